@@ -1,0 +1,8 @@
+#include "src/Platform/Rtl/FormatSettings.h"
+
+TFormatSettings FormatSettings;
+
+void ResetFormatSettings()
+{
+    FormatSettings = TFormatSettings();
+}

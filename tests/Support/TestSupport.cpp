@@ -1,0 +1,33 @@
+#include "tests/Support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace TestSupport {
+
+QString SourceDir()
+{
+    const QString fromEnv = qEnvironmentVariable("TAV_SOURCE_DIR");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    // Run by hand outside CTest: the checkout lies above the build folder.
+    QDir dir(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+    while (!dir.exists(QStringLiteral("cmake/Tav.cmake")) && dir.cdUp()) {
+    }
+    return dir.absolutePath();
+}
+
+QString SourceFile(const QString& relativePath)
+{
+    return QDir(SourceDir()).filePath(relativePath);
+}
+
+TempFolder::TempFolder()
+    : dir_(QDir::temp().filePath(QStringLiteral("kxtest-XXXXXX")))
+{
+    if (!dir_.isValid())
+        ADD_FAILURE() << "cannot create a temporary folder: " << dir_.errorString().toStdString();
+}
+
+} // namespace TestSupport

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+// Root of the checkout, for fixture files under test/ and the real files under data/.
+QString SourceDir();
+
+// A file of the checkout, by its path from the root ("data/dbSchema.xml").
+QString SourceFile(const QString& relativePath);
+
+// A fresh temporary folder for one test, removed with the object.
+class TempFolder {
+public:
+    TempFolder();
+    QString Path() const { return dir_.path(); }
+    QString File(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace TestSupport

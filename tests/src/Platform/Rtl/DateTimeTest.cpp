@@ -1,0 +1,42 @@
+#include "src/Platform/Rtl/Rtl.h"
+
+#include <gtest/gtest.h>
+
+TEST(DateTime, EncodesDayNumbersFromTheEndOf1899)
+{
+    struct Case { int y, m, d; double serial; };
+    for (const Case c : {Case{1899, 12, 30, 0}, Case{1900, 1, 1, 2}, Case{2000, 1, 1, 36526},
+                         Case{2024, 2, 29, 45351}, Case{1899, 12, 29, -1}})
+        EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.serial) << c.y << '-' << c.m << '-' << c.d;
+}
+
+TEST(DateTime, RefusesImpossibleDatesAndTimes)
+{
+    EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+    EXPECT_THROW(EncodeDate(2023, 13, 1), EConvertError);
+    EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+    TDateTime v;
+    EXPECT_FALSE(TryEncodeDate(0, 1, 1, v));
+}
+
+TEST(DateTime, NegativeValuesKeepTheirTimeAsAPositiveFraction)
+{
+    int y, m, d, h, n, s, ms;
+    DecodeDateTime(-1.25, y, m, d, h, n, s, ms);
+    EXPECT_EQ(QDate(y, m, d), QDate(1899, 12, 29));
+    EXPECT_EQ(h, 6);
+    EXPECT_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
+}
+
+TEST(DateTime, IncMonthCutsTheDayToTheMonthEnd)
+{
+    EXPECT_EQ(IncMonth(EncodeDate(2024, 1, 31), 1), EncodeDate(2024, 2, 29));
+    EXPECT_EQ(IncMonth(EncodeDate(2024, 3, 31), -13), EncodeDate(2023, 2, 28));
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 7, 7)), 1); // a Sunday
+}
+
+TEST(DateTime, QtConversionsRoundTrip)
+{
+    const QDateTime q(QDate(2013, 7, 3), QTime(14, 5, 6, 7));
+    EXPECT_EQ(DateTimeToQDateTime(QDateTimeToDateTime(q)), q);
+}

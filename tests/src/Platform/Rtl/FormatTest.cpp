@@ -1,0 +1,167 @@
+#include "src/Platform/Rtl/Rtl.h"
+
+#include <gtest/gtest.h>
+
+class FormatFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ResetFormatSettings(); }
+    void TearDown() override { ResetFormatSettings(); }
+};
+
+using FormatFloatTest = FormatFixture;
+
+TEST_F(FormatFloatTest, Pictures)
+{
+    struct Case { const char* mask; double value; const char* text; };
+    const Case cases[] = {
+        {"########0.###", 12.5, "12.5"},
+        {"########0.###", 0, "0"},
+        {"########0.###", 1234567.12345, "1234567.123"},
+        {"#,##0.00", 1234567.891, "1,234,567.89"},
+        {"#,##0.00", -1234.5, "-1,234.50"},
+        {"#,##0.00", 0.005, "0.01"},
+        {"0.00", 2.675, "2.68"},
+        {"0.00", -0.001, "0.00"},
+        {"#.##", 0, ""},
+        {"000", 7, "007"},
+        {"0.0#", 5, "5.0"},
+        {"#,##0.00;(#,##0.00)", -1234.5, "(1,234.50)"},
+        {"#,##0.00;(#,##0.00);\"nil\"", 0, "nil"},
+        {"0.00E+00", 12345, "1.23E+04"},
+        {"$#,##0", 1500, "$1,500"},
+        {"0 'ha'", 12, "12 ha"},
+        {"", 0.1 + 0.2, "0.3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFloat(c.mask, c.value), QString(c.text)) << c.mask << " " << c.value;
+}
+
+TEST_F(FormatFloatTest, FollowsTheSeparatorsInForce)
+{
+    FormatSettings.DecimalSeparator = QLatin1Char(',');
+    FormatSettings.ThousandSeparator = QLatin1Char('.');
+    EXPECT_EQ(FormatFloat("#,##0.00", 1234.5), "1.234,50");
+    EXPECT_EQ(StrToFloat("1234,5"), 1234.5);
+    EXPECT_THROW(StrToFloat("1234.5"), EConvertError);
+}
+
+using FloatToStrTest = FormatFixture;
+
+TEST_F(FloatToStrTest, GeneralAndFixed)
+{
+    EXPECT_EQ(FloatToStr(123.456), "123.456");
+    EXPECT_EQ(FloatToStr(1e20), "1E20");
+    EXPECT_EQ(FloatToStr(0.000001), "1E-6");
+    EXPECT_EQ(FloatToStr(-2.5), "-2.5");
+    EXPECT_EQ(FloatToStrF(1234.5, ffExponent, 4, 2), "1.235E+03");
+    EXPECT_EQ(FloatToStrF(1234.567, ffNumber, 15, 2), "1,234.57");
+    EXPECT_EQ(FloatToStrF(-5, ffCurrency, 15, 2), "-$5.00");
+}
+
+using FormatTest = FormatFixture;
+
+TEST_F(FormatTest, Specifiers)
+{
+    EXPECT_EQ(Format("%s - %d", {QStringLiteral("Paddock"), 5}), "Paddock - 5");
+    EXPECT_EQ(Format("%5d|%-5d|%.3d", {42, 42, 7}), "   42|42   |007");
+    EXPECT_EQ(Format("%.2f %n %m", {2.345, 1234.5, 3.0}), "2.35 1,234.50 $3.00");
+    EXPECT_EQ(Format("%1:s %0:s", {QStringLiteral("a"), QStringLiteral("b")}), "b a");
+    EXPECT_EQ(Format("%x %%", {255}), "FF %");
+    EXPECT_EQ(Format("%*d", {4, 1}), "   1");
+}
+
+TEST_F(FormatTest, MismatchRaisesConvertError)
+{
+    EXPECT_THROW(Format("%d", {1.5}), EConvertError);
+    EXPECT_THROW(Format("%s %s", {QStringLiteral("only one")}), EConvertError);
+    EXPECT_THROW(Format("%", {}), EConvertError);
+}
+
+using DateTextTest = FormatFixture;
+
+TEST_F(DateTextTest, FormatDateTimePictures)
+{
+    const TDateTime v = EncodeDateTime(2004, 3, 7, 14, 5, 9, 0);
+    struct Case { const char* mask; const char* text; };
+    for (const Case c : {Case{"d/m/yyyy hh:nn.ss", "7/3/2004 14:05.09"}, Case{"dd mmm yy", "07 Mar 04"},
+                         Case{"dddd d mmmm", "Sunday 7 March"}, Case{"hh:mm", "14:05"},
+                         Case{"h:nn am/pm", "2:05 pm"}, Case{"yyyymmdd'T'hh:nn:ss", "20040307T14:05:09"},
+                         Case{"ddddd", "7/03/2004"}, Case{"c", "7/03/2004 2:05:09 PM"}})
+        EXPECT_EQ(FormatDateTime(c.mask, v), QString(c.text)) << c.mask;
+}
+
+TEST_F(DateTextTest, StrToDateFollowsTheShortDateOrder)
+{
+    EXPECT_EQ(StrToDate("7/3/2004"), EncodeDate(2004, 3, 7));
+    FormatSettings.ShortDateFormat = "m/d/yyyy";
+    EXPECT_EQ(StrToDate("7/3/2004"), EncodeDate(2004, 7, 3));
+    FormatSettings.ShortDateFormat = "yyyy-mm-dd";
+    FormatSettings.DateSeparator = QLatin1Char('-');
+    EXPECT_EQ(StrToDate("2004-07-03"), EncodeDate(2004, 7, 3));
+}
+
+TEST_F(DateTextTest, BadDatesRaiseTheConversionError)
+{
+    for (const char* bad : {"", "31/2/2004", "abc", "7/3/2004x", "7-3-2004"}) {
+        EXPECT_THROW(StrToDate(bad), EConvertError) << bad;
+        TDateTime v;
+        EXPECT_FALSE(TryStrToDate(bad, v)) << bad;
+    }
+    try {
+        StrToDate("xx");
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'xx' is not a valid date");
+    }
+}
+
+TEST_F(DateTextTest, DateAndTimeTogether)
+{
+    EXPECT_EQ(StrToDateTime("7/3/2004 2:05:09 PM"), EncodeDateTime(2004, 3, 7, 14, 5, 9, 0));
+    EXPECT_EQ(StrToDateTime("7/3/2004 14:05"), EncodeDateTime(2004, 3, 7, 14, 5, 0, 0));
+    EXPECT_EQ(StrToTime("12:30 AM"), EncodeTime(0, 30, 0, 0));
+    EXPECT_THROW(StrToTime("25:00"), EConvertError);
+}
+
+TEST_F(DateTextTest, TwoDigitYearsFallInsideTheWindow)
+{
+    const int thisYear = QDate::currentDate().year();
+    int y, m, d;
+    DecodeDate(StrToDate(QStringLiteral("1/1/%1").arg(thisYear % 100, 2, 10, QLatin1Char('0'))), y, m, d);
+    EXPECT_EQ(y, thisYear);
+}
+
+TEST(Conversions, IntegersAndHexadecimal)
+{
+    EXPECT_EQ(StrToInt(" 42 "), 42);
+    EXPECT_EQ(StrToInt("$FF"), 255);
+    EXPECT_EQ(StrToInt("-7"), -7);
+    EXPECT_THROW(StrToInt("4x2"), EConvertError);
+    EXPECT_THROW(StrToInt("99999999999"), EConvertError);
+    EXPECT_EQ(StrToIntDef("", -1), -1);
+    EXPECT_EQ(IntToHex(255, 4), "00FF");
+}
+
+TEST(Text, CopyPosAndQuoting)
+{
+    EXPECT_EQ(Copy("Paddock", 2, 3), "add");
+    EXPECT_EQ(Copy("Paddock", 10, 3), "");
+    EXPECT_EQ(Pos("dd", "Paddock"), 3);
+    EXPECT_EQ(PosEx("d", "Paddock", 5), 0);
+    EXPECT_EQ(QuotedStr("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(AnsiDequotedStr("'O''Brien'", '\''), "O'Brien");
+    EXPECT_EQ(Trim("\t a b \r\n"), "a b");
+    EXPECT_EQ(StringReplace("aAa", "a", "x", rfReplaceAll | rfIgnoreCase), "xxx");
+    EXPECT_EQ(StringReplace("aAa", "a", "x", 0), "xAa");
+}
+
+TEST(RtlMath, RoundingRules)
+{
+    EXPECT_EQ(Round(2.5), 2);
+    EXPECT_EQ(Round(3.5), 4);
+    EXPECT_EQ(RoundToDecimals(2.675, 2), 2.68);
+    EXPECT_EQ(RoundToDecimals(-2.5, 0), -3);
+    RandSeed = 1;
+    const int a = Random(100);
+    RandSeed = 1;
+    EXPECT_EQ(Random(100), a);
+}
