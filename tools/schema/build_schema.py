@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Builds the schema files that ship in data/ (dbSchema.xml, dbMapSchema.xml, ChemDBdbSchema.xml) from
+the table and view sources in this folder.
+
+Sources: every *.ddf file here, read in name order. A source holds blocks:
+
+    ; a comment line (also '#')
+    database TAV                 <- the database the following definitions belong to
+    table Farms                  <- a table: its lines are the schema's table-definition text
+      FarmID,A,0,0
+      FarmName,S,50,1,
+      Indexes:
+      PrimaryKey,FarmID,P
+    end
+    view PaddockList             <- a view: its lines are the SQL text (Access dialect)
+      SELECT ... FROM ...
+    end
+
+Lines inside a table block that begin with ';' stay in the definition as its comments (the schema
+processor skips them). A database's time stamp changes only when its definitions change: the stamps
+are kept in stamps.json next to a hash of the definitions.
+
+Usage: build_schema.py [--check]   (--check: fail when data/ is not up to date with the sources)
+"""
+import hashlib
+import json
+import os
+import sys
+from datetime import datetime
+from xml.sax.saxutils import escape
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+DATA = os.path.join(ROOT, "data")
+STAMPS = os.path.join(HERE, "stamps.json")
+
+# Which file holds which database; every other database goes to dbSchema.xml.
+FILE_OF_DATABASE = {"chemdb": "ChemDBdbSchema.xml", "mapping": "dbMapSchema.xml"}
+DEFAULT_FILE = "dbSchema.xml"
+# Database order inside dbSchema.xml.
+ORDER = ["TAVClientsAndBudgets", "TAVWork", "TAVQueries", "TAV"]
+
+
+class SchemaError(Exception):
+    pass
+
+
+def read_sources():
+    databases = {}  # name -> {"tables": [(name, text)], "views": [(name, text)]}
+    for fname in sorted(f for f in os.listdir(HERE) if f.endswith(".ddf")):
+        path = os.path.join(HERE, fname)
+        current_db = None
+        block = None
+        with open(path, encoding="utf-8") as f:
+            for lineno, raw in enumerate(f, 1):
+                line = raw.rstrip("\n").rstrip("\r")
+                stripped = line.strip()
+                where = f"{fname}:{lineno}"
+                if block is not None:
+                    if stripped == "end":
+                        kind, name, lines = block
+                        key = "tables" if kind == "table" else "views"
+                        db = databases.setdefault(current_db, {"tables": [], "views": []})
+                        for other, _ in db["tables"] + db["views"]:
+                            if other.lower() == name.lower():
+                                raise SchemaError(f"{where}: {name} is defined twice in database {current_db}")
+                        text = "\n".join(l.strip() for l in lines) if kind == "table" else "\n".join(lines).strip()
+                        db[key].append((name, text))
+                        block = None
+                    else:
+                        block[2].append(line)
+                    continue
+                if not stripped or stripped.startswith(";") or stripped.startswith("#"):
+                    continue
+                words = stripped.split()
+                if words[0] == "database" and len(words) == 2:
+                    current_db = words[1]
+                elif words[0] in ("table", "view") and len(words) == 2:
+                    if current_db is None:
+                        raise SchemaError(f"{where}: {words[0]} {words[1]} before any 'database' line")
+                    block = (words[0], words[1], [])
+                else:
+                    raise SchemaError(f"{where}: expected 'database', 'table' or 'view', found: {stripped}")
+        if block is not None:
+            raise SchemaError(f"{fname}: {block[0]} {block[1]} has no 'end'")
+    for name, db in databases.items():
+        for tname, text in db["tables"]:
+            check_table(name, tname, text)
+    return databases
+
+
+def split_items(line):
+    items, cur, quoted = [], "", False
+    for c in line:
+        if c == '"':
+            quoted = not quoted
+            cur += c
+        elif c == "," and not quoted:
+            items.append(cur)
+            cur = ""
+        else:
+            cur += c
+    items.append(cur)
+    return [i.strip() for i in items]
+
+
+def check_table(db, table, text):
+    """The checks the schema processor would otherwise only log: type letters, sizes, index fields."""
+    fields, section = set(), "fields"
+    for line in text.split("\n"):
+        if not line or line.startswith(";"):
+            continue
+        if line == "Indexes:":
+            section = "indexes"
+            continue
+        items = split_items(line)
+        where = f"{db}.{table}: {line}"
+        if section == "fields":
+            if len(items) not in (4, 5):
+                raise SchemaError(f"{where}: a field line has 4 or 5 items")
+            if len(items[1]) != 1 or items[1] not in "ABDFLMNST":
+                raise SchemaError(f"{where}: unknown field type")
+            if not items[2].isdigit() or not items[3].lstrip("-").isdigit():
+                raise SchemaError(f"{where}: size and required must be integers")
+            if items[1] == "S" and not 0 < int(items[2]) <= 255:
+                raise SchemaError(f"{where}: a text field needs a size of 1 to 255")
+            if items[0].lower() in fields:
+                raise SchemaError(f"{where}: field defined twice")
+            fields.add(items[0].lower())
+        else:
+            if len(items) != 3:
+                raise SchemaError(f"{where}: an index line has 3 items")
+            for f in items[1].split(";"):
+                if f.strip().lower() not in fields:
+                    raise SchemaError(f"{where}: index on unknown field {f}")
+            if not fields:
+                raise SchemaError(f"{where}: index before any field")
+    if not fields:
+        raise SchemaError(f"{db}.{table}: no fields")
+
+
+def digest(db):
+    h = hashlib.sha256()
+    for kind in ("tables", "views"):
+        for name, text in db[kind]:
+            h.update(f"{kind}\0{name}\0{text}\0".encode())
+    return h.hexdigest()
+
+
+def render(file_dbs, stamps):
+    out = ['<?xml version="1.0"?>', '<dbSchema Type="MSAccess">', "<Contents>"]
+    for name, _ in file_dbs:
+        out.append(f'<Database Name="{escape(name)}" TimeStamp="{stamps[name]["timestamp"]}"/>')
+    out.append("</Contents>")
+    for name, db in file_dbs:
+        ts = stamps[name]["timestamp"]
+        out.append(f'<Database Name="{escape(name)}" TimeStamp="{ts}">')
+        for kind, tag in (("tables", "Tables"), ("views", "Views")):
+            out.append(f'<{tag} TimeStamp="{ts}">')
+            for dname, text in db[kind]:
+                out.append(f'<Definition Name="{escape(dname)}">{escape(text)}</Definition>')
+            out.append(f"</{tag}>")
+        out.append(f'<StoredProcs TimeStamp="{ts}">')
+        out.append("</StoredProcs>")
+        out.append("</Database>")
+    out.append("</dbSchema>")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    check = "--check" in sys.argv
+    try:
+        databases = read_sources()
+    except SchemaError as e:
+        print(f"schema source error: {e}", file=sys.stderr)
+        return 1
+    stamps = {}
+    if os.path.exists(STAMPS):
+        with open(STAMPS, encoding="utf-8") as f:
+            stamps = json.load(f)
+    now = datetime.now().strftime("%Y%m%dT%H:%M:%S")
+    changed_stamps = False
+    for name, db in databases.items():
+        d = digest(db)
+        if stamps.get(name, {}).get("hash") != d:
+            if check:
+                print(f"the schema of {name} changed without running tools/schema/build_schema.py", file=sys.stderr)
+                return 1
+            stamps[name] = {"hash": d, "timestamp": now}
+            changed_stamps = True
+    files = {}
+    for name in databases:
+        files.setdefault(FILE_OF_DATABASE.get(name.lower(), DEFAULT_FILE), []).append(name)
+    stale = []
+    for fname, names in files.items():
+        names.sort(key=lambda n: (ORDER.index(n) if n in ORDER else len(ORDER), n.lower()))
+        text = render([(n, databases[n]) for n in names], stamps)
+        path = os.path.join(DATA, fname)
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if old != text:
+            if check:
+                stale.append(fname)
+            else:
+                os.makedirs(DATA, exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+    if stale:
+        print("out of date with tools/schema: " + ", ".join(stale), file=sys.stderr)
+        return 1
+    if changed_stamps:
+        with open(STAMPS, "w", encoding="utf-8") as f:
+            json.dump(stamps, f, indent=1, sort_keys=True)
+            f.write("\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
