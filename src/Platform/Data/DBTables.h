@@ -1,0 +1,401 @@
+#pragma once
+
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Engine.h"
+#include "src/Platform/Data/Params.h"
+#include "src/Platform/Rtl/StringList.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDatabase;
+class TDBDataSet;
+class TSession;
+
+// Gives the database file of an alias name (empty when the alias is unknown).
+using TAliasResolver = std::function<QString(const QString& aliasName)>;
+
+// A session: the named set of database connections the datasets of the program use. Datasets name
+// their connection by its DatabaseName; a name that no TDatabase of the session carries is opened
+// as an alias by a temporary connection that the session owns.
+class TSession : public TComponent {
+public:
+    explicit TSession(TComponent* owner = nullptr);
+    ~TSession() override;
+
+    const QString& SessionName() const { return FSessionName; }
+    void SetSessionName(const QString& name) { FSessionName = name; }
+    bool KeepConnections() const { return FKeepConnections; }
+    void SetKeepConnections(bool keep) { FKeepConnections = keep; }
+
+    int DatabaseCount() const { return int(FDatabases.size()); }
+    TDatabase* Databases(int index) const { return FDatabases.at(size_t(index)); }
+    // The connection whose DatabaseName is name (without case), or nullptr.
+    TDatabase* FindDatabase(const QString& name) const;
+    // The connection of that name, opened (a temporary one over the alias when there is none).
+    TDatabase* OpenDatabase(const QString& name);
+    void CloseDatabase(TDatabase* database);
+    // Closes the temporary connections that no open dataset uses.
+    void DropConnections();
+    void Close();
+
+    void GetDatabaseNames(TStringList& list) const;
+    void GetAliasNames(TStringList& list) const;
+    // Tables of a connection (pattern "*" or a name with * and ? wildcards; extensions are ignored
+    // as database files have none for their tables).
+    void GetTableNames(const QString& databaseName, const QString& pattern, bool extensions, bool systemTables,
+                       TStringList& list);
+    void GetFieldNames(const QString& databaseName, const QString& tableName, TStringList& list);
+
+    // Aliases kept in the session itself (name and database file); they are found before the
+    // resolver's.
+    void AddStandardAlias(const QString& name, const QString& path, const QString& driver = QString());
+    void DeleteAlias(const QString& name);
+    bool IsAlias(const QString& name) const;
+    // The database file of an alias: the session's own, else the resolver's; empty when unknown.
+    QString AliasPath(const QString& name) const;
+    // The resolver consulted for aliases the session does not hold (the registry of aliases).
+    void SetAliasResolver(const TAliasResolver& resolver) { FResolver = resolver; }
+    const TAliasResolver& AliasResolver() const { return FResolver; }
+
+    // --- used by the connections --------------------------------------------------------------
+    void AddDatabase(TDatabase* database);
+    void RemoveDatabase(TDatabase* database);
+
+private:
+    QString FSessionName;
+    bool FKeepConnections = true;
+    std::vector<TDatabase*> FDatabases;
+    std::vector<std::pair<QString, QString>> FAliases;
+    TAliasResolver FResolver;
+};
+
+class TSessionList {
+public:
+    TSessionList();
+    virtual ~TSessionList();
+    int Count() const { return int(FSessions.size()); }
+    TSession* Sessions(int index) const { return FSessions.at(size_t(index)); }
+    TSession* FindSession(const QString& name) const;
+    // The session of that name, created when missing.
+    TSession* OpenSession(const QString& name);
+    void GetSessionNames(TStringList& list) const;
+    TSession* CurrentSession() const { return FCurrent; }
+    void SetCurrentSession(TSession* session) { FCurrent = session; }
+
+    void AddSession(TSession* session);
+    void RemoveSession(TSession* session);
+
+private:
+    std::vector<TSession*> FSessions;
+    TSession* FCurrent = nullptr;
+};
+
+// The process-wide session list and default session ("Default").
+TSessionList* Sessions();
+TSession* Session();
+// Replaces the process-wide session list and default session (the old ones are freed).
+void ReplaceSessions(std::unique_ptr<TSessionList> list, std::unique_ptr<TSession> defaultSession);
+
+enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
+
+// A connection to one database, found by the datasets through its DatabaseName. The file comes from
+// the parameter Path (with Database appended when given), else from the alias AliasName, else from
+// DatabaseName itself when it names a file. DriverName (or the parameter Engine) chooses the engine;
+// SQLite when empty.
+class TDatabase : public TComponent {
+public:
+    explicit TDatabase(TComponent* owner = nullptr);
+    ~TDatabase() override;
+
+    const QString& DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString& name);
+    const QString& AliasName() const { return FAliasName; }
+    void SetAliasName(const QString& name);
+    const QString& DriverName() const { return FDriverName; }
+    void SetDriverName(const QString& name) { FDriverName = name; }
+    TStringList& Params() { return FParams; }
+    const TStringList& Params() const { return FParams; }
+    const QString& SessionName() const { return FSessionName; }
+    void SetSessionName(const QString& name);
+    TSession* Session() const;
+    bool KeepConnection() const { return FKeepConnection; }
+    void SetKeepConnection(bool keep) { FKeepConnection = keep; }
+    bool LoginPrompt() const { return FLoginPrompt; }
+    void SetLoginPrompt(bool prompt) { FLoginPrompt = prompt; }
+    bool Exclusive() const { return FExclusive; }
+    void SetExclusive(bool exclusive) { FExclusive = exclusive; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+    TTransIsolation TransIsolation() const { return FTransIsolation; }
+    void SetTransIsolation(TTransIsolation t) { FTransIsolation = t; }
+    // Created by the session for a dataset that named an alias.
+    bool Temporary() const { return FTemporary; }
+    void SetTemporary(bool temporary) { FTemporary = temporary; }
+
+    void Open();
+    void Close();
+    bool Connected() const { return bool(FConnection); }
+    void SetConnected(bool connected);
+    // The database file the connection opens (resolved as described above).
+    QString FileName() const;
+    bool IsSQLBased() const { return false; }
+
+    // Transactions of the connection. Connections to the same file share one transaction.
+    // StartTransaction while one is running raises EDatabaseError.
+    void StartTransaction();
+    // Starts a transaction unless one is running; true when it started one (and so must end it).
+    bool StartTransactionIfNone();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // Runs a SQL text of the system's dialect with optional parameters; returns the rows changed.
+    qint64 Execute(const QString& sql, const TParams* params = nullptr);
+    void GetTableNames(TStringList& list, bool systemTables = false);
+    void GetFieldNames(const QString& tableName, TStringList& list);
+
+    int DataSetCount() const { return int(FDataSets.size()); }
+    TDBDataSet* DataSets(int index) const { return FDataSets.at(size_t(index)); }
+    void CloseDataSets();
+
+    // The engine connection (opens the database when needed).
+    TDbConnection* Connection();
+    TDbConnectionPtr ConnectionPtr();
+
+    TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+    // --- used by the datasets -----------------------------------------------------------------
+    void AddDataSet(TDBDataSet* dataSet);
+    void RemoveDataSet(TDBDataSet* dataSet);
+
+private:
+    QString FDatabaseName;
+    QString FAliasName;
+    QString FDriverName;
+    QString FSessionName;
+    TStringList FParams;
+    bool FKeepConnection = true;
+    bool FLoginPrompt = false;
+    bool FExclusive = false;
+    bool FReadOnly = false;
+    bool FTemporary = false;
+    TTransIsolation FTransIsolation = tiReadCommitted;
+    TDbConnectionPtr FConnection;
+    std::vector<TDBDataSet*> FDataSets;
+    TSession* FSession = nullptr;
+};
+
+// Runs a SQL text of the system's dialect on an engine connection, binding the parameters by name;
+// returns the rows changed. Files named by IN 'file' are attached first.
+qint64 ExecuteSql(TDbConnection& connection, const QString& sql, const TParams* params = nullptr);
+
+// A dataset over a database connection, found by DatabaseName in its session.
+class TDBDataSet : public TDataSet {
+public:
+    explicit TDBDataSet(TComponent* owner = nullptr);
+    ~TDBDataSet() override;
+
+    const QString& DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString& name);
+    const QString& SessionName() const { return FSessionName; }
+    void SetSessionName(const QString& name);
+    TSession* DBSession() const;
+    // The connection the dataset uses (opened when needed); nullptr while none is found.
+    TDatabase* Database() const;
+    TDatabase* OpenDatabase();
+
+    bool CanModify() const override;
+    QString DisplayNameForErrors() const override;
+
+    // --- what the kinds provide ---------------------------------------------------------------
+    // The base table the records are written to (empty: none, read-only).
+    const QString& UpdateTableName() const { return FUpdateTable; }
+
+protected:
+    void InternalClose() override;
+    void InternalPost(bool inserting) override;
+    void InternalDelete() override;
+    void InternalRefresh() override;
+    QString ReadOnlyReason() const override;
+    void DoAfterClose() override;
+
+    // Opens the statement (after binding params) and loads its rows: field definitions from the
+    // columns, records from the rows. base names the table that posts go to (empty for none).
+    void LoadFromStatement(TDbStatement& statement, bool defineFields);
+    // Runs the text's statements and loads the rows of the last one (crosstabs pivoted).
+    void OpenSql(const QString& sql, const TParams* params, bool defineFields);
+    // Chooses the base table and key columns from the field definitions' origins.
+    void SetUpdateTarget(const QString& table, const QStringList& keyColumns, const QString& reason);
+    TDbConnection& EngineConnection();
+    // Gives the fields of the definitions whose columns come from another table read-only.
+    void ApplyColumnDefaults(const std::vector<TDbColumnInfo>& columns);
+
+    QString FUpdateTable;
+    QString FUpdateSchema;
+    QStringList FKeyColumns;
+    QString FReadOnlyReason;
+    // The last SQL run and its parameters, for Refresh.
+    QString FLastSql;
+    TParams FLastParams;
+
+private:
+    struct PostCache;
+    std::unique_ptr<PostCache> FPostCache;
+    QString FDatabaseName;
+    QString FSessionName;
+    mutable TDatabase* FDatabase = nullptr;
+};
+
+enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
+
+// A table of the database: every column, ordered by the chosen index, written back by its key
+// (primary key, else a unique index; a table without one is read-only and says so).
+class TTable : public TDBDataSet {
+public:
+    explicit TTable(TComponent* owner = nullptr);
+    ~TTable() override;
+
+    const QString& TableName() const { return FTableName; }
+    void SetTableName(const QString& name);
+    TTableType TableType() const { return FTableType; }
+    void SetTableType(TTableType type) { FTableType = type; }
+    // The index that orders the records (its name), or the fields that do (names separated by ";").
+    const QString& IndexName() const { return FIndexName; }
+    void SetIndexName(const QString& name);
+    const QString& IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const QString& names);
+    TIndexDefs& IndexDefs();
+    void GetIndexNames(TStringList& list);
+    int IndexFieldCount() const;
+    TField* IndexFields(int index) const;
+    // Master link: the records whose index fields equal the master's MasterFields.
+    TDataSource* MasterSource() const { return FMasterSource; }
+    void SetMasterSource(TDataSource* source);
+    const QString& MasterFields() const { return FMasterFields; }
+    void SetMasterFields(const QString& fields);
+    bool Exclusive() const { return FExclusive; }
+    void SetExclusive(bool exclusive) { FExclusive = exclusive; }
+
+    bool Exists();
+    // Creates the table from FieldDefs and IndexDefs (ftAutoInc becomes the counter key).
+    void CreateTable();
+    void DeleteTable();
+    // Deletes every row of the table.
+    void EmptyTable();
+    void RenameTable(const QString& newName);
+
+    // The record whose index fields hold the values (exact), or the first at or after them.
+    bool FindKey(const QVariantList& values);
+    void FindNearest(const QVariantList& values);
+    // Limits the records to those whose index fields lie between the bounds.
+    void SetRange(const QVariantList& startValues, const QVariantList& endValues);
+    void CancelRange();
+
+    QString DisplayNameForErrors() const override;
+
+protected:
+    void InternalOpen() override;
+    void InternalInitFieldDefs() override;
+    QStringList OrderFields(bool* caseInsensitive = nullptr) const;
+    void ApplyMasterLink();
+
+private:
+    void ApplyOrder();
+    QString FTableName;
+    TTableType FTableType = ttDefault;
+    QString FIndexName;
+    QString FIndexFieldNames;
+    std::unique_ptr<TIndexDefs> FIndexDefs;
+    TDataSource* FMasterSource = nullptr;
+    QString FMasterFields;
+    bool FExclusive = false;
+};
+
+// A SQL query of the system's dialect with ":Name" parameters. With RequestLive, a result whose
+// rows come from one base table with its key columns can be edited: its columns of that table are
+// written back to it, the columns of joined tables and expressions are read-only.
+class TQuery : public TDBDataSet {
+public:
+    explicit TQuery(TComponent* owner = nullptr);
+    ~TQuery() override;
+
+    // The SQL text; changing it closes the query and rebuilds the parameters.
+    TStringList& SQL() { return FSQL; }
+    const TStringList& SQL() const { return FSQL; }
+    QString Text() const;
+    void SetSQLText(const QString& text);
+    TParams& Params() { return FParams; }
+    const TParams& Params() const { return FParams; }
+    TParam* ParamByName(const QString& name) { return FParams.ParamByName(name); }
+    int ParamCount() const { return FParams.Count(); }
+    bool ParamCheck() const { return FParamCheck; }
+    void SetParamCheck(bool check) { FParamCheck = check; }
+    // The master of a detail query: parameters without a value take the master's fields of the same
+    // names, and the query opens again when the master moves.
+    TDataSource* DataSource() const { return FDataSource; }
+    void SetDataSource(TDataSource* source);
+    bool RequestLive() const { return FRequestLive; }
+    void SetRequestLive(bool live) { FRequestLive = live; }
+    bool UniDirectional() const { return FUniDirectional; }
+    void SetUniDirectional(bool u) { FUniDirectional = u; }
+
+    void Prepare();
+    void UnPrepare();
+    bool Prepared() const { return FPrepared; }
+    // Runs a statement that returns no records (or several separated by ";").
+    void ExecSQL();
+    // Rows changed by the last ExecSQL.
+    qint64 RowsAffected() const { return FRowsAffected; }
+
+    bool CanModify() const override;
+    QString DisplayNameForErrors() const override;
+
+protected:
+    void InternalOpen() override;
+    void InternalInitFieldDefs() override;
+    void MasterChanged() override;
+    QString ReadOnlyReason() const override;
+
+private:
+    void SQLChanged();
+    TParams EffectiveParams() const;
+    TStringList FSQL;
+    TParams FParams;
+    bool FParamCheck = true;
+    TDataSource* FDataSource = nullptr;
+    bool FRequestLive = false;
+    bool FUniDirectional = false;
+    bool FPrepared = false;
+    qint64 FRowsAffected = 0;
+    bool FLiveResult = false;
+};
+
+// A stored procedure of the database. The embedded engine has none of its own: a procedure is a
+// stored query (a view) of that name, opened with its parameters; ExecProc of a name that is neither
+// raises EDatabaseError.
+class TStoredProc : public TDBDataSet {
+public:
+    explicit TStoredProc(TComponent* owner = nullptr);
+    ~TStoredProc() override;
+
+    const QString& StoredProcName() const { return FStoredProcName; }
+    void SetStoredProcName(const QString& name);
+    TParams& Params() { return FParams; }
+    TParam* ParamByName(const QString& name) { return FParams.ParamByName(name); }
+    int ParamCount() const { return FParams.Count(); }
+    void Prepare();
+    bool Prepared() const { return FPrepared; }
+    void ExecProc();
+
+protected:
+    void InternalOpen() override;
+
+private:
+    QString FStoredProcName;
+    TParams FParams;
+    bool FPrepared = false;
+};

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "src/Platform/Data/DataErrors.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Variant.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// The database engine interface under the dataset layer. A connection runs the engine's own SQL
+// through prepared statements, translates the system's SQL dialect into it, keeps transactions and
+// describes the tables. SQLite is the embedded engine; a server engine implements the same classes.
+// Every failure is raised as EDBEngineError with the engine's message and a TDBError describing it.
+
+// A column of a table or of a statement's result.
+struct TDbColumnInfo {
+    QString Name;
+    // The declared type as written in the table's definition ("TEXT(50)", "DOUBLE", "BIT").
+    QString DeclType;
+    TFieldType FieldType = ftUnknown;
+    // Characters of a text column as declared (0 when not declared).
+    int Size = 0;
+    bool NotNull = false;
+    bool PrimaryKey = false;
+    bool AutoIncrement = false;
+    // The declared default as a constant text (a number, or a text without its quotes), empty if none.
+    QString DefaultValue;
+    bool HasDefault = false;
+    // For result columns: the table and column the value comes from (empty for expressions), and
+    // the schema of that table ("main", or the name of an attached database).
+    QString TableName;
+    QString OriginName;
+    QString SchemaName;
+};
+
+struct TDbIndexInfo {
+    QString Name;
+    QStringList Fields;
+    bool Unique = false;
+    bool Primary = false;
+};
+
+// A prepared statement of the engine's SQL. Parameters are numbered from 0 in the order the engine
+// gives them; ParamName gives a named parameter's name without its ":".
+class TDbStatement {
+public:
+    virtual ~TDbStatement() = default;
+
+    virtual QString SqlText() const = 0;
+    virtual int ParamCount() const = 0;
+    virtual QString ParamName(int index) const = 0;
+    // Binds a value; type says how to store it (ftBoolean as -1/0, date types as day counts,
+    // ftUnknown from the value's own type). Null binds NULL.
+    virtual void Bind(int index, const Variant& value, TFieldType type = ftUnknown) = 0;
+    virtual void BindInt64(int index, qint64 value) = 0;
+    virtual void BindDouble(int index, double value) = 0;
+    virtual void BindText(int index, const QString& value) = 0;
+    virtual void BindNull(int index) = 0;
+    virtual void ClearBindings() = 0;
+
+    // Runs to the next row: true when a row is available, false when done.
+    virtual bool Step() = 0;
+    // Makes the statement ready to run again (bindings kept).
+    virtual void Reset() = 0;
+    // Rows changed by the last run of a writing statement.
+    virtual qint64 RowsAffected() const = 0;
+
+    virtual int ColumnCount() const = 0;
+    virtual QString ColumnName(int index) const = 0;
+    virtual TDbColumnInfo Column(int index) const = 0;
+    virtual bool IsNull(int index) const = 0;
+    // The value of a column of the current row, converted to what a field of the type stores
+    // (ftUnknown: as the engine stores it).
+    virtual Variant Value(int index, TFieldType asType = ftUnknown) const = 0;
+};
+
+using TDbStatementPtr = std::shared_ptr<TDbStatement>;
+
+// What the dialect translation makes of one SQL text of the system.
+struct TTranslatedSql {
+    // The engine statements, run in order; a query's records come from the last one.
+    QStringList Statements;
+    // Database files that the statements name (FROM t IN 'file'), in the order of AttachNames: the
+    // connection attaches each under its name before running the statements.
+    QStringList AttachFiles;
+    QStringList AttachNames;
+    // A crosstab query: the last statement gives the grouped rows, pivoted in memory by the layer.
+    bool Crosstab = false;
+    // For a crosstab: the number of leading row-heading columns of the grouped rows, then the column
+    // heading column and the value column.
+    int CrosstabRowColumns = 0;
+    // The fixed column headings of PIVOT ... IN (...), empty for headings taken from the data.
+    QStringList CrosstabHeadings;
+};
+
+class TDbConnection {
+public:
+    virtual ~TDbConnection() = default;
+
+    virtual QString EngineName() const = 0;
+    // The database file (or the server database's name).
+    virtual QString DatabaseName() const = 0;
+    virtual bool ReadOnly() const = 0;
+
+    // A statement of the engine's SQL, prepared once and reused for the same text (the caller must
+    // finish with it, Reset, before the same text is prepared again by someone else).
+    virtual TDbStatementPtr Prepare(const QString& sql) = 0;
+    // Runs engine SQL without parameters; returns the rows changed.
+    virtual qint64 Execute(const QString& sql) = 0;
+    // The single seam through which the system's SQL texts reach the engine: the texts of the
+    // system's dialect become engine statements (texts marked as the server dialect are left as
+    // they are); values stay parameters (":Name").
+    virtual TTranslatedSql Translate(const QString& text) = 0;
+    // Attaches another database file under a name for the statements of a translation (the path is
+    // bound, never written into SQL); attaching the same file again does nothing.
+    virtual void AttachDatabase(const QString& name, const QString& fileName) = 0;
+
+    virtual void BeginTransaction() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+    virtual qint64 LastInsertId() const = 0;
+
+    // Tables (and views when asked) of the database, in the order of their names.
+    virtual QStringList TableNames(bool systemTables, bool views) = 0;
+    virtual bool TableExists(const QString& table) = 0;
+    virtual bool IsView(const QString& table) = 0;
+    virtual std::vector<TDbColumnInfo> TableColumns(const QString& table) = 0;
+    virtual std::vector<TDbIndexInfo> TableIndexes(const QString& table) = 0;
+    // The names of the key columns by which rows of the table are written (its primary key, else the
+    // first unique index), empty when it has none.
+    virtual QStringList KeyColumns(const QString& table) = 0;
+
+    // The identifier quoted for the engine's SQL.
+    virtual QString QuoteIdentifier(const QString& name) const = 0;
+    // The engine's own handle (sqlite3* for SQLite).
+    virtual void* NativeHandle() const = 0;
+};
+
+using TDbConnectionPtr = std::shared_ptr<TDbConnection>;
+
+struct TDbConnectParams {
+    // The database file (embedded engines) or the server database.
+    QString Database;
+    bool ReadOnly = false;
+    bool Exclusive = false;
+    // Create the file when it does not exist (otherwise opening a missing file fails).
+    bool Create = false;
+    // Further engine settings (server, user, ...), name=value.
+    QStringList Options;
+};
+
+class TDbEngine {
+public:
+    virtual ~TDbEngine() = default;
+    virtual QString Name() const = 0;
+    // A connection to the database. Connections to the same file share one engine connection, so
+    // they share its transaction.
+    virtual TDbConnectionPtr Connect(const TDbConnectParams& params) = 0;
+};
+
+// The embedded engine.
+TDbEngine& SqliteEngine();
+// The engine of that name ("SQLite"; empty gives SQLite), nullptr when unknown.
+TDbEngine* FindDbEngine(const QString& name);
+void RegisterDbEngine(TDbEngine* engine);
