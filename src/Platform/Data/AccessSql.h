@@ -1,0 +1,173 @@
+#pragma once
+
+#include "src/Platform/Rtl/Exceptions.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The system's SQL texts are written in the Access (Jet) dialect. This unit turns one such text into
+// what SQLite runs: it tokenises the text (literals, comments, brackets, parameters), parses it into
+// statements and expressions and writes them out again in SQLite's dialect, and registers the Access
+// functions that the translated texts call on a connection. Values never enter the SQL: parameters
+// stay parameters and the files of IN 'file' are attached by the caller with the path bound.
+//
+// The rules (see the table-driven tests for examples of each):
+// - #m/d/yyyy# date literals, with or without a time ("h:n[:s]" or "h.n[.s]", optional am/pm), and
+//   #yyyy-mm-dd#, become REAL day counts from 30 December 1899, the way dates are stored.
+// - '...' and "..." are both text literals; their contents are never changed.
+// - True and False are -1 and 0. A comparison or logical operation used as a value (not as a
+//   condition) gives -1 or 0 as in Access.
+// - & joins texts: Null counts as "" and numbers are written as Access writes them; the result is
+//   Null only when every operand is Null. + of two texts joins them (Null gives Null), + of two
+//   numbers adds; where the operands' types are not known from the text (columns, parameters) the
+//   engine function AccAdd decides on the values, as Access does. / always divides as floating
+//   point; \ is integer division, Mod and ^ are Access's.
+// - LIKE takes both wildcard styles: * and % match any run, ? and _ one character; a pattern with
+//   # (digit) or [...] character lists, or a pattern that is not a literal, is matched by AccLike.
+// - Text compares without case: table columns are COLLATE NOCASE; a comparison, IN, BETWEEN,
+//   ORDER BY or GROUP BY term between expressions that are not columns and not numeric gets
+//   COLLATE NOCASE.
+// - TOP n (and TOP n PERCENT) become LIMIT; DISTINCTROW is dropped; ORDER BY and TOP inside the
+//   parts of a UNION apply to their part, a final ORDER BY to the whole union.
+// - An alias of the select list may be used by a later item of the same list.
+// - Unnamed expressions of a select list are named Expr1000, Expr1001, ... as Access names them.
+// - UPDATE over a join, DELETE t.* FROM a join, SELECT ... INTO, FROM t IN 'file', INSERT INTO t
+//   IN 'file', and a qualified SET column are rewritten; several statements in one text (separated
+//   by ";" outside literals, or a new INSERT/UPDATE/DELETE starting after a complete statement)
+//   become several statements.
+// - TRANSFORM ... PIVOT becomes a crosstab plan that RunCrosstab runs (see TCrosstabPlan).
+// - CREATE TABLE, ALTER TABLE ADD/DROP COLUMN, DROP CONSTRAINT, CREATE [UNIQUE] INDEX ... WITH ...,
+//   DROP INDEX ... ON and DROP TABLE are written with SQLite's types (texts COLLATE NOCASE,
+//   COUNTER as INTEGER PRIMARY KEY AUTOINCREMENT).
+// - A text that holds the comment /*KX*/ is the server dialect and is passed through untranslated.
+// - Anything the translation does not understand raises EAccessSqlError naming the place.
+namespace AccessSql {
+
+TAV_DECLARE_EXCEPTION(EAccessSqlError, Exception)
+
+// A failure that SQLite reported while ExecuteStatements or RunCrosstab ran a statement.
+class ESqliteFailure : public EAccessSqlError {
+public:
+    ESqliteFailure(const QString& message, int extendedCode)
+        : EAccessSqlError(message), FCode(extendedCode)
+    {
+    }
+    QString ClassName() const override { return QStringLiteral("ESqliteFailure"); }
+    // SQLite's extended result code (SQLITE_CONSTRAINT_UNIQUE, SQLITE_BUSY, ...).
+    int ExtendedCode() const { return FCode; }
+
+private:
+    int FCode;
+};
+
+// Another database file named by IN 'file', and the schema name under which the translated
+// statements read it. The caller attaches it on the connection that runs the statements
+// ("ATTACH ?1 AS <Alias>" with the file bound). The alias depends on the file name only, so a file
+// may stay attached between statements.
+struct TExternalDatabase {
+    QString FileName;
+    QString Alias;
+};
+
+enum class TStatementKind {
+    Plain,
+    // SELECT ... INTO: creates Table with the columns (types and collations) of SelectSql, then
+    // fills it. Sql holds a CREATE TABLE ... AS SELECT that does the same with less exact types, for
+    // a caller that runs statements without ExecuteStatements.
+    CreateTableAs,
+};
+
+struct TStatement {
+    QString Sql;
+    TStatementKind Kind = TStatementKind::Plain;
+    // Whether the rows it changes count towards the rows affected of the whole text.
+    bool CountsRows = true;
+    // For CreateTableAs: the table to create (quoted, schema-qualified when external) and the query.
+    QString Table;
+    QString SelectSql;
+};
+
+// A crosstab: TRANSFORM cell SELECT headings ... GROUP BY g PIVOT p [IN (...)].
+// Rows come from RowSql, one per group of g: the visible row headings first (RowHeadingCount
+// columns, named as the query names them), then the KeyCount values of g. Cells come from CellSql:
+// the KeyCount values of g, the pivot value, then the cell value, one row per group of g and p.
+// EmptyCellSql gives the cell expression over no rows: the value of a cell whose group has no rows
+// (a cell such as IIF(COUNT(x) > 0, ..., "No Crop") shows its text there; a plain Sum shows Null).
+// Column headings are the pivot values as text in ascending order (numbers by value, texts without
+// case), Null as "<>", or the fixed list of PIVOT ... IN (...) in its order.
+struct TCrosstabPlan {
+    QString RowSql;
+    QString CellSql;
+    QString EmptyCellSql;
+    int RowHeadingCount = 0;
+    int KeyCount = 0;
+    bool FixedHeadings = false;
+    QStringList Headings;
+};
+
+struct TTranslation {
+    // The SQLite statements in order. For a text that returns rows, the rows come from the last.
+    QList<TStatement> Statements;
+    // Files named by IN 'file', each once, with the schema name the statements use for it.
+    QList<TExternalDatabase> Externals;
+    bool ReturnsRows = false;
+    bool IsCrosstab = false;
+    TCrosstabPlan Crosstab;
+    // Parameter names (":Name" and numbered ":1" without their colon) in order of first appearance,
+    // each once; the statements keep them as :Name with the spelling of the first appearance.
+    QStringList Params;
+    // The text was the server dialect and is passed through as it stands.
+    bool Passthrough = false;
+
+    // The SQL of the statements (convenience for callers that only run plain statements).
+    QStringList Sql() const;
+};
+
+struct TTranslateOptions {
+    // The file of the connection's own database: IN 'file' naming it reads "main" instead of
+    // attaching the same file a second time.
+    QString MainDatabaseFile;
+};
+
+TTranslation Translate(const QString& accessSql, const TTranslateOptions& options = {});
+
+// The schema name under which a file of IN 'file' is attached ("ext_" and a digest of the path).
+QString ExternalAlias(const QString& fileName);
+
+// The value of a parameter by its name (without colon, compared without case by the caller).
+using TParamValues = std::function<QVariant(const QString& name)>;
+
+// Binds a value: bool as -1/0, QDate/QDateTime/QTime as day counts, numbers, texts, byte arrays as
+// blobs, null/invalid as NULL.
+void BindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+// Binds every named parameter of the statement from the values.
+void BindParameters(sqlite3_stmt* stmt, const TParamValues& values);
+// A column of the current row: qlonglong, double, QString, QByteArray, or a null QVariant.
+QVariant ColumnValue(sqlite3_stmt* stmt, int column);
+
+// Runs the statements of a translation that does not return rows (or all but the last of one that
+// does, with untilLast): externals must be attached already. Returns the rows changed by the
+// statements that count them. An engine failure raises ESqliteFailure with SQLite's message.
+qint64 ExecuteStatements(sqlite3* db, const TTranslation& translation, const TParamValues& values = {},
+                         bool untilLast = false);
+
+struct TCrosstabResult {
+    QStringList Columns;        // row headings, then the pivot column headings
+    QList<QVariantList> Rows;   // one value per column
+    int RowHeadingCount = 0;
+};
+
+// Runs a crosstab plan on the connection and pivots it in memory.
+TCrosstabResult RunCrosstab(sqlite3* db, const TCrosstabPlan& plan, const TParamValues& values = {});
+
+// Registers the Access functions (IIf, Nz, Format, DateAdd, Left, First, ... with the engine names
+// the translation writes) on the connection. Call once per connection before running translations.
+void RegisterAccessFunctions(sqlite3* db);
+
+} // namespace AccessSql
