@@ -1,0 +1,288 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QMarginsF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QChart;
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+
+// The chart behind every graph window: a model of series, points, axes, titles and legend that code
+// and tests read and change, drawn by Qt Charts. The 3-D settings are kept in the model and the chart
+// is drawn flat; bar styles other than the plain and gradient rectangles are drawn as rectangles.
+
+class TChart;
+class TChartSeries;
+
+struct TChartFont {
+    QString Name = QStringLiteral("Arial");
+    double Size = 8; // points
+    bool Bold = false;
+    bool Italic = false;
+    QColor Color = Qt::black;
+    QFont ToQFont() const;
+};
+
+enum TChartPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+enum TChartBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+struct TChartPen {
+    QColor Color; // invalid: the series colour
+    int Width = 1;
+    TChartPenStyle Style = psSolid;
+    bool Visible = true;
+};
+
+struct TChartBrush {
+    TChartBrushStyle Style = bsSolid;
+    QColor Color; // invalid: the series colour
+};
+
+struct TChartTitle {
+    QStringList Text; // one entry per line
+    TChartFont Font{QStringLiteral("Arial"), 10, true, false, QColor(0, 0, 128)};
+    bool Visible = true;
+};
+
+enum TChartAxisPlace { apLeft, apRight, apBottom, apTop };
+
+struct TChartAxis {
+    bool Visible = true;
+    QString Title;
+    TChartFont TitleFont;
+    TChartFont LabelsFont;
+    int LabelsAngle = 0; // degrees, counter-clockwise
+    bool Grid = true;
+    // Manual range: Automatic off with Minimum and Maximum, or either end alone.
+    bool Automatic = true;
+    bool AutomaticMinimum = true;
+    bool AutomaticMaximum = true;
+    double Minimum = 0;
+    double Maximum = 0;
+    double Increment = 0; // 0: chosen from the range
+    QString AxisValuesFormat = QStringLiteral("#,##0.###"); // a FormatFloat picture
+    QString DateTimeFormat;                                  // a FormatDateTime picture; empty: short date
+    void SetMinMax(double min, double max);
+};
+
+enum TLegendAlignment { laLeft, laRight, laTop, laBottom };
+enum TLegendStyle { lsAuto, lsSeries, lsValues };
+
+struct TChartLegend {
+    bool Visible = true;
+    TLegendAlignment Alignment = laRight;
+    TLegendStyle LegendStyle = lsAuto;
+    TChartFont Font;
+};
+
+enum TGradientDirection { gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft };
+
+struct TChartGradient {
+    bool Visible = false;
+    QColor StartColor = Qt::white;
+    QColor EndColor = QColor(255, 255, 128);
+    TGradientDirection Direction = gdTopBottom;
+};
+
+enum TSeriesMarksStyle { smsValue, smsPercent, smsLabel, smsLabelPercent, smsLabelValue, smsXValue };
+
+struct TSeriesMarks {
+    bool Visible = false;
+    TSeriesMarksStyle Style = smsLabel;
+    TChartFont Font;
+    QString ValueFormat = QStringLiteral("#,##0.###");
+    QString PercentFormat = QStringLiteral("##0.## %");
+};
+
+struct TChartValue {
+    double X = 0;
+    double Y = 0;
+    QString Label;
+    QColor Color;  // invalid: the series colour (or the palette when each point is coloured)
+    bool ShowInLegend = true;
+    bool HasX = false;
+};
+
+enum TChartSeriesKind { skBar, skHorizBar, skLine, skArea, skPie };
+enum TVertAxis { aLeftAxis, aRightAxis };
+
+// One series of points. Points added with Add take their index as X.
+class TChartSeries {
+public:
+    virtual ~TChartSeries();
+    virtual TChartSeriesKind Kind() const = 0;
+
+    QString Name;  // the component name
+    QString Title; // shown in the legend
+    QColor SeriesColor;
+    bool ColorEachPoint = false;
+    bool Active = true;
+    bool ShowInLegend = true;
+    bool XValuesDateTime = false;
+    TVertAxis VertAxis = aLeftAxis;
+    TSeriesMarks Marks;
+    // Changes the text of one point's mark before it is drawn.
+    std::function<void(TChartSeries& series, int index, QString& markText)> OnGetMarkText;
+
+    int Add(double y, const QString& label = QString(), const QColor& color = QColor());
+    int AddXY(double x, double y, const QString& label = QString(), const QColor& color = QColor());
+    void Delete(int index);
+    void Clear();
+    int Count() const { return int(FValues.size()); }
+    const TChartValue& Value(int index) const;
+    TChartValue& Value(int index);
+    double YValue(int index) const { return Value(index).Y; }
+    double XValue(int index) const { return Value(index).X; }
+    QString Label(int index) const { return Value(index).Label; }
+    void SetLabel(int index, const QString& label) { Value(index).Label = label; }
+    // Colour a point is drawn with.
+    QColor ValueColor(int index) const;
+    double Total() const;
+    double MinY() const;
+    double MaxY() const;
+    // The mark text of a point, by the marks style, after OnGetMarkText.
+    QString MarkText(int index);
+    TChart* ParentChart() const { return FChart; }
+
+private:
+    friend class TChart;
+    std::vector<TChartValue> FValues;
+    TChart* FChart = nullptr;
+};
+
+enum TMultiBar { mbNone, mbSide, mbStacked, mbStacked100 };
+enum TBarStyle { bsRectangle, bsPyramid, bsInvPyramid, bsCilinder, bsEllipse, bsArrow, bsRectGradient, bsCone };
+
+class TBarSeries : public TChartSeries {
+public:
+    TChartSeriesKind Kind() const override { return skBar; }
+    TMultiBar MultiBar = mbSide; // how the chart's bar series stand together (the first one decides)
+    TBarStyle BarStyle = bsRectangle;
+    TChartBrush BarBrush;
+    TChartPen BarPen{QColor(Qt::black), 1, psSolid, true};
+};
+
+class THorizBarSeries : public TBarSeries {
+public:
+    TChartSeriesKind Kind() const override { return skHorizBar; }
+};
+
+enum TPointerStyle { psRectangle, psCircle, psTriangle, psDiamond };
+
+struct TSeriesPointer {
+    bool Visible = false;
+    TPointerStyle Style = psRectangle;
+    int Size = 4; // half the marker's width, in pixels
+};
+
+class TLineSeries : public TChartSeries {
+public:
+    TChartSeriesKind Kind() const override { return skLine; }
+    TChartPen LinePen{QColor(), 2, psSolid, true};
+    TSeriesPointer Pointer;
+};
+
+enum TMultiArea { maNone, maStacked };
+
+class TAreaSeries : public TChartSeries {
+public:
+    TChartSeriesKind Kind() const override { return skArea; }
+    TChartBrush AreaBrush;
+    TChartPen AreaLinesPen{QColor(Qt::black), 1, psSolid, true};
+    TMultiArea MultiArea = maNone;
+};
+
+class TPieSeries : public TChartSeries {
+public:
+    TPieSeries();
+    TChartSeriesKind Kind() const override { return skPie; }
+    int RotationAngle = 0; // where the first slice starts, degrees clockwise from twelve o'clock
+    bool Circled = true;
+    int ExplodeBiggest = 0; // per cent of the radius
+};
+
+class TChart {
+public:
+    TChart();
+    ~TChart();
+    TChart(const TChart&) = delete;
+    TChart& operator=(const TChart&) = delete;
+
+    TChartTitle Title;
+    TChartLegend Legend;
+    TChartAxis LeftAxis;
+    TChartAxis RightAxis;
+    TChartAxis BottomAxis;
+    TChartGradient Gradient;
+    QColor Color = Qt::white;            // the back panel
+    QColor BackWallColor = Qt::white;    // the plot area
+    bool View3D = true;
+    int Chart3DPercent = 15;
+    int Rotation = 0;
+    int Elevation = 0;
+    QMarginsF PrintMargins{15, 15, 15, 15}; // per cent of the page: left, top, right, bottom
+    int PrintResolution = 0; // negative values draw the chart larger before fitting it to the page
+
+    // Called before the series are drawn (mark-text hooks are set here) and after the chart is drawn,
+    // with the painter and the rectangle the chart was drawn in.
+    std::function<void(TChart& chart)> OnBeforeDrawSeries;
+    std::function<void(TChart& chart, QPainter& painter, const QRectF& rect)> OnAfterDraw;
+
+    template <class T>
+    T* AddSeries(const QString& name = QString())
+    {
+        auto s = std::make_unique<T>();
+        T* raw = s.get();
+        Adopt(std::move(s), name);
+        return raw;
+    }
+    int SeriesCount() const { return int(FSeries.size()); }
+    TChartSeries* Series(int index) const;
+    TChartSeries* FindSeries(const QString& name) const;
+    void RemoveSeries(TChartSeries* series);
+    void FreeAllSeries();
+    TChartAxis& Axis(TChartAxisPlace place);
+
+    // Colour of the n-th automatic colour (series without their own colour, points of pies).
+    static QColor PaletteColor(int index);
+
+    // The Qt Charts chart that shows the model (the caller owns it).
+    std::unique_ptr<QChart> BuildQChart();
+    // Draws the chart into the rectangle, with the before and after hooks.
+    void Draw(QPainter& painter, const QRectF& rect);
+    QImage ToImage(const QSize& size);
+    bool SaveToPng(const QString& fileName, const QSize& size = QSize(770, 500));
+    // One landscape A4 page with the print margins.
+    bool SaveToPdf(const QString& fileName);
+    // Prints on one landscape page of the printer, within the print margins.
+    void Print(QPrinter& printer);
+
+private:
+    void Adopt(std::unique_ptr<TChartSeries> series, const QString& name);
+    void PaintPage(QPagedPaintDevice& device);
+    std::vector<std::unique_ptr<TChartSeries>> FSeries;
+};
+
+// A widget that shows a chart model; Refresh after changing the model.
+class TChartWidget : public QWidget {
+public:
+    explicit TChartWidget(QWidget* parent = nullptr);
+    TChart& Chart() { return FChart; }
+    void Refresh() { update(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TChart FChart;
+};

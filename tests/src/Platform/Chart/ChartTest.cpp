@@ -1,0 +1,315 @@
+#include "src/Platform/Chart/Chart.h"
+#include "src/Platform/Rtl/Rtl.h"
+#include "tests/Support/TestSupport.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QDir>
+#include <QGraphicsScene>
+#include <QHorizontalBarSeries>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QProcess>
+#include <QStackedBarSeries>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Charts drawn by the tests are kept here for a person to look at.
+QString ReviewFile(const QString& name)
+{
+    const QString dir = QDir::temp().filePath(QStringLiteral("kx-chart-review"));
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(name);
+}
+
+// Pixels of the image within a small distance of the colour.
+int PixelsOf(const QImage& image, const QColor& color)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) < 12 && std::abs(c.green() - color.green()) < 12
+                && std::abs(c.blue() - color.blue()) < 12)
+                ++n;
+        }
+    return n;
+}
+
+QStringList CategoryLabels(QAbstractAxis* axis)
+{
+    if (auto* c = qobject_cast<QCategoryAxis*>(axis)) {
+        QStringList l = c->categoriesLabels();
+        for (QString& s : l)
+            s.remove(QChar(0x200B));
+        return l;
+    }
+    if (auto* b = qobject_cast<QBarCategoryAxis*>(axis))
+        return b->categories();
+    return {};
+}
+
+QAbstractAxis* AxisAt(QChart& chart, Qt::Alignment where)
+{
+    for (QAbstractAxis* a : chart.axes())
+        if (a->alignment() == where)
+            return a;
+    return nullptr;
+}
+
+void FillCrops(TChartSeries* s)
+{
+    s->Add(12.5, "Wheat");
+    s->Add(7.25, "Barley");
+    s->Add(3, "Canola");
+}
+
+} // namespace
+
+TEST(Chart, EachSeriesKindIsDrawnFromItsModel)
+{
+    struct Case {
+        const char* file;
+        std::function<TChartSeries*(TChart&)> make;
+        std::function<void(QChart&, TChartSeries*)> check;
+    };
+    const QColor blue(0, 0, 255);
+    const std::vector<Case> cases = {
+        {"bar.png",
+         [&](TChart& c) {
+             auto* s = c.AddSeries<TBarSeries>("Yield");
+             s->SeriesColor = blue;
+             FillCrops(s);
+             auto* t = c.AddSeries<TBarSeries>("Target");
+             t->SeriesColor = QColor(255, 128, 0);
+             t->BarBrush.Style = bsDiagCross;
+             FillCrops(t);
+             return s;
+         },
+         [](QChart& q, TChartSeries*) {
+             auto* bars = qobject_cast<QBarSeries*>(q.series().value(0));
+             ASSERT_NE(bars, nullptr);
+             ASSERT_EQ(bars->count(), 2);
+             EXPECT_EQ(bars->barSets()[0]->at(1), 7.25);
+             EXPECT_EQ(bars->barSets()[1]->brush().style(), Qt::DiagCrossPattern);
+             EXPECT_EQ(CategoryLabels(AxisAt(q, Qt::AlignBottom)), (QStringList{"Wheat", "Barley", "Canola"}));
+         }},
+        {"stacked-bar.png",
+         [&](TChart& c) {
+             auto* s = c.AddSeries<TBarSeries>("Chemicals");
+             s->SeriesColor = blue;
+             s->MultiBar = mbStacked;
+             FillCrops(s);
+             auto* t = c.AddSeries<TBarSeries>("Fertiliser");
+             t->SeriesColor = QColor(0, 160, 0);
+             FillCrops(t);
+             return s;
+         },
+         [](QChart& q, TChartSeries*) {
+             auto* bars = qobject_cast<QStackedBarSeries*>(q.series().value(0));
+             ASSERT_NE(bars, nullptr);
+             EXPECT_EQ(bars->count(), 2);
+         }},
+        {"horizontal-bar.png",
+         [&](TChart& c) {
+             auto* s = c.AddSeries<THorizBarSeries>("Area");
+             s->SeriesColor = blue;
+             FillCrops(s);
+             return s;
+         },
+         [](QChart& q, TChartSeries*) {
+             ASSERT_NE(qobject_cast<QHorizontalBarSeries*>(q.series().value(0)), nullptr);
+             EXPECT_EQ(CategoryLabels(AxisAt(q, Qt::AlignLeft)), (QStringList{"Wheat", "Barley", "Canola"}));
+         }},
+        {"line.png",
+         [&](TChart& c) {
+             auto* s = c.AddSeries<TLineSeries>("Rain");
+             s->SeriesColor = blue;
+             s->Pointer.Visible = true;
+             s->LinePen.Style = psDash;
+             s->XValuesDateTime = true;
+             c.BottomAxis.DateTimeFormat = "mmm yy";
+             for (int m = 1; m <= 6; ++m)
+                 s->AddXY(EncodeDate(2024, m, 1), m * m);
+             return s;
+         },
+         [](QChart& q, TChartSeries*) {
+             auto* line = qobject_cast<QLineSeries*>(q.series().value(0));
+             ASSERT_NE(line, nullptr);
+             EXPECT_EQ(line->count(), 6);
+             EXPECT_TRUE(line->pointsVisible());
+             EXPECT_EQ(line->pen().style(), Qt::DashLine);
+             const QStringList labels = CategoryLabels(AxisAt(q, Qt::AlignBottom));
+             EXPECT_FALSE(labels.isEmpty());
+             for (const QString& l : labels)
+                 EXPECT_TRUE(l.endsWith(" 24")) << l.toStdString();
+         }},
+        {"pie.png",
+         [&](TChart& c) {
+             auto* s = c.AddSeries<TPieSeries>("Crops");
+             FillCrops(s);
+             s->Value(0).Color = blue;
+             s->RotationAngle = 90;
+             s->Value(2).ShowInLegend = false;
+             return s;
+         },
+         [](QChart& q, TChartSeries*) {
+             auto* pie = qobject_cast<QPieSeries*>(q.series().value(0));
+             ASSERT_NE(pie, nullptr);
+             EXPECT_EQ(pie->pieStartAngle(), 90);
+             ASSERT_EQ(pie->count(), 3);
+             EXPECT_EQ(pie->slices()[0]->label(), "Wheat 54.95 %");
+             QGraphicsScene scene; // markers show once the chart is in a scene
+             scene.addItem(&q);
+             q.resize(600, 400);
+             QCoreApplication::processEvents();
+             const QList<QLegendMarker*> markers = q.legend()->markers(pie);
+             ASSERT_EQ(markers.size(), 3);
+             EXPECT_EQ(markers[0]->label(), "Wheat");
+             EXPECT_TRUE(markers[0]->isVisible());
+             EXPECT_FALSE(markers[2]->isVisible());
+             scene.removeItem(&q);
+         }},
+        {"area.png",
+         [&](TChart& c) {
+             auto* s = c.AddSeries<TAreaSeries>("Feed supply");
+             s->SeriesColor = blue;
+             for (int i = 0; i < 8; ++i)
+                 s->Add(10 + 5 * std::sin(i), FormatSettings.ShortMonthNames[i]);
+             auto* t = c.AddSeries<TAreaSeries>("Feed demand");
+             t->MultiArea = maStacked;
+             t->SeriesColor = QColor(0, 160, 0);
+             for (int i = 0; i < 8; ++i)
+                 t->Add(4, FormatSettings.ShortMonthNames[i]);
+             return s;
+         },
+         [](QChart& q, TChartSeries*) {
+             auto* area = qobject_cast<QAreaSeries*>(q.series().value(1));
+             ASSERT_NE(area, nullptr);
+             ASSERT_NE(area->lowerSeries(), nullptr); // stacked on the first
+             EXPECT_NEAR(area->upperSeries()->at(0).y(), 14, 1e-9);
+             EXPECT_EQ(CategoryLabels(AxisAt(q, Qt::AlignBottom)).value(2), "Mar");
+         }},
+    };
+    for (const Case& c : cases) {
+        TChart chart;
+        chart.Title.Text = {QString("Test chart: ") + c.file, "Second line"};
+        chart.Gradient.Visible = true;
+        chart.Legend.Alignment = laTop;
+        chart.LeftAxis.Title = "Tonnes";
+        TChartSeries* s = c.make(chart);
+        std::unique_ptr<QChart> q = chart.BuildQChart();
+        EXPECT_TRUE(q->title().contains("<br>Second line")) << c.file;
+        EXPECT_EQ(q->legend()->alignment(), Qt::AlignTop) << c.file;
+        EXPECT_NE(q->backgroundBrush().gradient(), nullptr) << c.file;
+        c.check(*q, s);
+
+        const QImage image = chart.ToImage(QSize(770, 500));
+        EXPECT_TRUE(image.save(ReviewFile(c.file)));
+        EXPECT_GT(PixelsOf(image, blue), 300) << c.file << ": the series colour is not drawn";
+    }
+}
+
+TEST(Chart, MarkTextsFollowTheStyleAndTheHook)
+{
+    TChart chart;
+    auto* pie = chart.AddSeries<TPieSeries>("Pie");
+    FillCrops(pie);
+    EXPECT_EQ(pie->Total(), 22.75);
+    pie->Marks.Style = smsValue;
+    EXPECT_EQ(pie->MarkText(1), "7.25");
+    pie->Marks.Style = smsPercent;
+    EXPECT_EQ(pie->MarkText(2), "13.19 %");
+    pie->Marks.Style = smsLabelPercent;
+    // The graph windows put their own percentage after the label.
+    pie->OnGetMarkText = [](TChartSeries& s, int i, QString& text) {
+        const int at = text.indexOf('%');
+        if (at < 0)
+            return;
+        text = text.left(text.lastIndexOf(' ', at - 2) + 1) + FormatFloat("#.##%", s.YValue(i) / s.Total() * 100);
+    };
+    EXPECT_EQ(pie->MarkText(0), "Wheat 54.95%");
+    std::unique_ptr<QChart> q = chart.BuildQChart();
+    EXPECT_EQ(qobject_cast<QPieSeries*>(q->series()[0])->slices()[0]->label(), "Wheat 54.95%");
+
+    auto* empty = chart.AddSeries<TPieSeries>("Zero");
+    empty->Add(0, "Nothing");
+    empty->Marks.Style = smsPercent;
+    EXPECT_EQ(empty->MarkText(0), "0 %");
+    EXPECT_THROW(empty->Value(3), EListError);
+}
+
+TEST(Chart, AxesTakeManualRangesTitlesAnglesAndFormats)
+{
+    TChart chart;
+    auto* s = chart.AddSeries<TLineSeries>("Weight");
+    for (int i = 0; i < 5; ++i)
+        s->AddXY(i, 1000 + i * 250.5);
+    auto* r = chart.AddSeries<TLineSeries>("Score");
+    r->VertAxis = aRightAxis;
+    r->AddXY(0, 1);
+    r->AddXY(4, 3);
+    chart.LeftAxis.SetMinMax(0, 3000);
+    chart.LeftAxis.Increment = 1000;
+    chart.LeftAxis.AxisValuesFormat = "#,##0 kg";
+    chart.BottomAxis.LabelsAngle = 90;
+    chart.BottomAxis.Title = "Day";
+    chart.RightAxis.Title = "Condition";
+    std::unique_ptr<QChart> q = chart.BuildQChart();
+    auto* left = qobject_cast<QCategoryAxis*>(AxisAt(*q, Qt::AlignLeft));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->min(), 0);
+    EXPECT_EQ(left->max(), 3000);
+    EXPECT_EQ(CategoryLabels(left), (QStringList{"0 kg", "1,000 kg", "2,000 kg", "3,000 kg"}));
+    QAbstractAxis* bottom = AxisAt(*q, Qt::AlignBottom);
+    EXPECT_EQ(bottom->labelsAngle(), -90);
+    EXPECT_EQ(bottom->titleText(), "Day");
+    QAbstractAxis* right = AxisAt(*q, Qt::AlignRight);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->titleText(), "Condition");
+    EXPECT_EQ(q->series()[1]->attachedAxes().contains(right), true);
+}
+
+TEST(Chart, HooksDrawAndExportsWritePngAndPdf)
+{
+    TChart chart;
+    chart.Title.Text = {"Rainfall deciles"};
+    auto* s = chart.AddSeries<TBarSeries>("Rain");
+    FillCrops(s);
+    s->Marks.Visible = true;
+    s->Marks.Style = smsValue;
+    int before = 0;
+    QRectF drawnIn;
+    chart.OnBeforeDrawSeries = [&](TChart&) { ++before; };
+    chart.OnAfterDraw = [&](TChart&, QPainter& p, const QRectF& rect) {
+        drawnIn = rect;
+        p.fillRect(QRectF(rect.right() - 30, rect.bottom() - 12, 25, 7), QColor(255, 0, 255));
+    };
+    const QImage image = chart.ToImage(QSize(600, 400));
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(drawnIn, QRectF(0, 0, 600, 400));
+    EXPECT_EQ(image.pixelColor(580, 391), QColor(255, 0, 255));
+    // The marks stand above the bars on a pale box.
+    EXPECT_GT(PixelsOf(image, QColor(255, 255, 225)), 200);
+
+    TestSupport::TempFolder dir;
+    EXPECT_TRUE(chart.SaveToPng(dir.File("chart.png")));
+    EXPECT_EQ(QImage(dir.File("chart.png")).size(), QSize(770, 500));
+    ASSERT_TRUE(chart.SaveToPdf(dir.File("chart.pdf")));
+    EXPECT_EQ(before, 3);
+    QProcess p;
+    p.start("pdftotext", {dir.File("chart.pdf"), "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Rainfall deciles")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Barley")) << text.toStdString();
+}
