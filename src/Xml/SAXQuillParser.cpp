@@ -1,0 +1,139 @@
+#include "src/Xml/SAXQuillParser.h"
+
+#include <QStringList>
+
+namespace {
+
+bool IsBlankText(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 32)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TSAXQuillParser::TSAXQuillParser(std::shared_ptr<ISAXDocumentHandler> documentHandler,
+                                 std::shared_ptr<ISAXDTDHandler> dtdHandler,
+                                 std::shared_ptr<ISAXEntityResolver> entityResolver,
+                                 std::shared_ptr<ISAXErrorHandler> errorHandler)
+{
+    SetDocumentHandler(std::move(documentHandler));
+    SetDTDHandler(std::move(dtdHandler));
+    SetEntityResolver(std::move(entityResolver));
+    SetErrorHandler(std::move(errorHandler));
+}
+
+TSAXQuillParser::~TSAXQuillParser() = default;
+
+int TSAXQuillParser::LineNumber() const
+{
+    return FTokenizer ? FTokenizer->LineNumber() : -1;
+}
+
+int TSAXQuillParser::ColumnNumber() const
+{
+    return FTokenizer ? FTokenizer->ColumnNumber() : -1;
+}
+
+void TSAXQuillParser::Fail(const QString& message)
+{
+    throw ESAXParseException(message, FPublicId, FSystemId, LineNumber(), ColumnNumber());
+}
+
+void TSAXQuillParser::ParseInput(TSAXInputSource& source)
+{
+    FDocumentHandler->SetDocumentLocator(this);
+    TXMLParser tokenizer(source.Bytes(), FPublicId, FSystemId);
+    tokenizer.MaxEntityExpansion = MaxEntityExpansion;
+    tokenizer.MaxEntityDepth = MaxEntityDepth;
+    FTokenizer = &tokenizer;
+    struct Release {
+        TXMLParser*& tokenizer;
+        ~Release() { tokenizer = nullptr; }
+    } release{FTokenizer};
+
+    FElementStack.clear();
+    tokenizer.ClearEntities();
+    FDocumentHandler->StartDocument();
+    while (tokenizer.Token() != toEOF) {
+        switch (tokenizer.Token()) {
+        case toElement:
+            DoElement();
+            break;
+        case toComment:
+            FDocumentHandler->Comment(tokenizer.Text());
+            break;
+        case toInstruction:
+            FDocumentHandler->ProcessingInstruction(tokenizer.Name(), tokenizer.Text().toString());
+            break;
+        case toText:
+            // Blanks around the root element are layout, not content.
+            if (!FElementStack.empty() || !IsBlankText(tokenizer.Text()))
+                FDocumentHandler->Characters(tokenizer.Text());
+            break;
+        case toCData:
+            FDocumentHandler->Characters(tokenizer.Text());
+            break;
+        case toDTD:
+            FDTDHandler->DocumentType(tokenizer.Name(), tokenizer.PublicId(), tokenizer.SystemId());
+            break;
+        case toEntity:
+            DoEntity();
+            break;
+        case toNotation:
+            FDTDHandler->NotationDeclaration(tokenizer.Name(), tokenizer.PublicId(), tokenizer.SystemId());
+            break;
+        default:
+            break;
+        }
+        tokenizer.NextToken();
+    }
+    if (!FElementStack.empty()) {
+        QStringList open;
+        for (auto it = FElementStack.rbegin(); it != FElementStack.rend(); ++it)
+            open << *it;
+        Fail(QStringLiteral("Missing closing tag(s) - %1").arg(open.join(QStringLiteral(", "))));
+    }
+    FDocumentHandler->EndDocument();
+}
+
+void TSAXQuillParser::DoElement()
+{
+    const QString& name = FTokenizer->Name();
+    switch (FTokenizer->TagType()) {
+    case ttOpening:
+        FElementStack.push_back(name);
+        FDocumentHandler->StartElement(name, FTokenizer->Attributes());
+        break;
+    case ttEmpty:
+        FDocumentHandler->StartElement(name, FTokenizer->Attributes());
+        FDocumentHandler->EndElement(name);
+        break;
+    case ttClosing:
+        if (FElementStack.empty())
+            Fail(QStringLiteral("Mismatched closing tag - %1 - should be %2").arg(name, QStringLiteral("absent")));
+        if (FElementStack.back() != name)
+            Fail(QStringLiteral("Mismatched closing tag - %1 - should be %2").arg(name, FElementStack.back()));
+        FElementStack.pop_back();
+        FDocumentHandler->EndElement(name);
+        break;
+    }
+}
+
+// An internal entity becomes expandable; an unparsed one is reported; an external one is recorded but
+// never fetched, so a document cannot make the program read other files.
+void TSAXQuillParser::DoEntity()
+{
+    const QString& name = FTokenizer->Name();
+    if (!FTokenizer->NData().isEmpty()) {
+        FDTDHandler->UnparsedEntityDeclaration(name, FTokenizer->PublicId(), FTokenizer->SystemId(),
+                                               FTokenizer->NData());
+        FTokenizer->DeclareExternalEntity(name);
+    } else if (!FTokenizer->PublicId().isEmpty() || !FTokenizer->SystemId().isEmpty()) {
+        FTokenizer->DeclareExternalEntity(name);
+    } else if (!name.startsWith(u'%')) {
+        FTokenizer->DeclareEntity(name, FTokenizer->Value());
+    }
+}

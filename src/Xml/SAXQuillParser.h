@@ -1,0 +1,43 @@
+#pragma once
+
+#include "src/Xml/SAX.h"
+#include "src/Xml/XMLParser.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// The library's own SAX parser: reads a whole document and reports it to the handlers. It knows
+// elements with attributes, text, CDATA sections, comments, processing instructions and a document-type
+// declaration whose internal subset declares entities and notations; it checks that closing tags match
+// and raises ESAXParseException with the line and column of a failure. It is permissive where the
+// system's older files need it (attribute values without quotes, text outside the root element).
+// Nothing outside the document is read: external entities and document-type files are never fetched,
+// and internal entities expand within the limits below.
+class TSAXQuillParser : public TSAXCustomParser {
+public:
+    explicit TSAXQuillParser(std::shared_ptr<ISAXDocumentHandler> documentHandler = nullptr,
+                             std::shared_ptr<ISAXDTDHandler> dtdHandler = nullptr,
+                             std::shared_ptr<ISAXEntityResolver> entityResolver = nullptr,
+                             std::shared_ptr<ISAXErrorHandler> errorHandler = nullptr);
+    ~TSAXQuillParser() override;
+
+    int LineNumber() const override;
+    int ColumnNumber() const override;
+
+    // Characters that the document's entity references may expand to in all, and how deeply they may
+    // nest; a document that needs more fails.
+    qint64 MaxEntityExpansion = TXMLParser::DefaultMaxEntityExpansion;
+    int MaxEntityDepth = TXMLParser::DefaultMaxEntityDepth;
+
+protected:
+    void ParseInput(TSAXInputSource& source) override;
+
+private:
+    [[noreturn]] void Fail(const QString& message);
+    void DoElement();
+    void DoEntity();
+
+    std::vector<QString> FElementStack;
+    TXMLParser* FTokenizer = nullptr;
+};

@@ -1,0 +1,806 @@
+#include "src/Xml/XMLParser.h"
+
+#include "src/Platform/Rtl/Encoding.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+inline bool IsBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
+inline bool IsBlankOrNul(QChar c) { return c.unicode() <= 32; }
+
+const QString kEndOfFile = QStringLiteral("End of file encountered in %1");
+const QString kPartCharacterData = QStringLiteral("character data");
+const QString kPartComment = QStringLiteral("comment");
+const QString kPartDTD = QStringLiteral("DTD");
+const QString kPartEntity = QStringLiteral("entity");
+const QString kPartInstruction = QStringLiteral("processing instruction");
+const QString kPartNotation = QStringLiteral("notation");
+const QString kPartTag = QStringLiteral("tag");
+
+// Characters 0x80-0x9F of Windows-1252; the five bytes it leaves undefined keep their code.
+const char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString DecodeWindows1252(const char* data, qsizetype size)
+{
+    QString s(size, Qt::Uninitialized);
+    QChar* out = s.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar b = uchar(data[i]);
+        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kWindows1252High[b - 0x80]) : QChar(b);
+    }
+    return s;
+}
+
+// The encoding named by an XML declaration at the start of the bytes, in lower case; "" when none.
+QString DeclaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return QString();
+    const qsizetype end = bytes.indexOf("?>");
+    const QByteArray decl = bytes.left(end < 0 ? qMin<qsizetype>(bytes.size(), 512) : end);
+    const qsizetype at = decl.indexOf("encoding");
+    if (at < 0)
+        return QString();
+    qsizetype i = at + 8;
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '=' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n'))
+        ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\''))
+        return QString();
+    const qsizetype close = decl.indexOf(decl[i], i + 1);
+    if (close < 0)
+        return QString();
+    return QString::fromLatin1(decl.mid(i + 1, close - i - 1)).trimmed().toLower();
+}
+
+QString DecodeUtf8OrWindows1252(const char* data, qsizetype size)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(data, size));
+    if (!decoder.hasError())
+        return text;
+    return DecodeWindows1252(data, size);
+}
+
+} // namespace
+
+QString DecodeXmlDocument(const QByteArray& bytes)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        return DecodeUtf8OrWindows1252(bytes.constData() + 3, n - 3);
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        QStringDecoder decoder(b[0] == 0xFF ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return decoder.decode(QByteArrayView(bytes).sliced(2));
+    }
+    if (n >= 4 && b[1] == 0 && b[3] == 0 && b[0] == '<' && b[2] == '?')
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes);
+    if (n >= 4 && b[0] == 0 && b[2] == 0 && b[1] == '<' && b[3] == '?')
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes);
+
+    const QString declared = DeclaredEncoding(bytes);
+    if (!declared.isEmpty() && declared != QLatin1String("utf-8") && declared != QLatin1String("utf8")) {
+        // Latin-1 and ASCII files of the system's peers are in practice Windows-1252.
+        if (declared == QLatin1String("windows-1252") || declared == QLatin1String("cp1252")
+            || declared == QLatin1String("iso-8859-1") || declared == QLatin1String("latin1")
+            || declared == QLatin1String("us-ascii") || declared == QLatin1String("ascii"))
+            return DecodeWindows1252(bytes.constData(), n);
+        if (IsKnownEncoding(declared)) {
+            try {
+                return DecodeText(bytes, declared);
+            } catch (const Exception&) {
+                // read as if no encoding were declared
+            }
+        }
+    }
+    return DecodeUtf8OrWindows1252(bytes.constData(), n);
+}
+
+// --- ExtractParameters ------------------------------------------------------------------------------
+
+void ExtractParameters(const QString& text, TStringList& list)
+{
+    list.Clear();
+    const QChar* p = text.constData();
+    const QChar* end = p + text.size();
+    bool first = true;
+    for (;;) {
+        // Each pass first steps over the character that ended the previous token.
+        if (!first && p < end)
+            ++p;
+        first = false;
+        while (p < end && IsBlank(*p))
+            ++p;
+        if (p >= end)
+            return;
+        const QChar c = *p;
+        if (c == u'"' || c == u'\'') {
+            const QChar* start = p + 1;
+            const QChar* close = start;
+            while (close < end && *close != c)
+                ++close;
+            if (close >= end)
+                throw EParserUnfinished(QStringLiteral("Unfinished"));
+            list.Add(QString(start, close - start));
+            p = close;
+        } else if (c == u'=') {
+            list.Add(QStringLiteral("="));
+        } else {
+            const QChar* start = p;
+            while (p < end && !IsBlankOrNul(*p) && *p != u'=')
+                ++p;
+            list.Add(QString(start, p - start));
+            // p is on the delimiter; the next pass steps over it.
+            if (p >= end)
+                return;
+        }
+    }
+}
+
+// --- TCustomParser ----------------------------------------------------------------------------------
+
+TCustomParser::TCustomParser(const QByteArray& bytes)
+    : FBuffer(DecodeXmlDocument(bytes))
+{
+    FBegin = FBuffer.constData();
+    FEnd = FBegin + FBuffer.size();
+    Rewind();
+    TCustomParser::NextToken();
+}
+
+TCustomParser::~TCustomParser() = default;
+
+void TCustomParser::Rewind()
+{
+    FPos = FBegin;
+    FCurrent = QChar(0);
+    FLinePos = FBegin;
+    FLineStart = FBegin;
+    FLine = 1;
+}
+
+void TCustomParser::UpdateLines() const
+{
+    if (FPos < FLinePos) {
+        FLinePos = FBegin;
+        FLineStart = FBegin;
+        FLine = 1;
+    }
+    for (const QChar* p = FLinePos; p < FPos; ++p)
+        if (*p == u'\n') {
+            ++FLine;
+            FLineStart = p + 1;
+        }
+    FLinePos = FPos;
+}
+
+int TCustomParser::LineNumber() const
+{
+    UpdateLines();
+    return FLine;
+}
+
+int TCustomParser::ColumnNumber() const
+{
+    UpdateLines();
+    return int(FPos - FLineStart);
+}
+
+void TCustomParser::Error(const QString& message)
+{
+    throw Exception(QStringLiteral("%1 - line %2, column %3").arg(message).arg(LineNumber()).arg(ColumnNumber()));
+}
+
+QString TCustomParser::ExtractTo(QStringView delimiters, const QString& description)
+{
+    const QChar* start = FPos;
+    while (FPos < FEnd && !delimiters.contains(*FPos))
+        ++FPos;
+    const QString result(start, FPos - start);
+    if (FPos >= FEnd) {
+        FCurrent = QChar(0);
+        if (!description.isEmpty())
+            Error(description);
+    } else {
+        FCurrent = *FPos++;
+    }
+    return result;
+}
+
+QChar TCustomParser::NextChar()
+{
+    FCurrent = FPos < FEnd ? *FPos++ : QChar(0);
+    return FCurrent;
+}
+
+bool TCustomParser::NextToken()
+{
+    if (FPos >= FEnd) {
+        FCurrent = QChar(0);
+        FTokenText.clear();
+        return false;
+    }
+    FTokenText = QString(NextChar());
+    return true;
+}
+
+QChar TCustomParser::PeekChar() const
+{
+    return FPos < FEnd ? *FPos : QChar(0);
+}
+
+bool TCustomParser::PeekString(QStringView text)
+{
+    if (FEnd - FPos < text.size() || QStringView(FPos, text.size()) != text)
+        return false;
+    FPos += text.size();
+    if (!text.isEmpty())
+        FCurrent = text.back();
+    return true;
+}
+
+void TCustomParser::SkipBlanks()
+{
+    do
+        NextChar();
+    while (FCurrent != QChar(0) && IsBlank(FCurrent));
+}
+
+// --- TXMLParser -------------------------------------------------------------------------------------
+
+TXMLParser::TXMLParser(const QByteArray& bytes, const QString& publicId, const QString& systemId)
+    : TCustomParser(bytes)
+    , FPublicIdOfDocument(publicId)
+    , FSystemIdOfDocument(systemId)
+    , FInterned(512)
+{
+    Rewind();
+    NextToken();
+}
+
+void TXMLParser::Error(const QString& message)
+{
+    Raise(message);
+}
+
+void TXMLParser::Raise(const QString& message)
+{
+    throw ESAXParseException(message, FPublicIdOfDocument, FSystemIdOfDocument, LineNumber(), ColumnNumber());
+}
+
+QString TXMLParser::ExtractTo(QStringView delimiters, const QString& description)
+{
+    return TCustomParser::ExtractTo(delimiters, description.isEmpty() ? QString() : kEndOfFile.arg(description));
+}
+
+TStringList TXMLParser::Parameters() const
+{
+    TStringList list;
+    switch (FToken) {
+    case toElement:
+        for (int i = 0; i < FAttributes.Length(); ++i)
+            list.Add(FAttributes.Name(i) + u'=' + FAttributes.Value(i));
+        break;
+    case toInstruction:
+        list.Add(FText.toString());
+        break;
+    case toDTD:
+    case toEntity:
+    case toNotation:
+        if (!FPublic.isEmpty())
+            list.Add(QStringLiteral("PUBLIC=") + FPublic);
+        if (!FSystem.isEmpty())
+            list.Add(QStringLiteral("SYSTEM=") + FSystem);
+        if (!FNData.isEmpty())
+            list.Add(QStringLiteral("NDATA=") + FNData);
+        if (!FValue.isEmpty())
+            list.Add(QStringLiteral("Value=") + FValue);
+        break;
+    default:
+        break;
+    }
+    return list;
+}
+
+void TXMLParser::DeclareEntity(const QString& name, const QString& replacement)
+{
+    if (!FEntities.contains(name) && !FExternalEntities.contains(name))
+        FEntities.insert(name, replacement);
+}
+
+void TXMLParser::DeclareExternalEntity(const QString& name)
+{
+    if (!FEntities.contains(name))
+        FExternalEntities.insert(name, true);
+}
+
+void TXMLParser::ClearEntities()
+{
+    FEntities.clear();
+    FExternalEntities.clear();
+    FExpanded = 0;
+}
+
+void TXMLParser::PassBlanks()
+{
+    while (FPos < FEnd && IsBlank(*FPos))
+        ++FPos;
+}
+
+// Element and attribute names come again and again; one shared copy of each saves an allocation per tag.
+QString TXMLParser::Intern(const QChar* from, const QChar* to)
+{
+    const qsizetype n = to - from;
+    size_t h = size_t(n) * 0x9E3779B97F4A7C15ull;
+    for (const QChar* p = from; p < to; ++p)
+        h = (h ^ p->unicode()) * 0x100000001B3ull;
+    InternSlot& slot = FInterned[(h >> 7) & (FInterned.size() - 1)];
+    if (slot.hash == h && QStringView(slot.text) == QStringView(from, n))
+        return slot.text;
+    slot.hash = h;
+    slot.text = QString(from, n);
+    return slot.text;
+}
+
+// A name ends at a blank or control character, "=", "/" or ">".
+QString TXMLParser::ReadName()
+{
+    const QChar* start = FPos;
+    while (FPos < FEnd) {
+        const char16_t c = FPos->unicode();
+        if (c <= 32 || c == u'=' || c == u'/' || c == u'>')
+            break;
+        ++FPos;
+    }
+    return Intern(start, FPos);
+}
+
+// Finds the terminator, returning the text before it and consuming both; the end of the input first
+// is the "End of file encountered in" failure of the part.
+QStringView TXMLParser::Until(QStringView terminator, const QString& part)
+{
+    const QStringView rest(FPos, FEnd - FPos);
+    const qsizetype at = terminator.size() == 1 ? rest.indexOf(terminator.front()) : rest.indexOf(terminator);
+    if (at < 0) {
+        FPos = FEnd;
+        Raise(kEndOfFile.arg(part));
+    }
+    const QStringView text(FPos, at);
+    FPos += at + terminator.size();
+    FCurrent = terminator.back();
+    return text;
+}
+
+// Position of the stop character at or after from, passing over quoted texts (which may hold it).
+const QChar* TXMLParser::SkipQuotedTo(const QChar* from, QChar stop, const QString& part)
+{
+    const QChar* p = from;
+    while (p < FEnd) {
+        const QChar c = *p;
+        if (c == stop)
+            return p;
+        if (c == u'"' || c == u'\'') {
+            const qsizetype close = QStringView(p + 1, FEnd - p - 1).indexOf(c);
+            if (close < 0)
+                break;
+            p += close + 2;
+            continue;
+        }
+        ++p;
+    }
+    FPos = FEnd;
+    Raise(kEndOfFile.arg(part));
+}
+
+bool TXMLParser::NextToken()
+{
+    FTokenText.clear();
+    FText = QStringView();
+    FAttributes.Clear();
+    FPublic.clear();
+    FSystem.clear();
+    FNData.clear();
+    FValue.clear();
+
+    if (FInDTD && ReadDTDToken())
+        return true;
+    if (FPos >= FEnd) {
+        FToken = toEOF;
+        FCurrent = QChar(0);
+        return false;
+    }
+    if (*FPos == u'<')
+        ReadMarkup();
+    else
+        ReadText();
+    return true;
+}
+
+void TXMLParser::ReadText()
+{
+    const QStringView rest(FPos, FEnd - FPos);
+    qsizetype len = rest.indexOf(u'<');
+    if (len < 0)
+        len = rest.size();
+    const QStringView raw(FPos, len);
+    FPos += len;
+    FCurrent = raw.back();
+    FToken = toText;
+    FText = Resolve(raw, FTextScratch);
+}
+
+void TXMLParser::ReadMarkup()
+{
+    ++FPos; // "<"
+    FCurrent = u'<';
+    if (PeekString(u"!--")) {
+        FToken = toComment;
+        FText = Until(u"-->", kPartComment);
+    } else if (PeekString(u"![CDATA[")) {
+        FToken = toCData;
+        FText = Until(u"]]>", kPartCharacterData);
+    } else if (PeekString(u"!DOCTYPE")) {
+        ReadDocType();
+    } else if (PeekString(u"?")) {
+        FToken = toInstruction;
+        const QChar* start = FPos;
+        while (FPos < FEnd && !IsBlankOrNul(*FPos) && *FPos != u'?')
+            ++FPos;
+        FTokenText = QString(start, FPos - start);
+        PassBlanks();
+        FText = Until(u"?>", kPartInstruction);
+    } else if (FPos < FEnd && *FPos == u'/') {
+        ++FPos;
+        ReadClosingTag();
+    } else {
+        ReadTag();
+    }
+}
+
+void TXMLParser::ReadClosingTag()
+{
+    FToken = toElement;
+    FTagType = ttClosing;
+    PassBlanks();
+    FTokenText = ReadName();
+    const QChar* close = SkipQuotedTo(FPos, u'>', kPartTag);
+    if (FTokenText.isEmpty())
+        Raise(kEndOfFile.arg(kPartTag));
+    FPos = close + 1;
+    FCurrent = u'>';
+}
+
+void TXMLParser::ReadTag()
+{
+    FToken = toElement;
+    FTagType = ttOpening;
+    PassBlanks();
+    FTokenText = ReadName();
+    if (FTokenText.isEmpty())
+        Raise(kEndOfFile.arg(kPartTag));
+    for (;;) {
+        PassBlanks();
+        if (FPos >= FEnd)
+            Raise(kEndOfFile.arg(kPartTag));
+        const QChar c = *FPos;
+        if (c == u'>') {
+            ++FPos;
+            break;
+        }
+        if (c == u'/') {
+            ++FPos;
+            PassBlanks();
+            if (FPos < FEnd && *FPos == u'>') {
+                ++FPos;
+                FTagType = ttEmpty;
+                break;
+            }
+            Raise(kEndOfFile.arg(kPartTag));
+        }
+        TSAXAttribute attribute;
+        attribute.Name = ReadName();
+        if (attribute.Name.isEmpty())
+            Raise(kEndOfFile.arg(kPartTag));
+        PassBlanks();
+        if (FPos >= FEnd || *FPos != u'=')
+            Raise(kEndOfFile.arg(kPartTag));
+        ++FPos;
+        PassBlanks();
+        if (FPos >= FEnd)
+            Raise(kEndOfFile.arg(kPartTag));
+        const QChar quote = *FPos;
+        QStringView raw;
+        if (quote == u'"' || quote == u'\'') {
+            const qsizetype close = QStringView(FPos + 1, FEnd - FPos - 1).indexOf(quote);
+            if (close < 0) {
+                FPos = FEnd;
+                Raise(kEndOfFile.arg(kPartTag));
+            }
+            raw = QStringView(FPos + 1, close);
+            FPos += close + 2;
+        } else {
+            // A value without quotes runs to a blank or the end of the tag.
+            const QChar* start = FPos;
+            while (FPos < FEnd && !IsBlankOrNul(*FPos) && *FPos != u'>'
+                   && !(*FPos == u'/' && FPos + 1 < FEnd && FPos[1] == u'>'))
+                ++FPos;
+            raw = QStringView(start, FPos - start);
+        }
+        attribute.Value = Resolve(raw, FValueScratch).toString();
+        FAttributes.Add(std::move(attribute));
+    }
+    FCurrent = u'>';
+}
+
+void TXMLParser::ReadDocType()
+{
+    FToken = toDTD;
+    const QChar* stop = FPos;
+    // The declaration runs to ">" or to "[" that opens the internal subset, passing over quoted ids.
+    while (stop < FEnd && *stop != u'>' && *stop != u'[') {
+        if (*stop == u'"' || *stop == u'\'') {
+            const qsizetype close = QStringView(stop + 1, FEnd - stop - 1).indexOf(*stop);
+            if (close < 0)
+                break;
+            stop += close + 2;
+        } else {
+            ++stop;
+        }
+    }
+    if (stop >= FEnd) {
+        FPos = FEnd;
+        Raise(kEndOfFile.arg(kPartDTD));
+    }
+    TStringList params;
+    try {
+        ExtractParameters(QString(FPos, stop - FPos), params);
+    } catch (const EParserUnfinished&) {
+        FPos = stop;
+        Raise(kEndOfFile.arg(kPartDTD));
+    }
+    FPos = stop + 1;
+    FCurrent = *stop;
+    if (params.Count() > 0)
+        FTokenText = params[0];
+    if (params.Count() > 1) {
+        if (params[1] == QLatin1String("PUBLIC")) {
+            if (params.Count() > 2)
+                FPublic = params[2];
+            if (params.Count() > 3)
+                FSystem = params[3];
+        } else if (params[1] == QLatin1String("SYSTEM") && params.Count() > 2) {
+            FSystem = params[2];
+        }
+    }
+    FInDTD = *stop == u'[';
+}
+
+// One declaration of the internal subset that becomes a token (an entity or a notation); other
+// declarations, comments, instructions and parameter-entity references are passed over. False when
+// the subset ends, so that the caller reads the next token of the document.
+bool TXMLParser::ReadDTDToken()
+{
+    for (;;) {
+        PassBlanks();
+        if (FPos >= FEnd)
+            Raise(kEndOfFile.arg(kPartDTD));
+        const QChar c = *FPos;
+        if (c == u'<') {
+            ++FPos;
+            if (PeekString(u"!ENTITY")) {
+                ReadDeclaration(toEntity, kPartEntity);
+                return true;
+            }
+            if (PeekString(u"!NOTATION")) {
+                ReadDeclaration(toNotation, kPartNotation);
+                return true;
+            }
+            if (PeekString(u"!--")) {
+                Until(u"-->", kPartComment);
+                continue;
+            }
+            if (PeekString(u"?")) {
+                Until(u"?>", kPartInstruction);
+                continue;
+            }
+            FPos = SkipQuotedTo(FPos, u'>', kPartDTD) + 1;
+            continue;
+        }
+        if (c == u']') {
+            ++FPos;
+            PassBlanks();
+            if (FPos < FEnd && *FPos == u'>') {
+                ++FPos;
+                FCurrent = u'>';
+                FInDTD = false;
+                return false;
+            }
+            Raise(kEndOfFile.arg(kPartDTD));
+        }
+        if (c == u'%') {
+            const qsizetype semi = QStringView(FPos, FEnd - FPos).indexOf(u';');
+            if (semi < 0) {
+                FPos = FEnd;
+                Raise(kEndOfFile.arg(kPartDTD));
+            }
+            FPos += semi + 1;
+            continue;
+        }
+        ++FPos;
+        Raise(QStringLiteral("Invalid token found - %1").arg(c));
+    }
+}
+
+void TXMLParser::ReadDeclaration(TXMLToken kind, const QString& part)
+{
+    FToken = kind;
+    const QChar* stop = SkipQuotedTo(FPos, u'>', part);
+    TStringList params;
+    try {
+        ExtractParameters(QString(FPos, stop - FPos), params);
+    } catch (const EParserUnfinished&) {
+        FPos = stop;
+        Raise(kEndOfFile.arg(part));
+    }
+    FPos = stop + 1;
+    FCurrent = u'>';
+    int i = 0;
+    if (params.Count() >= 2 && params[0] == QLatin1String("%")) {
+        FTokenText = QStringLiteral("%") + params[1];
+        i = 2;
+    } else if (params.Count() >= 1) {
+        FTokenText = params[0];
+        i = 1;
+    }
+    const int n = params.Count();
+    if (i < n && params[i] == QLatin1String("PUBLIC") && i + 1 < n) {
+        FPublic = params[i + 1];
+        i += 2;
+        // A notation may name a public id alone.
+        if (i < n && params[i] != QLatin1String("NDATA")) {
+            FSystem = params[i];
+            ++i;
+        }
+    } else if (i < n && params[i] == QLatin1String("SYSTEM") && i + 1 < n) {
+        FSystem = params[i + 1];
+        i += 2;
+    }
+    if (i + 1 < n && params[i] == QLatin1String("NDATA")) {
+        FNData = params[i + 1];
+        i += 2;
+    }
+    if (i < n && FPublic.isEmpty() && FSystem.isEmpty()) {
+        // An entity's replacement text: its character references are resolved here, its entity
+        // references where the entity is used.
+        const QString& literal = params[i];
+        QString value;
+        value.reserve(literal.size());
+        QStringView rest(literal);
+        while (!rest.isEmpty()) {
+            const qsizetype amp = rest.indexOf(u"&#");
+            if (amp < 0) {
+                value += rest;
+                break;
+            }
+            value += rest.left(amp);
+            rest = rest.mid(amp);
+            const qsizetype semi = rest.indexOf(u';');
+            QString resolved;
+            QStringView ref = rest;
+            if (semi > 0 && semi < 12 && ResolveReference(ref, resolved, 0)) {
+                value += resolved;
+                rest = ref;
+            } else {
+                value += u'&';
+                rest = rest.mid(1);
+            }
+        }
+        FValue = value;
+    }
+}
+
+// The text with its references resolved; the raw text itself when it holds none.
+QStringView TXMLParser::Resolve(QStringView raw, QString& scratch)
+{
+    if (raw.indexOf(u'&') < 0)
+        return raw;
+    scratch.resize(0);
+    ResolveInto(raw, scratch, 0);
+    return scratch;
+}
+
+void TXMLParser::ResolveInto(QStringView raw, QString& out, int depth)
+{
+    QStringView rest = raw;
+    while (!rest.isEmpty()) {
+        const qsizetype amp = rest.indexOf(u'&');
+        if (amp < 0) {
+            out += rest;
+            return;
+        }
+        out += rest.left(amp);
+        rest = rest.mid(amp);
+        if (!ResolveReference(rest, out, depth)) {
+            out += u'&';
+            rest = rest.mid(1);
+        }
+    }
+}
+
+// Resolves the reference at the start of rest (which begins with "&") into out and moves rest past it;
+// false (nothing consumed) when it is no reference this parser resolves.
+bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
+{
+    qsizetype semi = -1;
+    const qsizetype limit = qMin<qsizetype>(rest.size(), 256);
+    for (qsizetype i = 1; i < limit; ++i) {
+        const QChar c = rest[i];
+        if (c == u';') {
+            semi = i;
+            break;
+        }
+        if (c == u'&' || c == u'<' || IsBlankOrNul(c))
+            break;
+    }
+    if (semi < 2)
+        return false;
+    const QStringView name = rest.mid(1, semi - 1);
+    if (name.front() == u'#') {
+        bool ok = false;
+        uint code = 0;
+        if (name.size() > 2 && (name[1] == u'x'))
+            code = name.mid(2).toUInt(&ok, 16);
+        else if (name.size() > 1 && name[1].isDigit())
+            code = name.mid(1).toUInt(&ok, 10);
+        const bool isXmlChar = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
+                               || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (!ok || !isXmlChar)
+            return false;
+        if (QChar::requiresSurrogates(code)) {
+            out += QChar(QChar::highSurrogate(code));
+            out += QChar(QChar::lowSurrogate(code));
+        } else {
+            out += QChar(char16_t(code));
+        }
+        rest = rest.mid(semi + 1);
+        return true;
+    }
+    QChar predefined;
+    if (name == u"amp")
+        predefined = u'&';
+    else if (name == u"lt")
+        predefined = u'<';
+    else if (name == u"gt")
+        predefined = u'>';
+    else if (name == u"quot")
+        predefined = u'"';
+    else if (name == u"apos")
+        predefined = u'\'';
+    if (!predefined.isNull()) {
+        out += predefined;
+        rest = rest.mid(semi + 1);
+        return true;
+    }
+    if (FEntities.isEmpty())
+        return false;
+    const auto it = FEntities.constFind(name.toString());
+    if (it == FEntities.constEnd())
+        return false;
+    for (const QString& open : FExpanding)
+        if (open == it.key())
+            Raise(QStringLiteral("Recursive entity reference - %1").arg(open));
+    if (depth >= MaxEntityDepth)
+        Raise(QStringLiteral("Entity references nested too deeply - %1").arg(it.key()));
+    FExpanded += it.value().size();
+    if (FExpanded > MaxEntityExpansion)
+        Raise(QStringLiteral("Entity expansion exceeds the limit - %1").arg(it.key()));
+    FExpanding.push_back(it.key());
+    ResolveInto(it.value(), out, depth + 1);
+    FExpanding.pop_back();
+    rest = rest.mid(semi + 1);
+    return true;
+}

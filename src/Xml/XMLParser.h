@@ -1,0 +1,164 @@
+#pragma once
+
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Xml/SAX.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+// The layers under the built-in SAX parser: a character scanner over a whole document, the splitter of
+// declaration texts, and the XML tokenizer that cuts a document into elements, texts, comments,
+// instructions and document-type declarations.
+
+// A quoted text that is not closed before the end of a declaration.
+TAV_DECLARE_EXCEPTION(EParserUnfinished, Exception)
+
+// Splits a declaration's text into tokens: quoted texts (without their quotes, either quote), words
+// (up to a blank, control character or "="), and "=" on its own where it does not follow a word.
+// So name="value" gives name and value, name = "value" gives name, "=" and value. An unclosed quote
+// raises EParserUnfinished "Unfinished".
+void ExtractParameters(const QString& text, TStringList& list);
+
+// The text of a document's bytes: a byte-order mark or the encoding of the XML declaration decides;
+// without either the bytes are UTF-8, and bytes that are not valid UTF-8 are read as Windows-1252 (the
+// code page of older files of the system and its peers).
+QString DecodeXmlDocument(const QByteArray& bytes);
+
+// Reads a whole document character by character, counting lines (from 1) and columns (characters since
+// the last line feed). The current character is 0 at the end of the input.
+class TCustomParser {
+public:
+    explicit TCustomParser(const QByteArray& bytes);
+    virtual ~TCustomParser();
+    TCustomParser(const TCustomParser&) = delete;
+    TCustomParser& operator=(const TCustomParser&) = delete;
+
+    // Raises Exception "<message> - line <n>, column <n>".
+    [[noreturn]] virtual void Error(const QString& message);
+    // The characters up to, not including, the first of the delimiters (which becomes the current
+    // character); reaching the end first raises Error(description) unless the description is empty.
+    virtual QString ExtractTo(QStringView delimiters, const QString& description);
+    virtual QChar NextChar();
+    // The token text becomes the next character; false at the end of the input.
+    virtual bool NextToken();
+    virtual QChar PeekChar() const;
+    // Consumes the text when the input continues with exactly it.
+    virtual bool PeekString(QStringView text);
+    // Passes over blanks and control characters; the first other character becomes the current one.
+    virtual void SkipBlanks();
+
+    QChar Current() const { return FCurrent; }
+    const QString& TokenText() const { return FTokenText; }
+    int LineNumber() const;
+    int ColumnNumber() const;
+
+protected:
+    bool AtEnd() const { return FPos >= FEnd; }
+    void Rewind();
+
+    QString FBuffer;
+    const QChar* FBegin = nullptr;
+    const QChar* FEnd = nullptr;
+    const QChar* FPos = nullptr; // next character to read
+    QChar FCurrent;
+    QString FTokenText;
+
+private:
+    void UpdateLines() const;
+    mutable const QChar* FLinePos = nullptr; // lines counted up to here
+    mutable int FLine = 1;
+    mutable const QChar* FLineStart = nullptr;
+};
+
+enum TXMLToken { toEOF, toElement, toComment, toInstruction, toText, toCData, toEntityRef, toDTD, toEntity, toNotation };
+enum TXMLTagType { ttOpening, ttClosing, ttEmpty };
+
+// Cuts a document into tokens. Text and attribute values arrive with their references resolved:
+// the five predefined entities, character references and the internal entities the document declares
+// (expanded within MaxEntityExpansion characters and MaxEntityDepth levels per document, so that a
+// document of nested entities fails instead of filling the memory). References to external or unknown
+// entities stay as written: nothing outside the document is ever read.
+class TXMLParser : public TCustomParser {
+public:
+    explicit TXMLParser(const QByteArray& bytes, const QString& publicId = QString(),
+                        const QString& systemId = QString());
+
+    // Raises ESAXParseException with the message, the document's ids and the line and column.
+    [[noreturn]] void Error(const QString& message) override;
+    // As the base, with "End of file encountered in <description>" at the end of the input.
+    QString ExtractTo(QStringView delimiters, const QString& description) override;
+    bool NextToken() override;
+
+    TXMLToken Token() const { return FToken; }
+    TXMLTagType TagType() const { return FTagType; }
+    // Element name, instruction target, root name of a document type, entity or notation name.
+    const QString& Name() const { return FTokenText; }
+    // Text, CDATA and comment text, instruction data; valid until the next token.
+    QStringView Text() const { return FText; }
+    // Attributes of an element token, in document order.
+    const TSAXAttributeList& Attributes() const { return FAttributes; }
+    // PUBLIC, SYSTEM, NDATA and Value of document-type, entity and notation tokens ("" when absent).
+    const QString& PublicId() const { return FPublic; }
+    const QString& SystemId() const { return FSystem; }
+    const QString& NData() const { return FNData; }
+    const QString& Value() const { return FValue; }
+    // The token's parameters as a name=value list (attributes, or PUBLIC/SYSTEM/NDATA/Value), or for an
+    // instruction its data as the only entry.
+    TStringList Parameters() const;
+    bool InDTD() const { return FInDTD; }
+
+    // An internal entity whose references text and attribute values expand to; the first declaration
+    // of a name counts.
+    void DeclareEntity(const QString& name, const QString& replacement);
+    // An entity whose text lies outside the document: its references stay as written.
+    void DeclareExternalEntity(const QString& name);
+    void ClearEntities();
+
+    static constexpr qint64 DefaultMaxEntityExpansion = 4 * 1024 * 1024;
+    static constexpr int DefaultMaxEntityDepth = 32;
+    qint64 MaxEntityExpansion = DefaultMaxEntityExpansion;
+    int MaxEntityDepth = DefaultMaxEntityDepth;
+
+private:
+    [[noreturn]] void Raise(const QString& message);
+    void ReadMarkup();
+    void ReadTag();
+    void ReadClosingTag();
+    void ReadDocType();
+    bool ReadDTDToken();
+    void ReadDeclaration(TXMLToken kind, const QString& part);
+    void ReadText();
+    QStringView Until(QStringView terminator, const QString& part);
+    const QChar* SkipQuotedTo(const QChar* from, QChar stop, const QString& part);
+    void PassBlanks();
+    QString ReadName();
+    QString Intern(const QChar* from, const QChar* to);
+    QStringView Resolve(QStringView raw, QString& scratch);
+    void ResolveInto(QStringView raw, QString& out, int depth);
+    bool ResolveReference(QStringView& rest, QString& out, int depth);
+
+    TXMLToken FToken = toEOF;
+    TXMLTagType FTagType = ttOpening;
+    QStringView FText;
+    QString FTextScratch;
+    QString FValueScratch;
+    TSAXAttributeList FAttributes;
+    QString FPublic, FSystem, FNData, FValue;
+    QString FPublicIdOfDocument, FSystemIdOfDocument;
+    bool FInDTD = false;
+
+    QHash<QString, QString> FEntities;
+    QHash<QString, bool> FExternalEntities;
+    std::vector<QString> FExpanding;
+    qint64 FExpanded = 0;
+
+    struct InternSlot {
+        size_t hash = 0;
+        QString text;
+    };
+    std::vector<InternSlot> FInterned;
+};

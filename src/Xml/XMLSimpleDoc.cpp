@@ -1,0 +1,196 @@
+#include "src/Xml/XMLSimpleDoc.h"
+
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Xml/XMLParser.h"
+
+// --- TXMLElementList --------------------------------------------------------------------------------
+
+TXMLElement* TXMLElementList::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FItems[size_t(index)];
+}
+
+void TXMLElementList::SetItems(int index, TXMLElement* element)
+{
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    FItems[size_t(index)] = element;
+}
+
+int TXMLElementList::Add(TXMLElement* element)
+{
+    FItems.push_back(element);
+    return Count() - 1;
+}
+
+void TXMLElementList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    FItems.erase(FItems.begin() + index);
+}
+
+// --- TXMLElement ------------------------------------------------------------------------------------
+
+TXMLElement::TXMLElement(TXMLElementType elementType, const QString& name, TXMLElement* parent)
+    : ElementType(elementType)
+    , Name(name)
+    , Parent(parent)
+{
+}
+
+TXMLElement::~TXMLElement()
+{
+    // Children are freed without recursion, so that a deeply nested document cannot exhaust the stack.
+    std::vector<TXMLElement*> pending(Children.begin(), Children.end());
+    while (!pending.empty()) {
+        TXMLElement* e = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), e->Children.begin(), e->Children.end());
+        while (e->Children.Count() > 0)
+            e->Children.Delete(e->Children.Count() - 1);
+        delete e;
+    }
+}
+
+void TXMLElement::Normalise()
+{
+    std::vector<TXMLElement*> pending{this};
+    while (!pending.empty()) {
+        TXMLElement* e = pending.back();
+        pending.pop_back();
+        for (int i = e->Children.Count() - 1; i >= 0; --i) {
+            TXMLElement* child = e->Children.Items(i);
+            if (child->ElementType == xtText && i > 0 && e->Children.Items(i - 1)->ElementType == xtText) {
+                e->Children.Items(i - 1)->Text += child->Text;
+                e->Children.Delete(i);
+                delete child;
+            } else {
+                pending.push_back(child);
+            }
+        }
+    }
+}
+
+// --- TXMLSimpleDocHandler ---------------------------------------------------------------------------
+
+TXMLSimpleDocHandler::TXMLSimpleDocHandler() = default;
+
+TXMLSimpleDocHandler::~TXMLSimpleDocHandler()
+{
+    FreeLists();
+}
+
+void TXMLSimpleDocHandler::FreeLists()
+{
+    for (int i = 0; i < FEntities.Count(); ++i)
+        delete FEntities.Items(i);
+    for (int i = 0; i < FNotations.Count(); ++i)
+        delete FNotations.Items(i);
+    FEntities = TXMLEntityList();
+    FNotations = TXMLNotationList();
+}
+
+void TXMLSimpleDocHandler::DocumentType(const QString& name, const QString& publicId, const QString& systemId)
+{
+    FDocTypeName = name;
+    FPublicId = publicId;
+    FSystemId = systemId;
+}
+
+void TXMLSimpleDocHandler::NotationDeclaration(const QString& name, const QString& publicId, const QString& systemId)
+{
+    FNotations.Add(new TXMLNotation{name, publicId, systemId});
+}
+
+void TXMLSimpleDocHandler::UnparsedEntityDeclaration(const QString& name, const QString& publicId,
+                                                     const QString& systemId, const QString& notationName)
+{
+    FEntities.Add(new TXMLEntity{name, publicId, systemId, notationName});
+}
+
+void TXMLSimpleDocHandler::StartDocument()
+{
+    FDocTypeName.clear();
+    FPublicId.clear();
+    FSystemId.clear();
+    FEncoding.clear();
+    FStandalone = false;
+    FVersion = 0;
+    FCurrent = nullptr;
+    FRoot.reset();
+    FreeLists();
+    FRoot = std::make_unique<TXMLElement>(xtDocument, QStringLiteral("XML Document"), nullptr);
+    FCurrent = FRoot.get();
+}
+
+void TXMLSimpleDocHandler::EndDocument()
+{
+    if (FRoot)
+        FRoot->Normalise();
+}
+
+TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const QString& name)
+{
+    if (!FCurrent)
+        StartDocument();
+    auto* e = new TXMLElement(elementType, name, FCurrent);
+    FCurrent->Children.Add(e);
+    return e;
+}
+
+void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttributeList& attributes)
+{
+    TXMLElement* e = AddChild(xtElement, name);
+    for (int i = 0; i < attributes.Length(); ++i)
+        e->Attributes.SetValues(attributes.Name(i), attributes.Value(i));
+    FCurrent = e;
+}
+
+void TXMLSimpleDocHandler::EndElement(const QString&)
+{
+    if (FCurrent)
+        FCurrent = FCurrent->Parent ? FCurrent->Parent : FRoot.get();
+}
+
+void TXMLSimpleDocHandler::Characters(QStringView text)
+{
+    bool blank = true;
+    for (const QChar c : text)
+        if (c.unicode() > 32) {
+            blank = false;
+            break;
+        }
+    if (!blank)
+        AddChild(xtText, QString())->Text = text.toString();
+}
+
+void TXMLSimpleDocHandler::ProcessingInstruction(const QString& target, const QString& data)
+{
+    if (UpperCase(target) == QLatin1String("XML")) {
+        TStringList tokens;
+        try {
+            ExtractParameters(data, tokens);
+        } catch (const EParserUnfinished&) {
+            tokens.Clear();
+        }
+        for (int i = 0; i + 1 < tokens.Count(); i += 2) {
+            const QString& name = tokens[i];
+            const QString& value = tokens[i + 1];
+            if (name == QLatin1String("encoding"))
+                FEncoding = value;
+            else if (name == QLatin1String("standalone"))
+                FStandalone = UpperCase(value) == QLatin1String("YES");
+            else if (name == QLatin1String("version"))
+                FVersion = StrToFloatDef(value, 0);
+        }
+    }
+    AddChild(xtInstruction, target)->Text = data;
+}
+
+void TXMLSimpleDocHandler::Comment(QStringView text)
+{
+    AddChild(xtComment, QString())->Text = text.toString();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Xml/SAX.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// A small in-memory tree of a parsed document, built by a SAX handler: elements with their attributes
+// and children, texts, comments and instructions under a document root, with the document's declaration
+// data, document-type ids, unparsed entities and notations beside it.
+
+enum TXMLElementType { xtDocument, xtElement, xtComment, xtInstruction, xtText };
+
+class TXMLElement;
+
+// The children of an element; the list does not free them (their element does).
+class TXMLElementList {
+public:
+    int Count() const { return int(FItems.size()); }
+    TXMLElement* Items(int index) const;
+    TXMLElement* GetItems(int index) const { return Items(index); }
+    void SetItems(int index, TXMLElement* element);
+    int Add(TXMLElement* element);
+    // Takes the entry out of the list without freeing it.
+    void Delete(int index);
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    std::vector<TXMLElement*> FItems;
+};
+
+// One node of the tree. It owns its attribute list and its children.
+class TXMLElement {
+public:
+    TXMLElement(TXMLElementType elementType, const QString& name, TXMLElement* parent);
+    ~TXMLElement();
+    TXMLElement(const TXMLElement&) = delete;
+    TXMLElement& operator=(const TXMLElement&) = delete;
+
+    TXMLElementType ElementType;
+    // Tag name of an element, target of an instruction, "XML Document" for the root, "" otherwise.
+    QString Name;
+    // Text of a text or comment node, data of an instruction, "" for elements.
+    QString Text;
+    // name=value entries.
+    TStringList Attributes;
+    TXMLElementList Children;
+    TXMLElement* Parent;
+
+    // Joins text children that follow one another, at every level below this node.
+    void Normalise();
+};
+
+struct TXMLEntity {
+    QString Name;
+    QString PublicId;
+    QString SystemId;
+    QString NotationName;
+};
+
+struct TXMLNotation {
+    QString Name;
+    QString PublicId;
+    QString SystemId;
+};
+
+// Entities and notations of a document; the handler that fills the lists frees their items.
+template <typename T>
+class TXMLItemList {
+public:
+    int Count() const { return int(FItems.size()); }
+    T* Items(int index) const { return FItems.at(size_t(index)); }
+    void SetItems(int index, T* item) { FItems.at(size_t(index)) = item; }
+    int Add(T* item)
+    {
+        FItems.push_back(item);
+        return int(FItems.size()) - 1;
+    }
+
+private:
+    std::vector<T*> FItems;
+};
+using TXMLEntityList = TXMLItemList<TXMLEntity>;
+using TXMLNotationList = TXMLItemList<TXMLNotation>;
+
+// Builds the tree of the document being parsed. The tree lives until the next document starts or the
+// handler goes; a caller that reads it after the parse keeps its own pointer to the handler.
+//   auto doc = std::make_shared<TXMLSimpleDocHandler>();
+//   TSAXQuillParser parser(doc, doc, nullptr, doc);
+//   parser.Parse(fileName);
+//   for (TXMLElement* e : doc->Root()->Children) ...
+class TXMLSimpleDocHandler : public TSAXHandlerBase {
+public:
+    TXMLSimpleDocHandler();
+    ~TXMLSimpleDocHandler() override;
+
+    void DocumentType(const QString& name, const QString& publicId, const QString& systemId) override;
+    void NotationDeclaration(const QString& name, const QString& publicId, const QString& systemId) override;
+    void UnparsedEntityDeclaration(const QString& name, const QString& publicId, const QString& systemId,
+                                   const QString& notationName) override;
+    void StartDocument() override;
+    void EndDocument() override;
+    void StartElement(const QString& name, const ISAXAttributeList& attributes) override;
+    void EndElement(const QString& name) override;
+    void Characters(QStringView text) override;
+    void ProcessingInstruction(const QString& target, const QString& data) override;
+    void Comment(QStringView text) override;
+
+    // The document node ("XML Document"), nullptr before the first parse.
+    TXMLElement* Root() const { return FRoot.get(); }
+    const QString& DocTypeName() const { return FDocTypeName; }
+    const QString& PublicId() const { return FPublicId; }
+    const QString& SystemId() const { return FSystemId; }
+    const QString& Encoding() const { return FEncoding; }
+    bool Standalone() const { return FStandalone; }
+    double Version() const { return FVersion; }
+    const TXMLEntityList& Entities() const { return FEntities; }
+    const TXMLNotationList& Notations() const { return FNotations; }
+    TXMLElement* Current() const { return FCurrent; }
+
+private:
+    void FreeLists();
+    TXMLElement* AddChild(TXMLElementType elementType, const QString& name);
+
+    std::unique_ptr<TXMLElement> FRoot;
+    TXMLElement* FCurrent = nullptr;
+    QString FDocTypeName;
+    QString FPublicId;
+    QString FSystemId;
+    QString FEncoding;
+    bool FStandalone = false;
+    double FVersion = 0;
+    TXMLEntityList FEntities;
+    TXMLNotationList FNotations;
+};
