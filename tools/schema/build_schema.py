@@ -35,7 +35,7 @@ DATA = os.path.join(ROOT, "data")
 STAMPS = os.path.join(HERE, "stamps.json")
 
 # Which file holds which database; every other database goes to dbSchema.xml.
-FILE_OF_DATABASE = {"chemdb": "ChemDBdbSchema.xml", "mapping": "dbMapSchema.xml"}
+FILE_OF_DATABASE = {"chemdb": "ChemDBdbSchema.xml", "mapping": "dbMapSchema.xml", "mappingdata": "dbMapSchema.xml"}
 DEFAULT_FILE = "dbSchema.xml"
 # Database order inside dbSchema.xml.
 ORDER = ["TAVClientsAndBudgets", "TAVWork", "TAVQueries", "TAV"]
