@@ -55,6 +55,7 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
     } release{FTokenizer};
 
     FElementStack.clear();
+    FSawElement = false;
     tokenizer.ClearEntities();
     FDocumentHandler->StartDocument();
     while (tokenizer.Token() != toEOF) {
@@ -96,12 +97,17 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
             open << *it;
         Fail(QStringLiteral("Missing closing tag(s) - %1").arg(open.join(QStringLiteral(", "))));
     }
+    // An empty or cut-off file is no document, not an empty one.
+    if (!FSawElement)
+        Fail(QStringLiteral("Missing root element"));
     FDocumentHandler->EndDocument();
 }
 
 void TSAXQuillParser::DoElement()
 {
     const QString& name = FTokenizer->Name();
+    if (FTokenizer->TagType() != ttClosing)
+        FSawElement = true;
     switch (FTokenizer->TagType()) {
     case ttOpening:
         FElementStack.push_back(name);

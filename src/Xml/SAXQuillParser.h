@@ -40,4 +40,5 @@ private:
 
     std::vector<QString> FElementStack;
     TXMLParser* FTokenizer = nullptr;
+    bool FSawElement = false;
 };

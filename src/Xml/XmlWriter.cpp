@@ -70,8 +70,13 @@ void WriteTagLine(const QString& tag, const QString* content)
     if (gIndentLevel > 0)
         line.fill(u' ', gIndentLevel);
     line += u'<' + tag + u'>';
-    if (content)
-        line += *content + QStringLiteral("</") + tag + u'>';
+    if (content) {
+        // The closing tag names the element only, without the attributes of the opening tag.
+        qsizetype nameEnd = 0;
+        while (nameEnd < tag.size() && tag[nameEnd].unicode() > 32)
+            ++nameEnd;
+        line += *content + QStringLiteral("</") + tag.left(nameEnd) + u'>';
+    }
     line += u'\n';
     Write(line);
     if (!tag.startsWith(u'/') && !content && !tag.endsWith(u'/'))

@@ -25,7 +25,8 @@ void CreateXmlFile(const QString& fileName);
 // An opening tag (the indent then rises), a closing tag "/name" (the indent drops first) or an empty
 // element "name/".
 void WriteXmlTag(const QString& tag);
-// One line: the element with the value as its text, escaped; a Null value writes the tag alone as above.
+// One line: the element with the value as its text, escaped, and its closing tag (the element name
+// without the attributes); a Null value writes the tag alone as above.
 // Numbers and dates are written in the current formats.
 void WriteXmlTag(const QString& tag, const Variant& value);
 // As WriteXmlTag, with the text written as it stands: for content that is already markup.

@@ -1,0 +1,140 @@
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Xml/SAXMSParser.h"
+#include "src/Xml/SAXQuillParser.h"
+#include "src/Xml/XMLSimpleDoc.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<TXMLSimpleDocHandler> Tree(const QByteArray& doc)
+{
+    auto handler = std::make_shared<TXMLSimpleDocHandler>();
+    TSAXQuillParser parser(handler, handler, nullptr, handler);
+    TSAXInputSource source(doc);
+    parser.Parse(source);
+    return handler;
+}
+
+// The tree as one line per node, indented by depth, for comparisons that print readably.
+std::string Dump(const TXMLElement* e, int depth = 0)
+{
+    static const char* kinds[] = {"document", "element", "comment", "instruction", "text"};
+    std::string line = std::string(size_t(depth) * 2, ' ') + kinds[e->ElementType];
+    if (!e->Name.isEmpty())
+        line += " " + e->Name.toStdString();
+    if (!e->Text.isEmpty())
+        line += " [" + e->Text.toStdString() + "]";
+    if (e->Attributes.Count() > 0)
+        line += " {" + e->Attributes.ToQStringList().join(u',').toStdString() + "}";
+    line += "\n";
+    for (const TXMLElement* child : e->Children)
+        line += Dump(child, depth + 1);
+    return line;
+}
+
+} // namespace
+
+TEST(SimpleDoc, BuildsTheTreeOfElementsTextsAndAttributes)
+{
+    auto doc = Tree("<a>hello<b x=\"1\"/></a>");
+    EXPECT_EQ(Dump(doc->Root()), "document XML Document\n"
+                                 "  element a\n"
+                                 "    text [hello]\n"
+                                 "    element b {x=1}\n");
+    const TXMLElement* a = doc->Root()->Children.Items(0);
+    EXPECT_EQ(a->Parent, doc->Root());
+    EXPECT_EQ(a->Children.Items(1)->Parent, a);
+    EXPECT_EQ(doc->Root()->Parent, nullptr);
+}
+
+TEST(SimpleDoc, LayoutBlanksGiveNoTextNodesAndNeighbouringTextsJoin)
+{
+    auto doc = Tree("<?xml version=\"1.0\"?>\n<root>\n  <!-- note -->\n  <a>x<![CDATA[<y>]]>z</a>\n"
+                    "  <only><inner>t1<![CDATA[t2]]></inner></only>\n  <c>  padded  </c>\n  <e v=\"\" w=\"1\" w=\"2\"/>\n</root>\n");
+    EXPECT_EQ(Dump(doc->Root()), "document XML Document\n"
+                                 "  instruction xml [version=\"1.0\"]\n"
+                                 "  element root\n"
+                                 "    comment [ note ]\n"
+                                 "    element a\n"
+                                 "      text [x<y>z]\n"
+                                 "    element only\n"
+                                 "      element inner\n"
+                                 "        text [t1t2]\n"
+                                 "    element c\n"
+                                 "      text [  padded  ]\n"
+                                 "    element e {w=2}\n");
+}
+
+TEST(SimpleDoc, ReadsTheDeclarationAndTheDocumentType)
+{
+    auto doc = Tree("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>"
+                    "<!DOCTYPE r SYSTEM \"r.dtd\" [<!NOTATION gif SYSTEM \"image/gif\"><!ENTITY p SYSTEM \"p.gif\" NDATA gif>]><r/>");
+    EXPECT_DOUBLE_EQ(doc->Version(), 1.0);
+    EXPECT_TRUE(doc->Standalone());
+    EXPECT_EQ(doc->Encoding(), "ISO-8859-1");
+    EXPECT_EQ(doc->DocTypeName(), "r");
+    EXPECT_EQ(doc->SystemId(), "r.dtd");
+    ASSERT_EQ(doc->Notations().Count(), 1);
+    EXPECT_EQ(doc->Notations().Items(0)->SystemId, "image/gif");
+    ASSERT_EQ(doc->Entities().Count(), 1);
+    EXPECT_EQ(doc->Entities().Items(0)->NotationName, "gif");
+
+    // The version is read with the current decimal separator.
+    FormatSettings.DecimalSeparator = QLatin1Char(',');
+    auto comma = Tree("<?xml version=\"1.0\" standalone=\"no\"?><r/>");
+    ResetFormatSettings();
+    EXPECT_DOUBLE_EQ(comma->Version(), 0);
+    EXPECT_FALSE(comma->Standalone());
+}
+
+TEST(SimpleDoc, ASecondParseReplacesTheFirstTree)
+{
+    auto handler = std::make_shared<TXMLSimpleDocHandler>();
+    TSAXQuillParser parser(handler, handler);
+    TSAXInputSource first(QByteArray("<!DOCTYPE one [<!NOTATION n SYSTEM \"x\">]><one/>"));
+    parser.Parse(first);
+    TSAXInputSource second(QByteArray("<two/>"));
+    parser.Parse(second);
+    EXPECT_EQ(Dump(handler->Root()), "document XML Document\n  element two\n");
+    EXPECT_EQ(handler->DocTypeName(), "");
+    EXPECT_EQ(handler->Notations().Count(), 0);
+}
+
+TEST(SimpleDoc, BothParsersBuildTheSameTree)
+{
+    const QByteArray doc = "<?xml version=\"1.0\"?><!-- c --><r a=\"1\" b=\"&amp;\"><x>1 &lt; 2</x><y><![CDATA[z]]>w</y>"
+                           "<?p d?></r>";
+    auto builtIn = Tree(doc);
+    auto platform = std::make_shared<TXMLSimpleDocHandler>();
+    TSAXMSParser parser(platform, platform);
+    TSAXInputSource source(doc);
+    parser.Parse(source);
+    EXPECT_EQ(Dump(builtIn->Root()), Dump(platform->Root()));
+    EXPECT_EQ(Dump(builtIn->Root()), "document XML Document\n"
+                                     "  instruction xml [version=\"1.0\"]\n"
+                                     "  comment [ c ]\n"
+                                     "  element r {a=1,b=&}\n"
+                                     "    element x\n"
+                                     "      text [1 < 2]\n"
+                                     "    element y\n"
+                                     "      text [zw]\n"
+                                     "    instruction p [d]\n");
+}
+
+TEST(SimpleDoc, AVeryDeepTreeIsBuiltAndFreed)
+{
+    QByteArray doc;
+    for (int i = 0; i < 100000; ++i)
+        doc += "<e>";
+    for (int i = 0; i < 100000; ++i)
+        doc += "</e>";
+    auto handler = Tree(doc);
+    const TXMLElement* e = handler->Root();
+    int depth = 0;
+    while (e->Children.Count() > 0) {
+        e = e->Children.Items(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, 100000);
+}
