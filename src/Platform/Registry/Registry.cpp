@@ -1,0 +1,966 @@
+#include "src/Platform/Registry/Registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Registry {
+namespace {
+
+const QString kFormatName = QStringLiteral("TAV registry");
+constexpr int kFormatVersion = 1;
+constexpr int kLockWaitMs = 10000;
+
+struct Value {
+    QString name;
+    ValueType type = ValueType::None;
+    QByteArray data;
+};
+
+struct Key {
+    QString name;
+    KeyLimit limit = KeyLimit::None;
+    qint64 written = 0; // milliseconds since the epoch, 0 when unknown
+    std::vector<Value> values;
+    std::map<QString, std::unique_ptr<Key>> subKeys; // by the name in lower case
+
+    Key* Child(const QString& childName) const
+    {
+        const auto it = subKeys.find(childName.toLower());
+        return it == subKeys.end() ? nullptr : it->second.get();
+    }
+    Value* FindValue(const QString& valueName)
+    {
+        for (Value& v : values)
+            if (QString::compare(v.name, valueName, Qt::CaseInsensitive) == 0)
+                return &v;
+        return nullptr;
+    }
+    void Touch() { written = QDateTime::currentMSecsSinceEpoch(); }
+};
+
+// Identity of a file's current contents: a save replaces the file by a new one, so any change shows.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+struct Hive {
+    HKEY handle;
+    QString label;
+    QString fileName; // empty: the default place
+    std::unique_ptr<Key> root;
+    FileStamp stamp;
+    bool loaded = false;
+    QString damage; // why the file could not be read; the hive is then read-only
+};
+
+struct Handle {
+    Hive* hive = nullptr;
+    QStringList path;
+    unsigned access = 0;
+};
+
+QRecursiveMutex& Mutex()
+{
+    static QRecursiveMutex m;
+    return m;
+}
+
+Hive& UserHive()
+{
+    static Hive h{HKEY_CURRENT_USER, QStringLiteral("HKEY_CURRENT_USER"), {}, {}, {}, false, {}};
+    return h;
+}
+
+Hive& MachineHive()
+{
+    static Hive h{HKEY_LOCAL_MACHINE, QStringLiteral("HKEY_LOCAL_MACHINE"), {}, {}, {}, false, {}};
+    return h;
+}
+
+std::map<HKEY, Handle>& Handles()
+{
+    static std::map<HKEY, Handle> handles;
+    return handles;
+}
+
+HKEY gNextHandle = 1;
+thread_local QString tLastError;
+
+Status Fail(Status status, const QString& why)
+{
+    tLastError = why;
+    return status;
+}
+
+Hive* HiveOf(HKEY handle)
+{
+    if (handle == HKEY_CURRENT_USER)
+        return &UserHive();
+    if (handle == HKEY_LOCAL_MACHINE)
+        return &MachineHive();
+    return nullptr;
+}
+
+QString ProgramFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+QString DefaultFile(const Hive& hive)
+{
+    if (hive.handle == HKEY_CURRENT_USER)
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+               + QStringLiteral("/TAV/UserRegistry.json");
+    QString folder = qEnvironmentVariable("TAV_MACHINE_DIR");
+    if (folder.isEmpty())
+        folder = ProgramFolder();
+    return folder + QStringLiteral("/MachineRegistry.json");
+}
+
+QString FileOf(const Hive& hive)
+{
+    return hive.fileName.isEmpty() ? DefaultFile(hive) : hive.fileName;
+}
+
+FileStamp StatFile(const QString& fileName)
+{
+    FileStamp s;
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+// A file or folder may be written when the system allows it and its owner's write permission is set:
+// a hive made read-only on purpose stays read-only even for the administrator.
+bool PathWritable(const QString& path, QString* why)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        *why = QStringLiteral("\"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (::access(native.constData(), W_OK) != 0) {
+        *why = QStringLiteral("\"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (!(st.st_mode & S_IWUSR)) {
+        *why = QStringLiteral("\"%1\" is read-only").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool CanWrite(const Hive& hive, QString* why)
+{
+    if (!hive.damage.isEmpty()) {
+        *why = hive.damage;
+        return false;
+    }
+    const QString file = FileOf(hive);
+    const QFileInfo fi(file);
+    QString reason;
+    bool ok;
+    if (fi.exists()) {
+        ok = PathWritable(file, &reason) && PathWritable(fi.absolutePath(), &reason);
+    } else {
+        // The file is made on the first change: the nearest existing folder above it must be writable.
+        QString folder = fi.absolutePath();
+        while (!QFileInfo::exists(folder) && folder != QLatin1String("/"))
+            folder = QFileInfo(folder).absolutePath();
+        if (!QFileInfo(folder).isDir()) {
+            reason = QStringLiteral("\"%1\" is not a folder").arg(folder);
+            ok = false;
+        } else
+            ok = PathWritable(folder, &reason);
+    }
+    if (!ok)
+        *why = QStringLiteral("the registry file \"%1\" of %2 cannot be written (%3)").arg(file, hive.label, reason);
+    return ok;
+}
+
+QStringList SplitPath(const QString& path)
+{
+    return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+QString PathText(const Hive& hive, const QStringList& path)
+{
+    return path.isEmpty() ? hive.label : hive.label + QLatin1Char('\\') + path.join(QLatin1Char('\\'));
+}
+
+// --- The file format --------------------------------------------------------------------------------
+
+QString TypeName(ValueType t)
+{
+    switch (t) {
+    case ValueType::String: return QStringLiteral("string");
+    case ValueType::ExpandString: return QStringLiteral("expandstring");
+    case ValueType::Binary: return QStringLiteral("binary");
+    case ValueType::Integer: return QStringLiteral("integer");
+    case ValueType::None: break;
+    }
+    return QStringLiteral("none");
+}
+
+bool TypeFromName(const QString& name, ValueType& t)
+{
+    static const std::pair<const char*, ValueType> names[] = {
+        {"none", ValueType::None}, {"string", ValueType::String}, {"expandstring", ValueType::ExpandString},
+        {"binary", ValueType::Binary}, {"integer", ValueType::Integer}};
+    for (const auto& [n, v] : names)
+        if (name == QLatin1String(n)) {
+            t = v;
+            return true;
+        }
+    return false;
+}
+
+QJsonObject ValueToJson(const Value& v)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("name"), v.name);
+    o.insert(QStringLiteral("type"), TypeName(v.type));
+    // Texts and numbers are kept readable when they come back byte for byte; anything else as hex.
+    if ((v.type == ValueType::String || v.type == ValueType::ExpandString) && v.data.endsWith('\0')) {
+        const QByteArray bytes = v.data.chopped(1);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = decoder(bytes);
+        if (!decoder.hasError() && text.toUtf8() == bytes) {
+            o.insert(QStringLiteral("text"), text);
+            return o;
+        }
+    }
+    if (v.type == ValueType::Integer && v.data.size() == 4) {
+        const quint32 n = quint32(quint8(v.data[0])) | quint32(quint8(v.data[1])) << 8
+                          | quint32(quint8(v.data[2])) << 16 | quint32(quint8(v.data[3])) << 24;
+        o.insert(QStringLiteral("number"), double(n));
+        return o;
+    }
+    o.insert(QStringLiteral("hex"), QString::fromLatin1(v.data.toHex()));
+    return o;
+}
+
+QJsonObject KeyToJson(const Key& k)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("name"), k.name);
+    if (k.limit == KeyLimit::ReadWrite)
+        o.insert(QStringLiteral("limit"), QStringLiteral("readwrite"));
+    else if (k.limit == KeyLimit::ReadOnly)
+        o.insert(QStringLiteral("limit"), QStringLiteral("read"));
+    if (k.written != 0)
+        o.insert(QStringLiteral("written"),
+                 QDateTime::fromMSecsSinceEpoch(k.written, Qt::UTC).toString(Qt::ISODateWithMs));
+    QJsonArray values;
+    for (const Value& v : k.values)
+        values.append(ValueToJson(v));
+    o.insert(QStringLiteral("values"), values);
+    QJsonArray keys;
+    for (const auto& [lower, sub] : k.subKeys)
+        keys.append(KeyToJson(*sub));
+    o.insert(QStringLiteral("keys"), keys);
+    return o;
+}
+
+QByteArray DocumentBytes(const Key& root)
+{
+    QJsonObject doc;
+    doc.insert(QStringLiteral("format"), kFormatName);
+    doc.insert(QStringLiteral("version"), kFormatVersion);
+    doc.insert(QStringLiteral("root"), KeyToJson(root));
+    return QJsonDocument(doc).toJson(QJsonDocument::Indented);
+}
+
+bool ValueFromJson(const QJsonObject& o, Value& v, QString& error)
+{
+    v.name = o.value(QStringLiteral("name")).toString();
+    if (!TypeFromName(o.value(QStringLiteral("type")).toString(), v.type)) {
+        error = QStringLiteral("value \"%1\" has an unknown type").arg(v.name);
+        return false;
+    }
+    if (o.contains(QStringLiteral("text"))) {
+        v.data = o.value(QStringLiteral("text")).toString().toUtf8();
+        v.data.append('\0');
+    } else if (o.contains(QStringLiteral("number"))) {
+        const double d = o.value(QStringLiteral("number")).toDouble(-1);
+        if (d < 0 || d > 4294967295.0 || d != std::floor(d)) {
+            error = QStringLiteral("value \"%1\" holds no 32-bit number").arg(v.name);
+            return false;
+        }
+        const quint32 n = quint32(d);
+        v.data = QByteArray(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            v.data[i] = char((n >> (8 * i)) & 0xFF);
+    } else {
+        const QString hex = o.value(QStringLiteral("hex")).toString();
+        if (hex.size() % 2 != 0) {
+            error = QStringLiteral("value \"%1\" holds damaged data").arg(v.name);
+            return false;
+        }
+        for (QChar c : hex)
+            if (c.unicode() >= 128 || !std::isxdigit(c.unicode())) {
+                error = QStringLiteral("value \"%1\" holds damaged data").arg(v.name);
+                return false;
+            }
+        v.data = QByteArray::fromHex(hex.toLatin1());
+    }
+    return true;
+}
+
+bool KeyFromJson(const QJsonObject& o, Key& k, QString& error)
+{
+    k.name = o.value(QStringLiteral("name")).toString();
+    const QString limit = o.value(QStringLiteral("limit")).toString();
+    k.limit = limit == QLatin1String("read")        ? KeyLimit::ReadOnly
+              : limit == QLatin1String("readwrite") ? KeyLimit::ReadWrite
+                                                    : KeyLimit::None;
+    const QString written = o.value(QStringLiteral("written")).toString();
+    if (!written.isEmpty()) {
+        const QDateTime when = QDateTime::fromString(written, Qt::ISODateWithMs);
+        k.written = when.isValid() ? when.toMSecsSinceEpoch() : 0;
+    }
+    for (const QJsonValue& jv : o.value(QStringLiteral("values")).toArray()) {
+        Value v;
+        if (!ValueFromJson(jv.toObject(), v, error))
+            return false;
+        if (k.FindValue(v.name))
+            continue; // a repeated name keeps its first value
+        k.values.push_back(std::move(v));
+    }
+    for (const QJsonValue& jk : o.value(QStringLiteral("keys")).toArray()) {
+        auto sub = std::make_unique<Key>();
+        if (!KeyFromJson(jk.toObject(), *sub, error))
+            return false;
+        if (sub->name.contains(QLatin1Char('\\')) || sub->name.isEmpty()) {
+            error = QStringLiteral("a key below \"%1\" has an invalid name").arg(k.name);
+            return false;
+        }
+        const QString lower = sub->name.toLower();
+        if (k.subKeys.count(lower) == 0)
+            k.subKeys.emplace(lower, std::move(sub));
+    }
+    return true;
+}
+
+bool ParseDocument(const QByteArray& bytes, Key& root, QString& error)
+{
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
+    if (doc.isNull() || !doc.isObject()) {
+        error = pe.error == QJsonParseError::NoError ? QStringLiteral("not a registry file") : pe.errorString();
+        return false;
+    }
+    const QJsonObject o = doc.object();
+    if (o.value(QStringLiteral("format")).toString() != kFormatName) {
+        error = QStringLiteral("not a registry file");
+        return false;
+    }
+    if (o.value(QStringLiteral("version")).toInt() > kFormatVersion) {
+        error = QStringLiteral("written by a newer version of the program");
+        return false;
+    }
+    return KeyFromJson(o.value(QStringLiteral("root")).toObject(), root, error);
+}
+
+// --- Hives in memory --------------------------------------------------------------------------------
+
+// Reads the hive again when its file changed since it was last read.
+void Refresh(Hive& hive)
+{
+    const QString file = FileOf(hive);
+    const FileStamp stamp = StatFile(file);
+    if (hive.loaded && stamp == hive.stamp && hive.root)
+        return;
+    hive.damage.clear();
+    auto root = std::make_unique<Key>();
+    if (stamp.exists) {
+        QFile f(file);
+        QString error;
+        if (!f.open(QIODevice::ReadOnly))
+            error = f.errorString();
+        else if (!ParseDocument(f.readAll(), *root, error))
+            root = std::make_unique<Key>();
+        if (!error.isEmpty())
+            hive.damage = QStringLiteral("the registry file \"%1\" of %2 cannot be read (%3)")
+                              .arg(file, hive.label, error);
+    }
+    hive.root = std::move(root);
+    hive.stamp = stamp;
+    hive.loaded = true;
+}
+
+Key* FindKey(Key* root, const QStringList& path)
+{
+    Key* k = root;
+    for (const QString& part : path) {
+        if (!k)
+            return nullptr;
+        k = k->Child(part);
+    }
+    return k;
+}
+
+// The rights that the key at path may grant: none beyond reading in a hive that cannot be written,
+// and no more than the strictest limit on the way down.
+unsigned Allowed(const Hive& hive, const QStringList& path, QString* why)
+{
+    if (!CanWrite(hive, why))
+        return AccessRead;
+    KeyLimit limit = KeyLimit::None;
+    Key* k = hive.root.get();
+    QStringList at;
+    auto take = [&](const Key* key) {
+        if (key->limit > limit) {
+            limit = key->limit;
+            *why = QStringLiteral("the key \"%1\" grants %2")
+                       .arg(PathText(hive, at), limit == KeyLimit::ReadOnly ? QStringLiteral("reading only")
+                                                                            : QStringLiteral("no full access"));
+        }
+    };
+    take(k);
+    for (const QString& part : path) {
+        k = k ? k->Child(part) : nullptr;
+        if (!k)
+            break;
+        at << k->name;
+        take(k);
+    }
+    switch (limit) {
+    case KeyLimit::ReadOnly: return AccessRead;
+    case KeyLimit::ReadWrite: return AccessReadWrite;
+    case KeyLimit::None: break;
+    }
+    return AccessAll;
+}
+
+// Runs a change on the newest state of the hive and saves it, under the lock that other processes
+// take for the same file. The change looks its keys up itself, since the file may have changed.
+Status Modify(Hive& hive, const std::function<Status(Key& root)>& change)
+{
+    QString why;
+    if (!CanWrite(hive, &why))
+        return Fail(Status::AccessDenied, why);
+    const QString file = FileOf(hive);
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder))
+        return Fail(Status::WriteFailed, QStringLiteral("cannot create the folder \"%1\" of the registry file").arg(folder));
+    QLockFile lock(file + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs))
+        return Fail(Status::WriteFailed,
+                    QStringLiteral("the registry file \"%1\" is locked by another program").arg(file));
+    hive.loaded = false; // always start from what the file holds now
+    Refresh(hive);
+    if (!hive.damage.isEmpty())
+        return Fail(Status::AccessDenied, hive.damage);
+    const Status st = change(*hive.root);
+    if (st != Status::Ok) {
+        hive.loaded = false;
+        return st;
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(DocumentBytes(*hive.root)) < 0 || !out.commit()) {
+        hive.loaded = false;
+        return Fail(Status::WriteFailed,
+                    QStringLiteral("cannot save the registry file \"%1\" (%2)").arg(file, out.errorString()));
+    }
+    hive.stamp = StatFile(file);
+    return Status::Ok;
+}
+
+// The hive, the path and the rights of a handle; the hive is read again when its file changed.
+Status Resolve(HKEY handle, Hive*& hive, QStringList& path, unsigned& access)
+{
+    if (Hive* h = HiveOf(handle)) {
+        hive = h;
+        path.clear();
+        Refresh(*h);
+        QString why;
+        access = Allowed(*h, path, &why);
+        return Status::Ok;
+    }
+    const auto it = Handles().find(handle);
+    if (handle == 0 || it == Handles().end())
+        return Fail(Status::InvalidHandle, QStringLiteral("no registry key is open with the handle %1").arg(handle));
+    hive = it->second.hive;
+    path = it->second.path;
+    access = it->second.access;
+    Refresh(*hive);
+    if (!FindKey(hive->root.get(), path))
+        return Fail(Status::KeyDeleted, QStringLiteral("the key \"%1\" has been deleted").arg(PathText(*hive, path)));
+    return Status::Ok;
+}
+
+HKEY NewHandle(Hive* hive, const QStringList& path, unsigned access)
+{
+    const HKEY h = gNextHandle++;
+    Handles()[h] = Handle{hive, path, access};
+    return h;
+}
+
+// The key names as stored, for the path as the caller spelt it.
+QStringList StoredPath(Key* root, const QStringList& path)
+{
+    QStringList stored;
+    Key* k = root;
+    for (const QString& part : path) {
+        k = k ? k->Child(part) : nullptr;
+        stored << (k ? k->name : part);
+    }
+    return stored;
+}
+
+Status OpenExisting(Hive* hive, const QStringList& full, unsigned access, HKEY& result)
+{
+    if (access == 0)
+        access = AccessRead;
+    QString why;
+    const unsigned allowed = Allowed(*hive, full, &why);
+    if (access & ~allowed)
+        return Fail(Status::AccessDenied, QStringLiteral("access to \"%1\" is denied: %2").arg(PathText(*hive, full), why));
+    result = NewHandle(hive, StoredPath(hive->root.get(), full), access);
+    return Status::Ok;
+}
+
+Status NeedRight(const Hive& hive, const QStringList& path, unsigned access, unsigned right, const char* what)
+{
+    if (access & right)
+        return Status::Ok;
+    return Fail(Status::AccessDenied, QStringLiteral("the key \"%1\" is open without the right to %2")
+                                          .arg(PathText(hive, path), QLatin1String(what)));
+}
+
+} // namespace
+
+// --- The interface ----------------------------------------------------------------------------------
+
+Status OpenKey(HKEY base, const QString& subKey, unsigned access, HKEY& result)
+{
+    QMutexLocker locker(&Mutex());
+    result = 0;
+    Hive* hive;
+    QStringList path;
+    unsigned baseAccess;
+    if (const Status st = Resolve(base, hive, path, baseAccess); st != Status::Ok)
+        return st;
+    const QStringList full = path + SplitPath(subKey);
+    if (!FindKey(hive->root.get(), full))
+        return Fail(Status::NotFound, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full)));
+    return OpenExisting(hive, full, access, result);
+}
+
+Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result, bool* created)
+{
+    QMutexLocker locker(&Mutex());
+    result = 0;
+    if (created)
+        *created = false;
+    Hive* hive;
+    QStringList path;
+    unsigned baseAccess;
+    if (const Status st = Resolve(base, hive, path, baseAccess); st != Status::Ok)
+        return st;
+    const QStringList full = path + SplitPath(subKey);
+    if (FindKey(hive->root.get(), full))
+        return OpenExisting(hive, full, access, result);
+    if (access == 0)
+        access = AccessRead;
+    // The nearest existing key must let subkeys be made; the new keys inherit its limit.
+    QStringList existing = full;
+    while (!existing.isEmpty() && !FindKey(hive->root.get(), existing))
+        existing.removeLast();
+    QString why;
+    const unsigned allowed = Allowed(*hive, existing, &why);
+    if (!(allowed & AccessCreateSubKey) || (access & ~allowed))
+        return Fail(Status::AccessDenied,
+                    QStringLiteral("cannot create the key \"%1\": %2").arg(PathText(*hive, full), why));
+    const Status st = Modify(*hive, [&](Key& root) {
+        Key* k = &root;
+        for (const QString& part : full) {
+            Key* child = k->Child(part);
+            if (!child) {
+                auto fresh = std::make_unique<Key>();
+                fresh->name = part;
+                fresh->Touch();
+                child = fresh.get();
+                k->subKeys.emplace(part.toLower(), std::move(fresh));
+                k->Touch();
+            }
+            k = child;
+        }
+        return Status::Ok;
+    });
+    if (st != Status::Ok)
+        return st;
+    if (created)
+        *created = true;
+    result = NewHandle(hive, StoredPath(hive->root.get(), full), access);
+    return Status::Ok;
+}
+
+Status CloseKey(HKEY key)
+{
+    QMutexLocker locker(&Mutex());
+    if (HiveOf(key))
+        return Status::Ok;
+    if (Handles().erase(key) == 0)
+        return Fail(Status::InvalidHandle, QStringLiteral("no registry key is open with the handle %1").arg(key));
+    return Status::Ok;
+}
+
+Status FlushKey(HKEY key)
+{
+    QMutexLocker locker(&Mutex());
+    Hive* hive;
+    QStringList path;
+    unsigned access;
+    return Resolve(key, hive, path, access);
+}
+
+Status DeleteKey(HKEY base, const QString& subKey)
+{
+    QMutexLocker locker(&Mutex());
+    Hive* hive;
+    QStringList path;
+    unsigned baseAccess;
+    if (const Status st = Resolve(base, hive, path, baseAccess); st != Status::Ok)
+        return st;
+    const QStringList rel = SplitPath(subKey);
+    if (rel.isEmpty())
+        return Fail(Status::InvalidName, QStringLiteral("no key named to delete below \"%1\"").arg(PathText(*hive, path)));
+    const QStringList full = path + rel;
+    Key* k = FindKey(hive->root.get(), full);
+    if (!k)
+        return Fail(Status::NotFound, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full)));
+    if (!k->subKeys.empty())
+        return Fail(Status::HasSubKeys, QStringLiteral("the key \"%1\" has subkeys").arg(PathText(*hive, full)));
+    QString why;
+    if (!(Allowed(*hive, full, &why) & AccessDelete))
+        return Fail(Status::AccessDenied, QStringLiteral("cannot delete the key \"%1\": %2").arg(PathText(*hive, full), why));
+    return Modify(*hive, [&](Key& root) {
+        QStringList parentPath = full;
+        const QString name = parentPath.takeLast();
+        Key* parent = FindKey(&root, parentPath);
+        Key* victim = parent ? parent->Child(name) : nullptr;
+        if (!victim)
+            return Fail(Status::NotFound, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full)));
+        if (!victim->subKeys.empty())
+            return Fail(Status::HasSubKeys, QStringLiteral("the key \"%1\" has subkeys").arg(PathText(*hive, full)));
+        parent->subKeys.erase(name.toLower());
+        parent->Touch();
+        return Status::Ok;
+    });
+}
+
+Status DeleteValue(HKEY key, const QString& name)
+{
+    QMutexLocker locker(&Mutex());
+    Hive* hive;
+    QStringList path;
+    unsigned access;
+    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
+        return st;
+    if (const Status st = NeedRight(*hive, path, access, AccessSetValue, "delete values"); st != Status::Ok)
+        return st;
+    if (!FindKey(hive->root.get(), path)->FindValue(name))
+        return Fail(Status::NotFound, QStringLiteral("the value \"%1\" does not exist in \"%2\"").arg(name, PathText(*hive, path)));
+    return Modify(*hive, [&](Key& root) {
+        Key* k = FindKey(&root, path);
+        if (!k)
+            return Fail(Status::KeyDeleted, QStringLiteral("the key \"%1\" has been deleted").arg(PathText(*hive, path)));
+        const auto it = std::find_if(k->values.begin(), k->values.end(), [&](const Value& v) {
+            return QString::compare(v.name, name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == k->values.end())
+            return Fail(Status::NotFound, QStringLiteral("the value \"%1\" does not exist in \"%2\"").arg(name, PathText(*hive, path)));
+        k->values.erase(it);
+        k->Touch();
+        return Status::Ok;
+    });
+}
+
+Status SetValue(HKEY key, const QString& name, ValueType type, const QByteArray& data)
+{
+    QMutexLocker locker(&Mutex());
+    Hive* hive;
+    QStringList path;
+    unsigned access;
+    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
+        return st;
+    if (const Status st = NeedRight(*hive, path, access, AccessSetValue, "write values"); st != Status::Ok)
+        return st;
+    return Modify(*hive, [&](Key& root) {
+        Key* k = FindKey(&root, path);
+        if (!k)
+            return Fail(Status::KeyDeleted, QStringLiteral("the key \"%1\" has been deleted").arg(PathText(*hive, path)));
+        if (Value* v = k->FindValue(name)) {
+            v->type = type;
+            v->data = data;
+        } else
+            k->values.push_back(Value{name, type, data});
+        k->Touch();
+        return Status::Ok;
+    });
+}
+
+Status QueryValue(HKEY key, const QString& name, ValueType* type, QByteArray* data)
+{
+    QMutexLocker locker(&Mutex());
+    Hive* hive;
+    QStringList path;
+    unsigned access;
+    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
+        return st;
+    if (const Status st = NeedRight(*hive, path, access, AccessRead, "read"); st != Status::Ok)
+        return st;
+    const Value* v = FindKey(hive->root.get(), path)->FindValue(name);
+    if (!v)
+        return Fail(Status::NotFound, QStringLiteral("the value \"%1\" does not exist in \"%2\"").arg(name, PathText(*hive, path)));
+    if (type)
+        *type = v->type;
+    if (data)
+        *data = v->data;
+    return Status::Ok;
+}
+
+Status QueryKeyInfo(HKEY key, KeyInfo& info)
+{
+    QMutexLocker locker(&Mutex());
+    info = KeyInfo();
+    Hive* hive;
+    QStringList path;
+    unsigned access;
+    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
+        return st;
+    if (const Status st = NeedRight(*hive, path, access, AccessRead, "read"); st != Status::Ok)
+        return st;
+    const Key* k = FindKey(hive->root.get(), path);
+    info.subKeys = int(k->subKeys.size());
+    for (const auto& [lower, sub] : k->subKeys)
+        info.maxSubKeyLength = std::max(info.maxSubKeyLength, int(sub->name.size()));
+    info.values = int(k->values.size());
+    for (const Value& v : k->values) {
+        info.maxValueNameLength = std::max(info.maxValueNameLength, int(v.name.size()));
+        info.maxDataLength = std::max(info.maxDataLength, int(v.data.size()));
+    }
+    if (k->written != 0)
+        info.lastWriteTime = QDateTime::fromMSecsSinceEpoch(k->written);
+    return Status::Ok;
+}
+
+Status SubKeyNames(HKEY key, QStringList& names)
+{
+    QMutexLocker locker(&Mutex());
+    names.clear();
+    Hive* hive;
+    QStringList path;
+    unsigned access;
+    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
+        return st;
+    if (const Status st = NeedRight(*hive, path, access, AccessRead, "read"); st != Status::Ok)
+        return st;
+    for (const auto& [lower, sub] : FindKey(hive->root.get(), path)->subKeys)
+        names << sub->name;
+    return Status::Ok;
+}
+
+Status ValueNames(HKEY key, QStringList& names)
+{
+    QMutexLocker locker(&Mutex());
+    names.clear();
+    Hive* hive;
+    QStringList path;
+    unsigned access;
+    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
+        return st;
+    if (const Status st = NeedRight(*hive, path, access, AccessRead, "read"); st != Status::Ok)
+        return st;
+    for (const Value& v : FindKey(hive->root.get(), path)->values)
+        names << v.name;
+    return Status::Ok;
+}
+
+Status SaveKey(HKEY key, const QString& fileName)
+{
+    QMutexLocker locker(&Mutex());
+    Hive* hive;
+    QStringList path;
+    unsigned access;
+    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
+        return st;
+    if (const Status st = NeedRight(*hive, path, access, AccessRead, "read"); st != Status::Ok)
+        return st;
+    // The key file has the layout of a hive whose root holds the key's values and subkeys.
+    QJsonObject o = KeyToJson(*FindKey(hive->root.get(), path));
+    o.insert(QStringLiteral("name"), QString());
+    o.remove(QStringLiteral("limit"));
+    QJsonObject doc;
+    doc.insert(QStringLiteral("format"), kFormatName);
+    doc.insert(QStringLiteral("version"), kFormatVersion);
+    doc.insert(QStringLiteral("root"), o);
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(doc).toJson(QJsonDocument::Indented)) < 0
+        || !out.commit())
+        return Fail(Status::FileError,
+                    QStringLiteral("cannot write the key file \"%1\" (%2)").arg(fileName, out.errorString()));
+    return Status::Ok;
+}
+
+Status RestoreKey(HKEY key, const QString& fileName)
+{
+    QMutexLocker locker(&Mutex());
+    Hive* hive;
+    QStringList path;
+    unsigned access;
+    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
+        return st;
+    if (const Status st = NeedRight(*hive, path, access, AccessDelete, "replace its contents"); st != Status::Ok)
+        return st;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return Fail(Status::FileError, QStringLiteral("cannot read the key file \"%1\" (%2)").arg(fileName, f.errorString()));
+    Key loaded;
+    QString error;
+    if (!ParseDocument(f.readAll(), loaded, error))
+        return Fail(Status::FileError, QStringLiteral("the key file \"%1\" cannot be read (%2)").arg(fileName, error));
+    return Modify(*hive, [&](Key& root) {
+        Key* k = FindKey(&root, path);
+        if (!k)
+            return Fail(Status::KeyDeleted, QStringLiteral("the key \"%1\" has been deleted").arg(PathText(*hive, path)));
+        k->values = std::move(loaded.values);
+        k->subKeys = std::move(loaded.subKeys);
+        k->Touch();
+        return Status::Ok;
+    });
+}
+
+unsigned GrantedAccess(HKEY key)
+{
+    QMutexLocker locker(&Mutex());
+    Hive* hive;
+    QStringList path;
+    unsigned access;
+    return Resolve(key, hive, path, access) == Status::Ok ? access : 0;
+}
+
+QString KeyName(HKEY key)
+{
+    QMutexLocker locker(&Mutex());
+    if (Hive* h = HiveOf(key))
+        return h->label;
+    const auto it = Handles().find(key);
+    return it == Handles().end() ? QString() : PathText(*it->second.hive, it->second.path);
+}
+
+Status SetKeyLimit(HKEY hiveHandle, const QString& path, KeyLimit limit)
+{
+    QMutexLocker locker(&Mutex());
+    Hive* hive = HiveOf(hiveHandle);
+    if (!hive)
+        return Fail(Status::InvalidHandle, QStringLiteral("%1 is not a hive").arg(hiveHandle));
+    Refresh(*hive);
+    const QStringList full = SplitPath(path);
+    return Modify(*hive, [&](Key& root) {
+        Key* k = FindKey(&root, full);
+        if (!k)
+            return Fail(Status::NotFound, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full)));
+        k->limit = limit;
+        return Status::Ok;
+    });
+}
+
+QString LastErrorText()
+{
+    return tLastError;
+}
+
+QString StatusText(Status status)
+{
+    switch (status) {
+    case Status::Ok: return QStringLiteral("The operation completed successfully.");
+    case Status::NotFound: return QStringLiteral("The registry key or value does not exist.");
+    case Status::AccessDenied: return QStringLiteral("Access is denied.");
+    case Status::InvalidHandle: return QStringLiteral("The registry key is not open.");
+    case Status::InvalidName: return QStringLiteral("The registry key name is not valid.");
+    case Status::HasSubKeys: return QStringLiteral("The registry key has subkeys.");
+    case Status::KeyDeleted: return QStringLiteral("The registry key has been deleted.");
+    case Status::WriteFailed: return QStringLiteral("The registry file could not be saved.");
+    case Status::FileError: return QStringLiteral("The registry key file could not be read or written.");
+    }
+    return QString();
+}
+
+QString HiveFileName(HKEY hiveHandle)
+{
+    QMutexLocker locker(&Mutex());
+    const Hive* hive = HiveOf(hiveHandle);
+    return hive ? FileOf(*hive) : QString();
+}
+
+void SetHiveFileName(HKEY hiveHandle, const QString& fileName)
+{
+    QMutexLocker locker(&Mutex());
+    if (Hive* hive = HiveOf(hiveHandle)) {
+        hive->fileName = fileName;
+        hive->loaded = false;
+        hive->root.reset();
+        hive->damage.clear();
+    }
+}
+
+bool HiveWritable(HKEY hiveHandle)
+{
+    QMutexLocker locker(&Mutex());
+    Hive* hive = HiveOf(hiveHandle);
+    if (!hive)
+        return false;
+    Refresh(*hive);
+    QString why;
+    return CanWrite(*hive, &why);
+}
+
+void ResetHives()
+{
+    QMutexLocker locker(&Mutex());
+    Handles().clear();
+    for (Hive* hive : {&UserHive(), &MachineHive()}) {
+        hive->loaded = false;
+        hive->root.reset();
+        hive->damage.clear();
+    }
+}
+
+} // namespace Registry

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "src/Shared/Crypto.h"
+
+// The Blowfish block cipher (16 rounds, 64-bit blocks, the tables of the digits of pi and the standard
+// key schedule) as a cipher component. Each block is two 32-bit halves, most significant byte first.
+// The key must have 8 to 65 characters: any other key raises ECryptoError instead of enciphering with
+// the bare initial tables.
+class TBlowFish : public TCrypto {
+public:
+    static constexpr int MinKeyLength = 8;
+    static constexpr int MaxKeyLength = 65;
+
+    explicit TBlowFish(TObject* owner = nullptr);
+    ~TBlowFish() override;
+
+protected:
+    void EncipherBLOCK() override;
+    void DecipherBLOCK() override;
+    void SetKeys() override;
+
+private:
+    quint32 F(quint32 x) const;
+    void Encrypt(quint32& left, quint32& right) const;
+    void Decrypt(quint32& left, quint32& right) const;
+
+    quint32 FP[18];
+    quint32 FS[4][256];
+};
