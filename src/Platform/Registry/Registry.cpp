@@ -559,8 +559,13 @@ Status NeedRight(const Hive& hive, const QStringList& path, unsigned access, uns
 {
     if (access & right)
         return Status::Ok;
-    return Fail(Status::AccessDenied, QStringLiteral("the key \"%1\" is open without the right to %2")
-                                          .arg(PathText(hive, path), QLatin1String(what)));
+    QString text = QStringLiteral("the key \"%1\" is open without the right to %2")
+                       .arg(PathText(hive, path), QLatin1String(what));
+    // Say why the key could not be opened with that right, when that is the reason.
+    QString why;
+    if (!(Allowed(hive, path, &why) & right))
+        text += QStringLiteral(": ") + why;
+    return Fail(Status::AccessDenied, text);
 }
 
 } // namespace
