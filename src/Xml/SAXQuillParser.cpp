@@ -50,9 +50,14 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
     tokenizer.MaxEntityDepth = MaxEntityDepth;
     FTokenizer = &tokenizer;
     struct Release {
-        TXMLParser*& tokenizer;
-        ~Release() { tokenizer = nullptr; }
-    } release{FTokenizer};
+        TSAXQuillParser& parser;
+        ~Release()
+        {
+            parser.FTokenizer = nullptr;
+            parser.FElementStack.clear();
+            parser.FOverflowNames.clear();
+        }
+    } release{*this};
 
     FElementStack.clear();
     FSawElement = false;
@@ -94,13 +99,32 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
     if (!FElementStack.empty()) {
         QStringList open;
         for (auto it = FElementStack.rbegin(); it != FElementStack.rend(); ++it)
-            open << *it;
+            open << **it;
         Fail(QStringLiteral("Missing closing tag(s) - %1").arg(open.join(QStringLiteral(", "))));
     }
     // An empty or cut-off file is no document, not an empty one.
     if (!FSawElement)
         Fail(QStringLiteral("Missing root element"));
     FDocumentHandler->EndDocument();
+}
+
+void TSAXQuillParser::Push(const QString& name)
+{
+    if (FTokenizer->NameIsKept()) {
+        FElementStack.push_back(&name);
+    } else {
+        FOverflowNames.push_back(name);
+        FElementStack.push_back(&FOverflowNames.back());
+    }
+    FTokenizer->SetExpectedClosing(FElementStack.back());
+}
+
+void TSAXQuillParser::Pop()
+{
+    if (!FOverflowNames.empty() && FElementStack.back() == &FOverflowNames.back())
+        FOverflowNames.pop_back();
+    FElementStack.pop_back();
+    FTokenizer->SetExpectedClosing(FElementStack.empty() ? nullptr : FElementStack.back());
 }
 
 void TSAXQuillParser::DoElement()
@@ -110,7 +134,7 @@ void TSAXQuillParser::DoElement()
         FSawElement = true;
     switch (FTokenizer->TagType()) {
     case ttOpening:
-        FElementStack.push_back(name);
+        Push(name);
         FDocumentHandler->StartElement(name, FTokenizer->Attributes());
         break;
     case ttEmpty:
@@ -120,10 +144,11 @@ void TSAXQuillParser::DoElement()
     case ttClosing:
         if (FElementStack.empty())
             Fail(QStringLiteral("Mismatched closing tag - %1 - should be %2").arg(name, QStringLiteral("absent")));
-        if (FElementStack.back() != name)
-            Fail(QStringLiteral("Mismatched closing tag - %1 - should be %2").arg(name, FElementStack.back()));
-        FElementStack.pop_back();
+        if (FElementStack.back() != &name && *FElementStack.back() != name)
+            Fail(QStringLiteral("Mismatched closing tag - %1 - should be %2").arg(name, *FElementStack.back()));
+        // The name may be the stack's own copy: report before it goes.
         FDocumentHandler->EndElement(name);
+        Pop();
         break;
     }
 }

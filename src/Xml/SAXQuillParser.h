@@ -4,6 +4,7 @@
 #include "src/Xml/XMLParser.h"
 
 #include <QString>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,13 @@ private:
     void DoElement();
     void DoEntity();
 
-    std::vector<QString> FElementStack;
+    void Push(const QString& name);
+    void Pop();
+
+    // Names of the open elements: the tokenizer's kept names, or copies in FOverflowNames for names it
+    // does not keep (pushed and popped in step with the stack).
+    std::vector<const QString*> FElementStack;
+    std::deque<QString> FOverflowNames;
     TXMLParser* FTokenizer = nullptr;
     bool FSawElement = false;
 };

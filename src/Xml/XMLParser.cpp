@@ -4,10 +4,53 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline bool IsBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
 inline bool IsBlankOrNul(QChar c) { return c.unicode() <= 32; }
+
+// Position of the first of the two characters at or after p, or end; eight characters at a time where
+// the processor allows.
+inline const QChar* FindEither(const QChar* p, const QChar* end, char16_t a, char16_t b)
+{
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    while (end - p >= 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, va), _mm_cmpeq_epi16(chunk, vb)));
+        if (mask != 0)
+            return p + (__builtin_ctz(unsigned(mask)) >> 1);
+        p += 8;
+    }
+#endif
+    for (; p < end; ++p)
+        if (p->unicode() == a || p->unicode() == b)
+            return p;
+    return end;
+}
+
+inline const QChar* FindChar(const QChar* p, const QChar* end, char16_t c)
+{
+    return FindEither(p, end, c, c);
+}
+
+// Whether the text at p (which ends at end) begins with the literal.
+template <size_t N>
+inline bool StartsWith(const QChar* p, const QChar* end, const char16_t (&literal)[N])
+{
+    constexpr size_t n = N - 1;
+    if (size_t(end - p) < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (p[i].unicode() != literal[i])
+            return false;
+    return true;
+}
 
 const QString kEndOfFile = QStringLiteral("End of file encountered in %1");
 const QString kPartCharacterData = QStringLiteral("character data");
@@ -256,7 +299,7 @@ TXMLParser::TXMLParser(const QByteArray& bytes, const QString& publicId, const Q
     : TCustomParser(bytes)
     , FPublicIdOfDocument(publicId)
     , FSystemIdOfDocument(systemId)
-    , FInterned(512)
+    , FNameSlots(1024, 0)
 {
     Rewind();
     NextToken();
@@ -331,32 +374,67 @@ void TXMLParser::PassBlanks()
         ++FPos;
 }
 
-// Element and attribute names come again and again; one shared copy of each saves an allocation per tag.
-QString TXMLParser::Intern(const QChar* from, const QChar* to)
+// Element and attribute names come again and again; keeping one copy of each saves an allocation and
+// a copy per tag.
+const QString* TXMLParser::Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow)
 {
     const qsizetype n = to - from;
-    size_t h = size_t(n) * 0x9E3779B97F4A7C15ull;
-    for (const QChar* p = from; p < to; ++p)
-        h = (h ^ p->unicode()) * 0x100000001B3ull;
-    InternSlot& slot = FInterned[(h >> 7) & (FInterned.size() - 1)];
-    if (slot.hash == h && QStringView(slot.text) == QStringView(from, n))
-        return slot.text;
-    slot.hash = h;
-    slot.text = QString(from, n);
-    return slot.text;
+    size_t mask = FNameSlots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const int slot = FNameSlots[i];
+        if (slot == 0) {
+            if (int(FNames.size()) >= MaxKeptNames) {
+                overflow = QString(from, n);
+                return &overflow;
+            }
+            FNames.emplace_back(from, n);
+            FNameHashes.push_back(hash);
+            FNameSlots[i] = int(FNames.size());
+            if (FNames.size() * 2 > FNameSlots.size()) {
+                std::vector<int> grown(FNameSlots.size() * 2, 0);
+                mask = grown.size() - 1;
+                for (size_t k = 0; k < FNames.size(); ++k) {
+                    size_t j = FNameHashes[k] & mask;
+                    while (grown[j] != 0)
+                        j = (j + 1) & mask;
+                    grown[j] = int(k) + 1;
+                }
+                FNameSlots.swap(grown);
+            }
+            return &FNames.back();
+        }
+        if (FNameHashes[size_t(slot - 1)] != hash)
+            continue;
+        const QString& known = FNames[size_t(slot - 1)];
+        if (known.size() != n)
+            continue;
+        const QChar* k = known.constData();
+        qsizetype c = 0;
+        while (c < n && k[c] == from[c])
+            ++c;
+        if (c == n)
+            return &known;
+    }
+}
+
+inline bool EndsName(char16_t c)
+{
+    return c <= 32 || c == u'=' || c == u'/' || c == u'>';
 }
 
 // A name ends at a blank or control character, "=", "/" or ">".
-QString TXMLParser::ReadName()
+const QString* TXMLParser::ReadName(QString& overflow)
 {
     const QChar* start = FPos;
+    size_t hash = 0xcbf29ce484222325ull;
     while (FPos < FEnd) {
         const char16_t c = FPos->unicode();
-        if (c <= 32 || c == u'=' || c == u'/' || c == u'>')
+        if (EndsName(c))
             break;
+        hash = (hash ^ c) * 0x100000001B3ull;
         ++FPos;
     }
-    return Intern(start, FPos);
+    return Intern(start, FPos, hash ^ (hash >> 29), overflow);
 }
 
 // Finds the terminator, returning the text before it and consuming both; the end of the input first
@@ -398,7 +476,9 @@ const QChar* TXMLParser::SkipQuotedTo(const QChar* from, QChar stop, const QStri
 
 bool TXMLParser::NextToken()
 {
-    FTokenText.clear();
+    FName = &FTokenText;
+    if (!FTokenText.isEmpty())
+        FTokenText.clear();
     FText = QStringView();
     FAttributes.Clear();
     FPublic.clear();
@@ -422,30 +502,44 @@ bool TXMLParser::NextToken()
 
 void TXMLParser::ReadText()
 {
-    const QStringView rest(FPos, FEnd - FPos);
-    qsizetype len = rest.indexOf(u'<');
-    if (len < 0)
-        len = rest.size();
-    const QStringView raw(FPos, len);
-    FPos += len;
+    const QChar* p = FindEither(FPos, FEnd, u'<', u'&');
+    const bool reference = p < FEnd && p->unicode() == u'&';
+    if (reference)
+        p = FindChar(p, FEnd, u'<');
+    const QStringView raw(FPos, p - FPos);
+    FPos = p;
     FCurrent = raw.back();
     FToken = toText;
-    FText = Resolve(raw, FTextScratch);
+    if (reference) {
+        FTextScratch.resize(0);
+        ResolveInto(raw, FTextScratch, 0);
+        FText = FTextScratch;
+    } else {
+        FText = raw;
+    }
 }
 
 void TXMLParser::ReadMarkup()
 {
     ++FPos; // "<"
     FCurrent = u'<';
-    if (PeekString(u"!--")) {
+    const char16_t next = FPos < FEnd ? FPos->unicode() : 0;
+    if (next == u'/') {
+        ++FPos;
+        ReadClosingTag();
+    } else if (next == u'!' && StartsWith(FPos, FEnd, u"!--")) {
+        FPos += 3;
         FToken = toComment;
         FText = Until(u"-->", kPartComment);
-    } else if (PeekString(u"![CDATA[")) {
+    } else if (next == u'!' && StartsWith(FPos, FEnd, u"![CDATA[")) {
+        FPos += 8;
         FToken = toCData;
         FText = Until(u"]]>", kPartCharacterData);
-    } else if (PeekString(u"!DOCTYPE")) {
+    } else if (next == u'!' && StartsWith(FPos, FEnd, u"!DOCTYPE")) {
+        FPos += 8;
         ReadDocType();
-    } else if (PeekString(u"?")) {
+    } else if (next == u'?') {
+        ++FPos;
         FToken = toInstruction;
         const QChar* start = FPos;
         while (FPos < FEnd && !IsBlankOrNul(*FPos) && *FPos != u'?')
@@ -453,9 +547,6 @@ void TXMLParser::ReadMarkup()
         FTokenText = QString(start, FPos - start);
         PassBlanks();
         FText = Until(u"?>", kPartInstruction);
-    } else if (FPos < FEnd && *FPos == u'/') {
-        ++FPos;
-        ReadClosingTag();
     } else {
         ReadTag();
     }
@@ -466,9 +557,26 @@ void TXMLParser::ReadClosingTag()
     FToken = toElement;
     FTagType = ttClosing;
     PassBlanks();
-    FTokenText = ReadName();
-    const QChar* close = SkipQuotedTo(FPos, u'>', kPartTag);
-    if (FTokenText.isEmpty())
+    // Most closing tags close the innermost element: compare with its name before looking it up.
+    bool known = false;
+    if (FExpectedClosing) {
+        const qsizetype n = FExpectedClosing->size();
+        const QChar* e = FExpectedClosing->constData();
+        if (FEnd - FPos > n && EndsName(FPos[n].unicode())) {
+            qsizetype c = 0;
+            while (c < n && e[c] == FPos[c])
+                ++c;
+            if (c == n) {
+                FName = FExpectedClosing;
+                FPos += n;
+                known = true;
+            }
+        }
+    }
+    if (!known)
+        FName = ReadName(FTokenText);
+    const QChar* close = FPos < FEnd && *FPos == u'>' ? FPos : SkipQuotedTo(FPos, u'>', kPartTag);
+    if (FName->isEmpty())
         Raise(kEndOfFile.arg(kPartTag));
     FPos = close + 1;
     FCurrent = u'>';
@@ -479,8 +587,8 @@ void TXMLParser::ReadTag()
     FToken = toElement;
     FTagType = ttOpening;
     PassBlanks();
-    FTokenText = ReadName();
-    if (FTokenText.isEmpty())
+    FName = ReadName(FTokenText);
+    if (FName->isEmpty())
         Raise(kEndOfFile.arg(kPartTag));
     for (;;) {
         PassBlanks();
@@ -502,7 +610,7 @@ void TXMLParser::ReadTag()
             Raise(kEndOfFile.arg(kPartTag));
         }
         TSAXAttribute attribute;
-        attribute.Name = ReadName();
+        attribute.Name = *ReadName(FAttributeName);
         if (attribute.Name.isEmpty())
             Raise(kEndOfFile.arg(kPartTag));
         PassBlanks();
@@ -515,13 +623,13 @@ void TXMLParser::ReadTag()
         const QChar quote = *FPos;
         QStringView raw;
         if (quote == u'"' || quote == u'\'') {
-            const qsizetype close = QStringView(FPos + 1, FEnd - FPos - 1).indexOf(quote);
-            if (close < 0) {
+            const QChar* close = FindChar(FPos + 1, FEnd, quote.unicode());
+            if (close >= FEnd) {
                 FPos = FEnd;
                 Raise(kEndOfFile.arg(kPartTag));
             }
             raw = QStringView(FPos + 1, close);
-            FPos += close + 2;
+            FPos = close + 1;
         } else {
             // A value without quotes runs to a blank or the end of the tag.
             const QChar* start = FPos;
@@ -717,11 +825,12 @@ void TXMLParser::ResolveInto(QStringView raw, QString& out, int depth)
 {
     QStringView rest = raw;
     while (!rest.isEmpty()) {
-        const qsizetype amp = rest.indexOf(u'&');
-        if (amp < 0) {
+        const QChar* found = FindChar(rest.data(), rest.data() + rest.size(), u'&');
+        if (found == rest.data() + rest.size()) {
             out += rest;
             return;
         }
+        const qsizetype amp = found - rest.data();
         out += rest.left(amp);
         rest = rest.mid(amp);
         if (!ResolveReference(rest, out, depth)) {
@@ -769,17 +878,27 @@ bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
         rest = rest.mid(semi + 1);
         return true;
     }
+    // The five predefined entities.
     QChar predefined;
-    if (name == u"amp")
-        predefined = u'&';
-    else if (name == u"lt")
-        predefined = u'<';
-    else if (name == u"gt")
-        predefined = u'>';
-    else if (name == u"quot")
-        predefined = u'"';
-    else if (name == u"apos")
-        predefined = u'\'';
+    const char16_t* n = name.utf16();
+    switch (name.size()) {
+    case 2:
+        if (n[1] == u't')
+            predefined = n[0] == u'l' ? QChar(u'<') : n[0] == u'g' ? QChar(u'>') : QChar();
+        break;
+    case 3:
+        if (n[0] == u'a' && n[1] == u'm' && n[2] == u'p')
+            predefined = u'&';
+        break;
+    case 4:
+        if (n[0] == u'q' && n[1] == u'u' && n[2] == u'o' && n[3] == u't')
+            predefined = u'"';
+        else if (n[0] == u'a' && n[1] == u'p' && n[2] == u'o' && n[3] == u's')
+            predefined = u'\'';
+        break;
+    default:
+        break;
+    }
     if (!predefined.isNull()) {
         out += predefined;
         rest = rest.mid(semi + 1);

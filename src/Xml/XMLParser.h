@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <deque>
 #include <vector>
 
 // The layers under the built-in SAX parser: a character scanner over a whole document, the splitter of
@@ -96,7 +97,13 @@ public:
     TXMLToken Token() const { return FToken; }
     TXMLTagType TagType() const { return FTagType; }
     // Element name, instruction target, root name of a document type, entity or notation name.
-    const QString& Name() const { return FTokenText; }
+    const QString& Name() const { return *FName; }
+    const QString& TokenText() const { return *FName; }
+    // Whether Name() is one of the names the tokenizer keeps unchanged until it goes (most element
+    // names are), so that a caller may hold on to it without a copy.
+    bool NameIsKept() const { return FName != &FTokenText; }
+    // The innermost open element, whose name a closing tag most likely repeats; nullptr when none.
+    void SetExpectedClosing(const QString* name) { FExpectedClosing = name; }
     // Text, CDATA and comment text, instruction data; valid until the next token.
     QStringView Text() const { return FText; }
     // Attributes of an element token, in document order.
@@ -135,8 +142,8 @@ private:
     QStringView Until(QStringView terminator, const QString& part);
     const QChar* SkipQuotedTo(const QChar* from, QChar stop, const QString& part);
     void PassBlanks();
-    QString ReadName();
-    QString Intern(const QChar* from, const QChar* to);
+    const QString* ReadName(QString& overflow);
+    const QString* Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow);
     QStringView Resolve(QStringView raw, QString& scratch);
     void ResolveInto(QStringView raw, QString& out, int depth);
     bool ResolveReference(QStringView& rest, QString& out, int depth);
@@ -156,9 +163,13 @@ private:
     std::vector<QString> FExpanding;
     qint64 FExpanded = 0;
 
-    struct InternSlot {
-        size_t hash = 0;
-        QString text;
-    };
-    std::vector<InternSlot> FInterned;
+    // Names seen in the document, kept at fixed addresses and found by their hash (open addressing,
+    // each slot the index of a name plus one); past MaxKeptNames new names are no longer kept.
+    static constexpr int MaxKeptNames = 65536;
+    std::deque<QString> FNames;
+    std::vector<size_t> FNameHashes;
+    std::vector<int> FNameSlots;
+    const QString* FName = &FTokenText;
+    const QString* FExpectedClosing = nullptr;
+    QString FAttributeName;
 };
