@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/StringList.h"
 
 #include <QChar>
