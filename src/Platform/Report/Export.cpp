@@ -1,0 +1,744 @@
+#include "src/Platform/Report/Export.h"
+#include "src/Platform/RichText/RichText.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+#include <xlsxwriter.h>
+
+std::function<bool(QPrinter& printer, QWidget* parent)> QRPrintDialogHook;
+
+namespace {
+
+[[noreturn]] void CannotCreate(const QString& fileName, const QString& why = QString())
+{
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\".%2").arg(fileName, why.isEmpty() ? QString() : QLatin1Char(' ') + why));
+}
+
+void WriteFile(const QString& fileName, const QByteArray& bytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        CannotCreate(fileName, f.errorString());
+}
+
+// A number as reports print it: an optional sign, the currency symbol, digits with thousand
+// separators, decimals, and an optional trailing percent sign or minus.
+bool ParseShownNumber(const QString& text, double& value, int& decimals, bool& thousands)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    if (t.startsWith(QLatin1Char('-'))) {
+        negative = !negative;
+        t = t.mid(1).trimmed();
+    }
+    if (!FormatSettings.CurrencyString.isEmpty() && t.startsWith(FormatSettings.CurrencyString))
+        t = t.mid(FormatSettings.CurrencyString.size()).trimmed();
+    if (t.startsWith(QLatin1Char('-'))) {
+        negative = !negative;
+        t = t.mid(1);
+    }
+    static const QRegularExpression number(QStringLiteral("^(\\d{1,3}(,\\d{3})+|\\d+)(\\.(\\d+))?$"));
+    QString plain = t;
+    const QChar dec = FormatSettings.DecimalSeparator;
+    const QChar sep = FormatSettings.ThousandSeparator;
+    if (dec != QLatin1Char('.') || sep != QLatin1Char(',')) {
+        plain.replace(sep, QChar(0x1));
+        plain.replace(dec, QLatin1Char('.'));
+        plain.replace(QChar(0x1), QLatin1Char(','));
+    }
+    const QRegularExpressionMatch m = number.match(plain);
+    if (!m.hasMatch())
+        return false;
+    thousands = !m.captured(2).isEmpty();
+    decimals = m.captured(4).size();
+    QString digits = plain;
+    digits.remove(QLatin1Char(','));
+    bool ok = false;
+    value = digits.toDouble(&ok);
+    if (negative)
+        value = -value;
+    return ok;
+}
+
+bool IsPlainNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d[\\d,]*)?(\\.\\d+)?([eE][+-]?\\d+)?$"));
+    return text.size() > 1 && number.match(text).hasMatch() && text.contains(QRegularExpression(QStringLiteral("\\d")));
+}
+
+// The rows of row-by-row exports: each line of text of a printed band (texts whose tops meet), read
+// from left to right. Page headers and column headers come from the first page only, page footers
+// from the last.
+struct ExportRow {
+    const TQRPrintedBand* band;
+    std::vector<const TQRItem*> items;
+};
+
+std::vector<ExportRow> ExportRows(const TQRPreparedReport& report)
+{
+    std::vector<ExportRow> rows;
+    for (int p = 0; p < report.PageCount(); ++p) {
+        const TQRPreparedPage& page = report.Pages[size_t(p)];
+        std::vector<std::vector<const TQRItem*>> byBand(page.Bands.size());
+        for (const TQRItem& item : page.Items)
+            if (item.Kind == ikText && !item.Text.isEmpty() && item.Band >= 0 && item.Band < int(byBand.size()))
+                byBand[size_t(item.Band)].push_back(&item);
+        const bool first = p == 0;
+        const bool last = p == report.PageCount() - 1;
+        for (size_t b = 0; b < byBand.size(); ++b) {
+            const TQRBandType t = page.Bands[b].Type;
+            if ((t == rbPageHeader || t == rbColumnHeader) && !first)
+                continue;
+            if (t == rbPageFooter && !last)
+                continue;
+            std::vector<const TQRItem*>& items = byBand[b];
+            std::stable_sort(items.begin(), items.end(), [](const TQRItem* a, const TQRItem* c) { return a->Rect.top() < c->Rect.top(); });
+            size_t start = 0;
+            while (start < items.size()) {
+                size_t end = start + 1;
+                while (end < items.size() && items[end]->Rect.top() - items[start]->Rect.top() <= 2)
+                    ++end;
+                ExportRow row{&page.Bands[b], {items.begin() + long(start), items.begin() + long(end)}};
+                std::stable_sort(row.items.begin(), row.items.end(),
+                                 [](const TQRItem* a, const TQRItem* c) { return a->Rect.left() < c->Rect.left(); });
+                rows.push_back(std::move(row));
+                start = end;
+            }
+        }
+    }
+    return rows;
+}
+
+QString CsvCell(const QString& text, QChar separator)
+{
+    const QString safe = QRSpreadsheetSafeText(text);
+    if (safe.contains(separator) || safe.contains(QLatin1Char('"')) || safe.contains(QLatin1Char('\n'))
+        || safe.contains(QLatin1Char('\r')) || safe != safe.trimmed())
+        return QLatin1Char('"') + QString(safe).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    return safe;
+}
+
+// Where an item stands for the column it goes into: its left edge, its right edge when it is right
+// aligned, its middle when centred.
+double Anchor(const TQRItem& item)
+{
+    if (item.Alignment & Qt::AlignRight)
+        return item.Rect.right();
+    if (item.Alignment & Qt::AlignHCenter)
+        return item.Rect.center().x();
+    return item.Rect.left();
+}
+
+// Adds Author and Subject to the PDF's document information by an incremental update of the file
+// (a new information dictionary, a cross-reference section and a trailer pointing back to the old).
+QByteArray PdfString(const QString& s)
+{
+    QByteArray hex = "<FEFF";
+    for (QChar c : s)
+        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return hex + '>';
+}
+
+void AddPdfInfo(const QString& fileName, const TQRPdfInfo& info)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadWrite))
+        CannotCreate(fileName, f.errorString());
+    const QByteArray pdf = f.readAll();
+    const int trailer = pdf.lastIndexOf("trailer");
+    const int startxref = pdf.lastIndexOf("startxref");
+    if (trailer < 0 || startxref < 0)
+        return; // a cross-reference stream: the information stays as Qt wrote it
+    const QByteArray tail = pdf.mid(trailer, startxref - trailer);
+    static const QRegularExpression sizeRe(QStringLiteral("/Size\\s+(\\d+)"));
+    static const QRegularExpression rootRe(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
+    static const QRegularExpression infoRe(QStringLiteral("/Info\\s+(\\d+)\\s+(\\d+)\\s+R"));
+    const QString tailText = QString::fromLatin1(tail);
+    const auto size = sizeRe.match(tailText);
+    const auto root = rootRe.match(tailText);
+    if (!size.hasMatch() || !root.hasMatch())
+        return;
+    const QByteArray afterStart = pdf.mid(startxref + 9).trimmed();
+    const qint64 prev = afterStart.left(afterStart.indexOf('\n') < 0 ? afterStart.size() : afterStart.indexOf('\n')).trimmed().toLongLong();
+    // Keep the producer and dates of Qt's own information dictionary.
+    QByteArray keep;
+    const auto oldInfo = infoRe.match(tailText);
+    if (oldInfo.hasMatch()) {
+        const QByteArray head = oldInfo.captured(1).toLatin1() + ' ' + oldInfo.captured(2).toLatin1() + " obj";
+        const int at = pdf.indexOf(head);
+        if (at >= 0) {
+            const int open = pdf.indexOf("<<", at);
+            const int close = pdf.indexOf("endobj", at);
+            if (open > 0 && close > open) {
+                QByteArray dict = pdf.mid(open, close - open);
+                static const QRegularExpression entry(QStringLiteral("/(Producer|CreationDate)\\s*(\\([^)]*\\)|<[^>]*>)"));
+                auto it = entry.globalMatch(QString::fromLatin1(dict));
+                while (it.hasNext())
+                    keep += it.next().captured(0).toLatin1() + '\n';
+            }
+        }
+    }
+    const int object = size.captured(1).toInt();
+    QByteArray update = "\n";
+    const qint64 objectOffset = pdf.size() + update.size();
+    update += QByteArray::number(object) + " 0 obj\n<<\n";
+    if (!info.Title.isEmpty())
+        update += "/Title " + PdfString(info.Title) + '\n';
+    if (!info.Author.isEmpty())
+        update += "/Author " + PdfString(info.Author) + '\n';
+    if (!info.Subject.isEmpty())
+        update += "/Subject " + PdfString(info.Subject) + '\n';
+    if (!info.Creator.isEmpty())
+        update += "/Creator " + PdfString(info.Creator) + '\n';
+    update += keep + ">>\nendobj\n";
+    const qint64 xrefOffset = pdf.size() + update.size();
+    update += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(objectOffset).rightJustified(10, '0')
+              + " 00000 n \n";
+    update += "trailer\n<< /Size " + QByteArray::number(object + 1) + " /Root " + root.captured(1).toLatin1()
+              + " /Info " + QByteArray::number(object) + " 0 R /Prev " + QByteArray::number(prev) + " >>\n";
+    update += "startxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
+    f.seek(pdf.size());
+    if (f.write(update) != update.size())
+        CannotCreate(fileName, f.errorString());
+}
+
+QString CssColor(const QColor& c)
+{
+    return c.name(QColor::HexRgb);
+}
+
+} // namespace
+
+QString QRSpreadsheetSafeText(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    const QChar c = text.at(0);
+    if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+        || c == QLatin1Char('\t') || c == QLatin1Char('\r')) {
+        if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && IsPlainNumber(text))
+            return text;
+        return QLatin1Char('\'') + text;
+    }
+    return text;
+}
+
+QString QRPageFileName(const QString& fileName, int page)
+{
+    const QFileInfo fi(fileName);
+    const QString suffix = fi.suffix();
+    const QString base = suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
+    return QStringLiteral("%1_%2%3").arg(base).arg(page).arg(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+QImage RenderQRPage(const TQRPreparedPage& page, double dpi)
+{
+    const double scale = dpi / QRPixelsPerInch;
+    QImage image(QSize(int(std::ceil(page.Size.width() * scale)), int(std::ceil(page.Size.height() * scale))),
+                 QImage::Format_RGB32);
+    const int dpm = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    PaintQRPage(p, page);
+    p.end();
+    return image;
+}
+
+void ExportToPdf(const TQRPreparedReport& report, const QString& fileName, const TQRPdfInfo& info)
+{
+    {
+        QFile probe(fileName);
+        if (!probe.open(QIODevice::WriteOnly))
+            CannotCreate(fileName, probe.errorString());
+    }
+    {
+        QPdfWriter writer(fileName);
+        writer.setResolution(600);
+        writer.setTitle(info.Title.isEmpty() ? report.Title : info.Title);
+        writer.setCreator(info.Creator);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        auto sizeOf = [](const TQRPreparedPage& p) {
+            return QPageSize(QSizeF(PixelsToMm(p.Size.width()), PixelsToMm(p.Size.height())), QPageSize::Millimeter,
+                             QString(), QPageSize::ExactMatch);
+        };
+        if (report.PageCount() > 0)
+            writer.setPageSize(sizeOf(report.Pages.front()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            CannotCreate(fileName);
+        for (int i = 0; i < report.PageCount(); ++i) {
+            const TQRPreparedPage& page = report.Pages[size_t(i)];
+            if (i > 0) {
+                writer.setPageSize(sizeOf(page));
+                writer.newPage();
+            }
+            painter.save();
+            painter.scale(writer.resolution() / QRPixelsPerInch, writer.resolution() / QRPixelsPerInch);
+            PaintQRPage(painter, page);
+            painter.restore();
+        }
+        painter.end();
+    }
+    TQRPdfInfo full = info;
+    if (full.Title.isEmpty())
+        full.Title = report.Title;
+    if (!full.Author.isEmpty() || !full.Subject.isEmpty())
+        AddPdfInfo(fileName, full);
+}
+
+void ExportToCsv(const TQRPreparedReport& report, const QString& fileName, QChar separator)
+{
+    QString out;
+    for (const ExportRow& row : ExportRows(report)) {
+        QStringList cells;
+        for (const TQRItem* item : row.items)
+            cells << CsvCell(item->Text, separator);
+        out += cells.join(separator) + QLatin1String("\r\n");
+    }
+    WriteFile(fileName, out.toUtf8());
+}
+
+void ExportToXlsx(const TQRPreparedReport& report, const QString& fileName)
+{
+    const std::vector<ExportRow> rows = ExportRows(report);
+    // Columns: the places texts stand at, those within a few pixels taken as one.
+    std::vector<double> anchors;
+    for (const ExportRow& row : rows)
+        for (const TQRItem* item : row.items)
+            anchors.push_back(Anchor(*item));
+    std::sort(anchors.begin(), anchors.end());
+    std::vector<double> columns;
+    for (double a : anchors)
+        if (columns.empty() || a - columns.back() > 4)
+            columns.push_back(a);
+    auto columnOf = [&](double a) {
+        int best = 0;
+        for (int i = 0; i < int(columns.size()); ++i)
+            if (std::abs(columns[size_t(i)] - a) < std::abs(columns[size_t(best)] - a))
+                best = i;
+        return best;
+    };
+
+    const QByteArray path = QFile::encodeName(fileName);
+    lxw_workbook* book = workbook_new(path.constData());
+    if (!book)
+        CannotCreate(fileName);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    QMap<QString, lxw_format*> formats;
+    auto formatFor = [&](const TQRItem& item, const QString& numberFormat) {
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(item.Font.Bold).arg(item.Font.Italic).arg(item.Alignment)
+                                .arg(numberFormat).arg(item.Font.Color.rgb());
+        auto it = formats.find(key);
+        if (it != formats.end())
+            return it.value();
+        lxw_format* f = workbook_add_format(book);
+        if (item.Font.Bold)
+            format_set_bold(f);
+        if (item.Font.Italic)
+            format_set_italic(f);
+        if (item.Alignment & Qt::AlignRight)
+            format_set_align(f, LXW_ALIGN_RIGHT);
+        else if (item.Alignment & Qt::AlignHCenter)
+            format_set_align(f, LXW_ALIGN_CENTER);
+        if (item.Font.Color != QColor(Qt::black))
+            format_set_font_color(f, lxw_color_t(item.Font.Color.rgb() & 0xFFFFFF));
+        if (!numberFormat.isEmpty()) {
+            const QByteArray nf = numberFormat.toUtf8();
+            format_set_num_format(f, nf.constData());
+        }
+        formats.insert(key, f);
+        return f;
+    };
+    std::vector<int> widths(columns.size(), 8);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::vector<QString> cellText(columns.size());
+        std::vector<const TQRItem*> cellItem(columns.size(), nullptr);
+        for (const TQRItem* item : rows[r].items) {
+            const size_t c = size_t(columnOf(Anchor(*item)));
+            // Two texts in one column of one row share the cell.
+            cellText[c] = cellText[c].isEmpty() ? item->Text : cellText[c] + QLatin1Char(' ') + item->Text;
+            if (!cellItem[c])
+                cellItem[c] = item;
+        }
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (!cellItem[c])
+                continue;
+            const QString& text = cellText[c];
+            widths[c] = std::max(widths[c], std::min(60, int(text.size()) + 2));
+            double value = 0;
+            int decimals = 0;
+            bool thousands = false;
+            if (ParseShownNumber(text, value, decimals, thousands)) {
+                QString nf = thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
+                if (decimals > 0)
+                    nf += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), value, formatFor(*cellItem[c], nf));
+            } else {
+                // Texts are shared strings, never formulas: "=1+2" stays the text it is.
+                const QByteArray utf8 = text.toUtf8();
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), formatFor(*cellItem[c], QString()));
+            }
+        }
+    }
+    for (size_t c = 0; c < widths.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+    const QByteArray title = report.Title.toUtf8();
+    lxw_doc_properties props{};
+    props.title = const_cast<char*>(title.constData());
+    workbook_set_properties(book, &props);
+    const lxw_error err = workbook_close(book);
+    if (err != LXW_NO_ERROR)
+        CannotCreate(fileName, QString::fromUtf8(lxw_strerror(err)));
+}
+
+void ExportToText(const TQRPreparedReport& report, const QString& fileName)
+{
+    constexpr double charWidth = 6.5; // report pixels per character of 8-point text
+    QString out;
+    for (const TQRPreparedPage& page : report.Pages) {
+        // Text lines by their top; each item placed at its character column.
+        std::vector<const TQRItem*> texts;
+        for (const TQRItem& i : page.Items)
+            if (i.Kind == ikText && !i.Text.isEmpty())
+                texts.push_back(&i);
+        std::stable_sort(texts.begin(), texts.end(), [](const TQRItem* a, const TQRItem* b) {
+            if (std::abs(a->Rect.top() - b->Rect.top()) > 2)
+                return a->Rect.top() < b->Rect.top();
+            return a->Rect.left() < b->Rect.left();
+        });
+        double left = page.Size.width();
+        for (const TQRItem* t : texts)
+            left = std::min(left, t->Rect.left());
+        std::vector<std::pair<double, QString>> lines; // top, text
+        int widest = 0;
+        for (const TQRItem* t : texts) {
+            const QStringList parts = t->Text.split(QLatin1Char('\n'));
+            const double lh = QRLineHeight(t->Font);
+            for (int k = 0; k < parts.size(); ++k) {
+                const double top = t->Rect.top() + k * lh;
+                auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return std::abs(l.first - top) <= 2; });
+                if (it == lines.end()) {
+                    lines.emplace_back(top, QString());
+                    it = lines.end() - 1;
+                }
+                QString& line = it->second;
+                int col = int(std::lround((t->Rect.left() - left) / charWidth));
+                if (t->Alignment & Qt::AlignRight)
+                    col = int(std::lround((t->Rect.right() - left) / charWidth)) - int(parts[k].size());
+                else if (t->Alignment & Qt::AlignHCenter)
+                    col = int(std::lround((t->Rect.center().x() - left) / charWidth)) - int(parts[k].size()) / 2;
+                col = std::max(col, 0);
+                if (col < line.size())
+                    col = line.isEmpty() ? 0 : int(line.size()) + 1;
+                line = line.leftJustified(col, QLatin1Char(' ')) + parts[k];
+                widest = std::max(widest, int(line.size()));
+            }
+        }
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& l : lines)
+            out += l.second + QLatin1String("\r\n");
+        out += QString(std::max(widest, 80), QLatin1Char('-')) + QLatin1String("\r\n");
+    }
+    WriteFile(fileName, out.toUtf8());
+}
+
+QStringList ExportToSvg(const TQRPreparedReport& report, const QString& fileName)
+{
+    QStringList files;
+    for (int i = 0; i < report.PageCount(); ++i) {
+        const TQRPreparedPage& page = report.Pages[size_t(i)];
+        const QString name = QRPageFileName(fileName, i + 1);
+        {
+            QFile probe(name);
+            if (!probe.open(QIODevice::WriteOnly))
+                CannotCreate(name, probe.errorString());
+        }
+        QSvgGenerator svg;
+        svg.setFileName(name);
+        svg.setSize(page.Size.toSize());
+        svg.setViewBox(QRectF(QPointF(0, 0), page.Size));
+        svg.setResolution(int(QRPixelsPerInch));
+        svg.setTitle(report.Title);
+        QPainter p;
+        if (!p.begin(&svg))
+            CannotCreate(name);
+        PaintQRPage(p, page);
+        p.end();
+        files << name;
+    }
+    return files;
+}
+
+QStringList ExportToJpeg(const TQRPreparedReport& report, const QString& fileName)
+{
+    QStringList files;
+    for (int i = 0; i < report.PageCount(); ++i) {
+        const QString name = QRPageFileName(fileName, i + 1);
+        if (!RenderQRPage(report.Pages[size_t(i)]).save(name, "JPEG", 90))
+            CannotCreate(name);
+        files << name;
+    }
+    return files;
+}
+
+void ExportToHtml(const TQRPreparedReport& report, const QString& fileName)
+{
+    QString html;
+    html += QLatin1String("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") + report.Title.toHtmlEscaped()
+            + QLatin1String("</title>\n<style>\nbody { background: #808080; margin: 0; }\n"
+                            ".page { position: relative; background: #fff; margin: 10px auto; overflow: hidden; }\n"
+                            ".t { position: absolute; white-space: pre; line-height: normal; }\n"
+                            ".c { overflow: hidden; }\n"
+                            ".l, .r, .i { position: absolute; }\n</style>\n</head>\n<body>\n");
+    auto px = [](double v) { return QString::number(v, 'f', 2) + QLatin1String("px"); };
+    for (const TQRPreparedPage& page : report.Pages) {
+        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(px(page.Size.width()), px(page.Size.height()));
+        for (const TQRItem& item : page.Items) {
+            switch (item.Kind) {
+            case ikText: {
+                QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;font-family:'%5';font-size:%6pt;color:%7")
+                                    .arg(px(item.Rect.left()), px(item.Rect.top()), px(item.Rect.width()), px(item.Rect.height()),
+                                         QRFontFamily(item.Font.Name))
+                                    .arg(item.Font.Size)
+                                    .arg(CssColor(item.Font.Color));
+                if (item.Font.Bold)
+                    style += QLatin1String(";font-weight:bold");
+                if (item.Font.Italic)
+                    style += QLatin1String(";font-style:italic");
+                if (item.Font.Underline)
+                    style += QLatin1String(";text-decoration:underline");
+                if (item.Alignment & Qt::AlignRight)
+                    style += QLatin1String(";text-align:right");
+                else if (item.Alignment & Qt::AlignHCenter)
+                    style += QLatin1String(";text-align:center");
+                if (item.BrushColor.isValid())
+                    style += QLatin1String(";background:") + CssColor(item.BrushColor);
+                html += QStringLiteral("<div class=\"t%1\" style=\"%2\">%3</div>\n")
+                            .arg(item.Clip ? QStringLiteral(" c") : QString(), style,
+                                 item.Text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
+                break;
+            }
+            case ikLine: {
+                const QRectF r = item.Rect.normalized();
+                const QString border = QStringLiteral("%1 %2 %3").arg(px(item.PenWidth),
+                    item.PenStyle == Qt::DotLine ? QStringLiteral("dotted") : item.PenStyle == Qt::DashLine ? QStringLiteral("dashed") : QStringLiteral("solid"),
+                    CssColor(item.PenColor));
+                if (r.height() < 0.01)
+                    html += QStringLiteral("<div class=\"l\" style=\"left:%1;top:%2;width:%3;border-top:%4\"></div>\n")
+                                .arg(px(r.left()), px(r.top() - item.PenWidth / 2), px(r.width()), border);
+                else
+                    html += QStringLiteral("<div class=\"l\" style=\"left:%1;top:%2;height:%3;border-left:%4\"></div>\n")
+                                .arg(px(r.left() - item.PenWidth / 2), px(r.top()), px(r.height()), border);
+                break;
+            }
+            case ikRectangle:
+            case ikEllipse: {
+                QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;box-sizing:border-box")
+                                    .arg(px(item.Rect.left()), px(item.Rect.top()), px(item.Rect.width()), px(item.Rect.height()));
+                if (item.PenWidth > 0)
+                    style += QStringLiteral(";border:%1 solid %2").arg(px(item.PenWidth), CssColor(item.PenColor));
+                if (item.BrushColor.isValid())
+                    style += QLatin1String(";background:") + CssColor(item.BrushColor);
+                if (item.Kind == ikEllipse)
+                    style += QLatin1String(";border-radius:50%");
+                html += QStringLiteral("<div class=\"r\" style=\"%1\"></div>\n").arg(style);
+                break;
+            }
+            case ikImage: {
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                item.Image.save(&buffer, "PNG");
+                html += QStringLiteral("<img class=\"i\" style=\"left:%1;top:%2;width:%3;height:%4\" src=\"data:image/png;base64,%5\">\n")
+                            .arg(px(item.Rect.left()), px(item.Rect.top()), px(item.Rect.width()), px(item.Rect.height()),
+                                 QString::fromLatin1(png.toBase64()));
+                break;
+            }
+            }
+        }
+        html += QLatin1String("</div>\n");
+    }
+    html += QLatin1String("</body>\n</html>\n");
+    WriteFile(fileName, html.toUtf8());
+}
+
+void ExportToRtf(const TQRPreparedReport& report, const QString& fileName)
+{
+    // Every item in a frame placed on the page, so that the layout stays as printed.
+    QStringList fonts;
+    QList<QColor> colors{QColor(Qt::black)};
+    auto fontIndex = [&](const QString& name) {
+        const QString family = QRFontFamily(name);
+        int i = int(fonts.indexOf(family));
+        if (i < 0) {
+            fonts << family;
+            i = int(fonts.size()) - 1;
+        }
+        return i;
+    };
+    auto colorIndex = [&](const QColor& c) {
+        int i = int(colors.indexOf(c.toRgb()));
+        if (i < 0) {
+            colors << c.toRgb();
+            i = int(colors.size()) - 1;
+        }
+        return i + 1;
+    };
+    auto tw = [](double px) { return QString::number(qRound(px * 15)); };
+    QString body;
+    for (int p = 0; p < report.PageCount(); ++p) {
+        const TQRPreparedPage& page = report.Pages[size_t(p)];
+        if (p > 0)
+            body += QLatin1String("\\page\n");
+        for (const TQRItem& item : page.Items) {
+            const QRectF r = item.Rect.normalized();
+            const QString frame = QStringLiteral("\\pard\\plain\\pvpg\\phpg\\posx%1\\posy%2\\absw%3\\absh-%4")
+                                      .arg(tw(r.left()), tw(r.top()), tw(std::max(1.0, r.width())), tw(std::max(1.0, r.height())));
+            switch (item.Kind) {
+            case ikText: {
+                QString words = frame;
+                if (item.Alignment & Qt::AlignRight)
+                    words += QLatin1String("\\qr");
+                else if (item.Alignment & Qt::AlignHCenter)
+                    words += QLatin1String("\\qc");
+                words += QStringLiteral("\\f%1\\fs%2\\cf%3").arg(fontIndex(item.Font.Name)).arg(qRound(item.Font.Size * 2)).arg(colorIndex(item.Font.Color));
+                if (item.Font.Bold)
+                    words += QLatin1String("\\b");
+                if (item.Font.Italic)
+                    words += QLatin1String("\\i");
+                if (item.Font.Underline)
+                    words += QLatin1String("\\ul");
+                body += QStringLiteral("{%1 %2\\par}\n").arg(words, RtfEscape(item.Text));
+                break;
+            }
+            case ikLine: {
+                const QString side = r.height() < 0.01 ? QStringLiteral("\\brdrt") : QStringLiteral("\\brdrl");
+                body += QStringLiteral("{%1%2\\brdrs\\brdrw%3\\brdrcf%4 \\fs2\\par}\n")
+                            .arg(frame, side).arg(std::max(1, qRound(item.PenWidth * 15))).arg(colorIndex(item.PenColor));
+                break;
+            }
+            case ikRectangle:
+            case ikEllipse:
+                if (item.PenWidth > 0)
+                    body += QStringLiteral("{%1\\box\\brdrs\\brdrw%2\\brdrcf%3 \\fs2\\par}\n")
+                                .arg(frame).arg(std::max(1, qRound(item.PenWidth * 15))).arg(colorIndex(item.PenColor));
+                break;
+            case ikImage: {
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                item.Image.save(&buffer, "PNG");
+                body += QStringLiteral("{%1{\\pict\\pngblip\\picw%2\\pich%3\\picwgoal%4\\pichgoal%5\n%6}\\par}\n")
+                            .arg(frame).arg(item.Image.width()).arg(item.Image.height()).arg(tw(r.width()), tw(r.height()),
+                                                                                              QString::fromLatin1(png.toHex()));
+                break;
+            }
+            }
+        }
+    }
+    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl");
+    for (int i = 0; i < fonts.size(); ++i)
+        out += QStringLiteral("{\\f%1\\fnil\\fcharset0 %2;}").arg(i).arg(fonts[i]);
+    out += QLatin1String("}\n{\\colortbl;");
+    for (const QColor& c : colors)
+        out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
+    out += QLatin1String("}\n");
+    if (!report.Pages.empty()) {
+        const QSizeF s = report.Pages.front().Size;
+        out += QStringLiteral("\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0%3\n")
+                   .arg(tw(s.width()), tw(s.height()), s.width() > s.height() ? QStringLiteral("\\landscape") : QString());
+    }
+    out += body + QLatin1String("}\n");
+    WriteFile(fileName, out.toLatin1());
+}
+
+QStringList ExportQRReport(const TQRPreparedReport& report, TQRExportFormat format, const QString& fileName,
+                           const TQRPdfInfo& info)
+{
+    switch (format) {
+    case qefPdf: ExportToPdf(report, fileName, info); break;
+    case qefCsv: ExportToCsv(report, fileName); break;
+    case qefXlsx: ExportToXlsx(report, fileName); break;
+    case qefText: ExportToText(report, fileName); break;
+    case qefSvg: return ExportToSvg(report, fileName);
+    case qefHtml: ExportToHtml(report, fileName); break;
+    case qefPrepared: report.SaveToFile(fileName); break;
+    case qefRtf: ExportToRtf(report, fileName); break;
+    case qefJpeg: return ExportToJpeg(report, fileName);
+    }
+    return {fileName};
+}
+
+void PrintQRReport(const TQRPreparedReport& report, QPrinter& printer)
+{
+    if (report.PageCount() == 0)
+        return;
+    printer.setFullPage(true);
+    const TQRPreparedPage& first = report.Pages.front();
+    printer.setPageSize(QPageSize(QSizeF(PixelsToMm(first.Size.width()), PixelsToMm(first.Size.height())), QPageSize::Millimeter,
+                                  QString(), QPageSize::FuzzyMatch));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    int from = 1, to = report.PageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::max(1, printer.fromPage());
+        to = std::min(report.PageCount(), printer.toPage() > 0 ? printer.toPage() : report.PageCount());
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw EInOutError(QStringLiteral("The printer \"%1\" cannot be opened").arg(printer.printerName()));
+    const double scale = printer.logicalDpiX() / QRPixelsPerInch;
+    for (int i = from; i <= to; ++i) {
+        if (i > from)
+            printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        PaintQRPage(painter, report.Pages[size_t(i - 1)]);
+        painter.restore();
+    }
+    painter.end();
+}
+
+bool PrintQRReportWithDialog(const TQRPreparedReport& report, QWidget* parent)
+{
+    if (report.PageCount() == 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFromTo(1, report.PageCount());
+    printer.setDocName(report.Title);
+    if (QRPrintDialogHook) {
+        if (!QRPrintDialogHook(printer, parent))
+            return false;
+    } else {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setMinMax(1, report.PageCount());
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    PrintQRReport(report, printer);
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "src/Platform/Report/Prepared.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+// Output of a prepared report: printing and the export formats. Every export raises EFCreateError
+// naming the file when it cannot be written.
+
+// The document information written into PDF files.
+struct TQRPdfInfo {
+    QString Title;
+    QString Creator;
+    QString Author;
+    QString Subject;
+};
+
+// The export formats in the order the previewer offers them.
+enum TQRExportFormat { qefPdf, qefCsv, qefXlsx, qefText, qefSvg, qefHtml, qefPrepared, qefRtf, qefJpeg };
+
+void ExportToPdf(const TQRPreparedReport& report, const QString& fileName, const TQRPdfInfo& info = TQRPdfInfo());
+// One line per printed band (per line of text of a band that holds several), its texts in the order
+// of their left edges. Page headers and column headers are written from the first page only and page
+// footers from the last.
+void ExportToCsv(const TQRPreparedReport& report, const QString& fileName, QChar separator = QLatin1Char(','));
+// One sheet: a row per printed band (as for CSV), texts in columns by where they stand on the page,
+// numbers as numbers.
+void ExportToXlsx(const TQRPreparedReport& report, const QString& fileName);
+// Plain text laid out in character columns, a line of dashes at the end of each page.
+void ExportToText(const TQRPreparedReport& report, const QString& fileName);
+// One file per page: the name with "_1", "_2" ... before the extension. Returns the files written.
+QStringList ExportToSvg(const TQRPreparedReport& report, const QString& fileName);
+QStringList ExportToJpeg(const TQRPreparedReport& report, const QString& fileName);
+void ExportToHtml(const TQRPreparedReport& report, const QString& fileName);
+void ExportToRtf(const TQRPreparedReport& report, const QString& fileName);
+// Any format; returns the files written.
+QStringList ExportQRReport(const TQRPreparedReport& report, TQRExportFormat format, const QString& fileName,
+                           const TQRPdfInfo& info = TQRPdfInfo());
+
+// A cell text that a spreadsheet cannot take for a formula: a text beginning with "=", "+", "-",
+// "@", a tab or a carriage return gets an apostrophe in front, unless it is a plain number.
+QString QRSpreadsheetSafeText(const QString& text);
+// The file name of page n (1-based) of a one-file-per-page export.
+QString QRPageFileName(const QString& fileName, int page);
+
+// The page drawn on a white image at the resolution (96: one pixel per report pixel).
+QImage RenderQRPage(const TQRPreparedPage& page, double dpi = QRPixelsPerInch);
+
+// Prints the pages (the printer's page range when it has one, its copies) on the printer.
+void PrintQRReport(const TQRPreparedReport& report, QPrinter& printer);
+// Shows the print dialog (copies, range, printer) and prints; false when cancelled or without pages.
+bool PrintQRReportWithDialog(const TQRPreparedReport& report, QWidget* parent = nullptr);
+// Replaces the print dialog (scripted runs and tests): return false to cancel.
+extern std::function<bool(QPrinter& printer, QWidget* parent)> QRPrintDialogHook;

@@ -1,0 +1,370 @@
+#include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Rtl/Exceptions.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPaintDevice>
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace {
+
+// Makes the Liberation fonts known to the application when fontconfig has not listed them.
+void EnsureReportFonts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char* file : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+                                 "LiberationSans-BoldItalic.ttf", "LiberationSerif-Regular.ttf",
+                                 "LiberationSerif-Bold.ttf", "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf"}) {
+            const QString path = QStringLiteral("/usr/share/fonts/truetype/liberation/") + QLatin1String(file);
+            if (QFile::exists(path) && !QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+                QFontDatabase::addApplicationFont(path);
+        }
+    });
+}
+
+// The device text is measured on: an image at 96 dots per inch.
+const QImage& MeasureDevice()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(3780);
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    return image;
+}
+
+struct MetricsCache {
+    std::mutex lock;
+    QHash<QString, std::shared_ptr<QFontMetricsF>> metrics;
+};
+
+std::shared_ptr<QFontMetricsF> Metrics(const TQRFont& font)
+{
+    static MetricsCache cache;
+    const QString key = QStringLiteral("%1|%2|%3%4%5%6").arg(font.Name).arg(font.Size).arg(font.Bold).arg(font.Italic)
+                            .arg(font.Underline).arg(font.StrikeOut);
+    std::lock_guard<std::mutex> g(cache.lock);
+    auto it = cache.metrics.find(key);
+    if (it != cache.metrics.end())
+        return it.value();
+    auto m = std::make_shared<QFontMetricsF>(font.ToQFont(&MeasureDevice()), &MeasureDevice());
+    cache.metrics.insert(key, m);
+    return m;
+}
+
+} // namespace
+
+QString QRFontFamily(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 || n.compare(QLatin1String("Helvetica"), Qt::CaseInsensitive) == 0
+        || n.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0 || n.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0
+        || n.compare(QLatin1String("Verdana"), Qt::CaseInsensitive) == 0 || n.isEmpty())
+        return QStringLiteral("Liberation Sans");
+    if (n.compare(QLatin1String("Arial Narrow"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans Narrow");
+    if (n.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0 || n.compare(QLatin1String("Times"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Serif");
+    if (n.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0 || n.compare(QLatin1String("Courier"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Mono");
+    return n;
+}
+
+QFont TQRFont::ToQFont(const QPaintDevice* device) const
+{
+    EnsureReportFonts();
+    QFont f(QRFontFamily(Name));
+    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : QRPixelsPerInch;
+    f.setPointSizeF((Size > 0 ? Size : 8) * QRPixelsPerInch / dpi);
+    f.setBold(Bold);
+    f.setItalic(Italic);
+    f.setUnderline(Underline);
+    f.setStrikeOut(StrikeOut);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
+    f.setKerning(false);
+    return f;
+}
+
+double QRTextWidth(const TQRFont& font, const QString& text)
+{
+    return Metrics(font)->horizontalAdvance(text);
+}
+
+double QRLineHeight(const TQRFont& font)
+{
+    return Metrics(font)->height();
+}
+
+QStringList QRWrapText(const TQRFont& font, const QString& text, double width)
+{
+    const auto fm = Metrics(font);
+    QStringList out;
+    QString normal = text;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& paragraph : normal.split(QLatin1Char('\n'))) {
+        if (width <= 0 || fm->horizontalAdvance(paragraph) <= width) {
+            out << paragraph;
+            continue;
+        }
+        QString line;
+        const QStringList words = paragraph.split(QLatin1Char(' '));
+        for (int i = 0; i < words.size(); ++i) {
+            QString word = words[i];
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (fm->horizontalAdvance(candidate) <= width) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty()) {
+                out << line;
+                line.clear();
+            }
+            // A word wider than the line is broken where it must be.
+            while (fm->horizontalAdvance(word) > width && word.size() > 1) {
+                int n = 1;
+                while (n < word.size() && fm->horizontalAdvance(word.left(n + 1)) <= width)
+                    ++n;
+                out << word.left(n);
+                word = word.mid(n);
+            }
+            line = word;
+        }
+        out << line;
+    }
+    return out;
+}
+
+// --- pages ---------------------------------------------------------------------------------------
+
+QString TQRPreparedPage::Text() const
+{
+    // Text items grouped into lines by their top, each line read from left to right.
+    std::vector<const TQRItem*> texts;
+    for (const TQRItem& i : Items)
+        if (i.Kind == ikText && !i.Text.isEmpty())
+            texts.push_back(&i);
+    std::stable_sort(texts.begin(), texts.end(), [](const TQRItem* a, const TQRItem* b) {
+        if (std::abs(a->Rect.top() - b->Rect.top()) > 2)
+            return a->Rect.top() < b->Rect.top();
+        return a->Rect.left() < b->Rect.left();
+    });
+    QStringList lines;
+    QString line;
+    double top = -1e9;
+    for (const TQRItem* t : texts) {
+        if (std::abs(t->Rect.top() - top) > 2) {
+            if (top > -1e9)
+                lines << line;
+            line.clear();
+            top = t->Rect.top();
+        } else {
+            line += QLatin1Char(' ');
+        }
+        line += QString(t->Text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    if (top > -1e9)
+        lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+const TQRPreparedPage& TQRPreparedReport::Page(int index) const
+{
+    if (index < 0 || index >= PageCount())
+        throw EListError(QStringLiteral("Page %1 is not in the report (%2 pages)").arg(index + 1).arg(PageCount()));
+    return Pages[size_t(index)];
+}
+
+void TQRPreparedReport::Append(const TQRPreparedReport& other)
+{
+    Pages.insert(Pages.end(), other.Pages.begin(), other.Pages.end());
+}
+
+// --- the file ------------------------------------------------------------------------------------
+
+namespace {
+
+const char FileSignature[] = "TAV prepared report";
+constexpr qint32 FileVersion = 1;
+
+QDataStream& operator<<(QDataStream& s, const TQRFont& f)
+{
+    return s << f.Name << f.Size << f.Bold << f.Italic << f.Underline << f.StrikeOut << f.Color;
+}
+
+QDataStream& operator>>(QDataStream& s, TQRFont& f)
+{
+    return s >> f.Name >> f.Size >> f.Bold >> f.Italic >> f.Underline >> f.StrikeOut >> f.Color;
+}
+
+} // namespace
+
+QByteArray TQRPreparedReport::SaveToBytes() const
+{
+    QByteArray bytes;
+    QDataStream s(&bytes, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_4);
+    s.writeRawData(FileSignature, int(sizeof FileSignature));
+    s << FileVersion << Title << qint32(Pages.size());
+    for (const TQRPreparedPage& p : Pages) {
+        s << p.Size << qint32(p.Bands.size());
+        for (const TQRPrintedBand& b : p.Bands)
+            s << b.Name << qint32(b.Type) << b.Top << b.Height;
+        s << qint32(p.Items.size());
+        for (const TQRItem& i : p.Items) {
+            s << qint32(i.Kind) << i.Rect << i.Text << i.Font << qint32(i.Alignment) << i.Clip << i.PenColor
+              << i.PenWidth << qint32(i.PenStyle) << i.BrushColor << qint32(i.BrushStyle) << qint32(i.Band) << i.Name;
+            QByteArray png;
+            if (!i.Image.isNull()) {
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                i.Image.save(&buffer, "PNG");
+            }
+            s << png;
+        }
+    }
+    return bytes;
+}
+
+void TQRPreparedReport::LoadFromBytes(const QByteArray& bytes, const QString& source)
+{
+    auto fail = [&]() {
+        throw EReadError(QStringLiteral("%1 is not a prepared report file").arg(source.isEmpty() ? QStringLiteral("The data") : source));
+    };
+    QDataStream s(bytes);
+    s.setVersion(QDataStream::Qt_6_4);
+    char signature[sizeof FileSignature];
+    if (s.readRawData(signature, int(sizeof signature)) != int(sizeof signature)
+        || memcmp(signature, FileSignature, sizeof signature) != 0)
+        fail();
+    qint32 version = 0, pageCount = 0;
+    TQRPreparedReport result;
+    s >> version >> result.Title >> pageCount;
+    if (version != FileVersion || pageCount < 0 || pageCount > 1000000 || s.status() != QDataStream::Ok)
+        fail();
+    for (qint32 n = 0; n < pageCount; ++n) {
+        TQRPreparedPage p;
+        qint32 bandCount = 0;
+        s >> p.Size >> bandCount;
+        if (s.status() != QDataStream::Ok || bandCount < 0 || bandCount > 10000000)
+            fail();
+        for (qint32 b = 0; b < bandCount; ++b) {
+            TQRPrintedBand band;
+            qint32 type = 0;
+            s >> band.Name >> type >> band.Top >> band.Height;
+            band.Type = TQRBandType(type);
+            p.Bands.push_back(band);
+        }
+        qint32 itemCount = 0;
+        s >> itemCount;
+        if (s.status() != QDataStream::Ok || itemCount < 0 || itemCount > 10000000)
+            fail();
+        p.Items.reserve(size_t(itemCount));
+        for (qint32 k = 0; k < itemCount; ++k) {
+            TQRItem i;
+            qint32 kind = 0, align = 0, penStyle = 0, brushStyle = 0, band = 0;
+            QByteArray png;
+            s >> kind >> i.Rect >> i.Text >> i.Font >> align >> i.Clip >> i.PenColor >> i.PenWidth >> penStyle
+                >> i.BrushColor >> brushStyle >> band >> i.Name >> png;
+            if (s.status() != QDataStream::Ok || kind < ikText || kind > ikImage)
+                fail();
+            i.Kind = TQRItemKind(kind);
+            i.Alignment = align;
+            i.PenStyle = penStyle;
+            i.BrushStyle = brushStyle;
+            i.Band = band;
+            if (!png.isEmpty())
+                i.Image.loadFromData(png, "PNG");
+            p.Items.push_back(std::move(i));
+        }
+        result.Pages.push_back(std::move(p));
+    }
+    *this = std::move(result);
+}
+
+void TQRPreparedReport::SaveToFile(const QString& fileName) const
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(SaveToBytes()) < 0)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
+}
+
+void TQRPreparedReport::LoadFromFile(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    LoadFromBytes(f.readAll(), fileName);
+}
+
+// --- drawing -------------------------------------------------------------------------------------
+
+void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QPaintDevice* device = painter.device();
+    for (const TQRItem& item : page.Items) {
+        switch (item.Kind) {
+        case ikText: {
+            if (item.BrushColor.isValid())
+                painter.fillRect(item.Rect, item.BrushColor);
+            if (item.Text.isEmpty())
+                break;
+            painter.setFont(item.Font.ToQFont(device));
+            painter.setPen(item.Font.Color);
+            const double lh = QRLineHeight(item.Font);
+            if (item.Clip) {
+                painter.save();
+                painter.setClipRect(item.Rect.adjusted(0, 0, 0, 1));
+            }
+            const QStringList lines = item.Text.split(QLatin1Char('\n'));
+            double y = item.Rect.top();
+            for (const QString& line : lines) {
+                // Each line is placed by its own width, so that every device puts it in the same spot.
+                const double w = QRTextWidth(item.Font, line);
+                double x = item.Rect.left();
+                if (item.Alignment & Qt::AlignRight)
+                    x = item.Rect.right() - w;
+                else if (item.Alignment & Qt::AlignHCenter)
+                    x = item.Rect.left() + (item.Rect.width() - w) / 2;
+                painter.drawText(QRectF(x, y, w + lh, lh), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+                y += lh;
+            }
+            if (item.Clip)
+                painter.restore();
+            break;
+        }
+        case ikLine: {
+            QPen pen(item.PenColor, item.PenWidth, Qt::PenStyle(item.PenStyle));
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(item.Rect.topLeft(), item.Rect.bottomRight());
+            break;
+        }
+        case ikRectangle:
+        case ikEllipse: {
+            painter.setPen(item.PenWidth > 0 ? QPen(item.PenColor, item.PenWidth, Qt::PenStyle(item.PenStyle)) : QPen(Qt::NoPen));
+            painter.setBrush(item.BrushColor.isValid() ? QBrush(item.BrushColor, Qt::BrushStyle(item.BrushStyle)) : QBrush(Qt::NoBrush));
+            if (item.Kind == ikRectangle)
+                painter.drawRect(item.Rect);
+            else
+                painter.drawEllipse(item.Rect);
+            break;
+        }
+        case ikImage:
+            painter.drawImage(item.Rect, item.Image);
+            break;
+        }
+    }
+    painter.restore();
+}

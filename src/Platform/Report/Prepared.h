@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+// Positions and sizes of reports are in report pixels, 96 to the inch (the screen at 100 %); paper
+// sizes and margins are given in millimetres.
+constexpr double QRPixelsPerInch = 96.0;
+inline double MmToPixels(double mm) { return mm * QRPixelsPerInch / 25.4; }
+inline double PixelsToMm(double px) { return px * 25.4 / QRPixelsPerInch; }
+
+// A font of a report: the Windows family names the layouts assume are drawn with the metric-compatible
+// Liberation fonts, so that text measures the same on every machine.
+struct TQRFont {
+    QString Name = QStringLiteral("Arial");
+    double Size = 8; // points
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    QColor Color = Qt::black;
+
+    // Delphi's Height: negative values are the character height in pixels (-11 is 8.25 points).
+    void SetHeight(int height) { Size = height < 0 ? -height * 72.0 / QRPixelsPerInch : height * 72.0 / QRPixelsPerInch; }
+    bool operator==(const TQRFont& o) const
+    {
+        return Name == o.Name && Size == o.Size && Bold == o.Bold && Italic == o.Italic && Underline == o.Underline
+               && StrikeOut == o.StrikeOut && Color == o.Color;
+    }
+    // The font to draw on a device: sized so that it measures the same at any resolution when the
+    // painter maps report pixels to the device.
+    QFont ToQFont(const QPaintDevice* device = nullptr) const;
+};
+
+// The family that is drawn for a report font name ("Arial" -> "Liberation Sans").
+QString QRFontFamily(const QString& name);
+
+// Text measured at 96 dots per inch, the same on every machine.
+double QRTextWidth(const TQRFont& font, const QString& text);
+double QRLineHeight(const TQRFont& font);
+// Lines of the text at the width: line breaks kept, words moved to the next line when they do not fit,
+// a word longer than the width broken where it must.
+QStringList QRWrapText(const TQRFont& font, const QString& text, double width);
+
+enum TQRBandType {
+    rbTitle,
+    rbPageHeader,
+    rbDetail,
+    rbPageFooter,
+    rbSummary,
+    rbGroupHeader,
+    rbGroupFooter,
+    rbSubDetail,
+    rbColumnHeader,
+    rbChild,
+};
+
+enum TQRItemKind { ikText, ikLine, ikRectangle, ikEllipse, ikImage };
+
+// One thing drawn on a prepared page.
+struct TQRItem {
+    TQRItemKind Kind = ikText;
+    QRectF Rect; // lines run from the top left to the bottom right corner
+    QString Text; // lines separated by "\n"
+    TQRFont Font;
+    int Alignment = Qt::AlignLeft; // horizontal alignment of text
+    bool Clip = false;             // text wider than the rectangle is cut at its edges
+    QColor PenColor = Qt::black;
+    double PenWidth = 1;
+    int PenStyle = Qt::SolidLine;
+    QColor BrushColor;           // invalid: not filled
+    int BrushStyle = Qt::SolidPattern;
+    QImage Image;
+    int Band = -1; // index of the printed band in the page's band list
+    QString Name;  // the element that printed it
+};
+
+// A band as printed on a page.
+struct TQRPrintedBand {
+    QString Name;
+    TQRBandType Type = rbDetail;
+    double Top = 0;
+    double Height = 0;
+};
+
+struct TQRPreparedPage {
+    QSizeF Size; // the paper, in report pixels
+    std::vector<TQRItem> Items;
+    std::vector<TQRPrintedBand> Bands;
+    // The text items in reading order (top to bottom, left to right), one printed line per band line.
+    QString Text() const;
+};
+
+// The result of preparing a report: its pages of display items. It can be shown, printed, exported
+// and kept in a file of its own format.
+class TQRPreparedReport {
+public:
+    QString Title;
+    std::vector<TQRPreparedPage> Pages;
+
+    int PageCount() const { return int(Pages.size()); }
+    const TQRPreparedPage& Page(int index) const; // 0-based
+    QString PageText(int index) const { return Page(index).Text(); }
+    void Clear() { Pages.clear(); }
+    void Append(const TQRPreparedReport& other);
+
+    // The prepared-report file: a signature, a version and the pages. A file that is not one raises
+    // EReadError naming the file; a file that cannot be written raises EFCreateError.
+    void SaveToFile(const QString& fileName) const;
+    void LoadFromFile(const QString& fileName);
+    QByteArray SaveToBytes() const;
+    void LoadFromBytes(const QByteArray& bytes, const QString& source = QString());
+};
+
+// Draws a page with the painter in report pixels (the caller maps them to the device).
+void PaintQRPage(QPainter& painter, const TQRPreparedPage& page);

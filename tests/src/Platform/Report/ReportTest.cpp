@@ -1,0 +1,630 @@
+#include "src/Platform/Chart/Chart.h"
+#include "src/Platform/Report/Export.h"
+#include "src/Platform/Report/Report.h"
+#include "src/Platform/RichText/RichText.h"
+#include "tests/Support/TestSupport.h"
+#include "tests/src/Platform/Report/TestReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReportFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ResetFormatSettings(); }
+    void TearDown() override { ResetFormatSettings(); }
+};
+
+QString Money(double v)
+{
+    return FormatFloat("#,##0.00", v);
+}
+
+QString RunProgram(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Splits CSV text into rows of cells (quotes, doubled quotes and line breaks in quotes).
+std::vector<QStringList> ReadCsv(const QString& text)
+{
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row << cell;
+            cell.clear();
+        } else if (c == '\r') {
+        } else if (c == '\n') {
+            row << cell;
+            rows.push_back(row);
+            row.clear();
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    return rows;
+}
+
+const QStringList* FindRow(const std::vector<QStringList>& rows, const QString& first)
+{
+    for (const QStringList& r : rows)
+        if (!r.isEmpty() && r[0] == first)
+            return &r;
+    return nullptr;
+}
+
+} // namespace
+
+using ReportEngine = ReportFixture;
+
+// The report prepared over rows in memory; the same report over a SQLite table is in DataSetTest.
+TEST_F(ReportEngine, PreparesGroupsChildBandsPageNumbersAndSummary)
+{
+    const auto rows = TestReport::Rows();
+    auto source = TestReport::MemorySource(rows);
+    auto built = TestReport::Build(source.get());
+    const TQRPreparedReport& prepared = built->report->Prepare();
+
+    ASSERT_EQ(prepared.PageCount(), 3);
+    const QString p1 = prepared.PageText(0), p2 = prepared.PageText(1), p3 = prepared.PageText(2);
+    EXPECT_TRUE(p1.contains("Page 1 of 3")) << p1.toStdString();
+    EXPECT_TRUE(p2.contains("Page 2 of 3"));
+    EXPECT_TRUE(p3.contains("Page 3 of 3"));
+    // The title on the first page only; column heads and the footer on every page.
+    EXPECT_TRUE(p1.contains("Paddock Costs Report"));
+    EXPECT_FALSE(p2.contains("Paddock Costs Report"));
+    for (const QString& p : {p1, p2, p3}) {
+        EXPECT_TRUE(p.contains("Paddock Item Cost Class"));
+        EXPECT_TRUE(p.contains("Printed 7/03/2024 2:05:00 PM")) << p.toStdString();
+    }
+    // The second farm forces a new page: it starts the last page.
+    EXPECT_FALSE(p1.contains("Riverside"));
+    EXPECT_TRUE(p3.contains("Farm : Riverside"));
+    // Group footers print with the last record of their group and the group's own total.
+    for (const QString& farm : {QString("Hillview"), QString("Riverside")}) {
+        const QString text = farm == "Hillview" ? p1 + "\n" + p2 : p3;
+        EXPECT_TRUE(text.contains(farm + " farm total " + Money(TestReport::Total(rows, farm)))) << farm.toStdString();
+        for (int p = 1; p <= 3; ++p) {
+            const QString pdk = QString("%1 Pdk %2").arg(farm.left(1)).arg(p);
+            EXPECT_TRUE(text.contains(pdk + " total " + Money(TestReport::Total(rows, farm, pdk)))) << pdk.toStdString();
+        }
+    }
+    // Detail rows with the conditional column, and the notes of the rows that have them.
+    EXPECT_TRUE(p1.contains("H Pdk 1 Item 1 111.25 Low"));
+    EXPECT_TRUE(p3.contains("R Pdk 1 Item 1 211.25 High"));
+    EXPECT_TRUE(p1.contains("H Pdk 1 Item 4 0.00 None"));
+    EXPECT_TRUE(p1.contains("Checked Item 5 on H Pdk 1"));
+    EXPECT_EQ(built->childPrints, 2 * 12); // two passes (counting and output) over 12 rows with notes
+    // The summary.
+    const double total = TestReport::Total(rows);
+    int nonZero = 0;
+    for (const auto& r : rows)
+        nonZero += r.cost != 0;
+    EXPECT_TRUE(p3.contains("Report total $" + Money(total))) << p3.toStdString();
+    EXPECT_TRUE(p3.contains("Average " + FormatFloat("0.00", total / rows.size())));
+    EXPECT_TRUE(p3.contains("Average of costs " + FormatFloat("0.00", total / nonZero)));
+    EXPECT_TRUE(p3.contains("Over budget"));
+    EXPECT_EQ(built->report->PageCount(), 3);
+}
+
+TEST_F(ReportEngine, ExportsToEveryFormatAndReadsThemBack)
+{
+    const auto rows = TestReport::Rows();
+    auto source = TestReport::MemorySource(rows);
+    auto built = TestReport::Build(source.get());
+    const TQRPreparedReport& prepared = built->report->Prepare();
+    ASSERT_EQ(prepared.PageCount(), 3);
+    const QString total = "$" + Money(TestReport::Total(rows));
+    TestSupport::TempFolder dir;
+
+    // PDF, with the document information.
+    ExportQRReport(prepared, qefPdf, dir.File("Costs.pdf"), {"Paddock Costs", "TAV", "Brindell Farm Software", " Report"});
+    const QString pdfText = RunProgram("pdftotext", {"-layout", dir.File("Costs.pdf"), "-"});
+    EXPECT_TRUE(pdfText.contains("Report total")) << pdfText.toStdString();
+    EXPECT_TRUE(pdfText.contains(total));
+    EXPECT_TRUE(pdfText.contains("Page 2 of 3"));
+    EXPECT_EQ(pdfText.count('\f'), 3);
+    const QString info = RunProgram("pdfinfo", {dir.File("Costs.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression("Author: +Brindell Farm Software\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Subject: +Report\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Title: +Paddock Costs\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Creator: +TAV\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages: +3\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size: +595 x 842 pts \\(A4\\)"))) << info.toStdString(); // A4
+
+    // CSV: one line per printed band; formulas are written as text.
+    ExportQRReport(prepared, qefCsv, dir.File("Costs.csv"));
+    QFile csvFile(dir.File("Costs.csv"));
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const auto csv = ReadCsv(QString::fromUtf8(csvFile.readAll()));
+    const QStringList* sumRow = FindRow(csv, "Report total");
+    ASSERT_NE(sumRow, nullptr);
+    EXPECT_EQ(sumRow->value(1), total);
+    EXPECT_NE(FindRow(csv, "H Pdk 2"), nullptr);
+    int details = 0, heads = 0;
+    bool formulaGuarded = false;
+    for (const QStringList& r : csv) {
+        details += r.size() == 4 && r[0].contains(" Pdk ");
+        heads += r.value(0) == "Paddock" && r.value(1) == "Item";
+        formulaGuarded = formulaGuarded || r.contains("'=HYPERLINK(\"http://x\")");
+    }
+    EXPECT_EQ(details, int(rows.size()));
+    EXPECT_EQ(heads, 1); // column heads from the first page only
+    EXPECT_TRUE(formulaGuarded);
+
+    // Spreadsheet: read with Python's zipfile.
+    ExportQRReport(prepared, qefXlsx, dir.File("Costs.xlsx"));
+    const QString script = QStringLiteral(
+        "import sys, zipfile, re\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "sheet = z.read('xl/worksheets/sheet1.xml').decode()\n"
+        "strings = re.findall(r'<t[^>]*>([^<]*)</t>', z.read('xl/sharedStrings.xml').decode())\n"
+        "print('formulas', sheet.count('<f>'))\n"
+        "print('rows', sheet.count('<row '))\n"
+        "for s in strings: print('S', s)\n"
+        "for v in re.findall(r'<c r=\"([A-Z]+[0-9]+)\"[^>]*><v>([^<]*)</v>', sheet): print('N', v[0], v[1])\n");
+    QFile py(dir.File("read.py"));
+    ASSERT_TRUE(py.open(QIODevice::WriteOnly));
+    py.write(script.toUtf8());
+    py.close();
+    const QString xlsx = RunProgram("python3", {dir.File("read.py"), dir.File("Costs.xlsx")});
+    EXPECT_TRUE(xlsx.contains("formulas 0"));
+    EXPECT_TRUE(xlsx.contains("S Report total"));
+    EXPECT_TRUE(xlsx.contains("S Hillview"));
+    EXPECT_TRUE(xlsx.contains("S =HYPERLINK(")) << xlsx.toStdString();
+    // Numbers are numbers: the report total is a numeric cell.
+    EXPECT_TRUE(xlsx.contains(QString(" %1\n").arg(TestReport::Total(rows), 0, 'g', 15))) << xlsx.toStdString();
+
+    // Text with page-end lines.
+    ExportQRReport(prepared, qefText, dir.File("Costs.txt"));
+    QFile txt(dir.File("Costs.txt"));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(txt.readAll());
+    EXPECT_TRUE(text.contains(total));
+    EXPECT_EQ(text.count(QRegularExpression("\n-{80,}\r")), 3); // after every page
+    EXPECT_TRUE(text.contains(QRegularExpression("H Pdk 1 +Item 1 +111.25 +Low")));
+
+    // SVG and JPEG: a file per page.
+    const QStringList svgs = ExportQRReport(prepared, qefSvg, dir.File("Costs.svg"));
+    ASSERT_EQ(svgs.size(), 3);
+    QFile svg(svgs[2]);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    EXPECT_TRUE(svgText.contains("<svg"));
+    EXPECT_TRUE(svgText.contains("Report total"));
+    const QStringList jpegs = ExportQRReport(prepared, qefJpeg, dir.File("Costs.jpg"));
+    ASSERT_EQ(jpegs.size(), 3);
+    EXPECT_EQ(jpegs[1], dir.File("Costs_2.jpg"));
+    QImageReader jpeg(jpegs[0]);
+    EXPECT_EQ(jpeg.format(), "jpeg");
+    const QImage page1 = jpeg.read();
+    EXPECT_EQ(page1.size(), QSize(794, 1123)); // A4 at 96 dots per inch
+    EXPECT_NEAR(page1.dotsPerMeterX(), 3780, 2);
+
+    // HTML and RTF.
+    ExportQRReport(prepared, qefHtml, dir.File("Costs.htm"));
+    QFile html(dir.File("Costs.htm"));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString htmlText = QString::fromUtf8(html.readAll());
+    EXPECT_EQ(htmlText.count("class=\"page\""), 3);
+    EXPECT_TRUE(htmlText.contains(">" + total + "<"));
+    EXPECT_TRUE(htmlText.contains("=HYPERLINK(&quot;http://x&quot;)"));
+    ExportQRReport(prepared, qefRtf, dir.File("Costs.rtf"));
+    QFile rtf(dir.File("Costs.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QString rtfText = RtfToPlainText(QString::fromLatin1(rtf.readAll()));
+    EXPECT_TRUE(rtfText.contains(total));
+    EXPECT_TRUE(rtfText.contains("Page 3 of 3"));
+
+    // The pages are kept for a person to look at.
+    const QString review = QDir::temp().filePath("kx-report-review");
+    QDir().mkpath(review);
+    for (const QString& f : QStringList{dir.File("Costs.pdf"), jpegs[0], jpegs[2], svgs[0], dir.File("Costs.htm"), dir.File("Costs.rtf")}) {
+        QFile::remove(QDir(review).filePath(QFileInfo(f).fileName()));
+        QFile::copy(f, QDir(review).filePath(QFileInfo(f).fileName()));
+    }
+
+    // Our own prepared-report file keeps every page.
+    ExportQRReport(prepared, qefPrepared, dir.File("Costs.qrp"));
+    TQRPreparedReport loaded;
+    loaded.LoadFromFile(dir.File("Costs.qrp"));
+    ASSERT_EQ(loaded.PageCount(), 3);
+    EXPECT_EQ(loaded.Title, "Paddock Costs");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(loaded.PageText(i), prepared.PageText(i));
+        EXPECT_EQ(loaded.Pages[i].Items.size(), prepared.Pages[i].Items.size());
+        EXPECT_EQ(RenderQRPage(loaded.Pages[i]), RenderQRPage(prepared.Pages[i]));
+    }
+}
+
+TEST_F(ReportEngine, BrokenOrUnwritableFilesRaise)
+{
+    TestSupport::TempFolder dir;
+    QFile junk(dir.File("junk.qrp"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a report at all");
+    junk.close();
+    TQRPreparedReport r;
+    EXPECT_THROW(r.LoadFromFile(dir.File("junk.qrp")), EReadError);
+    EXPECT_THROW(r.LoadFromFile(dir.File("missing.qrp")), EFOpenError);
+    // A file cut short is refused whole.
+    TQRMemorySource src("Qry", {"A"});
+    src.AddRow({"x"});
+    TQuickRep rep;
+    rep.DataSet = &src;
+    rep.AddBand(rbDetail, "Details")->AddDBText("a", "A", 0);
+    const QByteArray bytes = rep.Prepare().SaveToBytes();
+    EXPECT_THROW(r.LoadFromBytes(bytes.left(bytes.size() - 10)), EReadError);
+    EXPECT_THROW(ExportToCsv(rep.Prepared(), dir.File("no/such/folder/x.csv")), EFCreateError);
+    EXPECT_THROW(ExportToPdf(rep.Prepared(), dir.File("no/such/folder/x.pdf")), EFCreateError);
+    EXPECT_THROW(ExportToXlsx(rep.Prepared(), dir.File("no/such/folder/x.xlsx")), EFCreateError);
+}
+
+TEST_F(ReportEngine, SpreadsheetCellsCannotBecomeFormulas)
+{
+    struct Case { const char* text; const char* safe; };
+    const Case cases[] = {{"=1+2", "'=1+2"},     {"+SUM(A1)", "'+SUM(A1)"}, {"-2+3", "'-2+3"},
+                          {"@cmd", "'@cmd"},     {"\tx", "'\tx"},         {"\rx", "'\rx"},
+                          {"-12.50", "-12.50"},  {"+1,250", "+1,250"},     {"Wheat", "Wheat"},
+                          {"", ""},              {"-", "'-"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(QRSpreadsheetSafeText(c.text), QString(c.safe)) << c.text;
+}
+
+TEST_F(ReportEngine, EmptyReportsPrintOnlyWhenAsked)
+{
+    TQRMemorySource empty("Qry", {"A"});
+    TQuickRep rep;
+    rep.DataSet = &empty;
+    rep.AddBand(rbTitle, "Title")->AddLabel("t", "Title text", 0);
+    rep.AddBand(rbDetail, "Details")->AddDBText("a", "A", 0);
+    rep.AddBand(rbSummary, "Summary")->AddExpr("n", "'Rows: ' + STR(COUNT)", 0);
+    EXPECT_EQ(rep.Prepare().PageCount(), 0);
+    rep.PrintIfEmpty = true;
+    ASSERT_EQ(rep.Prepare().PageCount(), 1);
+    EXPECT_EQ(rep.Prepared().PageText(0), "Title text\nRows: 0");
+    // Driven by OnNeedData that has nothing: no pages either.
+    TQuickRep need;
+    need.OnNeedData = [](TQuickRep*, bool& more) { more = false; };
+    need.AddBand(rbTitle, "Title")->AddLabel("t", "Title text", 0);
+    EXPECT_EQ(need.Prepare().PageCount(), 0);
+}
+
+TEST_F(ReportEngine, NeedDataDrivesTheReportAndItsSubDetails)
+{
+    // Sections of a report without a master dataset, as the budget report prints its operations:
+    // the report asks for data once, a section band runs while sections remain, and a disabled band
+    // under it still moves through the section's rows.
+    const std::vector<std::pair<QString, QStringList>> sections = {
+        {"Chemicals", {"Roundup", "Lontrel"}}, {"Fertilisers", {}}, {"Irrigation", {"Pump 1"}}};
+    TQuickRep rep;
+    int reportAsks = 0;
+    size_t section = 0;
+    int row = 0;
+    rep.OnNeedData = [&](TQuickRep*, bool& more) { more = reportAsks++ == 0; };
+    auto* heading = rep.AddSubDetail("grpOp");
+    auto* headingLabel = heading->AddLabel("lblop", "", 0);
+    heading->OnNeedData = [&](TQRSubDetail*, bool& more) { more = section < sections.size(); };
+    heading->BeforePrint = [&](TQRBand*, bool& print) {
+        row = 0;
+        headingLabel->Caption = sections[section].first;
+        print = !sections[section].second.isEmpty();
+    };
+    auto* type = rep.AddSubDetail("grpOpType", heading);
+    type->Enabled = false;
+    type->OnNeedData = [&](TQRSubDetail*, bool& more) {
+        more = row < sections[section].second.size();
+        if (!more)
+            ++section;
+    };
+    auto* info = rep.AddSubDetail("info", type);
+    auto* item = info->AddLabel("lblItem", "", 20);
+    info->OnNeedData = [&](TQRSubDetail*, bool& more) { more = row < sections[section].second.size(); };
+    info->BeforePrint = [&](TQRBand*, bool&) { item->Caption = sections[section].second[row++]; };
+    rep.AddBand(rbSummary, "Summary")->AddLabel("end", "End of report", 0);
+
+    ASSERT_EQ(rep.Prepare().PageCount(), 1);
+    EXPECT_EQ(rep.Prepared().PageText(0), "Chemicals\nRoundup\nLontrel\nIrrigation\nPump 1\nEnd of report");
+}
+
+TEST_F(ReportEngine, SubDetailsWithTheirOwnRecordsHeadersAndFooters)
+{
+    TQRMemorySource crops("Qry", {"Crop"});
+    crops.AddRow({"Wheat"});
+    crops.AddRow({"Barley"});
+    TQRMemorySource obs("Cmon", {"Crop", "Item"});
+    TQuickRep rep;
+    rep.DataSet = &crops;
+    rep.AddDataSource(&obs);
+    rep.AddBand(rbDetail, "Details")->AddDBText("c", "Crop", 0);
+    auto* sub = rep.AddSubDetail("QRSubDetail2");
+    sub->DataSet = &obs;
+    sub->AddExpr("i", "'- ' + Cmon.Item + ' (' + Qry.Crop + ')'", 10);
+    sub->HeaderBand = rep.AddBand(rbGroupHeader, "CmonHead");
+    sub->HeaderBand->AddLabel("h", "Observations", 10);
+    sub->FooterBand = rep.AddBand(rbGroupFooter, "CmonFoot");
+    sub->FooterBand->AddExpr("n", "STR(COUNT) + ' seen'", 10)->Master = sub;
+    static_cast<TQRExpr*>(sub->FooterBand->FindElement("n"))->ResetAfterPrint = true;
+    sub->PrintIfEmpty = false;
+    auto* notes = rep.AddSubDetail("QRSubDetail4");
+    notes->AddLabel("o", "OBSERVATIONS & RECOMMENDATIONS", 0);
+    // Each crop reloads its observations before they print.
+    rep.BandOfType(rbDetail)->AfterPrint = [&](TQRBand*, bool) {
+        Variant crop;
+        crops.FieldValue("Crop", crop);
+        obs.Clear();
+        if (crop.toString() == "Wheat") {
+            obs.AddRow({"Wheat", "Aphids"});
+            obs.AddRow({"Wheat", "Rust"});
+        }
+    };
+    ASSERT_EQ(rep.Prepare().PageCount(), 1);
+    EXPECT_EQ(rep.Prepared().PageText(0),
+              "Wheat\nObservations\n- Aphids (Wheat)\n- Rust (Wheat)\n2 seen\nOBSERVATIONS & RECOMMENDATIONS\n"
+              "Barley\nOBSERVATIONS & RECOMMENDATIONS");
+}
+
+TEST_F(ReportEngine, BandsStretchWrapAndBreakPages)
+{
+    TQRMemorySource src("Qry", {"Text"});
+    const QString longText = "The paddock was sprayed after the rain with the boom at a low height to keep the drift "
+                             "away from the creek flats and the neighbour's vines.";
+    for (int i = 0; i < 40; ++i)
+        src.AddRow({QString("%1. %2").arg(i + 1).arg(longText)});
+    TQuickRep rep;
+    rep.DataSet = &src;
+    TQRBand* d = rep.AddBand(rbDetail, "Details");
+    d->Height = 16;
+    auto* memo = d->AddDBText("t", "Text", 0);
+    memo->AutoSize = false;
+    memo->AutoStretch = true;
+    memo->Width = 150;
+    const TQRPreparedReport& r = rep.Prepare();
+    // The text is wrapped into lines no wider than the element, and the band grows with them.
+    const TQRItem& first = r.Pages[0].Items[0];
+    const QStringList lines = first.Text.split('\n');
+    EXPECT_GT(lines.size(), 3);
+    for (const QString& l : lines)
+        EXPECT_LE(QRTextWidth(first.Font, l), 150.01) << l.toStdString();
+    EXPECT_EQ(lines.join(' '), "1. " + longText);
+    EXPECT_NEAR(r.Pages[0].Bands[0].Height, memo->Top + lines.size() * QRLineHeight(first.Font), 0.01);
+    // Bands that do not fit move to the next page; nothing runs past the bottom margin.
+    EXPECT_GT(r.PageCount(), 1);
+    for (const TQRPreparedPage& p : r.Pages)
+        for (const TQRPrintedBand& b : p.Bands)
+            EXPECT_LE(b.Top + b.Height, p.Size.height() - MmToPixels(10) + 0.01);
+    int printed = 0;
+    for (const TQRPreparedPage& p : r.Pages)
+        printed += int(p.Bands.size());
+    EXPECT_EQ(printed, 40);
+    // Report fonts are the metric-compatible Liberation fonts.
+    EXPECT_EQ(QFontInfo(TQRFont().ToQFont()).family(), "Liberation Sans");
+    EXPECT_EQ(QFontInfo(TQRFont{"Times New Roman", 10}.ToQFont()).family(), "Liberation Serif");
+}
+
+TEST_F(ReportEngine, HandlersChangeBandsAndTextsWhilePrinting)
+{
+    TQRMemorySource src("Qry", {"Name", "Value"});
+    src.AddRow({"a", 1});
+    src.AddRow({"b", 0});
+    src.AddRow({"c", 3});
+    TQuickRep rep;
+    rep.DataSet = &src;
+    TQRBand* d = rep.AddBand(rbDetail, "Details");
+    auto* name = d->AddDBText("dbName", "Name", 0);
+    auto* value = d->AddDBText("dbValue", "Value", 100);
+    value->OnPrint = [](TQRCustomLabel*, QString& text) { text = "[" + text + "]"; };
+    d->BeforePrint = [&](TQRBand* band, bool& print) {
+        Variant v;
+        src.FieldValue("Value", v);
+        print = v.toInt() != 0;       // rows with 0 are left out
+        band->Height = v.toInt() * 10; // and the height follows the value
+    };
+    name->Font().Bold = true;
+    // Elements are found by name and can be added while the report is built.
+    EXPECT_EQ(rep.Find<TQRDBText>("DBVALUE"), value);
+    EXPECT_EQ(rep.FindElement("nothing"), nullptr);
+    rep.AddBand(rbSummary, "Summary")->AddExpr("exSum", "SUM(Qry.Value)", 0);
+    const TQRPreparedReport& r = rep.Prepare();
+    EXPECT_EQ(r.PageText(0), "a [1]\nc [3]\n4");
+    ASSERT_EQ(r.Pages[0].Bands.size(), 3u);
+    EXPECT_EQ(r.Pages[0].Bands[0].Height, 10);
+    EXPECT_EQ(r.Pages[0].Bands[1].Height, 30);
+    EXPECT_TRUE(r.Pages[0].Items[0].Font.Bold);
+    EXPECT_FALSE(r.Pages[0].Items[1].Font.Bold);
+    EXPECT_EQ(value->PrintedText(), "[3]");
+}
+
+TEST_F(ReportEngine, PaperOrientationAndMarginsSetThePage)
+{
+    TQuickRep rep;
+    int n = 0;
+    rep.BeforePrint = [&](TQuickRep*, bool&) { n = 0; }; // every pass asks for the data again
+    rep.OnNeedData = [&](TQuickRep*, bool& more) { more = n++ == 0; };
+    auto* d = rep.AddBand(rbDetail, "Details");
+    auto* right = d->AddLabel("r", "Right edge", 0);
+    right->AlignToBand = true;
+    right->Alignment = Qt::AlignRight;
+    struct Case { TQRPaperSize paper; TQRPrintOrientation orientation; double w, h; };
+    for (const Case c : {Case{qrpA4, poPortrait, 210, 297}, Case{qrpA4, poLandscape, 297, 210},
+                         Case{qrpLetter, poPortrait, 215.9, 279.4}}) {
+        rep.Page.PaperSize = c.paper;
+        rep.Page.Orientation = c.orientation;
+        const TQRPreparedPage& p = rep.Prepare().Pages.at(0);
+        EXPECT_NEAR(PixelsToMm(p.Size.width()), c.w, 0.01);
+        EXPECT_NEAR(PixelsToMm(p.Size.height()), c.h, 0.01);
+        EXPECT_NEAR(p.Items[0].Rect.right(), MmToPixels(c.w - 10), 0.01);
+        EXPECT_NEAR(p.Items[0].Rect.top(), MmToPixels(10) + right->Top, 0.01);
+    }
+}
+
+TEST_F(ReportEngine, CountingPassLetsTheListingBaseShowPageOfPages)
+{
+    // The listing base counts pages at each page end of the first pass and shows the count once
+    // the printer settings are applied.
+    TQRMemorySource src("Qry", {"N"});
+    for (int i = 0; i < 150; ++i)
+        src.AddRow({i});
+    TQuickRep rep;
+    rep.DataSet = &src;
+    auto* header = rep.AddBand(rbPageHeader, "PageHeaderBand");
+    auto* page2 = header->Add<TQRSysData>("Page2");
+    page2->Data = qrsPageNumber;
+    page2->Text = "Page ";
+    auto* page3 = header->Add<TQRSysData>("Page3");
+    page3->Data = qrsPageNumber;
+    page3->Text = "Page ";
+    page3->Enabled = false;
+    auto* of = header->AddLabel("lblOF", "of ", 60);
+    of->Enabled = false;
+    auto* count = header->AddLabel("PageOfPages", " ", 80);
+    count->Enabled = false;
+    rep.AddBand(rbDetail, "Details")->AddDBText("n", "N", 0);
+    int pageCount = 0;
+    rep.OnEndPage = [&](TQuickRep*) {
+        if (!count->Enabled)
+            ++pageCount;
+    };
+    rep.OnApplyPrinterSettings = [&](TQuickRep*) {
+        page2->Enabled = false;
+        page3->Enabled = of->Enabled = count->Enabled = true;
+        count->Caption = QString::number(pageCount);
+    };
+    const TQRPreparedReport& r = rep.Prepare();
+    ASSERT_EQ(pageCount, r.PageCount());
+    EXPECT_EQ(r.PageCount(), 3);
+    EXPECT_TRUE(r.PageText(2).contains(QRegularExpression("^Page 3 of +3\n"))) << r.PageText(2).toStdString();
+    EXPECT_TRUE(r.PageText(0).contains(QRegularExpression("^Page 1 of +3\n")));
+}
+
+TEST_F(ReportEngine, CompositeReportsRunPageNumbersOn)
+{
+    TQRMemorySource a("Qry", {"N"}), b("Qry", {"N"});
+    for (int i = 0; i < 70; ++i)
+        a.AddRow({i});
+    b.AddRow({"only"});
+    auto make = [](TQRDataSource* s, const QString& title) {
+        auto r = std::make_unique<TQuickRep>();
+        r->DataSet = s;
+        auto* h = r->AddBand(rbPageHeader, "PageHeaderBand");
+        auto* p = h->Add<TQRSysData>("p");
+        p->Data = qrsPageNumberOfCount;
+        r->AddBand(rbTitle, "Title")->AddLabel("t", title, 0);
+        r->AddBand(rbDetail, "Details")->AddDBText("n", "N", 0);
+        return r;
+    };
+    auto first = make(&a, "Areas"), second = make(&b, "Chemicals");
+    TQRCompositeReport composite;
+    composite.ReportTitle = "Job Details";
+    int asked = 0;
+    composite.OnAddReports = [&](TQRCompositeReport* c) {
+        ++asked;
+        c->Reports = {first.get(), second.get()};
+    };
+    const TQRPreparedReport& r = composite.Prepare();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(r.PageCount(), 3);
+    EXPECT_EQ(r.Title, "Job Details");
+    EXPECT_TRUE(r.PageText(0).startsWith("Page 1 of 3\nAreas"));
+    EXPECT_TRUE(r.PageText(2).startsWith("Page 3 of 3\nChemicals\nonly"));
+    // An empty composite has no pages.
+    TQRCompositeReport none;
+    EXPECT_EQ(none.Prepare().PageCount(), 0);
+}
+
+TEST_F(ReportEngine, ShapesImagesAndChartsBecomeDisplayItems)
+{
+    TQuickRep rep;
+    rep.OnNeedData = [n = 0](TQuickRep*, bool& more) mutable { more = n++ == 0; };
+    TQRBand* d = rep.AddBand(rbDetail, "Details");
+    d->Height = 300;
+    auto* line = d->Add<TQRShape>("QRShape3");
+    line->Shape = qrsHorLine;
+    line->Width = 200;
+    line->Height = 10;
+    auto* box = d->Add<TQRShape>("box");
+    box->Shape = qrsRectangle;
+    box->BrushColor = Qt::yellow;
+    auto* image = d->Add<TQRImage>("QRReportLogo");
+    image->Picture = QImage(1000, 300, QImage::Format_RGB32);
+    image->Picture.fill(Qt::red);
+    image->Stretch = true;
+    image->Width = 700;
+    image->Height = 210;
+    image->Top = 20;
+    auto* chart = d->Add<TQRChart>("chart");
+    chart->Top = 240;
+    chart->Height = 50;
+    chart->Width = 100;
+    chart->Chart().AddSeries<TBarSeries>("s")->Add(3, "x");
+    const TQRPreparedPage& p = rep.Prepare().Pages.at(0);
+    ASSERT_EQ(p.Items.size(), 4u);
+    EXPECT_EQ(p.Items[0].Kind, ikLine);
+    EXPECT_EQ(p.Items[0].Rect.top(), p.Items[0].Rect.bottom());
+    EXPECT_EQ(p.Items[1].Kind, ikRectangle);
+    EXPECT_EQ(p.Items[2].Kind, ikImage);
+    EXPECT_EQ(p.Items[2].Rect.size(), QSizeF(700, 210));
+    EXPECT_EQ(p.Items[3].Kind, ikImage);
+    EXPECT_EQ(p.Items[3].Image.size(), QSize(200, 100));
+    const QImage page = RenderQRPage(p);
+    EXPECT_EQ(page.pixelColor(int(p.Items[2].Rect.center().x()), int(p.Items[2].Rect.center().y())), QColor(Qt::red));
+}
+
+TEST_F(ReportEngine, PrintsThroughThePrinterAndItsDialog)
+{
+    TQRMemorySource src("Qry", {"N"});
+    for (int i = 0; i < 120; ++i)
+        src.AddRow({QString("Row %1").arg(i)});
+    TQuickRep rep;
+    rep.DataSet = &src;
+    rep.AddBand(rbDetail, "Details")->AddDBText("n", "N", 0);
+    const TQRPreparedReport& r = rep.Prepare();
+    ASSERT_EQ(r.PageCount(), 3);
+    TestSupport::TempFolder dir;
+    int asked = 0;
+    QRPrintDialogHook = [&](QPrinter& printer, QWidget*) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.File("printed.pdf"));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    };
+    EXPECT_TRUE(PrintQRReportWithDialog(r));
+    EXPECT_EQ(asked, 1);
+    const QString text = RunProgram("pdftotext", {dir.File("printed.pdf"), "-"});
+    EXPECT_FALSE(text.contains("Row 0\n"));
+    EXPECT_TRUE(text.contains("Row 119"));
+    EXPECT_EQ(text.count('\f'), 2);
+    QRPrintDialogHook = [](QPrinter&, QWidget*) { return false; };
+    EXPECT_FALSE(PrintQRReportWithDialog(r));
+    QRPrintDialogHook = nullptr;
+}
