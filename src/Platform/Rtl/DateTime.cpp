@@ -1,6 +1,7 @@
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,11 @@ struct Split {
 
 Split SplitValue(TDateTime value)
 {
+    // Values far outside the calendar (or no number at all) are held to a range that converts
+    // without overflow; they decode to no date.
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::clamp(value, -1e12, 1e12);
     double whole = std::trunc(value);
     qint64 msec = std::llround(std::fabs(value - whole) * double(MSecsPerDay));
     qint64 days = qint64(whole);
@@ -258,9 +264,11 @@ TDateTime EndOfTheYear(TDateTime value)
 
 QDate DateTimeToQDate(TDateTime value)
 {
-    if (!std::isfinite(value))
+    // Only dates of the run time's calendar (years 1 to 9999) convert.
+    int y, m, d;
+    if (!TryDecodeDate(value, y, m, d))
         return QDate();
-    return DateTimeBase().addDays(SplitValue(value).days);
+    return QDate(y, m, d);
 }
 
 QTime DateTimeToQTime(TDateTime value)

@@ -65,7 +65,8 @@ TDateTime EndOfTheMonth(TDateTime value);
 TDateTime StartOfTheYear(TDateTime value);
 TDateTime EndOfTheYear(TDateTime value);
 
-// Conversions to and from Qt's date types (local time, no time zone arithmetic).
+// Conversions to and from Qt's date types (local time, no time zone arithmetic). A value outside the
+// years 1 to 9999 converts to an invalid QDate / QDateTime.
 QDate DateTimeToQDate(TDateTime value);
 QTime DateTimeToQTime(TDateTime value);
 QDateTime DateTimeToQDateTime(TDateTime value);

@@ -1,13 +1,26 @@
 #include "src/Platform/Rtl/RtlMath.h"
+#include "src/Platform/Rtl/Exceptions.h"
 
 #include <QDateTime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// A whole number that fits 64 bits; anything else is the run time's invalid operation.
+qint64 ToInt64(double whole)
+{
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
+        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    return qint64(whole);
+}
+
+} // namespace
+
 qint64 Round(double value)
 {
-    return qint64(std::nearbyint(value)); // default rounding mode: halves to even
+    return ToInt64(std::nearbyint(value)); // default rounding mode: halves to even
 }
 
 double RoundToDecimals(double value, int decimals)
@@ -37,11 +50,11 @@ double SimpleRoundTo(double value, int digit)
     return RoundToDecimals(value, -digit);
 }
 
-qint64 Trunc(double value) { return qint64(std::trunc(value)); }
+qint64 Trunc(double value) { return ToInt64(std::trunc(value)); }
 double Int(double value) { return std::trunc(value); }
 double Frac(double value) { return value - std::trunc(value); }
-qint64 Ceil(double value) { return qint64(std::ceil(value)); }
-qint64 Floor(double value) { return qint64(std::floor(value)); }
+qint64 Ceil(double value) { return ToInt64(std::ceil(value)); }
+qint64 Floor(double value) { return ToInt64(std::floor(value)); }
 double Power(double base, double exponent) { return std::pow(base, exponent); }
 
 double IntPower(double base, int exponent)
@@ -59,6 +72,8 @@ void Randomize()
 int Random(int range)
 {
     RandSeed = RandSeed * 134775813u + 1u;
+    if (range <= 0)
+        return 0;
     return int((quint64(RandSeed) * quint64(quint32(range))) >> 32);
 }
 

@@ -6,7 +6,8 @@
 // Extended precision as the run time's Extended type.
 using Extended = long double;
 
-// Nearest integer, halves to the even neighbour (the run time's Round).
+// Nearest integer, halves to the even neighbour (the run time's Round). Round, Trunc, Ceil and Floor
+// raise EInvalidOp "Invalid floating point operation" for a value that no 64-bit integer holds.
 qint64 Round(double value);
 // Rounds to the given number of decimals, halves away from zero; works on the value's shortest
 // decimal form so that 2.675 rounds to 2.68.
@@ -25,7 +26,7 @@ double IntPower(double base, int exponent);
 // The run time's random generator: the same sequence for the same seed, as some data depends on it.
 extern quint32 RandSeed;
 void Randomize();
-// 0 <= result < range
+// 0 <= result < range; 0 when range is 0 or less
 int Random(int range);
 // 0 <= result < 1
 double RandomFloat();

@@ -383,7 +383,7 @@ QString TStringList::DelimitedText() const
     QString out;
     for (int i = 0; i < Count(); ++i) {
         const QString& s = FItems[size_t(i)].text;
-        bool quote = s.isEmpty() && Count() == 1 ? false : false;
+        bool quote = false;
         for (QChar c : s)
             if (c == FQuoteChar || c == FDelimiter || (!FStrictDelimiter && c.unicode() <= ' '))
                 quote = true;

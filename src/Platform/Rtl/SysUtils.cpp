@@ -65,14 +65,19 @@ int CompareText(const QString& a, const QString& b)
     return QString::compare(UpperCase(a), UpperCase(b), Qt::CaseSensitive);
 }
 
+// The locale's order, with texts that the locale holds equal but that differ (characters the
+// collation ignores) put in the order of their characters, so that only equal texts compare equal.
 int AnsiCompareText(const QString& a, const QString& b)
 {
-    return QString::localeAwareCompare(a.toLower(), b.toLower());
+    const QString la = a.toLower(), lb = b.toLower();
+    const int c = QString::localeAwareCompare(la, lb);
+    return c != 0 ? c : QString::compare(la, lb, Qt::CaseSensitive);
 }
 
 int AnsiCompareStr(const QString& a, const QString& b)
 {
-    return QString::localeAwareCompare(a, b);
+    const int c = QString::localeAwareCompare(a, b);
+    return c != 0 ? c : QString::compare(a, b, Qt::CaseSensitive);
 }
 
 bool SameText(const QString& a, const QString& b)
@@ -230,10 +235,10 @@ bool ParseInt64(const QString& text, qint64& value)
                           : -1;
         if (d < 0)
             return false;
-        const quint64 next = v * quint64(base) + quint64(d);
-        if (next / quint64(base) != v && base == 10)
+        // More digits than 64 bits hold are no valid number, in either base.
+        if (v > (UINT64_MAX - quint64(d)) / quint64(base))
             return false;
-        v = next;
+        v = v * quint64(base) + quint64(d);
     }
     if (base == 10) {
         if (negative ? v > quint64(1) << 63 : v > quint64(INT64_MAX))

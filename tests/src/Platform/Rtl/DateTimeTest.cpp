@@ -40,3 +40,32 @@ TEST(DateTime, QtConversionsRoundTrip)
     const QDateTime q(QDate(2013, 7, 3), QTime(14, 5, 6, 7));
     EXPECT_EQ(DateTimeToQDateTime(QDateTimeToDateTime(q)), q);
 }
+
+TEST(DateTime, ValuesOutsideTheCalendarDecodeToNothingWithoutOverflow)
+{
+    for (double v : {1e300, -1e300, std::nan(""), HUGE_VAL, 3e6}) {
+        int y = -1, m = -1, d = -1;
+        EXPECT_FALSE(TryDecodeDate(v, y, m, d)) << v;
+        EXPECT_EQ(y, 0) << v;
+        EXPECT_FALSE(DateTimeToQDate(v).isValid()) << v;
+        EXPECT_GE(DayOfWeek(v), 1) << v;
+        EXPECT_LE(DayOfWeek(v), 7) << v;
+        EXPECT_NO_THROW(FormatDateTime("d/m/yyyy hh:nn", v)) << v;
+    }
+    EXPECT_EQ(IncMonth(1e300, 1), 1e300); // left as it was
+}
+
+TEST(DateTime, QuartersOfTheCalendarAroundTheYearEnd)
+{
+    struct Case { int y, m, d; int dow; int doy; };
+    for (const Case c : {Case{2004, 12, 31, 6, 366}, Case{2005, 1, 1, 7, 1}, Case{1900, 3, 1, 5, 60},
+                         Case{1899, 12, 30, 7, 364}})
+    {
+        EXPECT_EQ(DayOfWeek(EncodeDate(c.y, c.m, c.d)), c.dow) << c.y << '-' << c.m << '-' << c.d;
+        EXPECT_EQ(DayOfTheYear(EncodeDate(c.y, c.m, c.d)), c.doy) << c.y << '-' << c.m << '-' << c.d;
+    }
+    int y, m, d, h, n, sec, ms;
+    DecodeDateTime(EndOfTheMonth(EncodeDate(2005, 2, 10)), y, m, d, h, n, sec, ms);
+    EXPECT_EQ(QDateTime(QDate(y, m, d), QTime(h, n, sec, ms)), QDateTime(QDate(2005, 2, 28), QTime(23, 59, 59, 999)));
+    EXPECT_EQ(StartOfTheYear(EncodeDate(2005, 6, 30)), EncodeDate(2005, 1, 1));
+}

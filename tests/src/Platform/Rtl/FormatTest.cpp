@@ -165,3 +165,70 @@ TEST(RtlMath, RoundingRules)
     RandSeed = 1;
     EXPECT_EQ(Random(100), a);
 }
+
+TEST(Conversions, NumbersBeyondSixtyFourBitsAreRefused)
+{
+    struct Case { const char* text; bool ok; qint64 value; };
+    const Case cases[] = {
+        {"$7FFFFFFFFFFFFFFF", true, INT64_MAX},
+        {"$FFFFFFFFFFFFFFFF", true, -1},
+        {"$1FFFFFFFFFFFFFFFF", false, 0},
+        {"0x10000000000000000", false, 0},
+        {"9223372036854775807", true, INT64_MAX},
+        {"-9223372036854775808", true, INT64_MIN},
+        {"9223372036854775808", false, 0},
+        {"99999999999999999999999", false, 0},
+        {"$", false, 0},
+        {"0x", false, 0},
+        {"--1", false, 0},
+    };
+    for (const Case& c : cases) {
+        qint64 v = 0;
+        EXPECT_EQ(TryStrToInt64(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(StrToInt("$FFFFFFFF"), -1); // a hexadecimal text gives the 32-bit pattern
+    EXPECT_THROW(StrToInt("$1FFFFFFFF"), EConvertError);
+}
+
+TEST(RtlMath, WholeNumbersOutOfRangeAreInvalidOperations)
+{
+    for (double bad : {1e19, -1e19, std::nan(""), HUGE_VAL}) {
+        EXPECT_THROW(Round(bad), EInvalidOp) << bad;
+        EXPECT_THROW(Trunc(bad), EInvalidOp) << bad;
+        EXPECT_THROW(Ceil(bad), EInvalidOp) << bad;
+        EXPECT_THROW(Floor(bad), EInvalidOp) << bad;
+    }
+    EXPECT_EQ(Trunc(-2.7), -2);
+    EXPECT_EQ(Ceil(-2.7), -2);
+    EXPECT_EQ(Floor(-2.7), -3);
+    EXPECT_EQ(Round(-2.5), -2);
+    RandSeed = 5;
+    EXPECT_EQ(Random(0), 0);
+    EXPECT_EQ(Random(-3), 0);
+}
+
+TEST(Text, LocaleComparisonsHoldOnlyEqualTextsEqual)
+{
+    EXPECT_NE(AnsiCompareStr(QString::fromUtf8("a\u0001b"), "ab"), 0);
+    EXPECT_NE(AnsiCompareText(QString::fromUtf8("a\u00ADb"), "AB"), 0); // a soft hyphen is a character too
+    EXPECT_EQ(AnsiCompareText("Paddock", "PADDOCK"), 0);
+    EXPECT_LT(AnsiCompareText("apple", "Banana"), 0);
+    TStringList l;
+    l.SetSorted(true);
+    l.Add("ab");
+    l.Add(QString::fromUtf8("a\u0001b"));
+    EXPECT_EQ(l.Count(), 2);
+}
+
+TEST_F(FormatTest, UpperCaseDatePicturesAfterNormalising)
+{
+    const TDateTime v = EncodeDate(2005, 3, 7);
+    struct Case { const char* mask; const char* text; };
+    for (const Case c : {Case{"D/MM/YYYY", "7/03/2005"}, Case{"DD/M/YYYY", "07/3/2005"}, Case{"M/D/YYYY", "3/7/2005"},
+                         Case{"YYYY/MM/DD", "2005/03/07"}, Case{"DD-MMM-YY", "07-Mar-05"}})
+        EXPECT_EQ(FormatDateTime(c.mask, v), QString(c.text)) << c.mask;
+    EXPECT_EQ(Format("Create Key Failed! (%s)", {QStringLiteral("Software\\X")}), "Create Key Failed! (Software\\X)");
+}
