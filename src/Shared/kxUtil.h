@@ -5,6 +5,7 @@
 #include "src/Shared/Blowfish.h"
 #include "src/Shared/Crypto.h"
 #include "src/Shared/Dates.h"
+#include "src/Shared/DebugOutput.h"
 #include "src/Shared/FastSearch.h"
 #include "src/Shared/FileUtils.h"
 #include "src/Shared/NTRegistry.h"

@@ -1,4 +1,7 @@
+#include "src/Shared/DebugOutput.h"
 #include "src/Shared/TextUtils.h"
+
+#include <QLoggingCategory>
 
 #include <gtest/gtest.h>
 
@@ -175,4 +178,20 @@ TEST(TextUtils, AttributeTexts)
             EXPECT_EQ(e.Message(), "No attribute name") << bad;
         }
     }
+}
+
+TEST(DebugOutput, TraceLinesReachTheDebugCategoryOnlyWhenSwitchedOn)
+{
+    static QStringList seen;
+    seen.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& ctx, const QString& msg) {
+        if (QLatin1String(ctx.category) == QLatin1String("tav.trace"))
+            seen << msg;
+    });
+    SendDebug("hidden");
+    QLoggingCategory::setFilterRules("tav.trace=true");
+    SendDebug("shown");
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(seen, QStringList({"shown"}));
 }

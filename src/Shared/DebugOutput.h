@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Hands one trace line to the developer's debug output (the logging category "tav.trace", silent
+// unless switched on, e.g. QT_LOGGING_RULES="tav.trace=true"); never raises.
+void SendDebug(const QString& text);
