@@ -1054,6 +1054,22 @@ void TQuickRep::AddDataSource(TQRDataSource* source)
         FSources.push_back(source);
 }
 
+TQRDataSource* TQuickRep::AdoptSource(std::unique_ptr<TQRDataSource> source)
+{
+    TQRDataSource* raw = source.get();
+    FOwnedSources.push_back(std::move(source));
+    AddDataSource(raw);
+    return raw;
+}
+
+std::vector<TQRDataSource*> TQuickRep::OwnedSources() const
+{
+    std::vector<TQRDataSource*> out;
+    for (const auto& s : FOwnedSources)
+        out.push_back(s.get());
+    return out;
+}
+
 double TQuickRep::PrintableWidth() const
 {
     return MmToPixels(Page.Width() - Page.LeftMargin - Page.RightMargin);

@@ -440,6 +440,9 @@ public:
 
     // Data sources that expressions reach by name besides the report's and the sub-details' own.
     void AddDataSource(TQRDataSource* source);
+    // Keeps the source for the report's lifetime (and lets expressions reach it by name).
+    TQRDataSource* AdoptSource(std::unique_ptr<TQRDataSource> source);
+    std::vector<TQRDataSource*> OwnedSources() const;
 
     // Prepares the report (two passes when the page count is read) and returns the result.
     const TQRPreparedReport& Prepare();
@@ -470,6 +473,7 @@ private:
     bool NeedsTwoPasses() const;
     std::vector<std::unique_ptr<TQRBand>> FBands;
     std::vector<TQRDataSource*> FSources;
+    std::vector<std::unique_ptr<TQRDataSource>> FOwnedSources;
     TQRPreparedReport FPrepared;
     int FPageNumber = 0;
     int FPageCount = 0;

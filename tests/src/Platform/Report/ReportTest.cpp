@@ -1,5 +1,6 @@
 #include "src/Platform/Chart/Chart.h"
 #include "src/Platform/Report/Export.h"
+#include "src/Platform/Report/Preview.h"
 #include "src/Platform/Report/Report.h"
 #include "src/Platform/RichText/RichText.h"
 #include "tests/Support/TestSupport.h"
@@ -627,4 +628,53 @@ TEST_F(ReportEngine, PrintsThroughThePrinterAndItsDialog)
     QRPrintDialogHook = [](QPrinter&, QWidget*) { return false; };
     EXPECT_FALSE(PrintQRReportWithDialog(r));
     QRPrintDialogHook = nullptr;
+}
+
+TEST_F(ReportEngine, ReportsProgressAndPagesAndShowsThemInThePreview)
+{
+    TQRMemorySource src("Qry", {"N"});
+    for (int i = 0; i < 230; ++i) // 52 rows of 20 pixels to a page
+        src.AddRow({i});
+    TQuickRep rep;
+    rep.DataSet = &src;
+    rep.AddBand(rbDetail, "Details")->AddDBText("n", "N", 0);
+    std::vector<int> percents, pages;
+    rep.OnProgress = [&](TQuickRep*, int percent) { percents.push_back(percent); };
+    rep.OnPageAvailable = [&](TQuickRep*, int count) { pages.push_back(count); };
+    const TQRPreparedReport& r = rep.Prepare();
+    ASSERT_EQ(r.PageCount(), 5);
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5}));
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+
+    TQRPreview preview;
+    preview.resize(630, 480);
+    EXPECT_EQ(preview.PageNumber(), 0);
+    int changes = 0;
+    preview.OnPageChanged = [&](TQRPreview*) { ++changes; };
+    preview.SetReport(&r);
+    EXPECT_EQ(preview.PageNumber(), 1);
+    preview.LastPage();
+    EXPECT_EQ(preview.PageNumber(), 5);
+    preview.NextPage();
+    EXPECT_EQ(preview.PageNumber(), 5);
+    preview.SetPageNumber(2);
+    preview.PriorPage();
+    EXPECT_EQ(preview.PageNumber(), 1);
+    preview.SetZoom(100);
+    const int atHundred = preview.widget()->width();
+    preview.ZoomToFit();
+    EXPECT_LT(preview.Zoom(), 100);
+    EXPECT_LE(preview.widget()->height(), preview.viewport()->height());
+    preview.ZoomToWidth();
+    EXPECT_LE(preview.widget()->width(), preview.viewport()->width());
+    EXPECT_GT(preview.widget()->height(), preview.viewport()->height());
+    EXPECT_GT(atHundred, preview.widget()->width());
+    EXPECT_GE(changes, 6);
+    // What the preview shows is the page as drawn for every output.
+    const QImage shown = preview.widget()->grab().toImage();
+    EXPECT_FALSE(shown.isNull());
+    preview.SetReport(nullptr);
+    EXPECT_EQ(preview.PageNumber(), 0);
 }
