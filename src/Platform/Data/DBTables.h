@@ -173,6 +173,7 @@ public:
     void RemoveDataSet(TDBDataSet* dataSet);
 
 private:
+    friend class TSession;
     QString FDatabaseName;
     QString FAliasName;
     QString FDriverName;
@@ -211,11 +212,15 @@ public:
     bool CanModify() const override;
     QString DisplayNameForErrors() const override;
 
+    // A lookup of the parameters' values by name for the engine.
+    static TDbParamLookup ParamLookup(const TParams& params);
+
     // --- what the kinds provide ---------------------------------------------------------------
     // The base table the records are written to (empty: none, read-only).
     const QString& UpdateTableName() const { return FUpdateTable; }
 
 protected:
+    friend class TDatabase;
     void InternalClose() override;
     void InternalPost(bool inserting) override;
     void InternalDelete() override;
@@ -223,20 +228,18 @@ protected:
     QString ReadOnlyReason() const override;
     void DoAfterClose() override;
 
-    // Opens the statement (after binding params) and loads its rows: field definitions from the
-    // columns, records from the rows. base names the table that posts go to (empty for none).
-    void LoadFromStatement(TDbStatement& statement, bool defineFields);
-    // Runs the text's statements and loads the rows of the last one (crosstabs pivoted).
-    void OpenSql(const QString& sql, const TParams* params, bool defineFields);
-    // Chooses the base table and key columns from the field definitions' origins.
+    // Loads the rows of a cursor: field definitions from its columns (when defineFields), the fields,
+    // then the records.
+    void LoadFromCursor(TDbCursor& cursor, bool defineFields);
+    // Sets the table that posts go to and its key columns (empty table: read-only for the reason).
     void SetUpdateTarget(const QString& table, const QStringList& keyColumns, const QString& reason);
     TDbConnection& EngineConnection();
-    // Gives the fields of the definitions whose columns come from another table read-only.
-    void ApplyColumnDefaults(const std::vector<TDbColumnInfo>& columns);
 
     QString FUpdateTable;
     QString FUpdateSchema;
     QStringList FKeyColumns;
+    // Per field definition: the column of the update table it is written to (empty: not written).
+    QStringList FTargets;
     QString FReadOnlyReason;
     // The last SQL run and its parameters, for Refresh.
     QString FLastSql;
@@ -270,6 +273,7 @@ public:
     void SetIndexFieldNames(const QString& names);
     TIndexDefs& IndexDefs();
     void GetIndexNames(TStringList& list);
+    void UpdateIndexDefs() override;
     int IndexFieldCount() const;
     TField* IndexFields(int index) const;
     // Master link: the records whose index fields equal the master's MasterFields.
@@ -305,6 +309,7 @@ protected:
 
 private:
     void ApplyOrder();
+    void UpdateIndexDefsList();
     QString FTableName;
     TTableType FTableType = ttDefault;
     QString FIndexName;

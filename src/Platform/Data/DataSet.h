@@ -152,6 +152,10 @@ public:
     // The names of the dataset's fields (of its field definitions when it is closed).
     void GetFieldNames(TStringList& list);
     TFieldDefs& FieldDefs();
+    // Reads the field definitions from the data without opening (what FieldDefs.Update does).
+    void UpdateFieldDefs();
+    // Reads the index definitions from the data (tables; nothing for the other kinds).
+    virtual void UpdateIndexDefs() {}
     // Whether the fields were created by the dataset (no persistent fields given).
     bool DefaultFields() const;
     // Whether OnCalcFields runs when a field of the record being edited changes.
@@ -197,7 +201,9 @@ public:
     void SetBookmark(const TBookmarkStr& bookmark) { GotoBookmark(bookmark); }
 
     // --- access for grids and reports without moving the current record ---------------------------
-    // 0-based position of the current record among the visible records (-1 when none).
+    // Rows a grid shows: the visible records, with a record being inserted.
+    int RowCount() const;
+    // 0-based position of the current record among the rows (-1 when none).
     int ActiveRow() const;
     // The value and the displayed text of a field in a visible record.
     Variant RowValue(int row, TField* field) const;
@@ -306,4 +312,5 @@ protected:
     std::unique_ptr<TDataSetPrivate> d;
     friend struct TDataSetPrivate;
     friend class TField;
+    friend class TMasterDataLink;
 };

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,23 @@ struct TTranslatedSql {
     QStringList CrosstabHeadings;
 };
 
+// The rows of a query of the system's dialect: a running statement, or rows the layer computed in
+// memory (a crosstab). Next moves to the first row on its first call.
+class TDbCursor {
+public:
+    virtual ~TDbCursor() = default;
+    virtual int ColumnCount() const = 0;
+    virtual TDbColumnInfo Column(int index) const = 0;
+    virtual bool Next() = 0;
+    virtual Variant Value(int index, TFieldType asType = ftUnknown) const = 0;
+};
+
+using TDbCursorPtr = std::unique_ptr<TDbCursor>;
+
+// Gives the value and type of a parameter by its name (without ":"); false when there is none (the
+// parameter is then bound as NULL).
+using TDbParamLookup = std::function<bool(const QString& name, Variant& value, TFieldType& type)>;
+
 class TDbConnection {
 public:
     virtual ~TDbConnection() = default;
@@ -113,6 +131,12 @@ public:
     // system's dialect become engine statements (texts marked as the server dialect are left as
     // they are); values stay parameters (":Name").
     virtual TTranslatedSql Translate(const QString& text) = 0;
+    // Runs a text of the system's dialect (one or several statements) with its parameters; returns
+    // the rows changed.
+    virtual qint64 ExecuteText(const QString& text, const TDbParamLookup& params = {}) = 0;
+    // Opens a query of the system's dialect with its parameters (statements before the last are run
+    // first; a crosstab is pivoted).
+    virtual TDbCursorPtr OpenQuery(const QString& text, const TDbParamLookup& params = {}) = 0;
     // Attaches another database file under a name for the statements of a translation (the path is
     // bound, never written into SQL); attaching the same file again does nothing.
     virtual void AttachDatabase(const QString& name, const QString& fileName) = 0;
@@ -163,6 +187,8 @@ public:
 
 // The embedded engine.
 TDbEngine& SqliteEngine();
+// Creates an empty database file of the embedded engine; false (the file untouched) when it exists.
+bool CreateDatabaseFile(const QString& fileName);
 // The engine of that name ("SQLite"; empty gives SQLite), nullptr when unknown.
 TDbEngine* FindDbEngine(const QString& name);
 void RegisterDbEngine(TDbEngine* engine);

@@ -1,0 +1,1631 @@
+#include "src/Platform/Data/DBTables.h"
+
+#include "src/Platform/Data/DataSetPrivate.h"
+#include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+
+// --- sessions -------------------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TSessionList>& GlobalList()
+{
+    static std::unique_ptr<TSessionList> list;
+    return list;
+}
+
+std::unique_ptr<TSession>& GlobalDefault()
+{
+    static std::unique_ptr<TSession> session;
+    return session;
+}
+
+bool& Creating()
+{
+    static bool creating = false;
+    return creating;
+}
+
+bool WildcardMatch(const QString& pattern, const QString& name)
+{
+    if (pattern.isEmpty() || pattern == QLatin1String("*"))
+        return true;
+    const QRegularExpression rx(QRegularExpression::wildcardToRegularExpression(pattern),
+                                QRegularExpression::CaseInsensitiveOption);
+    return rx.match(name).hasMatch();
+}
+
+} // namespace
+
+TSessionList* Sessions()
+{
+    auto& list = GlobalList();
+    if (!list) {
+        Creating() = true;
+        list = std::make_unique<TSessionList>();
+        auto& def = GlobalDefault();
+        def = std::make_unique<TSession>();
+        def->SetSessionName(QStringLiteral("Default"));
+        list->AddSession(def.get());
+        list->SetCurrentSession(def.get());
+        Creating() = false;
+    }
+    return list.get();
+}
+
+TSession* Session()
+{
+    TSessionList* list = Sessions();
+    return list->CurrentSession() ? list->CurrentSession() : GlobalDefault().get();
+}
+
+void ReplaceSessions(std::unique_ptr<TSessionList> list, std::unique_ptr<TSession> defaultSession)
+{
+    Creating() = true;
+    GlobalDefault().reset();
+    GlobalList().reset();
+    GlobalList() = std::move(list);
+    GlobalDefault() = std::move(defaultSession);
+    if (GlobalDefault()) {
+        if (GlobalDefault()->SessionName().isEmpty())
+            GlobalDefault()->SetSessionName(QStringLiteral("Default"));
+        GlobalList()->AddSession(GlobalDefault().get());
+        GlobalList()->SetCurrentSession(GlobalDefault().get());
+    }
+    Creating() = false;
+}
+
+TSession::TSession(TComponent* owner)
+    : TComponent(owner)
+{
+    if (!Creating() && GlobalList())
+        GlobalList()->AddSession(this);
+}
+
+TSession::~TSession()
+{
+    BeginDestroy();
+    for (TDatabase* db : std::vector<TDatabase*>(FDatabases)) {
+        if (db->Owner() == this) {
+            delete db;
+        } else {
+            db->Close();
+            db->FSession = nullptr;
+        }
+    }
+    FDatabases.clear();
+    if (GlobalList())
+        GlobalList()->RemoveSession(this);
+}
+
+TDatabase* TSession::FindDatabase(const QString& name) const
+{
+    for (TDatabase* db : FDatabases)
+        if (db->DatabaseName().compare(name, Qt::CaseInsensitive) == 0)
+            return db;
+    return nullptr;
+}
+
+TDatabase* TSession::OpenDatabase(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("No database name given"));
+    TDatabase* db = FindDatabase(name);
+    if (!db) {
+        db = new TDatabase(this);
+        db->SetSessionName(FSessionName);
+        db->FSession = this;
+        db->SetDatabaseName(name);
+        db->SetTemporary(true);
+    }
+    db->Open();
+    return db;
+}
+
+void TSession::CloseDatabase(TDatabase* database)
+{
+    if (!database)
+        return;
+    database->Close();
+    if (database->Temporary() && database->Owner() == this)
+        delete database;
+}
+
+void TSession::DropConnections()
+{
+    for (TDatabase* db : std::vector<TDatabase*>(FDatabases)) {
+        if (!db->Temporary() || db->Owner() != this)
+            continue;
+        bool used = false;
+        for (int i = 0; i < db->DataSetCount(); ++i)
+            used = used || db->DataSets(i)->Active();
+        if (!used)
+            delete db;
+    }
+}
+
+void TSession::Close()
+{
+    for (TDatabase* db : std::vector<TDatabase*>(FDatabases))
+        db->Close();
+    DropConnections();
+}
+
+void TSession::GetDatabaseNames(TStringList& list) const
+{
+    list.Clear();
+    QStringList names;
+    for (TDatabase* db : FDatabases)
+        names << db->DatabaseName();
+    for (const auto& a : FAliases)
+        if (!names.contains(a.first, Qt::CaseInsensitive))
+            names << a.first;
+    names.sort(Qt::CaseInsensitive);
+    list.AddStrings(names);
+}
+
+void TSession::GetAliasNames(TStringList& list) const
+{
+    list.Clear();
+    for (const auto& a : FAliases)
+        list.Add(a.first);
+}
+
+void TSession::GetTableNames(const QString& databaseName, const QString& pattern, bool, bool systemTables,
+                             TStringList& list)
+{
+    TDatabase* db = OpenDatabase(databaseName);
+    list.Clear();
+    for (const QString& t : db->Connection()->TableNames(systemTables, false))
+        if (WildcardMatch(pattern, t))
+            list.Add(t);
+}
+
+void TSession::GetFieldNames(const QString& databaseName, const QString& tableName, TStringList& list)
+{
+    OpenDatabase(databaseName)->GetFieldNames(tableName, list);
+}
+
+void TSession::AddStandardAlias(const QString& name, const QString& path, const QString&)
+{
+    for (auto& a : FAliases)
+        if (a.first.compare(name, Qt::CaseInsensitive) == 0) {
+            a.second = path;
+            return;
+        }
+    FAliases.emplace_back(name, path);
+}
+
+void TSession::DeleteAlias(const QString& name)
+{
+    FAliases.erase(std::remove_if(FAliases.begin(), FAliases.end(),
+                                  [&](const auto& a) { return a.first.compare(name, Qt::CaseInsensitive) == 0; }),
+                   FAliases.end());
+}
+
+bool TSession::IsAlias(const QString& name) const
+{
+    return !AliasPath(name).isEmpty();
+}
+
+QString TSession::AliasPath(const QString& name) const
+{
+    for (const auto& a : FAliases)
+        if (a.first.compare(name, Qt::CaseInsensitive) == 0)
+            return a.second;
+    if (FResolver) {
+        try {
+            return FResolver(name);
+        } catch (const Exception&) {
+            return QString();
+        }
+    }
+    return QString();
+}
+
+void TSession::AddDatabase(TDatabase* database)
+{
+    if (std::find(FDatabases.begin(), FDatabases.end(), database) == FDatabases.end())
+        FDatabases.push_back(database);
+}
+
+void TSession::RemoveDatabase(TDatabase* database)
+{
+    FDatabases.erase(std::remove(FDatabases.begin(), FDatabases.end(), database), FDatabases.end());
+}
+
+TSessionList::TSessionList() = default;
+
+TSessionList::~TSessionList() = default;
+
+TSession* TSessionList::FindSession(const QString& name) const
+{
+    const QString n = name.isEmpty() ? QStringLiteral("Default") : name;
+    for (TSession* s : FSessions)
+        if (s->SessionName().compare(n, Qt::CaseInsensitive) == 0)
+            return s;
+    return nullptr;
+}
+
+TSession* TSessionList::OpenSession(const QString& name)
+{
+    if (TSession* s = FindSession(name))
+        return s;
+    auto* s = new TSession();
+    s->SetSessionName(name);
+    AddSession(s);
+    return s;
+}
+
+void TSessionList::GetSessionNames(TStringList& list) const
+{
+    list.Clear();
+    for (TSession* s : FSessions)
+        list.Add(s->SessionName());
+}
+
+void TSessionList::AddSession(TSession* session)
+{
+    if (std::find(FSessions.begin(), FSessions.end(), session) == FSessions.end())
+        FSessions.push_back(session);
+}
+
+void TSessionList::RemoveSession(TSession* session)
+{
+    FSessions.erase(std::remove(FSessions.begin(), FSessions.end(), session), FSessions.end());
+    if (FCurrent == session)
+        FCurrent = FSessions.empty() ? nullptr : FSessions.front();
+}
+
+// --- TDatabase ------------------------------------------------------------------------------------
+
+TDatabase::TDatabase(TComponent* owner)
+    : TComponent(owner)
+{
+    FSession = ::Session();
+    FSession->AddDatabase(this);
+}
+
+TDatabase::~TDatabase()
+{
+    BeginDestroy();
+    try {
+        Close();
+    } catch (...) {
+    }
+    for (TDBDataSet* ds : std::vector<TDBDataSet*>(FDataSets))
+        ds->FDatabase = nullptr;
+    FDataSets.clear();
+    if (FSession)
+        FSession->RemoveDatabase(this);
+}
+
+TSession* TDatabase::Session() const
+{
+    return FSession ? FSession : ::Session();
+}
+
+void TDatabase::SetDatabaseName(const QString& name)
+{
+    if (name == FDatabaseName)
+        return;
+    if (Connected())
+        throw EDatabaseError(QStringLiteral("Cannot change the name of the open database '%1'").arg(FDatabaseName));
+    FDatabaseName = name;
+}
+
+void TDatabase::SetAliasName(const QString& name)
+{
+    if (name == FAliasName)
+        return;
+    if (Connected())
+        throw EDatabaseError(QStringLiteral("Cannot change the alias of the open database '%1'").arg(FDatabaseName));
+    FAliasName = name;
+}
+
+void TDatabase::SetSessionName(const QString& name)
+{
+    if (name == FSessionName)
+        return;
+    if (Connected())
+        throw EDatabaseError(QStringLiteral("Cannot change the session of the open database '%1'").arg(FDatabaseName));
+    FSessionName = name;
+    TSession* target = name.isEmpty() ? ::Session() : Sessions()->OpenSession(name);
+    if (target != FSession) {
+        if (FSession)
+            FSession->RemoveDatabase(this);
+        FSession = target;
+        FSession->AddDatabase(this);
+    }
+}
+
+QString TDatabase::FileName() const
+{
+    const QString path = FParams.Values(QStringLiteral("Path")).trimmed();
+    const QString db = FParams.Values(QStringLiteral("Database")).trimmed();
+    if (!path.isEmpty()) {
+        if (db.isEmpty())
+            return path;
+        if (QFileInfo(path).isDir() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
+            return QDir(path).filePath(db);
+        return path + db;
+    }
+    if (!db.isEmpty())
+        return db;
+    const QString alias = FAliasName.isEmpty() ? FDatabaseName : FAliasName;
+    if (alias.isEmpty())
+        return QString();
+    const QString fromAlias = Session()->AliasPath(alias);
+    if (!fromAlias.isEmpty())
+        return fromAlias;
+    // A name that is itself a file.
+    if (alias.contains(QLatin1Char('/')) || QFileInfo::exists(alias))
+        return alias;
+    return QString();
+}
+
+void TDatabase::Open()
+{
+    if (FConnection)
+        return;
+    if (BeforeConnect)
+        BeforeConnect(this);
+    const QString file = FileName();
+    if (file.isEmpty()) {
+        TDBError e;
+        e.Kind = TDbErrorKind::NotFound;
+        e.NativeError = 3044;
+        e.Message = QStringLiteral("Unknown database or alias: '%1'").arg(FAliasName.isEmpty() ? FDatabaseName : FAliasName);
+        throw EDBEngineError(e.Message, {e});
+    }
+    QString engineName = FDriverName;
+    if (engineName.isEmpty())
+        engineName = FParams.Values(QStringLiteral("Engine"));
+    TDbEngine* engine = FindDbEngine(engineName);
+    if (!engine)
+        throw EDatabaseError(QStringLiteral("Unknown database engine '%1'").arg(engineName));
+    TDbConnectParams p;
+    p.Database = file;
+    p.ReadOnly = FReadOnly;
+    p.Exclusive = FExclusive;
+    for (int i = 0; i < FParams.Count(); ++i)
+        p.Options << FParams.Strings(i);
+    FConnection = engine->Connect(p);
+    if (AfterConnect)
+        AfterConnect(this);
+}
+
+void TDatabase::Close()
+{
+    if (!FConnection)
+        return;
+    if (BeforeDisconnect && !Destroying())
+        BeforeDisconnect(this);
+    CloseDataSets();
+    // The last user of the engine connection ends a transaction left open.
+    if (FConnection.use_count() == 1 && FConnection->InTransaction()) {
+        try {
+            FConnection->Rollback();
+        } catch (...) {
+        }
+    }
+    FConnection.reset();
+    if (AfterDisconnect && !Destroying())
+        AfterDisconnect(this);
+}
+
+void TDatabase::SetConnected(bool connected)
+{
+    if (connected)
+        Open();
+    else
+        Close();
+}
+
+TDbConnection* TDatabase::Connection()
+{
+    Open();
+    return FConnection.get();
+}
+
+TDbConnectionPtr TDatabase::ConnectionPtr()
+{
+    Open();
+    return FConnection;
+}
+
+void TDatabase::StartTransaction()
+{
+    Connection()->BeginTransaction();
+}
+
+bool TDatabase::StartTransactionIfNone()
+{
+    if (InTransaction())
+        return false;
+    StartTransaction();
+    return true;
+}
+
+void TDatabase::Commit()
+{
+    if (!FConnection)
+        throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FDatabaseName));
+    FConnection->Commit();
+}
+
+void TDatabase::Rollback()
+{
+    if (!FConnection)
+        throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FDatabaseName));
+    FConnection->Rollback();
+}
+
+bool TDatabase::InTransaction() const
+{
+    return FConnection && FConnection->InTransaction();
+}
+
+qint64 TDatabase::Execute(const QString& sql, const TParams* params)
+{
+    return ExecuteSql(*Connection(), sql, params);
+}
+
+void TDatabase::GetTableNames(TStringList& list, bool systemTables)
+{
+    list.Clear();
+    list.AddStrings(Connection()->TableNames(systemTables, false));
+}
+
+void TDatabase::GetFieldNames(const QString& tableName, TStringList& list)
+{
+    list.Clear();
+    for (const TDbColumnInfo& c : Connection()->TableColumns(tableName))
+        list.Add(c.Name);
+}
+
+void TDatabase::CloseDataSets()
+{
+    for (TDBDataSet* ds : std::vector<TDBDataSet*>(FDataSets))
+        ds->Close();
+}
+
+void TDatabase::AddDataSet(TDBDataSet* dataSet)
+{
+    if (std::find(FDataSets.begin(), FDataSets.end(), dataSet) == FDataSets.end())
+        FDataSets.push_back(dataSet);
+}
+
+void TDatabase::RemoveDataSet(TDBDataSet* dataSet)
+{
+    FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), dataSet), FDataSets.end());
+}
+
+qint64 ExecuteSql(TDbConnection& connection, const QString& sql, const TParams* params)
+{
+    TParams empty;
+    return connection.ExecuteText(sql, TDBDataSet::ParamLookup(params ? *params : empty));
+}
+
+// --- TDBDataSet -----------------------------------------------------------------------------------
+
+struct TDBDataSet::PostCache {
+    TDbConnectionPtr Connection;
+    QString Table; // quoted
+    std::vector<int> KeySlots;
+    std::vector<QString> Columns; // quoted, per slot (empty: not written)
+    std::vector<TFieldType> Types;
+    int AutoIncSlot = -1;
+    QHash<QByteArray, TDbStatementPtr> Inserts;
+    QHash<QByteArray, TDbStatementPtr> Updates;
+    TDbStatementPtr Delete;
+};
+
+TDBDataSet::TDBDataSet(TComponent* owner)
+    : TDataSet(owner)
+{
+}
+
+TDBDataSet::~TDBDataSet()
+{
+    try {
+        if (Active())
+            Close();
+    } catch (...) {
+    }
+    FPostCache.reset();
+    if (FDatabase)
+        FDatabase->RemoveDataSet(this);
+}
+
+void TDBDataSet::SetDatabaseName(const QString& name)
+{
+    if (name == FDatabaseName)
+        return;
+    CheckInactive();
+    if (FDatabase)
+        FDatabase->RemoveDataSet(this);
+    FDatabase = nullptr;
+    FDatabaseName = name;
+}
+
+void TDBDataSet::SetSessionName(const QString& name)
+{
+    CheckInactive();
+    if (FDatabase)
+        FDatabase->RemoveDataSet(this);
+    FDatabase = nullptr;
+    FSessionName = name;
+}
+
+TSession* TDBDataSet::DBSession() const
+{
+    if (FSessionName.isEmpty())
+        return ::Session();
+    if (TSession* s = Sessions()->FindSession(FSessionName))
+        return s;
+    return ::Session();
+}
+
+TDatabase* TDBDataSet::Database() const
+{
+    if (FDatabase)
+        return FDatabase;
+    if (FDatabaseName.isEmpty())
+        return nullptr;
+    return DBSession()->FindDatabase(FDatabaseName);
+}
+
+TDatabase* TDBDataSet::OpenDatabase()
+{
+    if (FDatabaseName.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: Missing DatabaseName property").arg(DisplayNameForErrors()));
+    TDatabase* db = Database();
+    if (!db)
+        db = DBSession()->OpenDatabase(FDatabaseName);
+    else
+        db->Open();
+    if (db != FDatabase) {
+        if (FDatabase)
+            FDatabase->RemoveDataSet(this);
+        FDatabase = db;
+        db->AddDataSet(this);
+    }
+    return db;
+}
+
+TDbConnection& TDBDataSet::EngineConnection()
+{
+    return *OpenDatabase()->Connection();
+}
+
+bool TDBDataSet::CanModify() const
+{
+    return TDataSet::CanModify() && !FUpdateTable.isEmpty();
+}
+
+QString TDBDataSet::ReadOnlyReason() const
+{
+    if (TDataSet::ReadOnly())
+        return QStringLiteral("ReadOnly is set");
+    return FReadOnlyReason;
+}
+
+QString TDBDataSet::DisplayNameForErrors() const
+{
+    return Name().isEmpty() ? QStringLiteral("DataSet") : Name();
+}
+
+TDbParamLookup TDBDataSet::ParamLookup(const TParams& params)
+{
+    return [&params](const QString& name, Variant& value, TFieldType& type) {
+        TParam* p = params.FindParam(name);
+        if (!p)
+            return false;
+        value = p->Value();
+        type = p->DataType();
+        return true;
+    };
+}
+
+void TDBDataSet::SetUpdateTarget(const QString& table, const QStringList& keyColumns, const QString& reason)
+{
+    FUpdateSchema.clear();
+    FUpdateTable = table;
+    const int dot = table.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        FUpdateSchema = table.left(dot);
+        FUpdateTable = table.mid(dot + 1);
+    }
+    FKeyColumns = keyColumns;
+    FReadOnlyReason = table.isEmpty() ? reason : QString();
+    FPostCache.reset();
+}
+
+void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields)
+{
+    const int n = cursor.ColumnCount();
+    TFieldDefs& defs = FieldDefs();
+    if (defineFields) {
+        defs.Clear();
+        QStringList used;
+        for (int i = 0; i < n; ++i) {
+            const TDbColumnInfo c = cursor.Column(i);
+            QString name = c.Name;
+            // Columns of the same name are told apart as the dataset layer does: Name, Name_1, ...
+            if (used.contains(name, Qt::CaseInsensitive)) {
+                int k = 1;
+                while (used.contains(QStringLiteral("%1_%2").arg(c.Name).arg(k), Qt::CaseInsensitive))
+                    ++k;
+                name = QStringLiteral("%1_%2").arg(c.Name).arg(k);
+            }
+            used << name;
+            TFieldDef* def = defs.Add(name, c.FieldType, c.Size, false);
+            if (!c.TableName.isEmpty()) {
+                const bool attached = !c.SchemaName.isEmpty() && c.SchemaName != QLatin1String("main");
+                def->Origin = (attached ? c.SchemaName + QLatin1Char('.') : QString()) + c.TableName + QLatin1Char('.') + c.OriginName;
+            }
+        }
+    }
+    // Slots: one per column, then the calculated and lookup fields.
+    int calc = 0;
+    for (TField* f : Fields())
+        calc += f->FieldKind() != fkData ? 1 : 0;
+    d->DataCount = defs.Count();
+    d->SlotCount = d->DataCount + calc;
+    std::vector<TFieldType> types(size_t(d->DataCount));
+    for (int i = 0; i < d->DataCount; ++i)
+        types[size_t(i)] = defs.Items(i)->DataType;
+    // Persistent fields decide the type their column is read as.
+    for (TField* f : Fields()) {
+        if (f->FieldKind() != fkData)
+            continue;
+        const int idx = defs.IndexOf(f->FieldName());
+        if (idx >= 0 && types[size_t(idx)] != ftLargeint)
+            types[size_t(idx)] = f->DataType();
+    }
+    std::vector<Variant> buffer(size_t(std::max(d->DataCount, 1)));
+    const int cols = std::min(n, d->DataCount);
+    while (cursor.Next()) {
+        TRecord* r = d->NewRecord();
+        Variant* dst = r->Values();
+        for (int i = 0; i < cols; ++i)
+            dst[i] = cursor.Value(i, types[size_t(i)]);
+        d->Records.emplace_back(r);
+    }
+    // Columns of no declared type take the type of their values.
+    for (int i = 0; i < d->DataCount; ++i) {
+        TFieldDef* def = defs.Items(i);
+        if (def->DataType != ftUnknown)
+            continue;
+        bool anyDouble = false, anyInt = false, anyLong = false, anyText = false, anyBool = false, anyBytes = false;
+        int maxLen = 0;
+        for (const auto& r : d->Records) {
+            const Variant& v = r->Values()[i];
+            switch (v.typeId()) {
+            case QMetaType::Double: anyDouble = true; break;
+            case QMetaType::Int: anyInt = true; break;
+            case QMetaType::LongLong: {
+                anyInt = true;
+                const qlonglong x = v.toLongLong();
+                anyLong = anyLong || x < INT_MIN || x > INT_MAX;
+                break;
+            }
+            case QMetaType::QString:
+                anyText = true;
+                maxLen = std::max(maxLen, int(v.toString().size()));
+                break;
+            case QMetaType::Bool: anyBool = true; break;
+            case QMetaType::QByteArray: anyBytes = true; break;
+            default: break;
+            }
+        }
+        if (anyText) {
+            def->DataType = maxLen > 255 ? ftMemo : ftString;
+            def->Size = maxLen > 255 ? 0 : 255;
+            for (const auto& r : d->Records) {
+                Variant& v = r->Values()[i];
+                if (!VarIsNull(v) && v.typeId() != QMetaType::QString)
+                    v = ConvertToFieldType(v, ftString);
+            }
+        } else if (anyBytes) {
+            def->DataType = ftBlob;
+        } else if (anyDouble) {
+            def->DataType = ftFloat;
+        } else if (anyInt) {
+            def->DataType = anyLong ? ftLargeint : ftInteger;
+        } else if (anyBool) {
+            def->DataType = ftBoolean;
+        } else {
+            def->DataType = ftString;
+            def->Size = 255;
+        }
+    }
+    CreateFields();
+}
+
+void TDBDataSet::InternalClose()
+{
+    FPostCache.reset();
+}
+
+void TDBDataSet::DoAfterClose()
+{
+    TDataSet::DoAfterClose();
+}
+
+void TDBDataSet::InternalRefresh()
+{
+    // Kinds reload their rows themselves (TTable and TQuery override InternalOpen); a reload runs the
+    // open again on the same fields.
+    ClearRecords();
+    InternalOpen();
+}
+
+namespace {
+
+QByteArray MaskKey(const std::vector<int>& chosen)
+{
+    QByteArray key;
+    key.reserve(int(chosen.size() * 2));
+    for (int s : chosen) {
+        key.append(char(s & 0xff));
+        key.append(char((s >> 8) & 0xff));
+    }
+    return key;
+}
+
+} // namespace
+
+void TDBDataSet::InternalPost(bool inserting)
+{
+    if (FUpdateTable.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset%2")
+                                 .arg(DisplayNameForErrors(), FReadOnlyReason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(FReadOnlyReason)));
+    TDbConnection& conn = EngineConnection();
+    if (!FPostCache || FPostCache->Connection.get() != &conn) {
+        FPostCache = std::make_unique<PostCache>();
+        FPostCache->Connection = OpenDatabase()->ConnectionPtr();
+        FPostCache->Table = FUpdateSchema.isEmpty() ? conn.QuoteIdentifier(FUpdateTable)
+                                                    : conn.QuoteIdentifier(FUpdateSchema) + QLatin1Char('.') + conn.QuoteIdentifier(FUpdateTable);
+        const TFieldDefs& defs = FieldDefs();
+        for (int i = 0; i < defs.Count(); ++i) {
+            const QString target = i < FTargets.size() ? FTargets[i] : QString();
+            FPostCache->Columns.push_back(target.isEmpty() ? QString() : conn.QuoteIdentifier(target));
+            FPostCache->Types.push_back(defs.Items(i)->DataType);
+            if (!target.isEmpty() && defs.Items(i)->DataType == ftAutoInc)
+                FPostCache->AutoIncSlot = i;
+        }
+        for (const QString& k : FKeyColumns) {
+            int slot = -1;
+            for (int i = 0; i < FTargets.size() && slot < 0; ++i)
+                if (FTargets[i].compare(k, Qt::CaseInsensitive) == 0)
+                    slot = i;
+            if (slot < 0)
+                throw EDatabaseError(QStringLiteral("%1: The key column '%2' of table '%3' is not among the columns")
+                                         .arg(DisplayNameForErrors(), k, FUpdateTable));
+            FPostCache->KeySlots.push_back(slot);
+        }
+        // A single whole-number key that the database numbers itself.
+        if (FPostCache->AutoIncSlot < 0 && FPostCache->KeySlots.size() == 1) {
+            const int ks = FPostCache->KeySlots.front();
+            if (IsIntegerType(FPostCache->Types[size_t(ks)]))
+                FPostCache->AutoIncSlot = ks;
+        }
+    }
+    PostCache& pc = *FPostCache;
+    Variant* values = EditValues();
+    const int count = int(pc.Columns.size());
+    if (inserting) {
+        std::vector<int> chosen;
+        for (int i = 0; i < count; ++i)
+            if (!pc.Columns[size_t(i)].isEmpty() && !VarIsNull(values[i]))
+                chosen.push_back(i);
+        const QByteArray key = MaskKey(chosen);
+        TDbStatementPtr st = pc.Inserts.value(key);
+        if (!st) {
+            QString sql;
+            if (chosen.empty()) {
+                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(pc.Table);
+            } else {
+                QStringList cols, marks;
+                for (int s : chosen) {
+                    cols << pc.Columns[size_t(s)];
+                    marks << QStringLiteral("?");
+                }
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(pc.Table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            }
+            st = conn.Prepare(sql);
+            pc.Inserts.insert(key, st);
+        }
+        for (size_t i = 0; i < chosen.size(); ++i)
+            st->Bind(int(i), values[chosen[i]], pc.Types[size_t(chosen[i])]);
+        try {
+            st->Step();
+        } catch (...) {
+            st->Reset();
+            st->ClearBindings();
+            throw;
+        }
+        st->Reset();
+        st->ClearBindings();
+        if (pc.AutoIncSlot >= 0 && VarIsNull(values[pc.AutoIncSlot])) {
+            const qint64 id = conn.LastInsertId();
+            values[pc.AutoIncSlot] = (id >= INT_MIN && id <= INT_MAX && pc.Types[size_t(pc.AutoIncSlot)] != ftLargeint)
+                                         ? Variant(int(id))
+                                         : Variant(qlonglong(id));
+        }
+        return;
+    }
+    const Variant* old = CurrentValues();
+    std::vector<int> chosen;
+    for (int i = 0; i < count; ++i) {
+        if (pc.Columns[size_t(i)].isEmpty() || !FieldChanged(i + 1))
+            continue;
+        const bool on = VarIsNull(old[i]), nn = VarIsNull(values[i]);
+        if (on && nn)
+            continue;
+        if (on != nn || CompareFieldValues(old[i], values[i], pc.Types[size_t(i)], false) != 0
+            || old[i].typeId() != values[i].typeId())
+            chosen.push_back(i);
+    }
+    if (chosen.empty())
+        return;
+    const QByteArray key = MaskKey(chosen);
+    TDbStatementPtr st = pc.Updates.value(key);
+    if (!st) {
+        QStringList sets, where;
+        for (int s : chosen)
+            sets << pc.Columns[size_t(s)] + QStringLiteral("=?");
+        for (int k : pc.KeySlots)
+            where << pc.Columns[size_t(k)] + QStringLiteral("=?");
+        st = conn.Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(pc.Table, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" AND "))));
+        pc.Updates.insert(key, st);
+    }
+    int p = 0;
+    for (int s : chosen)
+        st->Bind(p++, values[s], pc.Types[size_t(s)]);
+    for (int k : pc.KeySlots)
+        st->Bind(p++, old[k], pc.Types[size_t(k)]);
+    qint64 rows = 0;
+    try {
+        st->Step();
+        rows = st->RowsAffected();
+    } catch (...) {
+        st->Reset();
+        st->ClearBindings();
+        throw;
+    }
+    st->Reset();
+    st->ClearBindings();
+    if (rows == 0)
+        throw EDatabaseError(QStringLiteral("%1: Couldn't perform the edit because another user changed or deleted the record").arg(DisplayNameForErrors()));
+}
+
+void TDBDataSet::InternalDelete()
+{
+    if (FUpdateTable.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset%2")
+                                 .arg(DisplayNameForErrors(), FReadOnlyReason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(FReadOnlyReason)));
+    TDbConnection& conn = EngineConnection();
+    const Variant* old = CurrentValues();
+    QStringList where;
+    std::vector<std::pair<int, TFieldType>> keys;
+    for (const QString& k : FKeyColumns) {
+        int slot = -1;
+        for (int i = 0; i < FTargets.size() && slot < 0; ++i)
+            if (FTargets[i].compare(k, Qt::CaseInsensitive) == 0)
+                slot = i;
+        if (slot < 0)
+            throw EDatabaseError(QStringLiteral("%1: The key column '%2' is not among the columns").arg(DisplayNameForErrors(), k));
+        where << conn.QuoteIdentifier(k) + QStringLiteral("=?");
+        keys.emplace_back(slot, FieldDefs().Items(slot)->DataType);
+    }
+    const QString table = FUpdateSchema.isEmpty() ? conn.QuoteIdentifier(FUpdateTable)
+                                                  : conn.QuoteIdentifier(FUpdateSchema) + QLatin1Char('.') + conn.QuoteIdentifier(FUpdateTable);
+    TDbStatementPtr st = conn.Prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))));
+    for (size_t i = 0; i < keys.size(); ++i)
+        st->Bind(int(i), old[keys[i].first], keys[i].second);
+    try {
+        st->Step();
+    } catch (...) {
+        st->Reset();
+        throw;
+    }
+    st->Reset();
+    st->ClearBindings();
+}
+
+// --- TTable ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The rows of a prepared statement of the engine's own SQL.
+class TNativeCursor : public TDbCursor {
+public:
+    explicit TNativeCursor(TDbStatementPtr st) : FSt(std::move(st)) {}
+    ~TNativeCursor() override { FSt->Reset(); }
+    int ColumnCount() const override { return FSt->ColumnCount(); }
+    TDbColumnInfo Column(int index) const override { return FSt->Column(index); }
+    bool Next() override { return !FDone && (FSt->Step() || (FDone = true, false)); }
+    Variant Value(int index, TFieldType asType) const override { return FSt->Value(index, asType); }
+
+private:
+    TDbStatementPtr FSt;
+    bool FDone = false;
+};
+
+} // namespace
+
+TTable::TTable(TComponent* owner)
+    : TDBDataSet(owner)
+    , FIndexDefs(std::make_unique<TIndexDefs>(this))
+{
+}
+
+TTable::~TTable()
+{
+    try {
+        if (Active())
+            Close();
+    } catch (...) {
+    }
+}
+
+QString TTable::DisplayNameForErrors() const
+{
+    if (!Name().isEmpty())
+        return Name();
+    return FTableName.isEmpty() ? QStringLiteral("Table") : FTableName;
+}
+
+void TTable::SetTableName(const QString& name)
+{
+    if (name == FTableName)
+        return;
+    CheckInactive();
+    FTableName = name;
+    FieldDefs().Clear();
+    FIndexDefs->Clear();
+}
+
+void TTable::SetIndexName(const QString& name)
+{
+    FIndexName = name;
+    if (!name.isEmpty())
+        FIndexFieldNames.clear();
+    if (Active())
+        ApplyOrder();
+}
+
+void TTable::SetIndexFieldNames(const QString& names)
+{
+    FIndexFieldNames = names;
+    if (!names.isEmpty())
+        FIndexName.clear();
+    if (Active())
+        ApplyOrder();
+}
+
+TIndexDefs& TTable::IndexDefs()
+{
+    return *FIndexDefs;
+}
+
+void TTable::GetIndexNames(TStringList& list)
+{
+    UpdateIndexDefsList();
+    list.Clear();
+    for (int i = 0; i < FIndexDefs->Count(); ++i)
+        list.Add(FIndexDefs->Items(i)->Name);
+}
+
+void TTable::UpdateIndexDefs()
+{
+    UpdateIndexDefsList();
+}
+
+void TTable::UpdateIndexDefsList()
+{
+    if (FTableName.isEmpty())
+        return;
+    TDbConnection& conn = EngineConnection();
+    FIndexDefs->Clear();
+    for (const TDbIndexInfo& ii : conn.TableIndexes(FTableName)) {
+        TIndexOptions o = 0;
+        if (ii.Primary)
+            o |= ixPrimary;
+        if (ii.Unique)
+            o |= ixUnique;
+        o |= ixCaseInsensitive;
+        FIndexDefs->Add(ii.Name, ii.Fields.join(QLatin1Char(';')), o);
+    }
+}
+
+QStringList TTable::OrderFields(bool* caseInsensitive) const
+{
+    if (caseInsensitive)
+        *caseInsensitive = true;
+    if (!FIndexFieldNames.isEmpty())
+        return SplitFieldNames(FIndexFieldNames);
+    if (!FIndexName.isEmpty()) {
+        for (int i = 0; i < FIndexDefs->Count(); ++i)
+            if (FIndexDefs->Items(i)->Name.compare(FIndexName, Qt::CaseInsensitive) == 0)
+                return SplitFieldNames(FIndexDefs->Items(i)->Fields);
+        // The primary key is also known by the engine's name for it.
+        if (FIndexName.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0)
+            for (int i = 0; i < FIndexDefs->Count(); ++i)
+                if (FIndexDefs->Items(i)->Options & ixPrimary)
+                    return SplitFieldNames(FIndexDefs->Items(i)->Fields);
+        throw EDatabaseError(QStringLiteral("%1: Index '%2' not found").arg(DisplayNameForErrors(), FIndexName));
+    }
+    return {};
+}
+
+int TTable::IndexFieldCount() const
+{
+    return int(OrderFields().size());
+}
+
+TField* TTable::IndexFields(int index) const
+{
+    const QStringList f = OrderFields();
+    return index >= 0 && index < f.size() ? FindField(f[index]) : nullptr;
+}
+
+void TTable::InternalInitFieldDefs()
+{
+    if (FTableName.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: Missing TableName property").arg(DisplayNameForErrors()));
+    TDbConnection& conn = EngineConnection();
+    if (!conn.TableExists(FTableName)) {
+        TDBError e;
+        e.Kind = TDbErrorKind::NotFound;
+        e.NativeError = 3078;
+        e.Message = QStringLiteral("Table '%1' does not exist").arg(FTableName);
+        throw EDBEngineError(e.Message, {e});
+    }
+    const QStringList keys = conn.KeyColumns(FTableName);
+    TFieldDefs& defs = FieldDefs();
+    defs.Clear();
+    FTargets.clear();
+    for (const TDbColumnInfo& c : conn.TableColumns(FTableName)) {
+        TFieldDef* def = defs.Add(c.Name, c.FieldType == ftUnknown ? ftString : c.FieldType, c.Size,
+                                  c.NotNull && !c.HasDefault && !c.AutoIncrement && !(c.PrimaryKey && IsIntegerType(c.FieldType) && keys.size() == 1));
+        if (def->DataType == ftString && def->Size == 0)
+            def->Size = 255;
+        def->DefaultValue = c.DefaultValue;
+        def->Origin = FTableName + QLatin1Char('.') + c.Name;
+        def->InKey = keys.contains(c.Name, Qt::CaseInsensitive);
+        FTargets << c.Name;
+    }
+}
+
+void TTable::InternalOpen()
+{
+    InternalInitFieldDefs();
+    UpdateIndexDefsList();
+    TDbConnection& conn = EngineConnection();
+    const QStringList keys = conn.KeyColumns(FTableName);
+    if (keys.isEmpty())
+        SetUpdateTarget(QString(), {}, conn.IsView(FTableName) ? QStringLiteral("'%1' is a query, not a table").arg(FTableName)
+                                                                : QStringLiteral("table '%1' has no primary key").arg(FTableName));
+    else
+        SetUpdateTarget(FTableName, keys, QString());
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(conn.QuoteIdentifier(FTableName));
+    const QStringList order = OrderFields();
+    if (!order.isEmpty()) {
+        QStringList cols;
+        for (const QString& f : order)
+            cols << conn.QuoteIdentifier(f);
+        sql += QStringLiteral(" ORDER BY ") + cols.join(QLatin1Char(','));
+    }
+    TNativeCursor cursor(conn.Prepare(sql));
+    LoadFromCursor(cursor, false);
+    ApplyMasterLink();
+}
+
+void TTable::ApplyOrder()
+{
+    CheckBrowseMode();
+    bool ci = true;
+    const QStringList fields = OrderFields(&ci);
+    if (!fields.isEmpty())
+        SortRecords(fields, ci);
+    ApplyMasterLink();
+}
+
+void TTable::ApplyMasterLink()
+{
+    if (!FMasterSource || FMasterFields.isEmpty()) {
+        SetMasterLink(nullptr, QString(), QString());
+        return;
+    }
+    const QStringList master = SplitFieldNames(FMasterFields);
+    QStringList detail = OrderFields();
+    if (detail.size() < master.size())
+        detail = master;
+    detail = detail.mid(0, master.size());
+    SetMasterLink(FMasterSource, FMasterFields, detail.join(QLatin1Char(';')));
+}
+
+void TTable::SetMasterSource(TDataSource* source)
+{
+    FMasterSource = source;
+    if (Active())
+        ApplyMasterLink();
+}
+
+void TTable::SetMasterFields(const QString& fields)
+{
+    FMasterFields = fields;
+    if (Active())
+        ApplyMasterLink();
+}
+
+bool TTable::Exists()
+{
+    return !FTableName.isEmpty() && EngineConnection().TableExists(FTableName);
+}
+
+namespace {
+
+QString DeclTypeOf(const TFieldDef& def, bool& counter)
+{
+    counter = false;
+    switch (def.DataType) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString: return QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(def.Size > 0 ? def.Size : 255);
+    case ftGuid: return QStringLiteral("GUID");
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob: return QStringLiteral("LONGTEXT COLLATE NOCASE");
+    case ftSmallint:
+    case ftWord: return QStringLiteral("SMALLINT");
+    case ftInteger: return QStringLiteral("INTEGER");
+    case ftLargeint: return QStringLiteral("BIGINT");
+    case ftAutoInc: counter = true; return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case ftCurrency: return QStringLiteral("CURRENCY");
+    case ftFloat:
+    case ftBCD:
+    case ftFMTBcd: return QStringLiteral("DOUBLE");
+    case ftDate: return QStringLiteral("DATE");
+    case ftTime: return QStringLiteral("TIME");
+    case ftDateTime:
+    case ftTimeStamp: return QStringLiteral("DATETIME");
+    case ftBoolean: return QStringLiteral("BIT");
+    default: return QStringLiteral("BLOB");
+    }
+}
+
+} // namespace
+
+void TTable::CreateTable()
+{
+    CheckInactive();
+    if (FTableName.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: Missing TableName property").arg(DisplayNameForErrors()));
+    TDbConnection& conn = EngineConnection();
+    const TFieldDefs& defs = FieldDefs();
+    if (defs.Count() == 0)
+        throw EDatabaseError(QStringLiteral("%1: No fields defined").arg(DisplayNameForErrors()));
+    QStringList cols;
+    bool hasCounter = false;
+    for (int i = 0; i < defs.Count(); ++i) {
+        const TFieldDef& def = *defs.Items(i);
+        bool counter = false;
+        QString text = conn.QuoteIdentifier(def.Name) + QLatin1Char(' ') + DeclTypeOf(def, counter);
+        if (counter && hasCounter)
+            throw EDatabaseError(QStringLiteral("%1: A table holds one counter").arg(DisplayNameForErrors()));
+        hasCounter = hasCounter || counter;
+        if (def.Required && !counter)
+            text += QStringLiteral(" NOT NULL");
+        if (!def.DefaultValue.isEmpty() && !counter) {
+            bool numeric = false;
+            def.DefaultValue.toDouble(&numeric);
+            text += QStringLiteral(" DEFAULT ") + (numeric ? def.DefaultValue : QuotedStr(def.DefaultValue));
+        }
+        cols << text;
+    }
+    QStringList afterwards;
+    for (int i = 0; i < FIndexDefs->Count(); ++i) {
+        const TIndexDef& ix = *FIndexDefs->Items(i);
+        const QStringList fields = SplitFieldNames(ix.Fields);
+        QStringList quoted;
+        for (const QString& f : fields)
+            quoted << conn.QuoteIdentifier(f) + ((ix.Options & ixDescending) ? QStringLiteral(" DESC") : QString());
+        if (ix.Options & ixPrimary) {
+            if (hasCounter && fields.size() == 1 && defs.IndexOf(fields[0]) >= 0 && defs.Find(fields[0])->DataType == ftAutoInc)
+                continue;
+            if (hasCounter)
+                throw EDatabaseError(QStringLiteral("%1: A table with a counter has the counter as its primary key").arg(DisplayNameForErrors()));
+            cols << QStringLiteral("PRIMARY KEY (%1)").arg(quoted.join(QLatin1Char(',')));
+        } else {
+            afterwards << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                              .arg((ix.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString(),
+                                   conn.QuoteIdentifier(ix.Name.isEmpty() ? FTableName + QStringLiteral("_") + QString::number(i) : ix.Name),
+                                   conn.QuoteIdentifier(FTableName), quoted.join(QLatin1Char(',')));
+        }
+    }
+    conn.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(conn.QuoteIdentifier(FTableName), cols.join(QStringLiteral(", "))));
+    for (const QString& s : afterwards)
+        conn.Execute(s);
+}
+
+void TTable::DeleteTable()
+{
+    CheckInactive();
+    TDbConnection& conn = EngineConnection();
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(conn.QuoteIdentifier(FTableName)));
+}
+
+void TTable::EmptyTable()
+{
+    TDbConnection& conn = EngineConnection();
+    conn.Execute(QStringLiteral("DELETE FROM %1").arg(conn.QuoteIdentifier(FTableName)));
+    if (Active()) {
+        ClearRecords();
+        RebuildView();
+    }
+}
+
+void TTable::RenameTable(const QString& newName)
+{
+    CheckInactive();
+    TDbConnection& conn = EngineConnection();
+    conn.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(conn.QuoteIdentifier(FTableName), conn.QuoteIdentifier(newName)));
+    FTableName = newName;
+}
+
+bool TTable::FindKey(const QVariantList& values)
+{
+    const QStringList fields = OrderFields();
+    if (fields.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: No index is active").arg(DisplayNameForErrors()));
+    const int n = std::min(int(values.size()), int(fields.size()));
+    const QStringList used = fields.mid(0, n);
+    QVariantList keys = values.mid(0, n);
+    return Locate(used.join(QLatin1Char(';')), n == 1 ? keys[0] : Variant(keys), loCaseInsensitive);
+}
+
+void TTable::FindNearest(const QVariantList& values)
+{
+    CheckBrowseMode();
+    const QStringList fields = OrderFields();
+    if (fields.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: No index is active").arg(DisplayNameForErrors()));
+    const int n = std::min(int(values.size()), int(fields.size()));
+    std::vector<TField*> fs;
+    QVariantList keys;
+    for (int i = 0; i < n; ++i) {
+        fs.push_back(FieldByName(fields[i]));
+        keys << ConvertToFieldType(values[i], fs.back()->DataType());
+    }
+    int target = RowCount() - 1;
+    for (int row = 0; row < RowCount(); ++row) {
+        int c = 0;
+        for (int i = 0; i < n && c == 0; ++i)
+            c = CompareFieldValues(RowValue(row, fs[size_t(i)]), keys[i], fs[size_t(i)]->DataType(), true);
+        if (c >= 0) {
+            target = row;
+            break;
+        }
+    }
+    if (target >= 0)
+        SetRecNo(target + 1);
+}
+
+void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues)
+{
+    CheckBrowseMode();
+    const QStringList fields = OrderFields();
+    const int n = std::min(int(fields.size()), int(std::max(startValues.size(), endValues.size())));
+    SetRangeFilter(fields.mid(0, n), startValues, endValues);
+}
+
+void TTable::CancelRange()
+{
+    CheckBrowseMode();
+    SetRangeFilter({}, {}, {});
+}
+
+// --- TQuery ---------------------------------------------------------------------------------------
+
+TQuery::TQuery(TComponent* owner)
+    : TDBDataSet(owner)
+{
+    FSQL.OnChange = [this](TObject*) { SQLChanged(); };
+}
+
+TQuery::~TQuery()
+{
+    FSQL.OnChange = nullptr;
+    try {
+        if (Active())
+            Close();
+    } catch (...) {
+    }
+    if (FDataSource)
+        SetMasterLink(nullptr, QString(), QString());
+}
+
+QString TQuery::DisplayNameForErrors() const
+{
+    return Name().isEmpty() ? QStringLiteral("Query") : Name();
+}
+
+QString TQuery::Text() const
+{
+    return FSQL.ToQStringList().join(QLatin1Char('\n'));
+}
+
+void TQuery::SetSQLText(const QString& text)
+{
+    FSQL.SetText(text);
+}
+
+void TQuery::SQLChanged()
+{
+    if (Active())
+        Close();
+    FPrepared = false;
+    if (FParamCheck)
+        FParams.ParseSQL(Text(), true);
+}
+
+void TQuery::SetDataSource(TDataSource* source)
+{
+    if (source && source->IsLinkedTo(this))
+        throw EDatabaseError(QStringLiteral("%1: Circular data link").arg(DisplayNameForErrors()));
+    FDataSource = source;
+    // A detail query follows its master by opening again, not by filtering.
+    SetMasterLink(source, QString(), QString());
+}
+
+void TQuery::Prepare()
+{
+    OpenDatabase();
+    FPrepared = true;
+}
+
+void TQuery::UnPrepare()
+{
+    FPrepared = false;
+}
+
+TParams TQuery::EffectiveParams() const
+{
+    TParams params(FParams);
+    TDataSet* master = FDataSource ? FDataSource->DataSet() : nullptr;
+    if (master && master->Active()) {
+        for (int i = 0; i < params.Count(); ++i) {
+            TParam* p = params.Items(i);
+            if (p->Bound())
+                continue;
+            if (TField* f = master->FindField(p->Name()))
+                p->AssignField(f);
+        }
+    }
+    return params;
+}
+
+void TQuery::InternalInitFieldDefs()
+{
+    // The columns are known once the query has run.
+    const bool wasEmpty = FieldDefs().Count() == 0;
+    if (!wasEmpty)
+        return;
+    const TParams params = EffectiveParams();
+    TDbCursorPtr cursor = EngineConnection().OpenQuery(Text(), ParamLookup(params));
+    TFieldDefs& defs = FieldDefs();
+    for (int i = 0; i < cursor->ColumnCount(); ++i) {
+        const TDbColumnInfo c = cursor->Column(i);
+        defs.Add(c.Name, c.FieldType == ftUnknown ? ftString : c.FieldType, c.Size, false);
+    }
+}
+
+void TQuery::InternalOpen()
+{
+    if (Text().trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: No SQL statement available").arg(DisplayNameForErrors()));
+    TDbConnection& conn = EngineConnection();
+    const TParams params = EffectiveParams();
+    FLastParams = params;
+    FLastSql = Text();
+    TDbCursorPtr cursor = conn.OpenQuery(FLastSql, ParamLookup(FLastParams));
+    LoadFromCursor(*cursor, true);
+    cursor.reset();
+    FLiveResult = false;
+    FTargets.clear();
+    TFieldDefs& defs = FieldDefs();
+    for (int i = 0; i < defs.Count(); ++i)
+        FTargets << QString();
+    if (!FRequestLive) {
+        SetUpdateTarget(QString(), {}, QStringLiteral("the query's result is read-only (RequestLive is off)"));
+        return;
+    }
+    // The base table: the first table of the result whose key columns are all among its columns.
+    QStringList tables;
+    for (int i = 0; i < defs.Count(); ++i) {
+        const QString origin = defs.Items(i)->Origin;
+        if (origin.isEmpty())
+            continue;
+        const QString table = origin.section(QLatin1Char('.'), 0, -2);
+        if (!tables.contains(table, Qt::CaseInsensitive))
+            tables << table;
+    }
+    QString base;
+    QStringList keys;
+    for (const QString& t : tables) {
+        const QStringList k = conn.KeyColumns(t);
+        if (k.isEmpty())
+            continue;
+        bool all = true;
+        for (const QString& col : k) {
+            bool present = false;
+            for (int i = 0; i < defs.Count() && !present; ++i) {
+                const QString origin = defs.Items(i)->Origin;
+                present = origin.section(QLatin1Char('.'), 0, -2).compare(t, Qt::CaseInsensitive) == 0
+                          && origin.section(QLatin1Char('.'), -1).compare(col, Qt::CaseInsensitive) == 0;
+            }
+            all = all && present;
+        }
+        if (all) {
+            base = t;
+            keys = k;
+            break;
+        }
+    }
+    if (base.isEmpty()) {
+        SetUpdateTarget(QString(), {},
+                        tables.isEmpty() ? QStringLiteral("the query's columns come from no table")
+                                         : QStringLiteral("the query holds no key of one base table"));
+        return;
+    }
+    QStringList seen;
+    for (int i = 0; i < defs.Count(); ++i) {
+        TFieldDef* def = defs.Items(i);
+        const QString table = def->Origin.section(QLatin1Char('.'), 0, -2);
+        const QString column = def->Origin.section(QLatin1Char('.'), -1);
+        if (!def->Origin.isEmpty() && table.compare(base, Qt::CaseInsensitive) == 0
+            && !seen.contains(column, Qt::CaseInsensitive)) {
+            FTargets[i] = column;
+            seen << column;
+            def->InKey = keys.contains(column, Qt::CaseInsensitive);
+        } else {
+            def->ReadOnly = true;
+        }
+    }
+    // The fields were created before the targets were known: mark the read-only ones now.
+    for (TField* f : Fields()) {
+        if (f->FieldKind() != fkData)
+            continue;
+        const TFieldDef* def = defs.Items(f->FieldNo() - 1);
+        if (def->ReadOnly)
+            f->SetReadOnly(true);
+        f->SetKeyField(def->InKey);
+    }
+    // Defaults and counters of the base table's columns.
+    const std::vector<TDbColumnInfo> baseColumns = conn.TableColumns(base);
+    for (int i = 0; i < defs.Count(); ++i) {
+        if (FTargets[i].isEmpty())
+            continue;
+        for (const TDbColumnInfo& c : baseColumns) {
+            if (c.Name.compare(FTargets[i], Qt::CaseInsensitive) != 0)
+                continue;
+            if (c.AutoIncrement)
+                defs.Items(i)->DataType = ftAutoInc;
+            if (!c.DefaultValue.isEmpty()) {
+                try {
+                    d->Defaults[size_t(i)] = ConvertToFieldType(c.DefaultValue, defs.Items(i)->DataType == ftAutoInc ? ftInteger : defs.Items(i)->DataType);
+                } catch (const Exception&) {
+                }
+            }
+        }
+    }
+    SetUpdateTarget(base, keys, QString());
+    FLiveResult = true;
+}
+
+void TQuery::ExecSQL()
+{
+    if (Text().trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: No SQL statement available").arg(DisplayNameForErrors()));
+    TDbConnection& conn = EngineConnection();
+    const TParams params = EffectiveParams();
+    FRowsAffected = conn.ExecuteText(Text(), ParamLookup(params));
+}
+
+bool TQuery::CanModify() const
+{
+    return FLiveResult && TDBDataSet::CanModify();
+}
+
+QString TQuery::ReadOnlyReason() const
+{
+    return TDBDataSet::ReadOnlyReason();
+}
+
+void TQuery::MasterChanged()
+{
+    if (!Active())
+        return;
+    if (State() == dsEdit || State() == dsInsert)
+        CheckBrowseMode();
+    DisableControls();
+    try {
+        Close();
+        Open();
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+// --- TStoredProc ----------------------------------------------------------------------------------
+
+TStoredProc::TStoredProc(TComponent* owner)
+    : TDBDataSet(owner)
+{
+}
+
+TStoredProc::~TStoredProc()
+{
+    try {
+        if (Active())
+            Close();
+    } catch (...) {
+    }
+}
+
+void TStoredProc::SetStoredProcName(const QString& name)
+{
+    CheckInactive();
+    FStoredProcName = name;
+    FPrepared = false;
+}
+
+void TStoredProc::Prepare()
+{
+    TDbConnection& conn = EngineConnection();
+    QString name = FStoredProcName;
+    const int semicolon = name.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0)
+        name = name.left(semicolon);
+    if (name.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+        name = name.mid(4);
+    if (!conn.TableExists(name))
+        throw EDatabaseError(QStringLiteral("%1: Stored procedure '%2' does not exist in the database")
+                                 .arg(DisplayNameForErrors(), FStoredProcName));
+    FPrepared = true;
+}
+
+void TStoredProc::InternalOpen()
+{
+    Prepare();
+    TDbConnection& conn = EngineConnection();
+    QString name = FStoredProcName.section(QLatin1Char(';'), 0, 0);
+    if (name.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+        name = name.mid(4);
+    TDbStatementPtr st = conn.Prepare(QStringLiteral("SELECT * FROM %1").arg(conn.QuoteIdentifier(name)));
+    TNativeCursor cursor(st);
+    LoadFromCursor(cursor, true);
+    FTargets.clear();
+    for (int i = 0; i < FieldDefs().Count(); ++i)
+        FTargets << QString();
+    SetUpdateTarget(QString(), {}, QStringLiteral("a stored procedure's result is read-only"));
+}
+
+void TStoredProc::ExecProc()
+{
+    Prepare();
+    // A stored query has nothing to run on its own; its records are read with Open.
+}

@@ -1,0 +1,1906 @@
+#include "src/Platform/Data/DataSet.h"
+
+#include "src/Platform/Data/DataSetPrivate.h"
+#include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+// --- comparisons --------------------------------------------------------------------------------
+
+namespace {
+
+inline bool NumberOf(const Variant& v, double& out)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: out = *static_cast<const int*>(v.constData()); return true;
+    case QMetaType::Double: out = *static_cast<const double*>(v.constData()); return true;
+    case QMetaType::LongLong: out = double(*static_cast<const qlonglong*>(v.constData())); return true;
+    case QMetaType::Bool: out = *static_cast<const bool*>(v.constData()) ? -1 : 0; return true;
+    default: {
+        bool ok = false;
+        out = v.toDouble(&ok);
+        return ok;
+    }
+    }
+}
+
+inline bool BoolOf(const Variant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return *static_cast<const bool*>(v.constData());
+    double n = 0;
+    return NumberOf(v, n) ? n != 0 : false;
+}
+
+// A key value prepared for fast comparison with a field's stored values.
+struct KeyMatcher {
+    enum Kind { Null, Number, Text, Boolean, Never, Other };
+    int offset = 0;
+    TField* field = nullptr;
+    Kind kind = Other;
+    double n = 0;
+    QString s;
+    bool b = false;
+    Variant raw;
+    TFieldType type = ftUnknown;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
+    bool partial = false;
+
+    void Prepare(TField* f, const Variant& key, TLocateOptions options)
+    {
+        field = f;
+        offset = f->Offset();
+        type = f->DataType();
+        cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        if (VarIsNull(key)) {
+            kind = Null;
+            return;
+        }
+        if (IsStringType(type)) {
+            kind = Text;
+            s = key.typeId() == QMetaType::Double ? FloatToStr(key.toDouble()) : key.toString();
+            partial = (options & loPartialKey) != 0;
+            return;
+        }
+        Variant converted;
+        try {
+            converted = ConvertToFieldType(key, type);
+        } catch (const Exception&) {
+            kind = Never;
+            return;
+        }
+        if (type == ftBoolean) {
+            kind = Boolean;
+            b = converted.toBool();
+        } else if (IsIntegerType(type) || IsFloatType(type) || IsDateTimeType(type)) {
+            kind = Number;
+            NumberOf(converted, n);
+        } else {
+            kind = Other;
+            raw = converted;
+        }
+    }
+
+    bool Match(const Variant& v) const
+    {
+        switch (kind) {
+        case Null: return VarIsNull(v);
+        case Never: return false;
+        case Number: {
+            if (VarIsNull(v))
+                return false;
+            double x = 0;
+            return NumberOf(v, x) && x == n;
+        }
+        case Text: {
+            if (VarIsNull(v))
+                return false;
+            if (v.typeId() == QMetaType::QString) {
+                const QString& t = *static_cast<const QString*>(v.constData());
+                return partial ? t.startsWith(s, cs) : t.compare(s, cs) == 0;
+            }
+            const QString t = v.toString();
+            return partial ? t.startsWith(s, cs) : t.compare(s, cs) == 0;
+        }
+        case Boolean: return !VarIsNull(v) && BoolOf(v) == b;
+        default: return !VarIsNull(v) && v == raw;
+        }
+    }
+};
+
+TBookmark MakeBookmark(qint64 serial)
+{
+    TBookmark b(sizeof(qint64), Qt::Uninitialized);
+    qToLittleEndian(serial, b.data());
+    return b;
+}
+
+qint64 BookmarkSerial(const TBookmark& b)
+{
+    if (b.size() != int(sizeof(qint64)))
+        return 0;
+    return qFromLittleEndian<qint64>(b.constData());
+}
+
+bool IsEditState(TDataSetState s)
+{
+    return s == dsEdit || s == dsInsert;
+}
+
+} // namespace
+
+int CompareFieldValues(const Variant& a, const Variant& b, TFieldType type, bool caseInsensitive)
+{
+    const bool an = VarIsNull(a), bn = VarIsNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (IsStringType(type) || (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString))
+        return a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    if (type == ftBoolean)
+        return int(BoolOf(a)) - int(BoolOf(b));
+    double x = 0, y = 0;
+    if (NumberOf(a, x) && NumberOf(b, y))
+        return x < y ? -1 : (x > y ? 1 : 0);
+    if (a.typeId() == QMetaType::QByteArray)
+        return a.toByteArray().compare(b.toByteArray());
+    return a.toString().compare(b.toString());
+}
+
+// --- private helpers ----------------------------------------------------------------------------
+
+TRecord* TDataSetPrivate::NewRecord()
+{
+    TRecord* r = TRecord::Create(SlotCount);
+    r->Serial = NextSerial++;
+    return r;
+}
+
+TRecord* TDataSetPrivate::ActiveRecord() const
+{
+    if (Override) {
+        if (State == dsBrowse || IsEditState(State))
+            const_cast<TDataSetPrivate*>(this)->EnsureCalc(Override);
+        return Override;
+    }
+    switch (State) {
+    case dsEdit:
+    case dsInsert: return EditRec.get();
+    case dsBrowse: {
+        TRecord* r = CurrentRecord();
+        if (r && !r->CalcValid && !CalcFields.empty())
+            const_cast<TDataSetPrivate*>(this)->Calculate(r);
+        return r;
+    }
+    case dsOldValue: return CurrentRecord();
+    default: return nullptr;
+    }
+}
+
+void TDataSetPrivate::EnsureCalc(TRecord* rec)
+{
+    if (rec && !rec->CalcValid && !CalcFields.empty())
+        Calculate(rec);
+}
+
+void TDataSetPrivate::Calculate(TRecord* rec)
+{
+    if (CalcFields.empty() || !rec) {
+        if (rec)
+            rec->CalcValid = true;
+        return;
+    }
+    TRecord* savedOverride = Override;
+    const TDataSetState savedState = State;
+    Override = rec;
+    State = dsCalcFields;
+    rec->CalcValid = true; // no recursion while calculating
+    Variant* v = rec->Values();
+    try {
+        for (TField* f : CalcFields)
+            v[f->Offset()] = Variant();
+        for (TField* f : CalcFields) {
+            if (!f->Lookup() || !f->LookupDataSet() || !f->LookupDataSet()->Active())
+                continue;
+            const QStringList keys = SplitFieldNames(f->KeyFields());
+            QVariantList keyValues;
+            bool anyNull = false;
+            for (const QString& k : keys) {
+                const Variant kv = Fields.FieldByName(k)->Value();
+                anyNull = anyNull || VarIsNull(kv);
+                keyValues << kv;
+            }
+            if (anyNull || keys.isEmpty())
+                continue;
+            v[f->Offset()] = f->LookupDataSet()->Lookup(f->LookupKeyFields(),
+                                                        keys.size() == 1 ? keyValues[0] : Variant(keyValues),
+                                                        f->LookupResultField());
+        }
+        q->DoOnCalcFields();
+    } catch (...) {
+        Override = savedOverride;
+        State = savedState;
+        throw;
+    }
+    Override = savedOverride;
+    State = savedState;
+}
+
+bool TDataSetPrivate::PassesFilter(TRecord* rec)
+{
+    if (Compiled) {
+        if (Compiled->UsesCalculatedFields())
+            EnsureCalc(rec);
+        if (!Compiled->Matches(rec->Values()))
+            return false;
+    }
+    if (OnFilterRecord) {
+        EnsureCalc(rec);
+        TRecord* savedOverride = Override;
+        const TDataSetState savedState = State;
+        Override = rec;
+        State = dsFilter;
+        bool accept = true;
+        try {
+            OnFilterRecord(q, accept);
+        } catch (...) {
+            Override = savedOverride;
+            State = savedState;
+            throw;
+        }
+        Override = savedOverride;
+        State = savedState;
+        return accept;
+    }
+    return true;
+}
+
+bool TDataSetPrivate::PassesMaster(TRecord* rec) const
+{
+    if (!MasterLink || !MasterLink->DataSource() || MasterFieldNames.isEmpty())
+        return true;
+    TDataSet* master = MasterLink->DataSet();
+    if (!master || !master->Active())
+        return true;
+    if (master->IsEmpty() && master->State() != dsInsert)
+        return false;
+    const int n = int(std::min(MasterFieldNames.size(), DetailFieldNames.size()));
+    for (int i = 0; i < n; ++i) {
+        TField* mf = master->FieldByName(MasterFieldNames[i]);
+        TField* df = Fields.FieldByName(DetailFieldNames[i]);
+        const Variant mv = mf->Value();
+        if (VarIsNull(mv))
+            return false;
+        if (CompareFieldValues(rec->Values()[df->Offset()], mv, df->DataType(), true) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool TDataSetPrivate::PassesRange(TRecord* rec) const
+{
+    for (size_t i = 0; i < RangeSlots.size(); ++i) {
+        const Variant& v = rec->Values()[RangeSlots[i]];
+        if (int(i) < RangeLow.size() && !VarIsNull(RangeLow[int(i)])
+            && CompareFieldValues(v, RangeLow[int(i)], RangeTypes[i], true) < 0)
+            return false;
+        if (int(i) < RangeHigh.size() && !VarIsNull(RangeHigh[int(i)])
+            && CompareFieldValues(v, RangeHigh[int(i)], RangeTypes[i], true) > 0)
+            return false;
+    }
+    return true;
+}
+
+bool TDataSetPrivate::PassesView(TRecord* rec)
+{
+    if (!PassesMaster(rec) || !PassesRange(rec))
+        return false;
+    return !Filtered || PassesFilter(rec);
+}
+
+int TDataSetPrivate::IndexInRecords(const TRecord* rec) const
+{
+    for (size_t i = Records.size(); i-- > 0;)
+        if (Records[i].get() == rec)
+            return int(i);
+    return -1;
+}
+
+int TDataSetPrivate::IndexInView(const TRecord* rec) const
+{
+    for (size_t i = 0; i < View.size(); ++i)
+        if (View[i] == rec)
+            return int(i);
+    return -1;
+}
+
+void TDataSetPrivate::CompileFilter()
+{
+    Compiled.reset();
+    if (State == dsInactive || FilterText.trimmed().isEmpty())
+        return;
+    Compiled = std::make_unique<TFilterExpression>(FilterText, Fields, FilterOptions);
+}
+
+void TMasterDataLink::ActiveChanged()
+{
+    if (FDetail->Active())
+        FDetail->MasterChanged();
+}
+
+void TMasterDataLink::DataSetChanged()
+{
+    if (FDetail->Active())
+        FDetail->MasterChanged();
+}
+
+void TMasterDataLink::DataSetScrolled(int)
+{
+    if (FDetail->Active())
+        FDetail->MasterChanged();
+}
+
+void TMasterDataLink::RecordChanged(TField* field)
+{
+    if (!FDetail->Active())
+        return;
+    if (field) {
+        bool linked = false;
+        for (const QString& n : FDetail->d->MasterFieldNames)
+            linked = linked || field->FieldName().compare(n, Qt::CaseInsensitive) == 0;
+        if (!linked)
+            return;
+    }
+    FDetail->MasterChanged();
+}
+
+// --- TDataSet -----------------------------------------------------------------------------------
+
+TDataSet::TDataSet(TComponent* owner)
+    : TComponent(owner)
+    , d(std::make_unique<TDataSetPrivate>(this))
+{
+}
+
+TDataSet::~TDataSet()
+{
+    // Closed without events: handlers may belong to objects already gone.
+    d->State = dsInactive;
+    d->Records.clear();
+    d->View.clear();
+    d->EditRec.reset();
+    d->MasterLink.reset();
+    for (TDataSource* s : std::vector<TDataSource*>(d->Sources))
+        s->DataSetDestroyed();
+    d->Sources.clear();
+    for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end())) {
+        if (f->IsDynamic())
+            delete f;
+        else
+            f->SetDataSet(nullptr);
+    }
+}
+
+bool TDataSet::Active() const
+{
+    return d->State != dsInactive && d->State != dsOpening;
+}
+
+TDataSetState TDataSet::State() const
+{
+    return d->State;
+}
+
+bool TDataSet::CanModify() const
+{
+    return !d->ReadOnly;
+}
+
+bool TDataSet::ReadOnly() const
+{
+    return d->ReadOnly;
+}
+
+void TDataSet::SetReadOnly(bool readOnly)
+{
+    d->ReadOnly = readOnly;
+}
+
+void TDataSet::Open()
+{
+    SetActive(true);
+}
+
+void TDataSet::Close()
+{
+    SetActive(false);
+}
+
+void TDataSet::SetActive(bool active)
+{
+    if (active == Active())
+        return;
+    if (active) {
+        DoBeforeOpen();
+        d->State = dsOpening;
+        try {
+            d->Records.clear();
+            d->View.clear();
+            InternalOpen();
+            d->CompileFilter();
+            d->View.reserve(d->Records.size());
+            for (auto& r : d->Records)
+                if (d->PassesView(r.get()))
+                    d->View.push_back(r.get());
+            d->Cur = d->View.empty() ? -1 : 0;
+            d->Bof = true;
+            d->Eof = d->View.empty();
+        } catch (...) {
+            d->State = dsInactive;
+            d->Compiled.reset();
+            d->View.clear();
+            d->Records.clear();
+            try {
+                InternalClose();
+            } catch (...) {
+            }
+            for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end()))
+                if (f->IsDynamic())
+                    delete f;
+            d->CalcFields.clear();
+            throw;
+        }
+        d->State = dsInactive;
+        SetState(dsBrowse);
+        DoAfterOpen();
+        if (!IsEmpty())
+            DoAfterScroll();
+    } else {
+        DoBeforeClose();
+        d->Pending = nullptr;
+        SetState(dsInactive);
+        InternalClose();
+        d->Compiled.reset();
+        d->View.clear();
+        d->Records.clear();
+        d->EditRec.reset();
+        d->Cur = -1;
+        d->Bof = d->Eof = true;
+        for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end()))
+            if (f->IsDynamic())
+                delete f;
+        d->CalcFields.clear();
+        d->Fields.Rehash();
+        DataEvent(deLayoutChange);
+        DoAfterClose();
+    }
+}
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(DisplayNameForErrors()));
+}
+
+void TDataSet::CheckInactive() const
+{
+    if (Active())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(DisplayNameForErrors()));
+}
+
+void TDataSet::CheckBrowse()
+{
+    CheckBrowseMode();
+}
+
+void TDataSet::SetState(TDataSetState state)
+{
+    if (d->State == state)
+        return;
+    d->State = state;
+    DataEvent(deUpdateState);
+}
+
+QString TDataSet::DisplayNameForErrors() const
+{
+    return Name().isEmpty() ? QStringLiteral("DataSet") : Name();
+}
+
+QString TDataSet::ReadOnlyReason() const
+{
+    return QString();
+}
+
+// --- navigation ---------------------------------------------------------------------------------
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    d->Cur = d->View.empty() ? -1 : 0;
+    d->Bof = true;
+    d->Eof = d->View.empty();
+    if (TRecord* r = d->CurrentRecord())
+        r->CalcValid = false;
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    d->Cur = int(d->View.size()) - 1;
+    d->Eof = true;
+    d->Bof = d->View.empty();
+    if (TRecord* r = d->CurrentRecord())
+        r->CalcValid = false;
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    CheckBrowseMode();
+    int moved = 0;
+    DoBeforeScroll();
+    if ((distance > 0 && !d->Eof) || (distance < 0 && !d->Bof)) {
+        d->Bof = d->Eof = false;
+        const int count = int(d->View.size());
+        if (count == 0) {
+            d->Bof = d->Eof = true;
+        } else if (distance > 0) {
+            const int room = count - 1 - d->Cur;
+            moved = std::min(distance, room);
+            if (distance > room)
+                d->Eof = true;
+        } else {
+            const int room = d->Cur;
+            moved = -std::min(-distance, room);
+            if (-distance > room)
+                d->Bof = true;
+        }
+        d->Cur += moved;
+        if (moved != 0) {
+            if (TRecord* r = d->CurrentRecord())
+                r->CalcValid = false;
+            DataEvent(deDataSetScroll, moved);
+        }
+        DoAfterScroll();
+    }
+    return moved;
+}
+
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
+
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+bool TDataSet::Eof() const
+{
+    return d->Eof;
+}
+
+bool TDataSet::Bof() const
+{
+    return d->Bof;
+}
+
+bool TDataSet::IsEmpty() const
+{
+    return RecordCount() == 0 && d->State != dsInsert;
+}
+
+int TDataSet::RecNo() const
+{
+    if (!Active())
+        return 0;
+    return d->Cur + 1;
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    CheckBrowseMode();
+    const int count = int(d->View.size());
+    if (count == 0)
+        return;
+    const int target = std::clamp(recNo, 1, count) - 1;
+    if (target == d->Cur && !d->Eof && !d->Bof)
+        return;
+    DoBeforeScroll();
+    d->Cur = target;
+    d->Bof = d->Eof = false;
+    if (TRecord* r = d->CurrentRecord())
+        r->CalcValid = false;
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
+}
+
+int TDataSet::RecordCount() const
+{
+    if (!Active())
+        return 0;
+    return int(d->View.size()) - (d->Pending ? 1 : 0);
+}
+
+int TDataSet::RowCount() const
+{
+    return Active() ? int(d->View.size()) : 0;
+}
+
+int TDataSet::ActiveRow() const
+{
+    return Active() ? d->Cur : -1;
+}
+
+// --- editing ------------------------------------------------------------------------------------
+
+namespace {
+
+void CheckCanModifyDataSet(const TDataSet* ds, const QString& reason)
+{
+    QString msg = QStringLiteral("%1: Cannot modify a read-only dataset").arg(ds->DisplayNameForErrors());
+    if (!reason.isEmpty())
+        msg += QStringLiteral(" (%1)").arg(reason);
+    throw EDatabaseError(msg);
+}
+
+} // namespace
+
+void TDataSet::Edit()
+{
+    if (IsEditState(d->State))
+        return;
+    CheckActive();
+    if (RecordCount() == 0) {
+        Insert();
+        return;
+    }
+    if (!CanModify())
+        CheckCanModifyDataSet(this, ReadOnlyReason());
+    CheckBrowseMode();
+    DoBeforeEdit();
+    TRecord* cur = d->CurrentRecord();
+    if (!cur)
+        throw EDatabaseError(QStringLiteral("%1: No current record").arg(DisplayNameForErrors()));
+    d->EnsureCalc(cur);
+    if (!d->EditRec || d->EditRec->Count != d->SlotCount)
+        d->EditRec.reset(TRecord::Create(d->SlotCount));
+    d->EditRec->Serial = cur->Serial;
+    for (int i = 0; i < d->SlotCount; ++i)
+        d->EditRec->Values()[i] = cur->Values()[i];
+    d->EditRec->CalcValid = true;
+    d->Changed.assign(size_t(d->DataCount), 0);
+    d->Modified = false;
+    SetState(dsEdit);
+    DataEvent(deRecordChange);
+    DoAfterEdit();
+}
+
+namespace {
+enum class InsertWhere { AtCurrent, AtEnd };
+}
+
+static void BeginInsert(TDataSet* q, TDataSetPrivate* d, InsertWhere where)
+{
+    TRecord* placeholder = d->NewRecord();
+    placeholder->CalcValid = true;
+    if (where == InsertWhere::AtEnd || d->Cur < 0) {
+        d->Records.emplace_back(placeholder);
+        d->View.push_back(placeholder);
+        d->Cur = int(d->View.size()) - 1;
+    } else {
+        TRecord* cur = d->View[size_t(d->Cur)];
+        const int ri = d->IndexInRecords(cur);
+        d->Records.emplace(d->Records.begin() + (ri < 0 ? 0 : ri), placeholder);
+        d->View.insert(d->View.begin() + d->Cur, placeholder);
+    }
+    d->Pending = placeholder;
+    if (!d->EditRec || d->EditRec->Count != d->SlotCount)
+        d->EditRec.reset(TRecord::Create(d->SlotCount));
+    d->EditRec->Serial = placeholder->Serial;
+    Variant* v = d->EditRec->Values();
+    for (int i = 0; i < d->SlotCount; ++i)
+        v[i] = i < int(d->Defaults.size()) ? d->Defaults[size_t(i)] : Variant();
+    d->EditRec->CalcValid = true;
+    d->Changed.assign(size_t(d->DataCount), 0);
+    // A new detail record takes the master's key values.
+    if (d->MasterLink && d->MasterLink->DataSet() && d->MasterLink->DataSet()->Active()) {
+        TDataSet* master = d->MasterLink->DataSet();
+        const int n = int(std::min(d->MasterFieldNames.size(), d->DetailFieldNames.size()));
+        for (int i = 0; i < n; ++i) {
+            TField* df = d->Fields.FindField(d->DetailFieldNames[i]);
+            TField* mf = master->FindField(d->MasterFieldNames[i]);
+            if (df && mf && df->FieldKind() == fkData) {
+                v[df->Offset()] = ConvertToFieldType(mf->Value(), df->DataType());
+                d->Changed[size_t(df->Offset())] = 1;
+            }
+        }
+    }
+    d->Bof = d->Eof = false;
+    (void)q;
+}
+
+void TDataSet::Insert()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (!CanModify())
+        CheckCanModifyDataSet(this, ReadOnlyReason());
+    DoBeforeInsert();
+    BeginInsert(this, d.get(), InsertWhere::AtCurrent);
+    SetState(dsInsert);
+    try {
+        DoOnNewRecord();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+    d->Modified = false;
+    if (d->AutoCalcFields && d->HasCalcOrLookup())
+        d->Calculate(d->EditRec.get());
+    DataEvent(deDataSetChange);
+    DoAfterInsert();
+}
+
+void TDataSet::Append()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (!CanModify())
+        CheckCanModifyDataSet(this, ReadOnlyReason());
+    DoBeforeInsert();
+    BeginInsert(this, d.get(), InsertWhere::AtEnd);
+    SetState(dsInsert);
+    try {
+        DoOnNewRecord();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+    d->Modified = false;
+    if (d->AutoCalcFields && d->HasCalcOrLookup())
+        d->Calculate(d->EditRec.get());
+    DataEvent(deDataSetChange);
+    DoAfterInsert();
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    UpdateRecord();
+    if (!IsEditState(d->State))
+        return;
+    DataEvent(deCheckBrowseMode);
+    DoBeforePost();
+    const bool inserting = d->State == dsInsert;
+    for (;;) {
+        try {
+            // Every data field that must have a value has one (counters are given by the database).
+            for (TField* f : d->Fields) {
+                if (f->FieldKind() != fkData || !f->Required() || f->DataType() == ftAutoInc)
+                    continue;
+                if (VarIsNull(d->EditRec->Values()[f->Offset()]))
+                    throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+            }
+            InternalPost(inserting);
+            break;
+        } catch (EDatabaseError& e) {
+            TDataAction action = daFail;
+            if (OnPostError)
+                OnPostError(this, e, action);
+            if (action == daFail)
+                throw;
+            if (action == daAbort)
+                Abort();
+        }
+    }
+    TRecord* target = inserting ? d->Pending : d->CurrentRecord();
+    if (target) {
+        Variant* src = d->EditRec->Values();
+        Variant* dst = target->Values();
+        for (int i = 0; i < d->SlotCount; ++i)
+            dst[i].swap(src[i]);
+        target->CalcValid = false;
+    }
+    d->Pending = nullptr;
+    d->Modified = false;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+    DoAfterPost();
+}
+
+void TDataSet::Cancel()
+{
+    if (!IsEditState(d->State))
+        return;
+    DoBeforeCancel();
+    if (d->State == dsInsert && d->Pending) {
+        const int vi = d->IndexInView(d->Pending);
+        if (vi >= 0)
+            d->View.erase(d->View.begin() + vi);
+        const int ri = d->IndexInRecords(d->Pending);
+        d->Pending = nullptr;
+        if (ri >= 0)
+            d->Records.erase(d->Records.begin() + ri);
+        if (d->Cur >= int(d->View.size()))
+            d->Cur = int(d->View.size()) - 1;
+        d->Eof = d->View.empty();
+        d->Bof = d->View.empty();
+    }
+    d->Modified = false;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+    DoAfterCancel();
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (d->State == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (RecordCount() == 0)
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(DisplayNameForErrors()));
+    if (!CanModify())
+        CheckCanModifyDataSet(this, ReadOnlyReason());
+    DataEvent(deCheckBrowseMode);
+    DoBeforeDelete();
+    DoBeforeScroll();
+    for (;;) {
+        try {
+            InternalDelete();
+            break;
+        } catch (EDatabaseError& e) {
+            TDataAction action = daFail;
+            if (OnDeleteError)
+                OnDeleteError(this, e, action);
+            if (action == daFail)
+                throw;
+            if (action == daAbort)
+                Abort();
+        }
+    }
+    TRecord* cur = d->CurrentRecord();
+    d->View.erase(d->View.begin() + d->Cur);
+    const int ri = d->IndexInRecords(cur);
+    if (ri >= 0)
+        d->Records.erase(d->Records.begin() + ri);
+    if (d->Cur >= int(d->View.size()))
+        d->Cur = int(d->View.size()) - 1;
+    d->Bof = d->Eof = d->View.empty();
+    if (TRecord* r = d->CurrentRecord())
+        r->CalcValid = false;
+    d->Modified = false;
+    d->State = dsBrowse;
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+    DoAfterDelete();
+    DoAfterScroll();
+}
+
+void TDataSet::AppendRecord(const QVariantList& values)
+{
+    Append();
+    SetFields(values);
+    Post();
+}
+
+void TDataSet::InsertRecord(const QVariantList& values)
+{
+    Insert();
+    SetFields(values);
+    Post();
+}
+
+void TDataSet::SetFields(const QVariantList& values)
+{
+    if (!IsEditState(d->State))
+        Edit();
+    const int n = std::min(int(values.size()), d->Fields.Count());
+    for (int i = 0; i < n; ++i) {
+        if (!values[i].isValid())
+            continue;
+        d->Fields[i]->SetValue(values[i]);
+    }
+}
+
+void TDataSet::ClearFields()
+{
+    if (!IsEditState(d->State))
+        throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(DisplayNameForErrors()));
+    for (TField* f : d->Fields)
+        if (f->FieldKind() == fkData && !f->ReadOnly())
+            f->Clear();
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    DataEvent(deCheckBrowseMode);
+    if (IsEditState(d->State)) {
+        UpdateRecord();
+        if (d->Modified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::UpdateRecord()
+{
+    if (!IsEditState(d->State))
+        throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(DisplayNameForErrors()));
+    DataEvent(deUpdateRecord);
+}
+
+bool TDataSet::Modified() const
+{
+    return d->Modified;
+}
+
+void TDataSet::Refresh()
+{
+    CheckBrowseMode();
+    if (BeforeRefresh)
+        BeforeRefresh(this);
+    // Remember the current record by its key fields (all data fields when none is marked).
+    std::vector<TField*> keys;
+    for (TField* f : d->Fields)
+        if (f->IsKeyField() && f->FieldKind() == fkData)
+            keys.push_back(f);
+    if (keys.empty())
+        for (TField* f : d->Fields)
+            if (f->FieldKind() == fkData && !f->IsBlob())
+                keys.push_back(f);
+    QVariantList keyValues;
+    const int oldCur = d->Cur;
+    if (TRecord* cur = d->CurrentRecord())
+        for (TField* f : keys)
+            keyValues << cur->Values()[f->Offset()];
+    InternalRefresh();
+    d->View.clear();
+    for (auto& r : d->Records) {
+        r->CalcValid = false;
+        if (d->PassesView(r.get()))
+            d->View.push_back(r.get());
+    }
+    int found = -1;
+    if (!keyValues.isEmpty()) {
+        for (size_t i = 0; i < d->View.size() && found < 0; ++i) {
+            bool same = true;
+            for (size_t k = 0; k < keys.size() && same; ++k)
+                same = CompareFieldValues(d->View[i]->Values()[keys[k]->Offset()], keyValues[int(k)],
+                                          keys[k]->DataType(), false)
+                       == 0;
+            if (same)
+                found = int(i);
+        }
+    }
+    if (found < 0)
+        found = std::min(std::max(oldCur, 0), int(d->View.size()) - 1);
+    d->Cur = d->View.empty() ? -1 : found;
+    d->Bof = d->View.empty() || d->Cur == 0;
+    d->Eof = d->View.empty();
+    DataEvent(deDataSetChange);
+    if (AfterRefresh)
+        AfterRefresh(this);
+}
+
+void TDataSet::DisableControls()
+{
+    if (d->DisableCount == 0) {
+        d->DisabledState = d->State;
+        d->PendingDataChange = false;
+    }
+    ++d->DisableCount;
+}
+
+void TDataSet::EnableControls()
+{
+    if (d->DisableCount == 0)
+        return;
+    if (--d->DisableCount > 0)
+        return;
+    if (d->DisabledState != d->State)
+        DataEvent(deUpdateState);
+    if (d->DisabledState != dsInactive && d->State != dsInactive && d->PendingDataChange)
+        DataEvent(deDataSetChange);
+    d->PendingDataChange = false;
+}
+
+bool TDataSet::ControlsDisabled() const
+{
+    return d->DisableCount > 0;
+}
+
+// --- fields -------------------------------------------------------------------------------------
+
+TFields& TDataSet::Fields()
+{
+    return d->Fields;
+}
+
+const TFields& TDataSet::Fields() const
+{
+    return d->Fields;
+}
+
+int TDataSet::FieldCount() const
+{
+    return d->Fields.Count();
+}
+
+TField* TDataSet::FieldByName(const QString& name) const
+{
+    return d->Fields.FieldByName(name);
+}
+
+TField* TDataSet::FieldByName(const char* name) const
+{
+    if (TField* f = d->Fields.FindField(name))
+        return f;
+    return d->Fields.FieldByName(QString::fromUtf8(name));
+}
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    return d->Fields.FindField(name);
+}
+
+TField* TDataSet::FindField(const char* name) const
+{
+    return d->Fields.FindField(name);
+}
+
+TField* TDataSet::FieldByNumber(int fieldNo) const
+{
+    return d->Fields.FieldByNumber(fieldNo);
+}
+
+Variant TDataSet::FieldValues(const QString& fieldNames) const
+{
+    const QStringList names = SplitFieldNames(fieldNames);
+    if (names.size() == 1)
+        return FieldByName(names[0])->Value();
+    QVariantList list;
+    for (const QString& n : names)
+        list << FieldByName(n)->Value();
+    return list;
+}
+
+void TDataSet::SetFieldValues(const QString& fieldName, const Variant& value)
+{
+    FieldByName(fieldName)->SetValue(value);
+}
+
+void TDataSet::GetFieldNames(TStringList& list)
+{
+    list.Clear();
+    if (Active() || d->Fields.Count() > 0) {
+        for (TField* f : d->Fields)
+            list.Add(f->FieldName());
+        return;
+    }
+    d->FieldDefs.Update();
+    for (int i = 0; i < d->FieldDefs.Count(); ++i)
+        list.Add(d->FieldDefs.Items(i)->Name);
+}
+
+TFieldDefs& TDataSet::FieldDefs()
+{
+    return d->FieldDefs;
+}
+
+bool TDataSet::DefaultFields() const
+{
+    for (TField* f : d->Fields)
+        if (!f->IsDynamic())
+            return false;
+    return true;
+}
+
+bool TDataSet::AutoCalcFields() const
+{
+    return d->AutoCalcFields;
+}
+
+void TDataSet::SetAutoCalcFields(bool autoCalc)
+{
+    d->AutoCalcFields = autoCalc;
+}
+
+void TDataSet::AddField(TField* field)
+{
+    if (std::find(d->Fields.begin(), d->Fields.end(), field) != d->Fields.end())
+        return;
+    d->Fields.Add(field);
+}
+
+void TDataSet::RemoveField(TField* field)
+{
+    d->Fields.Remove(field);
+    d->CalcFields.erase(std::remove(d->CalcFields.begin(), d->CalcFields.end(), field), d->CalcFields.end());
+}
+
+TField* TDataSet::CreateFieldForDef(const TFieldDef& def)
+{
+    return def.CreateField(this);
+}
+
+void TDataSet::CreateFields()
+{
+    d->DataCount = d->FieldDefs.Count();
+    d->CalcFields.clear();
+    bool persistent = false;
+    for (TField* f : d->Fields)
+        persistent = persistent || !f->IsDynamic();
+    if (!persistent) {
+        // Fields of an earlier load (a refresh) are kept, so that callers may hold on to them.
+        for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end()))
+            if (f->IsDynamic() && d->FieldDefs.IndexOf(f->FieldName()) < 0)
+                delete f;
+        for (int i = 0; i < d->FieldDefs.Count(); ++i) {
+            const TFieldDef& def = *d->FieldDefs.Items(i);
+            if (TField* existing = d->Fields.FindField(def.Name); existing && existing->IsDynamic())
+                continue;
+            TField* f = CreateFieldForDef(def);
+            f->SetDynamic(true);
+            f->SetFieldName(def.Name);
+            f->SetDataSet(this);
+        }
+    }
+    int calc = 0;
+    for (TField* f : d->Fields) {
+        if (f->FieldKind() == fkData) {
+            const int idx = d->FieldDefs.IndexOf(f->FieldName());
+            if (idx < 0)
+                throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(DisplayNameForErrors(), f->FieldName()));
+            TFieldDef& def = *d->FieldDefs.Items(idx);
+            f->Bind(idx + 1, idx);
+            f->SetKeyField(def.InKey);
+            f->SetOrigin(def.Origin);
+            if (f->IsDynamic()) {
+                f->SetRequired(def.Required);
+                if (IsStringType(def.DataType) && def.Size > 0)
+                    f->SetSize(def.Size);
+            } else if (f->DataType() != def.DataType && def.DataType != ftUnknown
+                       && !(def.DataType == ftLargeint && IsIntegerType(f->DataType()))) {
+                // Persistent fields decide how their values are held.
+                def.DataType = f->DataType();
+            }
+            if (def.ReadOnly)
+                f->SetReadOnly(true);
+        } else {
+            f->Bind(0, d->DataCount + calc++);
+            d->CalcFields.push_back(f);
+        }
+    }
+    d->SlotCount = d->DataCount + calc;
+    d->Defaults.assign(size_t(d->SlotCount), Variant());
+    for (int i = 0; i < d->FieldDefs.Count(); ++i) {
+        const TFieldDef& def = *d->FieldDefs.Items(i);
+        QString text = def.DefaultValue;
+        for (TField* f : d->Fields)
+            if (f->FieldNo() == i + 1 && !f->DefaultExpression().isEmpty())
+                text = f->DefaultExpression();
+        if (text.isEmpty())
+            continue;
+        QString t = text.trimmed();
+        if (t.startsWith(QLatin1Char('=')))
+            t = t.mid(1).trimmed();
+        if (t.size() >= 2 && (t.startsWith(QLatin1Char('\'')) || t.startsWith(QLatin1Char('"'))) && t.endsWith(t[0]))
+            t = t.mid(1, t.size() - 2);
+        Variant v;
+        if (IsDateTimeType(def.DataType) && (t.compare(QLatin1String("Date()"), Qt::CaseInsensitive) == 0))
+            v = double(Date());
+        else if (IsDateTimeType(def.DataType) && (t.compare(QLatin1String("Now()"), Qt::CaseInsensitive) == 0))
+            v = double(Now());
+        else {
+            try {
+                Variant src = t;
+                bool ok = false;
+                const double num = t.toDouble(&ok);
+                if (ok && !IsStringType(def.DataType))
+                    src = num;
+                v = ConvertToFieldType(src, def.DataType);
+            } catch (const Exception&) {
+                v = Variant();
+            }
+        }
+        d->Defaults[size_t(i)] = v;
+    }
+    d->Fields.Rehash();
+}
+
+void TDataSet::AppendLoadedRecord(Variant* values)
+{
+    TRecord* r = d->NewRecord();
+    Variant* dst = r->Values();
+    for (int i = 0; i < d->DataCount; ++i)
+        dst[i].swap(values[i]);
+    d->Records.emplace_back(r);
+}
+
+void TDataSet::ReserveRecords(int count)
+{
+    d->Records.reserve(size_t(count));
+}
+
+void TDataSet::ClearRecords()
+{
+    d->View.clear();
+    d->Records.clear();
+    d->Cur = -1;
+    d->Pending = nullptr;
+}
+
+Variant* TDataSet::EditValues()
+{
+    return d->EditRec ? d->EditRec->Values() : nullptr;
+}
+
+const Variant* TDataSet::CurrentValues() const
+{
+    TRecord* r = d->CurrentRecord();
+    return r ? r->Values() : nullptr;
+}
+
+bool TDataSet::FieldChanged(int fieldNo) const
+{
+    const size_t i = size_t(fieldNo - 1);
+    return i < d->Changed.size() && d->Changed[i];
+}
+
+const Variant* TDataSet::ActiveValues() const
+{
+    TRecord* r = d->ActiveRecord();
+    return r ? r->Values() : nullptr;
+}
+
+void TDataSet::SetFieldData(TField* field, const Variant& value)
+{
+    TRecord* rec = nullptr;
+    switch (d->State) {
+    case dsEdit:
+    case dsInsert: rec = d->EditRec.get(); break;
+    case dsCalcFields:
+    case dsInternalCalc:
+        if (field->FieldKind() == fkData)
+            throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()));
+        rec = d->Override;
+        break;
+    default: break;
+    }
+    if (!rec)
+        throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(DisplayNameForErrors()));
+    const int off = field->Offset();
+    if (off < 0 || off >= rec->Count)
+        throw EDatabaseError(QStringLiteral("Field '%1' is not bound to its dataset").arg(field->DisplayName()));
+    if (d->State == dsCalcFields || d->State == dsInternalCalc) {
+        rec->Values()[off] = value;
+        return;
+    }
+    if (field->ReadOnly() && field->FieldKind() == fkData)
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()));
+    Variant old = rec->Values()[off];
+    rec->Values()[off] = value;
+    if (field->OnValidate) {
+        try {
+            field->OnValidate(field);
+        } catch (...) {
+            rec->Values()[off] = old;
+            throw;
+        }
+    }
+    if (field->FieldKind() == fkData && size_t(off) < d->Changed.size())
+        d->Changed[size_t(off)] = 1;
+    if (field->OnChange)
+        field->OnChange(field);
+    DataEvent(deFieldChange, qintptr(field));
+}
+
+Variant TDataSet::OldFieldValue(const TField* field) const
+{
+    if (d->State == dsInsert)
+        return Variant();
+    TRecord* r = d->CurrentRecord();
+    if (!r || field->Offset() < 0 || field->Offset() >= r->Count)
+        return Variant();
+    return r->Values()[field->Offset()];
+}
+
+void TDataSet::DataEvent(TDataEvent event, qintptr info)
+{
+    if (event == deFieldChange) {
+        auto* field = reinterpret_cast<TField*>(info);
+        if (IsEditState(d->State) && field && field->FieldKind() == fkData) {
+            d->Modified = true;
+            if (d->AutoCalcFields && d->HasCalcOrLookup())
+                d->Calculate(d->EditRec.get());
+        }
+    }
+    if (d->DisableCount > 0) {
+        if (event != deUpdateRecord && event != deCheckBrowseMode)
+            d->PendingDataChange = true;
+        return;
+    }
+    for (TDataSource* s : std::vector<TDataSource*>(d->Sources))
+        s->DataEvent(event, info);
+}
+
+void TDataSet::AddDataSource(TDataSource* source)
+{
+    if (std::find(d->Sources.begin(), d->Sources.end(), source) == d->Sources.end())
+        d->Sources.push_back(source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* source)
+{
+    d->Sources.erase(std::remove(d->Sources.begin(), d->Sources.end(), source), d->Sources.end());
+}
+
+int TDataSet::DataSourceCount() const
+{
+    return int(d->Sources.size());
+}
+
+TDataSource* TDataSet::DataSources(int index) const
+{
+    return d->Sources.at(size_t(index));
+}
+
+TDataSource* TDataSet::MasterDataSource() const
+{
+    return d->MasterLink ? d->MasterLink->DataSource() : nullptr;
+}
+
+void TDataSet::InvalidateLookups()
+{
+    for (auto& r : d->Records)
+        r->CalcValid = false;
+}
+
+// --- searching ----------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<KeyMatcher> PrepareKeys(const TDataSet* ds, const QString& keyFields, const Variant& keyValues,
+                                    TLocateOptions options)
+{
+    const QStringList names = SplitFieldNames(keyFields);
+    if (names.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: No key fields given").arg(ds->DisplayNameForErrors()));
+    QVariantList values;
+    if (names.size() == 1)
+        values << (keyValues.typeId() == QMetaType::QVariantList && keyValues.toList().size() == 1
+                       ? keyValues.toList().first()
+                       : keyValues);
+    else
+        values = keyValues.toList();
+    if (values.size() != names.size())
+        throw EDatabaseError(QStringLiteral("%1: %2 key values given for %3 key fields")
+                                 .arg(ds->DisplayNameForErrors())
+                                 .arg(values.size())
+                                 .arg(names.size()));
+    std::vector<KeyMatcher> keys(size_t(names.size()));
+    for (int i = 0; i < names.size(); ++i)
+        keys[size_t(i)].Prepare(ds->FieldByName(names[i]), values[i], options);
+    return keys;
+}
+
+} // namespace
+
+bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, TLocateOptions options)
+{
+    CheckBrowseMode();
+    const std::vector<KeyMatcher> keys = PrepareKeys(this, keyFields, keyValues, options);
+    bool needCalc = false;
+    for (const KeyMatcher& k : keys)
+        needCalc = needCalc || k.field->FieldKind() != fkData;
+    int found = -1;
+    const size_t n = d->View.size();
+    if (keys.size() == 1 && !needCalc) {
+        const KeyMatcher& k = keys[0];
+        for (size_t i = 0; i < n; ++i)
+            if (k.Match(d->View[i]->Values()[k.offset])) {
+                found = int(i);
+                break;
+            }
+    } else {
+        for (size_t i = 0; i < n && found < 0; ++i) {
+            TRecord* r = d->View[i];
+            if (needCalc)
+                d->EnsureCalc(r);
+            bool all = true;
+            for (const KeyMatcher& k : keys)
+                if (!k.Match(r->Values()[k.offset])) {
+                    all = false;
+                    break;
+                }
+            if (all)
+                found = int(i);
+        }
+    }
+    if (found < 0)
+        return false;
+    DoBeforeScroll();
+    d->Cur = found;
+    d->Bof = d->Eof = false;
+    d->View[size_t(found)]->CalcValid = false;
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
+    return true;
+}
+
+Variant TDataSet::Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields)
+{
+    CheckActive();
+    const std::vector<KeyMatcher> keys = PrepareKeys(this, keyFields, keyValues, 0);
+    for (TRecord* r : d->View) {
+        d->EnsureCalc(r);
+        bool all = true;
+        for (const KeyMatcher& k : keys)
+            if (!k.Match(r->Values()[k.offset])) {
+                all = false;
+                break;
+            }
+        if (!all)
+            continue;
+        const QStringList names = SplitFieldNames(resultFields);
+        if (names.size() == 1)
+            return r->Values()[FieldByName(names[0])->Offset()];
+        QVariantList list;
+        for (const QString& name : names)
+            list << r->Values()[FieldByName(name)->Offset()];
+        return list;
+    }
+    return Variant();
+}
+
+namespace {
+
+enum class FindDir { First, Last, Next, Prior };
+
+} // namespace
+
+static bool FindRecord(TDataSet* q, TDataSetPrivate* d, FindDir dir)
+{
+    q->CheckBrowseMode();
+    const int n = int(d->View.size());
+    int start = 0, step = 1;
+    switch (dir) {
+    case FindDir::First: start = 0, step = 1; break;
+    case FindDir::Last: start = n - 1, step = -1; break;
+    case FindDir::Next: start = d->Cur + 1, step = 1; break;
+    case FindDir::Prior: start = d->Cur - 1, step = -1; break;
+    }
+    const bool filterOn = d->Filtered;
+    int found = -1;
+    for (int i = start; i >= 0 && i < n; i += step) {
+        if (filterOn || d->PassesFilter(d->View[size_t(i)])) {
+            found = i;
+            break;
+        }
+    }
+    d->Found = found >= 0;
+    if (found < 0)
+        return false;
+    q->MoveBy(found - d->Cur);
+    d->Bof = d->Eof = false;
+    return true;
+}
+
+bool TDataSet::FindFirst()
+{
+    return FindRecord(this, d.get(), FindDir::First);
+}
+
+bool TDataSet::FindLast()
+{
+    return FindRecord(this, d.get(), FindDir::Last);
+}
+
+bool TDataSet::FindNext()
+{
+    return FindRecord(this, d.get(), FindDir::Next);
+}
+
+bool TDataSet::FindPrior()
+{
+    return FindRecord(this, d.get(), FindDir::Prior);
+}
+
+bool TDataSet::Found() const
+{
+    return d->Found;
+}
+
+// --- filters ------------------------------------------------------------------------------------
+
+const QString& TDataSet::Filter() const
+{
+    return d->FilterText;
+}
+
+void TDataSet::SetFilter(const QString& filter)
+{
+    if (filter == d->FilterText)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    const QString old = d->FilterText;
+    d->FilterText = filter;
+    if (Active()) {
+        try {
+            d->CompileFilter();
+        } catch (...) {
+            d->FilterText = old;
+            d->CompileFilter();
+            throw;
+        }
+        if (d->Filtered)
+            RebuildView();
+    }
+}
+
+bool TDataSet::Filtered() const
+{
+    return d->Filtered;
+}
+
+void TDataSet::SetFiltered(bool filtered)
+{
+    if (filtered == d->Filtered)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    d->Filtered = filtered;
+    if (Active())
+        RebuildView();
+}
+
+TFilterOptions TDataSet::FilterOptions() const
+{
+    return d->FilterOptions;
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions options)
+{
+    if (options == d->FilterOptions)
+        return;
+    d->FilterOptions = options;
+    if (Active()) {
+        CheckBrowseMode();
+        d->CompileFilter();
+        if (d->Filtered)
+            RebuildView();
+    }
+}
+
+const TFilterRecordEvent& TDataSet::OnFilterRecord() const
+{
+    return d->OnFilterRecord;
+}
+
+void TDataSet::SetOnFilterRecord(const TFilterRecordEvent& handler)
+{
+    d->OnFilterRecord = handler;
+    if (Active() && d->Filtered) {
+        CheckBrowseMode();
+        RebuildView();
+    }
+}
+
+void TDataSet::RebuildView()
+{
+    if (!Active())
+        return;
+    d->View.clear();
+    for (auto& r : d->Records)
+        if (d->PassesView(r.get()))
+            d->View.push_back(r.get());
+    d->Cur = d->View.empty() ? -1 : 0;
+    d->Bof = true;
+    d->Eof = d->View.empty();
+    if (TRecord* r = d->CurrentRecord())
+        r->CalcValid = false;
+    DataEvent(deDataSetChange);
+    if (!d->View.empty())
+        DoAfterScroll();
+}
+
+// --- bookmarks ----------------------------------------------------------------------------------
+
+TBookmark TDataSet::GetBookmark() const
+{
+    TRecord* r = d->CurrentRecord();
+    if (!Active() || !r || r == d->Pending)
+        return TBookmark();
+    return MakeBookmark(r->Serial);
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark)
+{
+    CheckBrowseMode();
+    const qint64 serial = BookmarkSerial(bookmark);
+    for (size_t i = 0; i < d->View.size(); ++i) {
+        if (d->View[i]->Serial == serial) {
+            DoBeforeScroll();
+            d->Cur = int(i);
+            d->Bof = d->Eof = false;
+            d->View[i]->CalcValid = false;
+            DataEvent(deDataSetChange);
+            DoAfterScroll();
+            return;
+        }
+    }
+    throw EDatabaseError(QStringLiteral("%1: Record not found").arg(DisplayNameForErrors()));
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) const
+{
+    const qint64 serial = BookmarkSerial(bookmark);
+    if (!Active() || serial == 0)
+        return false;
+    for (TRecord* r : d->View)
+        if (r->Serial == serial)
+            return true;
+    return false;
+}
+
+int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+    const qint64 sa = BookmarkSerial(a), sb = BookmarkSerial(b);
+    if (sa == sb)
+        return 0;
+    int pa = -1, pb = -1;
+    for (size_t i = 0; i < d->View.size(); ++i) {
+        if (d->View[i]->Serial == sa)
+            pa = int(i);
+        if (d->View[i]->Serial == sb)
+            pb = int(i);
+    }
+    return pa < pb ? -1 : (pa > pb ? 1 : 0);
+}
+
+// --- rows for grids -----------------------------------------------------------------------------
+
+Variant TDataSet::RowValue(int row, TField* field) const
+{
+    if (!Active() || row < 0 || row >= int(d->View.size()) || !field || field->Offset() < 0)
+        return Variant();
+    TRecord* r = (row == d->Cur && IsEditState(d->State)) ? d->EditRec.get() : d->View[size_t(row)];
+    if (field->FieldKind() != fkData)
+        d->EnsureCalc(r);
+    return r->Values()[field->Offset()];
+}
+
+QString TDataSet::RowDisplayText(int row, TField* field) const
+{
+    if (!Active() || row < 0 || row >= int(d->View.size()) || !field)
+        return QString();
+    TRecord* r = (row == d->Cur && IsEditState(d->State)) ? d->EditRec.get() : d->View[size_t(row)];
+    TRecord* saved = d->Override;
+    d->Override = r;
+    QString text;
+    try {
+        text = field->DisplayText();
+    } catch (...) {
+        d->Override = saved;
+        throw;
+    }
+    d->Override = saved;
+    return text;
+}
+
+// --- master link, sorting, range ---------------------------------------------------------------
+
+void TDataSet::SetMasterLink(TDataSource* source, const QString& masterFields, const QString& detailFields)
+{
+    if (!source) {
+        d->MasterLink.reset();
+    } else {
+        if (!d->MasterLink)
+            d->MasterLink = std::make_unique<TMasterDataLink>(this);
+        d->MasterLink->SetDataSource(source);
+    }
+    d->MasterFieldNames = SplitFieldNames(masterFields);
+    d->DetailFieldNames = SplitFieldNames(detailFields);
+    if (d->DetailFieldNames.isEmpty())
+        d->DetailFieldNames = d->MasterFieldNames;
+    if (Active())
+        RebuildView();
+}
+
+void TDataSet::MasterChanged()
+{
+    if (IsEditState(d->State))
+        CheckBrowseMode();
+    RebuildView();
+}
+
+void TDataSet::SortRecords(const QStringList& fields, bool caseInsensitive, const QList<bool>& descending)
+{
+    std::vector<TField*> fs;
+    for (const QString& n : fields)
+        fs.push_back(FieldByName(n));
+    if (fs.empty())
+        return;
+    for (TField* f : fs)
+        if (f->FieldKind() != fkData)
+            for (auto& r : d->Records)
+                d->EnsureCalc(r.get());
+    std::stable_sort(d->Records.begin(), d->Records.end(), [&](const TRecordPtr& a, const TRecordPtr& b) {
+        for (size_t i = 0; i < fs.size(); ++i) {
+            int c = CompareFieldValues(a->Values()[fs[i]->Offset()], b->Values()[fs[i]->Offset()], fs[i]->DataType(),
+                                       caseInsensitive);
+            if (int(i) < descending.size() && descending[int(i)])
+                c = -c;
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    if (Active()) {
+        TRecord* cur = d->CurrentRecord();
+        d->View.clear();
+        for (auto& r : d->Records)
+            if (d->PassesView(r.get()))
+                d->View.push_back(r.get());
+        const int at = cur ? d->IndexInView(cur) : -1;
+        d->Cur = at >= 0 ? at : (d->View.empty() ? -1 : 0);
+        d->Eof = d->View.empty();
+        d->Bof = d->View.empty() || d->Cur == 0;
+        DataEvent(deDataSetChange);
+    }
+}
+
+void TDataSet::SetRangeFilter(const QStringList& fields, const QVariantList& low, const QVariantList& high)
+{
+    d->RangeSlots.clear();
+    d->RangeTypes.clear();
+    d->RangeLow.clear();
+    d->RangeHigh.clear();
+    for (int i = 0; i < fields.size(); ++i) {
+        TField* f = FieldByName(fields[i]);
+        d->RangeSlots.push_back(f->Offset());
+        d->RangeTypes.push_back(f->DataType());
+        d->RangeLow << (i < low.size() ? ConvertToFieldType(low[i], f->DataType()) : Variant());
+        d->RangeHigh << (i < high.size() ? ConvertToFieldType(high[i], f->DataType()) : Variant());
+    }
+    RebuildView();
+}
+
+// --- default behaviour of the kinds' hooks ----------------------------------------------------
+
+void TDataSet::InternalPost(bool) {}
+
+void TDataSet::InternalDelete() {}
+
+void TDataSet::InternalRefresh() {}
+
+void TDataSet::DoBeforeOpen()
+{
+    if (BeforeOpen)
+        BeforeOpen(this);
+}
+
+void TDataSet::DoAfterOpen()
+{
+    if (AfterOpen)
+        AfterOpen(this);
+}
+
+void TDataSet::DoBeforeClose()
+{
+    if (BeforeClose)
+        BeforeClose(this);
+}
+
+void TDataSet::DoAfterClose()
+{
+    if (AfterClose)
+        AfterClose(this);
+}
+
+void TDataSet::DoBeforeInsert()
+{
+    if (BeforeInsert)
+        BeforeInsert(this);
+}
+
+void TDataSet::DoAfterInsert()
+{
+    if (AfterInsert)
+        AfterInsert(this);
+}
+
+void TDataSet::DoBeforeEdit()
+{
+    if (BeforeEdit)
+        BeforeEdit(this);
+}
+
+void TDataSet::DoAfterEdit()
+{
+    if (AfterEdit)
+        AfterEdit(this);
+}
+
+void TDataSet::DoBeforePost()
+{
+    if (BeforePost)
+        BeforePost(this);
+}
+
+void TDataSet::DoAfterPost()
+{
+    if (AfterPost)
+        AfterPost(this);
+}
+
+void TDataSet::DoBeforeCancel()
+{
+    if (BeforeCancel)
+        BeforeCancel(this);
+}
+
+void TDataSet::DoAfterCancel()
+{
+    if (AfterCancel)
+        AfterCancel(this);
+}
+
+void TDataSet::DoBeforeDelete()
+{
+    if (BeforeDelete)
+        BeforeDelete(this);
+}
+
+void TDataSet::DoAfterDelete()
+{
+    if (AfterDelete)
+        AfterDelete(this);
+}
+
+void TDataSet::DoBeforeScroll()
+{
+    if (BeforeScroll)
+        BeforeScroll(this);
+}
+
+void TDataSet::DoAfterScroll()
+{
+    if (AfterScroll)
+        AfterScroll(this);
+}
+
+void TDataSet::DoOnNewRecord()
+{
+    if (OnNewRecord)
+        OnNewRecord(this);
+}
+
+void TDataSet::DoOnCalcFields()
+{
+    if (OnCalcFields)
+        OnCalcFields(this);
+}
+
+void TDataSet::UpdateFieldDefs()
+{
+    if (!Active())
+        InternalInitFieldDefs();
+}

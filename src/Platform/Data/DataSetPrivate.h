@@ -1,0 +1,133 @@
+#pragma once
+
+// The record store behind TDataSet, shared by the dataset kinds of this library (not for callers).
+
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Data/FilterExpr.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+// One record: its serial number (the bookmark) and its slots: the data values in field-definition
+// order, then the values of the calculated and lookup fields. Allocated in one block.
+struct TRecord {
+    qint64 Serial = 0;
+    int Count = 0;
+    bool CalcValid = false;
+    Variant* Values() { return reinterpret_cast<Variant*>(this + 1); }
+    const Variant* Values() const { return reinterpret_cast<const Variant*>(this + 1); }
+
+    static TRecord* Create(int count)
+    {
+        void* mem = ::operator new(sizeof(TRecord) + sizeof(Variant) * size_t(count));
+        auto* r = new (mem) TRecord;
+        r->Count = count;
+        Variant* v = r->Values();
+        for (int i = 0; i < count; ++i)
+            new (v + i) Variant();
+        return r;
+    }
+    static void Destroy(TRecord* r)
+    {
+        if (!r)
+            return;
+        Variant* v = r->Values();
+        for (int i = 0; i < r->Count; ++i)
+            v[i].~Variant();
+        r->~TRecord();
+        ::operator delete(r);
+    }
+};
+static_assert(sizeof(TRecord) % alignof(Variant) == 0, "record slots must be aligned");
+
+struct TRecordDeleter {
+    void operator()(TRecord* r) const { TRecord::Destroy(r); }
+};
+using TRecordPtr = std::unique_ptr<TRecord, TRecordDeleter>;
+
+// Follows the master dataset of a detail dataset.
+class TMasterDataLink : public TDataLink {
+public:
+    explicit TMasterDataLink(TDataSet* detail) : FDetail(detail) {}
+    void ActiveChanged() override;
+    void DataSetChanged() override;
+    void DataSetScrolled(int) override;
+    void RecordChanged(TField* field) override;
+
+private:
+    TDataSet* FDetail;
+};
+
+struct TDataSetPrivate {
+    explicit TDataSetPrivate(TDataSet* q) : q(q), Fields(q), FieldDefs(q) {}
+
+    TDataSet* q;
+    TFields Fields;
+    TFieldDefs FieldDefs;
+    TDataSetState State = dsInactive;
+    bool ReadOnly = false;
+    bool AutoCalcFields = true;
+
+    // Records in their order, and the visible ones.
+    std::vector<TRecordPtr> Records;
+    std::vector<TRecord*> View;
+    int Cur = -1;
+    bool Bof = true;
+    bool Eof = true;
+    qint64 NextSerial = 1;
+
+    // Slots: data values (one per field definition), then calculated and lookup fields.
+    int DataCount = 0;
+    int SlotCount = 0;
+    std::vector<TField*> CalcFields;
+    std::vector<Variant> Defaults; // per data slot, for new records
+
+    // Editing: the record being edited or inserted (a copy of the current one), which data slots
+    // were assigned, and the placeholder of an inserted record in Records/View.
+    TRecordPtr EditRec;
+    std::vector<char> Changed;
+    bool Modified = false;
+    TRecord* Pending = nullptr;
+    // The record the fields read while filtering, calculating or drawing another row.
+    TRecord* Override = nullptr;
+    TDataSetState SavedState = dsInactive;
+
+    // Filters, range and master link.
+    QString FilterText;
+    bool Filtered = false;
+    TFilterOptions FilterOptions = 0;
+    TFilterRecordEvent OnFilterRecord;
+    std::unique_ptr<TFilterExpression> Compiled;
+    bool Found = false;
+    std::vector<int> RangeSlots;
+    std::vector<TFieldType> RangeTypes;
+    QVariantList RangeLow, RangeHigh;
+    std::unique_ptr<TMasterDataLink> MasterLink;
+    QStringList MasterFieldNames, DetailFieldNames;
+
+    // Controls.
+    std::vector<TDataSource*> Sources;
+    int DisableCount = 0;
+    bool PendingDataChange = false;
+    TDataSetState DisabledState = dsInactive;
+
+    // --- helpers -----------------------------------------------------------------------------
+    TRecord* NewRecord();
+    TRecord* CurrentRecord() const { return Cur >= 0 && Cur < int(View.size()) ? View[size_t(Cur)] : nullptr; }
+    TRecord* ActiveRecord() const;
+    void EnsureCalc(TRecord* rec);
+    void Calculate(TRecord* rec);
+    bool PassesView(TRecord* rec);
+    bool PassesFilter(TRecord* rec);
+    bool PassesMaster(TRecord* rec) const;
+    bool PassesRange(TRecord* rec) const;
+    int IndexInRecords(const TRecord* rec) const;
+    int IndexInView(const TRecord* rec) const;
+    void CompileFilter();
+    bool HasCalcOrLookup() const { return !CalcFields.empty(); }
+};
+
+// Compares a stored value with a key value converted to the field's type: 0 when equal.
+int CompareFieldValues(const Variant& a, const Variant& b, TFieldType type, bool caseInsensitive);

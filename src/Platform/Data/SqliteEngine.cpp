@@ -1,0 +1,1149 @@
+#include "src/Platform/Data/SqliteEngine.h"
+
+#include "src/Platform/Rtl/RtlMath.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <sqlite3.h>
+
+// The dialect unit's engine functions and crosstab runner (weak until that unit provides them).
+namespace AccessSql {
+void RegisterAccessFunctions(sqlite3* db) __attribute__((weak));
+TCrosstabResult RunCrosstab(sqlite3* db, const TCrosstabPlan& plan, const TParamValues& values) __attribute__((weak));
+} // namespace AccessSql
+
+// --- column types ---------------------------------------------------------------------------------
+
+TFieldType FieldTypeOfDeclType(const QString& declType, int* size)
+{
+    if (size)
+        *size = 0;
+    QString t = declType.trimmed().toUpper();
+    if (t.isEmpty())
+        return ftUnknown;
+    int declared = 0;
+    const int paren = t.indexOf(QLatin1Char('('));
+    if (paren >= 0) {
+        const int close = t.indexOf(QLatin1Char(')'), paren);
+        declared = t.mid(paren + 1, (close < 0 ? t.size() : close) - paren - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        t = t.left(paren).trimmed();
+    }
+    // Keep the type words only (a declared type may carry further words such as UNSIGNED).
+    const QString base = t.section(QLatin1Char(' '), 0, 0);
+    auto is = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (base == QLatin1String(n) || t == QLatin1String(n))
+                return true;
+        return false;
+    };
+    if (is({"COUNTER", "AUTOINCREMENT", "AUTOINC", "AUTONUMBER", "IDENTITY"}))
+        return ftAutoInc;
+    if (is({"MEMO", "LONGTEXT", "LONGCHAR", "NOTE", "NTEXT", "CLOB", "MEDIUMTEXT", "HYPERLINK"}))
+        return ftMemo;
+    if (is({"TEXT", "VARCHAR", "CHAR", "NVARCHAR", "NCHAR", "STRING", "CHARACTER", "ALPHANUMERIC", "VARYING"})) {
+        if (size)
+            *size = declared > 0 ? declared : 255;
+        return ftString;
+    }
+    if (is({"GUID", "UNIQUEIDENTIFIER"})) {
+        if (size)
+            *size = 38;
+        return ftGuid;
+    }
+    if (is({"INTEGER", "INT", "LONG", "INT4", "MEDIUMINT", "INTEGER4"}))
+        return ftInteger;
+    if (is({"SMALLINT", "SHORT", "INT2", "BYTE", "TINYINT", "INTEGER1", "INTEGER2"}))
+        return ftSmallint;
+    if (is({"BIGINT", "INT8", "LARGEINT", "INT64"}))
+        return ftLargeint;
+    if (is({"CURRENCY", "MONEY", "SMALLMONEY"}))
+        return ftCurrency;
+    if (is({"DATETIME", "TIMESTAMP"}))
+        return ftDateTime;
+    if (is({"DATE"}))
+        return ftDate;
+    if (is({"TIME"}))
+        return ftTime;
+    if (is({"BIT", "BOOLEAN", "BOOL", "YESNO", "LOGICAL", "LOGICAL1", "YES/NO"}))
+        return ftBoolean;
+    if (is({"DOUBLE", "FLOAT", "REAL", "SINGLE", "FLOAT4", "FLOAT8", "NUMERIC", "DECIMAL", "NUMBER", "IEEEDOUBLE",
+            "IEEESINGLE"}))
+        return ftFloat;
+    if (is({"BLOB", "LONGBINARY", "OLEOBJECT", "IMAGE", "BINARY", "VARBINARY", "GENERAL", "GRAPHIC"}))
+        return ftBlob;
+    // Anything else by the engine's own affinity rules.
+    if (t.contains(QLatin1String("INT")))
+        return ftInteger;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"))) {
+        if (size)
+            *size = declared > 0 ? declared : 255;
+        return ftString;
+    }
+    if (t.contains(QLatin1String("BLOB")))
+        return ftBlob;
+    return ftFloat;
+}
+
+// --- errors ---------------------------------------------------------------------------------------
+
+TDBError SqliteErrorInfo(int code, const QString& message)
+{
+    TDBError e;
+    e.EngineCode = code;
+    e.Message = message;
+    switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        e.Kind = TDbErrorKind::KeyViolation;
+        e.NativeError = 3022;
+        e.SqlState = QStringLiteral("23505");
+        return e;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        e.Kind = TDbErrorKind::RequiredField;
+        e.NativeError = 3314;
+        e.SqlState = QStringLiteral("23502");
+        return e;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        e.Kind = TDbErrorKind::ForeignKey;
+        e.NativeError = 3201;
+        e.SqlState = QStringLiteral("23503");
+        return e;
+    case SQLITE_CONSTRAINT_CHECK:
+        e.Kind = TDbErrorKind::Check;
+        e.NativeError = 3317;
+        e.SqlState = QStringLiteral("23514");
+        return e;
+    default: break;
+    }
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: e.Kind = TDbErrorKind::Busy, e.NativeError = 3260; break;
+    case SQLITE_READONLY: e.Kind = TDbErrorKind::ReadOnly, e.NativeError = 3027; break;
+    case SQLITE_CANTOPEN: e.Kind = TDbErrorKind::CantOpen, e.NativeError = 3044; break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: e.Kind = TDbErrorKind::Corrupt, e.NativeError = 3049; break;
+    case SQLITE_CONSTRAINT: e.Kind = TDbErrorKind::Check, e.NativeError = 3317; break;
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table")) || message.startsWith(QLatin1String("no such view")))
+            e.Kind = TDbErrorKind::NotFound, e.NativeError = 3078;
+        else if (message.startsWith(QLatin1String("no such column")))
+            e.Kind = TDbErrorKind::NotFound, e.NativeError = 3265;
+        else if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("near ")))
+            e.Kind = TDbErrorKind::Syntax, e.NativeError = 3075;
+        break;
+    default: break;
+    }
+    return e;
+}
+
+void RaiseSqliteError(sqlite3* db, int code, const QString& context)
+{
+    const int ext = db ? sqlite3_extended_errcode(db) : code;
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    TDBError e = SqliteErrorInfo(ext ? ext : code, msg);
+    QString text;
+    switch (e.Kind) {
+    case TDbErrorKind::KeyViolation:
+        text = QStringLiteral("Key violation: the record would create a duplicate value in a unique index or primary key (%1)").arg(msg);
+        break;
+    case TDbErrorKind::RequiredField: {
+        const QString col = msg.section(QLatin1Char('.'), -1).trimmed();
+        text = QStringLiteral("Field '%1' must have a value (%2)").arg(col, msg);
+        break;
+    }
+    default: text = msg; break;
+    }
+    if (!context.isEmpty())
+        text += QStringLiteral("\n") + context;
+    throw EDBEngineError(text, {e});
+}
+
+// --- statements -----------------------------------------------------------------------------------
+
+namespace {
+
+double DayCountOf(const Variant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return QDateTimeToDateTime(v.toDateTime());
+    case QMetaType::QDate: return QDateToDateTime(v.toDate());
+    case QMetaType::QTime: return QTimeToDateTime(v.toTime());
+    case QMetaType::QString: {
+        TDateTime d = 0;
+        if (TryStrToDateTime(v.toString().trimmed(), d))
+            return d;
+        return v.toDouble();
+    }
+    default: return v.toDouble();
+    }
+}
+
+bool TruthOf(const Variant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool();
+    case QMetaType::QString: {
+        const QString t = v.toString().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+            return true;
+        return t.toDouble() != 0;
+    }
+    default: return v.toDouble() != 0;
+    }
+}
+
+class TSqliteStatement : public TDbStatement {
+public:
+    TSqliteStatement(sqlite3* db, sqlite3_stmt* st, const QString& sql) : FDb(db), FSt(st), FSql(sql)
+    {
+        const QString head = sql.trimmed().left(8).toUpper();
+        FWrites = !sqlite3_stmt_readonly(st)
+                  && (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE"))
+                      || head.startsWith(QLatin1String("DELETE")) || head.startsWith(QLatin1String("REPLACE"))
+                      || head.startsWith(QLatin1String("WITH")));
+    }
+    ~TSqliteStatement() override { sqlite3_finalize(FSt); }
+
+    QString SqlText() const override { return FSql; }
+    int ParamCount() const override { return sqlite3_bind_parameter_count(FSt); }
+    QString ParamName(int index) const override
+    {
+        const char* n = sqlite3_bind_parameter_name(FSt, index + 1);
+        if (!n)
+            return QString();
+        QString s = QString::fromUtf8(n);
+        if (!s.isEmpty() && (s[0] == QLatin1Char(':') || s[0] == QLatin1Char('@') || s[0] == QLatin1Char('$')))
+            s.remove(0, 1);
+        return s;
+    }
+
+    void Check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            RaiseSqliteError(FDb, rc, FSql);
+    }
+
+    void Bind(int index, const Variant& value, TFieldType type) override
+    {
+        const int i = index + 1;
+        if (VarIsNull(value)) {
+            Check(sqlite3_bind_null(FSt, i));
+            return;
+        }
+        switch (type) {
+        case ftBoolean: Check(sqlite3_bind_int(FSt, i, TruthOf(value) ? -1 : 0)); return;
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+        case ftTimeStamp: Check(sqlite3_bind_double(FSt, i, DayCountOf(value))); return;
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+        case ftLargeint:
+            if (value.typeId() == QMetaType::Double)
+                Check(sqlite3_bind_int64(FSt, i, Round(value.toDouble())));
+            else if (value.typeId() == QMetaType::Bool)
+                Check(sqlite3_bind_int(FSt, i, value.toBool() ? -1 : 0));
+            else if (value.typeId() == QMetaType::QString) {
+                bool ok = false;
+                const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+                if (ok)
+                    Check(sqlite3_bind_int64(FSt, i, n));
+                else
+                    BindText(index, value.toString());
+            } else
+                Check(sqlite3_bind_int64(FSt, i, value.toLongLong()));
+            return;
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+        case ftFMTBcd:
+            if (value.typeId() == QMetaType::QString) {
+                double d = 0;
+                if (TryStrToFloat(value.toString(), d))
+                    Check(sqlite3_bind_double(FSt, i, d));
+                else
+                    BindText(index, value.toString());
+            } else if (value.typeId() == QMetaType::Bool)
+                Check(sqlite3_bind_double(FSt, i, value.toBool() ? -1 : 0));
+            else
+                Check(sqlite3_bind_double(FSt, i, DayCountOf(value)));
+            return;
+        case ftBlob:
+        case ftGraphic:
+        case ftBytes:
+        case ftVarBytes:
+        case ftTypedBinary: {
+            const QByteArray b = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+            Check(sqlite3_bind_blob64(FSt, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT));
+            return;
+        }
+        case ftString:
+        case ftFixedChar:
+        case ftWideString:
+        case ftMemo:
+        case ftFmtMemo:
+        case ftGuid:
+            if (value.typeId() == QMetaType::QString)
+                BindText(index, *static_cast<const QString*>(value.constData()));
+            else
+                BindText(index, ConvertToFieldType(value, ftString).toString());
+            return;
+        default: break;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Bool: Check(sqlite3_bind_int(FSt, i, value.toBool() ? -1 : 0)); return;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong: Check(sqlite3_bind_int64(FSt, i, value.toLongLong())); return;
+        case QMetaType::Double:
+        case QMetaType::Float: Check(sqlite3_bind_double(FSt, i, value.toDouble())); return;
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+        case QMetaType::QTime: Check(sqlite3_bind_double(FSt, i, DayCountOf(value))); return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            Check(sqlite3_bind_blob64(FSt, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT));
+            return;
+        }
+        case QMetaType::QString: BindText(index, *static_cast<const QString*>(value.constData())); return;
+        default: BindText(index, value.toString()); return;
+        }
+    }
+    void BindInt64(int index, qint64 value) override { Check(sqlite3_bind_int64(FSt, index + 1, value)); }
+    void BindDouble(int index, double value) override { Check(sqlite3_bind_double(FSt, index + 1, value)); }
+    void BindText(int index, const QString& value) override
+    {
+        Check(sqlite3_bind_text16(FSt, index + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT));
+    }
+    void BindNull(int index) override { Check(sqlite3_bind_null(FSt, index + 1)); }
+    void ClearBindings() override { sqlite3_clear_bindings(FSt); }
+
+    bool Step() override
+    {
+        const int rc = sqlite3_step(FSt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE) {
+            FChanges = FWrites ? sqlite3_changes64(FDb) : 0;
+            return false;
+        }
+        const QString context = FSql;
+        sqlite3_reset(FSt);
+        RaiseSqliteError(FDb, rc, context);
+    }
+    void Reset() override { sqlite3_reset(FSt); }
+    qint64 RowsAffected() const override { return FChanges; }
+
+    int ColumnCount() const override { return sqlite3_column_count(FSt); }
+    QString ColumnName(int index) const override { return QString::fromUtf8(sqlite3_column_name(FSt, index)); }
+    TDbColumnInfo Column(int index) const override
+    {
+        TDbColumnInfo c;
+        c.Name = ColumnName(index);
+        const char* decl = sqlite3_column_decltype(FSt, index);
+        c.DeclType = decl ? QString::fromUtf8(decl) : QString();
+        c.FieldType = FieldTypeOfDeclType(c.DeclType, &c.Size);
+        const char* table = sqlite3_column_table_name(FSt, index);
+        const char* origin = sqlite3_column_origin_name(FSt, index);
+        const char* schema = sqlite3_column_database_name(FSt, index);
+        c.TableName = table ? QString::fromUtf8(table) : QString();
+        c.OriginName = origin ? QString::fromUtf8(origin) : QString();
+        c.SchemaName = schema ? QString::fromUtf8(schema) : QString();
+        return c;
+    }
+    bool IsNull(int index) const override { return sqlite3_column_type(FSt, index) == SQLITE_NULL; }
+
+    Variant Value(int index, TFieldType asType) const override
+    {
+        const int t = sqlite3_column_type(FSt, index);
+        if (t == SQLITE_NULL)
+            return Variant();
+        switch (asType) {
+        case ftString:
+        case ftFixedChar:
+        case ftWideString:
+        case ftMemo:
+        case ftFmtMemo:
+        case ftGuid: {
+            if (t == SQLITE_FLOAT)
+                return FloatToStr(sqlite3_column_double(FSt, index));
+            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(FSt, index));
+            return QString::fromUtf8(s, sqlite3_column_bytes(FSt, index));
+        }
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc: {
+            qint64 v;
+            if (t == SQLITE_INTEGER)
+                v = sqlite3_column_int64(FSt, index);
+            else if (t == SQLITE_FLOAT)
+                v = Round(sqlite3_column_double(FSt, index));
+            else
+                return TextAsNumber(index, asType);
+            if (v < INT_MIN || v > INT_MAX)
+                return Variant(qlonglong(v));
+            return Variant(int(v));
+        }
+        case ftLargeint:
+            if (t == SQLITE_INTEGER)
+                return Variant(qlonglong(sqlite3_column_int64(FSt, index)));
+            if (t == SQLITE_FLOAT)
+                return Variant(qlonglong(Round(sqlite3_column_double(FSt, index))));
+            return TextAsNumber(index, asType);
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+        case ftFMTBcd:
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+        case ftTimeStamp:
+            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+                return Variant(sqlite3_column_double(FSt, index));
+            return TextAsNumber(index, asType);
+        case ftBoolean:
+            if (t == SQLITE_INTEGER)
+                return Variant(sqlite3_column_int64(FSt, index) != 0);
+            if (t == SQLITE_FLOAT)
+                return Variant(sqlite3_column_double(FSt, index) != 0);
+            return Variant(TruthOf(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(FSt, index)))));
+        case ftBlob:
+        case ftGraphic:
+        case ftBytes:
+        case ftVarBytes:
+        case ftTypedBinary:
+        case ftParadoxOle:
+        case ftDBaseOle: {
+            const void* b = sqlite3_column_blob(FSt, index);
+            return QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(FSt, index));
+        }
+        default: break;
+        }
+        switch (t) {
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(FSt, index);
+            if (v < INT_MIN || v > INT_MAX)
+                return Variant(qlonglong(v));
+            return Variant(int(v));
+        }
+        case SQLITE_FLOAT: return Variant(sqlite3_column_double(FSt, index));
+        case SQLITE_BLOB: {
+            const void* b = sqlite3_column_blob(FSt, index);
+            return QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(FSt, index));
+        }
+        default: {
+            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(FSt, index));
+            return QString::fromUtf8(s, sqlite3_column_bytes(FSt, index));
+        }
+        }
+    }
+
+    sqlite3_stmt* Handle() const { return FSt; }
+
+private:
+    // A text stored in a numeric column: read it as the type; unreadable text gives Null.
+    Variant TextAsNumber(int index, TFieldType type) const
+    {
+        const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(FSt, index)),
+                                            sqlite3_column_bytes(FSt, index));
+        try {
+            return ConvertToFieldType(s, type);
+        } catch (const Exception&) {
+            return Variant();
+        }
+    }
+
+    sqlite3* FDb;
+    sqlite3_stmt* FSt;
+    QString FSql;
+    qint64 FChanges = 0;
+    bool FWrites = false;
+};
+
+std::map<QString, std::weak_ptr<TSqliteConnection>>& OpenConnections()
+{
+    static std::map<QString, std::weak_ptr<TSqliteConnection>> map;
+    return map;
+}
+
+} // namespace
+
+// --- connection -----------------------------------------------------------------------------------
+
+TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, bool create)
+    : FFileName(fileName)
+    , FReadOnly(readOnly)
+{
+    if (!create && !QFileInfo::exists(fileName)) {
+        TDBError e;
+        e.Kind = TDbErrorKind::CantOpen;
+        e.NativeError = 3044;
+        e.EngineCode = SQLITE_CANTOPEN;
+        e.Message = QStringLiteral("Could not find file '%1'.").arg(fileName);
+        throw EDBEngineError(e.Message, {e});
+    }
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create && !readOnly)
+        flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &FDb, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QString::fromUtf8(sqlite3_errstr(rc));
+        TDBError e = SqliteErrorInfo(FDb ? sqlite3_extended_errcode(FDb) : rc, msg);
+        if (FDb)
+            sqlite3_close_v2(FDb);
+        FDb = nullptr;
+        throw EDBEngineError(QStringLiteral("Unable to open the database '%1': %2").arg(fileName, msg), {e});
+    }
+    sqlite3_extended_result_codes(FDb, 1);
+    sqlite3_busy_timeout(FDb, 5000);
+    // A file that is not a database fails here rather than on its first use.
+    char* err = nullptr;
+    const int check = sqlite3_exec(FDb, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+    if (check != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(check));
+        sqlite3_free(err);
+        TDBError e = SqliteErrorInfo(sqlite3_extended_errcode(FDb), msg);
+        sqlite3_close_v2(FDb);
+        FDb = nullptr;
+        throw EDBEngineError(QStringLiteral("Unable to open the database '%1': %2").arg(fileName, msg), {e});
+    }
+    if (&AccessSql::RegisterAccessFunctions)
+        AccessSql::RegisterAccessFunctions(FDb);
+}
+
+TSqliteConnection::~TSqliteConnection()
+{
+    FStatements.clear();
+    if (FDb) {
+        if (!sqlite3_get_autocommit(FDb))
+            sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(FDb);
+    }
+}
+
+void TSqliteConnection::ClearCaches()
+{
+    FStatements.clear();
+    FTables.clear();
+}
+
+TDbStatementPtr TSqliteConnection::Prepare(const QString& sql)
+{
+    auto it = FStatements.find(sql);
+    if (it != FStatements.end() && it.value().use_count() == 1) {
+        TDbStatementPtr st = it.value();
+        st->Reset();
+        st->ClearBindings();
+        return st;
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(FDb, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    if (rc != SQLITE_OK)
+        RaiseSqliteError(FDb, rc, sql);
+    if (!st)
+        throw EDatabaseError(QStringLiteral("The SQL text holds no statement: %1").arg(sql));
+    auto stmt = std::make_shared<TSqliteStatement>(FDb, st, sql);
+    if (it == FStatements.end()) {
+        if (FStatements.size() > 256)
+            FStatements.clear();
+        FStatements.insert(sql, stmt);
+    }
+    return stmt;
+}
+
+qint64 TSqliteConnection::Execute(const QString& sql)
+{
+    char* err = nullptr;
+    const int before = sqlite3_total_changes(FDb);
+    const int rc = sqlite3_exec(FDb, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(err);
+        RaiseSqliteError(FDb, rc, sql);
+    }
+    const QString head = sql.trimmed().left(8).toUpper();
+    if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP"))
+        || head.startsWith(QLatin1String("ALTER")))
+        ClearCaches();
+    return sqlite3_total_changes(FDb) - before;
+}
+
+// --- texts of the system's dialect ----------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void RaiseTranslationError(const Exception& e, const QString& text)
+{
+    TDBError err;
+    err.Kind = TDbErrorKind::Syntax;
+    err.NativeError = 3075;
+    err.Message = e.Message();
+    throw EDBEngineError(QStringLiteral("%1\n%2").arg(e.Message(), text), {err});
+}
+
+// Rows computed in memory.
+class TMemoryCursor : public TDbCursor {
+public:
+    TMemoryCursor(QStringList columns, QList<QVariantList> rows) : FColumns(std::move(columns)), FRows(std::move(rows)) {}
+    int ColumnCount() const override { return int(FColumns.size()); }
+    TDbColumnInfo Column(int index) const override
+    {
+        TDbColumnInfo c;
+        c.Name = FColumns.value(index);
+        return c;
+    }
+    bool Next() override { return ++FPos < FRows.size(); }
+    Variant Value(int index, TFieldType asType) const override
+    {
+        const Variant v = FRows[FPos].value(index);
+        if (asType == ftUnknown)
+            return v;
+        try {
+            return ConvertToFieldType(v, asType);
+        } catch (const Exception&) {
+            return Variant();
+        }
+    }
+
+private:
+    QStringList FColumns;
+    QList<QVariantList> FRows;
+    int FPos = -1;
+};
+
+// The rows of a prepared statement, stepped as they are read.
+class TStatementCursor : public TDbCursor {
+public:
+    explicit TStatementCursor(TDbStatementPtr st) : FSt(std::move(st)) {}
+    ~TStatementCursor() override { FSt->Reset(); }
+    int ColumnCount() const override { return FSt->ColumnCount(); }
+    TDbColumnInfo Column(int index) const override { return FSt->Column(index); }
+    bool Next() override
+    {
+        if (FDone)
+            return false;
+        if (FSt->Step())
+            return true;
+        FDone = true;
+        return false;
+    }
+    Variant Value(int index, TFieldType asType) const override { return FSt->Value(index, asType); }
+
+private:
+    TDbStatementPtr FSt;
+    bool FDone = false;
+};
+
+} // namespace
+
+std::shared_ptr<const AccessSql::TTranslation> TSqliteConnection::TranslationOf(const QString& text)
+{
+    auto it = FTranslations.find(text);
+    if (it != FTranslations.end())
+        return it.value();
+    std::shared_ptr<const AccessSql::TTranslation> tr;
+    try {
+        AccessSql::TTranslateOptions options;
+        options.MainDatabaseFile = FFileName;
+        tr = std::make_shared<const AccessSql::TTranslation>(AccessSql::Translate(text, options));
+    } catch (const AccessSql::EAccessSqlError& e) {
+        RaiseTranslationError(e, text);
+    }
+    if (FTranslations.size() > 512)
+        FTranslations.clear();
+    FTranslations.insert(text, tr);
+    return tr;
+}
+
+TTranslatedSql TSqliteConnection::Translate(const QString& text)
+{
+    const auto tr = TranslationOf(text);
+    TTranslatedSql out;
+    for (const AccessSql::TStatement& s : tr->Statements)
+        out.Statements << s.Sql;
+    for (const AccessSql::TExternalDatabase& e : tr->Externals) {
+        out.AttachFiles << e.FileName;
+        out.AttachNames << e.Alias;
+    }
+    out.Crosstab = tr->IsCrosstab;
+    if (tr->IsCrosstab) {
+        out.CrosstabRowColumns = tr->Crosstab.RowHeadingCount;
+        if (tr->Crosstab.FixedHeadings)
+            out.CrosstabHeadings = tr->Crosstab.Headings;
+    }
+    return out;
+}
+
+void TSqliteConnection::AttachExternals(const AccessSql::TTranslation& translation)
+{
+    for (const AccessSql::TExternalDatabase& e : translation.Externals)
+        AttachDatabase(e.Alias, e.FileName);
+}
+
+void TSqliteConnection::BindNamed(TDbStatement& statement, const TDbParamLookup& params)
+{
+    const int n = statement.ParamCount();
+    for (int i = 0; i < n; ++i) {
+        Variant value;
+        TFieldType type = ftUnknown;
+        const QString name = statement.ParamName(i);
+        if (params && !name.isEmpty() && params(name, value, type))
+            statement.Bind(i, value, type);
+        else
+            statement.BindNull(i);
+    }
+}
+
+qint64 TSqliteConnection::RunStatement(const AccessSql::TStatement& s, const TDbParamLookup& params)
+{
+    if (s.Kind == AccessSql::TStatementKind::CreateTableAs && !s.SelectSql.isEmpty()) {
+        // The new table takes the declared types of the query's columns (texts without case).
+        TDbStatementPtr select = Prepare(s.SelectSql);
+        QStringList columns;
+        for (int i = 0; i < select->ColumnCount(); ++i) {
+            const TDbColumnInfo c = select->Column(i);
+            QString def = QuoteIdentifier(c.Name);
+            if (!c.DeclType.isEmpty())
+                def += QLatin1Char(' ') + c.DeclType;
+            if (IsStringType(c.FieldType))
+                def += QStringLiteral(" COLLATE NOCASE");
+            columns << def;
+        }
+        select->Reset();
+        Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(s.Table, columns.join(QStringLiteral(", "))));
+        TDbStatementPtr insert = Prepare(QStringLiteral("INSERT INTO %1 %2").arg(s.Table, s.SelectSql));
+        BindNamed(*insert, params);
+        while (insert->Step()) {
+        }
+        const qint64 rows = insert->RowsAffected();
+        insert->Reset();
+        return rows;
+    }
+    TDbStatementPtr st = Prepare(s.Sql);
+    BindNamed(*st, params);
+    while (st->Step()) {
+    }
+    const qint64 rows = st->RowsAffected();
+    st->Reset();
+    const QString head = s.Sql.trimmed().left(8).toUpper();
+    if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP"))
+        || head.startsWith(QLatin1String("ALTER")))
+        FTables.clear();
+    return rows;
+}
+
+qint64 TSqliteConnection::ExecuteText(const QString& text, const TDbParamLookup& params)
+{
+    const auto tr = TranslationOf(text);
+    AttachExternals(*tr);
+    qint64 total = 0;
+    for (const AccessSql::TStatement& s : tr->Statements) {
+        const qint64 n = RunStatement(s, params);
+        if (s.CountsRows)
+            total += n;
+    }
+    return total;
+}
+
+TDbCursorPtr TSqliteConnection::OpenQuery(const QString& text, const TDbParamLookup& params)
+{
+    const auto tr = TranslationOf(text);
+    AttachExternals(*tr);
+    if (tr->IsCrosstab) {
+        if (!&AccessSql::RunCrosstab)
+            throw EDatabaseError(QStringLiteral("Crosstab queries cannot be run yet"));
+        AccessSql::TParamValues values = [&](const QString& name) -> QVariant {
+            Variant v;
+            TFieldType type = ftUnknown;
+            if (!params || !params(name, v, type) || VarIsNull(v))
+                return QVariant();
+            if (type == ftBoolean)
+                return QVariant(qlonglong(ConvertToFieldType(v, ftBoolean).toBool() ? -1 : 0));
+            if (IsDateTimeType(type) || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+                return QVariant(ConvertToFieldType(v, ftDateTime).toDouble());
+            if (v.typeId() == QMetaType::Bool)
+                return QVariant(qlonglong(v.toBool() ? -1 : 0));
+            return v;
+        };
+        try {
+            for (int i = 0; i + 1 < int(tr->Statements.size()); ++i)
+                RunStatement(tr->Statements[i], params);
+            AccessSql::TCrosstabResult r = AccessSql::RunCrosstab(FDb, tr->Crosstab, values);
+            return std::make_unique<TMemoryCursor>(r.Columns, r.Rows);
+        } catch (const AccessSql::ESqliteFailure& e) {
+            TDBError err = SqliteErrorInfo(e.ExtendedCode(), e.Message());
+            throw EDBEngineError(e.Message(), {err});
+        } catch (const AccessSql::EAccessSqlError& e) {
+            RaiseTranslationError(e, text);
+        }
+    }
+    if (tr->Statements.isEmpty())
+        throw EDatabaseError(QStringLiteral("The SQL text holds no statement"));
+    for (int i = 0; i + 1 < int(tr->Statements.size()); ++i)
+        RunStatement(tr->Statements[i], params);
+    const AccessSql::TStatement& last = tr->Statements.last();
+    TDbStatementPtr st = Prepare(last.Sql);
+    if (st->ColumnCount() == 0) {
+        st->Reset();
+        throw EDatabaseError(QStringLiteral("The SQL text returns no records: %1").arg(text));
+    }
+    BindNamed(*st, params);
+    return std::make_unique<TStatementCursor>(st);
+}
+
+void TSqliteConnection::AttachDatabase(const QString& name, const QString& fileName)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!valid.match(name).hasMatch())
+        throw EDatabaseError(QStringLiteral("Invalid name for an attached database: %1").arg(name));
+    const QString canonical = QFileInfo(fileName).absoluteFilePath();
+    auto it = FAttached.find(name.toLower());
+    if (it != FAttached.end()) {
+        if (it.value() == canonical)
+            return;
+        Execute(QStringLiteral("DETACH DATABASE %1").arg(name));
+        FAttached.erase(it);
+    }
+    if (!QFileInfo::exists(canonical)) {
+        TDBError e;
+        e.Kind = TDbErrorKind::CantOpen;
+        e.NativeError = 3044;
+        e.Message = QStringLiteral("Could not find file '%1'.").arg(fileName);
+        throw EDBEngineError(e.Message, {e});
+    }
+    TDbStatementPtr st = Prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(name));
+    st->BindText(0, canonical);
+    st->Step();
+    st->Reset();
+    FAttached.insert(name.toLower(), canonical);
+    FTables.clear();
+}
+
+void TSqliteConnection::BeginTransaction()
+{
+    if (InTransaction())
+        throw EDatabaseError(QStringLiteral("A transaction is already active on '%1'").arg(FFileName));
+    Execute(QStringLiteral("BEGIN"));
+}
+
+void TSqliteConnection::Commit()
+{
+    if (!InTransaction())
+        throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FFileName));
+    Execute(QStringLiteral("COMMIT"));
+}
+
+void TSqliteConnection::Rollback()
+{
+    if (!InTransaction())
+        throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FFileName));
+    // Statements still stepping would keep the rollback from completing.
+    for (auto& st : FStatements)
+        st->Reset();
+    Execute(QStringLiteral("ROLLBACK"));
+}
+
+bool TSqliteConnection::InTransaction() const
+{
+    return FDb && !sqlite3_get_autocommit(FDb);
+}
+
+qint64 TSqliteConnection::LastInsertId() const
+{
+    return sqlite3_last_insert_rowid(FDb);
+}
+
+void TSqliteConnection::SplitName(const QString& name, QString& schema, QString& table)
+{
+    QString n = name.trimmed();
+    auto unquote = [](QString s) {
+        s = s.trimmed();
+        if (s.size() >= 2 && ((s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
+                              || (s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
+                              || (s.startsWith(QLatin1Char('`')) && s.endsWith(QLatin1Char('`')))))
+            s = s.mid(1, s.size() - 2);
+        return s;
+    };
+    const int dot = n.indexOf(QLatin1Char('.'));
+    if (dot > 0 && !n.startsWith(QLatin1Char('['))) {
+        schema = unquote(n.left(dot));
+        table = unquote(n.mid(dot + 1));
+    } else {
+        schema = QStringLiteral("main");
+        table = unquote(n);
+    }
+}
+
+QStringList TSqliteConnection::TableNames(bool systemTables, bool views)
+{
+    QString sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table'%1)").arg(views ? QStringLiteral(",'view'") : QString());
+    if (!systemTables)
+        sql += QStringLiteral(" AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    sql += QStringLiteral(" ORDER BY name COLLATE NOCASE");
+    TDbStatementPtr st = Prepare(sql);
+    QStringList names;
+    while (st->Step())
+        names << st->Value(0, ftString).toString();
+    st->Reset();
+    return names;
+}
+
+void TSqliteConnection::CheckSchemaVersion()
+{
+    TDbStatementPtr st = Prepare(QStringLiteral("PRAGMA schema_version"));
+    int v = -1;
+    if (st->Step())
+        v = st->Value(0, ftInteger).toInt();
+    st->Reset();
+    if (v != FSchemaVersion) {
+        FSchemaVersion = v;
+        FTables.clear();
+    }
+}
+
+const TSqliteConnection::TableInfo* TSqliteConnection::Describe(const QString& name)
+{
+    CheckSchemaVersion();
+    const QString key = name.trimmed().toLower();
+    auto it = FTables.find(key);
+    if (it != FTables.end())
+        return it.value().get();
+    QString schema, table;
+    SplitName(name, schema, table);
+    auto info = std::make_shared<TableInfo>();
+    TDbStatementPtr master = Prepare(QStringLiteral("SELECT type, sql, name FROM %1.sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table','view')")
+                                         .arg(QuoteIdentifier(schema)));
+    master->BindText(0, table);
+    if (!master->Step()) {
+        master->Reset();
+        return nullptr;
+    }
+    info->View = master->Value(0, ftString).toString() == QLatin1String("view");
+    const QString createSql = master->Value(1, ftString).toString();
+    table = master->Value(2, ftString).toString();
+    master->Reset();
+    const bool autoinc = createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+
+    TDbStatementPtr cols = Prepare(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2) ORDER BY cid"));
+    cols->BindText(0, table);
+    cols->BindText(1, schema);
+    std::vector<std::pair<int, QString>> pk;
+    while (cols->Step()) {
+        TDbColumnInfo c;
+        c.Name = cols->Value(0, ftString).toString();
+        c.DeclType = cols->Value(1, ftString).toString();
+        c.FieldType = FieldTypeOfDeclType(c.DeclType, &c.Size);
+        c.NotNull = cols->Value(2, ftInteger).toInt() != 0;
+        if (!cols->IsNull(3)) {
+            c.HasDefault = true;
+            QString dv = cols->Value(3, ftString).toString().trimmed();
+            while (dv.size() >= 2 && dv.startsWith(QLatin1Char('(')) && dv.endsWith(QLatin1Char(')')))
+                dv = dv.mid(1, dv.size() - 2).trimmed();
+            if (dv.size() >= 2 && dv.startsWith(QLatin1Char('\'')) && dv.endsWith(QLatin1Char('\'')))
+                dv = dv.mid(1, dv.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+            else if (dv.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+                c.HasDefault = false, dv.clear();
+            else if (c.FieldType == ftBoolean && dv.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+                dv = QStringLiteral("-1");
+            else if (c.FieldType == ftBoolean && dv.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+                dv = QStringLiteral("0");
+            c.DefaultValue = dv;
+        }
+        const int pkIndex = cols->Value(4, ftInteger).toInt();
+        c.PrimaryKey = pkIndex > 0;
+        if (pkIndex > 0)
+            pk.emplace_back(pkIndex, c.Name);
+        c.TableName = table;
+        c.OriginName = c.Name;
+        c.SchemaName = schema;
+        info->Columns.push_back(c);
+    }
+    cols->Reset();
+    if (autoinc && pk.size() == 1) {
+        for (auto& c : info->Columns)
+            if (c.PrimaryKey && c.DeclType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+                c.AutoIncrement = true;
+                c.FieldType = ftAutoInc;
+            }
+    }
+    for (auto& c : info->Columns)
+        if (c.FieldType == ftAutoInc)
+            c.AutoIncrement = true;
+    std::sort(pk.begin(), pk.end());
+
+    if (!info->View) {
+        TDbStatementPtr idx = Prepare(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1, ?2)"));
+        idx->BindText(0, table);
+        idx->BindText(1, schema);
+        std::vector<TDbIndexInfo> list;
+        while (idx->Step()) {
+            TDbIndexInfo ii;
+            ii.Name = idx->Value(0, ftString).toString();
+            ii.Unique = idx->Value(1, ftInteger).toInt() != 0;
+            ii.Primary = idx->Value(2, ftString).toString() == QLatin1String("pk");
+            list.push_back(ii);
+        }
+        idx->Reset();
+        for (TDbIndexInfo& ii : list) {
+            TDbStatementPtr ic = Prepare(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"));
+            ic->BindText(0, ii.Name);
+            ic->BindText(1, schema);
+            while (ic->Step())
+                ii.Fields << ic->Value(0, ftString).toString();
+            ic->Reset();
+        }
+        // The key of an INTEGER PRIMARY KEY table has no index of its own.
+        bool hasPrimary = false;
+        for (const TDbIndexInfo& ii : list)
+            hasPrimary = hasPrimary || ii.Primary;
+        if (!hasPrimary && !pk.empty()) {
+            TDbIndexInfo ii;
+            ii.Name = QStringLiteral("PrimaryKey");
+            ii.Unique = ii.Primary = true;
+            for (const auto& p : pk)
+                ii.Fields << p.second;
+            list.insert(list.begin(), ii);
+        }
+        // Listed with the primary key first, then in the order of their names.
+        std::stable_sort(list.begin(), list.end(), [](const TDbIndexInfo& a, const TDbIndexInfo& b) {
+            if (a.Primary != b.Primary)
+                return a.Primary;
+            return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+        });
+        info->Indexes = list;
+        for (const auto& p : pk)
+            info->Keys << p.second;
+        if (info->Keys.isEmpty()) {
+            for (const TDbIndexInfo& ii : info->Indexes)
+                if (ii.Unique && !ii.Fields.isEmpty() && !ii.Fields.contains(QString())) {
+                    info->Keys = ii.Fields;
+                    break;
+                }
+        }
+    }
+    FTables.insert(key, info);
+    return info.get();
+}
+
+bool TSqliteConnection::TableExists(const QString& table)
+{
+    return Describe(table) != nullptr;
+}
+
+bool TSqliteConnection::IsView(const QString& table)
+{
+    const TableInfo* i = Describe(table);
+    return i && i->View;
+}
+
+std::vector<TDbColumnInfo> TSqliteConnection::TableColumns(const QString& table)
+{
+    const TableInfo* i = Describe(table);
+    if (!i) {
+        TDBError e;
+        e.Kind = TDbErrorKind::NotFound;
+        e.NativeError = 3078;
+        e.Message = QStringLiteral("The table '%1' does not exist").arg(table);
+        throw EDBEngineError(e.Message, {e});
+    }
+    return i->Columns;
+}
+
+std::vector<TDbIndexInfo> TSqliteConnection::TableIndexes(const QString& table)
+{
+    const TableInfo* i = Describe(table);
+    return i ? i->Indexes : std::vector<TDbIndexInfo>();
+}
+
+QStringList TSqliteConnection::KeyColumns(const QString& table)
+{
+    const TableInfo* i = Describe(table);
+    return i ? i->Keys : QStringList();
+}
+
+QString TSqliteConnection::QuoteIdentifier(const QString& name) const
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// --- engine ---------------------------------------------------------------------------------------
+
+namespace {
+
+class TSqliteEngineImpl : public TDbEngine {
+public:
+    QString Name() const override { return QStringLiteral("SQLite"); }
+    TDbConnectionPtr Connect(const TDbConnectParams& params) override
+    {
+        if (params.Database.trimmed().isEmpty())
+            throw EDatabaseError(QStringLiteral("No database file given"));
+        const QString path = QFileInfo(params.Database).absoluteFilePath();
+        const QString key = (params.ReadOnly ? QStringLiteral("r:") : QStringLiteral("w:")) + path;
+        auto& map = OpenConnections();
+        auto it = map.find(key);
+        if (it != map.end()) {
+            if (auto existing = it->second.lock())
+                return existing;
+        }
+        auto conn = std::make_shared<TSqliteConnection>(path, params.ReadOnly, params.Create);
+        map[key] = conn;
+        return conn;
+    }
+};
+
+std::vector<TDbEngine*>& Engines()
+{
+    static std::vector<TDbEngine*> engines;
+    return engines;
+}
+
+} // namespace
+
+TDbEngine& SqliteEngine()
+{
+    static TSqliteEngineImpl engine;
+    return engine;
+}
+
+bool CreateDatabaseFile(const QString& fileName)
+{
+    if (QFileInfo::exists(fileName))
+        return false;
+    TSqliteConnection conn(QFileInfo(fileName).absoluteFilePath(), false, true);
+    // An empty SQLite file is written only once something is stored: store the format now.
+    conn.Execute(QStringLiteral("CREATE TABLE kx_format_probe(x); DROP TABLE kx_format_probe;"));
+    return true;
+}
+
+TDbEngine* FindDbEngine(const QString& name)
+{
+    if (name.isEmpty() || name.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("SQLite3"), Qt::CaseInsensitive) == 0)
+        return &SqliteEngine();
+    for (TDbEngine* e : Engines())
+        if (e->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    return nullptr;
+}
+
+void RegisterDbEngine(TDbEngine* engine)
+{
+    if (engine && !FindDbEngine(engine->Name()))
+        Engines().push_back(engine);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "src/Platform/Data/AccessSql.h"
+#include "src/Platform/Data/Engine.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The field type of a declared column type, as the schema files of the system write them:
+// TEXT(n)/VARCHAR(n)/CHAR(n) text of n characters (TEXT alone: 255), MEMO/LONGTEXT/NOTE long text,
+// INTEGER/LONG/INT whole numbers, SMALLINT/SHORT/BYTE small ones, BIGINT 64-bit, COUNTER/AUTOINCREMENT
+// (or INTEGER PRIMARY KEY AUTOINCREMENT) counters, DOUBLE/FLOAT/REAL/SINGLE/NUMERIC/DECIMAL floating
+// numbers, CURRENCY/MONEY money, DATETIME/TIMESTAMP dates with times, DATE dates, TIME times (all as
+// day counts), BIT/BOOLEAN/YESNO/LOGICAL Booleans (-1/0), GUID texts of 38 characters,
+// BLOB/LONGBINARY/OLEOBJECT/IMAGE binary data. size receives the declared size of a text.
+TFieldType FieldTypeOfDeclType(const QString& declType, int* size = nullptr);
+
+// Maps a SQLite result code (with the connection's message) to the engine error the layer raises.
+[[noreturn]] void RaiseSqliteError(sqlite3* db, int code, const QString& context = QString());
+TDBError SqliteErrorInfo(int extendedCode, const QString& message);
+
+// The connection to one SQLite file (shared by every TDatabase that opens that file).
+class TSqliteConnection : public TDbConnection {
+public:
+    TSqliteConnection(const QString& fileName, bool readOnly, bool create);
+    ~TSqliteConnection() override;
+
+    QString EngineName() const override { return QStringLiteral("SQLite"); }
+    QString DatabaseName() const override { return FFileName; }
+    bool ReadOnly() const override { return FReadOnly; }
+
+    TDbStatementPtr Prepare(const QString& sql) override;
+    qint64 Execute(const QString& sql) override;
+    TTranslatedSql Translate(const QString& text) override;
+    qint64 ExecuteText(const QString& text, const TDbParamLookup& params = {}) override;
+    TDbCursorPtr OpenQuery(const QString& text, const TDbParamLookup& params = {}) override;
+    void AttachDatabase(const QString& name, const QString& fileName) override;
+
+    void BeginTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override;
+    qint64 LastInsertId() const override;
+
+    QStringList TableNames(bool systemTables, bool views) override;
+    bool TableExists(const QString& table) override;
+    bool IsView(const QString& table) override;
+    std::vector<TDbColumnInfo> TableColumns(const QString& table) override;
+    std::vector<TDbIndexInfo> TableIndexes(const QString& table) override;
+    QStringList KeyColumns(const QString& table) override;
+
+    QString QuoteIdentifier(const QString& name) const override;
+    void* NativeHandle() const override { return FDb; }
+
+    sqlite3* Handle() const { return FDb; }
+    // Drops the cached statements and table descriptions (after the schema changed).
+    void ClearCaches();
+
+private:
+    // The translation of a text of the system's dialect (kept for texts used again).
+    std::shared_ptr<const AccessSql::TTranslation> TranslationOf(const QString& text);
+    void AttachExternals(const AccessSql::TTranslation& translation);
+    void BindNamed(TDbStatement& statement, const TDbParamLookup& params);
+    qint64 RunStatement(const AccessSql::TStatement& statement, const TDbParamLookup& params);
+
+    struct TableInfo {
+        std::vector<TDbColumnInfo> Columns;
+        std::vector<TDbIndexInfo> Indexes;
+        QStringList Keys;
+        bool View = false;
+    };
+    const TableInfo* Describe(const QString& table);
+    void CheckSchemaVersion();
+    // Splits "schema.table" into its parts (schema "main" when none).
+    static void SplitName(const QString& name, QString& schema, QString& table);
+
+    QString FFileName;
+    bool FReadOnly = false;
+    sqlite3* FDb = nullptr;
+    QHash<QString, TDbStatementPtr> FStatements;
+    QHash<QString, std::shared_ptr<TableInfo>> FTables;
+    QHash<QString, QString> FAttached; // name -> file
+    QHash<QString, std::shared_ptr<const AccessSql::TTranslation>> FTranslations;
+    int FSchemaVersion = -1;
+};

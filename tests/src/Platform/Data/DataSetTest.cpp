@@ -1,0 +1,535 @@
+#include "tests/src/Platform/Data/DataFixture.h"
+
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/StringList.h"
+
+using DataSetTest = DataFixture;
+
+TEST_F(DataSetTest, NavigationOverTheVisibleRecords)
+{
+    auto t = Table("Paddocks");
+    t->Open();
+    EXPECT_EQ(t->RecordCount(), 4);
+    EXPECT_TRUE(t->Bof());
+    EXPECT_FALSE(t->Eof());
+    EXPECT_EQ(t->RecNo(), 1);
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "North");
+    t->Next();
+    t->Next();
+    EXPECT_EQ(t->RecNo(), 3);
+    EXPECT_FALSE(t->Bof());
+    EXPECT_EQ(t->MoveBy(5), 1); // only one record left to move to
+    EXPECT_TRUE(t->Eof());
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "West");
+    t->Next(); // at the end: stays
+    EXPECT_EQ(t->RecNo(), 4);
+    t->Prior();
+    EXPECT_FALSE(t->Eof());
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "East");
+    t->First();
+    t->Prior();
+    EXPECT_TRUE(t->Bof());
+    EXPECT_EQ(t->RecNo(), 1);
+    t->Last();
+    EXPECT_TRUE(t->Eof());
+    t->SetRecNo(2);
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "South");
+    EXPECT_EQ(Column(*t, "Pdk"), QStringList({"North", "South", "East", "West"}));
+
+    Native("DELETE FROM Paddocks");
+    t->Close();
+    t->Open();
+    EXPECT_TRUE(t->IsEmpty());
+    EXPECT_TRUE(t->Bof());
+    EXPECT_TRUE(t->Eof());
+    EXPECT_EQ(t->RecNo(), 0);
+    EXPECT_TRUE(t->FieldByName("Pdk")->IsNull());
+}
+
+TEST_F(DataSetTest, FieldsTakeTheirTypesFromTheColumns)
+{
+    auto t = Table("Paddocks");
+    t->Open();
+    struct Case {
+        const char* field;
+        TFieldType type;
+    };
+    for (const Case c : {Case{"PdkID", ftAutoInc}, Case{"Pdk", ftString}, Case{"FarmID", ftInteger},
+                         Case{"Area", ftFloat}, Case{"Irrigated", ftBoolean}, Case{"Sown", ftDateTime},
+                         Case{"Notes", ftMemo}})
+        EXPECT_EQ(t->FieldByName(c.field)->DataType(), c.type) << c.field;
+    EXPECT_EQ(t->FieldByName("Pdk")->Size(), 20);
+    EXPECT_TRUE(t->FieldByName("Pdk")->Required());
+    EXPECT_FALSE(t->FieldByName("PdkID")->Required());
+    EXPECT_TRUE(t->FieldByName("PdkID")->IsKeyField());
+    EXPECT_NE(dynamic_cast<TAutoIncField*>(t->FieldByName("PdkID")), nullptr);
+    EXPECT_NE(dynamic_cast<TBooleanField*>(t->FieldByName("Irrigated")), nullptr);
+    EXPECT_EQ(t->FindField("NoSuchField"), nullptr);
+    EXPECT_THROW(t->FieldByName("NoSuchField"), EDatabaseError);
+    // Names are found without case.
+    EXPECT_EQ(t->FieldByName("pdk"), t->FieldByName("PDK"));
+    TStringList names;
+    t->GetFieldNames(names);
+    EXPECT_EQ(names.CommaText(), "PdkID,Pdk,FarmID,Area,Irrigated,Sown,Notes");
+}
+
+TEST_F(DataSetTest, EditAppendAndDeleteWriteThroughToTheFile)
+{
+    auto t = Table("Paddocks");
+    t->Open();
+    t->Edit();
+    EXPECT_EQ(t->State(), dsEdit);
+    t->FieldByName("Area")->SetAsFloat(11.75);
+    EXPECT_TRUE(t->Modified());
+    EXPECT_EQ(t->FieldByName("Area")->OldValue().toDouble(), 10.5);
+    t->Post();
+    EXPECT_EQ(t->State(), dsBrowse);
+    EXPECT_EQ(Scalar("SELECT Area FROM Paddocks WHERE Pdk='North'").toDouble(), 11.75);
+
+    t->Append();
+    EXPECT_EQ(t->State(), dsInsert);
+    EXPECT_TRUE(t->FieldByName("PdkID")->IsNull());
+    // Column defaults reach new records.
+    EXPECT_EQ(t->FieldByName("Area")->AsFloat(), 0.0);
+    EXPECT_FALSE(t->FieldByName("Irrigated")->AsBoolean());
+    t->FieldByName("Pdk")->SetAsString("Creek");
+    t->FieldByName("Irrigated")->SetAsBoolean(true);
+    t->FieldByName("Sown")->SetAsDateTime(EncodeDateTime(2024, 3, 7, 12, 0, 0, 0));
+    t->Post();
+    const int newId = t->FieldByName("PdkID")->AsInteger();
+    EXPECT_EQ(newId, 5); // the counter the database gave
+    EXPECT_EQ(t->RecordCount(), 5);
+    // Booleans are stored as -1, dates as day counts from 30 December 1899.
+    EXPECT_EQ(Scalar("SELECT Irrigated FROM Paddocks WHERE PdkID=5").toInt(), -1);
+    EXPECT_DOUBLE_EQ(Scalar("SELECT Sown FROM Paddocks WHERE PdkID=5").toDouble(), 45358.5);
+
+    t->Edit();
+    t->FieldByName("Pdk")->SetAsString("Changed");
+    t->Cancel();
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "Creek");
+    EXPECT_EQ(Scalar("SELECT Pdk FROM Paddocks WHERE PdkID=5").toString(), "Creek");
+
+    t->Locate("Pdk", "South");
+    t->Delete();
+    EXPECT_EQ(t->RecordCount(), 4);
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "East"); // the next record becomes current
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Paddocks").toInt(), 4);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Paddocks WHERE Pdk='South'").toInt(), 0);
+
+    // Insert puts the new record before the current one; Cancel takes it away again.
+    t->First();
+    t->Insert();
+    EXPECT_EQ(t->RecNo(), 1);
+    t->Cancel();
+    EXPECT_EQ(t->RecordCount(), 4);
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "North");
+}
+
+TEST_F(DataSetTest, WritingOutsideEditModeOrToReadOnlyDataIsRefused)
+{
+    auto t = Table("Paddocks");
+    t->Open();
+    EXPECT_THROW(t->FieldByName("Pdk")->SetAsString("x"), EDatabaseError);
+    EXPECT_THROW(t->Post(), EDatabaseError);
+
+    auto log = Table("Log"); // no primary key
+    log->Open();
+    try {
+        log->Append();
+        FAIL() << "a table without a key accepted a new record";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("read-only")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("no primary key")) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(log->CanModify());
+
+    auto q = Query("SELECT * FROM Paddocks");
+    q->Open();
+    EXPECT_FALSE(q->CanModify());
+    EXPECT_THROW(q->Edit(), EDatabaseError);
+}
+
+TEST_F(DataSetTest, AFailedPostKeepsTheRecordInEditStateWithAClearError)
+{
+    auto t = Table("Paddocks");
+    t->Open();
+    t->Append();
+    t->FieldByName("FarmID")->SetAsInteger(1);
+    try {
+        t->Post();
+        FAIL() << "a record without its required field was posted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Field 'Pdk' must have a value");
+    }
+    EXPECT_EQ(t->State(), dsInsert);
+    EXPECT_EQ(t->FieldByName("FarmID")->AsInteger(), 1); // nothing lost
+    t->FieldByName("Pdk")->SetAsString("Flat");
+    t->Post();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Paddocks WHERE Pdk='Flat'").toInt(), 1);
+
+    auto farms = Table("Farms");
+    farms->Open();
+    farms->Append();
+    farms->FieldByName("FarmID")->SetAsInteger(3);
+    farms->FieldByName("Farm")->SetAsString("HOME"); // the unique name compares without case
+    try {
+        farms->Post();
+        FAIL() << "a duplicate key was posted";
+    } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(IsKeyViolationError(e));
+        EXPECT_EQ(e.Errors(0).ErrorCode, 13059);
+        EXPECT_EQ(e.Errors(0).NativeError, 3022);
+        EXPECT_EQ(e.Kind(), TDbErrorKind::KeyViolation);
+    }
+    EXPECT_EQ(farms->State(), dsInsert);
+    EXPECT_EQ(farms->FieldByName("Farm")->AsString(), "HOME");
+    farms->FieldByName("Farm")->SetAsString("Plain");
+    farms->Post();
+    EXPECT_EQ(Scalar("SELECT Farm FROM Farms WHERE FarmID=3").toString(), "Plain");
+
+    // A primary key that already exists.
+    farms->Append();
+    farms->FieldByName("FarmID")->SetAsInteger(1);
+    farms->FieldByName("Farm")->SetAsString("Other");
+    EXPECT_THROW(farms->Post(), EDBEngineError);
+    EXPECT_EQ(farms->State(), dsInsert);
+    farms->Cancel();
+    EXPECT_EQ(farms->RecordCount(), 3);
+}
+
+TEST_F(DataSetTest, EventsComeInTheirOrder)
+{
+    auto t = Table("Paddocks");
+    QStringList log;
+    auto note = [&](const char* what) { return [&log, what](TDataSet*) { log << what; }; };
+    t->BeforeOpen = note("BeforeOpen");
+    t->AfterOpen = note("AfterOpen");
+    t->BeforeScroll = note("BeforeScroll");
+    t->AfterScroll = note("AfterScroll");
+    t->BeforeInsert = note("BeforeInsert");
+    t->OnNewRecord = note("OnNewRecord");
+    t->AfterInsert = note("AfterInsert");
+    t->BeforePost = note("BeforePost");
+    t->AfterPost = note("AfterPost");
+    t->BeforeEdit = note("BeforeEdit");
+    t->AfterEdit = note("AfterEdit");
+    t->BeforeCancel = note("BeforeCancel");
+    t->AfterCancel = note("AfterCancel");
+    t->BeforeDelete = note("BeforeDelete");
+    t->AfterDelete = note("AfterDelete");
+    t->BeforeClose = note("BeforeClose");
+    t->AfterClose = note("AfterClose");
+
+    t->Open();
+    EXPECT_EQ(log, QStringList({"BeforeOpen", "AfterOpen", "AfterScroll"}));
+    log.clear();
+    t->Next();
+    EXPECT_EQ(log, QStringList({"BeforeScroll", "AfterScroll"}));
+    log.clear();
+    t->Append();
+    t->FieldByName("Pdk")->SetAsString("New");
+    t->Post();
+    EXPECT_EQ(log, QStringList({"BeforeInsert", "OnNewRecord", "AfterInsert", "BeforePost", "AfterPost"}));
+    log.clear();
+    t->Edit();
+    t->Cancel();
+    EXPECT_EQ(log, QStringList({"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel"}));
+    log.clear();
+    t->Delete();
+    EXPECT_EQ(log, QStringList({"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
+    log.clear();
+    // Moving away from a modified record posts it; from an unmodified new one cancels it.
+    t->Edit();
+    t->FieldByName("Area")->SetAsFloat(1);
+    t->First();
+    EXPECT_EQ(log.mid(0, 4), QStringList({"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"}));
+    log.clear();
+    t->Append();
+    t->First();
+    EXPECT_TRUE(log.contains("BeforeCancel"));
+    EXPECT_FALSE(log.contains("BeforePost"));
+    log.clear();
+    t->Close();
+    EXPECT_EQ(log, QStringList({"BeforeClose", "AfterClose"}));
+}
+
+TEST_F(DataSetTest, ABeforePostFailureLeavesTheRecordInEditMode)
+{
+    auto t = Table("Paddocks");
+    t->BeforePost = [](TDataSet* ds) {
+        if (ds->FieldByName("Area")->AsFloat() < 0)
+            throw EDatabaseError("Area cannot be negative");
+    };
+    t->Open();
+    t->Edit();
+    t->FieldByName("Area")->SetAsFloat(-1);
+    EXPECT_THROW(t->Post(), EDatabaseError);
+    EXPECT_EQ(t->State(), dsEdit);
+    EXPECT_EQ(Scalar("SELECT Area FROM Paddocks WHERE Pdk='North'").toDouble(), 10.5);
+    // OnPostError sees the failures of the post itself and may turn them into a silent abort.
+    t->BeforePost = nullptr;
+    t->FieldByName("Area")->SetAsFloat(1);
+    t->FieldByName("Pdk")->Clear();
+    int errors = 0;
+    t->OnPostError = [&](TDataSet*, EDatabaseError&, TDataAction& action) {
+        ++errors;
+        action = daAbort;
+    };
+    EXPECT_THROW(t->Post(), EAbort);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(t->State(), dsEdit);
+    // Or retry once the handler has mended the record.
+    t->OnPostError = [&](TDataSet* ds, EDatabaseError&, TDataAction& action) {
+        ds->FieldByName("Pdk")->SetAsString("Mended");
+        action = daRetry;
+    };
+    t->Post();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Paddocks WHERE Pdk='Mended'").toInt(), 1);
+}
+
+TEST_F(DataSetTest, EditOnAnEmptyDatasetInserts)
+{
+    Native("DELETE FROM Farms");
+    auto t = Table("Farms");
+    t->Open();
+    t->Edit();
+    EXPECT_EQ(t->State(), dsInsert);
+    t->FieldByName("FarmID")->SetAsInteger(9);
+    t->FieldByName("Farm")->SetAsString("Only");
+    t->Post();
+    EXPECT_EQ(Scalar("SELECT Farm FROM Farms").toString(), "Only");
+}
+
+TEST_F(DataSetTest, ValuesConvertBetweenTheAccessors)
+{
+    auto t = Table("Paddocks");
+    t->Open();
+    t->Edit();
+    TField* area = t->FieldByName("Area");
+    area->SetAsString("12.5");
+    EXPECT_EQ(area->AsFloat(), 12.5);
+    EXPECT_EQ(area->AsInteger(), 12); // halves to even
+    EXPECT_EQ(area->AsString(), "12.5");
+    EXPECT_THROW(area->SetAsString("twelve"), EConvertError);
+    area->Clear();
+    EXPECT_TRUE(area->IsNull());
+    EXPECT_EQ(area->AsFloat(), 0.0);
+    EXPECT_EQ(area->AsString(), "");
+
+    TField* irrigated = t->FieldByName("Irrigated");
+    irrigated->SetAsString("False");
+    EXPECT_FALSE(irrigated->AsBoolean());
+    irrigated->SetValue(-1);
+    EXPECT_TRUE(irrigated->AsBoolean());
+    EXPECT_EQ(irrigated->AsString(), "True");
+
+    TField* sown = t->FieldByName("Sown");
+    sown->SetAsString("07/03/2024");
+    EXPECT_EQ(sown->AsDateTime(), EncodeDate(2024, 3, 7));
+    EXPECT_EQ(sown->AsString(), "07/03/2024");
+    sown->SetValue(QDateTime(QDate(2024, 3, 7), QTime(6, 0)));
+    EXPECT_DOUBLE_EQ(sown->AsFloat(), EncodeDate(2024, 3, 7) + 0.25);
+
+    TField* pdk = t->FieldByName("Pdk");
+    pdk->SetAsString(QString(30, QLatin1Char('x'))); // a text longer than its field is cut
+    EXPECT_EQ(pdk->AsString().size(), 20);
+    pdk->SetAsInteger(42);
+    EXPECT_EQ(pdk->AsString(), "42");
+    t->Cancel();
+}
+
+TEST_F(DataSetTest, TextWithQuotesSemicolonsAndCommentMarkersIsStoredAsText)
+{
+    const QString nasty = QStringLiteral("O'Neil's; DROP TABLE Farms; -- /* x */ \"q\"");
+    auto t = Table("Paddocks");
+    t->Open();
+    t->Append();
+    t->FieldByName("Pdk")->SetAsString("Odd");
+    t->FieldByName("Notes")->SetAsString(nasty);
+    t->Post();
+    EXPECT_EQ(Scalar("SELECT Notes FROM Paddocks WHERE Pdk='Odd'").toString(), nasty);
+
+    auto q = Query("UPDATE Paddocks SET Notes = :Notes WHERE Pdk = :Pdk");
+    q->ParamByName("Notes")->SetAsString(nasty + nasty);
+    q->ParamByName("Pdk")->SetAsString("North");
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 1);
+    EXPECT_EQ(Scalar("SELECT Notes FROM Paddocks WHERE Pdk='North'").toString(), nasty + nasty);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Farms").toInt(), 2);
+
+    auto sel = Query("SELECT PdkID FROM Paddocks WHERE Notes = :N");
+    sel->ParamByName("N")->SetAsString(nasty);
+    sel->Open();
+    EXPECT_EQ(sel->RecordCount(), 1);
+}
+
+TEST_F(DataSetTest, PersistentAndCalculatedFields)
+{
+    auto t = Table("Paddocks");
+    auto* id = new TIntegerField(t.get());
+    id->SetFieldName("PdkID");
+    id->SetDataSet(t.get());
+    auto* area = new TFloatField(t.get());
+    area->SetFieldName("Area");
+    area->SetDisplayFormat("0.00");
+    area->SetDataSet(t.get());
+    auto* doubled = new TFloatField(t.get());
+    doubled->SetFieldName("Doubled");
+    doubled->SetFieldKind(fkCalculated);
+    doubled->SetDataSet(t.get());
+    int calcs = 0;
+    t->OnCalcFields = [&](TDataSet* ds) {
+        ++calcs;
+        ds->FieldByName("Doubled")->SetAsFloat(ds->FieldByName("Area")->AsFloat() * 2);
+    };
+    t->Open();
+    EXPECT_EQ(t->FieldCount(), 3); // only the persistent fields
+    EXPECT_EQ(t->FindField("Pdk"), nullptr);
+    EXPECT_EQ(doubled->AsFloat(), 21.0);
+    EXPECT_EQ(area->DisplayText(), "10.50");
+    t->Next();
+    EXPECT_EQ(doubled->AsFloat(), 40.0);
+    // While editing, a change of a data field calculates again.
+    t->Edit();
+    area->SetAsFloat(3);
+    EXPECT_EQ(doubled->AsFloat(), 6.0);
+    t->Post();
+    EXPECT_EQ(doubled->AsFloat(), 6.0);
+    EXPECT_THROW(doubled->SetValue(1.0), EDatabaseError); // not while browsing
+    EXPECT_GT(calcs, 0);
+    // Filters can read calculated fields.
+    t->SetFilter("Doubled > 10");
+    t->SetFiltered(true);
+    EXPECT_EQ(t->RecordCount(), 3);
+    t->Close();
+
+    // A persistent data field without its column stops the open.
+    auto bad = Table("Farms");
+    auto* missing = new TStringField(bad.get());
+    missing->SetFieldName("NotThere");
+    missing->SetDataSet(bad.get());
+    EXPECT_THROW(bad->Open(), EDatabaseError);
+    EXPECT_FALSE(bad->Active());
+}
+
+TEST_F(DataSetTest, LookupFieldsReadTheOtherDataset)
+{
+    auto farms = Table("Farms");
+    farms->Open();
+    auto t = Table("Paddocks");
+    for (const char* name : {"PdkID", "Pdk", "FarmID"}) {
+        TField* f = new TIntegerField(t.get());
+        if (QString(name) == "Pdk") {
+            delete f;
+            f = new TStringField(t.get());
+        }
+        f->SetFieldName(name);
+        f->SetDataSet(t.get());
+    }
+    auto* farm = new TStringField(t.get());
+    farm->SetFieldName("FarmName");
+    farm->SetFieldKind(fkLookup);
+    farm->SetLookupDataSet(farms.get());
+    farm->SetKeyFields("FarmID");
+    farm->SetLookupKeyFields("FarmID");
+    farm->SetLookupResultField("Farm");
+    farm->SetDataSet(t.get());
+    t->Open();
+    EXPECT_EQ(Column(*t, "FarmName"), QStringList({"Home", "Home", "Hill", "Hill"}));
+    EXPECT_EQ(t->RowValue(2, farm).toString(), "Hill");
+}
+
+TEST_F(DataSetTest, RefreshShowsChangesMadeElsewhereAndKeepsThePosition)
+{
+    auto t = Table("Paddocks");
+    t->Open();
+    TField* pdk = t->FieldByName("Pdk");
+    t->Locate("Pdk", "East");
+    Native("UPDATE Paddocks SET Area = 99 WHERE Pdk = 'East'; INSERT INTO Paddocks (Pdk) VALUES ('Extra');"
+           "DELETE FROM Paddocks WHERE Pdk = 'North'");
+    t->Refresh();
+    EXPECT_EQ(t->FieldByName("Pdk"), pdk); // fields survive a refresh
+    EXPECT_EQ(pdk->AsString(), "East");
+    EXPECT_EQ(t->FieldByName("Area")->AsFloat(), 99.0);
+    EXPECT_EQ(t->RecordCount(), 4);
+}
+
+TEST_F(DataSetTest, TablesOrderByTheirIndexAndFindKeys)
+{
+    auto t = Table("Paddocks");
+    t->SetIndexFieldNames("Pdk");
+    t->Open();
+    EXPECT_EQ(Column(*t, "Pdk"), QStringList({"East", "North", "South", "West"}));
+    EXPECT_TRUE(t->FindKey({"south"}));
+    EXPECT_EQ(t->FieldByName("PdkID")->AsInteger(), 2);
+    EXPECT_FALSE(t->FindKey({"Nowhere"}));
+    t->FindNearest({"O"});
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "South");
+    t->SetRange({"E"}, {"O"});
+    EXPECT_EQ(Column(*t, "Pdk"), QStringList({"East", "North"}));
+    t->CancelRange();
+    EXPECT_EQ(t->RecordCount(), 4);
+    t->SetIndexFieldNames("Area");
+    EXPECT_EQ(Column(*t, "Pdk"), QStringList({"East", "West", "North", "South"}));
+
+    auto farms = Table("Farms");
+    farms->SetIndexName("FarmName");
+    farms->Open();
+    EXPECT_EQ(Column(*farms, "Farm"), QStringList({"Hill", "Home"}));
+    TStringList names;
+    farms->GetIndexNames(names);
+    EXPECT_TRUE(names.IndexOf("FarmName") >= 0);
+    EXPECT_TRUE(names.IndexOf("PrimaryKey") >= 0);
+}
+
+TEST_F(DataSetTest, TableAndFieldNamesOfTheDatabase)
+{
+    TStringList tables;
+    db->GetTableNames(tables);
+    EXPECT_EQ(tables.CommaText(), "Crops,Farms,Log,Paddocks");
+    TStringList fields;
+    db->GetFieldNames("Farms", fields);
+    EXPECT_EQ(fields.CommaText(), "FarmID,Farm");
+    TStringList viaSession;
+    Session()->GetTableNames("TestDB", "P*", false, false, viaSession);
+    EXPECT_EQ(viaSession.CommaText(), "Paddocks");
+    auto missing = Table("NoSuchTable");
+    EXPECT_FALSE(missing->Exists());
+    EXPECT_THROW(missing->Open(), EDBEngineError);
+}
+
+TEST_F(DataSetTest, CreateEmptyAndDeleteTables)
+{
+    auto t = Table("Work");
+    t->FieldDefs().Add("ID", ftAutoInc);
+    t->FieldDefs().Add("Name", ftString, 15, true);
+    t->FieldDefs().Add("When", ftDateTime);
+    t->FieldDefs().Add("Done", ftBoolean);
+    t->IndexDefs().Add("", "ID", ixPrimary);
+    t->IndexDefs().Add("WorkName", "Name", ixUnique);
+    t->CreateTable();
+    EXPECT_TRUE(t->Exists());
+    t->Open();
+    EXPECT_EQ(t->FieldByName("ID")->DataType(), ftAutoInc);
+    EXPECT_EQ(t->FieldByName("Name")->Size(), 15);
+    t->AppendRecord({Variant(), "a", Variant(), true});
+    t->AppendRecord({Variant(), "b", Variant(), false});
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 2);
+    t->EmptyTable();
+    EXPECT_EQ(t->RecordCount(), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Work").toInt(), 0);
+    t->Close();
+    t->DeleteTable();
+    EXPECT_FALSE(t->Exists());
+}
+
+TEST_F(DataSetTest, SixtyFourBitValuesAreKept)
+{
+    Native("CREATE TABLE Big (ID INTEGER PRIMARY KEY, Amount BIGINT); INSERT INTO Big VALUES (1, 5000000000)");
+    auto t = Table("Big");
+    t->Open();
+    EXPECT_EQ(t->FieldByName("Amount")->DataType(), ftLargeint);
+    EXPECT_EQ(t->FieldByName("Amount")->AsLargeInt(), 5000000000LL);
+    EXPECT_EQ(t->FieldByName("Amount")->AsString(), "5000000000");
+    EXPECT_THROW(t->FieldByName("Amount")->AsInteger(), ERangeError);
+}
