@@ -1,0 +1,844 @@
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/ImgList.h"
+#include "src/Platform/Vcl/Menus.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTabBar>
+#include <QToolButton>
+#include <algorithm>
+
+// ---------------------------------------------------------------------------------------------------
+// TTabSheet, TPageControl
+
+TTabSheet::TTabSheet(TPageControl* pageControl, const QString& name, const QString& caption)
+    : QWidget(nullptr), TControl(this), FCaption(caption)
+{
+    SetName(name);
+    SetPageControl(pageControl);
+}
+
+TTabSheet::~TTabSheet()
+{
+    BeginDestroy();
+    if (FPageControl)
+        FPageControl->RemovePage(this);
+}
+
+void TTabSheet::SetText(const QString& caption)
+{
+    FCaption = caption;
+    if (FPageControl)
+        FPageControl->UpdateTab(this);
+}
+
+void TTabSheet::SetPageControl(TPageControl* pageControl)
+{
+    if (pageControl == FPageControl)
+        return;
+    if (FPageControl)
+        FPageControl->RemovePage(this);
+    FPageControl = pageControl;
+    if (pageControl) {
+        pageControl->InsertPage(this, pageControl->PageCount());
+        if (!Owner())
+            if (TForm* f = FormOf(pageControl))
+                SetOwner(f);
+    }
+}
+
+int TTabSheet::PageIndex() const
+{
+    if (!FPageControl)
+        return -1;
+    const auto& pages = FPageControl->FPages;
+    return int(std::find(pages.begin(), pages.end(), this) - pages.begin());
+}
+
+void TTabSheet::SetPageIndex(int index)
+{
+    if (!FPageControl)
+        return;
+    TPageControl* pc = FPageControl;
+    TTabSheet* active = pc->ActivePage();
+    pc->RemovePage(this);
+    FPageControl = pc;
+    pc->InsertPage(this, index);
+    if (active)
+        pc->SetActivePage(active);
+}
+
+int TTabSheet::TabIndex() const
+{
+    if (!FPageControl || !FTabVisible)
+        return -1;
+    int n = 0;
+    for (TTabSheet* p : FPageControl->FPages) {
+        if (p == this)
+            return n;
+        if (p->FTabVisible)
+            ++n;
+    }
+    return -1;
+}
+
+void TTabSheet::SetTabVisible(bool visible)
+{
+    FTabVisible = visible;
+    if (FPageControl)
+        FPageControl->UpdateTab(this);
+}
+
+void TTabSheet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (OnShow)
+        SafeEvent(this, [this] { OnShow(this); });
+}
+
+void TTabSheet::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (OnHide)
+        SafeEvent(this, [this] { OnHide(this); });
+}
+
+TPageControl::TPageControl(QWidget* parent, const QString& name)
+    : QTabWidget(ClientOf(parent)), TControl(this)
+{
+    SetName(name);
+    resize(289, 193);
+    tabBar()->installEventFilter(this);
+}
+
+TPageControl::~TPageControl()
+{
+    BeginDestroy();
+    for (TTabSheet* p : FPages)
+        p->FPageControl = nullptr;
+}
+
+TTabSheet* TPageControl::Pages(int index) const
+{
+    if (index < 0 || index >= PageCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FPages[size_t(index)];
+}
+
+int TPageControl::QtIndexOf(TTabSheet* page) const
+{
+    return indexOf(page);
+}
+
+void TPageControl::InsertPage(TTabSheet* page, int index)
+{
+    index = std::clamp(index, 0, PageCount());
+    const bool blocked = signalsBlocked();
+    blockSignals(true);
+    FPages.insert(FPages.begin() + index, page);
+    insertTab(index, page, page->FCaption);
+    setTabVisible(index, page->FTabVisible);
+    blockSignals(blocked);
+}
+
+void TPageControl::RemovePage(TTabSheet* page)
+{
+    auto it = std::find(FPages.begin(), FPages.end(), page);
+    if (it == FPages.end())
+        return;
+    FPages.erase(it);
+    const int i = indexOf(page);
+    if (i >= 0)
+        removeTab(i);
+    page->FPageControl = nullptr;
+    if (!Destroying())
+        page->setParent(nullptr);
+}
+
+void TPageControl::UpdateTab(TTabSheet* page)
+{
+    const int i = indexOf(page);
+    if (i < 0)
+        return;
+    setTabText(i, page->FCaption);
+    setTabVisible(i, page->FTabVisible);
+}
+
+TTabSheet* TPageControl::ActivePage() const
+{
+    return dynamic_cast<TTabSheet*>(currentWidget());
+}
+
+void TPageControl::SetActivePage(TTabSheet* page)
+{
+    if (!page || page->FPageControl != this)
+        return;
+    setCurrentWidget(page);
+}
+
+int TPageControl::ActivePageIndex() const
+{
+    TTabSheet* p = ActivePage();
+    return p ? p->PageIndex() : -1;
+}
+
+void TPageControl::SetActivePageIndex(int index)
+{
+    if (index >= 0 && index < PageCount())
+        SetActivePage(FPages[size_t(index)]);
+}
+
+TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const
+{
+    const int n = PageCount();
+    if (n == 0)
+        return nullptr;
+    int start = current ? current->PageIndex() : -1;
+    if (start < 0)
+        start = goForward ? n - 1 : 0;
+    int i = start;
+    for (int k = 0; k < n; ++k) {
+        i = goForward ? (i + 1) % n : (i + n - 1) % n;
+        TTabSheet* p = FPages[size_t(i)];
+        if (!checkTabVisible || p->FTabVisible)
+            return p;
+    }
+    return nullptr;
+}
+
+void TPageControl::SelectNextPage(bool goForward, bool checkTabVisible)
+{
+    TTabSheet* next = FindNextPage(ActivePage(), goForward, checkTabVisible);
+    if (next && next != ActivePage())
+        UserChangePage(next);
+}
+
+bool TPageControl::UserChangePage(TTabSheet* page)
+{
+    if (!page || page == ActivePage() || page->FPageControl != this)
+        return false;
+    bool allow = true;
+    if (OnChanging)
+        SafeEvent(this, [&] { OnChanging(this, allow); });
+    if (!allow)
+        return false;
+    setCurrentWidget(page);
+    if (OnChange)
+        SafeEvent(this, [this] { OnChange(this); });
+    return true;
+}
+
+TTabPosition TPageControl::TabPosition() const
+{
+    switch (tabPosition()) {
+    case QTabWidget::South: return tpBottom;
+    case QTabWidget::West: return tpLeft;
+    case QTabWidget::East: return tpRight;
+    default: return tpTop;
+    }
+}
+
+void TPageControl::SetTabPosition(TTabPosition position)
+{
+    setTabPosition(position == tpBottom ? QTabWidget::South : position == tpLeft ? QTabWidget::West
+                                                          : position == tpRight  ? QTabWidget::East
+                                                                                 : QTabWidget::North);
+}
+
+bool TPageControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != tabBar())
+        return QTabWidget::eventFilter(watched, event);
+    // A person's change of tab goes through OnChanging and OnChange.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton)
+            return false;
+        const int i = tabBar()->tabAt(me->position().toPoint());
+        if (i < 0 || i == currentIndex())
+            return false;
+        UserChangePage(dynamic_cast<TTabSheet*>(widget(i)));
+        return true;
+    }
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Left || ke->key() == Qt::Key_Up) {
+            SelectNextPage(false);
+            return true;
+        }
+        if (ke->key() == Qt::Key_Right || ke->key() == Qt::Key_Down) {
+            SelectNextPage(true);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::Wheel: return true;
+    default: return false;
+    }
+}
+
+void TPageControl::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->modifiers() & Qt::ControlModifier)
+        && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab || event->key() == Qt::Key_PageDown
+            || event->key() == Qt::Key_PageUp)) {
+        SelectNextPage(event->key() == Qt::Key_Tab || event->key() == Qt::Key_PageDown);
+        return;
+    }
+    QTabWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TStatusBar
+
+void TStatusPanel::SetText(const QString& text)
+{
+    FText = text;
+    if (FBar)
+        FBar->update();
+}
+
+void TStatusPanel::SetWidth(int width)
+{
+    FWidth = width;
+    if (FBar)
+        FBar->update();
+}
+
+void TStatusPanel::SetAlignment(TAlignment alignment)
+{
+    FAlignment = alignment;
+    if (FBar)
+        FBar->update();
+}
+
+void TStatusPanel::SetBevel(TStatusPanelBevel bevel)
+{
+    FBevel = bevel;
+    if (FBar)
+        FBar->update();
+}
+
+TStatusPanel* TStatusPanels::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FItems[size_t(index)].get();
+}
+
+TStatusPanel* TStatusPanels::Add()
+{
+    auto p = std::make_unique<TStatusPanel>();
+    p->FBar = FBar;
+    p->FIndex = Count();
+    FItems.push_back(std::move(p));
+    if (FBar)
+        FBar->update();
+    return FItems.back().get();
+}
+
+void TStatusPanels::Delete(int index)
+{
+    Items(index);
+    FItems.erase(FItems.begin() + index);
+    for (int i = 0; i < Count(); ++i)
+        FItems[size_t(i)]->FIndex = i;
+    if (FBar)
+        FBar->update();
+}
+
+void TStatusPanels::Clear()
+{
+    FItems.clear();
+    if (FBar)
+        FBar->update();
+}
+
+TStatusBar::TStatusBar(QWidget* parent, const QString& name)
+    : QWidget(ClientOf(parent)), TControl(this)
+{
+    SetName(name);
+    FPanels.FBar = this;
+    resize(200, 19);
+    SetAlign(alBottom);
+}
+
+void TStatusBar::SetSimplePanel(bool simple)
+{
+    FSimplePanel = simple;
+    update();
+}
+
+void TStatusBar::SetSimpleText(const QString& text)
+{
+    FSimpleText = text;
+    update();
+}
+
+int TStatusBar::PanelAt(int x) const
+{
+    if (FSimplePanel)
+        return -1;
+    int left = 0;
+    for (int i = 0; i < FPanels.Count(); ++i) {
+        const bool last = i == FPanels.Count() - 1;
+        const int w = last ? width() - left : FPanels.Items(i)->Width();
+        if (x >= left && x < left + w)
+            return i;
+        left += w;
+    }
+    return -1;
+}
+
+void TStatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    p.setPen(palette().color(QPalette::WindowText));
+    if (FSimplePanel || FPanels.Count() == 0) {
+        p.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, FSimpleText);
+        return;
+    }
+    int left = 0;
+    for (int i = 0; i < FPanels.Count(); ++i) {
+        const TStatusPanel* panel = FPanels.Items(i);
+        const bool last = i == FPanels.Count() - 1;
+        const int w = last ? width() - left : panel->Width();
+        QRect r(left, 1, w - 2, height() - 2);
+        if (panel->Bevel() != pbNone) {
+            QRect b = r;
+            DrawStatusBevel(p, b, panel->Bevel() == pbRaised);
+        }
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r.adjusted(3, 0, -3, 0), int(AlignmentToQt(panel->Alignment())) | Qt::TextSingleLine, panel->Text());
+        left += w;
+    }
+}
+
+void TStatusBar::DrawStatusBevel(QPainter& p, const QRect& r, bool raised) const
+{
+    const QColor dark = palette().color(QPalette::Dark), light = palette().color(QPalette::Light);
+    p.setPen(raised ? light : dark);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(raised ? dark : light);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TToolBar, TToolButton
+
+TToolButton::TToolButton(QWidget* parent, const QString& name, const QString& caption)
+    : QToolButton(ClientOf(parent)), TControl(this), FCaption(caption)
+{
+    SetName(name);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoRaise(true);
+    QObject::connect(this, &QToolButton::clicked, [this] { SafeEvent(this, [this] { Click(); }); });
+    UpdateLook();
+    if (auto* bar = dynamic_cast<TToolBar*>(parentWidget()))
+        bar->ArrangeButtons();
+}
+
+void TToolButton::SetText(const QString& caption)
+{
+    FCaption = caption;
+    UpdateLook();
+}
+
+void TToolButton::SetStyle(TToolButtonStyle style)
+{
+    FStyle = style;
+    setCheckable(style == tbsCheck);
+    UpdateLook();
+}
+
+void TToolButton::SetImageIndex(int index)
+{
+    FImageIndex = index;
+    UpdateLook();
+}
+
+void TToolButton::SetDown(bool down)
+{
+    if (FStyle != tbsCheck)
+        setCheckable(true);
+    setChecked(down);
+    if (down && FGrouped && parentWidget())
+        for (TToolButton* b : parentWidget()->findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+            if (b != this && b->FGrouped && b->isChecked())
+                b->setChecked(false);
+}
+
+void TToolButton::nextCheckState()
+{
+    if (FStyle != tbsCheck)
+        return;
+    if (isChecked()) {
+        if (!FGrouped || FAllowAllUp)
+            setChecked(false);
+        return;
+    }
+    SetDown(true);
+}
+
+void TToolButton::SetDropdownMenu(TPopupMenu* menu)
+{
+    FDropdownMenu = menu;
+    setMenu(menu);
+    setPopupMode(menu ? (FStyle == tbsDropDown ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup)
+                      : QToolButton::DelayedPopup);
+}
+
+void TToolButton::SetMenuItem(TMenuItem* item)
+{
+    FMenuItem = item;
+    if (item) {
+        SetText(item->Caption());
+        OnClick = [item](TObject*) { item->Click(); };
+    }
+}
+
+void TToolButton::UpdateLook()
+{
+    auto* bar = dynamic_cast<TToolBar*>(parentWidget());
+    const bool separator = FStyle == tbsSeparator || FStyle == tbsDivider;
+    setText(separator ? QString() : FCaption);
+    setEnabled(!separator && Enabled());
+    QIcon icon;
+    if (bar && bar->Images() && FImageIndex >= 0)
+        icon = bar->Images()->GetIcon(FImageIndex);
+    setIcon(icon);
+    const bool captions = !bar || bar->ShowCaptions();
+    setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+}
+
+TToolBar::TToolBar(QWidget* parent, const QString& name)
+    : QWidget(ClientOf(parent)), TControl(this)
+{
+    SetName(name);
+    resize(200, 29);
+    SetAlign(alTop);
+}
+
+int TToolBar::ButtonCount() const
+{
+    return int(findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly).size());
+}
+
+TToolButton* TToolBar::Buttons(int index) const
+{
+    const QList<TToolButton*> list = findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (index < 0 || index >= list.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return list[index];
+}
+
+void TToolBar::SetButtonWidth(int width) { FButtonWidth = width; ArrangeButtons(); }
+void TToolBar::SetButtonHeight(int height) { FButtonHeight = height; ArrangeButtons(); }
+
+void TToolBar::SetShowCaptions(bool show)
+{
+    FShowCaptions = show;
+    for (TToolButton* b : findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        b->UpdateLook();
+    ArrangeButtons();
+}
+
+void TToolBar::SetFlat(bool flat)
+{
+    FFlat = flat;
+    for (TToolButton* b : findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        b->setAutoRaise(flat);
+}
+
+void TToolBar::SetImages(TImageList* images)
+{
+    FImages = images;
+    for (TToolButton* b : findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        b->UpdateLook();
+    ArrangeButtons();
+}
+
+void TToolBar::SetWrapable(bool wrapable)
+{
+    FWrapable = wrapable;
+    ArrangeButtons();
+}
+
+void TToolBar::ArrangeButtons()
+{
+    int x = 2, y = 2, rowHeight = FButtonHeight;
+    for (QObject* o : children()) {
+        auto* b = dynamic_cast<TToolButton*>(o);
+        if (!b || !b->Visible())
+            continue;
+        const bool separator = b->Style() == tbsSeparator || b->Style() == tbsDivider;
+        int w = separator ? 8 : std::max(FButtonWidth, FShowCaptions ? b->sizeHint().width() : FButtonWidth);
+        if (FWrapable && x > 2 && x + w > width()) {
+            x = 2;
+            y += rowHeight;
+        }
+        b->setGeometry(x, y, w, FButtonHeight);
+        x += w;
+        if (b->Wrap()) {
+            x = 2;
+            y += rowHeight;
+        }
+    }
+}
+
+void TToolBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ArrangeButtons();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TProgressBar
+
+TProgressBar::TProgressBar(QWidget* parent, const QString& name)
+    : QProgressBar(ClientOf(parent)), TControl(this)
+{
+    SetName(name);
+    resize(150, 16);
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+}
+
+void TProgressBar::SetPosition(int position)
+{
+    setValue(std::clamp(position, minimum(), maximum()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TDateTimePicker
+
+QString DelphiToQtDateFormat(const QString& format)
+{
+    // d, dd, ddd, dddd, m, mm, mmm, mmmm, yy, yyyy, h, hh, n, nn, s, ss, am/pm; "m" after an hour is
+    // a minute as "n" is.
+    QString out;
+    bool afterHour = false;
+    for (int i = 0; i < format.size();) {
+        const QChar c = format[i].toLower();
+        int run = 1;
+        while (i + run < format.size() && format[i + run].toLower() == c)
+            ++run;
+        if (c == QLatin1Char('m')) {
+            out += afterHour ? QString(run >= 2 ? QStringLiteral("mm") : QStringLiteral("m"))
+                             : QString(run, QLatin1Char('M'));
+        } else if (c == QLatin1Char('n')) {
+            out += run >= 2 ? QStringLiteral("mm") : QStringLiteral("m");
+        } else if (c == QLatin1Char('y')) {
+            out += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+        } else if (c == QLatin1Char('d') || c == QLatin1Char('h') || c == QLatin1Char('s')) {
+            out += QString(run, c);
+        } else if (c == QLatin1Char('a') && format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            out += QStringLiteral("AP");
+            i += 5;
+            continue;
+        } else if (c == QLatin1Char('a') && format.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
+            out += QStringLiteral("AP");
+            i += 4;
+            continue;
+        } else if (c == QLatin1Char('/')) {
+            out += FormatSettings.DateSeparator;
+        } else if (c == QLatin1Char(':')) {
+            out += FormatSettings.TimeSeparator;
+        } else if (c.isLetter()) {
+            out += QLatin1Char('\'') + QString(run, format[i]) + QLatin1Char('\'');
+        } else {
+            out += QString(run, format[i]);
+        }
+        if (c == QLatin1Char('h'))
+            afterHour = true;
+        else if (c.isLetter() && c != QLatin1Char('m') && c != QLatin1Char('n'))
+            afterHour = false;
+        i += run;
+    }
+    return out;
+}
+
+TDateTimePicker::TDateTimePicker(QWidget* parent, const QString& name)
+    : QDateTimeEdit(ClientOf(parent)), TControl(this)
+{
+    SetName(name);
+    resize(186, 21);
+    setCalendarPopup(true);
+    setDateTime(DateTimeToQDateTime(Now()));
+    ApplyFormat();
+    QObject::connect(this, &QDateTimeEdit::dateTimeChanged, [this] {
+        if (!FSetting && OnChange)
+            SafeEvent(this, [this] { OnChange(this); });
+    });
+}
+
+TDateTime TDateTimePicker::DateTime() const { return QDateTimeToDateTime(dateTime()); }
+
+void TDateTimePicker::SetDateTime(TDateTime value)
+{
+    FSetting = true;
+    setDateTime(DateTimeToQDateTime(value));
+    FSetting = false;
+}
+
+TDateTime TDateTimePicker::Date() const { return DateOf(DateTime()); }
+void TDateTimePicker::SetDate(TDateTime value) { SetDateTime(DateOf(value) + TimeOf(DateTime())); }
+TDateTime TDateTimePicker::Time() const { return TimeOf(DateTime()); }
+void TDateTimePicker::SetTime(TDateTime value) { SetDateTime(DateOf(DateTime()) + TimeOf(value)); }
+
+void TDateTimePicker::SetKind(TDateTimeKind kind)
+{
+    FKind = kind;
+    ApplyFormat();
+}
+
+void TDateTimePicker::SetDateFormat(TDTDateFormat format)
+{
+    FDateFormat = format;
+    ApplyFormat();
+}
+
+void TDateTimePicker::SetDateMode(TDTDateMode mode)
+{
+    FDateMode = mode;
+    setCalendarPopup(mode == dmComboBox && FKind == dtkDate);
+}
+
+void TDateTimePicker::SetFormat(const QString& format)
+{
+    FFormat = format;
+    ApplyFormat();
+}
+
+TDateTime TDateTimePicker::MinDate() const { return QDateTimeToDateTime(minimumDateTime()); }
+void TDateTimePicker::SetMinDate(TDateTime value) { setMinimumDateTime(DateTimeToQDateTime(value)); }
+TDateTime TDateTimePicker::MaxDate() const { return QDateTimeToDateTime(maximumDateTime()); }
+void TDateTimePicker::SetMaxDate(TDateTime value) { setMaximumDateTime(DateTimeToQDateTime(value)); }
+
+void TDateTimePicker::SetText(const QString& text)
+{
+    TDateTime v = 0;
+    if (FKind == dtkTime ? TryStrToTime(text, v) : TryStrToDate(text, v))
+        SetDateTime(FKind == dtkTime ? DateOf(DateTime()) + v : v + TimeOf(DateTime()));
+}
+
+void TDateTimePicker::ApplyFormat()
+{
+    QString f = FFormat;
+    if (f.isEmpty())
+        f = FKind == dtkTime ? FormatSettings.LongTimeFormat
+                             : (FDateFormat == dfLong ? FormatSettings.LongDateFormat : FormatSettings.ShortDateFormat);
+    setDisplayFormat(DelphiToQtDateFormat(f));
+    setCalendarPopup(FDateMode == dmComboBox && FKind == dtkDate);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TTrackBar, TUpDown
+
+TTrackBar::TTrackBar(QWidget* parent, const QString& name)
+    : QSlider(Qt::Horizontal, ClientOf(parent)), TControl(this)
+{
+    SetName(name);
+    resize(150, 45);
+    setRange(0, 10);
+    setTickPosition(QSlider::TicksBelow);
+    setTickInterval(1);
+    QObject::connect(this, &QSlider::valueChanged, [this] {
+        if (OnChange)
+            SafeEvent(this, [this] { OnChange(this); });
+    });
+}
+
+TUpDown::TUpDown(QWidget* parent, const QString& name)
+    : QWidget(ClientOf(parent)), TControl(this), FUp(new QToolButton(this)), FDown(new QToolButton(this))
+{
+    SetName(name);
+    FUp->setArrowType(Qt::UpArrow);
+    FDown->setArrowType(Qt::DownArrow);
+    FUp->setFocusPolicy(Qt::NoFocus);
+    FDown->setFocusPolicy(Qt::NoFocus);
+    FUp->setAutoRepeat(true);
+    FDown->setAutoRepeat(true);
+    QObject::connect(FUp, &QToolButton::clicked, this, [this] { SafeEvent(this, [this] { Step(btNext); }); });
+    QObject::connect(FDown, &QToolButton::clicked, this, [this] { SafeEvent(this, [this] { Step(btPrev); }); });
+    resize(16, 24);
+}
+
+void TUpDown::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ShowPosition();
+}
+
+void TUpDown::SetMin(int min) { FMin = min; SetPosition(FPosition); }
+void TUpDown::SetMax(int max) { FMax = max; SetPosition(FPosition); }
+
+int TUpDown::Position() const
+{
+    // The associated edit may have been typed into.
+    if (FAssociate) {
+        QString t = FAssociate->Text();
+        t.remove(FormatSettings.ThousandSeparator);
+        bool ok = false;
+        const int v = t.trimmed().toInt(&ok);
+        if (ok)
+            return std::clamp(v, std::min(FMin, FMax), std::max(FMin, FMax));
+    }
+    return FPosition;
+}
+
+void TUpDown::SetPosition(int position)
+{
+    FPosition = std::clamp(position, std::min(FMin, FMax), std::max(FMin, FMax));
+    ShowPosition();
+}
+
+void TUpDown::SetAssociate(TControl* edit)
+{
+    FAssociate = edit;
+    if (edit) {
+        SetBounds(edit->Left() + edit->Width(), edit->Top(), Width(), edit->Height());
+        ShowPosition();
+    }
+}
+
+void TUpDown::Step(TUDBtnType button)
+{
+    bool allow = true;
+    if (OnChanging)
+        OnChanging(this, allow);
+    if (!allow)
+        return;
+    int p = Position() + (button == btNext ? FIncrement : -FIncrement);
+    const int lo = std::min(FMin, FMax), hi = std::max(FMin, FMax);
+    if (p > hi)
+        p = FWrap ? lo : hi;
+    if (p < lo)
+        p = FWrap ? hi : lo;
+    SetPosition(p);
+    if (OnClick)
+        OnClick(this, button);
+}
+
+void TUpDown::ShowPosition()
+{
+    const int h = height() / 2;
+    FUp->setGeometry(0, 0, width(), h);
+    FDown->setGeometry(0, h, width(), height() - h);
+    if (FAssociate) {
+        QString s = QString::number(FPosition);
+        if (FThousands && std::abs(FPosition) >= 1000)
+            s = QLocale::c().toString(FPosition).replace(QLatin1Char(','), FormatSettings.ThousandSeparator);
+        FAssociate->SetText(s);
+    }
+}

@@ -1,0 +1,737 @@
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+TScreen ScreenInstance;
+TApplication ApplicationInstance;
+
+bool HaveGuiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// Raises a window to the front; headless platforms have no stacking to change.
+void RaiseWindow(QWidget* w)
+{
+    const QString p = QGuiApplication::platformName();
+    if (p != QLatin1String("offscreen") && p != QLatin1String("minimal"))
+        w->raise();
+}
+
+} // namespace
+
+TScreen* const Screen = &ScreenInstance;
+TApplication* const Application = &ApplicationInstance;
+
+// ---------------------------------------------------------------------------------------------------
+// TForm
+
+TForm::TForm(TComponent* owner, const QString& name)
+    : QDialog(nullptr), TControl(this)
+{
+    if (owner)
+        SetOwner(owner);
+    if (!name.isEmpty())
+        setObjectName(name);
+    resize(400, 300);
+    ApplyWindowFlags();
+    Screen->FForms.push_back(this);
+}
+
+TForm::~TForm()
+{
+    DoDestroy();
+    if (FLoop)
+        FLoop->quit();
+    auto& forms = Screen->FForms;
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    if (Application->MainForm() == this)
+        Application->SetMainForm(nullptr);
+}
+
+void TForm::DoCreate()
+{
+    if (FCreated)
+        return;
+    FCreated = true;
+    // Loaded of each owned component first; one may add components, so the list is read as it grows.
+    for (int i = 0; i < ComponentCount(); ++i)
+        Components(i)->Loaded();
+    if (OnCreate)
+        SafeEvent(this, [this] { OnCreate(this); });
+}
+
+void TForm::DoDestroy()
+{
+    if (FDestroyFired)
+        return;
+    FDestroyFired = true;
+    BeginDestroy();
+    if (OnDestroy)
+        SafeEvent(this, [this] { OnDestroy(this); });
+}
+
+void TForm::SetVisible(bool visible)
+{
+    if (visible)
+        DoCreate();
+    TControl::SetVisible(visible);
+}
+
+void TForm::Show()
+{
+    SetVisible(true);
+    BringToFront();
+}
+
+TModalResult TForm::ShowModal()
+{
+    TModalRequest request;
+    request.Kind = mkForm;
+    request.Form = this;
+    request.Name = Name();
+    request.Caption = Text();
+    request.HelpContext = HelpContext();
+    return ::ExecuteModal(request);
+}
+
+void TForm::BringToFront()
+{
+    if (!isVisible())
+        return;
+    RaiseWindow(this);
+    activateWindow();
+    FireActivate();
+}
+
+TModalResult TForm::ExecuteModal(const std::function<void()>& afterShown, int timeoutMs, bool* timedOut)
+{
+    if (timedOut)
+        *timedOut = false;
+    if (FModal || isVisible())
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    DoCreate();
+    QPointer<TForm> self(this);
+    QPointer<QWidget> previous = Screen->FActiveForm;
+    FModal = true;
+    FModalResult = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+
+    // Whatever happens below, the form leaves the modal state hidden.
+    struct EndModal {
+        QPointer<TForm> form;
+        QPointer<QWidget> previous;
+        ~EndModal()
+        {
+            if (form) {
+                form->hide();
+                form->setWindowModality(Qt::NonModal);
+                form->FModal = false;
+                form->FLoop = nullptr;
+                form->FActivated = false;
+            }
+            if (Screen->FActiveForm == form)
+                Screen->FActiveForm = previous;
+            if (previous && previous->isVisible())
+                previous->activateWindow();
+        }
+    } endModal{self, previous};
+
+    setVisible(true);
+    RaiseWindow(this);
+    activateWindow();
+    if (!self)
+        return mrCancel;
+    FireActivate();
+    // A result set while the form was being shown does not close it.
+    FModalResult = mrNone;
+    FModalDone = false;
+    if (afterShown)
+        afterShown();
+    if (!self)
+        return mrCancel;
+
+    if (!FModalDone && FModalResult != mrNone)
+        FModalDone = CloseModal();
+    bool expired = false;
+    QTimer timer;
+    if (timeoutMs > 0) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&expired, self] {
+            expired = true;
+            if (self && self->FLoop)
+                self->FLoop->quit();
+        });
+        timer.start(timeoutMs);
+    }
+    while (!FModalDone) {
+        if (Application->Terminated() || expired) {
+            FModalResult = mrCancel;
+            if (expired && timedOut)
+                *timedOut = true;
+            break;
+        }
+        if (!isVisible()) {
+            if (FModalResult == mrNone)
+                FModalResult = mrCancel;
+            break;
+        }
+        QEventLoop loop;
+        FLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        if (!self)
+            return mrCancel;
+        FLoop = nullptr;
+        if (FModalResult != mrNone && !expired)
+            FModalDone = CloseModal();
+    }
+    return FModalResult;
+}
+
+bool TForm::CheckModalResult()
+{
+    if (!FModal || FModalResult == mrNone)
+        return false;
+    if (FModalDone)
+        return true;
+    if (!CloseModal())
+        return false;
+    FModalDone = true;
+    if (FLoop)
+        FLoop->quit();
+    hide();
+    return true;
+}
+
+bool TForm::CloseModal()
+{
+    TCloseAction action = caNone;
+    try {
+        if (CloseQuery()) {
+            action = caHide;
+            if (OnClose)
+                OnClose(this, action);
+        }
+    } catch (...) {
+        FModalResult = mrNone;
+        Application->HandleException(this);
+        return false;
+    }
+    if (action == caNone) {
+        FModalResult = mrNone;
+        return false;
+    }
+    if (action == caFree)
+        Release();
+    return true;
+}
+
+void TForm::SetModalResult(TModalResult result)
+{
+    FModalResult = result;
+    if (FModal && result != mrNone && FLoop)
+        FLoop->quit();
+}
+
+void TForm::Close()
+{
+    if (FModal) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    bool canClose = false;
+    SafeEvent(this, [&] { canClose = CloseQuery(); });
+    if (!canClose)
+        return;
+    TCloseAction action = caHide;
+    if (OnClose)
+        SafeEvent(this, [&] { OnClose(this, action); });
+    if (action == caNone)
+        return;
+    if (Application->MainForm() == this) {
+        hide();
+        Application->Terminate();
+    } else if (action == caHide) {
+        hide();
+    } else if (action == caMinimize) {
+        showMinimized();
+    } else {
+        hide();
+        Release();
+    }
+}
+
+bool TForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TForm::Release()
+{
+    deleteLater();
+}
+
+QString TForm::Text() const
+{
+    return windowTitle();
+}
+
+void TForm::SetText(const QString& text)
+{
+    setWindowTitle(text);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    FBorderStyle = style;
+    ApplyWindowFlags();
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons)
+{
+    FBorderIcons = icons;
+    ApplyWindowFlags();
+}
+
+void TForm::SetFormStyle(TFormStyle style)
+{
+    FFormStyle = style;
+    ApplyWindowFlags();
+}
+
+void TForm::ApplyWindowFlags()
+{
+    Qt::WindowFlags f;
+    switch (FBorderStyle) {
+    case bsNone: f = Qt::Window | Qt::FramelessWindowHint; break;
+    case bsDialog: f = Qt::Dialog; break;
+    case bsToolWindow:
+    case bsSizeToolWin: f = Qt::Tool; break;
+    default: f = Qt::Window; break;
+    }
+    if (FBorderStyle != bsNone) {
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (FBorderIcons & biSystemMenu)
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        const bool frame = FBorderStyle == bsSizeable || FBorderStyle == bsSingle;
+        if (frame && (FBorderIcons & biMinimize))
+            f |= Qt::WindowMinimizeButtonHint;
+        if (frame && (FBorderIcons & biMaximize))
+            f |= Qt::WindowMaximizeButtonHint;
+        if (FBorderIcons & biHelp)
+            f |= Qt::WindowContextHelpButtonHint;
+    }
+    if (FFormStyle == fsStayOnTop)
+        f |= Qt::WindowStaysOnTopHint;
+    if (f == windowFlags())
+        return;
+    const bool wasVisible = isVisible();
+    setWindowFlags(f);
+    if (wasVisible)
+        setVisible(true);
+}
+
+TWindowState TForm::WindowState() const
+{
+    const Qt::WindowStates s = windowState();
+    return s & Qt::WindowMinimized ? wsMinimized : s & Qt::WindowMaximized ? wsMaximized : wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    setWindowState(state == wsMinimized ? Qt::WindowMinimized : state == wsMaximized ? Qt::WindowMaximized
+                                                                                     : Qt::WindowNoState);
+}
+
+TControl* TForm::ActiveControl() const
+{
+    QWidget* f = focusWidget();
+    TControl* c = f ? ControlOf(f) : nullptr;
+    return c == static_cast<const TControl*>(this) ? nullptr : c;
+}
+
+void TForm::SetActiveControl(TControl* control)
+{
+    if (control)
+        control->SetFocus();
+}
+
+TMainMenu* TForm::Menu() const
+{
+    return FMenu.data();
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    if (FMenu && FMenu != menu)
+        FMenu->hide();
+    FMenu = menu;
+    if (menu) {
+        menu->setParent(this);
+        menu->show();
+    }
+    Realign();
+}
+
+QRect TForm::ClientRect() const
+{
+    QRect r = contentsRect();
+    if (FMenu && !FMenu->isHidden()) {
+        const int h = FMenu->sizeHint().height();
+        FMenu->setGeometry(0, 0, width(), h);
+        r.setTop(r.top() + h);
+    }
+    return r;
+}
+
+TComponent* TForm::FindComponent(const QString& name) const
+{
+    if (TComponent* c = TComponent::FindComponent(name))
+        return c;
+    if (name.isEmpty())
+        return nullptr;
+    const QList<QObject*> found = findChildren<QObject*>(name);
+    for (QObject* o : found)
+        if (auto* c = dynamic_cast<TComponent*>(o))
+            return c;
+    return nullptr;
+}
+
+void TForm::PlaceOnFirstShow()
+{
+    if (FPlaced)
+        return;
+    FPlaced = true;
+    QRect area;
+    if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+    } else if (FPosition == poOwnerFormCenter || FPosition == poMainFormCenter) {
+        QWidget* over = nullptr;
+        if (FPosition == poOwnerFormCenter)
+            over = dynamic_cast<TForm*>(Owner());
+        if (!over || !over->isVisible())
+            over = Application->MainForm();
+        if (over && over != this && over->isVisible())
+            area = over->frameGeometry();
+        else if (QScreen* s = QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+    }
+    if (area.isValid()) {
+        QRect g = frameGeometry();
+        g.moveCenter(area.center());
+        move(g.topLeft());
+    }
+}
+
+void TForm::FireActivate()
+{
+    Screen->FActiveForm = this;
+    if (FActivated)
+        return;
+    FActivated = true;
+    if (OnActivate)
+        SafeEvent(this, [this] { OnActivate(this); });
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    DoCreate();
+    PlaceOnFirstShow();
+    Realign();
+    if (OnShow)
+        SafeEvent(this, [this] { OnShow(this); });
+}
+
+void TForm::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    FActivated = false;
+    if (OnHide)
+        SafeEvent(this, [this] { OnHide(this); });
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    // The close box: the form decides (CloseQuery, OnClose) and hides itself when it closes.
+    event->ignore();
+    Close();
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Escape were offered to the buttons before the focused control saw them; what comes
+    // back here is left alone (a dialog's own Enter and Escape handling does not apply).
+    QWidget::keyPressEvent(event);
+}
+
+void TForm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
+        FireActivate();
+    } else if (FActivated) {
+        FActivated = false;
+        if (OnDeactivate)
+            SafeEvent(this, [this] { OnDeactivate(this); });
+    }
+}
+
+void TForm::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (OnPaint)
+        SafeEvent(this, [this] { OnPaint(this); });
+}
+
+void TForm::done(int result)
+{
+    // accept() and reject() of Qt's dialog code become modal results.
+    const TModalResult r = result == QDialog::Accepted ? mrOk : result == QDialog::Rejected ? mrCancel : result;
+    if (FModal)
+        SetModalResult(r);
+    else
+        Close();
+}
+
+bool TForm::DialogKey(Word key, QWidget* focus)
+{
+    const QList<TButton*> buttons = findChildren<TButton*>();
+    if (key == VK_RETURN) {
+        // The focused push button takes Enter itself; else the form's default button.
+        if (auto* b = dynamic_cast<TButton*>(focus)) {
+            if (b->CanFocus()) {
+                b->click();
+                return true;
+            }
+        }
+        for (TButton* b : buttons)
+            if (b->Default() && b->CanFocus() && b->window() == this) {
+                b->click();
+                return true;
+            }
+        return false;
+    }
+    if (key == VK_ESCAPE) {
+        for (TButton* b : buttons)
+            if (b->Cancel() && b->CanFocus() && b->window() == this) {
+                b->click();
+                return true;
+            }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TScreen
+
+void TScreen::SetCursor(TCursor cursor)
+{
+    FCursor = cursor;
+    if (!HaveGuiApplication())
+        return;
+    static bool overriding = false;
+    if (cursor == crDefault) {
+        if (overriding) {
+            QGuiApplication::restoreOverrideCursor();
+            overriding = false;
+        }
+        return;
+    }
+    if (overriding) {
+        QGuiApplication::changeOverrideCursor(QCursor(CursorToShape(cursor)));
+    } else {
+        QGuiApplication::setOverrideCursor(QCursor(CursorToShape(cursor)));
+        overriding = true;
+    }
+}
+
+int TScreen::FormCount() const
+{
+    return int(FForms.size());
+}
+
+TForm* TScreen::Forms(int index) const
+{
+    if (index < 0 || index >= FormCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FForms[size_t(index)];
+}
+
+TForm* TScreen::ActiveForm() const
+{
+    if (FActiveForm && FActiveForm->isVisible())
+        return dynamic_cast<TForm*>(FActiveForm.data());
+    if (HaveGuiApplication())
+        if (auto* f = dynamic_cast<TForm*>(QApplication::activeWindow()))
+            return f;
+    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
+        if ((*it)->isVisible())
+            return *it;
+    return nullptr;
+}
+
+TControl* TScreen::ActiveControl() const
+{
+    TForm* f = ActiveForm();
+    return f ? f->ActiveControl() : nullptr;
+}
+
+int TScreen::Width() const
+{
+    QScreen* s = HaveGuiApplication() ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? s->geometry().width() : 0;
+}
+
+int TScreen::Height() const
+{
+    QScreen* s = HaveGuiApplication() ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? s->geometry().height() : 0;
+}
+
+TCursorGuard::TCursorGuard(TCursor cursor)
+    : FSaved(Screen->Cursor())
+{
+    Screen->SetCursor(cursor);
+}
+
+TCursorGuard::~TCursorGuard()
+{
+    Screen->SetCursor(FSaved);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TApplication
+
+QString TApplication::Title() const
+{
+    if (!FTitle.isEmpty())
+        return FTitle;
+    return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+}
+
+void TApplication::SetTitle(const QString& title)
+{
+    FTitle = title;
+}
+
+QString TApplication::ExeName() const
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+void TApplication::ProcessMessages()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    if (QCoreApplication::instance())
+        QCoreApplication::exit(0);
+}
+
+int TApplication::Run()
+{
+    if (FMainForm)
+        FMainForm->Show();
+    return QApplication::exec();
+}
+
+void TApplication::HandleException(TObject* sender)
+{
+    if (!std::current_exception())
+        return;
+    auto report = [this, sender](const Exception& e) {
+        try {
+            if (OnException)
+                OnException(sender, e);
+            else
+                ShowException(e);
+        } catch (...) {
+            qWarning("An exception handler failed: %s", qPrintable(CurrentExceptionMessage()));
+        }
+    };
+    try {
+        throw;
+    } catch (const EAbort&) {
+        // the silent exception ends the operation without a word
+    } catch (const Exception& e) {
+        report(e);
+    } catch (const std::exception& e) {
+        report(Exception(QString::fromUtf8(e.what())));
+    } catch (...) {
+        report(Exception(QStringLiteral("Unknown exception")));
+    }
+}
+
+void TApplication::ShowException(const Exception& e)
+{
+    QString msg = e.Message();
+    if (!msg.isEmpty() && !msg.endsWith(QLatin1Char('.')))
+        msg += QLatin1Char('.');
+    MessageDlgCaption(Title(), msg, mtError, TMsgDlgButtons(mbOK));
+}
+
+int TApplication::MessageBox(const QString& text, const QString& caption, unsigned flags)
+{
+    TModalRequest r;
+    r.Kind = mkMessage;
+    r.Caption = caption;
+    r.Text = text;
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL: r.Buttons = TMsgDlgButtons{mbOK, mbCancel}; break;
+    case MB_ABORTRETRYIGNORE: r.Buttons = TMsgDlgButtons{mbAbort, mbRetry, mbIgnore}; break;
+    case MB_YESNOCANCEL: r.Buttons = TMsgDlgButtons{mbYes, mbNo, mbCancel}; break;
+    case MB_YESNO: r.Buttons = TMsgDlgButtons{mbYes, mbNo}; break;
+    case MB_RETRYCANCEL: r.Buttons = TMsgDlgButtons{mbRetry, mbCancel}; break;
+    default: r.Buttons = TMsgDlgButtons(mbOK); break;
+    }
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: r.DlgType = mtError; break;
+    case MB_ICONQUESTION: r.DlgType = mtConfirmation; break;
+    case MB_ICONWARNING: r.DlgType = mtWarning; break;
+    case MB_ICONINFORMATION: r.DlgType = mtInformation; break;
+    default: r.DlgType = mtCustom; break;
+    }
+    // The default button by its position among the buttons shown.
+    static const TMsgDlgBtn order[] = {mbAbort, mbRetry, mbIgnore, mbYes, mbNo, mbOK, mbCancel};
+    const int defPos = int((flags & 0xF00) >> 8);
+    int pos = 0;
+    for (TMsgDlgBtn b : order)
+        if (r.Buttons.Contains(b) && pos++ == defPos)
+            r.DefaultResult = ButtonResult(b);
+    return ::ExecuteModal(r);
+}
+
+void TApplication::HelpContext(int context)
+{
+    if (OnHelp)
+        OnHelp(context);
+}
