@@ -24,10 +24,13 @@ struct sqlite3_stmt;
 // - True and False are -1 and 0. A comparison or logical operation used as a value (not as a
 //   condition) gives -1 or 0 as in Access.
 // - & joins texts: Null counts as "" and numbers are written as Access writes them; the result is
-//   Null only when every operand is Null. + of two texts joins them (Null gives Null), + of two
-//   numbers adds; where the operands' types are not known from the text (columns, parameters) the
-//   engine function AccAdd decides on the values, as Access does. / always divides as floating
-//   point; \ is integer division, Mod and ^ are Access's.
+//   Null only when every operand is Null. + decides from the operands' types where the text shows
+//   them (text literals and text functions are texts; number and date literals, arithmetic and
+//   numeric functions are numbers): two texts are joined (Null gives Null), a number and anything
+//   but a text are added; otherwise (columns or parameters on both sides, or a text beside a column)
+//   the engine function AccAdd decides on the values as Access does: two texts joined, a text read
+//   as a number beside a number, "Type mismatch" for a text that is not one. / always divides as
+//   floating point; \ is integer division, Mod and ^ are Access's.
 // - LIKE takes both wildcard styles: * and % match any run, ? and _ one character; a pattern with
 //   # (digit) or [...] character lists, or a pattern that is not a literal, is matched by AccLike.
 // - Text compares without case: table columns are COLLATE NOCASE; a comparison, IN, BETWEEN,

@@ -1,0 +1,1333 @@
+// Tokeniser and parser of Access SQL texts: literals, comments, bracketed names, parameters and date
+// literals are recognised once here, so that the writer never looks at raw text again.
+
+#include "src/Platform/Data/AccessSqlTree.h"
+
+#include "src/Platform/Rtl/DateTime.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace AccessSql::Tree {
+
+bool Token::IsWord(const char* word) const
+{
+    return Kind == TokKind::Word && Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool Token::IsSymbol(const char* symbol) const
+{
+    return Kind == TokKind::Symbol && Text == QLatin1String(symbol);
+}
+
+ExprPtr MakeExpr(ExprKind kind, const QString& text, int pos)
+{
+    auto e = std::make_shared<Expr>();
+    e->Kind = kind;
+    e->Text = text;
+    e->Pos = pos;
+    return e;
+}
+
+bool IsReservedWord(const QString& word)
+{
+    static const QSet<QString> words = {
+        "SELECT", "FROM",   "WHERE",  "GROUP",   "ORDER",  "BY",     "HAVING", "UNION",  "ALL",
+        "AS",     "ON",     "JOIN",   "INNER",   "LEFT",   "RIGHT",  "OUTER",  "FULL",   "SET",
+        "INTO",   "VALUES", "INSERT", "UPDATE",  "DELETE", "AND",    "OR",     "NOT",    "XOR",
+        "EQV",    "IMP",    "MOD",    "LIKE",    "BETWEEN", "IN",    "IS",     "NULL",   "EXISTS",
+        "DISTINCT", "DISTINCTROW", "TOP", "PERCENT", "TRANSFORM", "PIVOT", "ASC", "DESC", "TRUE",
+        "FALSE",  "CREATE", "DROP",   "ALTER",   "TABLE",  "INDEX",  "CONSTRAINT", "PRIMARY", "KEY",
+        "PARAMETERS",
+    };
+    return words.contains(word.toUpper());
+}
+
+namespace {
+
+[[noreturn]] void Fail(const QString& text, int pos, const QString& what)
+{
+    const QString near = text.mid(pos, 30).simplified();
+    throw EAccessSqlError(QStringLiteral("Access SQL: %1 at position %2%3")
+                              .arg(what)
+                              .arg(pos + 1)
+                              .arg(near.isEmpty() ? QString() : QStringLiteral(" near \"%1\"").arg(near)));
+}
+
+bool IsWordStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Year of a literal written with two digits, as Access reads it: 00 to 29 this century, 30 to 99 the
+// last.
+int FullYear(int year, int digits)
+{
+    if (digits > 2)
+        return year;
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
+int MonthOfName(const QString& name)
+{
+    static const char* names[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                  "jul", "aug", "sep", "oct", "nov", "dec"};
+    const QString n = name.left(3).toLower();
+    if (name.size() < 3)
+        return 0;
+    for (int i = 0; i < 12; ++i)
+        if (n == QLatin1String(names[i]))
+            return i + 1;
+    return 0;
+}
+
+bool ParseTimePart(const QString& text, double& value)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,2})[:.](\\d{1,2})(?:[:.](\\d{1,2}))?\\s*(am|pm|a|p)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression hourOnly(QStringLiteral("^(\\d{1,2})\\s*(am|pm|a|p)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    int h = 0, n = 0, s = 0;
+    QString ampm;
+    auto m = re.match(text);
+    if (m.hasMatch()) {
+        h = m.captured(1).toInt();
+        n = m.captured(2).toInt();
+        s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+        ampm = m.captured(4).toLower();
+    } else {
+        auto m2 = hourOnly.match(text);
+        if (!m2.hasMatch())
+            return false;
+        h = m2.captured(1).toInt();
+        ampm = m2.captured(2).toLower();
+    }
+    if (!ampm.isEmpty()) {
+        if (h < 1 || h > 12)
+            return false;
+        if (ampm.startsWith(QLatin1Char('p')))
+            h = h == 12 ? 12 : h + 12;
+        else if (h == 12)
+            h = 0;
+    }
+    TDateTime t = 0;
+    if (!TryEncodeTime(h, n, s, 0, t))
+        return false;
+    value = t;
+    return true;
+}
+
+bool ParseDatePart(const QString& text, int& y, int& m, int& d)
+{
+    // m/d/yyyy, m-d-yyyy, m/d/yy, m/d (this year); yyyy-m-d, yyyy/m/d; d-mmm-yyyy, mmm d yyyy
+    static const QRegularExpression numeric(QStringLiteral("^(\\d{1,4})[/\\-.](\\d{1,2})(?:[/\\-.](\\d{1,4}))?$"));
+    static const QRegularExpression named1(QStringLiteral("^(\\d{1,2})[\\s\\-/]+([A-Za-z]{3,})[\\s\\-/,]+(\\d{2,4})$"));
+    static const QRegularExpression named2(QStringLiteral("^([A-Za-z]{3,})[\\s\\-/]+(\\d{1,2})[\\s,\\-/]+(\\d{2,4})$"));
+    auto mm = numeric.match(text);
+    if (mm.hasMatch()) {
+        const QString a = mm.captured(1), b = mm.captured(2), c = mm.captured(3);
+        if (a.size() > 2) { // year first
+            if (c.isEmpty())
+                return false;
+            y = a.toInt();
+            m = b.toInt();
+            d = c.toInt();
+        } else {
+            m = a.toInt();
+            d = b.toInt();
+            if (c.isEmpty()) {
+                int cy, cm, cd;
+                DecodeDate(::Date(), cy, cm, cd);
+                y = cy;
+            } else {
+                y = FullYear(c.toInt(), int(c.size()));
+            }
+        }
+        return true;
+    }
+    auto n1 = named1.match(text);
+    if (n1.hasMatch()) {
+        d = n1.captured(1).toInt();
+        m = MonthOfName(n1.captured(2));
+        y = FullYear(n1.captured(3).toInt(), int(n1.captured(3).size()));
+        return m > 0;
+    }
+    auto n2 = named2.match(text);
+    if (n2.hasMatch()) {
+        m = MonthOfName(n2.captured(1));
+        d = n2.captured(2).toInt();
+        y = FullYear(n2.captured(3).toInt(), int(n2.captured(3).size()));
+        return m > 0;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ParseDateLiteral(const QString& literal, double& value)
+{
+    const QString text = literal.simplified();
+    if (text.isEmpty())
+        return false;
+    // A date, a time, or a date, a blank and a time.
+    double timeValue = 0;
+    if (ParseTimePart(text, timeValue)) {
+        value = timeValue;
+        return true;
+    }
+    // A date, or a date, a blank and a time: the time is the shortest tail that reads as one.
+    QString datePart = text;
+    for (int i = int(text.size()) - 1; i > 0; --i) {
+        if (text.at(i) == QLatin1Char(' ') && ParseTimePart(text.mid(i + 1), timeValue)) {
+            datePart = text.left(i).trimmed();
+            break;
+        }
+    }
+    int y = 0, m = 0, d = 0;
+    if (!ParseDatePart(datePart, y, m, d))
+        return false;
+    TDateTime date = 0;
+    if (!TryEncodeDate(y, m, d, date))
+        return false;
+    value = date >= 0 ? date + timeValue : date - timeValue;
+    return true;
+}
+
+std::vector<Token> Tokenize(const QString& text)
+{
+    std::vector<Token> tokens;
+    const int n = int(text.size());
+    int i = 0;
+    auto push = [&](TokKind kind, const QString& t, int pos, double v = 0) {
+        Token tok;
+        tok.Kind = kind;
+        tok.Text = t;
+        tok.Pos = pos;
+        tok.Value = v;
+        tokens.push_back(tok);
+    };
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        // Comments: -- to the end of the line, /* ... */
+        if (c == QLatin1Char('-') && i + 1 < n && text.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && text.at(i) != QLatin1Char('\n') && text.at(i) != QLatin1Char('\r'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
+            const int end = text.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                Fail(text, start, QStringLiteral("comment without its closing */"));
+            i = end + 2;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            QString value;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const QChar ch = text.at(i);
+                if (ch == c) {
+                    if (i + 1 < n && text.at(i + 1) == c) {
+                        value += c;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += ch;
+                ++i;
+            }
+            if (!closed)
+                Fail(text, start, QStringLiteral("text literal without its closing quote"));
+            push(TokKind::String, value, start);
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            const int end = text.indexOf(QLatin1Char(']'), i + 1);
+            if (end < 0)
+                Fail(text, start, QStringLiteral("name without its closing bracket"));
+            push(TokKind::Bracket, text.mid(i + 1, end - i - 1), start);
+            i = end + 1;
+            continue;
+        }
+        if (c == QLatin1Char('#')) {
+            const int end = text.indexOf(QLatin1Char('#'), i + 1);
+            if (end < 0)
+                Fail(text, start, QStringLiteral("date literal without its closing #"));
+            double v = 0;
+            if (!ParseDateLiteral(text.mid(i + 1, end - i - 1), v))
+                Fail(text, start, QStringLiteral("date literal that is not a date"));
+            push(TokKind::Date, text.mid(i, end - i + 1), start, v);
+            i = end + 1;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < n && IsWordChar(text.at(i + 1))) {
+            int j = i + 1;
+            while (j < n && IsWordChar(text.at(j)))
+                ++j;
+            push(TokKind::Param, text.mid(i + 1, j - i - 1), start);
+            i = j;
+            continue;
+        }
+        const bool afterName = !tokens.empty()
+            && (tokens.back().Kind == TokKind::Word || tokens.back().Kind == TokKind::Bracket
+                || tokens.back().IsSymbol(")"));
+        if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text.at(i + 1).isDigit() && !afterName)) {
+            int j = i;
+            while (j < n && text.at(j).isDigit())
+                ++j;
+            if (j < n && text.at(j) == QLatin1Char('.')) {
+                ++j;
+                while (j < n && text.at(j).isDigit())
+                    ++j;
+            }
+            if (j < n && (text.at(j) == QLatin1Char('e') || text.at(j) == QLatin1Char('E'))) {
+                int k = j + 1;
+                if (k < n && (text.at(k) == QLatin1Char('+') || text.at(k) == QLatin1Char('-')))
+                    ++k;
+                if (k < n && text.at(k).isDigit()) {
+                    while (k < n && text.at(k).isDigit())
+                        ++k;
+                    j = k;
+                }
+            }
+            if (j < n && IsWordStart(text.at(j))) {
+                // A name that starts with digits (Access allows them in brackets only, but
+                // table names such as 2ndCrop occur bare in old texts).
+                while (j < n && IsWordChar(text.at(j)))
+                    ++j;
+                push(TokKind::Word, text.mid(i, j - i), start);
+                i = j;
+                continue;
+            }
+            push(TokKind::Number, text.mid(i, j - i), start);
+            i = j;
+            continue;
+        }
+        if (IsWordStart(c)) {
+            int j = i;
+            while (j < n && IsWordChar(text.at(j)))
+                ++j;
+            push(TokKind::Word, text.mid(i, j - i), start);
+            i = j;
+            continue;
+        }
+        static const char* twoChar[] = {"<=", ">=", "<>", "!="};
+        bool matched = false;
+        for (const char* op : twoChar) {
+            if (text.mid(i, 2) == QLatin1String(op)) {
+                push(TokKind::Symbol, QString::fromLatin1(op), start);
+                i += 2;
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        if (QStringLiteral("=<>+-*/\\^&(),.;!").contains(c)) {
+            push(TokKind::Symbol, QString(c), start);
+            ++i;
+            continue;
+        }
+        Fail(text, start, QStringLiteral("unexpected character '%1'").arg(c));
+    }
+    Token end;
+    end.Kind = TokKind::End;
+    end.Pos = n;
+    tokens.push_back(end);
+    return tokens;
+}
+
+namespace {
+
+class Parser {
+public:
+    Parser(const QString& text) : FText(text), FTokens(Tokenize(text)) {}
+
+    std::vector<Statement> ParseAll()
+    {
+        std::vector<Statement> result;
+        for (;;) {
+            while (Peek().IsSymbol(";"))
+                Next();
+            if (Peek().Kind == TokKind::End)
+                break;
+            result.push_back(ParseStatement());
+            if (Peek().Kind == TokKind::End || Peek().IsSymbol(";"))
+                continue;
+            if (!AtStatementStart())
+                Fail(FText, Peek().Pos, QStringLiteral("unexpected text after the end of the statement"));
+        }
+        return result;
+    }
+
+private:
+    const QString& FText;
+    std::vector<Token> FTokens;
+    size_t FPos = 0;
+
+    const Token& Peek(size_t ahead = 0) const
+    {
+        const size_t i = std::min(FPos + ahead, FTokens.size() - 1);
+        return FTokens[i];
+    }
+    Token Next()
+    {
+        Token t = Peek();
+        if (FPos < FTokens.size() - 1)
+            ++FPos;
+        return t;
+    }
+    bool AcceptWord(const char* w)
+    {
+        if (Peek().IsWord(w)) {
+            Next();
+            return true;
+        }
+        return false;
+    }
+    bool AcceptSymbol(const char* s)
+    {
+        if (Peek().IsSymbol(s)) {
+            Next();
+            return true;
+        }
+        return false;
+    }
+    void ExpectWord(const char* w)
+    {
+        if (!AcceptWord(w))
+            Fail(FText, Peek().Pos, QStringLiteral("%1 expected").arg(QLatin1String(w)));
+    }
+    void ExpectSymbol(const char* s)
+    {
+        if (!AcceptSymbol(s))
+            Fail(FText, Peek().Pos, QStringLiteral("\"%1\" expected").arg(QLatin1String(s)));
+    }
+    [[noreturn]] void Unexpected(const QString& what)
+    {
+        Fail(FText, Peek().Pos, what);
+    }
+
+    bool AtStatementStart() const
+    {
+        const Token& t = Peek();
+        if (t.Kind == TokKind::Word) {
+            for (const char* w : {"SELECT", "TRANSFORM", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER"})
+                if (t.IsWord(w))
+                    return true;
+        }
+        return t.IsSymbol("(") && Peek(1).IsWord("SELECT");
+    }
+
+    QString ParseName(const char* what)
+    {
+        const Token& t = Peek();
+        if (t.Kind == TokKind::Bracket || (t.Kind == TokKind::Word && !IsReservedWord(t.Text)))
+            return Next().Text;
+        Unexpected(QStringLiteral("%1 expected").arg(QLatin1String(what)));
+    }
+
+    // A name with optional qualifiers: a.b.c
+    QStringList ParseQualifiedName(const char* what)
+    {
+        QStringList parts{ParseName(what)};
+        while (Peek().IsSymbol(".") && Peek(1).IsName()) {
+            Next();
+            parts << ParseName(what);
+        }
+        return parts;
+    }
+
+    QString ParseFileLiteral()
+    {
+        if (Peek().Kind != TokKind::String)
+            Unexpected(QStringLiteral("the database file of IN expected as a text literal"));
+        return Next().Text;
+    }
+
+    Statement ParseStatement()
+    {
+        Statement s;
+        s.Pos = Peek().Pos;
+        const Token& t = Peek();
+        if (t.IsWord("SELECT") || t.IsSymbol("(")) {
+            s.StmtKind = Statement::SelectStmt;
+            s.Query = ParseSelect();
+        } else if (t.IsWord("TRANSFORM")) {
+            ParseTransform(s);
+        } else if (t.IsWord("INSERT")) {
+            ParseInsert(s);
+        } else if (t.IsWord("UPDATE")) {
+            ParseUpdate(s);
+        } else if (t.IsWord("DELETE")) {
+            ParseDelete(s);
+        } else if (t.IsWord("CREATE")) {
+            ParseCreate(s);
+        } else if (t.IsWord("DROP")) {
+            ParseDrop(s);
+        } else if (t.IsWord("ALTER")) {
+            ParseAlter(s);
+        } else if (t.IsWord("PARAMETERS")) {
+            Unexpected(QStringLiteral("PARAMETERS declarations are not supported; use :Name parameters"));
+        } else {
+            Unexpected(QStringLiteral("a statement (SELECT, INSERT, UPDATE, DELETE, TRANSFORM, CREATE, DROP, ALTER) expected"));
+        }
+        return s;
+    }
+
+    // --- Queries ----------------------------------------------------------------------------------
+
+    SelectPtr ParseSelect()
+    {
+        auto q = std::make_shared<Select>();
+        q->Parts.push_back(ParseCoreOrParenthesised());
+        while (AcceptWord("UNION")) {
+            q->UnionAll.push_back(AcceptWord("ALL"));
+            q->Parts.push_back(ParseCoreOrParenthesised());
+        }
+        if (q->Parts.size() > 1) {
+            // The ORDER BY written after the last part orders the whole union.
+            q->OrderBy = std::move(q->Parts.back().OrderBy);
+            q->Parts.back().OrderBy.clear();
+            if (Peek().IsWord("ORDER")) {
+                if (!q->OrderBy.empty())
+                    Unexpected(QStringLiteral("a second ORDER BY"));
+                q->OrderBy = ParseOrderBy();
+            }
+        }
+        return q;
+    }
+
+    SelectCore ParseCoreOrParenthesised()
+    {
+        if (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT")) {
+            Next();
+            SelectPtr inner = ParseSelect();
+            ExpectSymbol(")");
+            if (inner->Parts.size() != 1)
+                Unexpected(QStringLiteral("a UNION inside parentheses within a UNION is not supported"));
+            return inner->Parts.front();
+        }
+        return ParseCore(false);
+    }
+
+    SelectCore ParseCore(bool forTransform)
+    {
+        SelectCore core;
+        ExpectWord("SELECT");
+        for (;;) {
+            if (AcceptWord("ALL"))
+                continue;
+            if (AcceptWord("DISTINCT")) {
+                core.Distinct = true;
+                continue;
+            }
+            if (AcceptWord("DISTINCTROW"))
+                continue;
+            if (Peek().IsWord("TOP")) {
+                Next();
+                if (Peek().Kind != TokKind::Number)
+                    Unexpected(QStringLiteral("a number after TOP expected"));
+                core.HasTop = true;
+                core.Top = Next().Text;
+                core.TopPercent = AcceptWord("PERCENT");
+                continue;
+            }
+            break;
+        }
+        do {
+            SelectItem item;
+            if (Peek().IsSymbol("*")) {
+                const int pos = Next().Pos;
+                item.Value = MakeExpr(ExprKind::Star, QString(), pos);
+            } else {
+                item.Value = ParseExpr();
+                if (AcceptWord("AS"))
+                    item.Alias = ParseAlias();
+            }
+            core.Items.push_back(item);
+        } while (AcceptSymbol(","));
+        if (AcceptWord("INTO")) {
+            core.HasInto = true;
+            core.IntoTable = ParseQualifiedName("a table name after INTO");
+            if (AcceptWord("IN")) {
+                core.IntoHasFile = true;
+                core.IntoFile = ParseFileLiteral();
+            }
+        }
+        if (AcceptWord("FROM"))
+            core.From = ParseTableList();
+        if (AcceptWord("WHERE"))
+            core.Where = ParseExpr();
+        if (Peek().IsWord("GROUP")) {
+            Next();
+            ExpectWord("BY");
+            do
+                core.GroupBy.push_back(ParseExpr());
+            while (AcceptSymbol(","));
+        }
+        if (AcceptWord("HAVING"))
+            core.Having = ParseExpr();
+        if (Peek().IsWord("ORDER"))
+            core.OrderBy = ParseOrderBy();
+        Q_UNUSED(forTransform);
+        return core;
+    }
+
+    QString ParseAlias()
+    {
+        const Token& t = Peek();
+        if (t.Kind == TokKind::Bracket || t.Kind == TokKind::Word || t.Kind == TokKind::String)
+            return Next().Text;
+        Unexpected(QStringLiteral("a name after AS expected"));
+    }
+
+    std::vector<OrderItem> ParseOrderBy()
+    {
+        ExpectWord("ORDER");
+        ExpectWord("BY");
+        std::vector<OrderItem> items;
+        do {
+            OrderItem o;
+            o.Value = ParseExpr();
+            if (AcceptWord("DESC"))
+                o.Descending = true;
+            else
+                AcceptWord("ASC");
+            items.push_back(o);
+        } while (AcceptSymbol(","));
+        return items;
+    }
+
+    std::vector<TableRefPtr> ParseTableList()
+    {
+        std::vector<TableRefPtr> list;
+        do
+            list.push_back(ParseJoin());
+        while (AcceptSymbol(","));
+        return list;
+    }
+
+    void ParseExternal(TableRef& ref)
+    {
+        ref.HasExternal = true;
+        ref.ExternalFile = ParseFileLiteral();
+    }
+
+    TableRefPtr ParseJoin()
+    {
+        TableRefPtr left = ParseTablePrimary();
+        for (;;) {
+            QString type;
+            if (Peek().IsWord("INNER") && Peek(1).IsWord("JOIN")) {
+                Next();
+                type = QStringLiteral("INNER");
+            } else if (Peek().IsWord("LEFT") || Peek().IsWord("RIGHT")) {
+                type = Next().Text.toUpper();
+                AcceptWord("OUTER");
+                if (!Peek().IsWord("JOIN"))
+                    Unexpected(QStringLiteral("JOIN expected"));
+            } else if (Peek().IsWord("JOIN")) {
+                type = QStringLiteral("INNER");
+            } else {
+                break;
+            }
+            ExpectWord("JOIN");
+            auto join = std::make_shared<TableRef>();
+            join->RefKind = TableRef::Join;
+            join->JoinType = type;
+            join->Left = left;
+            join->Right = ParseTablePrimary();
+            ExpectWord("ON");
+            join->On = ParseExpr();
+            if (Peek().IsWord("IN") && Peek(1).Kind == TokKind::String) {
+                Next();
+                ParseExternal(*join);
+            }
+            left = join;
+        }
+        return left;
+    }
+
+    TableRefPtr ParseTablePrimary()
+    {
+        auto ref = std::make_shared<TableRef>();
+        if (Peek().IsSymbol("(")) {
+            Next();
+            if (Peek().IsWord("SELECT") || (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT"))) {
+                ref->RefKind = TableRef::Subquery;
+                ref->Sub = ParseSelect();
+                ExpectSymbol(")");
+            } else {
+                TableRefPtr inner = ParseJoin();
+                ExpectSymbol(")");
+                ref = inner;
+            }
+        } else if (Peek().Kind == TokKind::Bracket && Peek().Text.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)
+                   && Peek(1).IsSymbol(".")) {
+            // [SELECT ...]. AS alias, the form in which Access stores subqueries of a FROM clause.
+            const Token inner = Next();
+            Next();
+            ref->RefKind = TableRef::Subquery;
+            Parser sub(inner.Text);
+            std::vector<Statement> st = sub.ParseAll();
+            if (st.size() != 1 || st.front().StmtKind != Statement::SelectStmt)
+                Fail(FText, inner.Pos, QStringLiteral("a query expected inside the brackets"));
+            ref->Sub = st.front().Query;
+        } else {
+            ref->RefKind = TableRef::Table;
+            ref->Name = ParseQualifiedName("a table name");
+        }
+        // IN 'file' and [AS] alias, in either order.
+        for (;;) {
+            if (Peek().IsWord("IN") && Peek(1).Kind == TokKind::String) {
+                Next();
+                ParseExternal(*ref);
+                continue;
+            }
+            if (ref->Alias.isEmpty()) {
+                if (AcceptWord("AS")) {
+                    ref->Alias = ParseName("an alias");
+                    continue;
+                }
+                if (Peek().Kind == TokKind::Bracket || (Peek().Kind == TokKind::Word && !IsReservedWord(Peek().Text))) {
+                    ref->Alias = Next().Text;
+                    continue;
+                }
+            }
+            break;
+        }
+        return ref;
+    }
+
+    void ParseTransform(Statement& s)
+    {
+        s.StmtKind = Statement::Transform;
+        ExpectWord("TRANSFORM");
+        s.Cell = ParseExpr();
+        if (AcceptWord("AS"))
+            ParseAlias();
+        s.Core = ParseCore(true);
+        if (s.Core.HasInto)
+            Unexpected(QStringLiteral("INTO in a crosstab is not supported"));
+        ExpectWord("PIVOT");
+        s.Pivot = ParseConcatLevel();
+        if (Peek().IsWord("IN") && Peek(1).IsSymbol("(")) {
+            Next();
+            Next();
+            s.PivotHasIn = true;
+            do
+                s.PivotIn.push_back(ParseExpr());
+            while (AcceptSymbol(","));
+            ExpectSymbol(")");
+        }
+        if (s.Core.GroupBy.empty())
+            Unexpected(QStringLiteral("a crosstab needs a GROUP BY clause"));
+    }
+
+    void ParseInsert(Statement& s)
+    {
+        s.StmtKind = Statement::Insert;
+        ExpectWord("INSERT");
+        ExpectWord("INTO");
+        s.Target = ParseQualifiedName("a table name after INSERT INTO");
+        auto targetFile = [&] {
+            if (Peek().IsWord("IN") && Peek(1).Kind == TokKind::String) {
+                Next();
+                s.TargetHasFile = true;
+                s.TargetFile = ParseFileLiteral();
+            }
+        };
+        targetFile();
+        if (Peek().IsSymbol("(") && !Peek(1).IsWord("SELECT")) {
+            Next();
+            do {
+                QStringList col = ParseQualifiedName("a column name");
+                s.Columns << col.last();
+            } while (AcceptSymbol(","));
+            ExpectSymbol(")");
+        }
+        targetFile();
+        if (AcceptWord("VALUES")) {
+            ExpectSymbol("(");
+            do
+                s.Values.push_back(ParseExpr());
+            while (AcceptSymbol(","));
+            ExpectSymbol(")");
+        } else if (Peek().IsWord("SELECT") || Peek().IsSymbol("(")) {
+            s.Query = ParseSelect();
+        } else {
+            Unexpected(QStringLiteral("VALUES or SELECT expected"));
+        }
+    }
+
+    void ParseUpdate(Statement& s)
+    {
+        s.StmtKind = Statement::Update;
+        ExpectWord("UPDATE");
+        s.From = ParseTableList();
+        ExpectWord("SET");
+        do {
+            Assignment a;
+            a.Column = ParseQualifiedName("a column to set");
+            ExpectSymbol("=");
+            a.Value = ParseExpr();
+            s.Sets.push_back(a);
+        } while (AcceptSymbol(","));
+        if (AcceptWord("WHERE"))
+            s.Where = ParseExpr();
+    }
+
+    void ParseDelete(Statement& s)
+    {
+        s.StmtKind = Statement::Delete;
+        ExpectWord("DELETE");
+        AcceptWord("DISTINCTROW");
+        if (AcceptSymbol("*")) {
+            // DELETE * FROM t
+        } else if (!Peek().IsWord("FROM")) {
+            s.DeleteTarget = ParseQualifiedName("the table to delete from");
+            if (AcceptSymbol(".") || AcceptSymbol("!"))
+                ExpectSymbol("*");
+        }
+        ExpectWord("FROM");
+        s.From = ParseTableList();
+        if (AcceptWord("WHERE"))
+            s.Where = ParseExpr();
+    }
+
+    // --- Definitions ------------------------------------------------------------------------------
+
+    QStringList ParseColumnList(std::vector<bool>* descending = nullptr)
+    {
+        ExpectSymbol("(");
+        QStringList cols;
+        do {
+            cols << ParseQualifiedName("a column name").last();
+            bool desc = false;
+            if (AcceptWord("DESC"))
+                desc = true;
+            else
+                AcceptWord("ASC");
+            if (descending)
+                descending->push_back(desc);
+        } while (AcceptSymbol(","));
+        ExpectSymbol(")");
+        return cols;
+    }
+
+    ColumnDef ParseColumnDef()
+    {
+        ColumnDef c;
+        c.Name = ParseName("a column name");
+        if (Peek().Kind != TokKind::Word)
+            Unexpected(QStringLiteral("a column type expected"));
+        c.Type = Next().Text.toUpper();
+        // Two-word types: LONG TEXT, LONG BINARY, DOUBLE PRECISION
+        if ((c.Type == QLatin1String("LONG") && (Peek().IsWord("TEXT") || Peek().IsWord("BINARY")))
+            || (c.Type == QLatin1String("DOUBLE") && Peek().IsWord("PRECISION")))
+            c.Type += Next().Text.toUpper();
+        if (AcceptSymbol("(")) {
+            do {
+                if (Peek().Kind != TokKind::Number)
+                    Unexpected(QStringLiteral("a size expected"));
+                c.TypeArgs << Next().Text;
+            } while (AcceptSymbol(","));
+            ExpectSymbol(")");
+        }
+        for (;;) {
+            if (Peek().IsWord("NOT") && Peek(1).IsWord("NULL")) {
+                Next();
+                Next();
+                c.NotNull = true;
+            } else if (AcceptWord("NULL")) {
+            } else if (AcceptWord("CONSTRAINT")) {
+                ParseName("a constraint name");
+            } else if (Peek().IsWord("PRIMARY")) {
+                Next();
+                ExpectWord("KEY");
+                c.PrimaryKey = true;
+            } else if (AcceptWord("UNIQUE")) {
+                c.Unique = true;
+            } else if (AcceptWord("DEFAULT")) {
+                c.HasDefault = true;
+                c.Default = ParsePrimary();
+            } else {
+                break;
+            }
+        }
+        return c;
+    }
+
+    void ParseCreate(Statement& s)
+    {
+        ExpectWord("CREATE");
+        if (AcceptWord("TABLE")) {
+            s.StmtKind = Statement::CreateTable;
+            s.Target = ParseQualifiedName("a table name");
+            ExpectSymbol("(");
+            do {
+                if (AcceptWord("CONSTRAINT")) {
+                    ParseName("a constraint name");
+                    ParseTableConstraint(s);
+                } else if (Peek().IsWord("PRIMARY") || Peek().IsWord("UNIQUE")) {
+                    ParseTableConstraint(s);
+                } else {
+                    s.ColumnDefs.push_back(ParseColumnDef());
+                }
+            } while (AcceptSymbol(","));
+            ExpectSymbol(")");
+            return;
+        }
+        s.StmtKind = Statement::CreateIndex;
+        s.Unique = AcceptWord("UNIQUE");
+        ExpectWord("INDEX");
+        s.Name = ParseName("an index name");
+        ExpectWord("ON");
+        s.Target = ParseQualifiedName("a table name");
+        s.Columns = ParseColumnList(&s.IndexDescending);
+        if (AcceptWord("WITH")) {
+            for (;;) {
+                if (AcceptWord("PRIMARY")) {
+                    s.Primary = true;
+                    s.Unique = true;
+                } else if (Peek().IsWord("DISALLOW") || Peek().IsWord("IGNORE")) {
+                    Next();
+                    ExpectWord("NULL");
+                } else {
+                    break;
+                }
+            }
+        }
+    }
+
+    void ParseTableConstraint(Statement& s)
+    {
+        if (AcceptWord("PRIMARY")) {
+            ExpectWord("KEY");
+            s.PrimaryKeys.push_back(ParseColumnList());
+        } else if (AcceptWord("UNIQUE")) {
+            s.UniqueKeys.push_back(ParseColumnList());
+        } else {
+            Unexpected(QStringLiteral("PRIMARY KEY or UNIQUE expected (other constraints are not supported)"));
+        }
+    }
+
+    void ParseDrop(Statement& s)
+    {
+        ExpectWord("DROP");
+        if (AcceptWord("TABLE")) {
+            s.StmtKind = Statement::DropTable;
+            s.Target = ParseQualifiedName("a table name");
+        } else if (AcceptWord("INDEX")) {
+            s.StmtKind = Statement::DropIndex;
+            s.Name = ParseName("an index name");
+            if (AcceptWord("ON"))
+                s.Target = ParseQualifiedName("a table name");
+        } else if (AcceptWord("VIEW")) {
+            s.StmtKind = Statement::DropView;
+            s.Target = ParseQualifiedName("a view name");
+        } else {
+            Unexpected(QStringLiteral("TABLE, INDEX or VIEW expected after DROP"));
+        }
+    }
+
+    void ParseAlter(Statement& s)
+    {
+        ExpectWord("ALTER");
+        ExpectWord("TABLE");
+        s.Target = ParseQualifiedName("a table name");
+        if (AcceptWord("ADD")) {
+            if (AcceptWord("CONSTRAINT")) {
+                s.StmtKind = Statement::AlterAddConstraint;
+                s.Name = ParseName("a constraint name");
+                if (AcceptWord("PRIMARY")) {
+                    ExpectWord("KEY");
+                    s.Primary = true;
+                } else {
+                    ExpectWord("UNIQUE");
+                }
+                s.Unique = true;
+                s.Columns = ParseColumnList(&s.IndexDescending);
+                return;
+            }
+            AcceptWord("COLUMN");
+            s.StmtKind = Statement::AlterAddColumn;
+            s.ColumnDefs.push_back(ParseColumnDef());
+            return;
+        }
+        if (AcceptWord("DROP")) {
+            if (AcceptWord("CONSTRAINT")) {
+                s.StmtKind = Statement::AlterDropConstraint;
+                s.Name = ParseName("a constraint name");
+                return;
+            }
+            AcceptWord("COLUMN");
+            s.StmtKind = Statement::AlterDropColumn;
+            s.Name = ParseName("a column name");
+            return;
+        }
+        Unexpected(QStringLiteral("ADD or DROP expected (other table changes are not supported)"));
+    }
+
+    // --- Expressions ------------------------------------------------------------------------------
+
+    ExprPtr Logic(const char* op, ExprPtr a, ExprPtr b)
+    {
+        auto e = MakeExpr(ExprKind::Logic, QString::fromLatin1(op), a->Pos);
+        e->Args = {a, b};
+        return e;
+    }
+
+    ExprPtr ParseExpr() { return ParseImp(); }
+
+    ExprPtr ParseImp()
+    {
+        ExprPtr l = ParseEqv();
+        while (AcceptWord("IMP"))
+            l = Logic("IMP", l, ParseEqv());
+        return l;
+    }
+    ExprPtr ParseEqv()
+    {
+        ExprPtr l = ParseXor();
+        while (AcceptWord("EQV"))
+            l = Logic("EQV", l, ParseXor());
+        return l;
+    }
+    ExprPtr ParseXor()
+    {
+        ExprPtr l = ParseOr();
+        while (AcceptWord("XOR"))
+            l = Logic("XOR", l, ParseOr());
+        return l;
+    }
+    ExprPtr ParseOr()
+    {
+        ExprPtr l = ParseAnd();
+        while (AcceptWord("OR"))
+            l = Logic("OR", l, ParseAnd());
+        return l;
+    }
+    ExprPtr ParseAnd()
+    {
+        ExprPtr l = ParseNot();
+        while (AcceptWord("AND"))
+            l = Logic("AND", l, ParseNot());
+        return l;
+    }
+    ExprPtr ParseNot()
+    {
+        if (Peek().IsWord("NOT")) {
+            const int pos = Next().Pos;
+            auto e = MakeExpr(ExprKind::Not, QString(), pos);
+            e->Args = {ParseNot()};
+            return e;
+        }
+        return ParseCompare();
+    }
+
+    ExprPtr ParseCompare()
+    {
+        ExprPtr l = ParseConcatLevel();
+        for (;;) {
+            const Token& t = Peek();
+            if (t.Kind == TokKind::Symbol
+                && (t.Text == QLatin1String("=") || t.Text == QLatin1String("<>") || t.Text == QLatin1String("!=")
+                    || t.Text == QLatin1String("<") || t.Text == QLatin1String(">")
+                    || t.Text == QLatin1String("<=") || t.Text == QLatin1String(">="))) {
+                QString op = Next().Text;
+                if (op == QLatin1String("!="))
+                    op = QStringLiteral("<>");
+                auto e = MakeExpr(ExprKind::Compare, op, l->Pos);
+                e->Args = {l, ParseConcatLevel()};
+                l = e;
+                continue;
+            }
+            if (t.IsWord("IS")) {
+                Next();
+                auto e = MakeExpr(ExprKind::IsNull, QString(), l->Pos);
+                e->Negated = AcceptWord("NOT");
+                ExpectWord("NULL");
+                e->Args = {l};
+                l = e;
+                continue;
+            }
+            bool negated = false;
+            size_t look = 0;
+            if (t.IsWord("NOT")) {
+                negated = true;
+                look = 1;
+            }
+            const Token& op = Peek(look);
+            if (op.IsWord("LIKE")) {
+                FPos += look + 1;
+                auto e = MakeExpr(ExprKind::Like, QString(), l->Pos);
+                e->Negated = negated;
+                e->Args = {l, ParseConcatLevel()};
+                l = e;
+                continue;
+            }
+            if (op.IsWord("BETWEEN")) {
+                FPos += look + 1;
+                auto e = MakeExpr(ExprKind::Between, QString(), l->Pos);
+                e->Negated = negated;
+                ExprPtr lo = ParseConcatLevel();
+                ExpectWord("AND");
+                ExprPtr hi = ParseConcatLevel();
+                e->Args = {l, lo, hi};
+                l = e;
+                continue;
+            }
+            if (op.IsWord("IN") && Peek(look + 1).IsSymbol("(")) {
+                FPos += look + 2;
+                ExprPtr e;
+                if (Peek().IsWord("SELECT") || (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT"))) {
+                    e = MakeExpr(ExprKind::InSelect, QString(), l->Pos);
+                    e->Sub = ParseSelect();
+                    e->Args = {l};
+                } else {
+                    e = MakeExpr(ExprKind::InList, QString(), l->Pos);
+                    e->Args = {l};
+                    do
+                        e->Args.push_back(ParseExpr());
+                    while (AcceptSymbol(","));
+                }
+                ExpectSymbol(")");
+                e->Negated = negated;
+                l = e;
+                continue;
+            }
+            break;
+        }
+        return l;
+    }
+
+    ExprPtr Binary(const QString& op, ExprPtr a, ExprPtr b)
+    {
+        auto e = MakeExpr(ExprKind::Binary, op, a->Pos);
+        e->Args = {a, b};
+        return e;
+    }
+
+    ExprPtr ParseConcatLevel()
+    {
+        ExprPtr l = ParseAdd();
+        while (AcceptSymbol("&"))
+            l = Binary(QStringLiteral("&"), l, ParseAdd());
+        return l;
+    }
+    ExprPtr ParseAdd()
+    {
+        ExprPtr l = ParseMod();
+        for (;;) {
+            if (Peek().IsSymbol("+") || Peek().IsSymbol("-")) {
+                const QString op = Next().Text;
+                l = Binary(op, l, ParseMod());
+                continue;
+            }
+            return l;
+        }
+    }
+    ExprPtr ParseMod()
+    {
+        ExprPtr l = ParseIntDiv();
+        while (AcceptWord("MOD"))
+            l = Binary(QStringLiteral("MOD"), l, ParseIntDiv());
+        return l;
+    }
+    ExprPtr ParseIntDiv()
+    {
+        ExprPtr l = ParseMul();
+        while (AcceptSymbol("\\"))
+            l = Binary(QStringLiteral("\\"), l, ParseMul());
+        return l;
+    }
+    ExprPtr ParseMul()
+    {
+        ExprPtr l = ParseUnary();
+        for (;;) {
+            if (Peek().IsSymbol("*") || Peek().IsSymbol("/")) {
+                const QString op = Next().Text;
+                l = Binary(op, l, ParseUnary());
+                continue;
+            }
+            return l;
+        }
+    }
+    ExprPtr ParseUnary()
+    {
+        if (Peek().IsSymbol("-") || Peek().IsSymbol("+")) {
+            const Token t = Next();
+            ExprPtr operand = ParseUnary();
+            if (t.Text == QLatin1String("+"))
+                return operand;
+            auto e = MakeExpr(ExprKind::Unary, QStringLiteral("-"), t.Pos);
+            e->Args = {operand};
+            return e;
+        }
+        return ParsePow();
+    }
+    ExprPtr ParsePow()
+    {
+        ExprPtr l = ParsePrimary();
+        while (AcceptSymbol("^")) {
+            ExprPtr r;
+            if (Peek().IsSymbol("-")) {
+                const int pos = Next().Pos;
+                r = MakeExpr(ExprKind::Unary, QStringLiteral("-"), pos);
+                r->Args = {ParsePrimary()};
+            } else {
+                AcceptSymbol("+");
+                r = ParsePrimary();
+            }
+            l = Binary(QStringLiteral("^"), l, r);
+        }
+        return l;
+    }
+
+    ExprPtr ParseNameRef()
+    {
+        const int pos = Peek().Pos;
+        QStringList parts{Next().Text};
+        for (;;) {
+            if ((Peek().IsSymbol(".") || Peek().IsSymbol("!"))) {
+                if (Peek(1).IsSymbol("*")) {
+                    Next();
+                    Next();
+                    auto e = MakeExpr(ExprKind::Star, QString(), pos);
+                    e->Parts = parts;
+                    return e;
+                }
+                if (Peek(1).IsName()) {
+                    Next();
+                    parts << Next().Text;
+                    continue;
+                }
+            }
+            break;
+        }
+        auto e = MakeExpr(ExprKind::Column, QString(), pos);
+        e->Parts = parts;
+        return e;
+    }
+
+    ExprPtr ParsePrimary()
+    {
+        const Token& t = Peek();
+        switch (t.Kind) {
+        case TokKind::Number: {
+            const Token n = Next();
+            return MakeExpr(ExprKind::Number, n.Text, n.Pos);
+        }
+        case TokKind::String: {
+            const Token s = Next();
+            return MakeExpr(ExprKind::String, s.Text, s.Pos);
+        }
+        case TokKind::Date: {
+            const Token d = Next();
+            auto e = MakeExpr(ExprKind::Date, d.Text, d.Pos);
+            e->Value = d.Value;
+            return e;
+        }
+        case TokKind::Param: {
+            const Token p = Next();
+            return MakeExpr(ExprKind::Param, p.Text, p.Pos);
+        }
+        case TokKind::Bracket:
+            return ParseNameRef();
+        case TokKind::Symbol:
+            if (t.IsSymbol("(")) {
+                const int pos = Next().Pos;
+                if (Peek().IsWord("SELECT") || (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT"))) {
+                    auto e = MakeExpr(ExprKind::Subquery, QString(), pos);
+                    e->Sub = ParseSelect();
+                    ExpectSymbol(")");
+                    return e;
+                }
+                auto e = MakeExpr(ExprKind::Paren, QString(), pos);
+                e->Args = {ParseExpr()};
+                ExpectSymbol(")");
+                return e;
+            }
+            Unexpected(QStringLiteral("an expression expected"));
+        case TokKind::Word:
+            break;
+        case TokKind::End:
+            Unexpected(QStringLiteral("the text ends where an expression was expected"));
+        }
+        if (t.IsWord("NULL")) {
+            const int pos = Next().Pos;
+            return MakeExpr(ExprKind::Null, QString(), pos);
+        }
+        if (t.IsWord("TRUE") || t.IsWord("FALSE")) {
+            const Token b = Next();
+            auto e = MakeExpr(ExprKind::Boolean, b.Text, b.Pos);
+            e->Value = b.IsWord("TRUE") ? -1 : 0;
+            return e;
+        }
+        if (t.IsWord("EXISTS")) {
+            const int pos = Next().Pos;
+            ExpectSymbol("(");
+            auto e = MakeExpr(ExprKind::Exists, QString(), pos);
+            e->Sub = ParseSelect();
+            ExpectSymbol(")");
+            return e;
+        }
+        if (t.IsWord("NOT")) {
+            const int pos = Next().Pos;
+            auto e = MakeExpr(ExprKind::Not, QString(), pos);
+            e->Args = {ParseCompare()};
+            return e;
+        }
+        if (Peek(1).IsSymbol("(") && !t.IsWord("IN")) {
+            // A function call; Left and Right are functions here, not joins.
+            const Token name = Next();
+            Next();
+            auto e = MakeExpr(ExprKind::Func, name.Text, name.Pos);
+            if (AcceptSymbol(")"))
+                return e;
+            if (Peek().IsSymbol("*") && Peek(1).IsSymbol(")")) {
+                Next();
+                Next();
+                e->StarArg = true;
+                return e;
+            }
+            if (AcceptWord("DISTINCT"))
+                e->Distinct = true;
+            do
+                e->Args.push_back(ParseExpr());
+            while (AcceptSymbol(","));
+            ExpectSymbol(")");
+            return e;
+        }
+        if (IsReservedWord(t.Text))
+            Unexpected(QStringLiteral("an expression expected, found the keyword %1").arg(t.Text.toUpper()));
+        return ParseNameRef();
+    }
+};
+
+} // namespace
+
+std::vector<Statement> Parse(const QString& text)
+{
+    Parser parser(text);
+    return parser.ParseAll();
+}
+
+} // namespace AccessSql::Tree

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "src/Platform/Data/AccessSql.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// The tokens and the syntax tree of an Access SQL text, shared by the parser and the writer of the
+// dialect translation. Nothing outside the translation uses them.
+namespace AccessSql::Tree {
+
+enum class TokKind { Word, Bracket, String, Number, Date, Param, Symbol, End };
+
+struct Token {
+    TokKind Kind = TokKind::End;
+    // Word: as written; Bracket: the name inside the brackets; String: the value (quotes removed,
+    // doubled quotes made single); Number: as written; Param: the name without colon; Symbol: the
+    // operator or punctuation.
+    QString Text;
+    // Date: the day count.
+    double Value = 0;
+    // Offset of the token in the text, for messages.
+    int Pos = 0;
+
+    bool IsWord(const char* word) const;
+    bool IsSymbol(const char* symbol) const;
+    bool IsName() const { return Kind == TokKind::Word || Kind == TokKind::Bracket; }
+};
+
+// Splits the text into tokens, dropping blanks and comments. Raises EAccessSqlError on an
+// unterminated literal, bracket or comment, or a date literal that does not read as a date.
+std::vector<Token> Tokenize(const QString& text);
+
+// The day count of the inside of a #...# literal; false when it is not a date or time.
+bool ParseDateLiteral(const QString& text, double& value);
+
+struct Expr;
+struct Select;
+struct TableRef;
+using ExprPtr = std::shared_ptr<Expr>;
+using SelectPtr = std::shared_ptr<Select>;
+using TableRefPtr = std::shared_ptr<TableRef>;
+
+enum class ExprKind {
+    Number,   // Text as written
+    String,   // Text is the value
+    Date,     // Value is the day count
+    Null,
+    Boolean,  // Value is -1 or 0
+    Param,    // Text is the name
+    Column,   // Parts: qualifiers then the name
+    Star,     // Parts: the qualifiers of t.* (empty for *)
+    Func,     // Text is the name as written; Args; Distinct; StarArg for COUNT(*)
+    Unary,    // Text "-" or "+"; Args[0]
+    Binary,   // Text "+", "-", "*", "/", "\\", "MOD", "^", "&"; Args[0], Args[1]
+    Compare,  // Text "=", "<>", "<", ">", "<=", ">="; Args[0], Args[1]
+    Like,     // Args[0] LIKE Args[1]; Negated
+    Between,  // Args[0] BETWEEN Args[1] AND Args[2]; Negated
+    InList,   // Args[0] IN (Args[1..]); Negated
+    InSelect, // Args[0] IN (Sub); Negated
+    IsNull,   // Args[0] IS NULL; Negated
+    Exists,   // EXISTS (Sub)
+    Subquery, // (Sub) as a value
+    Not,      // NOT Args[0]
+    Logic,    // Text "AND", "OR", "XOR", "EQV", "IMP"; Args[0], Args[1]
+    Paren,    // (Args[0])
+};
+
+struct Expr {
+    ExprKind Kind = ExprKind::Null;
+    QString Text;
+    double Value = 0;
+    QStringList Parts;
+    std::vector<ExprPtr> Args;
+    SelectPtr Sub;
+    bool Negated = false;
+    bool Distinct = false;
+    bool StarArg = false;
+    int Pos = 0;
+};
+
+ExprPtr MakeExpr(ExprKind kind, const QString& text = QString(), int pos = 0);
+
+// An item of a FROM clause: a table, a subquery or a join of two items.
+struct TableRef {
+    enum Kind { Table, Subquery, Join } RefKind = Table;
+    // Table: the name (with a leading qualifier when written "a.b").
+    QStringList Name;
+    QString Alias;
+    SelectPtr Sub;
+    // Join: "INNER", "LEFT" or "RIGHT".
+    QString JoinType;
+    TableRefPtr Left;
+    TableRefPtr Right;
+    ExprPtr On;
+    // IN 'file' written after this item (for a table, its own database file).
+    QString ExternalFile;
+    bool HasExternal = false;
+};
+
+struct SelectItem {
+    ExprPtr Value;
+    QString Alias;
+};
+
+struct OrderItem {
+    ExprPtr Value;
+    bool Descending = false;
+};
+
+// One SELECT of a query (a part of a UNION, or the whole query).
+struct SelectCore {
+    bool Distinct = false;
+    bool HasTop = false;
+    QString Top;  // the number as written
+    bool TopPercent = false;
+    std::vector<SelectItem> Items;
+    bool HasInto = false;
+    QStringList IntoTable;
+    QString IntoFile;
+    bool IntoHasFile = false;
+    std::vector<TableRefPtr> From;
+    ExprPtr Where;
+    std::vector<ExprPtr> GroupBy;
+    ExprPtr Having;
+    std::vector<OrderItem> OrderBy;
+};
+
+// A query: one SELECT or several joined by UNION [ALL], with the ORDER BY of the whole union.
+struct Select {
+    std::vector<SelectCore> Parts;
+    std::vector<bool> UnionAll;  // between part i and i + 1
+    std::vector<OrderItem> OrderBy;
+};
+
+struct Assignment {
+    QStringList Column;  // qualifier (optional) and name
+    ExprPtr Value;
+};
+
+struct ColumnDef {
+    QString Name;
+    QString Type;        // as written, upper case
+    QStringList TypeArgs;
+    bool NotNull = false;
+    bool PrimaryKey = false;
+    bool Unique = false;
+    bool HasDefault = false;
+    ExprPtr Default;
+};
+
+struct Statement {
+    enum Kind {
+        SelectStmt,
+        Transform,
+        Insert,
+        Update,
+        Delete,
+        CreateTable,
+        CreateIndex,
+        DropTable,
+        DropIndex,
+        DropView,
+        AlterAddColumn,
+        AlterDropColumn,
+        AlterDropConstraint,
+        AlterAddConstraint,
+    } StmtKind = SelectStmt;
+    int Pos = 0;
+
+    // SELECT and INSERT ... SELECT
+    SelectPtr Query;
+
+    // TRANSFORM cell [AS alias] <Core> PIVOT pivot [IN (values)]
+    ExprPtr Cell;
+    SelectCore Core;
+    ExprPtr Pivot;
+    bool PivotHasIn = false;
+    std::vector<ExprPtr> PivotIn;
+
+    // INSERT INTO Target [IN 'file'] (Columns) VALUES (Values) | Query
+    // DDL: Target is the table; Name the index or constraint or column
+    QStringList Target;
+    QString TargetFile;
+    bool TargetHasFile = false;
+    QStringList Columns;
+    std::vector<ExprPtr> Values;
+
+    // UPDATE From SET Sets WHERE Where;  DELETE [DeleteTarget.*] FROM From WHERE Where
+    std::vector<TableRefPtr> From;
+    std::vector<Assignment> Sets;
+    ExprPtr Where;
+    QStringList DeleteTarget;
+
+    // DDL
+    QString Name;
+    bool Unique = false;
+    bool Primary = false;
+    std::vector<ColumnDef> ColumnDefs;
+    std::vector<QStringList> PrimaryKeys;   // table constraints PRIMARY KEY (cols)
+    std::vector<QStringList> UniqueKeys;    // table constraints UNIQUE (cols)
+    std::vector<bool> IndexDescending;
+};
+
+// The statements of a text. Raises EAccessSqlError on what it cannot parse.
+std::vector<Statement> Parse(const QString& text);
+
+// Whether the word is reserved by the Access dialect (cannot be a bare column name).
+bool IsReservedWord(const QString& word);
+
+} // namespace AccessSql::Tree
