@@ -651,12 +651,20 @@ TRegIniFile::TRegIniFile(const QString& fileName, HKEY rootKey)
     : FFileName(fileName)
 {
     SetRootKey(rootKey);
-    OpenKey(fileName, true);
+    // A key that may only be read is still opened, so that its sections can be read.
+    if (!OpenKey(fileName, true))
+        OpenKey(fileName, false);
+}
+
+HKEY TRegIniFile::SectionKey(const QString& section)
+{
+    // Without the file's key every section is missing: never one of the root's keys instead.
+    return CurrentKey() ? GetKey(section) : 0;
 }
 
 QString TRegIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue)
 {
-    const HKEY key = GetKey(section);
+    const HKEY key = SectionKey(section);
     if (!key)
         return defaultValue;
     SectionScope scope(*this, key);
@@ -665,6 +673,9 @@ QString TRegIniFile::ReadString(const QString& section, const QString& ident, co
 
 void TRegIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
+    if (!CurrentKey())
+        throw ERegistryException(Format(QStringLiteral("TNTRegistry.PutData failed .. %s"), {ident}),
+                                 QStringLiteral("the key \"%1\" cannot be opened").arg(FFileName));
     CreateKey(section);
     const HKEY key = GetKey(section);
     if (!key)
@@ -701,7 +712,7 @@ void TRegIniFile::WriteBool(const QString& section, const QString& ident, bool v
 
 void TRegIniFile::ReadSection(const QString& section, TStrings& strings)
 {
-    const HKEY key = GetKey(section);
+    const HKEY key = SectionKey(section);
     if (!key)
         return;
     SectionScope scope(*this, key);
@@ -725,12 +736,13 @@ void TRegIniFile::ReadSectionValues(const QString& section, TStrings& strings)
 
 void TRegIniFile::EraseSection(const QString& section)
 {
-    TNTRegistry::DeleteKey(section);
+    if (CurrentKey())
+        TNTRegistry::DeleteKey(section);
 }
 
 void TRegIniFile::DeleteKey(const QString& section, const QString& ident)
 {
-    const HKEY key = GetKey(section);
+    const HKEY key = SectionKey(section);
     if (!key)
         return;
     SectionScope scope(*this, key);

@@ -160,7 +160,8 @@ private:
 };
 
 // The sections-and-values view of an ini file over a registry key: a section is a subkey of the key
-// named by the file name (created when missing), a value a string value in it.
+// named by the file name (created when missing; opened for reading when it may only be read), a value
+// a string value in it.
 class TRegIniFile : public TNTRegistry {
 public:
     explicit TRegIniFile(const QString& fileName, HKEY rootKey = HKEY_CURRENT_USER);
@@ -188,5 +189,7 @@ public:
     void DeleteKey(const QString& section, const QString& ident);
 
 private:
+    HKEY SectionKey(const QString& section);
+
     QString FFileName;
 };

@@ -315,3 +315,20 @@ TEST_F(NTRegistryFixture, IniFileSectionsAndValues)
     // The section's key was only borrowed: the ini key is still the current one.
     EXPECT_EQ(ini.CurrentPath(), "Software\\Brindell\\Mapping");
 }
+
+TEST_F(NTRegistryFixture, IniFileOnAKeyThatMayOnlyBeRead)
+{
+    {
+        TRegIniFile setup("Software\\Brindell\\Mapping", HKEY_LOCAL_MACHINE);
+        setup.WriteString("Drawing", "Colour", "red");
+    }
+    Seed("\\Drawing", "Colour", "wrong key"); // a section of the same name under the root
+    MakeMachineHiveReadOnly();
+    TRegIniFile ini("Software\\Brindell\\Mapping", HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(ini.ReadString("Drawing", "Colour", "none"), "red");
+    EXPECT_THROW(ini.WriteString("Drawing", "Colour", "blue"), ERegistryException);
+    // A file key that does not exist reads as empty, never as the root's sections.
+    TRegIniFile missing("Software\\Brindell\\Missing", HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(missing.ReadString("Drawing", "Colour", "none"), "none");
+    EXPECT_THROW(missing.WriteString("Drawing", "Colour", "x"), ERegistryException);
+}
