@@ -270,10 +270,19 @@ TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons but
     return MessageDlgCaption(DialogCaption(type), msg, type, buttons, helpContext);
 }
 
-void ShowMessage(const QString& msg)
-{
-    MessageDlgCaption(Application->Title(), msg, mtCustom, TMsgDlgButtons(mbOK));
-}
+namespace {
+
+// The run time's ShowMessage shows its text in the interface's message box.
+struct TInstallShowMessage {
+    TInstallShowMessage()
+    {
+        SetShowMessageHandler([](const QString& text) {
+            MessageDlgCaption(Application->Title(), text, mtCustom, TMsgDlgButtons(mbOK));
+        });
+    }
+} InstallShowMessage;
+
+} // namespace
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QString>
@@ -109,7 +110,8 @@ TModalHandler* DefaultModalHandler();
 TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 TModalResult MessageDlgCaption(const QString& caption, const QString& msg, TMsgDlgType type,
                                TMsgDlgButtons buttons, int helpContext = 0);
-void ShowMessage(const QString& msg);
+// ShowMessage (the run time's, src/Platform/Rtl/Dialogs.h) shows its text in a message box with OK
+// through the modal seam once this library is loaded.
 // Asks for a text; false when cancelled (value unchanged).
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);

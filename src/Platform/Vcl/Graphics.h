@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/Platform/Data/Fields.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -114,7 +116,7 @@ constexpr TCursor crSizeAll = -22;
 // The Qt pointer shape of a cursor value.
 Qt::CursorShape CursorToShape(TCursor cursor);
 
-// Text alignment of labels, panels and columns.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// Text alignment of labels, panels and columns: TAlignment (taLeftJustify, taRightJustify, taCenter)
+// is the fields' own, from the dataset layer.
 enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
 Qt::Alignment AlignmentToQt(TAlignment alignment, TVerticalAlignment layout = taVerticalCenter);
