@@ -711,12 +711,23 @@ void PrintQRReport(const TQRPreparedReport& report, QPrinter& printer)
     if (!painter.begin(&printer))
         throw EInOutError(QStringLiteral("The printer \"%1\" cannot be opened").arg(printer.printerName()));
     const double scale = printer.logicalDpiX() / QRPixelsPerInch;
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
+    // Copies the printer cannot make itself (a PDF printer) are printed here, collated or not.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    std::vector<int> order;
+    if (printer.collateCopies())
+        for (int c = 0; c < copies; ++c)
+            for (int i = from; i <= to; ++i)
+                order.push_back(i);
+    else
+        for (int i = from; i <= to; ++i)
+            for (int c = 0; c < copies; ++c)
+                order.push_back(i);
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0)
             printer.newPage();
         painter.save();
         painter.scale(scale, scale);
-        PaintQRPage(painter, report.Pages[size_t(i - 1)]);
+        PaintQRPage(painter, report.Pages[size_t(order[k] - 1)]);
         painter.restore();
     }
     painter.end();

@@ -625,6 +625,18 @@ TEST_F(ReportEngine, PrintsThroughThePrinterAndItsDialog)
     EXPECT_FALSE(text.contains("Row 0\n"));
     EXPECT_TRUE(text.contains("Row 119"));
     EXPECT_EQ(text.count('\f'), 2);
+    // Two collated copies of the whole report.
+    QRPrintDialogHook = [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.File("copies.pdf"));
+        printer.setCopyCount(2);
+        printer.setCollateCopies(true);
+        return true;
+    };
+    EXPECT_TRUE(PrintQRReportWithDialog(r));
+    const QString copies = RunProgram("pdftotext", {dir.File("copies.pdf"), "-"});
+    EXPECT_EQ(copies.count('\f'), 6);
+    EXPECT_EQ(copies.count("Row 0\n"), 2);
     QRPrintDialogHook = [](QPrinter&, QWidget*) { return false; };
     EXPECT_FALSE(PrintQRReportWithDialog(r));
     QRPrintDialogHook = nullptr;
