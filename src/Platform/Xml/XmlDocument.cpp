@@ -161,6 +161,17 @@ bool TXmlNode::IsInternalEntityReference() const
 // The parser's callbacks for one load: external resources are refused, and the declarations of the
 // document type are recorded in their order.
 struct TXmlDocumentLoader {
+    static void Silent(void*, const char*, ...) {}
+
+    // Messages the parser writes outside a parse context (encoding failures) are kept off the console
+    // while a document loads; they come back to the caller as the load failure.
+    struct QuietMessages {
+        xmlGenericErrorFunc previous = xmlGenericError;
+        void* previousContext = xmlGenericErrorContext;
+        QuietMessages() { xmlSetGenericErrorFunc(nullptr, Silent); }
+        ~QuietMessages() { xmlSetGenericErrorFunc(previousContext, previous); }
+    };
+
     static xmlParserInputPtr RefuseEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
     static void IgnoreExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
 
@@ -225,6 +236,7 @@ void TXmlDocument::LoadFromBytes(const QByteArray& bytes)
     ctxt->sax->unparsedEntityDecl = TXmlDocumentLoader::UnparsedEntity;
     // No entity substitution, no external document type, no network, no messages on the console.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    const TXmlDocumentLoader::QuietMessages quiet;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
     if (!doc || !ctxt->wellFormed) {
         const xmlError* error = xmlCtxtGetLastError(ctxt);

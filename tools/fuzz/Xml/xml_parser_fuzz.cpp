@@ -1,0 +1,96 @@
+// Fuzz target: the built-in SAX parser with the element tree on any bytes, and the escaping round trip.
+// Any input must end either in a tree whose links and joined texts are sound or in ESAXException;
+// any other exception, a crash, a leak or undefined behaviour is a finding.
+
+#include "src/Xml/SAXQuillParser.h"
+#include "src/Xml/XMLSimpleDoc.h"
+#include "src/Xml/XmlWriter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void Check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+// Whether the text holds a character above the blank (a text node is kept only then).
+bool HasContent(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 32)
+            return true;
+    return false;
+}
+
+void CheckTree(const TXMLElement* root)
+{
+    std::vector<const TXMLElement*> pending{root};
+    while (!pending.empty()) {
+        const TXMLElement* e = pending.back();
+        pending.pop_back();
+        const TXMLElement* previous = nullptr;
+        for (const TXMLElement* child : e->Children) {
+            Check(child->Parent == e, "child's parent");
+            Check(child->ElementType != xtDocument, "document node below the root");
+            if (child->ElementType == xtText) {
+                Check(HasContent(child->Text), "blank text node");
+                Check(!previous || previous->ElementType != xtText, "neighbouring texts not joined");
+            }
+            previous = child;
+            pending.push_back(child);
+        }
+    }
+}
+
+std::shared_ptr<TXMLSimpleDocHandler> Parse(const QByteArray& bytes)
+{
+    auto handler = std::make_shared<TXMLSimpleDocHandler>();
+    TSAXQuillParser parser(handler, handler, nullptr, handler);
+    parser.MaxEntityExpansion = 1 << 20;
+    TSAXInputSource source(bytes);
+    try {
+        parser.Parse(source);
+    } catch (const ESAXException&) {
+        return nullptr;
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "unexpected %s: %s\n", qPrintable(e.ClassName()), qPrintable(e.Message()));
+        std::abort();
+    }
+    return handler;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (auto handler = Parse(bytes))
+        CheckTree(handler->Root());
+
+    // Whatever text the writer escapes, the parser gives back as it was, as text and as an attribute.
+    const QString text = QString::fromUtf8(bytes);
+    if (auto handler = Parse("<a>" + XMLEscape(text).toUtf8() + "</a>")) {
+        const TXMLElement* a = handler->Root()->Children.Items(0);
+        if (HasContent(text)) {
+            Check(a->Children.Count() == 1, "escaped text in one node");
+            Check(a->Children.Items(0)->Text == text, "escaped text read back");
+        } else {
+            Check(a->Children.Count() == 0, "blank text gives no node");
+        }
+    } else {
+        Check(false, "escaped text refused");
+    }
+    auto handler = Parse("<a v=\"" + XMLEscape(text).toUtf8() + "\"/>");
+    Check(handler != nullptr, "escaped attribute refused");
+    const TXMLElement* a = handler->Root()->Children.Items(0);
+    Check(text.isEmpty() ? a->Attributes.Count() == 0 : a->Attributes.Values(QStringLiteral("v")) == text,
+          "escaped attribute read back");
+    return 0;
+}
