@@ -187,6 +187,8 @@ TEST_F(FileUtilsFixture, DeleteDirReportsADeepFailureAtEveryLevel)
             return e.Message();
         }
     });
+    if (m == QLatin1String("<cannot become an ordinary user>"))
+        GTEST_SKIP() << "this administrator cannot act as an ordinary user, who alone meets the failure";
     EXPECT_TRUE(m.startsWith(QStringLiteral("Error deleting directory \"%1/\"\n").arg(dir))) << qPrintable(m);
     EXPECT_TRUE(m.contains(QStringLiteral("Error deleting directory \"%1/mid/\"").arg(dir))) << qPrintable(m);
     EXPECT_TRUE(m.contains(QStringLiteral("Error deleting directory \"%1/mid/locked/\"").arg(dir))) << qPrintable(m);
