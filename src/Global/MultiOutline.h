@@ -4,6 +4,7 @@
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Rtl/Set.h"
 #include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Vcl/Controls.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -158,10 +159,10 @@ private:
 // The multi-select tree of the system: farms and paddocks, mobs, consumables, crops and the like.
 // A one-column grid shows the visible nodes, one per row; one node is the selected (current) node and,
 // with MultiSelect, any node may carry a selection mark. Nodes are addressed by their pre-order index.
-class TCustomMultiOutline : public QAbstractScrollArea, public TObject {
+class TCustomMultiOutline : public QAbstractScrollArea, public TControl {
     Q_OBJECT
 public:
-    explicit TCustomMultiOutline(QWidget* parent = nullptr);
+    explicit TCustomMultiOutline(QWidget* parent = nullptr, const QString& name = QString());
     ~TCustomMultiOutline() override;
 
     // --- nodes -----------------------------------------------------------------------------------
@@ -229,13 +230,11 @@ public:
     bool KeepExpanded() const { return FKeepExpanded; }
     void KeepOutlineExpanded(bool value) { FKeepExpanded = value; }
     void SetKeepExpanded(bool value) { FKeepExpanded = value; }
+    QString ClassName() const override { return QStringLiteral("TCustomMultiOutline"); }
     // Background of the rows (the window colour unless styled).
-    QColor Color() const { return FColor; }
-    void SetColor(const QColor& color);
+    void SetColor(TColor color) override;
     // No border (bsNone) or a single line (bsSingle).
     void SetBorderVisible(bool visible);
-    int Tag() const { return FTag; }
-    void SetTag(int tag) { FTag = tag; }
 
     TOutlineStrings& Lines() { return FLines; }
     void SetLines(const TStringList& lines);
@@ -256,8 +255,7 @@ public:
     EOutlineChange OnExpand;
     EOutlineChange OnCollapse;
     TDrawItemEvent OnDrawItem;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
+    // OnClick, OnDblClick, OnEnter and OnExit are the control's own.
 
     // Where errors of the add operations go (the application's central exception handler). The
     // default shows the message through the modal seam.
@@ -280,6 +278,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool ClickOnMouseUp() const override { return false; }
 
 private:
     friend class TOutlineNode;
@@ -359,7 +358,6 @@ private:
     TOutlineOptions FOptions{ooDrawTreeRoot, ooDrawFocusRect};
     TMultiNodeHilightStyle FMultiNodeHilight = hsSilver;
     QColor FColor;
-    int FTag = 0;
 };
 
 // The outline as placed on forms.
@@ -367,4 +365,5 @@ class TMultiOutline : public TCustomMultiOutline {
     Q_OBJECT
 public:
     using TCustomMultiOutline::TCustomMultiOutline;
+    QString ClassName() const override { return QStringLiteral("TMultiOutline"); }
 };

@@ -19,8 +19,8 @@ int MulDiv(int a, int b, int c)
     return c == 0 ? -1 : qRound(double(a) * b / c);
 }
 
-const QColor clSilver(192, 192, 192);
-const QColor clGray(128, 128, 128);
+const QColor kSilver(192, 192, 192);
+const QColor kGray(128, 128, 128);
 
 bool IsWin95(TOutlineStyle style)
 {
@@ -43,7 +43,7 @@ QPixmap DefaultPicture(TOutlineBitmap which)
     switch (which) {
     case obPlus:
     case obMinus:
-        p.setPen(clGray);
+        p.setPen(kGray);
         p.setBrush(Qt::white);
         p.drawRect(2, 2, 9, 9);
         p.setPen(Qt::black);
@@ -87,9 +87,12 @@ QPixmap DefaultPicture(TOutlineBitmap which)
 
 } // namespace
 
-TCustomMultiOutline::TCustomMultiOutline(QWidget* parent)
-    : QAbstractScrollArea(parent)
+TCustomMultiOutline::TCustomMultiOutline(QWidget* parent, const QString& name)
+    : QAbstractScrollArea(ClientOf(parent))
+    , TControl(this)
 {
+    if (!name.isEmpty())
+        SetName(name);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -97,7 +100,8 @@ TCustomMultiOutline::TCustomMultiOutline(QWidget* parent)
     setFrameShadow(QFrame::Plain);
     viewport()->setCursor(Qt::ArrowCursor);
     viewport()->setAutoFillBackground(false);
-    FColor = palette().color(QPalette::Base);
+    FColor = ColorToQColor(clWindow);
+    TControl::SetColor(clWindow);
     resize(121, 97);
     RecalcRowHeight();
     LoadDefaultPictures();
@@ -177,9 +181,10 @@ void TCustomMultiOutline::SetItemHeight(int value)
     viewport()->update();
 }
 
-void TCustomMultiOutline::SetColor(const QColor& color)
+void TCustomMultiOutline::SetColor(TColor color)
 {
-    FColor = color;
+    TControl::SetColor(color);
+    FColor = ColorToQColor(color);
     viewport()->update();
 }
 
@@ -521,7 +526,7 @@ void TCustomMultiOutline::DrawRow(QPainter& p, int row, const QRect& cell)
     const QColor brush = highlighted ? palette().color(QPalette::Highlight) : FColor;
     QColor textColor = highlighted ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text);
     if (!isEnabled())
-        textColor = clGray;
+        textColor = kGray;
 
     const int r = FDefaultRowHeight;
     const int l = n->GetLevel();
@@ -572,7 +577,7 @@ void TCustomMultiOutline::DrawRow(QPainter& p, int row, const QRect& cell)
     const QRect textCell(cellLeft, cell.top(), w + (textLeft - cellLeft), r);
     if (FMultiSelect) {
         if (n->ChildrenSelected())
-            p.fillRect(textCell, clSilver);
+            p.fillRect(textCell, kSilver);
         else if (n->FSelect && !n->FText.isEmpty())
             p.fillRect(textCell, brush);
     } else if (n == FSelectedNode && !n->FText.isEmpty()) {
@@ -597,7 +602,7 @@ void TCustomMultiOutline::DrawTreeLines(QPainter& p, TOutlineNode* node, const Q
     const int top = cell.top();
     const int bottom = top + r;
     const int mid = top + r / 2;
-    p.setPen(dotted ? clGray : QColor(Qt::black));
+    p.setPen(dotted ? kGray : QColor(Qt::black));
     auto vline = [&](int x, int y1, int y2) {
         if (dotted) {
             for (int y = y1; y < y2; ++y)
@@ -631,11 +636,11 @@ void TCustomMultiOutline::DrawTreeLines(QPainter& p, TOutlineNode* node, const Q
 
 void TCustomMultiOutline::DrawExpandBox(QPainter& p, TOutlineNode* node, int cx, int cy)
 {
-    p.setPen(clGray);
+    p.setPen(kGray);
     p.setBrush(FColor);
     p.drawRect(cx - 4, cy - 4, 8, 8);
     p.setBrush(Qt::NoBrush);
-    p.setPen(isEnabled() ? QColor(Qt::black) : clGray);
+    p.setPen(isEnabled() ? QColor(Qt::black) : kGray);
     p.drawLine(cx - 2, cy, cx + 2, cy);
     if (!node->FExpanded)
         p.drawLine(cx, cy - 2, cx, cy + 2);
@@ -719,8 +724,7 @@ void TCustomMultiOutline::mouseReleaseEvent(QMouseEvent* event)
         FSelectedNode = GetVisibleNode(Row());
         SelectNode(FSelectedNode);
     }
-    if (OnClick)
-        OnClick(this);
+    Click();
 }
 
 void TCustomMultiOutline::mouseDoubleClickEvent(QMouseEvent* event)
@@ -729,10 +733,9 @@ void TCustomMultiOutline::mouseDoubleClickEvent(QMouseEvent* event)
     // after it makes no click.
     mousePressEvent(event);
     FLeftPressed = false;
+    // OnDblClick is fired by the control's own event handling.
     if (event->button() != Qt::LeftButton)
         return;
-    if (OnDblClick)
-        OnDblClick(this);
     if (!IsWin95(FOutlineStyle) && FSelectedNode != FRootNode && FSelectedNode->HasChildren())
         FSelectedNode->SetExpandedState(!FSelectedNode->FExpanded);
 }

@@ -1,0 +1,327 @@
+#include "src/Global/GlobalTools.h"
+#include "src/Global/MultiOutline.h"
+#include "tests/src/Global/SchemeTableFixture.h"
+
+#include "src/Platform/Registry/Registry.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every case starts from empty hives and a fresh scheme holder.
+class SchemeFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registry::ResetHives();
+        HKEY key = 0;
+        Registry::OpenKey(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Brindell\\Tav"), Registry::AccessAll, key);
+        if (key) {
+            Registry::CloseKey(key);
+            ClearKey(QStringLiteral("Software\\Brindell\\Tav"));
+        }
+        holder = new TkxGlobal(nullptr);
+    }
+    void TearDown() override { delete holder; }
+
+    static void ClearKey(const QString& path)
+    {
+        HKEY key = 0;
+        if (Registry::OpenKey(HKEY_LOCAL_MACHINE, path, Registry::AccessAll, key) != Registry::Status::Ok)
+            return;
+        QStringList subs;
+        Registry::SubKeyNames(key, subs);
+        Registry::CloseKey(key);
+        for (const QString& s : subs)
+            ClearKey(path + QLatin1Char('\\') + s);
+        Registry::DeleteKey(HKEY_LOCAL_MACHINE, path);
+    }
+
+    TkxGlobal* holder = nullptr;
+};
+
+} // namespace
+
+TEST_F(SchemeFixture, AMissingSchemeGivesTheDefaults)
+{
+    EXPECT_EQ(kxGlobal(), holder);
+    holder->SetScheme(QStringLiteral("NoSuchScheme"));
+    EXPECT_EQ(holder->GetScheme(), QStringLiteral("NoSuchScheme"));
+    EXPECT_EQ(holder->DBGrid.Normal.Color, clBtnFace);
+    EXPECT_EQ(holder->Form.Title.Color, clBtnFace);
+    EXPECT_EQ(holder->Outline.Required.Color, TColor(0x00FFFF));
+    EXPECT_EQ(holder->Dialog.Normal.Font.Name, QStringLiteral("Arial"));
+    EXPECT_EQ(holder->Dialog.Normal.Font.Size, 8);
+    EXPECT_EQ(holder->Dialog.Normal.Font.Style, 0u);
+    EXPECT_TRUE(holder->UseGlyphs);
+    EXPECT_EQ(holder->ShadowX, 7);
+    EXPECT_EQ(holder->ShadowY, 6);
+    EXPECT_EQ(holder->ShadowColor, 0);
+    holder->SetScheme(QString());
+    EXPECT_EQ(holder->GetScheme(), QStringLiteral("Default"));
+}
+
+TEST_F(SchemeFixture, FontStrings)
+{
+    struct Case {
+        const char* text;
+        int size;
+        const char* name;
+        unsigned style;
+        TColor color;
+    };
+    const Case cases[] = {
+        {"10,\"Times New Roman\",BI,255", 10, "Times New Roman", fsBold | fsItalic, 255},
+        {"10,Times New Roman,BI,255", 8, "Arial", 0, clBtnText}, // does not split into four fields
+        {"8,Arial,0,", 8, "Arial", 0, 0},
+        {"x,Courier,UXB,y", 8, "Courier", fsBold | fsUnderline, 0},
+        {"9,Arial", 8, "Arial", 0, clBtnText},
+    };
+    for (const Case& c : cases) {
+        const TFont f = TkxGlobal::FontFromString(QString::fromLatin1(c.text));
+        EXPECT_EQ(f.Size, c.size) << c.text;
+        EXPECT_EQ(f.Name, QString::fromLatin1(c.name)) << c.text;
+        EXPECT_EQ(f.Style, c.style) << c.text;
+        EXPECT_EQ(f.Color, c.color) << c.text;
+    }
+    TFont f;
+    f.Size = 12;
+    f.Name = QStringLiteral("Liberation Sans");
+    f.Style = fsUnderline | fsBold;
+    f.Color = 0x123456;
+    EXPECT_EQ(TkxGlobal::FontToString(f), QStringLiteral("12,\"Liberation Sans\",BU,1193046"));
+    EXPECT_EQ(TkxGlobal::FontFromString(TkxGlobal::FontToString(f)), f);
+}
+
+TEST_F(SchemeFixture, SavedSchemesReadBackWithStringGridsFromTheDataGridSection)
+{
+    holder->DBGrid.Normal.Color = RGB(250, 250, 240);
+    holder->DBGrid.Title.Font = TkxGlobal::FontFromString(QStringLiteral("9,\"Liberation Sans\",B,16777215"));
+    holder->StringGrid.Normal.Color = RGB(1, 2, 3);
+    holder->Outline.Normal.Color = RGB(240, 250, 240);
+    holder->Form.Normal.Color = RGB(200, 100, 50);
+    holder->UseGlyphs = false;
+    holder->ShadowX = 4;
+    holder->SaveToFile(QStringLiteral("Paddock"));
+
+    // The string grid section is written as it is.
+    HKEY key = 0;
+    ASSERT_EQ(Registry::OpenKey(HKEY_LOCAL_MACHINE, holder->SchemeKey(QStringLiteral("Paddock")) + QStringLiteral("\\StringGrid"),
+                  Registry::AccessRead, key),
+        Registry::Status::Ok);
+    Registry::CloseKey(key);
+
+    // A new holder takes the place of the old one, which it frees.
+    holder = new TkxGlobal(nullptr);
+    TkxGlobal& fresh = *holder;
+    EXPECT_EQ(kxGlobal(), &fresh);
+    fresh.SetScheme(QStringLiteral("Paddock"));
+    EXPECT_EQ(fresh.DBGrid.Normal.Color, RGB(250, 250, 240));
+    EXPECT_EQ(fresh.StringGrid.Normal.Color, RGB(250, 250, 240));
+    EXPECT_EQ(fresh.StringGrid.Title.Font, fresh.DBGrid.Title.Font);
+    EXPECT_EQ(fresh.DBGrid.Title.Font.Style, unsigned(fsBold));
+    EXPECT_EQ(fresh.Outline.Normal.Color, RGB(240, 250, 240));
+    EXPECT_FALSE(fresh.UseGlyphs);
+    EXPECT_EQ(fresh.ShadowX, 4);
+    // Shadows are drawn in the form colour darkened by 21 in each part.
+    const QImage& bottom = fresh.ShadowTile(1);
+    EXPECT_EQ(bottom.pixelColor(5, 2), QColor(179, 79, 29));
+    EXPECT_EQ(bottom.pixelColor(5, 9).alpha(), 0);
+}
+
+TEST_F(SchemeFixture, FlatStyleTexturesAndPalette)
+{
+    holder->SetFlatStyle(false);
+    EXPECT_EQ(holder->BevelInner, bvNone);
+    EXPECT_EQ(holder->BevelOuter, bvNone);
+    EXPECT_TRUE(holder->UseShadows);
+    holder->SetFlatStyle(true);
+    EXPECT_FALSE(holder->UseShadows);
+    EXPECT_FALSE(holder->UsePanelBevels);
+
+    // A texture named with a folder is looked up beside the program by its name alone.
+    holder->SetTextureFileName(QStringLiteral("/somewhere/else/grass.bmp"));
+    EXPECT_EQ(holder->Texture(), QCoreApplication::applicationDirPath() + QStringLiteral("/grass.bmp"));
+    holder->SetTextureFileName(QString());
+    EXPECT_TRUE(holder->Texture().isEmpty());
+
+    const QVector<QRgb>& palette = holder->GetPalette();
+    ASSERT_EQ(palette.size(), 200);
+    EXPECT_EQ(palette[2], qRgb(0x80, 0, 0));   // $000080 is dark red
+    EXPECT_EQ(palette[10], qRgb(0, 0x80, 0xFF)); // $FF8000
+}
+
+TEST_F(SchemeFixture, SchemesGoToATableAndBack)
+{
+    TDataSet* table = SchemeTableFixture::Make();
+    holder->DBGrid.Normal.Color = RGB(10, 20, 30);
+    holder->DBGrid.Normal.Font.Name = QStringLiteral("Liberation Serif");
+    holder->DBGrid.Normal.Font.Size = 11;
+    holder->DBGrid.Normal.Font.Style = fsItalic;
+    holder->Outline.Title.Color = RGB(1, 1, 1);
+    holder->ShadowX = 3;
+    holder->ShadowY = 5;
+    holder->SaveToDatabase(QStringLiteral("High.Paddock"), table);
+    EXPECT_EQ(SchemeTableFixture::RecordCount(table), 1);
+    EXPECT_EQ(SchemeTableFixture::IntField(table, "Shadowx"), 5);
+    // Saving again edits the same record, whatever the case of its name.
+    holder->SaveToDatabase(QStringLiteral("HIGH.PADDOCK"), table);
+    EXPECT_EQ(SchemeTableFixture::RecordCount(table), 1);
+
+    holder = new TkxGlobal(nullptr);
+    TkxGlobal& fresh = *holder;
+    fresh.LoadFromDatabase(QStringLiteral("Paddock"), table);
+    EXPECT_EQ(fresh.DBGrid.Normal.Color, RGB(10, 20, 30));
+    EXPECT_EQ(fresh.DBGrid.Normal.Font.Name, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(fresh.DBGrid.Normal.Font.Style, unsigned(fsItalic));
+    EXPECT_EQ(fresh.StringGrid.Normal.Color, RGB(10, 20, 30));
+    EXPECT_EQ(fresh.Outline.Title.Color, RGB(1, 1, 1));
+    EXPECT_EQ(fresh.ShadowX, 5);
+    EXPECT_EQ(fresh.ShadowY, 5);
+
+    try {
+        fresh.LoadFromDatabase(QStringLiteral("Paddock"), nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No Dataset for Scheme"));
+    }
+    SchemeTableFixture::Free(table);
+}
+
+// --- styling of forms ---------------------------------------------------------------------------
+
+TEST_F(SchemeFixture, TheStylingComponentBelongsOnAForm)
+{
+    TComponent notAForm;
+    try {
+        TkxGlobalForm g(&notAForm);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("kxGlobal must be on form"));
+    }
+    TForm form(nullptr, QStringLiteral("PlainForm"));
+    auto* g = new TkxGlobalForm(&form);
+    EXPECT_EQ(g->Name(), QStringLiteral("kxGlobalForm1"));
+    EXPECT_EQ(FormOptionsBits(g->FormOptions()), 2555u);
+    EXPECT_EQ(g->ShadowMode, smTagMask);
+    EXPECT_EQ(g->ShadowTag, 99);
+    EXPECT_EQ(TkxGlobalForm::FlatText(QStringLiteral("&Cancel")), QStringLiteral("Cancel"));
+}
+
+TEST_F(SchemeFixture, AStylingPassDressesTheControls)
+{
+    holder->Outline.Normal.Color = RGB(240, 250, 240);
+    holder->Outline.Normal.Font.Name = QStringLiteral("Liberation Serif");
+    holder->Dialog.Title.Color = RGB(0, 64, 0);
+    holder->Dialog.Fixed.Color = RGB(210, 220, 200);
+    holder->Form.Normal.Color = RGB(230, 230, 210);
+
+    TForm form(nullptr, QStringLiteral("StyledForm"));
+    auto* styling = new TkxGlobalForm(&form);
+    auto* title = new TPanel(&form, QStringLiteral("pnlTitle"));
+    title->SetTag(1);
+    auto* fixed = new TPanel(&form, QStringLiteral("pnlFixed"));
+    fixed->SetTag(8);
+    auto* grow = new TPanel(&form, QStringLiteral("pnlGrow"));
+    grow->SetTag(2 | 4);
+    grow->SetBounds(0, 0, 100, 50);
+    auto* list = new TMultiOutline(&form, QStringLiteral("PdkList"));
+    auto* ok = new TButton(&form, QStringLiteral("btnOK"), QStringLiteral("&OK"));
+    auto* other = new TButton(&form, QStringLiteral("btnGo"), QStringLiteral("Go"));
+    int clicks = 0;
+    ok->OnClick = [&](TObject*) { ++clicks; };
+    form.DoCreate();
+    EXPECT_TRUE(styling->HooksInstalled());
+    EXPECT_TRUE(form.KeyPreview());
+    form.Show();
+
+    EXPECT_EQ(form.Color(), RGB(230, 230, 210));
+    EXPECT_EQ(title->Color(), RGB(0, 64, 0));
+    EXPECT_EQ(fixed->Color(), RGB(210, 220, 200));
+    EXPECT_EQ(list->Color(), RGB(240, 250, 240));
+    EXPECT_EQ(list->Font().Name, QStringLiteral("Liberation Serif"));
+    // The OK button carries its glyph and stays the same button, with its handler.
+    EXPECT_FALSE(ok->icon().isNull());
+    EXPECT_TRUE(other->icon().isNull());
+    EXPECT_EQ(FindControl<TButton>(&form, QStringLiteral("btnOK")), ok);
+    ok->Click();
+    EXPECT_EQ(clicks, 1);
+
+    // In the flat look a normal panel on the form grows by 3 x 2 once, however often the pass runs.
+    holder->SetFlatStyle(true);
+    styling->Update();
+    styling->Update();
+    EXPECT_EQ(grow->Width(), 103);
+    EXPECT_EQ(grow->Height(), 52);
+    EXPECT_EQ(title->BevelOuter(), bvNone);
+    // Glyphs off: the glyph goes again.
+    holder->UseGlyphs = false;
+    styling->Update();
+    EXPECT_TRUE(ok->icon().isNull());
+}
+
+TEST_F(SchemeFixture, OnlyF10IsOkInstallsNoKeyHooks)
+{
+    TForm form(nullptr, QStringLiteral("F10Form"));
+    auto* styling = new TkxGlobalForm(&form);
+    styling->SetFormOptions(TkxFormOptions{foF10isOk});
+    auto* edit = new TEdit(&form, QStringLiteral("edName"));
+    form.DoCreate();
+    EXPECT_FALSE(form.KeyPreview());
+    form.Show();
+    edit->SetFocus();
+    SimulateKey(edit, VK_F10);
+    EXPECT_EQ(form.ModalResult(), mrNone);
+}
+
+TEST_F(SchemeFixture, EnterMovesToTheNextControl)
+{
+    TForm form(nullptr, QStringLiteral("EnterForm"));
+    new TkxGlobalForm(&form);
+    auto* first = new TEdit(&form, QStringLiteral("edFirst"));
+    auto* second = new TEdit(&form, QStringLiteral("edSecond"));
+    auto* memo = new TMemo(&form, QStringLiteral("mmNotes"));
+    first->SetTabOrder(0);
+    second->SetTabOrder(1);
+    memo->SetTabOrder(2);
+    form.DoCreate();
+    form.Show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    first->SetFocus();
+    ASSERT_TRUE(first->Focused());
+    SimulateKey(first, VK_RETURN, 0, QChar(13));
+    EXPECT_TRUE(second->Focused());
+    memo->SetFocus();
+    SimulateKey(memo, VK_RETURN, 0, QChar(13));
+    EXPECT_TRUE(memo->Focused());
+    EXPECT_TRUE(memo->Text().contains(QLatin1Char('\n')));
+}
+
+TEST_F(SchemeFixture, PanelCaptionsNeedTheStylingComponent)
+{
+    auto render = [](bool styled) {
+        TForm form(nullptr, QStringLiteral("PanelForm"));
+        if (styled)
+            new TkxGlobalForm(&form);
+        auto* panel = new TkxPanel(&form, QStringLiteral("pnlCaption"));
+        panel->SetBounds(0, 0, 200, 40);
+        panel->SetColor(clWhite);
+        panel->SetCaption(QStringLiteral("Paddocks"));
+        form.DoCreate();
+        const QImage img = panel->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 100)
+                    ++dark;
+        return dark;
+    };
+    EXPECT_GT(render(true), 20);
+    EXPECT_LT(render(false), 5);
+}
