@@ -186,8 +186,18 @@ TEST(Safety, EntityBombsFailWithinTheLimit)
 TEST(Safety, APlatformParseOfASourceUsesAUniqueTemporaryFileAndRemovesIt)
 {
     TestSupport::TempFolder folder;
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", folder.Path().toUtf8());
+    // The system's temporary folder is this test's folder until the test ends, however it ends.
+    struct TemporaryFolder {
+        QByteArray old = qgetenv("TMPDIR");
+        explicit TemporaryFolder(const QString& path) { qputenv("TMPDIR", path.toUtf8()); }
+        ~TemporaryFolder()
+        {
+            if (old.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", old);
+        }
+    } temporaryFolder(folder.Path());
 
     class Watcher : public TSAXHandlerBase {
     public:
@@ -208,9 +218,4 @@ TEST(Safety, APlatformParseOfASourceUsesAUniqueTemporaryFileAndRemovesIt)
     EXPECT_THROW(parser.Parse(bad), ESAXParseException);
     EXPECT_TRUE(QDir(folder.Path()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QFile::exists(QStringLiteral("MSXML.xml")));
-
-    if (oldTmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", oldTmp);
 }
