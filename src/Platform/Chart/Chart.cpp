@@ -406,8 +406,9 @@ TChartAxis& TChart::Axis(TChartAxisPlace place)
     switch (place) {
     case apLeft: return LeftAxis;
     case apRight: return RightAxis;
-    case apBottom:
-    case apTop: break;
+    case apTop: return TopAxis;
+    case apDepth: return DepthAxis;
+    case apBottom: break;
     }
     return BottomAxis;
 }

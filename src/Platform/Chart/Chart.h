@@ -54,7 +54,7 @@ struct TChartTitle {
     bool Visible = true;
 };
 
-enum TChartAxisPlace { apLeft, apRight, apBottom, apTop };
+enum TChartAxisPlace { apLeft, apRight, apBottom, apTop, apDepth };
 
 struct TChartAxis {
     bool Visible = true;
@@ -223,6 +223,9 @@ public:
     TChartAxis LeftAxis;
     TChartAxis RightAxis;
     TChartAxis BottomAxis;
+    // Kept for the code that sets them; series are drawn against the left, right and bottom axes.
+    TChartAxis TopAxis;
+    TChartAxis DepthAxis;
     TChartGradient Gradient;
     QColor Color = Qt::white;            // the back panel
     QColor BackWallColor = Qt::white;    // the plot area
