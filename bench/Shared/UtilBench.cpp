@@ -160,11 +160,17 @@ void BlowfishComponent(benchmark::State& state, TCipherMode mode)
     bf.SetKey(QString::fromLatin1(kKey));
     bf.SetCipherMode(mode);
     bf.SetIVector(QString::fromLatin1(reinterpret_cast<const char*>(kIv), 8));
+    // The buffers of the component's own interface, as the web exchange drives it.
+    bf.SetInputType(SourceByteArray);
+    QByteArray out(TCrypto::MaxInput, '\0');
+    bf.SetOutputBuffer(out.data());
     bf.EncipherBytes(data.left(8)); // the key schedule is built once, as the reference does
     for (auto _ : state) {
         for (qsizetype pos = 0; pos < data.size(); pos += TCrypto::MaxInput) {
-            const QByteArray out = bf.EncipherBytes(data.mid(pos, TCrypto::MaxInput), true);
-            benchmark::DoNotOptimize(out.constData());
+            bf.SetInputBuffer(data.constData() + pos);
+            bf.SetInputLength(TCrypto::MaxInput);
+            bf.EncipherData(true);
+            benchmark::DoNotOptimize(out.data());
         }
     }
     state.SetBytesProcessed(state.iterations() * data.size());

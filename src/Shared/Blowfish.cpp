@@ -255,22 +255,30 @@ void TBlowFish::Decrypt(quint32& left, quint32& right) const
     right = l ^ FP[1];
 }
 
-void TBlowFish::EncipherBLOCK()
+void TBlowFish::EncipherBlockAt(quint8* b)
 {
-    quint8* b = Block();
     quint32 l = ReadBig(b), r = ReadBig(b + 4);
     Encrypt(l, r);
     WriteBig(b, l);
     WriteBig(b + 4, r);
 }
 
-void TBlowFish::DecipherBLOCK()
+void TBlowFish::DecipherBlockAt(quint8* b)
 {
-    quint8* b = Block();
     quint32 l = ReadBig(b), r = ReadBig(b + 4);
     Decrypt(l, r);
     WriteBig(b, l);
     WriteBig(b + 4, r);
+}
+
+void TBlowFish::EncipherBLOCK()
+{
+    EncipherBlockAt(Block());
+}
+
+void TBlowFish::DecipherBLOCK()
+{
+    DecipherBlockAt(Block());
 }
 
 void TBlowFish::SetKeys()

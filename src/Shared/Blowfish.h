@@ -18,6 +18,8 @@ protected:
     void EncipherBLOCK() override;
     void DecipherBLOCK() override;
     void SetKeys() override;
+    void EncipherBlockAt(quint8* block) override;
+    void DecipherBlockAt(quint8* block) override;
 
 private:
     quint32 F(quint32 x) const;

@@ -164,29 +164,42 @@ void TCrypto::PadToBlocks()
     FInputLength = quint16(FInputLength + pad);
 }
 
+void TCrypto::EncipherBlockAt(quint8* block)
+{
+    std::memcpy(FBlock.data(), block, FBlock.size());
+    EncipherBLOCK();
+    std::memcpy(block, FBlock.data(), FBlock.size());
+}
+
+void TCrypto::DecipherBlockAt(quint8* block)
+{
+    std::memcpy(FBlock.data(), block, FBlock.size());
+    DecipherBLOCK();
+    std::memcpy(block, FBlock.data(), FBlock.size());
+}
+
 void TCrypto::Encipher_Bytes()
 {
     const size_t bs = size_t(FBlockSize);
-    quint8* block = FBlock.data();
     switch (FCipherMode) {
     case ECBMode:
         PadToBlocks();
-        for (int pos = 0; pos < FInputLength; pos += FBlockSize) {
-            std::memcpy(block, FWork.data() + pos, bs);
-            EncipherBLOCK();
-            std::memcpy(FWork.data() + pos, block, bs);
-        }
+        for (int pos = 0; pos < FInputLength; pos += FBlockSize)
+            EncipherBlockAt(FWork.data() + pos);
         break;
-    case CBCMode:
+    case CBCMode: {
         PadToBlocks();
+        const quint8* previous = FFeedback.data();
         for (int pos = 0; pos < FInputLength; pos += FBlockSize) {
+            quint8* p = FWork.data() + pos;
             for (size_t i = 0; i < bs; ++i)
-                block[i] = quint8(FWork[size_t(pos) + i] ^ FFeedback[i]);
-            EncipherBLOCK();
-            std::memcpy(FWork.data() + pos, block, bs);
-            std::memcpy(FFeedback.data(), block, bs);
+                p[i] ^= previous[i];
+            EncipherBlockAt(p);
+            previous = p;
         }
+        std::memcpy(FFeedback.data(), previous, bs);
         break;
+    }
     case CFBMode:
         Cfb(true);
         break;
@@ -196,25 +209,21 @@ void TCrypto::Encipher_Bytes()
 void TCrypto::Decipher_Bytes()
 {
     const size_t bs = size_t(FBlockSize);
-    quint8* block = FBlock.data();
     switch (FCipherMode) {
     case ECBMode:
         PadToBlocks();
-        for (int pos = 0; pos < FInputLength; pos += FBlockSize) {
-            std::memcpy(block, FWork.data() + pos, bs);
-            DecipherBLOCK();
-            std::memcpy(FWork.data() + pos, block, bs);
-        }
+        for (int pos = 0; pos < FInputLength; pos += FBlockSize)
+            DecipherBlockAt(FWork.data() + pos);
         break;
     case CBCMode: {
         PadToBlocks();
         std::vector<quint8> cipher(bs);
         for (int pos = 0; pos < FInputLength; pos += FBlockSize) {
-            std::memcpy(cipher.data(), FWork.data() + pos, bs);
-            std::memcpy(block, cipher.data(), bs);
-            DecipherBLOCK();
+            quint8* p = FWork.data() + pos;
+            std::memcpy(cipher.data(), p, bs);
+            DecipherBlockAt(p);
             for (size_t i = 0; i < bs; ++i)
-                FWork[size_t(pos) + i] = quint8(block[i] ^ FFeedback[i]);
+                p[i] ^= FFeedback[i];
             FFeedback.swap(cipher);
         }
         break;
@@ -236,7 +245,7 @@ void TCrypto::Cfb(bool encipher)
     for (int pos = 0; pos < FInputLength; pos += bs) {
         const int n = std::min(bs, FInputLength - pos);
         std::memcpy(block, FFeedback.data(), size_t(bs));
-        EncipherBLOCK();
+        EncipherBlockAt(block);
         for (int i = 0; i < n; ++i) {
             const quint8 in = FWork[size_t(pos + i)];
             const quint8 out = quint8(in ^ block[i]);

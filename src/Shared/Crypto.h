@@ -77,6 +77,9 @@ protected:
     // Run the chosen mode over the working buffer's InputLength() bytes.
     virtual void Encipher_Bytes();
     virtual void Decipher_Bytes();
+    // Encipher or decipher one block where it lies; by default through Block() and the two above.
+    virtual void EncipherBlockAt(quint8* block);
+    virtual void DecipherBlockAt(quint8* block);
 
     void SetBlockSize(int size);
     const QByteArray& KeyBytes() const { return FKey; }
