@@ -482,8 +482,7 @@ Status Modify(Hive& hive, const std::function<Status(Key& root)>& change)
     if (!lock.tryLock(kLockWaitMs))
         return Fail(Status::WriteFailed,
                     QStringLiteral("the registry file \"%1\" is locked by another program").arg(file));
-    hive.loaded = false; // always start from what the file holds now
-    Refresh(hive);
+    Refresh(hive); // start from what the file holds now: another program may have saved it meanwhile
     if (!hive.damage.isEmpty())
         return Fail(Status::AccessDenied, hive.damage);
     const Status st = change(*hive.root);
