@@ -57,7 +57,7 @@ void ReportEngine(benchmark::State& state)
     auto* pages = header->Add<TQRSysData>(QStringLiteral("PageOfPages"));
     pages->Data = qrsPageNumberOfCount;
     pages->AlignToBand = true;
-    pages->Alignment = Qt::AlignRight;
+    pages->Alignment = taRightJustify;
     TQRBand* heads = rep.AddBand(rbColumnHeader, QStringLiteral("ColHead"));
     heads->Height = 14;
     heads->Frame.DrawBottom = true;
@@ -77,7 +77,7 @@ void ReportEngine(benchmark::State& state)
     cost->Mask = QStringLiteral("#,##0.00");
     cost->AutoSize = false;
     cost->Width = 80;
-    cost->Alignment = Qt::AlignRight;
+    cost->Alignment = taRightJustify;
     int pages0 = 0;
     for (auto _ : state) {
         const TQRPreparedReport& prepared = rep.Prepare();

@@ -615,16 +615,16 @@ void TQRCustomLabel::Print(TQRPrintContext& ctx, double bandTop, double)
     const double bandWidth = Band() ? Band()->Width() : 0;
     double x = Left;
     if (AlignToBand) {
-        if (Alignment & Qt::AlignRight)
+        if (Alignment == taRightJustify)
             x = bandWidth - width;
-        else if (Alignment & Qt::AlignHCenter)
+        else if (Alignment == taCenter)
             x = (bandWidth - width) / 2;
         else
             x = 0;
     } else if (AutoSize) {
-        if (Alignment & Qt::AlignRight)
+        if (Alignment == taRightJustify)
             x = Left + Width - width;
-        else if (Alignment & Qt::AlignHCenter)
+        else if (Alignment == taCenter)
             x = Left + (Width - width) / 2;
     }
     const double height = AutoStretch ? std::max(Height, lines.size() * lh) : Height;
@@ -634,7 +634,10 @@ void TQRCustomLabel::Print(TQRPrintContext& ctx, double bandTop, double)
     item.Rect = rect;
     item.Text = FPrinted;
     item.Font = font;
-    item.Alignment = AutoSize && !AlignToBand ? int(Qt::AlignLeft) : (Alignment & Qt::AlignHorizontal_Mask);
+    item.Alignment = AutoSize && !AlignToBand ? int(Qt::AlignLeft)
+                     : Alignment == taRightJustify ? int(Qt::AlignRight)
+                     : Alignment == taCenter       ? int(Qt::AlignHCenter)
+                                                   : int(Qt::AlignLeft);
     if (!Transparent)
         item.BrushColor = Color;
     item.Name = Name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Report/Prepared.h"
 #include "src/Platform/Report/ReportExpr.h"
 #include "src/Platform/Rtl/DateTime.h"
@@ -154,7 +155,7 @@ private:
 // Text elements: label, data text, expression, system data and memo.
 class TQRCustomLabel : public TQRPrintable {
 public:
-    int Alignment = Qt::AlignLeft; // Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter
+    TAlignment Alignment = taLeftJustify; // the fields' alignment: taLeftJustify, taRightJustify, taCenter
     bool AlignToBand = false;
     bool AutoSize = true;   // the width follows the text
     bool AutoStretch = false; // the height (and the band's) grows with wrapped lines

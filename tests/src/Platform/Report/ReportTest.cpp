@@ -473,7 +473,7 @@ TEST_F(ReportEngine, PaperOrientationAndMarginsSetThePage)
     auto* d = rep.AddBand(rbDetail, "Details");
     auto* right = d->AddLabel("r", "Right edge", 0);
     right->AlignToBand = true;
-    right->Alignment = Qt::AlignRight;
+    right->Alignment = taRightJustify;
     struct Case { TQRPaperSize paper; TQRPrintOrientation orientation; double w, h; };
     for (const Case c : {Case{qrpA4, poPortrait, 210, 297}, Case{qrpA4, poLandscape, 297, 210},
                          Case{qrpLetter, poPortrait, 215.9, 279.4}}) {

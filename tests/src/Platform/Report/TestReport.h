@@ -70,7 +70,7 @@ inline std::unique_ptr<Built> Build(TQRDataSource* qry)
     pageHeader->AddLabel("TradingName", "Farm Records Pty Ltd", 0);
     auto* pages = pageHeader->Add<TQRSysData>("PageOfPages");
     pages->Data = qrsPageNumberOfCount;
-    pages->Alignment = Qt::AlignRight;
+    pages->Alignment = taRightJustify;
     pages->AlignToBand = true;
 
     TQRBand* title = r.AddBand(rbTitle, "Title");
@@ -86,7 +86,7 @@ inline std::unique_ptr<Built> Build(TQRDataSource* qry)
     auto* costHead = colHead->AddLabel("lblCost", "Cost", 300);
     costHead->AutoSize = false;
     costHead->Width = 80;
-    costHead->Alignment = Qt::AlignRight;
+    costHead->Alignment = taRightJustify;
     colHead->AddLabel("lblClass", "Class", 400);
 
     TQRBand* farmFooter = r.AddBand(rbGroupFooter, "Footer");
@@ -108,7 +108,7 @@ inline std::unique_ptr<Built> Build(TQRDataSource* qry)
     cost->Mask = "#,##0.00";
     cost->AutoSize = false;
     cost->Width = 80;
-    cost->Alignment = Qt::AlignRight;
+    cost->Alignment = taRightJustify;
     details->AddExpr("exClass", "IF(Qry.Cost > 120, 'High', IF(Qry.Cost = 0, 'None', 'Low'))", 400);
 
     b->childBand = details->ChildBand();
@@ -133,7 +133,7 @@ inline std::unique_ptr<Built> Build(TQRDataSource* qry)
     pdkSum->ResetAfterPrint = true;
     pdkSum->AutoSize = false;
     pdkSum->Width = 80;
-    pdkSum->Alignment = Qt::AlignRight;
+    pdkSum->Alignment = taRightJustify;
 
     farmFooter->Frame.DrawTop = true;
     farmFooter->Font().Color = Qt::blue;
@@ -144,7 +144,7 @@ inline std::unique_ptr<Built> Build(TQRDataSource* qry)
     farmSum->ResetAfterPrint = true;
     farmSum->AutoSize = false;
     farmSum->Width = 80;
-    farmSum->Alignment = Qt::AlignRight;
+    farmSum->Alignment = taRightJustify;
 
     TQRBand* summary = r.AddBand(rbSummary, "Summary");
     summary->Height = 64;
