@@ -1,0 +1,258 @@
+// The tree view with its own choice of nodes.
+
+#include "src/Controls/kxTreeView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+// Draws chosen nodes in the chosen colours and the view's own current node in the highlight colours.
+class TChoiceDelegate : public QStyledItemDelegate {
+public:
+    explicit TChoiceDelegate(TkxTreeView* view) : QStyledItemDelegate(view), FView(view) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const TTreeNode* node = FView->itemFromIndex(index);
+        if (FView->NodeIsSelected(node)) {
+            option->state &= ~QStyle::State_Selected;
+            option->backgroundBrush = ColorToQColor(FView->SelectedItemColour());
+            option->palette.setColor(QPalette::Text, ColorToQColor(FView->SelectedItemFontColour()));
+        } else if (option->state & QStyle::State_Selected) {
+            option->state &= ~QStyle::State_Selected;
+            option->backgroundBrush = ColorToQColor(FView->HighlightedItemColour());
+            option->palette.setColor(QPalette::Text, ColorToQColor(FView->HighlightedItemFontColour()));
+        }
+    }
+
+private:
+    TkxTreeView* FView;
+};
+
+void Collect(TTreeNode* node, std::vector<TTreeNode*>& out)
+{
+    out.push_back(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        Collect(node->child(i), out);
+}
+
+} // namespace
+
+TkxTreeView::TkxTreeView(QWidget* parent, const QString& name)
+    : QTreeWidget(ClientOf(parent))
+    , TControl(this)
+{
+    if (!name.isEmpty())
+        SetName(name);
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setItemDelegate(new TChoiceDelegate(this));
+}
+
+void TkxTreeView::SetMultiSelect(bool value)
+{
+    FMultiSelect = value;
+    setSelectionMode(value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TkxTreeView::SetSelectedItemColour(TColor c)
+{
+    FSelectedColour = c;
+    viewport()->update();
+}
+
+void TkxTreeView::SetSelectedItemFontColour(TColor c)
+{
+    FSelectedFontColour = c;
+    viewport()->update();
+}
+
+void TkxTreeView::SetHighlightedItemColour(TColor c)
+{
+    FHighlightedColour = c;
+    viewport()->update();
+}
+
+void TkxTreeView::SetHighlightedItemFontColour(TColor c)
+{
+    FHighlightedFontColour = c;
+    viewport()->update();
+}
+
+bool TkxTreeView::NodeIsSelected(const TTreeNode* node) const
+{
+    return node && std::find(FSelected.begin(), FSelected.end(), node) != FSelected.end();
+}
+
+void TkxTreeView::SetChosen(TTreeNode* node, bool chosen)
+{
+    const auto it = std::find(FSelected.begin(), FSelected.end(), node);
+    if (chosen && it == FSelected.end())
+        FSelected.push_back(node);
+    else if (!chosen && it != FSelected.end())
+        FSelected.erase(it);
+}
+
+std::vector<TTreeNode*> TkxTreeView::AllNodes() const
+{
+    std::vector<TTreeNode*> out;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        Collect(topLevelItem(i), out);
+    return out;
+}
+
+void TkxTreeView::SelectNode(TTreeNode* node, bool select)
+{
+    if (!node)
+        return;
+    if (!FMultiSelect)
+        FSelected.clear();
+    SetChosen(node, select);
+    std::vector<TTreeNode*> below;
+    for (int i = 0; i < node->childCount(); ++i)
+        Collect(node->child(i), below);
+    for (TTreeNode* d : below)
+        SetChosen(d, select && SelectChildren);
+    bool flag = select && SelectParents;
+    for (TTreeNode* a = node->parent(); a; a = a->parent()) {
+        for (int i = 0; i < a->childCount(); ++i)
+            if (NodeIsSelected(a->child(i))) {
+                flag = SelectParents;
+                break;
+            }
+        SetChosen(a, flag);
+    }
+    if (select)
+        setCurrentItem(node);
+    else if (!FMultiSelect)
+        setCurrentItem(nullptr);
+    viewport()->update();
+}
+
+void TkxTreeView::SelectNodes(const std::vector<TTreeNode*>& list, bool select)
+{
+    for (TTreeNode* node : list) {
+        if (!node)
+            continue;
+        if (select && !NodeIsSelected(node)) {
+            SelectNode(node, true);
+            setCurrentItem(node);
+        } else if (!select && NodeIsSelected(node)) {
+            SelectNode(node, false);
+            if (!FMultiSelect)
+                setCurrentItem(nullptr);
+        }
+    }
+}
+
+void TkxTreeView::FocusFirst()
+{
+    if (topLevelItemCount() == 0)
+        return;
+    setCurrentItem(topLevelItem(0));
+    scrollToTop();
+    viewport()->update();
+}
+
+void TkxTreeView::SelectAllNodes()
+{
+    FSelected.clear();
+    if (topLevelItemCount() == 0)
+        return;
+    FSelected = AllNodes();
+    FocusFirst();
+}
+
+void TkxTreeView::UnSelectAllNodes()
+{
+    FSelected.clear();
+    FocusFirst();
+}
+
+void TkxTreeView::InvertSelectedNodes()
+{
+    if (topLevelItemCount() == 0)
+        return;
+    setUpdatesEnabled(false);
+    std::vector<TTreeNode*> inverted;
+    for (TTreeNode* n : AllNodes())
+        if (!NodeIsSelected(n))
+            inverted.push_back(n);
+    FSelected = inverted;
+    FocusFirst();
+    setUpdatesEnabled(true);
+    viewport()->update();
+}
+
+void TkxTreeView::ExpandAllNodes()
+{
+    if (topLevelItemCount() == 0)
+        return;
+    setUpdatesEnabled(false);
+    expandAll();
+    FocusFirst();
+    setUpdatesEnabled(true);
+}
+
+void TkxTreeView::CollapseAllNodes()
+{
+    if (topLevelItemCount() == 0)
+        return;
+    setUpdatesEnabled(false);
+    collapseAll();
+    FocusFirst();
+    setUpdatesEnabled(true);
+}
+
+std::vector<TTreeNode*> TkxTreeView::GetLowestNodeList() const
+{
+    std::vector<TTreeNode*> out;
+    for (TTreeNode* n : AllNodes())
+        if (n->childCount() == 0)
+            out.push_back(n);
+    return out;
+}
+
+int TkxTreeView::GetLowestNodeSelectedCount() const
+{
+    return int(std::count_if(FSelected.begin(), FSelected.end(), [](TTreeNode* n) { return n->childCount() == 0; }));
+}
+
+void TkxTreeView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    TTreeNode* node = itemAt(pos);
+    FLastHit = htNowhere;
+    if (node) {
+        const QRect text = visualItemRect(node);
+        const int indent = indentation() * (node->parent() ? 2 : 1);
+        if (pos.x() >= text.left() && pos.x() < text.left() + (text.width() > 0 ? text.width() : 1))
+            FLastHit = htOnItem;
+        if (pos.x() < text.left() && pos.x() >= text.left() - indentation())
+            FLastHit = htOnButton;
+        else if (pos.x() < text.left() - indentation() && pos.x() >= text.left() - indent)
+            FLastHit = htOnIndent;
+    }
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && node && FLastHit == htOnItem) {
+        SelectNode(node, !NodeIsSelected(node));
+        Click();
+    }
+}
+
+void TkxTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && currentItem()) {
+        TTreeNode* node = currentItem();
+        SelectNode(node, !NodeIsSelected(node));
+        FLastHit = htOnItem;
+        Click();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}

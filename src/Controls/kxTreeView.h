@@ -1,0 +1,79 @@
+#pragma once
+
+#include "src/Platform/Vcl/Controls.h"
+
+#include <QTreeWidget>
+#include <vector>
+
+using TTreeNode = QTreeWidgetItem;
+
+enum TkxTreeViewSelectItemOption { sioSelectParents, sioSelectChildren };
+// Which hit-test results the last mouse press met.
+enum THitTest { htNowhere, htOnItem, htOnButton, htOnIndent };
+
+// A tree view with a choice of its own: nodes ticked with the mouse or the space bar, the choice
+// carried down to the children and up to the parents, drawn in their own colours. The area trees of
+// the report selectors use it and read the chosen leaves.
+class TkxTreeView : public QTreeWidget, public TControl {
+public:
+    explicit TkxTreeView(QWidget* parent = nullptr, const QString& name = QString());
+    QString ClassName() const override { return QStringLiteral("TkxTreeView"); }
+
+    bool SelectParents = true;   // sioSelectParents
+    bool SelectChildren = true;  // sioSelectChildren
+    void SetSelectItemOptions(bool parents, bool children)
+    {
+        SelectParents = parents;
+        SelectChildren = children;
+    }
+    // The chosen nodes, in the order they were chosen.
+    const std::vector<TTreeNode*>& SelectedItems() const { return FSelected; }
+    TColor SelectedItemColour() const { return FSelectedColour; }
+    void SetSelectedItemColour(TColor c);
+    TColor SelectedItemFontColour() const { return FSelectedFontColour; }
+    void SetSelectedItemFontColour(TColor c);
+    TColor HighlightedItemColour() const { return FHighlightedColour; }
+    void SetHighlightedItemColour(TColor c);
+    TColor HighlightedItemFontColour() const { return FHighlightedFontColour; }
+    void SetHighlightedItemFontColour(TColor c);
+    THitTest MouseLastHitTests() const { return FLastHit; }
+
+    bool NodeIsSelected(const TTreeNode* node) const;
+    void SelectNode(TTreeNode* node, bool select);
+    void SelectNodes(const std::vector<TTreeNode*>& list, bool select);
+    void SelectAllNodes();
+    void UnSelectAllNodes();
+    void InvertSelectedNodes();
+    void ExpandAllNodes();
+    void CollapseAllNodes();
+    // Every node without children, in the tree's order (a new list each time).
+    std::vector<TTreeNode*> GetLowestNodeList() const;
+    std::vector<TTreeNode*> LowestNodeList() const { return GetLowestNodeList(); }
+    int GetLowestNodeSelectedCount() const;
+    int LowestNodeSelectedCount() const { return GetLowestNodeSelectedCount(); }
+    // Every node in the tree's order.
+    std::vector<TTreeNode*> AllNodes() const;
+
+    // With multi-select a choice adds to the others; without it each choice replaces them.
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool value);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool ClickOnMouseUp() const override { return false; }
+
+private:
+    void SetChosen(TTreeNode* node, bool chosen);
+    void Recolour(TTreeNode* node);
+    void RecolourAll();
+    void FocusFirst();
+
+    std::vector<TTreeNode*> FSelected;
+    TColor FSelectedColour = clHighlight;
+    TColor FSelectedFontColour = clHighlightText;
+    TColor FHighlightedColour = clBtnFace;
+    TColor FHighlightedFontColour = clBtnText;
+    THitTest FLastHit = htNowhere;
+    bool FMultiSelect = false;
+};

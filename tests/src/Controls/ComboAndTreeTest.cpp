@@ -1,0 +1,171 @@
+#include "src/Controls/kxCombo.h"
+#include "src/Controls/kxTreeView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <set>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+TkxComboBox* MakeCombo(QWidget& form, const QStringList& items)
+{
+    auto* combo = new TkxComboBox(&form, QStringLiteral("cbCrop"));
+    for (const QString& s : items)
+        combo->Items().Add(s);
+    combo->ResetMasterList();
+    return combo;
+}
+
+void Type(TkxComboBox* combo, const QString& text)
+{
+    for (QChar c : text)
+        QTest::keyClick(combo, c.toLatin1());
+}
+
+} // namespace
+
+TEST(SearchCombo, TypingChoosesTheFirstEntryHoldingTheText)
+{
+    struct Case {
+        const char* typed;
+        TSearchTextType type;
+        const char* chosen;
+    };
+    for (const Case c : {Case{"wh", sttAnywhere, "Wheat"}, Case{"wh", sttFromStart, "Wheat"},
+             Case{"ea", sttAnywhere, "Wheat"}, Case{"ea", sttFromStart, ""}}) {
+        QWidget form;
+        TkxComboBox* combo = MakeCombo(form, {"Oats", "Wheat"});
+        combo->StayAtLastValidSelection = false;
+        combo->KeysAlphaSearchTextType = c.type;
+        form.show();
+        combo->setFocus();
+        Type(combo, QString::fromLatin1(c.typed));
+        EXPECT_EQ(combo->ItemIndex() < 0 ? QString() : combo->Items()[combo->ItemIndex()], QString::fromLatin1(c.chosen))
+            << c.typed << " " << int(c.type);
+    }
+}
+
+TEST(SearchCombo, StaysAtTheLastMatchAndFiltersTheList)
+{
+    QWidget form;
+    TkxComboBox* combo = MakeCombo(form, {"Barley", "Oats", "Wheat", "Whey grass"});
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    form.show();
+    combo->setFocus();
+    Type(combo, QStringLiteral("whx"));
+    EXPECT_EQ(combo->SearchText(), QStringLiteral("wh"));
+    EXPECT_EQ(combo->Items()[combo->ItemIndex()], QStringLiteral("Wheat"));
+    EXPECT_EQ(changes, 0);
+
+    combo->SetFilterVisibleListBySearchText(true);
+    Type(combo, QStringLiteral("whe"));
+    EXPECT_EQ(combo->Items().Count(), 2);
+    QTest::keyClick(combo, Qt::Key_Backspace);
+    QTest::keyClick(combo, Qt::Key_Backspace);
+    QTest::keyClick(combo, Qt::Key_Backspace);
+    EXPECT_EQ(combo->Items().Count(), 4);
+    // Nothing matches: with the show-all option every entry comes back.
+    combo->StayAtLastValidSelection = false;
+    combo->SetFilterVisibleListShowAllIfNoItemsFound(true);
+    Type(combo, QStringLiteral("zz"));
+    EXPECT_EQ(combo->Items().Count(), 4);
+    // Characters outside 32 to 127 do not search.
+    combo->Reset();
+    QKeyEvent accented(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xE9)));
+    QApplication::sendEvent(combo, &accented);
+    EXPECT_TRUE(combo->SearchText().isEmpty());
+}
+
+TEST(SearchCombo, DigitsAfterLettersRestartTheSearch)
+{
+    QWidget form;
+    TkxComboBox* combo = MakeCombo(form, {"Paddock 12", "Block 7", "12 Acre"});
+    combo->KeysNumericSearchTextType = sttFromStart;
+    form.show();
+    combo->setFocus();
+    Type(combo, QStringLiteral("bl"));
+    EXPECT_EQ(combo->Items()[combo->ItemIndex()], QStringLiteral("Block 7"));
+    Type(combo, QStringLiteral("12"));
+    EXPECT_EQ(combo->SearchText(), QStringLiteral("12"));
+    EXPECT_EQ(combo->Items()[combo->ItemIndex()], QStringLiteral("12 Acre"));
+}
+
+namespace {
+
+struct AreaTree {
+    QWidget form;
+    TkxTreeView* view;
+    TTreeNode *bindi, *north, *south, *kurra, *top;
+    AreaTree()
+    {
+        view = new TkxTreeView(&form, QStringLiteral("tvAreas"));
+        view->SetMultiSelect(true);
+        bindi = new QTreeWidgetItem(view, {QStringLiteral("Bindi")});
+        north = new QTreeWidgetItem(bindi, {QStringLiteral("North")});
+        south = new QTreeWidgetItem(bindi, {QStringLiteral("South")});
+        kurra = new QTreeWidgetItem(view, {QStringLiteral("Kurra")});
+        top = new QTreeWidgetItem(kurra, {QStringLiteral("Top")});
+        view->ExpandAllNodes();
+        form.resize(300, 300);
+    }
+};
+
+} // namespace
+
+TEST(AreaTreeView, ChoicesSpreadToChildrenAndParents)
+{
+    AreaTree t;
+    t.view->SelectNode(t.north, true);
+    EXPECT_TRUE(t.view->NodeIsSelected(t.bindi));
+    t.view->SelectNode(t.north, false);
+    EXPECT_FALSE(t.view->NodeIsSelected(t.bindi));
+    t.view->SelectNode(t.bindi, true);
+    EXPECT_TRUE(t.view->NodeIsSelected(t.north) && t.view->NodeIsSelected(t.south));
+    EXPECT_EQ(t.view->LowestNodeSelectedCount(), 2);
+    t.view->SelectNode(t.bindi, false);
+    EXPECT_EQ(t.view->SelectedItems().size(), 0u);
+
+    t.view->SetSelectItemOptions(false, false);
+    t.view->SelectNode(t.bindi, true);
+    t.view->SelectNode(t.north, true);
+    EXPECT_FALSE(t.view->NodeIsSelected(t.bindi));
+    t.view->SelectNode(t.bindi, true);
+    EXPECT_FALSE(t.view->NodeIsSelected(t.north));
+
+    t.view->SetSelectItemOptions(true, true);
+    t.view->UnSelectAllNodes();
+    t.view->SelectNode(t.top, true);
+    const auto before = t.view->SelectedItems();
+    t.view->InvertSelectedNodes();
+    EXPECT_EQ(t.view->SelectedItems().size(), 3u);
+    t.view->InvertSelectedNodes();
+    EXPECT_EQ(std::set<TTreeNode*>(t.view->SelectedItems().begin(), t.view->SelectedItems().end()),
+        std::set<TTreeNode*>(before.begin(), before.end()));
+    EXPECT_EQ(t.view->LowestNodeList().size(), 3u);
+    t.view->SelectAllNodes();
+    EXPECT_EQ(t.view->SelectedItems().size(), 5u);
+}
+
+TEST(AreaTreeView, SpaceAndClicksToggleTheFocusedNode)
+{
+    AreaTree t;
+    t.form.show();
+    int clicks = 0;
+    t.view->OnClick = [&](TObject*) { ++clicks; };
+    t.view->setFocus();
+    t.view->setCurrentItem(t.south);
+    QTest::keyClick(t.view, Qt::Key_Space);
+    EXPECT_TRUE(t.view->NodeIsSelected(t.south));
+    EXPECT_TRUE(t.view->NodeIsSelected(t.bindi));
+    EXPECT_EQ(t.view->MouseLastHitTests(), htOnItem);
+    EXPECT_EQ(clicks, 1);
+    const QRect r = t.view->visualItemRect(t.top);
+    QTest::mouseClick(t.view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_TRUE(t.view->NodeIsSelected(t.top));
+    EXPECT_TRUE(t.view->NodeIsSelected(t.kurra));
+    EXPECT_EQ(clicks, 2);
+}
