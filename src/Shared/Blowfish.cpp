@@ -209,7 +209,7 @@ inline void WriteBig(quint8* p, quint32 v)
 
 } // namespace
 
-TBlowFish::TBlowFish(TObject* owner)
+TBlowFish::TBlowFish(TComponent* owner)
     : TCrypto(owner)
 {
     SetBlockSize(8);

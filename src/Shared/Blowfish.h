@@ -11,8 +11,9 @@ public:
     static constexpr int MinKeyLength = 8;
     static constexpr int MaxKeyLength = 65;
 
-    explicit TBlowFish(TObject* owner = nullptr);
+    explicit TBlowFish(TComponent* owner = nullptr);
     ~TBlowFish() override;
+    QString ClassName() const override { return QStringLiteral("TBlowFish"); }
 
 protected:
     void EncipherBLOCK() override;

@@ -15,8 +15,9 @@ namespace {
 
 } // namespace
 
-TCrypto::TCrypto(TObject* /*owner: the caller owns the component*/)
-    : FWork(MaxInput + 64)
+TCrypto::TCrypto(TComponent* owner)
+    : TComponent(owner)
+    , FWork(MaxInput + 64)
     , FBlock(8)
 {
 }

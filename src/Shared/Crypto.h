@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/Platform/Rtl/Exceptions.h"
-#include "src/Platform/Rtl/Object.h"
+#include "src/Platform/Rtl/Component.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,12 +27,14 @@ enum TCipherMode { ECBMode, CBCMode, CFBMode };
 // initialisation vector.
 TAV_DECLARE_EXCEPTION(ECryptoError, Exception)
 
-class TCrypto : public TObject {
+class TCrypto : public TComponent {
 public:
     // The most bytes one call handles in byte-array and text mode; files go in chunks of this size.
     static constexpr int MaxInput = 4096;
 
-    explicit TCrypto(TObject* owner = nullptr);
+    // With an owner, the owner frees the component; without one, the caller does.
+    explicit TCrypto(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TCrypto"); }
     ~TCrypto() override; // overwrites the key with zeros
 
     // The key text (write-only); its characters are the key bytes.

@@ -1,6 +1,7 @@
 #pragma once
 
 // The whole run time in one include.
+#include "src/Platform/Rtl/Component.h"
 #include "src/Platform/Rtl/Currency.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Dialogs.h"

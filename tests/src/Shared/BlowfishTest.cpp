@@ -371,3 +371,14 @@ TEST(Blowfish, FilesInChunks)
     bf.SetOutputFilePath(tmp.File("out.bin"));
     EXPECT_THROW(bf.EncipherData(false), EInOutError);
 }
+
+TEST(Blowfish, AComponentFreedByItsOwner)
+{
+    TComponent owner;
+    auto* bf = new TBlowFish(&owner);
+    bf->SetName("Cipher");
+    EXPECT_EQ(owner.FindComponent("cipher"), bf);
+    EXPECT_EQ(bf->ClassName(), "TBlowFish");
+    EXPECT_EQ(bf->BlockSize(), 8);
+    // The owner frees it; nothing else to do here.
+}
