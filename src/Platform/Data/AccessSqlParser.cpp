@@ -38,7 +38,7 @@ bool IsReservedWord(const QString& word)
         "EQV",    "IMP",    "MOD",    "LIKE",    "BETWEEN", "IN",    "IS",     "NULL",   "EXISTS",
         "DISTINCT", "DISTINCTROW", "TOP", "PERCENT", "TRANSFORM", "PIVOT", "ASC", "DESC", "TRUE",
         "FALSE",  "CREATE", "DROP",   "ALTER",   "TABLE",  "INDEX",  "CONSTRAINT", "PRIMARY", "KEY",
-        "PARAMETERS",
+        "PARAMETERS", "CASE", "WHEN", "THEN", "ELSE", "END",
     };
     return words.contains(word.toUpper());
 }
@@ -559,6 +559,8 @@ private:
                 item.Value = ParseExpr();
                 if (AcceptWord("AS"))
                     item.Alias = ParseAlias();
+                else if (Peek().Kind == TokKind::Bracket || (Peek().Kind == TokKind::Word && !IsReservedWord(Peek().Text)))
+                    item.Alias = Next().Text; // an alias written without AS
             }
             core.Items.push_back(item);
         } while (AcceptSymbol(","));
@@ -805,8 +807,15 @@ private:
             if (AcceptSymbol(".") || AcceptSymbol("!"))
                 ExpectSymbol("*");
         }
-        ExpectWord("FROM");
-        s.From = ParseTableList();
+        if (!s.DeleteTarget.isEmpty() && (Peek().IsWord("WHERE") || Peek().Kind == TokKind::End || Peek().IsSymbol(";"))) {
+            // DELETE t WHERE ...: the table without FROM.
+            auto ref = std::make_shared<TableRef>();
+            ref->Name = s.DeleteTarget;
+            s.From = {ref};
+        } else {
+            ExpectWord("FROM");
+            s.From = ParseTableList();
+        }
         if (AcceptWord("WHERE"))
             s.Where = ParseExpr();
     }
@@ -1227,6 +1236,41 @@ private:
         return e;
     }
 
+    // Reserved words that old texts use as bare column names where nothing else can stand
+    // (ORDER BY Group, Area).
+    static bool IsSoftReservedWord(const QString& word, const Token& next)
+    {
+        static const QSet<QString> soft = {"GROUP", "KEY", "PERCENT", "TABLE", "INDEX", "PRIMARY", "CONSTRAINT"};
+        if (!soft.contains(word.toUpper()))
+            return false;
+        if (next.IsWord("BY") || next.IsSymbol("(") || next.Kind == TokKind::Bracket)
+            return false;
+        return next.Kind != TokKind::Word || IsReservedWord(next.Text);
+    }
+
+    ExprPtr ParseCase()
+    {
+        const int pos = Next().Pos;
+        auto e = MakeExpr(ExprKind::Case, QString(), pos);
+        if (!Peek().IsWord("WHEN")) {
+            e->HasSubject = true;
+            e->Args.push_back(ParseExpr());
+        }
+        if (!Peek().IsWord("WHEN"))
+            Unexpected(QStringLiteral("WHEN expected"));
+        while (AcceptWord("WHEN")) {
+            e->Args.push_back(ParseExpr());
+            ExpectWord("THEN");
+            e->Args.push_back(ParseExpr());
+        }
+        if (AcceptWord("ELSE")) {
+            e->HasElse = true;
+            e->Args.push_back(ParseExpr());
+        }
+        ExpectWord("END");
+        return e;
+    }
+
     ExprPtr ParsePrimary()
     {
         const Token& t = Peek();
@@ -1316,7 +1360,9 @@ private:
             ExpectSymbol(")");
             return e;
         }
-        if (IsReservedWord(t.Text))
+        if (t.IsWord("CASE"))
+            return ParseCase();
+        if (IsReservedWord(t.Text) && !IsSoftReservedWord(t.Text, Peek(1)))
             Unexpected(QStringLiteral("an expression expected, found the keyword %1").arg(t.Text.toUpper()));
         return ParseNameRef();
     }

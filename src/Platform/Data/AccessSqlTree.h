@@ -66,6 +66,7 @@ enum class ExprKind {
     Not,      // NOT Args[0]
     Logic,    // Text "AND", "OR", "XOR", "EQV", "IMP"; Args[0], Args[1]
     Paren,    // (Args[0])
+    Case,     // CASE [subject] WHEN a THEN b ... [ELSE c] END: Args = [subject], pairs, [else]
 };
 
 struct Expr {
@@ -78,6 +79,9 @@ struct Expr {
     bool Negated = false;
     bool Distinct = false;
     bool StarArg = false;
+    // Case: whether Args starts with the subject of a simple CASE and ends with an ELSE value.
+    bool HasSubject = false;
+    bool HasElse = false;
     int Pos = 0;
 };
 

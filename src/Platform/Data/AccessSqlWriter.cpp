@@ -389,6 +389,15 @@ private:
             }
             return Ty::Unknown;
         }
+        case ExprKind::Case: {
+            Ty t = Ty::Null;
+            const size_t first = e->HasSubject ? 1 : 0;
+            for (size_t i = first + 1; i < e->Args.size(); i += 2)
+                t = Merge(t, TypeOf(e->Args[i]));
+            if (e->HasElse)
+                t = Merge(t, TypeOf(e->Args.back()));
+            return t;
+        }
         case ExprKind::Subquery:
             if (e->Sub->Parts.size() == 1 && e->Sub->Parts[0].Items.size() == 1)
                 return TypeOf(e->Sub->Parts[0].Items[0].Value);
@@ -497,6 +506,18 @@ private:
             return QLatin1Char('(') + E(e->Args[0], predicate) + QLatin1Char(')');
         case ExprKind::Subquery:
             return QLatin1Char('(') + SelectText(*e->Sub) + QLatin1Char(')');
+        case ExprKind::Case: {
+            QString t = QStringLiteral("(CASE");
+            size_t i = 0;
+            if (e->HasSubject)
+                t += QLatin1Char(' ') + E(e->Args[i++]);
+            const size_t pairsEnd = e->Args.size() - (e->HasElse ? 1 : 0);
+            for (; i + 1 < pairsEnd; i += 2)
+                t += QStringLiteral(" WHEN ") + E(e->Args[i], !e->HasSubject) + QStringLiteral(" THEN ") + E(e->Args[i + 1]);
+            if (e->HasElse)
+                t += QStringLiteral(" ELSE ") + E(e->Args.back());
+            return t + QStringLiteral(" END)");
+        }
         case ExprKind::Compare: {
             QString l = E(e->Args[0]);
             if (NeedsNoCase(e->Args[0], e->Args[1]))

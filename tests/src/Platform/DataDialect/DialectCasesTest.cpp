@@ -277,8 +277,16 @@ TEST(AccessDialect, Queries)
          "SELECT PdkID, (SELECT COUNT(*) FROM CropStats WHERE CropStats.PdkID = PaddockList.PdkID) AS Crops FROM "
          "PaddockList ORDER BY PdkID",
          "1|3; 2|2; 3|0; 4|1"},
-        {"an alias without AS and a bang qualifier",
-         "SELECT p!Pdk FROM PaddockList p WHERE p.PdkID = 2", "South"},
+        {"aliases without AS and a bang qualifier",
+         "SELECT p!Pdk [Paddock], Sum(AArea) Total FROM PaddockList p WHERE p.PdkID = 2 GROUP BY p!Pdk", "South|8"},
+        {"CASE of the server editions' texts",
+         "SELECT SA_TraitList.PdkID, CASE WHEN LT.PdkID IS NULL THEN 0 ELSE 1 END, CASE LT.CropCode WHEN 'A' THEN 'a' "
+         "ELSE 'other' END FROM PaddockList AS SA_TraitList LEFT JOIN (SELECT PdkID, CropCode FROM CropStats WHERE "
+         "(AutoRecID = 4)) AS LT ON LT.PdkID = SA_TraitList.PdkID ORDER BY SA_TraitList.PdkID",
+         "1|0|other; 2|1|a; 3|0|other; 4|0|other"},
+        {"a reserved word as a bare column name",
+         "SELECT Item AS [Group], Unit FROM BudgetedMonthlyConsumablesSpreadSheet ORDER BY Group DESC, Unit",
+         "Urea|kg; Roundup|L; Roundup|L"},
     });
 }
 
@@ -312,6 +320,7 @@ TEST(AccessDialect, Writes)
          "WHERE PaddockList.Pdk = \"SOUTH\"",
          "changed 2 => 4", "SELECT COUNT(*) FROM CropStats"},
         {"DELETE * FROM", "Delete * from CropRecs Where JobNo = 4", "changed 1 => 3", "SELECT COUNT(*) FROM CropRecs"},
+        {"DELETE without FROM", "DELETE CropRecs WHERE PABRID = 5", "changed 1 => 3", "SELECT COUNT(*) FROM CropRecs"},
         {"SELECT INTO from another file keeps the order and the text comparison without case",
          "SELECT BreedID, Percentage, BreedName INTO SA_BreedInfo FROM SA_BreedInfo IN \"%OTHER%\" WHERE (AnimalID = 5) "
          "ORDER BY Percentage DESC",

@@ -237,3 +237,19 @@ QString DialectDatabase::Run(const QString& accessSql, const QVariantMap& params
         throw ESqliteFailure(error + QStringLiteral(" [") + t.Statements.last().Sql + QLatin1Char(']'), rc);
     return renderRows(rows);
 }
+
+QStringList DialectDatabase::ColumnNames(const QString& accessSql)
+{
+    const TTranslation t = Translate(accessSql);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = t.Statements.last().Sql.toUtf8();
+    if (sqlite3_prepare_v2(FDb, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(FDb) << " [" << sql.constData() << "]";
+        return {};
+    }
+    QStringList names;
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+        names << QString::fromUtf8(sqlite3_column_name(st, i));
+    sqlite3_finalize(st);
+    return names;
+}

@@ -28,6 +28,8 @@ public:
     // names first in brackets), or "changed N" for a text that returns no rows. Files of IN 'file'
     // are attached first. %OTHER% in the text stands for the second database file.
     QString Run(const QString& accessSql, const QVariantMap& params = {});
+    // The column names of a query's rows.
+    QStringList ColumnNames(const QString& accessSql);
 
     // The text of a value as the cases write it: NULL, whole numbers without decimals, others with
     // up to 15 significant digits.

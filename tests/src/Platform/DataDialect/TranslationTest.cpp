@@ -1,0 +1,118 @@
+// What the translation hands the engine besides rows: parameters, attached files, statement kinds,
+// column names, server texts and the errors it raises.
+
+#include "tests/src/Platform/DataDialect/DialectFixture.h"
+
+using namespace AccessSql;
+
+TEST(AccessTranslation, ParametersInOrderOfFirstAppearanceEachOnce)
+{
+    const TTranslation t = Translate(QStringLiteral(
+        "SELECT * FROM ChemRecs WHERE JobNo = :AJobNo AND PdkID = :APdkID AND JobNo <> :ajobno + 1 AND Cost = :1 "
+        "AND Notes = ':NotAParam' AND TheDate = #1/1/2000 10:30:00# -- :Comment\n"));
+    EXPECT_EQ(t.Params, (QStringList{"AJobNo", "APdkID", "1"}));
+    const QString sql = t.Statements.value(0).Sql;
+    // Every use of a parameter keeps the spelling of its first appearance, so one binding serves all.
+    EXPECT_EQ(sql.count(QLatin1String(":AJobNo")), 2) << sql.toStdString();
+    EXPECT_FALSE(sql.contains(QLatin1String(":ajobno")));
+    EXPECT_TRUE(sql.contains(QLatin1String("':NotAParam'")));
+}
+
+TEST(AccessTranslation, FilesOfInAreAttachedByAliasNeverWrittenIntoTheSql)
+{
+    const QString path = QStringLiteral("/data/clients/Bob's Farm.mdb");
+    TTranslateOptions options;
+    options.MainDatabaseFile = QStringLiteral("/data/TAV.mdb");
+    const TTranslation t = Translate(
+        QStringLiteral("INSERT INTO LeafTest SELECT * FROM LeafTest IN \"%1\" WHERE Id NOT IN (SELECT Id FROM LeafTest IN "
+                       "\"%1\"); DELETE FROM Work IN '/data/TAV.mdb'")
+            .arg(path),
+        options);
+    ASSERT_EQ(t.Externals.size(), 1);
+    EXPECT_EQ(t.Externals[0].FileName, path);
+    EXPECT_EQ(t.Externals[0].Alias, ExternalAlias(path));
+    EXPECT_NE(ExternalAlias(path), ExternalAlias(QStringLiteral("/data/clients/Other.mdb")));
+    for (const TStatement& s : t.Statements)
+        EXPECT_FALSE(s.Sql.contains(QLatin1String("Bob"))) << s.Sql.toStdString();
+    // The connection's own file is read as "main" rather than attached a second time.
+    EXPECT_TRUE(t.Statements.last().Sql.startsWith(QLatin1String("DELETE FROM main.[Work]"))) << t.Statements.last().Sql.toStdString();
+}
+
+TEST(AccessTranslation, StatementKindsAndRowCounting)
+{
+    struct Case {
+        const char* Sql;
+        int Statements;
+        bool ReturnsRows;
+    };
+    for (const Case c : {Case{"SELECT 1;", 1, true}, Case{"UPDATE a SET b = 1; SELECT b FROM a", 2, true},
+                         Case{"INSERT INTO a (b) VALUES (1) DELETE FROM a", 2, false},
+                         Case{"UPDATE a INNER JOIN c ON a.k = c.k SET a.x = c.y, c.y = a.x", 5, false},
+                         Case{"TRANSFORM Sum(x) SELECT k FROM a GROUP BY k PIVOT p", 0, true}}) {
+        const TTranslation t = Translate(QString::fromUtf8(c.Sql));
+        EXPECT_EQ(t.Statements.size(), c.Statements) << c.Sql;
+        EXPECT_EQ(t.ReturnsRows, c.ReturnsRows) << c.Sql;
+    }
+    // An update of two tables over a join counts the rows of the join once.
+    const TTranslation twoTables = Translate(QStringLiteral("UPDATE a INNER JOIN c ON a.k = c.k SET a.x = c.y, c.y = a.x"));
+    int counted = 0;
+    for (const TStatement& s : twoTables.Statements)
+        counted += s.CountsRows ? 1 : 0;
+    EXPECT_EQ(counted, 1);
+
+    const TTranslation into = Translate(QStringLiteral("SELECT a.* INTO Work IN '/tmp/w.mdb' FROM a"));
+    ASSERT_EQ(into.Statements.size(), 1);
+    EXPECT_EQ(into.Statements[0].Kind, TStatementKind::CreateTableAs);
+    EXPECT_EQ(into.Statements[0].Table, ExternalAlias(QStringLiteral("/tmp/w.mdb")) + QStringLiteral(".[Work]"));
+    EXPECT_EQ(into.Statements[0].SelectSql, QStringLiteral("SELECT [a].* FROM [a]"));
+}
+
+TEST(AccessTranslation, ColumnsAreNamedAsAccessNamesThem)
+{
+    DialectDatabase db;
+    EXPECT_EQ(db.ColumnNames(QStringLiteral(
+                  "SELECT Count(*), PaddockList.Farm, (Pdk), PaddockList.PdkID, CropStats.PdkID, AArea * 2, AArea AS A2 "
+                  "FROM PaddockList INNER JOIN CropStats ON PaddockList.PdkID = CropStats.PdkID GROUP BY PaddockList.Farm, "
+                  "Pdk, PaddockList.PdkID, CropStats.PdkID, AArea")),
+              (QStringList{"Expr1000", "Farm", "Pdk", "PaddockList.PdkID", "CropStats.PdkID", "Expr1001", "A2"}));
+}
+
+TEST(AccessTranslation, ServerDialectTextsPassUntranslated)
+{
+    const QString text = QStringLiteral(
+        "SELECT CAST(x AS varchar(10)) FROM dbo.T WHERE Season = :Season AND Notes <> ':x' AND UserID = :UserID "
+        "AND Season = :season /*KX*/");
+    const TTranslation t = Translate(text);
+    EXPECT_TRUE(t.Passthrough);
+    ASSERT_EQ(t.Statements.size(), 1);
+    EXPECT_EQ(t.Statements[0].Sql, text);
+    EXPECT_TRUE(t.ReturnsRows);
+    EXPECT_EQ(t.Params, (QStringList{"Season", "UserID"}));
+}
+
+TEST(AccessTranslation, RefusedTextsSayWhereAndWhy)
+{
+    struct Case {
+        const char* Sql;
+        const char* Message;
+    };
+    for (const Case c : {Case{"SELECT a FROM t WHERE b = 'x", "text literal without its closing quote at position 27"},
+                         Case{"SELECT [a FROM t", "name without its closing bracket at position 8"},
+                         Case{"SELECT a FROM t /* note", "comment without its closing */"},
+                         Case{"SELECT a FROM t WHERE d > #1/1/2000", "date literal without its closing #"},
+                         Case{"SELECT a FROM t WHERE b = %s", "unexpected character '%'"},
+                         Case{"SELECT IIf(a, b) FROM t", "IIf takes 3 argument(s), not 2"},
+                         Case{"PARAMETERS [x] Long; SELECT a FROM t WHERE b = [x]", "PARAMETERS declarations are not supported"},
+                         Case{"SELECT a FROM t; TRANSFORM Sum(x) SELECT k FROM a GROUP BY k PIVOT p",
+                              "a crosstab must be the only statement"},
+                         Case{"ALTER TABLE t ADD ID COUNTER", "a counter column cannot be added"},
+                         Case{"CREATE TABLE t (a GADGET)", "unknown column type GADGET"},
+                         Case{"", "the text holds no statement"}}) {
+        try {
+            Translate(QString::fromUtf8(c.Sql));
+            ADD_FAILURE() << "translated: " << c.Sql;
+        } catch (const EAccessSqlError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << c.Sql << " -> " << e.Message().toStdString();
+        }
+    }
+}
