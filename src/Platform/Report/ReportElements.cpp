@@ -1,0 +1,461 @@
+#include "src/Platform/Report/Report.h"
+#include "src/Platform/Chart/Chart.h"
+#include "src/Platform/Report/ReportContext.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+// --- elements ------------------------------------------------------------------------------------
+
+TQRPrintable::~TQRPrintable() = default;
+
+TQuickRep* TQRPrintable::Report() const
+{
+    return FBand ? FBand->Report() : nullptr;
+}
+
+const TQRFont& TQRPrintable::EffectiveFont() const
+{
+    if (FFont)
+        return *FFont;
+    if (FBand)
+        return FBand->EffectiveFont();
+    static const TQRFont fallback;
+    return fallback;
+}
+
+TQRFont& TQRPrintable::Font()
+{
+    if (!FFont)
+        FFont = EffectiveFont();
+    return *FFont;
+}
+
+void TQRPrintable::SetParentFont(bool parent)
+{
+    if (parent)
+        FFont.reset();
+    else if (!FFont)
+        FFont = EffectiveFont();
+}
+
+double TQRPrintable::Measure(TQRPrintContext&)
+{
+    return 0;
+}
+
+void TQRPrintable::AddFrame(TQRPrintContext& ctx, const QRectF& r) const
+{
+    auto line = [&](QPointF a, QPointF b) {
+        TQRItem l;
+        l.Kind = ikLine;
+        l.Rect = QRectF(a, b);
+        l.PenColor = Frame.Color;
+        l.PenWidth = Frame.Width;
+        l.PenStyle = Frame.Style;
+        l.Name = Name;
+        ctx.Add(l);
+    };
+    if (Frame.DrawTop)
+        line(r.topLeft(), r.topRight());
+    if (Frame.DrawBottom)
+        line(r.bottomLeft(), r.bottomRight());
+    if (Frame.DrawLeft)
+        line(r.topLeft(), r.bottomLeft());
+    if (Frame.DrawRight)
+        line(r.topRight(), r.bottomRight());
+}
+
+QStringList TQRCustomLabel::Lines(TQRPrintContext& ctx, double& width)
+{
+    if (!FHavePending) {
+        QString text = GetText(ctx);
+        if (OnPrint)
+            OnPrint(this, text);
+        FPending = text;
+        FHavePending = true;
+    }
+    const TQRFont& font = EffectiveFont();
+    QStringList lines;
+    if (AutoSize) {
+        QString normal = FPending;
+        normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lines = normal.split(QLatin1Char('\n'));
+        width = 0;
+        for (const QString& l : lines)
+            width = std::max(width, QRTextWidth(font, l));
+    } else {
+        width = Width;
+        lines = WordWrap ? QRWrapText(font, FPending, Width) : FPending.split(QLatin1Char('\n'));
+    }
+    return lines;
+}
+
+double TQRCustomLabel::Measure(TQRPrintContext& ctx)
+{
+    FHavePending = false;
+    double width = 0;
+    const QStringList lines = Lines(ctx, width);
+    if (!AutoStretch)
+        return 0;
+    return Top + std::max(Height, lines.size() * QRLineHeight(EffectiveFont()));
+}
+
+void TQRCustomLabel::Print(TQRPrintContext& ctx, double bandTop, double)
+{
+    double width = 0;
+    const QStringList lines = Lines(ctx, width);
+    FHavePending = false;
+    FPrinted = lines.join(QLatin1Char('\n'));
+    const TQRFont& font = EffectiveFont();
+    const double lh = QRLineHeight(font);
+    const double bandWidth = Band() ? Band()->Width() : 0;
+    double x = Left;
+    if (AlignToBand) {
+        if (Alignment == taRightJustify)
+            x = bandWidth - width;
+        else if (Alignment == taCenter)
+            x = (bandWidth - width) / 2;
+        else
+            x = 0;
+    } else if (AutoSize) {
+        if (Alignment == taRightJustify)
+            x = Left + Width - width;
+        else if (Alignment == taCenter)
+            x = Left + (Width - width) / 2;
+    }
+    const double height = AutoStretch ? std::max(Height, lines.size() * lh) : Height;
+    const QRectF rect(ctx.LeftMargin + x, bandTop + Top, width, height);
+    TQRItem item;
+    item.Kind = ikText;
+    item.Rect = rect;
+    item.Text = FPrinted;
+    item.Font = font;
+    item.Alignment = AutoSize && !AlignToBand ? int(Qt::AlignLeft)
+                     : Alignment == taRightJustify ? int(Qt::AlignRight)
+                     : Alignment == taCenter       ? int(Qt::AlignHCenter)
+                                                   : int(Qt::AlignLeft);
+    if (!Transparent)
+        item.BrushColor = Color;
+    item.Name = Name;
+    if (!AutoSize) {
+        bool wide = lines.size() * lh > height + 0.5;
+        for (const QString& l : lines)
+            wide = wide || QRTextWidth(font, l) > width + 0.5;
+        item.Clip = wide;
+    }
+    ctx.Add(std::move(item));
+    AddFrame(ctx, rect);
+}
+
+QString TQRDBText::GetText(TQRPrintContext&)
+{
+    TQRDataSource* source = DataSet ? DataSet : (Band() ? Band()->DataSource() : nullptr);
+    Variant v;
+    if (!source || !source->FieldValue(DataField, v)) {
+        TQuickRep* rep = Report();
+        if (!rep || !rep->DataSet || rep->DataSet == source || !rep->DataSet->FieldValue(DataField, v))
+            return QString();
+    }
+    return QRFormatValue(v, Mask);
+}
+
+void TQRExpr::SetExpression(const QString& expression)
+{
+    FExpr = TQRExpression(expression);
+    FText = expression;
+}
+
+Variant TQRExpr::Value(TQRPrintContext& ctx)
+{
+    TQRExprContext c = ctx.ExprContext(Band());
+    return FExpr.Evaluate(c);
+}
+
+QString TQRExpr::GetText(TQRPrintContext& ctx)
+{
+    const QString text = QRFormatValue(Value(ctx), Mask);
+    return text;
+}
+
+void TQRExpr::Print(TQRPrintContext& ctx, double bandTop, double bandHeight)
+{
+    TQRCustomLabel::Print(ctx, bandTop, bandHeight);
+    if (ResetAfterPrint)
+        FExpr.Reset();
+}
+
+QString TQRSysData::GetText(TQRPrintContext& ctx)
+{
+    TQuickRep& r = ctx.Report;
+    switch (Data) {
+    case qrsTime: return Text + TimeToStr(r.ReportDateTime());
+    case qrsDate: return Text + DateToStr(r.ReportDateTime());
+    case qrsDateTime: return Text + DateTimeToStr(r.ReportDateTime());
+    case qrsPageNumber: return Text + QString::number(r.PageNumber());
+    case qrsPageCount: return Text + QString::number(r.PageCount());
+    case qrsPageNumberOfCount:
+        return (Text.isEmpty() ? r.PageWord + QLatin1Char(' ') : Text) + QString::number(r.PageNumber()) + QLatin1Char(' ')
+               + r.OfWord + QLatin1Char(' ') + QString::number(r.PageCount());
+    case qrsReportTitle: return Text + r.ReportTitle;
+    case qrsDetailNo: return Text + QString::number(r.RecordNumber());
+    case qrsDetailCount: return Text + QString::number(r.DataSet ? std::max(0, r.DataSet->RecordCount()) : r.RecordNumber());
+    }
+    return Text;
+}
+
+void TQRShape::Print(TQRPrintContext& ctx, double bandTop, double)
+{
+    const QRectF r(ctx.LeftMargin + Left, bandTop + Top, Width, Height);
+    TQRItem item;
+    item.PenColor = PenColor;
+    item.PenWidth = PenWidth;
+    item.PenStyle = PenStyle;
+    item.Name = Name;
+    auto line = [&](QPointF a, QPointF b) {
+        TQRItem l = item;
+        l.Kind = ikLine;
+        l.Rect = QRectF(a, b);
+        ctx.Add(l);
+    };
+    switch (Shape) {
+    case qrsRectangle:
+    case qrsCircle:
+        item.Kind = Shape == qrsRectangle ? ikRectangle : ikEllipse;
+        item.Rect = r;
+        item.BrushColor = BrushColor;
+        item.BrushStyle = BrushStyle;
+        ctx.Add(item);
+        break;
+    case qrsHorLine:
+        line(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+        break;
+    case qrsVertLine:
+        line(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
+        break;
+    case qrsTopAndBottom:
+        line(r.topLeft(), r.topRight());
+        line(r.bottomLeft(), r.bottomRight());
+        break;
+    case qrsRightAndLeft:
+        line(r.topLeft(), r.bottomLeft());
+        line(r.topRight(), r.bottomRight());
+        break;
+    }
+}
+
+bool TQRImage::LoadFromFile(const QString& fileName)
+{
+    QImage image;
+    if (!image.load(fileName))
+        return false;
+    Picture = image;
+    if (AutoSize) {
+        Width = image.width();
+        Height = image.height();
+    }
+    return true;
+}
+
+void TQRImage::Print(TQRPrintContext& ctx, double bandTop, double)
+{
+    if (Picture.isNull())
+        return;
+    if (AutoSize) {
+        Width = Picture.width();
+        Height = Picture.height();
+    }
+    const QRectF area(ctx.LeftMargin + Left, bandTop + Top, Width, Height);
+    TQRItem item;
+    item.Kind = ikImage;
+    item.Name = Name;
+    if (Stretch) {
+        item.Rect = area;
+        item.Image = Picture;
+    } else {
+        // At its own size, cut to the element.
+        const QSizeF size(std::min<double>(Picture.width(), Width), std::min<double>(Picture.height(), Height));
+        QPointF at = area.topLeft();
+        if (Center)
+            at = QPointF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2);
+        item.Rect = QRectF(at, size);
+        item.Image = Picture.copy(0, 0, int(size.width()), int(size.height()));
+    }
+    ctx.Add(std::move(item));
+    AddFrame(ctx, area);
+}
+
+TQRChart::TQRChart()
+    : FChart(std::make_unique<TChart>())
+{
+    Width = 400;
+    Height = 250;
+}
+
+TQRChart::~TQRChart() = default;
+
+void TQRChart::Print(TQRPrintContext& ctx, double bandTop, double)
+{
+    const QRectF area(ctx.LeftMargin + Left, bandTop + Top, Width, Height);
+    if (!ctx.Counting) {
+        // Drawn at twice the report's resolution so that it prints sharply.
+        QImage image(QSize(int(Width * 2), int(Height * 2)), QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(3780 * 2);
+        image.setDotsPerMeterY(3780 * 2);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(2, 2);
+        FChart->Draw(p, QRectF(0, 0, Width, Height));
+        p.end();
+        TQRItem item;
+        item.Kind = ikImage;
+        item.Rect = area;
+        item.Image = image;
+        item.Name = Name;
+        ctx.Add(std::move(item));
+    }
+    AddFrame(ctx, area);
+}
+
+// --- bands ---------------------------------------------------------------------------------------
+
+TQRBand::TQRBand(TQuickRep* report, TQRBandType type, const QString& name)
+    : Name(name)
+    , FReport(report)
+    , FType(type)
+{
+}
+
+TQRBand::~TQRBand() = default;
+
+const TQRFont& TQRBand::EffectiveFont() const
+{
+    if (FFont)
+        return *FFont;
+    if (auto* child = dynamic_cast<const TQRChildBand*>(this))
+        return child->ParentBand()->EffectiveFont();
+    return FReport->Font;
+}
+
+TQRFont& TQRBand::Font()
+{
+    if (!FFont)
+        FFont = EffectiveFont();
+    return *FFont;
+}
+
+void TQRBand::SetParentFont(bool parent)
+{
+    if (parent)
+        FFont.reset();
+    else if (!FFont)
+        FFont = EffectiveFont();
+}
+
+double TQRBand::Width() const
+{
+    return FReport->PrintableWidth();
+}
+
+void TQRBand::Adopt(std::unique_ptr<TQRPrintable> element, const QString& name)
+{
+    element->FBand = this;
+    element->Name = name;
+    FElements.push_back(std::move(element));
+}
+
+TQRLabel* TQRBand::AddLabel(const QString& name, const QString& caption, double left, double top)
+{
+    auto* l = Add<TQRLabel>(name);
+    l->Caption = caption;
+    l->Left = left;
+    l->Top = top;
+    return l;
+}
+
+TQRDBText* TQRBand::AddDBText(const QString& name, const QString& field, double left, double top)
+{
+    auto* d = Add<TQRDBText>(name);
+    d->DataField = field;
+    d->Left = left;
+    d->Top = top;
+    return d;
+}
+
+TQRExpr* TQRBand::AddExpr(const QString& name, const QString& expression, double left, double top)
+{
+    auto* e = Add<TQRExpr>(name);
+    e->SetExpression(expression);
+    e->Left = left;
+    e->Top = top;
+    return e;
+}
+
+TQRPrintable* TQRBand::Element(int index) const
+{
+    if (index < 0 || index >= ElementCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FElements[size_t(index)].get();
+}
+
+TQRPrintable* TQRBand::FindElement(const QString& name) const
+{
+    for (const auto& e : FElements)
+        if (!name.isEmpty() && e->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return e.get();
+    return nullptr;
+}
+
+void TQRBand::RemoveElement(TQRPrintable* element)
+{
+    for (auto it = FElements.begin(); it != FElements.end(); ++it)
+        if (it->get() == element) {
+            FElements.erase(it);
+            return;
+        }
+}
+
+TQRChildBand* TQRBand::ChildBand()
+{
+    if (!FChild) {
+        auto child = std::make_unique<TQRChildBand>(FReport, Name + QStringLiteral("Child"), this);
+        FChild = child.get();
+        FReport->FBands.push_back(std::move(child));
+    }
+    return FChild;
+}
+
+TQRDataSource* TQRBand::DataSource() const
+{
+    return FReport->DataSet;
+}
+
+TQRChildBand::TQRChildBand(TQuickRep* report, const QString& name, TQRBand* parent)
+    : TQRBand(report, rbChild, name)
+    , FParent(parent)
+{
+}
+
+TQRGroup::TQRGroup(TQuickRep* report, const QString& name)
+    : TQRBand(report, rbGroupHeader, name)
+{
+}
+
+TQRSubDetail::TQRSubDetail(TQuickRep* report, const QString& name)
+    : TQRBand(report, rbSubDetail, name)
+{
+}
+
+TQRDataSource* TQRSubDetail::DataSource() const
+{
+    if (DataSet)
+        return DataSet;
+    if (Master)
+        return Master->DataSource();
+    return Report()->DataSet;
+}
+
