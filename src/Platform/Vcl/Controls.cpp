@@ -304,6 +304,16 @@ TControl* ContainerControl(QWidget* container)
     return nullptr;
 }
 
+// Places a widget. A widget that is not shown gets its resize event only when it is shown, so the
+// controls on it are laid out here at once.
+void ApplyGeometry(QWidget* w, const QRect& r)
+{
+    const QSize old = w->size();
+    w->setGeometry(r);
+    if (!w->isVisible() && old != r.size())
+        TVclEvents::ResizeContainer(w, old);
+}
+
 } // namespace
 
 void AlignControls(QWidget* container)
@@ -332,26 +342,26 @@ void AlignControls(QWidget* container)
     int right = area.left() + area.width(), bottom = area.top() + area.height();
     for (TControl* c : aligned[alTop]) {
         const int h = c->Height();
-        c->Widget()->setGeometry(left, top, std::max(0, right - left), h);
+        ApplyGeometry(c->Widget(), QRect(left, top, std::max(0, right - left), h));
         top += h;
     }
     for (TControl* c : aligned[alBottom]) {
         const int h = c->Height();
-        c->Widget()->setGeometry(left, bottom - h, std::max(0, right - left), h);
+        ApplyGeometry(c->Widget(), QRect(left, bottom - h, std::max(0, right - left), h));
         bottom -= h;
     }
     for (TControl* c : aligned[alLeft]) {
         const int w = c->Width();
-        c->Widget()->setGeometry(left, top, w, std::max(0, bottom - top));
+        ApplyGeometry(c->Widget(), QRect(left, top, w, std::max(0, bottom - top)));
         left += w;
     }
     for (TControl* c : aligned[alRight]) {
         const int w = c->Width();
-        c->Widget()->setGeometry(right - w, top, w, std::max(0, bottom - top));
+        ApplyGeometry(c->Widget(), QRect(right - w, top, w, std::max(0, bottom - top)));
         right -= w;
     }
     for (TControl* c : aligned[alClient])
-        c->Widget()->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+        ApplyGeometry(c->Widget(), QRect(left, top, std::max(0, right - left), std::max(0, bottom - top)));
     AligningNow.erase(std::find(AligningNow.begin(), AligningNow.end(), container));
     if (owner)
         owner->ControlsAligned();
@@ -386,7 +396,7 @@ void TVclEvents::ResizeContainer(QWidget* container, const QSize& oldSize)
             } else if (!(a & akTop)) {
                 g.moveTop(g.top() + dy / 2);
             }
-            c->Widget()->setGeometry(g);
+            ApplyGeometry(c->Widget(), g);
         }
     }
     AlignControls(container);
@@ -788,10 +798,13 @@ void TControl::SetBounds(int left, int top, int width, int height)
     if (c.MaxHeight > 0)
         height = std::min(height, c.MaxHeight);
     if (FWidget->isWindow()) {
+        const QSize old = FWidget->size();
         FWidget->move(left, top);
         FWidget->resize(std::max(0, width), std::max(0, height));
+        if (!FWidget->isVisible() && old != FWidget->size())
+            TVclEvents::ResizeContainer(FWidget, old);
     } else {
-        FWidget->setGeometry(left, top, std::max(0, width), std::max(0, height));
+        ApplyGeometry(FWidget, QRect(left, top, std::max(0, width), std::max(0, height)));
         if (FWidget->parentWidget())
             AlignControls(FWidget->parentWidget());
     }

@@ -1,0 +1,460 @@
+#include "src/Platform/Vcl/Vcl.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+TEST(Align, PanelsFillTheEdgesInCreationOrderAndClientTakesTheRest)
+{
+    TForm form;
+    form.SetClientWidth(400);
+    form.SetClientHeight(300);
+    auto* top1 = new TPanel(&form, "top1");
+    top1->SetHeight(30);
+    top1->SetAlign(alTop);
+    auto* bottom = new TPanel(&form, "bottom");
+    bottom->SetHeight(40);
+    bottom->SetAlign(alBottom);
+    auto* top2 = new TPanel(&form, "top2");
+    top2->SetHeight(20);
+    top2->SetAlign(alTop);
+    auto* left = new TPanel(&form, "left");
+    left->SetWidth(100);
+    left->SetAlign(alLeft);
+    auto* client = new TPanel(&form, "client");
+    client->SetAlign(alClient);
+    auto* floating = new TButton(&form, "btFloat");
+    floating->SetBounds(300, 250, 75, 25);
+    floating->SetAnchors(akRight | akBottom);
+
+    struct Case {
+        TControl* c;
+        QRect r;
+    };
+    auto check = [&](const char* when, std::initializer_list<Case> cases) {
+        for (const Case& k : cases)
+            EXPECT_EQ(k.c->BoundsRect(), k.r) << when << ": " << k.c->Name().toStdString();
+    };
+    check("laid out", {{top1, QRect(0, 0, 400, 30)},
+                       {top2, QRect(0, 30, 400, 20)},
+                       {bottom, QRect(0, 260, 400, 40)},
+                       {left, QRect(0, 50, 100, 210)},
+                       {client, QRect(100, 50, 300, 210)}});
+    form.SetClientWidth(500);
+    form.SetClientHeight(400);
+    check("after a resize", {{top1, QRect(0, 0, 500, 30)},
+                             {bottom, QRect(0, 360, 500, 40)},
+                             {client, QRect(100, 50, 400, 310)},
+                             {floating, QRect(400, 350, 75, 25)}});
+    top2->SetVisible(false);
+    check("a hidden panel gives its room back", {{left, QRect(0, 30, 100, 330)}, {client, QRect(100, 30, 400, 330)}});
+    delete top1;
+    check("a freed panel gives its room back", {{left, QRect(0, 0, 100, 360)}});
+    // Bevels and borders narrow the area that a panel's aligned children fill.
+    client->SetBevelOuter(bvRaised);
+    client->SetBorderWidth(2);
+    auto* inner = new TPanel(client, "inner");
+    inner->SetAlign(alClient);
+    EXPECT_EQ(inner->BoundsRect(), QRect(3, 3, 400 - 6, 360 - 6));
+}
+
+TEST(Align, SplitterResizesTheControlBeforeIt)
+{
+    TForm form;
+    form.SetClientWidth(400);
+    form.SetClientHeight(200);
+    auto* tree = new TPanel(&form, "tree");
+    tree->SetWidth(120);
+    tree->SetAlign(alLeft);
+    auto* splitter = new TSplitter(&form, "split");
+    auto* rest = new TPanel(&form, "rest");
+    rest->SetAlign(alClient);
+    int moved = 0;
+    splitter->OnMoved = [&](TObject*) { ++moved; };
+    EXPECT_EQ(splitter->ResizedControl(), tree);
+    splitter->MoveBy(30);
+    EXPECT_EQ(tree->Width(), 150);
+    EXPECT_EQ(splitter->Left(), 150);
+    EXPECT_EQ(rest->Left(), 153);
+    splitter->MoveBy(-500);
+    EXPECT_EQ(tree->Width(), splitter->MinSize());
+    EXPECT_EQ(moved, 2);
+}
+
+TEST(ComboBox, ItemsWithObjectsAndChoices)
+{
+    TForm form;
+    auto* cb = new TComboBox(&form, "cbCrop");
+    cb->SetStyle(csDropDownList);
+    QStringList events;
+    cb->OnClick = [&](TObject*) { events << "click"; };
+    cb->OnChange = [&](TObject*) { events << "change"; };
+    cb->Items().AddObject("Oats", IntToObj(11));
+    cb->Items().AddObject("Wheat", IntToObj(12));
+    EXPECT_EQ(cb->ItemIndex(), -1) << "filling chooses nothing";
+    EXPECT_EQ(cb->count(), 2);
+    cb->SetItemIndex(1);
+    EXPECT_EQ(cb->Text(), QString("Wheat"));
+    EXPECT_EQ(ObjToInt(cb->Items().Objects(cb->ItemIndex())), 12);
+    cb->Items().AddObject("Barley", IntToObj(13));
+    EXPECT_EQ(cb->ItemIndex(), 1) << "adding keeps the choice";
+    EXPECT_TRUE(events.isEmpty()) << "changes in code fire nothing";
+    cb->SetText("oats");
+    EXPECT_EQ(cb->ItemIndex(), 0);
+    cb->SetText("Rye");
+    EXPECT_EQ(cb->ItemIndex(), -1);
+    cb->UserSelect(2);
+    EXPECT_EQ(cb->Text(), QString("Barley"));
+    EXPECT_EQ(events, QStringList({"click", "change"}));
+    cb->OnSelect = [&](TObject*) { events << "select"; };
+    events.clear();
+    cb->activated(0); // a person's choice in the drop-down
+    EXPECT_EQ(events, QStringList({"click", "select"}));
+    cb->Items().Delete(2);
+    cb->SetItemIndex(1);
+    cb->Items().Delete(1);
+    EXPECT_EQ(cb->ItemIndex(), -1) << "an index past the end is dropped";
+    cb->Items().Clear();
+    EXPECT_EQ(cb->count(), 0);
+
+    auto* editable = new TComboBox(&form, "cbFree");
+    editable->Items().Add("One");
+    editable->SetText("Typed");
+    EXPECT_EQ(editable->Text(), QString("Typed"));
+    editable->Items().Add("Two");
+    EXPECT_EQ(editable->Text(), QString("Typed")) << "adding items keeps the typed text";
+    int changes = 0;
+    editable->OnChange = [&](TObject*) { ++changes; };
+    SimulateTyping(editable->lineEdit(), "x");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(ListBox, MultiSelectionAndObjects)
+{
+    TForm form;
+    auto* lb = new TListBox(&form, "lbPdks");
+    int clicks = 0;
+    lb->OnClick = [&](TObject*) { ++clicks; };
+    TStringList& items = lb->Items();
+    items.BeginUpdate();
+    for (int i = 0; i < 5; ++i)
+        items.AddObject(QString("Pdk %1").arg(i), IntToObj(100 + i));
+    items.EndUpdate();
+    EXPECT_EQ(lb->Count(), 5);
+    EXPECT_EQ(lb->ItemIndex(), -1);
+    lb->SetItemIndex(3);
+    EXPECT_EQ(lb->ItemIndex(), 3);
+    EXPECT_TRUE(lb->Selected(3));
+    lb->SetMultiSelect(true);
+    lb->SetSelected(1, true);
+    lb->SetSelected(4, true);
+    EXPECT_EQ(lb->SelCount(), 3);
+    EXPECT_EQ(clicks, 0) << "choices made in code fire nothing";
+    items.Add("Pdk 5");
+    EXPECT_TRUE(lb->Selected(4)) << "adding keeps the selection";
+    EXPECT_EQ(lb->SelCount(), 3);
+    lb->selectionModel()->select(lb->model()->index(0, 0), QItemSelectionModel::Select); // a person's click
+    EXPECT_EQ(clicks, 1);
+    EXPECT_THROW(lb->Selected(9), EListError);
+    lb->Clear();
+    EXPECT_EQ(lb->SelCount(), 0);
+    EXPECT_EQ(lb->ItemIndex(), -1);
+}
+
+TEST(CheckListBox, ChecksFollowClicksAndCode)
+{
+    TForm form;
+    auto* cl = new TCheckListBox(&form, "clTheList");
+    cl->Items().Add("A");
+    cl->Items().Add("B");
+    int clickChecks = 0;
+    cl->OnClickCheck = [&](TObject*) { ++clickChecks; };
+    cl->SetChecked(1, true);
+    EXPECT_TRUE(cl->Checked(1));
+    EXPECT_EQ(clickChecks, 0);
+    // A person ticks the box of A through the view.
+    cl->model()->setData(cl->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_TRUE(cl->Checked(0));
+    EXPECT_EQ(clickChecks, 1);
+    EXPECT_EQ(cl->model()->data(cl->model()->index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    cl->SetItemEnabled(0, false);
+    cl->ToggleCheck(0);
+    EXPECT_TRUE(cl->Checked(0)) << "a disabled item does not change";
+    cl->Items().Add("C");
+    EXPECT_FALSE(cl->Checked(2));
+    EXPECT_TRUE(cl->Checked(1));
+}
+
+TEST(CheckAndRadio, ClickFiresForPeopleAndForCodeThatChangesTheState)
+{
+    TForm form;
+    auto* cbx = new TCheckBox(&form, "cbxShowFarm", "Show &farm");
+    int clicks = 0;
+    cbx->OnClick = [&](TObject*) { ++clicks; };
+    cbx->SetChecked(true);
+    cbx->SetChecked(true);
+    EXPECT_EQ(clicks, 1) << "only a change fires";
+    cbx->click();
+    EXPECT_FALSE(cbx->Checked());
+    EXPECT_EQ(clicks, 2);
+    cbx->SetReadOnly(true);
+    cbx->click();
+    EXPECT_FALSE(cbx->Checked()) << "a read-only box does not change";
+
+    auto* rg = new TRadioGroup(&form, "FullorSummary", "Step &5 : Activity Type");
+    rg->Items().Add("Planned");
+    rg->Items().Add("Recommended");
+    QList<int> seen;
+    rg->OnClick = [&](TObject* s) { seen << dynamic_cast<TRadioGroup*>(s)->ItemIndex(); };
+    rg->SetItemIndex(1);
+    rg->SetItemIndex(1);
+    rg->Buttons(0)->click();
+    EXPECT_EQ(seen, QList<int>({1, 0}));
+    EXPECT_TRUE(rg->Buttons(0)->isChecked());
+    EXPECT_FALSE(rg->Buttons(1)->isChecked());
+    rg->SetItemIndex(-1);
+    EXPECT_FALSE(rg->Buttons(0)->isChecked());
+    rg->Items().Clear();
+    EXPECT_EQ(rg->ItemIndex(), -1);
+    EXPECT_EQ(rg->Buttons(0), nullptr);
+
+    auto* rb1 = new TRadioButton(&form, "rbMonthly", "&Monthly");
+    auto* rb2 = new TRadioButton(&form, "rbWeekly", "&Weekly");
+    int rbClicks = 0;
+    rb2->OnClick = [&](TObject*) { ++rbClicks; };
+    rb1->SetChecked(true);
+    rb2->SetChecked(true);
+    EXPECT_FALSE(rb1->Checked());
+    EXPECT_EQ(rbClicks, 1);
+    rb2->SetChecked(false);
+    EXPECT_FALSE(rb2->Checked());
+}
+
+TEST(PageControl, PersonsTabChangeCanBeRefusedCodeChangesQuietly)
+{
+    TForm form;
+    auto* pc = new TPageControl(&form, "pcMain");
+    auto* ts1 = new TTabSheet(pc, "tsGeneral", "&General");
+    auto* ts2 = new TTabSheet(pc, "tsCosts", "&Costs");
+    auto* ts3 = new TTabSheet(pc, "tsNotes", "&Notes");
+    auto* onPage = new TEdit(ts2, "edCost");
+    EXPECT_EQ(onPage->Owner(), static_cast<TComponent*>(&form));
+    EXPECT_EQ(onPage->Parent(), ts2);
+    EXPECT_EQ(pc->PageCount(), 3);
+    EXPECT_EQ(pc->ActivePage(), ts1);
+    QStringList events;
+    bool allow = false;
+    pc->OnChanging = [&](TObject*, bool& a) {
+        events << "changing";
+        a = allow;
+    };
+    pc->OnChange = [&](TObject*) { events << "change"; };
+    EXPECT_FALSE(pc->UserChangePage(ts2));
+    EXPECT_EQ(pc->ActivePage(), ts1);
+    allow = true;
+    EXPECT_TRUE(pc->UserChangePage(ts2));
+    EXPECT_EQ(pc->ActivePage(), ts2);
+    EXPECT_EQ(events, QStringList({"changing", "changing", "change"}));
+    events.clear();
+    pc->SetActivePage(ts3);
+    EXPECT_TRUE(events.isEmpty());
+    ts2->SetTabVisible(false);
+    EXPECT_EQ(ts2->TabIndex(), -1);
+    EXPECT_EQ(ts3->TabIndex(), 1);
+    EXPECT_EQ(pc->FindNextPage(ts3, true), ts1);
+    EXPECT_EQ(pc->FindNextPage(ts1, true), ts3) << "hidden tabs are passed over";
+    ts3->SetPageIndex(0);
+    EXPECT_EQ(pc->Pages(0), ts3);
+    EXPECT_EQ(pc->ActivePage(), ts3);
+    delete ts1;
+    EXPECT_EQ(pc->PageCount(), 2);
+}
+
+TEST(Menus, ItemsClickShortcutsAndChecks)
+{
+    TForm form;
+    auto* menu = new TMainMenu(&form, "MainMenu1");
+    EXPECT_EQ(form.Menu(), menu);
+    auto* file = new TMenuItem(&form, "File1", "&File");
+    menu->Items()->Add(file);
+    auto* save = new TMenuItem(&form, "Save1", "&Save");
+    save->SetShortCut(ShortCut('S', ssCtrl));
+    file->Add(save);
+    file->Add(new TMenuItem(&form, "N1", "-"));
+    auto* wrap = new TMenuItem(&form, "Wrap1", "&Word wrap");
+    wrap->SetAutoCheck(true);
+    file->Add(wrap);
+    int saves = 0;
+    save->OnClick = [&](TObject* s) {
+        EXPECT_EQ(s, static_cast<TObject*>(save));
+        ++saves;
+    };
+    save->trigger();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(file->Count(), 3);
+    EXPECT_TRUE(file->Items(1)->isSeparator());
+    EXPECT_EQ(file->Find("save"), save);
+    wrap->trigger();
+    EXPECT_TRUE(wrap->Checked());
+    save->SetChecked(true);
+    save->trigger();
+    EXPECT_TRUE(save->Checked()) << "without AutoCheck the mark stays as the code set it";
+    EXPECT_EQ(ShortCutToText(save->ShortCut()), QString("Ctrl+S"));
+    EXPECT_EQ(TextToShortCut("Ctrl+S"), save->ShortCut());
+    EXPECT_EQ(TextToShortCut("F10"), TShortCut(VK_F10));
+    EXPECT_EQ(TextToShortCut("Shift+Del"), TShortCut(VK_DELETE | scShift));
+    delete save;
+    EXPECT_EQ(file->Count(), 2);
+    file->Clear();
+    EXPECT_EQ(file->Count(), 0);
+
+    auto* popup = new TPopupMenu(&form, "ToolsMenu");
+    auto* item = new TMenuItem(&form, "ClearAll", "Clear &All");
+    popup->Items()->Add(item);
+    auto* edit = new TEdit(&form, "edX");
+    edit->SetPopupMenu(popup);
+    EXPECT_EQ(edit->PopupMenu(), popup);
+    delete popup;
+    EXPECT_EQ(edit->PopupMenu(), nullptr);
+}
+
+TEST(Actions, ControlsShowTheActionAndExecuteIt)
+{
+    TForm form;
+    auto* list = new TActionList(&form, "ActionList1");
+    auto* act = new TAction(list, "actSave", "&Save");
+    int runs = 0;
+    act->OnExecute = [&](TObject*) { ++runs; };
+    auto* bt = new TButton(&form, "btSave");
+    bt->SetAction(act);
+    auto* item = new TMenuItem(&form, "Save1");
+    item->SetAction(act);
+    EXPECT_EQ(bt->Caption(), QString("&Save"));
+    EXPECT_EQ(item->Caption(), QString("&Save"));
+    bt->click();
+    item->trigger();
+    EXPECT_EQ(runs, 2);
+    act->SetEnabled(false);
+    EXPECT_FALSE(bt->Enabled());
+    EXPECT_FALSE(item->Enabled());
+    EXPECT_FALSE(act->Execute());
+    EXPECT_EQ(list->ActionCount(), 1);
+    act->OnUpdate = [](TObject* s) { dynamic_cast<TAction*>(s)->SetEnabled(true); };
+    list->UpdateActions();
+    EXPECT_TRUE(bt->Enabled());
+    delete act;
+    EXPECT_EQ(bt->Action(), nullptr);
+    EXPECT_EQ(list->ActionCount(), 0);
+}
+
+TEST(Events, ExceptionsInHandlersGoToTheApplicationAndTheSilentAbortShowsNothing)
+{
+    TTestScript script;
+    script.ExpectMessage("Field is required").Answer(mrOk);
+    TForm form;
+    auto* bt = new TButton(&form, "btGo");
+    bt->OnClick = [](TObject*) { throw Exception("Field is required"); };
+    bt->click();
+    bt->OnClick = [](TObject*) { Abort(); };
+    bt->click();
+    EXPECT_EQ(script.Log().size(), 1);
+    // A direct call lets the exception reach the caller.
+    bt->OnClick = [](TObject*) { throw EConvertError("bad"); };
+    EXPECT_THROW(bt->Click(), EConvertError);
+    // The program may take the exceptions itself.
+    QStringList caught;
+    Application->OnException = [&](TObject*, const Exception& e) { caught << e.ClassName() + ": " + e.Message(); };
+    bt->click();
+    Application->OnException = nullptr;
+    EXPECT_EQ(caught, QStringList({"EConvertError: bad"}));
+}
+
+TEST(Events, EnterAndExitFollowTheFocusAcrossContainers)
+{
+    TForm form;
+    auto* p1 = new TPanel(&form, "p1");
+    auto* p2 = new TPanel(&form, "p2");
+    auto* e1 = new TEdit(p1, "e1");
+    auto* e2 = new TEdit(p2, "e2");
+    QStringList log;
+    for (TControl* c : std::initializer_list<TControl*>{p1, p2, e1, e2}) {
+        c->OnEnter = [&log, c](TObject*) { log << "enter " + c->Name(); };
+        c->OnExit = [&log, c](TObject*) { log << "exit " + c->Name(); };
+    }
+    form.Show();
+    QApplication::setActiveWindow(&form);
+    e1->SetFocus();
+    EXPECT_TRUE(e1->Focused());
+    log.clear();
+    e2->SetFocus();
+    EXPECT_EQ(log, QStringList({"exit e1", "exit p1", "enter p2", "enter e2"}));
+    EXPECT_EQ(form.ActiveControl(), e2);
+}
+
+TEST(Events, TimerFiresItsHandlerWhileEnabled)
+{
+    TForm form;
+    auto* timer = new TTimer(&form, "Timer1");
+    timer->SetInterval(5);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject*) {
+        if (++ticks == 3)
+            timer->SetEnabled(false);
+    };
+    QElapsedTimer wait;
+    wait.start();
+    while (timer->Enabled() && wait.elapsed() < 2000)
+        Application->ProcessMessages();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(form.FindComponent("Timer1"), static_cast<TComponent*>(timer));
+}
+
+TEST(Screen, BusyCursorIsSavedAndRestored)
+{
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    {
+        TCursorGuard busy;
+        EXPECT_EQ(Screen->Cursor(), crHourGlass);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            TCursorGuard inner(crHourGlass);
+        }
+        EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    }
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Labels, CaptionsKeepTheirAcceleratorsAndSizeThemselves)
+{
+    TForm form;
+    auto* lbl = new TLabel(&form, "lblName", "&Name && address");
+    EXPECT_EQ(lbl->Caption(), QString("&Name && address"));
+    EXPECT_EQ(lbl->text(), QString("Name & address"));
+    const int w = lbl->Width();
+    lbl->SetCaption("A much longer caption than before");
+    EXPECT_GT(lbl->Width(), w);
+    lbl->SetAlignment(taRightJustify);
+    const int right = lbl->Left() + lbl->Width();
+    lbl->SetCaption("Short");
+    EXPECT_EQ(lbl->Left() + lbl->Width(), right) << "a right-justified label keeps its right edge";
+    auto* html = new TLabel(&form, "lblHtml", "<b>not bold</b>");
+    EXPECT_EQ(html->textFormat(), Qt::PlainText);
+}
+
+TEST(StatusBar, PanelsHoldTheirTexts)
+{
+    TForm form;
+    auto* sb = new TStatusBar(&form, "StatusBar1");
+    EXPECT_EQ(sb->Align(), alBottom);
+    sb->Panels().Add()->SetWidth(100);
+    sb->Panels().Add();
+    sb->Panels()[1]->SetText("Client: Home");
+    EXPECT_EQ(sb->Panels()[1]->Text(), QString("Client: Home"));
+    sb->SetBounds(0, 0, 300, 19);
+    EXPECT_EQ(sb->PanelAt(50), 0);
+    EXPECT_EQ(sb->PanelAt(150), 1);
+    EXPECT_THROW(sb->Panels()[2], EListError);
+}
