@@ -296,7 +296,7 @@ QString FastReplace(const QString& source, const QString& search, const QString&
     if (!caseSensitive)
         MakeUpper(Units(search), m, upper);
     // One buffer for the result: room for every character replaced when the replacement is longer,
-    // else the source's length; it grows by half whenever the next piece would not fit.
+    // else the source's length; it grows by half whenever the next stretch of text would not fit.
     qsizetype capacity = n;
     if (r > m) {
         const qint64 wanted = qint64(n) / m * r + r;

@@ -64,7 +64,7 @@ TEST(TextUtils, PaddingNeverCuts)
         EXPECT_EQ(PadStr(c.s, c.length, c.fill, c.side), QString(c.result)) << c.s << " " << c.length << " " << c.side;
 }
 
-TEST(TextUtils, PiecesOfText)
+TEST(TextUtils, StartsMiddlesAndEnds)
 {
     EXPECT_EQ(ReverseString("abc"), "cba");
     EXPECT_EQ(FillString(3, 'x'), "xxx");
