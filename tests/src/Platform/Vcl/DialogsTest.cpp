@@ -1,0 +1,177 @@
+#include "src/Platform/Vcl/Vcl.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form that asks before it saves and opens a second form for details.
+class TAskForm : public TForm {
+public:
+    TAskForm() : TForm(nullptr, "AskForm")
+    {
+        SetCaption("Budget");
+        btSave = new TButton(this, "btSave", "&Save");
+        btSave->OnClick = [this](TObject*) {
+            switch (MessageDlg("Save changes to the budget?", mtConfirmation, mbYesNoCancel)) {
+            case mrYes: Saved = true; SetModalResult(mrOk); break;
+            case mrNo: SetModalResult(mrCancel); break;
+            default: break; // stay
+            }
+        };
+        btDetails = new TButton(this, "btDetails", "&Details...");
+        btDetails->OnClick = [this](TObject*) {
+            TForm details(this, "DetailsForm");
+            details.SetCaption("Details");
+            auto* ed = new TEdit(&details, "edAmount");
+            auto* ok = new TButton(&details, "btOK", "&OK");
+            ok->SetModalResult(mrOk);
+            if (details.ShowModal() == mrOk)
+                Amount = ed->Text();
+        };
+        DoCreate();
+    }
+    TButton* btSave;
+    TButton* btDetails;
+    bool Saved = false;
+    QString Amount;
+};
+
+} // namespace
+
+TEST(ModalSeam, MessageBoxesAreAnsweredByTheirText)
+{
+    struct Case {
+        TModalResult answer;
+        TModalResult formResult;
+        bool saved;
+    };
+    for (const Case c : {Case{mrYes, mrOk, true}, Case{mrNo, mrCancel, false}}) {
+        TTestScript script;
+        script.ExpectForm("AskForm").Click("btSave");
+        script.ExpectMessage("Save changes").Answer(c.answer);
+        TAskForm form;
+        EXPECT_EQ(form.ShowModal(), c.formResult);
+        EXPECT_EQ(form.Saved, c.saved);
+        ASSERT_EQ(script.Log().size(), 2);
+        EXPECT_TRUE(script.Log()[1].startsWith("message \"Confirm\" \"Save changes to the budget?\" [Yes No Cancel]"))
+            << script.Log()[1].toStdString();
+    }
+}
+
+TEST(ModalSeam, NestedModalFormsAreDrivenInTurn)
+{
+    TTestScript script;
+    script.ExpectForm("AskForm").Do([](TForm& f) {
+        ClickFormButton(f, "&Details...");
+        EXPECT_EQ(static_cast<TAskForm&>(f).Amount, QString("12.5"));
+        ClickFormButton(f, "btSave");
+    });
+    script.ExpectForm("DetailsForm").WithCaption("Details").Do([](TForm& f) {
+        EXPECT_EQ(Screen->ActiveForm(), &f);
+        FindControl<TEdit>(&f, "edAmount")->SetText("12.5");
+    }).Click("OK");
+    script.ExpectMessage("Save changes").Click("&Yes");
+    TAskForm form;
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_TRUE(form.Saved);
+    EXPECT_EQ(script.Log().size(), 3);
+}
+
+TEST(ModalSeam, UnexpectedDialogsAndUnusedRulesAreReported)
+{
+    QStringList reports;
+    {
+        TModalScript script([&](const QString& m) { reports << m; });
+        script.ExpectMessage("never shown");
+        EXPECT_EQ(MessageDlg("Delete the paddock?", mtConfirmation, mbYesNo), mrCancel);
+        ShowMessage("Data saved"); // the run time's message box goes through the seam too
+        script.Verify();
+    }
+    ASSERT_EQ(reports.size(), 3);
+    EXPECT_TRUE(reports[0].contains("unexpected message") && reports[0].contains("Delete the paddock?"));
+    EXPECT_TRUE(reports[1].contains("Data saved"));
+    EXPECT_TRUE(reports[2].contains("never shown"));
+}
+
+TEST(ModalSeam, AFormLeftOpenIsClosedAfterTheTimeoutAndReported)
+{
+    QStringList reports;
+    TModalScript script([&](const QString& m) { reports << m; });
+    script.FormTimeoutMs = 50;
+    script.ExpectForm("AskForm"); // nobody closes it
+    TAskForm form;
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("still open")) << reports[0].toStdString();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(ModalSeam, FormsClosedByATimerInTheirOwnLoop)
+{
+    TTestScript script;
+    script.ExpectForm("AskForm").Do([](TForm& f) {
+        auto* t = new TTimer(&f, "tmClose");
+        t->SetInterval(10);
+        t->OnTimer = [&f, t](TObject*) {
+            t->SetEnabled(false);
+            f.SetModalResult(mrAbort);
+        };
+    });
+    TAskForm form;
+    EXPECT_EQ(form.ShowModal(), mrAbort);
+}
+
+TEST(ModalSeam, InputAndFileDialogs)
+{
+    TTestScript script;
+    script.ExpectInput("Summary Name").Answer("Spring");
+    script.ExpectInput("Summary Name").Answer(mrCancel);
+    script.ExpectOpenFile().WithCaption("Import").Answer("/data/in.csv");
+    script.ExpectSaveFile().Answer("/data/out");
+    script.ExpectFolder().Answer("/data/backups");
+    QString name = "old";
+    EXPECT_TRUE(InputQuery("Wool Super Summary", "Please enter a Summary Name", name));
+    EXPECT_EQ(name, QString("Spring"));
+    EXPECT_EQ(InputBox("Wool Super Summary", "Please enter a Summary Name", "kept"), QString("kept"));
+    TOpenDialog open(nullptr, "OpenDialog1");
+    open.SetTitle("Import file");
+    open.SetFilter("CSV files (*.csv)|*.csv|All files|*.*");
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName(), QString("/data/in.csv"));
+    TSaveDialog save(nullptr, "SaveDialog1");
+    save.SetDefaultExt("csv");
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName(), QString("/data/out.csv"));
+    QString dir;
+    EXPECT_TRUE(SelectDirectory("Backups", "/", dir));
+    EXPECT_EQ(dir, QString("/data/backups"));
+}
+
+TEST(ModalSeam, ApplicationMessageBoxKeepsTheDesktopsFlagsAndResults)
+{
+    TTestScript script;
+    TModalRequest seen;
+    script.ExpectMessage("Overwrite").Handle([&](TModalRequest& r) {
+        seen = r;
+        return r.DefaultResult;
+    });
+    EXPECT_EQ(Application->MessageBox("Overwrite the file?", "Export", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(seen.Caption, QString("Export"));
+    EXPECT_EQ(seen.DlgType, mtConfirmation);
+    EXPECT_TRUE(seen.Buttons.Contains(mbYes) && seen.Buttons.Contains(mbNo) && seen.Buttons.Contains(mbCancel));
+}
+
+TEST(ModalSeam, HandlersNestAndTheDefaultComesBack)
+{
+    TModalHandler* before = ModalHandler();
+    {
+        TTestScript outer;
+        {
+            TTestScript inner;
+            EXPECT_EQ(ModalHandler(), &inner);
+        }
+        EXPECT_EQ(ModalHandler(), &outer);
+    }
+    EXPECT_EQ(ModalHandler(), before);
+}
