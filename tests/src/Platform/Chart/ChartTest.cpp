@@ -17,7 +17,9 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <gtest/gtest.h>
 
@@ -312,4 +314,19 @@ TEST(Chart, HooksDrawAndExportsWritePngAndPdf)
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains("Rainfall deciles")) << text.toStdString();
     EXPECT_TRUE(text.contains("Barley")) << text.toStdString();
+
+    // Printing: one landscape page within the print margins.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.File("printed.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    chart.PrintMargins = QMarginsF(3, 5, 3, 5);
+    chart.PrintResolution = -10;
+    chart.Print(printer);
+    QProcess info;
+    info.start("pdfinfo", {dir.File("printed.pdf")});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString pages = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(pages.contains(QRegularExpression("Pages: +1\\n"))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QRegularExpression("Page size: +842 x 595"))) << pages.toStdString();
 }
