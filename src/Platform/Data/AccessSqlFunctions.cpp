@@ -1129,7 +1129,7 @@ void RegisterAccessFunctions(sqlite3* db)
     static const Scalar scalars[] = {
         {"IIf", 3, FnIIf, true},
         {"Nz", -1, FnNz, true},
-        {"IsNull", 1, FnIsNull, true},
+        {"AccIsNull", 1, FnIsNull, true}, // ISNULL is an operator word of the engine
         {"IsNumeric", 1, FnIsNumeric, true},
         {"IsDate", 1, FnIsDate, true},
         {"CInt", 1, FnCInt, true},

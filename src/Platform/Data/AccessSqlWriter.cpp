@@ -1154,8 +1154,12 @@ private:
             t += QStringLiteral(" PRIMARY KEY");
         if (c.Unique && !counter)
             t += QStringLiteral(" UNIQUE");
-        if (c.HasDefault)
-            t += QStringLiteral(" DEFAULT ") + E(c.Default);
+        if (c.HasDefault) {
+            const ExprKind k = c.Default->Kind;
+            const bool literal = k == ExprKind::Number || k == ExprKind::String || k == ExprKind::Null || k == ExprKind::Boolean
+                || k == ExprKind::Date;
+            t += QStringLiteral(" DEFAULT ") + (literal ? E(c.Default) : QLatin1Char('(') + E(c.Default) + QLatin1Char(')'));
+        }
         return t;
     }
 

@@ -227,6 +227,24 @@ TEST(AccessDialect, Functions)
          "SELECT CDate(\"5/03/2004\"), CStr(1.5), Val(\"  12 3abc\"), Val(\"&H1F\"), IsDate(\"31/12/2013\"), "
          "IsNumeric(\"1e3\"), IsNumeric(\"x1\")",
          "38051|1.5|123|31|-1|-1|0"},
+        {"StDev, Var and their population forms",
+         "SELECT StDev(AppRate), Var(AppRate), StDevP(AppRate), VarP(AppRate) FROM IrriRecs WHERE PdkID = 1",
+         "2.98607881119482|8.91666666666667|2.58602010819715|6.6875"},
+        {"more date functions",
+         "SELECT DateAdd(\"yyyy\", 1, #2/29/2012#) = #2/28/2013#, DateAdd(\"q\", 1, #1/31/2013#) = #4/30/2013#, "
+         "Day(DateAdd(\"h\", 25, #3/5/2013#)) & \":\" & Hour(DateAdd(\"h\", 25, #3/5/2013#)), DatePart(\"q\", #8/1/2013#), "
+         "DatePart(\"y\", #2/1/2013#), Weekday(#3/10/2013#, 2), MonthName(2), MonthName(2, True), "
+         "TimeSerial(13, 30, 0) = #13:30#, DateValue(#3/5/2013 10:00#) = #3/5/2013#",
+         "-1|-1|6:1|3|32|7|February|Feb|-1|-1"},
+        {"more text functions",
+         "SELECT InStrRev(\"a.b.c\", \".\"), Replace(\"a-b-c\", \"-\", \"+\"), Chr(65) & Asc(\"a\"), Trim(\"  x  \") & \"]\", "
+         "LTrim(\"  x\"), RTrim(\"x  \") & \"]\", UCase(Null) IS NULL",
+         "4|a+b+c|A97|x]|x|x]|-1"},
+        {"more conversions",
+         "SELECT CBool(\"yes\"), CBool(0), CCur(1.23456), CSng(0.1) = 0.1, IsDate(\"next week\"), Nz(Null), CLng(\"1e3\"), "
+         "Val(\"\")",
+         "-1|0|1.2346|0|0||1000|0"},
+        {"CInt out of range", "SELECT CInt(40000)", "error: Overflow"},
         {"Switch", "SELECT Switch(AArea > 10, 'big', True, 'small') FROM PaddockList WHERE PdkID IN (1, 2) ORDER BY PdkID",
          "big; small"},
         {"a function with the wrong number of arguments", "SELECT Left(Farm) FROM PaddockList",

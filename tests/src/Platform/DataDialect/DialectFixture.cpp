@@ -1,6 +1,7 @@
 #include "tests/src/Platform/DataDialect/DialectFixture.h"
 
 #include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/FormatSettings.h"
 
 #include <cmath>
 #include <sqlite3.h>
@@ -134,6 +135,7 @@ void ExecOn(sqlite3* db, const char* sql)
 
 DialectDatabase::DialectDatabase()
 {
+    ResetFormatSettings();
     FMainFile = FFolder.File(QStringLiteral("TAV.mdb"));
     FOtherFile = FFolder.File(QStringLiteral("Other's.mdb"));
     sqlite3* other = nullptr;

@@ -3,6 +3,8 @@
 
 #include "tests/src/Platform/DataDialect/DialectFixture.h"
 
+#include <sqlite3.h>
+
 using namespace AccessSql;
 
 TEST(AccessTranslation, ParametersInOrderOfFirstAppearanceEachOnce)
@@ -115,4 +117,23 @@ TEST(AccessTranslation, RefusedTextsSayWhereAndWhy)
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << c.Sql << " -> " << e.Message().toStdString();
         }
     }
+}
+
+TEST(AccessTranslation, EngineFunctionsCanBeCalledByTheirNames)
+{
+    // What the registration gives SQL written for the engine itself (the translation writes CASE for
+    // IIf and COALESCE for Nz).
+    DialectDatabase db;
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.Db(),
+                                 "SELECT IIf(1 > 2, 'a', 'b'), Nz(NULL, 5), Nz(NULL), AccIsNull(NULL), AccFormat(38051, 'yyyy-mm-dd'), "
+                                 "AccLike('Paddock 7', 'pad*#'), Year(38051.5)",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    QStringList values;
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+        values << DialectDatabase::Render(ColumnValue(st, i));
+    sqlite3_finalize(st);
+    EXPECT_EQ(values, (QStringList{"b", "5", "", "-1", "2004-03-05", "1", "2004"}));
 }
