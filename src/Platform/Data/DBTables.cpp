@@ -524,7 +524,11 @@ struct TDBDataSet::PostCache {
     int AutoIncSlot = -1;
     QHash<QByteArray, TDbStatementPtr> Inserts;
     QHash<QByteArray, TDbStatementPtr> Updates;
+    // The same for tables of up to 64 columns, keyed by a bit per column.
+    QHash<quint64, TDbStatementPtr> SmallInserts;
+    QHash<quint64, TDbStatementPtr> SmallUpdates;
     TDbStatementPtr Delete;
+    std::vector<int> Chosen; // scratch: the columns of the statement being run
 };
 
 TDBDataSet::TDBDataSet(TComponent* owner)
@@ -690,13 +694,10 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields)
         if (idx >= 0 && types[size_t(idx)] != ftLargeint)
             types[size_t(idx)] = f->DataType();
     }
-    std::vector<Variant> buffer(size_t(std::max(d->DataCount, 1)));
     const int cols = std::min(n, d->DataCount);
     while (cursor.Next()) {
         TRecord* r = d->NewRecord();
-        Variant* dst = r->Values();
-        for (int i = 0; i < cols; ++i)
-            dst[i] = cursor.Value(i, types[size_t(i)]);
+        cursor.ReadRow(r->Values(), types.data(), cols);
         d->Records.emplace_back(r);
     }
     // Columns of no declared type take the type of their values.
@@ -822,13 +823,22 @@ void TDBDataSet::InternalPost(bool inserting)
     PostCache& pc = *FPostCache;
     Variant* values = EditValues();
     const int count = int(pc.Columns.size());
+    std::vector<int>& chosen = pc.Chosen;
+    chosen.clear();
+    auto bits = [&] {
+        quint64 m = 0;
+        for (int c : chosen)
+            m |= quint64(1) << c;
+        return m;
+    };
     if (inserting) {
-        std::vector<int> chosen;
         for (int i = 0; i < count; ++i)
             if (!pc.Columns[size_t(i)].isEmpty() && !VarIsNull(values[i]))
                 chosen.push_back(i);
-        const QByteArray key = MaskKey(chosen);
-        TDbStatementPtr st = pc.Inserts.value(key);
+        const bool small = count <= 64;
+        const quint64 smallKey = small ? bits() : 0;
+        const QByteArray key = small ? QByteArray() : MaskKey(chosen);
+        TDbStatementPtr st = small ? pc.SmallInserts.value(smallKey) : pc.Inserts.value(key);
         if (!st) {
             QString sql;
             if (chosen.empty()) {
@@ -842,19 +852,21 @@ void TDBDataSet::InternalPost(bool inserting)
                 sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(pc.Table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
             }
             st = conn.Prepare(sql);
-            pc.Inserts.insert(key, st);
+            if (small)
+                pc.SmallInserts.insert(smallKey, st);
+            else
+                pc.Inserts.insert(key, st);
         }
         for (size_t i = 0; i < chosen.size(); ++i)
             st->Bind(int(i), values[chosen[i]], pc.Types[size_t(chosen[i])]);
+        // Every parameter of the statement is bound again for the next record.
         try {
             st->Step();
         } catch (...) {
             st->Reset();
-            st->ClearBindings();
             throw;
         }
         st->Reset();
-        st->ClearBindings();
         if (pc.AutoIncSlot >= 0 && VarIsNull(values[pc.AutoIncSlot])) {
             const qint64 id = conn.LastInsertId();
             values[pc.AutoIncSlot] = (id >= INT_MIN && id <= INT_MAX && pc.Types[size_t(pc.AutoIncSlot)] != ftLargeint)
@@ -864,7 +876,6 @@ void TDBDataSet::InternalPost(bool inserting)
         return;
     }
     const Variant* old = CurrentValues();
-    std::vector<int> chosen;
     for (int i = 0; i < count; ++i) {
         if (pc.Columns[size_t(i)].isEmpty() || !FieldChanged(i + 1))
             continue;
@@ -877,8 +888,10 @@ void TDBDataSet::InternalPost(bool inserting)
     }
     if (chosen.empty())
         return;
-    const QByteArray key = MaskKey(chosen);
-    TDbStatementPtr st = pc.Updates.value(key);
+    const bool small = count <= 64;
+    const quint64 smallKey = small ? bits() : 0;
+    const QByteArray key = small ? QByteArray() : MaskKey(chosen);
+    TDbStatementPtr st = small ? pc.SmallUpdates.value(smallKey) : pc.Updates.value(key);
     if (!st) {
         QStringList sets, where;
         for (int s : chosen)
@@ -886,7 +899,10 @@ void TDBDataSet::InternalPost(bool inserting)
         for (int k : pc.KeySlots)
             where << pc.Columns[size_t(k)] + QStringLiteral("=?");
         st = conn.Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(pc.Table, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" AND "))));
-        pc.Updates.insert(key, st);
+        if (small)
+            pc.SmallUpdates.insert(smallKey, st);
+        else
+            pc.Updates.insert(key, st);
     }
     int p = 0;
     for (int s : chosen)
@@ -899,11 +915,9 @@ void TDBDataSet::InternalPost(bool inserting)
         rows = st->RowsAffected();
     } catch (...) {
         st->Reset();
-        st->ClearBindings();
         throw;
     }
     st->Reset();
-    st->ClearBindings();
     if (rows == 0)
         throw EDatabaseError(QStringLiteral("%1: Couldn't perform the edit because another user changed or deleted the record").arg(DisplayNameForErrors()));
 }
@@ -955,6 +969,10 @@ public:
     TDbColumnInfo Column(int index) const override { return FSt->Column(index); }
     bool Next() override { return !FDone && (FSt->Step() || (FDone = true, false)); }
     Variant Value(int index, TFieldType asType) const override { return FSt->Value(index, asType); }
+    void ReadRow(Variant* values, const TFieldType* types, int count) const override
+    {
+        FSt->ReadRow(values, types, count);
+    }
 
 private:
     TDbStatementPtr FSt;

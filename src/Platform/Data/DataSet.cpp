@@ -161,6 +161,8 @@ TRecord* TDataSetPrivate::NewRecord()
 
 TRecord* TDataSetPrivate::ActiveRecord() const
 {
+    if (State == dsBrowse && !Override && CalcFields.empty())
+        return Cur >= 0 && Cur < int(View.size()) ? View[size_t(Cur)] : nullptr;
     if (Override) {
         if (State == dsBrowse || IsEditState(State))
             const_cast<TDataSetPrivate*>(this)->EnsureCalc(Override);
@@ -1292,15 +1294,17 @@ void TDataSet::SetFieldData(TField* field, const Variant& value)
     }
     if (field->ReadOnly() && field->FieldKind() == fkData)
         throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()));
-    Variant old = rec->Values()[off];
-    rec->Values()[off] = value;
     if (field->OnValidate) {
+        Variant old = rec->Values()[off];
+        rec->Values()[off] = value;
         try {
             field->OnValidate(field);
         } catch (...) {
             rec->Values()[off] = old;
             throw;
         }
+    } else {
+        rec->Values()[off] = value;
     }
     if (field->FieldKind() == fkData && size_t(off) < d->Changed.size())
         d->Changed[size_t(off)] = 1;
@@ -1334,8 +1338,13 @@ void TDataSet::DataEvent(TDataEvent event, qintptr info)
             d->PendingDataChange = true;
         return;
     }
-    for (TDataSource* s : std::vector<TDataSource*>(d->Sources))
+    // A source may leave the list while it is told (a detail closing); walk by index.
+    for (size_t i = 0; i < d->Sources.size(); ++i) {
+        TDataSource* s = d->Sources[i];
         s->DataEvent(event, info);
+        if (i < d->Sources.size() && d->Sources[i] != s)
+            --i;
+    }
 }
 
 void TDataSet::AddDataSource(TDataSource* source)

@@ -75,6 +75,12 @@ public:
     // The value of a column of the current row, converted to what a field of the type stores
     // (ftUnknown: as the engine stores it).
     virtual Variant Value(int index, TFieldType asType = ftUnknown) const = 0;
+    // Reads the first count columns of the current row into values, each as its type.
+    virtual void ReadRow(Variant* values, const TFieldType* types, int count) const
+    {
+        for (int i = 0; i < count; ++i)
+            values[i] = Value(i, types[i]);
+    }
 };
 
 using TDbStatementPtr = std::shared_ptr<TDbStatement>;
@@ -105,6 +111,12 @@ public:
     virtual TDbColumnInfo Column(int index) const = 0;
     virtual bool Next() = 0;
     virtual Variant Value(int index, TFieldType asType = ftUnknown) const = 0;
+    // Reads the first count columns of the current row into values, each as its type.
+    virtual void ReadRow(Variant* values, const TFieldType* types, int count) const
+    {
+        for (int i = 0; i < count; ++i)
+            values[i] = Value(i, types[i]);
+    }
 };
 
 using TDbCursorPtr = std::unique_ptr<TDbCursor>;

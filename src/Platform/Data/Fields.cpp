@@ -330,11 +330,14 @@ Variant TField::Value() const
 Variant TField::ToStorage(const Variant& value) const
 {
     Variant v = ConvertToFieldType(value, FDataType == ftUnknown ? ftString : FDataType);
+    // An empty text is stored as an empty field, as the dataset layer always did.
+    if (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty())
+        return Variant();
     if (FSize > 0 && (FDataType == ftString || FDataType == ftFixedChar || FDataType == ftWideString)
         && v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (s.size() > FSize)
-            v = s.left(FSize);
+        const QString* s = static_cast<const QString*>(v.constData());
+        if (s->size() > FSize)
+            v = s->left(FSize);
     }
     return v;
 }
@@ -399,6 +402,15 @@ QString TField::AsString() const
 
 void TField::SetAsString(const QString& value)
 {
+    if (FDataType == ftString || FDataType == ftWideString || FDataType == ftMemo || FDataType == ftFmtMemo) {
+        if (value.isEmpty())
+            Store(Variant());
+        else if (FSize > 0 && value.size() > FSize && FDataType != ftMemo && FDataType != ftFmtMemo)
+            Store(Variant(value.left(FSize)));
+        else
+            Store(Variant(value));
+        return;
+    }
     Store(ParseText(value));
 }
 
@@ -429,6 +441,11 @@ int TField::AsInteger() const
 
 void TField::SetAsInteger(int value)
 {
+    if ((FDataType == ftInteger || FDataType == ftSmallint || FDataType == ftWord || FDataType == ftAutoInc)
+        && !HasValueRange()) {
+        Store(Variant(value));
+        return;
+    }
     SetValue(Variant(value));
 }
 
@@ -469,6 +486,10 @@ double TField::AsFloat() const
 
 void TField::SetAsFloat(double value)
 {
+    if ((IsFloatType(FDataType) || IsDateTimeType(FDataType)) && !HasValueRange()) {
+        Store(Variant(value));
+        return;
+    }
     SetValue(Variant(value));
 }
 
@@ -494,6 +515,10 @@ TDateTime TField::AsDateTime() const
 
 void TField::SetAsDateTime(TDateTime value)
 {
+    if (IsDateTimeType(FDataType) || (IsFloatType(FDataType) && !HasValueRange())) {
+        Store(Variant(double(value)));
+        return;
+    }
     SetValue(Variant(double(value)));
 }
 
@@ -516,6 +541,10 @@ bool TField::AsBoolean() const
 
 void TField::SetAsBoolean(bool value)
 {
+    if (FDataType == ftBoolean) {
+        Store(Variant(value));
+        return;
+    }
     SetValue(Variant(value));
 }
 
@@ -816,6 +845,8 @@ TField* TFields::Fields(int index) const
 
 void TFields::Rehash()
 {
+    for (NameCacheEntry& e : FNameCache)
+        e = NameCacheEntry();
     size_t size = 8;
     while (size < FList.size() * 2)
         size *= 2;
@@ -866,6 +897,35 @@ TField* TFields::FindField(const QString& name) const
 }
 
 TField* TFields::FindField(const char* name) const
+{
+    // Callers name fields with literals: the same address comes again and again. Two places per
+    // address; the name is checked against the copy kept, so a reused buffer never finds the wrong
+    // field.
+    const size_t slot = size_t((quint64(reinterpret_cast<quintptr>(name)) * 0x9E3779B97F4A7C15ull) >> 58) & ~size_t(1);
+    for (size_t s = slot; s < slot + 2; ++s) {
+        const NameCacheEntry& e = FNameCache[s];
+        if (e.Address != name)
+            continue;
+        int i = 0;
+        while (e.Key[i] && e.Key[i] == name[i])
+            ++i;
+        if (e.Key[i] == 0 && name[i] == 0)
+            return e.Field;
+    }
+    TField* f = FindFieldUncached(name);
+    const size_t len = std::strlen(name);
+    if (f && len < sizeof(NameCacheEntry::Key)) {
+        if (FNameCache[slot].Address)
+            FNameCache[slot + 1] = FNameCache[slot];
+        NameCacheEntry& e = FNameCache[slot];
+        e.Address = name;
+        e.Field = f;
+        std::memcpy(e.Key, name, len + 1);
+    }
+    return f;
+}
+
+TField* TFields::FindFieldUncached(const char* name) const
 {
     const int n = int(std::strlen(name));
     for (int i = 0; i < n; ++i)

@@ -222,6 +222,8 @@ protected:
     virtual Variant ParseText(const QString& text) const;
     // The stored value for any value given to the field.
     virtual Variant ToStorage(const Variant& value) const;
+    // Whether the field checks its values against a range (ToStorage must then see every value).
+    virtual bool HasValueRange() const { return false; }
 
 private:
     const Variant* Slot() const;
@@ -297,6 +299,7 @@ public:
 protected:
     TIntegerField(TComponent* owner, TFieldType type) : TNumericField(owner, type) {}
     Variant ToStorage(const Variant& value) const override;
+    bool HasValueRange() const override { return FMinValue != 0 || FMaxValue != 0; }
 
 private:
     int FMinValue = 0;
@@ -342,6 +345,7 @@ protected:
     TFloatField(TComponent* owner, TFieldType type) : TNumericField(owner, type) {}
     QString FormatValue(const Variant& raw, bool displayText) const override;
     Variant ToStorage(const Variant& value) const override;
+    bool HasValueRange() const override { return FMinValue != 0 || FMaxValue != 0; }
 
 private:
     bool FCurrency = false;
@@ -470,10 +474,19 @@ public:
 private:
     TField* Find(const QChar* name, int length) const;
     TField* FindLatin1(const char* name, int length) const;
+    TField* FindFieldUncached(const char* name) const;
     TDataSet* FOwner;
     std::vector<TField*> FList;
     // Open-addressed table of field indexes by case-folded name hash (rebuilt when fields change).
     std::vector<int> FHash;
+    // The fields last found by the address of a name literal (checked against the name each time).
+    static constexpr int NameCacheSize = 64;
+    struct NameCacheEntry {
+        const char* Address = nullptr;
+        TField* Field = nullptr;
+        char Key[24] = {}; // the name as it was asked for, to check the address still holds it
+    };
+    mutable NameCacheEntry FNameCache[NameCacheSize];
 };
 
 // Attributes of a field definition.

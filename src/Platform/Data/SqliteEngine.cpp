@@ -365,9 +365,18 @@ public:
     }
     bool IsNull(int index) const override { return sqlite3_column_type(FSt, index) == SQLITE_NULL; }
 
-    Variant Value(int index, TFieldType asType) const override
+    Variant Value(int index, TFieldType asType) const override { return ValueOf(index, asType); }
+    void ReadRow(Variant* values, const TFieldType* types, int count) const override
     {
-        const int t = sqlite3_column_type(FSt, index);
+        for (int i = 0; i < count; ++i)
+            values[i] = ValueOf(i, types[i]);
+    }
+
+    Variant ValueOf(int index, TFieldType asType) const
+    {
+        // One look-up of the column; its type and value are then read from the engine's value.
+        sqlite3_value* v = sqlite3_column_value(FSt, index);
+        const int t = sqlite3_value_type(v);
         if (t == SQLITE_NULL)
             return Variant();
         switch (asType) {
@@ -378,31 +387,31 @@ public:
         case ftFmtMemo:
         case ftGuid: {
             if (t == SQLITE_FLOAT)
-                return FloatToStr(sqlite3_column_double(FSt, index));
-            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(FSt, index));
-            return QString::fromUtf8(s, sqlite3_column_bytes(FSt, index));
+                return FloatToStr(sqlite3_value_double(v));
+            const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return QString::fromUtf8(s, sqlite3_value_bytes(v));
         }
         case ftSmallint:
         case ftInteger:
         case ftWord:
         case ftAutoInc: {
-            qint64 v;
+            qint64 n;
             if (t == SQLITE_INTEGER)
-                v = sqlite3_column_int64(FSt, index);
+                n = sqlite3_value_int64(v);
             else if (t == SQLITE_FLOAT)
-                v = Round(sqlite3_column_double(FSt, index));
+                n = Round(sqlite3_value_double(v));
             else
-                return TextAsNumber(index, asType);
-            if (v < INT_MIN || v > INT_MAX)
-                return Variant(qlonglong(v));
-            return Variant(int(v));
+                return TextAsNumber(v, asType);
+            if (n < INT_MIN || n > INT_MAX)
+                return Variant(qlonglong(n));
+            return Variant(int(n));
         }
         case ftLargeint:
             if (t == SQLITE_INTEGER)
-                return Variant(qlonglong(sqlite3_column_int64(FSt, index)));
+                return Variant(qlonglong(sqlite3_value_int64(v)));
             if (t == SQLITE_FLOAT)
-                return Variant(qlonglong(Round(sqlite3_column_double(FSt, index))));
-            return TextAsNumber(index, asType);
+                return Variant(qlonglong(Round(sqlite3_value_double(v))));
+            return TextAsNumber(v, asType);
         case ftFloat:
         case ftCurrency:
         case ftBCD:
@@ -412,14 +421,14 @@ public:
         case ftDateTime:
         case ftTimeStamp:
             if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
-                return Variant(sqlite3_column_double(FSt, index));
-            return TextAsNumber(index, asType);
+                return Variant(sqlite3_value_double(v));
+            return TextAsNumber(v, asType);
         case ftBoolean:
             if (t == SQLITE_INTEGER)
-                return Variant(sqlite3_column_int64(FSt, index) != 0);
+                return Variant(sqlite3_value_int64(v) != 0);
             if (t == SQLITE_FLOAT)
-                return Variant(sqlite3_column_double(FSt, index) != 0);
-            return Variant(TruthOf(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(FSt, index)))));
+                return Variant(sqlite3_value_double(v) != 0);
+            return Variant(TruthOf(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)))));
         case ftBlob:
         case ftGraphic:
         case ftBytes:
@@ -427,26 +436,26 @@ public:
         case ftTypedBinary:
         case ftParadoxOle:
         case ftDBaseOle: {
-            const void* b = sqlite3_column_blob(FSt, index);
-            return QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(FSt, index));
+            const void* b = sqlite3_value_blob(v);
+            return QByteArray(static_cast<const char*>(b), sqlite3_value_bytes(v));
         }
         default: break;
         }
         switch (t) {
         case SQLITE_INTEGER: {
-            const qint64 v = sqlite3_column_int64(FSt, index);
-            if (v < INT_MIN || v > INT_MAX)
-                return Variant(qlonglong(v));
-            return Variant(int(v));
+            const qint64 n = sqlite3_value_int64(v);
+            if (n < INT_MIN || n > INT_MAX)
+                return Variant(qlonglong(n));
+            return Variant(int(n));
         }
-        case SQLITE_FLOAT: return Variant(sqlite3_column_double(FSt, index));
+        case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
         case SQLITE_BLOB: {
-            const void* b = sqlite3_column_blob(FSt, index);
-            return QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(FSt, index));
+            const void* b = sqlite3_value_blob(v);
+            return QByteArray(static_cast<const char*>(b), sqlite3_value_bytes(v));
         }
         default: {
-            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(FSt, index));
-            return QString::fromUtf8(s, sqlite3_column_bytes(FSt, index));
+            const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return QString::fromUtf8(s, sqlite3_value_bytes(v));
         }
         }
     }
@@ -455,16 +464,16 @@ public:
 
 private:
     // A text stored in a numeric column: read it as the type; unreadable text gives Null.
-    Variant TextAsNumber(int index, TFieldType type) const
+    static Variant TextAsNumber(sqlite3_value* v, TFieldType type)
     {
-        const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(FSt, index)),
-                                            sqlite3_column_bytes(FSt, index));
+        const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
         try {
             return ConvertToFieldType(s, type);
         } catch (const Exception&) {
             return Variant();
         }
     }
+
 
     sqlite3* FDb;
     sqlite3_stmt* FSt;
@@ -495,7 +504,14 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
         e.Message = QStringLiteral("Could not find file '%1'.").arg(fileName);
         throw EDBEngineError(e.Message, {e});
     }
-    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // The engine keeps no statistics of its memory, which would lock a mutex for every allocation.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+    // Each connection is used by one thread at a time, so the engine's own locking is not needed.
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (create && !readOnly)
         flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &FDb, flags, nullptr);
@@ -642,6 +658,10 @@ public:
         return false;
     }
     Variant Value(int index, TFieldType asType) const override { return FSt->Value(index, asType); }
+    void ReadRow(Variant* values, const TFieldType* types, int count) const override
+    {
+        FSt->ReadRow(values, types, count);
+    }
 
 private:
     TDbStatementPtr FSt;

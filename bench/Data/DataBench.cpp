@@ -1,0 +1,272 @@
+// The dataset layer against the raw sqlite3 C API doing the same work: 100,000 records appended and
+// posted in one transaction, read back field by field, and found by a Locate on a filtered dataset.
+// Each pair runs in the same process; the ratios are printed at the end.
+
+#include "src/Platform/Data/Data.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <sqlite3.h>
+#include <string>
+
+namespace {
+
+constexpr int Rows = 100000;
+
+const char* CreateSql = "CREATE TABLE Recs (RecID INTEGER PRIMARY KEY AUTOINCREMENT, Code TEXT(10) COLLATE NOCASE,"
+                        " Year TEXT(4) COLLATE NOCASE, PdkID INTEGER, Amount DOUBLE, TheDate DATETIME)";
+
+struct RowData {
+    std::vector<QString> codes;
+    std::vector<QString> years;
+};
+
+const RowData& Data()
+{
+    static RowData d = [] {
+        RowData r;
+        for (int i = 0; i < Rows; ++i) {
+            r.codes.push_back(QStringLiteral("C%1").arg(i % 97));
+            r.years.push_back(QString::number(2000 + i % 25));
+        }
+        return r;
+    }();
+    return d;
+}
+
+std::map<std::string, double>& Totals()
+{
+    static std::map<std::string, double> t;
+    return t;
+}
+
+std::map<std::string, int>& Counts()
+{
+    static std::map<std::string, int> c;
+    return c;
+}
+
+void Record(benchmark::State& state, const char* name, double seconds)
+{
+    state.SetIterationTime(seconds);
+    Totals()[name] += seconds;
+    Counts()[name] += 1;
+}
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+QString NewFile(QTemporaryDir& dir, const char* name)
+{
+    const QString f = dir.filePath(QString::fromLatin1(name));
+    QFile::remove(f);
+    sqlite3* db = nullptr;
+    sqlite3_open(f.toUtf8().constData(), &db);
+    sqlite3_exec(db, CreateSql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return f;
+}
+
+void FillRaw(const QString& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Recs (Code, Year, PdkID, Amount, TheDate) VALUES (?,?,?,?,?)", -1, &st, nullptr);
+    const RowData& d = Data();
+    for (int i = 0; i < Rows; ++i) {
+        sqlite3_bind_text16(st, 1, d.codes[size_t(i)].utf16(), int(d.codes[size_t(i)].size() * 2), SQLITE_TRANSIENT);
+        sqlite3_bind_text16(st, 2, d.years[size_t(i)].utf16(), int(d.years[size_t(i)].size() * 2), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 3, i % 500);
+        sqlite3_bind_double(st, 4, i * 0.5);
+        sqlite3_bind_double(st, 5, 40000.0 + i % 3000);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+std::unique_ptr<TDatabase> OpenLayer(const QString& file)
+{
+    auto db = std::make_unique<TDatabase>();
+    db->SetDatabaseName(QStringLiteral("Bench"));
+    db->Params().SetValues(QStringLiteral("Path"), file);
+    db->Open();
+    return db;
+}
+
+void BM_Insert_Raw(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        const QString file = NewFile(dir, "raw.db");
+        const auto start = std::chrono::steady_clock::now();
+        FillRaw(file);
+        Record(state, "insert raw", Since(start));
+    }
+}
+
+void BM_Insert_Layer(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const RowData& d = Data();
+    for (auto _ : state) {
+        const QString file = NewFile(dir, "layer.db");
+        const auto start = std::chrono::steady_clock::now();
+        {
+            auto db = OpenLayer(file);
+            TTable t;
+            t.SetDatabaseName(QStringLiteral("Bench"));
+            t.SetTableName(QStringLiteral("Recs"));
+            t.Open();
+            db->StartTransaction();
+            for (int i = 0; i < Rows; ++i) {
+                t.Append();
+                t.FieldByName("Code")->SetAsString(d.codes[size_t(i)]);
+                t.FieldByName("Year")->SetAsString(d.years[size_t(i)]);
+                t.FieldByName("PdkID")->SetAsInteger(i % 500);
+                t.FieldByName("Amount")->SetAsFloat(i * 0.5);
+                t.FieldByName("TheDate")->SetAsDateTime(40000.0 + i % 3000);
+                t.Post();
+            }
+            db->Commit();
+        }
+        Record(state, "insert layer", Since(start));
+    }
+}
+
+double g_sink = 0;
+
+void BM_Read_Raw(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = NewFile(dir, "read.db");
+    FillRaw(file);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3* db = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT RecID, Code, Year, PdkID, Amount, TheDate FROM Recs", -1, &st, nullptr);
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int id = sqlite3_column_int(st, 0);
+            const QString code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
+            const QString year = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
+            const int pdk = sqlite3_column_int(st, 3);
+            const double amount = sqlite3_column_double(st, 4);
+            const double date = sqlite3_column_double(st, 5);
+            sum += id + code.size() + year.size() + pdk + amount + date;
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        g_sink += sum;
+        Record(state, "read raw", Since(start));
+    }
+}
+
+void BM_Read_Layer(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = NewFile(dir, "read.db");
+    FillRaw(file);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            auto db = OpenLayer(file);
+            TQuery q;
+            q.SetDatabaseName(QStringLiteral("Bench"));
+            q.SetSQLText(QStringLiteral("SELECT RecID, Code, Year, PdkID, Amount, TheDate FROM Recs"));
+            q.Open();
+            double sum = 0;
+            while (!q.Eof()) {
+                sum += q.FieldByName("RecID")->AsInteger() + q.FieldByName("Code")->AsString().size()
+                       + q.FieldByName("Year")->AsString().size() + q.FieldByName("PdkID")->AsInteger()
+                       + q.FieldByName("Amount")->AsFloat() + q.FieldByName("TheDate")->AsDateTime();
+                q.Next();
+            }
+            g_sink += sum;
+        }
+        Record(state, "read layer", Since(start));
+    }
+}
+
+// The last record of year 2013 with paddock 487, found among all records.
+void BM_Locate_Raw(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = NewFile(dir, "locate.db");
+    FillRaw(file);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT RecID FROM Recs WHERE Year = ?1 AND PdkID = ?2 LIMIT 1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, "2013", -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, 487);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            g_sink += sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        Record(state, "locate raw", Since(start));
+    }
+    sqlite3_close(db);
+}
+
+void BM_Locate_Layer(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = NewFile(dir, "locate.db");
+    FillRaw(file);
+    auto db = OpenLayer(file);
+    TTable t;
+    t.SetDatabaseName(QStringLiteral("Bench"));
+    t.SetTableName(QStringLiteral("Recs"));
+    t.Open();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        t.SetFilter(QStringLiteral("Year = '2013'"));
+        t.SetFiltered(true);
+        if (t.Locate(QStringLiteral("PdkID"), 487))
+            g_sink += t.FieldByName("RecID")->AsInteger();
+        Record(state, "locate layer", Since(start));
+        t.SetFiltered(false);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Insert_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Insert_Layer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Read_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Read_Layer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Locate_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Locate_Layer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto mean = [](const char* name) {
+        const int n = Counts()[name];
+        return n ? Totals()[name] / n : 0.0;
+    };
+    std::printf("\nLayer against the raw sqlite3 API (goal: at most 1.5):\n");
+    for (const char* what : {"insert", "read", "locate"}) {
+        const double raw = mean((std::string(what) + " raw").c_str());
+        const double layer = mean((std::string(what) + " layer").c_str());
+        if (raw > 0 && layer > 0)
+            std::printf("  %-8s raw %8.2f ms  layer %8.2f ms  ratio %.2f\n", what, raw * 1000, layer * 1000, layer / raw);
+    }
+    return 0;
+}
