@@ -21,8 +21,9 @@ struct sqlite3_stmt;
 // - #m/d/yyyy# date literals, with or without a time ("h:n[:s]" or "h.n[.s]", optional am/pm), and
 //   #yyyy-mm-dd#, become REAL day counts from 30 December 1899, the way dates are stored.
 // - '...' and "..." are both text literals; their contents are never changed.
-// - True and False are -1 and 0. A comparison or logical operation used as a value (not as a
-//   condition) gives -1 or 0 as in Access.
+// - True and False are -1 and 0. A column compared with True (= or <>) reads any value other than 0
+//   as true. A comparison or logical operation used as a value (not as a condition) gives -1 or 0
+//   as in Access.
 // - & joins texts: Null counts as "" and numbers are written as Access writes them; the result is
 //   Null only when every operand is Null. + decides from the operands' types where the text shows
 //   them (text literals and text functions are texts; number and date literals, arithmetic and

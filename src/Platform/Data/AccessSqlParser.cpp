@@ -671,14 +671,26 @@ private:
         auto ref = std::make_shared<TableRef>();
         if (Peek().IsSymbol("(")) {
             Next();
-            if (Peek().IsWord("SELECT") || (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT"))) {
+            if (Peek().IsWord("SELECT")) {
                 ref->RefKind = TableRef::Subquery;
                 ref->Sub = ParseSelect();
                 ExpectSymbol(")");
             } else {
-                TableRefPtr inner = ParseJoin();
-                ExpectSymbol(")");
-                ref = inner;
+                // "((SELECT ...) AS J INNER JOIN ...)" is a join that starts with a subquery;
+                // "((SELECT ...) UNION (SELECT ...))" a subquery: the first reading that parses wins.
+                const size_t start = FPos;
+                try {
+                    TableRefPtr inner = ParseJoin();
+                    ExpectSymbol(")");
+                    ref = inner;
+                } catch (const EAccessSqlError&) {
+                    if (!(FTokens[start].IsSymbol("(") && FTokens[start + 1].IsWord("SELECT")))
+                        throw;
+                    FPos = start;
+                    ref->RefKind = TableRef::Subquery;
+                    ref->Sub = ParseSelect();
+                    ExpectSymbol(")");
+                }
             }
         } else if (Peek().Kind == TokKind::Bracket && Peek().Text.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)
                    && Peek(1).IsSymbol(".")) {

@@ -519,6 +519,15 @@ private:
             return t + QStringLiteral(" END)");
         }
         case ExprKind::Compare: {
+            // A Yes/No column compared with True: any value other than 0 reads as true.
+            for (int side = 0; side < 2; ++side) {
+                const ExprPtr& b = e->Args[size_t(side)];
+                const ExprPtr& c = e->Args[size_t(1 - side)];
+                if (b->Kind == ExprKind::Boolean && b->Value != 0 && IsPlainColumn(c)
+                    && (e->Text == QLatin1String("=") || e->Text == QLatin1String("<>")))
+                    return Pred(QLatin1Char('(') + E(c) + (e->Text == QLatin1String("=") ? QStringLiteral(" <> 0)") : QStringLiteral(" = 0)")),
+                                predicate);
+            }
             QString l = E(e->Args[0]);
             if (NeedsNoCase(e->Args[0], e->Args[1]))
                 l = NoCase(l);

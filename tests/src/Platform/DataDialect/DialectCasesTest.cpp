@@ -94,6 +94,10 @@ TEST(AccessDialect, Literals)
          "UPDATE PaddockList SET IsCurrent = True WHERE PdkID = 3", "changed 1 => 3|-1; 4|-1",
          "SELECT PdkID, IsCurrent FROM PaddockList WHERE PdkID IN (3, 4)"},
         {"False compares with 0", "SELECT PdkID FROM PaddockList WHERE (IsCurrent = False)", "3"},
+        {"a Yes/No column holding another non-zero value is True",
+         "UPDATE PaddockList SET IsCurrent = 1 WHERE PdkID = 1; SELECT PdkID FROM PaddockList WHERE IsCurrent = True AND "
+         "NOT (IsCurrent <> True) ORDER BY PdkID",
+         "1; 2; 4"},
         {"bare Boolean predicates",
          "SELECT PdkID FROM PaddockList WHERE IsCurrent AND FarmID = 2 UNION ALL SELECT PdkID FROM PaddockList "
          "WHERE NOT IsCurrent",
@@ -283,6 +287,13 @@ TEST(AccessDialect, Queries)
         {"a subquery in FROM", "SELECT x.Farm, x.N FROM (SELECT Farm, Count(*) AS N FROM PaddockList GROUP BY Farm) AS x "
                                 "ORDER BY x.Farm",
          "Farm A|2; Hill's Block|2"},
+        {"a join that starts with a UNION subquery, all in parentheses",
+         "SELECT J.PdkID, Max(J.Area) AS MaxArea, PaddockList.Pdk FROM ((SELECT PdkID, Area FROM CropStats UNION SELECT "
+         "PdkID, AArea FROM PaddockList) AS J INNER JOIN PaddockList ON J.PdkID = PaddockList.PdkID) GROUP BY J.PdkID, "
+         "PaddockList.Pdk ORDER BY J.PdkID",
+         "1|12.5|North; 2|8|South; 3|20|East; 4|5|barn"},
+        {"a parenthesised UNION as a subquery of FROM",
+         "SELECT COUNT(*) FROM ((SELECT PdkID FROM CropStats) UNION (SELECT PdkID FROM PaddockList)) AS U", "4"},
         {"a LEFT JOIN", "SELECT PaddockList.PdkID FROM PaddockList LEFT JOIN CropStats ON PaddockList.PdkID = "
                         "CropStats.PdkID WHERE CropStats.PdkID IS NULL",
          "3"},
