@@ -39,12 +39,25 @@ struct sqlite3_stmt;
 //   COLLATE NOCASE.
 // - TOP n (and TOP n PERCENT) become LIMIT; DISTINCTROW is dropped; ORDER BY and TOP inside the
 //   parts of a UNION apply to their part, a final ORDER BY to the whole union.
-// - An alias of the select list may be used by a later item of the same list.
-// - Unnamed expressions of a select list are named Expr1000, Expr1001, ... as Access names them.
-// - UPDATE over a join, DELETE t.* FROM a join, SELECT ... INTO, FROM t IN 'file', INSERT INTO t
-//   IN 'file', and a qualified SET column are rewritten; several statements in one text (separated
-//   by ";" outside literals, or a new INSERT/UPDATE/DELETE starting after a complete statement)
-//   become several statements.
+// - An alias of the select list may be used by a later item of the same list (not when the alias
+//   names a column its own expression reads: Sum(Area) AS Area). An alias may be written without AS.
+// - Unnamed expressions of a select list are named Expr1000, Expr1001, ... as Access names them;
+//   columns of the same name from two tables are named "Table.Column".
+// - UPDATE over a join (the values are computed over the join, then written by rowid; a join that
+//   sets columns of two tables writes both from the rows as they were), DELETE [t.*] FROM a join,
+//   DELETE t WHERE, SELECT ... INTO, FROM t IN 'file' (IN anywhere in a FROM clause names the file
+//   of all its tables, not of its subqueries), INSERT INTO t IN 'file', a qualified SET column and
+//   the Access functions are rewritten; several statements in one text (separated by ";" outside
+//   literals, or a new statement starting after a complete one) become several statements.
+// - CASE ... WHEN ... END (the server editions' texts) is kept; IIf, Switch and Choose become CASE,
+//   IsNull(x) x IS NULL and Nz COALESCE.
+// - The translated texts call the Access functions under the names RegisterAccessFunctions gives
+//   them: the Access name where the engine has no word or function of that name (Val, Mid, CInt,
+//   DateAdd, Year, ...), "Acc" and the name otherwise (AccLeft, AccRight, AccFormat, AccRound,
+//   AccTrim, AccInStr, AccDate, AccTime, AccFirst, AccLast, AccIsNull, ...), and the operators
+//   AccAdd, AccConcat, AccIntDiv, AccMod, AccPow and AccLike.
+// - Not done as Access does it: TOP n returns n rows, not the rows tied with the last one; a
+//   division by zero gives Null instead of an error.
 // - TRANSFORM ... PIVOT becomes a crosstab plan that RunCrosstab runs (see TCrosstabPlan).
 // - CREATE TABLE, ALTER TABLE ADD/DROP COLUMN, DROP CONSTRAINT, CREATE [UNIQUE] INDEX ... WITH ...,
 //   DROP INDEX ... ON and DROP TABLE are written with SQLite's types (texts COLLATE NOCASE,

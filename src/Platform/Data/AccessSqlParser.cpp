@@ -523,10 +523,10 @@ private:
                 Unexpected(QStringLiteral("a UNION inside parentheses within a UNION is not supported"));
             return inner->Parts.front();
         }
-        return ParseCore(false);
+        return ParseCore();
     }
 
-    SelectCore ParseCore(bool forTransform)
+    SelectCore ParseCore()
     {
         SelectCore core;
         ExpectWord("SELECT");
@@ -587,7 +587,6 @@ private:
             core.Having = ParseExpr();
         if (Peek().IsWord("ORDER"))
             core.OrderBy = ParseOrderBy();
-        Q_UNUSED(forTransform);
         return core;
     }
 
@@ -736,7 +735,7 @@ private:
         s.Cell = ParseExpr();
         if (AcceptWord("AS"))
             ParseAlias();
-        s.Core = ParseCore(true);
+        s.Core = ParseCore();
         if (s.Core.HasInto)
             Unexpected(QStringLiteral("INTO in a crosstab is not supported"));
         ExpectWord("PIVOT");

@@ -255,7 +255,8 @@ private:
 
     [[noreturn]] void Fail(int pos, const QString& what)
     {
-        Q_UNUSED(pos);
+        if (pos > 0)
+            throw EAccessSqlError(QStringLiteral("Access SQL: %1 at position %2").arg(what).arg(pos + 1));
         throw EAccessSqlError(QStringLiteral("Access SQL: %1").arg(what));
     }
 
