@@ -529,6 +529,17 @@ struct TDBDataSet::PostCache {
     QHash<quint64, TDbStatementPtr> SmallUpdates;
     TDbStatementPtr Delete;
     std::vector<int> Chosen; // scratch: the columns of the statement being run
+    bool WhereAll = false;   // KeySlots are all the columns; the row is found by their old values
+    // The condition that finds the record being written (its key, or all its old values).
+    QString Where() const
+    {
+        QStringList parts;
+        for (int k : KeySlots)
+            parts << Columns[size_t(k)] + (WhereAll ? QStringLiteral(" IS ?") : QStringLiteral("=?"));
+        if (!WhereAll)
+            return parts.join(QStringLiteral(" AND "));
+        return QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)").arg(Table, parts.join(QStringLiteral(" AND ")));
+    }
 };
 
 TDBDataSet::TDBDataSet(TComponent* owner)
@@ -784,44 +795,55 @@ QByteArray MaskKey(const std::vector<int>& chosen)
 
 } // namespace
 
+void TDBDataSet::PreparePostCache()
+{
+    TDbConnection& conn = EngineConnection();
+    FPostCache = std::make_unique<PostCache>();
+    FPostCache->Connection = OpenDatabase()->ConnectionPtr();
+    FPostCache->Table = FUpdateSchema.isEmpty() ? conn.QuoteIdentifier(FUpdateTable)
+                                                : conn.QuoteIdentifier(FUpdateSchema) + QLatin1Char('.') + conn.QuoteIdentifier(FUpdateTable);
+    const TFieldDefs& defs = FieldDefs();
+    for (int i = 0; i < defs.Count(); ++i) {
+        const QString target = i < FTargets.size() ? FTargets[i] : QString();
+        FPostCache->Columns.push_back(target.isEmpty() ? QString() : conn.QuoteIdentifier(target));
+        FPostCache->Types.push_back(defs.Items(i)->DataType);
+        if (!target.isEmpty() && defs.Items(i)->DataType == ftAutoInc)
+            FPostCache->AutoIncSlot = i;
+    }
+    for (const QString& k : FKeyColumns) {
+        int slot = -1;
+        for (int i = 0; i < FTargets.size() && slot < 0; ++i)
+            if (FTargets[i].compare(k, Qt::CaseInsensitive) == 0)
+                slot = i;
+        if (slot < 0)
+            throw EDatabaseError(QStringLiteral("%1: The key column '%2' of table '%3' is not among the columns")
+                                     .arg(DisplayNameForErrors(), k, FUpdateTable));
+        FPostCache->KeySlots.push_back(slot);
+    }
+    // Without a key, a record is found by all its original values (binary data left out).
+    FPostCache->WhereAll = FPostCache->KeySlots.empty();
+    if (FPostCache->WhereAll)
+        for (int i = 0; i < int(FPostCache->Columns.size()); ++i)
+            if (!FPostCache->Columns[size_t(i)].isEmpty() && !IsBlobType(FPostCache->Types[size_t(i)])
+                && FPostCache->Types[size_t(i)] != ftBytes && FPostCache->Types[size_t(i)] != ftVarBytes)
+                FPostCache->KeySlots.push_back(i);
+    // A single whole-number key that the database numbers itself.
+    if (FPostCache->AutoIncSlot < 0 && FPostCache->KeySlots.size() == 1 && !FPostCache->WhereAll) {
+        const int ks = FPostCache->KeySlots.front();
+        if (IsIntegerType(FPostCache->Types[size_t(ks)]))
+            FPostCache->AutoIncSlot = ks;
+    }
+}
+
 void TDBDataSet::InternalPost(bool inserting)
 {
     if (FUpdateTable.isEmpty())
         throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset%2")
                                  .arg(DisplayNameForErrors(), FReadOnlyReason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(FReadOnlyReason)));
     TDbConnection& conn = EngineConnection();
-    if (!FPostCache || FPostCache->Connection.get() != &conn) {
-        FPostCache = std::make_unique<PostCache>();
-        FPostCache->Connection = OpenDatabase()->ConnectionPtr();
-        FPostCache->Table = FUpdateSchema.isEmpty() ? conn.QuoteIdentifier(FUpdateTable)
-                                                    : conn.QuoteIdentifier(FUpdateSchema) + QLatin1Char('.') + conn.QuoteIdentifier(FUpdateTable);
-        const TFieldDefs& defs = FieldDefs();
-        for (int i = 0; i < defs.Count(); ++i) {
-            const QString target = i < FTargets.size() ? FTargets[i] : QString();
-            FPostCache->Columns.push_back(target.isEmpty() ? QString() : conn.QuoteIdentifier(target));
-            FPostCache->Types.push_back(defs.Items(i)->DataType);
-            if (!target.isEmpty() && defs.Items(i)->DataType == ftAutoInc)
-                FPostCache->AutoIncSlot = i;
-        }
-        for (const QString& k : FKeyColumns) {
-            int slot = -1;
-            for (int i = 0; i < FTargets.size() && slot < 0; ++i)
-                if (FTargets[i].compare(k, Qt::CaseInsensitive) == 0)
-                    slot = i;
-            if (slot < 0)
-                throw EDatabaseError(QStringLiteral("%1: The key column '%2' of table '%3' is not among the columns")
-                                         .arg(DisplayNameForErrors(), k, FUpdateTable));
-            FPostCache->KeySlots.push_back(slot);
-        }
-        // A single whole-number key that the database numbers itself.
-        if (FPostCache->AutoIncSlot < 0 && FPostCache->KeySlots.size() == 1) {
-            const int ks = FPostCache->KeySlots.front();
-            if (IsIntegerType(FPostCache->Types[size_t(ks)]))
-                FPostCache->AutoIncSlot = ks;
-        }
-    }
-    PostCache& pc = *FPostCache;
-    Variant* values = EditValues();
+    if (!FPostCache || FPostCache->Connection.get() != &conn)
+        PreparePostCache();
+    PostCache& pc = *FPostCache;    Variant* values = EditValues();
     const int count = int(pc.Columns.size());
     std::vector<int>& chosen = pc.Chosen;
     chosen.clear();
@@ -893,12 +915,10 @@ void TDBDataSet::InternalPost(bool inserting)
     const QByteArray key = small ? QByteArray() : MaskKey(chosen);
     TDbStatementPtr st = small ? pc.SmallUpdates.value(smallKey) : pc.Updates.value(key);
     if (!st) {
-        QStringList sets, where;
+        QStringList sets;
         for (int s : chosen)
             sets << pc.Columns[size_t(s)] + QStringLiteral("=?");
-        for (int k : pc.KeySlots)
-            where << pc.Columns[size_t(k)] + QStringLiteral("=?");
-        st = conn.Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(pc.Table, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" AND "))));
+        st = conn.Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(pc.Table, sets.join(QLatin1Char(',')), pc.Where()));
         if (small)
             pc.SmallUpdates.insert(smallKey, st);
         else
@@ -927,25 +947,18 @@ void TDBDataSet::InternalDelete()
     if (FUpdateTable.isEmpty())
         throw EDatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset%2")
                                  .arg(DisplayNameForErrors(), FReadOnlyReason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(FReadOnlyReason)));
-    TDbConnection& conn = EngineConnection();
+    // The statement cache is built by a post; a delete may come first.
+    if (!FPostCache || FPostCache->Connection.get() != &EngineConnection())
+        PreparePostCache();
+    PostCache& pc = *FPostCache;
+    TDbConnection& conn = *pc.Connection;
     const Variant* old = CurrentValues();
-    QStringList where;
-    std::vector<std::pair<int, TFieldType>> keys;
-    for (const QString& k : FKeyColumns) {
-        int slot = -1;
-        for (int i = 0; i < FTargets.size() && slot < 0; ++i)
-            if (FTargets[i].compare(k, Qt::CaseInsensitive) == 0)
-                slot = i;
-        if (slot < 0)
-            throw EDatabaseError(QStringLiteral("%1: The key column '%2' is not among the columns").arg(DisplayNameForErrors(), k));
-        where << conn.QuoteIdentifier(k) + QStringLiteral("=?");
-        keys.emplace_back(slot, FieldDefs().Items(slot)->DataType);
-    }
-    const QString table = FUpdateSchema.isEmpty() ? conn.QuoteIdentifier(FUpdateTable)
-                                                  : conn.QuoteIdentifier(FUpdateSchema) + QLatin1Char('.') + conn.QuoteIdentifier(FUpdateTable);
-    TDbStatementPtr st = conn.Prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))));
-    for (size_t i = 0; i < keys.size(); ++i)
-        st->Bind(int(i), old[keys[i].first], keys[i].second);
+    if (!pc.Delete)
+        pc.Delete = conn.Prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(pc.Table, pc.Where()));
+    TDbStatementPtr st = pc.Delete;
+    int p = 0;
+    for (int k : pc.KeySlots)
+        st->Bind(p++, old[k], pc.Types[size_t(k)]);
     try {
         st->Step();
     } catch (...) {
@@ -953,7 +966,6 @@ void TDBDataSet::InternalDelete()
         throw;
     }
     st->Reset();
-    st->ClearBindings();
 }
 
 // --- TTable ---------------------------------------------------------------------------------------
@@ -1113,7 +1125,8 @@ void TTable::InternalInitFieldDefs()
     TFieldDefs& defs = FieldDefs();
     defs.Clear();
     FTargets.clear();
-    for (const TDbColumnInfo& c : conn.TableColumns(FTableName)) {
+    const std::vector<TDbColumnInfo> columns = conn.TableColumns(FTableName);
+    for (const TDbColumnInfo& c : columns) {
         TFieldDef* def = defs.Add(c.Name, c.FieldType == ftUnknown ? ftString : c.FieldType, c.Size,
                                   c.NotNull && !c.HasDefault && !c.AutoIncrement && !(c.PrimaryKey && IsIntegerType(c.FieldType) && keys.size() == 1));
         if (def->DataType == ftString && def->Size == 0)
@@ -1123,6 +1136,14 @@ void TTable::InternalInitFieldDefs()
         def->InKey = keys.contains(c.Name, Qt::CaseInsensitive);
         FTargets << c.Name;
     }
+    // A table without a key is written by the engine's own row identity, kept in a hidden column.
+    FRowIdentity = keys.isEmpty() && !conn.IsView(FTableName);
+    if (FRowIdentity) {
+        TFieldDef* def = defs.Add(QStringLiteral("rowid"), ftLargeint, 0, false);
+        def->Attributes = faHiddenCol;
+        def->InKey = true;
+        FTargets << QStringLiteral("rowid");
+    }
 }
 
 void TTable::InternalOpen()
@@ -1131,12 +1152,13 @@ void TTable::InternalOpen()
     UpdateIndexDefsList();
     TDbConnection& conn = EngineConnection();
     const QStringList keys = conn.KeyColumns(FTableName);
-    if (keys.isEmpty())
-        SetUpdateTarget(QString(), {}, conn.IsView(FTableName) ? QStringLiteral("'%1' is a query, not a table").arg(FTableName)
-                                                                : QStringLiteral("table '%1' has no primary key").arg(FTableName));
+    if (FRowIdentity)
+        SetUpdateTarget(FTableName, {QStringLiteral("rowid")}, QString());
+    else if (keys.isEmpty())
+        SetUpdateTarget(QString(), {}, QStringLiteral("'%1' is a query, not a table").arg(FTableName));
     else
         SetUpdateTarget(FTableName, keys, QString());
-    QString sql = QStringLiteral("SELECT * FROM %1").arg(conn.QuoteIdentifier(FTableName));
+    QString sql = QStringLiteral("SELECT *%2 FROM %1").arg(conn.QuoteIdentifier(FTableName), FRowIdentity ? QStringLiteral(", rowid") : QString());
     const QStringList order = OrderFields();
     if (!order.isEmpty()) {
         QStringList cols;
@@ -1501,6 +1523,9 @@ void TQuery::InternalOpen()
             break;
         }
     }
+    // One table without a key: its records are found by all their old values.
+    if (base.isEmpty() && tables.size() == 1 && conn.KeyColumns(tables[0]).isEmpty() && !conn.IsView(tables[0]))
+        base = tables[0];
     if (base.isEmpty()) {
         SetUpdateTarget(QString(), {},
                         tables.isEmpty() ? QStringLiteral("the query's columns come from no table")

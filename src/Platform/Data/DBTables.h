@@ -247,6 +247,7 @@ protected:
 
 private:
     struct PostCache;
+    void PreparePostCache();
     std::unique_ptr<PostCache> FPostCache;
     QString FDatabaseName;
     QString FSessionName;
@@ -256,7 +257,8 @@ private:
 enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
 
 // A table of the database: every column, ordered by the chosen index, written back by its key
-// (primary key, else a unique index; a table without one is read-only and says so).
+// (primary key, else a unique index, else the engine's own identity of the row, which the dataset
+// keeps in a hidden column). A stored query (view) opened as a table is read-only and says so.
 class TTable : public TDBDataSet {
 public:
     explicit TTable(TComponent* owner = nullptr);
@@ -315,6 +317,7 @@ private:
     QString FIndexName;
     QString FIndexFieldNames;
     std::unique_ptr<TIndexDefs> FIndexDefs;
+    bool FRowIdentity = false;
     TDataSource* FMasterSource = nullptr;
     QString FMasterFields;
     bool FExclusive = false;
@@ -322,7 +325,8 @@ private:
 
 // A SQL query of the system's dialect with ":Name" parameters. With RequestLive, a result whose
 // rows come from one base table with its key columns can be edited: its columns of that table are
-// written back to it, the columns of joined tables and expressions are read-only.
+// written back to it, the columns of joined tables and expressions are read-only. A result of one
+// table without a key is written by matching all of a record's original values.
 class TQuery : public TDBDataSet {
 public:
     explicit TQuery(TComponent* owner = nullptr);

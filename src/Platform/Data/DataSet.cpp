@@ -1148,11 +1148,15 @@ void TDataSet::CreateFields()
         persistent = persistent || !f->IsDynamic();
     if (!persistent) {
         // Fields of an earlier load (a refresh) are kept, so that callers may hold on to them.
-        for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end()))
-            if (f->IsDynamic() && d->FieldDefs.IndexOf(f->FieldName()) < 0)
+        for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end())) {
+            const int idx = d->FieldDefs.IndexOf(f->FieldName());
+            if (f->IsDynamic() && (idx < 0 || (d->FieldDefs.Items(idx)->Attributes & faHiddenCol)))
                 delete f;
+        }
         for (int i = 0; i < d->FieldDefs.Count(); ++i) {
             const TFieldDef& def = *d->FieldDefs.Items(i);
+            if (def.Attributes & faHiddenCol)
+                continue;
             if (TField* existing = d->Fields.FindField(def.Name); existing && existing->IsDynamic())
                 continue;
             TField* f = CreateFieldForDef(def);

@@ -132,16 +132,18 @@ TEST_F(DataSetTest, WritingOutsideEditModeOrToReadOnlyDataIsRefused)
     EXPECT_THROW(t->FieldByName("Pdk")->SetAsString("x"), EDatabaseError);
     EXPECT_THROW(t->Post(), EDatabaseError);
 
-    auto log = Table("Log"); // no primary key
-    log->Open();
+    Native("CREATE VIEW BigPaddocks AS SELECT Pdk, Area FROM Paddocks WHERE Area > 6");
+    auto view = Table("BigPaddocks"); // a stored query opened as a table
+    view->Open();
+    EXPECT_EQ(view->RecordCount(), 3);
     try {
-        log->Append();
-        FAIL() << "a table without a key accepted a new record";
+        view->Append();
+        FAIL() << "a stored query accepted a new record";
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.Message().contains("read-only")) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains("no primary key")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("is a query")) << e.Message().toStdString();
     }
-    EXPECT_FALSE(log->CanModify());
+    EXPECT_FALSE(view->CanModify());
 
     auto q = Query("SELECT * FROM Paddocks");
     q->Open();
@@ -298,6 +300,42 @@ TEST_F(DataSetTest, EditOnAnEmptyDatasetInserts)
     t->FieldByName("Farm")->SetAsString("Only");
     t->Post();
     EXPECT_EQ(Scalar("SELECT Farm FROM Farms").toString(), "Only");
+}
+
+TEST_F(DataSetTest, TablesWithoutAKeyAreWrittenRecordByRecord)
+{
+    Native("INSERT INTO Log VALUES ('same', 1), ('same', 1), ('other', 2)");
+    auto log = Table("Log");
+    log->Open();
+    EXPECT_EQ(log->FieldCount(), 2); // the row identity is not a field
+    EXPECT_EQ(log->FindField("rowid"), nullptr);
+    log->Next(); // the second of two equal rows
+    log->Edit();
+    log->FieldByName("Amount")->SetAsFloat(5);
+    log->Post();
+    EXPECT_EQ(Scalar("SELECT group_concat(Amount) FROM (SELECT Amount FROM Log ORDER BY rowid)").toString(), "1.0,5.0,2.0");
+    log->Append();
+    log->FieldByName("Line")->SetAsString("new");
+    log->Post();
+    log->Edit();
+    log->FieldByName("Amount")->SetAsFloat(9);
+    log->Post();
+    log->First();
+    log->Delete();
+    EXPECT_EQ(Scalar("SELECT group_concat(Line || '=' || Amount) FROM (SELECT * FROM Log ORDER BY rowid)").toString(),
+              "same=5.0,other=2.0,new=9.0");
+
+    // A live query over that one table finds records by all their old values.
+    auto q = Query("SELECT Line, Amount FROM Log WHERE Amount > 4", true);
+    q->Open();
+    EXPECT_TRUE(q->CanModify());
+    q->Last();
+    q->Edit();
+    q->FieldByName("Line")->SetAsString("changed");
+    q->Post();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Log WHERE Line = 'changed' AND Amount = 9").toInt(), 1);
+    q->Delete();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Log").toInt(), 2);
 }
 
 TEST_F(DataSetTest, ValuesConvertBetweenTheAccessors)
