@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -19,10 +20,19 @@ QStringList TTranslation::Sql() const
     return list;
 }
 
+namespace {
+
+// A file name in the one spelling that compares: absolute and clean.
+QString FileKey(const QString& fileName)
+{
+    return QFileInfo(fileName.trimmed()).absoluteFilePath();
+}
+
+} // namespace
+
 QString ExternalAlias(const QString& fileName)
 {
-    const QByteArray digest = QCryptographicHash::hash(QDir::cleanPath(fileName.trimmed()).toUtf8(),
-                                                       QCryptographicHash::Sha1);
+    const QByteArray digest = QCryptographicHash::hash(FileKey(fileName).toUtf8(), QCryptographicHash::Sha1);
     return QStringLiteral("ext_") + QString::fromLatin1(digest.toHex().left(12));
 }
 
@@ -272,8 +282,9 @@ private:
 
     QString SchemaFor(const QString& file)
     {
-        if (!Options.MainDatabaseFile.isEmpty()
-            && QDir::cleanPath(file.trimmed()) == QDir::cleanPath(Options.MainDatabaseFile.trimmed()))
+        // IN '' and IN naming the connection's own file read the connection's database.
+        if (file.trimmed().isEmpty()
+            || (!Options.MainDatabaseFile.isEmpty() && FileKey(file) == FileKey(Options.MainDatabaseFile)))
             return QStringLiteral("main");
         const QString alias = ExternalAlias(file);
         for (const TExternalDatabase& e : Out.Externals)
@@ -302,9 +313,9 @@ private:
             CollectExternals(r, files);
         if (files.isEmpty())
             return QString();
-        const QString first = QDir::cleanPath(files.first().trimmed());
+        const QString first = FileKey(files.first());
         for (const QString& f : files)
-            if (QDir::cleanPath(f.trimmed()) != first)
+            if (FileKey(f) != first)
                 Fail(0, QStringLiteral("tables of two other database files in one FROM clause"));
         return SchemaFor(files.first());
     }

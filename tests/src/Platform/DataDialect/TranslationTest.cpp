@@ -36,8 +36,12 @@ TEST(AccessTranslation, FilesOfInAreAttachedByAliasNeverWrittenIntoTheSql)
     EXPECT_NE(ExternalAlias(path), ExternalAlias(QStringLiteral("/data/clients/Other.mdb")));
     for (const TStatement& s : t.Statements)
         EXPECT_FALSE(s.Sql.contains(QLatin1String("Bob"))) << s.Sql.toStdString();
-    // The connection's own file is read as "main" rather than attached a second time.
+    // The connection's own file is read as "main" rather than attached a second time, however its
+    // name is spelled.
     EXPECT_TRUE(t.Statements.last().Sql.startsWith(QLatin1String("DELETE FROM main.[Work]"))) << t.Statements.last().Sql.toStdString();
+    EXPECT_EQ(ExternalAlias(QStringLiteral("/data/clients/../clients/Bob's Farm.mdb")), ExternalAlias(path));
+    const TTranslation spelled = Translate(QStringLiteral("SELECT * FROM Work IN '/data/./TAV.mdb'"), options);
+    EXPECT_TRUE(spelled.Externals.isEmpty());
 }
 
 TEST(AccessTranslation, StatementKindsAndRowCounting)
