@@ -365,6 +365,10 @@ TEST(AccessDialect, Writes)
         {"INSERT INTO a table of another file",
          "INSERT INTO ChemRecsSpray (ClientID, SprayID, WaterRate, uri) IN \"%OTHER%\" VALUES (1, 5, 50, 'u1')",
          "changed 1 => 5|u1", "SELECT SprayID, uri FROM ChemRecsSpray IN \"%OTHER%\""},
+        {"UPDATE and DELETE of a table of another file",
+         "UPDATE LeafTest IN \"%OTHER%\" SET ClientID = 1 WHERE ShortName <> 'n'; DELETE FROM LeafTest IN \"%OTHER%\" "
+         "WHERE LeafTest.ClientID = 9",
+         "changed 3 => 2|1; 3|1", "SELECT [Id], ClientID FROM LeafTest IN \"%OTHER%\" ORDER BY [Id]"},
         {"two statements run at once, the second after the first's closing parenthesis",
          "INSERT INTO ChemRecsSpray (ClientID, SprayID, WaterRate, uri) VALUES (1,9,50,'{u}')UPDATE ChemRecs SET "
          "SprayID = 9 WHERE JobNo = 7",
