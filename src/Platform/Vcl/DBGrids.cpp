@@ -1,0 +1,956 @@
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+std::function<const TStringList*(TDataSet* dataSet)> DataSetControlTypes;
+
+namespace {
+
+bool IsNumeric(const TField* f)
+{
+    return f && (IsIntegerType(f->DataType()) || IsFloatType(f->DataType()));
+}
+
+bool SameValue(const Variant& a, const Variant& b)
+{
+    if (VarIsNull(a) || VarIsNull(b))
+        return VarIsNull(a) && VarIsNull(b);
+    bool okA = false, okB = false;
+    const double da = a.toDouble(&okA), db = b.toDouble(&okB);
+    if (okA && okB)
+        return da == db;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+// The check state a check-box column shows for a value.
+Qt::CheckState CheckStateOf(const TColumn* c, const TField* f, const Variant& v)
+{
+    if (VarIsNull(v))
+        return Qt::Unchecked;
+    if (c->CheckedValue().isEmpty() || f->DataType() == ftBoolean) {
+        if (f->DataType() == ftBoolean || IsNumeric(f))
+            return v.toDouble() != 0 || v.toBool() ? Qt::Checked : Qt::Unchecked;
+        return v.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ? Qt::Checked : Qt::Unchecked;
+    }
+    if (v.toString().compare(c->CheckedValue(), Qt::CaseInsensitive) == 0
+        || (IsNumeric(f) && v.toDouble() == c->CheckedValue().toDouble() && !c->CheckedValue().isEmpty()))
+        return Qt::Checked;
+    return Qt::Unchecked;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The table model over the dataset: rows are the dataset's visible records, read without moving it.
+
+class TDataSetTableModel : public QAbstractTableModel {
+public:
+    explicit TDataSetTableModel(TDBGrid* grid) : QAbstractTableModel(grid), FGrid(grid) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        TDataSet* ds = FGrid->DataSet();
+        return parent.isValid() || !ds || !ds->Active() ? 0 : ds->RowCount();
+    }
+
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : FGrid->VisibleColumnCount();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        TDataSet* ds = FGrid->DataSet();
+        TColumn* c = index.isValid() ? FGrid->VisibleColumn(index.column()) : nullptr;
+        TField* f = c ? c->Field() : nullptr;
+        if (!ds || !ds->Active() || !f || index.row() >= ds->RowCount())
+            return QVariant();
+        const int row = index.row();
+        switch (role) {
+        case Qt::DisplayRole:
+            if (c->ControlType() == ccCheckBox)
+                return QVariant();
+            if (c->ControlType() == ccCombo) {
+                const Variant v = ds->RowValue(row, f);
+                QStringList displays;
+                QVariantList values;
+                c->Choices(displays, values);
+                for (int i = 0; i < values.size(); ++i)
+                    if (SameValue(values[i], v))
+                        return displays[i];
+            }
+            return ds->RowDisplayText(row, f);
+        case Qt::EditRole:
+            if (c->ControlType() == ccCombo || c->ControlType() == ccCheckBox)
+                return ds->RowValue(row, f);
+            return row == ds->ActiveRow() ? f->Text() : ds->RowDisplayText(row, f);
+        case Qt::CheckStateRole:
+            if (c->ControlType() != ccCheckBox)
+                return QVariant();
+            return int(CheckStateOf(c, f, ds->RowValue(row, f)));
+        case Qt::TextAlignmentRole: return int(AlignmentToQt(c->Alignment()));
+        default: return QVariant();
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        TColumn* c = index.isValid() ? FGrid->VisibleColumn(index.column()) : nullptr;
+        if (!c)
+            return false;
+        if (c->ControlType() == ccCheckBox) {
+            if (role != Qt::CheckStateRole)
+                return false;
+            return FGrid->WriteCell(index.row(), c, value.toInt() == int(Qt::Checked));
+        }
+        if (role != Qt::EditRole)
+            return false;
+        return FGrid->WriteCell(index.row(), c, value);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        TColumn* c = FGrid->VisibleColumn(index.column());
+        if (c && FGrid->CanEditColumn(c))
+            f |= c->ControlType() == ccCheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        return f;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        if (orientation == Qt::Horizontal) {
+            TColumn* c = FGrid->VisibleColumn(section);
+            return c ? c->Title().replace(QLatin1Char('~'), QLatin1Char('\n')) : QVariant();
+        }
+        TDataSet* ds = FGrid->DataSet();
+        if (!ds || section != ds->ActiveRow())
+            return QString();
+        switch (ds->State()) {
+        case dsEdit: return QStringLiteral("I");
+        case dsInsert: return QStringLiteral("*");
+        default: return QString::fromUtf8("\u25b6");
+        }
+    }
+
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    void RowChanged(int row)
+    {
+        if (row < 0 || row >= rowCount() || columnCount() == 0)
+            return;
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, row, row);
+    }
+
+private:
+    TDBGrid* FGrid;
+};
+
+// Editors of the cells: a line edit, or a drop-down for drop-down columns; the program's cell colours.
+class TDBGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TDBGridDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        TColumn* c = FGrid->VisibleColumn(index.column());
+        if (!c || c->ControlType() == ccCheckBox || !FGrid->BeginCellEdit(index.row()))
+            return nullptr;
+        if (c->ControlType() == ccCombo) {
+            auto* box = new QComboBox(parent);
+            QStringList displays;
+            QVariantList values;
+            c->Choices(displays, values);
+            for (int i = 0; i < displays.size(); ++i)
+                box->addItem(displays[i], values[i]);
+            return box;
+        }
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            if (TField* f = c->Field(); f && IsStringType(f->DataType()) && f->Size() > 0 && !f->IsBlob())
+                line->setMaxLength(f->Size());
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            const QVariant v = index.data(Qt::EditRole);
+            int found = -1;
+            for (int i = 0; i < box->count(); ++i)
+                if (SameValue(box->itemData(i), v))
+                    found = i;
+            box->setCurrentIndex(found);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            if (box->currentIndex() >= 0)
+                model->setData(index, box->currentData(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!FGrid->OnCalcCellColors)
+            return;
+        TColumn* c = FGrid->VisibleColumn(index.column());
+        TField* f = c ? c->Field() : nullptr;
+        const bool highlight = option->state & QStyle::State_Selected;
+        TColor color = highlight ? clHighlight : clWindow;
+        TFont font = TFont::FromQFont(option->font, highlight ? clHighlightText : clWindowText);
+        const TColor color0 = color;
+        const TFont font0 = font;
+        SafeEvent(FGrid, [&] { FGrid->OnCalcCellColors(FGrid, f, highlight, color, font); });
+        if (color != color0) {
+            option->backgroundBrush = QBrush(ColorToQColor(color));
+            if (highlight)
+                option->state &= ~QStyle::State_Selected;
+        }
+        if (!(font == font0)) {
+            option->font = font.ToQFont();
+            option->palette.setColor(QPalette::Text, ColorToQColor(font.Color));
+            option->palette.setColor(QPalette::HighlightedText, ColorToQColor(font.Color));
+        }
+    }
+
+private:
+    TDBGrid* FGrid;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// TColumn, TDBGridColumns
+
+void TColumn::SetFieldName(const QString& name)
+{
+    FFieldName = name;
+    if (FGrid)
+        FGrid->ColumnsChanged();
+}
+
+TField* TColumn::Field() const
+{
+    TDataSet* ds = FGrid ? FGrid->DataSet() : nullptr;
+    return ds && ds->Active() && !FFieldName.isEmpty() ? ds->FindField(FFieldName) : nullptr;
+}
+
+QString TColumn::Title() const
+{
+    if (!FTitle.isEmpty())
+        return FTitle;
+    TField* f = Field();
+    return f ? f->DisplayLabel() : FFieldName;
+}
+
+void TColumn::SetTitle(const QString& title)
+{
+    FTitle = title;
+    if (FGrid)
+        FGrid->ColumnsChanged();
+}
+
+void TColumn::SetWidth(int width)
+{
+    FWidth = width;
+    if (FGrid)
+        FGrid->ColumnsChanged();
+}
+
+void TColumn::SetVisible(bool visible)
+{
+    FVisible = visible;
+    if (FGrid)
+        FGrid->ColumnsChanged();
+}
+
+TAlignment TColumn::Alignment() const
+{
+    if (FAlignmentSet)
+        return FAlignment;
+    TField* f = Field();
+    return f ? f->Alignment() : taLeftJustify;
+}
+
+void TColumn::SetAlignment(TAlignment alignment)
+{
+    FAlignment = alignment;
+    FAlignmentSet = true;
+}
+
+int TColumn::Index() const
+{
+    if (!FGrid)
+        return -1;
+    TDBGridColumns& cols = FGrid->Columns();
+    for (int i = 0; i < cols.Count(); ++i)
+        if (cols.Items(i) == this)
+            return i;
+    return -1;
+}
+
+void TColumn::SetCheckBox(const QString& checkedValue, const QString& uncheckedValue)
+{
+    FControl = ccCheckBox;
+    FChecked = checkedValue;
+    FUnchecked = uncheckedValue;
+}
+
+void TColumn::SetCombo(const QString& editorName)
+{
+    FControl = ccCombo;
+    FEditorName = editorName;
+}
+
+void TColumn::Choices(QStringList& displays, QVariantList& values) const
+{
+    displays.clear();
+    values.clear();
+    if (!FEditorName.isEmpty() && FGrid) {
+        TForm* form = FGrid->ParentForm();
+        TComponent* c = form ? form->FindComponent(FEditorName) : nullptr;
+        if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c)) {
+            // The lookup's list: shown texts and their keys, read from its list dataset.
+            TDataSource* src = lookup->ListSource();
+            TDataSet* ds = src ? src->DataSet() : nullptr;
+            TField* keyF = ds && ds->Active() ? ds->FindField(lookup->KeyField()) : nullptr;
+            TField* listF = ds && ds->Active() ? ds->FindField(lookup->ListField().section(QLatin1Char(';'), 0, 0)) : nullptr;
+            if (keyF && listF)
+                for (int r = 0; r < ds->RowCount(); ++r) {
+                    displays << ds->RowDisplayText(r, listF);
+                    values << ds->RowValue(r, keyF);
+                }
+            return;
+        }
+        if (auto* ww = dynamic_cast<TwwDBComboBox*>(c)) {
+            for (int i = 0; i < ww->Items().Count(); ++i) {
+                displays << ww->DisplayText(i);
+                values << (ww->MapList() ? ww->Items().Strings(i).section(QLatin1Char('\t'), 1) : ww->Items().Strings(i));
+            }
+            return;
+        }
+        if (auto* combo = dynamic_cast<TComboBox*>(c)) {
+            for (int i = 0; i < combo->Items().Count(); ++i) {
+                displays << combo->Items().Strings(i);
+                values << combo->Items().Strings(i);
+            }
+            return;
+        }
+    }
+    for (int i = 0; i < FPickList.Count(); ++i) {
+        const QString& item = FPickList.Strings(i);
+        displays << (FMapList ? item.section(QLatin1Char('\t'), 0, 0) : item);
+        values << (FMapList ? item.section(QLatin1Char('\t'), 1) : item);
+    }
+}
+
+TColumn* TDBGridColumns::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FItems[size_t(index)].get();
+}
+
+TColumn* TDBGridColumns::Add(const QString& fieldName)
+{
+    auto c = std::make_unique<TColumn>();
+    c->FGrid = FGrid;
+    c->FFieldName = fieldName;
+    if (FGrid) {
+        TField* f = c->Field();
+        const int charWidth = FGrid->fontMetrics().averageCharWidth();
+        c->FWidth = f ? std::min(400, std::max(4, f->DisplayWidth()) * charWidth + 8) : 64;
+        if (f && f->DataType() == ftBoolean)
+            c->SetCheckBox();
+    }
+    FItems.push_back(std::move(c));
+    if (FGrid)
+        FGrid->SetDefaultColumns(false);
+    Changed();
+    return FItems.back().get();
+}
+
+void TDBGridColumns::Delete(int index)
+{
+    Items(index);
+    FItems.erase(FItems.begin() + index);
+    Changed();
+}
+
+void TDBGridColumns::Clear()
+{
+    FItems.clear();
+    Changed();
+}
+
+TColumn* TDBGridColumns::Find(const QString& fieldName) const
+{
+    for (const auto& c : FItems)
+        if (c->FFieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+void TDBGridColumns::RebuildColumns()
+{
+    FItems.clear();
+    TDataSet* ds = FGrid ? FGrid->DataSet() : nullptr;
+    if (ds && ds->Active()) {
+        const int charWidth = FGrid->fontMetrics().averageCharWidth();
+        for (int i = 0; i < ds->FieldCount(); ++i) {
+            TField* f = ds->Fields()[i];
+            if (!f->Visible())
+                continue;
+            auto c = std::make_unique<TColumn>();
+            c->FGrid = FGrid;
+            c->FFieldName = f->FieldName();
+            c->FWidth = std::min(400, std::max(4, f->DisplayWidth()) * charWidth + 8);
+            if (f->DataType() == ftBoolean)
+                c->SetCheckBox();
+            FItems.push_back(std::move(c));
+        }
+    }
+    Changed();
+}
+
+void TDBGridColumns::Changed()
+{
+    if (FGrid)
+        FGrid->ColumnsChanged();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TDBGrid
+
+TDBGrid::TDBGrid(QWidget* parent, const QString& name)
+    : QTableView(ClientOf(parent)), TControl(this), FLink(std::make_unique<TCallbackDataLink>())
+{
+    SetName(name);
+    resize(320, 120);
+    FColumns.FGrid = this;
+    FModel = new TDataSetTableModel(this);
+    setModel(FModel);
+    setItemDelegate(new TDBGridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setMinimumWidth(14);
+    FLink->OnActiveChanged = [this] { DataSetChanged(); };
+    FLink->OnDataSetChanged = [this] { DataSetChanged(); };
+    FLink->OnLayoutChanged = [this] { DataSetChanged(); };
+    FLink->OnDataSetScrolled = [this](int) {
+        TDataSet* ds = DataSet();
+        if (ds && ds->RowCount() != FRowCount)
+            DataSetChanged();
+        else
+            SyncCurrent();
+    };
+    FLink->OnRecordChanged = [this](TField*) {
+        TDataSet* ds = DataSet();
+        if (ds && ds->RowCount() != FRowCount)
+            DataSetChanged();
+        else if (ds)
+            FModel->RowChanged(ds->ActiveRow());
+    };
+    FLink->OnEditingChanged = [this] {
+        TDataSet* ds = DataSet();
+        if (ds && ds->RowCount() != FRowCount)
+            DataSetChanged();
+        else if (ds)
+            FModel->RowChanged(ds->ActiveRow());
+    };
+    FSelected.OnChange = [this](TObject*) { ApplySelected(); };
+    FControlType.OnChange = [this](TObject*) { ApplyControlTypes(); };
+    QObject::connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        TColumn* c = VisibleColumn(section);
+        if (FTitleButtons && c && OnTitleButtonClick)
+            SafeEvent(this, [&] { OnTitleButtonClick(this, c->FieldName()); });
+    });
+    QObject::connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (FSyncing)
+            return;
+        if (TColumn* c = VisibleColumn(section))
+            c->FWidth = size;
+    });
+    QObject::connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (OnCellClick)
+            if (TColumn* c = VisibleColumn(index.column()))
+                SafeEvent(this, [&] { OnCellClick(this, c); });
+    });
+    ApplyOptions();
+}
+
+TDBGrid::~TDBGrid()
+{
+    FSelected.OnChange = nullptr;
+    FControlType.OnChange = nullptr;
+    FLink->OnActiveChanged = nullptr;
+    FLink->OnDataSetChanged = nullptr;
+    FLink->OnLayoutChanged = nullptr;
+    FLink->OnDataSetScrolled = nullptr;
+    FLink->OnRecordChanged = nullptr;
+    FLink->OnEditingChanged = nullptr;
+    FLink->SetDataSource(nullptr);
+}
+
+TDataSource* TDBGrid::DataSource() const { return FLink->DataSource(); }
+
+void TDBGrid::SetDataSource(TDataSource* source)
+{
+    FLink->SetDataSource(source);
+    DataSetChanged();
+}
+
+TDataSet* TDBGrid::DataSet() const
+{
+    return FLink->Active() ? FLink->DataSet() : nullptr;
+}
+
+void TDBGrid::SetDefaultColumns(bool useFields)
+{
+    if (FDefaultColumns == useFields)
+        return;
+    FDefaultColumns = useFields;
+    if (useFields)
+        FColumns.RebuildColumns();
+}
+
+void TDBGrid::ApplySelected()
+{
+    if (FSelected.Count() == 0)
+        return;
+    const bool wasSyncing = FSyncing;
+    FSyncing = true;
+    FDefaultColumns = false;
+    FColumns.FItems.clear();
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int i = 0; i < FSelected.Count(); ++i) {
+        const QStringList parts = FSelected.Strings(i).split(QLatin1Char('\t'));
+        if (parts.isEmpty() || parts[0].trimmed().isEmpty())
+            continue;
+        auto c = std::make_unique<TColumn>();
+        c->FGrid = this;
+        c->FFieldName = parts[0].trimmed();
+        bool ok = false;
+        const int chars = parts.size() > 1 ? parts[1].trimmed().toInt(&ok) : 0;
+        TField* f = c->Field();
+        c->FWidth = (ok && chars > 0 ? chars : f ? std::max(4, f->DisplayWidth()) : 10) * charWidth + 8;
+        if (parts.size() > 2)
+            c->FTitle = parts[2];
+        if (parts.size() > 3)
+            c->FReadOnly = parts[3].trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
+        if (f && f->DataType() == ftBoolean)
+            c->SetCheckBox();
+        FColumns.FItems.push_back(std::move(c));
+    }
+    FSyncing = wasSyncing;
+    ApplyControlTypes();
+    ColumnsChanged();
+}
+
+void TDBGrid::ApplyControlTypes()
+{
+    TStringList lines;
+    if (TDataSet* ds = FLink->DataSet(); ds && DataSetControlTypes)
+        if (const TStringList* own = DataSetControlTypes(ds))
+            lines.AddStrings(*own);
+    lines.AddStrings(FControlType);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QStringList parts = lines.Strings(i).split(QLatin1Char(';'));
+        if (parts.size() < 2)
+            continue;
+        TColumn* c = FColumns.Find(parts[0].trimmed());
+        if (!c)
+            continue;
+        const QString kind = parts[1].trimmed();
+        if (kind.compare(QLatin1String("CheckBox"), Qt::CaseInsensitive) == 0)
+            c->SetCheckBox(parts.value(2).trimmed(), parts.value(3).trimmed());
+        else if (kind.compare(QLatin1String("CustomEdit"), Qt::CaseInsensitive) == 0)
+            c->SetCombo(parts.value(2).trimmed());
+    }
+    ColumnsChanged();
+}
+
+void TDBGrid::SetOptions(TDBGridOptions options)
+{
+    FOptions = options;
+    ApplyOptions();
+}
+
+void TDBGrid::SetReadOnly(bool readOnly)
+{
+    FReadOnly = readOnly;
+    ApplyOptions();
+}
+
+void TDBGrid::ApplyOptions()
+{
+    horizontalHeader()->setVisible(FOptions & dgTitles);
+    verticalHeader()->setVisible(FOptions & dgIndicator);
+    horizontalHeader()->setSectionResizeMode((FOptions & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    setShowGrid(FOptions & (dgColLines | dgRowLines));
+    setTabKeyNavigation(FOptions & dgTabs);
+    setSelectionBehavior((FOptions & dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setSelectionMode((FOptions & dgMultiSelect) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    setEditTriggers((FOptions & dgEditing) && !FReadOnly
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                              | QAbstractItemView::SelectedClicked
+                        : QAbstractItemView::NoEditTriggers);
+}
+
+bool TDBGrid::CanEditColumn(const TColumn* column) const
+{
+    if (!column || FReadOnly || !(FOptions & dgEditing) || column->ReadOnly() || (FOptions & dgRowSelect))
+        return false;
+    TField* f = column->Field();
+    return f && f->CanModify() && !FLink->ReadOnly();
+}
+
+int TDBGrid::VisibleColumnCount() const
+{
+    int n = 0;
+    for (const auto& c : FColumns.FItems)
+        if (c->Visible())
+            ++n;
+    return n;
+}
+
+TColumn* TDBGrid::VisibleColumn(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    int n = 0;
+    for (const auto& c : FColumns.FItems)
+        if (c->Visible() && n++ == index)
+            return c.get();
+    return nullptr;
+}
+
+int TDBGrid::SelectedIndex() const
+{
+    const int c = currentIndex().column();
+    return c < 0 ? 0 : c;
+}
+
+void TDBGrid::SetSelectedIndex(int index)
+{
+    TDataSet* ds = DataSet();
+    const int row = ds ? std::max(0, ds->ActiveRow()) : 0;
+    if (index >= 0 && index < VisibleColumnCount())
+        setCurrentIndex(FModel->index(row, index));
+}
+
+TColumn* TDBGrid::CurrentColumn() const
+{
+    return VisibleColumn(SelectedIndex());
+}
+
+TField* TDBGrid::SelectedField() const
+{
+    TColumn* c = CurrentColumn();
+    return c ? c->Field() : nullptr;
+}
+
+void TDBGrid::SetSelectedField(TField* field)
+{
+    for (int i = 0; i < VisibleColumnCount(); ++i)
+        if (VisibleColumn(i)->Field() == field) {
+            SetSelectedIndex(i);
+            return;
+        }
+}
+
+QList<TBookmark> TDBGrid::SelectedRows() const
+{
+    QList<TBookmark> marks;
+    TDataSet* ds = DataSet();
+    if (!ds)
+        return marks;
+    QList<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        rows << i.row();
+    if (rows.isEmpty())
+        for (const QModelIndex& i : selectionModel()->selectedIndexes())
+            if (!rows.contains(i.row()))
+                rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    auto* self = const_cast<TDBGrid*>(this);
+    self->FSyncing = true;
+    ds->DisableControls();
+    const TBookmark here = ds->GetBookmark();
+    try {
+        for (int r : rows) {
+            ds->SetRecNo(r + 1);
+            marks << ds->GetBookmark();
+        }
+        ds->GotoBookmark(here);
+    } catch (...) {
+        ds->EnableControls();
+        self->FSyncing = false;
+        throw;
+    }
+    ds->EnableControls();
+    self->FSyncing = false;
+    return marks;
+}
+
+QString TDBGrid::CellText(int row, const QString& fieldName) const
+{
+    for (int i = 0; i < VisibleColumnCount(); ++i)
+        if (VisibleColumn(i)->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return FModel->data(FModel->index(row, i), Qt::DisplayRole).toString();
+    return QString();
+}
+
+bool TDBGrid::EditCell(int row, const QString& fieldName, const QVariant& value)
+{
+    for (int i = 0; i < VisibleColumnCount(); ++i) {
+        TColumn* c = VisibleColumn(i);
+        if (c->FieldName().compare(fieldName, Qt::CaseInsensitive) != 0)
+            continue;
+        setCurrentIndex(FModel->index(row, i));
+        if (c->ControlType() == ccCheckBox)
+            return FModel->setData(FModel->index(row, i), value.toBool() ? int(Qt::Checked) : int(Qt::Unchecked),
+                                   Qt::CheckStateRole);
+        return FModel->setData(FModel->index(row, i), value, Qt::EditRole);
+    }
+    return false;
+}
+
+bool TDBGrid::BeginCellEdit(int row)
+{
+    TDataSet* ds = DataSet();
+    if (!ds)
+        return false;
+    try {
+        if (row != ds->ActiveRow())
+            MoveToRow(row);
+        if (ds->State() != dsEdit && ds->State() != dsInsert) {
+            FLink->Edit();
+            if (ds->State() != dsEdit && ds->State() != dsInsert)
+                return false;
+        }
+        return true;
+    } catch (...) {
+        HandleEventException(this);
+        SyncCurrent();
+        return false;
+    }
+}
+
+bool TDBGrid::WriteCell(int row, TColumn* column, const QVariant& value)
+{
+    if (!CanEditColumn(column) || !BeginCellEdit(row))
+        return false;
+    TField* f = column->Field();
+    try {
+        if (column->ControlType() == ccCheckBox) {
+            const bool on = value.toBool();
+            if (f->DataType() == ftBoolean)
+                f->SetAsBoolean(on);
+            else if (!column->CheckedValue().isEmpty())
+                f->SetText(on ? column->CheckedValue() : column->UncheckedValue());
+            else if (IsNumeric(f))
+                f->SetAsInteger(on ? -1 : 0);
+            else
+                f->SetText(on ? QStringLiteral("True") : QStringLiteral("False"));
+        } else if (column->ControlType() == ccCombo) {
+            if (VarIsNull(value))
+                f->Clear();
+            else
+                f->SetValue(value);
+        } else {
+            f->SetText(value.toString());
+        }
+        return true;
+    } catch (...) {
+        HandleEventException(this);
+        FModel->RowChanged(row);
+        return false;
+    }
+}
+
+void TDBGrid::MoveToRow(int row)
+{
+    TDataSet* ds = DataSet();
+    if (!ds || row < 0 || row == ds->ActiveRow())
+        return;
+    ds->MoveBy(row - ds->ActiveRow());
+}
+
+void TDBGrid::ColumnsChanged()
+{
+    if (FSyncing)
+        return;
+    FSyncing = true;
+    FModel->Reset();
+    for (int i = 0; i < VisibleColumnCount(); ++i)
+        setColumnWidth(i, VisibleColumn(i)->Width());
+    FSyncing = false;
+    SyncCurrent();
+}
+
+void TDBGrid::DataSetChanged()
+{
+    TDataSet* ds = DataSet();
+    FRowCount = ds ? ds->RowCount() : -1;
+    if (FDefaultColumns) {
+        const bool wasSyncing = FSyncing;
+        FSyncing = true;
+        FColumns.RebuildColumns();
+        FSyncing = wasSyncing;
+        ApplyControlTypes();
+    } else {
+        ColumnsChanged();
+    }
+    if (FSyncing)
+        return;
+    FSyncing = true;
+    FModel->Reset();
+    for (int i = 0; i < VisibleColumnCount(); ++i)
+        setColumnWidth(i, VisibleColumn(i)->Width());
+    FSyncing = false;
+    SyncCurrent();
+}
+
+void TDBGrid::SyncCurrent()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || FSyncing)
+        return;
+    const int row = ds->ActiveRow();
+    if (row < 0 || VisibleColumnCount() == 0)
+        return;
+    FSyncing = true;
+    const int col = std::clamp(currentIndex().column(), 0, VisibleColumnCount() - 1);
+    const QModelIndex target = FModel->index(row, col);
+    if (currentIndex() != target) {
+        QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+        if (FOptions & dgRowSelect)
+            flags |= QItemSelectionModel::Rows;
+        selectionModel()->setCurrentIndex(target, flags);
+    }
+    emit FModel->headerDataChanged(Qt::Vertical, 0, std::max(0, FModel->rowCount() - 1));
+    FSyncing = false;
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (FSyncing || !current.isValid())
+        return;
+    if (current.row() != previous.row()) {
+        try {
+            MoveToRow(current.row());
+        } catch (...) {
+            HandleEventException(this);
+        }
+        SyncCurrent();
+    }
+    if (current.column() != previous.column() && previous.isValid()) {
+        if (OnColExit)
+            SafeEvent(this, [this] { OnColExit(this); });
+        if (OnColEnter)
+            SafeEvent(this, [this] { OnColEnter(this); });
+    }
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    TDataSet* ds = DataSet();
+    const bool editable = ds && (FOptions & dgEditing) && !FReadOnly && ds->CanModify();
+    try {
+        switch (event->key()) {
+        case Qt::Key_Insert:
+            if (editable && (FKeyOptions & dgAllowInsert) && event->modifiers() == Qt::NoModifier) {
+                ds->Insert();
+                return;
+            }
+            break;
+        case Qt::Key_Delete:
+            if (editable && (FKeyOptions & dgAllowDelete) && (event->modifiers() & Qt::ControlModifier) && !ds->IsEmpty()) {
+                if (!(FOptions & dgConfirmDelete)
+                    || MessageDlg(QStringLiteral("Delete record?"), mtConfirmation, mbOKCancel) == mrOk)
+                    ds->Delete();
+                return;
+            }
+            break;
+        case Qt::Key_Down:
+            if (editable && (FKeyOptions & dgAllowInsert) && ds->ActiveRow() == ds->RowCount() - 1
+                && ds->State() != dsInsert && event->modifiers() == Qt::NoModifier) {
+                ds->CheckBrowseMode();
+                ds->Append();
+                return;
+            }
+            break;
+        case Qt::Key_Escape:
+            if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+                ds->Cancel();
+                return;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (FKeyOptions & dgEnterToTab) {
+                const int next = SelectedIndex() + 1;
+                if (next < VisibleColumnCount())
+                    SetSelectedIndex(next);
+                else if (ds && ds->ActiveRow() < ds->RowCount() - 1) {
+                    ds->Next();
+                    SetSelectedIndex(0);
+                }
+                return;
+            }
+            break;
+        default: break;
+        }
+    } catch (...) {
+        HandleEventException(this);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool TDBGrid::WantsKey(Word key) const
+{
+    TDataSet* ds = DataSet();
+    const bool editing = state() == QAbstractItemView::EditingState;
+    if (key == VK_RETURN)
+        return editing || (FKeyOptions & dgEnterToTab);
+    if (key == VK_ESCAPE)
+        return editing || (ds && (ds->State() == dsEdit || ds->State() == dsInsert));
+    return false;
+}
+
+void TDBGrid::SetColor(TColor color)
+{
+    TControl::SetColor(color);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, ColorToQColor(color));
+    setPalette(p);
+}

@@ -1,0 +1,364 @@
+#include "src/Platform/Data/Data.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Vcl.h"
+#include "tests/Support/TestSupport.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A paddock form over a SQLite file: a table of paddocks with a data source, and a farm list for
+// the lookup combo. Tests drive its controls and read back what reached the file.
+class DataControls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetFormatSettings();
+        file = folder.File("Vcl.mdb");
+        ASSERT_TRUE(CreateDatabaseFile(file));
+        db = std::make_unique<TDatabase>();
+        db->SetDatabaseName("VclDB");
+        db->Params().SetValues("Path", file);
+        db->Open();
+        db->Connection()->Execute(
+            "CREATE TABLE Farms (FarmID INTEGER PRIMARY KEY, Farm TEXT(30) COLLATE NOCASE);"
+            "CREATE TABLE Paddocks (PdkID INTEGER PRIMARY KEY AUTOINCREMENT, Pdk TEXT(20) COLLATE NOCASE NOT NULL,"
+            " FarmID INTEGER, Area DOUBLE DEFAULT 0, Irrigated BIT DEFAULT 0, Apply INTEGER DEFAULT 0,"
+            " Soil TEXT(10), Notes LONGTEXT);"
+            "INSERT INTO Farms VALUES (1, 'Home'), (2, 'Hill');"
+            "INSERT INTO Paddocks (Pdk, FarmID, Area, Irrigated, Apply, Soil) VALUES"
+            " ('North', 1, 10.5, -1, 0, 'L'), ('South', 1, 20, 0, 1, 'C'), ('East', 2, 5.25, -1, 0, NULL);");
+        form = std::make_unique<TForm>(nullptr, "PdkForm");
+        paddocks = new TTable(form.get());
+        paddocks->SetName("tbPaddocks");
+        paddocks->SetDatabaseName("VclDB");
+        paddocks->SetTableName("Paddocks");
+        ds = new TDataSource(form.get());
+        ds->SetName("dsPaddocks");
+        ds->SetDataSet(paddocks);
+        farms = new TTable(form.get());
+        farms->SetDatabaseName("VclDB");
+        farms->SetTableName("Farms");
+        dsFarms = new TDataSource(form.get());
+        dsFarms->SetDataSet(farms);
+        paddocks->Open();
+        farms->Open();
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        db.reset();
+        ResetFormatSettings();
+    }
+
+    // One value from the file itself.
+    QString Stored(const QString& sql)
+    {
+        TDbStatementPtr st = db->Connection()->Prepare(sql);
+        QString v;
+        if (st->Step())
+            v = st->Value(0).toString();
+        st->Reset();
+        return v;
+    }
+
+    TestSupport::TempFolder folder;
+    QString file;
+    std::unique_ptr<TDatabase> db;
+    std::unique_ptr<TForm> form;
+    TTable* paddocks = nullptr;
+    TTable* farms = nullptr;
+    TDataSource* ds = nullptr;
+    TDataSource* dsFarms = nullptr;
+};
+
+} // namespace
+
+TEST_F(DataControls, EditShowsTheCurrentRecordAndWritesWhatIsTyped)
+{
+    auto* ed = new TDBEdit(form.get(), "edPdk");
+    ed->SetDataSource(ds);
+    ed->SetDataField("Pdk");
+    EXPECT_EQ(ed->Text(), QString("North"));
+    EXPECT_EQ(ed->maxLength(), 20);
+    paddocks->Next();
+    EXPECT_EQ(ed->Text(), QString("South"));
+    EXPECT_EQ(paddocks->State(), dsBrowse);
+
+    ed->selectAll();
+    SimulateTyping(ed, "Creek");
+    EXPECT_EQ(paddocks->State(), dsEdit) << "typing puts the dataset in edit mode";
+    EXPECT_EQ(ed->Text(), QString("Creek"));
+    paddocks->Post();
+    EXPECT_EQ(Stored("SELECT Pdk FROM Paddocks WHERE PdkID = 2"), QString("Creek"));
+
+    // Escape puts the field's value back while the record is being edited.
+    SimulateTyping(ed, "x");
+    SimulateKey(ed, VK_ESCAPE);
+    EXPECT_EQ(ed->Text(), QString("Creek"));
+    paddocks->Cancel();
+
+    // Without AutoEdit the typed key is refused.
+    ds->SetAutoEdit(false);
+    SimulateTyping(ed, "zz");
+    EXPECT_EQ(ed->Text(), QString("Creek"));
+    EXPECT_EQ(paddocks->State(), dsBrowse);
+}
+
+TEST_F(DataControls, WrongValueKeepsTheFocusAndReportsTheError)
+{
+    TTestScript script;
+    script.ExpectMessage("").Answer(mrOk); // the conversion error, shown by the application
+    auto* area = new TDBEdit(form.get(), "edArea");
+    area->SetDataSource(ds);
+    area->SetDataField("Area");
+    auto* other = new TEdit(form.get(), "edOther");
+    form->Show();
+    QApplication::setActiveWindow(form.get());
+    area->SetFocus();
+    area->selectAll();
+    SimulateTyping(area, "abc");
+    other->SetFocus();
+    EXPECT_TRUE(area->hasFocus()) << "the focus stays on the edit with the bad value";
+    EXPECT_EQ(paddocks->FieldByName("Area")->AsFloat(), 10.5);
+    area->selectAll();
+    SimulateTyping(area, "12.75");
+    other->SetFocus();
+    paddocks->Post();
+    EXPECT_EQ(Stored("SELECT Area FROM Paddocks WHERE PdkID = 1").toDouble(), 12.75);
+}
+
+TEST_F(DataControls, CheckBoxesWriteBooleansAndTheirOwnValues)
+{
+    auto* irrigated = new TDBCheckBox(form.get(), "cbxIrrigated", "&Irrigated");
+    irrigated->SetDataSource(ds);
+    irrigated->SetDataField("Irrigated");
+    auto* apply = new TDBCheckBox(form.get(), "cbxApply", "&Apply");
+    apply->SetDataSource(ds);
+    apply->SetDataField("Apply");
+    auto* soil = new TDBCheckBox(form.get(), "cbxLoam", "&Loam");
+    soil->SetDataSource(ds);
+    soil->SetDataField("Soil");
+    soil->SetValueChecked("L;Loam");
+    soil->SetValueUnchecked("C");
+
+    struct Row {
+        Qt::CheckState irrigated, apply, soil;
+    };
+    const Row rows[] = {{Qt::Checked, Qt::Unchecked, Qt::Checked},
+                        {Qt::Unchecked, Qt::Checked, Qt::Unchecked},
+                        {Qt::Checked, Qt::Unchecked, Qt::PartiallyChecked}};
+    for (int i = 0; i < 3; ++i) {
+        paddocks->SetRecNo(i + 1);
+        EXPECT_EQ(irrigated->checkState(), rows[i].irrigated) << "row " << i;
+        EXPECT_EQ(apply->checkState(), rows[i].apply) << "row " << i;
+        EXPECT_EQ(soil->checkState(), rows[i].soil) << "row " << i;
+    }
+    paddocks->First();
+    int clicks = 0;
+    irrigated->OnClick = [&](TObject*) { ++clicks; };
+    irrigated->click();
+    apply->click();
+    soil->click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(paddocks->State(), dsEdit);
+    paddocks->Post();
+    EXPECT_EQ(Stored("SELECT Irrigated FROM Paddocks WHERE PdkID = 1"), QString("0"));
+    EXPECT_EQ(Stored("SELECT Apply FROM Paddocks WHERE PdkID = 1"), QString("-1"));
+    EXPECT_EQ(Stored("SELECT Soil FROM Paddocks WHERE PdkID = 1"), QString("C"));
+
+    irrigated->SetReadOnly(true);
+    irrigated->click();
+    EXPECT_EQ(irrigated->checkState(), Qt::Unchecked);
+    EXPECT_EQ(paddocks->State(), dsBrowse);
+}
+
+TEST_F(DataControls, MappedComboShowsDisplayTextsAndStoresValues)
+{
+    auto* cb = new TwwDBComboBox(form.get(), "cbSoil");
+    cb->SetDataSource(ds);
+    cb->SetDataField("Soil");
+    cb->SetMapList(true);
+    cb->Items().Add("Loam\tL");
+    cb->Items().Add("Clay\tC");
+    cb->Items().Add("Sand\tS");
+    cb->ApplyList();
+    EXPECT_EQ(cb->Text(), QString("Loam"));
+    EXPECT_EQ(cb->Value(), QString("L"));
+    EXPECT_EQ(cb->itemText(1), QString("Clay")) << "the box shows the display texts";
+    EXPECT_EQ(cb->DisplayOfValue("S"), QString("Sand"));
+    EXPECT_EQ(cb->ValueOfDisplay("clay"), QString("C"));
+    paddocks->Last();
+    EXPECT_EQ(cb->ItemIndex(), -1) << "an empty field chooses nothing";
+    int changes = 0;
+    cb->OnChange = [&](TObject*) { ++changes; };
+    cb->UserSelect(2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(paddocks->FieldByName("Soil")->AsString(), QString("S"));
+    paddocks->Post();
+    EXPECT_EQ(Stored("SELECT Soil FROM Paddocks WHERE PdkID = 3"), QString("S"));
+
+    // Unbound, the box keeps its value itself.
+    auto* unbound = new TwwDBComboBox(form.get(), "cbUnit");
+    unbound->SetMapList(true);
+    unbound->Items().Add("Hectares\t1");
+    unbound->Items().Add("Acres\t2");
+    unbound->ApplyList();
+    unbound->SetValue("2");
+    EXPECT_EQ(unbound->Text(), QString("Acres"));
+    EXPECT_EQ(unbound->Value(), QString("2"));
+}
+
+TEST_F(DataControls, LookupComboStoresTheKeyOfTheChosenRecord)
+{
+    auto* lc = new TDBLookupComboBox(form.get(), "cbFarm");
+    lc->SetDataSource(ds);
+    lc->SetDataField("FarmID");
+    lc->SetListSource(dsFarms);
+    lc->SetKeyField("FarmID");
+    lc->SetListField("Farm");
+    EXPECT_EQ(lc->count(), 2);
+    EXPECT_EQ(lc->Text(), QString("Home"));
+    EXPECT_EQ(lc->KeyValue().toInt(), 1);
+    paddocks->Last();
+    EXPECT_EQ(lc->Text(), QString("Hill"));
+    lc->UserSelect(0);
+    paddocks->Post();
+    EXPECT_EQ(Stored("SELECT FarmID FROM Paddocks WHERE PdkID = 3"), QString("1"));
+    // A new farm in the list dataset appears in the box.
+    farms->AppendRecord({3, "Creek"});
+    EXPECT_EQ(lc->count(), 3);
+}
+
+TEST_F(DataControls, MemoAndTextFollowTheRecord)
+{
+    auto* memo = new TDBMemo(form.get(), "mmNotes");
+    memo->SetDataSource(ds);
+    memo->SetDataField("Notes");
+    auto* label = new TDBText(form.get(), "lblPdk");
+    label->SetDataSource(ds);
+    label->SetDataField("Pdk");
+    EXPECT_EQ(label->Caption(), QString("North"));
+    EXPECT_EQ(memo->Text(), QString());
+    SimulateTyping(memo, "Sown late");
+    SimulateKey(memo, VK_RETURN, 0, QChar(13));
+    SimulateTyping(memo, "Wet");
+    paddocks->Post();
+    EXPECT_EQ(Stored("SELECT Notes FROM Paddocks WHERE PdkID = 1"), QString("Sown late\nWet"));
+    paddocks->Next();
+    EXPECT_EQ(label->Caption(), QString("South"));
+    EXPECT_EQ(memo->Text(), QString());
+}
+
+TEST_F(DataControls, NavigatorMovesAndAsksBeforeDeleting)
+{
+    auto* nav = new TDBNavigator(form.get(), "DBNavigator1");
+    nav->SetDataSource(ds);
+    EXPECT_FALSE(nav->ButtonEnabled(nbFirst));
+    EXPECT_TRUE(nav->ButtonEnabled(nbNext));
+    EXPECT_FALSE(nav->ButtonEnabled(nbPost));
+    nav->BtnClick(nbLast);
+    EXPECT_EQ(paddocks->RecNo(), 3);
+    EXPECT_FALSE(nav->ButtonEnabled(nbNext));
+    nav->BtnClick(nbEdit);
+    EXPECT_TRUE(nav->ButtonEnabled(nbPost));
+    EXPECT_TRUE(nav->ButtonEnabled(nbCancel));
+    nav->BtnClick(nbCancel);
+
+    TTestScript script;
+    script.ExpectMessage("Delete record?").Answer(mrCancel);
+    script.ExpectMessage("Delete record?").Answer(mrOk);
+    nav->Button(nbDelete)->click();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Paddocks"), QString("3"));
+    nav->Button(nbDelete)->click();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Paddocks"), QString("2"));
+}
+
+TEST_F(DataControls, GridFollowsTheDatasetAndWritesEditedCells)
+{
+    auto* grid = new TwwDBGrid(form.get(), "grdPaddocks");
+    grid->SetDataSource(ds);
+    grid->Selected().BeginUpdate();
+    grid->Selected().Add("Pdk\t12\tPaddock");
+    grid->Selected().Add("Area\t8\tArea (ha)");
+    grid->Selected().Add("Irrigated\t4\tIrr.");
+    grid->Selected().Add("Apply\t4\tApply");
+    grid->Selected().Add("FarmID\t10\tFarm");
+    grid->Selected().Add("PdkID\t4\tID\tT");
+    grid->Selected().EndUpdate();
+    auto* farmCombo = new TDBLookupComboBox(form.get(), "dbcFarms");
+    farmCombo->SetListSource(dsFarms);
+    farmCombo->SetKeyField("FarmID");
+    farmCombo->SetListField("Farm");
+    grid->ControlType().Add("Apply;CheckBox;1;0");
+    grid->ControlType().Add("FarmID;CustomEdit;dbcFarms");
+    QAbstractItemModel* m = grid->model();
+    ASSERT_EQ(m->columnCount(), 6);
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QString("Paddock"));
+    EXPECT_EQ(grid->CellText(1, "Pdk"), QString("South"));
+    EXPECT_EQ(grid->CellText(2, "FarmID"), QString("Hill")) << "a drop-down column shows the list's text";
+    EXPECT_EQ(m->data(m->index(1, 3), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(m->data(m->index(0, 2), Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "a Boolean field is a check box";
+    EXPECT_FALSE(m->flags(m->index(0, 5)) & Qt::ItemIsEditable) << "a read-only column";
+
+    // The grid's current row follows the dataset, and the dataset follows the grid.
+    paddocks->Last();
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    grid->setCurrentIndex(m->index(1, 0));
+    EXPECT_EQ(paddocks->RecNo(), 2);
+
+    // Editing cells: text, check box and drop-down; moving to another row posts.
+    EXPECT_TRUE(grid->EditCell(1, "Pdk", "Gully"));
+    EXPECT_EQ(paddocks->State(), dsEdit);
+    EXPECT_TRUE(grid->EditCell(1, "Apply", false));
+    EXPECT_TRUE(grid->EditCell(1, "FarmID", 2));
+    grid->setCurrentIndex(m->index(0, 0));
+    EXPECT_EQ(paddocks->State(), dsBrowse);
+    EXPECT_EQ(Stored("SELECT Pdk || '/' || Apply || '/' || FarmID FROM Paddocks WHERE PdkID = 2"), QString("Gully/0/2"));
+    EXPECT_EQ(grid->CellText(1, "FarmID"), QString("Hill"));
+    EXPECT_FALSE(grid->EditCell(0, "PdkID", 9));
+
+    // A value the field refuses is reported and nothing changes.
+    TTestScript script;
+    script.ExpectMessage("").Answer(mrOk);
+    EXPECT_FALSE(grid->EditCell(0, "Area", "lots"));
+    paddocks->Cancel();
+    EXPECT_EQ(Stored("SELECT Area FROM Paddocks WHERE PdkID = 1").toDouble(), 10.5);
+
+    // A record appended in the dataset shows as a new row.
+    paddocks->AppendRecord({Variant(), "Dam", 2, 1.5, false, 0, "S"});
+    EXPECT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(grid->CellText(3, "Pdk"), QString("Dam"));
+}
+
+TEST_F(DataControls, GridColumnsComeFromTheFieldsByDefault)
+{
+    paddocks->FieldByName("Notes")->SetVisible(false);
+    paddocks->FieldByName("Pdk")->SetDisplayLabel("Paddock");
+    auto* grid = new TDBGrid(form.get(), "grd");
+    grid->SetDataSource(ds);
+    QAbstractItemModel* m = grid->model();
+    EXPECT_EQ(m->columnCount(), 7);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QString("Paddock"));
+    EXPECT_EQ(grid->VisibleColumn(3)->Alignment(), taRightJustify);
+    grid->SetReadOnly(true);
+    EXPECT_FALSE(grid->EditCell(0, "Pdk", "x"));
+    QStringList colours;
+    grid->OnCalcCellColors = [&](TObject*, TField* f, bool, TColor& c, TFont&) {
+        if (f && f->FieldName() == "Pdk")
+            c = clYellow;
+        colours << (f ? f->FieldName() : QString());
+    };
+    grid->resize(600, 200);
+    form->Show();
+    grid->grab();
+    EXPECT_TRUE(colours.contains("Pdk")) << "cell colours are asked for when drawing";
+}
