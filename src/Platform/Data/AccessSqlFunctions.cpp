@@ -1,22 +1,24 @@
 // The Access functions as SQLite engine functions, under the names that the dialect translation
-// writes. Dates are REAL day counts from 30 December 1899; Booleans are -1 and 0.
+// writes: conditions, conversions, numbers and texts. Dates are REAL day counts from 30 December 1899;
+// Booleans are -1 and 0.
 
 #include "src/Platform/Data/AccessSql.h"
-#include "src/Platform/Data/AccessSqlValues.h"
+#include "src/Platform/Data/AccessSqlFunctionArgs.h"
 
-#include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace AccessSql {
 
-namespace {
+namespace Functions {
 
 using namespace Values;
+
 
 Value Arg(sqlite3_value* v)
 {
@@ -55,8 +57,6 @@ void ResultBool(sqlite3_context* c, bool b)
     sqlite3_result_int64(c, b ? -1 : 0);
 }
 
-// Reads a numeric argument. False when the function has already set its result (Null in, or an
-// error for a text that is not a number).
 bool NumArg(sqlite3_context* c, sqlite3_value* v, double& out, const char* function)
 {
     const Value a = Arg(v);
@@ -96,6 +96,27 @@ bool TextArg(sqlite3_context* c, sqlite3_value* v, QString& out)
     return true;
 }
 
+qint64 Banker(double x)
+{
+    return qint64(RoundHalfEven(x, 0));
+}
+
+void RegisterScalars(sqlite3* db, const Scalar* scalars, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const Scalar& s = scalars[i];
+        const int flags = SQLITE_UTF8 | (s.Deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(db, s.Name, s.Args, flags, nullptr, s.Fn, nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace Functions
+
+namespace {
+
+using namespace Values;
+using namespace Functions;
+
 // --- Conditions and conversions --------------------------------------------------------------------
 
 void FnIIf(sqlite3_context* c, int, sqlite3_value** argv)
@@ -133,11 +154,6 @@ void FnIsDate(sqlite3_context* c, int, sqlite3_value** argv)
     const Value a = Arg(argv[0]);
     double x = 0;
     ResultBool(c, a.K == Value::Text && TextToDate(a.S, x));
-}
-
-qint64 Banker(double x)
-{
-    return qint64(RoundHalfEven(x, 0));
 }
 
 void FnCInt(sqlite3_context* c, int, sqlite3_value** argv)
@@ -781,347 +797,6 @@ void FnLike(sqlite3_context* c, int, sqlite3_value** argv)
     sqlite3_result_int(c, AccessLike(s, p) ? 1 : 0);
 }
 
-// --- Dates -----------------------------------------------------------------------------------------
-
-void DatePartResult(sqlite3_context* c, sqlite3_value* v, int part, const char* function)
-{
-    double d = 0;
-    if (!DateArg(c, v, d, function))
-        return;
-    int y, m, day, h, n, s, ms;
-    DecodeDateTime(d, y, m, day, h, n, s, ms);
-    const int values[] = {y, m, day, h, n, s};
-    sqlite3_result_int64(c, values[part]);
-}
-
-void FnYear(sqlite3_context* c, int, sqlite3_value** argv) { DatePartResult(c, argv[0], 0, "Year"); }
-void FnMonth(sqlite3_context* c, int, sqlite3_value** argv) { DatePartResult(c, argv[0], 1, "Month"); }
-void FnDay(sqlite3_context* c, int, sqlite3_value** argv) { DatePartResult(c, argv[0], 2, "Day"); }
-void FnHour(sqlite3_context* c, int, sqlite3_value** argv) { DatePartResult(c, argv[0], 3, "Hour"); }
-void FnMinute(sqlite3_context* c, int, sqlite3_value** argv) { DatePartResult(c, argv[0], 4, "Minute"); }
-void FnSecond(sqlite3_context* c, int, sqlite3_value** argv) { DatePartResult(c, argv[0], 5, "Second"); }
-
-int FirstDay(sqlite3_context* c, int argc, sqlite3_value** argv, int index, bool& ok)
-{
-    ok = true;
-    if (argc <= index || sqlite3_value_type(argv[index]) == SQLITE_NULL)
-        return 1;
-    double x = 0;
-    if (!NumArg(c, argv[index], x, "first day of week")) {
-        ok = false;
-        return 1;
-    }
-    const int d = int(x);
-    return d < 1 || d > 7 ? 1 : d;
-}
-
-int WeekdayFrom(double date, int firstDay)
-{
-    return (DayOfWeek(date) - firstDay + 7) % 7 + 1;
-}
-
-void FnWeekday(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
-    double d = 0;
-    bool ok = true;
-    if (!DateArg(c, argv[0], d, "Weekday"))
-        return;
-    const int first = FirstDay(c, argc, argv, 1, ok);
-    if (ok)
-        sqlite3_result_int64(c, WeekdayFrom(d, first));
-}
-
-void FnMonthName(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
-    double m = 0;
-    if (!NumArg(c, argv[0], m, "MonthName"))
-        return;
-    const int month = int(m);
-    if (month < 1 || month > 12)
-        return ResultError(c, "MonthName", "Invalid procedure call or argument");
-    bool abbreviate = false;
-    if (argc > 1) {
-        double a = 0;
-        if (!NumArg(c, argv[1], a, "MonthName"))
-            return;
-        abbreviate = a != 0;
-    }
-    ResultText(c, abbreviate ? FormatSettings.ShortMonthNames.value(month - 1) : FormatSettings.LongMonthNames.value(month - 1));
-}
-
-void FnDate(sqlite3_context* c, int, sqlite3_value**)
-{
-    sqlite3_result_double(c, ::Date());
-}
-
-void FnNow(sqlite3_context* c, int, sqlite3_value**)
-{
-    sqlite3_result_double(c, ::Now());
-}
-
-void FnTime(sqlite3_context* c, int, sqlite3_value**)
-{
-    sqlite3_result_double(c, ::Time());
-}
-
-void FnDateSerial(sqlite3_context* c, int, sqlite3_value** argv)
-{
-    double y = 0, m = 0, d = 0;
-    if (!NumArg(c, argv[0], y, "DateSerial") || !NumArg(c, argv[1], m, "DateSerial") || !NumArg(c, argv[2], d, "DateSerial"))
-        return;
-    qint64 year = Banker(y);
-    if (year >= 0 && year < 30)
-        year += 2000;
-    else if (year >= 30 && year < 100)
-        year += 1900;
-    // Months and days outside their ranges carry into the neighbouring months and years.
-    const qint64 months = year * 12 + Banker(m) - 1;
-    const qint64 yy = months >= 0 ? months / 12 : -((-months + 11) / 12);
-    const int mm = int(months - yy * 12) + 1;
-    TDateTime first = 0;
-    if (!TryEncodeDate(int(yy), mm, 1, first))
-        return ResultError(c, "DateSerial", "Invalid procedure call or argument");
-    sqlite3_result_double(c, first + double(Banker(d) - 1));
-}
-
-void FnTimeSerial(sqlite3_context* c, int, sqlite3_value** argv)
-{
-    double h = 0, n = 0, s = 0;
-    if (!NumArg(c, argv[0], h, "TimeSerial") || !NumArg(c, argv[1], n, "TimeSerial") || !NumArg(c, argv[2], s, "TimeSerial"))
-        return;
-    sqlite3_result_double(c, double(Banker(h) * 3600 + Banker(n) * 60 + Banker(s)) / SecsPerDay);
-}
-
-void FnDateValue(sqlite3_context* c, int, sqlite3_value** argv)
-{
-    double d = 0;
-    if (DateArg(c, argv[0], d, "DateValue"))
-        sqlite3_result_double(c, std::trunc(d));
-}
-
-void FnTimeValue(sqlite3_context* c, int, sqlite3_value** argv)
-{
-    double d = 0;
-    if (DateArg(c, argv[0], d, "TimeValue"))
-        sqlite3_result_double(c, std::fabs(d - std::trunc(d)));
-}
-
-// Seconds from the base date, reading a negative date as its day before the base and its time of
-// day as the fraction's size.
-qint64 TotalSeconds(double date)
-{
-    const double days = std::trunc(date);
-    const double time = std::fabs(date - days);
-    return qint64(days) * SecsPerDay + qint64(std::llround(time * SecsPerDay));
-}
-
-qint64 FloorDiv(qint64 a, qint64 b)
-{
-    qint64 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
-int WeekOfYear(double date, int firstDay)
-{
-    int y, m, d;
-    DecodeDate(date, y, m, d);
-    const int jan1 = WeekdayFrom(EncodeDate(y, 1, 1), firstDay);
-    return (DayOfTheYear(date) + jan1 - 2) / 7 + 1;
-}
-
-bool Interval(sqlite3_context* c, sqlite3_value* v, QString& interval, const char* function)
-{
-    QString s;
-    if (!TextArg(c, v, s))
-        return false;
-    interval = s.trimmed().toLower();
-    static const QStringList known = {"yyyy", "q", "m", "y", "d", "w", "ww", "h", "n", "s"};
-    if (!known.contains(interval)) {
-        ResultError(c, function, "Invalid procedure call or argument");
-        return false;
-    }
-    return true;
-}
-
-void FnDateAdd(sqlite3_context* c, int, sqlite3_value** argv)
-{
-    QString interval;
-    double n = 0, d = 0;
-    if (!Interval(c, argv[0], interval, "DateAdd") || !NumArg(c, argv[1], n, "DateAdd") || !DateArg(c, argv[2], d, "DateAdd"))
-        return;
-    const qint64 k = Banker(n);
-    double r = d;
-    if (interval == QLatin1String("yyyy"))
-        r = IncMonth(d, int(k * 12));
-    else if (interval == QLatin1String("q"))
-        r = IncMonth(d, int(k * 3));
-    else if (interval == QLatin1String("m"))
-        r = IncMonth(d, int(k));
-    else if (interval == QLatin1String("y") || interval == QLatin1String("d") || interval == QLatin1String("w"))
-        r = IncDay(d, int(k));
-    else if (interval == QLatin1String("ww"))
-        r = IncDay(d, int(k * 7));
-    else if (interval == QLatin1String("h"))
-        r = IncHour(d, k);
-    else if (interval == QLatin1String("n"))
-        r = IncMinute(d, k);
-    else
-        r = IncSecond(d, k);
-    sqlite3_result_double(c, r);
-}
-
-void FnDateDiff(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
-    QString interval;
-    double d1 = 0, d2 = 0;
-    if (!Interval(c, argv[0], interval, "DateDiff") || !DateArg(c, argv[1], d1, "DateDiff") || !DateArg(c, argv[2], d2, "DateDiff"))
-        return;
-    bool ok = true;
-    const int firstDay = FirstDay(c, argc, argv, 3, ok);
-    if (!ok)
-        return;
-    int y1, m1, dd1, y2, m2, dd2;
-    DecodeDate(d1, y1, m1, dd1);
-    DecodeDate(d2, y2, m2, dd2);
-    const qint64 day1 = qint64(std::trunc(d1)), day2 = qint64(std::trunc(d2));
-    const qint64 s1 = TotalSeconds(d1), s2 = TotalSeconds(d2);
-    qint64 r = 0;
-    if (interval == QLatin1String("yyyy"))
-        r = y2 - y1;
-    else if (interval == QLatin1String("q"))
-        r = (y2 * 4 + (m2 - 1) / 3) - (y1 * 4 + (m1 - 1) / 3);
-    else if (interval == QLatin1String("m"))
-        r = (y2 * 12 + m2) - (y1 * 12 + m1);
-    else if (interval == QLatin1String("y") || interval == QLatin1String("d"))
-        r = day2 - day1;
-    else if (interval == QLatin1String("w"))
-        r = (day2 - day1) / 7;
-    else if (interval == QLatin1String("ww")) {
-        auto weekStart = [&](qint64 day) { return day - (WeekdayFrom(double(day), firstDay) - 1); };
-        r = (weekStart(day2) - weekStart(day1)) / 7;
-    } else if (interval == QLatin1String("h"))
-        r = FloorDiv(s2, 3600) - FloorDiv(s1, 3600);
-    else if (interval == QLatin1String("n"))
-        r = FloorDiv(s2, 60) - FloorDiv(s1, 60);
-    else
-        r = s2 - s1;
-    sqlite3_result_int64(c, r);
-}
-
-void FnDatePart(sqlite3_context* c, int argc, sqlite3_value** argv)
-{
-    QString interval;
-    double d = 0;
-    if (!Interval(c, argv[0], interval, "DatePart") || !DateArg(c, argv[1], d, "DatePart"))
-        return;
-    bool ok = true;
-    const int firstDay = FirstDay(c, argc, argv, 2, ok);
-    if (!ok)
-        return;
-    int y, m, day, h, n, s, ms;
-    DecodeDateTime(d, y, m, day, h, n, s, ms);
-    qint64 r = 0;
-    if (interval == QLatin1String("yyyy"))
-        r = y;
-    else if (interval == QLatin1String("q"))
-        r = (m - 1) / 3 + 1;
-    else if (interval == QLatin1String("m"))
-        r = m;
-    else if (interval == QLatin1String("y"))
-        r = DayOfTheYear(d);
-    else if (interval == QLatin1String("d"))
-        r = day;
-    else if (interval == QLatin1String("w"))
-        r = WeekdayFrom(d, firstDay);
-    else if (interval == QLatin1String("ww"))
-        r = WeekOfYear(d, firstDay);
-    else if (interval == QLatin1String("h"))
-        r = h;
-    else if (interval == QLatin1String("n"))
-        r = n;
-    else
-        r = s;
-    sqlite3_result_int64(c, r);
-}
-
-// --- Aggregates ------------------------------------------------------------------------------------
-
-struct KeptValue {
-    sqlite3_value* Value;
-    bool Set;
-};
-
-void FirstStep(sqlite3_context* c, int, sqlite3_value** argv)
-{
-    auto* k = static_cast<KeptValue*>(sqlite3_aggregate_context(c, sizeof(KeptValue)));
-    if (k && !k->Set) {
-        k->Value = sqlite3_value_dup(argv[0]);
-        k->Set = true;
-    }
-}
-
-void LastStep(sqlite3_context* c, int, sqlite3_value** argv)
-{
-    auto* k = static_cast<KeptValue*>(sqlite3_aggregate_context(c, sizeof(KeptValue)));
-    if (!k)
-        return;
-    if (k->Set)
-        sqlite3_value_free(k->Value);
-    k->Value = sqlite3_value_dup(argv[0]);
-    k->Set = true;
-}
-
-void KeptFinal(sqlite3_context* c)
-{
-    auto* k = static_cast<KeptValue*>(sqlite3_aggregate_context(c, 0));
-    if (!k || !k->Set)
-        return sqlite3_result_null(c);
-    sqlite3_result_value(c, k->Value);
-    sqlite3_value_free(k->Value);
-    k->Set = false;
-}
-
-struct Spread {
-    qint64 N;
-    double Mean;
-    double M2;
-};
-
-void SpreadStep(sqlite3_context* c, int, sqlite3_value** argv)
-{
-    auto* s = static_cast<Spread*>(sqlite3_aggregate_context(c, sizeof(Spread)));
-    const Value a = Arg(argv[0]);
-    double x = 0;
-    if (!s || a.IsNull() || !ToNumber(a, x))
-        return;
-    ++s->N;
-    const double delta = x - s->Mean;
-    s->Mean += delta / double(s->N);
-    s->M2 += delta * (x - s->Mean);
-}
-
-template <bool Sample, bool Root>
-void SpreadFinal(sqlite3_context* c)
-{
-    auto* s = static_cast<Spread*>(sqlite3_aggregate_context(c, 0));
-    const qint64 n = s ? s->N : 0;
-    if (n < (Sample ? 2 : 1))
-        return sqlite3_result_null(c);
-    const double var = s->M2 / double(Sample ? n - 1 : n);
-    sqlite3_result_double(c, Root ? std::sqrt(var) : var);
-}
-
-using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
-
-struct Scalar {
-    const char* Name;
-    int Args;  // -1 for optional arguments
-    ScalarFn Fn;
-    bool Deterministic;
-};
-
 } // namespace
 
 void RegisterAccessFunctions(sqlite3* db)
@@ -1173,35 +848,10 @@ void RegisterAccessFunctions(sqlite3* db)
         {"Asc", 1, FnAsc, true},
         {"AccFormat", -1, FnFormat, false}, // follows the format settings
         {"AccLike", 2, FnLike, true},
-        {"Year", 1, FnYear, false},
-        {"Month", 1, FnMonth, false},
-        {"Day", 1, FnDay, false},
-        {"Hour", 1, FnHour, false},
-        {"Minute", 1, FnMinute, false},
-        {"Second", 1, FnSecond, false},
-        {"Weekday", -1, FnWeekday, false},
-        {"MonthName", -1, FnMonthName, false},
-        {"AccDate", 0, FnDate, false},
-        {"Now", 0, FnNow, false},
-        {"AccTime", 0, FnTime, false},
-        {"DateSerial", 3, FnDateSerial, true},
-        {"TimeSerial", 3, FnTimeSerial, true},
-        {"DateValue", 1, FnDateValue, false},
-        {"TimeValue", 1, FnTimeValue, false},
-        {"DateAdd", 3, FnDateAdd, false},
-        {"DateDiff", -1, FnDateDiff, false},
-        {"DatePart", -1, FnDatePart, false},
     };
-    for (const Scalar& s : scalars) {
-        const int flags = SQLITE_UTF8 | (s.Deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, s.Name, s.Args, flags, nullptr, s.Fn, nullptr, nullptr, nullptr);
-    }
-    sqlite3_create_function_v2(db, "AccFirst", 1, SQLITE_UTF8, nullptr, nullptr, FirstStep, KeptFinal, nullptr);
-    sqlite3_create_function_v2(db, "AccLast", 1, SQLITE_UTF8, nullptr, nullptr, LastStep, KeptFinal, nullptr);
-    sqlite3_create_function_v2(db, "StDev", 1, SQLITE_UTF8, nullptr, nullptr, SpreadStep, SpreadFinal<true, true>, nullptr);
-    sqlite3_create_function_v2(db, "StDevP", 1, SQLITE_UTF8, nullptr, nullptr, SpreadStep, SpreadFinal<false, true>, nullptr);
-    sqlite3_create_function_v2(db, "Var", 1, SQLITE_UTF8, nullptr, nullptr, SpreadStep, SpreadFinal<true, false>, nullptr);
-    sqlite3_create_function_v2(db, "VarP", 1, SQLITE_UTF8, nullptr, nullptr, SpreadStep, SpreadFinal<false, false>, nullptr);
+    RegisterScalars(db, scalars, std::size(scalars));
+    RegisterDateFunctions(db);
+    RegisterAggregates(db);
 }
 
 } // namespace AccessSql

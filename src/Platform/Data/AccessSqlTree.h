@@ -33,6 +33,9 @@ struct Token {
 // unterminated literal, bracket or comment, or a date literal that does not read as a date.
 std::vector<Token> Tokenize(const QString& text);
 
+// Raises EAccessSqlError "Access SQL: <what> at position <pos + 1> near "<text there>"".
+[[noreturn]] void FailAt(const QString& text, int pos, const QString& what);
+
 // The day count of the inside of a #...# literal; false when it is not a date or time.
 bool ParseDateLiteral(const QString& text, double& value);
 
