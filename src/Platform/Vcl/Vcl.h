@@ -7,6 +7,8 @@
 #include "src/Platform/Vcl/Clipbrd.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/Controls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
