@@ -126,7 +126,7 @@ void TSpeedButton::SetDown(bool down)
         return;
     setChecked(down);
     if (down && parentWidget())
-        for (TSpeedButton* b : parentWidget()->findChildren<TSpeedButton*>(QString(), Qt::FindDirectChildrenOnly))
+        for (TSpeedButton* b : ChildControls<TSpeedButton>(parentWidget()))
             if (b != this && b->FGroupIndex == FGroupIndex && b->isChecked())
                 b->setChecked(false);
 }

@@ -472,7 +472,7 @@ void TToolButton::SetDown(bool down)
         setCheckable(true);
     setChecked(down);
     if (down && FGrouped && parentWidget())
-        for (TToolButton* b : parentWidget()->findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        for (TToolButton* b : ChildControls<TToolButton>(parentWidget()))
             if (b != this && b->FGrouped && b->isChecked())
                 b->setChecked(false);
 }
@@ -530,12 +530,12 @@ TToolBar::TToolBar(QWidget* parent, const QString& name)
 
 int TToolBar::ButtonCount() const
 {
-    return int(findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly).size());
+    return int(ChildControls<TToolButton>(const_cast<TToolBar*>(this)).size());
 }
 
 TToolButton* TToolBar::Buttons(int index) const
 {
-    const QList<TToolButton*> list = findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<TToolButton*> list = ChildControls<TToolButton>(const_cast<TToolBar*>(this));
     if (index < 0 || index >= list.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return list[index];
@@ -547,7 +547,7 @@ void TToolBar::SetButtonHeight(int height) { FButtonHeight = height; ArrangeButt
 void TToolBar::SetShowCaptions(bool show)
 {
     FShowCaptions = show;
-    for (TToolButton* b : findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+    for (TToolButton* b : ChildControls<TToolButton>(this))
         b->UpdateLook();
     ArrangeButtons();
 }
@@ -555,14 +555,14 @@ void TToolBar::SetShowCaptions(bool show)
 void TToolBar::SetFlat(bool flat)
 {
     FFlat = flat;
-    for (TToolButton* b : findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+    for (TToolButton* b : ChildControls<TToolButton>(this))
         b->setAutoRaise(flat);
 }
 
 void TToolBar::SetImages(TImageList* images)
 {
     FImages = images;
-    for (TToolButton* b : findChildren<TToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+    for (TToolButton* b : ChildControls<TToolButton>(this))
         b->UpdateLook();
     ArrangeButtons();
 }

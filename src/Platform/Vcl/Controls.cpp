@@ -1144,6 +1144,13 @@ QWidget* ClientOf(QWidget* parent)
     return parent;
 }
 
+QList<QWidget*> ChildWidgets(QWidget* parent, bool recursive)
+{
+    if (!parent)
+        return {};
+    return parent->findChildren<QWidget*>(QString(), recursive ? Qt::FindChildrenRecursively : Qt::FindDirectChildrenOnly);
+}
+
 TControl* FindControlByName(QWidget* root, const QString& name)
 {
     if (!root || name.isEmpty())

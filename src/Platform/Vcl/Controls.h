@@ -3,6 +3,7 @@
 #include "src/Platform/Rtl/Component.h"
 #include "src/Platform/Vcl/Graphics.h"
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -301,4 +302,17 @@ template <class T>
 T* FindControl(QWidget* root, const QString& name)
 {
     return dynamic_cast<T*>(FindControlByName(root, name));
+}
+
+// The child controls of a class below a widget (direct children only unless recursive), in creation
+// order. (Qt's findChildren needs classes of Qt's own, so the layer's classes are found this way.)
+QList<QWidget*> ChildWidgets(QWidget* parent, bool recursive);
+template <class T>
+QList<T*> ChildControls(QWidget* parent, bool recursive = false)
+{
+    QList<T*> out;
+    for (QWidget* w : ChildWidgets(parent, recursive))
+        if (T* c = dynamic_cast<T*>(w))
+            out << c;
+    return out;
 }

@@ -520,7 +520,7 @@ void TForm::done(int result)
 
 bool TForm::DialogKey(Word key, QWidget* focus)
 {
-    const QList<TButton*> buttons = findChildren<TButton*>();
+    const QList<TButton*> buttons = ChildControls<TButton>(this, true);
     if (key == VK_RETURN) {
         // The focused push button takes Enter itself; else the form's default button.
         if (auto* b = dynamic_cast<TButton*>(focus)) {

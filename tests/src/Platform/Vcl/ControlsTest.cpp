@@ -458,3 +458,39 @@ TEST(StatusBar, PanelsHoldTheirTexts)
     EXPECT_EQ(sb->PanelAt(150), 1);
     EXPECT_THROW(sb->Panels()[2], EListError);
 }
+
+TEST(ToolBar, ButtonsStandInCreationOrderAndForeignButtonsAreLeftAlone)
+{
+    TForm form;
+    form.SetClientWidth(300);
+    auto* bar = new TToolBar(&form, "tbMain");
+    auto* stranger = new QToolButton(bar); // a plain Qt button on the bar is not one of its buttons
+    stranger->setObjectName("stranger");
+    auto* b1 = new TToolButton(bar, "tbNew", "New");
+    auto* sep = new TToolButton(bar, "tbSep");
+    sep->SetStyle(tbsSeparator);
+    auto* b2 = new TToolButton(bar, "tbOpen", "Open");
+    b2->SetStyle(tbsCheck);
+    bar->ArrangeButtons();
+    EXPECT_EQ(bar->ButtonCount(), 3);
+    EXPECT_EQ(bar->Buttons(2), b2);
+    EXPECT_LT(b1->Left(), sep->Left());
+    EXPECT_LT(sep->Left(), b2->Left());
+    EXPECT_EQ(bar->Align(), alTop);
+    EXPECT_EQ(bar->Width(), 300);
+    int clicks = 0;
+    b2->OnClick = [&](TObject*) { ++clicks; };
+    b2->click();
+    EXPECT_TRUE(b2->Down());
+    EXPECT_EQ(clicks, 1);
+
+    // A form's dialog keys only consider the layer's own buttons.
+    auto* plain = new QPushButton(&form);
+    plain->setObjectName("plainQt");
+    auto* ok = new TButton(&form, "btOK", "OK");
+    ok->SetDefault(true);
+    int okClicks = 0;
+    ok->OnClick = [&](TObject*) { ++okClicks; };
+    EXPECT_TRUE(form.DialogKey(VK_RETURN, nullptr));
+    EXPECT_EQ(okClicks, 1);
+}

@@ -362,3 +362,37 @@ TEST_F(DataControls, GridColumnsComeFromTheFieldsByDefault)
     grid->grab();
     EXPECT_TRUE(colours.contains("Pdk")) << "cell colours are asked for when drawing";
 }
+
+TEST_F(DataControls, GridKeysInsertAppendDeleteAndCancel)
+{
+    auto* grid = new TDBGrid(form.get(), "grdKeys");
+    grid->SetDataSource(ds);
+    form->Show();
+    grid->setFocus();
+    QAbstractItemModel* m = grid->model();
+    // Escape leaves an edit without writing it.
+    EXPECT_TRUE(grid->EditCell(0, "Pdk", "Changed"));
+    EXPECT_TRUE(grid->WantsKey(VK_ESCAPE));
+    SimulateKey(grid, VK_ESCAPE);
+    EXPECT_EQ(paddocks->State(), dsBrowse);
+    EXPECT_EQ(grid->CellText(0, "Pdk"), QString("North"));
+    // Down on the last row appends a record; Escape takes it away again.
+    paddocks->Last();
+    SimulateKey(grid, VK_DOWN);
+    EXPECT_EQ(paddocks->State(), dsInsert);
+    EXPECT_EQ(m->rowCount(), 4);
+    SimulateKey(grid, VK_ESCAPE);
+    EXPECT_EQ(m->rowCount(), 3);
+    // Insert adds a record that is written when the grid moves on.
+    paddocks->First();
+    SimulateKey(grid, VK_INSERT);
+    EXPECT_EQ(paddocks->State(), dsInsert);
+    EXPECT_TRUE(grid->EditCell(paddocks->ActiveRow(), "Pdk", "Spring"));
+    paddocks->Post();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Paddocks WHERE Pdk = 'Spring'"), QString("1"));
+    // Ctrl+Delete asks first.
+    TTestScript script;
+    script.ExpectMessage("Delete record?").Answer(mrOk);
+    SimulateKey(grid, VK_DELETE, ssCtrl);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Paddocks"), QString("3"));
+}
