@@ -837,8 +837,11 @@ void TUpDown::ShowPosition()
     FDown->setGeometry(0, h, width(), height() - h);
     if (FAssociate) {
         QString s = QString::number(FPosition);
-        if (FThousands && std::abs(FPosition) >= 1000)
-            s = QLocale::c().toString(FPosition).replace(QLatin1Char(','), FormatSettings.ThousandSeparator);
+        if (FThousands && std::abs(FPosition) >= 1000) {
+            QLocale c = QLocale::c();
+            c.setNumberOptions(QLocale::DefaultNumberOptions);
+            s = c.toString(FPosition).replace(QLatin1Char(','), FormatSettings.ThousandSeparator);
+        }
         FAssociate->SetText(s);
     }
 }

@@ -494,3 +494,55 @@ TEST(ToolBar, ButtonsStandInCreationOrderAndForeignButtonsAreLeftAlone)
     EXPECT_TRUE(form.DialogKey(VK_RETURN, nullptr));
     EXPECT_EQ(okClicks, 1);
 }
+
+TEST(Entries, DatePickerSpinAndUpDown)
+{
+    TForm form;
+    auto* dt = new TDateTimePicker(&form, "deDate");
+    int changes = 0;
+    dt->OnChange = [&](TObject*) { ++changes; };
+    dt->SetDate(EncodeDate(2024, 3, 7));
+    EXPECT_EQ(dt->Date(), EncodeDate(2024, 3, 7));
+    EXPECT_EQ(changes, 0) << "a date set in code fires nothing";
+    dt->setDate(QDate(2024, 3, 8)); // a person's change
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(dt->displayFormat(), QString("d/MM/yyyy"));
+    struct Case {
+        const char* delphi;
+        const char* qt;
+    };
+    for (const Case c : {Case{"dd/mm/yyyy", "dd/MM/yyyy"}, Case{"d/m/yy hh:nn", "d/M/yy hh:mm"},
+                         Case{"mmm yyyy", "MMM yyyy"}, Case{"hh:mm:ss", "hh:mm:ss"}})
+        EXPECT_EQ(DelphiToQtDateFormat(c.delphi), QString(c.qt)) << c.delphi;
+
+    auto* spin = new TSpinEdit(&form, "seSeason");
+    spin->SetMinValue(1990);
+    spin->SetMaxValue(2100);
+    spin->SetValue(1800);
+    EXPECT_EQ(spin->Value(), 1990);
+    int spinChanges = 0;
+    spin->OnChange = [&](TObject*) { ++spinChanges; };
+    spin->SetText("2005");
+    EXPECT_EQ(spin->Value(), 2005);
+    EXPECT_EQ(spinChanges, 1);
+
+    auto* ed = new TEdit(&form, "edYear");
+    auto* ud = new TUpDown(&form, "udYear");
+    ud->SetMin(2000);
+    ud->SetMax(2010);
+    ud->SetAssociate(ed);
+    ud->SetPosition(2009);
+    EXPECT_EQ(ed->Text(), QString("2,009")) << "thousands are separated unless Thousands is off";
+    ud->SetThousands(false);
+    ud->SetPosition(2009);
+    EXPECT_EQ(ed->Text(), QString("2009"));
+    ud->Step(btNext);
+    ud->Step(btNext);
+    EXPECT_EQ(ud->Position(), 2010);
+    ud->SetWrap(true);
+    ud->Step(btNext);
+    EXPECT_EQ(ed->Text(), QString("2000"));
+    ed->SetText("2004");
+    ud->Step(btPrev);
+    EXPECT_EQ(ud->Position(), 2003) << "a typed position is where the arrows start";
+}
