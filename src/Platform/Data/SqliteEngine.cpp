@@ -1,5 +1,7 @@
 #include "src/Platform/Data/SqliteEngine.h"
 
+#include "src/Platform/Data/Dbf.h"
+
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
@@ -8,6 +10,7 @@
 #include <QRegularExpression>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sqlite3.h>
 
@@ -538,6 +541,7 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
     }
     if (&AccessSql::RegisterAccessFunctions)
         AccessSql::RegisterAccessFunctions(FDb);
+    RegisterDbfModule(FDb);
 }
 
 TSqliteConnection::~TSqliteConnection()
@@ -1166,4 +1170,190 @@ void RegisterDbEngine(TDbEngine* engine)
 {
     if (engine && !FindDbEngine(engine->Name()))
         Engines().push_back(engine);
+}
+
+// --- database files -------------------------------------------------------------------------------
+
+#include "src/Platform/Data/DatabaseFiles.h"
+
+namespace {
+
+void RefuseOpenFile(const QString& fileName)
+{
+    if (IsDatabaseFileOpen(fileName))
+        throw EDatabaseError(QStringLiteral("The database '%1' is open; close it first").arg(fileName));
+}
+
+// A private connection to a file (not shared with the datasets).
+struct TRawDb {
+    sqlite3* db = nullptr;
+    TRawDb(const QString& file, int flags)
+    {
+        const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            TDBError e = SqliteErrorInfo(db ? sqlite3_extended_errcode(db) : rc, msg);
+            sqlite3_close_v2(db);
+            db = nullptr;
+            throw EDBEngineError(QStringLiteral("Unable to open the database '%1': %2").arg(file, msg), {e});
+        }
+        sqlite3_extended_result_codes(db, 1);
+    }
+    ~TRawDb() { sqlite3_close_v2(db); }
+    void Exec(const QString& sql)
+    {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc != SQLITE_OK)
+            RaiseSqliteError(db, rc, sql);
+    }
+};
+
+} // namespace
+
+bool IsDatabaseFileOpen(const QString& fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    for (const auto& [key, weak] : OpenConnections())
+        if (key.mid(2) == path && !weak.expired())
+            return true;
+    return false;
+}
+
+void CompactDatabaseInto(const QString& fileName, const QString& target)
+{
+    RefuseOpenFile(fileName);
+    if (!QFileInfo::exists(fileName)) {
+        TDBError e;
+        e.Kind = TDbErrorKind::CantOpen;
+        e.NativeError = 3044;
+        e.Message = QStringLiteral("Could not find file '%1'.").arg(fileName);
+        throw EDBEngineError(e.Message, {e});
+    }
+    QFile::remove(target);
+    TRawDb raw(fileName, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(raw.db, "VACUUM INTO ?1", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        RaiseSqliteError(raw.db, rc);
+    const QByteArray t = QFileInfo(target).absoluteFilePath().toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        RaiseSqliteError(raw.db, rc, QStringLiteral("VACUUM INTO"));
+}
+
+QStringList CheckDatabaseIntegrity(const QString& fileName)
+{
+    RefuseOpenFile(fileName);
+    QStringList problems;
+    TRawDb raw(fileName, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(raw.db, "PRAGMA integrity_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        problems << QString::fromUtf8(sqlite3_errmsg(raw.db));
+        return problems;
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    if (rc != SQLITE_DONE)
+        problems << QString::fromUtf8(sqlite3_errmsg(raw.db));
+    sqlite3_finalize(st);
+    return problems;
+}
+
+int RecoverDatabaseInto(const QString& fileName, const QString& target)
+{
+    RefuseOpenFile(fileName);
+    QFile::remove(target);
+    TRawDb src(fileName, SQLITE_OPEN_READONLY);
+    TRawDb dst(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // The definitions: tables first, then indexes, views and triggers.
+    struct Obj {
+        QString type, name, sql;
+    };
+    std::vector<Obj> objects;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(src.db, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                           -1, &st, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            objects.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))});
+        sqlite3_finalize(st);
+    }
+    int lost = 0;
+    dst.Exec(QStringLiteral("BEGIN"));
+    for (const Obj& o : objects) {
+        if (o.type != QLatin1String("table"))
+            continue;
+        dst.Exec(o.sql);
+        if (o.sql.contains(QLatin1String("VIRTUAL TABLE"), Qt::CaseInsensitive))
+            continue;
+        // Rows in order of their identity; a damaged stretch is stepped over.
+        const QString quoted = QLatin1Char('"') + QString(o.name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+        sqlite3_stmt* sel = nullptr;
+        sqlite3_stmt* ins = nullptr;
+        const QByteArray selSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ?1 ORDER BY rowid").arg(quoted).toUtf8();
+        if (sqlite3_prepare_v2(src.db, selSql.constData(), -1, &sel, nullptr) != SQLITE_OK) {
+            ++lost;
+            continue;
+        }
+        const int cols = sqlite3_column_count(sel) - 1;
+        QStringList marks;
+        for (int i = 0; i <= cols; ++i)
+            marks << QStringLiteral("?");
+        QStringList colNames;
+        for (int i = 1; i <= cols; ++i)
+            colNames << QLatin1Char('"') + QString::fromUtf8(sqlite3_column_name(sel, i)).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+        const QByteArray insertSql = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
+                                         .arg(quoted, colNames.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                         .toUtf8();
+        if (sqlite3_prepare_v2(dst.db, insertSql.constData(), -1, &ins, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(sel);
+            ++lost;
+            continue;
+        }
+        sqlite3_int64 last = std::numeric_limits<sqlite3_int64>::min();
+        int failures = 0;
+        for (;;) {
+            sqlite3_reset(sel);
+            sqlite3_bind_int64(sel, 1, last);
+            int rc;
+            while ((rc = sqlite3_step(sel)) == SQLITE_ROW) {
+                last = sqlite3_column_int64(sel, 0);
+                for (int i = 0; i <= cols; ++i)
+                    sqlite3_bind_value(ins, i + 1, sqlite3_column_value(sel, i));
+                if (sqlite3_step(ins) != SQLITE_DONE)
+                    ++lost;
+                sqlite3_reset(ins);
+            }
+            if (rc == SQLITE_DONE)
+                break;
+            // A damaged page: step past the row that could not be read.
+            ++lost;
+            if (++failures > 10000 || last == std::numeric_limits<sqlite3_int64>::max())
+                break;
+            last = last == std::numeric_limits<sqlite3_int64>::min() ? 0 : last + 1;
+        }
+        sqlite3_finalize(sel);
+        sqlite3_finalize(ins);
+    }
+    for (const Obj& o : objects) {
+        if (o.type == QLatin1String("table"))
+            continue;
+        try {
+            dst.Exec(o.sql);
+        } catch (const EDatabaseError&) {
+            // An index that the recovered rows break (duplicates) is left out rather than the rows.
+        }
+    }
+    dst.Exec(QStringLiteral("COMMIT"));
+    return lost;
 }
