@@ -614,6 +614,48 @@ void ResetNode(Node& n)
         ResetNode(*a);
 }
 
+// Whether a display mask is a Format text ("%m", "%.2f", "Total %8.1n") rather than a FormatFloat
+// picture: it holds, outside quoted text, a "%" that begins a format specifier. A "%" that begins
+// none ("#.##%", "##0.#'%'") is a literal sign of the picture.
+bool IsFormatMask(const QString& mask)
+{
+    QChar quote;
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            continue;
+        }
+        if (c != QLatin1Char('%'))
+            continue;
+        int k = i + 1;
+        auto digits = [&] {
+            while (k < mask.size() && (mask.at(k).isDigit() || mask.at(k) == QLatin1Char('*')))
+                ++k;
+        };
+        digits();
+        if (k < mask.size() && mask.at(k) == QLatin1Char(':')) {
+            ++k;
+            digits();
+        }
+        if (k < mask.size() && mask.at(k) == QLatin1Char('-'))
+            ++k;
+        digits();
+        if (k < mask.size() && mask.at(k) == QLatin1Char('.')) {
+            ++k;
+            digits();
+        }
+        if (k < mask.size() && QStringLiteral("dDuUeEfFgGnNmMpPsSxX").contains(mask.at(k)))
+            return true;
+    }
+    return false;
+}
+
 bool Any(const Node& n, const std::function<bool(const Node&)>& test)
 {
     if (test(n))
@@ -734,7 +776,7 @@ QString QRFormatValue(const Variant& value, const QString& mask)
         return QRFormatValue(d, mask);
     }
     const double d = QRValueToFloat(value);
-    if (mask.contains(QLatin1Char('%'))) {
+    if (IsFormatMask(mask)) {
         try {
             return Format(mask, QVariantList{d});
         } catch (const EConvertError&) {

@@ -58,6 +58,7 @@ double QRValueToFloat(const Variant& value);
 // Whether the value holds a date or time.
 bool QRIsDateValue(const Variant& value);
 // The value laid out by a display mask: dates by FormatDateTime, numbers by FormatFloat ("$" standing
-// for the currency symbol) or, for a mask holding "%", by Format ("%m", "%.2f"); texts as they are.
+// for the currency symbol) or, for a mask holding a format specifier, by Format ("%m", "%.2f"; a "%"
+// that begins no specifier, as in "#.##%", is a literal of the picture); texts as they are.
 // An empty mask gives QRValueToText.
 QString QRFormatValue(const Variant& value, const QString& mask);
