@@ -355,10 +355,7 @@ void TDBCheckBox::DataChange()
             state = Qt::PartiallyChecked;
     }
     FShowing = true;
-    if (state == Qt::PartiallyChecked)
-        setTristate(true);
-    else if (!AllowGrayed())
-        setTristate(false);
+    setTristate(AllowGrayed() || state == Qt::PartiallyChecked);
     setCheckState(state);
     FShowing = false;
 }
@@ -394,6 +391,7 @@ void TDBCheckBox::nextCheckState()
     const Qt::CheckState next = s == Qt::Checked                       ? Qt::Unchecked
                                 : s == Qt::Unchecked && AllowGrayed() ? Qt::PartiallyChecked
                                                                       : Qt::Checked;
+    setTristate(AllowGrayed() || next == Qt::PartiallyChecked);
     setCheckState(next);
     if (!Field())
         return;

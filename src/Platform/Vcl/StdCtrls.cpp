@@ -440,8 +440,7 @@ void TCheckBox::SetState(TCheckBoxState state)
     if (state == State())
         return;
     FSetting = true;
-    if (state == cbGrayed)
-        setTristate(true);
+    setTristate(FAllowGrayed || state == cbGrayed);
     setCheckState(state == cbChecked ? Qt::Checked : state == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
     FSetting = false;
     Click();
@@ -455,8 +454,15 @@ void TCheckBox::SetAlignment(TAlignment alignment)
 
 void TCheckBox::nextCheckState()
 {
-    if (!FReadOnly)
-        QCheckBox::nextCheckState();
+    if (FReadOnly)
+        return;
+    // Unchecked goes to grey when grey is allowed, grey to checked, checked to unchecked.
+    const Qt::CheckState s = checkState();
+    const Qt::CheckState next = s == Qt::Checked                       ? Qt::Unchecked
+                                : s == Qt::Unchecked && FAllowGrayed ? Qt::PartiallyChecked
+                                                                     : Qt::Checked;
+    setTristate(FAllowGrayed || next == Qt::PartiallyChecked);
+    setCheckState(next);
 }
 
 TRadioButton::TRadioButton(QWidget* parent, const QString& name, const QString& caption)

@@ -212,8 +212,13 @@ public:
     void SetChecked(bool checked) { SetState(checked ? cbChecked : cbUnchecked); }
     TCheckBoxState State() const;
     void SetState(TCheckBoxState state);
-    bool AllowGrayed() const { return isTristate(); }
-    void SetAllowGrayed(bool allow) { setTristate(allow); }
+    // A click may also leave the box grey (unchecked -> grey -> checked -> unchecked).
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool allow)
+    {
+        FAllowGrayed = allow;
+        setTristate(allow || checkState() == Qt::PartiallyChecked);
+    }
     // taLeftJustify puts the caption left of the box.
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment alignment);
@@ -228,6 +233,7 @@ private:
     TAlignment FAlignment = taRightJustify;
     bool FReadOnly = false;
     bool FSetting = false;
+    bool FAllowGrayed = false;
 };
 
 // A radio button; the buttons sharing a parent exclude each other. OnClick fires when it becomes

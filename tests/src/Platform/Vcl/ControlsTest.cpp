@@ -202,6 +202,18 @@ TEST(CheckAndRadio, ClickFiresForPeopleAndForCodeThatChangesTheState)
     cbx->SetReadOnly(true);
     cbx->click();
     EXPECT_FALSE(cbx->Checked()) << "a read-only box does not change";
+    cbx->SetReadOnly(false);
+    // Clicks cycle unchecked, grey (only when allowed), checked.
+    cbx->SetState(cbGrayed);
+    cbx->click();
+    EXPECT_EQ(cbx->State(), cbChecked);
+    cbx->click();
+    cbx->click();
+    EXPECT_EQ(cbx->State(), cbChecked) << "without AllowGrayed a click never makes it grey";
+    cbx->SetAllowGrayed(true);
+    cbx->click();
+    cbx->click();
+    EXPECT_EQ(cbx->State(), cbGrayed);
 
     auto* rg = new TRadioGroup(&form, "FullorSummary", "Step &5 : Activity Type");
     rg->Items().Add("Planned");
