@@ -1144,10 +1144,19 @@ void AppendDateTime(QString& out, const QString& format, TDateTime value, int de
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0, ms = 0;
     DecodeDateTime(value, y, mo, d, h, mi, se, ms);
     const TFormatSettings& fs = FormatSettings;
-    // Is there an am/pm marker anywhere? Then hours are shown on the 12-hour clock.
-    const bool twelve = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
-                        || format.contains(QLatin1String("a/p"), Qt::CaseInsensitive)
-                        || format.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+    // Is there an am/pm marker outside quoted text? Then hours are shown on the 12-hour clock.
+    bool twelve = false;
+    for (int k = 0; k < format.size() && !twelve; ++k) {
+        const QChar q = format[k];
+        if (q == QLatin1Char('"') || q == QLatin1Char('\'')) {
+            const qsizetype close = format.indexOf(q, k + 1);
+            if (close < 0)
+                break;
+            k = int(close);
+        } else if (q == QLatin1Char('a') || q == QLatin1Char('A'))
+            twelve = StartsWithNoCase(format, k, "am/pm") || StartsWithNoCase(format, k, "a/p")
+                     || StartsWithNoCase(format, k, "ampm");
+    }
     bool lastWasHour = false;
     const int n = int(format.size());
     int i = 0;
@@ -1193,13 +1202,13 @@ void AppendDateTime(QString& out, const QString& format, TDateTime value, int de
                 AppendDateTime(out, fs.ShortDateFormat, value, depth + 1);
             else
                 AppendDateTime(out, fs.LongDateFormat, value, depth + 1);
-            i += std::min(run, 6);
+            i += run;
             lastWasHour = false;
             continue;
         }
         case 'm': {
             const int run = countRun(lc);
-            if (lastWasHour && run <= 2) {
+            if (lastWasHour) {
                 out += run == 1 ? QString::number(mi) : two(mi);
             } else if (run == 1)
                 out += QString::number(mo);
@@ -1209,7 +1218,7 @@ void AppendDateTime(QString& out, const QString& format, TDateTime value, int de
                 out += fs.ShortMonthNames.value(mo - 1);
             else
                 out += fs.LongMonthNames.value(mo - 1);
-            i += std::min(run, 4);
+            i += run;
             lastWasHour = false;
             continue;
         }
@@ -1229,35 +1238,35 @@ void AppendDateTime(QString& out, const QString& format, TDateTime value, int de
                     hh = 12;
             }
             out += run == 1 ? QString::number(hh) : two(hh);
-            i += std::min(run, 2);
+            i += run;
             lastWasHour = true;
             continue;
         }
         case 'n': {
             const int run = countRun(lc);
             out += run == 1 ? QString::number(mi) : two(mi);
-            i += std::min(run, 2);
+            i += run;
             lastWasHour = false;
             continue;
         }
         case 's': {
             const int run = countRun(lc);
             out += run == 1 ? QString::number(se) : two(se);
-            i += std::min(run, 2);
+            i += run;
             lastWasHour = false;
             continue;
         }
         case 'z': {
             const int run = countRun(lc);
             out += run >= 3 ? QStringLiteral("%1").arg(ms, 3, 10, QLatin1Char('0')) : QString::number(ms);
-            i += run >= 3 ? 3 : 1;
+            i += run;
             lastWasHour = false;
             continue;
         }
         case 't': {
             const int run = countRun(lc);
             AppendDateTime(out, run >= 2 ? fs.LongTimeFormat : fs.ShortTimeFormat, value, depth + 1);
-            i += std::min(run, 2);
+            i += run;
             lastWasHour = false;
             continue;
         }
@@ -1277,6 +1286,7 @@ void AppendDateTime(QString& out, const QString& format, TDateTime value, int de
                 out += c;
                 ++i;
             }
+            lastWasHour = false;
             continue;
         }
         case '/':

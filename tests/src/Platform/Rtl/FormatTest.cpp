@@ -232,3 +232,119 @@ TEST_F(FormatTest, UpperCaseDatePicturesAfterNormalising)
         EXPECT_EQ(FormatDateTime(c.mask, v), QString(c.text)) << c.mask;
     EXPECT_EQ(Format("Create Key Failed! (%s)", {QStringLiteral("Software\\X")}), "Create Key Failed! (Software\\X)");
 }
+
+// The date pictures that the system's forms, reports, logs and file names use.
+TEST_F(DateTextTest, PicturesTheSystemUses)
+{
+    const TDateTime v = EncodeDateTime(2004, 3, 7, 14, 5, 9, 45); // a Sunday afternoon
+    struct Case { const char* mask; const char* text; };
+    const Case cases[] = {
+        {"ddd. d mmmm yyyy", "Sun. 7 March 2004"},
+        {"ddd. d mmm yyyy", "Sun. 7 Mar 2004"},
+        {"ddd d mmm yyyy", "Sun 7 Mar 2004"},
+        {"ddd  d  mmm  yyyy", "Sun  7  Mar  2004"},
+        {"ddd d/m/yyyy", "Sun 7/3/2004"},
+        {"d-ddd", "7-Sun"},
+        {"dddd, d mmmm yyyy h:nn am/pm", "Sunday, 7 March 2004 2:05 pm"},
+        {"yyyy.mm.dd", "2004.03.07"},
+        {"yy.mm.dd", "04.03.07"},
+        {"yyyymmdd", "20040307"},
+        {"yyyymmddhhnn", "200403071405"},
+        {"yymmddnn", "04030705"},
+        {"ddmmyyyy", "07032004"},
+        {"mmdd", "0307"},
+        {"dd/mm/yyyy", "07/03/2004"},
+        {"dd/mm/yy", "07/03/04"},
+        {"dd-mm-yyyy", "07-03-2004"},
+        {"mm/dd/yyyy", "03/07/2004"},
+        {"yyyy-mm-dd hh:nn:ss", "2004-03-07 14:05:09"},
+        {"dd/mm/yyyy hh:nn", "07/03/2004 14:05"},
+        {"d/m/yyyy hh:nn.ss", "7/3/2004 14:05.09"},
+        {"mmmm yyyy", "March 2004"},
+        {"mmmm yyy", "March 2004"},
+        {"mmm d, yyyy", "Mar 7, 2004"},
+        {"mm.", "03."},
+        {"yyyy-mmmm-dd hhmm", "2004-March-07 1405"}, // "mm" after the hour is minutes
+        {"hh:mm:ss", "14:05:09"},
+        {"hh:nn", "14:05"},
+        {"h:nn", "14:05"},
+        {"hh.nn.ss", "14.05.09"},
+        {"hh.nn.ss am/pm", "02.05.09 pm"},
+        {"hh:nn am/pm", "02:05 pm"},
+        {"hh.nn.ss ampm", "02.05.09 PM"},
+        {"sszzz", "09045"},
+        {"zz", "45"},                                // one run, one value
+        {"hhmmm", "1405"},
+        {"dddddd", "Sunday, 7 March 2004"},
+        {"dddddd tttt", "Sunday, 7 March 2004 2:05:09 PM"},
+        {"dddddd tt", "Sunday, 7 March 2004 2:05:09 PM"},
+        {"ddddd t", "7/03/2004 2:05 PM"},
+        {"hh:nn 'am/pm'", "14:05 am/pm"},          // a marker in quotes is text, not the 12-hour clock
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDateTime(c.mask, v), QString(c.text)) << c.mask;
+    // Midnight and noon on the 12-hour clock.
+    EXPECT_EQ(FormatDateTime("h:nn am/pm", EncodeTime(0, 30, 0, 0)), "12:30 am");
+    EXPECT_EQ(FormatDateTime("h:nn AM/PM", EncodeTime(12, 0, 0, 0)), "12:00 PM");
+    EXPECT_EQ(FormatDateTime("c", EncodeDate(2004, 3, 7)), "7/03/2004"); // no time at midnight
+}
+
+// The number pictures that the system's forms and reports use, with the values where they differ:
+// "#" places show no zero of their own, sections give negative and zero values their own text.
+TEST_F(FormatFloatTest, PicturesTheSystemUses)
+{
+    struct Case { const char* mask; double value; const char* text; };
+    const Case cases[] = {
+        {"#########0.###", 0, "0"},
+        {"#########0.###", 0.0004, "0"},
+        {"#########0.###", 1234.5678, "1234.568"},
+        {"#########0.###", -0.5, "-0.5"},
+        {"#########0.##", 99.955, "99.96"},
+        {"#########0.#", 99.95, "100"},
+        {"#########0.#", 0.05, "0.1"},
+        {"#########0.####", 0.0004, "0.0004"},
+        {"########0.0###", 12, "12.0"},
+        {"#######0.0", 0, "0.0"},
+        {"#########.###", 0, ""},
+        {"#########.###", 0.5, ".5"},
+        {"#########.###", -1234.5678, "-1234.568"},
+        {"#.##", 0.05, ".05"},
+        {"#.0", 0, ".0"},
+        {"##########", 0.4, ""},
+        {"##########", 1234.5, "1235"},
+        {"######", 12, "12"},
+        {"000000", 1234.5, "001235"},
+        {"00", 7, "07"},
+        {"0.0", 0.05, "0.1"},
+        {"0.00", 12, "12.00"},
+        {"0.000", -0.5, "-0.500"},
+        {"#0.0", 0.04, "0.0"},
+        {"#0.00#", 1234.5678, "1234.568"},
+        {"#0.0##", 2.5, "2.5"},
+        {"0.", 2.5, "3"},
+        {",###", 1234567, "1,234,567"},
+        {"#,##0.###", 1234.5, "1,234.5"},
+        {"#,##0.#", -1234.56, "-1,234.6"},
+        {"#,###.0", 1234567.89, "1,234,567.9"},
+        {"#,##0.00", 0, "0.00"},
+        {"0%", 12.4, "12%"},
+        {"0.0##%", 12.5, "12.5%"},
+        {"###.00 %", 5, "5.00 %"},
+        {"######.00 %", 0.5, ".50 %"},
+        // Sections: positive;negative;zero. A section of a blank shows a blank.
+        {"#########.###; ; ", 12.5, "12.5"},
+        {"#########.###; ; ", -12.5, " "},
+        {"#########.###; ; ", 0, " "},
+        {"#########.###; ; ", 0.0001, " "},            // rounds to zero: the zero section
+        {"#########; ; ", 0.4, " "},
+        {"#########.###;-#########.###; ", -2.25, "-2.25"},
+        {"#########.###;-#########.###; ", 0, " "},
+        {"#########;-#########; ", -3, "-3"},
+        {"#######0.0; ;0", 0, "0"},
+        {"#######0.0; ;0", -1, " "},
+        {"#########.00;-#########.00; ", -0.5, "-.50"},
+        {"#########0.00; ; ", 3, "3.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFloat(c.mask, c.value), QString(c.text)) << c.mask << " " << c.value;
+}
