@@ -1,0 +1,274 @@
+#include "tests/src/Db/DbFixture.h"
+
+#include "src/Db/ConfigFiler.h"
+#include "src/Shared/NTRegistry.h"
+
+#include <QDir>
+
+namespace {
+
+const char* ConfigSql =
+    "CREATE TABLE Config (ClientID INTEGER, UserName TEXT(255) COLLATE NOCASE, Domain TEXT(255) COLLATE NOCASE,"
+    " Value1 LONGTEXT, Value2 LONGTEXT, Value3 LONGTEXT, Value4 LONGTEXT, Value5 LONGTEXT, GUID TEXT(40));"
+    "CREATE INDEX UserNameDomain ON Config (UserName, Domain);"
+    "CREATE INDEX Domain ON Config (Domain);";
+
+} // namespace
+
+// The current dataset (locations 1, 3 and 6) and the clients-and-budgets database (2 and 4), in both
+// modes of the store.
+class ConfigFilerTest : public DbFixture, public ::testing::WithParamInterface<TConfigMode> {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        dataset = MakeDatabase("TAV.mdb", ConfigSql);
+        clients = MakeDatabase("ClientsAndBudgets.mdb", ConfigSql);
+        tav = Connect("TavLocal", dataset);
+        tav->SetFilterIDActive(true);
+        tav->SetFilterIDFieldName("ClientID");
+        tav->SetFilterID(12);
+        cb = Connect("TAVCBLocal", clients);
+        SetConfigMode(GetParam());
+        SetConfigUserName(QString(), false);
+        SetConfigDatabase(clPrivate, "TavLocal");
+        SetConfigDatabase(clUser, "TAVCBLocal");
+        SetConfigDatabase(clDataset, "TavLocal");
+        SetConfigDatabase(clSystem, "TAVCBLocal");
+    }
+
+    void TearDown() override
+    {
+        try {
+            CloseConfigDatabase(clUser);
+        } catch (...) {
+        }
+        try {
+            CloseConfigDatabase(clDataset);
+        } catch (...) {
+        }
+        tav.reset();
+        cb.reset();
+        SetConfigUserName(QString(), false);
+        SetConfigMode(cmTables);
+        DbFixture::TearDown();
+    }
+
+    // Rows of Config in a file as "user/domain/value1/client".
+    QStringList Rows(const QString& file)
+    {
+        TDbConnectParams p;
+        p.Database = file;
+        TDbStatementPtr st = SqliteEngine().Connect(p)->Prepare(
+            "SELECT coalesce(UserName,'-') || '/' || Domain || '/' || coalesce(Value1,'-') || '/' || coalesce(ClientID,'-')"
+            " FROM Config ORDER BY rowid");
+        QStringList out;
+        while (st->Step())
+            out << st->Value(0).toString();
+        st->Reset();
+        return out;
+    }
+
+    QString dataset, clients;
+    std::unique_ptr<TkxDatabase> tav, cb;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothModes, ConfigFilerTest, ::testing::Values(cmTables, cmQueries),
+                         [](const auto& info) { return info.param == cmTables ? std::string("Tables") : std::string("Queries"); });
+
+TEST_P(ConfigFilerTest, TypedValuesRoundTrip)
+{
+    EXPECT_TRUE(SetConfigString(clUser, "Colour", "Blue"));
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "x"), "Blue");
+    EXPECT_EQ(GetConfigString("Colour", "x"), "Blue"); // location 2 by default
+    EXPECT_TRUE(SetConfigInteger(clUser, "Count", 42));
+    EXPECT_EQ(GetConfigInteger(clUser, "Count", 0), 42);
+    EXPECT_TRUE(SetConfigBoolean(clUser, "Flag", true));
+    EXPECT_EQ(GetConfigString(clUser, "Flag", ""), "1");
+    EXPECT_TRUE(GetConfigBoolean(clUser, "Flag", false));
+    EXPECT_TRUE(SetConfigFloat(clUser, "Rate", 1.25));
+    EXPECT_DOUBLE_EQ(GetConfigFloat(clUser, "Rate", 0), 1.25);
+    EXPECT_TRUE(SetConfigDateTime(clUser, "When", 38426.5));
+    EXPECT_DOUBLE_EQ(GetConfigDateTime(clUser, "When", 0), 38426.5);
+    // An empty text is stored as Null and reads as the default.
+    EXPECT_TRUE(SetConfigString(clUser, "Colour", ""));
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "dflt"), "dflt");
+    EXPECT_EQ(GetConfigString(clUser, "Missing", "dflt"), "dflt");
+    EXPECT_TRUE(SetPrivateConfigString("Mine", "p"));
+    EXPECT_EQ(GetPrivateConfigString("Mine", ""), "p");
+    EXPECT_EQ(Rows(dataset), QStringList({"-/Mine/p/12"})); // private rows carry the client number
+}
+
+TEST_P(ConfigFilerTest, BooleansAndNumbersFromStoredTexts)
+{
+    struct Case {
+        const char* stored;
+        bool boolean;
+        int integer;
+    };
+    for (const Case c : {Case{"2", true, 2}, Case{"-1", true, -1}, Case{"0", false, 0}, Case{"yes", true, 7},
+                         Case{"", true, 7}}) {
+        SetConfigString(clUser, "Stored", c.stored);
+        EXPECT_EQ(GetConfigBoolean(clUser, "Stored", true), c.boolean) << c.stored;
+        EXPECT_EQ(GetConfigInteger(clUser, "Stored", 7), c.integer) << c.stored;
+    }
+    SetConfigString(clUser, "Stored", "yes");
+    EXPECT_FALSE(GetConfigBoolean(clUser, "Stored", false)); // not a number: the default
+    SetConfigString(clUser, "Stored", "abc");
+    EXPECT_EQ(GetConfigFloat(clUser, "Stored", 3.5), 3.5);
+}
+
+TEST_P(ConfigFilerTest, PathsMustNameAnExistingFolder)
+{
+    const QString dir = folder.File("Reports");
+    QDir().mkpath(dir);
+    SetConfigString(clUser, "ReportPath", dir);
+    EXPECT_EQ(GetConfigPathString(clUser, "ReportPath", "/dflt"), dir);
+    QDir(dir).removeRecursively();
+    EXPECT_EQ(GetConfigPathString(clUser, "ReportPath", "/dflt"), "/dflt");
+}
+
+TEST_P(ConfigFilerTest, OnlyAnAdministratorWritesSystemSettingsAndTheSetterSaysSo)
+{
+    SetConfigUserName("fred", false);
+    EXPECT_FALSE(SetConfigString(clSystem, "Sys", "fred's"));
+    EXPECT_EQ(GetConfigString(clSystem, "Sys", "none"), "none");
+    EXPECT_TRUE(Rows(clients).isEmpty());
+    // Location 5 writes location 2 for a non-administrator.
+    EXPECT_TRUE(SetConfigString(clUserOrSystem, "Both", "user value"));
+    EXPECT_EQ(Rows(clients), QStringList({"fred/Both/user value/-"}));
+
+    SetConfigUserName("admin", true);
+    EXPECT_TRUE(SetConfigString(clSystem, "Sys", "system"));
+    EXPECT_TRUE(SetConfigString(clUserOrSystem, "Both", "system value")); // location 4 for an administrator
+    EXPECT_EQ(GetConfigString(clUserOrSystem, "Both", ""), "system value"); // ignores location 2
+
+    SetConfigUserName("fred", false);
+    EXPECT_EQ(GetConfigString(clUserOrSystem, "Both", ""), "user value");
+    EXPECT_EQ(GetConfigString(clUserOrSystem, "Sys", ""), "system"); // falls back to location 4
+    // A row of fred's with an empty value hides location 4.
+    EXPECT_TRUE(SetConfigString(clUser, "Sys", ""));
+    EXPECT_EQ(GetConfigString(clUserOrSystem, "Sys", "dflt"), "dflt");
+    // Clearing location 4 is open to everyone.
+    ClearConfigDomain(clSystem, "Both");
+    SetConfigUserName("admin", true);
+    EXPECT_EQ(GetConfigString(clSystem, "Both", "gone"), "gone");
+}
+
+TEST_P(ConfigFilerTest, PerUserRowsAndSharedRowsWithoutAUserName)
+{
+    // Without a user name, locations 1 and 3 share rows, and so do 2 and 4.
+    SetConfigUserName(QString(), true);
+    SetConfigString(clPrivate, "K", "one");
+    EXPECT_EQ(GetConfigString(clDataset, "K", ""), "one");
+    SetConfigString(clSystem, "S", "two");
+    EXPECT_EQ(GetConfigString(clUser, "S", ""), "two");
+    // With a user name each user has a row of his own.
+    CloseConfigDatabase(clUser);
+    SetConfigUserName("ann", false);
+    SetConfigString(clUser, "S", "ann's");
+    CloseConfigDatabase(clUser);
+    SetConfigUserName("bob", false);
+    EXPECT_EQ(GetConfigString(clUser, "S", "none"), "none");
+    SetConfigString(clUser, "S", "bob's");
+    EXPECT_EQ(Rows(clients), QStringList({"-/S/two/-", "ann/S/ann's/-", "bob/S/bob's/-"}));
+}
+
+TEST_P(ConfigFilerTest, AllClientsRowsCarryTheSharedClientNumber)
+{
+    EXPECT_TRUE(SetConfigString(clAllClients, "Shared", "for all"));
+    EXPECT_TRUE(SetConfigString(clDataset, "Own", "for 12"));
+    EXPECT_EQ(Rows(dataset), QStringList({"-/Shared/for all/-2", "-/Own/for 12/12"}));
+    EXPECT_EQ(GetConfigString(clAllClients, "Shared", ""), "for all");
+    EXPECT_EQ(tav->FilterID(), 12); // put back after the read
+    EXPECT_THROW(OpenConfig(clAllClients, "Shared"), EConfigLocationNotSupported);
+    EXPECT_THROW(ClearConfigDomain(clUserOrSystem, "Shared"), EConfigLocationNotSupported);
+}
+
+TEST_P(ConfigFilerTest, MultipleValues)
+{
+    EXPECT_TRUE(SetConfigStringMultiple(clUser, "Grid", "v1", "v2", "v3", "v4", "v5"));
+    QString a, b, c, d;
+    EXPECT_EQ(GetConfigStringMultiple(clUser, "Grid", "", a, b, c, d), "v1");
+    EXPECT_EQ(QStringList({a, b, c, d}), QStringList({"v2", "v3", "v4", "v5"}));
+    // A row stored under the key in another letter case gives its value but no extra texts.
+    EXPECT_EQ(GetConfigStringMultiple(clUser, "GRID", "", a, b, c, d), "v1");
+    EXPECT_EQ(QStringList({a, b, c, d}), QStringList({"", "", "", ""}));
+    EXPECT_TRUE(SetConfigBooleanMultiple(clUser, "Opt", true, "x", "", "", ""));
+    EXPECT_TRUE(GetConfigBooleanMultiple(clUser, "Opt", false, a, b, c, d));
+    EXPECT_EQ(a, "x");
+    EXPECT_THROW(SetConfigStringMultiple(clUserOrSystem, "Grid", "1", "", "", "", ""), EConfigLocationNotSupported);
+    // The Boolean form stores its value first, then refuses the location.
+    SetConfigUserName(QString(), false);
+    EXPECT_THROW(SetConfigBooleanMultiple(clUserOrSystem, "Opt2", true, "", "", "", ""), EConfigLocationNotSupported);
+    EXPECT_EQ(GetConfigString(clUser, "Opt2", ""), "1");
+    EXPECT_FALSE(SetConfigStringMultiple(clSystem, "Grid", "1", "", "", "", "")); // not an administrator
+}
+
+TEST_P(ConfigFilerTest, ClearingKeysAndFailures)
+{
+    SetConfigUserName(QString(), true);
+    for (const char* k : {"A", "B", "C"})
+        SetConfigString(clSystem, k, "v");
+    for (const char* k : {"A", "B", "C"})
+        ClearConfigDomain(clSystem, k);
+    EXPECT_TRUE(Rows(clients).isEmpty());
+    try {
+        GetConfigString(clUser, "", "");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "No domain supplied for ConfigFiler");
+    }
+    SetConfigDatabase(clPrivate, "");
+    CloseConfigDatabase(clUser);
+    try {
+        GetPrivateConfigString("X", "");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "ConfigFiler: DatabaseName not set");
+    }
+    EXPECT_FALSE(GetPrivateConfigBoolean("X", false)); // the Boolean getter turns failures into its default
+    SetConfigDatabase(clPrivate, "TavLocal");
+    // A database that cannot be reached is reported with the store's own text.
+    SetConfigDatabase(clUser, "NoSuchAlias");
+    try {
+        GetConfigString(clUser, "X", "");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith("ConfigFiler.LocalOpenConfig() : Unable to access configuration information - "))
+            << e.Message().toStdString();
+    }
+}
+
+TEST_P(ConfigFilerTest, CachedDatasetsLiveUntilCloseConfigDatabase)
+{
+    SetConfigString(clUser, "K", "v");
+    TDBDataSet* first = GetConfigQuery(clUser);
+    CloseConfig(clUser);
+    GetConfigString(clUser, "K", "");
+    EXPECT_EQ(GetConfigQuery(clUser), first);
+    CloseConfigDatabase(clUser);
+    EXPECT_FALSE(cb->Connected()); // the location's connection was closed
+    EXPECT_EQ(GetConfigString(clUser, "K", ""), "v"); // and is opened again on the current name
+}
+
+TEST_F(DbFixture, ConfigValuesInTheRegistry)
+{
+    SetConfigUserName(QString(), true);
+    SetConfigDatabase(clPrivate, "\\HKCU\\Software\\Test\\Private");
+    SetConfigDatabase(clSystem, "\\HKLM\\Software\\Test\\System");
+    EXPECT_TRUE(SetConfigString(clPrivate, "P", "private"));
+    EXPECT_TRUE(SetConfigString(clSystem, "S", "system"));
+    EXPECT_EQ(GetConfigString(clPrivate, "P", ""), "private");
+    EXPECT_EQ(GetConfigString(clSystem, "S", ""), "system");
+    EXPECT_EQ(GetConfigString(clUser, "S", ""), "system"); // every other location reads location 4's key
+    TNTRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Test\\Private", false));
+    EXPECT_EQ(reg.ReadString("P"), "private");
+    // The last name given decides: a plain name puts every location back in table form.
+    SetConfigDatabase(clUser, "Plain");
+    EXPECT_THROW(GetConfigString(clSystem, "S", ""), Exception);
+    SetConfigUserName(QString(), false);
+    EXPECT_THROW(CloseConfigDatabase(clUser), Exception); // no connection of that name
+}
