@@ -218,10 +218,13 @@ quint32 ReadBig32(BinaryFile& file)
 
 bool DeleteDir(const QString& dir, TFileUtilOptions options)
 {
-    const QString path = IncludeTrailingPathDelimiter(dir);
+    // An empty name is no folder: adding the delimiter to it would name the root of the file system.
+    const QString path = dir.isEmpty() ? QString() : IncludeTrailingPathDelimiter(dir);
     const QString bare = ExcludeTrailingPathDelimiter(path);
     const QString errorText = QStringLiteral("Error deleting directory \"%1\"").arg(path);
     try {
+        if (path.isEmpty())
+            throw EFileUtilError(QStringLiteral("no folder named"));
         if (IsLink(bare)) {
             // A link to a folder: the link goes, what it points to stays.
             if (!DirectoryExists(bare))

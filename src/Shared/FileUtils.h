@@ -28,6 +28,7 @@ TAV_DECLARE_EXCEPTION(EFileUtilError, Exception)
 // folder is gone (or never existed). A failure names the folder, the entry and the reason: with
 // foExceptOnError it raises EFileUtilError, otherwise the result is false and, unless foQuiet, the
 // message is shown. Links inside the folder are removed as links; what they point to is left alone.
+// An empty name is such a failure (it names no folder), never the root of the file system.
 bool DeleteDir(const QString& dir, TFileUtilOptions options);
 
 // The system's temporary folder ending in "/"; empty when the system cannot tell.

@@ -198,6 +198,27 @@ TEST_F(FileUtilsFixture, DeleteDirReportsADeepFailureAtEveryLevel)
     EXPECT_TRUE(QFileInfo::exists(dir + "/mid/other.txt"));
 }
 
+// An empty folder name names no folder; it must never be taken for the root of the file system.
+// (Run as an ordinary user, so that a fault here could delete nothing.)
+TEST_F(FileUtilsFixture, DeleteDirOfAnEmptyNameDeletesNothing)
+{
+    const QString m = RunAsOrdinaryUser([] {
+        Messages messages;
+        QString out = DeleteDir(QString(), {foQuiet}) ? QStringLiteral("true") : QStringLiteral("false");
+        out += QString::number(messages.shown.size());
+        try {
+            DeleteDir(QString(), {foExceptOnError});
+            out += QStringLiteral("|<no error>");
+        } catch (const EFileUtilError& e) {
+            out += QLatin1Char('|') + e.Message();
+        }
+        return out;
+    });
+    if (m == QLatin1String("<cannot become an ordinary user>"))
+        GTEST_SKIP() << "this administrator cannot act as an ordinary user";
+    EXPECT_EQ(m, QStringLiteral("false0|Error deleting directory \"\"\nno folder named"));
+}
+
 TEST_F(FileUtilsFixture, TemporaryFilesAndFolders)
 {
     const QString temp = GetTemporaryPath();
