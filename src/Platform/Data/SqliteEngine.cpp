@@ -14,12 +14,6 @@
 #include <map>
 #include <sqlite3.h>
 
-// The dialect unit's engine functions and crosstab runner (weak until that unit provides them).
-namespace AccessSql {
-void RegisterAccessFunctions(sqlite3* db) __attribute__((weak));
-TCrosstabResult RunCrosstab(sqlite3* db, const TCrosstabPlan& plan, const TParamValues& values) __attribute__((weak));
-} // namespace AccessSql
-
 // --- column types ---------------------------------------------------------------------------------
 
 TFieldType FieldTypeOfDeclType(const QString& declType, int* size)
@@ -539,8 +533,7 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
         FDb = nullptr;
         throw EDBEngineError(QStringLiteral("Unable to open the database '%1': %2").arg(fileName, msg), {e});
     }
-    if (&AccessSql::RegisterAccessFunctions)
-        AccessSql::RegisterAccessFunctions(FDb);
+    AccessSql::RegisterAccessFunctions(FDb);
     RegisterDbfModule(FDb);
 }
 
@@ -788,8 +781,6 @@ TDbCursorPtr TSqliteConnection::OpenQuery(const QString& text, const TDbParamLoo
     const auto tr = TranslationOf(text);
     AttachExternals(*tr);
     if (tr->IsCrosstab) {
-        if (!&AccessSql::RunCrosstab)
-            throw EDatabaseError(QStringLiteral("Crosstab queries cannot be run yet"));
         AccessSql::TParamValues values = [&](const QString& name) -> QVariant {
             Variant v;
             TFieldType type = ftUnknown;
