@@ -134,9 +134,11 @@ int TStringList::AddObject(const QString& s, TObject* object)
 
 void TStringList::AddStrings(const TStringList& other)
 {
+    // A copy of the entries first: a list may add its own entries to itself.
+    const std::vector<Item> items = other.FItems;
     BeginUpdate();
-    for (int i = 0; i < other.Count(); ++i)
-        AddObject(other.FItems[size_t(i)].text, other.FItems[size_t(i)].object);
+    for (const Item& it : items)
+        AddObject(it.text, it.object);
     EndUpdate();
 }
 

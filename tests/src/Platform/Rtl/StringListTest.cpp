@@ -65,3 +65,12 @@ TEST(StringList, FilesInUtf8AndWindows1252)
     EXPECT_TRUE(r.Equals(l));
     EXPECT_THROW(r.LoadFromFile(tmp.File("missing.txt")), EFOpenError);
 }
+
+TEST(StringList, AddingAListToItselfDoublesIt)
+{
+    TStringList l;
+    l.Add("a");
+    l.Add("b");
+    l.AddStrings(l);
+    EXPECT_EQ(l.ToQStringList(), QStringList({"a", "b", "a", "b"}));
+}
