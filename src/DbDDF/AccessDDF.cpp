@@ -1,0 +1,486 @@
+// Applying a schema to the tables of a database: creating, verifying and rebuilding them.
+
+#include "src/DbDDF/AccessDDF.h"
+
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QRandomGenerator>
+#include <functional>
+
+using namespace AccessDDF;
+
+namespace {
+
+QString Quoted(const QString& s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// The failure of a rebuild that the user chose to leave: the table stays as it was.
+TAV_DECLARE_EXCEPTION(ERebuildIgnored, Exception)
+
+bool SameFields(const QStringList& a, const QStringList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TAccessDDF::TAccessDDF() = default;
+
+TAccessDDF::~TAccessDDF() = default;
+
+TDbConnection& TAccessDDF::Engine()
+{
+    if (!Connection)
+        throw Exception(QStringLiteral("No database is open for the schema"));
+    return *Connection->Connection();
+}
+
+TQuestionButton TAccessDDF::Ask(const TQuestion& question)
+{
+    return OnQuestion ? OnQuestion(question) : AskQuestion(question);
+}
+
+void TAccessDDF::Exec(const QString& sql)
+{
+    Engine().Execute(sql);
+}
+
+TDatabase* TAccessDDF::OpenDatabase(const QString& alias)
+{
+    auto db = std::make_unique<TDatabase>();
+    db->SetAliasName(alias);
+    db->SetDatabaseName(alias + QString::number(QRandomGenerator::global()->bounded(9123456)));
+    db->SetKeepConnection(true);
+    db->SetTemporary(false);
+    db->SetLoginPrompt(false);
+    db->Open();
+    return db.release();
+}
+
+void TAccessDDF::ExecuteSQL(const QString& sql)
+{
+    if (!Connection)
+        throw Exception(QStringLiteral("No database is open for the schema"));
+    Connection->Execute(sql);
+}
+
+void TAccessDDF::GetTableNames(QStringList& list)
+{
+    list = FCatalog.TableNames();
+}
+
+bool TAccessDDF::TableExists(const QString& name)
+{
+    return FCatalog.FindTable(name) != nullptr;
+}
+
+void TAccessDDF::DeleteTable(const QString& name)
+{
+    try {
+        Exec(QStringLiteral("DROP TABLE ") + Q(name));
+    } catch (...) {
+    }
+    FCatalog.Invalidate(name);
+}
+
+void TAccessDDF::RenameTable(const QString& oldName, const QString& newName)
+{
+    DDFLog(QStringLiteral("Renaming ") + oldName + QStringLiteral(" to ") + newName);
+    TLegacyAlter legacy(Engine());
+    Exec(QStringLiteral("ALTER TABLE ") + Q(oldName) + QStringLiteral(" RENAME TO ") + Q(newName));
+    FCatalog.Invalidate(oldName);
+    FCatalog.Invalidate(newName);
+}
+
+void TAccessDDF::CopyTable(const QString& source, const QString& target)
+{
+    const TTableInfo* from = FCatalog.FindTable(source);
+    const TTableInfo* to = FCatalog.FindTable(target);
+    if (!from || !to)
+        throw Exception(QStringLiteral("Table %1 not found").arg(!from ? source : target));
+    QStringList columns;
+    for (const TColumnInfo& c : to->Columns)
+        if (from->FindColumn(c.Name))
+            columns << Q(c.Name);
+    if (columns.isEmpty())
+        return;
+    const QString list = columns.join(QStringLiteral(", "));
+    TDbConnection& engine = Engine();
+    engine.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid").arg(Q(target), list, Q(source)));
+    // The counter goes on from where the source's counter stood, so that numbers of deleted rows
+    // are not given out again.
+    if (!to->Counter.isEmpty()) {
+        TDbStatementPtr seq = engine.Prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+        seq->BindText(0, source);
+        const qint64 last = seq->Step() ? seq->Value(0, ftLargeint).toLongLong() : 0;
+        seq->Reset();
+        if (last > 0) {
+            TDbStatementPtr set = engine.Prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2"));
+            set->BindText(0, target);
+            set->BindInt64(1, last);
+            set->Step();
+            set->Reset();
+            TDbStatementPtr add = engine.Prepare(QStringLiteral(
+                "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)"));
+            add->BindText(0, target);
+            add->BindInt64(1, last);
+            add->Step();
+            add->Reset();
+        }
+    }
+}
+
+QStringList TAccessDDF::CreateTableStatements(const QString& table, const TFieldDefs& fieldDefs, const TIndexDefs* indexDefs)
+{
+    return CreateTableSql(table, fieldDefs, indexDefs);
+}
+
+void TAccessDDF::CreateTable(const QString& tableName, const TFieldDefs& fieldDefs, const TIndexDefs* indexDefs,
+                             TDDFOptions /*options*/)
+{
+    DDFLog(QStringLiteral("Creating ") + tableName);
+    try {
+        const QStringList statements = CreateTableSql(tableName, fieldDefs, indexDefs);
+        TSavepoint savepoint(Engine(), "ddf_create");
+        for (const QString& sql : statements)
+            Exec(sql);
+        savepoint.Release();
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        FCatalog.Invalidate(tableName);
+        throw Exception(QStringLiteral("Error creating table ") + tableName + QStringLiteral("\n\nError: ")
+                        + CurrentExceptionMessage() + QLatin1Char('\n'));
+    }
+    FCatalog.Invalidate(tableName);
+    FStructureChanged = true;
+}
+
+void TAccessDDF::CreateIndexes(const QString& table, const TIndexDefs& indexes)
+{
+    const TTableInfo* info = FCatalog.FindTable(table);
+    for (int i = 0; i < indexes.Count(); ++i) {
+        const TIndexDef& index = *indexes.Items(i);
+        const QString text = AccessCreateIndexText(table, index);
+        try {
+            if (index.Options & ixPrimary) {
+                // The primary index is the table's key, made when the table is built.
+                const TIndexInfo* key = nullptr;
+                if (info)
+                    for (const TIndexInfo& e : info->Indexes)
+                        if (e.PrimaryKey)
+                            key = &e;
+                if (key && key->Name.compare(index.Name, Qt::CaseInsensitive) == 0
+                    && SameFields(key->Fields, IndexFields(index.Fields)))
+                    continue;
+                throw Exception(QStringLiteral("The table's primary key can only change when the table is rebuilt"));
+            }
+            Exec(CreateIndexSql(table, index));
+        } catch (...) {
+            DDFLog(QStringLiteral("Warning: Error creating index .. ") + text + QStringLiteral(" .. ")
+                   + CurrentExceptionMessage());
+            ErrorsOccurred = true;
+        }
+    }
+    FCatalog.Invalidate(table);
+}
+
+void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFields, const TIndexDefs& newIndexes,
+                             TDDFOptions /*options*/)
+{
+    std::unique_ptr<TSavepoint> savepoint;
+    std::unique_ptr<TLegacyAlter> legacy;
+    auto beginChanges = [&] {
+        if (!savepoint) {
+            legacy = std::make_unique<TLegacyAlter>(Engine());
+            savepoint = std::make_unique<TSavepoint>(Engine(), "ddf_table");
+            FStructureChanged = true;
+        }
+    };
+    try {
+        DDFLog(QStringLiteral("Verifying ") + tableName);
+        const TTableInfo* info = FCatalog.FindTable(tableName);
+        if (!info)
+            throw Exception(QStringLiteral("Table %1 not found").arg(tableName));
+        const QString table = info->Name;
+        std::vector<TIndexInfo> existing = info->Indexes;
+        QStringList texts;   // the statements as the log shows them
+        QStringList engineSql;
+        QString reason;
+        bool slow = false;
+
+        // New columns are added in place (a counter only by rebuilding the table).
+        for (int i = 0; i < newFields.Count(); ++i) {
+            const TFieldDef& f = *newFields.Items(i);
+            if (info->FindColumn(f.Name))
+                continue;
+            reason += QStringLiteral("<New field ") + Quoted(f.Name) + QStringLiteral("> ");
+            texts << QStringLiteral("ALTER TABLE [") + table + QStringLiteral("] ADD COLUMN ") + AccessColumnText(f);
+            engineSql << QStringLiteral("ALTER TABLE ") + Q(table) + QStringLiteral(" ADD COLUMN ") + ColumnSql(f, QString(), true);
+            if (f.DataType == ftAutoInc)
+                slow = true;
+        }
+        // Columns no longer defined are dropped with the indexes that name them; changed ones
+        // need the table rebuilt.
+        for (const TColumnInfo& c : info->Columns) {
+            const int n = newFields.IndexOf(c.Name);
+            if (n < 0) {
+                reason += QStringLiteral("<Dropped field ") + Quoted(c.Name) + QStringLiteral("> ");
+                for (int i = int(existing.size()) - 1; i >= 0; --i) {
+                    if (!existing[size_t(i)].Fields.join(QLatin1Char(';')).contains(c.Name, Qt::CaseInsensitive))
+                        continue;
+                    if (existing[size_t(i)].PrimaryKey) {
+                        slow = true;
+                        continue;
+                    }
+                    texts << QStringLiteral("DROP INDEX [") + existing[size_t(i)].Name + QStringLiteral("] ON [") + table + QLatin1Char(']');
+                    engineSql << QStringLiteral("DROP INDEX ") + Q(existing[size_t(i)].Physical);
+                    existing.erase(existing.begin() + i);
+                }
+                texts << QStringLiteral("ALTER TABLE [") + table + QStringLiteral("] DROP COLUMN [") + c.Name + QLatin1Char(']');
+                engineSql << QStringLiteral("ALTER TABLE ") + Q(table) + QStringLiteral(" DROP COLUMN ") + Q(c.Name);
+                if (c.Name.compare(info->Counter, Qt::CaseInsensitive) == 0)
+                    slow = true;
+                continue;
+            }
+            const TFieldDef& f = *newFields.Items(n);
+            const QString letter = DDFTypeLetter(f.DataType);
+            QString change;
+            if (f.DataType == ftString && f.Size != c.Size)
+                change = QStringLiteral("Size");
+            if (letter != c.Letter)
+                change = QStringLiteral("Datatype");
+            if (f.DataType != ftAutoInc && f.Required != c.Required)
+                change = QStringLiteral("Required");
+            if (ExpectedDefault(f) != (c.HasDefault ? c.Default : QString()))
+                change = QStringLiteral("Default");
+            if (!change.isEmpty()) {
+                slow = true;
+                reason += QStringLiteral("<Field ") + Quoted(c.Name) + QLatin1Char(' ') + change + QStringLiteral(" changed> ");
+            }
+        }
+        // The primary key is part of the table: a different one needs the table rebuilt.
+        const TIndexDef* newKey = PrimaryIndex(newIndexes);
+        const TIndexInfo* oldKey = nullptr;
+        for (const TIndexInfo& e : existing)
+            if (e.PrimaryKey)
+                oldKey = &e;
+        const bool keyChanged = (newKey != nullptr) != (oldKey != nullptr)
+                                || (newKey && (oldKey->Name.compare(newKey->Name, Qt::CaseInsensitive) != 0
+                                               || !SameFields(oldKey->Fields, IndexFields(newKey->Fields))
+                                               || StoredOptions(oldKey->Options) != StoredOptions(newKey->Options)))
+                                || (!newKey && info->ImplicitCounterKey && newFields.IndexOf(info->Counter) < 0);
+        if (keyChanged) {
+            slow = true;
+            reason += QStringLiteral("<Index ") + Quoted(newKey ? newKey->Name : oldKey ? oldKey->Name : info->Counter)
+                      + QStringLiteral(" Primary key changed> ");
+        }
+
+        if (!reason.trimmed().isEmpty()) {
+            beginChanges();
+            DDFLog(QStringLiteral("Reconfiguring Table: ") + table);
+            DDFLog(QStringLiteral("Reason:  ") + reason);
+            if (slow) {
+                DDFLog(QStringLiteral("Slow Change"));
+                UpdateTable(table, newFields, newIndexes);
+                // The rebuilt table holds its key and no other index yet.
+                const TTableInfo* rebuilt = FCatalog.FindTable(table);
+                existing = rebuilt ? rebuilt->Indexes : std::vector<TIndexInfo>();
+            } else {
+                for (qsizetype i = 0; i < texts.size(); ++i) {
+                    DDFLog(QStringLiteral("New Column: ") + texts[i]);
+                    Exec(engineSql[i]);
+                }
+                FCatalog.Invalidate(table);
+            }
+        }
+
+        // Indexes: any difference drops them all and creates the new ones.
+        QString indexReason;
+        if (int(existing.size()) != newIndexes.Count())
+            indexReason = QStringLiteral("Number of indexes has changed");
+        for (const TIndexInfo& e : existing) {
+            const int n = newIndexes.IndexOf(e.Name);
+            QString change;
+            if (n < 0) {
+                change = QStringLiteral("Index \"%1\" not found in new definition").arg(e.Name);
+            } else {
+                const TIndexDef& d = *newIndexes.Items(n);
+                if (!SameFields(e.Fields, IndexFields(d.Fields)))
+                    change = QStringLiteral("Fields");
+                if (StoredOptions(e.Options) != StoredOptions(d.Options))
+                    change = QStringLiteral("Options");
+            }
+            if (!change.isEmpty())
+                indexReason += QStringLiteral("<Index ") + Quoted(e.Name) + QLatin1Char(' ') + change + QStringLiteral(" changed> ");
+        }
+        if (indexReason.isEmpty() && !slow) {
+            if (savepoint)
+                savepoint->Release();
+            return;
+        }
+        beginChanges();
+        DDFLog(QStringLiteral("Table ") + table + QStringLiteral("  ") + indexReason);
+        for (const TIndexInfo& e : existing) {
+            if (e.PrimaryKey)
+                continue;
+            try {
+                Exec(QStringLiteral("DROP INDEX ") + Q(e.Physical));
+            } catch (...) {
+                DDFLog(QStringLiteral("Non fatal error dropping index [") + e.Name + QStringLiteral("] .. ")
+                       + CurrentExceptionMessage());
+            }
+        }
+        FCatalog.Invalidate(table);
+        CreateIndexes(table, newIndexes);
+        savepoint->Release();
+    } catch (const EAbort&) {
+        savepoint.reset();
+        FCatalog.Invalidate(tableName);
+        throw;
+    } catch (...) {
+        const QString message = CurrentExceptionMessage();
+        savepoint.reset();
+        FCatalog.Invalidate(tableName);
+        DDFLog(QStringLiteral("Verify Table Error ") + Quoted(tableName) + QStringLiteral(" - ") + message);
+        ErrorsOccurred = true;
+    }
+}
+
+void TAccessDDF::UpdateTable(const QString& name, const TFieldDefs& fieldDefs, const TIndexDefs& indexDefs)
+{
+    TDbConnection& engine = Engine();
+    TLegacyAlter legacy(engine);
+    TSavepoint rebuild(engine, "ddf_rebuild");
+    const QString old = QStringLiteral("_Old") + name;
+    const QString temp = QStringLiteral("ZTempTable");
+    DeleteTable(temp);
+    // The new table is built with its key; its other indexes follow once it holds the rows.
+    TIndexDefs keyOnly(nullptr);
+    const TIndexDef* key = PrimaryIndex(indexDefs);
+    if (key)
+        keyOnly.Add(key->Name, key->Fields, key->Options);
+
+    struct Stage {
+        QString Text;
+        std::function<void()> Run;
+    };
+    const Stage stages[] = {
+        {QStringLiteral("Creating Temporary Table"), [&] { CreateTable(temp, fieldDefs, &keyOnly, TDDFOptions()); }},
+        {QStringLiteral("Copying data to Temporary Table"),
+         [&] {
+             // Key columns hold no empty values in a primary key.
+             if (key)
+                 if (const TTableInfo* source = FCatalog.FindTable(name))
+                     for (const QString& f : IndexFields(key->Fields))
+                         if (source->FindColumn(f)) {
+                             try {
+                                 Exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 IS NULL").arg(Q(name), Q(f)));
+                             } catch (...) {
+                             }
+                         }
+             CopyTable(name, temp);
+         }},
+        {QStringLiteral("Copying Table %1 to _Old%1").arg(name), [&] { RenameTable(name, old); }},
+        {QStringLiteral("Copying new Table structure to ") + name, [&] { RenameTable(temp, name); }},
+        {QStringLiteral("Deleting defunct _Old") + name, [&] { DeleteTable(old); }},
+    };
+    for (const Stage& stage : stages) {
+        for (;;) {
+            TSavepoint step(engine, "ddf_stage");
+            try {
+                stage.Run();
+                step.Release();
+                break;
+            } catch (const EAbort&) {
+                throw;
+            } catch (...) {
+                const QString message = CurrentExceptionMessage();
+                step.Rollback();
+                FCatalog.Invalidate(name);
+                FCatalog.Invalidate(old);
+                FCatalog.Invalidate(temp);
+                TQuestion q;
+                q.Caption = QStringLiteral("Error updating database format!");
+                q.Text = QStringLiteral("Unable to update the database format .. do you have the database open in another application?")
+                         + QStringLiteral("\n\n") + QStringLiteral("Table: ") + name + QStringLiteral(", Stage: ") + stage.Text
+                         + QLatin1Char('\n') + QStringLiteral("Error: ") + message;
+                q.Icon = qiError;
+                q.Buttons = {qbAbort, qbRetry, qbIgnore};
+                q.DefaultButton = 1;
+                q.Unattended = qbIgnore;
+                const TQuestionButton answer = Ask(q);
+                if (answer == qbRetry)
+                    continue;
+                rebuild.Rollback();
+                if (answer == qbAbort)
+                    Abort();
+                throw ERebuildIgnored(QStringLiteral("Stage: ") + stage.Text + QStringLiteral(" - ") + message);
+            }
+        }
+    }
+    rebuild.Release();
+    FCatalog.Invalidate(name);
+}
+
+void TAccessDDF::ProcessTableDDF(const QStringList& tableNames, const QString& alias, TDDFOptions options, TDDFList& items)
+{
+    TCustomDDF::ProcessTableDDF(tableNames, alias, items, options);
+}
+
+void TAccessDDF::ApplySchema(const QString& databaseName, const QString& alias, TDDFOptions options)
+{
+    TCustomDDF::ApplySchema(databaseName, alias, options);
+    TDDFDatabaseSchema* schema = FindDatabase(databaseName);
+    if (!schema)
+        throw Exception(QStringLiteral("Schema name ") + Quoted(databaseName) + QStringLiteral(" not found."));
+    std::unique_ptr<TDatabase> connection(OpenDatabase(alias));
+    Connection = connection.get();
+    struct Reset {
+        TAccessDDF* Self;
+        ~Reset() { Self->Connection = nullptr; }
+    } reset{this};
+    ErrorsOccurred = false;
+    FStructureChanged = false;
+
+    TDbConnection& engine = Engine();
+    FCatalog.Read(engine);
+    QStringList tableNames;
+    GetTableNames(tableNames);
+    // The whole application is one transaction (a savepoint inside one the caller runs).
+    const bool ownTransaction = !engine.InTransaction();
+    std::unique_ptr<TSavepoint> outer;
+    if (ownTransaction)
+        engine.BeginTransaction();
+    else
+        outer = std::make_unique<TSavepoint>(engine, "ddf_apply");
+    try {
+        ProcessTableDDF(tableNames, alias, options, schema->Tables);
+        SetDefaultFieldValueProperties(AliasLocation(alias));
+        PopulateDefaultValues(tableNames);
+        ProcessQueryDDF(alias, schema->Views, options);
+        if (ownTransaction)
+            engine.Commit();
+        else
+            outer->Release();
+    } catch (...) {
+        try {
+            if (ownTransaction && engine.InTransaction())
+                engine.Rollback();
+        } catch (...) {
+        }
+        outer.reset();
+        throw;
+    }
+    if (!ErrorsOccurred)
+        SetDBVersionDate(Connection->DatabaseName(), QStringLiteral("ZDDFInfo"), schema->TimeStamp);
+    DDFLog(QStringLiteral("Completed"));
+}

@@ -1,0 +1,553 @@
+#include "src/DbDDF/AccessDDFCatalog.h"
+
+#include "src/DbDDF/kxDDF.h"
+#include "src/Platform/Data/SqliteEngine.h"
+#include "src/Platform/Rtl/Exceptions.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+
+namespace AccessDDF {
+
+namespace {
+
+// A declared default as the engine reports it, as a plain text.
+QString PlainDefault(QString dv, bool& has)
+{
+    dv = dv.trimmed();
+    while (dv.size() >= 2 && dv.startsWith(QLatin1Char('(')) && dv.endsWith(QLatin1Char(')')))
+        dv = dv.mid(1, dv.size() - 2).trimmed();
+    if (dv.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+        has = false;
+        return QString();
+    }
+    has = true;
+    if (dv.size() >= 2 && dv.startsWith(QLatin1Char('\'')) && dv.endsWith(QLatin1Char('\'')))
+        return dv.mid(1, dv.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    return dv;
+}
+
+// The name of the primary-key constraint in a CREATE TABLE text, empty when it has none.
+QString PrimaryKeyName(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"re(CONSTRAINT\s+(?:"((?:[^"]|"")*)"|\[([^\]]*)\]|`([^`]*)`|(\w+))\s+PRIMARY\s+KEY)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch())
+        return QString();
+    for (int i = 1; i <= 4; ++i)
+        if (m.capturedStart(i) >= 0)
+            return i == 1 ? m.captured(i).replace(QLatin1String("\"\""), QLatin1String("\"")) : m.captured(i);
+    return QString();
+}
+
+bool IsClientOrUserNumber(const QString& name)
+{
+    return name.compare(QLatin1String("ClientID"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("UserID"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsNumericType(TFieldType type)
+{
+    return type != ftString && type != ftMemo && type != ftFixedChar && type != ftWideString && type != ftFmtMemo;
+}
+
+QString Join(const QStringList& quoted)
+{
+    return quoted.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString Q(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString Literal(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// --- Catalogue --------------------------------------------------------------------------------------
+
+const TColumnInfo* TTableInfo::FindColumn(const QString& name) const
+{
+    for (const TColumnInfo& c : Columns)
+        if (c.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+int TTableInfo::IndexOf(const QString& indexName) const
+{
+    for (size_t i = 0; i < Indexes.size(); ++i)
+        if (Indexes[i].Name.compare(indexName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void TCatalog::Read(TDbConnection& connection)
+{
+    FConnection = &connection;
+    FTables.clear();
+    FViews.clear();
+    FStale.clear();
+    ReadTables(QString());
+    TDbStatementPtr views = connection.Prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"));
+    while (views->Step()) {
+        const QString name = views->Value(0, ftString).toString();
+        FViews.insert(name.toLower(), {name, views->Value(1, ftString).toString()});
+    }
+    views->Reset();
+}
+
+void TCatalog::Invalidate(const QString& table)
+{
+    FStale.insert(table.toLower());
+}
+
+void TCatalog::ReadTables(const QString& onlyTable)
+{
+    TDbConnection& connection = *FConnection;
+    const QString filter = onlyTable.isEmpty() ? QStringLiteral("m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                                               : QStringLiteral("m.name = ?1 COLLATE NOCASE");
+    // Every column of every table in one statement.
+    TDbStatementPtr cols = connection.Prepare(
+        QStringLiteral("SELECT m.name, m.sql, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk "
+                       "FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+                       "WHERE m.type = 'table' AND %1 ORDER BY m.name, p.cid")
+            .arg(filter));
+    if (!onlyTable.isEmpty())
+        cols->BindText(0, onlyTable);
+    std::map<QString, std::vector<std::pair<int, QString>>> keys; // table (lower) -> (pk order, column)
+    while (cols->Step()) {
+        const QString table = cols->Value(0, ftString).toString();
+        TTableInfo& t = FTables[table.toLower()];
+        if (t.Name.isEmpty()) {
+            t.Name = table;
+            t.Sql = cols->Value(1, ftString).toString();
+        }
+        TColumnInfo c;
+        c.Name = cols->Value(2, ftString).toString();
+        c.DeclType = cols->Value(3, ftString).toString();
+        c.Type = FieldTypeOfDeclType(c.DeclType, &c.Size);
+        if (c.Type != ftString)
+            c.Size = 0;
+        c.Required = cols->Value(4, ftInteger).toInt() != 0;
+        if (!cols->IsNull(5))
+            c.Default = PlainDefault(cols->Value(5, ftString).toString(), c.HasDefault);
+        const int pk = cols->Value(6, ftInteger).toInt();
+        if (pk > 0)
+            keys[table.toLower()].emplace_back(pk, c.Name);
+        t.Columns.push_back(c);
+    }
+    cols->Reset();
+
+    // The counter is the table's only key column, an INTEGER of a table that counts its keys.
+    for (auto& [lower, t] : FTables) {
+        if (!onlyTable.isEmpty() && lower != onlyTable.toLower())
+            continue;
+        auto& k = keys[lower];
+        std::sort(k.begin(), k.end());
+        if (k.size() == 1 && t.Sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)) {
+            for (TColumnInfo& c : t.Columns)
+                if (c.Name == k.front().second && c.DeclType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+                    c.Type = ftAutoInc;
+                    c.Required = false;
+                    t.Counter = c.Name;
+                }
+        }
+        for (TColumnInfo& c : t.Columns)
+            c.Letter = DDFTypeLetter(c.Type);
+    }
+
+    // Every index with its columns in one statement.
+    TDbStatementPtr idx = connection.Prepare(
+        QStringLiteral("SELECT m.name, il.name, il.\"unique\", il.origin, ii.name, ii.\"desc\" "
+                       "FROM sqlite_master AS m JOIN pragma_index_list(m.name) AS il "
+                       "JOIN pragma_index_xinfo(il.name) AS ii "
+                       "WHERE m.type = 'table' AND ii.key = 1 AND %1 ORDER BY m.name, il.name, ii.seqno")
+            .arg(filter));
+    if (!onlyTable.isEmpty())
+        idx->BindText(0, onlyTable);
+    while (idx->Step()) {
+        TTableInfo& t = FTables[idx->Value(0, ftString).toString().toLower()];
+        const QString physical = idx->Value(1, ftString).toString();
+        const bool primary = idx->Value(3, ftString).toString() == QLatin1String("pk");
+        if (t.Indexes.empty() || t.Indexes.back().Physical != physical) {
+            TIndexInfo i;
+            i.Physical = physical;
+            i.PrimaryKey = primary;
+            if (primary) {
+                i.Options = ixPrimary | ixUnique;
+            } else {
+                const QString prefix = t.Name + QLatin1Char('.');
+                i.Name = physical.startsWith(prefix, Qt::CaseInsensitive) ? physical.mid(prefix.size()) : physical;
+                i.Options = idx->Value(2, ftInteger).toInt() != 0 ? ixUnique : 0;
+            }
+            t.Indexes.push_back(i);
+        }
+        TIndexInfo& i = t.Indexes.back();
+        i.Fields << idx->Value(4, ftString).toString();
+        if (idx->Value(5, ftInteger).toInt() != 0)
+            i.Options |= ixDescending;
+    }
+    idx->Reset();
+
+    // A key kept as the table's row number has no index of its own: it is described from its columns.
+    for (auto& [lower, t] : FTables) {
+        if (!onlyTable.isEmpty() && lower != onlyTable.toLower())
+            continue;
+        const auto& k = keys[lower];
+        auto pkIt = std::find_if(t.Indexes.begin(), t.Indexes.end(), [](const TIndexInfo& i) { return i.PrimaryKey; });
+        if (pkIt == t.Indexes.end() && !k.empty()) {
+            TIndexInfo i;
+            i.PrimaryKey = true;
+            i.Options = ixPrimary | ixUnique;
+            for (const auto& p : k)
+                i.Fields << p.second;
+            t.Indexes.insert(t.Indexes.begin(), i);
+            pkIt = t.Indexes.begin();
+        }
+        if (pkIt != t.Indexes.end()) {
+            pkIt->Name = PrimaryKeyName(t.Sql);
+            if (pkIt->Name.isEmpty()) {
+                if (!t.Counter.isEmpty() && pkIt->Fields.size() == 1) {
+                    // The counter's own key: not an index of the definition.
+                    t.ImplicitCounterKey = true;
+                    t.Indexes.erase(pkIt);
+                } else {
+                    pkIt->Name = pkIt->Fields.join(QLatin1Char(';'));
+                }
+            }
+        }
+    }
+}
+
+const TTableInfo* TCatalog::FindTable(const QString& name)
+{
+    const QString lower = name.toLower();
+    if (FStale.remove(lower)) {
+        FTables.erase(lower);
+        ReadTables(name);
+    }
+    auto it = FTables.find(lower);
+    return it == FTables.end() ? nullptr : &it->second;
+}
+
+QString TCatalog::ViewSql(const QString& name) const
+{
+    auto it = FViews.constFind(name.toLower());
+    return it == FViews.cend() ? QString() : it.value().second;
+}
+
+void TCatalog::SetViewSql(const QString& name, const QString& sql)
+{
+    FViews.insert(name.toLower(), {name, sql});
+}
+
+QStringList TCatalog::ViewNames() const
+{
+    QStringList names;
+    for (const auto& v : FViews)
+        names << v.first;
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QStringList TCatalog::TableNames()
+{
+    for (const QString& stale : QStringList(FStale.begin(), FStale.end()))
+        FindTable(stale);
+    QStringList names;
+    for (const auto& [lower, t] : FTables)
+        names << t.Name;
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+// --- Definitions to SQL -----------------------------------------------------------------------------
+
+QString ExpectedDefault(const TFieldDef& field, QString* sqlValue)
+{
+    if (field.DataType == ftAutoInc)
+        return QString();
+    QString text = field.DefaultValue.trimmed();
+    if (text.isEmpty() && IsClientOrUserNumber(field.Name))
+        text = QStringLiteral("0");
+    if (text.isEmpty())
+        return QString();
+    if (IsNumericType(field.DataType)) {
+        if (field.DataType == ftBoolean && text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            text = QStringLiteral("-1");
+        else if (field.DataType == ftBoolean && text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            text = QStringLiteral("0");
+        bool number = false;
+        text.toDouble(&number);
+        if (number) {
+            if (sqlValue)
+                *sqlValue = text;
+            return text;
+        }
+    }
+    if (sqlValue)
+        *sqlValue = Literal(text);
+    return text;
+}
+
+TIndexOptions StoredOptions(TIndexOptions options)
+{
+    TIndexOptions o = options & (ixPrimary | ixUnique | ixDescending);
+    if (o & ixPrimary)
+        o |= ixUnique;
+    return o;
+}
+
+QStringList IndexFields(const QString& fields)
+{
+    QStringList list;
+    for (QString f : fields.split(QLatin1Char(';'))) {
+        f.remove(QLatin1Char('\''));
+        f = f.trimmed();
+        if (!f.isEmpty())
+            list << f;
+    }
+    return list;
+}
+
+QString PhysicalIndexName(const QString& table, const QString& index)
+{
+    return table + QLatin1Char('.') + index;
+}
+
+const TIndexDef* PrimaryIndex(const TIndexDefs& indexes)
+{
+    for (int i = 0; i < indexes.Count(); ++i)
+        if (indexes.Items(i)->Options & ixPrimary)
+            return indexes.Items(i);
+    return nullptr;
+}
+
+QString ColumnSql(const TFieldDef& field, const QString& keyName, bool implicitKey)
+{
+    QString type;
+    switch (field.DataType) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString: type = QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(field.Size > 0 ? field.Size : 255); break;
+    case ftGuid: type = QStringLiteral("TEXT(40) COLLATE NOCASE"); break;
+    case ftMemo:
+    case ftFmtMemo: type = QStringLiteral("LONGTEXT COLLATE NOCASE"); break;
+    case ftSmallint:
+    case ftWord: type = QStringLiteral("SMALLINT"); break;
+    case ftInteger: type = QStringLiteral("INTEGER"); break;
+    case ftBoolean: type = QStringLiteral("BIT"); break;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: type = QStringLiteral("DOUBLE"); break;
+    case ftTime: type = QStringLiteral("TIME"); break;
+    case ftDate:
+    case ftDateTime: type = QStringLiteral("DATETIME"); break;
+    case ftAutoInc:
+        if (implicitKey)
+            return Q(field.Name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        return Q(field.Name) + QStringLiteral(" INTEGER CONSTRAINT ") + Q(keyName) + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    default: throw Exception(QStringLiteral("Unknown data type %1").arg(int(field.DataType)));
+    }
+    QString sql = Q(field.Name) + QLatin1Char(' ') + type;
+    if (field.Required)
+        sql += QStringLiteral(" NOT NULL");
+    QString value;
+    if (!ExpectedDefault(field, &value).isEmpty())
+        sql += QStringLiteral(" DEFAULT ") + value;
+    return sql;
+}
+
+QStringList CreateTableSql(const QString& table, const TFieldDefs& fields, const TIndexDefs* indexes)
+{
+    const TIndexDef* primary = indexes ? PrimaryIndex(*indexes) : nullptr;
+    const QStringList keyFields = primary ? IndexFields(primary->Fields) : QStringList();
+    QString counter;
+    for (int i = 0; i < fields.Count(); ++i)
+        if (fields.Items(i)->DataType == ftAutoInc) {
+            if (!counter.isEmpty())
+                throw Exception(QStringLiteral("A table holds one counter field (%1, %2)").arg(counter, fields.Items(i)->Name));
+            counter = fields.Items(i)->Name;
+        }
+    const bool counterKey = !counter.isEmpty() && keyFields.size() == 1 && keyFields.front().compare(counter, Qt::CaseInsensitive) == 0
+                            && !(primary->Options & ixDescending);
+    if (!counter.isEmpty() && primary && !counterKey)
+        throw Exception(QStringLiteral("The counter field %1 must be the table's primary key").arg(counter));
+    QStringList columns;
+    for (int i = 0; i < fields.Count(); ++i) {
+        const TFieldDef& f = *fields.Items(i);
+        columns << ColumnSql(f, counterKey ? primary->Name : QString(), !counterKey);
+    }
+    if (primary && !counterKey) {
+        QStringList keys;
+        for (const QString& f : keyFields)
+            keys << Q(f) + ((primary->Options & ixDescending) ? QStringLiteral(" DESC") : QString());
+        columns << QStringLiteral("CONSTRAINT ") + Q(primary->Name) + QStringLiteral(" PRIMARY KEY (") + Join(keys) + QLatin1Char(')');
+    }
+    QStringList sql{QStringLiteral("CREATE TABLE ") + Q(table) + QStringLiteral(" (") + Join(columns) + QLatin1Char(')')};
+    if (indexes)
+        for (int i = 0; i < indexes->Count(); ++i)
+            if (!(indexes->Items(i)->Options & ixPrimary))
+                sql << CreateIndexSql(table, *indexes->Items(i));
+    return sql;
+}
+
+QString CreateIndexSql(const QString& table, const TIndexDef& index)
+{
+    QStringList cols;
+    for (const QString& f : IndexFields(index.Fields))
+        cols << Q(f) + ((index.Options & ixDescending) ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral("CREATE ") + ((index.Options & (ixUnique | ixPrimary)) ? QStringLiteral("UNIQUE ") : QString())
+        + QStringLiteral("INDEX ") + Q(PhysicalIndexName(table, index.Name)) + QStringLiteral(" ON ") + Q(table)
+        + QStringLiteral(" (") + Join(cols) + QLatin1Char(')');
+}
+
+QString AccessColumnText(const TFieldDef& field)
+{
+    QString type;
+    switch (field.DataType) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString: type = QStringLiteral("text(%1)").arg(field.Size); break;
+    case ftSmallint: type = QStringLiteral("short"); break;
+    case ftInteger: type = QStringLiteral("long"); break;
+    case ftBoolean: type = QStringLiteral("yesno"); break;
+    case ftFloat: type = QStringLiteral("double"); break;
+    case ftTime:
+    case ftDateTime: type = QStringLiteral("datetime"); break;
+    case ftAutoInc: type = QStringLiteral("counter"); break;
+    case ftMemo: type = QStringLiteral("memo"); break;
+    case ftGuid: type = QStringLiteral("text(40)"); break;
+    default: throw Exception(QStringLiteral("Unknown data type %1").arg(int(field.DataType)));
+    }
+    QString text = QLatin1Char('[') + field.Name + QStringLiteral("] ") + type;
+    if (field.Required && field.DataType != ftAutoInc)
+        text += QStringLiteral(" NOT NULL");
+    return text;
+}
+
+QString AccessCreateIndexText(const QString& table, const TIndexDef& index)
+{
+    QString fields = index.Fields;
+    fields.replace(QLatin1Char(';'), QLatin1String("],["));
+    fields.remove(QLatin1Char('\''));
+    QString text = QStringLiteral("CREATE ") + ((index.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString())
+        + QStringLiteral("INDEX [") + index.Name + QStringLiteral("] ON [") + table + QStringLiteral("] ([") + fields
+        + QStringLiteral("])");
+    if (index.Options & ixPrimary)
+        text += QStringLiteral(" WITH PRIMARY");
+    return text;
+}
+
+// --- Transactions ---------------------------------------------------------------------------------
+
+TSavepoint::TSavepoint(TDbConnection& connection, const char* name)
+    : FConnection(connection)
+    , FName(QLatin1String(name))
+{
+    FConnection.Execute(QStringLiteral("SAVEPOINT ") + FName);
+    FOpen = true;
+}
+
+TSavepoint::~TSavepoint()
+{
+    try {
+        Rollback();
+    } catch (...) {
+    }
+}
+
+void TSavepoint::Release()
+{
+    if (!FOpen)
+        return;
+    FOpen = false;
+    FConnection.Execute(QStringLiteral("RELEASE ") + FName);
+}
+
+void TSavepoint::Rollback()
+{
+    if (!FOpen)
+        return;
+    FOpen = false;
+    // A failure that ended the whole transaction leaves no savepoint to go back to.
+    if (!FConnection.InTransaction())
+        return;
+    FConnection.Execute(QStringLiteral("ROLLBACK TO ") + FName);
+    FConnection.Execute(QStringLiteral("RELEASE ") + FName);
+}
+
+TLegacyAlter::TLegacyAlter(TDbConnection& connection)
+    : FConnection(connection)
+{
+    TDbStatementPtr st = FConnection.Prepare(QStringLiteral("PRAGMA legacy_alter_table"));
+    FWas = st->Step() && st->Value(0, ftInteger).toInt() != 0;
+    st->Reset();
+    if (!FWas)
+        FConnection.Execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+}
+
+TLegacyAlter::~TLegacyAlter()
+{
+    try {
+        if (!FWas)
+            FConnection.Execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    } catch (...) {
+    }
+}
+
+// --- Views ------------------------------------------------------------------------------------------
+
+namespace {
+
+const QString OriginalMark = QStringLiteral("/*query:");
+
+} // namespace
+
+QString ViewCreateSql(const QString& name, const QString& engineSelect, const QString& originalSql)
+{
+    QString original = originalSql;
+    original.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    original.replace(QLatin1String("*/"), QLatin1String("*\\/"));
+    return QStringLiteral("CREATE VIEW ") + Q(name) + QStringLiteral(" AS ") + OriginalMark + original
+        + QStringLiteral("*/ ") + engineSelect;
+}
+
+QString ViewOriginalSql(const QString& createSql)
+{
+    const qsizetype start = createSql.indexOf(OriginalMark);
+    if (start < 0) {
+        static const QRegularExpression head(QStringLiteral(R"(^\s*CREATE\s+(?:TEMP\w*\s+)?VIEW\s+.*?\s+AS\s+)"),
+                                             QRegularExpression::CaseInsensitiveOption
+                                                 | QRegularExpression::DotMatchesEverythingOption);
+        QString sql = createSql;
+        return sql.remove(head).trimmed();
+    }
+    const qsizetype from = start + OriginalMark.size();
+    const qsizetype end = createSql.indexOf(QLatin1String("*/"), from);
+    QString text = createSql.mid(from, end < 0 ? -1 : end - from);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size()) {
+            out += text.at(++i);
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+} // namespace AccessDDF

@@ -1,0 +1,196 @@
+// Reading and writing schema files.
+
+#include "src/DbDDF/kxDDF.h"
+
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Shared/TextUtils.h"
+#include "src/Xml/SAXQuillParser.h"
+#include "src/Xml/XMLSimpleDoc.h"
+#include "src/Xml/XmlWriter.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+[[noreturn]] void CannotOpen(const QString& fileName, const QString& reason)
+{
+    throw Exception(QStringLiteral("Unable to open Schema file \"%1\" - %2").arg(fileName, reason));
+}
+
+bool IsElement(const TXMLElement* e, const char* name)
+{
+    return e->ElementType == xtElement && e->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// An attribute's value, its name compared without case; empty when missing.
+QString Attribute(const TXMLElement* e, const char* name)
+{
+    const QString wanted = QLatin1String(name);
+    for (int i = 0; i < e->Attributes.Count(); ++i) {
+        const QString entry = e->Attributes.Strings(i);
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0 && entry.left(eq).compare(wanted, Qt::CaseInsensitive) == 0)
+            return entry.mid(eq + 1);
+    }
+    return QString();
+}
+
+// The text of an element whose first child must be its text (a missing child fails as a list does).
+QString FirstChildText(const TXMLElement* e)
+{
+    if (e->Children.Count() == 0)
+        throw EListError(QStringLiteral("List index out of bounds (0)"));
+    return e->Children.Items(0)->Text;
+}
+
+} // namespace
+
+void TCustomDDF::LoadContentsFromFile(const QString& fileName)
+{
+    Clear();
+    SchemaFileName = fileName;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        CannotOpen(fileName, file.errorString());
+    QTextStream in(&file);
+    bool inContents = false;
+    TStringList attributes;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const QString lower = line.toLower();
+        if (!inContents) {
+            inContents = lower.contains(QLatin1String("<contents"));
+            continue;
+        }
+        if (lower.contains(QLatin1String("</contents")))
+            break;
+        const qsizetype at = lower.indexOf(QLatin1String("<database"));
+        if (at < 0)
+            continue;
+        ParseStringAttributes(line.mid(at + 9, 999).trimmed(), attributes);
+        if (attributes.Count() == 0)
+            continue;
+        TDDFDatabaseSchema* schema = AddDatabase(XMLUnEscape(attributes.Values(QStringLiteral("Name"))));
+        schema->TimeStamp = XMLStrToDateTime(attributes.Values(QStringLiteral("TimeStamp")));
+    }
+}
+
+void TCustomDDF::LoadFromFile(const QString& fileName)
+{
+    Clear();
+    SchemaFileName = fileName;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        CannotOpen(fileName, file.errorString());
+    TSAXInputSource source(file);
+    source.SystemId = fileName;
+    file.close();
+    auto doc = std::make_shared<TXMLSimpleDocHandler>();
+    TSAXQuillParser parser(doc, doc, nullptr, doc);
+    parser.Parse(source);
+    if (!doc->Root())
+        return;
+    doc->Root()->Normalise();
+
+    const QString schemaId = GetSchemaID();
+    TDDFDatabaseSchema* current = nullptr;
+    // Fills a list from the Definition elements of a Tables, Views or StoredProcs element.
+    auto readList = [&](const TXMLElement* e, TDDFList& list) {
+        list.Clear();
+        list.TimeStamp = XMLStrToDateTime(Attribute(e, "TimeStamp"));
+        for (const TXMLElement* d : e->Children) {
+            if (!IsElement(d, "Definition"))
+                continue;
+            if (d->Children.Count() == 0 || d->Children.Items(0)->ElementType != xtText)
+                continue;
+            // The last text is the definition; blanks between the parts of a written file are not.
+            QString text;
+            QString dropCommand;
+            int version = 8;
+            for (const TXMLElement* c : d->Children) {
+                if (c->ElementType == xtText) {
+                    if (!c->Text.trimmed().isEmpty())
+                        text = c->Text.trimmed();
+                } else if (c->ElementType == xtElement && c->Name == QLatin1String("DropCommand")) {
+                    dropCommand = FirstChildText(c);
+                } else if (c->ElementType == xtElement && c->Name == QLatin1String("MinSQLServerVersion")) {
+                    version = StrToIntDef(FirstChildText(c).trimmed(), 8);
+                }
+            }
+            auto item = std::make_unique<TDDFItem>(Attribute(d, "Name"), text, dropCommand, version);
+            if (OnProcessDDFContents)
+                OnProcessDDFContents(this, item);
+            if (item)
+                list.Add(std::move(item));
+        }
+    };
+    std::function<void(const TXMLElement*)> walk = [&](const TXMLElement* e) {
+        for (const TXMLElement* c : e->Children) {
+            if (c->ElementType != xtElement)
+                continue;
+            if (IsElement(c, "dbSchema")) {
+                if (Attribute(c, "Type").compare(schemaId, Qt::CaseInsensitive) != 0)
+                    throw Exception(QStringLiteral("Schema definition not for this database type"));
+                walk(c);
+            } else if (IsElement(c, "Contents")) {
+                continue;
+            } else if (IsElement(c, "Database")) {
+                current = AddDatabase(Attribute(c, "Name"));
+                current->TimeStamp = XMLStrToDateTime(Attribute(c, "TimeStamp"));
+                walk(c);
+            } else if (current && IsElement(c, "Tables")) {
+                readList(c, current->Tables);
+            } else if (current && IsElement(c, "Views")) {
+                readList(c, current->Views);
+            } else if (current && IsElement(c, "StoredProcs")) {
+                readList(c, current->StoredProcs);
+            } else {
+                walk(c);
+            }
+        }
+    };
+    walk(doc->Root());
+    SchemaLoaded = true;
+}
+
+void TCustomDDF::SaveToFile(const QString& fileName)
+{
+    CreateXmlFile(fileName);
+    try {
+        WriteXmlTag(QStringLiteral("dbSchema Type=\"%1\"").arg(XMLEscape(GetSchemaID())));
+        WriteXmlTag(QStringLiteral("Contents"));
+        for (const auto& schema : FDatabases)
+            WriteXmlTag(QStringLiteral("Database Name=\"%1\" TimeStamp=\"%2\"/")
+                            .arg(XMLEscape(schema->Name), XMLDateTimeToStr(schema->TimeStamp)));
+        WriteXmlTag(QStringLiteral("/Contents"));
+        const QString now = XMLDateTimeToStr(Now());
+        for (const auto& schema : FDatabases) {
+            WriteXmlTag(QStringLiteral("Database Name=\"%1\" TimeStamp=\"%2\"").arg(XMLEscape(schema->Name), now));
+            const std::pair<const char*, const TDDFList*> lists[] = {
+                {"Tables", &schema->Tables}, {"Views", &schema->Views}, {"StoredProcs", &schema->StoredProcs}};
+            for (const auto& [tag, list] : lists) {
+                WriteXmlTag(QStringLiteral("%1 TimeStamp=\"%2\"").arg(QLatin1String(tag), XMLDateTimeToStr(list->TimeStamp)));
+                for (const auto& item : *list) {
+                    WriteXmlTag(QStringLiteral("Definition Name=\"%1\"").arg(XMLEscape(item->Name)));
+                    WriteXmlText(item->Definition);
+                    if (!item->DropCommand.trimmed().isEmpty())
+                        WriteXmlTag(QStringLiteral("DropCommand"), item->DropCommand);
+                    WriteXmlTag(QStringLiteral("MinSQLServerVersion"), QString::number(item->MinSQLServerVersion()));
+                    WriteXmlTag(QStringLiteral("/Definition"));
+                }
+                WriteXmlTag(QLatin1Char('/') + QLatin1String(tag));
+            }
+            WriteXmlTag(QStringLiteral("/Database"));
+        }
+        WriteXmlTag(QStringLiteral("/dbSchema"));
+    } catch (...) {
+        try {
+            CloseXmlFile();
+        } catch (...) {
+        }
+        throw;
+    }
+    CloseXmlFile();
+}

@@ -1,0 +1,453 @@
+#include "src/DbDDF/kxDDF.h"
+
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Shared/NTRegistry.h"
+
+namespace {
+
+QString Quoted(const QString& s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+} // namespace
+
+// --- TDDFItem ---------------------------------------------------------------------------------------
+
+TDDFItem::TDDFItem(const QString& name, const QString& definition)
+    : Name(name)
+    , Definition(definition)
+{
+}
+
+TDDFItem::TDDFItem(const QString& name, const QString& definition, const QString& dropCommand, int minSQLServerVersion)
+    : Name(name)
+    , Definition(definition)
+    , DropCommand(dropCommand)
+{
+    SetMinSQLServerVersion(minSQLServerVersion);
+}
+
+void TDDFItem::SetMinSQLServerVersion(int value)
+{
+    FMinSQLServerVersion = value > 7 ? value : 8;
+}
+
+// --- TDDFList ---------------------------------------------------------------------------------------
+
+TDDFList::TDDFList()
+    : TimeStamp(Now())
+{
+}
+
+void TDDFList::Add(std::unique_ptr<TDDFItem> item)
+{
+    FItems.push_back(std::move(item));
+}
+
+TDDFItem* TDDFList::Add(const QString& name, const QString& definition)
+{
+    FItems.push_back(std::make_unique<TDDFItem>(name, definition));
+    return FItems.back().get();
+}
+
+TDDFItem* TDDFList::Find(const QString& name) const
+{
+    for (const auto& item : FItems)
+        if (item->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return item.get();
+    return nullptr;
+}
+
+void TDDFList::Clear()
+{
+    FItems.clear();
+    TimeStamp = Now();
+}
+
+void TDDFList::CopyFrom(const TDDFList& other)
+{
+    Clear();
+    for (const auto& item : other.FItems)
+        FItems.push_back(std::make_unique<TDDFItem>(item->Name, item->Definition, item->DropCommand,
+                                                    item->MinSQLServerVersion()));
+}
+
+// --- TDDFDatabaseSchema -----------------------------------------------------------------------------
+
+TDDFDatabaseSchema::TDDFDatabaseSchema(const QString& name, bool /*flag*/)
+    : Name(name)
+    , TimeStamp(Now())
+{
+}
+
+void TDDFDatabaseSchema::Clear()
+{
+    Tables.Clear();
+    Views.Clear();
+    StoredProcs.Clear();
+}
+
+// --- Type letters -----------------------------------------------------------------------------------
+
+TFieldType DDFFieldType(const QString& letter)
+{
+    if (letter.size() != 1)
+        throw Exception(QStringLiteral("Illegal field type - must be one character"));
+    switch (letter.at(0).unicode()) {
+    case 'A': return ftAutoInc;
+    case 'B': return ftBoolean;
+    case 'D': return ftDateTime;
+    case 'F': return ftFloat;
+    case 'L': return ftInteger;
+    case 'M': return ftMemo;
+    case 'N': return ftSmallint;
+    case 'S': return ftString;
+    case 'T': return ftTime;
+    default: break;
+    }
+    throw Exception(QStringLiteral("Unknown field type ") + Quoted(letter));
+}
+
+QString DDFTypeLetter(TFieldType type)
+{
+    switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString: return QStringLiteral("S");
+    case ftSmallint:
+    case ftWord: return QStringLiteral("N");
+    case ftInteger: return QStringLiteral("L");
+    case ftBoolean: return QStringLiteral("B");
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: return QStringLiteral("F");
+    case ftDate:
+    case ftDateTime: return QStringLiteral("D");
+    case ftTime: return QStringLiteral("T");
+    case ftAutoInc: return QStringLiteral("A");
+    case ftBlob:
+    case ftMemo:
+    case ftFmtMemo: return QStringLiteral("M");
+    default: return QString();
+    }
+}
+
+TIndexOptions DDFIndexOptions(const QString& letters)
+{
+    if (letters.isEmpty())
+        return ixCaseInsensitive;
+    TIndexOptions options = 0;
+    for (const QChar c : letters) {
+        switch (c.unicode()) {
+        case 'P': options |= ixPrimary; break;
+        case 'U': options |= ixUnique; break;
+        case 'D': options |= ixDescending; break;
+        case 'C': options |= ixCaseInsensitive; break;
+        case 'E': options |= ixExpression; break;
+        default: break;
+        }
+    }
+    return options;
+}
+
+QString DDFIndexLetters(TIndexOptions options)
+{
+    QString s;
+    if (options & ixPrimary)
+        s += QLatin1Char('P');
+    if (options & ixUnique)
+        s += QLatin1Char('U');
+    if (options & ixDescending)
+        s += QLatin1Char('D');
+    if (options & ixExpression)
+        s += QLatin1Char('E');
+    if (options & ixCaseInsensitive)
+        s += QLatin1Char('C');
+    return s;
+}
+
+// --- TCustomDDF -------------------------------------------------------------------------------------
+
+TCustomDDF::TCustomDDF() = default;
+
+TCustomDDF::~TCustomDDF()
+{
+    for (auto& schema : FDatabases) {
+        try {
+            schema.reset();
+        } catch (...) {
+        }
+    }
+}
+
+void TCustomDDF::Clear()
+{
+    FDatabases.clear();
+    SchemaLoaded = false;
+}
+
+TDDFDatabaseSchema* TCustomDDF::AddDatabase(const QString& name)
+{
+    for (const auto& schema : FDatabases)
+        if (schema->Name == name)
+            throw Exception(Quoted(name) + QStringLiteral(" already exists in schema!"));
+    FDatabases.push_back(std::make_unique<TDDFDatabaseSchema>(name, false));
+    return FDatabases.back().get();
+}
+
+TDDFDatabaseSchema* TCustomDDF::FindDatabase(const QString& name) const
+{
+    for (const auto& schema : FDatabases)
+        if (schema->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return schema.get();
+    return nullptr;
+}
+
+QStringList TCustomDDF::DatabaseNames() const
+{
+    QStringList names;
+    for (const auto& schema : FDatabases)
+        names << schema->Name;
+    return names;
+}
+
+void TCustomDDF::DDFLog(const QString& text)
+{
+    if (!OnLog)
+        return;
+    try {
+        OnLog(this, text);
+    } catch (...) {
+    }
+}
+
+void TCustomDDF::Log(const QString& text)
+{
+    DDFLog(text);
+}
+
+void TCustomDDF::DDFProgress(TDDFProgressMode mode, int value)
+{
+    if (!OnProgress)
+        return;
+    try {
+        OnProgress(this, mode, value);
+    } catch (...) {
+    }
+}
+
+QString TCustomDDF::GetRegistryValue(HKEY rootKey, const QString& key, const QString& valueName,
+                                     const QString& defaultValue)
+{
+    try {
+        TNTRegistry reg;
+        reg.SetRootKey(rootKey);
+        if (reg.OpenKey(key, false) && reg.ValueExists(valueName))
+            return reg.ReadString(valueName);
+    } catch (...) {
+    }
+    return defaultValue;
+}
+
+QString TCustomDDF::AliasLocation(const QString& alias)
+{
+    return Session()->AliasPath(alias);
+}
+
+int TCustomDDF::DDFParseString(const QString& text, QStringList& list)
+{
+    list.clear();
+    QString item;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            item += c;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            list << item.trimmed();
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    list << item;
+    for (QString& s : list)
+        if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
+            s = s.mid(1, s.size() - 2);
+    return int(list.size());
+}
+
+void TCustomDDF::ParseTableDefinition(const QString& tableName, const QString& text, TDDFTableDefs& defs)
+{
+    defs.Fields.Clear();
+    defs.Indexes.Clear();
+    bool indexSection = false;
+    QStringList items;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line == QLatin1String("Indexes:")) {
+            indexSection = true;
+            continue;
+        }
+        const int count = DDFParseString(line, items);
+        if (!indexSection) {
+            if (count != 4 && count != 5)
+                continue;
+            try {
+                const TFieldType type = DDFFieldType(items[1]);
+                const int size = StrToInt(items[2].trimmed());
+                const bool required = StrToInt(items[3].trimmed()) != 0;
+                if (defs.Fields.IndexOf(items[0]) >= 0)
+                    throw Exception(QStringLiteral("Duplicate field name '%1'").arg(items[0]));
+                TFieldDef* def = defs.Fields.Add(items[0], type, size, required);
+                def->DefaultValue = count == 5 ? items[4] : QString();
+                if (ClassName().compare(QLatin1String("TMSSQLDDF"), Qt::CaseInsensitive) == 0) {
+                    // The server engine fills these columns itself.
+                    if (def->Name == QLatin1String("GUID"))
+                        def->DefaultValue = QStringLiteral("(('{'+CONVERT([varchar](40),newid(),0))+'}')");
+                    else if (def->Name.compare(QLatin1String("DBPOSTDATE"), Qt::CaseInsensitive) == 0)
+                        def->DefaultValue = QStringLiteral("GetDate()");
+                    else if (def->Name.compare(QLatin1String("DBPOSTUSER"), Qt::CaseInsensitive) == 0)
+                        def->DefaultValue = QStringLiteral("SUSER_SNAME()");
+                    else if (type == ftBoolean)
+                        def->DefaultValue = QStringLiteral("(0)");
+                }
+            } catch (const Exception& e) {
+                DDFLog(QStringLiteral("Error in structure file, fields section ") + tableName
+                       + QStringLiteral(", offending line = ") + Quoted(line) + QStringLiteral("\n\n") + e.Message());
+                ErrorsOccurred = true;
+            }
+        } else {
+            if (count != 3)
+                continue;
+            try {
+                if (defs.Indexes.IndexOf(items[0]) >= 0)
+                    throw Exception(QStringLiteral("Duplicate index name '%1'").arg(items[0]));
+                defs.Indexes.Add(items[0], items[1], DDFIndexOptions(items[2]));
+            } catch (const Exception& e) {
+                DDFLog(QStringLiteral("Error in structure file, index section ") + tableName
+                       + QStringLiteral(", offending line =") + Quoted(line) + QStringLiteral("\n\n") + e.Message());
+                ErrorsOccurred = true;
+            }
+        }
+    }
+}
+
+void TCustomDDF::ProcessTableDDF(const QStringList& tableNames, const QString& /*alias*/, TDDFList& items,
+                                 TDDFOptions options)
+{
+    DDFProgress(dpMax, items.Count());
+    TDDFTableDefs defs;
+    for (int i = 0; i < items.Count(); ++i) {
+        DDFProgress(dpPosition, i);
+        const TDDFItem& item = *items.Items(i);
+        const QString table = item.Name;
+        try {
+            ParseTableDefinition(table, item.Definition, defs);
+            if (tableNames.contains(table, Qt::CaseInsensitive))
+                VerifyTable(table, defs.Fields, defs.Indexes, options);
+            else
+                CreateTable(table, defs.Fields, &defs.Indexes, options);
+        } catch (const EAbort&) {
+            throw;
+        } catch (...) {
+            DDFLog(QStringLiteral("Error processing table ") + Quoted(table) + QStringLiteral(" - ")
+                   + CurrentExceptionMessage());
+            ErrorsOccurred = true;
+        }
+    }
+}
+
+void TCustomDDF::ApplySchema(const QString& databaseName, const QString& alias, TDDFOptions /*options*/)
+{
+    QString path;
+    try {
+        path = AliasLocation(alias);
+    } catch (...) {
+        path.clear();
+    }
+    if (path.isEmpty())
+        path = QStringLiteral("(Unknown Location)");
+    DDFLog(QStringLiteral("Applying Schema ") + Quoted(databaseName) + QStringLiteral(" to Alias ") + Quoted(alias)
+           + QStringLiteral(" at ") + Quoted(path));
+}
+
+void TCustomDDF::ApplySchema(const QString& databaseName, TDDFOptions options)
+{
+    ApplySchema(databaseName, databaseName, options);
+}
+
+void TCustomDDF::ApplySchemaFromFile(const QString& fileName, const QString& databaseName, TDDFOptions options)
+{
+    ApplySchemaFromFile(fileName, databaseName, databaseName, options);
+}
+
+void TCustomDDF::ApplySchemaFromFile(const QString& fileName, const QString& databaseName, const QString& alias,
+                                     TDDFOptions options)
+{
+    SchemaApplied = false;
+    auto notFound = [&] {
+        return Exception(QStringLiteral("Database \"%1\" not found in \"%2\"").arg(databaseName, fileName));
+    };
+    bool apply = false;
+    if (SchemaLoaded) {
+        TDDFDatabaseSchema* schema = FindDatabase(databaseName);
+        if (!schema)
+            throw notFound();
+        apply = options.Contains(doForceUpdate) || HasSchemaExpired(alias, *schema);
+    } else {
+        if (FDatabases.empty()) {
+            SchemaFileName = fileName;
+            LoadContentsFromFile(fileName);
+        }
+        TDDFDatabaseSchema* schema = FindDatabase(databaseName);
+        if (!schema)
+            throw notFound();
+        const bool expired = HasSchemaExpired(alias, *schema);
+        apply = expired || options.Contains(doForceUpdate);
+        if (apply) {
+            LoadFromFile(fileName);
+            if (!FindDatabase(databaseName))
+                throw notFound();
+        }
+    }
+    if (!apply)
+        return;
+    if (OnBeforeDDF)
+        OnBeforeDDF(this);
+    ApplySchema(databaseName, alias, options);
+    if (OnAfterDDF)
+        OnAfterDDF(this);
+    SchemaApplied = true;
+}
+
+bool TCustomDDF::HasSchemaExpired(const QString& alias, const TDDFDatabaseSchema& schema)
+{
+    const TDateTime version = GetDBVersionDate(alias, QStringLiteral("ZDDFInfo"));
+    DDFLog(QStringLiteral("DB") + Quoted(alias)
+           + QStringLiteral(" .. Schema TimeStamp: %1,  Database TimeStamp: %2")
+                 .arg(DateTimeToStr(schema.TimeStamp), DateTimeToStr(version)));
+    return version < schema.TimeStamp;
+}
+
+QString TCustomDDF::GetCreateTableSQL(const QString& /*tableName*/, const TFieldDefs& /*fieldDefs*/,
+                                      const TIndexDefs& /*indexDefs*/, TDDFOptions /*options*/)
+{
+    throw Exception(QStringLiteral("Not implemented"));
+}
+
+// --- Routines of the older format -------------------------------------------------------------------
+
+void ProcessDDF() { throw EDDFSystemUnsupported(QStringLiteral("ProcessDDF")); }
+void ProcessTableDDF() { throw EDDFSystemUnsupported(QStringLiteral("ProcessTableDDF")); }
+void ProcessTableDDFEx() { throw EDDFSystemUnsupported(QStringLiteral("ProcessTableDDFEx")); }
+void ProcessQueryDDF() { throw EDDFSystemUnsupported(QStringLiteral("ProcessQueryDDF")); }
+void ZapDB() { throw EDDFSystemUnsupported(QStringLiteral("ZapDB")); }
+void GetLastDDFDBVersionDateTime() { throw EDDFSystemUnsupported(QStringLiteral("GetLastDDFDBVersionDateTime")); }
+void CreateDBQuery() { throw EDDFSystemUnsupported(QStringLiteral("CreateDBQuery")); }
+void DropDBQuery() { throw EDDFSystemUnsupported(QStringLiteral("DropDBQuery")); }
