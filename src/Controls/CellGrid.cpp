@@ -1,0 +1,516 @@
+// The cell grid under the library's own grids.
+
+#include "src/Controls/CellGrid.h"
+
+#include "src/Platform/Vcl/ExtCtrls.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+class TkxCellGridModel : public QAbstractTableModel {
+public:
+    explicit TkxCellGridModel(TkxCellGrid* grid) : QAbstractTableModel(grid), FGrid(grid) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : FGrid->FRowCount;
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : FGrid->FColCount;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return FGrid->Cells(index.column(), index.row());
+        if (role == Qt::EditRole)
+            return FGrid->GetEditText(index.column(), index.row());
+        return QVariant();
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid())
+            return false;
+        SafeEvent(FGrid, [&] { FGrid->SetEditText(index.column(), index.row(), value.toString()); });
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        if (FGrid->IsFixed(index.column(), index.row()))
+            return Qt::ItemIsEnabled;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        if (FGrid->FEditing)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void CellChanged(int col, int row)
+    {
+        const QModelIndex i = index(row, col);
+        emit dataChanged(i, i);
+    }
+
+private:
+    TkxCellGrid* FGrid;
+};
+
+class TkxCellGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TkxCellGridDelegate(TkxCellGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int col = index.column();
+        const int row = index.row();
+        TkxCellStates state = 0;
+        if (FGrid->IsFixed(col, row))
+            state |= csFixed;
+        else if (col == FGrid->Col() && row == FGrid->Row()) {
+            state |= csSelected;
+            if (FGrid->hasFocus())
+                state |= csFocused;
+        }
+        painter->save();
+        painter->setClipRect(option.rect);
+        SafeEvent(FGrid, [&] { FGrid->DrawCell(*painter, col, row, option.rect, state); });
+        painter->restore();
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        // The editor takes the cell's text once, when it opens; later changes of the cell (made by
+        // the grid while the user types) must not overwrite what is being typed.
+        if (!line || line->property("kxStarted").toBool())
+            return;
+        line->setProperty("kxStarted", true);
+        line->setText(FGrid->GetEditText(index.column(), index.row()));
+        line->selectAll();
+        FGrid->EditorCreated(line);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            model->setData(index, line->text(), Qt::EditRole);
+    }
+
+private:
+    TkxCellGrid* FGrid;
+};
+
+TkxCellGrid::TkxCellGrid(QWidget* parent, const QString& name)
+    : QTableView(ClientOf(parent)), TControl(this)
+{
+    SetName(name);
+    resize(320, 120);
+    FModel = new TkxCellGridModel(this);
+    Resize();
+    setModel(FModel);
+    setItemDelegate(new TkxCellGridDelegate(this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setTabKeyNavigation(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ApplySizes();
+    MoveCurrent(FFixedCols, FFixedRows);
+}
+
+TkxCellGrid::~TkxCellGrid() = default;
+
+void TkxCellGrid::Resize()
+{
+    FCells.resize(size_t(FRowCount));
+    for (auto& r : FCells)
+        r.resize(size_t(std::max(FColCount, int(r.size()))));
+    FColWidths.resize(size_t(FColCount), FDefaultColWidth);
+    FRowHeights.resize(size_t(FRowCount), FDefaultRowHeight);
+}
+
+void TkxCellGrid::ApplySizes()
+{
+    for (int c = 0; c < FColCount; ++c)
+        setColumnWidth(c, FColWidths[size_t(c)]);
+    for (int r = 0; r < FRowCount; ++r)
+        setRowHeight(r, FRowHeights[size_t(r)]);
+}
+
+void TkxCellGrid::SetColCount(int count)
+{
+    count = std::max(1, count);
+    if (count == FColCount)
+        return;
+    HideEditor();
+    FColCount = count;
+    FFixedCols = std::min(FFixedCols, FColCount - 1);
+    Resize();
+    FModel->Reset();
+    ApplySizes();
+    MoveCurrent(std::min(std::max(FCol, FFixedCols), FColCount - 1), FRow);
+}
+
+void TkxCellGrid::SetRowCount(int count)
+{
+    count = std::max(1, count);
+    if (count == FRowCount)
+        return;
+    HideEditor();
+    FRowCount = count;
+    FFixedRows = std::min(FFixedRows, FRowCount - 1);
+    Resize();
+    FModel->Reset();
+    ApplySizes();
+    MoveCurrent(FCol, std::min(std::max(FRow, FFixedRows), FRowCount - 1));
+}
+
+void TkxCellGrid::SetFixedCols(int count)
+{
+    FFixedCols = std::clamp(count, 0, FColCount - 1);
+    FModel->Reset();
+    ApplySizes();
+    MoveCurrent(std::max(FCol, FFixedCols), FRow);
+}
+
+void TkxCellGrid::SetFixedRows(int count)
+{
+    FFixedRows = std::clamp(count, 0, FRowCount - 1);
+    FModel->Reset();
+    ApplySizes();
+    MoveCurrent(FCol, std::max(FRow, FFixedRows));
+}
+
+void TkxCellGrid::SetDefaultColWidth(int width)
+{
+    FDefaultColWidth = width;
+    std::fill(FColWidths.begin(), FColWidths.end(), width);
+    ApplySizes();
+}
+
+void TkxCellGrid::SetDefaultRowHeight(int height)
+{
+    FDefaultRowHeight = height;
+    std::fill(FRowHeights.begin(), FRowHeights.end(), height);
+    ApplySizes();
+}
+
+int TkxCellGrid::ColWidths(int col) const
+{
+    return col >= 0 && col < FColCount ? FColWidths[size_t(col)] : FDefaultColWidth;
+}
+
+void TkxCellGrid::SetColWidths(int col, int width)
+{
+    if (col < 0 || col >= FColCount)
+        return;
+    FColWidths[size_t(col)] = width;
+    setColumnWidth(col, std::max(0, width));
+}
+
+int TkxCellGrid::RowHeights(int row) const
+{
+    return row >= 0 && row < FRowCount ? FRowHeights[size_t(row)] : FDefaultRowHeight;
+}
+
+void TkxCellGrid::SetRowHeights(int row, int height)
+{
+    if (row < 0 || row >= FRowCount)
+        return;
+    FRowHeights[size_t(row)] = height;
+    setRowHeight(row, std::max(0, height));
+}
+
+void TkxCellGrid::SetGridLineWidth(int width)
+{
+    FGridLineWidth = std::max(0, width);
+    setShowGrid(FGridLineWidth > 0);
+}
+
+void TkxCellGrid::SetEditing(bool editing)
+{
+    FEditing = editing;
+    setEditTriggers(editing ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+}
+
+void TkxCellGrid::SetShowScrollBars(bool show)
+{
+    setHorizontalScrollBarPolicy(show ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(show ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+QString TkxCellGrid::Cells(int col, int row) const
+{
+    if (col < 0 || row < 0 || size_t(row) >= FCells.size() || size_t(col) >= FCells[size_t(row)].size())
+        return QString();
+    return FCells[size_t(row)][size_t(col)].Text;
+}
+
+void TkxCellGrid::SetCells(int col, int row, const QString& text)
+{
+    if (col < 0 || row < 0 || row >= FRowCount || col >= FColCount)
+        return;
+    FCells[size_t(row)][size_t(col)].Text = text;
+    FModel->CellChanged(col, row);
+}
+
+TObject* TkxCellGrid::Objects(int col, int row) const
+{
+    if (col < 0 || row < 0 || size_t(row) >= FCells.size() || size_t(col) >= FCells[size_t(row)].size())
+        return nullptr;
+    return FCells[size_t(row)][size_t(col)].Object;
+}
+
+void TkxCellGrid::SetObjects(int col, int row, TObject* object)
+{
+    if (col < 0 || row < 0 || row >= FRowCount || col >= FColCount)
+        return;
+    FCells[size_t(row)][size_t(col)].Object = object;
+}
+
+void TkxCellGrid::MoveCurrent(int col, int row)
+{
+    if (col < 0 || row < 0 || col >= FColCount || row >= FRowCount)
+        return;
+    const int oldCol = FCol;
+    const int oldRow = FRow;
+    FCol = col;
+    FRow = row;
+    FMoving = true;
+    setCurrentIndex(FModel->index(row, col));
+    FMoving = false;
+    InvalidateCell(oldCol, oldRow);
+    InvalidateCell(col, row);
+}
+
+void TkxCellGrid::FocusCell(int col, int row)
+{
+    if (col == FCol && row == FRow)
+        return;
+    if (col < FFixedCols || row < FFixedRows || col >= FColCount || row >= FRowCount)
+        return;
+    if (SelectCell(col, row))
+        MoveCurrent(col, row);
+}
+
+bool TkxCellGrid::SelectCell(int, int)
+{
+    return true;
+}
+
+QRect TkxCellGrid::CellRect(int col, int row) const
+{
+    return visualRect(FModel->index(row, col));
+}
+
+void TkxCellGrid::MouseToCell(int x, int y, int& col, int& row) const
+{
+    col = columnAt(x);
+    row = rowAt(y);
+}
+
+void TkxCellGrid::InvalidateCell(int col, int row)
+{
+    if (col >= 0 && row >= 0 && col < FColCount && row < FRowCount)
+        viewport()->update(CellRect(col, row));
+}
+
+void TkxCellGrid::ShowEditor()
+{
+    if (!FEditing || FEditor || IsFixed(FCol, FRow))
+        return;
+    QTableView::edit(FModel->index(FRow, FCol), QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+void TkxCellGrid::HideEditor()
+{
+    if (!FEditor)
+        return;
+    QLineEdit* editor = FEditor;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    FEditor = nullptr;
+}
+
+void TkxCellGrid::EditorCreated(QLineEdit* editor)
+{
+    FEditor = editor;
+    editor->installEventFilter(this);
+    QObject::connect(editor, &QLineEdit::textEdited, this, [this, editor](const QString& text) {
+        if (FEditor != editor)
+            return;
+        SafeEvent(this, [&] { SetEditText(FCol, FRow, text); });
+    });
+    QObject::connect(editor, &QObject::destroyed, this, [this, editor] {
+        if (FEditor == editor)
+            FEditor = nullptr;
+    });
+    SafeEvent(this, [this] { EditorStarted(); });
+}
+
+bool TkxCellGrid::WantsKey(Word key) const
+{
+    if (FEditor && (key == VK_ESCAPE || key == VK_RETURN))
+        return true;
+    return TControl::WantsKey(key);
+}
+
+void TkxCellGrid::KeyDown(Word&, TShiftState) {}
+
+void TkxCellGrid::KeyPress(QChar&) {}
+
+bool TkxCellGrid::FilterKey(QKeyEvent* event)
+{
+    Word key = QtKeyToVK(event->key(), event->modifiers());
+    const TShiftState shift = ShiftStateFromQt(event->modifiers());
+    if (key) {
+        SafeEvent(this, [&] { KeyDown(key, shift); });
+        if (!key)
+            return true;
+    }
+    QString typed = event->text();
+    if (typed.isEmpty() && (event->key() == Qt::Key_Escape))
+        typed = QString(QChar(27));
+    if (typed.size() == 1 && (shift & (ssCtrl | ssAlt)) != ssCtrl) {
+        QChar ch = typed.front();
+        SafeEvent(this, [&] { KeyPress(ch); });
+        if (ch.isNull())
+            return true;
+    }
+    return false;
+}
+
+bool TkxCellGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FEditor && event->type() == QEvent::KeyPress) {
+        if (FilterKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void TkxCellGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (FilterKey(event)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F2 && FEditing) {
+        ShowEditor();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool TkxCellGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger != QAbstractItemView::AllEditTriggers && trigger != QAbstractItemView::AnyKeyPressed
+        && trigger != QAbstractItemView::EditKeyPressed)
+        return QTableView::edit(index, trigger, event);
+    if (!FEditing || !index.isValid() || IsFixed(index.column(), index.row()) || index.column() != FCol
+        || index.row() != FRow)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+QModelIndex TkxCellGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = FModel->index(FRow, FCol);
+    const QModelIndex target = QTableView::moveCursor(action, modifiers);
+    if (!target.isValid() || target == current || IsFixed(target.column(), target.row()))
+        return current;
+    if (SelectCell(target.column(), target.row())) {
+        FCol = target.column();
+        FRow = target.row();
+    }
+    return FModel->index(FRow, FCol);
+}
+
+void TkxCellGrid::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const QPoint p = event->position().toPoint();
+    int col = -1;
+    int row = -1;
+    MouseToCell(p.x(), p.y(), col, row);
+    if (event->button() == Qt::LeftButton && col >= 0 && row >= 0 && !IsFixed(col, row)
+        && (col != FCol || row != FRow)) {
+        HideEditor();
+        if (SelectCell(col, row))
+            MoveCurrent(col, row);
+    }
+    const TMouseButton button = event->button() == Qt::RightButton ? mbRight
+                              : event->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+    FPressed = event->button() == Qt::LeftButton;
+    SafeEvent(this, [&] { GridMouseDown(button, ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y()); });
+    event->accept();
+}
+
+void TkxCellGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const TMouseButton button = event->button() == Qt::RightButton ? mbRight
+                              : event->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+    SafeEvent(this, [&] { GridMouseUp(button, ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y()); });
+    // The click of a grid is the viewport's, which the interface layer does not see as the control's.
+    const bool click = FPressed && event->button() == Qt::LeftButton && viewport()->rect().contains(p);
+    FPressed = false;
+    if (click)
+        SafeEvent(this, [this] { Click(); });
+    event->accept();
+}
+
+void TkxCellGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    int col = -1;
+    int row = -1;
+    MouseToCell(p.x(), p.y(), col, row);
+    if (col == FCol && row == FRow)
+        ShowEditor();
+    event->accept();
+}
+
+void TkxCellGrid::GridMouseDown(TMouseButton, TShiftState, int, int) {}
+
+void TkxCellGrid::GridMouseUp(TMouseButton, TShiftState, int, int) {}
+
+void TkxCellGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state)
+{
+    const QPalette& pal = palette();
+    if (state & csFixed) {
+        painter.fillRect(rect, pal.color(QPalette::Button));
+        QRect r = rect;
+        DrawBevel(painter, r, bvRaised, 1);
+        painter.setPen(pal.color(QPalette::ButtonText));
+    } else if (state & csSelected) {
+        painter.fillRect(rect, pal.color(QPalette::Highlight));
+        painter.setPen(pal.color(QPalette::HighlightedText));
+    } else {
+        painter.fillRect(rect, pal.color(QPalette::Base));
+        painter.setPen(pal.color(QPalette::Text));
+    }
+    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Cells(col, row));
+}

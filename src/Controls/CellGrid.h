@@ -1,0 +1,135 @@
+#pragma once
+
+#include "src/Platform/Rtl/Object.h"
+#include "src/Platform/Vcl/Controls.h"
+
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QPainter;
+class TkxCellGridModel;
+class TkxCellGridDelegate;
+
+// How a cell of a cell grid is being drawn.
+enum TkxCellState : unsigned { csSelected = 1, csFocused = 2, csFixed = 4 };
+using TkxCellStates = unsigned;
+
+// The grid under the library's own grids (the editable text grid and the month calendar): cells of
+// text addressed by column and row from 0, of which the first FixedCols columns and FixedRows rows are
+// fixed (titles: never current). The current cell (Col, Row) moves with the mouse and the keys, every
+// move asked of SelectCell first; with Editing a cell is edited in place: the in-place editor starts
+// on a typed key, F2 or a double-click, takes its text from GetEditText and hands every change of its
+// text to SetEditText. Each cell is drawn by DrawCell, which derived grids replace.
+class TkxCellGrid : public QTableView, public TControl {
+public:
+    explicit TkxCellGrid(QWidget* parent = nullptr, const QString& name = QString());
+    ~TkxCellGrid() override;
+    QString ClassName() const override { return QStringLiteral("TkxCellGrid"); }
+
+    int ColCount() const { return FColCount; }
+    void SetColCount(int count);
+    int RowCount() const { return FRowCount; }
+    void SetRowCount(int count);
+    int FixedCols() const { return FFixedCols; }
+    void SetFixedCols(int count);
+    int FixedRows() const { return FFixedRows; }
+    void SetFixedRows(int count);
+    bool IsFixed(int col, int row) const { return col < FFixedCols || row < FFixedRows; }
+    int DefaultColWidth() const { return FDefaultColWidth; }
+    void SetDefaultColWidth(int width);
+    int DefaultRowHeight() const { return FDefaultRowHeight; }
+    void SetDefaultRowHeight(int height);
+    int ColWidths(int col) const;
+    void SetColWidths(int col, int width);
+    int RowHeights(int row) const;
+    void SetRowHeights(int row, int height);
+    int GridLineWidth() const { return FGridLineWidth; }
+    void SetGridLineWidth(int width);
+    bool Editing() const { return FEditing; }
+    void SetEditing(bool editing);
+    void SetShowScrollBars(bool show);
+
+    QString Cells(int col, int row) const;
+    void SetCells(int col, int row, const QString& text);
+    TObject* Objects(int col, int row) const;
+    void SetObjects(int col, int row, TObject* object);
+
+    // The current cell. SetCol/SetRow ask SelectCell first; MoveCurrent does not.
+    int Col() const { return FCol; }
+    int Row() const { return FRow; }
+    void SetCol(int col) { FocusCell(col, FRow); }
+    void SetRow(int row) { FocusCell(FCol, row); }
+    void MoveCurrent(int col, int row);
+    void FocusCell(int col, int row);
+
+    // The rectangle of a cell in the viewport, and the cell under a point of it (-1 outside).
+    QRect CellRect(int col, int row) const;
+    void MouseToCell(int x, int y, int& col, int& row) const;
+    void InvalidateCell(int col, int row);
+
+    bool EditorMode() const { return bool(FEditor); }
+    void ShowEditor();
+    void HideEditor();
+    // The in-place editor while a cell is edited, nullptr otherwise.
+    QLineEdit* InplaceEditor() const { return FEditor; }
+
+    // --- the steps derived grids replace ------------------------------------------------------
+    virtual bool SelectCell(int col, int row);
+    // Draws the cell; the default fills it and draws its text, fixed cells as a button face.
+    virtual void DrawCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state);
+    virtual QString GetEditText(int col, int row) { return Cells(col, row); }
+    virtual void SetEditText(int col, int row, const QString& value) { SetCells(col, row, value); }
+    // Keys of the grid and of its in-place editor; clearing the key swallows it.
+    virtual void KeyDown(Word& key, TShiftState shift);
+    virtual void KeyPress(QChar& key);
+    // The in-place editor started on the current cell.
+    virtual void EditorStarted() {}
+    virtual void GridMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void GridMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // Escape and Enter belong to the in-place editor while it is open.
+    bool WantsKey(Word key) const override;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Runs a key through KeyDown and KeyPress; true when they swallowed it.
+    bool FilterKey(QKeyEvent* event);
+
+private:
+    friend class TkxCellGridModel;
+    friend class TkxCellGridDelegate;
+    struct Cell {
+        QString Text;
+        TObject* Object = nullptr;
+    };
+    void Resize();
+    void ApplySizes();
+    void EditorCreated(QLineEdit* editor);
+
+    TkxCellGridModel* FModel;
+    QPointer<QLineEdit> FEditor;
+    std::vector<std::vector<Cell>> FCells;
+    std::vector<int> FColWidths;
+    std::vector<int> FRowHeights;
+    int FColCount = 5;
+    int FRowCount = 5;
+    int FFixedCols = 1;
+    int FFixedRows = 1;
+    int FDefaultColWidth = 64;
+    int FDefaultRowHeight = 24;
+    int FGridLineWidth = 1;
+    bool FEditing = false;
+    int FCol = 1;
+    int FRow = 1;
+    bool FMoving = false;
+    bool FSettingEditor = false;
+    bool FPressed = false;
+};
