@@ -1,4 +1,5 @@
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Rtl/Currency.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -582,9 +583,13 @@ QString FixedText(const Decimal& d, int decimals, bool thousands)
     return s;
 }
 
+// Decimal places of money and of fixed numbers are counted on the value's 15 significant digits, as
+// FormatFloat does, so that a value stored as 2.675 shows as 2.68 whichever routine writes it.
+constexpr int kShownDigits = 15;
+
 QString CurrencyText(double value, int digits)
 {
-    Decimal d = ToDecimal(value, 18);
+    Decimal d = ToDecimal(value, kShownDigits);
     RoundDecimal(d, digits);
     Decimal pos = d;
     pos.negative = false;
@@ -657,7 +662,7 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
         RoundSignificant(d, precision);
         if (d.exponent > precision)
             return FloatToStrF(value, ffGeneral, precision, 0);
-        Decimal r = ToDecimal(value, precision);
+        Decimal r = ToDecimal(value, std::min(precision, kShownDigits));
         RoundDecimal(r, digits);
         return FixedText(r, std::clamp(digits, 0, 18), format == ffNumber);
     }
@@ -672,14 +677,25 @@ QString FloatToStr(double value)
     return FloatToStrF(value, ffGeneral, 15, 0);
 }
 
+namespace {
+
+// Money keeps four decimals: the value as the currency type holds it (values beyond its range as
+// they are).
+double AsMoney(double value)
+{
+    return std::fabs(value) < 9e14 ? Currency(value).ToDouble() : value;
+}
+
+} // namespace
+
 QString CurrToStr(double value)
 {
-    return FloatToStrF(value, ffGeneral, 19, 0);
+    return FloatToStrF(AsMoney(value), ffGeneral, kShownDigits, 0);
 }
 
 QString CurrToStrF(double value, TFloatFormat format, int digits)
 {
-    return FloatToStrF(value, format, 19, digits);
+    return FloatToStrF(AsMoney(value), format, kShownDigits, digits);
 }
 
 // --- FormatFloat ------------------------------------------------------------------------------------

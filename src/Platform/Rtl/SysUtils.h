@@ -81,7 +81,8 @@ QString BoolToStr(bool value, bool useBoolStrs = false);
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // The value in the given style: general (shortest form within precision significant digits), exponent,
-// fixed and number (digits decimals, with thousand separators for number) and currency.
+// fixed and number (digits decimals, with thousand separators for number) and currency. Fixed, number
+// and currency round their decimals on the value's first 15 significant digits, as FormatFloat does.
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 // General format with 15 significant digits.
 QString FloatToStr(double value);
@@ -89,6 +90,8 @@ QString FloatToStr(double value);
 // separators, "E+"/"E-" exponents, quoted text, up to three sections for positive, negative and zero
 // values separated by ";".
 QString FormatFloat(const QString& format, double value);
+// Money: the value rounded to the four decimals of the currency type, then general (CurrToStr) or in
+// the given style.
 QString CurrToStr(double value);
 QString CurrToStrF(double value, TFloatFormat format, int digits);
 

@@ -348,3 +348,23 @@ TEST_F(FormatFloatTest, PicturesTheSystemUses)
     for (const Case& c : cases)
         EXPECT_EQ(FormatFloat(c.mask, c.value), QString(c.text)) << c.mask << " " << c.value;
 }
+
+// A value stored as 2.675 (a little below it in binary) is shown as written, rounded the same way by
+// every routine that writes decimals, and money keeps its four decimals without binary noise.
+TEST_F(FloatToStrTest, DecimalsRoundAlikeInEveryRoutine)
+{
+    struct Case { double value; const char* two; const char* money; };
+    const Case cases[] = {
+        {2.675, "2.68", "2.675"}, {1.005, "1.01", "1.005"}, {0.285, "0.29", "0.285"},
+        {2.345, "2.35", "2.345"}, {-1.115, "-1.12", "-1.115"}, {1234.5, "1234.50", "1234.5"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatFloat("0.00", c.value), QString(c.two)) << c.value;
+        EXPECT_EQ(Format("%.2f", {c.value}), QString(c.two)) << c.value;
+        EXPECT_EQ(FloatToStrF(c.value, ffFixed, 18, 2), QString(c.two)) << c.value;
+        EXPECT_EQ(CurrToStrF(c.value, ffFixed, 2), QString(c.two)) << c.value;
+        EXPECT_EQ(CurrToStr(c.value), QString(c.money)) << c.value;
+    }
+    EXPECT_EQ(Format("%m", {2.675}), "$2.68");
+    EXPECT_EQ(CurrToStr(12.34567), "12.3457"); // four decimals at most
+}
