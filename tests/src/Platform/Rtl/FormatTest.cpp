@@ -368,3 +368,27 @@ TEST_F(FloatToStrTest, DecimalsRoundAlikeInEveryRoutine)
     EXPECT_EQ(Format("%m", {2.675}), "$2.68");
     EXPECT_EQ(CurrToStr(12.34567), "12.3457"); // four decimals at most
 }
+
+// The specifiers the system's texts use. A width written with a leading zero ("%02d") is a width:
+// the run time pads with blanks; zeros come from a precision ("%.5d", "%0.3d").
+TEST_F(FormatTest, SpecifiersTheSystemUses)
+{
+    struct Case { const char* format; QVariantList args; const char* text; };
+    const Case cases[] = {
+        {"%s - %.5d", {QStringLiteral("12"), 42}, "12 - 00042"},
+        {"%.5d  ", {7}, "00007  "},
+        {"%d\u00B0 %02d' %.03f\"", {12, 5, 7.5}, "12\u00B0  5' 7.500\""},
+        {"%2d\u00B0 %2d' %2d.%0.3d\"", {3, 5, 7, 45}, " 3\u00B0  5'  7.045\""},
+        {".%0.6d'", {1234}, ".001234'"},
+        {"%6.2f|%4.1f|%12.4f", {3.14159, 2.0, -1.5}, "  3.14| 2.0|     -1.5000"},
+        {"%0.1f|%0.0f|%.0f", {2.25, 2.5, 3.5}, "2.3|3|4"},
+        {"\"%s\",%.9f,%.9f", {QStringLiteral("Gate"), 151.2093, -33.8688}, "\"Gate\",151.209300000,-33.868800000"},
+        {"%g|%g|%g", {0.1, 151.25, 1e20}, "0.1|151.25|1E20"},
+        {"%3d|%-3d|%.2d", {5, 5, -3}, "  5|5  |-03"},
+        {"%d", {qint64(5000000000LL)}, "5000000000"},
+        {"%.1f%%", {12.34}, "12.3%"},
+        {"Between %s and %s", {QStringLiteral("1/7/2004"), QStringLiteral("30/6/2005")}, "Between 1/7/2004 and 30/6/2005"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Format(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.text)) << c.format;
+}
