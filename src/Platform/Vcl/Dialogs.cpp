@@ -1,4 +1,5 @@
 #include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Rtl/QuestionBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -272,13 +273,54 @@ TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons but
 
 namespace {
 
-// The run time's ShowMessage shows its text in the interface's message box.
+// The run time's message and question boxes (of the libraries without windows) are shown as the
+// interface's message boxes, through the modal seam.
+TMsgDlgBtn QuestionToButton(TQuestionButton b)
+{
+    switch (b) {
+    case qbOK: return mbOK;
+    case qbCancel: return mbCancel;
+    case qbYes: return mbYes;
+    case qbNo: return mbNo;
+    case qbAbort: return mbAbort;
+    case qbRetry: return mbRetry;
+    default: return mbIgnore;
+    }
+}
+
+TQuestionButton AskThroughSeam(const TQuestion& q)
+{
+    TModalRequest r;
+    r.Kind = mkMessage;
+    r.Caption = q.Caption.isEmpty() ? Application->Title() : q.Caption;
+    r.Text = q.Text;
+    r.DlgType = q.Icon == qiInformation ? mtInformation : q.Icon == qiWarning ? mtWarning
+                                                        : q.Icon == qiError   ? mtError
+                                                                              : mtConfirmation;
+    for (TQuestionButton b : q.Buttons)
+        r.Buttons.Bits |= QuestionToButton(b);
+    if (r.Buttons.Bits == 0)
+        r.Buttons = TMsgDlgButtons(mbOK);
+    if (q.DefaultButton >= 0 && q.DefaultButton < int(q.Buttons.size()))
+        r.DefaultResult = ButtonResult(QuestionToButton(q.Buttons[size_t(q.DefaultButton)]));
+    const TModalResult result = ExecuteModal(r);
+    for (TQuestionButton b : q.Buttons)
+        if (ButtonResult(QuestionToButton(b)) == result)
+            return b;
+    // The close box: Cancel when offered, else the unattended answer.
+    for (TQuestionButton b : q.Buttons)
+        if (b == qbCancel)
+            return b;
+    return q.Unattended;
+}
+
 struct TInstallShowMessage {
     TInstallShowMessage()
     {
         SetShowMessageHandler([](const QString& text) {
             MessageDlgCaption(Application->Title(), text, mtCustom, TMsgDlgButtons(mbOK));
         });
+        SetQuestionHandler(AskThroughSeam);
     }
 } InstallShowMessage;
 

@@ -1,3 +1,4 @@
+#include "src/Platform/Rtl/QuestionBox.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -174,4 +175,18 @@ TEST(ModalSeam, HandlersNestAndTheDefaultComesBack)
         EXPECT_EQ(ModalHandler(), &outer);
     }
     EXPECT_EQ(ModalHandler(), before);
+}
+
+TEST(ModalSeam, QuestionsOfLibrariesWithoutWindowsAreMessageBoxes)
+{
+    TTestScript script;
+    script.ExpectMessage("Compact the database").WithCaption("Maintenance").Answer(mrRetry);
+    script.ExpectMessage("Compact the database").Answer(mrCancel);
+    TQuestion q;
+    q.Caption = "Maintenance";
+    q.Text = "Compact the database now?";
+    q.Buttons = {qbAbort, qbRetry, qbIgnore};
+    q.Unattended = qbAbort;
+    EXPECT_EQ(AskQuestion(q), qbRetry);
+    EXPECT_EQ(AskQuestion(q), qbAbort) << "closed without a choice: the unattended answer";
 }
