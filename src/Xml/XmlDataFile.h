@@ -1,0 +1,188 @@
+#pragma once
+
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Object.h"
+#include "src/Platform/Rtl/StringList.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+// XML data files: the tables of a database written into one line-oriented XML file and read back,
+// table by table and record by record. The file is text in the Windows code page (characters it
+// cannot hold as numeric character references), lines ended by CR LF:
+//
+//   <?xml version="1.0"?>
+//   <root>
+//     <parameters>
+//       <TimeStamp>20050315T14:30:05</TimeStamp>
+//     </parameters>
+//   <tables>
+//     <Farms>
+//       <record>
+//         <FarmID>1</FarmID>
+//         <Farm>Home &amp; Hill</Farm>
+//       </record>
+//     </Farms>
+//   </tables>
+//   </root>
+//
+// Dates are "DD/MM/YYYY", times "HH:NN:SS", dates with times "DD/MM/YYYY HH:NN:SS" (only the date at
+// midnight), in the current separators; empty and null fields are left out. An import empties each
+// table it receives first.
+//
+// The import only touches tables of the target database: those the caller lists, or with an empty
+// or absent list every table of the database, names compared without case; a table of the file that
+// is not among them is skipped. Each table is emptied and filled inside a transaction (unless the
+// caller holds one). A record that fails is reported: without continue-on-error the import stops with
+// the record's message; with it, the import goes on, logs the failure and answers false at the end.
+
+enum TXMLDBType { dbBorland, dbBrindell };
+enum TAccessMode { amRead, amWrite };
+
+using TOnLogEvent = std::function<void(TObject* sender, const QString& text)>;
+using TOnProgressEvent = std::function<void(TObject* sender, int percent, int absolute, int total)>;
+using TBeforeTableOpenEvent =
+    std::function<void(TObject* sender, QString& sqlText, TDataSet* dataSet, const QString& tableName)>;
+using TBeforeTableClearEvent =
+    std::function<void(TObject* sender, QString& sqlText, TDataSet* fieldList, const QString& tableName)>;
+using TBeforeRecordInsertEvent = std::function<void(TObject* sender, TDataSet* dataSet)>;
+// May write lines of its own into the file (through the writer's WriteLine or the stream).
+class TXMLExportBase;
+using TXMLExportTagEvent = std::function<void(TXMLExportBase* sender, QIODevice* fileStream)>;
+
+// The ORDER BY of a table's export, attached as the object of the table's entry in the table list.
+class TXMLSQLInfo : public TObject {
+public:
+    TXMLSQLInfo(const QString& text, const QString& orderBy) : FText(text.trimmed()), FOrderBy(orderBy.trimmed()) {}
+    const QString& Text() const { return FText; }
+    const QString& OrderByColumns() const { return FOrderBy; }
+    // " ORDER BY " followed by the column list.
+    QString GetOrderBy() const { return QStringLiteral(" ORDER BY ") + FOrderBy; }
+
+private:
+    QString FText;
+    QString FOrderBy;
+};
+
+struct TFieldDefinition {
+    QString FieldName;
+    QString Value;
+};
+
+// The fields of one record read from the file.
+class TTableRecord {
+public:
+    int FieldCount() const { return int(Fields.size()); }
+    std::vector<TFieldDefinition> Fields;
+};
+
+// The open file and the parameters (name=value) of a data file.
+class TXMLBase : public TObject {
+public:
+    TXMLBase();
+    ~TXMLBase() override;
+    TStringList Params;
+    // Opens the file for reading, or creates (empties) it for writing; failure raises "Unable to open
+    // the file named <file>" and "Perhaps it is being used by another application?" on a second line.
+    void OpenFile(const QString& fileName, TAccessMode mode);
+    void CloseFile();
+
+protected:
+    QFile FFile;
+};
+
+class TXMLExportBase : public TXMLBase {
+public:
+    TOnLogEvent OnLog;
+    TXMLExportTagEvent OnBeforeFirstTag;
+    TXMLExportTagEvent OnAfterLastTag;
+
+    // Whether a field is written (every field in this class).
+    virtual bool ExportField(const QString& fieldName);
+    // Called after the fields of each record, before its closing line.
+    virtual void WriteExtraInformation(TDataSet* dataSet);
+    // Writes the table's records from the current one to the end; answers how many.
+    virtual int ExportTableContents(const QString& tableName, TDataSet* dataSet);
+    // The declaration, root, parameters and the opening of the tables section.
+    virtual void WriteHeaders();
+    // One line of the file, ended by CR LF.
+    void WriteLine(const QString& line);
+    QIODevice* Stream() { return &FFile; }
+};
+
+class TXMLImportBase : public TXMLBase {
+public:
+    TXMLImportBase();
+    ~TXMLImportBase() override;
+
+    // Reads up to the tables section, filling Params from the parameters section on the way; false
+    // when the file has no tables section.
+    virtual bool FileContainsTableData();
+    // Moves to the next table of the file; false at the end of the tables.
+    bool NextTable();
+    // Reads the next record of the current table into CurrentRecord; false at the table's end.
+    bool GetNextRecord();
+    bool GetNextLine();
+
+    const QString& CurrentTable() const { return FCurrentTable; }
+    const QString& CurrentTag() const { return FTag; }
+    const TTableRecord* CurrentRecord() const { return FRecord.get(); }
+    // The records of the current table when they are read all at once.
+    const std::vector<std::unique_ptr<TTableRecord>>& Records() const { return FRecords; }
+    int RecordsRead() const { return FRecordsRead; }
+    // Read one record at a time (GetNextRecord) rather than the whole table at NextTable.
+    bool OneRecordAtATime = false;
+
+private:
+    bool ReadField(TFieldDefinition& field);
+    QString FLine;
+    QString FTag;
+    int FTagPos = 0;
+    QString FCurrentTable;
+    std::vector<std::unique_ptr<TTableRecord>> FRecords;
+    std::unique_ptr<TTableRecord> FRecord;
+    int FRecordsRead = 0;
+    QByteArray FBuffer;
+    qint64 FBufferPos = 0;
+    bool FUtf8 = false;
+    bool FAtEnd = false;
+};
+
+class TXMLDBImport : public TXMLImportBase {};
+
+// Writes the tables of the database named (all of them, or those of tableList) to the file.
+bool DBtoXML(const QString& databaseName, const QString& fileName, const TStringList* tableList,
+             const TOnLogEvent& onLog, const TOnProgressEvent& onProgress, TXMLDBType type,
+             const TBeforeTableOpenEvent& beforeTableOpen = {});
+bool DBtoXMLWithParams(const QString& databaseName, const QString& fileName, const TStringList& params,
+                       const TStringList* tableList, const TOnLogEvent& onLog, const TOnProgressEvent& onProgress,
+                       TXMLDBType type, const TBeforeTableOpenEvent& beforeTableOpen = {});
+bool DBtoXMLEx(const QString& databaseName, const QString& fileName, const TStringList& params,
+               const TStringList* tableList, const TOnLogEvent& onLog, const TOnProgressEvent& onProgress,
+               TXMLDBType type, const TXMLExportTagEvent& beforeFirstTag, const TXMLExportTagEvent& afterLastTag,
+               const TBeforeTableOpenEvent& beforeTableOpen = {});
+// Reads the file's tables into the database named. True when every record was imported.
+bool XMLtoDB(const QString& fileName, const QString& databaseName, const TStringList* tableList,
+             const TOnLogEvent& onLog, const TOnProgressEvent& onProgress, TXMLDBType type,
+             const TBeforeTableClearEvent& beforeTableClear = {}, const TBeforeRecordInsertEvent& beforeRecordInsert = {});
+bool XMLtoDBWithParams(const QString& fileName, const QString& databaseName, const TStringList* tableList,
+                       const TOnLogEvent& onLog, const TOnProgressEvent& onProgress, TStringList& params,
+                       TXMLDBType type, const TBeforeTableClearEvent& beforeTableClear = {},
+                       const TBeforeRecordInsertEvent& beforeRecordInsert = {});
+// The moment the file was exported; a file without it raises "No, or incorrect timestamp".
+TDateTime XMLGetFileTimeStamp(const QString& fileName);
+// Whether a failing record lets the import go on (false when the library loads).
+void XMLSetContinueOnError(bool continueOnError);
+// The messages of the records the last import could not add.
+QStringList XMLLastImportFailures();
+
+// The escaping of values in data files, and its reverse.
+QString XMLDataEscape(const QString& text);
+QString XMLDataUnescape(const QString& text);
