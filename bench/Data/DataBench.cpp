@@ -1,8 +1,11 @@
 // The dataset layer against the raw sqlite3 C API doing the same work: 100,000 records appended and
-// posted in one transaction, read back field by field, and found by a Locate on a filtered dataset.
-// Each pair runs in the same process; the ratios are printed at the end.
+// posted through a TkxTable in one transaction, read back through a TkxQuery field by field, and
+// found by a Locate on a filtered table. Each pair runs in the same process; the ratios are printed
+// at the end, with the rows per second of writing the table to an XML data file and reading it back.
 
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Data.h"
+#include "src/Xml/XmlDataFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -95,9 +98,9 @@ void FillRaw(const QString& file)
     sqlite3_close(db);
 }
 
-std::unique_ptr<TDatabase> OpenLayer(const QString& file)
+std::unique_ptr<TkxDatabase> OpenLayer(const QString& file)
 {
-    auto db = std::make_unique<TDatabase>();
+    auto db = std::make_unique<TkxDatabase>();
     db->SetDatabaseName(QStringLiteral("Bench"));
     db->Params().SetValues(QStringLiteral("Path"), file);
     db->Open();
@@ -124,7 +127,7 @@ void BM_Insert_Layer(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         {
             auto db = OpenLayer(file);
-            TTable t;
+            TkxTable t;
             t.SetDatabaseName(QStringLiteral("Bench"));
             t.SetTableName(QStringLiteral("Recs"));
             t.Open();
@@ -183,7 +186,7 @@ void BM_Read_Layer(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         {
             auto db = OpenLayer(file);
-            TQuery q;
+            TkxQuery q;
             q.SetDatabaseName(QStringLiteral("Bench"));
             q.SetSQLText(QStringLiteral("SELECT RecID, Code, Year, PdkID, Amount, TheDate FROM Recs"));
             q.Open();
@@ -228,7 +231,7 @@ void BM_Locate_Layer(benchmark::State& state)
     const QString file = NewFile(dir, "locate.db");
     FillRaw(file);
     auto db = OpenLayer(file);
-    TTable t;
+    TkxTable t;
     t.SetDatabaseName(QStringLiteral("Bench"));
     t.SetTableName(QStringLiteral("Recs"));
     t.Open();
@@ -243,6 +246,36 @@ void BM_Locate_Layer(benchmark::State& state)
     }
 }
 
+// The whole table written to an XML data file, and the file read back into the table.
+void BM_Xml_Export(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = NewFile(dir, "xml.db");
+    FillRaw(file);
+    auto db = OpenLayer(file);
+    const QString xml = dir.filePath(QStringLiteral("recs.xml"));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        DBtoXML(QStringLiteral("Bench"), xml, nullptr, {}, {}, dbBrindell);
+        Record(state, "xml export", Since(start));
+    }
+}
+
+void BM_Xml_Import(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = NewFile(dir, "xml.db");
+    FillRaw(file);
+    auto db = OpenLayer(file);
+    const QString xml = dir.filePath(QStringLiteral("recs.xml"));
+    DBtoXML(QStringLiteral("Bench"), xml, nullptr, {}, {}, dbBrindell);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        XMLtoDB(xml, QStringLiteral("Bench"), nullptr, {}, {}, dbBrindell);
+        Record(state, "xml import", Since(start));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Insert_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -251,6 +284,8 @@ BENCHMARK(BM_Read_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_Read_Layer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Locate_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Locate_Layer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Xml_Export)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Xml_Import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
@@ -267,6 +302,11 @@ int main(int argc, char** argv)
         const double layer = mean((std::string(what) + " layer").c_str());
         if (raw > 0 && layer > 0)
             std::printf("  %-8s raw %8.2f ms  layer %8.2f ms  ratio %.2f\n", what, raw * 1000, layer * 1000, layer / raw);
+    }
+    for (const char* what : {"xml export", "xml import"}) {
+        const double t = mean(what);
+        if (t > 0)
+            std::printf("  %-10s %8.0f rows per second\n", what, Rows / t);
     }
     return 0;
 }
