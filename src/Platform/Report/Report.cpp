@@ -95,11 +95,20 @@ TQRExprContext TQRPrintContext::ExprContext(TQRBand* band)
                 return rep->DataSet->FieldValue(field, value);
         }
         // A field without a dataset name, or whose dataset is none of these: the band's records, then
-        // the report's.
+        // the report's, then any other records of the report that have such a field.
         TQRDataSource* own = band ? band->DataSource() : rep->DataSet;
         if (own && own->FieldValue(field, value))
             return true;
-        return rep->DataSet && rep->DataSet != own && rep->DataSet->FieldValue(field, value);
+        if (rep->DataSet && rep->DataSet != own && rep->DataSet->FieldValue(field, value))
+            return true;
+        for (int i = 0; i < rep->BandCount(); ++i)
+            if (auto* sd = dynamic_cast<TQRSubDetail*>(rep->Band(i)))
+                if (sd->DataSet && sd->DataSet != own && sd->DataSet->FieldValue(field, value))
+                    return true;
+        for (TQRDataSource* s : rep->FSources)
+            if (s && s != own && s->FieldValue(field, value))
+                return true;
+        return false;
     };
     c.ReportValue = [rep](const QString& name, Variant& value) {
         if (name == QLatin1String("PAGENUMBER"))

@@ -331,7 +331,8 @@ public:
     // The child band printed right after this one (created on first use).
     TQRChildBand* ChildBand();
     bool HasChild() const { return FChild != nullptr; }
-    // The data source whose fields the band's elements read: a sub-detail's own, else the report's.
+    // The data source whose fields the band's elements read: a sub-detail's own (also for its header
+    // and footer bands and for the groups and group footers under it), else the report's.
     virtual TQRDataSource* DataSource() const;
 
 private:
@@ -364,6 +365,7 @@ public:
     TQRBand* FooterBand = nullptr;
     bool ReprintOnNewPage = false;
     TQRBand* Master = nullptr; // a sub-detail, or nullptr for the report's records
+    TQRDataSource* DataSource() const override;
 };
 
 // Records of their own under each record of the master (the report or another sub-detail): from a

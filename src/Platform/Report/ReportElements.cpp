@@ -431,6 +431,15 @@ TQRChildBand* TQRBand::ChildBand()
 
 TQRDataSource* TQRBand::DataSource() const
 {
+    // The header and footer of a sub-detail, and the footer of a group under one, read the records of
+    // that sub-detail.
+    for (int i = 0; i < FReport->BandCount(); ++i) {
+        TQRBand* b = FReport->Band(i);
+        if (auto* s = dynamic_cast<TQRSubDetail*>(b); s && (s->HeaderBand == this || s->FooterBand == this))
+            return s->DataSource();
+        if (auto* g = dynamic_cast<TQRGroup*>(b); g && g != this && g->Master && g->FooterBand == this)
+            return g->Master->DataSource();
+    }
     return FReport->DataSet;
 }
 
@@ -443,6 +452,11 @@ TQRChildBand::TQRChildBand(TQuickRep* report, const QString& name, TQRBand* pare
 TQRGroup::TQRGroup(TQuickRep* report, const QString& name)
     : TQRBand(report, rbGroupHeader, name)
 {
+}
+
+TQRDataSource* TQRGroup::DataSource() const
+{
+    return Master ? Master->DataSource() : TQRBand::DataSource();
 }
 
 TQRSubDetail::TQRSubDetail(TQuickRep* report, const QString& name)

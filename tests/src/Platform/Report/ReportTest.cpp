@@ -206,6 +206,39 @@ TEST_F(ReportEngine, SubDetailsWithTheirOwnRecordsHeadersAndFooters)
               "Barley\nOBSERVATIONS & RECOMMENDATIONS");
 }
 
+// Groups under a sub-detail break on the sub-detail's own records, and their footers and the
+// sub-detail's footer read its fields, also when the fields are named without their dataset.
+TEST_F(ReportEngine, GroupsAndFootersOfASubDetailReadItsOwnRecords)
+{
+    TQRMemorySource jobs("Qry", {"JobNo"});
+    jobs.AddRow({7});
+    TQRMemorySource batches("Batches", {"Product", "Batch", "Quantity"});
+    batches.AddRow({"Roundup", "B1", 10});
+    batches.AddRow({"Roundup", "B2", 5});
+    batches.AddRow({"Lontrel", "L9", 2.5});
+    TQuickRep rep;
+    rep.DataSet = &jobs;
+    rep.AddBand(rbDetail, "Details")->AddExpr("job", "'Job ' + STR(JobNo)", 0);
+    TQRSubDetail* sub = rep.AddSubDetail("BatchBand");
+    sub->DataSet = &batches;
+    sub->AddDBText("b", "Batch", 20);
+    sub->AddDBText("q", "Quantity", 100);
+    TQRBand* productFooter = rep.AddBand(rbGroupFooter, "ProductFooter");
+    productFooter->AddDBText("fp", "Product", 10);
+    TQRExpr* productSum = productFooter->AddExpr("fq", "SUM(Quantity)", 100);
+    productSum->Master = sub;
+    productSum->ResetAfterPrint = true;
+    TQRGroup* product = rep.AddGroup("ProductGroup", "Product", productFooter);
+    product->Master = sub;
+    product->AddDBText("p", "Product", 10);
+    sub->FooterBand = rep.AddBand(rbGroupFooter, "BatchFooter");
+    TQRExpr* all = sub->FooterBand->AddExpr("all", "'All: ' + STR(SUM(Quantity)) + ' in ' + STR(COUNT)", 0);
+    all->Master = sub;
+    ASSERT_EQ(rep.Prepare().PageCount(), 1);
+    EXPECT_EQ(rep.Prepared().PageText(0).toStdString(),
+              "Job 7\nRoundup\nB1 10\nB2 5\nRoundup 15\nLontrel\nL9 2.5\nLontrel 2.5\nAll: 17.5 in 3");
+}
+
 TEST_F(ReportEngine, BandsStretchWrapAndBreakPages)
 {
     TQRMemorySource src("Qry", {"Text"});
