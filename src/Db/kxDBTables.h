@@ -49,6 +49,7 @@ class TkxSession;
 // A connection to one of the program's databases, found by its DatabaseName.
 class TkxDatabase : public TDatabase {
 public:
+    QString ClassName() const override { return QStringLiteral("TkxDatabase"); }
     explicit TkxDatabase(TComponent* owner = nullptr);
     ~TkxDatabase() override;
 
@@ -83,6 +84,7 @@ private:
 
 class TkxSession : public TSession {
 public:
+    QString ClassName() const override { return QStringLiteral("TkxSession"); }
     explicit TkxSession(TComponent* owner = nullptr);
     // Carried only; nothing raises it.
     TkxSQLParseEvent OnParseSQL;
@@ -99,6 +101,7 @@ TkxSessionList* kxSessions();
 // A table of the program's databases.
 class TkxTable : public TTable {
 public:
+    QString ClassName() const override { return QStringLiteral("TkxTable"); }
     explicit TkxTable(TComponent* owner = nullptr);
     ~TkxTable() override;
 
@@ -141,6 +144,7 @@ private:
 // A query of the program's databases.
 class TkxQuery : public TQuery {
 public:
+    QString ClassName() const override { return QStringLiteral("TkxQuery"); }
     explicit TkxQuery(TComponent* owner = nullptr);
     ~TkxQuery() override;
 
@@ -176,6 +180,7 @@ private:
 
 class TkxStoredProc : public TStoredProc {
 public:
+    QString ClassName() const override { return QStringLiteral("TkxStoredProc"); }
     explicit TkxStoredProc(TComponent* owner = nullptr) : TStoredProc(owner) {}
     TkxDatabaseEngine DBEngine() const { return deAccess; }
     bool FilterByID() const { return FFilterByID; }

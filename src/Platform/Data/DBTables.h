@@ -23,6 +23,7 @@ using TAliasResolver = std::function<QString(const QString& aliasName)>;
 // as an alias by a temporary connection that the session owns.
 class TSession : public TComponent {
 public:
+    QString ClassName() const override { return QStringLiteral("TSession"); }
     explicit TSession(TComponent* owner = nullptr);
     ~TSession() override;
 
@@ -108,6 +109,7 @@ enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 // SQLite when empty.
 class TDatabase : public TComponent {
 public:
+    QString ClassName() const override { return QStringLiteral("TDatabase"); }
     explicit TDatabase(TComponent* owner = nullptr);
     ~TDatabase() override;
 
@@ -197,6 +199,7 @@ qint64 ExecuteSql(TDbConnection& connection, const QString& sql, const TParams* 
 // A dataset over a database connection, found by DatabaseName in its session.
 class TDBDataSet : public TDataSet {
 public:
+    QString ClassName() const override { return QStringLiteral("TDBDataSet"); }
     explicit TDBDataSet(TComponent* owner = nullptr);
     ~TDBDataSet() override;
 
@@ -261,6 +264,7 @@ enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
 // keeps in a hidden column). A stored query (view) opened as a table is read-only and says so.
 class TTable : public TDBDataSet {
 public:
+    QString ClassName() const override { return QStringLiteral("TTable"); }
     explicit TTable(TComponent* owner = nullptr);
     ~TTable() override;
 
@@ -329,6 +333,7 @@ private:
 // table without a key is written by matching all of a record's original values.
 class TQuery : public TDBDataSet {
 public:
+    QString ClassName() const override { return QStringLiteral("TQuery"); }
     explicit TQuery(TComponent* owner = nullptr);
     ~TQuery() override;
 
@@ -388,6 +393,7 @@ private:
 // raises EDatabaseError.
 class TStoredProc : public TDBDataSet {
 public:
+    QString ClassName() const override { return QStringLiteral("TStoredProc"); }
     explicit TStoredProc(TComponent* owner = nullptr);
     ~TStoredProc() override;
 

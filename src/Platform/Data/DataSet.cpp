@@ -154,7 +154,7 @@ int CompareFieldValues(const Variant& a, const Variant& b, TFieldType type, bool
 
 TRecord* TDataSetPrivate::NewRecord()
 {
-    TRecord* r = TRecord::Create(SlotCount);
+    TRecord* r = TRecord::Create(SlotCount, Pool.Allocate(TRecord::SizeFor(SlotCount)));
     r->Serial = NextSerial++;
     return r;
 }
@@ -371,8 +371,7 @@ TDataSet::~TDataSet()
 {
     // Closed without events: handlers may belong to objects already gone.
     d->State = dsInactive;
-    d->Records.clear();
-    d->View.clear();
+    d->DropRecords();
     d->EditRec.reset();
     d->MasterLink.reset();
     for (TDataSource* s : std::vector<TDataSource*>(d->Sources))
@@ -429,8 +428,7 @@ void TDataSet::SetActive(bool active)
         DoBeforeOpen();
         d->State = dsOpening;
         try {
-            d->Records.clear();
-            d->View.clear();
+            d->DropRecords();
             InternalOpen();
             d->CompileFilter();
             d->View.reserve(d->Records.size());
@@ -443,8 +441,7 @@ void TDataSet::SetActive(bool active)
         } catch (...) {
             d->State = dsInactive;
             d->Compiled.reset();
-            d->View.clear();
-            d->Records.clear();
+            d->DropRecords();
             try {
                 InternalClose();
             } catch (...) {
@@ -466,8 +463,7 @@ void TDataSet::SetActive(bool active)
         SetState(dsInactive);
         InternalClose();
         d->Compiled.reset();
-        d->View.clear();
-        d->Records.clear();
+        d->DropRecords();
         d->EditRec.reset();
         d->Cur = -1;
         d->Bof = d->Eof = true;
@@ -1244,8 +1240,7 @@ void TDataSet::ReserveRecords(int count)
 
 void TDataSet::ClearRecords()
 {
-    d->View.clear();
-    d->Records.clear();
+    d->DropRecords();
     d->Cur = -1;
     d->Pending = nullptr;
 }

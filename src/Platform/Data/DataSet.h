@@ -80,6 +80,7 @@ inline Variant VarArrayOf(std::initializer_list<Variant> values) { return QVaria
 // records are visible; RecordCount, RecNo and the navigation see the visible records only.
 class TDataSet : public TComponent {
 public:
+    QString ClassName() const override { return QStringLiteral("TDataSet"); }
     explicit TDataSet(TComponent* owner = nullptr);
     ~TDataSet() override;
 

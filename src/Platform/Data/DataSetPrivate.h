@@ -6,6 +6,8 @@
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/FilterExpr.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
@@ -16,13 +18,16 @@ struct TRecord {
     qint64 Serial = 0;
     int Count = 0;
     bool CalcValid = false;
+    bool Pooled = false; // its memory belongs to a record pool
     Variant* Values() { return reinterpret_cast<Variant*>(this + 1); }
     const Variant* Values() const { return reinterpret_cast<const Variant*>(this + 1); }
 
-    static TRecord* Create(int count)
+    static size_t SizeFor(int count) { return sizeof(TRecord) + sizeof(Variant) * size_t(count); }
+    static TRecord* Create(int count, void* memory = nullptr)
     {
-        void* mem = ::operator new(sizeof(TRecord) + sizeof(Variant) * size_t(count));
+        void* mem = memory ? memory : ::operator new(SizeFor(count));
         auto* r = new (mem) TRecord;
+        r->Pooled = memory != nullptr;
         r->Count = count;
         Variant* v = r->Values();
         for (int i = 0; i < count; ++i)
@@ -36,11 +41,41 @@ struct TRecord {
         Variant* v = r->Values();
         for (int i = 0; i < r->Count; ++i)
             v[i].~Variant();
+        const bool pooled = r->Pooled;
         r->~TRecord();
-        ::operator delete(r);
+        if (!pooled)
+            ::operator delete(r);
     }
 };
 static_assert(sizeof(TRecord) % alignof(Variant) == 0, "record slots must be aligned");
+
+// Memory for the records of one dataset, handed out in large blocks and given back all at once
+// (when every record of the dataset is gone).
+class TRecordPool {
+public:
+    void* Allocate(size_t size)
+    {
+        size = (size + 15) & ~size_t(15);
+        if (FChunks.empty() || FUsed + size > FChunkSize) {
+            FChunkSize = std::max<size_t>(size, 256 * 1024);
+            FChunks.emplace_back(new std::max_align_t[(FChunkSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]);
+            FUsed = 0;
+        }
+        void* p = reinterpret_cast<char*>(FChunks.back().get()) + FUsed;
+        FUsed += size;
+        return p;
+    }
+    void Reset()
+    {
+        FChunks.clear();
+        FUsed = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<std::max_align_t[]>> FChunks;
+    size_t FUsed = 0;
+    size_t FChunkSize = 0;
+};
 
 struct TRecordDeleter {
     void operator()(TRecord* r) const { TRecord::Destroy(r); }
@@ -70,7 +105,8 @@ struct TDataSetPrivate {
     bool ReadOnly = false;
     bool AutoCalcFields = true;
 
-    // Records in their order, and the visible ones.
+    // Records in their order (their memory from the pool), and the visible ones.
+    TRecordPool Pool;
     std::vector<TRecordPtr> Records;
     std::vector<TRecord*> View;
     int Cur = -1;
@@ -115,6 +151,13 @@ struct TDataSetPrivate {
 
     // --- helpers -----------------------------------------------------------------------------
     TRecord* NewRecord();
+    // Drops every record and gives their memory back.
+    void DropRecords()
+    {
+        View.clear();
+        Records.clear();
+        Pool.Reset();
+    }
     TRecord* CurrentRecord() const { return Cur >= 0 && Cur < int(View.size()) ? View[size_t(Cur)] : nullptr; }
     TRecord* ActiveRecord() const;
     void EnsureCalc(TRecord* rec);

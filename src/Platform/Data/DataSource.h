@@ -120,6 +120,7 @@ using TSourceNotifyEvent = std::function<void(TDataSource* sender)>;
 // The meeting point of a dataset and the controls, grids and detail datasets that follow it.
 class TDataSource : public TComponent {
 public:
+    QString ClassName() const override { return QStringLiteral("TDataSource"); }
     explicit TDataSource(TComponent* owner = nullptr);
     ~TDataSource() override;
 

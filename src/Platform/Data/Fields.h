@@ -90,6 +90,7 @@ using TFieldSetTextEvent = std::function<void(TField* sender, const QString& tex
 // decide which columns the dataset shows.
 class TField : public TComponent {
 public:
+    QString ClassName() const override { return QStringLiteral("TField"); }
     explicit TField(TComponent* owner = nullptr);
     ~TField() override;
 
@@ -259,6 +260,7 @@ private:
 // carry the few properties of their kind and let callers test a field's kind with dynamic_cast.
 class TStringField : public TField {
 public:
+    QString ClassName() const override { return QStringLiteral("TStringField"); }
     explicit TStringField(TComponent* owner = nullptr) : TField(owner, ftString, 20) {}
     bool FixedChar() const { return FFixedChar; }
     void SetFixedChar(bool fixed) { FFixedChar = fixed; }
@@ -272,11 +274,13 @@ private:
 
 class TWideStringField : public TStringField {
 public:
+    QString ClassName() const override { return QStringLiteral("TWideStringField"); }
     explicit TWideStringField(TComponent* owner = nullptr) : TStringField(owner, ftWideString, 20) {}
 };
 
 class TGuidField : public TStringField {
 public:
+    QString ClassName() const override { return QStringLiteral("TGuidField"); }
     explicit TGuidField(TComponent* owner = nullptr) : TStringField(owner, ftGuid, 38) {}
 };
 
@@ -290,6 +294,7 @@ protected:
 
 class TIntegerField : public TNumericField {
 public:
+    QString ClassName() const override { return QStringLiteral("TIntegerField"); }
     explicit TIntegerField(TComponent* owner = nullptr) : TNumericField(owner, ftInteger) {}
     int MinValue() const { return FMinValue; }
     void SetMinValue(int v) { FMinValue = v; }
@@ -308,27 +313,32 @@ private:
 
 class TSmallintField : public TIntegerField {
 public:
+    QString ClassName() const override { return QStringLiteral("TSmallintField"); }
     explicit TSmallintField(TComponent* owner = nullptr) : TIntegerField(owner, ftSmallint) {}
 };
 
 class TWordField : public TIntegerField {
 public:
+    QString ClassName() const override { return QStringLiteral("TWordField"); }
     explicit TWordField(TComponent* owner = nullptr) : TIntegerField(owner, ftWord) {}
 };
 
 // A counter: the database gives its value when the record is first posted.
 class TAutoIncField : public TIntegerField {
 public:
+    QString ClassName() const override { return QStringLiteral("TAutoIncField"); }
     explicit TAutoIncField(TComponent* owner = nullptr) : TIntegerField(owner, ftAutoInc) {}
 };
 
 class TLargeintField : public TNumericField {
 public:
+    QString ClassName() const override { return QStringLiteral("TLargeintField"); }
     explicit TLargeintField(TComponent* owner = nullptr) : TNumericField(owner, ftLargeint) {}
 };
 
 class TFloatField : public TNumericField {
 public:
+    QString ClassName() const override { return QStringLiteral("TFloatField"); }
     explicit TFloatField(TComponent* owner = nullptr) : TNumericField(owner, ftFloat) {}
     // Shown in the currency format when no DisplayFormat is given.
     bool Currency() const { return FCurrency; }
@@ -356,6 +366,7 @@ private:
 
 class TCurrencyField : public TFloatField {
 public:
+    QString ClassName() const override { return QStringLiteral("TCurrencyField"); }
     explicit TCurrencyField(TComponent* owner = nullptr) : TFloatField(owner, ftCurrency)
     {
         SetCurrency(true);
@@ -364,11 +375,13 @@ public:
 
 class TBCDField : public TFloatField {
 public:
+    QString ClassName() const override { return QStringLiteral("TBCDField"); }
     explicit TBCDField(TComponent* owner = nullptr) : TFloatField(owner, ftBCD) {}
 };
 
 class TBooleanField : public TField {
 public:
+    QString ClassName() const override { return QStringLiteral("TBooleanField"); }
     explicit TBooleanField(TComponent* owner = nullptr) : TField(owner, ftBoolean) {}
     // The texts for true and false, separated by ";" ("Yes;No"); "True;False" when empty.
     const QString& DisplayValues() const { return FDisplayValues; }
@@ -384,6 +397,7 @@ private:
 
 class TDateTimeField : public TField {
 public:
+    QString ClassName() const override { return QStringLiteral("TDateTimeField"); }
     explicit TDateTimeField(TComponent* owner = nullptr) : TField(owner, ftDateTime) {}
 
 protected:
@@ -394,16 +408,19 @@ protected:
 
 class TDateField : public TDateTimeField {
 public:
+    QString ClassName() const override { return QStringLiteral("TDateField"); }
     explicit TDateField(TComponent* owner = nullptr) : TDateTimeField(owner, ftDate) {}
 };
 
 class TTimeField : public TDateTimeField {
 public:
+    QString ClassName() const override { return QStringLiteral("TTimeField"); }
     explicit TTimeField(TComponent* owner = nullptr) : TDateTimeField(owner, ftTime) {}
 };
 
 class TBytesField : public TField {
 public:
+    QString ClassName() const override { return QStringLiteral("TBytesField"); }
     explicit TBytesField(TComponent* owner = nullptr) : TField(owner, ftBytes, 16) {}
 
 protected:
@@ -412,11 +429,13 @@ protected:
 
 class TVarBytesField : public TBytesField {
 public:
+    QString ClassName() const override { return QStringLiteral("TVarBytesField"); }
     explicit TVarBytesField(TComponent* owner = nullptr) : TBytesField(owner, ftVarBytes, 16) {}
 };
 
 class TBlobField : public TField {
 public:
+    QString ClassName() const override { return QStringLiteral("TBlobField"); }
     explicit TBlobField(TComponent* owner = nullptr) : TField(owner, ftBlob) {}
     void LoadFromFile(const QString& fileName);
     void SaveToFile(const QString& fileName) const;
@@ -428,6 +447,7 @@ protected:
 
 class TMemoField : public TBlobField {
 public:
+    QString ClassName() const override { return QStringLiteral("TMemoField"); }
     explicit TMemoField(TComponent* owner = nullptr) : TBlobField(owner, ftMemo) {}
 
 protected:
@@ -436,11 +456,13 @@ protected:
 
 class TFmtMemoField : public TMemoField {
 public:
+    QString ClassName() const override { return QStringLiteral("TFmtMemoField"); }
     explicit TFmtMemoField(TComponent* owner = nullptr) : TMemoField(owner, ftFmtMemo) {}
 };
 
 class TGraphicField : public TBlobField {
 public:
+    QString ClassName() const override { return QStringLiteral("TGraphicField"); }
     explicit TGraphicField(TComponent* owner = nullptr) : TBlobField(owner, ftGraphic) {}
 };
 

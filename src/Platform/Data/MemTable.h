@@ -25,6 +25,7 @@ using TMemTableSortOptions = int;
 // sorting). Nothing is written anywhere.
 class TMemTable : public TDataSet {
 public:
+    QString ClassName() const override { return QStringLiteral("TMemTable"); }
     explicit TMemTable(TComponent* owner = nullptr);
     ~TMemTable() override;
 
