@@ -350,7 +350,13 @@ void TkxCellGrid::HideEditor()
     QLineEdit* editor = FEditor;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
-    FEditor = nullptr;
+}
+
+void TkxCellGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor == FEditor)
+        FEditor = nullptr;
+    QTableView::closeEditor(editor, hint);
 }
 
 void TkxCellGrid::EditorCreated(QLineEdit* editor)

@@ -1,0 +1,223 @@
+#include "src/Controls/kxStringGrid.h"
+#include "tests/src/Controls/ControlsFixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// A weights grid: a name column, a weight column of one decimal, a head count and a notes column,
+// numbers between 0 and 100.
+class StringGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetFormatSettings();
+        form = std::make_unique<TForm>(nullptr, QStringLiteral("WeightsForm"));
+        form->SetBounds(0, 0, 600, 400);
+        grid = new TkxStringGrid(form.get(), QStringLiteral("sgWeights"));
+        grid->SetBounds(0, 0, 500, 300);
+        grid->SetColCount(5);
+        grid->SetRowCount(8);
+        grid->SetDefaultRowHeight(24);
+        grid->SetEditing(true);
+        TStringList formats;
+        formats.SetCommaText(QStringLiteral("%s,%s,%.1f,%d,%s"));
+        grid->SetColumnFormats(formats);
+        grid->MinNumber = 0;
+        grid->MaxNumber = 100;
+        TStringList titles;
+        titles.SetCommaText(QStringLiteral("\"\",Mob,Weight~(kg),Head,Notes"));
+        grid->SetTitles(titles);
+        form->Show();
+        QApplication::setActiveWindow(form.get());
+        grid->setFocus();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ResetFormatSettings();
+    }
+    TkxStringGrid* Grid() { return FindControl<TkxStringGrid>(form.get(), QStringLiteral("sgWeights")); }
+    // Types into the current cell as a person does: the first key opens the editor.
+    void Type(const QString& text)
+    {
+        for (QChar c : text) {
+            QWidget* target = Grid()->InplaceEditor() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
+            QTest::keyClicks(target, QString(c));
+        }
+    }
+
+    std::unique_ptr<TForm> form;
+    TkxStringGrid* grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(StringGridTest, AnEntryThatBreaksItsColumnsPatternIsRefused)
+{
+    TkxStringGrid* g = Grid();
+    g->SetCells(2, 1, QStringLiteral("42"));
+    g->SetCol(2);
+    g->SetRow(1);
+    Type(QStringLiteral("15"));
+    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("15"));
+    Type(QStringLiteral("0"));
+    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("42")) << "150 is above the maximum";
+    ASSERT_NE(g->InplaceEditor(), nullptr);
+    EXPECT_EQ(g->InplaceEditor()->text(), QStringLiteral("42"));
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("42")) << "letters are no weight";
+    Type(QStringLiteral("7.5"));
+    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("7.5"));
+    QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
+    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("7.5"));
+
+    // Escape while the editor holds changes puts the text of the start back and keeps editing.
+    g->SetCol(3);
+    Type(QStringLiteral("12"));
+    EXPECT_EQ(g->Cells(3, 1), QStringLiteral("12"));
+    QTest::keyClick(g->InplaceEditor(), Qt::Key_Escape);
+    EXPECT_EQ(g->Cells(3, 1), QString());
+    ASSERT_NE(g->InplaceEditor(), nullptr);
+    EXPECT_EQ(g->InplaceEditor()->text(), QString());
+}
+
+TEST_F(StringGridTest, EntriesAreCheckedAgainstTheColumnsPattern)
+{
+    struct Case {
+        int col;
+        double min;
+        const char* text;
+        bool valid;
+    };
+    for (const Case c : {Case{1, 0, "anything at all", true}, Case{2, 0, "", true}, Case{2, 0, "  ", true},
+             Case{2, 0, "99.5", true}, Case{2, 0, "100.01", false}, Case{2, 0, ".", true}, Case{3, 0, ".", false},
+             Case{3, 0, "-", false}, Case{3, -10, "-", true}, Case{3, -10, "-11", false}, Case{3, 0, "2.5", true},
+             Case{3, 0, "12abc", false}, Case{7, 0, "beyond the formats", true}}) {
+        Grid()->MinNumber = c.min;
+        EXPECT_EQ(Grid()->ValidEntry(c.col, QString::fromLatin1(c.text)), c.valid)
+            << "column " << c.col << " \"" << c.text << "\" min " << c.min;
+    }
+    TStringList odd;
+    odd.Add(QStringLiteral("none"));
+    odd.Add(QStringLiteral("%x"));
+    Grid()->SetColumnFormats(odd);
+    EXPECT_TRUE(Grid()->ValidEntry(0, QStringLiteral("12"))) << "a pattern without % counts as text";
+    EXPECT_FALSE(Grid()->ValidEntry(1, QStringLiteral("12"))) << "a pattern of no kind takes nothing";
+    // An empty list leaves the formats alone.
+    Grid()->SetColumnFormats(TStringList());
+    EXPECT_EQ(Grid()->ColumnFormat(1), QStringLiteral("%x"));
+    Grid()->SetkxGlobalForm(nullptr);
+    EXPECT_EQ(Grid()->kxGlobalForm(), nullptr);
+}
+
+TEST_F(StringGridTest, CellsShowTheirColumnsFormat)
+{
+    TkxStringGrid* g = Grid();
+    TStringList formats;
+    formats.SetCommaText(QStringLiteral("%s,%.2f,%.2f,%5d,%s"));
+    g->SetColumnFormats(formats);
+    g->SetCells(1, 1, QStringLiteral("3.14159"));
+    g->SetCells(2, 1, QStringLiteral("abc"));
+    g->SetCells(3, 1, QStringLiteral("42"));
+    EXPECT_EQ(g->CellLook(1, 1).Text, QStringLiteral("3.14"));
+    EXPECT_EQ(g->CellLook(2, 1).Text, QStringLiteral("abc"));
+    EXPECT_EQ(g->CellLook(3, 1).Text, QStringLiteral("   42"));
+    const TkxCellLook title = g->CellLook(2, 0);
+    EXPECT_TRUE(title.Wrapped);
+    EXPECT_EQ(title.Text, QStringLiteral("Weight\r(kg)"));
+    EXPECT_FALSE(g->CellLook(1, 0).Wrapped);
+    EXPECT_EQ(g->SumBlock(1, 1, 2, 1), 3.14159);
+}
+
+TEST_F(StringGridTest, ReadOnlyCellsCannotBeEnteredAndAreShadedInBands)
+{
+    TkxStringGrid* g = Grid();
+    TStringList cells;
+    cells.Add(QStringLiteral("2,3"));
+    g->SetReadOnlyCells(cells);
+    TStringList columns;
+    columns.Add(QStringLiteral("4"));
+    g->SetReadOnlyColumns(columns);
+    g->SetCol(2);
+    g->SetRow(2);
+    g->SetRow(3);
+    EXPECT_EQ(g->Row(), 2) << "the read-only cell refuses the move";
+    g->SetCol(4);
+    EXPECT_EQ(g->Col(), 2);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->CellRect(2, 3).center());
+    EXPECT_EQ(g->Row(), 2);
+
+    EXPECT_EQ(g->CellLook(2, 3).Fill, clSilver);
+    EXPECT_EQ(g->CellLook(2, 2).Fill, clWindow);
+    g->SetEmptyReadOnlyColour(clYellow);
+    EXPECT_EQ(g->CellLook(2, 3).Fill, clYellow) << "an empty read-only cell";
+    g->SetCells(2, 3, QStringLiteral("5"));
+    EXPECT_EQ(g->CellLook(2, 3).Fill, clSilver);
+    g->SetCells(2, 3, QString());
+
+    g->SetAlternateColours(true);
+    g->SetColour1(clAqua);
+    g->SetColour2(clLime);
+    g->SetEmptyReadOnlyColour(-1);
+    g->SetDrawLineAtSectionBottom(true);
+    const TColor expected[] = {clLime, clLime, clAqua, clAqua, clLime, clLime};
+    for (int row = 1; row <= 6; ++row) {
+        EXPECT_EQ(g->CellLook(4, row).Fill, expected[row - 1]) << "row " << row;
+        EXPECT_EQ(g->CellLook(4, row).LineBelow, row % 2 == 0) << "row " << row;
+    }
+    // What is drawn is what the look says: the fill inside the cell and the thick line at its foot.
+    const QImage shot = g->viewport()->grab().toImage();
+    const QRect r3 = g->CellRect(4, 3);
+    EXPECT_EQ(QColorToColor(shot.pixelColor(r3.left() + 1, r3.top() + 3)), clAqua);
+    const QRect r2 = g->CellRect(4, 2);
+    EXPECT_EQ(QColorToColor(shot.pixelColor(r2.left() + 1, r2.bottom() - 1)), clBlack);
+    EXPECT_EQ(QColorToColor(shot.pixelColor(r3.left() + 1, r3.bottom() - 1)), clAqua);
+}
+
+TEST_F(StringGridTest, TheEllipsisButtonFiresItsEventAndReturnsToTheCellOnItsLeft)
+{
+    TkxStringGrid* g = Grid();
+    TStringList columns;
+    columns.Add(QStringLiteral("3"));
+    g->SetReadOnlyColumns(columns);
+    g->SetEllipseColumn(4);
+    g->SetEllipseWidth(16);
+    int clicks = 0;
+    g->OnEllipseClick = [&](TObject*) { ++clicks; };
+    const QRect button = g->EllipsisRect(4, 4);
+    ASSERT_TRUE(button.isValid());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(g->Row(), 4);
+    EXPECT_EQ(g->Col(), 2) << "column 3 is read-only";
+
+    // A press on the button released elsewhere does nothing.
+    QTest::mousePress(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->EllipsisRect(4, 5).center());
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->CellRect(1, 6).center());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(StringGridTest, CellExitIsAskedAboutTheCellBeingLeft)
+{
+    TkxStringGrid* g = Grid();
+    QList<QList<int>> asked;
+    bool allow = true;
+    g->OnCellExit = [&](TObject*, int oldCol, int oldRow, int newCol, int newRow, bool& accept) {
+        asked << QList<int>{oldCol, oldRow, newCol, newRow};
+        accept = allow;
+    };
+    g->SetCol(2);
+    g->SetRow(3);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1], (QList<int>{2, 1, 2, 1}));
+    EXPECT_EQ(g->Row(), 3);
+    allow = false;
+    g->SetRow(5);
+    EXPECT_EQ(g->Row(), 3) << "a refused exit stays";
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(g->Row(), 3);
+}
