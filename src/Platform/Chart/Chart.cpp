@@ -25,6 +25,8 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <cmath>
+#include <map>
+#include <optional>
 
 // --- fonts, pens, brushes ------------------------------------------------------------------------
 
@@ -253,6 +255,20 @@ int TChartSeries::AddXY(double x, double y, const QString& label, const QColor& 
     return i;
 }
 
+int TChartSeries::AddNull(const QString& label)
+{
+    const int i = Add(0, label);
+    FValues[size_t(i)].Null = true;
+    return i;
+}
+
+int TChartSeries::AddNullXY(double x, const QString& label)
+{
+    const int i = AddXY(x, 0, label);
+    FValues[size_t(i)].Null = true;
+    return i;
+}
+
 void TChartSeries::Delete(int index)
 {
     if (index >= 0 && index < Count())
@@ -292,29 +308,40 @@ double TChartSeries::Total() const
 {
     double t = 0;
     for (const TChartValue& v : FValues)
-        t += v.Y;
+        if (!v.Null)
+            t += v.Y;
     return t;
 }
 
 double TChartSeries::MinY() const
 {
     double m = 0;
-    for (size_t i = 0; i < FValues.size(); ++i)
-        m = i == 0 ? FValues[i].Y : std::min(m, FValues[i].Y);
+    bool any = false;
+    for (const TChartValue& v : FValues)
+        if (!v.Null) {
+            m = any ? std::min(m, v.Y) : v.Y;
+            any = true;
+        }
     return m;
 }
 
 double TChartSeries::MaxY() const
 {
     double m = 0;
-    for (size_t i = 0; i < FValues.size(); ++i)
-        m = i == 0 ? FValues[i].Y : std::max(m, FValues[i].Y);
+    bool any = false;
+    for (const TChartValue& v : FValues)
+        if (!v.Null) {
+            m = any ? std::max(m, v.Y) : v.Y;
+            any = true;
+        }
     return m;
 }
 
 QString TChartSeries::MarkText(int index)
 {
     const TChartValue& v = Value(index);
+    if (v.Null)
+        return QString();
     const QString value = FormatFloat(Marks.ValueFormat, v.Y);
     const double total = Total();
     const QString percent = FormatFloat(Marks.PercentFormat, total == 0 ? 0 : v.Y / total * 100);
@@ -415,15 +442,15 @@ TChartAxis& TChart::Axis(TChartAxisPlace place)
 
 namespace {
 
-// The Qt series that shows each model series, for placing the marks.
+// The Qt series that show each model series, and where each point's mark stands (in the values of
+// that Qt series' axes; none for empty points).
 struct BuiltChart {
     std::unique_ptr<QChart> chart;
     struct Link {
         TChartSeries* model;
         QAbstractSeries* series;
-        int setIndex;  // bars: the bar set's place in its group
-        int setCount;  // bars: the sets of the group
-        bool stacked;
+        std::vector<std::optional<QPointF>> marks;
+        bool horizontal;
     };
     std::vector<Link> links;
 };
@@ -492,7 +519,7 @@ BuiltChart Build(TChart& model)
         }
     }
 
-    // Pies stand alone.
+    // Pies stand alone; empty points are left out.
     for (TPieSeries* p : pies) {
         auto* pie = new QPieSeries;
         pie->setName(p->Title);
@@ -500,9 +527,12 @@ BuiltChart Build(TChart& model)
         pie->setPieEndAngle(p->RotationAngle + 360);
         int biggest = -1;
         for (int i = 0; i < p->Count(); ++i)
-            if (biggest < 0 || p->YValue(i) > p->YValue(biggest))
+            if (!p->IsNull(i) && (biggest < 0 || p->YValue(i) > p->YValue(biggest)))
                 biggest = i;
+        std::vector<int> shown;
         for (int i = 0; i < p->Count(); ++i) {
+            if (p->IsNull(i))
+                continue;
             auto* slice = new QPieSlice(p->Marks.Visible ? p->MarkText(i) : p->Label(i), std::max(0.0, p->YValue(i)));
             slice->setBrush(p->ValueColor(i));
             slice->setPen(QPen(Qt::black, 1));
@@ -514,14 +544,16 @@ BuiltChart Build(TChart& model)
                 slice->setExplodeDistanceFactor(p->ExplodeBiggest / 100.0);
             }
             pie->append(slice);
+            shown.push_back(i);
         }
         chart->addSeries(pie);
         const QList<QLegendMarker*> markers = legend->markers(pie);
-        for (int i = 0; i < markers.size() && i < p->Count(); ++i) {
-            markers[i]->setLabel(p->Label(i).isEmpty() ? FormatFloat(p->Marks.ValueFormat, p->YValue(i)) : p->Label(i));
-            markers[i]->setVisible(p->ShowInLegend && p->Value(i).ShowInLegend);
+        for (int k = 0; k < markers.size() && k < int(shown.size()); ++k) {
+            const int i = shown[size_t(k)];
+            markers[k]->setLabel(p->Label(i).isEmpty() ? FormatFloat(p->Marks.ValueFormat, p->YValue(i)) : p->Label(i));
+            markers[k]->setVisible(p->ShowInLegend && p->Value(i).ShowInLegend);
         }
-        built.links.push_back({p, pie, 0, 1, false});
+        built.links.push_back({p, pie, {}, false});
     }
 
     // Categories of bar charts: the first label found at each index.
@@ -551,36 +583,42 @@ BuiltChart Build(TChart& model)
         return cats;
     };
 
-    auto buildBars = [&](const std::vector<TBarSeries*>& group, bool horizontal) {
-        if (group.empty())
-            return;
+    auto barBrush = [](TBarSeries* b, const QColor& color, bool horizontal) {
+        QBrush brush = MakeBrush(b->BarBrush, color);
+        if (b->BarStyle == bsRectGradient && b->BarBrush.Style == bsSolid) {
+            QLinearGradient g(0, 0, horizontal ? 1 : 0, horizontal ? 0 : 1);
+            g.setCoordinateMode(QGradient::ObjectBoundingMode);
+            g.setColorAt(0, color.lighter(160));
+            g.setColorAt(1, color);
+            brush = QBrush(g);
+        }
+        return brush;
+    };
+
+    // Bars standing on categories: one Qt bar series for the group (the first series decides how they
+    // stand together), its values added to the range of its value axis.
+    auto categoryBars = [&](const std::vector<TBarSeries*>& group, int count, bool horizontal, Range& values) {
         const TMultiBar multi = group.front()->MultiBar;
-        QAbstractBarSeries* series = nullptr;
         const bool eachPoint = group.size() == 1 && group.front()->ColorEachPoint;
         const bool stacked = multi == mbStacked || multi == mbStacked100 || eachPoint;
+        QAbstractBarSeries* series = nullptr;
         if (multi == mbStacked100)
-            series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalPercentBarSeries)
-                                : new QPercentBarSeries;
+            series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalPercentBarSeries) : new QPercentBarSeries;
         else if (stacked)
-            series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
-                                : new QStackedBarSeries;
+            series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries) : new QStackedBarSeries;
         else
             series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries) : new QBarSeries;
-        const QStringList cats = categories(group, horizontal ? std::vector<TChartSeries*>() : xy);
-        Range values;
-        std::vector<double> positive(size_t(cats.size()), 0), negative(size_t(cats.size()), 0);
+        const double slot = std::clamp(group.front()->BarWidthPercent, 1, 100) / 100.0;
+        series->setBarWidth(slot);
+        std::vector<double> totals(size_t(count), 0), positive(size_t(count), 0), negative(size_t(count), 0);
+        for (TBarSeries* b : group)
+            for (int c = 0; c < b->Count() && c < count; ++c)
+                if (!b->IsNull(c))
+                    totals[size_t(c)] += std::fabs(b->YValue(c));
         int setIndex = 0;
         for (TBarSeries* b : group) {
             auto styleSet = [&](QBarSet* set, const QColor& color) {
-                QBrush brush = MakeBrush(b->BarBrush, color);
-                if (b->BarStyle == bsRectGradient && b->BarBrush.Style == bsSolid) {
-                    QLinearGradient g(0, 0, horizontal ? 1 : 0, horizontal ? 0 : 1);
-                    g.setCoordinateMode(QGradient::ObjectBoundingMode);
-                    g.setColorAt(0, color.lighter(160));
-                    g.setColorAt(1, color);
-                    brush = QBrush(g);
-                }
-                set->setBrush(brush);
+                set->setBrush(barBrush(b, color, horizontal));
                 set->setPen(MakePen(b->BarPen, Qt::black));
                 set->setLabelFont(b->Marks.Font.ToQFont());
             };
@@ -588,177 +626,347 @@ BuiltChart Build(TChart& model)
                 // One set per point, so that every bar has its own colour and legend entry.
                 for (int i = 0; i < b->Count(); ++i) {
                     auto* set = new QBarSet(b->Label(i).isEmpty() ? QString::number(i + 1) : b->Label(i));
-                    for (int c = 0; c < cats.size(); ++c)
-                        set->append(c == i ? b->YValue(i) : 0);
+                    for (int c = 0; c < count; ++c)
+                        set->append(c == i && !b->IsNull(i) ? b->YValue(i) : 0);
                     styleSet(set, b->ValueColor(i));
                     series->append(set);
                 }
             } else {
                 auto* set = new QBarSet(b->Title);
-                for (int c = 0; c < cats.size(); ++c)
-                    set->append(c < b->Count() ? b->YValue(c) : 0);
+                for (int c = 0; c < count; ++c)
+                    set->append(c < b->Count() && !b->IsNull(c) ? b->YValue(c) : 0);
                 styleSet(set, b->SeriesColor);
                 series->append(set);
             }
-            for (int c = 0; c < b->Count() && c < cats.size(); ++c) {
-                const double v = b->YValue(c);
+            BuiltChart::Link link{b, series, {}, horizontal};
+            for (int c = 0; c < b->Count(); ++c) {
+                if (b->IsNull(c) || c >= count) {
+                    link.marks.emplace_back();
+                    continue;
+                }
+                double v = b->YValue(c);
+                double base = 0;
+                if (multi == mbStacked100 && totals[size_t(c)] > 0)
+                    v = v / totals[size_t(c)] * 100;
                 if (stacked) {
-                    (v >= 0 ? positive : negative)[size_t(c)] += v;
+                    double& run = (v >= 0 ? positive : negative)[size_t(c)];
+                    base = run;
+                    run += v;
                     values.Add(positive[size_t(c)]);
                     values.Add(negative[size_t(c)]);
                 } else {
                     values.Add(v);
                 }
+                double x = c;
+                if (!stacked && group.size() > 1)
+                    x += (setIndex - (double(group.size()) - 1) / 2.0) * (slot / double(group.size()));
+                link.marks.push_back(horizontal ? QPointF(base + v, x) : QPointF(x, base + v));
             }
-            built.links.push_back({b, series, setIndex++, int(group.size()), stacked});
+            built.links.push_back(std::move(link));
+            ++setIndex;
         }
         if (multi == mbStacked100) {
-            values = Range();
             values.Add(0);
             values.Add(100);
         }
         chart->addSeries(series);
+        return series;
+    };
+
+    // Horizontal bars: categories on the left axis, values along the bottom.
+    if (!hbars.empty()) {
+        const QStringList cats = categories(hbars, {});
+        Range values;
+        QAbstractBarSeries* series = categoryBars(hbars, int(cats.size()), true, values);
         auto* catAxis = new QBarCategoryAxis;
         catAxis->append(cats);
-        const TChartAxis& catModel = horizontal ? model.LeftAxis : model.BottomAxis;
-        const TChartAxis& valModel = horizontal ? model.BottomAxis : model.LeftAxis;
-        StyleAxis(catAxis, catModel);
+        StyleAxis(catAxis, model.LeftAxis);
         catAxis->setGridLineVisible(false);
-        QCategoryAxis* valAxis = MakeValueAxis(valModel, values, true, false);
-        StyleAxis(valAxis, valModel);
-        chart->addAxis(catAxis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
-        chart->addAxis(valAxis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+        QCategoryAxis* valAxis = MakeValueAxis(model.BottomAxis, values, true, false);
+        StyleAxis(valAxis, model.BottomAxis);
+        chart->addAxis(catAxis, Qt::AlignLeft);
+        chart->addAxis(valAxis, Qt::AlignBottom);
         series->attachAxis(catAxis);
         series->attachAxis(valAxis);
-        legend->setVisible(model.Legend.Visible);
-    };
-    buildBars(bars, false);
-    buildBars(hbars, true);
+    }
 
-    // Lines and areas: on the bar categories when there are bars, else on an axis of their own.
-    if (!xy.empty()) {
-        QAbstractAxis* bottom = nullptr;
-        const QList<QAbstractAxis*> bottoms = chart->axes(Qt::Horizontal);
-        if (!bars.empty() && !bottoms.isEmpty())
-            bottom = bottoms.first();
-        Range xs, left, right;
-        bool dates = false;
-        bool labelled = true;
-        for (TChartSeries* s : xy) {
-            dates = dates || s->XValuesDateTime;
-            for (int i = 0; i < s->Count(); ++i) {
-                xs.Add(s->XValue(i));
-                if (s->Value(i).HasX || s->Label(i).isEmpty())
-                    labelled = false;
-            }
+    // Vertical bars, lines and areas share the bottom axis and stand on the left or the right axis.
+    if (bars.empty() && xy.empty())
+        return built;
+    // Bars given X values (dates, numbers) stand at them, as rectangles on a value axis; otherwise bars
+    // stand on categories that lines and areas share by their point index.
+    const bool positional = std::any_of(bars.begin(), bars.end(), [](TBarSeries* b) {
+        for (int i = 0; i < b->Count(); ++i)
+            if (b->Value(i).HasX)
+                return true;
+        return false;
+    });
+    bool dates = false;
+    Range xs;
+    for (TChartSeries* s : xy) {
+        dates = dates || s->XValuesDateTime;
+        for (int i = 0; i < s->Count(); ++i)
+            xs.Add(s->XValue(i));
+    }
+    for (TBarSeries* b : bars)
+        dates = dates || (positional && b->XValuesDateTime);
+    Range left, right;
+    bool leftZero = false, rightZero = false;
+    struct Pending {
+        QAbstractSeries* series;
+        TVertAxis side;
+    };
+    std::vector<Pending> pending;
+    auto rangeOf = [&](TVertAxis side) -> Range& { return side == aRightAxis ? right : left; };
+    auto fromZero = [&](TVertAxis side) { (side == aRightAxis ? rightZero : leftZero) = true; };
+
+    // Series that are drawn as several Qt series show one legend entry.
+    auto legendEntry = [&](QAbstractSeries* series, bool visible) {
+        for (QLegendMarker* m : legend->markers(series))
+            m->setVisible(visible);
+    };
+
+    QAbstractAxis* bottom = nullptr;
+    if (!bars.empty() && !positional) {
+        const QStringList cats = categories(bars, xy);
+        for (TVertAxis side : {aLeftAxis, aRightAxis}) {
+            std::vector<TBarSeries*> group;
+            for (TBarSeries* b : bars)
+                if (b->VertAxis == side)
+                    group.push_back(b);
+            if (group.empty())
+                continue;
+            QAbstractBarSeries* series = categoryBars(group, int(cats.size()), false, rangeOf(side));
+            fromZero(side);
+            pending.push_back({series, side});
         }
-        // Stacked areas stand on the ones before them.
-        std::vector<std::vector<double>> lowers(xy.size());
-        std::vector<double> running;
-        const bool stackAreas = std::any_of(xy.begin(), xy.end(), [](TChartSeries* s) {
-            return s->Kind() == skArea && static_cast<TAreaSeries*>(s)->MultiArea == maStacked;
-        });
-        for (size_t k = 0; k < xy.size(); ++k) {
-            TChartSeries* s = xy[k];
-            std::vector<double> upper(size_t(s->Count()));
-            const bool stack = s->Kind() == skArea && stackAreas;
-            if (running.size() < upper.size())
-                running.resize(upper.size(), 0);
-            lowers[k].assign(upper.size(), 0);
-            for (int i = 0; i < s->Count(); ++i) {
-                lowers[k][size_t(i)] = stack ? running[size_t(i)] : 0;
-                upper[size_t(i)] = lowers[k][size_t(i)] + s->YValue(i);
-                if (stack)
-                    running[size_t(i)] = upper[size_t(i)];
-                (s->VertAxis == aRightAxis ? right : left).Add(upper[size_t(i)]);
-            }
+        auto* catAxis = new QBarCategoryAxis;
+        catAxis->append(cats);
+        StyleAxis(catAxis, model.BottomAxis);
+        catAxis->setGridLineVisible(false);
+        bottom = catAxis;
+    }
+    if (positional) {
+        // The bars' width: a share of the closest spacing of their X values.
+        std::vector<double> at;
+        for (TBarSeries* b : bars)
+            for (int i = 0; i < b->Count(); ++i)
+                if (!b->IsNull(i))
+                    at.push_back(b->XValue(i));
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end()), at.end());
+        double gap = 0;
+        for (size_t i = 1; i < at.size(); ++i)
+            if (at[i] - at[i - 1] > 0 && (gap == 0 || at[i] - at[i - 1] < gap))
+                gap = at[i] - at[i - 1];
+        if (gap <= 0) {
+            Range all = xs;
+            for (double x : at)
+                all.Add(x);
+            gap = all.any && all.max > all.min ? (all.max - all.min) / 20 : 1;
         }
-        const bool areas = std::any_of(xy.begin(), xy.end(), [](TChartSeries* s) { return s->Kind() == skArea; });
-        if (!bottom) {
-            if (labelled) {
-                // Points added with labels: the labels stand under their points.
-                auto* a = new QCategoryAxis;
-                a->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-                a->setStartValue(-0.5);
-                QStringList used;
-                TChartSeries* first = xy.front();
-                for (int i = 0; i < first->Count(); ++i) {
-                    QString l = first->Label(i);
-                    while (used.contains(l))
-                        l += QChar(0x200B);
-                    used << l;
-                    a->append(l, i);
+        const TMultiBar multi = bars.front()->MultiBar;
+        const bool stacked = multi == mbStacked || multi == mbStacked100;
+        const double slot = gap * std::clamp(bars.front()->BarWidthPercent, 1, 100) / 100.0;
+        const int k = int(bars.size());
+        std::map<std::pair<int, double>, double> positive, negative;
+        for (int n = 0; n < k; ++n) {
+            TBarSeries* b = bars[size_t(n)];
+            const double width = stacked ? slot : slot / k;
+            const double offset = stacked ? 0 : (n - (k - 1) / 2.0) * width;
+            BuiltChart::Link link{b, nullptr, {}, false};
+            fromZero(b->VertAxis);
+            auto addArea = [&](QLineSeries* upper, QLineSeries* lower, const QColor& color) {
+                auto* area = new QAreaSeries(upper, lower);
+                upper->setParent(area);
+                if (lower)
+                    lower->setParent(area);
+                area->setBrush(barBrush(b, color, false));
+                area->setPen(MakePen(b->BarPen, Qt::black));
+                area->setName(b->Title);
+                chart->addSeries(area);
+                pending.push_back({area, b->VertAxis});
+                legendEntry(area, !link.series && b->ShowInLegend);
+                if (!link.series)
+                    link.series = area;
+            };
+            for (int i = 0; i < b->Count(); ++i) {
+                if (b->IsNull(i)) {
+                    link.marks.emplace_back();
+                    continue;
                 }
-                a->setRange(-0.5, std::max(0.5, xs.max + 0.5));
-                bottom = a;
-            } else {
-                bottom = MakeValueAxis(model.BottomAxis, xs, false, dates);
+                const double x = b->XValue(i) + offset;
+                const double y = b->YValue(i);
+                double base = 0;
+                if (stacked) {
+                    double& run = (y >= 0 ? positive : negative)[{int(b->VertAxis), b->XValue(i)}];
+                    base = run;
+                    run += y;
+                }
+                rangeOf(b->VertAxis).Add(base);
+                rangeOf(b->VertAxis).Add(base + y);
+                xs.Add(x - width / 2);
+                xs.Add(x + width / 2);
+                auto* upper = new QLineSeries;
+                upper->append(x - width / 2, base + y);
+                upper->append(x + width / 2, base + y);
+                auto* lower = new QLineSeries;
+                lower->append(x - width / 2, base);
+                lower->append(x + width / 2, base);
+                addArea(upper, lower, b->ValueColor(i));
+                link.marks.push_back(QPointF(x, base + y));
             }
-            StyleAxis(bottom, model.BottomAxis);
-            chart->addAxis(bottom, Qt::AlignBottom);
+            if (!link.series) // no bars: the series still has its legend entry
+                addArea(new QLineSeries, nullptr, b->SeriesColor);
+            built.links.push_back(std::move(link));
         }
-        QAbstractAxis* leftAxis = nullptr;
-        const QList<QAbstractAxis*> verticals = chart->axes(Qt::Vertical);
-        if (!bars.empty() && !verticals.isEmpty()) {
-            leftAxis = verticals.first();
+    }
+
+    // Lines and areas. Stacked areas stand on the ones before them; empty points break a line and
+    // count as 0 in an area.
+    std::vector<std::vector<double>> lowers(xy.size());
+    std::vector<double> running;
+    const bool stackAreas = std::any_of(xy.begin(), xy.end(), [](TChartSeries* s) {
+        return s->Kind() == skArea && static_cast<TAreaSeries*>(s)->MultiArea == maStacked;
+    });
+    for (size_t k = 0; k < xy.size(); ++k) {
+        TChartSeries* s = xy[k];
+        const bool stack = s->Kind() == skArea && stackAreas;
+        if (running.size() < size_t(s->Count()))
+            running.resize(size_t(s->Count()), 0);
+        lowers[k].assign(size_t(s->Count()), 0);
+        if (s->Kind() == skArea)
+            fromZero(s->VertAxis);
+        for (int i = 0; i < s->Count(); ++i) {
+            const double y = s->IsNull(i) ? 0 : s->YValue(i);
+            lowers[k][size_t(i)] = stack ? running[size_t(i)] : 0;
+            if (stack)
+                running[size_t(i)] += y;
+            if (!s->IsNull(i))
+                rangeOf(s->VertAxis).Add(lowers[k][size_t(i)] + y);
         }
-        QAbstractAxis* rightAxis = nullptr;
-        for (size_t k = 0; k < xy.size(); ++k) {
-            TChartSeries* s = xy[k];
-            QAbstractSeries* series = nullptr;
+    }
+    if (!bottom) {
+        // Lines given by index with labels: the labels stand under their points.
+        bool labelled = !positional && !xy.empty();
+        bool anyLabel = false;
+        int count = 0;
+        for (TChartSeries* s : xy) {
+            count = std::max(count, s->Count());
+            for (int i = 0; i < s->Count(); ++i) {
+                if (s->Value(i).HasX)
+                    labelled = false;
+                anyLabel = anyLabel || !s->Label(i).isEmpty();
+            }
+        }
+        if (labelled && anyLabel) {
+            auto* a = new QCategoryAxis;
+            a->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+            const TChartAxis& axis = model.BottomAxis;
+            const double lo = !axis.Automatic || !axis.AutomaticMinimum ? axis.Minimum : -0.5;
+            const double hi = !axis.Automatic || !axis.AutomaticMaximum ? axis.Maximum : std::max(0.5, count - 0.5);
+            a->setStartValue(lo);
+            QStringList used;
+            for (int i = 0; i < count; ++i) {
+                QString l;
+                for (TChartSeries* s : xy)
+                    if (i < s->Count() && !s->Label(i).isEmpty()) {
+                        l = s->Label(i);
+                        break;
+                    }
+                while (used.contains(l))
+                    l += QChar(0x200B);
+                used << l;
+                if (i >= lo && i <= hi)
+                    a->append(l, i);
+            }
+            a->setRange(lo, hi);
+            bottom = a;
+        } else {
+            bottom = MakeValueAxis(model.BottomAxis, xs, false, dates);
+        }
+        StyleAxis(bottom, model.BottomAxis);
+    }
+    for (size_t k = 0; k < xy.size(); ++k) {
+        TChartSeries* s = xy[k];
+        BuiltChart::Link link{s, nullptr, {}, false};
+        for (int i = 0; i < s->Count(); ++i)
+            link.marks.push_back(s->IsNull(i) ? std::optional<QPointF>()
+                                              : QPointF(s->XValue(i), lowers[k][size_t(i)] + s->YValue(i)));
+        if (s->Kind() == skArea) {
+            auto* a = static_cast<TAreaSeries*>(s);
             auto* upper = new QLineSeries;
             for (int i = 0; i < s->Count(); ++i)
-                upper->append(s->XValue(i), lowers[k][size_t(i)] + s->YValue(i));
-            if (s->Kind() == skArea) {
-                auto* a = static_cast<TAreaSeries*>(s);
-                QLineSeries* lower = nullptr;
-                if (stackAreas && k > 0) {
-                    lower = new QLineSeries;
-                    for (int i = 0; i < s->Count(); ++i)
-                        lower->append(s->XValue(i), lowers[k][size_t(i)]);
-                }
-                auto* area = new QAreaSeries(upper, lower);
-                area->setBrush(MakeBrush(a->AreaBrush, a->SeriesColor));
-                area->setPen(MakePen(a->AreaLinesPen, Qt::black));
-                series = area;
-            } else {
-                auto* l = static_cast<TLineSeries*>(s);
-                upper->setPen(MakePen(l->LinePen, l->SeriesColor));
-                upper->setColor(l->LinePen.Color.isValid() ? l->LinePen.Color : l->SeriesColor);
+                upper->append(s->XValue(i), lowers[k][size_t(i)] + (s->IsNull(i) ? 0 : s->YValue(i)));
+            QLineSeries* lower = nullptr;
+            if (stackAreas && k > 0) {
+                lower = new QLineSeries;
+                for (int i = 0; i < s->Count(); ++i)
+                    lower->append(s->XValue(i), lowers[k][size_t(i)]);
+            }
+            auto* area = new QAreaSeries(upper, lower);
+            upper->setParent(area);
+            if (lower)
+                lower->setParent(area);
+            area->setBrush(MakeBrush(a->AreaBrush, a->SeriesColor));
+            area->setPen(MakePen(a->AreaLinesPen, Qt::black));
+            area->setName(s->Title);
+            chart->addSeries(area);
+            pending.push_back({area, s->VertAxis});
+            legendEntry(area, s->ShowInLegend);
+            link.series = area;
+        } else {
+            auto* l = static_cast<TLineSeries*>(s);
+            auto part = [&]() {
+                auto* line = new QLineSeries;
+                line->setPen(MakePen(l->LinePen, l->SeriesColor));
+                line->setColor(l->LinePen.Color.isValid() ? l->LinePen.Color : l->SeriesColor);
                 if (l->Pointer.Visible) {
-                    upper->setPointsVisible(true);
-                    upper->setMarkerSize(l->Pointer.Size * 2);
+                    line->setPointsVisible(true);
+                    line->setMarkerSize(l->Pointer.Size * 2);
                 }
-                series = upper;
+                line->setName(s->Title);
+                chart->addSeries(line);
+                pending.push_back({line, s->VertAxis});
+                legendEntry(line, !link.series && s->ShowInLegend);
+                if (!link.series)
+                    link.series = line;
+                return line;
+            };
+            QLineSeries* current = nullptr;
+            for (int i = 0; i < s->Count(); ++i) {
+                if (s->IsNull(i)) {
+                    current = nullptr;
+                    continue;
+                }
+                if (!current)
+                    current = part();
+                current->append(s->XValue(i), s->YValue(i));
             }
-            series->setName(s->Title);
-            chart->addSeries(series);
-            series->attachAxis(bottom);
-            if (s->VertAxis == aRightAxis) {
-                if (!rightAxis) {
-                    rightAxis = MakeValueAxis(model.RightAxis, right, areas, false);
-                    StyleAxis(rightAxis, model.RightAxis);
-                    chart->addAxis(rightAxis, Qt::AlignRight);
-                }
-                series->attachAxis(rightAxis);
-            } else {
-                if (!leftAxis) {
-                    leftAxis = MakeValueAxis(model.LeftAxis, left, areas, false);
-                    StyleAxis(leftAxis, model.LeftAxis);
-                    chart->addAxis(leftAxis, Qt::AlignLeft);
-                }
-                series->attachAxis(leftAxis);
-            }
-            const QList<QLegendMarker*> markers = legend->markers(series);
-            for (QLegendMarker* m : markers)
-                m->setVisible(s->ShowInLegend);
-            built.links.push_back({s, series, 0, 1, false});
+            if (!link.series) // no points: the series still has its legend entry
+                part();
         }
+        built.links.push_back(std::move(link));
+    }
+
+    chart->addAxis(bottom, Qt::AlignBottom);
+    QAbstractAxis* leftAxis = nullptr;
+    QAbstractAxis* rightAxis = nullptr;
+    for (const Pending& p : pending) {
+        QAbstractAxis*& axis = p.side == aRightAxis ? rightAxis : leftAxis;
+        if (!axis) {
+            const TChartAxis& axisModel = p.side == aRightAxis ? model.RightAxis : model.LeftAxis;
+            axis = MakeValueAxis(axisModel, rangeOf(p.side), p.side == aRightAxis ? rightZero : leftZero, false);
+            StyleAxis(axis, axisModel);
+            chart->addAxis(axis, p.side == aRightAxis ? Qt::AlignRight : Qt::AlignLeft);
+        }
+        p.series->attachAxis(bottom);
+        p.series->attachAxis(axis);
     }
     // Bar series left out of the legend: their set's marker is hidden.
     for (const BuiltChart::Link& link : built.links) {
         const TChartSeriesKind kind = link.model->Kind();
-        if ((kind == skBar || kind == skHorizBar) && !link.model->ShowInLegend)
+        if ((kind == skBar || kind == skHorizBar) && !link.model->ShowInLegend && qobject_cast<QAbstractBarSeries*>(link.series))
             for (QLegendMarker* m : legend->markers(link.series))
                 if (m->label() == link.model->Title)
                     m->setVisible(false);
@@ -794,30 +1002,20 @@ void TChart::Draw(QPainter& painter, const QRectF& rect)
     const double sy = rect.height() / sceneRect.height();
     for (const BuiltChart::Link& link : built.links) {
         TChartSeries* s = link.model;
-        if (!s->Marks.Visible || s->Kind() == skPie)
+        if (!s->Marks.Visible || s->Kind() == skPie || !link.series)
             continue;
-        const bool horizontal = s->Kind() == skHorizBar;
         painter.setFont(s->Marks.Font.ToQFont());
-        std::vector<double> base(size_t(s->Count()), 0);
-        if (link.stacked)
-            for (const BuiltChart::Link& other : built.links)
-                if (other.series == link.series && other.setIndex < link.setIndex)
-                    for (int i = 0; i < other.model->Count() && i < s->Count(); ++i)
-                        base[size_t(i)] += other.model->YValue(i);
-        for (int i = 0; i < s->Count(); ++i) {
+        for (int i = 0; i < s->Count() && i < int(link.marks.size()); ++i) {
+            if (!link.marks[size_t(i)])
+                continue;
             const QString text = s->MarkText(i);
             if (text.isEmpty())
                 continue;
-            double x = s->XValue(i);
-            const double y = base[size_t(i)] + s->YValue(i);
-            if ((s->Kind() == skBar || horizontal) && !link.stacked && link.setCount > 1)
-                x += (link.setIndex - (link.setCount - 1) / 2.0) * (0.5 / link.setCount);
-            const QPointF p = horizontal ? chart->mapToPosition(QPointF(y, x), link.series)
-                                         : chart->mapToPosition(QPointF(x, y), link.series);
+            const QPointF p = chart->mapToPosition(*link.marks[size_t(i)], link.series);
             const QPointF at(rect.left() + p.x() * sx, rect.top() + p.y() * sy);
             const QFontMetricsF fm(painter.font());
             QRectF box(0, 0, fm.horizontalAdvance(text) + 6, fm.height() + 2);
-            if (horizontal)
+            if (link.horizontal)
                 box.moveCenter(QPointF(at.x() + box.width() / 2 + 4, at.y()));
             else
                 box.moveCenter(QPointF(at.x(), at.y() - box.height() / 2 - 4));

@@ -20,6 +20,11 @@ class QPrinter;
 // The chart behind every graph window: a model of series, points, axes, titles and legend that code
 // and tests read and change, drawn by Qt Charts. The 3-D settings are kept in the model and the chart
 // is drawn flat; bar styles other than the plain and gradient rectangles are drawn as rectangles.
+//
+// Vertical bars added with Add stand on categories (their labels) that lines and areas share by point
+// index; bars added with AddXY stand at their X values (dates or numbers) beside lines and areas on
+// the same axis. Every series stands on the left or the right axis (VertAxis), whose range covers all
+// of its series.
 
 class TChart;
 class TChartSeries;
@@ -111,6 +116,7 @@ struct TChartValue {
     QColor Color;  // invalid: the series colour (or the palette when each point is coloured)
     bool ShowInLegend = true;
     bool HasX = false;
+    bool Null = false; // an empty point: no bar, a gap in a line, no slice, no mark
 };
 
 enum TChartSeriesKind { skBar, skHorizBar, skLine, skArea, skPie };
@@ -136,6 +142,10 @@ public:
 
     int Add(double y, const QString& label = QString(), const QColor& color = QColor());
     int AddXY(double x, double y, const QString& label = QString(), const QColor& color = QColor());
+    // An empty point that keeps its place and label (a gap in a line, a category without a bar).
+    int AddNull(const QString& label = QString());
+    int AddNullXY(double x, const QString& label = QString());
+    bool IsNull(int index) const { return Value(index).Null; }
     void Delete(int index);
     void Clear();
     int Count() const { return int(FValues.size()); }
@@ -168,6 +178,7 @@ public:
     TChartSeriesKind Kind() const override { return skBar; }
     TMultiBar MultiBar = mbSide; // how the chart's bar series stand together (the first one decides)
     TBarStyle BarStyle = bsRectangle;
+    int BarWidthPercent = 70; // of the space between neighbouring bars
     TChartBrush BarBrush;
     TChartPen BarPen{QColor(Qt::black), 1, psSolid, true};
 };

@@ -330,3 +330,199 @@ TEST(Chart, HooksDrawAndExportsWritePngAndPdf)
     EXPECT_TRUE(pages.contains(QRegularExpression("Pages: +1\\n"))) << pages.toStdString();
     EXPECT_TRUE(pages.contains(QRegularExpression("Page size: +842 x 595"))) << pages.toStdString();
 }
+
+// The pest counts and sprays graph: bars of spray rates at their dates on the left axis, pest counts
+// as a line of dated points on the right axis, both along one date axis; and the supply graph's
+// bars stacked at the same dates.
+TEST(Chart, BarsAtDatesStandBesideDatedLines)
+{
+    TChart chart;
+    chart.Title.Text = {"Pest Counts and Insecticide Applications Graph : 2024"};
+    chart.BottomAxis.DateTimeFormat = "d/MM/yy";
+    chart.BottomAxis.LabelsAngle = 270;
+    chart.LeftAxis.Title = "Spray Rate";
+    chart.RightAxis.Title = "Pest Population";
+    auto* spray = chart.AddSeries<TBarSeries>("Insecticide");
+    spray->XValuesDateTime = true;
+    spray->BarWidthPercent = 25;
+    spray->BarStyle = bsRectGradient;
+    spray->SeriesColor = QColor(0, 0, 255);
+    spray->AddXY(EncodeDate(2024, 3, 1), 1.5);
+    spray->AddXY(EncodeDate(2024, 3, 21), 2.0);
+    auto* pests = chart.AddSeries<TLineSeries>("Aphids");
+    pests->VertAxis = aRightAxis;
+    pests->XValuesDateTime = true;
+    pests->Pointer.Visible = true;
+    for (int i = 0; i < 8; ++i)
+        pests->AddXY(EncodeDate(2024, 2, 20) + i * 7, 20 + i * 5);
+    std::unique_ptr<QChart> q = chart.BuildQChart();
+    std::vector<QAreaSeries*> bars;
+    QLineSeries* line = nullptr;
+    for (QAbstractSeries* s : q->series()) {
+        if (auto* a = qobject_cast<QAreaSeries*>(s))
+            bars.push_back(a);
+        else
+            line = qobject_cast<QLineSeries*>(s);
+    }
+    ASSERT_EQ(bars.size(), 2u);
+    ASSERT_NE(line, nullptr);
+    // Each bar is a quarter of the 20 days between the sprays wide, centred on its date.
+    const double first = EncodeDate(2024, 3, 1);
+    EXPECT_NEAR(bars[0]->upperSeries()->at(0).x(), first - 2.5, 1e-9);
+    EXPECT_NEAR(bars[0]->upperSeries()->at(1).x(), first + 2.5, 1e-9);
+    EXPECT_EQ(bars[0]->upperSeries()->at(0).y(), 1.5);
+    EXPECT_EQ(bars[0]->lowerSeries()->at(0).y(), 0);
+    QAbstractAxis* bottom = AxisAt(*q, Qt::AlignBottom);
+    QAbstractAxis* right = AxisAt(*q, Qt::AlignRight);
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(right, nullptr);
+    for (const QString& l : CategoryLabels(bottom))
+        EXPECT_TRUE(l.endsWith("/24")) << l.toStdString();
+    EXPECT_TRUE(line->attachedAxes().contains(bottom));
+    EXPECT_TRUE(line->attachedAxes().contains(right));
+    EXPECT_TRUE(bars[1]->attachedAxes().contains(bottom));
+    EXPECT_EQ(right->titleText(), "Pest Population");
+    // One legend entry for the bars, one for the line.
+    QGraphicsScene scene;
+    scene.addItem(q.get());
+    q->resize(770, 500);
+    QCoreApplication::processEvents();
+    int shown = 0;
+    for (QLegendMarker* m : q->legend()->markers())
+        shown += m->isVisible();
+    EXPECT_EQ(shown, 2);
+    scene.removeItem(q.get());
+    const QImage image = chart.ToImage(QSize(770, 500));
+    EXPECT_TRUE(image.save(ReviewFile("bars-at-dates.png")));
+    EXPECT_GT(PixelsOf(image, QColor(0, 0, 255)), 100);
+
+    // Stacked bars at dates: each stands on the one before it at the same date.
+    TChart supply;
+    auto* growth = supply.AddSeries<TBarSeries>("Growth");
+    growth->MultiBar = mbStacked;
+    auto* feed = supply.AddSeries<TBarSeries>("Feed");
+    for (int m = 0; m < 3; ++m) {
+        growth->AddXY(EncodeDate(2024, 7 + m, 1), 10 + m);
+        feed->AddXY(EncodeDate(2024, 7 + m, 1), 4);
+    }
+    std::unique_ptr<QChart> sq = supply.BuildQChart();
+    std::vector<QAreaSeries*> stacked;
+    for (QAbstractSeries* s : sq->series())
+        if (auto* a = qobject_cast<QAreaSeries*>(s))
+            stacked.push_back(a);
+    ASSERT_EQ(stacked.size(), 6u);
+    EXPECT_EQ(stacked[4]->lowerSeries()->at(0).y(), 11); // August's feed stands on August's growth
+    EXPECT_EQ(stacked[4]->upperSeries()->at(0).y(), 15);
+    auto* left = qobject_cast<QCategoryAxis*>(AxisAt(*sq, Qt::AlignLeft));
+    ASSERT_NE(left, nullptr);
+    EXPECT_GE(left->max(), 16);
+}
+
+// A value axis covers every series on it: the annual totals graph's average line stands above its
+// stacked bars; bars may stand on the right axis.
+TEST(Chart, AxisRangesCoverBarsAndLinesTogether)
+{
+    TChart chart;
+    auto* gsr = chart.AddSeries<TBarSeries>("Growing Season Rain");
+    gsr->MultiBar = mbStacked;
+    auto* rest = chart.AddSeries<TBarSeries>("Non Growing Season Rain");
+    auto* average = chart.AddSeries<TLineSeries>("Annual Average (512)");
+    for (int y = 2000; y < 2004; ++y) {
+        gsr->Add(300, QString::number(y));
+        rest->Add(100, QString::number(y));
+        average->Add(512, QString::number(y));
+    }
+    gsr->BarWidthPercent = 50;
+    std::unique_ptr<QChart> q = chart.BuildQChart();
+    auto* left = qobject_cast<QCategoryAxis*>(AxisAt(*q, Qt::AlignLeft));
+    ASSERT_NE(left, nullptr);
+    EXPECT_GE(left->max(), 512);
+    EXPECT_EQ(left->min(), 0);
+    auto* bars = qobject_cast<QStackedBarSeries*>(q->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_DOUBLE_EQ(bars->barWidth(), 0.5);
+    EXPECT_EQ(CategoryLabels(AxisAt(*q, Qt::AlignBottom)), (QStringList{"2000", "2001", "2002", "2003"}));
+
+    TChart utilisation;
+    auto* cover = utilisation.AddSeries<TBarSeries>("Cover");
+    auto* used = utilisation.AddSeries<TBarSeries>("% Utilisation");
+    used->VertAxis = aRightAxis;
+    for (int i = 0; i < 3; ++i) {
+        cover->Add(2000 + i * 500, QString("P%1").arg(i));
+        used->Add(40 + i * 10, QString("P%1").arg(i));
+    }
+    std::unique_ptr<QChart> u = utilisation.BuildQChart();
+    auto* uleft = qobject_cast<QCategoryAxis*>(AxisAt(*u, Qt::AlignLeft));
+    auto* uright = qobject_cast<QCategoryAxis*>(AxisAt(*u, Qt::AlignRight));
+    ASSERT_NE(uleft, nullptr);
+    ASSERT_NE(uright, nullptr);
+    EXPECT_GE(uleft->max(), 3000);
+    EXPECT_LT(uright->max(), 100);
+    EXPECT_TRUE(u->series().value(1)->attachedAxes().contains(uright));
+}
+
+// Empty points keep their place and label: a comparison bar of 0 is an empty point labelled with its
+// paddock, and a growth stage without a reading leaves a gap in the line.
+TEST(Chart, EmptyPointsLeaveGapsAndKeepTheirLabels)
+{
+    TChart chart;
+    auto* readings = chart.AddSeries<TLineSeries>("Nitrogen");
+    readings->Marks.Visible = true;
+    readings->Marks.Style = smsValue;
+    readings->Add(3, "Budburst");
+    readings->Add(4, "Flowering");
+    readings->AddNull("Veraison");
+    readings->Add(6, "Harvest");
+    EXPECT_TRUE(readings->IsNull(2));
+    EXPECT_EQ(readings->Total(), 13);
+    EXPECT_EQ(readings->MaxY(), 6);
+    EXPECT_EQ(readings->MarkText(2), "");
+    std::unique_ptr<QChart> q = chart.BuildQChart();
+    ASSERT_EQ(q->series().size(), 2);
+    EXPECT_EQ(qobject_cast<QLineSeries*>(q->series()[0])->count(), 2);
+    EXPECT_EQ(qobject_cast<QLineSeries*>(q->series()[1])->count(), 1);
+    EXPECT_EQ(CategoryLabels(AxisAt(*q, Qt::AlignBottom)), (QStringList{"Budburst", "Flowering", "Veraison", "Harvest"}));
+
+    TChart bars;
+    auto* avg = bars.AddSeries<TBarSeries>("Nitrogen");
+    avg->Add(3, "Top");
+    avg->AddNull("Creek");
+    avg->Add(5, "Flat");
+    std::unique_ptr<QChart> b = bars.BuildQChart();
+    auto* set = qobject_cast<QBarSeries*>(b->series().value(0));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->barSets()[0]->at(1), 0);
+    EXPECT_EQ(CategoryLabels(AxisAt(*b, Qt::AlignBottom)), (QStringList{"Top", "Creek", "Flat"}));
+
+    TChart pie;
+    auto* p = pie.AddSeries<TPieSeries>("Areas");
+    p->Add(10, "Wheat");
+    p->AddNull("Barley");
+    p->Add(30, "Canola");
+    EXPECT_EQ(p->MarkText(2), "Canola 75 %");
+    std::unique_ptr<QChart> pq = pie.BuildQChart();
+    EXPECT_EQ(qobject_cast<QPieSeries*>(pq->series().value(0))->count(), 2);
+}
+
+// The monthly pattern: sixty points of which only some are labelled, on a bottom axis fixed from 0
+// to 60.
+TEST(Chart, LabelledPointsOnAFixedBottomAxis)
+{
+    TChart chart;
+    auto* totals = chart.AddSeries<TAreaSeries>("Monthly Totals");
+    for (int i = 0; i < 60; ++i)
+        totals->Add(20 + i % 12, i % 12 == 0 ? "J" : i % 12 == 11 ? "D" : i % 12 == 5 ? QString("%1").arg(i / 12, 2, 10, QChar('0')) : "");
+    chart.BottomAxis.SetMinMax(0, 60);
+    std::unique_ptr<QChart> q = chart.BuildQChart();
+    auto* bottom = qobject_cast<QCategoryAxis*>(AxisAt(*q, Qt::AlignBottom));
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(bottom->min(), 0);
+    EXPECT_EQ(bottom->max(), 60);
+    const QStringList labels = CategoryLabels(bottom);
+    ASSERT_EQ(labels.size(), 60);
+    EXPECT_EQ(labels[0], "J");
+    EXPECT_EQ(labels[1], "");
+    EXPECT_EQ(labels[5], "00");
+    EXPECT_EQ(labels[11], "D");
+    EXPECT_EQ(labels[17], "01");
+}
