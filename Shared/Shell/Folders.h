@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The program's folders, each ending in "/". The path set-up at start-up decides them; until it has
+// set a folder, the defaults below apply (the user's data folder for data, the program's folder for
+// the program and its templates).
+
+// The folder of the program.
+QString GetAppPath();
+// The user's work folder (the per-user work database lives here), created when missing.
+QString GetWorkPath();
+// The folder "Template" beside the program; raises "Template folder missing! (" + path + ")" when it
+// does not exist.
+QString GetTemplatePath();
+// The user folder: the documents folder followed by "TAV/" (created when missing), or the program's
+// folder when data is shared and the multi-user client mode is off. The debug log lives here.
+QString GetUserPath();
+// The data folder holding the client datasets and the clients-and-budgets database.
+QString GetDatabasePath();
+
+// Shared-data mode: every user works on the same data folder and the aliases are machine-wide.
+bool IsSharedData();
+void SetSharedData(bool shared);
+// Multi-user client mode: a private data folder per user (then both the data and the private folder).
+bool IsMultiClientMultiUser();
+void SetMultiClientMultiUser(bool on);
+
+// What the path set-up (and tests) decide; an empty text puts the default back.
+void SetAppPath(const QString& folder);
+void SetWorkPath(const QString& folder);
+void SetDatabasePath(const QString& folder);
+void SetUserPath(const QString& folder);

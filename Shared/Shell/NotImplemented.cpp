@@ -1,0 +1,23 @@
+#include "Shared/Shell/NotImplemented.h"
+
+#include "Shared/Shell/TavMessage.h"
+#include "src/Platform/Vcl/Forms.h"
+
+void ShowNotImplemented()
+{
+    ShowInfoMessage(Application->Title(), QStringLiteral("Please Note"), QStringLiteral("Function has not been implemented yet."),
+                    5, 2);
+}
+
+void GetValueFromCroppingRecs(const QString&, int, const QString&, const QString&, int, const Variant& defaultValue,
+                              Variant& result)
+{
+    ShowNotImplemented();
+    result = defaultValue;
+}
+
+TDateTime GetTodayDate()
+{
+    ShowNotImplemented();
+    return Date();
+}

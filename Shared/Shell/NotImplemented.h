@@ -1,0 +1,22 @@
+#pragma once
+
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Variant.h"
+
+#include <QString>
+
+// Shows the program's notice that a function has not been implemented yet.
+void ShowNotImplemented();
+
+// Routines of areas that are not built yet, called by the database layer. Each shows the notice above
+// and gives the value stated, so that its caller goes on. Every such routine is listed here and
+// nowhere else; a routine leaves this file when its own area builds it.
+
+// Paddock activities diary (queries over all cropping records): the minimum (operation 1), maximum (2)
+// or sum (0 or 3) of an expression over one cropping record table or over all of them, each joined to
+// its plan row. Not built: result is the default.
+void GetValueFromCroppingRecs(const QString& table, int operation, const QString& expression,
+                              const QString& condition, int options, const Variant& defaultValue, Variant& result);
+
+// Livestock core: today's date, or the firm's virtual date while that mode is on. Not built: today.
+TDateTime GetTodayDate();

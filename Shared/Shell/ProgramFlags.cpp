@@ -1,0 +1,3 @@
+#include "Shared/Shell/ProgramFlags.h"
+
+TProgramFlags ProgramFlags;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The program's message box: a window caption, a heading line and the message, with the buttons of
+// the routine called. Every box goes through the interface layer's modal seam, so tests and scripted
+// runs answer it.
+
+// Message types callers pass: 0 warning, 1 error or problem, 3 and 4 question or confirmation, 5 note.
+// Alignment of the message: 0 left, 1 right, 2 centred.
+// Results the question routines give.
+constexpr int TavMsgYes = 6;
+constexpr int TavMsgNo = 7;
+constexpr int TavMsgCancel = 2;
+
+// A modal box with one OK button.
+void ShowInfoMessage(const QString& caption, const QString& title, const QString& message, int messageType = 5,
+                     int alignment = 2);

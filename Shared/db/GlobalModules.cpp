@@ -1,0 +1,57 @@
+#include "Shared/db/GlobalModules.h"
+
+#include "src/Platform/Data/DBTables.h"
+
+#include <QHash>
+
+namespace {
+
+QHash<QString, TComponent*>& Modules()
+{
+    static QHash<QString, TComponent*> modules;
+    return modules;
+}
+
+TDatabase* CurrentConnection = nullptr;
+TDatabase* WorkDatabase = nullptr;
+
+} // namespace
+
+TComponent* GlobalDataModule(const QString& className)
+{
+    return Modules().value(className.toLower(), nullptr);
+}
+
+void SetGlobalDataModule(const QString& className, TComponent* module)
+{
+    if (module)
+        Modules().insert(className.toLower(), module);
+    else
+        Modules().remove(className.toLower());
+}
+
+TDatabase* CurrentDatasetConnection()
+{
+    return CurrentConnection;
+}
+
+void SetCurrentDatasetConnection(TDatabase* database)
+{
+    CurrentConnection = database;
+}
+
+TDatabase* WorkConnection()
+{
+    return WorkDatabase;
+}
+
+void SetWorkConnection(TDatabase* database)
+{
+    WorkDatabase = database;
+}
+
+TDatabase* ClientsAndBudgetsConnection()
+{
+    TComponent* module = GlobalDataModule(QStringLiteral("TdbMultiClient"));
+    return module ? dynamic_cast<TDatabase*>(module->FindComponent(QStringLiteral("ClientsAndBudgets"))) : nullptr;
+}

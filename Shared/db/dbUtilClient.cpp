@@ -1,0 +1,145 @@
+// The current client's details, the main window's caption and the edition stamp of a dataset.
+
+#include "Shared/db/dbUtilClient.h"
+
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/DataAccess.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Shared/SystemInfo.h"
+#include "src/Shared/TextUtils.h"
+
+#include <utility>
+
+QString GetClientBudgetField(int detail)
+{
+    const int client = CurrentClientID();
+    std::unique_ptr<TQuery> q = OpenQueryOn(ClientBudgetDatabaseName(),
+                                            QStringLiteral("SELECT * FROM ClientBudget ") + GetClientIDWhereSQL(client), {},
+                                            ooReRaise);
+    if (q->IsEmpty())
+        throw EClientNotFound(client);
+    auto text = [&](const char* column) {
+        TField* f = q->FindField(column);
+        return f ? f->AsString() : QString();
+    };
+    QString result;
+    switch (detail) {
+    case 0: result = QString::number(client); break;
+    case 1: result = text("ChildName"); break;
+    case 2: {
+        const QString kind = text("ChildType");
+        if (kind.compare(QStringLiteral("CLIENT"), Qt::CaseInsensitive) == 0)
+            result = QStringLiteral("CLIENT");
+        else if (kind.compare(QStringLiteral("BUDGET"), Qt::CaseInsensitive) == 0)
+            result = QStringLiteral("BUDGET");
+        break;
+    }
+    case 3: result = text("Email"); break;
+    case 4: result = text("Address1"); break;
+    case 5: result = text("Address2"); break;
+    case 6: result = text("State"); break;
+    case 7: result = text("Postcode"); break;
+    case 8: result = text("Phone"); break;
+    case 9: result = text("FAX"); break;
+    case 10: result = text("Mobile"); break;
+    case 11: result = text("ContactFirstName"); break;
+    case 12: result = text("ContactLastName"); break;
+    case 13: result = text("CustomerNum"); break;
+    default: break;
+    }
+    q->Close();
+    return result;
+}
+
+QString GetClientDetail(int, int detail)
+{
+    return GetClientBudgetField(detail);
+}
+
+QString GetClientName()
+{
+    try {
+        return GetStringFromSQL(QStringLiteral("SELECT ChildName FROM ClientBudget ") + GetClientIDWhereSQL(1), QString(),
+                                TavCBDBName);
+    } catch (...) {
+        return QString();
+    }
+}
+
+QString GetClientFileName()
+{
+    return Trim(StripChars(GetClientName(), QStringLiteral(";./:*?\\|<>[]\"")));
+}
+
+QString GetMainFormCaption(bool full, bool escapeAmpersands)
+{
+    QString caption = GetClientBudgetField(1);
+    if (escapeAmpersands)
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (!full)
+        return caption;
+    const QString today = FormatDateTime(QStringLiteral("mmm d, yyyy"), Date());
+    if (EditionFlags.SqlServerEdition) {
+        if (IsAdminUser()) {
+            const QString server = GetServerName();
+            caption = QStringLiteral("BU") + QStringLiteral(" : ") + GetCurrentClientName()
+                      + QStringLiteral("  ~   TAV Administrator ~ ") + GetWindowsUserName() + QStringLiteral("  ~  ")
+                      + (server.isEmpty() ? QString() : QStringLiteral(" on ") + server) + QStringLiteral("  ~  ") + today;
+        } else {
+            caption = QStringLiteral("BU") + QStringLiteral(" : ") + GetCurrentClientName() + QStringLiteral("  ~   User: ")
+                      + GetWindowsUserName() + QStringLiteral("  ~  ") + today;
+        }
+        if (EditionFlags.UseEnterprise) {
+            if (ProgramFlags.FAModeFlag)
+                caption += QStringLiteral("  ~  FA Mode");
+            if (ProgramFlags.CAModeFlag)
+                caption += QStringLiteral("  ~  CA Mode");
+        }
+        if (ProgramFlags.VirtualDateInUse)
+            caption += QStringLiteral(" ~ Virtual Date = ") + FormatDateTime(QStringLiteral("mmm d, yyyy"), GetTodayDate());
+    } else if (CurrentClientID() > 2 && !IsMultiClientMultiUser()) {
+        caption = QStringLiteral("Client") + QStringLiteral(" : ") + caption;
+    }
+    return ProgramVersion() + QStringLiteral("  ~  ") + caption;
+}
+
+void WriteProgramFeaturesToPrivateConfig()
+{
+    try {
+        const std::pair<const char*, bool> flags[] = {
+            {"VerEntVersion", EditionFlags.SqlServerEdition},
+            {"VerEnterprise", EditionFlags.UseEnterprise},
+            {"VerMTE", EditionFlags.UseMTE},
+            {"VerStandard", EditionFlags.UseStandard},
+            {"VerDataMerging", EditionFlags.UseDataMerging},
+            {"VerCropping", true},
+            {"VerLivestock", EditionFlags.UseLivestock},
+            {"VerHorticulture", EditionFlags.UseViticulture},
+            {"VerIAR", EditionFlags.UseSA},
+            {"VerVitiSpecific", EditionFlags.UseViticulture && ProgramFlags.ViticultureOnlyFlag},
+            {"VerCropOnly", EditionFlags.UseCropOnly},
+            {"VerLiteEdition", EditionFlags.CropDiaryEdition},
+            {"VerMultiClient", EditionFlags.UseMultiClient},
+            {"VerNetwork", EditionFlags.Network1 || EditionFlags.Network2},
+            {"VerBureauClient", EditionFlags.BureauClient},
+            {"VerMapping", false},
+            {"VerPrecMapping", false},
+        };
+        QStringList domains{QStringLiteral("'VerVersionIndex'"), QStringLiteral("'VerVersionDate'"), QStringLiteral("'VerVersion'")};
+        for (const auto& flag : flags)
+            domains << QLatin1Char('\'') + QString::fromLatin1(flag.first) + QLatin1Char('\'');
+        ExecuteSQLQuiet(QStringLiteral("DELETE FROM Config WHERE Domain IN (") + domains.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        SetConfigString(clAllClients, QStringLiteral("VerVersionDate"), ProgramVersionDate());
+        SetConfigString(clAllClients, QStringLiteral("VerVersion"), ProgramVersion().remove(QLatin1Char('.')));
+        for (const auto& flag : flags)
+            SetConfigBoolean(clAllClients, QString::fromLatin1(flag.first), flag.second);
+    } catch (...) {
+    }
+}

@@ -1,0 +1,311 @@
+// Copying tables and records, snapshots of a selection, and two field setters.
+
+#include "Shared/db/dbUtilCopy.h"
+
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/DataAccess.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Data/MemTable.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Shared/SystemInfo.h"
+
+namespace {
+
+// The value of a field as its kind is copied: texts as text, whole numbers as integers, Booleans,
+// numbers as floating point, dates as date-times, anything else as it is; nulls stay null.
+Variant CopiedValue(const TField* field, TFieldType& bindType)
+{
+    const TFieldType type = field->DataType();
+    bindType = type;
+    if (field->IsNull())
+        return Null();
+    if (IsStringType(type))
+        return field->AsString();
+    if (type == ftLargeint)
+        return field->AsLargeInt();
+    if (IsIntegerType(type))
+        return field->AsInteger();
+    if (type == ftBoolean)
+        return field->AsBoolean();
+    if (IsFloatType(type))
+        return field->AsFloat();
+    if (IsDateTimeType(type))
+        return field->AsDateTime();
+    bindType = ftUnknown;
+    return field->Value();
+}
+
+QString InsertStatement(const QString& table, const QStringList& columns)
+{
+    QStringList names;
+    QStringList params;
+    for (int i = 0; i < columns.size(); ++i) {
+        names << QLatin1Char('[') + columns.at(i) + QLatin1Char(']');
+        params << QStringLiteral(":p%1").arg(i);
+    }
+    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")),
+                                                                     params.join(QStringLiteral(", ")));
+}
+
+QString SnapshotDatabaseName(TTavAlias alias, const char* routine)
+{
+    if (alias == TTavAlias::TAV)
+        return CurrentDatabaseName();
+    if (alias == TTavAlias::TAVWork)
+        return TavWorkDBName;
+    DatabaseError(QStringLiteral("Unsupported alias in %1").arg(QString::fromLatin1(routine)));
+}
+
+QString SelectionSQL(const QString& head, const QString& table, const QString& where)
+{
+    QString sql = head + table;
+    if (!Trim(where).isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return sql;
+}
+
+// Runs the work inside a transaction of the database's connection (the caller's, when one is running).
+template <typename Work>
+void InTransaction(const QString& databaseName, Work work)
+{
+    InstallAliasResolver();
+    TDatabase* db = Session()->OpenDatabase(databaseName);
+    const bool own = db->StartTransactionIfNone();
+    try {
+        work();
+        if (own)
+            db->Commit();
+    } catch (...) {
+        if (own && db->InTransaction())
+            db->Rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+void CopyTable(TDataSet* source, const QString& tableName, TTavAlias target)
+{
+    PushBusyCursor();
+    const bool wasOpen = source->Active();
+    try {
+        QString databaseName;
+        if (target == TTavAlias::TAV) {
+            ExecuteSQLQuiet(QStringLiteral("DROP TABLE [") + tableName + QLatin1Char(']'));
+            databaseName = CurrentDatabaseName();
+        } else if (target == TTavAlias::TAVWork) {
+            ExecuteWorkSQLQuiet(QStringLiteral("DROP TABLE [") + tableName + QLatin1Char(']'));
+            databaseName = TavWorkDBName;
+        } else {
+            throw EDatabaseError(QStringLiteral("No database for the copy of %1").arg(tableName));
+        }
+        source->FieldDefs().Update();
+        {
+            TTable table;
+            table.SetDatabaseName(databaseName);
+            table.SetTableName(tableName);
+            table.FieldDefs().Assign(source->FieldDefs());
+            table.IndexDefs().Clear();
+            table.CreateTable();
+        }
+        OpenDataset(source, ooReRaise);
+        QStringList columns;
+        for (int i = 0; i < source->FieldCount(); ++i)
+            columns << source->Fields().Fields(i)->FieldName();
+        const QString insert = InsertStatement(tableName, columns);
+        InTransaction(databaseName, [&] {
+            TQuery q;
+            q.SetDatabaseName(databaseName);
+            q.SetSQLText(insert);
+            for (source->First(); !source->Eof(); source->Next()) {
+                for (int i = 0; i < source->FieldCount(); ++i) {
+                    TFieldType type = ftUnknown;
+                    const Variant value = CopiedValue(source->Fields().Fields(i), type);
+                    TParam* p = q.Params().Items(i);
+                    p->SetValue(value);
+                    if (type != ftUnknown)
+                        p->SetDataType(type == ftAutoInc ? ftInteger : type);
+                }
+                q.ExecSQL();
+            }
+        });
+        source->SetActive(wasOpen);
+    } catch (const EAbort&) {
+        source->SetActive(wasOpen);
+        PopBusyCursor();
+        throw;
+    } catch (const std::exception& e) {
+        try {
+            source->SetActive(wasOpen);
+        } catch (...) {
+        }
+        ShowDatasetError(e, source, QStringLiteral("dbUtil.CopyTable() Failed"));
+    }
+    PopBusyCursor();
+}
+
+namespace {
+
+std::unique_ptr<TQuery> OpenForCopy(const QString& databaseName, const QString& sql, int options)
+{
+    const QString name = databaseName.isEmpty() ? CurrentDatabaseName() : databaseName;
+    if (name == TavWorkDBName)
+        return OpenWorkQueryEx(sql, options);
+    if (name == CurrentDatabaseName())
+        return OpenQuery(sql, options);
+    throw Exception(QStringLiteral("Unsupported Database Name \"%1\"").arg(name));
+}
+
+} // namespace
+
+void CopyRecords(const QString& sourceDatabaseName, const QString& sourceSQL, int sourceOptions,
+                 const QString& destDatabaseName, const QString& destSQL, int destOptions,
+                 const QString& excludedFields)
+{
+    try {
+        std::unique_ptr<TQuery> source = OpenForCopy(sourceDatabaseName, sourceSQL, sourceOptions);
+        if (!source->Active() || source->IsEmpty())
+            return;
+        std::unique_ptr<TQuery> dest = OpenForCopy(destDatabaseName, destSQL, destOptions | ooLive);
+        for (source->First(); !source->Eof(); source->Next()) {
+            dest->Append();
+            try {
+                CopyRecordValues(source.get(), dest.get(), excludedFields);
+                dest->Post();
+            } catch (...) {
+                dest->Cancel();
+                throw;
+            }
+        }
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("dbUtil.CopyRecords()"));
+    }
+}
+
+void CopyRecordValues(TDataSet* source, TDataSet* destination, const QString& excludedFields)
+{
+    QStringList excluded;
+    if (!Trim(excludedFields).isEmpty())
+        for (const QString& name : excludedFields.split(QLatin1Char(',')))
+            excluded << Trim(name).toLower();
+
+    for (int i = 0; i < source->FieldCount(); ++i) {
+        TField* from = source->Fields().Fields(i);
+        TField* to = destination->FindField(from->FieldName());
+        if (!to || to->FieldKind() != fkData)
+            continue;
+        if (to->DataType() == ftAutoInc || (IsIntegerType(to->DataType()) && to->ReadOnly()))
+            continue;
+        const QString name = to->FieldName().toLower();
+        if (excluded.contains(name))
+            continue;
+        if (name == QLatin1String("guid"))
+            to->SetAsString(NewGUIDString());
+        else if (name == QLatin1String("remoteguid") && EditionFlags.RemoteMode == RemoteModeRemote)
+            to->SetAsString(NewGUIDString());
+        else if (name == QLatin1String("serverguid") && EditionFlags.RemoteMode == RemoteModeServer)
+            to->SetAsString(NewGUIDString());
+        else if (name == QLatin1String("dbpostdate"))
+            to->SetAsDateTime(Now());
+        else if (name == QLatin1String("dbpostuser"))
+            to->SetAsString(GetWindowsUserName());
+        else
+            to->SetValue(from->Value());
+    }
+}
+
+void SetFieldIfExists(TDataSet* dataSet, const QString& fieldName, const Variant& value)
+{
+    TField* field = dataSet->FindField(fieldName);
+    if (!field)
+        return;
+    try {
+        field->SetValue(value);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("dbUtil.SetFieldIfExists()") + fieldName);
+    }
+}
+
+void SetReadOnlyFieldValue(TField* field, const Variant& value, TDataSource* dataSource)
+{
+    const bool wasReadOnly = field->ReadOnly();
+    field->SetReadOnly(false);
+    try {
+        field->SetValue(value);
+    } catch (...) {
+        field->SetReadOnly(wasReadOnly);
+        throw;
+    }
+    field->SetReadOnly(wasReadOnly);
+    if (dataSource && dataSource->OnDataChange)
+        dataSource->OnDataChange(nullptr, field);
+}
+
+void TakeDatasetSnapshot(TDatasetSnapshot& snapshot, TTavAlias alias, const QString& table, const QString& where,
+                         const TSQLParams& params)
+{
+    const QString databaseName = SnapshotDatabaseName(alias, "TakeDatasetSnapshot");
+    std::unique_ptr<TQuery> q = OpenQueryOn(databaseName, SelectionSQL(QStringLiteral("SELECT * FROM "), table, where),
+                                            params, ooReRaise);
+    std::vector<std::vector<Variant>> rows;
+    rows.reserve(size_t(q->RecordCount()));
+    for (q->First(); !q->Eof(); q->Next()) {
+        std::vector<Variant> row;
+        row.reserve(size_t(q->FieldCount()));
+        for (int i = 0; i < q->FieldCount(); ++i)
+            row.push_back(q->Fields().Fields(i)->Value());
+        rows.push_back(std::move(row));
+    }
+    q->Close();
+    snapshot = std::move(rows);
+}
+
+void RestoreDatasetSnapshot(const TDatasetSnapshot& snapshot, TTavAlias alias, const QString& table,
+                            const QString& where, const TSQLParams& params)
+{
+    if (!snapshot)
+        return;
+    const QString databaseName = SnapshotDatabaseName(alias, "RestoreDatasetSnapshot");
+    InTransaction(databaseName, [&] {
+        ExecuteSQLAlias(SelectionSQL(QStringLiteral("DELETE FROM "), table, where), databaseName, params);
+        if (snapshot->empty())
+            return;
+        // The columns in the order the snapshot holds them.
+        TQuery shape;
+        shape.SetDatabaseName(databaseName);
+        shape.SetSQLText(QStringLiteral("SELECT * FROM ") + table);
+        shape.FieldDefs().Update();
+        QStringList columns;
+        QList<TFieldType> types;
+        for (int i = 0; i < shape.FieldDefs().Count(); ++i) {
+            columns << shape.FieldDefs().Items(i)->Name;
+            types << shape.FieldDefs().Items(i)->DataType;
+        }
+        TQuery insert;
+        insert.SetDatabaseName(databaseName);
+        insert.SetSQLText(InsertStatement(table, columns));
+        for (const std::vector<Variant>& row : *snapshot) {
+            for (int i = 0; i < columns.size(); ++i) {
+                TParam* p = insert.Params().Items(i);
+                p->SetValue(i < int(row.size()) ? row[size_t(i)] : Null());
+                p->SetDataType(types.at(i) == ftAutoInc ? ftInteger : types.at(i));
+            }
+            insert.ExecSQL();
+        }
+    });
+}
+
+void LoadMemTableFromWorkSQL(TMemTable* table, const QString& sql)
+{
+    std::unique_ptr<TQuery> q = OpenQueryOn(TavWorkDBName, OpenedSQLText(sql), {}, ooLive | ooReRaise);
+    table->LoadFromDataSet(q.get(), mtcpoStructure);
+}

@@ -1,0 +1,484 @@
+// The program's databases: aliases, opening with retries, closing, compacting and the table lists.
+
+#include "Shared/db/dbUtilDatabases.h"
+
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/GlobalHelpers.h"
+#include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/CommandLine.h"
+#include "Shared/Shell/RegistryValues.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/DataAccess.h"
+#include "Shared/db/GlobalModules.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Shared/FileUtils.h"
+
+#include <QFile>
+#include <QThread>
+#include <optional>
+
+namespace {
+
+int OpenPause = 1000;
+
+const QString TavRegistryKey = QStringLiteral("\\Software\\Brindell\\TAV\\");
+
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString OwnerText(TComponent* component)
+{
+    return component->Owner() ? QStringLiteral("Owner : ") + Quoted(component->Owner()->Name())
+                              : QStringLiteral("Owner : NIL");
+}
+
+} // namespace
+
+QString TavAliasName(TTavAlias alias)
+{
+    static const char* const names[] = {"TAV",     "TAVMaster",  "TAVClientsAndBudgets", "TAVWork",
+                                        "Mapping", "KWDChemDB",  "TavQueries",           "MappingData",
+                                        "TavSrcTemp", "TAVDstTemp", "TAVSyncWork",       "P2P"};
+    const int i = int(alias);
+    return i >= 0 && i < int(std::size(names)) ? QString::fromLatin1(names[i]) : QString();
+}
+
+bool SetTavDBPath(TTavAlias alias, const QString& path)
+{
+    const QString name = TavAliasName(alias);
+    try {
+        switch (alias) {
+        case TTavAlias::TAV:
+        case TTavAlias::TAVMaster:
+        case TTavAlias::TAVClientsAndBudgets:
+        case TTavAlias::TavQueries:
+            CloseDatabase(name);
+            SetDatabaseAlias(IsSharedData(), name, path);
+            break;
+        case TTavAlias::KWDChemDB:
+        case TTavAlias::TavSrcTemp:
+        case TTavAlias::TAVDstTemp:
+        case TTavAlias::TAVSyncWork:
+        case TTavAlias::P2P:
+            SetDatabaseAlias(IsSharedData(), name, path);
+            break;
+        default:
+            throw Exception(QStringLiteral("Alias is unknown"));
+        }
+        return true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("SetTavDBPath: Failure setting ") + Quoted(name) + QStringLiteral(" to ") + path);
+        return false;
+    }
+}
+
+QString GetAliasPath(TTavAlias alias)
+{
+    const HKEY root = IsSharedData() || alias == TTavAlias::TavQueries ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    try {
+        return RovuGetAliasPath(TavAliasName(alias), root);
+    } catch (...) {
+        return QString();
+    }
+}
+
+void AdjustAliasPaths()
+{
+    if (!ReadRegistryBool(HKEY_LOCAL_MACHINE, TavRegistryKey, QStringLiteral("AdjustDBAliasPaths"), true))
+        return;
+    if (IsSharedData())
+        SetupLocalMachineAliases();
+    else
+        SetupUserAliases();
+}
+
+void SetupUserAliases()
+{
+    try {
+        const QString work = GetWorkPath();
+        const QString data = GetDatabasePath();
+        const QString app = GetAppPath();
+        SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVWork), work + QStringLiteral("TAVWork.MDB"));
+        if (IsMultiClientMultiUser()) {
+            const QString cb = work + QStringLiteral("ClientsAndBudgets.MDB");
+            SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVClientsAndBudgets), cb);
+            SafeFileCopy(GetTemplatePath() + QStringLiteral("ClientsAndBudgets.MDB"), cb, true);
+        } else {
+            SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVClientsAndBudgets), data + QStringLiteral("ClientsAndBudgets.MDB"));
+            InitialDataSetup(data);
+        }
+        SafeFileCopy(GetTemplatePath() + QStringLiteral("TAVWork.MDB"), work + QStringLiteral("TAVWork.MDB"), true);
+        SetDatabaseAlias(false, TavAliasName(TTavAlias::KWDChemDB), app + QStringLiteral("ChemDB.mdb"));
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowInfoMessage(QStringLiteral("Setup Error"), QStringLiteral("Problem"), ErrorMessage(e), 1, 2);
+        Application->Terminate();
+        Abort();
+    }
+}
+
+void SetupLocalMachineAliases()
+{
+    if (IsMultiClientMultiUser())
+        throw Exception(QStringLiteral("MultiClientMultiUser and SharedData mode cannot be set at the same time!"));
+    try {
+        SetDatabaseAlias(true, TavAliasName(TTavAlias::TAVClientsAndBudgets), GetDatabasePath() + QStringLiteral("ClientsAndBudgets.MDB"));
+        SetDatabaseAlias(true, TavAliasName(TTavAlias::TavQueries), GetAppPath() + QStringLiteral("TAVQueries.MDB"));
+        SetDatabaseAlias(true, TavAliasName(TTavAlias::KWDChemDB), GetAppPath() + QStringLiteral("ChemDB.mdb"));
+        SetDatabaseAlias(true, TavAliasName(TTavAlias::TAVWork), GetWorkPath() + QStringLiteral("TAVWork.MDB"));
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("SetupLocalMachineAliases"));
+        return;
+    }
+    for (TTavAlias alias : {TTavAlias::TAV, TTavAlias::TAVWork, TTavAlias::TAVMaster, TTavAlias::TavQueries,
+                            TTavAlias::TAVClientsAndBudgets, TTavAlias::TavSrcTemp, TTavAlias::TAVDstTemp,
+                            TTavAlias::KWDChemDB}) {
+        try {
+            if (!DeleteRegistryKey(HKEY_CURRENT_USER, AliasKey(TavAliasName(alias))))
+                continue;
+        } catch (...) {
+            break;
+        }
+    }
+}
+
+void InitialDataSetup(const QString& dataFolder)
+{
+    QString templates;
+    try {
+        if (!DirectoryExists(dataFolder))
+            ForceDirectories(dataFolder);
+        templates = GetTemplatePath();
+        if (!IsMultiClientMultiUser()) {
+            ForceDirectories(dataFolder + QStringLiteral("Budgets"));
+            SafeFileCopy(templates + QStringLiteral("Budgets/Budget1.mdb"), dataFolder + QStringLiteral("Budgets/Budget1.mdb"), true);
+            for (const char* sub : {"Clients", "EmailAttachments", "Logout", "Login"})
+                ForceDirectories(dataFolder + QString::fromLatin1(sub));
+            if (EditionFlags.UsePrecisionMaps)
+                ForceDirectories(dataFolder + QStringLiteral("Precision Data"));
+        }
+        SafeFileCopy(templates + QStringLiteral("TAV.mdb"), dataFolder + QStringLiteral("TAV.mdb"), true);
+        SafeFileCopy(templates + QStringLiteral("ClientsAndBudgets.mdb"), dataFolder + QStringLiteral("ClientsAndBudgets.mdb"), true);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Whilst configuring your initial data setup, I was unable to copy the template files. "
+                                       "I was trying to copy files from \"%1\" to \"%2\", but it failed.\r\n\r\n"
+                                       "The reported error was: %3")
+                            .arg(templates, dataFolder, ErrorMessage(e)));
+    }
+}
+
+void SetOpenDatabasePause(int milliseconds)
+{
+    OpenPause = milliseconds;
+}
+
+std::unique_ptr<TDatabase> OpenDatabase(const QString& aliasName, TOpenDatabaseOptions options)
+{
+    const QString context = QStringLiteral("dbUtil.OpenDatabase()");
+    LogDebug(context, QStringLiteral("Start"));
+    struct TEndEntry {
+        QString Context;
+        ~TEndEntry() { LogDebug(Context, QStringLiteral("End")); }
+    } endEntry{context};
+
+    QStringList names;
+    if (options.Contains(odo_TestMode))
+        names << QStringLiteral("odo_TestMode");
+    if (options.Contains(odo_IgnoreWait))
+        names << QStringLiteral("odo_IgnoreWait");
+    if (options.Contains(odo_IgnoreRetry))
+        names << QStringLiteral("odo_IgnoreRetry");
+    LogDebugMsg(QStringLiteral("Open Database Options : ") + (names.isEmpty() ? QStringLiteral("None") : names.join(QStringLiteral(", "))));
+
+    const int attempts = options.Contains(odo_IgnoreRetry) ? 1 : 3;
+    const int pause = options.Contains(odo_IgnoreWait) ? 0 : OpenPause;
+
+    InstallAliasResolver();
+    auto db = std::make_unique<TDatabase>();
+    db->SetDatabaseName(aliasName);
+    db->SetAliasName(aliasName);
+    db->SetKeepConnection(false);
+    db->SetTemporary(false);
+    db->SetLoginPrompt(false);
+    db->SetReadOnly(false);
+
+    for (int attempt = 1;; ++attempt) {
+        QString line = QStringLiteral("Opening Database ") + Quoted(aliasName);
+        if (attempts > 1)
+            line += QStringLiteral(" Attempt #%1 of %2").arg(attempt).arg(attempts);
+        LogDebugMsg(line);
+        try {
+            db->Open();
+            LogDebugMsg(QStringLiteral("Database ") + Quoted(aliasName) + QStringLiteral(" opened successfully."));
+            break;
+        } catch (const std::exception& e) {
+            LogDebugMsg(ErrorMessage(e));
+            LogDebugMsg(QString());
+            LogDebugMsg(QStringLiteral("**** FAILED to open Database ") + Quoted(aliasName));
+            if (attempt >= attempts || pause == 0) {
+                LogDebugMsg(ErrorMessage(e));
+                LogDebugMsg(QStringLiteral("**** FAILED to open Database ") + Quoted(aliasName));
+                throw;
+            }
+            LogDebugMsg(QStringLiteral("Sleeping for %1ms before trying again").arg(pause));
+            QThread::msleep(ulong(pause));
+        }
+    }
+    if (options.Contains(odo_TestMode)) {
+        LogDebugMsg(QStringLiteral("TestMode : Closing Database"));
+        db->Close();
+        db.reset();
+        LogDebugMsg(QStringLiteral("TestMode : Component Destroyed"));
+    }
+    return db;
+}
+
+void CloseDatabase(const QString& aliasName)
+{
+    const QString context = QStringLiteral("dbUtil.CloseDatabase()");
+    LogDebug(context, QStringLiteral("Start"));
+    LogDebugMsg(QStringLiteral("Closing Database(s) for Alias ") + Quoted(aliasName));
+    TSessionList* list = Sessions();
+    for (int s = 0; list && s < list->Count(); ++s) {
+        TSession* session = list->Sessions(s);
+        for (int i = 0; i < session->DatabaseCount(); ++i) {
+            TDatabase* db = session->Databases(i);
+            if (db->AliasName().compare(aliasName, Qt::CaseInsensitive) != 0)
+                continue;
+            db->Close();
+            LogDebugMsg(QStringLiteral("Database closed : ") + OwnerText(db) + QStringLiteral("  Component Name : ")
+                        + Quoted(db->Name()) + QStringLiteral("  DatabaseName : ") + Quoted(db->DatabaseName()));
+        }
+    }
+    LogDebug(context, QStringLiteral("End"));
+}
+
+void CloseAllDatabases()
+{
+    const QString context = QStringLiteral("dbUtil.CloseAllDatabases()");
+    LogDebug(context, QStringLiteral("Start"));
+    Session()->SetKeepConnections(false);
+    TSessionList* list = Sessions();
+    for (int s = 0; list && s < list->Count(); ++s) {
+        TSession* session = list->Sessions(s);
+        for (int i = 0; i < session->DatabaseCount(); ++i) {
+            TDatabase* db = session->Databases(i);
+            db->Close();
+            LogDebugMsg(QStringLiteral("Database closed : ") + OwnerText(db) + QStringLiteral("  Component Name : ")
+                        + Quoted(db->Name()) + QStringLiteral("  AliasName : ") + Quoted(db->AliasName())
+                        + QStringLiteral("  DatabaseName : ") + Quoted(db->DatabaseName()));
+            db->SetKeepConnection(false);
+        }
+    }
+    for (int s = 0; list && s < list->Count(); ++s)
+        list->Sessions(s)->DropConnections();
+    ShowTableCount();
+    LogDebug(context, QStringLiteral("End"));
+}
+
+bool CompactDB(const QString& fileName, bool alsoWork)
+{
+    PushBusyCursor();
+    bool done = false;
+    try {
+        CloseAllDatabases();
+        TMDBUtil::CompactDB(fileName);
+        if (alsoWork)
+            CompactWorkDatabase(true);
+        done = true;
+    } catch (const EAbort&) {
+        PopBusyCursor();
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("dbUtil.CompactDB()"));
+    }
+    PopBusyCursor();
+    return done;
+}
+
+bool CompactDatabaseByAlias(TTavAlias alias, bool alsoWork)
+{
+    return CompactDB(GetAliasPath(alias), alsoWork);
+}
+
+void CompactWorkDatabase(bool force)
+{
+    PushBusyCursor();
+    try {
+        const QString file = GetAliasPath(TTavAlias::TAVWork);
+        if (force || FileSize(file) > 2000000) {
+            TDatabase* work = WorkConnection();
+            if (work) {
+                work->Close();
+                work->SetExclusive(false);
+            }
+            Session()->DropConnections();
+            std::optional<Exception> failure;
+            try {
+                TMDBUtil::CompactDB(file);
+            } catch (const std::exception& e) {
+                failure = Exception(ErrorMessage(e));
+            }
+            if (work) {
+                work->SetExclusive(false);
+                work->Open();
+            }
+            if (failure)
+                throw *failure;
+        }
+    } catch (const EAbort&) {
+        PopBusyCursor();
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("Compact Work Database"));
+    }
+    PopBusyCursor();
+}
+
+bool CreateBlankMDB(const QString& fileName, bool replace)
+{
+    if (FileExists(fileName)) {
+        if (!replace)
+            return true;
+        QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::WriteOwner);
+        QFile::remove(fileName);
+        if (FileExists(fileName))
+            throw Exception(QStringLiteral("CreateBlankMDB()\n\nDataset already exists...\n\n") + Quote(fileName)
+                            + QStringLiteral("\n\nUnable to remove existing Dataset."));
+    }
+    PushBusyCursor();
+    try {
+        TMDBUtil::CreateMDB(fileName);
+    } catch (const EAbort&) {
+        ResetBusyCursor();
+        throw;
+    } catch (const std::exception& e) {
+        ResetBusyCursor();
+        ShowInfoMessage(Application->Title(), QStringLiteral("Error"),
+                        QStringLiteral("CreateBlankMDB()\n\n") + fileName + QStringLiteral("\n\n") + ErrorMessage(e), 1, 2);
+        return false;
+    }
+    PopBusyCursor();
+    return true;
+}
+
+bool IsTableReadOnly(const QString&)
+{
+    return FindCmdLineSwitch(QStringLiteral("readonly"));
+}
+
+QStringList FixedWorkTables()
+{
+    return {QStringLiteral("ZTempTable"),           QStringLiteral("ZDDFInfo"),
+            QStringLiteral("ZDDFQueryInfo"),        QStringLiteral("ZDDFOperationsInfo"),
+            QStringLiteral("Paste Errors"),         QStringLiteral("QNB_CarryingCapacity"),
+            QStringLiteral("QNB_CCColorTable"),     QStringLiteral("QNB_DailyWeightGain"),
+            QStringLiteral("QNB_DLGColorTable"),    QStringLiteral("QNB_Livestock"),
+            QStringLiteral("QNB_MarketCategory"),   QStringLiteral("QNB_Opening"),
+            QStringLiteral("QNB_Purchases"),        QStringLiteral("QNB_Sales"),
+            QStringLiteral("Machines"),             QStringLiteral("WorkGroups"),
+            QStringLiteral("WorkGroupsLabr"),       QStringLiteral("EmailConnection"),
+            QStringLiteral("LeafTestInformation"),  QStringLiteral("ExportRevavaz_Useage"),
+            QStringLiteral("NutrientRecommendations"), QStringLiteral("xxVetWithHold"),
+            QStringLiteral("LeafTestOutComes"),     QStringLiteral("WeatherStations"),
+            QStringLiteral("DSEDefaults"),          QStringLiteral("FertBlendRecsBrowse"),
+            QStringLiteral("ActiveIngredientsMaster"), QStringLiteral("TankMix")};
+}
+
+namespace {
+
+std::optional<QStringList> TableListCache;
+std::optional<QStringList> MappingTableListCache;
+
+QStringList ReadRegistered(const QString& table)
+{
+    QStringList names;
+    auto q = OpenQueryOn(TavQueriesDBName,
+                         QStringLiteral("SELECT TableName FROM %1 WHERE TableName NOT LIKE 'z%' ORDER BY TableName").arg(table),
+                         {}, ooReRaise);
+    for (q->First(); !q->Eof(); q->Next())
+        names << q->Fields().Fields(0)->AsString();
+    return names;
+}
+
+} // namespace
+
+const QStringList& LoadTableList()
+{
+    if (!TableListCache)
+        TableListCache = ReadRegistered(QStringLiteral("TableList"));
+    return *TableListCache;
+}
+
+const QStringList& LoadMappingTableList()
+{
+    if (!MappingTableListCache)
+        MappingTableListCache = ReadRegistered(QStringLiteral("MappingTableList"));
+    return *MappingTableListCache;
+}
+
+void ClearRegisteredTableLists()
+{
+    TableListCache.reset();
+    MappingTableListCache.reset();
+}
+
+void AddWorkTableNames(TStringList& list)
+{
+    list.AddStrings(FixedWorkTables());
+}
+
+void RemoveUnlistedTables(TStringList& tableNames, bool mapping)
+{
+    const QStringList& registered = mapping ? LoadMappingTableList() : LoadTableList();
+    TStringList remove;
+    AddWorkTableNames(remove);
+    for (int i = 0; i < tableNames.Count(); ++i)
+        if (!registered.contains(tableNames.Strings(i), Qt::CaseInsensitive))
+            remove.Add(tableNames.Strings(i));
+    RemoveListItems(tableNames, remove, false, false);
+    DropWorkTables(true);
+}
+
+void DropWorkTables(bool keepZddf)
+{
+    for (const QString& table : FixedWorkTables()) {
+        if (keepZddf && table.toLower().startsWith(QStringLiteral("zddf")))
+            continue;
+        ExecuteSQLQuiet(QStringLiteral("DROP TABLE [") + table + QLatin1Char(']'));
+    }
+}
+
+void StatusBarProgress(int kind, int value)
+{
+    TMainWindowLink* window = MainWindow();
+    if (window && window->Visible() && window->StatusBarVisible())
+        window->StatusBarProgress(kind, value);
+}
+
+void HideStatusBarProgress()
+{
+    if (TMainWindowLink* window = MainWindow())
+        window->HideStatusBarProgress();
+}
+
+void HideStatusBarProgressIfAny()
+{
+    if (MainWindow())
+        HideStatusBarProgress();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "src/Platform/Rtl/Set.h"
+#include "src/Platform/Rtl/StringList.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TDatabase;
+
+// The program's database aliases; an alias's name is its enumerator's name.
+enum class TTavAlias {
+    TAV = 0,              // the current client dataset
+    TAVMaster,            // a master dataset
+    TAVClientsAndBudgets, // the registry of client datasets, users and shared settings
+    TAVWork,              // the per-user work database
+    Mapping,
+    KWDChemDB,            // the chemical database
+    TavQueries,           // stored queries, FieldList, TableList, report definitions
+    MappingData,
+    TavSrcTemp,           // the source of a restore
+    TAVDstTemp,           // the destination of a restore
+    TAVSyncWork,
+    P2P,
+};
+QString TavAliasName(TTavAlias alias);
+
+enum TOpenDatabaseOption {
+    odo_TestMode,    // open, then close and free the connection: a test that the database opens
+    odo_IgnoreWait,  // no pause between attempts (and so no second attempt)
+    odo_IgnoreRetry, // one attempt only
+};
+using TOpenDatabaseOptions = TSet<TOpenDatabaseOption>;
+
+// Points an alias at a file (machine-wide in shared-data mode, else for the user), closing the
+// alias's connections first where they could hold the old file. The work and mapping aliases are
+// refused. An error is shown and gives false.
+bool SetTavDBPath(TTavAlias alias, const QString& path);
+// The alias's file (from the machine hive in shared-data mode and for TavQueries); empty when missing.
+QString GetAliasPath(TTavAlias alias);
+// At start, before the databases are opened: points the aliases at the program's files, unless the
+// machine setting AdjustDBAliasPaths is off.
+void AdjustAliasPaths();
+void SetupUserAliases();
+void SetupLocalMachineAliases();
+// Fills the data folder from the template folder (existing files are left alone).
+void InitialDataSetup(const QString& dataFolder);
+
+// A new connection on the alias, up to three attempts a second apart, every step in the debug log; the
+// caller owns it. The last error goes to the caller. In test mode the connection is closed and
+// nothing is returned.
+std::unique_ptr<TDatabase> OpenDatabase(const QString& aliasName, TOpenDatabaseOptions options = {});
+// The pause between attempts, in milliseconds (1000; tests shorten it).
+void SetOpenDatabasePause(int milliseconds);
+// Closes every connection of every session that uses the alias.
+void CloseDatabase(const QString& aliasName);
+// Closes every connection of every session and lets the sessions drop them.
+void CloseAllDatabases();
+// Compacts the file (all databases are closed first); with alsoWork the work database too. An error
+// is shown and gives false.
+bool CompactDB(const QString& fileName, bool alsoWork);
+bool CompactDatabaseByAlias(TTavAlias alias, bool alsoWork);
+// Compacts the work database when forced or when its file is larger than 2,000,000 bytes, reopening
+// the work connection afterwards in every case.
+void CompactWorkDatabase(bool force);
+// Creates an empty database file; an existing file is kept (true) or, with replace, replaced.
+bool CreateBlankMDB(const QString& fileName, bool replace);
+// Whether the run may only read the tables (the switch "readonly").
+bool IsTableReadOnly(const QString& tableName);
+
+// The program's own scratch and retired tables, never data.
+QStringList FixedWorkTables();
+// Removes from the list the fixed work tables and every table not registered in TableList (or
+// MappingTableList), and drops the fixed work tables from the current dataset.
+void RemoveUnlistedTables(TStringList& tableNames, bool mapping);
+// The registered tables (names not beginning with "z"), read once per run.
+const QStringList& LoadTableList();
+const QStringList& LoadMappingTableList();
+// Forgets the registered tables read so far (after the query-definition database changed).
+void ClearRegisteredTableLists();
+void AddWorkTableNames(TStringList& list);
+// Drops the fixed work tables from the current dataset; with keepZddf those beginning with "zddf" stay.
+void DropWorkTables(bool keepZddf);
+
+// Progress of database work on the main window's status bar (while the window and its status bar are
+// visible): kind 0 shows the bar with value as maximum, 1 sets its position, 2 advances it.
+void StatusBarProgress(int kind, int value);
+void HideStatusBarProgress();
+void HideStatusBarProgressIfAny();

@@ -1,0 +1,189 @@
+#include "Shared/db/dbUtilDebug.h"
+
+#include "Shared/Shell/CommandLine.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/GlobalModules.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/MemTable.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Shared/DebugOutput.h"
+
+#include <QFile>
+
+namespace {
+
+bool Debugging = false;
+int Level = 0;
+std::function<TDateTime()> Clock;
+
+constexpr int MaxLevel = 30;
+
+TDateTime StampTime()
+{
+    return Clock ? Clock() : Now();
+}
+
+bool StartsWithNoCase(const QString& s, const QString& prefix)
+{
+    return s.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
+QString DataSetClassName(TDataSet* dataSet)
+{
+    const QString own = dataSet->ClassName();
+    if (own != QStringLiteral("TComponent"))
+        return own;
+    if (dynamic_cast<TQuery*>(dataSet))
+        return QStringLiteral("TQuery");
+    if (dynamic_cast<TTable*>(dataSet))
+        return QStringLiteral("TTable");
+    if (dynamic_cast<TStoredProc*>(dataSet))
+        return QStringLiteral("TStoredProc");
+    if (dynamic_cast<TMemTable*>(dataSet))
+        return QStringLiteral("TMemTable");
+    return QStringLiteral("TDataSet");
+}
+
+} // namespace
+
+bool DebugLogging() { return Debugging; }
+void SetDebugLogging(bool on) { Debugging = on; }
+int DebugLogLevel() { return Level; }
+void SetDebugLogLevel(int level) { Level = level; }
+void SetDebugLogClock(std::function<TDateTime()> clock) { Clock = std::move(clock); }
+
+QString DebugLogFileName()
+{
+    return GetUserPath() + QStringLiteral("TavDebug.txt");
+}
+
+void LogDebug(const QString& context, const QString& message)
+{
+    if (!Debugging)
+        return;
+    const bool opening = StartsWithNoCase(message, QStringLiteral("Begin")) || StartsWithNoCase(message, QStringLiteral("Start"));
+    const bool closing = StartsWithNoCase(message, QStringLiteral("End"));
+    if (closing)
+        --Level;
+    if (Level < 0 || Level > MaxLevel)
+        Level = 0;
+    try {
+        const QString indent(Level * 3, QLatin1Char(' '));
+        QString viewer;
+        if (context.isEmpty())
+            viewer = indent + message;
+        else if (opening || closing)
+            viewer = indent + message + QLatin1Char(' ') + context;
+        else
+            viewer = indent + context + QStringLiteral(" : ") + message;
+        SendDebug(viewer);
+
+        const QString stamp = FormatDateTime(QStringLiteral("d/m/yyyy hh:nn.ss"), StampTime());
+        QString prefix;
+        QString text = message;
+        if (context.isEmpty()) {
+            prefix = stamp + QLatin1Char(' ') + indent;
+        } else if (opening || closing) {
+            prefix = stamp + QLatin1Char(' ') + indent + message + QLatin1Char(' ') + context;
+            text.clear();
+        } else {
+            prefix = stamp + QLatin1Char(' ') + indent + context + QStringLiteral(" - ");
+        }
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\r\n") + prefix);
+        QFile file(DebugLogFileName());
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            file.write((prefix + text + QStringLiteral("\r\n")).toUtf8());
+            file.close();
+        }
+    } catch (...) {
+    }
+    if (opening)
+        ++Level;
+}
+
+void LogDebugMsg(const QString& message)
+{
+    LogDebug(QString(), message);
+}
+
+void LogDebugList(const TStringList& lines)
+{
+    for (int i = 0; i < lines.Count(); ++i)
+        LogDebugMsg(lines.Strings(i));
+}
+
+void LogDebugStrings(const QString& context, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        LogDebug(context, line);
+}
+
+void InitDebugLog()
+{
+    try {
+        if (!Debugging && !IsAdminUser())
+            return;
+        if (HasBareCmdLineParam(QStringLiteral("append"))) {
+            LogDebugMsg(QString());
+            LogDebugMsg(QString(80, QLatin1Char('*')));
+            LogDebugMsg(QString());
+        } else {
+            QFile::remove(DebugLogFileName());
+        }
+    } catch (...) {
+    }
+}
+
+void ShowTableCount()
+{
+    if (!FindCmdLineSwitch(QStringLiteral("showcount")))
+        return;
+    TMainWindowLink* window = MainWindow();
+    TDatabase* current = CurrentDatasetConnection();
+    if (!window || !current)
+        return;
+    QString text = QStringLiteral("TAV: %1").arg(current->DataSetCount());
+    if (GlobalDataModule(QStringLiteral("TLists"))) {
+        TDatabase* cb = ClientsAndBudgetsConnection();
+        TDatabase* work = WorkConnection();
+        text += QStringLiteral("   C+B: %1").arg(cb ? cb->DataSetCount() : 0);
+        text += QStringLiteral("   Work: %1").arg(work ? work->DataSetCount() : 0);
+    }
+    window->SetCaption(text);
+    LogDebug(QStringLiteral("dbUtil.ShowTableCount()"), text);
+}
+
+QString GetDatasetOwnerText(TDataSet* dataSet)
+{
+    if (!dataSet || !dataSet->Owner())
+        return QStringLiteral("(No Owner)");
+    return QStringLiteral(" Owner : \"%1\"").arg(dataSet->Owner()->Name());
+}
+
+QString GetDatasetDescription(TDataSet* dataSet, bool withSQL)
+{
+    QString text = QStringLiteral("(Dataset Un-Identifiable)");
+    try {
+        if (!dataSet)
+            return text;
+        text = DataSetClassName(dataSet) + QLatin1Char(' ');
+        const QString named = dataSet->Name().isEmpty() ? QString() : QStringLiteral("Named\"%1\", ").arg(dataSet->Name());
+        if (auto* query = dynamic_cast<TQuery*>(dataSet)) {
+            text += named + GetDatasetOwnerText(dataSet);
+            if (withSQL)
+                text += QStringLiteral("\r\n\r\n") + query->Text() + QStringLiteral("\r\n");
+        } else if (auto* table = dynamic_cast<TTable*>(dataSet)) {
+            text += named + GetDatasetOwnerText(dataSet) + QStringLiteral(", TableName : \"%1\"").arg(table->TableName());
+        }
+    } catch (const std::exception& e) {
+        text += QStringLiteral("!! ") + QString::fromUtf8(e.what());
+    }
+    return text;
+}
+
+QString GetDatasetDescriptionWithSQL(TDataSet* dataSet)
+{
+    return GetDatasetDescription(dataSet, true);
+}

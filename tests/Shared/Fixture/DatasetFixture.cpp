@@ -1,0 +1,168 @@
+#include "tests/Shared/Fixture/DatasetFixture.h"
+
+#include "Shared/Common/EditOrDelete.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/DataAccess.h"
+#include "Shared/db/GlobalModules.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Registry/Registry.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "tests/Shared/Fixture/SchemaDatabases.h"
+
+#include <QDir>
+
+TModalResult TRecordingModalHandler::Execute(TModalRequest& request)
+{
+    Shown << request.Caption + QStringLiteral(" | ") + request.Text;
+    return Answer != mrNone ? Answer : request.DefaultResult;
+}
+
+namespace {
+
+// The files of one set of databases, built once per run and copied for every test.
+QString TemplateFolder()
+{
+    static TestSupport::TempFolder templates;
+    static bool built = false;
+    if (!built) {
+        SchemaDatabases::Build(templates.File(QStringLiteral("TAV.mdb")), QStringLiteral("TAV"));
+        SchemaDatabases::Build(templates.File(QStringLiteral("TAVWork.mdb")), QStringLiteral("TAVWork"));
+        SchemaDatabases::Build(templates.File(QStringLiteral("TAVQueries.mdb")), QStringLiteral("TAVQueries"));
+        SchemaDatabases::Build(templates.File(QStringLiteral("ClientsAndBudgets.mdb")), QStringLiteral("TAVClientsAndBudgets"));
+        built = true;
+    }
+    return templates.Path();
+}
+
+TDatabase* Connection(TComponent* owner, const QString& component, const QString& alias, const QString& name)
+{
+    auto* db = new TDatabase(owner);
+    db->SetName(component);
+    db->SetAliasName(alias);
+    db->SetDatabaseName(name);
+    db->SetLoginPrompt(false);
+    return db;
+}
+
+} // namespace
+
+void DatasetFixture::SetUp()
+{
+    ResetFormatSettings();
+    FOldHandler = SetModalHandler(&Dialogs);
+    Registry::ResetHives();
+    Registry::SetHiveFileName(HKEY_CURRENT_USER, folder.File(QStringLiteral("user.hive")));
+    Registry::SetHiveFileName(HKEY_LOCAL_MACHINE, folder.File(QStringLiteral("machine.hive")));
+    SetUserPath(folder.Path());
+    SetWorkPath(folder.Path());
+    SetDatabasePath(folder.Path());
+
+    const QDir templates(TemplateFolder());
+    TavFile = folder.File(QStringLiteral("TAV.mdb"));
+    WorkFile = folder.File(QStringLiteral("TAVWork.mdb"));
+    QueriesFile = folder.File(QStringLiteral("TAVQueries.mdb"));
+    CBFile = folder.File(QStringLiteral("ClientsAndBudgets.mdb"));
+    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAV.mdb")), TavFile));
+    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAVWork.mdb")), WorkFile));
+    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAVQueries.mdb")), QueriesFile));
+    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("ClientsAndBudgets.mdb")), CBFile));
+    SetDatabaseAlias(false, QStringLiteral("TAV"), TavFile);
+    SetDatabaseAlias(false, QStringLiteral("TAVWork"), WorkFile);
+    SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
+    SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
+    InstallAliasResolver();
+
+    Lists = std::make_unique<TComponent>();
+    Lists->SetName(QStringLiteral("Lists"));
+    TavDatabase = Connection(Lists.get(), QStringLiteral("TavDatabase"), QStringLiteral("TAV"), QStringLiteral("TavLocal"));
+    WorkDatabase = Connection(Lists.get(), QStringLiteral("TavWorkDatabase"), QStringLiteral("TAVWork"), QStringLiteral("TavWorkLocal"));
+    Connection(Lists.get(), QStringLiteral("TAVQueries"), QStringLiteral("TavQueries"), QStringLiteral("TAVQueriesLocal"));
+    CBModule = std::make_unique<TComponent>();
+    CBModule->SetName(QStringLiteral("dbMultiClient"));
+    Connection(CBModule.get(), QStringLiteral("ClientsAndBudgets"), QStringLiteral("TAVClientsAndBudgets"), QStringLiteral("TAVCBLocal"));
+    SetGlobalDataModule(QStringLiteral("TLists"), Lists.get());
+    SetGlobalDataModule(QStringLiteral("TdbMultiClient"), CBModule.get());
+    SetCurrentDatasetConnection(TavDatabase);
+    SetWorkConnection(WorkDatabase);
+    SetCurrentDatabaseName(TavLocalDBName);
+    SetCurrentClientID(1);
+
+    SetConfigUserName(QString(), true);
+    SetConfigDatabase(clPrivate, QStringLiteral("TavLocal"));
+    SetConfigDatabase(clDataset, QStringLiteral("TavLocal"));
+    SetConfigDatabase(clUser, QStringLiteral("TAVCBLocal"));
+    SetConfigDatabase(clSystem, QStringLiteral("TAVCBLocal"));
+}
+
+void DatasetFixture::TearDown()
+{
+    FreeEditOrDelete();
+    FreeFetchQuery();
+    ClearRegisteredTableLists();
+    SetCurrentDatasetConnection(nullptr);
+    SetWorkConnection(nullptr);
+    SetGlobalDataModule(QStringLiteral("TLists"), nullptr);
+    SetGlobalDataModule(QStringLiteral("TdbMultiClient"), nullptr);
+    Lists.reset();
+    CBModule.reset();
+    Session()->DropConnections();
+    SetCurrentClientID(0);
+    SetUserIsAdmin(false);
+    SetModalHandler(FOldHandler);
+    Registry::ResetHives();
+    Registry::SetHiveFileName(HKEY_CURRENT_USER, QString());
+    Registry::SetHiveFileName(HKEY_LOCAL_MACHINE, QString());
+    SetUserPath(QString());
+    SetWorkPath(QString());
+    SetDatabasePath(QString());
+}
+
+void DatasetFixture::Exec(const QString& sql, const QString& databaseName)
+{
+    TQuery q;
+    q.SetDatabaseName(databaseName);
+    q.SetSQLText(sql);
+    q.ExecSQL();
+}
+
+QVariant DatasetFixture::Scalar(const QString& sql, const QString& databaseName)
+{
+    TQuery q;
+    q.SetDatabaseName(databaseName);
+    q.SetSQLText(sql);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.Fields().Fields(0)->Value();
+}
+
+QStringList DatasetFixture::Rows(const QString& sql, const QString& databaseName)
+{
+    TQuery q;
+    q.SetDatabaseName(databaseName);
+    q.SetSQLText(sql);
+    q.Open();
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList values;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            values << (q.Fields().Fields(i)->IsNull() ? QStringLiteral("NULL") : q.Fields().Fields(i)->AsString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+void DatasetFixture::RegisterTables(const QStringList& tables)
+{
+    for (const QString& t : tables)
+        Exec(QStringLiteral("INSERT INTO TableList (TableName) VALUES ('%1')").arg(t), QStringLiteral("TAVQueriesLocal"));
+    ClearRegisteredTableLists();
+}
+
+void DatasetFixture::RegisterField(const QString& table, const QString& field, bool isKey, bool isID)
+{
+    Exec(QStringLiteral("INSERT INTO FieldList (TableName, FieldName, IsKey, IsID) VALUES ('%1', '%2', %3, %4)")
+             .arg(table, field, isKey ? QStringLiteral("True") : QStringLiteral("False"),
+                  isID ? QStringLiteral("True") : QStringLiteral("False")),
+         QStringLiteral("TAVQueriesLocal"));
+}

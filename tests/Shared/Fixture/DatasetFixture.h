@@ -1,0 +1,51 @@
+#pragma once
+
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Vcl/Dialogs.h"
+#include "tests/Support/TestSupport.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Answers every dialog with its default button (or a chosen answer) and keeps what was shown.
+class TRecordingModalHandler : public TModalHandler {
+public:
+    TModalResult Execute(TModalRequest& request) override;
+    // "caption | text" of every message box shown.
+    QStringList Shown;
+    // The answer to give; mrNone gives each dialog's default button.
+    TModalResult Answer = mrNone;
+};
+
+// A client dataset, a work database, a query-definition database and a clients-and-budgets database
+// built from the program's schema file in a temporary folder; the registry's aliases point at them,
+// and connections named as the program's data modules name them ("TavLocal", "TavWorkLocal",
+// "TAVQueriesLocal", "TAVCBLocal") stand in the session. Dialogs are recorded, not shown.
+class DatasetFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs SQL of the system's dialect on a connection ("TavLocal" when none is named).
+    void Exec(const QString& sql, const QString& databaseName = QStringLiteral("TavLocal"));
+    // The first column of the first row, Null when there is none.
+    QVariant Scalar(const QString& sql, const QString& databaseName = QStringLiteral("TavLocal"));
+    // Every row as "a|b|c" (NULL for nulls), in the query's order.
+    QStringList Rows(const QString& sql, const QString& databaseName = QStringLiteral("TavLocal"));
+    // The tables that the dataset's table lists count as data.
+    void RegisterTables(const QStringList& tables);
+    // Key and ID fields of the query-definition database's field list.
+    void RegisterField(const QString& table, const QString& field, bool isKey, bool isID);
+
+    TestSupport::TempFolder folder;
+    QString TavFile, WorkFile, QueriesFile, CBFile;
+    std::unique_ptr<TComponent> Lists;     // the lists module's stand-in with its connections
+    std::unique_ptr<TComponent> CBModule;  // the client dataset registry module's stand-in
+    TDatabase* TavDatabase = nullptr;
+    TDatabase* WorkDatabase = nullptr;
+    TRecordingModalHandler Dialogs;
+
+private:
+    TModalHandler* FOldHandler = nullptr;
+};
