@@ -84,6 +84,24 @@ QBrush MakeBrush(const TChartBrush& brush, const QColor& color)
     return QBrush(brush.Color.isValid() ? brush.Color : color, QtBrushStyle(brush.Style));
 }
 
+// The legend entry of one point: its label (its value when it has none) with the value or share the
+// legend's text style adds.
+QString LegendPointText(const TChartLegend& legend, TChartSeries* s, int i)
+{
+    const QString value = FormatFloat(s->Marks.ValueFormat, s->YValue(i));
+    const double total = s->Total();
+    const QString percent = FormatFloat(s->Marks.PercentFormat, total == 0 ? 0 : s->YValue(i) / total * 100);
+    const QString label = s->Label(i).isEmpty() ? value : s->Label(i);
+    switch (legend.TextStyle) {
+    case ltsLeftValue: return value + QLatin1Char(' ') + label;
+    case ltsRightValue: return label + QLatin1Char(' ') + value;
+    case ltsLeftPercent: return percent + QLatin1Char(' ') + label;
+    case ltsRightPercent: return label + QLatin1Char(' ') + percent;
+    case ltsPlain: break;
+    }
+    return label;
+}
+
 QString HtmlEscape(const QString& s)
 {
     return s.toHtmlEscaped();
@@ -550,7 +568,13 @@ BuiltChart Build(TChart& model)
         const QList<QLegendMarker*> markers = legend->markers(pie);
         for (int k = 0; k < markers.size() && k < int(shown.size()); ++k) {
             const int i = shown[size_t(k)];
-            markers[k]->setLabel(p->Label(i).isEmpty() ? FormatFloat(p->Marks.ValueFormat, p->YValue(i)) : p->Label(i));
+            if (model.Legend.LegendStyle == lsSeries) {
+                // One entry for the pie: its title.
+                markers[k]->setLabel(p->Title);
+                markers[k]->setVisible(k == 0 && p->ShowInLegend);
+                continue;
+            }
+            markers[k]->setLabel(LegendPointText(model.Legend, p, i));
             markers[k]->setVisible(p->ShowInLegend && p->Value(i).ShowInLegend);
         }
         built.links.push_back({p, pie, {}, false});
@@ -599,7 +623,7 @@ BuiltChart Build(TChart& model)
     // stand together), its values added to the range of its value axis.
     auto categoryBars = [&](const std::vector<TBarSeries*>& group, int count, bool horizontal, Range& values) {
         const TMultiBar multi = group.front()->MultiBar;
-        const bool eachPoint = group.size() == 1 && group.front()->ColorEachPoint;
+        const bool eachPoint = group.size() == 1 && (group.front()->ColorEachPoint || model.Legend.LegendStyle == lsValues);
         const bool stacked = multi == mbStacked || multi == mbStacked100 || eachPoint;
         QAbstractBarSeries* series = nullptr;
         if (multi == mbStacked100)
@@ -625,7 +649,9 @@ BuiltChart Build(TChart& model)
             if (eachPoint) {
                 // One set per point, so that every bar has its own colour and legend entry.
                 for (int i = 0; i < b->Count(); ++i) {
-                    auto* set = new QBarSet(b->Label(i).isEmpty() ? QString::number(i + 1) : b->Label(i));
+                    auto* set = new QBarSet(b->Label(i).isEmpty() && model.Legend.TextStyle == ltsPlain
+                                                ? QString::number(i + 1)
+                                                : LegendPointText(model.Legend, b, i));
                     for (int c = 0; c < count; ++c)
                         set->append(c == i && !b->IsNull(i) ? b->YValue(i) : 0);
                     styleSet(set, b->ValueColor(i));

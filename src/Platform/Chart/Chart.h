@@ -81,12 +81,18 @@ struct TChartAxis {
 };
 
 enum TLegendAlignment { laLeft, laRight, laTop, laBottom };
+// lsAuto: an entry per slice of a pie, else per series; lsSeries: an entry per series (a pie too);
+// lsValues: an entry per point (a single bar series lists its bars).
 enum TLegendStyle { lsAuto, lsSeries, lsValues };
+// What an entry of a point shows beside its label: its value or its share of the series' total, on the
+// left or the right (by the series' mark formats).
+enum TLegendTextStyle { ltsPlain, ltsLeftValue, ltsRightValue, ltsLeftPercent, ltsRightPercent };
 
 struct TChartLegend {
     bool Visible = true;
     TLegendAlignment Alignment = laRight;
     TLegendStyle LegendStyle = lsAuto;
+    TLegendTextStyle TextStyle = ltsPlain;
     TChartFont Font;
 };
 

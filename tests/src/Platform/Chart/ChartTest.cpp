@@ -526,3 +526,41 @@ TEST(Chart, LabelledPointsOnAFixedBottomAxis)
     EXPECT_EQ(labels[11], "D");
     EXPECT_EQ(labels[17], "01");
 }
+
+// Legends: the paddock-season pie lists its slices with their values on the right; a legend by
+// series gives the pie one entry; a legend by values lists the bars of a single bar series.
+TEST(Chart, LegendStylesListSlicesSeriesOrValues)
+{
+    auto markerLabels = [](TChart& chart) {
+        std::unique_ptr<QChart> q = chart.BuildQChart();
+        QGraphicsScene scene;
+        scene.addItem(q.get());
+        q->resize(600, 400);
+        QCoreApplication::processEvents();
+        QStringList labels;
+        for (QLegendMarker* m : q->legend()->markers())
+            if (m->isVisible())
+                labels << m->label();
+        scene.removeItem(q.get());
+        return labels;
+    };
+    TChart chart;
+    auto* pie = chart.AddSeries<TPieSeries>("Series1");
+    pie->Title = "Income";
+    pie->Marks.ValueFormat = "#,##0";
+    pie->Add(1250, "Fertilisers");
+    pie->Add(310.4, "Chemicals");
+    chart.Legend.TextStyle = ltsRightValue;
+    EXPECT_EQ(markerLabels(chart), (QStringList{"Fertilisers 1,250", "Chemicals 310"}));
+    chart.Legend.TextStyle = ltsLeftPercent;
+    EXPECT_EQ(markerLabels(chart), (QStringList{"80.11 % Fertilisers", "19.89 % Chemicals"}));
+    chart.Legend.LegendStyle = lsSeries;
+    EXPECT_EQ(markerLabels(chart), (QStringList{"Income"}));
+
+    TChart bars;
+    auto* b = bars.AddSeries<TBarSeries>("Series1");
+    FillCrops(b);
+    EXPECT_EQ(markerLabels(bars), (QStringList{"Series1"}));
+    bars.Legend.LegendStyle = lsValues;
+    EXPECT_EQ(markerLabels(bars), (QStringList{"Wheat", "Barley", "Canola"}));
+}
