@@ -368,11 +368,6 @@ void TXMLParser::ClearEntities()
     FExpanded = 0;
 }
 
-void TXMLParser::PassBlanks()
-{
-    while (FPos < FEnd && IsBlank(*FPos))
-        ++FPos;
-}
 
 // Element and attribute names come again and again; keeping one copy of each saves an allocation and
 // a copy per tag.
@@ -422,19 +417,21 @@ inline bool EndsName(char16_t c)
     return c <= 32 || c == u'=' || c == u'/' || c == u'>';
 }
 
-// A name ends at a blank or control character, "=", "/" or ">".
+// A name ends at a blank or control character, "=", "/" or ">". Its hash mixes the length and the
+// first and last two characters, which tells the names of a document apart well enough.
 const QString* TXMLParser::ReadName(QString& overflow)
 {
     const QChar* start = FPos;
-    size_t hash = 0xcbf29ce484222325ull;
-    while (FPos < FEnd) {
-        const char16_t c = FPos->unicode();
-        if (EndsName(c))
-            break;
-        hash = (hash ^ c) * 0x100000001B3ull;
+    while (FPos < FEnd && !EndsName(FPos->unicode()))
         ++FPos;
+    const size_t n = size_t(FPos - start);
+    size_t hash = n * 0x9E3779B97F4A7C15ull;
+    if (n > 0) {
+        hash ^= (size_t(start[0].unicode()) << 16) | (size_t(start[n - 1].unicode()) << 32);
+        hash ^= (size_t(start[n / 2].unicode())) | (size_t(start[n > 1 ? n - 2 : 0].unicode()) << 48);
     }
-    return Intern(start, FPos, hash ^ (hash >> 29), overflow);
+    hash *= 0xff51afd7ed558ccdull;
+    return Intern(start, FPos, hash ^ (hash >> 32), overflow);
 }
 
 // Finds the terminator, returning the text before it and consuming both; the end of the input first
@@ -480,11 +477,14 @@ bool TXMLParser::NextToken()
     if (!FTokenText.isEmpty())
         FTokenText.clear();
     FText = QStringView();
-    FAttributes.Clear();
-    FPublic.clear();
-    FSystem.clear();
-    FNData.clear();
-    FValue.clear();
+    if (FAttributes.Length() > 0)
+        FAttributes.Clear();
+    if (FToken >= toDTD) {
+        FPublic.clear();
+        FSystem.clear();
+        FNData.clear();
+        FValue.clear();
+    }
 
     if (FInDTD && ReadDTDToken())
         return true;

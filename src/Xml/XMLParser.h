@@ -141,7 +141,11 @@ private:
     void ReadText();
     QStringView Until(QStringView terminator, const QString& part);
     const QChar* SkipQuotedTo(const QChar* from, QChar stop, const QString& part);
-    void PassBlanks();
+    void PassBlanks()
+    {
+        while (FPos < FEnd && FPos->unicode() >= 1 && FPos->unicode() <= 32)
+            ++FPos;
+    }
     const QString* ReadName(QString& overflow);
     const QString* Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow);
     QStringView Resolve(QStringView raw, QString& scratch);
