@@ -12,6 +12,15 @@
 
 TQRDataSource::~TQRDataSource() = default;
 
+bool TQRDataSource::FieldText(const QString& field, QString& text) const
+{
+    Variant v;
+    if (!FieldValue(field, v))
+        return false;
+    text = QRValueToText(v);
+    return true;
+}
+
 TQRMemorySource::TQRMemorySource(const QString& name, const QStringList& fields)
     : FName(name)
     , FFields(fields)

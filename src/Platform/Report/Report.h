@@ -48,6 +48,10 @@ public:
     virtual int RecordCount() const { return -1; }
     // The field's value in the current record; false when there is no such field.
     virtual bool FieldValue(const QString& field, Variant& value) const = 0;
+    // The field's text as the records show it, which data texts without a mask print (a dataset's
+    // field: its display text, by its display format, display values and text handler); false when
+    // there is no such field.
+    virtual bool FieldText(const QString& field, QString& text) const;
 };
 
 // Rows held in memory, each a list of values in the order of the field names.

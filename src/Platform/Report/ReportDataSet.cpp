@@ -55,6 +55,17 @@ bool TQRDataSetSource::FieldValue(const QString& field, Variant& value) const
     return true;
 }
 
+bool TQRDataSetSource::FieldText(const QString& field, QString& text) const
+{
+    if (!FDataSet->Active())
+        return false;
+    TField* f = FDataSet->FindField(field);
+    if (!f)
+        return false;
+    text = f->DisplayText();
+    return true;
+}
+
 TQRDataSource* QRDataSetSource(TQuickRep& report, TDataSet* dataSet)
 {
     if (!dataSet)

@@ -6,7 +6,8 @@ class TDataSet;
 
 // A dataset of the data layer as the records of a report: the report moves through the dataset's
 // visible records (its Filter and OnFilterRecord apply) and reads its fields by name; date fields
-// read as dates so that date masks apply.
+// read as dates so that date masks apply, and data texts without a mask print the fields' display
+// texts.
 class TQRDataSetSource : public TQRDataSource {
 public:
     explicit TQRDataSetSource(TDataSet* dataSet);
@@ -18,6 +19,7 @@ public:
     bool Eof() const override;
     int RecordCount() const override;
     bool FieldValue(const QString& field, Variant& value) const override;
+    bool FieldText(const QString& field, QString& text) const override;
 
 private:
     TDataSet* FDataSet;

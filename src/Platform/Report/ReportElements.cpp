@@ -154,9 +154,17 @@ void TQRCustomLabel::Print(TQRPrintContext& ctx, double bandTop, double)
 QString TQRDBText::GetText(TQRPrintContext&)
 {
     TQRDataSource* source = DataSet ? DataSet : (Band() ? Band()->DataSource() : nullptr);
+    TQuickRep* rep = Report();
+    if (Mask.isEmpty()) {
+        // Without a mask the field prints as its records show it.
+        QString text;
+        if ((source && source->FieldText(DataField, text))
+            || (rep && rep->DataSet && rep->DataSet != source && rep->DataSet->FieldText(DataField, text)))
+            return text;
+        return QString();
+    }
     Variant v;
     if (!source || !source->FieldValue(DataField, v)) {
-        TQuickRep* rep = Report();
         if (!rep || !rep->DataSet || rep->DataSet == source || !rep->DataSet->FieldValue(DataField, v))
             return QString();
     }

@@ -291,3 +291,29 @@ TEST_F(RealReports, StockAdviceNoticeWithSubDetailsOpenedWhenPrintingStarts)
                                           "30 12\n"
                                           "Total 42");
 }
+
+// Data texts without a mask print their fields as the dataset shows them: display formats, the
+// words of Yes/No fields and text handlers apply; a mask formats the value itself.
+TEST_F(RealReports, DataTextsPrintTheFieldsDisplayTexts)
+{
+    db->Execute("CREATE TABLE Paddocks (ID INTEGER PRIMARY KEY, Pdk TEXT(20), Irrigated YESNO, Area DOUBLE, Sown DATETIME)");
+    db->Execute("INSERT INTO Paddocks VALUES (1, 'Top', -1, 1234.5, #3/7/2024#)");
+    db->Execute("INSERT INTO Paddocks VALUES (2, 'Creek', 0, 12, NULL)");
+    TQuery* qry = Query("Qry", "SELECT * FROM Paddocks ORDER BY ID");
+    qry->Open();
+    auto* irrigated = dynamic_cast<TBooleanField*>(qry->FieldByName("Irrigated"));
+    ASSERT_NE(irrigated, nullptr);
+    irrigated->SetDisplayValues("Yes;No");
+    qry->FieldByName("Area")->SetDisplayFormat("#,##0.0 ha");
+    qry->FieldByName("Pdk")->OnGetText = [](TField* f, QString& text, bool) { text = f->AsString().toUpper(); };
+    TQuickRep rep;
+    SetReportDataSet(rep, qry);
+    TQRBand* d = rep.AddBand(rbDetail, "Details");
+    d->AddDBText("dbPdk", "Pdk", 0);
+    d->AddDBText("dbIrrigated", "Irrigated", 60);
+    d->AddDBText("dbArea", "Area", 100);
+    d->AddDBText("dbAreaMasked", "Area", 200)->Mask = "0.00";
+    d->AddDBText("dbSown", "Sown", 300);
+    ASSERT_EQ(rep.Prepare().PageCount(), 1);
+    EXPECT_EQ(rep.Prepared().PageText(0).toStdString(), "TOP Yes 1,234.5 ha 1234.50 7/03/2024\nCREEK No 12.0 ha 12.00");
+}
