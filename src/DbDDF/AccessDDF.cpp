@@ -285,6 +285,8 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
         }
 
         if (!reason.trimmed().isEmpty()) {
+            if (!slow && reason.contains(QLatin1String("<Dropped field ")))
+                SetViewsAside();
             beginChanges();
             DDFLog(QStringLiteral("Reconfiguring Table: ") + table);
             DDFLog(QStringLiteral("Reason:  ") + reason);
@@ -431,6 +433,35 @@ void TAccessDDF::UpdateTable(const QString& name, const TFieldDefs& fieldDefs, c
     FCatalog.Invalidate(name);
 }
 
+void TAccessDDF::SetViewsAside()
+{
+    if (FViewsSetAside)
+        return;
+    FViewsSetAside = true;
+    for (const QString& view : FCatalog.ViewNames()) {
+        FViewsAside.emplace_back(view, FCatalog.ViewSql(view));
+        Exec(QStringLiteral("DROP VIEW ") + Q(view));
+        FCatalog.RemoveView(view);
+    }
+}
+
+void TAccessDDF::RestoreViewsSetAside(const TDDFList& schemaViews)
+{
+    // Views that are not the schema's come back as they were (the engine keeps a view whose tables
+    // changed; it fails only when read).
+    for (const auto& [name, sql] : FViewsAside) {
+        if (FCatalog.IsView(name) || schemaViews.Find(name))
+            continue;
+        try {
+            Exec(sql);
+            FCatalog.SetViewSql(name, sql);
+        } catch (...) {
+        }
+    }
+    FViewsAside.clear();
+    FViewsSetAside = false;
+}
+
 void TAccessDDF::ProcessTableDDF(const QStringList& tableNames, const QString& alias, TDDFOptions options, TDDFList& items)
 {
     TCustomDDF::ProcessTableDDF(tableNames, alias, items, options);
@@ -450,6 +481,8 @@ void TAccessDDF::ApplySchema(const QString& databaseName, const QString& alias, 
     } reset{this};
     ErrorsOccurred = false;
     FStructureChanged = false;
+    FViewsSetAside = false;
+    FViewsAside.clear();
 
     TDbConnection& engine = Engine();
     FCatalog.Read(engine);
@@ -467,6 +500,7 @@ void TAccessDDF::ApplySchema(const QString& databaseName, const QString& alias, 
         SetDefaultFieldValueProperties(AliasLocation(alias));
         PopulateDefaultValues(tableNames);
         ProcessQueryDDF(alias, schema->Views, options);
+        RestoreViewsSetAside(schema->Views);
         if (ownTransaction)
             engine.Commit();
         else

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TDatabase;
 class TDbConnection;
@@ -85,11 +87,20 @@ private:
     TQuestionButton Ask(const TQuestion& question);
     // Runs one of the processor's own statements of the engine's SQL.
     void Exec(const QString& sql);
-    void CheckViews();
+    // Dropping a column makes the engine check every view, which fails while a view reads a column
+    // an earlier change removed: the views are set aside before the first column is dropped and put
+    // back after the tables (the schema's views as the schema defines them, others as they were).
+    // A view of the schema that cannot be made again stays missing, so that the next start tries
+    // again.
+    void SetViewsAside();
+    void RestoreViewsSetAside(const TDDFList& schemaViews);
     // Field and index definitions of a stored table (for extraction).
     void StoredDefinition(const AccessDDF::TTableInfo& table, TDDFTableDefs& defs, QString* text);
 
     AccessDDF::TCatalog FCatalog;
     // Whether a table was created or changed during this application.
     bool FStructureChanged = false;
+    bool FViewsSetAside = false;
+    // The CREATE VIEW texts of the views set aside.
+    std::vector<std::pair<QString, QString>> FViewsAside;
 };

@@ -28,7 +28,7 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
 // A database file in a temporary folder reached through an alias, and a schema processor whose log
 // lines and questions the test sees.
 class DDFFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
