@@ -317,3 +317,120 @@ TEST_F(RealReports, DataTextsPrintTheFieldsDisplayTexts)
     ASSERT_EQ(rep.Prepare().PageCount(), 1);
     EXPECT_EQ(rep.Prepared().PageText(0).toStdString(), "TOP Yes 1,234.5 ha 1234.50 7/03/2024\nCREEK No 12.0 ha 12.00");
 }
+
+// The planned spraying worksheet, one page per area: the outer group breaks on the area and starts a
+// new page; its header child bands print the area's heading; the column group has no expression, so
+// it prints again after each outer group; a product prints once per column group however many rows
+// it has; the footer's child bands follow it, the job notes on a page of their own.
+TEST_F(RealReports, SprayingWorksheetPagePerArea)
+{
+    db->Execute("CREATE TABLE PlannedChemSprayWorkSheetReport (ID INTEGER PRIMARY KEY, JobNo INTEGER, Farm TEXT(30),"
+                " Pdk TEXT(30), CropCode TEXT(5), Area DOUBLE, ConID INTEGER, Chemical TEXT(30), ChemType TEXT(1),"
+                " Rate DOUBLE, AppUnit TEXT(10), WaterRate DOUBLE, TankVolume DOUBLE, PABRName TEXT(10))");
+    const char* rows[] = {
+        "1, 5, 'Hillview', 'Top', 'A', 12, 1, 'Roundup', 'H', 2, 'L', 100, 500, 'P-17'",
+        "2, 5, 'Hillview', 'Top', 'A', 12, 1, 'Roundup', 'H', 2, 'L', 100, 500, 'P-17'",
+        "3, 5, 'Hillview', 'Top', 'A', 12, 3, 'Wetter 1000', 'W', 0.1, 'L', 100, 500, 'P-17'",
+        "4, 5, 'Hillview', 'Creek', 'B', 5, 1, 'Roundup', 'H', 2, 'L', 100, 500, 'P-17'",
+        "5, 6, 'River', 'Flat', 'A', 9, 1, 'Roundup', 'H', 9, 'L', 100, 500, NULL",
+    };
+    for (const char* r : rows)
+        db->Execute(QString("INSERT INTO PlannedChemSprayWorkSheetReport VALUES (%1)").arg(r));
+    TQuery* qry = Query("Qry", "SELECT * FROM PlannedChemSprayWorkSheetReport WHERE (JobNo = 5) AND PABRName IS NOT NULL"
+                               " ORDER BY Farm, Pdk, CropCode, Area, ID");
+    auto num = [&](const char* field) { return qry->FieldByName(field)->AsFloat(); };
+    auto fmt = [](double v) { return FormatFloat("#########0.###", v); };
+
+    TQuickRep rep;
+    SetReportDataSet(rep, qry);
+    rep.PrintIfEmpty = true;
+    auto* pageHeader = rep.AddBand(rbPageHeader, "PageHeaderBand");
+    auto* page = pageHeader->Add<TQRSysData>("Page2");
+    page->Data = qrsPageNumberOfCount;
+    TQRBand* footer = rep.AddBand(rbGroupFooter, "Footer");
+    TQRGroup* outer = rep.AddGroup("QRGroup2", "", footer);
+    outer->ForceNewPage = true;
+    outer->Expression = "Farm + Pdk + CropCode"; // page per area
+    outer->Height = 0;
+    TQRChildBand* heading = outer->ChildBand();
+    heading->AddLabel("lblTitle", "Planned Spraying Worksheet", 0);
+    TQRLabel* plan = heading->AddLabel("lblPlan", "", 300);
+    TQRLabel* areaLine = heading->AddLabel("lblArea", "", 0, 20);
+    heading->Height = 40;
+    double A = 0, W = 0, V = 0, N = 0;
+    heading->BeforePrint = [&](TQRBand*, bool&) {
+        plan->Caption = "Plan # : " + qry->FieldByName("PABRName")->AsString();
+        W = std::max(W, num("WaterRate"));
+        V = std::max(V, num("TankVolume"));
+        A = num("Area");
+        N = V > 0 ? W * A / V : 0;
+        areaLine->Caption = QString("%1 : %2 (%3 ha)  ______  ").arg(qry->FieldByName("Farm")->AsString(),
+                                                                   qry->FieldByName("Pdk")->AsString(), fmt(A));
+    };
+    TQRChildBand* tank = heading->ChildBand();
+    tank->AddLabel("lblTank", "TANK VOLUME :", 0);
+    tank->AddDBText("dbTank", "TankVolume", 100);
+    TQRGroup* columns = rep.AddGroup("PdkGroup", "", nullptr);
+    QStringList printed;
+    TQRLabel* partTank = columns->AddLabel("lblPart", "", 300);
+    columns->AddLabel("lblBrand", "BRAND NAME", 0);
+    columns->BeforePrint = [&](TQRBand*, bool&) {
+        printed.clear();
+        partTank->Caption = QString("QTY IN %1 TANK").arg(FormatFloat("#########0.##", N - std::floor(N)));
+    };
+    TQRBand* details = rep.AddBand(rbDetail, "Details");
+    details->AddDBText("dbChem", "Chemical", 0);
+    TQRLabel* perFull = details->AddLabel("lblFull", "", 200);
+    TQRLabel* perPart = details->AddLabel("lblPart", "", 300);
+    TQRLabel* total = details->AddLabel("lblTotal", "", 400);
+    details->BeforePrint = [&](TQRBand*, bool& print) {
+        const QString con = qry->FieldByName("ConID")->AsString();
+        print = !printed.contains(con);
+        if (!print)
+            return;
+        printed << con;
+        const QString unit = " " + qry->FieldByName("AppUnit")->AsString();
+        const double R = num("Rate");
+        const double full = W > 0 ? R * V / W : 0;
+        perFull->Caption = fmt(full) + unit;
+        perPart->Caption = fmt(full * (N - std::floor(N))) + unit;
+        total->Caption = fmt(R * A) + unit;
+    };
+    TQRLabel* water = footer->AddLabel("lblWater", "", 0);
+    footer->BeforePrint = [&](TQRBand*, bool&) {
+        water->Caption = "TOTAL WATER : " + FormatFloat("#########0.##", W * A) + "  NUMBER OF TANKS : "
+                         + FormatFloat("#########0.##", N);
+    };
+    TQRChildBand* methodNotes = footer->ChildBand();
+    methodNotes->AddLabel("lblNotes", "MACHINE NOTES :", 0);
+    methodNotes->BeforePrint = [&](TQRBand* band, bool&) { band->Height = 1; }; // no calibration notes
+    methodNotes->FindElement("lblNotes")->Enabled = false;
+    TQRChildBand* jobDetails = methodNotes->ChildBand();
+    jobDetails->AddLabel("lblComments", "COMMENTS : ____________", 0);
+    TQRChildBand* jobNotes = jobDetails->ChildBand();
+    jobNotes->ForceNewPage = true; // a notes template prints on a page of its own
+    jobNotes->AddLabel("lblJobNotes", "JOB NOTES :", 0);
+    jobNotes->AddLabel("lblTemplate", "Keep clear of the creek", 100);
+
+    const TQRPreparedReport& r = rep.Prepare();
+    ASSERT_EQ(r.PageCount(), 4);
+    EXPECT_EQ(r.PageText(0).toStdString(), "Page 1 of 4\n"
+                                           "Planned Spraying Worksheet Plan # : P-17\n"
+                                           "Hillview : Creek (5 ha)  ______  \n"
+                                           "TANK VOLUME : 500\n"
+                                           "BRAND NAME QTY IN 0 TANK\n"
+                                           "Roundup 10 L 0 L 10 L\n"
+                                           "TOTAL WATER : 500  NUMBER OF TANKS : 1\n"
+                                           "COMMENTS : ____________");
+    EXPECT_EQ(r.PageText(1).toStdString(), "Page 2 of 4\nJOB NOTES : Keep clear of the creek");
+    EXPECT_EQ(r.PageText(2).toStdString(), "Page 3 of 4\n"
+                                           "Planned Spraying Worksheet Plan # : P-17\n"
+                                           "Hillview : Top (12 ha)  ______  \n"
+                                           "TANK VOLUME : 500\n"
+                                           "BRAND NAME QTY IN 0.4 TANK\n"
+                                           "Roundup 10 L 4 L 24 L\n"
+                                           "Wetter 1000 0.5 L 0.2 L 1.2 L\n"
+                                           "TOTAL WATER : 1200  NUMBER OF TANKS : 2.4\n"
+                                           "COMMENTS : ____________");
+    EXPECT_EQ(r.PageText(3).toStdString(), "Page 4 of 4\nJOB NOTES : Keep clear of the creek");
+}
