@@ -693,20 +693,32 @@ QStringList ExportQRReport(const TQRPreparedReport& report, TQRExportFormat form
     return {fileName};
 }
 
+namespace {
+
+// The printer's paper for a page: its size, turned to landscape when the page is wider than high, so
+// that the portrait and landscape pages of one document (a composite report) each print whole.
+void SetPrinterPage(QPrinter& printer, const TQRPreparedPage& page)
+{
+    const bool landscape = page.Size.width() > page.Size.height();
+    const double w = PixelsToMm(landscape ? page.Size.height() : page.Size.width());
+    const double h = PixelsToMm(landscape ? page.Size.width() : page.Size.height());
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+}
+
+} // namespace
+
 void PrintQRReport(const TQRPreparedReport& report, QPrinter& printer)
 {
     if (report.PageCount() == 0)
         return;
     printer.setFullPage(true);
-    const TQRPreparedPage& first = report.Pages.front();
-    printer.setPageSize(QPageSize(QSizeF(PixelsToMm(first.Size.width()), PixelsToMm(first.Size.height())), QPageSize::Millimeter,
-                                  QString(), QPageSize::FuzzyMatch));
-    printer.setPageOrientation(QPageLayout::Portrait);
     int from = 1, to = report.PageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         from = std::max(1, printer.fromPage());
         to = std::min(report.PageCount(), printer.toPage() > 0 ? printer.toPage() : report.PageCount());
     }
+    SetPrinterPage(printer, report.Pages[size_t(from - 1)]);
     QPainter painter;
     if (!painter.begin(&printer))
         throw EInOutError(QStringLiteral("The printer \"%1\" cannot be opened").arg(printer.printerName()));
@@ -723,8 +735,10 @@ void PrintQRReport(const TQRPreparedReport& report, QPrinter& printer)
             for (int c = 0; c < copies; ++c)
                 order.push_back(i);
     for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0)
+        if (k > 0) {
+            SetPrinterPage(printer, report.Pages[size_t(order[k] - 1)]);
             printer.newPage();
+        }
         painter.save();
         painter.scale(scale, scale);
         PaintQRPage(painter, report.Pages[size_t(order[k] - 1)]);

@@ -488,6 +488,39 @@ TEST_F(ReportEngine, PrintsThroughThePrinterAndItsDialog)
     QRPrintDialogHook = nullptr;
 }
 
+// A composite of a portrait and a landscape report prints each page on paper turned its own way.
+TEST_F(ReportEngine, PrintsPortraitAndLandscapePagesOfOneDocument)
+{
+    auto make = [](TQRPrintOrientation orientation, const QString& text) {
+        auto r = std::make_unique<TQuickRep>();
+        r->Page.Orientation = orientation;
+        r->OnNeedData = [n = 0](TQuickRep*, bool& more) mutable { more = n++ % 2 == 0; };
+        auto* d = r->AddBand(rbDetail, "Details");
+        auto* l = d->AddLabel("l", text, 0);
+        l->AlignToBand = true;
+        l->Alignment = taRightJustify;
+        return r;
+    };
+    auto portrait = make(poPortrait, "Right edge of the portrait page");
+    auto landscape = make(poLandscape, "Right edge of the landscape page");
+    TQRCompositeReport composite;
+    composite.Reports = {portrait.get(), landscape.get(), portrait.get()};
+    const TQRPreparedReport& r = composite.Prepare();
+    ASSERT_EQ(r.PageCount(), 3);
+    TestSupport::TempFolder dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.File("mixed.pdf"));
+    PrintQRReport(r, printer);
+    const QString info = RunProgram("pdfinfo", {"-f", "1", "-l", "3", dir.File("mixed.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression("Page +1 size: +595(\\.\\d+)? x 842"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page +2 size: +842(\\.\\d+)? x 595"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page +3 size: +595(\\.\\d+)? x 842"))) << info.toStdString();
+    // The landscape page's right-aligned text is not cut off.
+    const QString text = RunProgram("pdftotext", {"-f", "2", "-l", "2", dir.File("mixed.pdf"), "-"});
+    EXPECT_TRUE(text.contains("Right edge of the landscape page")) << text.toStdString();
+}
+
 TEST_F(ReportEngine, ReportsProgressAndPagesAndShowsThemInThePreview)
 {
     TQRMemorySource src("Qry", {"N"});
