@@ -87,6 +87,16 @@ void InTransaction(const QString& databaseName, Work work)
     }
 }
 
+// A counter column, which the engine numbers itself.
+bool IsCounterField(TField* field)
+{
+    if (field->DataType() == ftAutoInc)
+        return true;
+    TDataSet* dataSet = field->DataSet();
+    const int def = field->FieldNo() - 1;
+    return dataSet && def >= 0 && def < dataSet->FieldDefs().Count() && dataSet->FieldDefs().Items(def)->DataType == ftAutoInc;
+}
+
 } // namespace
 
 void CopyTable(TDataSet* source, const QString& tableName, TTavAlias target)
@@ -201,7 +211,7 @@ void CopyRecordValues(TDataSet* source, TDataSet* destination, const QString& ex
         TField* to = destination->FindField(from->FieldName());
         if (!to || to->FieldKind() != fkData)
             continue;
-        if (to->DataType() == ftAutoInc || (IsIntegerType(to->DataType()) && to->ReadOnly()))
+        if (IsCounterField(to) || (IsIntegerType(to->DataType()) && to->ReadOnly()))
             continue;
         const QString name = to->FieldName().toLower();
         if (excluded.contains(name))

@@ -1,0 +1,135 @@
+// The current client's details from the clients-and-budgets database, the main window's caption and
+// the edition stamp written into the current dataset.
+
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/DataAccess.h"
+#include "Shared/db/GlobalModules.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Shared/SystemInfo.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientTest : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside & Sons Pty. Ltd.', 'CLIENT')"),
+             TavCBDBName);
+        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, Email, Address1, Address2, State, PostCode, Phone, FAX, "
+                            "Mobile, ContactFirstName, ContactLastName, CustomerNum) VALUES (3, 'Hill & Dale', 'client', 'a@b.c', "
+                            "'1 Road', 'Town', 'SA', '5000', '08 1', '08 2', '04 3', 'Ann', 'Lee', 'C-7')"),
+             TavCBDBName);
+        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (4, 'Map set', 'MAP')"), TavCBDBName);
+    }
+    void TearDown() override
+    {
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        SetMultiClientMultiUser(false);
+        DatasetFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ClientTest, DetailsOfTheCurrentClient)
+{
+    SetCurrentClientID(3);
+    const char* expected[] = {"3", "Hill & Dale", "CLIENT", "a@b.c", "1 Road", "Town", "SA", "5000", "08 1", "08 2", "04 3",
+                              "Ann", "Lee", "C-7", ""};
+    for (int detail = 0; detail <= 14; ++detail)
+        EXPECT_EQ(GetClientBudgetField(detail).toStdString(), expected[detail]) << detail;
+    EXPECT_EQ(GetClientDetail(0, 12), QStringLiteral("Lee"));
+    EXPECT_EQ(GetClientBudgetField(-1), QString());
+
+    SetCurrentClientID(4);
+    EXPECT_EQ(GetClientBudgetField(2), QString()) << "a kind other than CLIENT or BUDGET";
+    SetCurrentClientID(9);
+    try {
+        GetClientBudgetField(1);
+        ADD_FAILURE() << "no error for a client without a row";
+    } catch (const EClientNotFound& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("I was unable to locate the details for Client ID #9"));
+    }
+    EXPECT_EQ(GetCurrentClientName(), QStringLiteral("(Unknown)"));
+}
+
+TEST_F(ClientTest, TheMainDatasetsNameAndItsFileName)
+{
+    EXPECT_EQ(GetClientName(), QStringLiteral("Riverside & Sons Pty. Ltd."));
+    EXPECT_EQ(GetClientFileName(), QStringLiteral("Riverside & Sons Pty Ltd"));
+    Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = ' A/B: \"x\" <y>*? [z]|\\; ' WHERE ID = 1"), TavCBDBName);
+    EXPECT_EQ(GetClientFileName(), QStringLiteral("AB x y z"));
+    Exec(QStringLiteral("DELETE FROM ClientBudget WHERE ID = 1"), TavCBDBName);
+    EXPECT_EQ(GetClientName(), QString());
+    // A failure gives an empty name rather than an error.
+    CBModule.reset();
+    SetGlobalDataModule(QStringLiteral("TdbMultiClient"), nullptr);
+    SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), folder.File(QStringLiteral("missing.mdb")));
+    EXPECT_EQ(GetClientName(), QString());
+}
+
+TEST_F(ClientTest, TheMainWindowsCaption)
+{
+    SetCurrentClientID(1);
+    EXPECT_EQ(GetMainFormCaption(false, false), QStringLiteral("Riverside & Sons Pty. Ltd."));
+    EXPECT_EQ(GetMainFormCaption(false, true), QStringLiteral("Riverside && Sons Pty. Ltd."));
+    EXPECT_EQ(GetMainFormCaption(true, false), QStringLiteral("7.2.9  ~  Riverside & Sons Pty. Ltd."));
+    SetCurrentClientID(3);
+    EXPECT_EQ(GetMainFormCaption(true, true), QStringLiteral("7.2.9  ~  Client : Hill && Dale"));
+    SetMultiClientMultiUser(true);
+    EXPECT_EQ(GetMainFormCaption(true, false), QStringLiteral("7.2.9  ~  Hill & Dale"));
+    SetMultiClientMultiUser(false);
+
+    // In the server editions the registry lives in the current dataset and the caption names the user.
+    EditionFlags.SqlServerEdition = true;
+    EditionFlags.UseEnterprise = true;
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, UserName) VALUES (3, 'Unit Three', %1)").arg(Quote(GetWindowsUserName())));
+    const QString today = FormatDateTime(QStringLiteral("mmm d, yyyy"), Date());
+    const QString user = GetWindowsUserName();
+    EXPECT_EQ(GetMainFormCaption(true, false), QStringLiteral("7.2.9  ~  BU : Unit Three  ~   User: %1  ~  %2").arg(user, today));
+    SetUserIsAdmin(true);
+    ProgramFlags.FAModeFlag = true;
+    ProgramFlags.CAModeFlag = true;
+    const QString server = GetServerName();
+    EXPECT_EQ(GetMainFormCaption(true, false),
+              QStringLiteral("7.2.9  ~  BU : Unit Three  ~   TAV Administrator ~ %1  ~  %2  ~  %3  ~  FA Mode  ~  CA Mode")
+                  .arg(user, server.isEmpty() ? QString() : QStringLiteral(" on ") + server, today));
+    // Another user's row is not this user's business unit.
+    Exec(QStringLiteral("UPDATE ClientBudget SET UserName = 'someone else'"));
+    EXPECT_THROW(GetMainFormCaption(true, false), EClientNotFound);
+}
+
+TEST_F(ClientTest, TheEditionStampOfADataset)
+{
+    EditionFlags.UseLivestock = true;
+    EditionFlags.UseViticulture = true;
+    EditionFlags.Network2 = true;
+    ProgramFlags.ViticultureOnlyFlag = true;
+    Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (-2, 'VerVersionIndex', '3')"));
+    Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (1, 'OtherSetting', 'kept')"));
+    WriteProgramFeaturesToPrivateConfig();
+    WriteProgramFeaturesToPrivateConfig();
+    const QStringList rows = Rows(QStringLiteral("SELECT Domain, Value1, ClientID FROM Config ORDER BY Domain"));
+    const QStringList expected{
+        QStringLiteral("OtherSetting|kept|1"),      QStringLiteral("VerBureauClient|0|-2"), QStringLiteral("VerCropOnly|0|-2"),
+        QStringLiteral("VerCropping|1|-2"),         QStringLiteral("VerDataMerging|0|-2"), QStringLiteral("VerEnterprise|0|-2"),
+        QStringLiteral("VerEntVersion|0|-2"),       QStringLiteral("VerHorticulture|1|-2"), QStringLiteral("VerIAR|0|-2"),
+        QStringLiteral("VerLiteEdition|0|-2"),      QStringLiteral("VerLivestock|1|-2"),   QStringLiteral("VerMapping|0|-2"),
+        QStringLiteral("VerMTE|0|-2"),              QStringLiteral("VerMultiClient|0|-2"), QStringLiteral("VerNetwork|1|-2"),
+        QStringLiteral("VerPrecMapping|0|-2"),      QStringLiteral("VerStandard|0|-2"),    QStringLiteral("VerVersion|729|-2"),
+        QStringLiteral("VerVersionDate|9/07/2012|-2"), QStringLiteral("VerVitiSpecific|1|-2"),
+    };
+    EXPECT_EQ(rows, expected);
+}
