@@ -156,7 +156,8 @@ private:
     std::optional<TQRFont> FFont;
 };
 
-// Text elements: label, data text, expression, system data and memo.
+// Text elements: label, data text, expression, system data and memo. An element whose height is 0 or
+// less prints nothing (reports hide columns so); with AutoStretch it grows with its lines.
 class TQRCustomLabel : public TQRPrintable {
 public:
     TAlignment Alignment = taLeftJustify; // the fields' alignment: taLeftJustify, taRightJustify, taCenter
@@ -187,6 +188,10 @@ public:
     QString ClassName() const override { return QStringLiteral("TQRLabel"); }
     QString Caption;
     QString GetText(TQRPrintContext&) override { return Caption; }
+    // Sets the caption; an auto-sized label takes the caption's width at once, keeping its left edge,
+    // its right edge (right-justified) or its middle (centred), so that code placing other elements
+    // by this one's Left and Width sees the printed size.
+    void SetCaption(const QString& caption);
 };
 
 // The value of a field of a data source (the band's own, else the report's), laid out by the mask.
@@ -270,6 +275,8 @@ public:
     bool Stretch = false; // fills the element's rectangle; otherwise drawn at its own size
     bool Center = false;
     bool AutoSize = false; // the element takes the picture's size
+    // Sets AutoSize; turning it on gives the element the loaded picture's size at once.
+    void SetAutoSize(bool autoSize);
     // Loads the picture; false when the file cannot be read.
     bool LoadFromFile(const QString& fileName);
     void Print(TQRPrintContext& context, double bandTop, double bandHeight) override;
@@ -331,6 +338,8 @@ public:
     TQRPrintable* FindElement(const QString& name) const;
     // Removes and frees the element.
     void RemoveElement(TQRPrintable* element);
+    // Moves an element of any band of the report to this band (drawn last); its position stays.
+    void InsertElement(TQRPrintable* element);
 
     // The child band printed right after this one (created on first use).
     TQRChildBand* ChildBand();

@@ -128,6 +128,8 @@ void TQRCustomLabel::Print(TQRPrintContext& ctx, double bandTop, double)
             x = Left + (Width - width) / 2;
     }
     const double height = AutoStretch ? std::max(Height, lines.size() * lh) : Height;
+    if (height <= 0)
+        return;
     const QRectF rect(ctx.LeftMargin + x, bandTop + Top, width, height);
     TQRItem item;
     item.Kind = ikText;
@@ -149,6 +151,23 @@ void TQRCustomLabel::Print(TQRPrintContext& ctx, double bandTop, double)
     }
     ctx.Add(std::move(item));
     AddFrame(ctx, rect);
+}
+
+void TQRLabel::SetCaption(const QString& caption)
+{
+    Caption = caption;
+    if (!AutoSize)
+        return;
+    QString normal = caption;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    double width = 0;
+    for (const QString& line : normal.split(QLatin1Char('\n')))
+        width = std::max(width, QRTextWidth(EffectiveFont(), line));
+    if (Alignment == taRightJustify)
+        Left += Width - width;
+    else if (Alignment == taCenter)
+        Left += (Width - width) / 2;
+    Width = width;
 }
 
 QString TQRDBText::GetText(TQRPrintContext&)
@@ -252,6 +271,15 @@ void TQRShape::Print(TQRPrintContext& ctx, double bandTop, double)
         line(r.topLeft(), r.bottomLeft());
         line(r.topRight(), r.bottomRight());
         break;
+    }
+}
+
+void TQRImage::SetAutoSize(bool autoSize)
+{
+    AutoSize = autoSize;
+    if (AutoSize && !Picture.isNull()) {
+        Width = Picture.width();
+        Height = Picture.height();
     }
 }
 
@@ -425,6 +453,22 @@ void TQRBand::RemoveElement(TQRPrintable* element)
             FElements.erase(it);
             return;
         }
+}
+
+void TQRBand::InsertElement(TQRPrintable* element)
+{
+    if (!element || element->FBand == this)
+        return;
+    if (TQRBand* from = element->FBand) {
+        for (auto it = from->FElements.begin(); it != from->FElements.end(); ++it)
+            if (it->get() == element) {
+                std::unique_ptr<TQRPrintable> owned = std::move(*it);
+                from->FElements.erase(it);
+                owned->FBand = this;
+                FElements.push_back(std::move(owned));
+                return;
+            }
+    }
 }
 
 TQRChildBand* TQRBand::ChildBand()

@@ -310,6 +310,46 @@ TEST_F(ReportEngine, HandlersChangeBandsAndTextsWhilePrinting)
     EXPECT_EQ(value->PrintedText(), "[3]");
 }
 
+// What the report forms do to elements while they build a report: an auto-sized label takes its
+// caption's width when the caption is set (right-justified ones keep their right edge), an image
+// takes its picture's size when auto-size is turned on, a named element moves to another band, and
+// an element given no height prints nothing.
+TEST_F(ReportEngine, ElementsSizeMoveAndHideAsTheFormsSetThem)
+{
+    TQuickRep rep;
+    rep.OnNeedData = [n = 0](TQuickRep*, bool& more) mutable { more = n++ % 2 == 0; };
+    TQRBand* header = rep.AddBand(rbPageHeader, "PageHeaderBand");
+    TQRLabel* of = header->AddLabel("lblOF", "of ", 300);
+    of->Alignment = taRightJustify;
+    const double right = of->Left + of->Width;
+    of->SetCaption("of 12 pages");
+    EXPECT_NEAR(of->Width, QRTextWidth(of->EffectiveFont(), "of 12 pages"), 0.01);
+    EXPECT_NEAR(of->Left + of->Width, right, 0.01);
+    TQRLabel* fixed = header->AddLabel("fixed", "x", 0);
+    fixed->AutoSize = false;
+    fixed->SetCaption("a much longer caption");
+    EXPECT_EQ(fixed->Width, 65);
+
+    auto* logo = header->Add<TQRImage>("QRReportLogo");
+    logo->Height = 2;
+    logo->Picture = QImage(320, 200, QImage::Format_RGB32);
+    logo->SetAutoSize(true);
+    EXPECT_EQ(logo->Width, 320);
+    EXPECT_EQ(logo->Height, 200);
+
+    TQRBand* details = rep.AddBand(rbDetail, "Details");
+    details->AddLabel("lblShown", "shown", 0);
+    TQRLabel* hidden = details->AddLabel("lblHidden", "hidden", 100);
+    hidden->Height = 0;
+    fixed->Left = 200;
+    details->InsertElement(fixed);
+    EXPECT_EQ(fixed->Band(), details);
+    EXPECT_EQ(header->FindElement("fixed"), nullptr);
+    EXPECT_EQ(rep.Find<TQRLabel>("fixed"), fixed);
+    ASSERT_EQ(rep.Prepare().PageCount(), 1);
+    EXPECT_EQ(rep.Prepared().PageText(0).toStdString(), "of 12 pages\nshown a much longer caption");
+}
+
 TEST_F(ReportEngine, PaperOrientationAndMarginsSetThePage)
 {
     TQuickRep rep;
