@@ -196,6 +196,11 @@ QCategoryAxis* MakeValueAxis(const TChartAxis& axis, const Range& data, bool fro
 {
     double lo, hi, step;
     ResolveRange(axis, data, fromZero, lo, hi, step, dates);
+    // An increment too small for the range (a day over a season) labels every few increments, so
+    // that the labels do not run into each other.
+    const int maxLabels = 60;
+    if (step > 0 && (hi - lo) / step > maxLabels)
+        step *= std::ceil((hi - lo) / step / maxLabels);
     auto* a = new QCategoryAxis;
     a->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     a->setStartValue(lo);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,6 +36,8 @@ struct TChartFont {
     bool Bold = false;
     bool Italic = false;
     QColor Color = Qt::black;
+    // Delphi's Height: negative values are the character height in pixels (-9 is 6.75 points).
+    void SetHeight(int height) { Size = std::abs(height) * 72.0 / 96.0; }
     QFont ToQFont() const;
 };
 

@@ -564,3 +564,26 @@ TEST(Chart, LegendStylesListSlicesSeriesOrValues)
     bars.Legend.LegendStyle = lsValues;
     EXPECT_EQ(markerLabels(bars), (QStringList{"Wheat", "Barley", "Canola"}));
 }
+
+// The water management chart labels its dates by the day over a whole season: the labels thin out
+// to every few days instead of running into each other; fonts take Delphi heights.
+TEST(Chart, DailyIncrementsOverASeasonThinTheirLabels)
+{
+    TChart chart;
+    auto* tension = chart.AddSeries<TLineSeries>("Tension at Depth 1");
+    tension->XValuesDateTime = true;
+    const double start = EncodeDate(2023, 9, 1);
+    for (int d = 0; d < 240; d += 3)
+        tension->AddXY(start + d, 20 + d % 30);
+    chart.BottomAxis.DateTimeFormat = "d mmm";
+    chart.BottomAxis.Increment = 1;
+    chart.BottomAxis.LabelsAngle = 90;
+    chart.BottomAxis.LabelsFont.SetHeight(-9);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis.LabelsFont.Size, 6.75);
+    std::unique_ptr<QChart> q = chart.BuildQChart();
+    const QStringList labels = CategoryLabels(AxisAt(*q, Qt::AlignBottom));
+    EXPECT_GE(labels.size(), 40);
+    EXPECT_LE(labels.size(), 61);
+    EXPECT_EQ(labels.value(0), "1 Sep");
+    EXPECT_EQ(labels.value(1), "5 Sep"); // every fourth day over 237 days
+}
