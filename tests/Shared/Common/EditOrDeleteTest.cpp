@@ -1,0 +1,188 @@
+// The edit/delete log and record URIs on a client dataset built from the schema file: every edit and
+// delete of a keyed record made through the program's datasets leaves its row.
+
+#include "Shared/Common/EditOrDelete.h"
+#include "Shared/Common/URI.h"
+#include "Shared/db/DataAccess.h"
+#include "Shared/db/dbUtil.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditOrDeleteTest : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        RegisterField(QStringLiteral("Farms"), QStringLiteral("FarmID"), true, true);
+        RegisterField(QStringLiteral("Farms"), QStringLiteral("Farm"), false, false);
+        RegisterField(QStringLiteral("FPYStats"), QStringLiteral("Year"), true, false);
+        RegisterField(QStringLiteral("FPYStats"), QStringLiteral("PdkID"), true, true);
+        RegisterField(QStringLiteral("CMonRecs"), QStringLiteral("AutoRecID"), true, true);
+        for (const char* row : {"1, 'Home', 'u1'", "2, 'Hill', 'u2'", "3, 'River', NULL"})
+            Exec(QStringLiteral("INSERT INTO Farms (FarmID, Farm, URI) VALUES (%1)").arg(QString::fromUtf8(row)));
+        SetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), true);
+    }
+    QStringList Log()
+    {
+        return Rows(QStringLiteral("SELECT TableName, OldKeyValues, NewKeyValues, EditOrDelete, URIField, NewURiField FROM EditDelete"));
+    }
+    std::unique_ptr<TTable> FarmsTable()
+    {
+        auto t = std::make_unique<TTable>();
+        t->SetDatabaseName(TavLocalDBName);
+        t->SetTableName(QStringLiteral("Farms"));
+        AttachEditDeleteLog(t.get(), QString());
+        t->Open();
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(EditOrDeleteTest, EveryEditAndDeleteThroughADatasetIsLogged)
+{
+    ASSERT_TRUE(GetEditOrDelete()->Enabled());
+    auto farms = FarmsTable();
+    ASSERT_TRUE(farms->Locate(QStringLiteral("FarmID"), 1));
+    farms->Edit();
+    farms->FieldByName("Farm")->SetAsString(QStringLiteral("Homestead"));
+    farms->Post();
+    ASSERT_TRUE(farms->Locate(QStringLiteral("FarmID"), 2));
+    farms->Edit();
+    farms->FieldByName("FarmID")->SetAsInteger(20);
+    farms->FieldByName("URI")->SetAsString(QStringLiteral("u20"));
+    farms->Post();
+    // A new record is no edit.
+    farms->Append();
+    farms->FieldByName("FarmID")->SetAsInteger(4);
+    farms->FieldByName("Farm")->SetAsString(QStringLiteral("New"));
+    farms->Post();
+    ASSERT_TRUE(farms->Locate(QStringLiteral("FarmID"), 3));
+    farms->Delete();
+    ASSERT_TRUE(farms->Locate(QStringLiteral("FarmID"), 4));
+    farms->Edit();
+    farms->FieldByName("Farm")->SetAsString(QStringLiteral("Newer"));
+    farms->Post();
+
+    EXPECT_EQ(Log(), (QStringList{
+                         QStringLiteral("Farms|1|1|E|u1|u1"),
+                         QStringLiteral("Farms|2|20|E|u2|u20"),
+                         QStringLiteral("Farms|3|3|D||"),
+                         QStringLiteral("Farms|4|4|E||"),
+                     }));
+}
+
+TEST_F(EditOrDeleteTest, QueriesNameTheirTableOrAreFoundByTheirComponentName)
+{
+    Exec(QStringLiteral("INSERT INTO FPYStats (PdkID, [Year]) VALUES (10, '2012')"));
+    auto seasons = OpenQuery(QStringLiteral("SELECT * FROM FPYStats"), ooLive);
+    AttachEditDeleteLog(seasons.get(), QStringLiteral("FPYStats"));
+    seasons->Edit();
+    seasons->FieldByName("Seed")->SetAsFloat(1);
+    seasons->Post();
+    seasons->Delete();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM FPYStats")).toInt(), 0);
+    // An empty key value adds no separator.
+    Exec(QStringLiteral("INSERT INTO FPYStats (PdkID, [Year]) VALUES (NULL, '5')"));
+    GetEditOrDelete()->LogDeleteBySQL(QStringLiteral("FPYStats"), QStringLiteral("SELECT * FROM FPYStats"));
+
+    Exec(QStringLiteral("INSERT INTO CMonRecs (AutoRecID, JobNo, URI) VALUES (7, 1, 'Bob''s \"mark\"')"));
+    auto monitoring = OpenQuery(QStringLiteral("SELECT * FROM CMonRecs"), ooLive);
+    monitoring->SetName(QStringLiteral("CObsRecs"));
+    AttachEditDeleteLog(monitoring.get(), QString());
+    monitoring->Delete();
+
+    EXPECT_EQ(Log(), (QStringList{
+                         // Key fields in name order.
+                         QStringLiteral("FPYStats|10;2012|10;2012|E||"),
+                         QStringLiteral("FPYStats|10;2012|10;2012|D||"),
+                         QStringLiteral("FPYStats|5|5|D||"),
+                         QStringLiteral("CMonRecs|7|7|D|Bob's \"mark\"|Bob's \"mark\""),
+                     }));
+}
+
+TEST_F(EditOrDeleteTest, BulkStatementsLogEveryRecordTheyTouch)
+{
+    RegisterTables({QStringLiteral("Farms")});
+    GetEditOrDelete()->LogKeyChangeBySQL(QStringLiteral("Farms"), QStringLiteral("SELECT * FROM Farms WHERE FarmID = :F"),
+                                          QStringLiteral("FarmID"), QStringLiteral("12"), {{"F", 2}});
+    GetEditOrDelete()->LogEditBySQL(QStringLiteral("Farms"), QStringLiteral("SELECT * FROM Farms WHERE FarmID = 1"));
+    DeleteRecords(QStringLiteral("Farms"), QStringLiteral("FarmID >= :F"), {{"F", 2}});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Farms")).toInt(), 1);
+    DeleteFromAllTables(QStringLiteral("FarmID"), 1, {}, QStringLiteral("Test"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Farms")).toInt(), 0);
+    // A failing SELECT logs nothing and reports nothing.
+    GetEditOrDelete()->LogDeleteBySQL(QStringLiteral("Farms"), QStringLiteral("SELECT * FROM NoSuchTable"));
+
+    QStringList log = Log();
+    log.sort();
+    EXPECT_EQ(log, (QStringList{
+                       QStringLiteral("Farms|1|1|D|u1|u1"),
+                       QStringLiteral("Farms|1|1|E|u1|u1"),
+                       QStringLiteral("Farms|2|12|E|u2|u2"),
+                       QStringLiteral("Farms|2|2|D|u2|u2"),
+                       QStringLiteral("Farms|3|3|D||"),
+                   }));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(EditOrDeleteTest, NothingIsLoggedWhileTheSettingIsOff)
+{
+    GetEditOrDelete()->SetEnabled(false);
+    EXPECT_FALSE(GetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), true));
+    auto farms = FarmsTable();
+    farms->Edit();
+    farms->FieldByName("Farm")->SetAsString(QStringLiteral("x"));
+    farms->Post();
+    farms->Delete();
+    DeleteRecords(QStringLiteral("Farms"), QString());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Farms")).toInt(), 0);
+    EXPECT_TRUE(Log().isEmpty());
+
+    // The setting is read when the log is made: a new log of the run reads it again.
+    FreeEditOrDelete();
+    EXPECT_FALSE(GetEditOrDelete()->Enabled());
+    GetEditOrDelete()->SetEnabled(true);
+    FreeEditOrDelete();
+    EXPECT_TRUE(GetEditOrDelete()->Enabled());
+}
+
+TEST_F(EditOrDeleteTest, RecordUris)
+{
+    QSet<QString> uris;
+    for (int i = 0; i < 5; ++i)
+        uris.insert(NewURI());
+    EXPECT_EQ(uris.size(), 5) << "every URI is new";
+    bool number = false;
+    const double value = NewURI().toDouble(&number);
+    EXPECT_TRUE(number);
+    EXPECT_NEAR(value, Now(), 1e-3);
+
+    auto farms = OpenQuery(QStringLiteral("SELECT * FROM Farms ORDER BY FarmID"), ooLive);
+    EXPECT_EQ(SetURIField(farms.get(), true), QString()) << "not while browsing";
+    farms->Append();
+    farms->FieldByName("FarmID")->SetAsInteger(9);
+    const QString stamped = SetURIField(farms.get(), false);
+    EXPECT_FALSE(stamped.isEmpty());
+    EXPECT_EQ(farms->FieldByName("URI")->AsString(), stamped);
+    farms->Post();
+    farms->First();
+    farms->Edit();
+    EXPECT_EQ(SetURIField(farms.get(), false), QString()) << "a URI is kept";
+    EXPECT_EQ(farms->FieldByName("URI")->AsString(), QStringLiteral("u1"));
+    const QString forced = SetURIField(farms.get(), true);
+    EXPECT_NE(forced, QStringLiteral("u1"));
+    EXPECT_EQ(farms->FieldByName("URI")->AsString(), forced);
+    farms->FieldByName("URI")->SetAsString(QStringLiteral("0"));
+    EXPECT_FALSE(SetURIField(farms.get(), false).isEmpty()) << "\"0\" counts as no URI";
+    farms->Cancel();
+
+    auto noUri = OpenQuery(QStringLiteral("SELECT FarmID, Farm FROM Farms"), ooLive);
+    noUri->Edit();
+    EXPECT_EQ(SetURIField(noUri.get(), true), QString());
+    noUri->Cancel();
+}
