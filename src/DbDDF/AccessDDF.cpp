@@ -2,6 +2,7 @@
 
 #include "src/DbDDF/AccessDDF.h"
 
+#include "src/Db/DBAlias.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
@@ -61,6 +62,7 @@ TDatabase* TAccessDDF::OpenDatabase(const QString& alias)
     db->SetKeepConnection(true);
     db->SetTemporary(false);
     db->SetLoginPrompt(false);
+    UpdateDatabasePath(db.get());
     db->Open();
     return db.release();
 }
@@ -102,13 +104,17 @@ void TAccessDDF::RenameTable(const QString& oldName, const QString& newName)
 
 void TAccessDDF::CopyTable(const QString& source, const QString& target)
 {
-    const TTableInfo* from = FCatalog.FindTable(source);
+    QStringList sourceColumns;
+    if (const TTableInfo* from = FCatalog.FindTable(source))
+        for (const TColumnInfo& c : from->Columns)
+            sourceColumns << c.Name;
     const TTableInfo* to = FCatalog.FindTable(target);
-    if (!from || !to)
-        throw Exception(QStringLiteral("Table %1 not found").arg(!from ? source : target));
+    if (sourceColumns.isEmpty() || !to)
+        throw Exception(QStringLiteral("Table %1 not found").arg(sourceColumns.isEmpty() ? source : target));
+    const QString counter = to->Counter;
     QStringList columns;
     for (const TColumnInfo& c : to->Columns)
-        if (from->FindColumn(c.Name))
+        if (sourceColumns.contains(c.Name, Qt::CaseInsensitive))
             columns << Q(c.Name);
     if (columns.isEmpty())
         return;
@@ -117,7 +123,7 @@ void TAccessDDF::CopyTable(const QString& source, const QString& target)
     engine.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid").arg(Q(target), list, Q(source)));
     // The counter goes on from where the source's counter stood, so that numbers of deleted rows
     // are not given out again.
-    if (!to->Counter.isEmpty()) {
+    if (!counter.isEmpty()) {
         TDbStatementPtr seq = engine.Prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
         seq->BindText(0, source);
         const qint64 last = seq->Step() ? seq->Value(0, ftLargeint).toLongLong() : 0;

@@ -98,6 +98,9 @@ private:
     void StoredDefinition(const AccessDDF::TTableInfo& table, TDDFTableDefs& defs, QString* text);
 
     AccessDDF::TCatalog FCatalog;
+    // The connection that read the version date, kept open so that an application that follows
+    // finds the database open (opening it parses its whole structure).
+    std::unique_ptr<TDatabase> FVersionConnection;
     // Whether a table was created or changed during this application.
     bool FStructureChanged = false;
     bool FViewsSetAside = false;

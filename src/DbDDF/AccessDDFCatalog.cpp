@@ -118,35 +118,54 @@ void TCatalog::ReadTables(const QString& onlyTable)
     TDbConnection& connection = *FConnection;
     const QString filter = onlyTable.isEmpty() ? QStringLiteral("m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
                                                : QStringLiteral("m.name = ?1 COLLATE NOCASE");
-    // Every column of every table in one statement.
+    // The tables with their CREATE texts, then every column of every table in one statement.
+    TDbStatementPtr tables = connection.Prepare(
+        QStringLiteral("SELECT m.name, m.sql FROM sqlite_master AS m WHERE m.type = 'table' AND %1").arg(filter));
+    if (!onlyTable.isEmpty())
+        tables->BindText(0, onlyTable);
+    while (tables->Step()) {
+        const QString table = tables->Value(0, ftString).toString();
+        TTableInfo& t = FTables[table.toLower()];
+        t.Name = table;
+        t.Sql = tables->Value(1, ftString).toString();
+    }
+    tables->Reset();
     TDbStatementPtr cols = connection.Prepare(
-        QStringLiteral("SELECT m.name, m.sql, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk "
+        QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk "
                        "FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
                        "WHERE m.type = 'table' AND %1 ORDER BY m.name, p.cid")
             .arg(filter));
     if (!onlyTable.isEmpty())
         cols->BindText(0, onlyTable);
     std::map<QString, std::vector<std::pair<int, QString>>> keys; // table (lower) -> (pk order, column)
+    // Few declared types recur: each is read once.
+    QHash<QString, std::pair<TFieldType, int>> types;
+    QString current;
+    TTableInfo* t = nullptr;
     while (cols->Step()) {
         const QString table = cols->Value(0, ftString).toString();
-        TTableInfo& t = FTables[table.toLower()];
-        if (t.Name.isEmpty()) {
-            t.Name = table;
-            t.Sql = cols->Value(1, ftString).toString();
+        if (!t || table != current) {
+            current = table;
+            t = &FTables[table.toLower()];
         }
         TColumnInfo c;
-        c.Name = cols->Value(2, ftString).toString();
-        c.DeclType = cols->Value(3, ftString).toString();
-        c.Type = FieldTypeOfDeclType(c.DeclType, &c.Size);
-        if (c.Type != ftString)
-            c.Size = 0;
-        c.Required = cols->Value(4, ftInteger).toInt() != 0;
-        if (!cols->IsNull(5))
-            c.Default = PlainDefault(cols->Value(5, ftString).toString(), c.HasDefault);
-        const int pk = cols->Value(6, ftInteger).toInt();
+        c.Name = cols->Value(1, ftString).toString();
+        c.DeclType = cols->Value(2, ftString).toString();
+        auto type = types.find(c.DeclType);
+        if (type == types.end()) {
+            int size = 0;
+            const TFieldType ft = FieldTypeOfDeclType(c.DeclType, &size);
+            type = types.insert(c.DeclType, {ft, ft == ftString ? size : 0});
+        }
+        c.Type = type->first;
+        c.Size = type->second;
+        c.Required = cols->Value(3, ftInteger).toInt() != 0;
+        if (!cols->IsNull(4))
+            c.Default = PlainDefault(cols->Value(4, ftString).toString(), c.HasDefault);
+        const int pk = cols->Value(5, ftInteger).toInt();
         if (pk > 0)
             keys[table.toLower()].emplace_back(pk, c.Name);
-        t.Columns.push_back(c);
+        t->Columns.push_back(c);
     }
     cols->Reset();
 
@@ -234,12 +253,22 @@ void TCatalog::ReadTables(const QString& onlyTable)
 const TTableInfo* TCatalog::FindTable(const QString& name)
 {
     const QString lower = name.toLower();
-    if (FStale.remove(lower)) {
+    if (FStale.size() > 16) {
+        RereadAll();
+    } else if (FStale.remove(lower)) {
         FTables.erase(lower);
         ReadTables(name);
     }
     auto it = FTables.find(lower);
     return it == FTables.end() ? nullptr : &it->second;
+}
+
+void TCatalog::RereadAll()
+{
+    // Many changed tables (a database being built) are read again in one pass.
+    FStale.clear();
+    FTables.clear();
+    ReadTables(QString());
 }
 
 QString TCatalog::ViewSql(const QString& name) const
@@ -264,6 +293,8 @@ QStringList TCatalog::ViewNames() const
 
 QStringList TCatalog::TableNames()
 {
+    if (FStale.size() > 16)
+        RereadAll();
     for (const QString& stale : QStringList(FStale.begin(), FStale.end()))
         FindTable(stale);
     QStringList names;

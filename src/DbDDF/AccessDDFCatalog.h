@@ -76,6 +76,7 @@ public:
 
 private:
     void ReadTables(const QString& onlyTable);
+    void RereadAll();
     TDbConnection* FConnection = nullptr;
     // By lower-case name; a map, so that a table's entry stays where it is while others are read.
     std::map<QString, TTableInfo> FTables;

@@ -131,9 +131,10 @@ void TAccessDDF::PopulateDefaultValues(const QStringList& tableNames)
 TDateTime TAccessDDF::GetDBVersionDate(const QString& alias, const QString& tableName)
 {
     TDateTime result = EncodeDate(1970, 1, 1);
+    FVersionConnection.reset();
     try {
-        std::unique_ptr<TDatabase> db(OpenDatabase(alias));
-        TDbStatementPtr st = db->Connection()->Prepare(QStringLiteral("SELECT VersionDate FROM ") + Q(tableName)
+        FVersionConnection.reset(OpenDatabase(alias));
+        TDbStatementPtr st = FVersionConnection->Connection()->Prepare(QStringLiteral("SELECT VersionDate FROM ") + Q(tableName)
                                                        + QStringLiteral(" ORDER BY rowid LIMIT 1"));
         if (st->Step())
             result = st->Value(0, ftDateTime).toDouble();

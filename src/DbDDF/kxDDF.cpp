@@ -1,5 +1,6 @@
 #include "src/DbDDF/kxDDF.h"
 
+#include "src/Db/DBAlias.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/NTRegistry.h"
@@ -253,7 +254,12 @@ QString TCustomDDF::GetRegistryValue(HKEY rootKey, const QString& key, const QSt
 
 QString TCustomDDF::AliasLocation(const QString& alias)
 {
-    return Session()->AliasPath(alias);
+    try {
+        return GetDatabaseAlias(alias);
+    } catch (const Exception&) {
+        // An alias the program's session holds itself (a temporary or test database).
+        return Session()->AliasPath(alias);
+    }
 }
 
 int TCustomDDF::DDFParseString(const QString& text, QStringList& list)

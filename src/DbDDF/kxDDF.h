@@ -210,7 +210,8 @@ public:
     QString GeneratedSQL;
 
 protected:
-    // The database file behind an alias, empty when it is not known.
+    // The database file behind an alias (the alias registry's, else the session's own), empty when
+    // it is not known.
     virtual QString AliasLocation(const QString& alias);
 
 private:
