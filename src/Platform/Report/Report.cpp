@@ -357,6 +357,17 @@ struct TQuickRep::Run {
     {
         const std::vector<TQRGroup*> groups = GroupsOf(master);
         std::vector<QString> last(groups.size());
+        // Each group's expression is read once for the run of records; one that cannot be read, or is
+        // empty, never changes (its header prints at the first record, its footer after the last).
+        std::vector<std::unique_ptr<TQRExpression>> keysOf(groups.size());
+        for (size_t i = 0; i < groups.size(); ++i)
+            if (!groups[i]->Expression.trimmed().isEmpty()) {
+                try {
+                    keysOf[i] = std::make_unique<TQRExpression>(groups[i]->Expression);
+                } catch (const EQRExpressionError&) {
+                    keysOf[i].reset();
+                }
+            }
         int count = 0;
         if (source && !needData)
             source->First();
@@ -375,19 +386,8 @@ struct TQuickRep::Run {
             if (count == 0 && beforeFirst)
                 beforeFirst();
             std::vector<QString> keys;
-            for (TQRGroup* g : groups) {
-                QString key;
-                if (!g->Expression.trimmed().isEmpty()) {
-                    try {
-                        TQRExpression e(g->Expression);
-                        TQRExprContext c = Ctx.ExprContext(g);
-                        key = QRValueToText(e.Evaluate(c));
-                    } catch (const EQRExpressionError&) {
-                        key.clear();
-                    }
-                }
-                keys.push_back(key);
-            }
+            for (size_t i = 0; i < groups.size(); ++i)
+                keys.push_back(keysOf[i] ? QRValueToText(keysOf[i]->Evaluate(Ctx.ExprContext(groups[i]))) : QString());
             size_t changed = groups.size();
             if (count == 0) {
                 changed = 0;
