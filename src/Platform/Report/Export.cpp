@@ -236,7 +236,12 @@ QString QRSpreadsheetSafeText(const QString& text)
     const QChar c = text.at(0);
     if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
         || c == QLatin1Char('\t') || c == QLatin1Char('\r')) {
-        if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && IsPlainNumber(text))
+        // A signed number or money amount ("-12.50", "-$1,234.50") stays as it is shown.
+        double value = 0;
+        int decimals = 0;
+        bool thousands = false;
+        if ((c == QLatin1Char('-') || c == QLatin1Char('+'))
+            && (IsPlainNumber(text) || ParseShownNumber(text, value, decimals, thousands)))
             return text;
         return QLatin1Char('\'') + text;
     }

@@ -44,7 +44,8 @@ QStringList ExportQRReport(const TQRPreparedReport& report, TQRExportFormat form
                            const TQRPdfInfo& info = TQRPdfInfo());
 
 // A cell text that a spreadsheet cannot take for a formula: a text beginning with "=", "+", "-",
-// "@", a tab or a carriage return gets an apostrophe in front, unless it is a plain number.
+// "@", a tab or a carriage return gets an apostrophe in front, unless it is a plain number or a
+// signed money amount as reports print it ("-$1,234.50").
 QString QRSpreadsheetSafeText(const QString& text);
 // The file name of page n (1-based) of a one-file-per-page export.
 QString QRPageFileName(const QString& fileName, int page);

@@ -108,7 +108,8 @@ TEST_F(ReportEngine, SpreadsheetCellsCannotBecomeFormulas)
     const Case cases[] = {{"=1+2", "'=1+2"},     {"+SUM(A1)", "'+SUM(A1)"}, {"-2+3", "'-2+3"},
                           {"@cmd", "'@cmd"},     {"\tx", "'\tx"},         {"\rx", "'\rx"},
                           {"-12.50", "-12.50"},  {"+1,250", "+1,250"},     {"Wheat", "Wheat"},
-                          {"", ""},              {"-", "'-"}};
+                          {"", ""},              {"-", "'-"},
+                          {"-$1,234.50", "-$1,234.50"}, {"-$1+cmd", "'-$1+cmd"}, {"+A1", "'+A1"}};
     for (const Case& c : cases)
         EXPECT_EQ(QRSpreadsheetSafeText(c.text), QString(c.safe)) << c.text;
 }
