@@ -1,0 +1,153 @@
+#include "src/Controls/DBStaticText.h"
+#include "src/Controls/kxOutlookBar.h"
+#include "src/Controls/kxTabListBox.h"
+#include "src/Platform/Vcl/ImgList.h"
+#include "tests/src/Controls/ControlsFixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+TEST_F(SowingsForm, StaticTextFollowsTheRecordAndLetsGoOfAFreedSource)
+{
+    auto* sown = new TDBStaticText(form.get(), QStringLiteral("stSown"));
+    sown->SetDataSource(ds);
+    sown->SetDataField(QStringLiteral("SowDate"));
+    sowings->FieldByName("SowDate")->SetDisplayFormat(QStringLiteral("d mmm yyyy"));
+    sowings->First();
+    EXPECT_EQ(FindControl<TDBStaticText>(form.get(), QStringLiteral("stSown"))->Caption(), QStringLiteral("15 Mar 2024"));
+    EXPECT_EQ(sown->BorderStyle(), sbsSunken);
+    sowings->Next();
+    EXPECT_EQ(sown->Caption(), QString()) << "the second sowing has no date";
+    sowings->Edit();
+    sowings->FieldByName("SowDate")->SetAsDateTime(EncodeDate(2024, 4, 2));
+    EXPECT_EQ(sown->Caption(), QStringLiteral("2 Apr 2024"));
+    sowings->Cancel();
+
+    delete ds;
+    ds = nullptr;
+    EXPECT_EQ(sown->DataSource(), nullptr);
+    EXPECT_EQ(sown->Caption(), QString());
+    EXPECT_EQ(sown->GetLabelText(), QString());
+}
+
+TEST(TabListBox, PartsStartAtTheTabStops)
+{
+    TForm form(nullptr, QStringLiteral("BackupForm"));
+    auto* list = new TTabListBox(&form, QStringLiteral("lbDatasets"));
+    list->Items().Add(QStringLiteral("Home farm\tC:/data/home.mdb"));
+    const int stop100 = list->DialogUnitsToPixels(100);
+    ASSERT_GT(stop100, 0);
+    list->SetTabStops({100});
+    EXPECT_EQ(list->PartPositions(QStringLiteral("Home\tfile")), (QList<int>{0, stop100}));
+    // A first part longer than the stop moves the second to the next multiple.
+    const QString wide(80, QLatin1Char('W'));
+    EXPECT_EQ(list->PartPositions(wide + QStringLiteral("\tx"))[1] % stop100, 0);
+    EXPECT_GT(list->PartPositions(wide + QStringLiteral("\tx"))[1], stop100);
+    list->SetTabStops({40, 90});
+    EXPECT_EQ(list->PartPositions(QStringLiteral("a\tb\tc")),
+              (QList<int>{0, list->DialogUnitsToPixels(40), list->DialogUnitsToPixels(90)}));
+    list->SetTabStops({});
+    EXPECT_EQ(list->PartPositions(QStringLiteral("a\tb"))[1], list->DialogUnitsToPixels(32));
+    form.Show();
+    EXPECT_FALSE(list->grab().isNull());
+}
+
+namespace {
+
+// A bar of three panels, the first with five buttons of 32-pixel pictures.
+class OutlookBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>(nullptr, QStringLiteral("NavForm"));
+        form->SetClientWidth(400);
+        form->SetClientHeight(300);
+        bar = new TkxOutlookBar(form.get(), QStringLiteral("OutlookBar1"));
+        images = new TImageList(form.get(), QStringLiteral("ilLarge"));
+        images->SetSize(32, 32);
+        QPixmap pm(32, 32);
+        pm.fill(Qt::darkGreen);
+        images->Add(pm);
+        for (const char* text : {"Paddocks", "Livestock", "Reports"})
+            bar->Panels().Add()->SetText(QString::fromLatin1(text));
+        for (int i = 0; i < 5; ++i) {
+            TkxOutlookButton* b = bar->Panels().Items(0)->Buttons().Add();
+            b->SetText(QStringLiteral("Item %1").arg(i));
+            b->SetImageIndex(0);
+            b->OnClick = [this, i](TObject*) { clicked << i; };
+        }
+        form->Show();
+    }
+    std::unique_ptr<TForm> form;
+    TkxOutlookBar* bar = nullptr;
+    TImageList* images = nullptr;
+    QList<int> clicked;
+};
+
+} // namespace
+
+TEST_F(OutlookBarTest, TheOpenPanelShowsTheButtonsThatFit)
+{
+    ASSERT_EQ(bar->Height(), 300);
+    EXPECT_EQ(bar->Width(), 150);
+    EXPECT_EQ(bar->OpenArea().height(), 229);
+    EXPECT_EQ(bar->Panels().Items(1)->TabRect.top(), 1 + 23 + 229);
+    EXPECT_EQ(bar->LastVisibleButton(), -1) << "no pictures, no buttons";
+
+    bar->SetImages(images);
+    EXPECT_EQ(bar->FirstVisibleButton(), 0);
+    EXPECT_EQ(bar->LastVisibleButton(), 2); // (229 + 1) div 60 buttons
+    EXPECT_FALSE(bar->UpArrowShown());
+    EXPECT_TRUE(bar->DownArrowShown());
+    const QRect frame = bar->Panels().Items(0)->Buttons().Items(0)->PictureRect;
+    EXPECT_EQ(frame.size(), QSize(42, 40));
+    EXPECT_EQ(frame.top(), bar->OpenArea().top() + 2 + 4);
+
+    // Holding the down arrow scrolls one button per tick until the last button shows.
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, bar->DownArrowRect().center());
+    EXPECT_TRUE(bar->RepeatTimer().isActive());
+    EXPECT_EQ(bar->RepeatTimer().interval(), 200);
+    bar->RepeatTick();
+    EXPECT_EQ(bar->FirstVisibleButton(), 1);
+    bar->RepeatTick();
+    EXPECT_EQ(bar->LastVisibleButton(), 4);
+    bar->RepeatTick();
+    EXPECT_FALSE(bar->RepeatTimer().isActive()) << "nothing left to scroll";
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->DownArrowRect().center());
+    EXPECT_EQ(bar->FirstVisibleButton(), 2);
+    EXPECT_TRUE(bar->UpArrowShown());
+    EXPECT_FALSE(bar->DownArrowShown());
+
+    // Small pictures lay the buttons out closer.
+    auto* small = new TImageList(form.get(), QStringLiteral("ilSmall"));
+    bar->SetSmallImages(small);
+    bar->Panels().Items(0)->SetSmallImages(true);
+    EXPECT_EQ(bar->FirstVisibleButton(), 0) << "a change of the collection scrolls back";
+    EXPECT_EQ(bar->LastVisibleButton(), 4);
+    EXPECT_EQ(bar->Panels().Items(0)->Buttons().Items(1)->PictureRect.top()
+                  - bar->Panels().Items(0)->Buttons().Items(0)->PictureRect.top(),
+              16 + 9);
+    EXPECT_FALSE(bar->grab().isNull());
+}
+
+TEST_F(OutlookBarTest, TabsOpenTheirPanelAndButtonsFireTheirEvent)
+{
+    bar->SetImages(images);
+    int panelClicks = 0;
+    bar->Panels().Items(2)->OnClick = [&](TObject*) { ++panelClicks; };
+    const QPoint tab = bar->Panels().Items(2)->TabRect.center();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, tab);
+    EXPECT_EQ(bar->PanelIndex(), 2);
+    EXPECT_EQ(panelClicks, 1);
+    EXPECT_EQ(bar->OpenArea().top(), bar->Panels().Items(2)->TabRect.top() + 23) << "the open area now follows the last tab";
+    EXPECT_EQ(bar->OpenArea().bottom(), 298);
+
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->Panels().Items(0)->TabRect.center());
+    ASSERT_EQ(bar->PanelIndex(), 0);
+    // A button pressed and released outside the bar still fires.
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, bar->Panels().Items(0)->Buttons().Items(1)->PictureRect.center());
+    EXPECT_EQ(bar->ButtonState(1), obSunken);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(390, 290));
+    EXPECT_EQ(clicked, QList<int>{1});
+    EXPECT_EQ(bar->ButtonState(1), obFlat);
+}
