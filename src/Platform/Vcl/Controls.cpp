@@ -929,11 +929,13 @@ void TControl::SetFont(const TFont& font)
     FWidget->setFont(font.ToQFont());
     d->FontColor = font.Color;
     d->FontColorSet = true;
+    // The font colour is the text of an enabled control; a disabled one (and every control inside
+    // it) keeps the desktop's grey text, as it does with any font.
     QPalette p = FWidget->palette();
     const QColor c = ColorToQColor(font.Color);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(group, role, c);
     FWidget->setPalette(p);
 }
 

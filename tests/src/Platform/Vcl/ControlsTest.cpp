@@ -456,6 +456,33 @@ TEST(Labels, CaptionsKeepTheirAcceleratorsAndSizeThemselves)
     EXPECT_EQ(html->textFormat(), Qt::PlainText);
 }
 
+// A form's font colour reaches its enabled controls; disabled ones still look disabled.
+TEST(Fonts, FontColourLeavesDisabledControlsGrey)
+{
+    TForm form;
+    auto* panel = new TPanel(&form, "pnlButtons");
+    auto* btOn = new TButton(panel, "btOn", "Next");
+    auto* btOff = new TButton(panel, "btOff", "Back");
+    btOff->SetEnabled(false);
+    auto* edOff = new TEdit(&form, "edOff");
+    edOff->SetEnabled(false);
+    TFont font;
+    font.Name = QStringLiteral("Liberation Sans");
+    font.Color = clRed;
+    form.SetFont(font);
+    const QColor red = ColorToQColor(clRed);
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText);
+    ASSERT_NE(grey, red);
+    EXPECT_EQ(btOn->palette().color(QPalette::Active, QPalette::ButtonText), red);
+    EXPECT_EQ(btOn->palette().color(QPalette::Inactive, QPalette::ButtonText), red);
+    EXPECT_EQ(btOff->palette().color(QPalette::Disabled, QPalette::ButtonText), grey);
+    EXPECT_NE(edOff->palette().color(QPalette::Disabled, QPalette::Text), red);
+    // A control's own font colour does the same.
+    panel->SetFont(font);
+    EXPECT_EQ(btOff->palette().color(QPalette::Disabled, QPalette::ButtonText), grey);
+    EXPECT_EQ(panel->Font().Color, clRed);
+}
+
 TEST(StatusBar, PanelsHoldTheirTexts)
 {
     TForm form;
