@@ -100,10 +100,12 @@ void TCatalog::Read(TDbConnection& connection)
     FViews.clear();
     FStale.clear();
     ReadTables(QString());
-    TDbStatementPtr views = connection.Prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"));
+    FViewOrder.clear();
+    TDbStatementPtr views = connection.Prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY rowid"));
     while (views->Step()) {
         const QString name = views->Value(0, ftString).toString();
         FViews.insert(name.toLower(), {name, views->Value(1, ftString).toString()});
+        FViewOrder << name.toLower();
     }
     views->Reset();
 }
@@ -279,15 +281,23 @@ QString TCatalog::ViewSql(const QString& name) const
 
 void TCatalog::SetViewSql(const QString& name, const QString& sql)
 {
-    FViews.insert(name.toLower(), {name, sql});
+    const QString lower = name.toLower();
+    FViewOrder.removeAll(lower);
+    FViewOrder << lower;
+    FViews.insert(lower, {name, sql});
+}
+
+void TCatalog::RemoveView(const QString& name)
+{
+    FViews.remove(name.toLower());
+    FViewOrder.removeAll(name.toLower());
 }
 
 QStringList TCatalog::ViewNames() const
 {
     QStringList names;
-    for (const auto& v : FViews)
-        names << v.first;
-    names.sort(Qt::CaseInsensitive);
+    for (const QString& lower : FViewOrder)
+        names << FViews.value(lower).first;
     return names;
 }
 

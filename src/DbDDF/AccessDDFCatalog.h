@@ -70,7 +70,8 @@ public:
     QString ViewSql(const QString& name) const;
     bool IsView(const QString& name) const { return FViews.contains(name.toLower()); }
     void SetViewSql(const QString& name, const QString& sql);
-    void RemoveView(const QString& name) { FViews.remove(name.toLower()); }
+    void RemoveView(const QString& name);
+    // The views in the order they were made, so that each comes after the views it reads.
     QStringList ViewNames() const;
     QStringList TableNames();
 
@@ -82,6 +83,7 @@ private:
     std::map<QString, TTableInfo> FTables;
     QSet<QString> FStale;                               // lower-case names to read again
     QHash<QString, std::pair<QString, QString>> FViews; // lower-case name -> (name, sql)
+    QStringList FViewOrder;                             // lower-case names
 };
 
 // The engine's identifier and literal quoting.
