@@ -378,3 +378,27 @@ TEST(MonthCalendar, ArrangesTheMonthUnderItsDayNames)
     EXPECT_FALSE(drawn.empty());
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), 30), drawn.end());
 }
+
+TEST(DateDialog, AnEditWithoutADateOpensThePopUpOnTodayAndACancelChangesNothing)
+{
+    ResetFormatSettings();
+    TControlsScript script;
+    TForm form(nullptr, QStringLiteral("FilterForm"));
+    auto* ed = new TwwDBDateEdit(&form, QStringLiteral("edFrom"));
+    ed->SetText(QStringLiteral("not a date"));
+    TDateTime opened = 0;
+    script.ExpectForm(QStringLiteral("kxCalender")).Do([&](TForm& f) {
+        opened = dynamic_cast<TkxCalender&>(f).PickedDate();
+        QTest::keyClick(&f, Qt::Key_Right);
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(wwCalendarSpinEdit(ed));
+    EXPECT_EQ(opened, Date());
+    EXPECT_EQ(ed->Text(), QStringLiteral("not a date"));
+
+    // Accepted on an unbound edit, the date goes into its text.
+    script.ExpectForm(QStringLiteral("kxCalender")).Do([](TForm& f) { QTest::keyClick(&f, Qt::Key_Return); });
+    EXPECT_TRUE(kxShowCalendar(ed));
+    EXPECT_EQ(ed->Text(), DateToStr(Date()));
+    script.Verify();
+}
