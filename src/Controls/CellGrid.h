@@ -131,6 +131,5 @@ private:
     int FCol = 1;
     int FRow = 1;
     bool FMoving = false;
-    bool FSettingEditor = false;
     bool FPressed = false;
 };

@@ -32,9 +32,9 @@ void TkxDBDateEdit::ResetToNow()
 void TkxDBDateEdit::KeyPress(QChar& key)
 {
     // Digits, the date separator and Backspace; "/" is the separator the users know from the forms.
-    const bool allowed = key.isDigit() || key == QLatin1Char('/') || key == FormatSettings.DateSeparator
-                      || key == QChar(8);
-    if (!allowed || (key.isDigit() && (key < QLatin1Char('0') || key > QLatin1Char('9')))) {
+    const bool allowed = (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QLatin1Char('/')
+                      || key == FormatSettings.DateSeparator || key == QChar(8);
+    if (!allowed) {
         key = QChar();
         return;
     }
