@@ -244,7 +244,9 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
                     if (!existing[size_t(i)].Fields.join(QLatin1Char(';')).contains(c.Name, Qt::CaseInsensitive))
                         continue;
                     if (existing[size_t(i)].PrimaryKey) {
-                        slow = true;
+                        // The key is part of the table: a key column goes only with a rebuild.
+                        if (existing[size_t(i)].Fields.contains(c.Name, Qt::CaseInsensitive))
+                            slow = true;
                         continue;
                     }
                     texts << QStringLiteral("DROP INDEX [") + existing[size_t(i)].Name + QStringLiteral("] ON [") + table + QLatin1Char(']');
@@ -480,6 +482,7 @@ void TAccessDDF::ApplySchema(const QString& databaseName, const QString& alias, 
     if (!schema)
         throw Exception(QStringLiteral("Schema name ") + Quoted(databaseName) + QStringLiteral(" not found."));
     std::unique_ptr<TDatabase> connection(OpenDatabase(alias));
+    FVersionConnection.reset();
     Connection = connection.get();
     struct Reset {
         TAccessDDF* Self;

@@ -167,7 +167,7 @@ TEST(SchemaFile, DefinitionsWithMarkupDropCommandsAndVersionsRoundTrip)
     TAccessDDF ddf;
     TDDFDatabaseSchema* s = ddf.AddDatabase(QStringLiteral("A & B"));
     s->Tables.Add(QStringLiteral("T<1>"), QStringLiteral("ID,L,0,0\nNote,S,20,0,\"it's <fine> & \"\"ok\"\"\"\nIndexes:\npk,ID,P"));
-    s->Views.Add(std::make_unique<TDDFItem>(QStringLiteral("V"), QStringLiteral("SELECT a FROM t WHERE b <> 'x' AND c = \"y\" /* note */"),
+    s->Views.Add(std::make_unique<TDDFItem>(QStringLiteral("V"), QStringLiteral("SELECT a FROM t WHERE b <> ' ' AND c = \" \" AND d > '' /* note */"),
                                             QStringLiteral("DROP VIEW V"), 11));
     s->StoredProcs.Add(std::make_unique<TDDFItem>(QStringLiteral("P"), QStringLiteral("CREATE PROCEDURE P AS SELECT 1"), QString(), 3));
     const QString file = folder.File(QStringLiteral("s.xml"));
