@@ -63,6 +63,11 @@ void SetControlStates()
     FreeControlDataList();
 }
 
+void SetControlStates(QWidget*)
+{
+    SetControlStates();
+}
+
 // --- settings and page panel ------------------------------------------------------------------------
 
 TkxWizardGlobal::TkxWizardGlobal(TComponent* owner, const QString& name)
@@ -84,6 +89,12 @@ TkxWizardPanel::TkxWizardPanel(QWidget* parent, const QString& name)
     SetWidth(632);
     SetHeight(413);
     SetCaption(QString());
+}
+
+TActivity::~TActivity()
+{
+    if (WizardForm && WizardForm->CurrentActivity == this)
+        WizardForm->CurrentActivity = nullptr;
 }
 
 TkxWizardPanel* FindWizPanel(TForm* form)
@@ -169,12 +180,15 @@ TWizardForm::TWizardForm(TComponent* owner)
 
 TWizardForm::~TWizardForm()
 {
-    // A page panel still in the window goes back to its own form before the window goes.
-    if (CurrentPanel && CurrentForm) {
+    // A page panel still in the window goes back to its own form before the window goes (a panel
+    // whose form was freed goes with the window).
+    if (CurrentPanel && CurrentForm)
         CurrentPanel->SetParent(CurrentForm);
-        CurrentPanel = nullptr;
-        CurrentForm = nullptr;
-    }
+    CurrentPanel = nullptr;
+    CurrentForm = nullptr;
+    // The entries outlive nothing of the window.
+    CurrentActivity = nullptr;
+    ActivityList.clear();
     // Page forms of an interrupted run are not left behind.
     for (auto& info : PanelInfoList)
         if (info->Form) {
@@ -221,14 +235,13 @@ void TWizardForm::FormCloseQuery(TObject*, bool& canClose)
 
 TPanelInfo* TWizardForm::CacheEntry(int activityID, bool create)
 {
-    const quint16 id = quint16(activityID);
     for (auto& info : PanelInfoList)
-        if (info->ActivityID == id)
+        if (info->ActivityID == activityID)
             return info.get();
     if (!create)
         return nullptr;
     auto info = std::make_unique<TPanelInfo>();
-    info->ActivityID = id;
+    info->ActivityID = activityID;
     PanelInfoList.push_back(std::move(info));
     return PanelInfoList.back().get();
 }
@@ -242,16 +255,30 @@ TForm* TWizardForm::GetActivityForm(int activityID)
 }
 
 // A page form just created: its panel is found (the form is destroyed when it has none) and made plain.
-TkxWizardPanel* TWizardForm::PreparePageForm(TForm*& form)
+TkxWizardPanel* TWizardForm::PreparePageForm(TForm* form)
 {
     TkxWizardPanel* panel = TryFindWizPanel(form);
     if (!panel) {
         const QString name = form->Name();
         delete form;
-        form = nullptr;
         throw Exception(QStringLiteral("Form ") + name + QStringLiteral(" has no kxWizardPanel component"));
     }
     ClearPanelLook(panel);
+    return panel;
+}
+
+// Asks the calling area for the page form of an activity number into form; its panel is made plain
+// and the page's OnCreate fires.
+TkxWizardPanel* TWizardForm::CreatePageForm(int activityID, QPointer<TForm>& form)
+{
+    TForm* created = nullptr;
+    WizardGlobal->OnCreateForm(this, activityID, created);
+    form = created;
+    if (!created)
+        throw Exception(QStringLiteral("Activity currently unavailable"));
+    TkxWizardPanel* panel = PreparePageForm(created);
+    if (panel->OnCreate)
+        panel->OnCreate(created);
     return panel;
 }
 
@@ -278,19 +305,13 @@ void TWizardForm::AdvanceWizardPanel(int position)
         SetButtonStatus();
         return;
     }
-    TActivity* activity = ActivityList.at(size_t(position - 1)).get();
+    if (position > int(ActivityList.size()))
+        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(position - 1));
+    TActivity* activity = ActivityList[size_t(position - 1)].get();
     TPanelInfo* info = CacheEntry(activity->ActivityID, true);
     if (!activity->Form) {
-        if (!info->Form) {
-            TForm* form = nullptr;
-            WizardGlobal->OnCreateForm(this, activity->ActivityID, form);
-            info->Form = form;
-            if (!form)
-                throw Exception(QStringLiteral("Activity currently unavailable"));
-            info->Panel = PreparePageForm(info->Form);
-            if (info->Panel->OnCreate)
-                info->Panel->OnCreate(info->Form);
-        }
+        if (!info->Form)
+            info->Panel = CreatePageForm(activity->ActivityID, info->Form);
         activity->Form = info->Form;
         activity->Panel = info->Panel;
     }
@@ -330,12 +351,17 @@ void TWizardForm::ShowPageForm(TForm* form, int position, TActivity* target)
         }
     }
     if (CurrentPanel) {
-        GetControlStates(CurrentPanel);
-        CurrentPanel->SetParent(CurrentForm);
-        SetControlStates();
-        CurrentForm = nullptr;
-        CurrentPanel = nullptr;
+        if (CurrentForm) {
+            GetControlStates(CurrentPanel);
+            CurrentPanel->SetParent(CurrentForm);
+            SetControlStates();
+        } else {
+            // A page handler freed the shown page's form: its panel goes too.
+            delete CurrentPanel.data();
+        }
     }
+    CurrentForm = nullptr;
+    CurrentPanel = nullptr;
     if (WizardGlobal->OnAfterChange)
         WizardGlobal->OnAfterChange(this);
     if (!form)
@@ -369,7 +395,7 @@ void TWizardForm::ShowPageForm(TForm* form, int position, TActivity* target)
 
 void TWizardForm::CreateActivityFormForActivityID(int activityID)
 {
-    const quint16 id = quint16(activityID);
+    const int id = activityID;
     TActivity* activity = nullptr;
     for (auto& a : ActivityList)
         if (a->ActivityID == id) {
@@ -386,14 +412,7 @@ void TWizardForm::CreateActivityFormForActivityID(int activityID)
             activity->Form = info->Form;
             activity->Panel = info->Panel;
         } else {
-            TForm* form = nullptr;
-            WizardGlobal->OnCreateForm(this, id, form);
-            if (!form)
-                throw Exception(QStringLiteral("Activity currently unavailable"));
-            activity->Panel = PreparePageForm(form);
-            activity->Form = form;
-            if (activity->Panel->OnCreate)
-                activity->Panel->OnCreate(form);
+            activity->Panel = CreatePageForm(id, activity->Form);
         }
     }
     info->Form = activity->Form;
@@ -414,16 +433,25 @@ void TWizardForm::SetButtonStatus()
     bool forwards = true;
     bool backwards = true;
     const int count = int(ActivityList.size());
-    if (CurrentIndex > 0 && CurrentIndex <= count) {
-        TActivity* a = ActivityList[size_t(CurrentIndex - 1)].get();
-        if (a->Panel && a->Panel->OnCanChange)
-            a->Panel->OnCanChange(a->Form, forwards, backwards);
+    if (CurrentIndex > 0) {
+        // The current entry's page; when a page handler rebuilt the list under the shown page, the
+        // page in the window answers.
+        TActivity* a = CurrentIndex <= count ? ActivityList[size_t(CurrentIndex - 1)].get() : nullptr;
+        TkxWizardPanel* panel = a && a->Panel ? a->Panel.data() : CurrentPanel.data();
+        TForm* form = a && a->Panel ? a->Form.data() : CurrentForm.data();
+        if (panel && panel->OnCanChange)
+            panel->OnCanChange(form, forwards, backwards);
     }
     int n = 0;
     for (int i = std::max(0, CurrentIndex - 1); i < count; ++i)
         if (ActivityList[size_t(i)]->Enabled)
             ++n;
-    Next->SetEnabled(CurrentIndex == 0 || (n > 0 && CurrentIndex != count && forwards));
+    // Next has somewhere to go only while a later page is not passed over.
+    bool laterPage = false;
+    for (int i = std::max(0, CurrentIndex); i < count; ++i)
+        if (!ActivityList[size_t(i)]->Skip)
+            laterPage = true;
+    Next->SetEnabled(CurrentIndex == 0 || (n > 0 && CurrentIndex != count && forwards && laterPage));
     int m = 0;
     for (int i = std::min(CurrentIndex - 1, count - 1); i >= 0; --i)
         if (ActivityList[size_t(i)]->Enabled)
@@ -466,8 +494,12 @@ void TWizardForm::NextClick(TObject*)
 
 void TWizardForm::PreviousClick(TObject*)
 {
+    // The first page has nothing before it.
+    if (CurrentIndex <= 0)
+        return;
     const int old = CurrentIndex;
-    while (CurrentIndex - 2 >= 0 && ActivityList[size_t(CurrentIndex - 2)]->Skip)
+    while (CurrentIndex - 2 >= 0 && CurrentIndex - 2 < int(ActivityList.size())
+        && ActivityList[size_t(CurrentIndex - 2)]->Skip)
         --CurrentIndex;
     try {
         AdvanceWizardPanel(CurrentIndex - 1);
@@ -479,6 +511,8 @@ void TWizardForm::PreviousClick(TObject*)
 
 void TWizardForm::CommitClick(TObject*)
 {
+    if (!CurrentForm)
+        return;
     TkxWizardPanel* panel = FindWizPanel(CurrentForm);
     if (panel->OnExit)
         panel->OnExit(this);
@@ -490,37 +524,49 @@ void TWizardForm::CommitClick(TObject*)
     bool reported = false;
     auto restore = [&] {
         Screen->SetCursor(crDefault);
-        CurrentActivity = remembered;
+        // The entry of the shown page again (unless a page handler took it out of the list).
+        CurrentActivity = nullptr;
+        for (auto& a : ActivityList)
+            if (a.get() == remembered)
+                CurrentActivity = remembered;
     };
     try {
         if (WizardGlobal->OnBeforePost)
             WizardGlobal->OnBeforePost(this);
         bool closeDBOnError = true;
+        // Pages in list order; a handler that changes the list does not upset the walk.
+        auto eachPage = [this](const std::function<void(TActivity*)>& step) {
+            for (size_t i = 0; i < ActivityList.size(); ++i) {
+                TActivity* a = ActivityList[i].get();
+                if (a->Form && a->Panel) {
+                    CurrentActivity = a;
+                    step(a);
+                }
+            }
+        };
         try {
-            for (auto& a : ActivityList)
-                if (a->Form && a->Panel && a->Panel->OnBeforePost) {
-                    CurrentActivity = a.get();
+            eachPage([](TActivity* a) {
+                if (a->Panel->OnBeforePost)
                     a->Panel->OnBeforePost(a->Form);
-                }
-            for (auto& a : ActivityList)
-                if (a->Form && a->Panel && a->Panel->OnPost) {
-                    CurrentActivity = a.get();
-                    try {
-                        a->Panel->OnPost(a->Form);
-                    } catch (const Exception& e) {
-                        if (a->Panel->OnPostError) {
-                            reported = true;
-                            a->Panel->OnPostError(a->Form, e, closeDBOnError);
-                        }
-                        throw;
+            });
+            eachPage([&](TActivity* a) {
+                if (!a->Panel->OnPost)
+                    return;
+                try {
+                    a->Panel->OnPost(a->Form);
+                } catch (const Exception& e) {
+                    if (a->Panel && a->Panel->OnPostError) {
+                        reported = true;
+                        a->Panel->OnPostError(a->Form, e, closeDBOnError);
                     }
+                    throw;
                 }
+            });
             reported = false;
-            for (auto& a : ActivityList)
-                if (a->Form && a->Panel && a->Panel->OnAfterPost) {
-                    CurrentActivity = a.get();
+            eachPage([](TActivity* a) {
+                if (a->Panel->OnAfterPost)
                     a->Panel->OnAfterPost(a->Form);
-                }
+            });
             success = true;
         } catch (...) {
             if (TForm* active = Screen->ActiveForm())
@@ -560,11 +606,11 @@ void TWizardForm::CommitClick(TObject*)
 
 void TWizardForm::CancelClick(TObject*)
 {
-    for (auto& a : ActivityList)
-        if (a->Form) {
-            TkxWizardPanel* panel = FindWizPanel(a->Form);
+    for (size_t i = 0; i < ActivityList.size(); ++i)
+        if (TForm* form = ActivityList[i]->Form) {
+            TkxWizardPanel* panel = FindWizPanel(form);
             if (panel->OnCancel)
-                panel->OnCancel(a->Form);
+                panel->OnCancel(form);
         }
     FCancelled = true;
     if (ModalResult() != mrCancel)

@@ -6,6 +6,7 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QPointer>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -67,7 +68,8 @@ private:
 };
 
 // The page panel of a wizard page form: the engine lifts it into the wizard window while its page
-// is shown. Its events are the page's.
+// is shown. Its events are the page's: OnExit here is the page being left; the panel's focus events
+// stay TControl::OnEnter and TControl::OnExit, and OnResize is the control's own.
 class TkxWizardPanel : public TkxCustomPanel {
 public:
     explicit TkxWizardPanel(QWidget* parent = nullptr, const QString& name = QString());
@@ -89,13 +91,18 @@ public:
     TNotifyEvent OnCancel;
 };
 
-// One page of the current pass.
+// One page of the current pass. Page handlers may append entries to the running wizard's
+// ActivityList (the engine creates the page when it is reached), set Skip on later ones, or empty the
+// list and fill it with their own. A page form freed by a handler is forgotten by the engine.
 class TActivity : public TObject {
 public:
-    explicit TActivity(int activityID = 0) : ActivityID(quint16(activityID)) {}
-    quint16 ActivityID = 0;
-    TForm* Form = nullptr;
-    TkxWizardPanel* Panel = nullptr;
+    explicit TActivity(int activityID = 0) : ActivityID(activityID) {}
+    // A running wizard whose current entry this was no longer points at it.
+    ~TActivity() override;
+    // The activity number as the build list gave it (record numbers of every size are kept whole).
+    int ActivityID = 0;
+    QPointer<TForm> Form;
+    QPointer<TkxWizardPanel> Panel;
     bool Enabled = true;
     // Back and Next pass over the page.
     bool Skip = false;
@@ -104,9 +111,9 @@ public:
 // The page form kept for one activity number for the whole run.
 class TPanelInfo : public TObject {
 public:
-    quint16 ActivityID = 0;
-    TForm* Form = nullptr;
-    TkxWizardPanel* Panel = nullptr;
+    int ActivityID = 0;
+    QPointer<TForm> Form;
+    QPointer<TkxWizardPanel> Panel;
     // The page's OnNew has fired in this entry cycle.
     bool Started = false;
 };
@@ -132,8 +139,8 @@ public:
     std::vector<int> BuildList;
     int CurrentIndex = 0;
     TActivity* CurrentActivity = nullptr;
-    TForm* CurrentForm = nullptr;
-    TkxWizardPanel* CurrentPanel = nullptr;
+    QPointer<TForm> CurrentForm;
+    QPointer<TkxWizardPanel> CurrentPanel;
     bool MovingForward = false;
     bool CanFinish = false;
     bool Finished = false;
@@ -173,7 +180,8 @@ private:
     void FormCloseQuery(TObject* sender, bool& canClose);
     void ShowPageForm(TForm* form, int position, TActivity* target);
     TPanelInfo* CacheEntry(int activityID, bool create);
-    TkxWizardPanel* PreparePageForm(TForm*& form);
+    TkxWizardPanel* PreparePageForm(TForm* form);
+    TkxWizardPanel* CreatePageForm(int activityID, QPointer<TForm>& form);
     bool FCancelled = false;
 };
 
@@ -189,4 +197,6 @@ TkxWizardPanel* FindWizPanel(TForm* form);
 // another parent.
 void GetControlStates(QWidget* container);
 void SetControlStates();
+// The same, for callers that name the container again; the saved states are those of GetControlStates.
+void SetControlStates(QWidget* container);
 void FreeControlDataList();

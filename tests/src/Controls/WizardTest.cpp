@@ -266,8 +266,12 @@ TEST_F(WizardFixture, SkippedPagesArePassedOver)
         EXPECT_EQ(w->CurrentIndex, 3);
         Find<TBitBtn>(f, "Previous")->Click();
         EXPECT_EQ(CurrentPage(w), QStringLiteral("Page10Form"));
-        // Every later page skipped: Next stays on this page.
+        // Every later page skipped: Next is off and stays on this page even when called.
         w->ActivityList[2]->Skip = true;
+        w->SetButtonStatus();
+        EXPECT_FALSE(Find<TBitBtn>(f, "Next")->Enabled());
+        EXPECT_TRUE(Find<TBitBtn>(f, "Commit")->Enabled());
+        SimulateKey(&f, VK_F8);
         EXPECT_NO_THROW(w->NextClick());
         EXPECT_EQ(CurrentPage(w), QStringLiteral("Page10Form"));
         EXPECT_EQ(w->CurrentIndex, 1);
@@ -278,30 +282,86 @@ TEST_F(WizardFixture, SkippedPagesArePassedOver)
         EXPECT_EQ(CurrentPage(w), QStringLiteral("Page20Form"));
         Find<TBitBtn>(f, "Previous")->Click();
         EXPECT_EQ(CurrentPage(w), QStringLiteral("FirstPageForm"));
+        // Back called on the first page leaves it in the window.
+        EXPECT_NO_THROW(w->PreviousClick());
+        EXPECT_EQ(CurrentPage(w), QStringLiteral("FirstPageForm"));
+        EXPECT_EQ(firstPanel->ParentWidget(), w->Container);
         Find<TButton>(f, "Cancel")->Click();
     });
     EXPECT_FALSE(ShowWizard(first));
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
 
-TEST_F(WizardFixture, ActivityNumbersAreCutTo16Bits)
+TEST_F(WizardFixture, ActivityNumbersAreKeptWhole)
 {
     pages = {65536 + 10, 20};
     script->ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& f) {
         auto* w = dynamic_cast<TWizardForm*>(&f);
         Find<TBitBtn>(f, "Next")->Click();
-        EXPECT_EQ(w->ActivityList[0]->ActivityID, 10);
-        EXPECT_EQ(asked, std::vector<int>{10});
-        EXPECT_EQ(w->GetActivityForm(10)->Name(), QStringLiteral("Page10Form"));
+        EXPECT_EQ(w->ActivityList[0]->ActivityID, 65536 + 10);
+        EXPECT_EQ(asked, std::vector<int>{65536 + 10});
+        EXPECT_EQ(w->GetActivityForm(65536 + 10)->Name(), QStringLiteral("Page65546Form"));
+        // The number cut to 16 bits is another activity.
+        EXPECT_THROW(w->GetActivityForm(10), Exception);
         EXPECT_THROW(w->GetActivityForm(99), Exception);
         // A page prepared ahead of its showing.
         w->CreateActivityFormForActivityID(20);
-        EXPECT_EQ(asked, (std::vector<int>{10, 20}));
+        EXPECT_EQ(asked, (std::vector<int>{65536 + 10, 20}));
         EXPECT_EQ(w->ActivityList[1]->Form, w->GetActivityForm(20));
         Find<TButton>(f, "Cancel")->Click();
     });
     EXPECT_FALSE(ShowWizard(first));
     EXPECT_TRUE(log.contains(QStringLiteral("destroy:20")));
+    EXPECT_TRUE(log.contains(QStringLiteral("destroy:65546")));
+}
+
+// Pages change the page list while the wizard runs: one replaces the list by its own pages (itself
+// first, passed over by Back and Next), another frees a later page it no longer wants.
+TEST_F(WizardFixture, PagesRebuildTheListAndFreeTheirPages)
+{
+    pages = {10, 20};
+    script->ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& f) {
+        auto* w = dynamic_cast<TWizardForm*>(&f);
+        Find<TBitBtn>(f, "Next")->Click();
+        ASSERT_EQ(CurrentPage(w), QStringLiteral("Page10Form"));
+        ASSERT_NE(w->CurrentActivity, nullptr);
+        // Page 10 turns the job into another: [10 passed over, 30, 40].
+        w->ActivityList.clear();
+        EXPECT_EQ(w->CurrentActivity, nullptr) << "no entry of the old list is pointed at";
+        for (int id : {10, 30, 40})
+            w->ActivityList.push_back(std::make_unique<TActivity>(id));
+        w->ActivityList[0]->Skip = true;
+        w->SetButtonStatus();
+        EXPECT_TRUE(Find<TBitBtn>(f, "Next")->Enabled());
+        SimulateKey(&f, VK_F8);
+        EXPECT_EQ(CurrentPage(w), QStringLiteral("Page30Form"));
+        EXPECT_EQ(w->CurrentActivity, w->ActivityList[1].get());
+        // Page 30 no longer wants page 40: its form is freed and its entry removed.
+        SimulateKey(&f, VK_F8);
+        EXPECT_EQ(CurrentPage(w), QStringLiteral("Page40Form"));
+        SimulateKey(&f, VK_F5);
+        delete w->ActivityList[2]->Form.data();
+        w->ActivityList.pop_back();
+        EXPECT_THROW(w->GetActivityForm(40), Exception);
+        w->SetButtonStatus();
+        EXPECT_FALSE(Find<TBitBtn>(f, "Next")->Enabled());
+        // Back passes over page 10 to the first page; a new pass shows the pages of the build list.
+        SimulateKey(&f, VK_F5);
+        EXPECT_EQ(CurrentPage(w), QStringLiteral("FirstPageForm"));
+        Find<TBitBtn>(f, "Next")->Click();
+        SimulateKey(&f, VK_F8);
+        EXPECT_EQ(CurrentPage(w), QStringLiteral("Page20Form"));
+        log.clear();
+        Find<TBitBtn>(f, "Commit")->Click();
+    });
+    EXPECT_TRUE(ShowWizard(first));
+    // Page 30 is cached from the earlier pass and destroyed at the end; page 40 was freed already.
+    EXPECT_TRUE(log.contains(QStringLiteral("post:10")));
+    EXPECT_TRUE(log.contains(QStringLiteral("post:20")));
+    EXPECT_FALSE(log.contains(QStringLiteral("post:30")));
+    EXPECT_TRUE(log.contains(QStringLiteral("destroy:30")));
+    EXPECT_FALSE(log.contains(QStringLiteral("destroy:40")));
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
 
 TEST_F(WizardFixture, RefusedAndMissingPages)
