@@ -1,9 +1,9 @@
 #include "Shared/Common/EditOrDelete.h"
 
 #include "Shared/Common/RecsCvt.h"
-#include "Shared/db/DataAccess.h"
+#include "src/Db/ConfigFiler.h"
 #include "Shared/db/dbUtil.h"
-#include "src/Platform/Data/DBTables.h"
+#include "src/Db/kxDBTables.h"
 
 #include <memory>
 
@@ -31,7 +31,7 @@ void TEditOrDelete::LoadKeyFields()
 {
     FAllKeys.clear();
     std::unique_ptr<TDatabase> connection = OpenDatabase(QStringLiteral("tavqueries"));
-    TQuery q;
+    TkxQuery q;
     q.SetDatabaseName(connection->DatabaseName());
     q.SetSQLText(QStringLiteral("Select TableName,FieldName from FieldList where IsKey = True Order by TableName, FieldName"));
     q.Open();
@@ -179,7 +179,7 @@ void TEditOrDelete::LogBySQL(const QString& table, const QString& selectSQL, con
     ClearPending();
     if (table.compare(FCurrentTable, Qt::CaseInsensitive) != 0)
         SelectTable(table);
-    std::unique_ptr<TQuery> q;
+    std::unique_ptr<TkxQuery> q;
     try {
         q = OpenQuery(selectSQL, params, ooReRaise);
         for (q->First(); !q->Eof(); q->Next()) {

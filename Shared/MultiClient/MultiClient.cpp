@@ -1,7 +1,6 @@
 #include "Shared/MultiClient/MultiClient.h"
 
 #include "Shared/Shell/Version.h"
-#include "Shared/db/DataAccess.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Shared/SystemInfo.h"
 
@@ -19,7 +18,6 @@ int CurrentClientID()
 void SetCurrentClientID(int clientID)
 {
     ClientID = clientID;
-    SetConfigFilterID(clientID);
 }
 
 QString GetUserClientFilterSQL()

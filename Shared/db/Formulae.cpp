@@ -3,9 +3,8 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalHelpers.h"
 #include "Shared/Shell/NotImplemented.h"
-#include "Shared/db/DataAccess.h"
 #include "Shared/db/dbUtil.h"
-#include "src/Platform/Data/DBTables.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -14,10 +13,9 @@
 
 namespace {
 
-std::unique_ptr<TQuery> FormulaeQuery(const QString& databaseName, const QString& sql, const TSQLParams& params = {})
+std::unique_ptr<TkxQuery> FormulaeQuery(const QString& databaseName, const QString& sql, const TSQLParams& params = {})
 {
-    InstallAliasResolver();
-    auto q = std::make_unique<TQuery>();
+    auto q = std::make_unique<TkxQuery>();
     q->SetDatabaseName(databaseName);
     q->SetSQLText(sql);
     BindSQLParams(q.get(), params);

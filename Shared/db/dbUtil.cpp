@@ -5,9 +5,8 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalHelpers.h"
 #include "Shared/Shell/TavMessage.h"
-#include "Shared/db/DataAccess.h"
 #include "Shared/db/GlobalModules.h"
-#include "src/Platform/Data/DBTables.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QDeadlineTimer>
@@ -18,7 +17,7 @@
 
 namespace {
 QString CurrentName = TavLocalDBName;
-std::unique_ptr<TQuery> FetchQuery;
+std::unique_ptr<TkxQuery> FetchQuery;
 } // namespace
 
 QString CurrentDatabaseName()
@@ -35,7 +34,6 @@ TDatabase* CurrentDatabase()
 {
     if (TDatabase* db = CurrentDatasetConnection())
         return db;
-    InstallAliasResolver();
     return Session()->OpenDatabase(CurrentDatabaseName());
 }
 
@@ -58,10 +56,9 @@ QString DatabaseOrCurrent(const QString& databaseName)
     return databaseName.isEmpty() ? CurrentDatabaseName() : databaseName;
 }
 
-std::unique_ptr<TQuery> NewQuery(const QString& databaseName, const QString& sql, const TSQLParams& params = {})
+std::unique_ptr<TkxQuery> NewQuery(const QString& databaseName, const QString& sql, const TSQLParams& params = {})
 {
-    InstallAliasResolver();
-    auto q = std::make_unique<TQuery>();
+    auto q = std::make_unique<TkxQuery>();
     q->SetDatabaseName(databaseName);
     q->SetSQLText(sql);
     BindSQLParams(q.get(), params);
@@ -109,7 +106,7 @@ QString OpenedSQLText(const QString& sql)
     return QStringLiteral("SELECT * FROM ") + sql;
 }
 
-std::unique_ptr<TQuery> OpenQueryOn(const QString& databaseName, const QString& sql, const TSQLParams& params,
+std::unique_ptr<TkxQuery> OpenQueryOn(const QString& databaseName, const QString& sql, const TSQLParams& params,
                                     int options)
 {
     auto q = NewQuery(DatabaseOrCurrent(databaseName), OpenedSQLText(sql), params);
@@ -118,32 +115,32 @@ std::unique_ptr<TQuery> OpenQueryOn(const QString& databaseName, const QString& 
     return q;
 }
 
-std::unique_ptr<TQuery> OpenQuery(const QString& sql, int options)
+std::unique_ptr<TkxQuery> OpenQuery(const QString& sql, int options)
 {
     return OpenQueryOn(CurrentDatabaseName(), sql, {}, options);
 }
 
-std::unique_ptr<TQuery> OpenQuery(const QString& sql, const TSQLParams& params, int options)
+std::unique_ptr<TkxQuery> OpenQuery(const QString& sql, const TSQLParams& params, int options)
 {
     return OpenQueryOn(CurrentDatabaseName(), sql, params, options);
 }
 
-std::unique_ptr<TQuery> OpenWorkQuery(const QString& sql, bool live)
+std::unique_ptr<TkxQuery> OpenWorkQuery(const QString& sql, bool live)
 {
     return OpenQueryOn(TavWorkDBName, sql, {}, live ? ooLive : 0);
 }
 
-std::unique_ptr<TQuery> OpenWorkQueryEx(const QString& sql, int options)
+std::unique_ptr<TkxQuery> OpenWorkQueryEx(const QString& sql, int options)
 {
     return OpenQueryOn(TavWorkDBName, sql, {}, options);
 }
 
-std::unique_ptr<TQuery> OpenQueriesDBQuery(const QString& sql, bool live)
+std::unique_ptr<TkxQuery> OpenQueriesDBQuery(const QString& sql, bool live)
 {
     return OpenQueryOn(TavQueriesDBName, sql, {}, live ? ooLive : 0);
 }
 
-std::unique_ptr<TQuery> OpenCBQuery(const QString& sql, bool live, int options)
+std::unique_ptr<TkxQuery> OpenCBQuery(const QString& sql, bool live, int options)
 {
     return OpenQueryOn(TavCBDBName, sql, {}, (options & ~ooLive) | (live ? ooLive : 0));
 }
@@ -185,7 +182,7 @@ void CloseDataset(TDataSet* dataSet)
     }
 }
 
-TQuery* FetchSQL(const QString& sql, bool live)
+TkxQuery* FetchSQL(const QString& sql, bool live)
 {
     if (FetchQuery && FetchQuery->Active()) {
         ShowInfoMessage(QStringLiteral("FetchSQL"), QStringLiteral("Problem"),
@@ -333,7 +330,7 @@ int GetIntegerFieldValue(const QString& expression, const QString& table, const 
         sql += QStringLiteral(" WHERE ") + where;
     int result = 0;
     try {
-        TQuery* q = FetchSQL(sql);
+        TkxQuery* q = FetchSQL(sql);
         if (q->Active() && !q->IsEmpty() && !q->Fields().Fields(0)->IsNull())
             result = q->Fields().Fields(0)->AsInteger();
     } catch (...) {

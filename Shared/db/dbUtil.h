@@ -11,6 +11,7 @@
 #include "Shared/db/dbUtilDebug.h"
 #include "Shared/db/dbUtilQueryCache.h"
 #include "Shared/db/SQLParams.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Variant.h"
@@ -25,6 +26,7 @@
 class TDataSet;
 class TDatabase;
 class TQuery;
+class TkxQuery;
 
 // --- Database names ---------------------------------------------------------------------------------
 
@@ -57,14 +59,14 @@ constexpr int ooQuiet = 16;     // an error while opening is swallowed
 QString OpenedSQLText(const QString& sql);
 
 // Each returns a new query that the caller owns, opened (unless opening failed and was not re-raised).
-std::unique_ptr<TQuery> OpenQuery(const QString& sql, int options = 0);
-std::unique_ptr<TQuery> OpenQuery(const QString& sql, const TSQLParams& params, int options = 0);
-std::unique_ptr<TQuery> OpenWorkQuery(const QString& sql, bool live = false);
-std::unique_ptr<TQuery> OpenWorkQueryEx(const QString& sql, int options);
-std::unique_ptr<TQuery> OpenQueriesDBQuery(const QString& sql, bool live = false);
-std::unique_ptr<TQuery> OpenCBQuery(const QString& sql, bool live = false, int options = 0);
+std::unique_ptr<TkxQuery> OpenQuery(const QString& sql, int options = 0);
+std::unique_ptr<TkxQuery> OpenQuery(const QString& sql, const TSQLParams& params, int options = 0);
+std::unique_ptr<TkxQuery> OpenWorkQuery(const QString& sql, bool live = false);
+std::unique_ptr<TkxQuery> OpenWorkQueryEx(const QString& sql, int options);
+std::unique_ptr<TkxQuery> OpenQueriesDBQuery(const QString& sql, bool live = false);
+std::unique_ptr<TkxQuery> OpenCBQuery(const QString& sql, bool live = false, int options = 0);
 // Opens a query of any database name with its parameters.
-std::unique_ptr<TQuery> OpenQueryOn(const QString& databaseName, const QString& sql, const TSQLParams& params,
+std::unique_ptr<TkxQuery> OpenQueryOn(const QString& databaseName, const QString& sql, const TSQLParams& params,
                                     int options = 0);
 
 // Opens the dataset unless it is open, following the open options above.
@@ -74,7 +76,7 @@ void CloseDataset(TDataSet* dataSet);
 
 // The shared fetch query: FetchSQL runs the text on it (opened for a SELECT, executed otherwise) and
 // returns it; the caller reads the value and calls ClearSQL before anything else fetches.
-TQuery* FetchSQL(const QString& sql, bool live = false);
+TkxQuery* FetchSQL(const QString& sql, bool live = false);
 void ClearSQL();
 // Frees the shared fetch query (when the program ends).
 void FreeFetchQuery();

@@ -8,7 +8,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
-#include "Shared/db/DataAccess.h"
+#include "src/Db/ConfigFiler.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -20,7 +20,7 @@
 QString GetClientBudgetField(int detail)
 {
     const int client = CurrentClientID();
-    std::unique_ptr<TQuery> q = OpenQueryOn(ClientBudgetDatabaseName(),
+    std::unique_ptr<TkxQuery> q = OpenQueryOn(ClientBudgetDatabaseName(),
                                             QStringLiteral("SELECT * FROM ClientBudget ") + GetClientIDWhereSQL(client), {},
                                             ooReRaise);
     if (q->IsEmpty())

@@ -6,9 +6,8 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Version.h"
-#include "Shared/db/DataAccess.h"
 #include "Shared/db/dbUtil.h"
-#include "src/Platform/Data/DBTables.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -73,7 +72,6 @@ QString SelectionSQL(const QString& head, const QString& table, const QString& w
 template <typename Work>
 void InTransaction(const QString& databaseName, Work work)
 {
-    InstallAliasResolver();
     TDatabase* db = Session()->OpenDatabase(databaseName);
     const bool own = db->StartTransactionIfNone();
     try {
@@ -116,7 +114,7 @@ void CopyTable(TDataSet* source, const QString& tableName, TTavAlias target)
         }
         source->FieldDefs().Update();
         {
-            TTable table;
+            TkxTable table;
             table.SetDatabaseName(databaseName);
             table.SetTableName(tableName);
             table.FieldDefs().Assign(source->FieldDefs());
@@ -129,7 +127,7 @@ void CopyTable(TDataSet* source, const QString& tableName, TTavAlias target)
             columns << source->Fields().Fields(i)->FieldName();
         const QString insert = InsertStatement(tableName, columns);
         InTransaction(databaseName, [&] {
-            TQuery q;
+            TkxQuery q;
             q.SetDatabaseName(databaseName);
             q.SetSQLText(insert);
             for (source->First(); !source->Eof(); source->Next()) {
@@ -161,7 +159,7 @@ void CopyTable(TDataSet* source, const QString& tableName, TTavAlias target)
 
 namespace {
 
-std::unique_ptr<TQuery> OpenForCopy(const QString& databaseName, const QString& sql, int options)
+std::unique_ptr<TkxQuery> OpenForCopy(const QString& databaseName, const QString& sql, int options)
 {
     const QString name = databaseName.isEmpty() ? CurrentDatabaseName() : databaseName;
     if (name == TavWorkDBName)
@@ -178,10 +176,10 @@ void CopyRecords(const QString& sourceDatabaseName, const QString& sourceSQL, in
                  const QString& excludedFields)
 {
     try {
-        std::unique_ptr<TQuery> source = OpenForCopy(sourceDatabaseName, sourceSQL, sourceOptions);
+        std::unique_ptr<TkxQuery> source = OpenForCopy(sourceDatabaseName, sourceSQL, sourceOptions);
         if (!source->Active() || source->IsEmpty())
             return;
-        std::unique_ptr<TQuery> dest = OpenForCopy(destDatabaseName, destSQL, destOptions | ooLive);
+        std::unique_ptr<TkxQuery> dest = OpenForCopy(destDatabaseName, destSQL, destOptions | ooLive);
         for (source->First(); !source->Eof(); source->Next()) {
             dest->Append();
             try {
@@ -264,7 +262,7 @@ void TakeDatasetSnapshot(TDatasetSnapshot& snapshot, TTavAlias alias, const QStr
                          const TSQLParams& params)
 {
     const QString databaseName = SnapshotDatabaseName(alias, "TakeDatasetSnapshot");
-    std::unique_ptr<TQuery> q = OpenQueryOn(databaseName, SelectionSQL(QStringLiteral("SELECT * FROM "), table, where),
+    std::unique_ptr<TkxQuery> q = OpenQueryOn(databaseName, SelectionSQL(QStringLiteral("SELECT * FROM "), table, where),
                                             params, ooReRaise);
     std::vector<std::vector<Variant>> rows;
     rows.reserve(size_t(q->RecordCount()));
@@ -290,7 +288,7 @@ void RestoreDatasetSnapshot(const TDatasetSnapshot& snapshot, TTavAlias alias, c
         if (snapshot->empty())
             return;
         // The columns in the order the snapshot holds them.
-        TQuery shape;
+        TkxQuery shape;
         shape.SetDatabaseName(databaseName);
         shape.SetSQLText(QStringLiteral("SELECT * FROM ") + table);
         shape.FieldDefs().Update();
@@ -300,7 +298,7 @@ void RestoreDatasetSnapshot(const TDatasetSnapshot& snapshot, TTavAlias alias, c
             columns << shape.FieldDefs().Items(i)->Name;
             types << shape.FieldDefs().Items(i)->DataType;
         }
-        TQuery insert;
+        TkxQuery insert;
         insert.SetDatabaseName(databaseName);
         insert.SetSQLText(InsertStatement(table, columns));
         for (const std::vector<Variant>& row : *snapshot) {
@@ -316,6 +314,6 @@ void RestoreDatasetSnapshot(const TDatasetSnapshot& snapshot, TTavAlias alias, c
 
 void LoadMemTableFromWorkSQL(TMemTable* table, const QString& sql)
 {
-    std::unique_ptr<TQuery> q = OpenQueryOn(TavWorkDBName, OpenedSQLText(sql), {}, ooLive | ooReRaise);
+    std::unique_ptr<TkxQuery> q = OpenQueryOn(TavWorkDBName, OpenedSQLText(sql), {}, ooLive | ooReRaise);
     table->LoadFromDataSet(q.get(), mtcpoStructure);
 }

@@ -11,10 +11,11 @@
 #include "Shared/Shell/RegistryValues.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
-#include "Shared/db/DataAccess.h"
+#include "src/Db/DBAlias.h"
+#include "src/Db/unMDBUtil.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
-#include "src/Platform/Data/DBTables.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Shared/FileUtils.h"
@@ -147,7 +148,7 @@ void SetupLocalMachineAliases()
                             TTavAlias::TAVClientsAndBudgets, TTavAlias::TavSrcTemp, TTavAlias::TAVDstTemp,
                             TTavAlias::KWDChemDB}) {
         try {
-            if (!DeleteRegistryKey(HKEY_CURRENT_USER, AliasKey(TavAliasName(alias))))
+            if (!DeleteRegistryKey(HKEY_CURRENT_USER, AliasRootKey + TavAliasName(alias)))
                 continue;
         } catch (...) {
             break;
@@ -187,7 +188,7 @@ void SetOpenDatabasePause(int milliseconds)
     OpenPause = milliseconds;
 }
 
-std::unique_ptr<TDatabase> OpenDatabase(const QString& aliasName, TOpenDatabaseOptions options)
+std::unique_ptr<TkxDatabase> OpenDatabase(const QString& aliasName, TOpenDatabaseOptions options)
 {
     const QString context = QStringLiteral("dbUtil.OpenDatabase()");
     LogDebug(context, QStringLiteral("Start"));
@@ -208,8 +209,7 @@ std::unique_ptr<TDatabase> OpenDatabase(const QString& aliasName, TOpenDatabaseO
     const int attempts = options.Contains(odo_IgnoreRetry) ? 1 : 3;
     const int pause = options.Contains(odo_IgnoreWait) ? 0 : OpenPause;
 
-    InstallAliasResolver();
-    auto db = std::make_unique<TDatabase>();
+    auto db = std::make_unique<TkxDatabase>();
     db->SetDatabaseName(aliasName);
     db->SetAliasName(aliasName);
     db->SetKeepConnection(false);
@@ -297,7 +297,7 @@ bool CompactDB(const QString& fileName, bool alsoWork)
     bool done = false;
     try {
         CloseAllDatabases();
-        TMDBUtil::CompactDB(fileName);
+        TMDBUtil().CompactDB(fileName);
         if (alsoWork)
             CompactWorkDatabase(true);
         done = true;
@@ -330,7 +330,7 @@ void CompactWorkDatabase(bool force)
             Session()->DropConnections();
             std::optional<Exception> failure;
             try {
-                TMDBUtil::CompactDB(file);
+                TMDBUtil().CompactDB(file);
             } catch (const std::exception& e) {
                 failure = Exception(ErrorMessage(e));
             }
@@ -363,7 +363,8 @@ bool CreateBlankMDB(const QString& fileName, bool replace)
     }
     PushBusyCursor();
     try {
-        TMDBUtil::CreateMDB(fileName);
+        if (!TMDBUtil().CreateMDB(fileName))
+            throw Exception(QStringLiteral("Unable to create the database"));
     } catch (const EAbort&) {
         ResetBusyCursor();
         throw;

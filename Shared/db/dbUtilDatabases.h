@@ -8,6 +8,7 @@
 #include <memory>
 
 class TDatabase;
+class TkxDatabase;
 
 // The program's database aliases; an alias's name is its enumerator's name.
 enum class TTavAlias {
@@ -50,7 +51,7 @@ void InitialDataSetup(const QString& dataFolder);
 // A new connection on the alias, up to three attempts a second apart, every step in the debug log; the
 // caller owns it. The last error goes to the caller. In test mode the connection is closed and
 // nothing is returned.
-std::unique_ptr<TDatabase> OpenDatabase(const QString& aliasName, TOpenDatabaseOptions options = {});
+std::unique_ptr<TkxDatabase> OpenDatabase(const QString& aliasName, TOpenDatabaseOptions options = {});
 // The pause between attempts, in milliseconds (1000; tests shorten it).
 void SetOpenDatabasePause(int milliseconds);
 // Closes every connection of every session that uses the alias.

@@ -5,7 +5,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"
-#include "Shared/db/DataAccess.h"
+#include "Shared/db/SqlScan.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
@@ -44,7 +44,7 @@ QString StripSelectWords(QString expression)
 // WHERE clause.
 void AddCondition(QString& text, const QString& condition, bool trailingBlank)
 {
-    const int where = FindSQLTopLevel(text, QStringLiteral(" WHERE "));
+    const int where = SqlScan::FindTopLevel(text, QStringLiteral(" WHERE "));
     if (where >= 0) {
         text.insert(where + 7, QStringLiteral(" ("));
         text += QStringLiteral(") AND ");
@@ -60,21 +60,21 @@ void AddCondition(QString& text, const QString& condition, bool trailingBlank)
 // PIVOT gets a blank in front so that its clause is found), without its ORDER BY clause, in parts.
 QStringList PrepareParts(const QString& sql, QString& orderBy)
 {
-    QString s = NormaliseSQL(sql);
+    QString s = SqlScan::Normalise(sql);
     const QString head = Trim(s.left(6));
     if (head.compare(QStringLiteral("WHERE"), Qt::CaseInsensitive) == 0
         || head.compare(QStringLiteral("UNION"), Qt::CaseInsensitive) == 0
         || head.compare(QStringLiteral("PIVOT"), Qt::CaseInsensitive) == 0)
         s.prepend(QLatin1Char(' '));
-    s = RemoveOrderByFromQry(s, orderBy);
-    return ExtractSQLClauses(s);
+    s = SqlScan::CutOrderBy(s, orderBy);
+    return SqlScan::UnionParts(s);
 }
 
 // Position of the GROUP BY clause of a part, else of its PIVOT clause, else -1.
 int GroupOrPivotPos(const QString& part)
 {
-    const int group = FindSQLTopLevel(part, QStringLiteral(" GROUP BY "));
-    return group >= 0 ? group : FindSQLTopLevel(part, QStringLiteral(" PIVOT "));
+    const int group = SqlScan::FindTopLevel(part, QStringLiteral(" GROUP BY "));
+    return group >= 0 ? group : SqlScan::FindTopLevel(part, QStringLiteral(" PIVOT "));
 }
 
 // Positions in s (lower case) of the text, each at its start.
@@ -180,7 +180,7 @@ void InsertSQLWhere(QString& sql, const QString& condition)
                 AddCondition(part, condition, true);
             }
         }
-        sql = NormaliseSQL(parts.join(QLatin1Char('\n')) + QLatin1Char(' ') + orderBy);
+        sql = SqlScan::Normalise(parts.join(QLatin1Char('\n')) + QLatin1Char(' ') + orderBy);
     } catch (const EAbort&) {
         sql = copy;
         throw;
@@ -207,17 +207,17 @@ void DeleteSQLWhere(QString& sql)
             const int p = GroupOrPivotPos(part);
             if (p >= 0) {
                 QString head = part.left(p);
-                const int where = FindSQLTopLevel(head, QStringLiteral(" WHERE "));
+                const int where = SqlScan::FindTopLevel(head, QStringLiteral(" WHERE "));
                 if (where >= 0)
                     head = head.left(where + 1);
                 part = head + QLatin1Char(' ') + part.mid(p) + QLatin1Char(' ');
             } else {
-                const int where = FindSQLTopLevel(part, QStringLiteral(" WHERE "));
+                const int where = SqlScan::FindTopLevel(part, QStringLiteral(" WHERE "));
                 if (where >= 0)
                     part = part.left(where);
             }
         }
-        sql = NormaliseSQL(parts.join(QString()) + QLatin1Char(' ') + orderBy);
+        sql = SqlScan::Normalise(parts.join(QString()) + QLatin1Char(' ') + orderBy);
     } catch (const EAbort&) {
         sql = copy;
         throw;
@@ -266,7 +266,7 @@ QString GetSQLField(const QString& sql, const QString& field, const QString& dir
         result = StripSelectWords(Trim(sql.mid(start, alias - start)));
         if (result.isEmpty())
             throw Exception(QStringLiteral("Unable to decode field \"%1\" from sql:\n\n%2.").arg(field, sql));
-        if (FindSQLTopLevel(s, QStringLiteral(" union ")) >= 0)
+        if (SqlScan::FindTopLevel(s, QStringLiteral(" union ")) >= 0)
             result = f;
     } else {
         fromQualifier = true;
@@ -323,17 +323,17 @@ QString SortedText(const QString& sql, const QString& sortFields, const QString&
     }
     const QString order = parts.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + parts.join(QLatin1Char(','));
 
-    const int orderAt = FindSQLTopLevel(text, QStringLiteral("order by"));
+    const int orderAt = SqlScan::FindTopLevel(text, QStringLiteral("order by"));
     const bool crosstab = text.contains(QStringLiteral("transform "), Qt::CaseInsensitive)
                           && text.contains(QStringLiteral("pivot "), Qt::CaseInsensitive);
     if (orderAt >= 0) {
-        const int pivot = crosstab ? FindSQLTopLevel(text, QStringLiteral("pivot "), orderAt) : -1;
+        const int pivot = crosstab ? SqlScan::FindTopLevel(text, QStringLiteral("pivot "), orderAt) : -1;
         text = pivot >= 0 ? text.left(orderAt) + text.mid(pivot) : text.left(orderAt);
     }
-    const int semicolon = FindSQLTopLevel(text, QStringLiteral(";"));
+    const int semicolon = SqlScan::FindTopLevel(text, QStringLiteral(";"));
     if (semicolon >= 0)
         text = text.left(semicolon);
-    const int pivot = FindSQLTopLevel(text, QStringLiteral("pivot "));
+    const int pivot = SqlScan::FindTopLevel(text, QStringLiteral("pivot "));
     if (pivot >= 0)
         return text.left(pivot) + QLatin1Char(' ') + order + QLatin1Char(' ') + text.mid(pivot);
     return text + QLatin1Char(' ') + order;
@@ -355,9 +355,9 @@ void SetQuerySortOrder(TQuery* query, const QString& sortFields, const QString& 
         throw;
     } catch (const std::exception& e) {
         ResetBusyCursor();
-        const int orderAt = FindSQLTopLevel(newText, QStringLiteral("ORDER BY"));
+        const int orderAt = SqlScan::FindTopLevel(newText, QStringLiteral("ORDER BY"));
         QString order = orderAt >= 0 ? newText.mid(orderAt) : QString();
-        const int pivot = FindSQLTopLevel(order, QStringLiteral("pivot "));
+        const int pivot = SqlScan::FindTopLevel(order, QStringLiteral("pivot "));
         if (pivot >= 0)
             order = Trim(order.left(pivot));
         ShowInfoMessage(QStringLiteral("Setting SQL Sort Order..."), QStringLiteral("Problem"),

@@ -3,7 +3,8 @@
 
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/URI.h"
-#include "Shared/db/DataAccess.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/DBAlias.h"
 #include "Shared/db/dbUtil.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 

@@ -4,7 +4,8 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/UserCaps.h"
-#include "Shared/db/DataAccess.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/DBAlias.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Registry/Registry.h"
@@ -38,7 +39,7 @@ QString TemplateFolder()
 
 TDatabase* Connection(TComponent* owner, const QString& component, const QString& alias, const QString& name)
 {
-    auto* db = new TDatabase(owner);
+    auto* db = new TkxDatabase(owner);
     db->SetName(component);
     db->SetAliasName(alias);
     db->SetDatabaseName(name);
@@ -72,7 +73,6 @@ void DatasetFixture::SetUp()
     SetDatabaseAlias(false, QStringLiteral("TAVWork"), WorkFile);
     SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
-    InstallAliasResolver();
 
     Lists = std::make_unique<TComponent>();
     Lists->SetName(QStringLiteral("Lists"));
@@ -89,6 +89,13 @@ void DatasetFixture::SetUp()
     SetCurrentDatabaseName(TavLocalDBName);
     SetCurrentClientID(1);
 
+    // The configuration store in query mode: its table mode finds the indexes of Config by the names
+    // the schema file gives them, which the schema processor does not give the database's indexes.
+    try {
+        CloseConfigDatabase(clDataset); // frees what an earlier test left cached
+    } catch (...) {
+    }
+    SetConfigMode(cmQueries);
     SetConfigUserName(QString(), true);
     SetConfigDatabase(clPrivate, QStringLiteral("TavLocal"));
     SetConfigDatabase(clDataset, QStringLiteral("TavLocal"));
@@ -98,6 +105,10 @@ void DatasetFixture::SetUp()
 
 void DatasetFixture::TearDown()
 {
+    try {
+        CloseConfigDatabase(clDataset);
+    } catch (...) {
+    }
     FreeEditOrDelete();
     FreeFetchQuery();
     ClearRegisteredTableLists();
@@ -121,7 +132,7 @@ void DatasetFixture::TearDown()
 
 void DatasetFixture::Exec(const QString& sql, const QString& databaseName)
 {
-    TQuery q;
+    TkxQuery q;
     q.SetDatabaseName(databaseName);
     q.SetSQLText(sql);
     q.ExecSQL();
@@ -129,7 +140,7 @@ void DatasetFixture::Exec(const QString& sql, const QString& databaseName)
 
 QVariant DatasetFixture::Scalar(const QString& sql, const QString& databaseName)
 {
-    TQuery q;
+    TkxQuery q;
     q.SetDatabaseName(databaseName);
     q.SetSQLText(sql);
     q.Open();
@@ -138,7 +149,7 @@ QVariant DatasetFixture::Scalar(const QString& sql, const QString& databaseName)
 
 QStringList DatasetFixture::Rows(const QString& sql, const QString& databaseName)
 {
-    TQuery q;
+    TkxQuery q;
     q.SetDatabaseName(databaseName);
     q.SetSQLText(sql);
     q.Open();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Platform/Data/DBTables.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "tests/Support/TestSupport.h"
 

@@ -1,17 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-// Database files built from the program's schema file, for tests: every table of one database of
-// data/dbSchema.xml with the column rules of the program's databases (texts compared without case,
-// counters, Booleans as -1/0, dates as day numbers), its keys and indexes.
+// Database files built from the program's schema file by the schema processor, for tests.
 namespace SchemaDatabases {
 
-// The SQL that creates the tables of a database of the schema file (one statement per entry).
-QStringList CreateStatements(const QString& schemaFile, const QString& databaseName);
-// Creates the file (it must not exist) with the tables of the database of data/dbSchema.xml. The
-// statements are built once per run and database.
+// Creates the file (it must not exist) with the tables and views of the database of data/dbSchema.xml.
+// A schema that the processor could not apply whole raises an exception with its log.
 void Build(const QString& fileName, const QString& databaseName);
 
 } // namespace SchemaDatabases

@@ -6,7 +6,8 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
-#include "Shared/db/DataAccess.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/DBAlias.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -121,15 +122,15 @@ TEST_F(ClientTest, TheEditionStampOfADataset)
     Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (1, 'OtherSetting', 'kept')"));
     WriteProgramFeaturesToPrivateConfig();
     WriteProgramFeaturesToPrivateConfig();
-    const QStringList rows = Rows(QStringLiteral("SELECT Domain, Value1, ClientID FROM Config ORDER BY Domain"));
+    const QStringList rows = Rows(QStringLiteral("SELECT Domain, Value1 FROM Config ORDER BY Domain"));
     const QStringList expected{
-        QStringLiteral("OtherSetting|kept|1"),      QStringLiteral("VerBureauClient|0|-2"), QStringLiteral("VerCropOnly|0|-2"),
-        QStringLiteral("VerCropping|1|-2"),         QStringLiteral("VerDataMerging|0|-2"), QStringLiteral("VerEnterprise|0|-2"),
-        QStringLiteral("VerEntVersion|0|-2"),       QStringLiteral("VerHorticulture|1|-2"), QStringLiteral("VerIAR|0|-2"),
-        QStringLiteral("VerLiteEdition|0|-2"),      QStringLiteral("VerLivestock|1|-2"),   QStringLiteral("VerMapping|0|-2"),
-        QStringLiteral("VerMTE|0|-2"),              QStringLiteral("VerMultiClient|0|-2"), QStringLiteral("VerNetwork|1|-2"),
-        QStringLiteral("VerPrecMapping|0|-2"),      QStringLiteral("VerStandard|0|-2"),    QStringLiteral("VerVersion|729|-2"),
-        QStringLiteral("VerVersionDate|9/07/2012|-2"), QStringLiteral("VerVitiSpecific|1|-2"),
+        QStringLiteral("OtherSetting|kept"),      QStringLiteral("VerBureauClient|0"), QStringLiteral("VerCropOnly|0"),
+        QStringLiteral("VerCropping|1"),         QStringLiteral("VerDataMerging|0"), QStringLiteral("VerEnterprise|0"),
+        QStringLiteral("VerEntVersion|0"),       QStringLiteral("VerHorticulture|1"), QStringLiteral("VerIAR|0"),
+        QStringLiteral("VerLiteEdition|0"),      QStringLiteral("VerLivestock|1"),   QStringLiteral("VerMapping|0"),
+        QStringLiteral("VerMTE|0"),              QStringLiteral("VerMultiClient|0"), QStringLiteral("VerNetwork|1"),
+        QStringLiteral("VerPrecMapping|0"),      QStringLiteral("VerStandard|0"),    QStringLiteral("VerVersion|729"),
+        QStringLiteral("VerVersionDate|9/07/2012"), QStringLiteral("VerVitiSpecific|1"),
     };
     EXPECT_EQ(rows, expected);
 }

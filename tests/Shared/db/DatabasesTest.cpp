@@ -4,7 +4,8 @@
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/MainWindow.h"
-#include "Shared/db/DataAccess.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/DBAlias.h"
 #include "Shared/db/dbUtil.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 

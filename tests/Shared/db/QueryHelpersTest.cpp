@@ -2,7 +2,8 @@
 // through the engine, table-wide statements, existence tests and sort order.
 
 #include "Shared/Common/EditOrDelete.h"
-#include "Shared/db/DataAccess.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/DBAlias.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
@@ -39,7 +40,7 @@ TEST_F(QueryHelpersTest, OpeningRoutinesTakeATableNameOrAStatement)
     EXPECT_FALSE(q->CanModify());
     q = OpenQuery(QStringLiteral("SELECT * FROM Farms WHERE FarmID = 1"), ooLive);
     EXPECT_TRUE(q->CanModify());
-    EXPECT_EQ(OpenWorkQuery(QStringLiteral("SELECT Count(*) FROM ZDDFInfo"))->Fields().Fields(0)->AsInteger(), 0);
+    EXPECT_EQ(OpenWorkQuery(QStringLiteral("SELECT Count(*) FROM ChemRecsWork"))->Fields().Fields(0)->AsInteger(), 0);
     EXPECT_EQ(OpenCBQuery(QStringLiteral("ClientBudget"))->RecordCount(), 0);
     EXPECT_EQ(OpenQueriesDBQuery(QStringLiteral("TableList"))->RecordCount(), 0);
 }
@@ -164,8 +165,8 @@ TEST_F(QueryHelpersTest, StatementsOnEveryDatabase)
 {
     ExecuteSQLFmt(QStringLiteral("UPDATE Farms SET Farmcode = '%s' WHERE FarmID = %d"), {QStringLiteral("HM"), 1});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Farmcode FROM Farms WHERE FarmID = 1")).toString(), QStringLiteral("HM"));
-    ExecuteWorkSQL(QStringLiteral("INSERT INTO ZDDFInfo (VersionDate) VALUES (:D)"), {{"D", EncodeDate(2020, 1, 2), ftDateTime}});
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ZDDFInfo"), TavWorkDBName).toInt(), 1);
+    ExecuteWorkSQL(QStringLiteral("INSERT INTO ChemRecsWork (JobNo, ConID, TheDate) VALUES (1, 2, :D)"), {{"D", EncodeDate(2020, 1, 2), ftDateTime}});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ChemRecsWork WHERE TheDate = #1/2/2020#"), TavWorkDBName).toInt(), 1);
     ExecuteCBSQL(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName) VALUES (1, 'Main')"));
     ExecuteQueriesDBSQL(QStringLiteral("INSERT INTO TableList (TableName) VALUES ('Farms')"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT ChildName FROM ClientBudget"), TavCBDBName).toString(), QStringLiteral("Main"));
@@ -225,7 +226,7 @@ TEST_F(QueryHelpersTest, ExistenceAndUniqueness)
     EXPECT_TRUE(RecordExists(QStringLiteral("PdkStats"), {QStringLiteral("FarmID"), QStringLiteral("Pdk")}, {1, QStringLiteral("North")}));
     EXPECT_FALSE(RecordExists(QStringLiteral("PdkStats"), {QStringLiteral("FarmID"), QStringLiteral("Pdk")}, {2, QStringLiteral("North")}));
     EXPECT_TRUE(RecordExists(QStringLiteral("Farms"), {QStringLiteral("Farm")}, {QStringLiteral("hill")}));
-    EXPECT_FALSE(RecordExistsInWork(QStringLiteral("ZDDFInfo"), {QStringLiteral("VersionDate")}, {1.0}));
+    EXPECT_FALSE(RecordExistsInWork(QStringLiteral("ChemRecsWork"), {QStringLiteral("JobNo")}, {1}));
 
     auto q = OpenQuery(QStringLiteral("SELECT * FROM Farms ORDER BY FarmID"));
     q->Next();
@@ -236,7 +237,7 @@ TEST_F(QueryHelpersTest, ExistenceAndUniqueness)
 
 TEST_F(QueryHelpersTest, TheSharedFetchQuery)
 {
-    TQuery* q = FetchSQL(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = 3"));
+    TkxQuery* q = FetchSQL(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = 3"));
     EXPECT_EQ(q->Fields().Fields(0)->AsString(), QStringLiteral("River"));
     // A fetch while the last one was not cleared warns and recovers.
     q = FetchSQL(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = 2"));
@@ -271,7 +272,7 @@ TEST_F(QueryHelpersTest, SortOrderOfAnOpenQuery)
     EXPECT_TRUE(q->Active());
 
     // A closed query only has its text changed.
-    auto closed = std::make_unique<TQuery>();
+    auto closed = std::make_unique<TkxQuery>();
     closed->SetDatabaseName(TavLocalDBName);
     closed->SetSQLText(QStringLiteral("SELECT * FROM Farms"));
     SetQuerySortOrder(closed.get(), QStringLiteral("Farm"), QString());

@@ -1,7 +1,7 @@
 // The SQL text work of the database layer, without a database: WHERE insertion and removal, clauses,
 // sort order, literals and statement kinds.
 
-#include "Shared/db/DataAccess.h"
+#include "Shared/db/SqlScan.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Rtl/FormatSettings.h"
@@ -107,10 +107,10 @@ TEST(SqlWhere, DeleteFromEveryKindOfStatement)
 
 TEST(SqlClauses, NormaliseSplitAndOrderBy)
 {
-    EXPECT_EQ(S(NormaliseSQL(QStringLiteral("SELECT  a\r\nFROM t;"))), "SELECT a FROM t");
-    EXPECT_EQ(S(NormaliseSQL(QStringLiteral("SELECT a FROM t WHERE b = 'x;  y'"))), "SELECT a FROM t WHERE b = 'x;  y'");
+    EXPECT_EQ(S(SqlScan::Normalise(QStringLiteral("SELECT  a\r\nFROM t;"))), "SELECT a FROM t");
+    EXPECT_EQ(S(SqlScan::Normalise(QStringLiteral("SELECT a FROM t WHERE b = 'x;  y'"))), "SELECT a FROM t WHERE b = 'x;  y'");
 
-    const QStringList parts = ExtractSQLClauses(QStringLiteral("SELECT 1 UNION SELECT 2 UNION ALL SELECT 3"));
+    const QStringList parts = SqlScan::UnionParts(QStringLiteral("SELECT 1 UNION SELECT 2 UNION ALL SELECT 3"));
     ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(S(parts[0]), "SELECT 1");
     EXPECT_EQ(S(parts[1]), " UNION SELECT 2");
@@ -132,7 +132,7 @@ TEST(SqlClauses, NormaliseSplitAndOrderBy)
     };
     for (const Case& c : cases) {
         QString orderBy;
-        EXPECT_EQ(S(RemoveOrderByFromQry(QString::fromUtf8(c.sql), orderBy)), c.rest) << c.sql;
+        EXPECT_EQ(S(SqlScan::CutOrderBy(QString::fromUtf8(c.sql), orderBy)), c.rest) << c.sql;
         EXPECT_EQ(S(orderBy), c.orderBy) << c.sql;
     }
 }
