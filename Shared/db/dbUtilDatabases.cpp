@@ -16,6 +16,7 @@
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
+#include "src/DbDDF/kxDDF.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Shared/FileUtils.h"
@@ -482,4 +483,22 @@ void HideStatusBarProgressIfAny()
 {
     if (MainWindow())
         HideStatusBarProgress();
+}
+
+void SetDDFProgressHandler(TCustomDDF* processor)
+{
+    if (!processor)
+        return;
+    if (!MainWindow()) {
+        processor->OnProgress = nullptr;
+        return;
+    }
+    processor->OnProgress = [](TObject*, TDDFProgressMode mode, int value) {
+        switch (mode) {
+        case dpMax: StatusBarProgress(0, value); break;
+        case dpPosition: StatusBarProgress(1, value); break;
+        case dpInc: StatusBarProgress(2, value); break;
+        case dpComplete: HideStatusBarProgressIfAny(); break;
+        }
+    };
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 
+class TCustomDDF;
 class TDatabase;
 class TkxDatabase;
 
@@ -89,3 +90,7 @@ void DropWorkTables(bool keepZddf);
 void StatusBarProgress(int kind, int value);
 void HideStatusBarProgress();
 void HideStatusBarProgressIfAny();
+// Lets a schema processor report its progress on the main window's status bar while the main window
+// exists (the start-up's splash form, while it is shown, reports the progress of the first
+// validation itself); without a main window the processor reports nowhere.
+void SetDDFProgressHandler(TCustomDDF* processor);

@@ -6,6 +6,7 @@
 #include "Shared/Shell/MainWindow.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
+#include "src/DbDDF/AccessDDF.h"
 #include "Shared/db/dbUtil.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
@@ -283,6 +284,18 @@ TEST_F(DatabasesTest, ProgressAndCountsGoToTheMainWindowWhenThereIsOne)
     StatusBarProgress(1, 5);
     HideStatusBarProgressIfAny();
     EXPECT_EQ(window.Calls, (QStringList{QStringLiteral("0:10"), QStringLiteral("2:0"), QStringLiteral("hide")}));
+
+    // A schema processor reports on the status bar.
+    TAccessDDF ddf;
+    SetDDFProgressHandler(&ddf);
+    window.FVisible = true;
+    window.Calls.clear();
+    ASSERT_TRUE(bool(ddf.OnProgress));
+    ddf.OnProgress(&ddf, dpMax, 7);
+    ddf.OnProgress(&ddf, dpPosition, 3);
+    ddf.OnProgress(&ddf, dpInc, 0);
+    ddf.OnProgress(&ddf, dpComplete, 0);
+    EXPECT_EQ(window.Calls, (QStringList{QStringLiteral("0:7"), QStringLiteral("1:3"), QStringLiteral("2:0"), QStringLiteral("hide")}));
 
     SetCommandLineParams({QStringLiteral("/showcount")});
     auto q = OpenQuery(QStringLiteral("Farms"));
