@@ -84,8 +84,21 @@ TkxGlobalForm::TkxGlobalForm(TComponent* owner, const QString& name)
 
 TkxGlobalForm::~TkxGlobalForm()
 {
-    if (FFormOptions.Contains(foSaveFormDimensions) && FForm && kxGlobalAssigned() && kxGlobal()->OnSaveFormDimensions)
-        kxGlobal()->OnSaveFormDimensions(FForm);
+    // Freed on its own, with its form still there.
+    if (!FDimensionsSaved && FForm && !FForm->Destroying())
+        SaveFormDimensions(FForm);
+}
+
+void TkxGlobalForm::FormDestroying(TForm* form)
+{
+    SaveFormDimensions(form);
+}
+
+void TkxGlobalForm::SaveFormDimensions(TForm* form)
+{
+    FDimensionsSaved = true;
+    if (FFormOptions.Contains(foSaveFormDimensions) && form && kxGlobalAssigned() && kxGlobal()->OnSaveFormDimensions)
+        kxGlobal()->OnSaveFormDimensions(form);
 }
 
 void TkxGlobalForm::SetFormOptions(const TkxFormOptions& options)
@@ -144,6 +157,9 @@ void TkxGlobalForm::SchemeChanged()
 
 void TkxGlobalForm::Update()
 {
+    // A form styled through one of its controls is gone: the component's own form again.
+    if (!FForm)
+        FForm = dynamic_cast<TForm*>(Owner());
     UpdateViaControl(FForm);
 }
 

@@ -6,11 +6,13 @@
 #include "src/Platform/Rtl/Set.h"
 #include "src/Platform/Vcl/Controls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Graphics.h"
 
 #include <QFrame>
 
 #include <QImage>
+#include <QPointer>
 #include <QVector>
 #include <QRgb>
 #include <array>
@@ -193,7 +195,7 @@ using TStringGridDrawCellEvent = std::function<void(TObject* Sender, int ACol, i
 // The styling component that almost every form carries, named "kxGlobalForm1": it applies the scheme
 // to the form and its controls whenever the form is shown or the scheme changes, paints textures and
 // shadows, and adds the Enter-as-Tab, F10 and calculator keys and the saving of the form's size.
-class TkxGlobalForm : public TComponent {
+class TkxGlobalForm : public TComponent, public TFormDestroyListener {
 public:
     // The owner must be a form.
     explicit TkxGlobalForm(TComponent* owner, const QString& name = QStringLiteral("kxGlobalForm1"));
@@ -227,7 +229,11 @@ public:
 
     static QString FlatText(const QString& text);
 
+    // The form is being freed: with foSaveFormDimensions its size and place are stored.
+    void FormDestroying(TForm* form) override;
+
 private:
+    void SaveFormDimensions(TForm* form);
     void StylePass(QWidget* container);
     void StyleControl(QWidget* w);
     void FormShow(TObject* sender);
@@ -245,8 +251,9 @@ private:
     TKeyEvent FOldKeyUp;
     TKeyPressEvent FOldKeyPress;
     TkxFormOptions FFormOptions;
-    TForm* FForm = nullptr;
+    QPointer<TForm> FForm;
     bool FPatched = false;
+    bool FDimensionsSaved = false;
 };
 
 // A panel that paints its caption, an optional vertical gradient and the scheme texture; the base of

@@ -83,6 +83,9 @@ void TForm::DoDestroy()
     BeginDestroy();
     if (OnDestroy)
         SafeEvent(this, [this] { OnDestroy(this); });
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* listener = dynamic_cast<TFormDestroyListener*>(Components(i)))
+            SafeEvent(this, [this, listener] { listener->FormDestroying(this); });
 }
 
 void TForm::SetVisible(bool visible)

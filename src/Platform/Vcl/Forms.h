@@ -31,6 +31,15 @@ enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+// A non-visual component of a form that acts while its form is being freed and is still whole: after
+// the form's OnDestroy, before the form's owned components go (the styling component stores the
+// form's size and place here).
+class TFormDestroyListener {
+public:
+    virtual ~TFormDestroyListener() = default;
+    virtual void FormDestroying(TForm* form) = 0;
+};
+
 // A window of the system: a dialog or a main window with its controls. The form's lifecycle follows
 // the events the system's forms are written against:
 //   construction -> DoCreate (Loaded of its components, OnCreate) -> Show or ShowModal (OnShow,

@@ -265,6 +265,34 @@ TEST_F(SchemeFixture, AStylingPassDressesTheControls)
     EXPECT_TRUE(ok->icon().isNull());
 }
 
+// The program stores a form's size and place when the form goes, keyed by the form's name.
+TEST_F(SchemeFixture, FormDimensionsAreStoredWhenTheFormIsFreed)
+{
+    QStringList stored;
+    holder->OnSaveFormDimensions = [&](TObject* sender) {
+        auto* form = dynamic_cast<TForm*>(sender);
+        stored << (form ? QStringLiteral("%1:%2").arg(form->Name()).arg(form->Width()) : QStringLiteral("not a form"));
+    };
+    auto make = [](const QString& name, bool save) {
+        auto* form = new TForm(nullptr, name);
+        auto* styling = new TkxGlobalForm(form);
+        if (save)
+            styling->SetFormOptions(styling->FormOptions() + foSaveFormDimensions);
+        form->SetBounds(10, 10, 321, 200);
+        form->DoCreate();
+        return form;
+    };
+    delete make(QStringLiteral("SizedForm"), true);
+    delete make(QStringLiteral("PlainForm"), false);
+    EXPECT_EQ(stored, QStringList{QStringLiteral("SizedForm:321")});
+    // The styling component freed on its own stores its form's size too.
+    TForm* form = make(QStringLiteral("KeptForm"), true);
+    delete form->FindComponent(QStringLiteral("kxGlobalForm1"));
+    EXPECT_EQ(stored.last(), QStringLiteral("KeptForm:321"));
+    delete form;
+    EXPECT_EQ(stored.size(), 2);
+}
+
 TEST_F(SchemeFixture, OnlyF10IsOkInstallsNoKeyHooks)
 {
     TForm form(nullptr, QStringLiteral("F10Form"));
