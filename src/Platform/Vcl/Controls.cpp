@@ -885,6 +885,16 @@ void TControl::SetShowHint(bool show)
     SetHint(d->Hint);
 }
 
+QPoint TControl::ClientToScreen(const QPoint& point) const
+{
+    return FWidget->mapToGlobal(point);
+}
+
+QPoint TControl::ScreenToClient(const QPoint& point) const
+{
+    return FWidget->mapFromGlobal(point);
+}
+
 TColor TControl::Color() const
 {
     if (!d->ParentColor)

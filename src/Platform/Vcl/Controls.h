@@ -180,6 +180,10 @@ public:
     void SetClientHeight(int height);
     // The area that aligned child controls share, in the control's own coordinates.
     virtual QRect ClientRect() const;
+    // A point of the control's own area on the screen, and a screen point in the control's area (a
+    // menu popped up below a button: menu->Popup at button->ClientToScreen(QPoint(0, button->Height()))).
+    QPoint ClientToScreen(const QPoint& point) const;
+    QPoint ScreenToClient(const QPoint& point) const;
     TAlign Align() const;
     void SetAlign(TAlign align);
     TAnchors Anchors() const;

@@ -332,6 +332,34 @@ TEST(Menus, ItemsClickShortcutsAndChecks)
     EXPECT_EQ(edit->PopupMenu(), nullptr);
 }
 
+// A Tools button pops its menu up right below itself.
+TEST(Menus, PopupBelowAButton)
+{
+    TForm form;
+    form.SetBounds(100, 80, 300, 200);
+    auto* btTools = new TButton(&form, "btTools", "&Tools");
+    btTools->SetBounds(20, 30, 75, 25);
+    auto* tools = new TPopupMenu(&form, "ToolsMenu");
+    tools->Items()->Add(new TMenuItem(&form, "Refresh1", "Refresh"));
+    int popups = 0;
+    tools->OnPopup = [&](TObject*) { ++popups; };
+    btTools->OnClick = [&](TObject*) {
+        const QPoint below = btTools->ClientToScreen(QPoint(0, btTools->Height()));
+        tools->Popup(below.x(), below.y());
+    };
+    form.Show();
+    const QPoint origin = btTools->ClientToScreen(QPoint(0, 0));
+    EXPECT_EQ(btTools->ClientToScreen(QPoint(5, 25)) - origin, QPoint(5, 25));
+    EXPECT_EQ(form.ScreenToClient(origin), QPoint(20, 30) + form.ClientRect().topLeft());
+    EXPECT_EQ(btTools->ScreenToClient(btTools->ClientToScreen(QPoint(7, 3))), QPoint(7, 3));
+    btTools->click();
+    EXPECT_EQ(popups, 1);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->pos().x(), origin.x());
+    EXPECT_GE(tools->pos().y(), origin.y() + btTools->Height());
+    tools->hide();
+}
+
 TEST(Actions, ControlsShowTheActionAndExecuteIt)
 {
     TForm form;
