@@ -4,6 +4,7 @@
 #include "src/Global/MultiOutline.h"
 
 #include "src/Global/SchemeTable.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -252,7 +253,9 @@ void TkxGlobalForm::StyleControl(QWidget* w)
         static const QStringList glyphCaptions = {"ok", "yes", "no", "cancel", "help"};
         if (!glyphCaptions.contains(caption) || !button->isVisibleTo(button->window()))
             return;
-        const bool hasGlyph = button->property(GlyphProperty).toBool();
+        // A glyph button of its own (a bit button) keeps its picture while glyphs are on.
+        auto* bitButton = dynamic_cast<TBitBtn*>(w);
+        const bool hasGlyph = button->property(GlyphProperty).toBool() || bitButton;
         if (g->UseGlyphs && !hasGlyph) {
             int image = -1;
             if (caption == QStringLiteral("ok") || caption == QStringLiteral("yes"))
@@ -266,7 +269,10 @@ void TkxGlobalForm::StyleControl(QWidget* w)
                 button->setIcon(QIcon(QPixmap::fromImage(g->Bitmap(image).copy(0, 0, 16, 16))));
         } else if (!g->UseGlyphs && hasGlyph && caption != QStringLiteral("yes") && caption != QStringLiteral("no")) {
             button->setProperty(GlyphProperty, false);
-            button->setIcon(QIcon());
+            if (bitButton)
+                bitButton->SetGlyph(QPixmap());
+            else
+                button->setIcon(QIcon());
         }
         return;
     }

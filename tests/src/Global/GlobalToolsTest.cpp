@@ -3,6 +3,7 @@
 #include "tests/src/Global/SchemeTableFixture.h"
 
 #include "src/Platform/Registry/Registry.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -233,6 +234,12 @@ TEST_F(SchemeFixture, AStylingPassDressesTheControls)
     auto* list = new TMultiOutline(&form, QStringLiteral("PdkList"));
     auto* ok = new TButton(&form, QStringLiteral("btnOK"), QStringLiteral("&OK"));
     auto* other = new TButton(&form, QStringLiteral("btnGo"), QStringLiteral("Go"));
+    // A glyph button keeps its own picture.
+    auto* help = new TBitBtn(&form, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
+    QPixmap own(16, 16);
+    own.fill(Qt::magenta);
+    help->SetGlyph(own);
+    const qint64 ownKey = help->icon().cacheKey();
     int clicks = 0;
     ok->OnClick = [&](TObject*) { ++clicks; };
     form.DoCreate();
@@ -248,6 +255,7 @@ TEST_F(SchemeFixture, AStylingPassDressesTheControls)
     // The OK button carries its glyph and stays the same button, with its handler.
     EXPECT_FALSE(ok->icon().isNull());
     EXPECT_TRUE(other->icon().isNull());
+    EXPECT_EQ(help->icon().cacheKey(), ownKey);
     EXPECT_EQ(FindControl<TButton>(&form, QStringLiteral("btnOK")), ok);
     ok->Click();
     EXPECT_EQ(clicks, 1);
@@ -263,6 +271,7 @@ TEST_F(SchemeFixture, AStylingPassDressesTheControls)
     holder->UseGlyphs = false;
     styling->Update();
     EXPECT_TRUE(ok->icon().isNull());
+    EXPECT_TRUE(help->icon().isNull());
 }
 
 // The program stores a form's size and place when the form goes, keyed by the form's name.
