@@ -453,11 +453,35 @@ bool TDatabase::StartTransactionIfNone()
     return true;
 }
 
+namespace {
+
+// Tells the datasets of every connection over the engine connection that its transaction ended.
+void TellTransactionEnded(TDbConnection* connection, bool rolledBack)
+{
+    std::vector<TDBDataSet*> dataSets;
+    TSessionList* list = Sessions();
+    for (int i = 0; i < list->Count(); ++i) {
+        TSession* s = list->Sessions(i);
+        for (int k = 0; k < s->DatabaseCount(); ++k) {
+            TDatabase* db = s->Databases(k);
+            if (!db->Connected() || db->Connection() != connection)
+                continue;
+            for (int j = 0; j < db->DataSetCount(); ++j)
+                dataSets.push_back(db->DataSets(j));
+        }
+    }
+    for (TDBDataSet* ds : dataSets)
+        ds->TransactionEnded(rolledBack);
+}
+
+} // namespace
+
 void TDatabase::Commit()
 {
     if (!FConnection)
         throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FDatabaseName));
     FConnection->Commit();
+    TellTransactionEnded(FConnection.get(), false);
 }
 
 void TDatabase::Rollback()
@@ -465,6 +489,8 @@ void TDatabase::Rollback()
     if (!FConnection)
         throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FDatabaseName));
     FConnection->Rollback();
+    // Records posted or deleted inside the transaction are read again as the file now holds them.
+    TellTransactionEnded(FConnection.get(), true);
 }
 
 bool TDatabase::InTransaction() const
@@ -663,8 +689,42 @@ void TDBDataSet::SetUpdateTarget(const QString& table, const QStringList& keyCol
     FPostCache.reset();
 }
 
+bool TDBDataSet::DataChangedSinceLoad()
+{
+    if (!Active())
+        return false;
+    TDatabase* db = Database();
+    if (!db || !db->Connected())
+        return true;
+    TDbConnection& conn = *db->Connection();
+    const qint64 local = conn.LocalChangeCount();
+    const qint64 external = conn.ExternalChangeCount();
+    return local < 0 || external < 0 || local != FLoadedLocal || external != FLoadedExternal;
+}
+
+void TDBDataSet::NoteWrite(TDbConnection& conn, qint64 localBefore)
+{
+    if (localBefore >= 0 && localBefore == FLoadedLocal)
+        FLoadedLocal = conn.LocalChangeCount();
+    if (conn.InTransaction())
+        FWrittenInTransaction = true;
+}
+
+void TDBDataSet::TransactionEnded(bool rolledBack)
+{
+    const bool written = FWrittenInTransaction;
+    FWrittenInTransaction = false;
+    if (rolledBack && written)
+        MarkRefreshPending();
+}
+
 void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields)
 {
+    {
+        TDbConnection& conn = EngineConnection();
+        FLoadedLocal = conn.LocalChangeCount();
+        FLoadedExternal = conn.ExternalChangeCount();
+    }
     const int n = cursor.ColumnCount();
     TFieldDefs& defs = FieldDefs();
     if (defineFields) {
@@ -843,7 +903,9 @@ void TDBDataSet::InternalPost(bool inserting)
     TDbConnection& conn = EngineConnection();
     if (!FPostCache || FPostCache->Connection.get() != &conn)
         PreparePostCache();
-    PostCache& pc = *FPostCache;    Variant* values = EditValues();
+    PostCache& pc = *FPostCache;
+    Variant* values = EditValues();
+    const qint64 localBefore = conn.LocalChangeCount();
     const int count = int(pc.Columns.size());
     std::vector<int>& chosen = pc.Chosen;
     chosen.clear();
@@ -895,6 +957,7 @@ void TDBDataSet::InternalPost(bool inserting)
                                          ? Variant(int(id))
                                          : Variant(qlonglong(id));
         }
+        NoteWrite(conn, localBefore);
         return;
     }
     const Variant* old = CurrentValues();
@@ -940,6 +1003,7 @@ void TDBDataSet::InternalPost(bool inserting)
     st->Reset();
     if (rows == 0)
         throw EDatabaseError(QStringLiteral("%1: Couldn't perform the edit because another user changed or deleted the record").arg(DisplayNameForErrors()));
+    NoteWrite(conn, localBefore);
 }
 
 void TDBDataSet::InternalDelete()
@@ -956,6 +1020,7 @@ void TDBDataSet::InternalDelete()
     if (!pc.Delete)
         pc.Delete = conn.Prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(pc.Table, pc.Where()));
     TDbStatementPtr st = pc.Delete;
+    const qint64 localBefore = conn.LocalChangeCount();
     int p = 0;
     for (int k : pc.KeySlots)
         st->Bind(p++, old[k], pc.Types[size_t(k)]);
@@ -966,6 +1031,7 @@ void TDBDataSet::InternalDelete()
         throw;
     }
     st->Reset();
+    NoteWrite(conn, localBefore);
 }
 
 // --- TTable ---------------------------------------------------------------------------------------
@@ -1168,6 +1234,7 @@ void TTable::InternalOpen()
     }
     TNativeCursor cursor(conn.Prepare(sql));
     LoadFromCursor(cursor, false);
+    SetRecordOrder(order, true);
     ApplyMasterLink();
 }
 
@@ -1178,6 +1245,7 @@ void TTable::ApplyOrder()
     const QStringList fields = OrderFields(&ci);
     if (!fields.isEmpty())
         SortRecords(fields, ci);
+    SetRecordOrder(fields, ci);
     ApplyMasterLink();
 }
 

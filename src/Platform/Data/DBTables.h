@@ -218,6 +218,13 @@ public:
     // A lookup of the parameters' values by name for the engine.
     static TDbParamLookup ParamLookup(const TParams& params);
 
+    // Whether the data of the connection changed since the records were read (other than by this
+    // dataset's own posts and deletes): a Refresh would read something else.
+    bool DataChangedSinceLoad();
+    // The transaction of the connection ended: after a rollback, a dataset that wrote records inside
+    // it reads its records again (at once, or once its pending edit is posted or cancelled).
+    void TransactionEnded(bool rolledBack);
+
     // --- what the kinds provide ---------------------------------------------------------------
     // The base table the records are written to (empty: none, read-only).
     const QString& UpdateTableName() const { return FUpdateTable; }
@@ -251,6 +258,12 @@ protected:
 private:
     struct PostCache;
     void PreparePostCache();
+    // Notes a write of this dataset: its records stay as current as they were, and a rollback of the
+    // running transaction must read them again.
+    void NoteWrite(TDbConnection& conn, qint64 localBefore);
+    qint64 FLoadedLocal = -1;
+    qint64 FLoadedExternal = -1;
+    bool FWrittenInTransaction = false;
     std::unique_ptr<PostCache> FPostCache;
     QString FDatabaseName;
     QString FSessionName;

@@ -460,6 +460,7 @@ void TDataSet::SetActive(bool active)
     } else {
         DoBeforeClose();
         d->Pending = nullptr;
+        d->RefreshPending = false;
         SetState(dsInactive);
         InternalClose();
         d->Compiled.reset();
@@ -727,6 +728,28 @@ static void BeginInsert(TDataSet* q, TDataSetPrivate* d, InsertWhere where)
     (void)q;
 }
 
+// Drops the record being inserted and returns to browsing, without events (a failed OnNewRecord).
+static void CancelInsert(TDataSet* q, TDataSetPrivate* d)
+{
+    if (d->Pending) {
+        const int vi = d->IndexInView(d->Pending);
+        if (vi >= 0)
+            d->View.erase(d->View.begin() + vi);
+        const int ri = d->IndexInRecords(d->Pending);
+        d->Pending = nullptr;
+        if (ri >= 0)
+            d->Records.erase(d->Records.begin() + ri);
+        if (d->Cur >= int(d->View.size()))
+            d->Cur = int(d->View.size()) - 1;
+        d->Eof = d->View.empty();
+        d->Bof = d->View.empty();
+    }
+    d->Modified = false;
+    d->State = dsBrowse;
+    q->DataEvent(deUpdateState);
+    q->DataEvent(deDataSetChange);
+}
+
 void TDataSet::Insert()
 {
     CheckActive();
@@ -734,12 +757,13 @@ void TDataSet::Insert()
     if (!CanModify())
         CheckCanModifyDataSet(this, ReadOnlyReason());
     DoBeforeInsert();
+    DoBeforeScroll();
     BeginInsert(this, d.get(), InsertWhere::AtCurrent);
     SetState(dsInsert);
     try {
         DoOnNewRecord();
     } catch (...) {
-        Cancel();
+        CancelInsert(this, d.get());
         throw;
     }
     d->Modified = false;
@@ -747,6 +771,7 @@ void TDataSet::Insert()
         d->Calculate(d->EditRec.get());
     DataEvent(deDataSetChange);
     DoAfterInsert();
+    DoAfterScroll();
 }
 
 void TDataSet::Append()
@@ -756,12 +781,13 @@ void TDataSet::Append()
     if (!CanModify())
         CheckCanModifyDataSet(this, ReadOnlyReason());
     DoBeforeInsert();
+    DoBeforeScroll();
     BeginInsert(this, d.get(), InsertWhere::AtEnd);
     SetState(dsInsert);
     try {
         DoOnNewRecord();
     } catch (...) {
-        Cancel();
+        CancelInsert(this, d.get());
         throw;
     }
     d->Modified = false;
@@ -769,6 +795,7 @@ void TDataSet::Append()
         d->Calculate(d->EditRec.get());
     DataEvent(deDataSetChange);
     DoAfterInsert();
+    DoAfterScroll();
 }
 
 void TDataSet::Post()
@@ -811,9 +838,12 @@ void TDataSet::Post()
     }
     d->Pending = nullptr;
     d->Modified = false;
+    if (target)
+        d->KeepInOrder(target);
     SetState(dsBrowse);
     DataEvent(deDataSetChange);
     DoAfterPost();
+    FinishPendingRefresh();
 }
 
 void TDataSet::Cancel()
@@ -821,23 +851,21 @@ void TDataSet::Cancel()
     if (!IsEditState(d->State))
         return;
     DoBeforeCancel();
-    if (d->State == dsInsert && d->Pending) {
-        const int vi = d->IndexInView(d->Pending);
-        if (vi >= 0)
-            d->View.erase(d->View.begin() + vi);
-        const int ri = d->IndexInRecords(d->Pending);
-        d->Pending = nullptr;
-        if (ri >= 0)
-            d->Records.erase(d->Records.begin() + ri);
-        if (d->Cur >= int(d->View.size()))
-            d->Cur = int(d->View.size()) - 1;
-        d->Eof = d->View.empty();
-        d->Bof = d->View.empty();
+    // Leaving a new record moves the dataset back to a stored one.
+    const bool scrolls = d->State == dsInsert;
+    if (scrolls)
+        DoBeforeScroll();
+    if (d->State == dsInsert) {
+        CancelInsert(this, d.get());
+    } else {
+        d->Modified = false;
+        SetState(dsBrowse);
+        DataEvent(deDataSetChange);
     }
-    d->Modified = false;
-    SetState(dsBrowse);
-    DataEvent(deDataSetChange);
     DoAfterCancel();
+    if (scrolls)
+        DoAfterScroll();
+    FinishPendingRefresh();
 }
 
 void TDataSet::Delete()
@@ -1772,6 +1800,89 @@ void TDataSet::SortRecords(const QStringList& fields, bool caseInsensitive, cons
         d->Eof = d->View.empty();
         d->Bof = d->View.empty() || d->Cur == 0;
         DataEvent(deDataSetChange);
+    }
+}
+
+void TDataSet::SetRecordOrder(const QStringList& fields, bool caseInsensitive)
+{
+    d->OrderNames = fields;
+    d->OrderCaseInsensitive = caseInsensitive;
+}
+
+void TDataSetPrivate::KeepInOrder(TRecord* rec)
+{
+    if (OrderNames.isEmpty() || !rec)
+        return;
+    std::vector<TField*> fs;
+    for (const QString& n : OrderNames) {
+        TField* f = Fields.FindField(n);
+        if (!f || f->Offset() < 0)
+            return;
+        fs.push_back(f);
+    }
+    auto less = [&](const TRecord* a, const TRecord* b) {
+        for (TField* f : fs) {
+            if (f->FieldKind() != fkData) {
+                EnsureCalc(const_cast<TRecord*>(a));
+                EnsureCalc(const_cast<TRecord*>(b));
+            }
+            const int c = CompareFieldValues(a->Values()[f->Offset()], b->Values()[f->Offset()], f->DataType(),
+                                             OrderCaseInsensitive);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    };
+    const int ri = IndexInRecords(rec);
+    if (ri < 0)
+        return;
+    const size_t n = Records.size();
+    const bool inOrder = (ri == 0 || !less(rec, Records[size_t(ri) - 1].get()))
+                         && (size_t(ri) + 1 >= n || !less(Records[size_t(ri) + 1].get(), rec));
+    if (inOrder)
+        return;
+    // Out of its place: taken out and put back after the records of the same key.
+    TRecordPtr owned = std::move(Records[size_t(ri)]);
+    Records.erase(Records.begin() + ri);
+    auto at = std::upper_bound(Records.begin(), Records.end(), rec,
+                               [&](const TRecord* r, const TRecordPtr& other) { return less(r, other.get()); });
+    Records.insert(at, std::move(owned));
+    const int vi = IndexInView(rec);
+    if (vi < 0)
+        return;
+    View.erase(View.begin() + vi);
+    auto vat = std::upper_bound(View.begin(), View.end(), rec, less);
+    const int nvi = int(vat - View.begin());
+    View.insert(vat, rec);
+    if (Cur == vi)
+        Cur = nvi;
+    else if (Cur > vi && Cur <= nvi)
+        --Cur;
+    else if (Cur < vi && Cur >= nvi)
+        ++Cur;
+}
+
+void TDataSet::MarkRefreshPending()
+{
+    if (!Active())
+        return;
+    if (d->State == dsBrowse) {
+        d->RefreshPending = true;
+        FinishPendingRefresh();
+    } else {
+        d->RefreshPending = true;
+    }
+}
+
+void TDataSet::FinishPendingRefresh()
+{
+    if (!d->RefreshPending || d->State != dsBrowse)
+        return;
+    d->RefreshPending = false;
+    // The records are read again; a failure leaves the ones held (the caller's work is done).
+    try {
+        Refresh();
+    } catch (const Exception&) {
     }
 }
 

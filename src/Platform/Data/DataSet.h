@@ -133,6 +133,9 @@ public:
 
     // Reads the records again from the data, keeping the current record where it still exists.
     void Refresh();
+    // Reads the records again now, or (while a record is edited or inserted) as soon as the dataset
+    // is back in browse mode: the data underneath changed (a transaction was rolled back).
+    void MarkRefreshPending();
     // Stops (and restarts) telling the linked controls about changes; calls nest.
     void DisableControls();
     void EnableControls();
@@ -301,6 +304,11 @@ protected:
     void SetMasterLink(TDataSource* source, const QString& masterFields, const QString& detailFields);
     // Sorts the loaded records by the fields (text without case when caseInsensitive).
     void SortRecords(const QStringList& fields, bool caseInsensitive, const QList<bool>& descending = {});
+    // The fields whose order a posted record keeps (a table's index; empty: records stay where they
+    // were posted).
+    void SetRecordOrder(const QStringList& fields, bool caseInsensitive);
+    // Runs a reload asked for by MarkRefreshPending once the dataset browses again.
+    void FinishPendingRefresh();
     // Limits the visible records to those whose fields lie between the bounds (empty: no range).
     void SetRangeFilter(const QStringList& fields, const QVariantList& low, const QVariantList& high);
     // Makes the visible records follow the filters, range and master again.

@@ -143,6 +143,12 @@ struct TDataSetPrivate {
     std::unique_ptr<TMasterDataLink> MasterLink;
     QStringList MasterFieldNames, DetailFieldNames;
 
+    // The fields that keep the records in order when one is posted (a table's index), and a
+    // reload asked for while a record was being edited (after a rollback).
+    QStringList OrderNames;
+    bool OrderCaseInsensitive = true;
+    bool RefreshPending = false;
+
     // Controls.
     std::vector<TDataSource*> Sources;
     int DisableCount = 0;
@@ -170,6 +176,8 @@ struct TDataSetPrivate {
     int IndexInView(const TRecord* rec) const;
     void CompileFilter();
     bool HasCalcOrLookup() const { return !CalcFields.empty(); }
+    // Moves a posted record to its place in the order of OrderNames.
+    void KeepInOrder(TRecord* rec);
 };
 
 // Compares a stored value with a key value converted to the field's type: 0 when equal.

@@ -158,6 +158,11 @@ public:
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;
     virtual qint64 LastInsertId() const = 0;
+    // How far the data has changed, to tell whether rows read earlier may be out of date: the rows
+    // this connection changed so far, and a number that moves whenever another connection or program
+    // commits to the database. -1 when the engine cannot tell (the rows are then taken as changed).
+    virtual qint64 LocalChangeCount() const { return -1; }
+    virtual qint64 ExternalChangeCount() { return -1; }
 
     // Tables (and views when asked) of the database, in the order of their names.
     virtual QStringList TableNames(bool systemTables, bool views) = 0;

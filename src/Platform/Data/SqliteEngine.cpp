@@ -882,6 +882,23 @@ qint64 TSqliteConnection::LastInsertId() const
     return sqlite3_last_insert_rowid(FDb);
 }
 
+qint64 TSqliteConnection::LocalChangeCount() const
+{
+    return FDb ? qint64(sqlite3_total_changes64(FDb)) : -1;
+}
+
+qint64 TSqliteConnection::ExternalChangeCount()
+{
+    if (!FDb)
+        return -1;
+    TDbStatementPtr st = Prepare(QStringLiteral("PRAGMA data_version"));
+    qint64 v = -1;
+    if (st->Step())
+        v = st->Value(0, ftLargeint).toLongLong();
+    st->Reset();
+    return v;
+}
+
 void TSqliteConnection::SplitName(const QString& name, QString& schema, QString& table)
 {
     QString n = name.trimmed();
@@ -1020,6 +1037,11 @@ const TSqliteConnection::TableInfo* TSqliteConnection::Describe(const QString& n
             while (ic->Step())
                 ii.Fields << ic->Value(0, ftString).toString();
             ic->Reset();
+            // Index names are global to a SQLite file, so the schema stores them as "<Table>.<Name>";
+            // the datasets know them by the table's own name, as the system's code names them.
+            const QString prefix = table + QLatin1Char('.');
+            if (ii.Name.startsWith(prefix, Qt::CaseInsensitive) && ii.Name.size() > prefix.size())
+                ii.Name = ii.Name.mid(prefix.size());
         }
         // The key of an INTEGER PRIMARY KEY table has no index of its own.
         bool hasPrimary = false;

@@ -45,6 +45,8 @@ public:
     void Rollback() override;
     bool InTransaction() const override;
     qint64 LastInsertId() const override;
+    qint64 LocalChangeCount() const override;
+    qint64 ExternalChangeCount() override;
 
     QStringList TableNames(bool systemTables, bool views) override;
     bool TableExists(const QString& table) override;

@@ -231,7 +231,14 @@ TEST_F(DataSetTest, EventsComeInTheirOrder)
     t->Append();
     t->FieldByName("Pdk")->SetAsString("New");
     t->Post();
-    EXPECT_EQ(log, QStringList({"BeforeInsert", "OnNewRecord", "AfterInsert", "BeforePost", "AfterPost"}));
+    EXPECT_EQ(log, QStringList({"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+                                "BeforePost", "AfterPost"}));
+    // Cancelling a new record moves back to a stored one; cancelling an edit does not move.
+    log.clear();
+    t->Insert();
+    t->Cancel();
+    EXPECT_EQ(log, QStringList({"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+                                "BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll"}));
     log.clear();
     t->Edit();
     t->Cancel();
@@ -509,6 +516,20 @@ TEST_F(DataSetTest, TablesOrderByTheirIndexAndFindKeys)
     EXPECT_EQ(t->RecordCount(), 4);
     t->SetIndexFieldNames("Area");
     EXPECT_EQ(Column(*t, "Pdk"), QStringList({"East", "West", "North", "South"}));
+    // A posted record takes its place in the index order and stays the current record.
+    t->Append();
+    t->FieldByName("Pdk")->SetAsString("Middle");
+    t->FieldByName("Area")->SetAsFloat(8);
+    t->Post();
+    EXPECT_EQ(t->RecNo(), 3);
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "Middle");
+    t->First();
+    t->Edit();
+    t->FieldByName("Area")->SetAsFloat(100);
+    t->Post();
+    EXPECT_EQ(t->RecNo(), 5);
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "East");
+    EXPECT_EQ(Column(*t, "Pdk"), QStringList({"West", "Middle", "North", "South", "East"}));
 
     auto farms = Table("Farms");
     farms->SetIndexName("FarmName");

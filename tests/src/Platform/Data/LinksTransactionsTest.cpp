@@ -261,6 +261,43 @@ TEST_F(TransactionTest, AFailureInsideTheTransactionLeavesNothingBehind)
     EXPECT_EQ(Scalar("SELECT count(*) FROM Farms").toInt(), 2);
 }
 
+TEST_F(TransactionTest, DatasetsThatWroteInsideARolledBackTransactionReadTheFileAgain)
+{
+    auto t = Table("Paddocks");
+    auto reader = Table("Paddocks");
+    t->Open();
+    reader->Open();
+    reader->Last();
+    db->StartTransaction();
+    t->AppendRecord({Variant(), "Tx"});
+    t->First();
+    t->Delete();
+    t->Edit();
+    t->FieldByName("Area")->SetAsFloat(1);
+    t->Post();
+    db->Rollback();
+    EXPECT_EQ(Column(*t, "Pdk"), QStringList({"North", "South", "East", "West"}));
+    EXPECT_EQ(t->FieldByName("Area")->AsFloat(), 7); // the last record, as the file holds it
+    EXPECT_EQ(reader->RecNo(), 4); // a dataset that wrote nothing is left as it was
+
+    // A record being edited when the rollback comes keeps its edit; the records are read again
+    // once it is cancelled (or posted).
+    db->StartTransaction();
+    t->AppendRecord({Variant(), "Tx2"});
+    t->Append();
+    t->FieldByName("Pdk")->SetAsString("Pending");
+    db->Rollback();
+    EXPECT_EQ(t->State(), dsInsert);
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "Pending");
+    t->Cancel();
+    EXPECT_EQ(Column(*t, "Pdk"), QStringList({"North", "South", "East", "West"}));
+    // A committed transaction leaves the records as they are.
+    db->StartTransaction();
+    t->AppendRecord({Variant(), "Kept"});
+    db->Commit();
+    EXPECT_EQ(t->RecordCount(), 5);
+}
+
 TEST_F(TransactionTest, ConnectionsToOneFileShareTheTransaction)
 {
     TDatabase other;

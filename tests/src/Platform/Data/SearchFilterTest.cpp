@@ -182,9 +182,13 @@ TEST_F(SearchFilterTest, BookmarksReturnToTheirRecord)
     EXPECT_LT(crops->CompareBookmarks(mark, last), 0); // the empty yield sorts first
     EXPECT_GT(crops->CompareBookmarks(last, mark), 0);
     EXPECT_EQ(crops->CompareBookmarks(mark, mark), 0);
-    // Once its record is deleted the mark is no longer valid.
+    // Once its record is deleted the mark is no longer valid; the marks of the others still are.
     crops->GotoBookmark(mark);
     crops->Delete();
     EXPECT_FALSE(crops->BookmarkValid(mark));
     EXPECT_THROW(crops->GotoBookmark(mark), EDatabaseError);
+    EXPECT_TRUE(crops->BookmarkValid(last));
+    crops->First();
+    crops->GotoBookmark(last);
+    EXPECT_EQ(crops->RecNo(), crops->RecordCount());
 }
