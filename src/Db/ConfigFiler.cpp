@@ -98,13 +98,21 @@ bool LocalOpenConfig(TConfigLocation location, const QString& domain, TDBDataSet
             t->Cancel();
         QString filter = QStringLiteral("(Domain = ") + QuotedStr(domain) + QLatin1Char(')');
         const bool perUser = PerUser(location) && !s.UserName.isEmpty();
+        // Rows of one user belong to the per-user locations only: the shared locations read and write
+        // the rows without a user, as the query form does.
         if (perUser)
             filter += QStringLiteral(" AND (UserName = ") + QuotedStr(s.UserName) + QLatin1Char(')');
+        else
+            filter += QStringLiteral(" AND ((UserName IS NULL) OR (UserName = ''))");
         t->SetFilterOptions(foCaseInsensitive | foNoPartialCompare);
         t->SetFilter(filter);
         t->SetFiltered(true);
+        // The cached table reads the rows again when they changed through another location, another
+        // connection or another program since it read them.
         if (!t->Active())
             t->Open();
+        else if (t->DataChangedSinceLoad())
+            t->Refresh();
         if (perUser)
             return t->Locate(QStringLiteral("UserName;Domain"), VarArrayOf({s.UserName, domain}), loCaseInsensitive);
         return t->Locate(QStringLiteral("Domain"), domain, loCaseInsensitive);

@@ -174,6 +174,38 @@ TEST_P(ConfigFilerTest, PerUserRowsAndSharedRowsWithoutAUserName)
     EXPECT_EQ(Rows(clients), QStringList({"-/S/two/-", "ann/S/ann's/-", "bob/S/bob's/-"}));
 }
 
+TEST_P(ConfigFilerTest, LocationsSharingADatabaseSeeEachOthersWritesAndOtherProgramsChanges)
+{
+    SetConfigUserName(QString(), true);
+    // Location 3 reads (its dataset is cached) before location 1 writes the same row.
+    EXPECT_EQ(GetConfigString(clDataset, "K", "none"), "none");
+    SetConfigString(clPrivate, "K", "one");
+    EXPECT_EQ(GetConfigString(clDataset, "K", "none"), "one");
+    SetConfigString(clDataset, "K", "two");
+    EXPECT_EQ(GetConfigString(clPrivate, "K", "none"), "two");
+    EXPECT_EQ(Rows(dataset), QStringList({"-/K/two/12"})); // one row, never a second one
+    // A change made by another connection to the file is read too.
+    TDbConnectParams p;
+    p.Database = dataset;
+    SqliteEngine().Connect(p)->Execute("UPDATE Config SET Value1 = 'three'");
+    EXPECT_EQ(GetConfigString(clPrivate, "K", "none"), "three");
+    EXPECT_EQ(GetConfigString(clDataset, "K", "none"), "three");
+}
+
+TEST_P(ConfigFilerTest, AUsersOwnRowIsNeverTheSystemValue)
+{
+    SetConfigUserName("fred", false);
+    EXPECT_EQ(GetConfigString(clSystem, "Path", "none"), "none"); // location 4 is cached from here on
+    SetConfigString(clUser, "Path", "fred's");
+    SetConfigUserName("admin", true);
+    EXPECT_EQ(GetConfigString(clSystem, "Path", "none"), "none");
+    EXPECT_EQ(GetConfigString(clUserOrSystem, "Path", "none"), "none");
+    SetConfigString(clSystem, "Path", "system");
+    EXPECT_EQ(Rows(clients), QStringList({"fred/Path/fred's/-", "-/Path/system/-"}));
+    ClearConfigDomain(clSystem, "Path");
+    EXPECT_EQ(Rows(clients), QStringList({"fred/Path/fred's/-"}));
+}
+
 TEST_P(ConfigFilerTest, AllClientsRowsCarryTheSharedClientNumber)
 {
     EXPECT_TRUE(SetConfigString(clAllClients, "Shared", "for all"));
