@@ -143,6 +143,11 @@ TDateTime ReadFileDate(const QString& text, TFieldType type)
         throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
     }
     const bool withTime = type != ftDate;
+    // The form the files are written in ("DD/MM/YYYY", "DD/MM/YYYY HH:NN:SS") is day first whatever
+    // the settings; read in the settings' order first it would swap day and month.
+    static const QRegularExpression fileForm(QStringLiteral("^\\d\\d\\D\\d\\d\\D\\d\\d\\d\\d( \\d\\d\\D\\d\\d\\D\\d\\d)?$"));
+    if (fileForm.match(t).hasMatch() && ReadDatePositional(t, withTime && t.size() >= 19, v))
+        return v;
     if (withTime ? TryStrToDateTime(t, v) : TryStrToDate(t, v))
         return v;
     QString alt = t;

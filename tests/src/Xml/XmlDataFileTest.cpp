@@ -240,6 +240,22 @@ TEST_F(XmlDataFileTest, DatesAreReadInSeveralFormsAndUnreadableOnesAreErrors)
     }
 }
 
+TEST_F(XmlDataFileTest, FileDatesAreDayFirstWhateverTheDateSettings)
+{
+    // 4 March 2005 at 06:30 is written as 04/03/2005 06:30:00 and 5 March as 05/03/2005, and both are
+    // read back as themselves, also where the short date format puts the month first.
+    FormatSettings.ShortDateFormat = QStringLiteral("M/d/yyyy");
+    db->Execute("UPDATE Farms SET Started = 38415.2708333333 WHERE FarmID = 2");
+    db->Execute("UPDATE Farms SET Started = 38416 WHERE FarmID = 3");
+    const QString out = folder.File("us.xml");
+    ASSERT_TRUE(DBtoXML("XmlDB", out, nullptr, {}, {}, dbBrindell));
+    EXPECT_TRUE(Lines(out).contains("      <Started>04/03/2005 06:30:00</Started>"));
+    EXPECT_TRUE(Lines(out).contains("      <Started>05/03/2005</Started>"));
+    ASSERT_TRUE(XMLtoDB(out, "XmlDB", nullptr, {}, {}, dbBrindell));
+    EXPECT_NEAR(Scalar("SELECT Started FROM Farms WHERE FarmID = 2").toDouble(), 38415.2708333, 1e-6);
+    EXPECT_DOUBLE_EQ(Scalar("SELECT Started FROM Farms WHERE FarmID = 3").toDouble(), 38416);
+}
+
 TEST_F(XmlDataFileTest, TimeStampsAndFilesThatCannotBeRead)
 {
     const QString in = folder.File("nostamp.xml");
