@@ -6,6 +6,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 
 TkxComboBox::TkxComboBox(QWidget* parent, const QString& name)
@@ -19,6 +20,39 @@ TkxComboBox::TkxComboBox(QWidget* parent, const QString& name)
         if (!KeysAlpha.contains(ch) && !KeysNumeric.contains(ch))
             KeysOther += ch;
     }
+    view()->installEventFilter(this);
+}
+
+bool TkxComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool ctrlAlt = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        const bool typed = text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() <= 127 && !ctrlAlt;
+        const bool erase = !ctrlAlt
+            && (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Clear);
+        if (event->type() == QEvent::KeyPress && typed) {
+            keyPressEvent(key);
+            ShowChoiceInList();
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease && erase) {
+            keyReleaseEvent(key);
+            ShowChoiceInList();
+            return true;
+        }
+    }
+    return TComboBox::eventFilter(watched, event);
+}
+
+// The open list marks the entry the search chose.
+void TkxComboBox::ShowChoiceInList()
+{
+    if (!view()->isVisible())
+        return;
+    const int index = ItemIndex();
+    view()->setCurrentIndex(index < 0 ? QModelIndex() : model()->index(index, modelColumn()));
 }
 
 int TkxComboBox::FindItem(const TStringList& list, int first, int last) const
@@ -220,8 +254,16 @@ void TkxComboBox::focusInEvent(QFocusEvent* event)
 
 void TkxComboBox::focusOutEvent(QFocusEvent* event)
 {
-    if (!FSearchText.isEmpty())
-        UpdateSelection();
-    ChangeHandling();
+    // Only a focus that went to another control leaves the box: not its own list dropping down, nor
+    // the window losing the focus.
+    bool left = event->reason() != Qt::PopupFocusReason && QApplication::focusWidget();
+    for (QWidget* w = QApplication::focusWidget(); w && left; w = w->parentWidget())
+        if (w == this)
+            left = false;
+    if (left) {
+        if (!FSearchText.isEmpty())
+            UpdateSelection();
+        ChangeHandling();
+    }
     TComboBox::focusOutEvent(event);
 }

@@ -41,6 +41,8 @@ public:
     const TStringList& VisibleList() const { return FVisibleList; }
 
 protected:
+    // Typing while the list is dropped down searches as well.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -53,6 +55,7 @@ private:
     void UpdateSelection();
     void RebuildVisibleList();
     void ChangeHandling();
+    void ShowChoiceInList();
 
     QString FSearchText;
     QString FLastValidSearchText;

@@ -2,7 +2,9 @@
 #include "src/Controls/kxTreeView.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <set>
 #include <QWidget>
@@ -77,6 +79,45 @@ TEST(SearchCombo, StaysAtTheLastMatchAndFiltersTheList)
     combo->Reset();
     QKeyEvent accented(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xE9)));
     QApplication::sendEvent(combo, &accented);
+    EXPECT_TRUE(combo->SearchText().isEmpty());
+}
+
+// A person types with the list dropped down, picks nothing and leaves: one OnChange, at the leaving.
+TEST(SearchCombo, TypingIntoTheOpenListSearchesAndLeavingFiresOnChangeOnce)
+{
+    QWidget form;
+    TkxComboBox* combo = MakeCombo(form, {"Barley", "Oats", "Wheat", "Whey grass"});
+    auto* other = new QLineEdit(&form);
+    other->move(0, 40);
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    combo->SetFilterVisibleListBySearchText(true);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    combo->setFocus();
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    for (char c : {'w', 'h', 'e'})
+        QTest::keyClick(combo->view(), c);
+    EXPECT_EQ(combo->SearchText(), QStringLiteral("whe"));
+    EXPECT_EQ(combo->Items().Count(), 2);
+    EXPECT_EQ(combo->Items()[combo->ItemIndex()], QStringLiteral("Wheat"));
+    EXPECT_EQ(combo->view()->currentIndex().row(), combo->ItemIndex());
+    QTest::keyClick(combo->view(), Qt::Key_Backspace);
+    QTest::keyClick(combo->view(), Qt::Key_Backspace);
+    EXPECT_EQ(combo->SearchText(), QStringLiteral("w"));
+    EXPECT_EQ(combo->Items().Count(), 2);
+    QTest::keyClick(combo->view(), Qt::Key_Backspace);
+    EXPECT_EQ(combo->Items().Count(), 4);
+    EXPECT_EQ(changes, 0);
+    combo->hidePopup();
+    QTest::keyClick(combo, 'o');
+    EXPECT_EQ(combo->Items()[combo->ItemIndex()], QStringLiteral("Oats"));
+    EXPECT_EQ(changes, 0);
+    other->setFocus();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(combo->Text(), QStringLiteral("Oats"));
     EXPECT_TRUE(combo->SearchText().isEmpty());
 }
 
