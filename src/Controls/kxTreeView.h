@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Platform/Rtl/Set.h"
 #include "src/Platform/Vcl/Controls.h"
 
 #include <QTreeWidget>
@@ -8,6 +9,8 @@
 using TTreeNode = QTreeWidgetItem;
 
 enum TkxTreeViewSelectItemOption { sioSelectParents, sioSelectChildren };
+// How a choice spreads: up to the parents, down to the children.
+using TkxTreeViewSelectItemOptions = TSet<TkxTreeViewSelectItemOption>;
 // Which hit-test results the last mouse press met.
 enum THitTest { htNowhere, htOnItem, htOnButton, htOnIndent };
 
@@ -25,6 +28,19 @@ public:
     {
         SelectParents = parents;
         SelectChildren = children;
+    }
+    TkxTreeViewSelectItemOptions SelectItemOptions() const
+    {
+        TkxTreeViewSelectItemOptions options;
+        if (SelectParents)
+            options.Include(sioSelectParents);
+        if (SelectChildren)
+            options.Include(sioSelectChildren);
+        return options;
+    }
+    void SetSelectItemOptions(const TkxTreeViewSelectItemOptions& options)
+    {
+        SetSelectItemOptions(options.Contains(sioSelectParents), options.Contains(sioSelectChildren));
     }
     // The chosen nodes, in the order they were chosen.
     const std::vector<TTreeNode*>& SelectedItems() const { return FSelected; }

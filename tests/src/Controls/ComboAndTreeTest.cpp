@@ -170,7 +170,9 @@ TEST(AreaTreeView, ChoicesSpreadToChildrenAndParents)
     t.view->SelectNode(t.bindi, false);
     EXPECT_EQ(t.view->SelectedItems().size(), 0u);
 
-    t.view->SetSelectItemOptions(false, false);
+    EXPECT_EQ(t.view->SelectItemOptions(), (TkxTreeViewSelectItemOptions{sioSelectParents, sioSelectChildren}));
+    t.view->SetSelectItemOptions(TkxTreeViewSelectItemOptions{});
+    EXPECT_FALSE(t.view->SelectParents || t.view->SelectChildren);
     t.view->SelectNode(t.bindi, true);
     t.view->SelectNode(t.north, true);
     EXPECT_FALSE(t.view->NodeIsSelected(t.bindi));
