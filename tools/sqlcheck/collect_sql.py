@@ -14,7 +14,8 @@ are left out:
     (sqlite_master, pragma_...): the engine's own statements, not the system's;
   - a text put into a variable that the same block then extends (v += ..., v = v + ..., v.append);
   - a text of the server dialect (holding /*KX*/);
-  - texts of comments, and texts whose statement stops short (a trailing '(', ',', '=', WHERE, AND ...).
+  - texts of comments, texts whose statement stops short (a trailing '(', ',', '=', WHERE, AND ..., an
+    unclosed parenthesis or bracket), and texts that are shown or logged (SetCaption, ShowMessage, tr...).
 
 Usage: collect_sql.py --root <checkout> --output <file.json> [<folder> ...]
 The folders are searched recursively for *.cpp and *.h; a folder that does not exist is skipped.
@@ -286,7 +287,7 @@ def quote_left_open(sql):
 
 
 # A statement that stops where the code goes on to add to it.
-OPEN_END = re.compile(r"(?:[(,=<>+&]|\b(?:WHERE|AND|OR|NOT|IN|FROM|JOIN|ON|SET|BY|INTO|VALUES|SELECT|"
+OPEN_END = re.compile(r"(?:[(,=<>+&*/-]|\b(?:WHERE|AND|OR|NOT|IN|FROM|JOIN|ON|SET|BY|INTO|VALUES|SELECT|"
                       r"LIKE|BETWEEN|HAVING|UNION|ALL|AS|IS|TOP|DISTINCT|DISTINCTROW|UPDATE|DELETE|"
                       r"INSERT|TRANSFORM|PIVOT))\s*$", re.IGNORECASE)
 # What a statement of each kind holds besides its first word.
@@ -323,9 +324,34 @@ def reason_to_skip(sql):
         return "prose"
     if quote_left_open(sql):
         return "open literal"
-    if OPEN_END.search(bare):
+    if OPEN_END.search(bare) or bare.count("(") > bare.count(")") or bare.count("[") > bare.count("]"):
         return "open end"
     return None
+
+
+# Calls whose text is shown to the user, never run.
+CAPTION_CALLS = {"SetCaption", "setText", "SetText", "setWindowTitle", "SetTitle", "setTitle", "SetHint",
+                 "setToolTip", "setStatusTip", "setPlaceholderText", "setLabelText", "addItem", "ShowMessage",
+                 "MessageDlg", "ShowInfoMessage", "ShowError", "ShowWarning", "ShowNotImplemented",
+                 "TavMessage", "tr", "translate", "Exception", "EInternal", "LogDebug", "Log", "AddLog"}
+
+
+def in_caption_call(tokens, start):
+    """Whether the text at tokens[start] is an argument of a call that shows or logs it."""
+    depth = 0
+    for k in range(start - 1, max(start - 40, 0) - 1, -1):
+        t = tokens[k]
+        if t.text in (")", "]", "}"):
+            depth += 1
+        elif t.text in ("(", "[", "{"):
+            if depth == 0:
+                if t.text != "(" or k == 0 or tokens[k - 1].kind != "id":
+                    return False
+                return tokens[k - 1].text.split("::")[-1] in CAPTION_CALLS
+            depth -= 1
+        elif depth == 0 and t.text in (";", "=", "return", "+="):
+            return False
+    return False
 
 
 def extended_later(tokens, start, var):
@@ -390,7 +416,7 @@ def collect_file(path, relpath):
             continue
         if end + 1 < len(tokens) and tokens[end].text == "." and tokens[end + 1].text == "arg":
             continue
-        if reason_to_skip(value):
+        if reason_to_skip(value) or in_caption_call(tokens, start):
             continue
         var = assigned_variable(tokens, start)
         if var and extended_later(tokens, end, var):
