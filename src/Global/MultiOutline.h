@@ -46,9 +46,7 @@ enum TMultiNodeHilightStyle { hsSilver };
 enum TOutlineBitmap { obPlus, obMinus, obOpen, obClose, obLeaf, obChildLeaf };
 using TOutlineBitmaps = TSet<TOutlineBitmap>;
 
-// State of a row handed to an owner-draw handler.
-enum TOwnerDrawStateFlag { odSelected, odFocused };
-using TOwnerDrawState = TSet<TOwnerDrawStateFlag>;
+// The state of a row handed to an owner-draw handler is the layer's TOwnerDrawState.
 
 using TNodeChangeEvent = std::function<void(TObject* sender, class TOutlineNode* node)>;
 using EOutlineChange = std::function<void(TObject* sender, int index)>;

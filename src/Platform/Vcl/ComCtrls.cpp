@@ -325,6 +325,13 @@ void TStatusPanel::SetBevel(TStatusPanelBevel bevel)
         FBar->update();
 }
 
+void TStatusPanel::SetStyle(TStatusPanelStyle style)
+{
+    FStyle = style;
+    if (FBar)
+        FBar->update();
+}
+
 TStatusPanel* TStatusPanels::Items(int index) const
 {
     if (index < 0 || index >= Count())
@@ -396,6 +403,18 @@ int TStatusBar::PanelAt(int x) const
     return -1;
 }
 
+QRect TStatusBar::PanelRect(int index) const
+{
+    if (FSimplePanel || index < 0 || index >= FPanels.Count())
+        return QRect();
+    int left = 0;
+    for (int i = 0; i < index; ++i)
+        left += FPanels.Items(i)->Width();
+    const bool last = index == FPanels.Count() - 1;
+    const int w = last ? width() - left : FPanels.Items(index)->Width();
+    return QRect(left, 1, w - 2, height() - 2).adjusted(1, 1, -1, -1);
+}
+
 void TStatusBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -407,7 +426,7 @@ void TStatusBar::paintEvent(QPaintEvent*)
     }
     int left = 0;
     for (int i = 0; i < FPanels.Count(); ++i) {
-        const TStatusPanel* panel = FPanels.Items(i);
+        TStatusPanel* panel = FPanels.Items(i);
         const bool last = i == FPanels.Count() - 1;
         const int w = last ? width() - left : panel->Width();
         QRect r(left, 1, w - 2, height() - 2);
@@ -415,8 +434,23 @@ void TStatusBar::paintEvent(QPaintEvent*)
             QRect b = r;
             DrawStatusBevel(p, b, panel->Bevel() == pbRaised);
         }
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(r.adjusted(3, 0, -3, 0), int(AlignmentToQt(panel->Alignment())) | Qt::TextSingleLine, panel->Text());
+        if (panel->Style() == psOwnerDraw) {
+            if (OnDrawPanel) {
+                p.save();
+                const QRect inner = PanelRect(i);
+                p.setClipRect(inner);
+                p.setFont(font());
+                p.setBrush(palette().color(QPalette::Window));
+                p.setPen(palette().color(QPalette::WindowText));
+                FCanvas = &p;
+                SafeEvent(this, [&] { OnDrawPanel(this, panel, inner); });
+                FCanvas = nullptr;
+                p.restore();
+            }
+        } else {
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(r.adjusted(3, 0, -3, 0), int(AlignmentToQt(panel->Alignment())) | Qt::TextSingleLine, panel->Text());
+        }
         left += w;
     }
 }

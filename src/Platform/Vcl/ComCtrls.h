@@ -103,7 +103,12 @@ private:
 };
 
 enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
+// A panel shows its text, or is drawn by the bar's OnDrawPanel.
+enum TStatusPanelStyle { psText, psOwnerDraw };
 class TStatusBar;
+class TStatusPanel;
+// Draws an owner-drawn panel on the bar's Canvas() inside the panel's rectangle.
+using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* Panel, const QRect& Rect)>;
 
 // One panel of a status bar.
 class TStatusPanel {
@@ -116,6 +121,8 @@ public:
     void SetAlignment(TAlignment alignment);
     TStatusPanelBevel Bevel() const { return FBevel; }
     void SetBevel(TStatusPanelBevel bevel);
+    TStatusPanelStyle Style() const { return FStyle; }
+    void SetStyle(TStatusPanelStyle style);
     int Index() const { return FIndex; }
 
 private:
@@ -127,6 +134,7 @@ private:
     int FIndex = 0;
     TAlignment FAlignment = taLeftJustify;
     TStatusPanelBevel FBevel = pbLowered;
+    TStatusPanelStyle FStyle = psText;
 };
 
 // The panels of a status bar.
@@ -159,6 +167,12 @@ public:
     void SetSizeGrip(bool grip) { FSizeGrip = grip; }
     // The panel under a point of the bar, -1 when none.
     int PanelAt(int x) const;
+    // The rectangle of a panel inside its bevel.
+    QRect PanelRect(int index) const;
+    // Draws the owner-drawn panels (psOwnerDraw).
+    TDrawPanelEvent OnDrawPanel;
+    // The painter of the panel being drawn, for OnDrawPanel (nullptr outside drawing).
+    QPainter* Canvas() const { return FCanvas; }
     QString Text() const override { return FSimpleText; }
     void SetText(const QString& text) override { SetSimpleText(text); }
 
@@ -171,6 +185,7 @@ private:
     bool FSimplePanel = false;
     QString FSimpleText;
     bool FSizeGrip = true;
+    QPainter* FCanvas = nullptr;
 };
 
 class TToolBar;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/Platform/Rtl/Component.h"
+#include "src/Platform/Rtl/Set.h"
 #include "src/Platform/Vcl/Graphics.h"
 
 #include <QList>
@@ -38,6 +39,10 @@ QString ModalResultName(TModalResult result);
 enum TShiftStateFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = unsigned;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// State of an item handed to an owner-draw handler (list boxes, outlines).
+enum TOwnerDrawStateFlag { odSelected, odGrayed, odDisabled, odChecked, odFocused };
+using TOwnerDrawState = TSet<TOwnerDrawStateFlag>;
 
 // Key handlers get the key by reference: setting it to 0 (or the character to QChar()) consumes it.
 using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;

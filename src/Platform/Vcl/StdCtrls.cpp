@@ -5,7 +5,9 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QStyleOptionGroupBox>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -697,9 +699,58 @@ void TComboBox::hidePopup()
 // ---------------------------------------------------------------------------------------------------
 // TListBox
 
+// Draws the items of an owner-drawn list box through its OnDrawItem, and sizes them by its item height.
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    explicit TOwnerDrawDelegate(TListBox* list) : QStyledItemDelegate(list), FList(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!FList->OwnerDraws()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        TOwnerDrawState state;
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            state.Include(odSelected);
+        if ((option.state & QStyle::State_HasFocus) && FList->hasFocus())
+            state.Include(odFocused);
+        if (!(option.state & QStyle::State_Enabled))
+            state.Include(odDisabled);
+        const QPalette::ColorGroup group = FList->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        painter->save();
+        painter->setFont(FList->font());
+        painter->setBrush(option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base));
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setClipRect(option.rect);
+        QPainter* outer = FList->FCanvas;
+        FList->FCanvas = painter;
+        SafeEvent(FList, [&] { FList->OnDrawItem(FList, index.row(), option.rect, state); });
+        FList->FCanvas = outer;
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (FList->Style() != lbOwnerDrawFixed && FList->Style() != lbOwnerDrawVariable)
+            return size;
+        int height = FList->FItemHeight > 0 ? FList->FItemHeight : size.height();
+        if (FList->Style() == lbOwnerDrawVariable && FList->OnMeasureItem)
+            SafeEvent(FList, [&] { FList->OnMeasureItem(FList, index.row(), height); });
+        size.setHeight(height);
+        return size;
+    }
+
+private:
+    TListBox* FList;
+};
+
 TListBox::TListBox(QWidget* parent, const QString& name)
     : QListView(ClientOf(parent)), TControl(this)
 {
+    setItemDelegate(new TOwnerDrawDelegate(this));
     SetName(name);
     resize(121, 97);
     FModel = new TStringsModel(&FItems, this);
@@ -838,8 +889,24 @@ void TListBox::SetTopIndex(int index)
 
 int TListBox::ItemHeight() const
 {
+    if (FItemHeight > 0 && (FStyle == lbOwnerDrawFixed || FStyle == lbOwnerDrawVariable))
+        return FItemHeight;
     const int h = FItems.Count() > 0 ? sizeHintForRow(0) : -1;
     return h > 0 ? h : fontMetrics().height() + 2;
+}
+
+void TListBox::SetItemHeight(int height)
+{
+    FItemHeight = height;
+    doItemsLayout();
+}
+
+void TListBox::SetStyle(TListBoxStyle style)
+{
+    FStyle = style;
+    setUniformItemSizes(style != lbOwnerDrawVariable);
+    doItemsLayout();
+    viewport()->update();
 }
 
 int TListBox::ItemAtPos(const QPoint& pos, bool existing) const

@@ -15,6 +15,7 @@
 #include <vector>
 
 class TStringsModel;
+class QPainter;
 
 // A caption. "&" marks the accelerator character as in every caption of the system ("&&" is an
 // ampersand); Caption() gives the text as it was set. Labels size themselves to the caption unless
@@ -323,6 +324,12 @@ private:
 };
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual };
+class TListBox;
+// Draws one item of an owner-drawn list box on its Canvas(): the item's rectangle, with the brush and
+// pen already set for its state (the highlight colours for the chosen item).
+using TDrawListItemEvent = std::function<void(TListBox* Control, int Index, const QRect& Rect, TOwnerDrawState State)>;
+// The height of one item of a list box of lbOwnerDrawVariable.
+using TMeasureListItemEvent = std::function<void(TListBox* Control, int Index, int& Height)>;
 
 // A list box over a string list with objects. ItemIndex is the item with the focus (the chosen one
 // without MultiSelect). A person's choice fires OnClick; setting ItemIndex or Selected in code does not.
@@ -358,9 +365,19 @@ public:
     int Columns() const { return FColumns; }
     void SetColumns(int columns);
     TListBoxStyle Style() const { return FStyle; }
-    void SetStyle(TListBoxStyle style) { FStyle = style; }
+    void SetStyle(TListBoxStyle style);
+    // Owner-drawn lists: the height of every item (lbOwnerDrawFixed), and of the items that
+    // OnMeasureItem leaves alone (lbOwnerDrawVariable).
+    void SetItemHeight(int height);
     void Clear();
     void SetColor(TColor color) override;
+
+    // Owner-drawn lists (lbOwnerDrawFixed, lbOwnerDrawVariable) draw their items with OnDrawItem.
+    TDrawListItemEvent OnDrawItem;
+    TMeasureListItemEvent OnMeasureItem;
+    // The painter of the item being drawn, for OnDrawItem (nullptr outside drawing).
+    QPainter* Canvas() const { return FCanvas; }
+    bool OwnerDraws() const { return (FStyle == lbOwnerDrawFixed || FStyle == lbOwnerDrawVariable) && OnDrawItem; }
 
 protected:
     bool ClickOnMouseUp() const override { return false; }
@@ -377,6 +394,9 @@ private:
     int FScrollWidth = 0;
     int FColumns = 0;
     TListBoxStyle FStyle = lbStandard;
+    int FItemHeight = 0;
+    QPainter* FCanvas = nullptr;
+    friend class TOwnerDrawDelegate;
 };
 
 // A framed box with a caption that holds other controls.

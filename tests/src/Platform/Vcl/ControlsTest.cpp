@@ -2,6 +2,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -161,6 +162,54 @@ TEST(ListBox, MultiSelectionAndObjects)
     lb->Clear();
     EXPECT_EQ(lb->SelCount(), 0);
     EXPECT_EQ(lb->ItemIndex(), -1);
+}
+
+// An owner-drawn list draws each item itself, in the height the form gives (or measures) it.
+TEST(ListBox, OwnerDrawnItemsAreDrawnByTheHandler)
+{
+    TForm form;
+    form.SetBounds(0, 0, 300, 300);
+    auto* list = new TListBox(&form, "lbOperations");
+    list->SetBounds(0, 0, 200, 200);
+    for (const char* s : {"Spraying", "Sowing", "Harvest"})
+        list->Items().Add(s);
+    list->SetStyle(lbOwnerDrawFixed);
+    list->SetItemHeight(18);
+    struct Drawn {
+        int index;
+        int height;
+        bool selected;
+        bool canvas;
+    };
+    std::vector<Drawn> drawn;
+    list->OnDrawItem = [&](TListBox* c, int index, const QRect& rect, TOwnerDrawState state) {
+        drawn.push_back({index, rect.height(), state.Contains(odSelected), c->Canvas() != nullptr});
+        c->Canvas()->fillRect(rect, c->Canvas()->brush());
+        c->Canvas()->drawText(rect.adjusted(22, 0, 0, 0), Qt::AlignVCenter, c->Items()[index]);
+    };
+    list->SetItemIndex(1);
+    form.Show();
+    EXPECT_EQ(list->ItemHeight(), 18);
+    EXPECT_EQ(list->ItemRect(2).top(), 36);
+    list->grab();
+    ASSERT_GE(drawn.size(), 3u);
+    for (const Drawn& d : drawn) {
+        EXPECT_EQ(d.height, 18) << d.index;
+        EXPECT_EQ(d.selected, d.index == 1) << d.index;
+        EXPECT_TRUE(d.canvas);
+    }
+    EXPECT_EQ(list->Canvas(), nullptr);
+    // Variable heights come from OnMeasureItem.
+    list->OnMeasureItem = [](TListBox*, int index, int& height) { height = index == 0 ? 30 : height; };
+    list->SetStyle(lbOwnerDrawVariable);
+    EXPECT_EQ(list->ItemRect(0).height(), 30);
+    EXPECT_EQ(list->ItemRect(1).top(), 30);
+    EXPECT_EQ(list->ItemRect(1).height(), 18);
+    // A standard list ignores the handler.
+    list->SetStyle(lbStandard);
+    drawn.clear();
+    list->grab();
+    EXPECT_TRUE(drawn.empty());
 }
 
 TEST(CheckListBox, ChecksFollowClicksAndCode)
@@ -524,6 +573,23 @@ TEST(StatusBar, PanelsHoldTheirTexts)
     EXPECT_EQ(sb->PanelAt(50), 0);
     EXPECT_EQ(sb->PanelAt(150), 1);
     EXPECT_THROW(sb->Panels()[2], EListError);
+
+    // An owner-drawn panel is drawn by the bar's handler inside its bevel.
+    sb->Panels()[1]->SetStyle(psOwnerDraw);
+    QRect drawnRect;
+    int drawnPanel = -1;
+    sb->OnDrawPanel = [&](TStatusBar* bar, TStatusPanel* panel, const QRect& rect) {
+        drawnPanel = panel->Index();
+        drawnRect = rect;
+        ASSERT_NE(bar->Canvas(), nullptr);
+        bar->Canvas()->fillRect(rect, Qt::green);
+    };
+    sb->grab();
+    EXPECT_EQ(drawnPanel, 1);
+    EXPECT_EQ(drawnRect, sb->PanelRect(1));
+    EXPECT_EQ(sb->PanelRect(1).left(), 101);
+    EXPECT_EQ(sb->PanelRect(1).right(), sb->width() - 4);
+    EXPECT_EQ(sb->grab().toImage().pixelColor(sb->PanelRect(1).center()), QColor(Qt::green));
 }
 
 TEST(ToolBar, ButtonsStandInCreationOrderAndForeignButtonsAreLeftAlone)
