@@ -98,6 +98,14 @@ enum class TStatementKind {
     // fills it. Sql holds a CREATE TABLE ... AS SELECT that does the same with less exact types, for
     // a caller that runs statements without ExecuteStatements.
     CreateTableAs,
+    // CREATE INDEX / ADD CONSTRAINT: Sql creates the index under its name in the file, the table's
+    // name, "." and the index's name (index names belong to their table). WITH PRIMARY (or PRIMARY
+    // KEY) on the columns of the table's existing primary key creates nothing.
+    CreateIndex,
+    // DROP INDEX ... ON / DROP CONSTRAINT: drops the table's index of that name (in the file as
+    // "<Table>.<Index>" or as the bare name); the index of the table's primary key or of a UNIQUE
+    // column constraint cannot be dropped and stays. Sql holds the plain DROP INDEX.
+    DropIndex,
 };
 
 struct TStatement {
@@ -106,8 +114,13 @@ struct TStatement {
     // Whether the rows it changes count towards the rows affected of the whole text.
     bool CountsRows = true;
     // For CreateTableAs: the table to create (quoted, schema-qualified when external) and the query.
+    // For CreateIndex and DropIndex: the table (bare name, empty when DROP INDEX names none), the
+    // index as the text names it, its columns and whether it is the primary key.
     QString Table;
     QString SelectSql;
+    QString Index;
+    QStringList Columns;
+    bool Primary = false;
 };
 
 // A crosstab: TRANSFORM cell SELECT headings ... GROUP BY g PIVOT p [IN (...)].
@@ -179,6 +192,9 @@ struct TCrosstabResult {
     QList<QVariantList> Rows;   // one value per column
     int RowHeadingCount = 0;
 };
+
+// Runs a CreateIndex or DropIndex statement (see TStatementKind); returns 0.
+qint64 RunIndexStatement(sqlite3* db, const TStatement& statement);
 
 // Runs a crosstab plan on the connection and pivots it in memory.
 TCrosstabResult RunCrosstab(sqlite3* db, const TCrosstabPlan& plan, const TParamValues& values = {});

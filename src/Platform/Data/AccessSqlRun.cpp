@@ -278,6 +278,67 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int column)
     }
 }
 
+namespace {
+
+// The columns of the table's primary key in key order (empty: none).
+QStringList PrimaryKeyColumns(sqlite3* db, const QString& table)
+{
+    Stmt st(db, QStringLiteral("SELECT name, pk FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"));
+    sqlite3_bind_text16(st.get(), 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
+    QStringList cols;
+    while (st.Step())
+        cols << ColumnValue(st.get(), 0).toString();
+    return cols;
+}
+
+bool SameColumns(const QStringList& a, const QStringList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+qint64 RunIndexStatement(sqlite3* db, const TStatement& statement)
+{
+    if (statement.Kind == TStatementKind::CreateIndex) {
+        if (statement.Primary && !statement.Table.isEmpty()
+            && SameColumns(PrimaryKeyColumns(db, statement.Table), statement.Columns))
+            return 0;
+        return RunPlain(db, statement.Sql, {});
+    }
+    if (statement.Table.isEmpty())
+        return RunPlain(db, statement.Sql, {});
+    // The table's index of that name, under its name in the file.
+    Stmt list(db, QStringLiteral("SELECT name, origin FROM pragma_index_list(?1)"));
+    sqlite3_bind_text16(list.get(), 1, statement.Table.utf16(), int(statement.Table.size() * 2), SQLITE_TRANSIENT);
+    const QString qualified = statement.Table + QLatin1Char('.') + statement.Index;
+    QString found, origin;
+    while (list.Step()) {
+        const QString name = ColumnValue(list.get(), 0).toString();
+        if (name.compare(qualified, Qt::CaseInsensitive) == 0
+            || (found.isEmpty() && name.compare(statement.Index, Qt::CaseInsensitive) == 0)) {
+            found = name;
+            origin = ColumnValue(list.get(), 1).toString();
+        }
+    }
+    if (found.isEmpty()) {
+        // The primary key of a table whose key is its row number has no index of its own.
+        if (statement.Index.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0
+            && !PrimaryKeyColumns(db, statement.Table).isEmpty())
+            return 0;
+        throw ESqliteFailure(QStringLiteral("no such index: %1 on table %2").arg(statement.Index, statement.Table),
+                             SQLITE_ERROR);
+    }
+    if (origin == QLatin1String("pk") || origin == QLatin1String("u"))
+        return 0;
+    return RunPlain(db, QStringLiteral("DROP INDEX \"%1\"").arg(QString(found).replace(QLatin1Char('"'), QLatin1String("\"\""))), {});
+}
+
 qint64 ExecuteStatements(sqlite3* db, const TTranslation& translation, const TParamValues& values, bool untilLast)
 {
     qint64 rows = 0;
@@ -285,7 +346,9 @@ qint64 ExecuteStatements(sqlite3* db, const TTranslation& translation, const TPa
     for (qsizetype i = 0; i < count; ++i) {
         const TStatement& st = translation.Statements[i];
         const qint64 changed = st.Kind == TStatementKind::CreateTableAs ? CreateTableFromSelect(db, st, values)
-                                                                        : RunPlain(db, st.Sql, values);
+                               : (st.Kind == TStatementKind::CreateIndex || st.Kind == TStatementKind::DropIndex)
+                                   ? RunIndexStatement(db, st)
+                                   : RunPlain(db, st.Sql, values);
         if (st.CountsRows)
             rows += changed;
     }

@@ -336,10 +336,21 @@ void Writer::WriteDefinition(const Statement& s)
         return;
     }
     case Statement::CreateIndex:
-    case Statement::AlterAddConstraint:
-        Add(QStringLiteral("CREATE ") + (s.Unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ")
-            + Q(s.Name) + QStringLiteral(" ON ") + table + QLatin1Char(' ') + ColumnsList(s.Columns, &s.IndexDescending));
+    case Statement::AlterAddConstraint: {
+        // Index names belong to their table; in the file they are "<Table>.<Index>".
+        const QString bare = s.Target.isEmpty() ? QString() : s.Target.last();
+        TStatement st;
+        st.Kind = TStatementKind::CreateIndex;
+        st.Sql = QStringLiteral("CREATE ") + (s.Unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ")
+                 + Q(bare + QLatin1Char('.') + s.Name) + QStringLiteral(" ON ") + table + QLatin1Char(' ')
+                 + ColumnsList(s.Columns, &s.IndexDescending);
+        st.Table = bare;
+        st.Index = s.Name;
+        st.Columns = s.Columns;
+        st.Primary = s.Primary;
+        Out.Statements << st;
         return;
+    }
     case Statement::DropTable:
         Add(QStringLiteral("DROP TABLE ") + table);
         return;
@@ -347,9 +358,16 @@ void Writer::WriteDefinition(const Statement& s)
         Add(QStringLiteral("DROP VIEW ") + table);
         return;
     case Statement::DropIndex:
-    case Statement::AlterDropConstraint:
-        Add(QStringLiteral("DROP INDEX ") + Q(s.Name));
+    case Statement::AlterDropConstraint: {
+        const QString bare = s.Target.isEmpty() ? QString() : s.Target.last();
+        TStatement st;
+        st.Kind = TStatementKind::DropIndex;
+        st.Sql = QStringLiteral("DROP INDEX ") + Q(bare.isEmpty() ? s.Name : bare + QLatin1Char('.') + s.Name);
+        st.Table = bare;
+        st.Index = s.Name;
+        Out.Statements << st;
         return;
+    }
     case Statement::AlterAddColumn: {
         bool counter = false;
         const QString def = ColumnDefText(s.ColumnDefs.front(), false, counter);

@@ -1140,8 +1140,41 @@ void TTable::UpdateIndexDefsList()
         if (ii.Unique)
             o |= ixUnique;
         o |= ixCaseInsensitive;
-        FIndexDefs->Add(ii.Name, ii.Fields.join(QLatin1Char(';')), o);
+        if (!ii.DescendingFields.isEmpty() && ii.DescendingFields.size() == ii.Fields.size())
+            o |= ixDescending;
+        TIndexDef* def = FIndexDefs->Add(ii.Name, ii.Fields.join(QLatin1Char(';')), o);
+        def->DescFields = ii.DescendingFields.join(QLatin1Char(';'));
     }
+}
+
+void TTable::AddIndex(const QString& name, const QString& fields, TIndexOptions options, const QString& descFields)
+{
+    if (FTableName.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: Missing TableName property").arg(DisplayNameForErrors()));
+    const QStringList names = SplitFieldNames(fields);
+    if (name.trimmed().isEmpty() || names.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: An index needs a name and fields").arg(DisplayNameForErrors()));
+    const QStringList down = SplitFieldNames(descFields);
+    auto bracket = [](const QString& n) { return QLatin1Char('[') + QString(n).remove(QLatin1Char(']')) + QLatin1Char(']'); };
+    QStringList cols;
+    for (const QString& f : names)
+        cols << bracket(f) + (((options & ixDescending) || down.contains(f, Qt::CaseInsensitive)) ? QStringLiteral(" DESC") : QString());
+    QString text = QStringLiteral("CREATE ") + ((options & (ixUnique | ixPrimary)) ? QStringLiteral("UNIQUE ") : QString())
+                   + QStringLiteral("INDEX ") + bracket(name) + QStringLiteral(" ON ") + bracket(FTableName) + QStringLiteral(" (")
+                   + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (options & ixPrimary)
+        text += QStringLiteral(" WITH PRIMARY");
+    EngineConnection().ExecuteText(text);
+    UpdateIndexDefsList();
+}
+
+void TTable::DeleteIndex(const QString& name)
+{
+    if (FTableName.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: Missing TableName property").arg(DisplayNameForErrors()));
+    auto bracket = [](const QString& n) { return QLatin1Char('[') + QString(n).remove(QLatin1Char(']')) + QLatin1Char(']'); };
+    EngineConnection().ExecuteText(QStringLiteral("DROP INDEX ") + bracket(name) + QStringLiteral(" ON ") + bracket(FTableName));
+    UpdateIndexDefsList();
 }
 
 QStringList TTable::OrderFields(bool* caseInsensitive) const
@@ -1162,6 +1195,23 @@ QStringList TTable::OrderFields(bool* caseInsensitive) const
         throw EDatabaseError(QStringLiteral("%1: Index '%2' not found").arg(DisplayNameForErrors(), FIndexName));
     }
     return {};
+}
+
+QList<bool> TTable::OrderDescending() const
+{
+    QList<bool> down;
+    if (!FIndexFieldNames.isEmpty() || FIndexName.isEmpty())
+        return down;
+    const TIndexDef* def = nullptr;
+    for (int i = 0; i < FIndexDefs->Count() && !def; ++i)
+        if (FIndexDefs->Items(i)->Name.compare(FIndexName, Qt::CaseInsensitive) == 0)
+            def = FIndexDefs->Items(i);
+    if (!def)
+        return down;
+    const QStringList descFields = SplitFieldNames(def->DescFields);
+    for (const QString& f : SplitFieldNames(def->Fields))
+        down << ((def->Options & ixDescending) || descFields.contains(f, Qt::CaseInsensitive));
+    return down;
 }
 
 int TTable::IndexFieldCount() const
@@ -1226,15 +1276,16 @@ void TTable::InternalOpen()
         SetUpdateTarget(FTableName, keys, QString());
     QString sql = QStringLiteral("SELECT *%2 FROM %1").arg(conn.QuoteIdentifier(FTableName), FRowIdentity ? QStringLiteral(", rowid") : QString());
     const QStringList order = OrderFields();
+    const QList<bool> down = OrderDescending();
     if (!order.isEmpty()) {
         QStringList cols;
-        for (const QString& f : order)
-            cols << conn.QuoteIdentifier(f);
+        for (int i = 0; i < order.size(); ++i)
+            cols << conn.QuoteIdentifier(order[i]) + (i < down.size() && down[i] ? QStringLiteral(" DESC") : QString());
         sql += QStringLiteral(" ORDER BY ") + cols.join(QLatin1Char(','));
     }
     TNativeCursor cursor(conn.Prepare(sql));
     LoadFromCursor(cursor, false);
-    SetRecordOrder(order, true);
+    SetRecordOrder(order, true, down);
     ApplyMasterLink();
 }
 
@@ -1243,9 +1294,10 @@ void TTable::ApplyOrder()
     CheckBrowseMode();
     bool ci = true;
     const QStringList fields = OrderFields(&ci);
+    const QList<bool> down = OrderDescending();
     if (!fields.isEmpty())
-        SortRecords(fields, ci);
-    SetRecordOrder(fields, ci);
+        SortRecords(fields, ci, down);
+    SetRecordOrder(fields, ci, down);
     ApplyMasterLink();
 }
 
@@ -1358,7 +1410,9 @@ void TTable::CreateTable()
         } else {
             afterwards << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                               .arg((ix.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString(),
-                                   conn.QuoteIdentifier(ix.Name.isEmpty() ? FTableName + QStringLiteral("_") + QString::number(i) : ix.Name),
+                                   // index names belong to their table: "<Table>.<Index>" in the file
+                                   conn.QuoteIdentifier(FTableName + QLatin1Char('.')
+                                                        + (ix.Name.isEmpty() ? QString::number(i) : ix.Name)),
                                    conn.QuoteIdentifier(FTableName), quoted.join(QLatin1Char(',')));
         }
     }

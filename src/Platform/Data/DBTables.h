@@ -304,6 +304,12 @@ public:
     void SetExclusive(bool exclusive) { FExclusive = exclusive; }
 
     bool Exists();
+    // Adds an index to the table (its fields separated by ";"; descFields those ordered downwards,
+    // all of them with ixDescending). An index with ixPrimary on the columns of the table's key is
+    // the key itself and adds nothing.
+    void AddIndex(const QString& name, const QString& fields, TIndexOptions options, const QString& descFields = QString());
+    // Removes the table's index of that name (the key's own index stays).
+    void DeleteIndex(const QString& name);
     // Creates the table from FieldDefs and IndexDefs (ftAutoInc becomes the counter key).
     void CreateTable();
     void DeleteTable();
@@ -324,6 +330,8 @@ protected:
     void InternalOpen() override;
     void InternalInitFieldDefs() override;
     QStringList OrderFields(bool* caseInsensitive = nullptr) const;
+    // Per field of OrderFields: whether the index orders it from the highest value down.
+    QList<bool> OrderDescending() const;
     void ApplyMasterLink();
 
 private:

@@ -1803,9 +1803,10 @@ void TDataSet::SortRecords(const QStringList& fields, bool caseInsensitive, cons
     }
 }
 
-void TDataSet::SetRecordOrder(const QStringList& fields, bool caseInsensitive)
+void TDataSet::SetRecordOrder(const QStringList& fields, bool caseInsensitive, const QList<bool>& descending)
 {
     d->OrderNames = fields;
+    d->OrderDescending = descending;
     d->OrderCaseInsensitive = caseInsensitive;
 }
 
@@ -1821,13 +1822,16 @@ void TDataSetPrivate::KeepInOrder(TRecord* rec)
         fs.push_back(f);
     }
     auto less = [&](const TRecord* a, const TRecord* b) {
-        for (TField* f : fs) {
+        for (size_t i = 0; i < fs.size(); ++i) {
+            TField* f = fs[i];
             if (f->FieldKind() != fkData) {
                 EnsureCalc(const_cast<TRecord*>(a));
                 EnsureCalc(const_cast<TRecord*>(b));
             }
-            const int c = CompareFieldValues(a->Values()[f->Offset()], b->Values()[f->Offset()], f->DataType(),
-                                             OrderCaseInsensitive);
+            int c = CompareFieldValues(a->Values()[f->Offset()], b->Values()[f->Offset()], f->DataType(),
+                                       OrderCaseInsensitive);
+            if (int(i) < OrderDescending.size() && OrderDescending[int(i)])
+                c = -c;
             if (c != 0)
                 return c < 0;
         }

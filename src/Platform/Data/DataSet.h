@@ -306,7 +306,7 @@ protected:
     void SortRecords(const QStringList& fields, bool caseInsensitive, const QList<bool>& descending = {});
     // The fields whose order a posted record keeps (a table's index; empty: records stay where they
     // were posted).
-    void SetRecordOrder(const QStringList& fields, bool caseInsensitive);
+    void SetRecordOrder(const QStringList& fields, bool caseInsensitive, const QList<bool>& descending = {});
     // Runs a reload asked for by MarkRefreshPending once the dataset browses again.
     void FinishPendingRefresh();
     // Limits the visible records to those whose fields lie between the bounds (empty: no range).

@@ -146,6 +146,7 @@ struct TDataSetPrivate {
     // The fields that keep the records in order when one is posted (a table's index), and a
     // reload asked for while a record was being edited (after a rollback).
     QStringList OrderNames;
+    QList<bool> OrderDescending;
     bool OrderCaseInsensitive = true;
     bool RefreshPending = false;
 

@@ -41,6 +41,8 @@ struct TDbIndexInfo {
     QStringList Fields;
     bool Unique = false;
     bool Primary = false;
+    // The fields ordered from the highest value down.
+    QStringList DescendingFields;
 };
 
 // A prepared statement of the engine's SQL. Parameters are numbered from 0 in the order the engine

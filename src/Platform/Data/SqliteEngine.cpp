@@ -750,6 +750,16 @@ qint64 TSqliteConnection::RunStatement(const AccessSql::TStatement& s, const TDb
         insert->Reset();
         return rows;
     }
+    if (s.Kind == AccessSql::TStatementKind::CreateIndex || s.Kind == AccessSql::TStatementKind::DropIndex) {
+        try {
+            AccessSql::RunIndexStatement(FDb, s);
+        } catch (const AccessSql::ESqliteFailure& e) {
+            TDBError err = SqliteErrorInfo(e.ExtendedCode(), e.Message());
+            throw EDBEngineError(e.Message(), {err});
+        }
+        FTables.clear();
+        return 0;
+    }
     TDbStatementPtr st = Prepare(s.Sql);
     BindNamed(*st, params);
     while (st->Step()) {
@@ -1031,11 +1041,16 @@ const TSqliteConnection::TableInfo* TSqliteConnection::Describe(const QString& n
         }
         idx->Reset();
         for (TDbIndexInfo& ii : list) {
-            TDbStatementPtr ic = Prepare(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"));
+            TDbStatementPtr ic = Prepare(QStringLiteral(
+                "SELECT name, \"desc\" FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno"));
             ic->BindText(0, ii.Name);
             ic->BindText(1, schema);
-            while (ic->Step())
-                ii.Fields << ic->Value(0, ftString).toString();
+            while (ic->Step()) {
+                const QString field = ic->Value(0, ftString).toString();
+                ii.Fields << field;
+                if (ic->Value(1, ftInteger).toInt() != 0)
+                    ii.DescendingFields << field;
+            }
             ic->Reset();
             // Index names are global to a SQLite file, so the schema stores them as "<Table>.<Name>";
             // the datasets know them by the table's own name, as the system's code names them.

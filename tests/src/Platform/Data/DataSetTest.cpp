@@ -582,6 +582,33 @@ TEST_F(DataSetTest, CreateEmptyAndDeleteTables)
     EXPECT_FALSE(t->Exists());
 }
 
+TEST_F(DataSetTest, IndexesAddedAndRemovedByTheirNamesWithinTheirTable)
+{
+    auto crops = Table("Crops");
+    auto pdks = Table("Paddocks");
+    crops->AddIndex("ixYear", "Year;PdkID", ixUnique, "PdkID");
+    pdks->AddIndex("ixYear", "Area", ixDescending); // the same name on another table
+    crops->UpdateIndexDefs();
+    const TIndexDef* def = crops->IndexDefs().Find("ixYear");
+    EXPECT_EQ(def->Fields, "Year;PdkID");
+    EXPECT_EQ(def->DescFields, "PdkID");
+    EXPECT_TRUE(def->Options & ixUnique);
+    pdks->UpdateIndexDefs();
+    EXPECT_TRUE(pdks->IndexDefs().Find("ixYear")->Options & ixDescending);
+    pdks->SetIndexName("ixYear");
+    pdks->Open();
+    EXPECT_EQ(Column(*pdks, "Pdk"), QStringList({"South", "North", "West", "East"}));
+    pdks->Close();
+    // The key stays: adding it again or removing it changes nothing.
+    crops->AddIndex("PrimaryKey", "CropCode;Year;PdkID", ixPrimary);
+    crops->DeleteIndex("PrimaryKey");
+    crops->DeleteIndex("ixYear");
+    crops->UpdateIndexDefs();
+    EXPECT_LT(crops->IndexDefs().IndexOf("ixYear"), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%ixYear'").toInt(), 1);
+    EXPECT_THROW(crops->DeleteIndex("ixYear"), EDBEngineError);
+}
+
 TEST_F(DataSetTest, SixtyFourBitValuesAreKept)
 {
     Native("CREATE TABLE Big (ID INTEGER PRIMARY KEY, Amount BIGINT); INSERT INTO Big VALUES (1, 5000000000)");

@@ -461,6 +461,17 @@ TEST(AccessDialect, Definitions)
          "CREATE INDEX ix ON CropRecs (PdkID DESC); DROP INDEX ix ON CropRecs; ALTER TABLE CropRecs ADD CONSTRAINT pkc "
          "UNIQUE (JobNo); ALTER TABLE CropRecs DROP CONSTRAINT pkc",
          "changed 0 => 0", "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'CropRecs'"},
+        {"index names belong to their table: two tables keep an index of one name, DROP INDEX ON drops its "
+         "table's",
+         "CREATE INDEX ix ON CropRecs (PdkID); CREATE UNIQUE INDEX ix ON Notes (Txt); DROP INDEX ix ON CropRecs",
+         "changed 0 => Notes.ix", "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%ix'"},
+        {"an index made under its bare name is dropped by it",
+         "DROP INDEX Plain ON IrriRecs", "changed 0 => 0",
+         "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'IrriRecs'"},
+        {"the primary key stays: dropping it does nothing, making it again on its columns does nothing",
+         "DROP INDEX PrimaryKey ON CropRecs; CREATE UNIQUE INDEX PrimaryKey ON CropRecs (JobNo) WITH PRIMARY",
+         "changed 0 => 0", "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'CropRecs'"},
+        {"an index that is not there", "DROP INDEX Nowhere ON CropRecs", "error: no such index: Nowhere"},
         {"DROP TABLE", "DROP TABLE Notes", "changed 0 => 0", "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Notes'"},
     });
 }
