@@ -791,6 +791,20 @@ TDBNavigator::TDBNavigator(QWidget* parent, const QString& name)
     UpdateButtons();
 }
 
+QStringList TDBNavigator::Hints() const
+{
+    QStringList hints;
+    for (QToolButton* b : FButtons)
+        hints << b->toolTip();
+    return hints;
+}
+
+void TDBNavigator::SetHints(const QStringList& hints)
+{
+    for (int i = 0; i < 10 && i < hints.size(); ++i)
+        FButtons[i]->setToolTip(hints[i]);
+}
+
 TDBNavigator::~TDBNavigator()
 {
     FLink->OnActiveChanged = nullptr;

@@ -239,6 +239,10 @@ public:
     void BtnClick(TNavigateBtn button);
     QToolButton* Button(TNavigateBtn button) const { return FButtons[button]; }
     bool ButtonEnabled(TNavigateBtn button) const;
+    // The buttons' hints, in button order (First, Prior, Next, Last, Insert, Delete, Edit, Post,
+    // Cancel, Refresh); a button past the end of the list keeps its own hint.
+    QStringList Hints() const;
+    void SetHints(const QStringList& hints);
 
     TNavClickEvent BeforeAction;
     TNavClickEvent OnNavClick;

@@ -608,6 +608,17 @@ void TDBGrid::SetReadOnly(bool readOnly)
     ApplyOptions();
 }
 
+void TDBGrid::SetTitleLines(int lines)
+{
+    FTitleLines = std::max(1, lines);
+    QHeaderView* header = horizontalHeader();
+    Qt::Alignment alignment = Qt::AlignCenter;
+    if (FTitleLines > 1)
+        alignment = Qt::Alignment(int(alignment) | int(Qt::TextWordWrap));
+    header->setDefaultAlignment(alignment);
+    header->setFixedHeight(header->fontMetrics().lineSpacing() * FTitleLines + 8);
+}
+
 void TDBGrid::ApplyOptions()
 {
     horizontalHeader()->setVisible(FOptions & dgTitles);

@@ -150,6 +150,9 @@ public:
     void SetReadOnly(bool readOnly);
     bool TitleButtons() const { return FTitleButtons; }
     void SetTitleButtons(bool buttons) { FTitleButtons = buttons; }
+    // Lines of text the titles have room for; longer titles wrap.
+    int TitleLines() const { return FTitleLines; }
+    void SetTitleLines(int lines);
 
     // The current column among the visible ones, and its field.
     int SelectedIndex() const;
@@ -205,6 +208,7 @@ private:
     TDBGridKeyOptions FKeyOptions = dgAllowDelete | dgAllowInsert;
     bool FReadOnly = false;
     bool FTitleButtons = false;
+    int FTitleLines = 1;
     bool FDefaultColumns = true;
     bool FSyncing = false;
     int FRowCount = -1;

@@ -279,6 +279,13 @@ TEST_F(DataControls, NavigatorMovesAndAsksBeforeDeleting)
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM Paddocks"), QString("3"));
     nav->Button(nbDelete)->click();
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM Paddocks"), QString("2"));
+
+    // The form's own hints, in button order; buttons past the list keep theirs.
+    const QString refreshHint = nav->Button(nbRefresh)->toolTip();
+    nav->SetHints({"Jump to First Month", "Previous Month", "Next Month", "Jump to Last Month"});
+    EXPECT_EQ(nav->Button(nbPrior)->toolTip(), QString("Previous Month"));
+    EXPECT_EQ(nav->Hints().at(3), QString("Jump to Last Month"));
+    EXPECT_EQ(nav->Hints().at(nbRefresh), refreshHint);
 }
 
 TEST_F(DataControls, GridFollowsTheDatasetAndWritesEditedCells)
@@ -361,6 +368,12 @@ TEST_F(DataControls, GridColumnsComeFromTheFieldsByDefault)
     form->Show();
     grid->grab();
     EXPECT_TRUE(colours.contains("Pdk")) << "cell colours are asked for when drawing";
+    // Two title lines give the titles room to wrap.
+    const int oneLine = grid->horizontalHeader()->height();
+    grid->SetTitleLines(2);
+    EXPECT_EQ(grid->TitleLines(), 2);
+    EXPECT_GE(grid->horizontalHeader()->height(), oneLine + grid->horizontalHeader()->fontMetrics().lineSpacing() - 2);
+    EXPECT_TRUE(int(grid->horizontalHeader()->defaultAlignment()) & int(Qt::TextWordWrap));
 }
 
 TEST_F(DataControls, GridKeysInsertAppendDeleteAndCancel)
