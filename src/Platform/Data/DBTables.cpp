@@ -1416,6 +1416,12 @@ void TTable::CreateTable()
                                    conn.QuoteIdentifier(FTableName), quoted.join(QLatin1Char(',')));
         }
     }
+    // A table of the same name is replaced, rows and all (never a stored query).
+    if (conn.TableExists(FTableName)) {
+        if (conn.IsView(FTableName))
+            throw EDatabaseError(QStringLiteral("%1: '%2' is a query, not a table").arg(DisplayNameForErrors(), FTableName));
+        conn.Execute(QStringLiteral("DROP TABLE %1").arg(conn.QuoteIdentifier(FTableName)));
+    }
     conn.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(conn.QuoteIdentifier(FTableName), cols.join(QStringLiteral(", "))));
     for (const QString& s : afterwards)
         conn.Execute(s);

@@ -310,7 +310,8 @@ public:
     void AddIndex(const QString& name, const QString& fields, TIndexOptions options, const QString& descFields = QString());
     // Removes the table's index of that name (the key's own index stays).
     void DeleteIndex(const QString& name);
-    // Creates the table from FieldDefs and IndexDefs (ftAutoInc becomes the counter key).
+    // Creates the table from FieldDefs and IndexDefs (ftAutoInc becomes the counter key); a table of
+    // the same name is replaced.
     void CreateTable();
     void DeleteTable();
     // Deletes every row of the table.

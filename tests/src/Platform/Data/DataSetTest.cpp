@@ -577,6 +577,16 @@ TEST_F(DataSetTest, CreateEmptyAndDeleteTables)
     t->EmptyTable();
     EXPECT_EQ(t->RecordCount(), 0);
     EXPECT_EQ(Scalar("SELECT count(*) FROM Work").toInt(), 0);
+    t->AppendRecord({Variant(), "c"});
+    t->Close();
+    // Creating it again replaces it, rows and all.
+    t->FieldDefs().Clear();
+    t->IndexDefs().Clear();
+    t->FieldDefs().Add("Code", ftString, 5);
+    t->CreateTable();
+    t->Open();
+    EXPECT_EQ(t->FieldCount(), 1);
+    EXPECT_EQ(t->RecordCount(), 0);
     t->Close();
     t->DeleteTable();
     EXPECT_FALSE(t->Exists());
