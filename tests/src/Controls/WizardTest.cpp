@@ -127,11 +127,14 @@ TEST_F(WizardFixture, PagesAreCreatedOnDemandMovedAndFinishedInOrder)
         EXPECT_EQ(panel->Caption(), QString());
         EXPECT_NE(Find<TEdit>(f, "edAmount10"), nullptr);
 
-        SimulateKey(&f, VK_F8);
+        // The keys reach the window from a control of the page as well.
+        SimulateKey(Find<TEdit>(f, "edAmount10"), VK_F8);
         SimulateKey(&f, VK_F8);
         EXPECT_EQ(CurrentPage(w), QStringLiteral("Page30Form"));
         EXPECT_FALSE(Find<TBitBtn>(f, "Next")->Enabled());
-        SimulateKey(&f, VK_F5);
+        SimulateKey(Find<TEdit>(f, "edAmount30"), VK_F8);
+        EXPECT_EQ(CurrentPage(w), QStringLiteral("Page30Form"));
+        SimulateKey(Find<TEdit>(f, "edAmount30"), VK_F5);
         EXPECT_EQ(CurrentPage(w), QStringLiteral("Page20Form"));
         EXPECT_FALSE(w->MovingForward);
         Find<TBitBtn>(f, "Previous")->Click();
