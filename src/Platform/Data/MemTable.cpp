@@ -143,6 +143,8 @@ void TMemTable::SortOn(const QString& fieldNames, TMemTableSortOptions options)
 void TMemTable::SetIndexFieldNames(const QString& names)
 {
     FIndexFieldNames = names;
+    // Posted records keep the order too.
+    SetRecordOrder(SplitFieldNames(names), false);
     if (Active() && !names.isEmpty())
         SortOn(names);
     if (Active())

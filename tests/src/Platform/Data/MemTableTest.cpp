@@ -32,6 +32,15 @@ TEST(MemTable, HoldsRecordsInMemoryWithEveryDatasetOperation)
     mem.First();
     mem.Delete();
     EXPECT_EQ(mem.RecordCount(), 2);
+    // With IndexFieldNames the records stay in that order as they are posted; a sort does not.
+    mem.SetIndexFieldNames("ID");
+    mem.AppendRecord({0, "calf", 1});
+    EXPECT_EQ(mem.RecNo(), 1);
+    EXPECT_EQ(DataFixture::Column(mem, "ID"), QStringList({"0", "1", "3"}));
+    mem.SetIndexFieldNames("");
+    mem.SortOn("Name");
+    mem.AppendRecord({4, "Aardvark", 1});
+    EXPECT_EQ(DataFixture::Column(mem, "Name"), QStringList({"Ewe", "calf", "cow", "Aardvark"}));
     mem.EmptyTable();
     EXPECT_TRUE(mem.IsEmpty());
     EXPECT_THROW(TMemTable().Open(), EDatabaseError);
