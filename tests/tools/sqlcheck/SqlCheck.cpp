@@ -210,6 +210,22 @@ QString TSchemaDatabases::Attach(TBuiltDatabase& db, const QString& fileName, co
 
 QString TSchemaDatabases::CheckOn(TBuiltDatabase& db, const QString& sql)
 {
+    // The engine finds a table named without its schema in any attached file, so a file stays
+    // attached for one text only: otherwise it would answer for tables that a later text lacks.
+    struct TDetach {
+        TBuiltDatabase& Db;
+        ~TDetach()
+        {
+            for (const QString& alias : Db.Attached)
+                Exec(Db.Db, QStringLiteral("DETACH \"%1\"").arg(alias).toUtf8().constData());
+            Db.Attached.clear();
+        }
+    } detach{db};
+    return CheckAttached(db, sql);
+}
+
+QString TSchemaDatabases::CheckAttached(TBuiltDatabase& db, const QString& sql)
+{
     if (!db.Db)
         return QStringLiteral("the database was not built");
     AccessSql::TTranslation tr;
@@ -260,9 +276,13 @@ TCheckResult TSchemaDatabases::Check(const QString& sql)
             result.Message.clear();
             return result;
         }
-        result.Messages << db.DatabaseName + QStringLiteral(": ") + message;
-        if (result.Message.isEmpty() || (IsMissingTable(result.Message) && !IsMissingTable(message)))
-            result.Message = message + QStringLiteral(" (") + db.DatabaseName + QLatin1Char(')');
+        result.Messages << message + QStringLiteral(" (") + db.DatabaseName + QLatin1Char(')');
     }
+    // The databases that hold the tables say what they lack; when none holds them, the first says so.
+    QStringList telling;
+    for (const QString& m : result.Messages)
+        if (!IsMissingTable(m))
+            telling << m;
+    result.Message = telling.isEmpty() ? result.Messages.value(0) : telling.join(QStringLiteral("; "));
     return result;
 }

@@ -35,14 +35,14 @@ struct TBuiltDatabase {
     QString FileName;      // the program's name for the database file
     QString Path;
     sqlite3* Db = nullptr; // a connection of our own with the dialect's functions
-    QStringList Attached;  // schema names attached on it
+    QStringList Attached;  // schema names attached on it for the text being checked
 };
 
 struct TCheckResult {
     bool Accepted = false;
     QString AcceptedBy;
-    // Why each database refused it ("Database: message"), and the message that tells most: the
-    // first that is not a missing table (the database that has the tables says what it lacks).
+    // Why each database refused it ("message (Database)"), and the messages that tell most: those of
+    // the databases that hold the tables, which say what they lack (else the first).
     QStringList Messages;
     QString Message;
 };
@@ -70,6 +70,7 @@ public:
     QString CheckOn(TBuiltDatabase& db, const QString& sql);
 
 private:
+    QString CheckAttached(TBuiltDatabase& db, const QString& sql);
     QString Attach(TBuiltDatabase& db, const QString& fileName, const QString& alias);
 
     QString FFolder;

@@ -73,7 +73,6 @@ TEST_F(SqlCheck, AcceptsOnlyWhatADatabaseHolds)
     const Case cases[] = {
         {"SELECT Domain, Value1 FROM Config WHERE ClientID = :ClientID", "TAV", ""},
         {"SELECT UserName, UserID FROM CurrentUsers WHERE (PPUser = 0) OR (PPUser IS NULL) ORDER BY UserName", "TAVClientsAndBudgets", ""},
-        {"SELECT Rate FROM ChemRecsWork", "TAVWork", ""},
         {"SELECT Count(*) FROM ZDDFInfo WHERE VersionDate > #1/2/2003#", "TAV", ""},
         {"SELECT NoSuchColumn FROM Config", "", "no such column: NoSuchColumn"},
         {"SELECT * FROM NoSuchTable", "", "no such table"},
@@ -84,6 +83,9 @@ TEST_F(SqlCheck, AcceptsOnlyWhatADatabaseHolds)
         {"INSERT INTO Config (Domain) SELECT TableName FROM TableList IN 'TAVQueries.mdb'", "TAV", ""},
         {"INSERT INTO Config (Domain) SELECT NoSuchColumn FROM TableList IN 'TAVQueries.mdb'", "", "no such column"},
         {"SELECT * FROM Config IN 'NotOurs.mdb'", "", "none of the program's databases"},
+        {"INSERT INTO Config (Domain) SELECT Rate FROM ChemRecsWork IN 'TAVWork.mdb'", "TAV", ""},
+        // A file stays attached for its own text only: the work table is not found through it again.
+        {"SELECT Rate FROM ChemRecsWork", "TAVWork", ""},
         // Statements that read what an earlier one of the same text made.
         {"UPDATE Config INNER JOIN ChemRecs ON Config.ClientID = ChemRecs.ClientID SET Config.Value1 = 'x'", "TAV", ""},
         {"TRANSFORM Count(Domain) SELECT ClientID FROM Config GROUP BY ClientID PIVOT Value1", "TAV", ""},
