@@ -121,7 +121,11 @@ private:
     {
         QMessageBox box(Screen->ActiveForm());
         box.setWindowTitle(r.Caption);
-        box.setText(r.Text);
+        // The system's texts break lines with CR LF or a lone CR as well as LF.
+        QString text = r.Text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        box.setText(text);
         box.setTextFormat(Qt::PlainText);
         switch (r.DlgType) {
         case mtWarning: box.setIcon(QMessageBox::Warning); break;
