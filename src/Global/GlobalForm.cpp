@@ -390,8 +390,18 @@ bool IsLastControlOfParent(TControl* c)
     return last == c->Widget();
 }
 
-void ShowCalculator()
+} // namespace
+
+std::function<void(QWidget* near)> CalculatorKeyHandler;
+
+namespace {
+
+void ShowCalculator(QWidget* near)
 {
+    if (CalculatorKeyHandler) {
+        CalculatorKeyHandler(near);
+        return;
+    }
     for (const char* program : {"gnome-calculator", "kcalc", "galculator", "xcalc"}) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
         if (!path.isEmpty() && QProcess::startDetached(path, {}))
@@ -413,7 +423,8 @@ void TkxGlobalForm::FormKeyDown(TObject* sender, Word& key, TShiftState shift)
     if (FOldKeyDown)
         FOldKeyDown(sender, key, shift);
     if (key == VK_F3) {
-        ShowCalculator();
+        TControl* focused = FForm->ActiveControl();
+        ShowCalculator(focused ? focused->Widget() : static_cast<QWidget*>(FForm.data()));
         key = 0;
         return;
     }

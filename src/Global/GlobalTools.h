@@ -185,6 +185,10 @@ using TkxFormOptions = TSet<TkxFormOption>;
 // The options as their 16-bit value (bit n for option n).
 unsigned FormOptionsBits(const TkxFormOptions& options);
 
+// What F3 shows in a form with the styling component's key handling, near the focused control. The
+// controls library installs its calculator here; without one an outside calculator program starts.
+extern std::function<void(QWidget* near)> CalculatorKeyHandler;
+
 // Which of the form's controls get a drop shadow.
 enum TShadowMode { smAll, smParentPanels, smTagValue, smTagMask };
 

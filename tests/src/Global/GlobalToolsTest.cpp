@@ -302,6 +302,22 @@ TEST_F(SchemeFixture, FormDimensionsAreStoredWhenTheFormIsFreed)
     EXPECT_EQ(stored.size(), 2);
 }
 
+// F3 shows the calculator that the program installed, near the focused control.
+TEST_F(SchemeFixture, F3ShowsTheInstalledCalculator)
+{
+    TForm form(nullptr, QStringLiteral("CalcForm"));
+    new TkxGlobalForm(&form);
+    auto* edit = new TEdit(&form, QStringLiteral("edRate"));
+    form.DoCreate();
+    form.Show();
+    form.SetActiveControl(edit);
+    QWidget* shownNear = nullptr;
+    CalculatorKeyHandler = [&](QWidget* near) { shownNear = near; };
+    SimulateKey(edit, VK_F3);
+    CalculatorKeyHandler = nullptr;
+    EXPECT_EQ(shownNear, static_cast<QWidget*>(edit));
+}
+
 TEST_F(SchemeFixture, OnlyF10IsOkInstallsNoKeyHooks)
 {
     TForm form(nullptr, QStringLiteral("F10Form"));
