@@ -277,6 +277,9 @@ TCheckResult TSchemaDatabases::Check(const QString& sql)
             return result;
         }
         result.Messages << message + QStringLiteral(" (") + db.DatabaseName + QLatin1Char(')');
+        // The translation does not depend on the database: no other will take the text either.
+        if (message.startsWith(QLatin1String("translation:")))
+            break;
     }
     // The databases that hold the tables say what they lack; when none holds them, the first says so.
     QStringList telling;
