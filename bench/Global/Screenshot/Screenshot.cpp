@@ -1,6 +1,6 @@
 // Renders the wizard window showing a styled page that holds the farm and paddock outline, with the
 // default scheme read from the registry, to a PNG file: screenshot_Global [file.png]
-// (default: wizard-page.png in the current folder).
+// (default: wizard-page.png in the current folder), and the page after it to file-next.png.
 
 #include "src/Controls/kxWizard.h"
 #include "src/Global/GlobalTools.h"
@@ -92,19 +92,35 @@ int main(int argc, char** argv)
     global->OnBuildActivityList = [](TObject*, std::vector<int>& l) { l = {1}; };
     global->OnCreateForm = [](TObject*, int, TForm*& form) {
         form = new TForm(nullptr, QStringLiteral("PageForm"));
-        new TkxWizardPanel(form, QStringLiteral("pnlPage"));
+        auto* page = new TkxWizardPanel(form, QStringLiteral("pnlPage"));
+        auto* pageTitle = new TkxPanel(page, QStringLiteral("pnlPageTitle"));
+        pageTitle->SetAlign(alTop);
+        pageTitle->SetHeight(34);
+        pageTitle->SetTag(1);
+        pageTitle->SetCaption(QStringLiteral("Fertiliser Application"));
+        auto* label = new TLabel(page, QStringLiteral("lblRate"), QStringLiteral("&Rate per hectare"));
+        label->SetBounds(20, 60, 120, 17);
+        auto* rate = new TEdit(page, QStringLiteral("edRate"));
+        rate->SetBounds(150, 56, 100, 21);
+        rate->SetText(QStringLiteral("120"));
     };
 
+    // The next page beside the first: Back and Finish enabled there, as against disabled here.
+    QString second = target;
+    second.insert(second.endsWith(QStringLiteral(".png")) ? second.size() - 4 : second.size(), QStringLiteral("-next"));
     bool saved = false;
     TModalScript script([](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& f) {
         f.resize(640, 480);
         QApplication::processEvents();
         saved = f.grab().save(target);
+        ClickFormButton(f, QStringLiteral("Next"));
+        QApplication::processEvents();
+        saved = f.grab().save(second) && saved;
         ClickFormButton(f, QStringLiteral("Cancel"));
     });
     ShowWizard(first);
     delete first;
-    std::printf("%s %s\n", saved ? "written" : "NOT written", qPrintable(target));
+    std::printf("%s %s and %s\n", saved ? "written" : "NOT written", qPrintable(target), qPrintable(second));
     return saved ? 0 : 1;
 }
