@@ -281,11 +281,12 @@ TCheckResult TSchemaDatabases::Check(const QString& sql)
         if (message.startsWith(QLatin1String("translation:")))
             break;
     }
-    // The databases that hold the tables say what they lack; when none holds them, the first says so.
+    // The databases that hold the tables say what they lack; when none holds them, each says which
+    // table it misses.
     QStringList telling;
     for (const QString& m : result.Messages)
         if (!IsMissingTable(m))
             telling << m;
-    result.Message = telling.isEmpty() ? result.Messages.value(0) : telling.join(QStringLiteral("; "));
+    result.Message = (telling.isEmpty() ? result.Messages : telling).join(QStringLiteral("; "));
     return result;
 }

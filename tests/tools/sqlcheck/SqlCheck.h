@@ -42,7 +42,7 @@ struct TCheckResult {
     bool Accepted = false;
     QString AcceptedBy;
     // Why each database refused it ("message (Database)"), and the messages that tell most: those of
-    // the databases that hold the tables, which say what they lack (else the first).
+    // the databases that hold the tables, which say what they lack (else all of them).
     QStringList Messages;
     QString Message;
 };
