@@ -130,6 +130,20 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
+        if (orientation == Qt::Horizontal && role != Qt::DisplayRole) {
+            TColor color;
+            TFont font;
+            TAlignment alignment;
+            if (!FGrid->TitleAttributes(section, color, font, alignment))
+                return QVariant();
+            switch (role) {
+            case Qt::BackgroundRole: return QBrush(ColorToQColor(color));
+            case Qt::ForegroundRole: return QBrush(ColorToQColor(font.Color));
+            case Qt::FontRole: return font.ToQFont();
+            case Qt::TextAlignmentRole: return int(AlignmentToQt(alignment));
+            default: return QVariant();
+            }
+        }
         if (role != Qt::DisplayRole)
             return QVariant();
         if (orientation == Qt::Horizontal) {
@@ -606,6 +620,19 @@ void TDBGrid::SetReadOnly(bool readOnly)
 {
     FReadOnly = readOnly;
     ApplyOptions();
+}
+
+bool TDBGrid::TitleAttributes(int column, TColor& color, TFont& font, TAlignment& alignment) const
+{
+    if (!OnCalcTitleAttributes)
+        return false;
+    TColumn* c = VisibleColumn(column);
+    color = clBtnFace;
+    font = TFont::FromQFont(horizontalHeader()->font(), clBtnText);
+    alignment = taCenter;
+    TField* field = c ? c->Field() : nullptr;
+    SafeEvent(const_cast<TDBGrid*>(this), [&] { OnCalcTitleAttributes(const_cast<TDBGrid*>(this), field, color, font, alignment); });
+    return true;
 }
 
 void TDBGrid::SetTitleLines(int lines)

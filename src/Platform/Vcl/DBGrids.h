@@ -112,7 +112,9 @@ private:
 };
 
 using TCalcCellColorsEvent = std::function<void(TObject* Sender, TField* Field, bool Highlight, TColor& Color, TFont& Font)>;
-using TCalcTitleAttributesEvent = std::function<void(TObject* Sender, TField* Field, TColor& Color, TFont& Font)>;
+// The look of a column title: its colour, font and alignment (centred unless the handler says).
+using TCalcTitleAttributesEvent =
+    std::function<void(TObject* Sender, TField* Field, TColor& Color, TFont& Font, TAlignment& TitleAlignment)>;
 using TColumnEvent = std::function<void(TObject* Sender, TColumn* Column)>;
 using TTitleButtonClickEvent = std::function<void(TObject* Sender, const QString& FieldName)>;
 
@@ -181,6 +183,9 @@ public:
     TTitleButtonClickEvent OnTitleButtonClick;
     TCalcCellColorsEvent OnCalcCellColors;
     TCalcTitleAttributesEvent OnCalcTitleAttributes;
+    // The title attributes of a visible column as OnCalcTitleAttributes gives them (false without a
+    // handler: the titles keep the grid's own look).
+    bool TitleAttributes(int column, TColor& color, TFont& font, TAlignment& alignment) const;
 
     // --- used by the model and the editors ---------------------------------------------------------
     bool CanEditColumn(const TColumn* column) const;

@@ -368,6 +368,22 @@ TEST_F(DataControls, GridColumnsComeFromTheFieldsByDefault)
     form->Show();
     grid->grab();
     EXPECT_TRUE(colours.contains("Pdk")) << "cell colours are asked for when drawing";
+    // Titles take the handler's colour, font and alignment per field (dates centred, texts left).
+    QAbstractItemModel* titles = grid->model();
+    EXPECT_FALSE(titles->headerData(1, Qt::Horizontal, Qt::BackgroundRole).isValid()) << "no handler, no own look";
+    grid->OnCalcTitleAttributes = [](TObject*, TField* f, TColor& c, TFont& font, TAlignment& a) {
+        c = clNavy;
+        font.Color = clWhite;
+        font.Style = fsBold;
+        if (f && f->FieldName() == "Pdk")
+            a = taLeftJustify;
+    };
+    EXPECT_EQ(titles->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(), ColorToQColor(clNavy));
+    EXPECT_EQ(titles->headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), ColorToQColor(clWhite));
+    EXPECT_TRUE(titles->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(titles->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
+    EXPECT_TRUE(titles->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter);
+    grid->grab();
     // Two title lines give the titles room to wrap.
     const int oneLine = grid->horizontalHeader()->height();
     grid->SetTitleLines(2);
