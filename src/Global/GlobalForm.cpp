@@ -4,7 +4,9 @@
 #include "src/Global/MultiOutline.h"
 
 #include "src/Global/SchemeTable.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -141,6 +143,47 @@ void TkxGlobalForm::PatchMethods()
         FForm->OnKeyUp = [this](TObject* s, Word& k, TShiftState sh) { FormKeyUp(s, k, sh); };
         FForm->OnKeyPress = [this](TObject* s, QChar& k) { FormKeyPress(s, k); };
     }
+    // Data grids: Enter moves on to the next column; with the grid style the scheme colours their cells
+    // and titles before the grid's own handlers (kept per grid) have their say.
+    for (TDBGrid* grid : ChildControls<TDBGrid>(FForm, true)) {
+        grid->SetKeyOptions(grid->KeyOptions() | dgEnterToTab);
+        if (!FFormOptions.Contains(foUseDBGridStyle))
+            continue;
+        const TCalcCellColorsEvent ownCells = grid->OnCalcCellColors;
+        grid->OnCalcCellColors = [grid, ownCells](TObject* s, TField* f, bool highlight, TColor& color, TFont& font) {
+            DBGridCellColors(grid, f, highlight, color, font);
+            if (ownCells)
+                ownCells(s, f, highlight, color, font);
+        };
+        const TCalcTitleAttributesEvent ownTitles = grid->OnCalcTitleAttributes;
+        grid->OnCalcTitleAttributes = [ownTitles](TObject* s, TField* f, TColor& color, TFont& font, TAlignment& a) {
+            if (kxGlobalAssigned()) {
+                color = kxGlobal()->DBGrid.Title.Color;
+                font = kxGlobal()->DBGrid.Title.Font;
+            }
+            if (ownTitles)
+                ownTitles(s, f, color, font, a);
+        };
+    }
+}
+
+// A data grid cell in the scheme: the highlight for the selection, the read-only look for a
+// read-only field, else the normal look (a grid tagged 4 keeps its own font, taking the colours).
+void TkxGlobalForm::DBGridCellColors(TDBGrid* grid, TField* field, bool highlight, TColor& color, TFont& font)
+{
+    if (!kxGlobalAssigned())
+        return;
+    if (highlight) {
+        color = clHighlight;
+        font.Color = clHighlightText;
+        return;
+    }
+    const TStyle& style = field && field->ReadOnly() ? kxGlobal()->DBGrid.ReadOnly : kxGlobal()->DBGrid.Normal;
+    color = style.Color;
+    if (grid->Tag() & 4)
+        font.Color = style.Font.Color;
+    else
+        font = style.Font;
 }
 
 void TkxGlobalForm::OnFormCreate(TObject* sender)

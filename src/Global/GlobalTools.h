@@ -19,6 +19,8 @@
 #include <functional>
 
 class TDataSet;
+class TDBGrid;
+class TField;
 class TForm;
 class QPainter;
 class QRect;
@@ -235,6 +237,9 @@ public:
 
     // The form is being freed: with foSaveFormDimensions its size and place are stored.
     void FormDestroying(TForm* form) override;
+
+    // The scheme's colours of a data grid cell (the grid hook of the styling component).
+    static void DBGridCellColors(TDBGrid* grid, TField* field, bool highlight, TColor& color, TFont& font);
 
 private:
     void SaveFormDimensions(TForm* form);

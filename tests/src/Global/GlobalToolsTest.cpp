@@ -2,7 +2,10 @@
 #include "src/Global/MultiOutline.h"
 #include "tests/src/Global/SchemeTableFixture.h"
 
+#include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Registry/Registry.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -316,6 +319,69 @@ TEST_F(SchemeFixture, F3ShowsTheInstalledCalculator)
     SimulateKey(edit, VK_F3);
     CalculatorKeyHandler = nullptr;
     EXPECT_EQ(shownNear, static_cast<QWidget*>(edit));
+}
+
+// Data grids take the scheme's cell and title colours first, then their own handlers have their
+// say; Enter moves on to the next column.
+TEST_F(SchemeFixture, DataGridsTakeTheSchemeColoursBeforeTheirOwnHandlers)
+{
+    holder->DBGrid.Normal.Color = RGB(250, 250, 240);
+    holder->DBGrid.ReadOnly.Color = RGB(220, 220, 220);
+    holder->DBGrid.ReadOnly.Font.Color = RGB(90, 90, 90);
+    holder->DBGrid.Title.Color = RGB(0, 64, 0);
+    holder->DBGrid.Title.Font.Color = clWhite;
+
+    TMemTable sowings;
+    sowings.FieldDefs().Add(QStringLiteral("Crop"), ftString, 20);
+    sowings.FieldDefs().Add(QStringLiteral("Area"), ftFloat);
+    sowings.CreateTable();
+    sowings.FieldByName(QStringLiteral("Area"))->SetReadOnly(true);
+    TForm form(nullptr, QStringLiteral("GridForm"));
+    auto* source = new TDataSource(&form);
+    source->SetDataSet(&sowings);
+    new TkxGlobalForm(&form);
+    auto* grid = new TDBGrid(&form, QStringLiteral("Selections"));
+    grid->SetDataSource(source);
+    auto* other = new TDBGrid(&form, QStringLiteral("Totals"));
+    other->SetDataSource(source);
+    QStringList own;
+    grid->OnCalcCellColors = [&](TObject*, TField* f, bool, TColor& color, TFont&) {
+        own << QStringLiteral("Selections:") + f->FieldName();
+        if (f->FieldName() == QStringLiteral("Crop"))
+            color = clYellow;
+    };
+    form.DoCreate();
+    EXPECT_TRUE(grid->KeyOptions() & dgEnterToTab);
+    EXPECT_TRUE(other->KeyOptions() & dgEnterToTab);
+
+    struct Case {
+        TDBGrid* grid;
+        const char* field;
+        bool highlight;
+        TColor color;
+        TColor fontColor;
+    };
+    const Case cases[] = {
+        {grid, "Crop", false, clYellow, holder->DBGrid.Normal.Font.Color},
+        {grid, "Area", false, RGB(220, 220, 220), RGB(90, 90, 90)},
+        {other, "Crop", false, RGB(250, 250, 240), holder->DBGrid.Normal.Font.Color},
+        {other, "Area", true, clHighlight, clHighlightText},
+    };
+    for (const Case& c : cases) {
+        TColor color = clWindow;
+        TFont font;
+        c.grid->OnCalcCellColors(c.grid, sowings.FieldByName(QString::fromLatin1(c.field)), c.highlight, color, font);
+        EXPECT_EQ(color, c.color) << c.grid->Name().toStdString() << " " << c.field;
+        EXPECT_EQ(font.Color, c.fontColor) << c.grid->Name().toStdString() << " " << c.field;
+    }
+    // Each grid's own handler runs for its own cells only.
+    EXPECT_EQ(own, (QStringList{QStringLiteral("Selections:Crop"), QStringLiteral("Selections:Area")}));
+    TColor title = clBtnFace;
+    TFont titleFont;
+    TAlignment alignment = taCenter;
+    other->OnCalcTitleAttributes(other, sowings.FieldByName(QStringLiteral("Crop")), title, titleFont, alignment);
+    EXPECT_EQ(title, RGB(0, 64, 0));
+    EXPECT_EQ(titleFont.Color, clWhite);
 }
 
 TEST_F(SchemeFixture, OnlyF10IsOkInstallsNoKeyHooks)
