@@ -143,9 +143,9 @@ void TkxGlobalForm::PatchMethods()
         FForm->OnKeyUp = [this](TObject* s, Word& k, TShiftState sh) { FormKeyUp(s, k, sh); };
         FForm->OnKeyPress = [this](TObject* s, QChar& k) { FormKeyPress(s, k); };
     }
-    // Data grids: Enter moves on to the next column; with the grid style the scheme colours their cells
-    // and titles before the grid's own handlers (kept per grid) have their say.
-    for (TDBGrid* grid : ChildControls<TDBGrid>(FForm, true)) {
+    // The component pack's data grids: Enter moves on to the next column; with the grid style the
+    // scheme colours their cells and titles before the grid's own handlers (kept per grid) have their say.
+    for (TwwDBGrid* grid : ChildControls<TwwDBGrid>(FForm, true)) {
         grid->SetKeyOptions(grid->KeyOptions() | dgEnterToTab);
         if (!FFormOptions.Contains(foUseDBGridStyle))
             continue;

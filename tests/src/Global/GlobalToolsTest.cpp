@@ -340,10 +340,12 @@ TEST_F(SchemeFixture, DataGridsTakeTheSchemeColoursBeforeTheirOwnHandlers)
     auto* source = new TDataSource(&form);
     source->SetDataSet(&sowings);
     new TkxGlobalForm(&form);
-    auto* grid = new TDBGrid(&form, QStringLiteral("Selections"));
+    auto* grid = new TwwDBGrid(&form, QStringLiteral("Selections"));
     grid->SetDataSource(source);
-    auto* other = new TDBGrid(&form, QStringLiteral("Totals"));
+    auto* other = new TwwDBGrid(&form, QStringLiteral("Totals"));
     other->SetDataSource(source);
+    // A plain data grid is not the component pack's: it keeps its keys and colours.
+    auto* plain = new TDBGrid(&form, QStringLiteral("Plain"));
     QStringList own;
     grid->OnCalcCellColors = [&](TObject*, TField* f, bool, TColor& color, TFont&) {
         own << QStringLiteral("Selections:") + f->FieldName();
@@ -353,6 +355,8 @@ TEST_F(SchemeFixture, DataGridsTakeTheSchemeColoursBeforeTheirOwnHandlers)
     form.DoCreate();
     EXPECT_TRUE(grid->KeyOptions() & dgEnterToTab);
     EXPECT_TRUE(other->KeyOptions() & dgEnterToTab);
+    EXPECT_FALSE(plain->KeyOptions() & dgEnterToTab);
+    EXPECT_FALSE(plain->OnCalcCellColors);
 
     struct Case {
         TDBGrid* grid;
