@@ -313,6 +313,10 @@ private:
     void DrawExpandBox(QPainter& p, TOutlineNode* node, int cx, int cy);
     void DrawPicture(QPainter& p, int picture, int slotLeft, const QRect& cell);
     void KeyAfterGrid(QKeyEvent* event);
+    void MousePress(QMouseEvent* event);
+    void MouseRelease(QMouseEvent* event);
+    void MouseDoubleClick(QMouseEvent* event);
+    void KeyPress(QKeyEvent* event);
     void CharTyped(const QString& text);
     void Beep();
 

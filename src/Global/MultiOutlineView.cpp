@@ -502,7 +502,7 @@ void TCustomMultiOutline::DrawRow(QPainter& p, int row, const QRect& cell)
             state = focused ? TOwnerDrawState{odSelected, odFocused} : TOwnerDrawState{odSelected};
         p.save();
         FCanvas = &p;
-        OnDrawItem(this, row, cell, state);
+        SafeEvent(this, [&] { OnDrawItem(this, row, cell, state); });
         FCanvas = nullptr;
         p.restore();
         if (isCurrent && focused && FOptions.Contains(ooDrawFocusRect)) {
@@ -688,7 +688,13 @@ void TCustomMultiOutline::focusOutEvent(QFocusEvent* event)
 
 // --- mouse --------------------------------------------------------------------------------------
 
+// A handler that raises from a person's action goes to the application's exception handler.
 void TCustomMultiOutline::mousePressEvent(QMouseEvent* event)
+{
+    SafeEvent(this, [&] { MousePress(event); });
+}
+
+void TCustomMultiOutline::MousePress(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     viewport()->update();
@@ -712,7 +718,13 @@ void TCustomMultiOutline::mousePressEvent(QMouseEvent* event)
         ToggleNodeSelect();
 }
 
+// A handler that raises from a person's action goes to the application's exception handler.
 void TCustomMultiOutline::mouseReleaseEvent(QMouseEvent* event)
+{
+    SafeEvent(this, [&] { MouseRelease(event); });
+}
+
+void TCustomMultiOutline::MouseRelease(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !FLeftPressed)
         return;
@@ -727,11 +739,17 @@ void TCustomMultiOutline::mouseReleaseEvent(QMouseEvent* event)
     Click();
 }
 
+// A handler that raises from a person's action goes to the application's exception handler.
 void TCustomMultiOutline::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    SafeEvent(this, [&] { MouseDoubleClick(event); });
+}
+
+void TCustomMultiOutline::MouseDoubleClick(QMouseEvent* event)
 {
     // The second press of a double click acts as a press, then the double click follows; the release
     // after it makes no click.
-    mousePressEvent(event);
+    MousePress(event);
     FLeftPressed = false;
     // OnDblClick is fired by the control's own event handling.
     if (event->button() != Qt::LeftButton)
@@ -752,7 +770,13 @@ void TCustomMultiOutline::Beep()
     QApplication::beep();
 }
 
+// A handler that raises from a person's action goes to the application's exception handler.
 void TCustomMultiOutline::keyPressEvent(QKeyEvent* event)
+{
+    SafeEvent(this, [&] { KeyPress(event); });
+}
+
+void TCustomMultiOutline::KeyPress(QKeyEvent* event)
 {
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;

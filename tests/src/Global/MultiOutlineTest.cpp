@@ -1,6 +1,7 @@
 #include "src/Global/MultiOutline.h"
 
 #include "src/Platform/Rtl/Dialogs.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "tests/Support/TestSupport.h"
 
 #include <QBuffer>
@@ -479,6 +480,31 @@ TEST_F(OutlineControl, ClickOnAFarmMarksItsPaddocks)
     EXPECT_EQ(Grab().pixelColor(pdk.left() + 2, pdk.top() + 1), list->palette().color(QPalette::Highlight));
     list->ClearSelected();
     EXPECT_FALSE(list->Get(3)->Select());
+}
+
+// A handler that raises from a click or a key ends the action: the silent abort without a word, any
+// other error as the application's message; the outline keeps working.
+TEST_F(OutlineControl, HandlersThatRaiseGoToTheApplication)
+{
+    QStringList shown;
+    const auto saved = Application->OnException;
+    Application->OnException = [&](TObject*, const Exception& e) { shown << e.Message(); };
+    list->FullExpand();
+    list->OnSelect = [](TObject*) { Abort(); };
+    ClickText(2);
+    EXPECT_TRUE(shown.isEmpty());
+    list->OnSelect = nullptr;
+    list->OnClick = [](TObject*) { throw Exception(QStringLiteral("Paddock is locked")); };
+    ClickText(2);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Paddock is locked")});
+    list->OnChange = [](TObject*, TOutlineNode*) { throw Exception(QStringLiteral("Cannot show paddock")); };
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(shown.last(), QStringLiteral("Cannot show paddock"));
+    list->OnChange = nullptr;
+    list->OnClick = nullptr;
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(list->GetSelectedItem(), 1);
+    Application->OnException = saved;
 }
 
 TEST_F(OutlineControl, ClickLeftOfTheTextTogglesExpansion)
