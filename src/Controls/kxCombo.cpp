@@ -254,6 +254,12 @@ void TkxComboBox::focusInEvent(QFocusEvent* event)
 
 void TkxComboBox::focusOutEvent(QFocusEvent* event)
 {
+    SafeEvent(this, [&] { FocusLeft(event); });
+    TComboBox::focusOutEvent(event);
+}
+
+void TkxComboBox::FocusLeft(QFocusEvent* event)
+{
     // Only a focus that went to another control leaves the box: not its own list dropping down, nor
     // the window losing the focus.
     bool left = event->reason() != Qt::PopupFocusReason && QApplication::focusWidget();
@@ -265,5 +271,4 @@ void TkxComboBox::focusOutEvent(QFocusEvent* event)
             UpdateSelection();
         ChangeHandling();
     }
-    TComboBox::focusOutEvent(event);
 }

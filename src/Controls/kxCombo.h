@@ -56,6 +56,7 @@ private:
     void RebuildVisibleList();
     void ChangeHandling();
     void ShowChoiceInList();
+    void FocusLeft(QFocusEvent* event);
 
     QString FSearchText;
     QString FLastValidSearchText;

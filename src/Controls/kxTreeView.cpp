@@ -223,7 +223,18 @@ int TkxTreeView::GetLowestNodeSelectedCount() const
     return int(std::count_if(FSelected.begin(), FSelected.end(), [](TTreeNode* n) { return n->childCount() == 0; }));
 }
 
+// A handler that raises from a person's action goes to the application's exception handler.
 void TkxTreeView::mousePressEvent(QMouseEvent* event)
+{
+    SafeEvent(this, [&] { MousePress(event); });
+}
+
+void TkxTreeView::keyPressEvent(QKeyEvent* event)
+{
+    SafeEvent(this, [&] { KeyPress(event); });
+}
+
+void TkxTreeView::MousePress(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     TTreeNode* node = itemAt(pos);
@@ -245,7 +256,7 @@ void TkxTreeView::mousePressEvent(QMouseEvent* event)
     }
 }
 
-void TkxTreeView::keyPressEvent(QKeyEvent* event)
+void TkxTreeView::KeyPress(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space && currentItem()) {
         TTreeNode* node = currentItem();

@@ -80,6 +80,8 @@ protected:
     bool ClickOnMouseUp() const override { return false; }
 
 private:
+    void MousePress(QMouseEvent* event);
+    void KeyPress(QKeyEvent* event);
     void SetChosen(TTreeNode* node, bool chosen);
     void Recolour(TTreeNode* node);
     void RecolourAll();

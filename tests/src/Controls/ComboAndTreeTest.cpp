@@ -1,5 +1,6 @@
 #include "src/Controls/kxCombo.h"
 #include "src/Controls/kxTreeView.h"
+#include "src/Platform/Vcl/Forms.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
@@ -211,4 +212,15 @@ TEST(AreaTreeView, SpaceAndClicksToggleTheFocusedNode)
     EXPECT_TRUE(t.view->NodeIsSelected(t.top));
     EXPECT_TRUE(t.view->NodeIsSelected(t.kurra));
     EXPECT_EQ(clicks, 2);
+
+    // A click handler that raises goes to the application's exception handler; the choice stands.
+    QStringList shown;
+    const auto saved = Application->OnException;
+    Application->OnException = [&](TObject*, const Exception& e) { shown << e.Message(); };
+    t.view->OnClick = [](TObject*) { throw Exception(QStringLiteral("No paddocks for this farm")); };
+    QTest::mouseClick(t.view->viewport(), Qt::LeftButton, Qt::NoModifier, t.view->visualItemRect(t.north).center());
+    QTest::keyClick(t.view, Qt::Key_Space);
+    Application->OnException = saved;
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.value(0), QStringLiteral("No paddocks for this farm"));
 }
