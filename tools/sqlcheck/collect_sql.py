@@ -47,6 +47,10 @@ POSITIONAL = re.compile(r"\?\d*")
 ENGINE_CATALOG = re.compile(r"\b(?:sqlite_\w+|pragma_\w+)", re.IGNORECASE)
 
 
+# A file without a literal that begins with a statement word holds no text to collect.
+MAY_HOLD_SQL = re.compile(r"[\"(]\s*(?:SELECT|INSERT|UPDATE|DELETE|TRANSFORM)\b", re.IGNORECASE)
+
+
 class Token:
     __slots__ = ("kind", "text", "line", "value")
 
@@ -93,109 +97,53 @@ def unescape(body):
     return "".join(out)
 
 
-STRING_PREFIX = re.compile(r'(?:u8|u|U|L)?R?"')
-IDENT = re.compile(r"[A-Za-z_][A-Za-z_0-9]*")
-NUMBER = re.compile(r"\.?[0-9](?:[0-9A-Za-z_.']|[eEpP][+-])*")
-PUNCTS = ["<<=", ">>=", "...", "->*", "::", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&",
-          "||", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", ".*"]
+# One C++ token at a time. Raw strings are finished by hand (their end depends on their delimiter);
+# an unterminated literal falls through to a single '"' or "'" punctuator.
+TOKEN = re.compile(r"""
+    (?P<ws>[ \t\r\f\v]+|\n)
+  | (?P<cont>\\\n)
+  | (?P<lc>//(?:[^\n\\]|\\.|\\\n)*)
+  | (?P<bc>/\*.*?(?:\*/|\Z))
+  | (?P<raw>(?:u8|u|U|L)?R"(?P<delim>[^()\\\s"]{0,16})\()
+  | (?P<str>(?:u8|u|U|L)?"(?:[^"\\\n]|\\.|\\\n)*"(?:[A-Za-z_]\w*)?)
+  | (?P<chr>(?:u8|u|U|L)?'(?:[^'\\\n]|\\.)*')
+  | (?P<num>\.?[0-9](?:[eEpP][+-]|[0-9A-Za-z_.']|'(?=[0-9A-Za-z]))*)
+  | (?P<id>[A-Za-z_][A-Za-z_0-9]*)
+  | (?P<punct><<=|>>=|\.\.\.|->\*|::|->|\+\+|--|<<|>>|<=|>=|==|!=|&&|\|\||\+=|-=|\*=|/=|%=|&=|\|=|\^=|\.\*|.)
+""", re.S | re.X)
+STRING_BODY = re.compile(r'^(?:u8|u|U|L)?"(.*)"(?:[A-Za-z_]\w*)?$', re.S)
 
 
 def tokenize(text):
     """C++ tokens with comments removed; string literals carry their characters."""
     tokens = []
-    i, n, line = 0, len(text), 1
-    while i < n:
-        c = text[i]
-        if c == "\n":
-            line += 1
-            i += 1
-            continue
-        if c in " \t\r\f\v":
-            i += 1
-            continue
-        if c == "\\" and i + 1 < n and text[i + 1] == "\n":
-            i += 2
-            line += 1
-            continue
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            # a comment line ended by a backslash continues on the next line
-            while j != -1 and text[j - 1] == "\\":
-                line += 1
-                j = text.find("\n", j + 1)
-            i = n if j == -1 else j
-            continue
-        if text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j == -1 else j + 2
-            line += text.count("\n", i, j)
-            i = j
-            continue
-        m = STRING_PREFIX.match(text, i)
-        if m and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            start_line = line
-            prefix = m.group(0)
-            j = m.end()
-            if prefix.endswith('R"'):
-                d_end = text.find("(", j)
-                delim = text[j:d_end]
-                close = ")" + delim + '"'
-                k = text.find(close, d_end + 1)
-                k = n if k == -1 else k
-                value = text[d_end + 1:k]
-                end = k + len(close)
-            else:
-                k = j
-                while k < n and text[k] != '"':
-                    if text[k] == "\\":
-                        k += 1
-                    elif text[k] == "\n":
-                        break  # unterminated: stop at the line end
-                    k += 1
-                value = unescape(text[j:k])
-                end = k + 1
-            # user-defined literal suffix ("..."_s, "..."_L1)
-            sm = IDENT.match(text, end)
-            if sm and end < n and text[end] == "_":
-                end = sm.end()
-            line += text.count("\n", i, end)
-            tokens.append(Token("str", text[i:end], start_line, value))
-            i = end
-            continue
-        if c == "'":
-            k = i + 1
-            while k < n and text[k] != "'":
-                if text[k] == "\\":
-                    k += 1
-                elif text[k] == "\n":
-                    break
-                k += 1
-            tokens.append(Token("char", text[i:k + 1], line))
-            i = k + 1
-            continue
-        m = NUMBER.match(text, i)
-        if m and (c.isdigit() or (c == "." and i + 1 < n and text[i + 1].isdigit())):
-            tokens.append(Token("num", m.group(0), line))
-            i = m.end()
-            continue
-        m = IDENT.match(text, i)
-        if m:
-            word = m.group(0)
-            # character-literal prefixes: u'x', L'x'
-            if word in ("u", "U", "L", "u8") and m.end() < n and text[m.end()] == "'":
-                i = m.end()
-                continue
-            tokens.append(Token("id", word, line))
-            i = m.end()
-            continue
-        for p in PUNCTS:
-            if text.startswith(p, i):
-                tokens.append(Token("punct", p, line))
-                i += len(p)
-                break
-        else:
-            tokens.append(Token("punct", c, line))
-            i += 1
+    pos, n, line = 0, len(text), 1
+    match = TOKEN.match
+    while pos < n:
+        m = match(text, pos)
+        kind = m.lastgroup
+        tok = m.group(0)
+        end = m.end()
+        if kind == "raw":
+            close = ")" + m.group("delim") + '"'
+            k = text.find(close, end)
+            k = n if k == -1 else k
+            value = text[end:k]
+            end = min(n, k + len(close))
+            tokens.append(Token("str", text[pos:end], line, value))
+        elif kind == "str":
+            tokens.append(Token("str", tok, line, unescape(STRING_BODY.match(tok).group(1))))
+        elif kind == "id":
+            tokens.append(Token("id", tok, line))
+        elif kind == "punct":
+            tokens.append(Token("punct", tok, line))
+        elif kind == "num":
+            tokens.append(Token("num", tok, line))
+        elif kind == "chr":
+            tokens.append(Token("char", tok, line))
+        if kind not in ("id", "punct", "num"):
+            line += text.count("\n", pos, end)
+        pos = end
     return merge_qualified(tokens)
 
 
@@ -391,6 +339,8 @@ def assigned_variable(tokens, i):
 def collect_file(path, relpath):
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
+    if not MAY_HOLD_SQL.search(text):
+        return []
     tokens = tokenize(text)
     found = []
     i = 0

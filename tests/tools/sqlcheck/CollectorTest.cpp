@@ -117,6 +117,39 @@ TEST(Collector, TakesWholeTextsAndLeavesOutThoseCompletedAtRunTime)
     }
 }
 
+// The place of a text is the line its first literal starts on, past comments, continued lines and
+// literals that span lines.
+TEST(Collector, GivesTheLineOfEachText)
+{
+    TestSupport::TempFolder root;
+    ASSERT_TRUE(QDir(root.Path()).mkpath(QStringLiteral("src/Db")));
+    QFile f(root.File(QStringLiteral("src/Db/Lines.cpp")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("/* a comment\n"                                    // 1
+            "   of two lines */\n"                              // 2
+            "// a line comment \\\n"                            // 3
+            "   continued\n"                                    // 4
+            "auto a = R\"(first\nsecond)\";\n"                   // 5, 6
+            "auto b = QStringLiteral(\"SELECT A \"\n"            // 7
+            "    \"FROM T\");\n"                                // 8
+            "auto c = \"one \\\ntwo\"; auto d = \"DELETE FROM T\";\n" // 9, 10
+            "auto e = \"UPDATE T SET A = 1\";\n");                // 11
+    f.close();
+
+    const QString output = root.File(QStringLiteral("texts.json"));
+    QProcess p;
+    p.start(QStringLiteral(TAV_PYTHON), {QStringLiteral(TAV_COLLECT_SQL), QStringLiteral("--root"), root.Path(),
+                                         QStringLiteral("--output"), output, QStringLiteral("src")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QStringList found;
+    for (const TSqlText& t : ReadSqlTexts(output))
+        found << QStringLiteral("%1:%2 %3").arg(t.File).arg(t.Line).arg(t.Sql);
+    EXPECT_EQ(found, QStringList({QStringLiteral("src/Db/Lines.cpp:7 SELECT A FROM T"),
+                                  QStringLiteral("src/Db/Lines.cpp:10 DELETE FROM T"),
+                                  QStringLiteral("src/Db/Lines.cpp:11 UPDATE T SET A = 1")}));
+}
+
 TEST(Collector, ReadingAMissingOrBrokenListFails)
 {
     TestSupport::TempFolder folder;
