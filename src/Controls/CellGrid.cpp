@@ -138,7 +138,15 @@ TkxCellGrid::TkxCellGrid(QWidget* parent, const QString& name)
     MoveCurrent(FFixedCols, FFixedRows);
 }
 
-TkxCellGrid::~TkxCellGrid() = default;
+TkxCellGrid::~TkxCellGrid()
+{
+    // Let the view release an open in-place editor itself, before its widgets are torn down.
+    if (QLineEdit* editor = FEditor) {
+        editor->removeEventFilter(this);
+        FEditor = nullptr;
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
 
 void TkxCellGrid::Resize()
 {
