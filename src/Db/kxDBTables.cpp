@@ -48,6 +48,12 @@ void TkxDatabase::SetAliasName(const QString& name)
         s->OnDatabaseAliasChange(this);
 }
 
+void TkxDatabase::DataSetBeforePost(TDataSet* dataSet)
+{
+    if (BeforePost)
+        BeforePost(dataSet);
+}
+
 void TkxDatabase::GetTableNames(TStrings& list, bool systemTables)
 {
     Session()->GetTableNames(DatabaseName(), QStringLiteral("*"), false, systemTables, list);
@@ -108,8 +114,9 @@ TkxTable::~TkxTable() = default;
 void TkxTable::DoBeforePost()
 {
     TTable::DoBeforePost();
-    if (TkxDatabase* db = KxDatabaseOf(this); db && db->BeforePost)
-        db->BeforePost(this);
+    // The connection's hook (a TkxDatabase runs its BeforePost; other connections nothing).
+    if (TDatabase* db = Database())
+        db->DataSetBeforePost(this);
 }
 
 TField* TkxTable::CreateFieldForDef(const TFieldDef& def)
@@ -133,6 +140,6 @@ TkxQuery::~TkxQuery() = default;
 void TkxQuery::DoBeforePost()
 {
     TQuery::DoBeforePost();
-    if (TkxDatabase* db = KxDatabaseOf(this); db && db->BeforePost)
-        db->BeforePost(this);
+    if (TDatabase* db = Database())
+        db->DataSetBeforePost(this);
 }

@@ -74,6 +74,8 @@ public:
 
     // The tables of the database (system tables only when asked), without extensions.
     void GetTableNames(TStrings& list, bool systemTables);
+    // Runs BeforePost for the records the program's tables and queries post.
+    void DataSetBeforePost(TDataSet* dataSet) override;
 
 private:
     TStringList FAbout;

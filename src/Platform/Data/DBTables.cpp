@@ -768,7 +768,7 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields)
     const int cols = std::min(n, d->DataCount);
     while (cursor.Next()) {
         TRecord* r = d->NewRecord();
-        cursor.ReadRow(r->Values(), types.data(), cols);
+        cursor.ReadSlots(r->Slots(), types.data(), cols, d->Pool);
         d->Records.emplace_back(r);
     }
     // Columns of no declared type take the type of their values.
@@ -779,22 +779,32 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields)
         bool anyDouble = false, anyInt = false, anyLong = false, anyText = false, anyBool = false, anyBytes = false;
         int maxLen = 0;
         for (const auto& r : d->Records) {
-            const Variant& v = r->Values()[i];
-            switch (v.typeId()) {
-            case QMetaType::Double: anyDouble = true; break;
-            case QMetaType::Int: anyInt = true; break;
-            case QMetaType::LongLong: {
+            const TSlot& v = r->Slots()[i];
+            switch (v.Kind) {
+            case TSlotKind::Double: anyDouble = true; break;
+            case TSlotKind::Int: anyInt = true; break;
+            case TSlotKind::Long:
                 anyInt = true;
-                const qlonglong x = v.toLongLong();
-                anyLong = anyLong || x < INT_MIN || x > INT_MAX;
+                anyLong = anyLong || v.I < INT_MIN || v.I > INT_MAX;
                 break;
-            }
-            case QMetaType::QString:
+            case TSlotKind::Latin1:
                 anyText = true;
-                maxLen = std::max(maxLen, int(v.toString().size()));
+                maxLen = std::max(maxLen, int(v.Len));
                 break;
-            case QMetaType::Bool: anyBool = true; break;
-            case QMetaType::QByteArray: anyBytes = true; break;
+            case TSlotKind::Utf8:
+                anyText = true;
+                maxLen = std::max(maxLen, int(SlotText(v).size()));
+                break;
+            case TSlotKind::Bool: anyBool = true; break;
+            case TSlotKind::Bytes: anyBytes = true; break;
+            case TSlotKind::Boxed:
+                if (v.V->typeId() == QMetaType::QString) {
+                    anyText = true;
+                    maxLen = std::max(maxLen, int(v.V->toString().size()));
+                } else if (v.V->typeId() == QMetaType::QByteArray) {
+                    anyBytes = true;
+                }
+                break;
             default: break;
             }
         }
@@ -802,9 +812,9 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields)
             def->DataType = maxLen > 255 ? ftMemo : ftString;
             def->Size = maxLen > 255 ? 0 : 255;
             for (const auto& r : d->Records) {
-                Variant& v = r->Values()[i];
-                if (!VarIsNull(v) && v.typeId() != QMetaType::QString)
-                    v = ConvertToFieldType(v, ftString);
+                TSlot& v = r->Slots()[i];
+                if (!v.IsNull() && !v.IsText())
+                    SlotAssignPooled(v, ConvertToFieldType(SlotToVariant(v), ftString), d->Pool);
             }
         } else if (anyBytes) {
             def->DataType = ftBlob;
@@ -851,6 +861,69 @@ QByteArray MaskKey(const std::vector<int>& chosen)
         key.append(char((s >> 8) & 0xff));
     }
     return key;
+}
+
+} // namespace
+
+namespace {
+
+// Binds a stored value as Bind binds its Variant, without making one for numbers and texts.
+void BindSlot(TDbStatement& st, int index, const TSlot& v, TFieldType type)
+{
+    switch (v.Kind) {
+    case TSlotKind::Null: st.BindNull(index); return;
+    case TSlotKind::Int:
+    case TSlotKind::Long:
+        if (type == ftBoolean)
+            st.BindInt64(index, v.I != 0 ? -1 : 0);
+        else if (IsFloatType(type) || IsDateTimeType(type))
+            st.BindDouble(index, double(v.I));
+        else if (IsIntegerType(type) || type == ftUnknown)
+            st.BindInt64(index, v.I);
+        else
+            st.Bind(index, SlotToVariant(v), type);
+        return;
+    case TSlotKind::Double:
+        if (IsFloatType(type) || IsDateTimeType(type) || type == ftUnknown)
+            st.BindDouble(index, v.D);
+        else
+            st.Bind(index, SlotToVariant(v), type);
+        return;
+    case TSlotKind::Latin1:
+    case TSlotKind::Utf8:
+        if (IsStringType(type) || type == ftUnknown)
+            st.BindUtf8(index, v.P, v.Len);
+        else
+            st.Bind(index, SlotToVariant(v), type);
+        return;
+    case TSlotKind::Boxed: st.Bind(index, *v.V, type); return;
+    default: st.Bind(index, SlotToVariant(v), type); return;
+    }
+}
+
+// Which kind of value a slot holds, to tell a changed value from the same value held otherwise.
+int SlotFamily(const TSlot& v)
+{
+    switch (v.Kind) {
+    case TSlotKind::Int:
+    case TSlotKind::Long:
+    case TSlotKind::Double: return 1;
+    case TSlotKind::Bool: return 2;
+    case TSlotKind::Latin1:
+    case TSlotKind::Utf8: return 3;
+    case TSlotKind::Bytes: return 4;
+    case TSlotKind::Boxed:
+        switch (v.V->typeId()) {
+        case QMetaType::QString: return 3;
+        case QMetaType::QByteArray: return 4;
+        case QMetaType::Bool: return 2;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double: return 1;
+        default: return 100 + v.V->typeId();
+        }
+    default: return 0;
+    }
 }
 
 } // namespace
@@ -904,7 +977,7 @@ void TDBDataSet::InternalPost(bool inserting)
     if (!FPostCache || FPostCache->Connection.get() != &conn)
         PreparePostCache();
     PostCache& pc = *FPostCache;
-    Variant* values = EditValues();
+    TSlot* values = EditSlots();
     const qint64 localBefore = conn.LocalChangeCount();
     const int count = int(pc.Columns.size());
     std::vector<int>& chosen = pc.Chosen;
@@ -917,7 +990,7 @@ void TDBDataSet::InternalPost(bool inserting)
     };
     if (inserting) {
         for (int i = 0; i < count; ++i)
-            if (!pc.Columns[size_t(i)].isEmpty() && !VarIsNull(values[i]))
+            if (!pc.Columns[size_t(i)].isEmpty() && !values[i].IsNull())
                 chosen.push_back(i);
         const bool small = count <= 64;
         const quint64 smallKey = small ? bits() : 0;
@@ -942,7 +1015,7 @@ void TDBDataSet::InternalPost(bool inserting)
                 pc.Inserts.insert(key, st);
         }
         for (size_t i = 0; i < chosen.size(); ++i)
-            st->Bind(int(i), values[chosen[i]], pc.Types[size_t(chosen[i])]);
+            BindSlot(*st, int(i), values[chosen[i]], pc.Types[size_t(chosen[i])]);
         // Every parameter of the statement is bound again for the next record.
         try {
             st->Step();
@@ -951,24 +1024,23 @@ void TDBDataSet::InternalPost(bool inserting)
             throw;
         }
         st->Reset();
-        if (pc.AutoIncSlot >= 0 && VarIsNull(values[pc.AutoIncSlot])) {
+        if (pc.AutoIncSlot >= 0 && values[pc.AutoIncSlot].IsNull()) {
             const qint64 id = conn.LastInsertId();
-            values[pc.AutoIncSlot] = (id >= INT_MIN && id <= INT_MAX && pc.Types[size_t(pc.AutoIncSlot)] != ftLargeint)
-                                         ? Variant(int(id))
-                                         : Variant(qlonglong(id));
+            SlotSetInt(values[pc.AutoIncSlot], id,
+                       !(id >= INT_MIN && id <= INT_MAX && pc.Types[size_t(pc.AutoIncSlot)] != ftLargeint));
         }
         NoteWrite(conn, localBefore);
         return;
     }
-    const Variant* old = CurrentValues();
+    const TSlot* old = CurrentSlots();
     for (int i = 0; i < count; ++i) {
         if (pc.Columns[size_t(i)].isEmpty() || !FieldChanged(i + 1))
             continue;
-        const bool on = VarIsNull(old[i]), nn = VarIsNull(values[i]);
+        const bool on = old[i].IsNull(), nn = values[i].IsNull();
         if (on && nn)
             continue;
-        if (on != nn || CompareFieldValues(old[i], values[i], pc.Types[size_t(i)], false) != 0
-            || old[i].typeId() != values[i].typeId())
+        if (on != nn || CompareSlots(old[i], values[i], pc.Types[size_t(i)], false) != 0
+            || SlotFamily(old[i]) != SlotFamily(values[i]))
             chosen.push_back(i);
     }
     if (chosen.empty())
@@ -989,9 +1061,9 @@ void TDBDataSet::InternalPost(bool inserting)
     }
     int p = 0;
     for (int s : chosen)
-        st->Bind(p++, values[s], pc.Types[size_t(s)]);
+        BindSlot(*st, p++, values[s], pc.Types[size_t(s)]);
     for (int k : pc.KeySlots)
-        st->Bind(p++, old[k], pc.Types[size_t(k)]);
+        BindSlot(*st, p++, old[k], pc.Types[size_t(k)]);
     qint64 rows = 0;
     try {
         st->Step();
@@ -1016,14 +1088,14 @@ void TDBDataSet::InternalDelete()
         PreparePostCache();
     PostCache& pc = *FPostCache;
     TDbConnection& conn = *pc.Connection;
-    const Variant* old = CurrentValues();
+    const TSlot* old = CurrentSlots();
     if (!pc.Delete)
         pc.Delete = conn.Prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(pc.Table, pc.Where()));
     TDbStatementPtr st = pc.Delete;
     const qint64 localBefore = conn.LocalChangeCount();
     int p = 0;
     for (int k : pc.KeySlots)
-        st->Bind(p++, old[k], pc.Types[size_t(k)]);
+        BindSlot(*st, p++, old[k], pc.Types[size_t(k)]);
     try {
         st->Step();
     } catch (...) {
@@ -1050,6 +1122,10 @@ public:
     void ReadRow(Variant* values, const TFieldType* types, int count) const override
     {
         FSt->ReadRow(values, types, count);
+    }
+    void ReadSlots(TSlot* row, const TFieldType* types, int count, TRecordPool& pool) const override
+    {
+        FSt->ReadSlots(row, types, count, pool);
     }
 
 private:

@@ -170,6 +170,10 @@ public:
 
     TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
+    // Called for every record that a dataset asking for it posts (after the dataset's own
+    // BeforePost): the place for a connection class to act on the records posted through it.
+    virtual void DataSetBeforePost(TDataSet* dataSet) { (void)dataSet; }
+
     // --- used by the datasets -----------------------------------------------------------------
     void AddDataSet(TDBDataSet* dataSet);
     void RemoveDataSet(TDBDataSet* dataSet);

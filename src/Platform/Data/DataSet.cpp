@@ -5,6 +5,7 @@
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <QMutex>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -85,29 +86,31 @@ struct KeyMatcher {
         }
     }
 
-    bool Match(const Variant& v) const
+    bool Match(const TSlot& v) const
     {
         switch (kind) {
-        case Null: return VarIsNull(v);
+        case Null: return v.IsNull();
         case Never: return false;
         case Number: {
-            if (VarIsNull(v))
+            if (v.IsNull())
                 return false;
-            double x = 0;
-            return NumberOf(v, x) && x == n;
+            switch (v.Kind) {
+            case TSlotKind::Int:
+            case TSlotKind::Long: return double(v.I) == n;
+            case TSlotKind::Double: return v.D == n;
+            default: {
+                double x = 0;
+                return SlotNumberOf(v, x) && x == n;
+            }
+            }
         }
         case Text: {
-            if (VarIsNull(v))
+            if (v.IsNull())
                 return false;
-            if (v.typeId() == QMetaType::QString) {
-                const QString& t = *static_cast<const QString*>(v.constData());
-                return partial ? t.startsWith(s, cs) : t.compare(s, cs) == 0;
-            }
-            const QString t = v.toString();
-            return partial ? t.startsWith(s, cs) : t.compare(s, cs) == 0;
+            return partial ? SlotTextStartsWith(v, s, cs) : CompareSlotText(v, s, cs) == 0;
         }
-        case Boolean: return !VarIsNull(v) && BoolOf(v) == b;
-        default: return !VarIsNull(v) && v == raw;
+        case Boolean: return !v.IsNull() && SlotTruth(v) == b;
+        default: return !v.IsNull() && SlotToVariant(v) == raw;
         }
     }
 };
@@ -148,6 +151,146 @@ int CompareFieldValues(const Variant& a, const Variant& b, TFieldType type, bool
     if (a.typeId() == QMetaType::QByteArray)
         return a.toByteArray().compare(b.toByteArray());
     return a.toString().compare(b.toString());
+}
+
+bool SlotNumberOf(const TSlot& s, double& out)
+{
+    switch (s.Kind) {
+    case TSlotKind::Int:
+    case TSlotKind::Long: out = double(s.I); return true;
+    case TSlotKind::Double: out = s.D; return true;
+    case TSlotKind::Bool: out = s.I ? -1 : 0; return true;
+    case TSlotKind::Null: return false;
+    case TSlotKind::Boxed: return NumberOf(*s.V, out);
+    default: {
+        bool ok = false;
+        out = SlotText(s).toDouble(&ok);
+        return ok;
+    }
+    }
+}
+
+bool SlotTruth(const TSlot& s)
+{
+    switch (s.Kind) {
+    case TSlotKind::Bool: return s.I != 0;
+    case TSlotKind::Boxed: return BoolOf(*s.V);
+    default: {
+        double n = 0;
+        return SlotNumberOf(s, n) ? n != 0 : false;
+    }
+    }
+}
+
+int CompareSlotText(const TSlot& s, const QString& text, Qt::CaseSensitivity cs)
+{
+    switch (s.Kind) {
+    case TSlotKind::Latin1: return -text.compare(QLatin1StringView(s.P, s.Len), cs);
+    case TSlotKind::Boxed:
+        if (s.V->typeId() == QMetaType::QString)
+            return static_cast<const QString*>(s.V->constData())->compare(text, cs);
+        return s.V->toString().compare(text, cs);
+    default: return SlotText(s).compare(text, cs);
+    }
+}
+
+bool SlotTextStartsWith(const TSlot& s, const QString& text, Qt::CaseSensitivity cs)
+{
+    switch (s.Kind) {
+    case TSlotKind::Latin1: return QLatin1StringView(s.P, s.Len).startsWith(text, cs);
+    case TSlotKind::Boxed:
+        if (s.V->typeId() == QMetaType::QString)
+            return static_cast<const QString*>(s.V->constData())->startsWith(text, cs);
+        return s.V->toString().startsWith(text, cs);
+    default: return SlotText(s).startsWith(text, cs);
+    }
+}
+
+namespace {
+
+// Texts of two slots compared without building QStrings where both are plain ASCII.
+int CompareSlotTexts(const TSlot& a, const TSlot& b, Qt::CaseSensitivity cs)
+{
+    if (a.Kind == TSlotKind::Latin1 && b.Kind == TSlotKind::Latin1)
+        return QLatin1StringView(a.P, a.Len).compare(QLatin1StringView(b.P, b.Len), cs);
+    if (a.Kind == TSlotKind::Latin1)
+        return -CompareSlotText(b, QString::fromLatin1(a.P, a.Len), cs);
+    return CompareSlotText(a, SlotText(b), cs);
+}
+
+} // namespace
+
+int CompareSlots(const TSlot& a, const TSlot& b, TFieldType type, bool caseInsensitive)
+{
+    const bool an = a.IsNull(), bn = b.IsNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (IsStringType(type) || (a.IsText() && b.IsText()))
+        return CompareSlotTexts(a, b, cs);
+    if (type == ftBoolean)
+        return int(SlotTruth(a)) - int(SlotTruth(b));
+    if ((a.Kind == TSlotKind::Int || a.Kind == TSlotKind::Long) && (b.Kind == TSlotKind::Int || b.Kind == TSlotKind::Long))
+        return a.I < b.I ? -1 : (a.I > b.I ? 1 : 0);
+    double x = 0, y = 0;
+    if (SlotNumberOf(a, x) && SlotNumberOf(b, y))
+        return x < y ? -1 : (x > y ? 1 : 0);
+    return CompareFieldValues(SlotToVariant(a), SlotToVariant(b), type, caseInsensitive);
+}
+
+int CompareSlotWithValue(const TSlot& a, const Variant& b, TFieldType type, bool caseInsensitive)
+{
+    const bool an = a.IsNull(), bn = VarIsNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (IsStringType(type) || (a.IsText() && b.typeId() == QMetaType::QString))
+        return CompareSlotText(a, b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    if (type == ftBoolean)
+        return int(SlotTruth(a)) - int(BoolOf(b));
+    double x = 0, y = 0;
+    if (SlotNumberOf(a, x) && NumberOf(b, y))
+        return x < y ? -1 : (x > y ? 1 : 0);
+    return CompareFieldValues(SlotToVariant(a), b, type, caseInsensitive);
+}
+
+// --- record memory ------------------------------------------------------------------------------
+
+namespace {
+
+struct TChunkCache {
+    QMutex Lock;
+    std::vector<std::unique_ptr<std::max_align_t[]>> Chunks;
+    // At most 64 MB kept.
+    static constexpr size_t Limit = 64 * 1024 * 1024 / TRecordPool::ChunkSize;
+};
+
+TChunkCache& ChunkCache()
+{
+    static TChunkCache cache;
+    return cache;
+}
+
+} // namespace
+
+std::unique_ptr<std::max_align_t[]> TRecordPool::TakeChunk()
+{
+    TChunkCache& cache = ChunkCache();
+    QMutexLocker lock(&cache.Lock);
+    if (cache.Chunks.empty())
+        return nullptr;
+    auto chunk = std::move(cache.Chunks.back());
+    cache.Chunks.pop_back();
+    return chunk;
+}
+
+void TRecordPool::ReleaseChunk(std::unique_ptr<std::max_align_t[]> memory, size_t size)
+{
+    if (size != ChunkSize || !memory)
+        return;
+    TChunkCache& cache = ChunkCache();
+    QMutexLocker lock(&cache.Lock);
+    if (cache.Chunks.size() < TChunkCache::Limit)
+        cache.Chunks.push_back(std::move(memory));
 }
 
 // --- private helpers ----------------------------------------------------------------------------
@@ -200,10 +343,10 @@ void TDataSetPrivate::Calculate(TRecord* rec)
     Override = rec;
     State = dsCalcFields;
     rec->CalcValid = true; // no recursion while calculating
-    Variant* v = rec->Values();
+    TSlot* v = rec->Slots();
     try {
         for (TField* f : CalcFields)
-            v[f->Offset()] = Variant();
+            SlotRelease(v[f->Offset()]);
         for (TField* f : CalcFields) {
             if (!f->Lookup() || !f->LookupDataSet() || !f->LookupDataSet()->Active())
                 continue;
@@ -217,9 +360,9 @@ void TDataSetPrivate::Calculate(TRecord* rec)
             }
             if (anyNull || keys.isEmpty())
                 continue;
-            v[f->Offset()] = f->LookupDataSet()->Lookup(f->LookupKeyFields(),
-                                                        keys.size() == 1 ? keyValues[0] : Variant(keyValues),
-                                                        f->LookupResultField());
+            SlotAssign(v[f->Offset()], f->LookupDataSet()->Lookup(f->LookupKeyFields(),
+                                                                  keys.size() == 1 ? keyValues[0] : Variant(keyValues),
+                                                                  f->LookupResultField()));
         }
         q->DoOnCalcFields();
     } catch (...) {
@@ -236,7 +379,7 @@ bool TDataSetPrivate::PassesFilter(TRecord* rec)
     if (Compiled) {
         if (Compiled->UsesCalculatedFields())
             EnsureCalc(rec);
-        if (!Compiled->Matches(rec->Values()))
+        if (!Compiled->Matches(rec->Slots()))
             return false;
     }
     if (OnFilterRecord) {
@@ -276,7 +419,7 @@ bool TDataSetPrivate::PassesMaster(TRecord* rec) const
         const Variant mv = mf->Value();
         if (VarIsNull(mv))
             return false;
-        if (CompareFieldValues(rec->Values()[df->Offset()], mv, df->DataType(), true) != 0)
+        if (CompareSlotWithValue(rec->Slots()[df->Offset()], mv, df->DataType(), true) != 0)
             return false;
     }
     return true;
@@ -285,12 +428,12 @@ bool TDataSetPrivate::PassesMaster(TRecord* rec) const
 bool TDataSetPrivate::PassesRange(TRecord* rec) const
 {
     for (size_t i = 0; i < RangeSlots.size(); ++i) {
-        const Variant& v = rec->Values()[RangeSlots[i]];
+        const TSlot& v = rec->Slots()[RangeSlots[i]];
         if (int(i) < RangeLow.size() && !VarIsNull(RangeLow[int(i)])
-            && CompareFieldValues(v, RangeLow[int(i)], RangeTypes[i], true) < 0)
+            && CompareSlotWithValue(v, RangeLow[int(i)], RangeTypes[i], true) < 0)
             return false;
         if (int(i) < RangeHigh.size() && !VarIsNull(RangeHigh[int(i)])
-            && CompareFieldValues(v, RangeHigh[int(i)], RangeTypes[i], true) > 0)
+            && CompareSlotWithValue(v, RangeHigh[int(i)], RangeTypes[i], true) > 0)
             return false;
     }
     return true;
@@ -364,6 +507,7 @@ void TMasterDataLink::RecordChanged(TField* field)
 TDataSet::TDataSet(TComponent* owner)
     : TComponent(owner)
     , d(std::make_unique<TDataSetPrivate>(this))
+    , FFields(&d->Fields)
 {
 }
 
@@ -675,7 +819,7 @@ void TDataSet::Edit()
         d->EditRec.reset(TRecord::Create(d->SlotCount));
     d->EditRec->Serial = cur->Serial;
     for (int i = 0; i < d->SlotCount; ++i)
-        d->EditRec->Values()[i] = cur->Values()[i];
+        d->EditCopy(d->EditRec->Slots()[i], cur->Slots()[i]);
     d->EditRec->CalcValid = true;
     d->Changed.assign(size_t(d->DataCount), 0);
     d->Modified = false;
@@ -706,9 +850,13 @@ static void BeginInsert(TDataSet* q, TDataSetPrivate* d, InsertWhere where)
     if (!d->EditRec || d->EditRec->Count != d->SlotCount)
         d->EditRec.reset(TRecord::Create(d->SlotCount));
     d->EditRec->Serial = placeholder->Serial;
-    Variant* v = d->EditRec->Values();
-    for (int i = 0; i < d->SlotCount; ++i)
-        v[i] = i < int(d->Defaults.size()) ? d->Defaults[size_t(i)] : Variant();
+    TSlot* v = d->EditRec->Slots();
+    for (int i = 0; i < d->SlotCount; ++i) {
+        if (i < int(d->Defaults.size()) && !VarIsNull(d->Defaults[size_t(i)]))
+            d->EditAssign(v[i], d->Defaults[size_t(i)]);
+        else
+            d->EditRelease(v[i]);
+    }
     d->EditRec->CalcValid = true;
     d->Changed.assign(size_t(d->DataCount), 0);
     // A new detail record takes the master's key values.
@@ -719,7 +867,7 @@ static void BeginInsert(TDataSet* q, TDataSetPrivate* d, InsertWhere where)
             TField* df = d->Fields.FindField(d->DetailFieldNames[i]);
             TField* mf = master->FindField(d->MasterFieldNames[i]);
             if (df && mf && df->FieldKind() == fkData) {
-                v[df->Offset()] = ConvertToFieldType(mf->Value(), df->DataType());
+                d->EditAssign(v[df->Offset()], ConvertToFieldType(mf->Value(), df->DataType()));
                 d->Changed[size_t(df->Offset())] = 1;
             }
         }
@@ -813,7 +961,7 @@ void TDataSet::Post()
             for (TField* f : d->Fields) {
                 if (f->FieldKind() != fkData || !f->Required() || f->DataType() == ftAutoInc)
                     continue;
-                if (VarIsNull(d->EditRec->Values()[f->Offset()]))
+                if (d->EditRec->Slots()[f->Offset()].IsNull())
                     throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
             }
             InternalPost(inserting);
@@ -830,10 +978,12 @@ void TDataSet::Post()
     }
     TRecord* target = inserting ? d->Pending : d->CurrentRecord();
     if (target) {
-        Variant* src = d->EditRec->Values();
-        Variant* dst = target->Values();
-        for (int i = 0; i < d->SlotCount; ++i)
-            dst[i].swap(src[i]);
+        // The values go into the stored record (texts into the dataset's pool); the edit record
+        // keeps its Variants for the next record.
+        const TSlot* src = d->EditRec->Slots();
+        TSlot* dst = target->Slots();
+        for (int i = 0; i < d->DataCount; ++i)
+            SlotStore(dst[i], src[i], d->Pool);
         target->CalcValid = false;
     }
     d->Pending = nullptr;
@@ -992,7 +1142,7 @@ void TDataSet::Refresh()
     const int oldCur = d->Cur;
     if (TRecord* cur = d->CurrentRecord())
         for (TField* f : keys)
-            keyValues << cur->Values()[f->Offset()];
+            keyValues << SlotToVariant(cur->Slots()[f->Offset()]);
     InternalRefresh();
     d->View.clear();
     for (auto& r : d->Records) {
@@ -1005,7 +1155,7 @@ void TDataSet::Refresh()
         for (size_t i = 0; i < d->View.size() && found < 0; ++i) {
             bool same = true;
             for (size_t k = 0; k < keys.size() && same; ++k)
-                same = CompareFieldValues(d->View[i]->Values()[keys[k]->Offset()], keyValues[int(k)],
+                same = CompareSlotWithValue(d->View[i]->Slots()[keys[k]->Offset()], keyValues[int(k)],
                                           keys[k]->DataType(), false)
                        == 0;
             if (same)
@@ -1051,15 +1201,6 @@ bool TDataSet::ControlsDisabled() const
 
 // --- fields -------------------------------------------------------------------------------------
 
-TFields& TDataSet::Fields()
-{
-    return d->Fields;
-}
-
-const TFields& TDataSet::Fields() const
-{
-    return d->Fields;
-}
 
 int TDataSet::FieldCount() const
 {
@@ -1071,11 +1212,11 @@ TField* TDataSet::FieldByName(const QString& name) const
     return d->Fields.FieldByName(name);
 }
 
-TField* TDataSet::FieldByName(const char* name) const
+TField* TDataSet::FieldByName(const char* name, qsizetype length) const
 {
-    if (TField* f = d->Fields.FindField(name))
+    if (TField* f = d->Fields.FindField(name, length))
         return f;
-    return d->Fields.FieldByName(QString::fromUtf8(name));
+    return d->Fields.FieldByName(QString::fromUtf8(name, length));
 }
 
 TField* TDataSet::FindField(const QString& name) const
@@ -1083,9 +1224,9 @@ TField* TDataSet::FindField(const QString& name) const
     return d->Fields.FindField(name);
 }
 
-TField* TDataSet::FindField(const char* name) const
+TField* TDataSet::FindField(const char* name, qsizetype length) const
 {
-    return d->Fields.FindField(name);
+    return d->Fields.FindField(name, length);
 }
 
 TField* TDataSet::FieldByNumber(int fieldNo) const
@@ -1255,9 +1396,9 @@ void TDataSet::CreateFields()
 void TDataSet::AppendLoadedRecord(Variant* values)
 {
     TRecord* r = d->NewRecord();
-    Variant* dst = r->Values();
+    TSlot* dst = r->Slots();
     for (int i = 0; i < d->DataCount; ++i)
-        dst[i].swap(values[i]);
+        SlotAssignPooled(dst[i], values[i], d->Pool);
     d->Records.emplace_back(r);
 }
 
@@ -1273,15 +1414,15 @@ void TDataSet::ClearRecords()
     d->Pending = nullptr;
 }
 
-Variant* TDataSet::EditValues()
+TSlot* TDataSet::EditSlots()
 {
-    return d->EditRec ? d->EditRec->Values() : nullptr;
+    return d->EditRec ? d->EditRec->Slots() : nullptr;
 }
 
-const Variant* TDataSet::CurrentValues() const
+const TSlot* TDataSet::CurrentSlots() const
 {
     TRecord* r = d->CurrentRecord();
-    return r ? r->Values() : nullptr;
+    return r ? r->Slots() : nullptr;
 }
 
 bool TDataSet::FieldChanged(int fieldNo) const
@@ -1290,13 +1431,25 @@ bool TDataSet::FieldChanged(int fieldNo) const
     return i < d->Changed.size() && d->Changed[i];
 }
 
-const Variant* TDataSet::ActiveValues() const
+const TSlot* TDataSet::ActiveSlots() const
 {
     TRecord* r = d->ActiveRecord();
-    return r ? r->Values() : nullptr;
+    return r ? r->Slots() : nullptr;
 }
 
-void TDataSet::SetFieldData(TField* field, const Variant& value)
+void TDataSet::SetActiveValue(const TField* field, const Variant& value)
+{
+    TRecord* r = d->ActiveRecord();
+    if (r && field->Offset() >= 0 && field->Offset() < r->Count)
+        SlotAssign(r->Slots()[field->Offset()], value);
+}
+
+namespace {
+
+// Writes a field of the record being edited, inserted or calculated: the checks of a user edit,
+// the value (through assign), OnValidate (which may refuse it), then the change is told.
+template <typename Assign>
+void WriteField(TDataSet* q, TDataSetPrivate* d, TField* field, Assign assign)
 {
     TRecord* rec = nullptr;
     switch (d->State) {
@@ -1311,33 +1464,113 @@ void TDataSet::SetFieldData(TField* field, const Variant& value)
     default: break;
     }
     if (!rec)
-        throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(DisplayNameForErrors()));
+        throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(q->DisplayNameForErrors()));
     const int off = field->Offset();
     if (off < 0 || off >= rec->Count)
         throw EDatabaseError(QStringLiteral("Field '%1' is not bound to its dataset").arg(field->DisplayName()));
+    TSlot& slot = rec->Slots()[off];
     if (d->State == dsCalcFields || d->State == dsInternalCalc) {
-        rec->Values()[off] = value;
+        SlotAssign(slot, assign.AsVariant());
         return;
     }
     if (field->ReadOnly() && field->FieldKind() == fkData)
         throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()));
     if (field->OnValidate) {
-        Variant old = rec->Values()[off];
-        rec->Values()[off] = value;
+        const Variant old = SlotToVariant(slot);
+        assign(*d, slot);
         try {
             field->OnValidate(field);
         } catch (...) {
-            rec->Values()[off] = old;
+            d->EditAssign(rec->Slots()[off], old);
             throw;
         }
     } else {
-        rec->Values()[off] = value;
+        assign(*d, slot);
     }
     if (field->FieldKind() == fkData && size_t(off) < d->Changed.size())
         d->Changed[size_t(off)] = 1;
     if (field->OnChange)
         field->OnChange(field);
-    DataEvent(deFieldChange, qintptr(field));
+    q->DataEvent(deFieldChange, qintptr(field));
+}
+
+struct AssignVariant {
+    const Variant& Value;
+    void operator()(TDataSetPrivate& d, TSlot& s) const { d.EditAssign(s, Value); }
+    Variant AsVariant() const { return Value; }
+};
+
+struct AssignInt {
+    qint64 Value;
+    bool Long;
+    void operator()(TDataSetPrivate& d, TSlot& s) const
+    {
+        d.EditRelease(s);
+        s.Kind = Long ? TSlotKind::Long : TSlotKind::Int;
+        s.I = Value;
+    }
+    Variant AsVariant() const { return Long ? Variant(qlonglong(Value)) : Variant(int(Value)); }
+};
+
+struct AssignDouble {
+    double Value;
+    void operator()(TDataSetPrivate& d, TSlot& s) const
+    {
+        d.EditRelease(s);
+        s.Kind = TSlotKind::Double;
+        s.D = Value;
+    }
+    Variant AsVariant() const { return Variant(Value); }
+};
+
+struct AssignBool {
+    bool Value;
+    void operator()(TDataSetPrivate& d, TSlot& s) const
+    {
+        d.EditRelease(s);
+        s.Kind = TSlotKind::Bool;
+        s.I = Value ? 1 : 0;
+    }
+    Variant AsVariant() const { return Variant(Value); }
+};
+
+struct AssignText {
+    const QString& Value;
+    void operator()(TDataSetPrivate& d, TSlot& s) const
+    {
+        if (s.Kind == TSlotKind::Boxed)
+            s.V->setValue(Value);
+        else
+            d.EditAssign(s, Variant(Value));
+    }
+    Variant AsVariant() const { return Variant(Value); }
+};
+
+} // namespace
+
+void TDataSet::SetFieldData(TField* field, const Variant& value)
+{
+    WriteField(this, d.get(), field, AssignVariant{value});
+}
+
+void TDataSet::SetFieldInt(TField* field, qint64 value, bool asLong)
+{
+    WriteField(this, d.get(), field, AssignInt{value, asLong});
+}
+
+void TDataSet::SetFieldDouble(TField* field, double value)
+{
+    WriteField(this, d.get(), field, AssignDouble{value});
+}
+
+void TDataSet::SetFieldBool(TField* field, bool value)
+{
+    WriteField(this, d.get(), field, AssignBool{value});
+}
+
+void TDataSet::SetFieldText(TField* field, const QString& value)
+{
+    WriteField(this, d.get(), field, AssignText{value});
 }
 
 Variant TDataSet::OldFieldValue(const TField* field) const
@@ -1347,7 +1580,7 @@ Variant TDataSet::OldFieldValue(const TField* field) const
     TRecord* r = d->CurrentRecord();
     if (!r || field->Offset() < 0 || field->Offset() >= r->Count)
         return Variant();
-    return r->Values()[field->Offset()];
+    return SlotToVariant(r->Slots()[field->Offset()]);
 }
 
 void TDataSet::DataEvent(TDataEvent event, qintptr info)
@@ -1448,7 +1681,7 @@ bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, TLocat
     if (keys.size() == 1 && !needCalc) {
         const KeyMatcher& k = keys[0];
         for (size_t i = 0; i < n; ++i)
-            if (k.Match(d->View[i]->Values()[k.offset])) {
+            if (k.Match(d->View[i]->Slots()[k.offset])) {
                 found = int(i);
                 break;
             }
@@ -1459,7 +1692,7 @@ bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, TLocat
                 d->EnsureCalc(r);
             bool all = true;
             for (const KeyMatcher& k : keys)
-                if (!k.Match(r->Values()[k.offset])) {
+                if (!k.Match(r->Slots()[k.offset])) {
                     all = false;
                     break;
                 }
@@ -1486,7 +1719,7 @@ Variant TDataSet::Lookup(const QString& keyFields, const Variant& keyValues, con
         d->EnsureCalc(r);
         bool all = true;
         for (const KeyMatcher& k : keys)
-            if (!k.Match(r->Values()[k.offset])) {
+            if (!k.Match(r->Slots()[k.offset])) {
                 all = false;
                 break;
             }
@@ -1494,10 +1727,10 @@ Variant TDataSet::Lookup(const QString& keyFields, const Variant& keyValues, con
             continue;
         const QStringList names = SplitFieldNames(resultFields);
         if (names.size() == 1)
-            return r->Values()[FieldByName(names[0])->Offset()];
+            return SlotToVariant(r->Slots()[FieldByName(names[0])->Offset()]);
         QVariantList list;
         for (const QString& name : names)
-            list << r->Values()[FieldByName(name)->Offset()];
+            list << SlotToVariant(r->Slots()[FieldByName(name)->Offset()]);
         return list;
     }
     return Variant();
@@ -1720,7 +1953,7 @@ Variant TDataSet::RowValue(int row, TField* field) const
     TRecord* r = (row == d->Cur && IsEditState(d->State)) ? d->EditRec.get() : d->View[size_t(row)];
     if (field->FieldKind() != fkData)
         d->EnsureCalc(r);
-    return r->Values()[field->Offset()];
+    return SlotToVariant(r->Slots()[field->Offset()]);
 }
 
 QString TDataSet::RowDisplayText(int row, TField* field) const
@@ -1780,7 +2013,7 @@ void TDataSet::SortRecords(const QStringList& fields, bool caseInsensitive, cons
                 d->EnsureCalc(r.get());
     std::stable_sort(d->Records.begin(), d->Records.end(), [&](const TRecordPtr& a, const TRecordPtr& b) {
         for (size_t i = 0; i < fs.size(); ++i) {
-            int c = CompareFieldValues(a->Values()[fs[i]->Offset()], b->Values()[fs[i]->Offset()], fs[i]->DataType(),
+            int c = CompareSlots(a->Slots()[fs[i]->Offset()], b->Slots()[fs[i]->Offset()], fs[i]->DataType(),
                                        caseInsensitive);
             if (int(i) < descending.size() && descending[int(i)])
                 c = -c;
@@ -1828,7 +2061,7 @@ void TDataSetPrivate::KeepInOrder(TRecord* rec)
                 EnsureCalc(const_cast<TRecord*>(a));
                 EnsureCalc(const_cast<TRecord*>(b));
             }
-            int c = CompareFieldValues(a->Values()[f->Offset()], b->Values()[f->Offset()], f->DataType(),
+            int c = CompareSlots(a->Slots()[f->Offset()], b->Slots()[f->Offset()], f->DataType(),
                                        OrderCaseInsensitive);
             if (int(i) < OrderDescending.size() && OrderDescending[int(i)])
                 c = -c;

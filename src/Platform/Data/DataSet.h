@@ -11,11 +11,13 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 class TDataLink;
 class TDataSource;
 class TStringList;
 struct TDataSetPrivate;
+struct TSlot;
 
 // What a dataset is doing: closed, browsing, editing the current record, inserting a new one, or one
 // of the passing states in which its fields read another record (filtering, calculating).
@@ -142,13 +144,22 @@ public:
     bool ControlsDisabled() const;
 
     // --- fields -----------------------------------------------------------------------------------
-    TFields& Fields();
-    const TFields& Fields() const;
+    TFields& Fields() { return *FFields; }
+    const TFields& Fields() const { return *FFields; }
     int FieldCount() const;
     TField* FieldByName(const QString& name) const;
-    TField* FieldByName(const char* name) const;
+    TField* FieldByName(const char* name) const
+    {
+        const qsizetype length = qsizetype(std::char_traits<char>::length(name));
+        if (TField* f = FFields->FindField(name, length))
+            return f;
+        return FieldByName(name, length);
+    }
     TField* FindField(const QString& name) const;
-    TField* FindField(const char* name) const;
+    TField* FindField(const char* name) const { return FFields->FindField(name, qsizetype(std::char_traits<char>::length(name))); }
+    // Names of length characters (UTF-8), as name literals give them.
+    TField* FieldByName(const char* name, qsizetype length) const;
+    TField* FindField(const char* name, qsizetype length) const;
     TField* FieldByNumber(int fieldNo) const;
     // The value of one field, or an array of values for several names separated by ";".
     Variant FieldValues(const QString& fieldNames) const;
@@ -229,10 +240,19 @@ public:
     TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
 
     // --- used by fields, data sources and the dataset kinds ----------------------------------------
-    // The values of the record the fields currently read (nullptr when there is none).
-    const Variant* ActiveValues() const;
+    // The slots of the record the fields currently read (nullptr when there is none).
+    const TSlot* ActiveSlots() const;
+    // Sets a field of the record the fields currently read without the checks of an edit.
+    void SetActiveValue(const TField* field, const Variant& value);
     // Writes a field of the record being edited, inserted or calculated, and tells the links.
     void SetFieldData(TField* field, const Variant& value);
+    // The same for a value of the kind the field holds, without making a Variant of it (a whole
+    // number as int, or as qlonglong with asLong; a floating-point number or date; a Boolean; a
+    // non-empty text).
+    void SetFieldInt(TField* field, qint64 value, bool asLong);
+    void SetFieldDouble(TField* field, double value);
+    void SetFieldBool(TField* field, bool value);
+    void SetFieldText(TField* field, const QString& value);
     // The stored value of the field before the pending edit.
     Variant OldFieldValue(const TField* field) const;
     void DataEvent(TDataEvent event, qintptr info = 0);
@@ -294,9 +314,10 @@ protected:
     void ReserveRecords(int count);
     // Drops every loaded record (InternalRefresh reloads after it).
     void ClearRecords();
-    // The data values of the record being posted or deleted, in field-definition order.
-    Variant* EditValues();
-    const Variant* CurrentValues() const;
+    // The data values of the record being posted (edited or inserted) and of the current stored
+    // record (being posted or deleted), in field-definition order.
+    TSlot* EditSlots();
+    const TSlot* CurrentSlots() const;
     // Whether the data field of the record being posted was assigned since Edit/Insert.
     bool FieldChanged(int fieldNo) const;
     // Links the dataset to a master: only records whose detailFields equal the master's
@@ -319,6 +340,7 @@ protected:
     void SetState(TDataSetState state);
 
     std::unique_ptr<TDataSetPrivate> d;
+    TFields* FFields; // d's fields, for the inline look-ups
     friend struct TDataSetPrivate;
     friend class TField;
     friend class TMasterDataLink;

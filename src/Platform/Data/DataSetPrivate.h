@@ -5,6 +5,7 @@
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/FilterExpr.h"
+#include "src/Platform/Data/RecordSlots.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,63 +20,36 @@ struct TRecord {
     int Count = 0;
     bool CalcValid = false;
     bool Pooled = false; // its memory belongs to a record pool
-    Variant* Values() { return reinterpret_cast<Variant*>(this + 1); }
-    const Variant* Values() const { return reinterpret_cast<const Variant*>(this + 1); }
+    TSlot* Slots() { return reinterpret_cast<TSlot*>(this + 1); }
+    const TSlot* Slots() const { return reinterpret_cast<const TSlot*>(this + 1); }
 
-    static size_t SizeFor(int count) { return sizeof(TRecord) + sizeof(Variant) * size_t(count); }
+    static size_t SizeFor(int count) { return sizeof(TRecord) + sizeof(TSlot) * size_t(count); }
     static TRecord* Create(int count, void* memory = nullptr)
     {
         void* mem = memory ? memory : ::operator new(SizeFor(count));
         auto* r = new (mem) TRecord;
         r->Pooled = memory != nullptr;
         r->Count = count;
-        Variant* v = r->Values();
+        TSlot* v = r->Slots();
         for (int i = 0; i < count; ++i)
-            new (v + i) Variant();
+            new (v + i) TSlot();
         return r;
     }
     static void Destroy(TRecord* r)
     {
         if (!r)
             return;
-        Variant* v = r->Values();
+        TSlot* v = r->Slots();
         for (int i = 0; i < r->Count; ++i)
-            v[i].~Variant();
+            if (v[i].Kind == TSlotKind::Boxed)
+                SlotRelease(v[i]);
         const bool pooled = r->Pooled;
         r->~TRecord();
         if (!pooled)
             ::operator delete(r);
     }
 };
-static_assert(sizeof(TRecord) % alignof(Variant) == 0, "record slots must be aligned");
-
-// Memory for the records of one dataset, handed out in large blocks and given back all at once
-// (when every record of the dataset is gone).
-class TRecordPool {
-public:
-    void* Allocate(size_t size)
-    {
-        size = (size + 15) & ~size_t(15);
-        if (FChunks.empty() || FUsed + size > FChunkSize) {
-            FChunkSize = std::max<size_t>(size, 256 * 1024);
-            FChunks.emplace_back(new std::max_align_t[(FChunkSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]);
-            FUsed = 0;
-        }
-        void* p = reinterpret_cast<char*>(FChunks.back().get()) + FUsed;
-        FUsed += size;
-        return p;
-    }
-    void Reset()
-    {
-        FChunks.clear();
-        FUsed = 0;
-    }
-
-private:
-    std::vector<std::unique_ptr<std::max_align_t[]>> FChunks;
-    size_t FUsed = 0;
-    size_t FChunkSize = 0;
-};
+static_assert(sizeof(TRecord) % alignof(TSlot) == 0, "record slots must be aligned");
 
 struct TRecordDeleter {
     void operator()(TRecord* r) const { TRecord::Destroy(r); }
@@ -97,6 +71,11 @@ private:
 
 struct TDataSetPrivate {
     explicit TDataSetPrivate(TDataSet* q) : q(q), Fields(q), FieldDefs(q) {}
+    ~TDataSetPrivate()
+    {
+        for (Variant* box : SpareBoxes)
+            delete box;
+    }
 
     TDataSet* q;
     TFields Fields;
@@ -123,6 +102,8 @@ struct TDataSetPrivate {
     // Editing: the record being edited or inserted (a copy of the current one), which data slots
     // were assigned, and the placeholder of an inserted record in Records/View.
     TRecordPtr EditRec;
+    // Variants the slots of the edit record held, kept for its next values.
+    std::vector<Variant*> SpareBoxes;
     std::vector<char> Changed;
     bool Modified = false;
     TRecord* Pending = nullptr;
@@ -179,6 +160,74 @@ struct TDataSetPrivate {
     bool HasCalcOrLookup() const { return !CalcFields.empty(); }
     // Moves a posted record to its place in the order of OrderNames.
     void KeepInOrder(TRecord* rec);
+
+    // Writing the slots of the edit record: as SlotRelease/SlotAssign/SlotCopy, keeping the Variants
+    // of texts for the next values instead of freeing them.
+    void EditRelease(TSlot& s)
+    {
+        if (s.Kind == TSlotKind::Boxed) {
+            *s.V = Variant();
+            SpareBoxes.push_back(s.V);
+        }
+        s.Kind = TSlotKind::Null;
+        s.I = 0;
+        s.Len = 0;
+    }
+    void EditAssign(TSlot& s, const Variant& v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType: EditRelease(s); return;
+        case QMetaType::Int:
+            EditRelease(s);
+            s.Kind = TSlotKind::Int;
+            s.I = *static_cast<const int*>(v.constData());
+            return;
+        case QMetaType::LongLong:
+            EditRelease(s);
+            s.Kind = TSlotKind::Long;
+            s.I = *static_cast<const qlonglong*>(v.constData());
+            return;
+        case QMetaType::Double:
+            EditRelease(s);
+            s.Kind = TSlotKind::Double;
+            s.D = *static_cast<const double*>(v.constData());
+            return;
+        case QMetaType::Bool:
+            EditRelease(s);
+            s.Kind = TSlotKind::Bool;
+            s.I = *static_cast<const bool*>(v.constData()) ? 1 : 0;
+            return;
+        default: break;
+        }
+        if (VarIsNull(v)) {
+            EditRelease(s);
+            return;
+        }
+        if (s.Kind != TSlotKind::Boxed) {
+            s.Len = 0;
+            if (SpareBoxes.empty()) {
+                s.V = new Variant(v);
+            } else {
+                s.V = SpareBoxes.back();
+                SpareBoxes.pop_back();
+                *s.V = v;
+            }
+            s.Kind = TSlotKind::Boxed;
+            return;
+        }
+        *s.V = v;
+    }
+    void EditCopy(TSlot& dst, const TSlot& src)
+    {
+        if (src.Kind == TSlotKind::Boxed) {
+            EditAssign(dst, *src.V);
+            return;
+        }
+        EditRelease(dst);
+        dst.I = src.I;
+        dst.Len = src.Len;
+        dst.Kind = src.Kind;
+    }
 };
 
 // Compares a stored value with a key value converted to the field's type: 0 when equal.

@@ -2,6 +2,7 @@
 
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Data/RecordSlots.h"
 #include "src/Platform/Rtl/Variant.h"
 
 #include <QString>
@@ -83,6 +84,14 @@ public:
         for (int i = 0; i < count; ++i)
             values[i] = Value(i, types[i]);
     }
+    // The same into the slots of a record, texts and binary data copied into the pool.
+    virtual void ReadSlots(TSlot* row, const TFieldType* types, int count, TRecordPool& pool) const
+    {
+        for (int i = 0; i < count; ++i)
+            SlotAssignPooled(row[i], Value(i, types[i]), pool);
+    }
+    // Binds a text given as UTF-8.
+    virtual void BindUtf8(int index, const char* data, int size) { BindText(index, QString::fromUtf8(data, size)); }
 };
 
 using TDbStatementPtr = std::shared_ptr<TDbStatement>;
@@ -118,6 +127,12 @@ public:
     {
         for (int i = 0; i < count; ++i)
             values[i] = Value(i, types[i]);
+    }
+    // The same into the slots of a record, texts and binary data copied into the pool.
+    virtual void ReadSlots(TSlot* row, const TFieldType* types, int count, TRecordPool& pool) const
+    {
+        for (int i = 0; i < count; ++i)
+            SlotAssignPooled(row[i], Value(i, types[i]), pool);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/RecordSlots.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -313,18 +314,18 @@ int TField::DisplayWidth() const
     return 10;
 }
 
-const Variant* TField::Slot() const
+const TSlot* TField::Slot() const
 {
     if (!FDataSet || FOffset < 0)
         return nullptr;
-    const Variant* values = FDataSet->ActiveValues();
+    const TSlot* values = FDataSet->ActiveSlots();
     return values ? values + FOffset : nullptr;
 }
 
 Variant TField::Value() const
 {
-    const Variant* s = Slot();
-    return s ? *s : Variant();
+    const TSlot* s = Slot();
+    return s ? SlotToVariant(*s) : Variant();
 }
 
 Variant TField::ToStorage(const Variant& value) const
@@ -358,9 +359,7 @@ void TField::SetRawValue(const Variant& value)
 {
     if (!FDataSet || FOffset < 0)
         return;
-    auto* values = const_cast<Variant*>(FDataSet->ActiveValues());
-    if (values)
-        values[FOffset] = value;
+    FDataSet->SetActiveValue(this, value);
 }
 
 QString TField::FormatValue(const Variant& raw, bool displayText) const
@@ -392,23 +391,31 @@ Variant TField::ParseText(const QString& text) const
 
 QString TField::AsString() const
 {
-    const Variant* s = Slot();
-    if (!s || VarIsNull(*s))
+    const TSlot* s = Slot();
+    if (!s || s->IsNull())
         return QString();
-    if (s->typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(s->constData());
-    return FormatValue(*s, false);
+    switch (s->Kind) {
+    case TSlotKind::Latin1: return QString::fromLatin1(s->P, s->Len);
+    case TSlotKind::Utf8: return QString::fromUtf8(s->P, s->Len);
+    case TSlotKind::Boxed:
+        if (s->V->typeId() == QMetaType::QString)
+            return *static_cast<const QString*>(s->V->constData());
+        return FormatValue(*s->V, false);
+    default: return FormatValue(SlotToVariant(*s), false);
+    }
 }
 
 void TField::SetAsString(const QString& value)
 {
     if (FDataType == ftString || FDataType == ftWideString || FDataType == ftMemo || FDataType == ftFmtMemo) {
+        if (!FDataSet)
+            throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(DisplayName()));
         if (value.isEmpty())
             Store(Variant());
         else if (FSize > 0 && value.size() > FSize && FDataType != ftMemo && FDataType != ftFmtMemo)
-            Store(Variant(value.left(FSize)));
+            FDataSet->SetFieldText(this, value.left(FSize));
         else
-            Store(Variant(value));
+            FDataSet->SetFieldText(this, value);
         return;
     }
     Store(ParseText(value));
@@ -416,9 +423,13 @@ void TField::SetAsString(const QString& value)
 
 int TField::AsInteger() const
 {
-    const Variant* s = Slot();
-    if (!s || VarIsNull(*s))
+    const TSlot* slot = Slot();
+    if (!slot || slot->IsNull())
         return 0;
+    if (slot->Kind == TSlotKind::Int)
+        return int(slot->I);
+    const Variant value = SlotToVariant(*slot);
+    const Variant* s = &value;
     switch (s->typeId()) {
     case QMetaType::Int: return *static_cast<const int*>(s->constData());
     case QMetaType::LongLong: {
@@ -442,8 +453,8 @@ int TField::AsInteger() const
 void TField::SetAsInteger(int value)
 {
     if ((FDataType == ftInteger || FDataType == ftSmallint || FDataType == ftWord || FDataType == ftAutoInc)
-        && !HasValueRange()) {
-        Store(Variant(value));
+        && !HasValueRange() && FDataSet) {
+        FDataSet->SetFieldInt(this, value, false);
         return;
     }
     SetValue(Variant(value));
@@ -451,9 +462,13 @@ void TField::SetAsInteger(int value)
 
 qint64 TField::AsLargeInt() const
 {
-    const Variant* s = Slot();
-    if (!s || VarIsNull(*s))
+    const TSlot* slot = Slot();
+    if (!slot || slot->IsNull())
         return 0;
+    if (slot->Kind == TSlotKind::Int || slot->Kind == TSlotKind::Long)
+        return slot->I;
+    const Variant value = SlotToVariant(*slot);
+    const Variant* s = &value;
     switch (s->typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong: return s->toLongLong();
@@ -471,9 +486,17 @@ void TField::SetAsLargeInt(qint64 value)
 
 double TField::AsFloat() const
 {
-    const Variant* s = Slot();
-    if (!s || VarIsNull(*s))
+    const TSlot* slot = Slot();
+    if (!slot || slot->IsNull())
         return 0;
+    switch (slot->Kind) {
+    case TSlotKind::Double: return slot->D;
+    case TSlotKind::Int:
+    case TSlotKind::Long: return double(slot->I);
+    default: break;
+    }
+    const Variant value = SlotToVariant(*slot);
+    const Variant* s = &value;
     switch (s->typeId()) {
     case QMetaType::Double: return *static_cast<const double*>(s->constData());
     case QMetaType::Int: return *static_cast<const int*>(s->constData());
@@ -486,8 +509,8 @@ double TField::AsFloat() const
 
 void TField::SetAsFloat(double value)
 {
-    if ((IsFloatType(FDataType) || IsDateTimeType(FDataType)) && !HasValueRange()) {
-        Store(Variant(value));
+    if ((IsFloatType(FDataType) || IsDateTimeType(FDataType)) && !HasValueRange() && FDataSet) {
+        FDataSet->SetFieldDouble(this, value);
         return;
     }
     SetValue(Variant(value));
@@ -505,9 +528,13 @@ void TField::SetAsCurrency(Currency value)
 
 TDateTime TField::AsDateTime() const
 {
-    const Variant* s = Slot();
-    if (!s || VarIsNull(*s))
+    const TSlot* slot = Slot();
+    if (!slot || slot->IsNull())
         return 0;
+    if (slot->Kind == TSlotKind::Double)
+        return slot->D;
+    const Variant value = SlotToVariant(*slot);
+    const Variant* s = &value;
     if (s->typeId() == QMetaType::QString)
         return StrToDateTime(s->toString().trimmed());
     return DayCount(*s);
@@ -515,8 +542,8 @@ TDateTime TField::AsDateTime() const
 
 void TField::SetAsDateTime(TDateTime value)
 {
-    if (IsDateTimeType(FDataType) || (IsFloatType(FDataType) && !HasValueRange())) {
-        Store(Variant(double(value)));
+    if ((IsDateTimeType(FDataType) || (IsFloatType(FDataType) && !HasValueRange())) && FDataSet) {
+        FDataSet->SetFieldDouble(this, double(value));
         return;
     }
     SetValue(Variant(double(value)));
@@ -524,9 +551,13 @@ void TField::SetAsDateTime(TDateTime value)
 
 bool TField::AsBoolean() const
 {
-    const Variant* s = Slot();
-    if (!s || VarIsNull(*s))
+    const TSlot* slot = Slot();
+    if (!slot || slot->IsNull())
         return false;
+    if (slot->Kind == TSlotKind::Bool)
+        return slot->I != 0;
+    const Variant value = SlotToVariant(*slot);
+    const Variant* s = &value;
     switch (s->typeId()) {
     case QMetaType::Bool: return *static_cast<const bool*>(s->constData());
     case QMetaType::QString: {
@@ -541,8 +572,8 @@ bool TField::AsBoolean() const
 
 void TField::SetAsBoolean(bool value)
 {
-    if (FDataType == ftBoolean) {
-        Store(Variant(value));
+    if (FDataType == ftBoolean && FDataSet) {
+        FDataSet->SetFieldBool(this, value);
         return;
     }
     SetValue(Variant(value));
@@ -550,11 +581,13 @@ void TField::SetAsBoolean(bool value)
 
 QByteArray TField::AsBytes() const
 {
-    const Variant* s = Slot();
-    if (!s || VarIsNull(*s))
+    const TSlot* s = Slot();
+    if (!s || s->IsNull())
         return QByteArray();
-    if (s->typeId() == QMetaType::QByteArray)
-        return s->toByteArray();
+    if (s->Kind == TSlotKind::Bytes)
+        return QByteArray(s->P, s->Len);
+    if (s->Kind == TSlotKind::Boxed && s->V->typeId() == QMetaType::QByteArray)
+        return s->V->toByteArray();
     return AsString().toUtf8();
 }
 
@@ -565,8 +598,8 @@ void TField::SetAsBytes(const QByteArray& value)
 
 bool TField::IsNull() const
 {
-    const Variant* s = Slot();
-    return !s || VarIsNull(*s);
+    const TSlot* s = Slot();
+    return !s || s->IsNull();
 }
 
 void TField::Clear()
@@ -581,10 +614,10 @@ QString TField::Text() const
         OnGetText(const_cast<TField*>(this), text, false);
         return text;
     }
-    const Variant* s = Slot();
-    if (!s || VarIsNull(*s))
+    const TSlot* s = Slot();
+    if (!s || s->IsNull())
         return QString();
-    return FormatValue(*s, false);
+    return FormatValue(SlotToVariant(*s), false);
 }
 
 void TField::SetText(const QString& text)
@@ -603,10 +636,10 @@ QString TField::DisplayText() const
         OnGetText(const_cast<TField*>(this), text, true);
         return text;
     }
-    const Variant* s = Slot();
-    if (!s || VarIsNull(*s))
+    const TSlot* s = Slot();
+    if (!s || s->IsNull())
         return QString();
-    return FormatValue(*s, true);
+    return FormatValue(SlotToVariant(*s), true);
 }
 
 Variant TField::OldValue() const
@@ -896,38 +929,30 @@ TField* TFields::FindField(const QString& name) const
     return Find(name.constData(), int(name.size()));
 }
 
-TField* TFields::FindField(const char* name) const
+TField* TFields::FindFieldMissed(const char* name, qsizetype length) const
 {
-    // Callers name fields with literals: the same address comes again and again. Two places per
-    // address; the name is checked against the copy kept, so a reused buffer never finds the wrong
-    // field.
     const size_t slot = size_t((quint64(reinterpret_cast<quintptr>(name)) * 0x9E3779B97F4A7C15ull) >> 58) & ~size_t(1);
     for (size_t s = slot; s < slot + 2; ++s) {
         const NameCacheEntry& e = FNameCache[s];
-        if (e.Address != name)
-            continue;
-        int i = 0;
-        while (e.Key[i] && e.Key[i] == name[i])
-            ++i;
-        if (e.Key[i] == 0 && name[i] == 0)
+        if (e.Address == name && e.Length == length && std::memcmp(e.Key, name, size_t(length)) == 0)
             return e.Field;
     }
-    TField* f = FindFieldUncached(name);
-    const size_t len = std::strlen(name);
-    if (f && len < sizeof(NameCacheEntry::Key)) {
+    TField* f = FindFieldUncached(name, length);
+    if (f && length < qsizetype(sizeof(NameCacheEntry::Key))) {
         if (FNameCache[slot].Address)
             FNameCache[slot + 1] = FNameCache[slot];
         NameCacheEntry& e = FNameCache[slot];
         e.Address = name;
         e.Field = f;
-        std::memcpy(e.Key, name, len + 1);
+        e.Length = length;
+        std::memcpy(e.Key, name, size_t(length));
     }
     return f;
 }
 
-TField* TFields::FindFieldUncached(const char* name) const
+TField* TFields::FindFieldUncached(const char* name, qsizetype length) const
 {
-    const int n = int(std::strlen(name));
+    const int n = int(length);
     for (int i = 0; i < n; ++i)
         if (static_cast<unsigned char>(name[i]) >= 128)
             return FindField(QString::fromUtf8(name, n));

@@ -10,11 +10,13 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TDataSet;
 class TField;
 class TStringList;
+struct TSlot;
 
 // The data type of a field, a field definition or a parameter.
 enum TFieldType {
@@ -227,7 +229,7 @@ protected:
     virtual bool HasValueRange() const { return false; }
 
 private:
-    const Variant* Slot() const;
+    const TSlot* Slot() const;
     void Store(const Variant& value);
 
     TDataSet* FDataSet = nullptr;
@@ -477,7 +479,24 @@ public:
     TField* operator[](int index) const { return Fields(index); }
     // The field of that name (compared without case), or nullptr.
     TField* FindField(const QString& name) const;
-    TField* FindField(const char* name) const;
+    TField* FindField(const char* name) const { return FindField(name, qsizetype(std::char_traits<char>::length(name))); }
+    // A name of length characters (UTF-8), as the name literals of the callers give it. Callers name
+    // fields with literals, so the same address comes again and again: the field last found for an
+    // address is kept (two places per address) with a copy of the name, checked each time, so that a
+    // buffer used again for another name never finds the wrong field.
+    TField* FindField(const char* name, qsizetype length) const
+    {
+        const size_t slot = size_t((quint64(reinterpret_cast<quintptr>(name)) * 0x9E3779B97F4A7C15ull) >> 58) & ~size_t(1);
+        const NameCacheEntry* e = &FNameCache[slot];
+        if (e->Address != name && (++e)->Address != name)
+            return FindFieldMissed(name, length);
+        if (e->Length != length)
+            return FindFieldMissed(name, length);
+        for (qsizetype i = 0; i < length; ++i)
+            if (e->Key[i] != name[i])
+                return FindFieldMissed(name, length);
+        return e->Field;
+    }
     // As FindField; a missing field raises EDatabaseError "<dataset>: Field '<name>' not found".
     TField* FieldByName(const QString& name) const;
     TField* FieldByNumber(int fieldNo) const;
@@ -496,7 +515,9 @@ public:
 private:
     TField* Find(const QChar* name, int length) const;
     TField* FindLatin1(const char* name, int length) const;
-    TField* FindFieldUncached(const char* name) const;
+    TField* FindFieldUncached(const char* name, qsizetype length) const;
+    // Looks the name up and keeps it in the cache of name addresses.
+    TField* FindFieldMissed(const char* name, qsizetype length) const;
     TDataSet* FOwner;
     std::vector<TField*> FList;
     // Open-addressed table of field indexes by case-folded name hash (rebuilt when fields change).
@@ -506,6 +527,7 @@ private:
     struct NameCacheEntry {
         const char* Address = nullptr;
         TField* Field = nullptr;
+        qsizetype Length = 0;
         char Key[24] = {}; // the name as it was asked for, to check the address still holds it
     };
     mutable NameCacheEntry FNameCache[NameCacheSize];

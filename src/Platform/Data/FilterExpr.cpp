@@ -1,5 +1,7 @@
 #include "src/Platform/Data/FilterExpr.h"
 
+#include "src/Platform/Data/RecordSlots.h"
+
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QRegularExpression>
@@ -68,22 +70,6 @@ int CompareNumbers(double a, double b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-// Reads a stored slot value as a number; false when it is not one.
-inline bool SlotNumber(const Variant& v, double& out)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int: out = *static_cast<const int*>(v.constData()); return true;
-    case QMetaType::Double: out = *static_cast<const double*>(v.constData()); return true;
-    case QMetaType::LongLong: out = double(*static_cast<const qlonglong*>(v.constData())); return true;
-    case QMetaType::Bool: out = *static_cast<const bool*>(v.constData()) ? -1 : 0; return true;
-    default: {
-        bool ok = false;
-        out = v.toDouble(&ok);
-        return ok;
-    }
-    }
-}
-
 bool TextToDate(const QString& text, double& out)
 {
     TDateTime d;
@@ -103,25 +89,39 @@ bool TextToNumber(const QString& text, double& out)
     return TryStrToFloat(text, out);
 }
 
-FVal SlotToVal(const Variant& v, TFieldType type)
+// A stored value as the filter sees it.
+FVal SlotToVal(const TSlot& v, TFieldType type)
 {
-    if (VarIsNull(v))
+    if (v.IsNull())
         return {};
-    if (type == ftBoolean)
-        return FVal::Boolean(v.typeId() == QMetaType::Bool ? v.toBool() : v.toDouble() != 0);
-    if (IsDateTimeType(type))
-        return FVal::Number(v.toDouble(), true);
+    if (type == ftBoolean) {
+        double n = 0;
+        return FVal::Boolean(v.Kind == TSlotKind::Bool ? v.I != 0 : (SlotNumberOf(v, n) && n != 0));
+    }
+    if (IsDateTimeType(type)) {
+        double n = 0;
+        SlotNumberOf(v, n);
+        return FVal::Number(n, true);
+    }
     if (IsIntegerType(type) || IsFloatType(type)) {
         double n = 0;
-        SlotNumber(v, n);
+        SlotNumberOf(v, n);
         return FVal::Number(n);
     }
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double: return FVal::Number(v.toDouble());
-    case QMetaType::Bool: return FVal::Boolean(v.toBool());
-    default: return FVal::Text(v.toString());
+    switch (v.Kind) {
+    case TSlotKind::Int:
+    case TSlotKind::Long: return FVal::Number(double(v.I));
+    case TSlotKind::Double: return FVal::Number(v.D);
+    case TSlotKind::Bool: return FVal::Boolean(v.I != 0);
+    case TSlotKind::Boxed:
+        switch (v.V->typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double: return FVal::Number(v.V->toDouble());
+        case QMetaType::Bool: return FVal::Boolean(v.V->toBool());
+        default: return FVal::Text(v.V->toString());
+        }
+    default: return FVal::Text(SlotText(v));
     }
 }
 
@@ -202,11 +202,11 @@ struct TFilterExpression::Node {
     bool constPattern = false;
     std::vector<std::unique_ptr<Node>> kids;
 
-    FVal Eval(const Variant* values) const;
-    bool Test(const Variant* values) const;
+    FVal Eval(const TSlot* values) const;
+    bool Test(const TSlot* values) const;
 };
 
-bool TFilterExpression::Node::Test(const Variant* values) const
+bool TFilterExpression::Node::Test(const TSlot* values) const
 {
     switch (kind) {
     case And:
@@ -221,27 +221,26 @@ bool TFilterExpression::Node::Test(const Variant* values) const
         return false;
     case Not: return !kids[0]->Test(values);
     case FieldCompare: {
-        const Variant& v = values[offset];
-        if (VarIsNull(v))
+        const TSlot& v = values[offset];
+        if (v.IsNull())
             return false;
         switch (value.k) {
         case FVal::Str: {
-            const QString s = v.toString();
             if (partial) {
-                const bool starts = s.startsWith(prefix, cs);
+                const bool starts = SlotTextStartsWith(v, prefix, cs);
                 return op == Op::Ne ? !starts : starts;
             }
-            return ApplyOp(op, s.compare(value.s, cs));
+            return ApplyOp(op, CompareSlotText(v, value.s, cs));
         }
         case FVal::Num: {
             double n = 0;
-            if (!SlotNumber(v, n))
+            if (!SlotNumberOf(v, n))
                 return false;
             return ApplyOp(op, CompareNumbers(n, value.n));
         }
         case FVal::Bool: {
             double n = 0;
-            const bool b = v.typeId() == QMetaType::Bool ? v.toBool() : (SlotNumber(v, n) && n != 0);
+            const bool b = v.Kind == TSlotKind::Bool ? v.I != 0 : (SlotNumberOf(v, n) && n != 0);
             return ApplyOp(op, int(b) - int(value.b));
         }
         default: return false;
@@ -296,7 +295,7 @@ bool TFilterExpression::Node::Test(const Variant* values) const
     }
 }
 
-FVal TFilterExpression::Node::Eval(const Variant* values) const
+FVal TFilterExpression::Node::Eval(const TSlot* values) const
 {
     switch (kind) {
     case Const: return value;
@@ -923,7 +922,7 @@ TFilterExpression::TFilterExpression(const QString& text, const TFields& fields,
 
 TFilterExpression::~TFilterExpression() = default;
 
-bool TFilterExpression::Matches(const Variant* values) const
+bool TFilterExpression::Matches(const TSlot* values) const
 {
     return FRoot ? FRoot->Test(values) : true;
 }

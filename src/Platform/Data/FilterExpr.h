@@ -5,6 +5,8 @@
 #include <QString>
 #include <memory>
 
+struct TSlot;
+
 // A filter text of the dataset layer compiled against a dataset's fields, tested on the values of
 // one record at a time. The syntax is the dataset layer's own, as the system writes its filters:
 //   CropCode = 'x' and Year = '2013' and PdkID = 5      (Edited = True)      [CropID] = 5
@@ -21,8 +23,8 @@ public:
     TFilterExpression(const TFilterExpression&) = delete;
     TFilterExpression& operator=(const TFilterExpression&) = delete;
 
-    // True when the record whose slot values are given passes the filter.
-    bool Matches(const Variant* values) const;
+    // True when the record whose slots are given passes the filter.
+    bool Matches(const TSlot* values) const;
     // Whether the expression reads calculated or lookup fields.
     bool UsesCalculatedFields() const { return FUsesCalc; }
 

@@ -102,7 +102,7 @@ void TMemTable::LoadFromDataSet(TDataSet* source, TMemTableCopyOptions options)
                     v = Variant();
                 }
             }
-            r->Values()[mine->Offset()] = v;
+            SlotAssignPooled(r->Slots()[mine->Offset()], v, d->Pool);
         }
         d->Records.emplace_back(r);
     }

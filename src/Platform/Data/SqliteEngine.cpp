@@ -322,7 +322,21 @@ public:
     void BindDouble(int index, double value) override { Check(sqlite3_bind_double(FSt, index + 1, value)); }
     void BindText(int index, const QString& value) override
     {
-        Check(sqlite3_bind_text16(FSt, index + 1, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT));
+        // Short texts of plain ASCII are handed over as the engine stores them, saving it the
+        // conversion.
+        const qsizetype n = value.size();
+        if (n <= 256) {
+            char buf[256];
+            const char16_t* u = reinterpret_cast<const char16_t*>(value.utf16());
+            qsizetype i = 0;
+            for (; i < n && u[i] < 0x80; ++i)
+                buf[i] = char(u[i]);
+            if (i == n) {
+                Check(sqlite3_bind_text(FSt, index + 1, buf, int(n), SQLITE_TRANSIENT));
+                return;
+            }
+        }
+        Check(sqlite3_bind_text16(FSt, index + 1, value.utf16(), int(n * 2), SQLITE_TRANSIENT));
     }
     void BindNull(int index) override { Check(sqlite3_bind_null(FSt, index + 1)); }
     void ClearBindings() override { sqlite3_clear_bindings(FSt); }
@@ -367,6 +381,91 @@ public:
     {
         for (int i = 0; i < count; ++i)
             values[i] = ValueOf(i, types[i]);
+    }
+    void ReadSlots(TSlot* row, const TFieldType* types, int count, TRecordPool& pool) const override
+    {
+        for (int i = 0; i < count; ++i)
+            SlotOf(i, types[i], row[i], pool);
+    }
+    void BindUtf8(int index, const char* data, int size) override
+    {
+        Check(sqlite3_bind_text(FSt, index + 1, data, size, SQLITE_TRANSIENT));
+    }
+
+    // A column of the current row into a slot, as ValueOf gives it.
+    void SlotOf(int index, TFieldType asType, TSlot& slot, TRecordPool& pool) const
+    {
+        sqlite3_value* v = sqlite3_column_value(FSt, index);
+        const int t = sqlite3_value_type(v);
+        if (t == SQLITE_NULL) {
+            SlotRelease(slot);
+            return;
+        }
+        switch (asType) {
+        case ftString:
+        case ftFixedChar:
+        case ftWideString:
+        case ftMemo:
+        case ftFmtMemo:
+        case ftGuid:
+            if (t == SQLITE_FLOAT)
+                break;
+            SlotSetUtf8(slot, reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), pool);
+            return;
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+            if (t == SQLITE_INTEGER) {
+                const qint64 n = sqlite3_value_int64(v);
+                SlotSetInt(slot, n, n < INT_MIN || n > INT_MAX);
+                return;
+            }
+            break;
+        case ftLargeint:
+            if (t == SQLITE_INTEGER) {
+                SlotSetInt(slot, sqlite3_value_int64(v), true);
+                return;
+            }
+            break;
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+        case ftFMTBcd:
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+        case ftTimeStamp:
+            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+                SlotSetDouble(slot, sqlite3_value_double(v));
+                return;
+            }
+            break;
+        case ftBoolean:
+            if (t == SQLITE_INTEGER) {
+                SlotSetBool(slot, sqlite3_value_int64(v) != 0);
+                return;
+            }
+            break;
+        case ftBlob:
+        case ftGraphic:
+        case ftBytes:
+        case ftVarBytes:
+        case ftTypedBinary:
+        case ftParadoxOle:
+        case ftDBaseOle:
+            SlotSetBytes(slot, static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v), pool);
+            return;
+        case ftUnknown:
+            if (t == SQLITE_TEXT) {
+                SlotSetUtf8(slot, reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), pool);
+                return;
+            }
+            break;
+        default: break;
+        }
+        // The rarer conversions, as ValueOf makes them.
+        SlotAssignPooled(slot, ValueOf(index, asType), pool);
     }
 
     Variant ValueOf(int index, TFieldType asType) const
@@ -658,6 +757,10 @@ public:
     void ReadRow(Variant* values, const TFieldType* types, int count) const override
     {
         FSt->ReadRow(values, types, count);
+    }
+    void ReadSlots(TSlot* row, const TFieldType* types, int count, TRecordPool& pool) const override
+    {
+        FSt->ReadSlots(row, types, count, pool);
     }
 
 private:

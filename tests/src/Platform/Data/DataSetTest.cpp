@@ -383,6 +383,81 @@ TEST_F(DataSetTest, ValuesConvertBetweenTheAccessors)
     t->Cancel();
 }
 
+TEST_F(DataSetTest, RecordsKeepEveryKindOfValueThroughLoadingEditingAndReading)
+{
+    Native("CREATE TABLE Kinds (ID INTEGER PRIMARY KEY, Txt TEXT(40) COLLATE NOCASE, Big BIGINT, Flag BIT, Amount DOUBLE,"
+           " Pic BLOB, Loose);"
+           "INSERT INTO Kinds VALUES (1, 'Äpfel und Birnen', 6000000000, -1, 2.5, x'00ff10', 'text'),"
+           " (2, '', 7, 0, -1, NULL, 12), (3, 'plain ascii text longer than eight', NULL, NULL, NULL, NULL, 1.5),"
+           " (4, NULL, 1, 1, 0, x'', NULL)");
+    auto t = Table("Kinds");
+    t->Open();
+    // The Variants keep the types the fields hold.
+    EXPECT_EQ(t->FieldByName("Txt")->Value().toString(), QString::fromUtf8("Äpfel und Birnen"));
+    EXPECT_EQ(t->FieldByName("Big")->Value().typeId(), QMetaType::LongLong);
+    EXPECT_EQ(t->FieldByName("ID")->Value().typeId(), QMetaType::Int);
+    EXPECT_EQ(t->FieldByName("Flag")->Value().typeId(), QMetaType::Bool);
+    EXPECT_EQ(t->FieldByName("Amount")->Value().typeId(), QMetaType::Double);
+    EXPECT_EQ(t->FieldByName("Pic")->AsBytes(), QByteArray("\x00\xff\x10", 3));
+    EXPECT_EQ(t->FieldByName("Loose")->AsString(), "text");
+    t->Next();
+    EXPECT_FALSE(t->FieldByName("Txt")->IsNull()); // an empty text is a text, not Null
+    EXPECT_EQ(t->FieldByName("Txt")->AsString(), "");
+    EXPECT_EQ(t->FieldByName("Loose")->AsString(), "12");
+    t->Next();
+    EXPECT_EQ(t->FieldByName("Txt")->AsString(), "plain ascii text longer than eight");
+    EXPECT_TRUE(t->FieldByName("Big")->IsNull());
+    t->Next();
+    EXPECT_TRUE(t->FieldByName("Txt")->IsNull());
+    EXPECT_FALSE(t->FieldByName("Pic")->IsNull());
+
+    // Texts that are not plain ASCII are found, filtered and sorted without regard to case.
+    EXPECT_TRUE(t->Locate("Txt", QString::fromUtf8("äPFEL UND BIRNEN"), loCaseInsensitive));
+    EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 1);
+    EXPECT_TRUE(t->Locate("Txt", QString::fromUtf8("Äpf"), loPartialKey));
+    t->SetFilter(QString::fromUtf8("Txt = 'äpfel und birnen'"));
+    t->SetFilterOptions(foCaseInsensitive);
+    t->SetFiltered(true);
+    EXPECT_EQ(t->RecordCount(), 1);
+    t->SetFiltered(false);
+    t->SetIndexFieldNames("Txt"); // by character codes, as the engine's ORDER BY sorts them
+    EXPECT_EQ(Column(*t, "ID"), QStringList({"4", "2", "3", "1"}));
+
+    // Values edited many times, posted, read back, and a text taken before closing stays whole.
+    t->SetIndexFieldNames("");
+    ASSERT_TRUE(t->Locate("ID", 3));
+    for (int i = 0; i < 50; ++i) {
+        t->Edit();
+        t->FieldByName("Txt")->SetAsString(QString::fromUtf8("Grüße %1").arg(i));
+        t->FieldByName("Amount")->SetAsFloat(i);
+        t->Post();
+    }
+    const QString kept = t->FieldByName("Txt")->AsString();
+    EXPECT_EQ(kept, QString::fromUtf8("Grüße 49"));
+    EXPECT_EQ(Scalar("SELECT Txt || '/' || Amount FROM Kinds WHERE ID = 3").toString(), QString::fromUtf8("Grüße 49/49.0"));
+    t->Append();
+    t->FieldByName("ID")->SetAsInteger(5);
+    t->FieldByName("Pic")->SetAsBytes(QByteArray("\x01\x02", 2));
+    t->FieldByName("Flag")->SetAsBoolean(true);
+    t->Post();
+    t->Close();
+    EXPECT_EQ(kept, QString::fromUtf8("Grüße 49"));
+    t->Open();
+    ASSERT_TRUE(t->Locate("ID", 5));
+    EXPECT_EQ(t->FieldByName("Pic")->AsBytes(), QByteArray("\x01\x02", 2));
+    EXPECT_TRUE(t->FieldByName("Flag")->AsBoolean());
+    EXPECT_EQ(Scalar("SELECT Flag FROM Kinds WHERE ID = 5").toInt(), -1);
+    // An unchanged text posted again writes nothing; a changed one is written.
+    ASSERT_TRUE(t->Locate("ID", 1));
+    t->Edit();
+    t->FieldByName("Txt")->SetAsString(QString::fromUtf8("Äpfel und Birnen"));
+    t->Post();
+    t->Edit();
+    t->FieldByName("Txt")->SetAsString(QString::fromUtf8("Äpfel"));
+    t->Post();
+    EXPECT_EQ(Scalar("SELECT Txt FROM Kinds WHERE ID = 1").toString(), QString::fromUtf8("Äpfel"));
+}
+
 TEST_F(DataSetTest, TextWithQuotesSemicolonsAndCommentMarkersIsStoredAsText)
 {
     const QString nasty = QStringLiteral("O'Neil's; DROP TABLE Farms; -- /* x */ \"q\"");
