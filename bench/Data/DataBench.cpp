@@ -11,10 +11,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,28 +44,46 @@ const RowData& Data()
     return d;
 }
 
-std::map<std::string, double>& Totals()
-{
-    static std::map<std::string, double> t;
-    return t;
-}
-
-std::map<std::string, int>& Counts()
-{
-    static std::map<std::string, int> c;
-    return c;
-}
-
-void Record(benchmark::State& state, const char* name, double seconds)
-{
-    state.SetIterationTime(seconds);
-    Totals()[name] += seconds;
-    Counts()[name] += 1;
-}
-
 double Since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time of this thread, in seconds: what the work itself costs, whatever else runs.
+double CpuNow()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Times one piece of work by the clock and by processor time.
+struct TStopwatch {
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    double CpuStart = CpuNow();
+};
+
+// The times of every run of each piece of work; medians are compared, so that a run slowed by
+// something else on the machine weighs on neither side.
+std::map<std::string, std::vector<double>>& Times()
+{
+    static std::map<std::string, std::vector<double>> t;
+    return t;
+}
+
+std::map<std::string, std::vector<double>>& CpuTimes()
+{
+    static std::map<std::string, std::vector<double>> t;
+    return t;
+}
+
+void Record(benchmark::State& state, const char* name, const TStopwatch& watch)
+{
+    const double cpu = CpuNow() - watch.CpuStart;
+    const double seconds = Since(watch.Start);
+    state.SetIterationTime(seconds);
+    Times()[name].push_back(seconds);
+    CpuTimes()[name].push_back(cpu);
 }
 
 QString NewFile(QTemporaryDir& dir, const char* name)
@@ -112,9 +133,9 @@ void BM_Insert_Raw(benchmark::State& state)
     QTemporaryDir dir;
     for (auto _ : state) {
         const QString file = NewFile(dir, "raw.db");
-        const auto start = std::chrono::steady_clock::now();
+        const TStopwatch watch;
         FillRaw(file);
-        Record(state, "insert raw", Since(start));
+        Record(state, "insert raw", watch);
     }
 }
 
@@ -124,7 +145,7 @@ void BM_Insert_Layer(benchmark::State& state)
     const RowData& d = Data();
     for (auto _ : state) {
         const QString file = NewFile(dir, "layer.db");
-        const auto start = std::chrono::steady_clock::now();
+        const TStopwatch watch;
         {
             auto db = OpenLayer(file);
             TkxTable t;
@@ -143,7 +164,7 @@ void BM_Insert_Layer(benchmark::State& state)
             }
             db->Commit();
         }
-        Record(state, "insert layer", Since(start));
+        Record(state, "insert layer", watch);
     }
 }
 
@@ -155,7 +176,7 @@ void BM_Read_Raw(benchmark::State& state)
     const QString file = NewFile(dir, "read.db");
     FillRaw(file);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const TStopwatch watch;
         sqlite3* db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);
         sqlite3_stmt* st = nullptr;
@@ -173,7 +194,7 @@ void BM_Read_Raw(benchmark::State& state)
         sqlite3_finalize(st);
         sqlite3_close(db);
         g_sink += sum;
-        Record(state, "read raw", Since(start));
+        Record(state, "read raw", watch);
     }
 }
 
@@ -183,7 +204,7 @@ void BM_Read_Layer(benchmark::State& state)
     const QString file = NewFile(dir, "read.db");
     FillRaw(file);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const TStopwatch watch;
         {
             auto db = OpenLayer(file);
             TkxQuery q;
@@ -199,7 +220,7 @@ void BM_Read_Layer(benchmark::State& state)
             }
             g_sink += sum;
         }
-        Record(state, "read layer", Since(start));
+        Record(state, "read layer", watch);
     }
 }
 
@@ -212,7 +233,7 @@ void BM_Locate_Raw(benchmark::State& state)
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const TStopwatch watch;
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT RecID FROM Recs WHERE Year = ?1 AND PdkID = ?2 LIMIT 1", -1, &st, nullptr);
         sqlite3_bind_text(st, 1, "2013", -1, SQLITE_STATIC);
@@ -220,7 +241,7 @@ void BM_Locate_Raw(benchmark::State& state)
         if (sqlite3_step(st) == SQLITE_ROW)
             g_sink += sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
-        Record(state, "locate raw", Since(start));
+        Record(state, "locate raw", watch);
     }
     sqlite3_close(db);
 }
@@ -236,12 +257,12 @@ void BM_Locate_Layer(benchmark::State& state)
     t.SetTableName(QStringLiteral("Recs"));
     t.Open();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const TStopwatch watch;
         t.SetFilter(QStringLiteral("Year = '2013'"));
         t.SetFiltered(true);
         if (t.Locate(QStringLiteral("PdkID"), 487))
             g_sink += t.FieldByName("RecID")->AsInteger();
-        Record(state, "locate layer", Since(start));
+        Record(state, "locate layer", watch);
         t.SetFiltered(false);
     }
 }
@@ -255,9 +276,9 @@ void BM_Xml_Export(benchmark::State& state)
     auto db = OpenLayer(file);
     const QString xml = dir.filePath(QStringLiteral("recs.xml"));
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const TStopwatch watch;
         DBtoXML(QStringLiteral("Bench"), xml, nullptr, {}, {}, dbBrindell);
-        Record(state, "xml export", Since(start));
+        Record(state, "xml export", watch);
     }
 }
 
@@ -270,18 +291,18 @@ void BM_Xml_Import(benchmark::State& state)
     const QString xml = dir.filePath(QStringLiteral("recs.xml"));
     DBtoXML(QStringLiteral("Bench"), xml, nullptr, {}, {}, dbBrindell);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const TStopwatch watch;
         XMLtoDB(xml, QStringLiteral("Bench"), nullptr, {}, {}, dbBrindell);
-        Record(state, "xml import", Since(start));
+        Record(state, "xml import", watch);
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_Insert_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Insert_Layer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Read_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Read_Layer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Insert_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_Insert_Layer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_Read_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_Read_Layer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_Locate_Raw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Locate_Layer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Xml_Export)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -292,19 +313,27 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto mean = [](const char* name) {
-        const int n = Counts()[name];
-        return n ? Totals()[name] / n : 0.0;
+    auto median = [](std::map<std::string, std::vector<double>>& times, const std::string& name) {
+        std::vector<double> t = times[name];
+        if (t.empty())
+            return 0.0;
+        std::sort(t.begin(), t.end());
+        return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
     };
-    std::printf("\nLayer against the raw sqlite3 API (goal: at most 1.5):\n");
+    std::printf("\nLayer against the raw sqlite3 API, medians of the runs (goal: at most 1.5),\n"
+                "by the clock and by processor time (the work alone, not the disk or other programs):\n");
     for (const char* what : {"insert", "read", "locate"}) {
-        const double raw = mean((std::string(what) + " raw").c_str());
-        const double layer = mean((std::string(what) + " layer").c_str());
+        const std::string rawName = std::string(what) + " raw", layerName = std::string(what) + " layer";
+        const double raw = median(Times(), rawName), layer = median(Times(), layerName);
+        const double rawCpu = median(CpuTimes(), rawName), layerCpu = median(CpuTimes(), layerName);
         if (raw > 0 && layer > 0)
-            std::printf("  %-8s raw %8.2f ms  layer %8.2f ms  ratio %.2f\n", what, raw * 1000, layer * 1000, layer / raw);
+            std::printf("  %-8s clock: raw %8.2f ms  layer %8.2f ms  ratio %.2f   processor: raw %8.2f ms  layer "
+                        "%8.2f ms  ratio %.2f\n",
+                        what, raw * 1000, layer * 1000, layer / raw, rawCpu * 1000, layerCpu * 1000,
+                        rawCpu > 0 ? layerCpu / rawCpu : 0.0);
     }
     for (const char* what : {"xml export", "xml import"}) {
-        const double t = mean(what);
+        const double t = median(Times(), what);
         if (t > 0)
             std::printf("  %-10s %8.0f rows per second\n", what, Rows / t);
     }
