@@ -1536,13 +1536,7 @@ struct AssignBool {
 
 struct AssignText {
     const QString& Value;
-    void operator()(TDataSetPrivate& d, TSlot& s) const
-    {
-        if (s.Kind == TSlotKind::Boxed)
-            s.V->setValue(Value);
-        else
-            d.EditAssign(s, Variant(Value));
-    }
+    void operator()(TDataSetPrivate& d, TSlot& s) const { d.Box(s).setValue(Value); }
     Variant AsVariant() const { return Variant(Value); }
 };
 

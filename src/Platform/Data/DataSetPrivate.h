@@ -165,10 +165,8 @@ struct TDataSetPrivate {
     // of texts for the next values instead of freeing them.
     void EditRelease(TSlot& s)
     {
-        if (s.Kind == TSlotKind::Boxed) {
-            *s.V = Variant();
-            SpareBoxes.push_back(s.V);
-        }
+        if (s.Kind == TSlotKind::Boxed)
+            SpareBoxes.push_back(s.V); // its old value goes when the box is used again
         s.Kind = TSlotKind::Null;
         s.I = 0;
         s.Len = 0;
@@ -203,19 +201,22 @@ struct TDataSetPrivate {
             EditRelease(s);
             return;
         }
+        Box(s) = v;
+    }
+    // The slot's own Variant (a spare one, or a new one, when it holds none), for a value to be put in.
+    Variant& Box(TSlot& s)
+    {
         if (s.Kind != TSlotKind::Boxed) {
             s.Len = 0;
             if (SpareBoxes.empty()) {
-                s.V = new Variant(v);
+                s.V = new Variant();
             } else {
                 s.V = SpareBoxes.back();
                 SpareBoxes.pop_back();
-                *s.V = v;
             }
             s.Kind = TSlotKind::Boxed;
-            return;
         }
-        *s.V = v;
+        return *s.V;
     }
     void EditCopy(TSlot& dst, const TSlot& src)
     {
