@@ -15,6 +15,11 @@
 //     ... post records, run statements ...
 //     if (mine) db.Commit();                   // db.Rollback() on failure
 //
+// After a Rollback, the datasets that posted or deleted records inside the transaction read their
+// records again (a dataset still editing does so once it posts or cancels). DataChangedSinceLoad()
+// tells whether a dataset's records are out of date (a change through another dataset, connection
+// or program); Refresh() reads them again.
+//
 // Tables and queries. Texts of the system's SQL dialect with ":Name" parameters; values always bound:
 //
 //     TkxQuery q;
@@ -30,10 +35,15 @@
 //
 // A query with SetRequestLive(true) can be edited when its rows come from one base table with that
 // table's key among the columns (columns of joined tables and expressions are then read-only); a
-// TTable posts by its primary key (or a unique index, or the row's own identity). Editing:
+// TTable posts by its primary key (or a unique index, or the row's own identity), orders its records
+// by IndexName or IndexFieldNames (a posted record takes its place in that order), finds them with
+// FindKey/FindNearest/SetRange, and adds and removes indexes (AddIndex, DeleteIndex). Editing:
 // Edit/Insert/Append, set fields, Post (or Cancel); Delete. A failed Post raises (EDBEngineError for the
 // engine's refusals, with IsKeyViolationError(e) for duplicate keys; EDatabaseError "Field 'X' must
 // have a value" for an empty required field) and leaves the record in edit or insert state.
+//
+// Records are held compactly (numbers in place, texts as read in a memory pool); a field's value
+// becomes a Variant or a QString only when asked for, and what it gives is the caller's own copy.
 //
 // Fields: FieldByName("Name") (a literal is looked up fastest), AsString/AsInteger/AsLargeInt/AsFloat/
 // AsCurrency/AsDateTime (day counts from 30/12/1899)/AsBoolean, Value() as a Variant, IsNull, Clear,
