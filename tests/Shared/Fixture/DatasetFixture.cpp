@@ -89,13 +89,12 @@ void DatasetFixture::SetUp()
     SetCurrentDatabaseName(TavLocalDBName);
     SetCurrentClientID(1);
 
-    // The configuration store in query mode: its table mode finds the indexes of Config by the names
-    // the schema file gives them, which the schema processor does not give the database's indexes.
+    // The configuration store in its default table mode, over the indexes the schema gives Config.
     try {
         CloseConfigDatabase(clDataset); // frees what an earlier test left cached
     } catch (...) {
     }
-    SetConfigMode(cmQueries);
+    SetConfigMode(cmTables);
     SetConfigUserName(QString(), true);
     SetConfigDatabase(clPrivate, QStringLiteral("TavLocal"));
     SetConfigDatabase(clDataset, QStringLiteral("TavLocal"));
