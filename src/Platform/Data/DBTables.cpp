@@ -697,7 +697,7 @@ bool TDBDataSet::DataChangedSinceLoad()
     if (!db || !db->Connected())
         return true;
     TDbConnection& conn = *db->Connection();
-    const qint64 local = conn.LocalChangeCount();
+    const qint64 local = LocalChangeStamp(conn);
     const qint64 external = conn.ExternalChangeCount();
     return local < 0 || external < 0 || local != FLoadedLocal || external != FLoadedExternal;
 }
@@ -705,7 +705,7 @@ bool TDBDataSet::DataChangedSinceLoad()
 void TDBDataSet::NoteWrite(TDbConnection& conn, qint64 localBefore)
 {
     if (localBefore >= 0 && localBefore == FLoadedLocal)
-        FLoadedLocal = conn.LocalChangeCount();
+        FLoadedLocal = LocalChangeStamp(conn);
     if (conn.InTransaction())
         FWrittenInTransaction = true;
 }
@@ -722,7 +722,7 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields)
 {
     {
         TDbConnection& conn = EngineConnection();
-        FLoadedLocal = conn.LocalChangeCount();
+        FLoadedLocal = LocalChangeStamp(conn);
         FLoadedExternal = conn.ExternalChangeCount();
     }
     const int n = cursor.ColumnCount();
@@ -978,7 +978,7 @@ void TDBDataSet::InternalPost(bool inserting)
         PreparePostCache();
     PostCache& pc = *FPostCache;
     TSlot* values = EditSlots();
-    const qint64 localBefore = conn.LocalChangeCount();
+    const qint64 localBefore = LocalChangeStamp(conn);
     const int count = int(pc.Columns.size());
     std::vector<int>& chosen = pc.Chosen;
     chosen.clear();
@@ -1092,7 +1092,7 @@ void TDBDataSet::InternalDelete()
     if (!pc.Delete)
         pc.Delete = conn.Prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(pc.Table, pc.Where()));
     TDbStatementPtr st = pc.Delete;
-    const qint64 localBefore = conn.LocalChangeCount();
+    const qint64 localBefore = LocalChangeStamp(conn);
     int p = 0;
     for (int k : pc.KeySlots)
         BindSlot(*st, p++, old[k], pc.Types[size_t(k)]);

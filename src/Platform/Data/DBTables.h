@@ -248,6 +248,9 @@ protected:
     // Sets the table that posts go to and its key columns (empty table: read-only for the reason).
     void SetUpdateTarget(const QString& table, const QStringList& keyColumns, const QString& reason);
     TDbConnection& EngineConnection();
+    // A number that moves whenever the rows the dataset reads may have changed through this
+    // connection (tables: the changes of their own table).
+    virtual qint64 LocalChangeStamp(TDbConnection& conn) { return conn.LocalChangeCount(); }
 
     QString FUpdateTable;
     QString FUpdateSchema;
@@ -334,6 +337,7 @@ public:
 protected:
     void InternalOpen() override;
     void InternalInitFieldDefs() override;
+    qint64 LocalChangeStamp(TDbConnection& conn) override { return conn.TableChangeCount(FTableName); }
     QStringList OrderFields(bool* caseInsensitive = nullptr) const;
     // Per field of OrderFields: whether the index orders it from the highest value down.
     QList<bool> OrderDescending() const;

@@ -180,6 +180,10 @@ public:
     // commits to the database. -1 when the engine cannot tell (the rows are then taken as changed).
     virtual qint64 LocalChangeCount() const { return -1; }
     virtual qint64 ExternalChangeCount() { return -1; }
+    // As LocalChangeCount, for the rows of one table ("schema.table" or a table of the main
+    // database); moves with every change of that table through this connection (and may move with
+    // changes the engine cannot attribute to a table).
+    virtual qint64 TableChangeCount(const QString& table) { (void)table; return LocalChangeCount(); }
 
     // Tables (and views when asked) of the database, in the order of their names.
     virtual QStringList TableNames(bool systemTables, bool views) = 0;

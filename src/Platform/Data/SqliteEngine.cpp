@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -634,6 +635,44 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
     }
     AccessSql::RegisterAccessFunctions(FDb);
     RegisterDbfModule(FDb);
+    sqlite3_update_hook(FDb, &TSqliteConnection::RowChanged, this);
+    sqlite3_rollback_hook(FDb, [](void* self) { ++static_cast<TSqliteConnection*>(self)->FRollbacks; }, this);
+}
+
+void TSqliteConnection::RowChanged(void* self, int, const char* database, const char* table, qint64)
+{
+    auto* c = static_cast<TSqliteConnection*>(self);
+    ++c->FHookedChanges;
+    if (c->FLastCounter && database == c->FLastDatabase && table == c->FLastTable
+        && std::strcmp(table, c->FLastTableName.constData()) == 0
+        && std::strcmp(database, c->FLastDatabaseName.constData()) == 0) {
+        ++*c->FLastCounter;
+        return;
+    }
+    const QByteArray key = (QByteArray(database) + '.' + QByteArray(table)).toLower();
+    qint64& counter = c->FTableChanges[key];
+    ++counter;
+    c->FLastDatabase = database;
+    c->FLastTable = table;
+    c->FLastDatabaseName = database;
+    c->FLastTableName = table;
+    c->FLastCounter = &counter;
+}
+
+qint64 TSqliteConnection::TableChangeCount(const QString& table)
+{
+    if (!FDb)
+        return -1;
+    if (table != FLastAskedTable) {
+        QString schema, name;
+        SplitName(table, schema, name);
+        FLastAskedTable = table;
+        FLastAskedKey = (schema + QLatin1Char('.') + name).toUtf8().toLower();
+    }
+    const QByteArray& key = FLastAskedKey;
+    // Changes the hook did not see cannot be told apart by table: they count for all.
+    const qint64 unseen = qint64(sqlite3_total_changes64(FDb)) - FHookedChanges;
+    return FTableChanges.value(key) + unseen + FRollbacks;
 }
 
 TSqliteConnection::~TSqliteConnection()
@@ -997,7 +1036,7 @@ qint64 TSqliteConnection::LastInsertId() const
 
 qint64 TSqliteConnection::LocalChangeCount() const
 {
-    return FDb ? qint64(sqlite3_total_changes64(FDb)) : -1;
+    return FDb ? qint64(sqlite3_total_changes64(FDb)) + FRollbacks : -1;
 }
 
 qint64 TSqliteConnection::ExternalChangeCount()

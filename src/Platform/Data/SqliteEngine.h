@@ -47,6 +47,7 @@ public:
     qint64 LastInsertId() const override;
     qint64 LocalChangeCount() const override;
     qint64 ExternalChangeCount() override;
+    qint64 TableChangeCount(const QString& table) override;
 
     QStringList TableNames(bool systemTables, bool views) override;
     bool TableExists(const QString& table) override;
@@ -88,4 +89,21 @@ private:
     QHash<QString, QString> FAttached; // name -> file
     QHash<QString, std::shared_ptr<const AccessSql::TTranslation>> FTranslations;
     int FSchemaVersion = -1;
+
+    // Rows changed per table ("schema.table" in lower case), counted by the engine's update hook,
+    // and all the changes it counted; the changes it did not see (a table emptied at once) count
+    // for every table.
+    static void RowChanged(void* self, int operation, const char* database, const char* table, qint64 rowid);
+    QHash<QByteArray, qint64> FTableChanges;
+    qint64 FHookedChanges = 0;
+    // Transactions rolled back: the rows go back without being counted, so every table counts them.
+    qint64 FRollbacks = 0;
+    // The table of the last change, to count the next change of the same table quickly.
+    const char* FLastDatabase = nullptr;
+    const char* FLastTable = nullptr;
+    QByteArray FLastDatabaseName, FLastTableName;
+    qint64* FLastCounter = nullptr;
+    // The table last asked about and its key.
+    QString FLastAskedTable;
+    QByteArray FLastAskedKey;
 };

@@ -3,6 +3,9 @@
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/StringList.h"
 
+#include <functional>
+#include <sqlite3.h>
+
 using DataSetTest = DataFixture;
 
 TEST_F(DataSetTest, NavigationOverTheVisibleRecords)
@@ -572,6 +575,57 @@ TEST_F(DataSetTest, RefreshShowsChangesMadeElsewhereAndKeepsThePosition)
     EXPECT_EQ(pdk->AsString(), "East");
     EXPECT_EQ(t->FieldByName("Area")->AsFloat(), 99.0);
     EXPECT_EQ(t->RecordCount(), 4);
+}
+
+TEST_F(DataSetTest, DatasetsTellWhetherTheirRecordsAreOutOfDate)
+{
+    auto pdks = Table("Paddocks");
+    auto farms = Table("Farms");
+    auto crops = Query("SELECT * FROM Crops", true);
+    pdks->Open();
+    farms->Open();
+    crops->Open();
+    EXPECT_FALSE(pdks->DataChangedSinceLoad());
+    // Its own posts leave a table up to date; another table's posts do not touch it.
+    pdks->Edit();
+    pdks->FieldByName("Area")->SetAsFloat(1);
+    pdks->Post();
+    farms->AppendRecord({3, "Third"});
+    EXPECT_FALSE(pdks->DataChangedSinceLoad());
+    EXPECT_TRUE(crops->DataChangedSinceLoad()); // a query can read any table: every change counts
+    crops->Refresh();
+    EXPECT_FALSE(crops->DataChangedSinceLoad());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a statement of the connection", [&] { db->Execute("UPDATE Paddocks SET Area = 2 WHERE PdkID = 1"); }},
+        {"another dataset", [&] {
+             auto other = Table("Paddocks");
+             other->Open();
+             other->Delete();
+         }},
+        {"the table emptied at once", [&] { Native("DELETE FROM Paddocks"); }},
+        {"another program", [&] {
+             sqlite3* raw = nullptr;
+             sqlite3_open(file.toUtf8().constData(), &raw);
+             sqlite3_exec(raw, "INSERT INTO Paddocks (Pdk) VALUES ('Elsewhere')", nullptr, nullptr, nullptr);
+             sqlite3_close(raw);
+         }},
+        {"a rolled-back transaction", [&] {
+             db->StartTransaction();
+             db->Execute("INSERT INTO Paddocks (Pdk) VALUES ('Gone')");
+             pdks->Refresh(); // reads the row of the running transaction
+             db->Rollback();
+         }},
+    };
+    for (const Case& c : cases) {
+        pdks->Refresh();
+        ASSERT_FALSE(pdks->DataChangedSinceLoad()) << c.what;
+        c.change();
+        EXPECT_TRUE(pdks->DataChangedSinceLoad()) << c.what;
+    }
 }
 
 TEST_F(DataSetTest, TablesOrderByTheirIndexAndFindKeys)
