@@ -97,6 +97,13 @@ TEST_P(ConfigFilerTest, TypedValuesRoundTrip)
     EXPECT_TRUE(SetPrivateConfigString("Mine", "p"));
     EXPECT_EQ(GetPrivateConfigString("Mine", ""), "p");
     EXPECT_EQ(Rows(dataset), QStringList({"-/Mine/p/12"})); // private rows carry the client number
+    // Keys and values are kept as text, whatever characters they hold.
+    const QString odd = QStringLiteral("O'Neil's grid; -- *");
+    EXPECT_TRUE(SetConfigString(clUser, odd, odd));
+    EXPECT_EQ(GetConfigString(clUser, odd, ""), odd);
+    EXPECT_EQ(GetConfigString(clUser, "O'Neil's grid; -- x", "none"), "none");
+    ClearConfigDomain(clUser, odd);
+    EXPECT_EQ(GetConfigString(clUser, odd, "gone"), "gone");
 }
 
 TEST_P(ConfigFilerTest, BooleansAndNumbersFromStoredTexts)
