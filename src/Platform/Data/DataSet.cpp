@@ -5,6 +5,7 @@
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <QDataStream>
 #include <QMutex>
 #include <QtEndian>
 #include <algorithm>
@@ -124,7 +125,7 @@ TBookmark MakeBookmark(qint64 serial)
 
 qint64 BookmarkSerial(const TBookmark& b)
 {
-    if (b.size() != int(sizeof(qint64)))
+    if (b.size() < int(sizeof(qint64)))
         return 0;
     return qFromLittleEndian<qint64>(b.constData());
 }
@@ -1884,57 +1885,92 @@ void TDataSet::RebuildView()
 
 // --- bookmarks ----------------------------------------------------------------------------------
 
+// A bookmark is the record's serial number in this load of the records, followed by the values of
+// its key columns when the dataset knows them: after the records are read again (Refresh, or the
+// dataset closed and opened) the mark finds its record by its key.
+std::vector<int> TDataSetPrivate::BookmarkKeySlots() const
+{
+    std::vector<int> keySlots;
+    for (int i = 0; i < FieldDefs.Count() && i < DataCount; ++i)
+        if (FieldDefs.Items(i)->InKey)
+            keySlots.push_back(i);
+    return keySlots;
+}
+
+int TDataSetPrivate::BookmarkRow(const TBookmark& bookmark) const
+{
+    const qint64 serial = BookmarkSerial(bookmark);
+    if (serial == 0)
+        return -1;
+    for (size_t i = 0; i < View.size(); ++i)
+        if (View[i]->Serial == serial && View[i] != Pending)
+            return int(i);
+    if (bookmark.size() <= int(sizeof(qint64)))
+        return -1;
+    // Read again since: found by the values of its key.
+    QDataStream in(bookmark.mid(int(sizeof(qint64))));
+    QVariantList keys;
+    in >> keys;
+    const std::vector<int> keySlots = BookmarkKeySlots();
+    if (in.status() != QDataStream::Ok || keys.size() != int(keySlots.size()) || keySlots.empty())
+        return -1;
+    for (size_t i = 0; i < View.size(); ++i) {
+        if (View[i] == Pending)
+            continue;
+        bool same = true;
+        for (size_t k = 0; k < keySlots.size() && same; ++k)
+            same = CompareSlotWithValue(View[i]->Slots()[keySlots[k]], keys[int(k)], FieldDefs.Items(keySlots[k])->DataType, false) == 0;
+        if (same)
+            return int(i);
+    }
+    return -1;
+}
+
 TBookmark TDataSet::GetBookmark() const
 {
     TRecord* r = d->CurrentRecord();
     if (!Active() || !r || r == d->Pending)
         return TBookmark();
-    return MakeBookmark(r->Serial);
+    TBookmark mark = MakeBookmark(r->Serial);
+    const std::vector<int> keySlots = d->BookmarkKeySlots();
+    if (!keySlots.empty()) {
+        QVariantList keys;
+        for (int slot : keySlots)
+            keys << SlotToVariant(r->Slots()[slot]);
+        QByteArray payload;
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out << keys;
+        mark += payload;
+    }
+    return mark;
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark)
 {
     CheckBrowseMode();
-    const qint64 serial = BookmarkSerial(bookmark);
-    for (size_t i = 0; i < d->View.size(); ++i) {
-        if (d->View[i]->Serial == serial) {
-            DoBeforeScroll();
-            d->Cur = int(i);
-            d->Bof = d->Eof = false;
-            d->View[i]->CalcValid = false;
-            DataEvent(deDataSetChange);
-            DoAfterScroll();
-            return;
-        }
-    }
-    throw EDatabaseError(QStringLiteral("%1: Record not found").arg(DisplayNameForErrors()));
+    const int row = d->BookmarkRow(bookmark);
+    if (row < 0)
+        throw EDatabaseError(QStringLiteral("%1: Record not found").arg(DisplayNameForErrors()));
+    DoBeforeScroll();
+    d->Cur = row;
+    d->Bof = d->Eof = false;
+    d->View[size_t(row)]->CalcValid = false;
+    DataEvent(deDataSetChange);
+    DoAfterScroll();
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const
 {
-    const qint64 serial = BookmarkSerial(bookmark);
-    if (!Active() || serial == 0)
-        return false;
-    for (TRecord* r : d->View)
-        if (r->Serial == serial)
-            return true;
-    return false;
+    return Active() && d->BookmarkRow(bookmark) >= 0;
 }
 
 int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
 {
     if (a.isEmpty() || b.isEmpty())
         return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
-    const qint64 sa = BookmarkSerial(a), sb = BookmarkSerial(b);
-    if (sa == sb)
+    if (a == b)
         return 0;
-    int pa = -1, pb = -1;
-    for (size_t i = 0; i < d->View.size(); ++i) {
-        if (d->View[i]->Serial == sa)
-            pa = int(i);
-        if (d->View[i]->Serial == sb)
-            pb = int(i);
-    }
+    const int pa = d->BookmarkRow(a), pb = d->BookmarkRow(b);
     return pa < pb ? -1 : (pa > pb ? 1 : 0);
 }
 

@@ -160,6 +160,10 @@ struct TDataSetPrivate {
     bool HasCalcOrLookup() const { return !CalcFields.empty(); }
     // Moves a posted record to its place in the order of OrderNames.
     void KeepInOrder(TRecord* rec);
+    // The data slots whose values a bookmark carries (the key columns), and the visible row a
+    // bookmark marks (-1 when its record is gone).
+    std::vector<int> BookmarkKeySlots() const;
+    int BookmarkRow(const TBookmark& bookmark) const;
 
     // Writing the slots of the edit record: as SlotRelease/SlotAssign/SlotCopy, keeping the Variants
     // of texts for the next values instead of freeing them.

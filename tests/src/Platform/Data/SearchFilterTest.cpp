@@ -192,3 +192,41 @@ TEST_F(SearchFilterTest, BookmarksReturnToTheirRecord)
     crops->GotoBookmark(last);
     EXPECT_EQ(crops->RecNo(), crops->RecordCount());
 }
+
+TEST_F(SearchFilterTest, BookmarksFindTheirRecordAfterTheRecordsAreReadAgain)
+{
+    ASSERT_TRUE(crops->Locate("CropCode;Year;PdkID", VarArrayOf({"Ba", "2013", 7})));
+    const TBookmark mark = crops->GetBookmark();
+    crops->Refresh();
+    crops->First();
+    ASSERT_TRUE(crops->BookmarkValid(mark));
+    crops->GotoBookmark(mark);
+    EXPECT_EQ(crops->FieldByName("CropID")->AsInteger(), 8);
+    crops->Close();
+    crops->Open();
+    crops->GotoBookmark(mark);
+    EXPECT_EQ(crops->FieldByName("CropID")->AsInteger(), 8);
+    // A live query with the key, and a table without one (its rows marked by their identity).
+    auto q = Query("SELECT CropCode, Year, PdkID, Yield FROM Crops ORDER BY Yield", true);
+    q->Open();
+    q->Last();
+    const TBookmark qmark = q->GetBookmark();
+    q->Close();
+    q->Open();
+    q->GotoBookmark(qmark);
+    EXPECT_EQ(q->FieldByName("CropCode")->AsString(), "Ba");
+    Native("INSERT INTO Log VALUES ('a', 1), ('b', 2)");
+    auto log = Table("Log");
+    log->Open();
+    log->Last();
+    const TBookmark lmark = log->GetBookmark();
+    log->Close();
+    log->Open();
+    log->GotoBookmark(lmark);
+    EXPECT_EQ(log->FieldByName("Line")->AsString(), "b");
+    // Once its record is gone the mark is no longer valid.
+    Native("DELETE FROM Crops WHERE CropCode = 'Ba'");
+    crops->Refresh();
+    EXPECT_FALSE(crops->BookmarkValid(mark));
+    EXPECT_THROW(crops->GotoBookmark(mark), EDatabaseError);
+}
