@@ -663,6 +663,7 @@ QString TDataSet::ReadOnlyReason() const
 void TDataSet::First()
 {
     CheckBrowseMode();
+    d->EnsureOrder();
     DoBeforeScroll();
     d->Cur = d->View.empty() ? -1 : 0;
     d->Bof = true;
@@ -676,6 +677,7 @@ void TDataSet::First()
 void TDataSet::Last()
 {
     CheckBrowseMode();
+    d->EnsureOrder();
     DoBeforeScroll();
     d->Cur = int(d->View.size()) - 1;
     d->Eof = true;
@@ -689,6 +691,7 @@ void TDataSet::Last()
 int TDataSet::MoveBy(int distance)
 {
     CheckBrowseMode();
+    d->EnsureOrder();
     int moved = 0;
     DoBeforeScroll();
     if ((distance > 0 && !d->Eof) || (distance < 0 && !d->Bof)) {
@@ -747,12 +750,14 @@ int TDataSet::RecNo() const
 {
     if (!Active())
         return 0;
+    d->EnsureOrder();
     return d->Cur + 1;
 }
 
 void TDataSet::SetRecNo(int recNo)
 {
     CheckBrowseMode();
+    d->EnsureOrder();
     const int count = int(d->View.size());
     if (count == 0)
         return;
@@ -782,6 +787,8 @@ int TDataSet::RowCount() const
 
 int TDataSet::ActiveRow() const
 {
+    if (Active())
+        d->EnsureOrder();
     return Active() ? d->Cur : -1;
 }
 
@@ -1048,6 +1055,7 @@ void TDataSet::Delete()
         }
     }
     TRecord* cur = d->CurrentRecord();
+    d->OutOfPlace.erase(std::remove(d->OutOfPlace.begin(), d->OutOfPlace.end(), cur), d->OutOfPlace.end());
     d->View.erase(d->View.begin() + d->Cur);
     const int ri = d->IndexInRecords(cur);
     if (ri >= 0)
@@ -1667,6 +1675,7 @@ std::vector<KeyMatcher> PrepareKeys(const TDataSet* ds, const QString& keyFields
 bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, TLocateOptions options)
 {
     CheckBrowseMode();
+    d->EnsureOrder();
     const std::vector<KeyMatcher> keys = PrepareKeys(this, keyFields, keyValues, options);
     bool needCalc = false;
     for (const KeyMatcher& k : keys)
@@ -1709,6 +1718,7 @@ bool TDataSet::Locate(const QString& keyFields, const Variant& keyValues, TLocat
 Variant TDataSet::Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields)
 {
     CheckActive();
+    d->EnsureOrder();
     const std::vector<KeyMatcher> keys = PrepareKeys(this, keyFields, keyValues, 0);
     for (TRecord* r : d->View) {
         d->EnsureCalc(r);
@@ -1740,6 +1750,7 @@ enum class FindDir { First, Last, Next, Prior };
 static bool FindRecord(TDataSet* q, TDataSetPrivate* d, FindDir dir)
 {
     q->CheckBrowseMode();
+    d->EnsureOrder();
     const int n = int(d->View.size());
     int start = 0, step = 1;
     switch (dir) {
@@ -1869,6 +1880,8 @@ void TDataSet::RebuildView()
 {
     if (!Active())
         return;
+    d->EnsureRecordsOrder();
+    d->ClearOutOfPlace();
     d->View.clear();
     for (auto& r : d->Records)
         if (d->PassesView(r.get()))
@@ -1948,6 +1961,7 @@ TBookmark TDataSet::GetBookmark() const
 void TDataSet::GotoBookmark(const TBookmark& bookmark)
 {
     CheckBrowseMode();
+    d->EnsureOrder();
     const int row = d->BookmarkRow(bookmark);
     if (row < 0)
         throw EDatabaseError(QStringLiteral("%1: Record not found").arg(DisplayNameForErrors()));
@@ -1966,6 +1980,7 @@ bool TDataSet::BookmarkValid(const TBookmark& bookmark) const
 
 int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
 {
+    d->EnsureOrder();
     if (a.isEmpty() || b.isEmpty())
         return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
     if (a == b)
@@ -1978,6 +1993,7 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
 
 Variant TDataSet::RowValue(int row, TField* field) const
 {
+    d->EnsureOrder();
     if (!Active() || row < 0 || row >= int(d->View.size()) || !field || field->Offset() < 0)
         return Variant();
     TRecord* r = (row == d->Cur && IsEditState(d->State)) ? d->EditRec.get() : d->View[size_t(row)];
@@ -1988,6 +2004,7 @@ Variant TDataSet::RowValue(int row, TField* field) const
 
 QString TDataSet::RowDisplayText(int row, TField* field) const
 {
+    d->EnsureOrder();
     if (!Active() || row < 0 || row >= int(d->View.size()) || !field)
         return QString();
     TRecord* r = (row == d->Cur && IsEditState(d->State)) ? d->EditRec.get() : d->View[size_t(row)];
@@ -2041,6 +2058,8 @@ void TDataSet::SortRecords(const QStringList& fields, bool caseInsensitive, cons
         if (f->FieldKind() != fkData)
             for (auto& r : d->Records)
                 d->EnsureCalc(r.get());
+    d->ClearOutOfPlace();
+    d->RecordsUnordered = false;
     std::stable_sort(d->Records.begin(), d->Records.end(), [&](const TRecordPtr& a, const TRecordPtr& b) {
         for (size_t i = 0; i < fs.size(); ++i) {
             int c = CompareSlots(a->Slots()[fs[i]->Offset()], b->Slots()[fs[i]->Offset()], fs[i]->DataType(),
@@ -2073,60 +2092,103 @@ void TDataSet::SetRecordOrder(const QStringList& fields, bool caseInsensitive, c
     d->OrderCaseInsensitive = caseInsensitive;
 }
 
-void TDataSetPrivate::KeepInOrder(TRecord* rec)
+// The order of OrderNames between two records (true when a goes before b); false when the fields
+// are not there.
+bool TDataSetPrivate::OrderLess(const std::vector<TField*>& fs, const TRecord* a, const TRecord* b)
 {
-    if (OrderNames.isEmpty() || !rec)
-        return;
-    std::vector<TField*> fs;
+    for (size_t i = 0; i < fs.size(); ++i) {
+        TField* f = fs[i];
+        if (f->FieldKind() != fkData) {
+            EnsureCalc(const_cast<TRecord*>(a));
+            EnsureCalc(const_cast<TRecord*>(b));
+        }
+        int c = CompareSlots(a->Slots()[f->Offset()], b->Slots()[f->Offset()], f->DataType(), OrderCaseInsensitive);
+        if (int(i) < OrderDescending.size() && OrderDescending[int(i)])
+            c = -c;
+        if (c != 0)
+            return c < 0;
+    }
+    return false;
+}
+
+bool TDataSetPrivate::OrderFields(std::vector<TField*>& fs) const
+{
+    fs.clear();
     for (const QString& n : OrderNames) {
         TField* f = Fields.FindField(n);
         if (!f || f->Offset() < 0)
-            return;
+            return false;
         fs.push_back(f);
     }
-    auto less = [&](const TRecord* a, const TRecord* b) {
-        for (size_t i = 0; i < fs.size(); ++i) {
-            TField* f = fs[i];
-            if (f->FieldKind() != fkData) {
-                EnsureCalc(const_cast<TRecord*>(a));
-                EnsureCalc(const_cast<TRecord*>(b));
+    return !fs.empty();
+}
+
+void TDataSetPrivate::KeepInOrder(TRecord* rec)
+{
+    std::vector<TField*> fs;
+    if (!rec || !OrderFields(fs))
+        return;
+    // Records posted out of their place are put there when the order is next looked at, all at
+    // once: many records appended one after the other cost one sort, not a move each.
+    if (OutOfPlace.empty() && Cur >= 0 && Cur < int(View.size()) && View[size_t(Cur)] == rec) {
+        const size_t n = View.size();
+        const size_t at = size_t(Cur);
+        if ((at == 0 || !OrderLess(fs, rec, View[at - 1])) && (at + 1 >= n || !OrderLess(fs, View[at + 1], rec)))
+            return;
+    }
+    if (!rec->OutOfPlace) {
+        rec->OutOfPlace = true;
+        OutOfPlace.push_back(rec);
+    }
+    RecordsUnordered = true;
+}
+
+void TDataSetPrivate::EnsureOrder()
+{
+    if (OutOfPlace.empty() || State == dsInsert)
+        return;
+    std::vector<TField*> fs;
+    if (!OrderFields(fs)) {
+        ClearOutOfPlace();
+        return;
+    }
+    auto less = [&](const TRecord* a, const TRecord* b) { return OrderLess(fs, a, b); };
+    TRecord* current = CurrentRecord();
+    if (OutOfPlace.size() <= 8) {
+        // A few: each taken out and put back after the records of the same key.
+        std::vector<TRecord*> moved;
+        for (TRecord* rec : OutOfPlace) {
+            const int vi = IndexInView(rec);
+            if (vi >= 0) {
+                View.erase(View.begin() + vi);
+                moved.push_back(rec);
             }
-            int c = CompareSlots(a->Slots()[f->Offset()], b->Slots()[f->Offset()], f->DataType(),
-                                       OrderCaseInsensitive);
-            if (int(i) < OrderDescending.size() && OrderDescending[int(i)])
-                c = -c;
-            if (c != 0)
-                return c < 0;
         }
-        return false;
-    };
-    const int ri = IndexInRecords(rec);
-    if (ri < 0)
+        for (TRecord* rec : moved)
+            View.insert(std::upper_bound(View.begin(), View.end(), rec, less), rec);
+    } else {
+        std::stable_sort(View.begin(), View.end(), less);
+    }
+    for (TRecord* rec : OutOfPlace)
+        rec->OutOfPlace = false;
+    OutOfPlace.clear();
+    if (current) {
+        const int at = IndexInView(current);
+        if (at >= 0)
+            Cur = at;
+    }
+}
+
+void TDataSetPrivate::EnsureRecordsOrder()
+{
+    if (!RecordsUnordered)
         return;
-    const size_t n = Records.size();
-    const bool inOrder = (ri == 0 || !less(rec, Records[size_t(ri) - 1].get()))
-                         && (size_t(ri) + 1 >= n || !less(Records[size_t(ri) + 1].get(), rec));
-    if (inOrder)
+    RecordsUnordered = false;
+    std::vector<TField*> fs;
+    if (!OrderFields(fs))
         return;
-    // Out of its place: taken out and put back after the records of the same key.
-    TRecordPtr owned = std::move(Records[size_t(ri)]);
-    Records.erase(Records.begin() + ri);
-    auto at = std::upper_bound(Records.begin(), Records.end(), rec,
-                               [&](const TRecord* r, const TRecordPtr& other) { return less(r, other.get()); });
-    Records.insert(at, std::move(owned));
-    const int vi = IndexInView(rec);
-    if (vi < 0)
-        return;
-    View.erase(View.begin() + vi);
-    auto vat = std::upper_bound(View.begin(), View.end(), rec, less);
-    const int nvi = int(vat - View.begin());
-    View.insert(vat, rec);
-    if (Cur == vi)
-        Cur = nvi;
-    else if (Cur > vi && Cur <= nvi)
-        --Cur;
-    else if (Cur < vi && Cur >= nvi)
-        ++Cur;
+    std::stable_sort(Records.begin(), Records.end(),
+                     [&](const TRecordPtr& a, const TRecordPtr& b) { return OrderLess(fs, a.get(), b.get()); });
 }
 
 void TDataSet::MarkRefreshPending()

@@ -19,7 +19,8 @@ struct TRecord {
     qint64 Serial = 0;
     int Count = 0;
     bool CalcValid = false;
-    bool Pooled = false; // its memory belongs to a record pool
+    bool Pooled = false;     // its memory belongs to a record pool
+    bool OutOfPlace = false; // posted out of its place in the dataset's order (see KeepInOrder)
     TSlot* Slots() { return reinterpret_cast<TSlot*>(this + 1); }
     const TSlot* Slots() const { return reinterpret_cast<const TSlot*>(this + 1); }
 
@@ -143,6 +144,8 @@ struct TDataSetPrivate {
     void DropRecords()
     {
         View.clear();
+        OutOfPlace.clear();
+        RecordsUnordered = false;
         Records.clear();
         Pool.Reset();
     }
@@ -158,8 +161,22 @@ struct TDataSetPrivate {
     int IndexInView(const TRecord* rec) const;
     void CompileFilter();
     bool HasCalcOrLookup() const { return !CalcFields.empty(); }
-    // Moves a posted record to its place in the order of OrderNames.
+    // Notes a posted record that is out of its place in the order of OrderNames.
     void KeepInOrder(TRecord* rec);
+    // Puts the records noted by KeepInOrder in their place among the visible records (the current
+    // record stays current), and the stored records in order (before the view is built again).
+    void EnsureOrder();
+    void EnsureRecordsOrder();
+    bool OrderLess(const std::vector<TField*>& fields, const TRecord* a, const TRecord* b);
+    bool OrderFields(std::vector<TField*>& fields) const;
+    std::vector<TRecord*> OutOfPlace;
+    bool RecordsUnordered = false;
+    void ClearOutOfPlace()
+    {
+        for (TRecord* rec : OutOfPlace)
+            rec->OutOfPlace = false;
+        OutOfPlace.clear();
+    }
     // The data slots whose values a bookmark carries (the key columns), and the visible row a
     // bookmark marks (-1 when its record is gone).
     std::vector<int> BookmarkKeySlots() const;

@@ -659,6 +659,26 @@ TEST_F(DataSetTest, TablesOrderByTheirIndexAndFindKeys)
     EXPECT_EQ(t->RecNo(), 5);
     EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "East");
     EXPECT_EQ(Column(*t, "Pdk"), QStringList({"West", "Middle", "North", "South", "East"}));
+    // Many records posted out of order, one of them deleted before the order is looked at: every
+    // look at the records finds them in order, the current one still current.
+    for (const double area : {50.0, 3.0, 30.0, 1.0, 9.5, 60.0, 2.0, 8.5, 40.0, 0.5}) {
+        t->Append();
+        t->FieldByName("Pdk")->SetAsString(QStringLiteral("A%1").arg(area));
+        t->FieldByName("Area")->SetAsFloat(area);
+        t->Post();
+    }
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "A0.5");
+    t->Delete(); // A0.5 goes; the next record in order becomes current
+    t->Append();
+    t->FieldByName("Pdk")->SetAsString("A7");
+    t->FieldByName("Area")->SetAsFloat(7);
+    t->Post();
+    EXPECT_EQ(t->RecNo(), 5);
+    QStringList areas;
+    for (int row = 0; row < t->RowCount(); ++row)
+        areas << t->RowValue(row, t->FieldByName("Area")).toString();
+    EXPECT_EQ(areas, QStringList({"1", "2", "3", "7", "7", "8", "8.5", "9.5", "10.5", "20", "30", "40", "50", "60", "100"}));
+    EXPECT_EQ(t->FieldByName("Pdk")->AsString(), "A7"); // after West's 7: posted after it
 
     auto farms = Table("Farms");
     farms->SetIndexName("FarmName");
