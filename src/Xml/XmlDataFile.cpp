@@ -356,7 +356,17 @@ bool DBtoXMLEx(const QString& databaseName, const QString& fileName, const TStri
         ~EndLog() { Log(onLog, QStringLiteral("DBtoXML - End")); }
     } endLog{onLog};
     TStringList names;
-    db->GetTableNames(names, false);
+    try {
+        db->GetTableNames(names, false);
+    } catch (const std::exception&) {
+        if (type != dbBorland)
+            throw;
+        Log(onLog, QStringLiteral("Warning: Refreshing database as failed to get TableNames (known bug)..")
+                       + CurrentExceptionMessage());
+        db->Close();
+        db->Open();
+        db->GetTableNames(names, false);
+    }
     names.SetCaseSensitive(false);
     names.Sort();
     std::unique_ptr<TQuery> query = NewQuery(type, databaseName);
