@@ -643,6 +643,9 @@ TDatabase* TDBDataSet::OpenDatabase()
 
 TDbConnection& TDBDataSet::EngineConnection()
 {
+    // The connection already found and open (the common case of every post).
+    if (FDatabase && FDatabase->Connected() && FDatabase->DatabaseName().compare(FDatabaseName, Qt::CaseInsensitive) == 0)
+        return *FDatabase->Connection();
     return *OpenDatabase()->Connection();
 }
 

@@ -2125,8 +2125,10 @@ bool TDataSetPrivate::OrderFields(std::vector<TField*>& fs) const
 
 void TDataSetPrivate::KeepInOrder(TRecord* rec)
 {
+    if (OrderNames.isEmpty() || !rec)
+        return;
     std::vector<TField*> fs;
-    if (!rec || !OrderFields(fs))
+    if (!OrderFields(fs))
         return;
     // Records posted out of their place are put there when the order is next looked at, all at
     // once: many records appended one after the other cost one sort, not a move each.

@@ -663,16 +663,15 @@ qint64 TSqliteConnection::TableChangeCount(const QString& table)
 {
     if (!FDb)
         return -1;
-    if (table != FLastAskedTable) {
+    if (!FLastAskedCounter || table != FLastAskedTable) {
         QString schema, name;
         SplitName(table, schema, name);
         FLastAskedTable = table;
-        FLastAskedKey = (schema + QLatin1Char('.') + name).toUtf8().toLower();
+        FLastAskedCounter = &FTableChanges[(schema + QLatin1Char('.') + name).toUtf8().toLower()];
     }
-    const QByteArray& key = FLastAskedKey;
     // Changes the hook did not see cannot be told apart by table: they count for all.
     const qint64 unseen = qint64(sqlite3_total_changes64(FDb)) - FHookedChanges;
-    return FTableChanges.value(key) + unseen + FRollbacks;
+    return *FLastAskedCounter + unseen + FRollbacks;
 }
 
 TSqliteConnection::~TSqliteConnection()

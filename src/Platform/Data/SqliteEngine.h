@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <map>
 #include <memory>
 
 struct sqlite3;
@@ -94,7 +95,7 @@ private:
     // and all the changes it counted; the changes it did not see (a table emptied at once) count
     // for every table.
     static void RowChanged(void* self, int operation, const char* database, const char* table, qint64 rowid);
-    QHash<QByteArray, qint64> FTableChanges;
+    std::map<QByteArray, qint64> FTableChanges; // (its counters stay where they are)
     qint64 FHookedChanges = 0;
     // Transactions rolled back: the rows go back without being counted, so every table counts them.
     qint64 FRollbacks = 0;
@@ -103,7 +104,7 @@ private:
     const char* FLastTable = nullptr;
     QByteArray FLastDatabaseName, FLastTableName;
     qint64* FLastCounter = nullptr;
-    // The table last asked about and its key.
+    // The table last asked about and its counter.
     QString FLastAskedTable;
-    QByteArray FLastAskedKey;
+    qint64* FLastAskedCounter = nullptr;
 };
