@@ -67,6 +67,14 @@ TDatabase* TAccessDDF::OpenDatabase(const QString& alias)
     return db.release();
 }
 
+bool TAccessDDF::HasRows(const QString& table)
+{
+    TDbStatementPtr st = Engine().Prepare(QStringLiteral("SELECT 1 FROM ") + Q(table) + QStringLiteral(" LIMIT 1"));
+    const bool rows = st->Step();
+    st->Reset();
+    return rows;
+}
+
 void TAccessDDF::ExecuteSQL(const QString& sql)
 {
     if (!Connection)
@@ -113,14 +121,23 @@ void TAccessDDF::CopyTable(const QString& source, const QString& target)
         throw Exception(QStringLiteral("Table %1 not found").arg(sourceColumns.isEmpty() ? source : target));
     const QString counter = to->Counter;
     QStringList columns;
-    for (const TColumnInfo& c : to->Columns)
-        if (sourceColumns.contains(c.Name, Qt::CaseInsensitive))
+    QStringList values;
+    for (const TColumnInfo& c : to->Columns) {
+        if (sourceColumns.contains(c.Name, Qt::CaseInsensitive)) {
             columns << Q(c.Name);
+            values << Q(c.Name);
+        } else if (c.Required && !c.HasDefault && c.Name.compare(counter, Qt::CaseInsensitive) != 0) {
+            // A new required column without a default: the rows already there get an empty value of
+            // its type (an empty text, else 0), as they cannot be left without one.
+            columns << Q(c.Name);
+            values << ((c.Letter == QLatin1String("S") || c.Letter == QLatin1String("M")) ? QStringLiteral("''") : QStringLiteral("0"));
+        }
+    }
     if (columns.isEmpty())
         return;
-    const QString list = columns.join(QStringLiteral(", "));
     TDbConnection& engine = Engine();
-    engine.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid").arg(Q(target), list, Q(source)));
+    engine.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
+                       .arg(Q(target), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), Q(source)));
     // The counter goes on from where the source's counter stood, so that numbers of deleted rows
     // are not given out again.
     if (!counter.isEmpty()) {
@@ -223,7 +240,7 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
         QString reason;
         bool slow = false;
 
-        // New columns are added in place (a counter only by rebuilding the table).
+        // New columns are added in place where the engine can.
         for (int i = 0; i < newFields.Count(); ++i) {
             const TFieldDef& f = *newFields.Items(i);
             if (info->FindColumn(f.Name))
@@ -231,7 +248,9 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
             reason += QStringLiteral("<New field ") + Quoted(f.Name) + QStringLiteral("> ");
             texts << QStringLiteral("ALTER TABLE [") + table + QStringLiteral("] ADD COLUMN ") + AccessColumnText(f);
             engineSql << QStringLiteral("ALTER TABLE ") + Q(table) + QStringLiteral(" ADD COLUMN ") + ColumnSql(f, QString(), true);
-            if (f.DataType == ftAutoInc)
+            // A counter is added only by rebuilding the table; so is a required column without a
+            // default when the table holds rows, which the engine cannot leave empty.
+            if (f.DataType == ftAutoInc || (f.Required && ExpectedDefault(f).isEmpty() && HasRows(table)))
                 slow = true;
         }
         // Columns no longer defined are dropped with the indexes that name them; changed ones

@@ -60,7 +60,8 @@ public:
     void DeleteTable(const QString& name);
     void RenameTable(const QString& oldName, const QString& newName);
     // Appends a copy of every row of the source to the target, column by column by name, counter
-    // values included (so that the keys other tables hold stay valid).
+    // values included (so that the keys other tables hold stay valid); a required column of the
+    // target that the source lacks and that has no default gets an empty text or 0.
     void CopyTable(const QString& source, const QString& target);
     void CreateIndexes(const QString& table, const TIndexDefs& indexes);
     // Rebuilds the table with the new columns through "ZTempTable" and "_Old" + name.
@@ -87,6 +88,8 @@ private:
     TQuestionButton Ask(const TQuestion& question);
     // Runs one of the processor's own statements of the engine's SQL.
     void Exec(const QString& sql);
+    // Whether the table holds a row.
+    bool HasRows(const QString& table);
     // Dropping a column makes the engine check every view, which fails while a view reads a column
     // an earlier change removed: the views are set aside before the first column is dropped and put
     // back after the tables (the schema's views as the schema defines them, others as they were).

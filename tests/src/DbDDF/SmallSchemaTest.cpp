@@ -11,13 +11,16 @@ protected:
     }
 
     // Applies a schema of one database "Small" with the tables given as name and definition.
-    std::unique_ptr<TAccessDDF> Apply(const std::vector<std::pair<QString, QString>>& tables, TDDFOptions options = TDDFOptions{doForceUpdate})
+    std::unique_ptr<TAccessDDF> Apply(const std::vector<std::pair<QString, QString>>& tables, TDDFOptions options = TDDFOptions{doForceUpdate},
+                                      const std::vector<std::pair<QString, QString>>& views = {})
     {
         TAccessDDF writer;
         TDDFDatabaseSchema* schema = writer.AddDatabase(QStringLiteral("Small"));
         schema->Tables.Add(QStringLiteral("ZDDFInfo"), QStringLiteral("VersionDate,D,0,0"));
         for (const auto& [name, text] : tables)
             schema->Tables.Add(name, text);
+        for (const auto& [name, text] : views)
+            schema->Views.Add(name, text);
         const QString file = Folder.File(QStringLiteral("small%1.xml").arg(++Saves));
         writer.SaveToFile(file);
         Log.clear();
@@ -85,4 +88,57 @@ TEST_F(SmallSchema, ANewCounterRebuildsTheTableAndNumbersItsRows)
     EXPECT_TRUE(LogHasInOrder({QStringLiteral("Reason:  <New field \"RecID\"> <Index \"pk_T\" Primary key changed> "), QStringLiteral("Slow Change")}));
     EXPECT_EQ(Rows(QStringLiteral("Small"), QStringLiteral("SELECT RecID, Name FROM T ORDER BY RecID")),
               (std::vector<QVariantList>{{1, QStringLiteral("a")}, {2, QStringLiteral("b")}}));
+}
+
+TEST_F(SmallSchema, ARequiredColumnWithoutADefaultIsAddedToATableThatHoldsRows)
+{
+    const QString before = QStringLiteral("ID,A,0,0\nName,S,20,0\nIndexes:\npk_T,ID,P");
+    const QString after = QStringLiteral("ID,A,0,0\nName,S,20,0\nQty,L,0,1\nCode,S,10,1\nSeen,B,0,1\nIndexes:\npk_T,ID,P");
+    // An empty table takes the columns in place; one with rows is rebuilt, its rows keeping their
+    // values and getting an empty value of each new column's type.
+    Apply({{QStringLiteral("Empty"), before}, {QStringLiteral("T"), before}});
+    Exec(QStringLiteral("Small"), QStringLiteral("INSERT INTO T (ID, Name) VALUES (4, 'a'), (9, NULL)"));
+    auto ddf = Apply({{QStringLiteral("Empty"), after}, {QStringLiteral("T"), after}});
+    EXPECT_FALSE(ddf->ErrorsOccurred);
+    EXPECT_EQ(ErrorLines(), QStringList());
+    EXPECT_TRUE(LogHasInOrder({QStringLiteral("Reconfiguring Table: Empty"), QStringLiteral("New Column: ALTER TABLE [Empty] ADD COLUMN [Qty] long NOT NULL"),
+                               QStringLiteral("Reconfiguring Table: T"), QStringLiteral("Reason:  <New field \"Qty\"> <New field \"Code\"> <New field \"Seen\"> "),
+                               QStringLiteral("Slow Change"), QStringLiteral("Setting DB Version Date completed.")}));
+    EXPECT_EQ(Rows(QStringLiteral("Small"), QStringLiteral("SELECT ID, Name, Qty, Code, Seen FROM T ORDER BY ID")),
+              (std::vector<QVariantList>{{4, QStringLiteral("a"), 0, QString(), 0}, {9, QVariant(), 0, QString(), 0}}));
+    EXPECT_EQ(Value(QStringLiteral("Small"), QStringLiteral("SELECT count(*) FROM pragma_table_info('T') WHERE \"notnull\" = 1")).toInt(), 3);
+    // A row without the required values is still refused.
+    EXPECT_THROW(Exec(QStringLiteral("Small"), QStringLiteral("INSERT INTO T (Name) VALUES ('b')")), Exception);
+
+    // Nothing is left to change.
+    Apply({{QStringLiteral("Empty"), after}, {QStringLiteral("T"), after}});
+    EXPECT_EQ(ErrorLines(), QStringList());
+    for (const QString& line : Log)
+        EXPECT_FALSE(line.startsWith(QLatin1String("Reconfiguring"))) << line.toStdString();
+}
+
+TEST_F(SmallSchema, ViewsAreSetAsideWhileAColumnIsDroppedAndMadeAgainAfterwards)
+{
+    const QString before = QStringLiteral("ID,L,0,1\nName,S,20,0\nOld,S,20,0\nIndexes:\npk_T,ID,P");
+    const QString after = QStringLiteral("ID,L,0,1\nName,S,20,0\nIndexes:\npk_T,ID,P");
+    Apply({{QStringLiteral("T"), before}}, TDDFOptions{doForceUpdate},
+          {{QStringLiteral("Both"), QStringLiteral("SELECT ID, Name, Old FROM T")}, {QStringLiteral("Names"), QStringLiteral("SELECT Name FROM T")},
+           {QStringLiteral("OnNames"), QStringLiteral("SELECT Name FROM Names")}});
+    ASSERT_EQ(ErrorLines(), QStringList());
+    Exec(QStringLiteral("Small"), QStringLiteral("INSERT INTO T (ID, Name, Old) VALUES (1, 'a', 'x')"));
+    // A view the database holds of its own, which the schema does not name.
+    Exec(QStringLiteral("Small"), QStringLiteral("CREATE VIEW Own AS SELECT ID FROM T"));
+
+    auto ddf = Apply({{QStringLiteral("T"), after}}, TDDFOptions{doForceUpdate},
+                     {{QStringLiteral("Both"), QStringLiteral("SELECT ID, Name FROM T")}, {QStringLiteral("Names"), QStringLiteral("SELECT Name FROM T")},
+                      {QStringLiteral("OnNames"), QStringLiteral("SELECT Name FROM Names")}});
+    EXPECT_FALSE(ddf->ErrorsOccurred);
+    EXPECT_EQ(ErrorLines(), QStringList());
+    EXPECT_EQ(Questions, QStringList());
+    EXPECT_TRUE(LogHasInOrder({QStringLiteral("New Column: ALTER TABLE [T] DROP COLUMN [Old]"), QStringLiteral("Recreating Queries"),
+                               QStringLiteral("Setting DB Version Date completed.")}));
+    EXPECT_EQ(Rows(QStringLiteral("Small"), QStringLiteral("SELECT ID, Name FROM Both")), (std::vector<QVariantList>{{1, QStringLiteral("a")}}));
+    EXPECT_EQ(Value(QStringLiteral("Small"), QStringLiteral("SELECT Name FROM OnNames")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(Value(QStringLiteral("Small"), QStringLiteral("SELECT ID FROM Own")).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("Small"), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 4);
 }
