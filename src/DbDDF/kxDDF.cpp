@@ -191,9 +191,8 @@ void TCustomDDF::Clear()
 
 TDDFDatabaseSchema* TCustomDDF::AddDatabase(const QString& name)
 {
-    for (const auto& schema : FDatabases)
-        if (schema->Name == name)
-            throw Exception(Quoted(name) + QStringLiteral(" already exists in schema!"));
+    if (FindDatabase(name))
+        throw Exception(Quoted(name) + QStringLiteral(" already exists in schema!"));
     FDatabases.push_back(std::make_unique<TDDFDatabaseSchema>(name, false));
     return FDatabases.back().get();
 }

@@ -116,12 +116,16 @@ TEST(SchemaItems, VersionsBelowEightAreEightAndDatabaseNamesAreUnique)
     }
     TAccessDDF ddf;
     ddf.AddDatabase(QStringLiteral("TAV"));
-    try {
-        ddf.AddDatabase(QStringLiteral("TAV"));
-        ADD_FAILURE();
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("\"TAV\" already exists in schema!"));
+    // Names are one name whatever their case, as FindDatabase finds them.
+    for (const char* name : {"TAV", "tav"}) {
+        try {
+            ddf.AddDatabase(QLatin1String(name));
+            ADD_FAILURE() << name;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("\"%1\" already exists in schema!").arg(QLatin1String(name)));
+        }
     }
+    EXPECT_EQ(ddf.DatabaseCount(), 1);
     EXPECT_EQ(ddf.FindDatabase(QStringLiteral("tav")), ddf.Databases(0));
 }
 
