@@ -60,7 +60,6 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
     } release{*this};
 
     FElementStack.clear();
-    FSawElement = false;
     tokenizer.ClearEntities();
     FDocumentHandler->StartDocument();
     while (tokenizer.Token() != toEOF) {
@@ -102,9 +101,6 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
             open << **it;
         Fail(QStringLiteral("Missing closing tag(s) - %1").arg(open.join(QStringLiteral(", "))));
     }
-    // An empty or cut-off file is no document, not an empty one.
-    if (!FSawElement)
-        Fail(QStringLiteral("Missing root element"));
     FDocumentHandler->EndDocument();
 }
 
@@ -130,8 +126,6 @@ void TSAXQuillParser::Pop()
 void TSAXQuillParser::DoElement()
 {
     const QString& name = FTokenizer->Name();
-    if (FTokenizer->TagType() != ttClosing)
-        FSawElement = true;
     switch (FTokenizer->TagType()) {
     case ttOpening:
         Push(name);

@@ -12,9 +12,10 @@
 // elements with attributes, text, CDATA sections, comments, processing instructions and a document-type
 // declaration whose internal subset declares entities and notations; it checks that closing tags match
 // and raises ESAXParseException with the line and column of a failure. It is permissive where the
-// system's older files need it (attribute values without quotes, text outside the root element).
-// Nothing outside the document is read: external entities and document-type files are never fetched,
-// and internal entities expand within the limits below.
+// system's older files need it (attribute values without quotes, text outside the root element); a
+// document without any element is an empty document, not a failure, so that readers can tell an empty
+// file by its empty tree. Nothing outside the document is read: external entities and document-type
+// files are never fetched, and internal entities expand within the limits below.
 class TSAXQuillParser : public TSAXCustomParser {
 public:
     explicit TSAXQuillParser(std::shared_ptr<ISAXDocumentHandler> documentHandler = nullptr,
@@ -47,5 +48,4 @@ private:
     std::vector<const QString*> FElementStack;
     std::deque<QString> FOverflowNames;
     TXMLParser* FTokenizer = nullptr;
-    bool FSawElement = false;
 };

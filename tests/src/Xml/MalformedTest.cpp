@@ -39,8 +39,6 @@ std::vector<MalformedCase> MalformedDocuments()
         {"an entity that refers to itself", "<!DOCTYPE a [<!ENTITY e \"1&e;\">]><a>&e;</a>", 1, "Recursive entity reference - e"},
         {"entities that refer to each other", "<!DOCTYPE a [<!ENTITY e \"&f;\"><!ENTITY f \"&e;\">]><a>&e;</a>", 1,
          "Recursive entity reference - e"},
-        {"no element at all", "<?xml version=\"1.0\"?>\n<!-- only a comment -->\n", 3, "Missing root element"},
-        {"an empty file", "", 1, "Missing root element"},
         {"binary bytes", QByteArray("<a>\x00\x01<\x00\xff\xfe", 9), 1, "End of file encountered in tag"},
     };
 }
@@ -96,12 +94,42 @@ TEST(Malformed, EveryCutOfAWellFormedDocumentFailsCleanly)
 {
     const QByteArray doc = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"E\">]><r a=\"1\"><!-- c --><b>t&e;&#176;"
                            "<![CDATA[d]]><?p q?></b></r>";
+    const int rootStart = int(doc.indexOf("<r "));
     for (int cut = 1; cut < doc.size(); ++cut) {
         for (TParserKind kind : {TParserKind::BuiltIn, TParserKind::Platform}) {
             const auto events = EventsOf(kind, doc.left(cut));
             ASSERT_FALSE(events.empty());
-            // Every cut leaves the root element open at least.
-            EXPECT_EQ(events.back(), "ERROR ESAXParseException") << ParserName(kind) << " at " << cut;
+            if (kind == TParserKind::Platform || cut > rootStart) {
+                // Every cut from the root element on leaves it open at least.
+                EXPECT_EQ(events.back(), "ERROR ESAXParseException") << ParserName(kind) << " at " << cut;
+            } else {
+                // Before it the built-in parser reads a document without elements, or fails in the
+                // declaration it was cut in.
+                EXPECT_TRUE(events.back() == "ERROR ESAXParseException" || events.back() == "end document")
+                    << ParserName(kind) << " at " << cut << ": " << events.back();
+            }
         }
+    }
+}
+
+TEST(Malformed, ADocumentWithoutElementsIsEmptyToTheBuiltInParserAndRefusedByThePlatformParser)
+{
+    // Readers of outside files tell an empty file by a tree without elements ("No Data found"), so the
+    // built-in parser reads such a file as an empty document; the platform parser refuses it.
+    struct Case {
+        const char* name;
+        QByteArray document;
+        std::vector<std::string> builtIn;
+    };
+    const Case cases[] = {
+        {"an empty file", "", {"start document", "end document"}},
+        {"blanks only", " \r\n\t", {"start document", "end document"}},
+        {"the declaration only", "<?xml version=\"1.0\"?>\r\n",
+         {"start document", "instruction xml [version=\"1.0\"]", "end document"}},
+        {"a comment only", "<!-- nothing -->", {"start document", "comment[ nothing ]", "end document"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EventsOf(TParserKind::BuiltIn, c.document), c.builtIn) << c.name;
+        EXPECT_EQ(EventsOf(TParserKind::Platform, c.document).back(), "ERROR ESAXParseException") << c.name;
     }
 }
