@@ -142,7 +142,7 @@ QString Normalise(const QString& sql)
             lastBlank = false;
             continue;
         }
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char(';'))
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char(';'))
             c = QLatin1Char(' ');
         if (c == QLatin1Char(' ')) {
             if (lastBlank)

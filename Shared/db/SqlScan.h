@@ -10,7 +10,7 @@
 // statement.
 namespace SqlScan {
 
-// Line breaks and ";" outside literals become blanks, runs of blanks outside literals become one, and
+// Line breaks, tabs and ";" outside literals become blanks, runs of blanks outside literals become one, and
 // the text is trimmed.
 QString Normalise(const QString& sql);
 // The parts of a UNION statement, in order; every part after the first begins with its own

@@ -32,6 +32,9 @@ TEST(SqlWhere, InsertIntoEveryKindOfStatement)
         {"SELECT * FROM Farms", "FarmID = 3", "SELECT * FROM Farms WHERE (FarmID = 3)"},
         // Line breaks and runs of blanks are normalised.
         {"SELECT *\r\nFROM   Farms\r\n", "FarmID = 3", "SELECT * FROM Farms WHERE (FarmID = 3)"},
+        // Tabs between the words count as blanks, so the clause is found.
+        {"SELECT *\tFROM Farms\tWHERE FarmID > 0\tORDER BY Farm", "Farm = 'A'",
+         "SELECT * FROM Farms WHERE (FarmID > 0 ) AND (Farm = 'A') ORDER BY Farm"},
         // Every part of a UNION gets the condition; the ORDER BY stays at the end.
         {"SELECT a FROM t WHERE x=1 UNION SELECT a FROM u ORDER BY a", "a > 2",
          "SELECT a FROM t WHERE (x=1) AND (a > 2) UNION SELECT a FROM u WHERE (a > 2) ORDER BY a"},
