@@ -35,7 +35,8 @@ protected:
     }
     void dropEvent(QDropEvent* event) override
     {
-        FCalculator->DropTickerLine(event->mimeData()->text());
+        // A line that holds no number (the dashes, the empty line) is reported by the application.
+        SafeEvent(this, [&] { FCalculator->DropTickerLine(event->mimeData()->text()); });
         event->acceptProposedAction();
     }
 

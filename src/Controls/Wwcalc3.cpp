@@ -15,7 +15,7 @@ TwwDBCalcCombo::TwwDBCalcCombo(QWidget* parent, const QString& name)
     FDataLink.OnDataChange = [this] { DataChange(); };
     FDataLink.OnUpdateData = [this] { WriteField(); };
     if (QLineEdit* edit = lineEdit())
-        QObject::connect(edit, &QLineEdit::textEdited, [this] { TextEdited(); });
+        QObject::connect(edit, &QLineEdit::textEdited, [this] { SafeEvent(this, [this] { TextEdited(); }); });
 }
 
 TwwDBCalcCombo::~TwwDBCalcCombo()

@@ -10,10 +10,11 @@ class TwwDBDateEdit : public TwwDBSpinEdit {
 public:
     explicit TwwDBDateEdit(QWidget* parent = nullptr, const QString& name = QString());
     QString ClassName() const override { return QStringLiteral("TwwDBDateEdit"); }
+    // The double-click's action, the pop-up (as F2).
+    void DblClick() override;
 
 protected:
     void KeyDown(Word& key, TShiftState shift) override;
-    void DblClick() override;
 
 private:
     void ShowCalendar();

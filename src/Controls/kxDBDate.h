@@ -4,8 +4,8 @@
 
 // The date entry box of the system's forms: only digits, the date separator and Backspace can be
 // typed; stepping or leaving a box that holds no valid date puts in the current date and time; the
-// "Select a date" pop-up opens on F2, Space or a double-click (a bound box needs its dataset already
-// in edit or insert mode for the pop-up's date to reach the field).
+// "Select a date" pop-up opens on F2, Space or a double-click (its date puts a browsing dataset into
+// edit mode only once it is accepted, and only as far as the data source allows).
 class TkxDBDateEdit : public TwwDBSpinEdit {
 public:
     explicit TkxDBDateEdit(QWidget* parent = nullptr, const QString& name = QString());
@@ -21,11 +21,12 @@ public:
 
     void UpClick() override;
     void DownClick() override;
+    // The double-click's action, the pop-up; forms also run it when an empty box is entered.
+    void DblClick() override;
 
 protected:
     void KeyPress(QChar& key) override;
     void KeyDown(Word& key, TShiftState shift) override;
-    void DblClick() override;
     void DoExit() override;
 
 private:

@@ -439,8 +439,12 @@ bool kxShowCalendar(TwwDBSpinEdit* edit)
         return false;
     const QString picked = DateToStr(dialog->PickedDate());
     if (edit->DataSource() && !edit->DataField().isEmpty()) {
-        if (TField* field = edit->Field())
-            field->SetText(picked);
+        // A dataset that is only browsing goes into edit mode first, as far as its data source
+        // allows; a box that cannot edit its field takes no date.
+        TField* field = edit->Field();
+        if (!field || !edit->DataLink().Edit())
+            return false;
+        field->SetText(picked);
     } else
         edit->SetText(picked);
     return true;

@@ -94,6 +94,7 @@ private:
 };
 
 // Opens the dialog under a date edit, on the edit's date or today; an accepted date goes into the
-// edit's field (when it is bound) or its text. True when a date was accepted.
+// edit's field (when it is bound; a browsing dataset is put into edit mode first when its data source
+// allows, else the date is dropped) or its text. True when a date was accepted and written.
 bool kxShowCalendar(TwwDBSpinEdit* edit);
 bool wwCalendarSpinEdit(TwwDBSpinEdit* edit);

@@ -43,7 +43,7 @@ TwwDBSpinEdit::TwwDBSpinEdit(QWidget* parent, const QString& name)
     QObject::connect(FDown, &QToolButton::clicked, [this] { SafeEvent(this, [this] { DownClick(); }); });
     setTextMargins(0, 0, ButtonWidth, 0);
 
-    QObject::connect(this, &QLineEdit::textEdited, [this] { TextEdited(); });
+    QObject::connect(this, &QLineEdit::textEdited, [this] { SafeEvent(this, [this] { TextEdited(); }); });
     QObject::connect(this, &QLineEdit::textChanged, [this] {
         if (OnChange)
             SafeEvent(this, [this] { OnChange(this); });
@@ -280,10 +280,18 @@ void TwwDBSpinEdit::DoExit()
 
 void TwwDBSpinEdit::keyPressEvent(QKeyEvent* event)
 {
+    // A step that fails (a dataset that cannot be edited, a date the field refuses) is reported by
+    // the application and swallows its key.
     Word key = QtKeyToVK(event->key(), event->modifiers());
     const TShiftState shift = ShiftStateFromQt(event->modifiers());
     if (key) {
-        KeyDown(key, shift);
+        const Word pressed = key;
+        SafeEvent(this, [&] {
+            key = 0;
+            Word k = pressed;
+            KeyDown(k, shift);
+            key = k;
+        });
         if (!key) {
             event->accept();
             return;
@@ -291,9 +299,13 @@ void TwwDBSpinEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     if (typed.size() == 1 && (shift & (ssCtrl | ssAlt)) != ssCtrl) {
-        QChar ch = typed.front();
-        const QChar original = ch;
-        KeyPress(ch);
+        const QChar original = typed.front();
+        QChar ch;
+        SafeEvent(this, [&] {
+            QChar c = original;
+            KeyPress(c);
+            ch = c;
+        });
         if (ch.isNull()) {
             event->accept();
             return;

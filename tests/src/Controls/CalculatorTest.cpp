@@ -6,6 +6,8 @@
 #include "tests/src/Controls/ControlsFixture.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 namespace {
@@ -152,5 +154,27 @@ TEST(Calculator, StandsInForTheDesktopCalculatorOnF3)
         .Click(QStringLiteral("OkButton"));
     QTest::keyClick(edit, Qt::Key_F3);
     EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("42.0000"));
+    script.Verify();
+}
+
+TEST(Calculator, TickerLinesDroppedOnTheDisplayAreUsedAndOthersReported)
+{
+    ResetFormatSettings();
+    TControlsScript script;
+    TCalculator calc;
+    calc.show();
+    // What a drag of a ticker line delivers to the display.
+    const auto drop = [&](const QString& line) {
+        QMimeData data;
+        data.setText(line);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(calc.Display)->event(&event);
+    };
+    drop(QStringLiteral(" =      12.5000"));
+    EXPECT_EQ(calc.DisplayText(), QStringLiteral("12.5"));
+    script.ExpectMessage(QStringLiteral("is not a valid floating point value")).Times(2).Answer(mrOk);
+    drop(QStringLiteral("---------------"));
+    drop(QString());
+    EXPECT_EQ(calc.DisplayText(), QStringLiteral("12.5")) << "the display keeps its number";
     script.Verify();
 }

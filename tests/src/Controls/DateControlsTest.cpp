@@ -402,3 +402,56 @@ TEST(DateDialog, AnEditWithoutADateOpensThePopUpOnTodayAndACancelChangesNothing)
     EXPECT_EQ(ed->Text(), DateToStr(Date()));
     script.Verify();
 }
+
+TEST_F(SowingsForm, APickedDateEditsABrowsingDatasetOnlyWhenItsSourceAllows)
+{
+    TControlsScript script;
+    auto* ed = new TkxDBDateEdit(form.get(), QStringLiteral("edDate"));
+    ed->SetDataSource(ds);
+    ed->SetDataField(QStringLiteral("SowDate"));
+    ed->DateValidateonExit = false;
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_EQ(sowings->State(), dsBrowse);
+
+    // Accepted: the dataset goes into edit mode and takes the date.
+    script.ExpectForm(QStringLiteral("kxCalender")).Do([](TForm& f) { QTest::keyClick(&f, Qt::Key_Down); }).Click(QStringLiteral("OK"));
+    ed->setFocus();
+    QTest::keyClick(ed, Qt::Key_F2);
+    EXPECT_EQ(sowings->State(), dsEdit);
+    EXPECT_EQ(ed->Text(), QStringLiteral("22/03/2024"));
+    sowings->Post();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT SowDate FROM Sowings WHERE Pdk = 'North'")).toDouble(), EncodeDate(2024, 3, 22));
+
+    // Cancelled: the dataset stays browsing.
+    script.ExpectForm(QStringLiteral("kxCalender")).Click(QStringLiteral("Cancel"));
+    ed->DblClick();
+    EXPECT_EQ(sowings->State(), dsBrowse);
+
+    // A source that does not edit by itself keeps the field as it was, without an error.
+    ds->SetAutoEdit(false);
+    script.ExpectForm(QStringLiteral("kxCalender")).Do([](TForm& f) { QTest::keyClick(&f, Qt::Key_Down); }).Click(QStringLiteral("OK"));
+    QTest::keyClick(ed, Qt::Key_Space);
+    EXPECT_EQ(sowings->State(), dsBrowse);
+    EXPECT_EQ(ed->Text(), QStringLiteral("22/03/2024"));
+    script.Verify();
+}
+
+TEST_F(SowingsForm, ADatasetThatRefusesToEditIsReportedAndTheBoxKeepsTheFieldsText)
+{
+    TControlsScript script;
+    auto* ed = new TwwDBDateEdit(form.get(), QStringLiteral("edSowDate"));
+    ed->SetDataSource(ds);
+    ed->SetDataField(QStringLiteral("SowDate"));
+    sowings->BeforeEdit = [](TDataSet*) { throw Exception(QStringLiteral("This sowing is locked.")); };
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ed->setFocus();
+    script.ExpectMessage(QStringLiteral("This sowing is locked.")).Times(3).Answer(mrOk);
+    QTest::keyClick(ed, Qt::Key_Up);       // the step
+    QTest::keyClick(ed, Qt::Key_F2);       // the pop-up opens only on a dataset in edit mode
+    QTest::keyClicks(ed, QStringLiteral("1"));
+    EXPECT_EQ(ed->Text(), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(sowings->State(), dsBrowse);
+    script.Verify();
+}
