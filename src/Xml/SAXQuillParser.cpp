@@ -106,6 +106,8 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
 
 void TSAXQuillParser::Push(const QString& name)
 {
+    if (int(FElementStack.size()) >= MaxElementDepth)
+        Fail(QStringLiteral("Elements nested too deeply - %1").arg(name));
     if (FTokenizer->NameIsKept()) {
         FElementStack.push_back(&name);
     } else {

@@ -15,7 +15,8 @@
 // system's older files need it (attribute values without quotes, text outside the root element); a
 // document without any element is an empty document, not a failure, so that readers can tell an empty
 // file by its empty tree. Nothing outside the document is read: external entities and document-type
-// files are never fetched, and internal entities expand within the limits below.
+// files are never fetched, internal entities expand within the limits below, and elements nest no
+// deeper than MaxElementDepth, so that handlers and the readers of a tree may walk it recursively.
 class TSAXQuillParser : public TSAXCustomParser {
 public:
     explicit TSAXQuillParser(std::shared_ptr<ISAXDocumentHandler> documentHandler = nullptr,
@@ -31,6 +32,9 @@ public:
     // nest; a document that needs more fails.
     qint64 MaxEntityExpansion = TXMLParser::DefaultMaxEntityExpansion;
     int MaxEntityDepth = TXMLParser::DefaultMaxEntityDepth;
+    // Elements open at one time; a document that nests deeper fails.
+    static constexpr int DefaultMaxElementDepth = 1024;
+    int MaxElementDepth = DefaultMaxElementDepth;
 
 protected:
     void ParseInput(TSAXInputSource& source) override;

@@ -219,3 +219,33 @@ TEST(Safety, APlatformParseOfASourceUsesAUniqueTemporaryFileAndRemovesIt)
     EXPECT_TRUE(QDir(folder.Path()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QFile::exists(QStringLiteral("MSXML.xml")));
 }
+
+TEST(Safety, ElementsNestedTooDeeplyFailInsteadOfExhaustingTheStack)
+{
+    // Readers walk trees recursively; a document from outside cannot nest deeper than the parsers allow.
+    const auto nested = [](int depth) {
+        QByteArray doc;
+        for (int i = 0; i < depth; ++i)
+            doc += "<e>";
+        for (int i = 0; i < depth; ++i)
+            doc += "</e>";
+        return doc;
+    };
+    const int limit = TSAXQuillParser::DefaultMaxElementDepth;
+    const auto atLimit = EventsOf(TParserKind::BuiltIn, nested(limit));
+    EXPECT_EQ(atLimit.back(), "end document");
+    EXPECT_EQ(atLimit.size(), size_t(2 * limit + 2));
+    for (TParserKind kind : {TParserKind::BuiltIn, TParserKind::Platform})
+        EXPECT_EQ(EventsOf(kind, nested(limit + 1)).back(), "ERROR ESAXParseException") << ParserName(kind);
+
+    TSAXQuillParser parser;
+    TSAXInputSource source(QByteArray("<a>\n<b><c>"));
+    parser.MaxElementDepth = 2;
+    try {
+        parser.Parse(source);
+        FAIL() << "no exception";
+    } catch (const ESAXParseException& e) {
+        EXPECT_EQ(e.Message(), "Elements nested too deeply - c");
+        EXPECT_EQ(e.LineNumber(), 2);
+    }
+}

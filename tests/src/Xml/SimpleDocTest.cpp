@@ -129,7 +129,11 @@ TEST(SimpleDoc, AVeryDeepTreeIsBuiltAndFreed)
         doc += "<e>";
     for (int i = 0; i < 100000; ++i)
         doc += "</e>";
-    auto handler = Tree(doc);
+    auto handler = std::make_shared<TXMLSimpleDocHandler>();
+    TSAXQuillParser parser(handler, handler, nullptr, handler);
+    parser.MaxElementDepth = 100000;
+    TSAXInputSource source(doc);
+    parser.Parse(source);
     const TXMLElement* e = handler->Root();
     int depth = 0;
     while (e->Children.Count() > 0) {
