@@ -48,6 +48,7 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
     TXMLParser tokenizer(source.Bytes(), FPublicId, FSystemId);
     tokenizer.MaxEntityExpansion = MaxEntityExpansion;
     tokenizer.MaxEntityDepth = MaxEntityDepth;
+    tokenizer.AttributeValuesAsWritten = AttributeValuesAsWritten;
     FTokenizer = &tokenizer;
     struct Release {
         TSAXQuillParser& parser;

@@ -35,6 +35,10 @@ public:
     // Elements open at one time; a document that nests deeper fails.
     static constexpr int DefaultMaxElementDepth = 1024;
     int MaxElementDepth = DefaultMaxElementDepth;
+    // Attribute values reach the handler as written between their quotes, entity and character
+    // references unresolved, for readers that un-escape values themselves (XMLUnEscape); by default
+    // they arrive resolved, as text does.
+    bool AttributeValuesAsWritten = false;
 
 protected:
     void ParseInput(TSAXInputSource& source) override;

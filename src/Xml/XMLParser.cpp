@@ -638,7 +638,7 @@ void TXMLParser::ReadTag()
                 ++FPos;
             raw = QStringView(start, FPos - start);
         }
-        attribute.Value = Resolve(raw, FValueScratch).toString();
+        attribute.Value = AttributeValuesAsWritten ? raw.toString() : Resolve(raw, FValueScratch).toString();
         FAttributes.Add(std::move(attribute));
     }
     FCurrent = u'>';

@@ -125,6 +125,10 @@ public:
     void DeclareExternalEntity(const QString& name);
     void ClearEntities();
 
+    // Attribute values as written between their quotes, references left unresolved, for readers that
+    // un-escape values themselves.
+    bool AttributeValuesAsWritten = false;
+
     static constexpr qint64 DefaultMaxEntityExpansion = 4 * 1024 * 1024;
     static constexpr int DefaultMaxEntityDepth = 32;
     qint64 MaxEntityExpansion = DefaultMaxEntityExpansion;

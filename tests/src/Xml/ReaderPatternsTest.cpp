@@ -4,11 +4,13 @@
 #include "src/Xml/XmlWriter.h"
 #include "tests/Support/TestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <gtest/gtest.h>
 
 // The ways the rest of the system writes and reads XML with this library: schema files written with the
-// writer and read back into a tree, and outside files read into a tree and searched by name.
+// writer and read back into a tree, outside files read into a tree and searched by name, and the web
+// exchange documents whose readers un-escape attribute values themselves.
 
 namespace {
 
@@ -153,5 +155,57 @@ TEST(ReaderPatterns, AnOutsideFileReadsIntoATreeAndAnEmptyFileIntoAnEmptyOne)
         EXPECT_EQ(e.Message(), "Mismatched closing tag - Export - should be Recommendation");
         EXPECT_EQ(e.LineNumber(), 3);
         EXPECT_EQ(e.SystemId(), damaged);
+    }
+}
+
+TEST(ReaderPatterns, WebExchangeDocumentsGiveAttributeValuesAsWrittenWhenAsked)
+{
+    const QByteArray document = "<?xml version=\"1.0\" standalone=\"yes\" ?>\r\n"
+                                "<Function Name=\"Get&amp;lt;Data&gt;\" Product=\"Tav\" Version=\"7.0\">\r\n"
+                                "  <Params \r\n"
+                                "        Grower=\"Smith &amp; Sons\" \r\n"
+                                "        Code=\"&quot;A1&quot;\" \r\n"
+                                "  ></Params>\r\n"
+                                "  <Data ID=1 Compressed=1>UEsDBBQAAAAIAA\r\nAAIQBmYWtl</Data>\r\n"
+                                "</Function>\r\n";
+    // The source copies the whole stream whatever its position.
+    QByteArray bytes = document;
+    QBuffer stream(&bytes);
+    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+    stream.seek(stream.size());
+
+    struct Case {
+        bool asWritten;
+        const char* name;
+        const char* grower;
+        const char* code;
+    };
+    for (const Case c : {Case{true, "Get&amp;lt;Data&gt;", "Smith &amp; Sons", "&quot;A1&quot;"},
+                         Case{false, "Get&lt;Data>", "Smith & Sons", "\"A1\""}}) {
+        auto doc = std::make_shared<TXMLSimpleDocHandler>();
+        TSAXQuillParser parser(doc);
+        parser.AttributeValuesAsWritten = c.asWritten;
+        TSAXInputSource source(stream);
+        parser.Parse(source);
+        const TXMLElement* function = Child(doc->Root(), "Function");
+        ASSERT_NE(function, nullptr);
+        EXPECT_EQ(function->Attributes.Values(QStringLiteral("Name")), c.name) << c.asWritten;
+        const TXMLElement* params = Child(function, "params");
+        ASSERT_NE(params, nullptr);
+        EXPECT_EQ(params->Children.Count(), 0);
+        EXPECT_EQ(params->Attributes.Values(QStringLiteral("Grower")), c.grower) << c.asWritten;
+        EXPECT_EQ(params->Attributes.Values(QStringLiteral("Code")), c.code) << c.asWritten;
+        if (c.asWritten) {
+            // What the writer of the document escaped once comes back with one un-escape.
+            EXPECT_EQ(XMLUnEscape(function->Attributes.Values(QStringLiteral("Name"))), "Get&lt;Data>");
+            EXPECT_EQ(XMLUnEscape(params->Attributes.Values(QStringLiteral("Code"))), "\"A1\"");
+        }
+        // Unquoted values, and the attachment's lines as the one text child of its element.
+        const TXMLElement* data = Child(function, "Data");
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Attributes.Values(QStringLiteral("ID")), "1");
+        EXPECT_EQ(data->Attributes.Values(QStringLiteral("Compressed")), "1");
+        ASSERT_EQ(data->Children.Count(), 1);
+        EXPECT_EQ(data->Children.Items(0)->Text, "UEsDBBQAAAAIAA\r\nAAIQBmYWtl");
     }
 }
