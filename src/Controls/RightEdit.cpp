@@ -110,6 +110,13 @@ double TRightEdit::GetValuefromText(const QString& text) const
     for (QChar c : text)
         if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == FormatSettings.DecimalSeparator)
             rest += c;
+    // The money forms of a negative amount that do not lead with the minus sign: in brackets, or
+    // with the sign behind the number.
+    const QString trimmed = text.trimmed();
+    if (rest.count(QLatin1Char('-')) == 1 && rest.size() > 1 && rest.endsWith(QLatin1Char('-')))
+        rest = QLatin1Char('-') + rest.chopped(1);
+    else if (trimmed.startsWith(QLatin1Char('(')) && trimmed.endsWith(QLatin1Char(')')) && !rest.contains(QLatin1Char('-')))
+        rest.prepend(QLatin1Char('-'));
     StrToFloatDef(rest, value, DefaultValue);
     return value;
 }

@@ -62,7 +62,8 @@ public:
     // Whether the value lies in the accepted range (and is not negative unless allowed).
     bool TestValue(double value) const;
     // The text's value: DefaultValue, unless the text reads as a number once everything but the
-    // minus sign, the digits and the decimal separator is dropped.
+    // minus sign, the digits and the decimal separator is dropped. A money text in brackets or with
+    // its minus sign behind the number is negative.
     double GetValuefromText(const QString& text) const;
     // Shows the value by the kind: digits, fixed decimals or money.
     void FormatValue(double value);

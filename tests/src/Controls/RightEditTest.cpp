@@ -120,6 +120,21 @@ TEST_F(RightEditTest, MoneyIsShownWithTheCurrencySettings)
     ResetFormatSettings();
     EXPECT_DOUBLE_EQ(edit->GetValuefromText(QStringLiteral("$1,234.50")), 1234.5);
 
+    // Every form of a negative amount the currency settings may give reads back as negative.
+    for (int format = 0; format <= 15; ++format) {
+        FormatSettings.NegCurrFormat = format;
+        edit->SetPrecision(2);
+        edit->SetValue(-1234.5);
+        EXPECT_DOUBLE_EQ(edit->Value(), -1234.5) << "negative currency format " << format << ": " << edit->Text().toStdString();
+        EXPECT_DOUBLE_EQ(edit->GetValuefromText(edit->Text()), -1234.5) << "format " << format;
+        edit->SetPrecision(3);
+        edit->SetValue(-5);
+        EXPECT_DOUBLE_EQ(edit->Value(), -5) << "format " << format << ": " << edit->Text().toStdString();
+    }
+    ResetFormatSettings();
+    EXPECT_DOUBLE_EQ(edit->GetValuefromText(QStringLiteral("(12.5)")), -12.5);
+    EXPECT_DOUBLE_EQ(edit->GetValuefromText(QStringLiteral("12.5 $-")), -12.5);
+
     // Money on a whole-number box makes it a decimal box of two places.
     TRightEdit count(form.get(), QStringLiteral("edCount"));
     count.SetShowMoney(true);
