@@ -321,7 +321,9 @@ QString ExpectedDefault(const TFieldDef& field, QString* sqlValue)
     if (field.DataType == ftAutoInc)
         return QString();
     QString text = field.DefaultValue.trimmed();
-    if (text.isEmpty() && IsClientOrUserNumber(field.Name))
+    // Client and user numbers start at 0; so does a Boolean, which the system never leaves empty
+    // (a row that sets no value reads false, also to "= False" in SQL).
+    if (text.isEmpty() && (IsClientOrUserNumber(field.Name) || field.DataType == ftBoolean))
         text = QStringLiteral("0");
     if (text.isEmpty())
         return QString();

@@ -15,7 +15,8 @@
 // Columns: text "TEXT(n) COLLATE NOCASE", memo "LONGTEXT COLLATE NOCASE", 16-bit "SMALLINT", 32-bit
 // "INTEGER", Boolean "BIT" (-1/0), floating "DOUBLE", date-time "DATETIME", time "TIME" (day
 // numbers), counter "INTEGER PRIMARY KEY AUTOINCREMENT". A required column is NOT NULL; the default
-// of a definition (and 0 for the client and user number columns) is the column's DEFAULT.
+// of a definition (and 0 for the client and user number columns and for Booleans) is the column's
+// DEFAULT.
 // The primary index is the table's primary key, named by its constraint; every other index is an
 // index of the database named table + "." + index name, since index names are per table in the
 // schema and per database in the engine.
@@ -90,8 +91,8 @@ private:
 QString Q(const QString& name);
 QString Literal(const QString& text);
 
-// The default a column of the definition gets: its own, else 0 for the client and user numbers;
-// empty when none. sqlValue receives the text for the column's DEFAULT clause.
+// The default a column of the definition gets: its own, else 0 for the client and user numbers and
+// for Booleans; empty when none. sqlValue receives the text for the column's DEFAULT clause.
 QString ExpectedDefault(const TFieldDef& field, QString* sqlValue = nullptr);
 // Normalised option sets for comparing a definition's index with a stored one: primary implies
 // unique; texts always compare without case, so the case option is not stored.

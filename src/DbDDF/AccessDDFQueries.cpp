@@ -249,7 +249,7 @@ void TAccessDDF::StoredDefinition(const TTableInfo& table, TDDFTableDefs& defs, 
         f->DefaultValue = c.HasDefault ? c.Default : QString();
         QString line = QStringList{c.Name, c.Letter, QString::number(c.Size), c.Required ? QStringLiteral("1") : QStringLiteral("0")}
                            .join(QLatin1Char(','));
-        // A default of the definition's own (the client and user numbers get theirs anyway).
+        // A default of the definition's own (the client and user numbers and Booleans get theirs anyway).
         TFieldDef plain(c.Name, f->DataType, c.Size, c.Required);
         if (c.HasDefault && ExpectedDefault(plain) != c.Default)
             line += QLatin1Char(',') + (c.Default.contains(QLatin1Char(',')) ? QLatin1Char('"') + c.Default + QLatin1Char('"') : c.Default);

@@ -162,4 +162,12 @@ TEST_F(BuildFromNothing, ColumnsStoreAsTheDataLayerReadsThem)
     EXPECT_EQ(Value(QStringLiteral("TAV"), QStringLiteral("SELECT ClientID FROM Config")).toInt(), 0);
     Exec(QStringLiteral("TAV"), QStringLiteral("INSERT INTO ChemRecs (JobNo) VALUES (7)"));
     EXPECT_EQ(Value(QStringLiteral("TAV"), QStringLiteral("SELECT AutoRecID FROM ChemRecs")).toInt(), 1);
+    // A Boolean that a row leaves unset is false, never empty.
+    EXPECT_EQ(Rows(QStringLiteral("TAV"), QStringLiteral("SELECT Applied FROM ChemRecs")), (std::vector<QVariantList>{{0}}));
+    TQuery query;
+    query.SetDatabaseName(QStringLiteral("TAVColumns"));
+    query.SetSQLText(QStringLiteral("SELECT JobNo FROM ChemRecs WHERE Applied = False"));
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 1);
+    query.Close();
 }

@@ -106,6 +106,7 @@ TEST_F(SmallSchema, ARequiredColumnWithoutADefaultIsAddedToATableThatHoldsRows)
                                QStringLiteral("Slow Change"), QStringLiteral("Setting DB Version Date completed.")}));
     EXPECT_EQ(Rows(QStringLiteral("Small"), QStringLiteral("SELECT ID, Name, Qty, Code, Seen FROM T ORDER BY ID")),
               (std::vector<QVariantList>{{4, QStringLiteral("a"), 0, QString(), 0}, {9, QVariant(), 0, QString(), 0}}));
+    EXPECT_EQ(Rows(QStringLiteral("Small"), QStringLiteral("SELECT Seen FROM Empty")), std::vector<QVariantList>());
     EXPECT_EQ(Value(QStringLiteral("Small"), QStringLiteral("SELECT count(*) FROM pragma_table_info('T') WHERE \"notnull\" = 1")).toInt(), 3);
     // A row without the required values is still refused.
     EXPECT_THROW(Exec(QStringLiteral("Small"), QStringLiteral("INSERT INTO T (Name) VALUES ('b')")), Exception);
@@ -141,4 +142,17 @@ TEST_F(SmallSchema, ViewsAreSetAsideWhileAColumnIsDroppedAndMadeAgainAfterwards)
     EXPECT_EQ(Value(QStringLiteral("Small"), QStringLiteral("SELECT Name FROM OnNames")).toString(), QStringLiteral("a"));
     EXPECT_EQ(Value(QStringLiteral("Small"), QStringLiteral("SELECT ID FROM Own")).toInt(), 1);
     EXPECT_EQ(Value(QStringLiteral("Small"), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 4);
+}
+
+TEST_F(SmallSchema, ABooleanAddedToATableWithRowsIsFalseInThem)
+{
+    Apply({{QStringLiteral("T"), QStringLiteral("ID,L,0,0\nName,S,20,0")}});
+    Exec(QStringLiteral("Small"), QStringLiteral("INSERT INTO T (ID, Name) VALUES (1, 'a'), (2, 'b')"));
+    Apply({{QStringLiteral("T"), QStringLiteral("ID,L,0,0\nName,S,20,0\nDone,B,0,0\nKeep,B,0,0,-1")}});
+    EXPECT_EQ(ErrorLines(), QStringList());
+    EXPECT_TRUE(LogHasInOrder({QStringLiteral("New Column: ALTER TABLE [T] ADD COLUMN [Done] yesno"),
+                               QStringLiteral("New Column: ALTER TABLE [T] ADD COLUMN [Keep] yesno")}));
+    Exec(QStringLiteral("Small"), QStringLiteral("INSERT INTO T (ID) VALUES (3)"));
+    EXPECT_EQ(Rows(QStringLiteral("Small"), QStringLiteral("SELECT ID, Done, Keep FROM T ORDER BY ID")),
+              (std::vector<QVariantList>{{1, 0, -1}, {2, 0, -1}, {3, 0, -1}}));
 }
