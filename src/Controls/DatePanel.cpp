@@ -196,8 +196,10 @@ TDatePanel::TDatePanel(QWidget* owner, const QString& name)
     for (const auto& p : Periods)
         FItems.AddObject(QString::fromLatin1(p.text), IntToObj(p.number));
     cbDate->Items().Assign(FItems);
+    FWriter = wrPanel;
     edFromDate->SetText(QString());
     edToDate->SetText(QString());
+    FWriter = wrUser;
 }
 
 TDatePanel::~TDatePanel()
@@ -225,14 +227,27 @@ TDateTime TDatePanel::ToDate() const
     return StrToDate(Trim(edToDate->Text()));
 }
 
+void TDatePanel::WriteDate(TwwDBDateEdit* edit, TDateTime date, TWriter writer)
+{
+    const TWriter saved = FWriter;
+    FWriter = writer;
+    try {
+        edit->SetText(DateToStr(date));
+    } catch (...) {
+        FWriter = saved;
+        throw;
+    }
+    FWriter = saved;
+}
+
 void TDatePanel::SetFromDate(TDateTime date)
 {
-    edFromDate->SetText(DateToStr(date));
+    WriteDate(edFromDate, date, wrOwner);
 }
 
 void TDatePanel::SetToDate(TDateTime date)
 {
-    edToDate->SetText(DateToStr(date));
+    WriteDate(edToDate, date, wrOwner);
 }
 
 bool TDatePanel::Valid() const
@@ -309,8 +324,10 @@ void TDatePanel::Loaded()
         FChangeAttached = false;
         cbDate->SetItemIndex(custom >= 0 ? custom : 0);
         FChangeAttached = true;
-        edFromDate->SetText(DateToStr(DatePanelCustomStart()));
-        edToDate->SetText(DateToStr(DatePanelCustomEnd()));
+        const TDateTime start = DatePanelCustomStart();
+        const TDateTime end = DatePanelCustomEnd();
+        WriteDate(edFromDate, start, wrPanel);
+        WriteDate(edToDate, end, wrPanel);
     }
     ArrangeControls();
 }
@@ -328,29 +345,40 @@ void TDatePanel::cbDateChange(TObject*)
         to = DatePanelCustomEnd();
     } else if (!DatePanelPeriodDates(period, today, from, to)) {
         // A choice without a known number keeps the start date.
-        edToDate->SetText(DateToStr(today));
+        WriteDate(edToDate, today, wrPanel);
         return;
     }
-    // Both texts first, then the custom dates follow them when the custom period is chosen.
-    edFromDate->SetText(DateToStr(from));
-    edToDate->SetText(DateToStr(to));
+    WriteDate(edFromDate, from, wrPanel);
+    WriteDate(edToDate, to, wrPanel);
 }
 
-// The dates typed (or written) while "Custom" is chosen become the remembered custom dates.
+// The range the user last gave in any panel (typed, picked or stepped, whatever the choice), and the
+// owner's dates while "Custom" is chosen, are the custom dates the next panel starts with. A period's
+// own dates never are.
 void TDatePanel::edFromDateChange(TObject*)
 {
-    TDateTime d = 0;
-    if (SelectedPeriod() != dpCustom || cbDate->ItemIndex() < 0 || !TryStrToDate(Trim(edFromDate->Text()), d))
-        return;
-    SetDatePanelCustomDates(d, DatePanelCustomEnd());
+    RememberCustomDates();
 }
 
 void TDatePanel::edToDateChange(TObject*)
 {
-    TDateTime d = 0;
-    if (SelectedPeriod() != dpCustom || cbDate->ItemIndex() < 0 || !TryStrToDate(Trim(edToDate->Text()), d))
+    RememberCustomDates();
+}
+
+void TDatePanel::RememberCustomDates()
+{
+    if (FWriter == wrPanel)
         return;
-    SetDatePanelCustomDates(DatePanelCustomStart(), d);
+    if (FWriter == wrOwner && (cbDate->ItemIndex() < 0 || SelectedPeriod() != dpCustom))
+        return;
+    TDateTime start = DatePanelCustomStart();
+    TDateTime end = DatePanelCustomEnd();
+    TDateTime d = 0;
+    if (TryStrToDate(Trim(edFromDate->Text()), d))
+        start = d;
+    if (TryStrToDate(Trim(edToDate->Text()), d))
+        end = d;
+    SetDatePanelCustomDates(start, end);
 }
 
 void TDatePanel::ControlsAligned()

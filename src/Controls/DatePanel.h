@@ -56,7 +56,8 @@ public:
 
 // The date-range picker of the report selectors and filters: a choice list of named periods beside a
 // start and an end date. Choosing a period fills both dates from today; the user may then type
-// others. The owner reads the range through FromDate, ToDate and Valid when it needs it.
+// others. The owner reads the range through FromDate, ToDate and Valid when it needs it. A panel
+// starts on "Custom" with the range the user last gave in any panel of the program.
 class TDatePanel : public TPanel {
 public:
     explicit TDatePanel(QWidget* owner, const QString& name = QString());
@@ -66,6 +67,9 @@ public:
     // The dates written in the edits; a text that is no date raises EConvertError.
     TDateTime FromDate() const;
     TDateTime ToDate() const;
+    TDateTime GetFromDate() const { return FromDate(); }
+    TDateTime GetToDate() const { return ToDate(); }
+    // Shows a date in the short date format (it becomes a custom date while "Custom" is chosen).
     void SetFromDate(TDateTime date);
     void SetToDate(TDateTime date);
     // Both edits hold dates.
@@ -106,8 +110,13 @@ protected:
 private:
     void ArrangeControls();
     void ArrangeLayout();
+    // Who writes into the date edits: the user (typing, the pop-up, the spin keys), the owner through
+    // SetFromDate and SetToDate, or the panel itself (a period's dates).
+    enum TWriter { wrUser, wrOwner, wrPanel };
+    void WriteDate(TwwDBDateEdit* edit, TDateTime date, TWriter writer);
     void edFromDateChange(TObject* sender);
     void edToDateChange(TObject* sender);
+    void RememberCustomDates();
     int SelectedPeriod() const;
 
     TDatePanelForm* FForm = nullptr;
@@ -117,4 +126,5 @@ private:
     QString FEndingDateCaption;
     bool FChangeAttached = true;
     bool FArranging = false;
+    TWriter FWriter = wrUser;
 };

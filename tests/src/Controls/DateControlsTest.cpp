@@ -111,6 +111,26 @@ TEST_F(DatePanelTest, AFreshPanelShowsTheCustomDatesAndRemembersThemWhenTyped)
     auto* second = new TDatePanel(&other, QStringLiteral("DatePanel2"));
     other.DoCreate();
     EXPECT_EQ(second->FromDate(), EncodeDate(2021, 2, 3));
+    EXPECT_EQ(second->GetToDate(), DatePanelCustomEnd());
+
+    // A date typed under another choice is remembered with the other date shown beside it; the
+    // owner's own dates are not, unless "Custom" is chosen.
+    auto* to = FindControl<TwwDBDateEdit>(form.get(), QStringLiteral("edToDate"));
+    to->setFocus();
+    to->selectAll();
+    QTest::keyClicks(to, QStringLiteral("28/02/2023"));
+    EXPECT_EQ(DatePanelCustomStart(), EncodeDate(2023, 1, 1)) << "the start of last year, as shown";
+    EXPECT_EQ(DatePanelCustomEnd(), EncodeDate(2023, 2, 28));
+    panel->SetFromDate(EncodeDate(2020, 5, 5));
+    EXPECT_EQ(DatePanelCustomStart(), EncodeDate(2023, 1, 1));
+    TForm third(nullptr, QStringLiteral("ThirdForm"));
+    auto* later = new TDatePanel(&third, QStringLiteral("DatePanel3"));
+    EXPECT_EQ(DatePanelCustomEnd(), EncodeDate(2023, 2, 28)) << "a new panel leaves the custom dates alone";
+    third.DoCreate();
+    EXPECT_EQ(later->FromDate(), EncodeDate(2023, 1, 1));
+    EXPECT_EQ(later->ToDate(), EncodeDate(2023, 2, 28));
+    later->SetToDate(EncodeDate(2023, 3, 31));
+    EXPECT_EQ(DatePanelCustomEnd(), EncodeDate(2023, 3, 31)) << "the owner's date while \"Custom\" is chosen";
 }
 
 TEST_F(DatePanelTest, ChoicesWithoutNumbersKeepTheStartAndEndToday)
