@@ -44,6 +44,18 @@ const QByteArray& Document()
     return doc;
 }
 
+// One element holding text and CDATA sections in turn, which the element tree joins into one text.
+const QByteArray& ManyTextsDocument()
+{
+    static const QByteArray doc = [] {
+        QByteArray d = "<?xml version=\"1.0\"?>\n<Notes>";
+        for (int i = 0; i < 200000; ++i)
+            d += "note " + QByteArray::number(i) + " <![CDATA[<b>]]>";
+        return d + "</Notes>\n";
+    }();
+    return doc;
+}
+
 struct Counts {
     qint64 elements = 0;
     qint64 attributes = 0;
@@ -123,6 +135,29 @@ void LibXml2Tree(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * Document().size());
 }
 
+void BuiltInTreeManyTexts(benchmark::State& state)
+{
+    auto handler = std::make_shared<TXMLSimpleDocHandler>();
+    TSAXQuillParser parser(handler);
+    TSAXInputSource source(ManyTextsDocument());
+    for (auto _ : state) {
+        parser.Parse(source);
+        benchmark::DoNotOptimize(handler->Root());
+    }
+    state.SetBytesProcessed(state.iterations() * ManyTextsDocument().size());
+}
+
+void LibXml2TreeManyTexts(benchmark::State& state)
+{
+    const QByteArray& d = ManyTextsDocument();
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadMemory(d.constData(), int(d.size()), nullptr, nullptr, XML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(state.iterations() * d.size());
+}
+
 // Keeps the time of each benchmark so that the ratios can be printed after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -142,6 +177,8 @@ BENCHMARK(BuiltInSAX)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibXml2SAX)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuiltInTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibXml2Tree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuiltInTreeManyTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibXml2TreeManyTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -158,6 +195,7 @@ int main(int argc, char** argv)
     };
     ratio("BuiltInSAX", "LibXml2SAX");
     ratio("BuiltInTree", "LibXml2Tree");
+    ratio("BuiltInTreeManyTexts", "LibXml2TreeManyTexts");
     benchmark::Shutdown();
     return 0;
 }

@@ -57,20 +57,28 @@ TXMLElement::~TXMLElement()
 
 void TXMLElement::Normalise()
 {
+    // Each run of neighbouring texts is joined into its first text in one pass over the children, so
+    // that an element of many texts (text and CDATA sections in turn) takes time in step with its size.
     std::vector<TXMLElement*> pending{this};
     while (!pending.empty()) {
         TXMLElement* e = pending.back();
         pending.pop_back();
-        for (int i = e->Children.Count() - 1; i >= 0; --i) {
-            TXMLElement* child = e->Children.Items(i);
-            if (child->ElementType == xtText && i > 0 && e->Children.Items(i - 1)->ElementType == xtText) {
-                e->Children.Items(i - 1)->Text += child->Text;
-                e->Children.Delete(i);
+        TXMLElementList& children = e->Children;
+        const int count = children.Count();
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            TXMLElement* child = children.Items(i);
+            TXMLElement* previous = kept > 0 ? children.Items(kept - 1) : nullptr;
+            if (child->ElementType == xtText && previous && previous->ElementType == xtText) {
+                previous->Text += child->Text;
                 delete child;
             } else {
+                children.SetItems(kept++, child);
                 pending.push_back(child);
             }
         }
+        while (children.Count() > kept)
+            children.Delete(children.Count() - 1);
     }
 }
 

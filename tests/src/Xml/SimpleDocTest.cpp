@@ -142,3 +142,33 @@ TEST(SimpleDoc, AVeryDeepTreeIsBuiltAndFreed)
     }
     EXPECT_EQ(depth, 100000);
 }
+
+TEST(SimpleDoc, NormaliseJoinsEveryRunOfNeighbouringTextsInOrder)
+{
+    // texts 1 2 | element (holding texts 3 4) | texts 5 6 7 | comment | text 8
+    TXMLElement root(xtDocument, QStringLiteral("XML Document"), nullptr);
+    const auto add = [](TXMLElement* parent, TXMLElementType type, const char* text) {
+        auto* e = new TXMLElement(type, type == xtElement ? QStringLiteral("e") : QString(), parent);
+        e->Text = QString::fromLatin1(text);
+        parent->Children.Add(e);
+        return e;
+    };
+    add(&root, xtText, "1");
+    add(&root, xtText, "2");
+    TXMLElement* element = add(&root, xtElement, "");
+    add(element, xtText, "3");
+    add(element, xtText, "4");
+    for (const char* t : {"5", "6", "7"})
+        add(&root, xtText, t);
+    add(&root, xtComment, "c");
+    add(&root, xtText, "8");
+    root.Normalise();
+    EXPECT_EQ(Dump(&root), "document XML Document\n"
+                           "  text [12]\n"
+                           "  element e\n"
+                           "    text [34]\n"
+                           "  text [567]\n"
+                           "  comment [c]\n"
+                           "  text [8]\n");
+    EXPECT_EQ(element->Children.Items(0)->Parent, element);
+}
