@@ -21,7 +21,9 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Shared/FileUtils.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <optional>
 
@@ -43,6 +45,21 @@ QString OwnerText(TComponent* component)
 }
 
 } // namespace
+
+QString FileInFolder(const QString& folder, const QString& fileName)
+{
+    const QString exact = folder + fileName;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QDir dir(folder);
+    if (dir.exists()) {
+        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries)
+            if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+                return folder + entry;
+    }
+    return exact;
+}
 
 QString TavAliasName(TTavAlias alias)
 {
@@ -110,17 +127,21 @@ void SetupUserAliases()
         const QString work = GetWorkPath();
         const QString data = GetDatabasePath();
         const QString app = GetAppPath();
-        SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVWork), work + QStringLiteral("TAVWork.MDB"));
+        // The work database: the alias and the copy of the template name the same file.
+        const QString workFile = FileInFolder(work, QStringLiteral("TAVWork.MDB"));
+        SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVWork), workFile);
         if (IsMultiClientMultiUser()) {
-            const QString cb = work + QStringLiteral("ClientsAndBudgets.MDB");
+            const QString cb = FileInFolder(work, QStringLiteral("ClientsAndBudgets.MDB"));
             SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVClientsAndBudgets), cb);
-            SafeFileCopy(GetTemplatePath() + QStringLiteral("ClientsAndBudgets.MDB"), cb, true);
+            SafeFileCopy(FileInFolder(GetTemplatePath(), QStringLiteral("ClientsAndBudgets.MDB")), cb, true);
         } else {
-            SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVClientsAndBudgets), data + QStringLiteral("ClientsAndBudgets.MDB"));
+            // The alias names the file the data folder's set-up put there, whatever the case of its name.
             InitialDataSetup(data);
+            SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVClientsAndBudgets),
+                             FileInFolder(data, QStringLiteral("ClientsAndBudgets.MDB")));
         }
-        SafeFileCopy(GetTemplatePath() + QStringLiteral("TAVWork.MDB"), work + QStringLiteral("TAVWork.MDB"), true);
-        SetDatabaseAlias(false, TavAliasName(TTavAlias::KWDChemDB), app + QStringLiteral("ChemDB.mdb"));
+        SafeFileCopy(FileInFolder(GetTemplatePath(), QStringLiteral("TAVWork.MDB")), workFile, true);
+        SetDatabaseAlias(false, TavAliasName(TTavAlias::KWDChemDB), FileInFolder(app, QStringLiteral("ChemDB.mdb")));
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -135,10 +156,11 @@ void SetupLocalMachineAliases()
     if (IsMultiClientMultiUser())
         throw Exception(QStringLiteral("MultiClientMultiUser and SharedData mode cannot be set at the same time!"));
     try {
-        SetDatabaseAlias(true, TavAliasName(TTavAlias::TAVClientsAndBudgets), GetDatabasePath() + QStringLiteral("ClientsAndBudgets.MDB"));
-        SetDatabaseAlias(true, TavAliasName(TTavAlias::TavQueries), GetAppPath() + QStringLiteral("TAVQueries.MDB"));
-        SetDatabaseAlias(true, TavAliasName(TTavAlias::KWDChemDB), GetAppPath() + QStringLiteral("ChemDB.mdb"));
-        SetDatabaseAlias(true, TavAliasName(TTavAlias::TAVWork), GetWorkPath() + QStringLiteral("TAVWork.MDB"));
+        SetDatabaseAlias(true, TavAliasName(TTavAlias::TAVClientsAndBudgets),
+                         FileInFolder(GetDatabasePath(), QStringLiteral("ClientsAndBudgets.MDB")));
+        SetDatabaseAlias(true, TavAliasName(TTavAlias::TavQueries), FileInFolder(GetAppPath(), QStringLiteral("TAVQueries.MDB")));
+        SetDatabaseAlias(true, TavAliasName(TTavAlias::KWDChemDB), FileInFolder(GetAppPath(), QStringLiteral("ChemDB.mdb")));
+        SetDatabaseAlias(true, TavAliasName(TTavAlias::TAVWork), FileInFolder(GetWorkPath(), QStringLiteral("TAVWork.MDB")));
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -166,14 +188,15 @@ void InitialDataSetup(const QString& dataFolder)
         templates = GetTemplatePath();
         if (!IsMultiClientMultiUser()) {
             ForceDirectories(dataFolder + QStringLiteral("Budgets"));
-            SafeFileCopy(templates + QStringLiteral("Budgets/Budget1.mdb"), dataFolder + QStringLiteral("Budgets/Budget1.mdb"), true);
+            SafeFileCopy(FileInFolder(FileInFolder(templates, QStringLiteral("Budgets")) + QLatin1Char('/'), QStringLiteral("Budget1.mdb")),
+                         FileInFolder(dataFolder + QStringLiteral("Budgets/"), QStringLiteral("Budget1.mdb")), true);
             for (const char* sub : {"Clients", "EmailAttachments", "Logout", "Login"})
                 ForceDirectories(dataFolder + QString::fromLatin1(sub));
             if (EditionFlags.UsePrecisionMaps)
                 ForceDirectories(dataFolder + QStringLiteral("Precision Data"));
         }
-        SafeFileCopy(templates + QStringLiteral("TAV.mdb"), dataFolder + QStringLiteral("TAV.mdb"), true);
-        SafeFileCopy(templates + QStringLiteral("ClientsAndBudgets.mdb"), dataFolder + QStringLiteral("ClientsAndBudgets.mdb"), true);
+        for (const QString& name : {QStringLiteral("TAV.mdb"), QStringLiteral("ClientsAndBudgets.mdb")})
+            SafeFileCopy(FileInFolder(templates, name), FileInFolder(dataFolder, name), true);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

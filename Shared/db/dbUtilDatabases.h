@@ -48,6 +48,10 @@ void SetupUserAliases();
 void SetupLocalMachineAliases();
 // Fills the data folder from the template folder (existing files are left alone).
 void InitialDataSetup(const QString& dataFolder);
+// The file of that name in the folder (which ends in "/"): a file whose name differs only in the case
+// of its letters when one is there (the program writes its database files' names in more than one way,
+// "TAVWork.MDB" and "TAVWork.mdb", and names of files compare with case here), else the name as given.
+QString FileInFolder(const QString& folder, const QString& fileName);
 
 // A new connection on the alias, up to three attempts a second apart, every step in the debug log; the
 // caller owns it. The last error goes to the caller. In test mode the connection is closed and

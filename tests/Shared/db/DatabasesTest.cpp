@@ -4,10 +4,12 @@
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/RegistryValues.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
 #include "src/DbDDF/AccessDDF.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include <QDir>
@@ -31,6 +33,7 @@ protected:
         SetOpenDatabasePause(1000);
         SetCommandLineParams({});
         SetSharedData(false);
+        SetMultiClientMultiUser(false);
         SetAppPath(QString());
         DatasetFixture::TearDown();
     }
@@ -231,6 +234,77 @@ TEST_F(DatabasesTest, TheDataFolderIsFilledFromTheTemplates)
     EXPECT_EQ(QFileInfo(data + QStringLiteral("Budgets/Budget1.mdb")).size(), 13);
     for (const char* sub : {"Clients", "EmailAttachments", "Logout", "Login"})
         EXPECT_TRUE(QDir(data + QString::fromLatin1(sub)).exists()) << sub;
+}
+
+TEST_F(DatabasesTest, AliasesNameTheFilesTheStartMade)
+{
+    // The templates and program files as an installation lays them out; the program writes the names
+    // of its files in more than one way ("TAVWork.MDB", "TAVWork.mdb"), and each alias must still name
+    // the file that is there.
+    const QString app = folder.File(QStringLiteral("app")) + QLatin1Char('/');
+    const QString data = folder.File(QStringLiteral("data")) + QLatin1Char('/');
+    const QString work = folder.File(QStringLiteral("work")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("Template/Budgets")));
+    ASSERT_TRUE(QDir().mkpath(work));
+    WriteFile(app + QStringLiteral("Template/TAV.mdb"), 11);
+    WriteFile(app + QStringLiteral("Template/ClientsAndBudgets.mdb"), 12);
+    WriteFile(app + QStringLiteral("Template/Budgets/Budget1.mdb"), 13);
+    WriteFile(app + QStringLiteral("Template/TAVWork.mdb"), 14);
+    WriteFile(app + QStringLiteral("TAVQueries.mdb"), 15);
+    WriteFile(app + QStringLiteral("chemdb.MDB"), 16);
+    SetAppPath(app);
+    SetDatabasePath(data);
+    SetWorkPath(work);
+
+    struct Expected {
+        TTavAlias alias;
+        qint64 size;
+    };
+    auto check = [&](const char* mode, std::initializer_list<Expected> expected) {
+        for (const Expected& e : expected) {
+            const QString path = GetAliasPath(e.alias);
+            EXPECT_TRUE(QFileInfo::exists(path)) << mode << ": " << TavAliasName(e.alias).toStdString() << " names " << path.toStdString();
+            EXPECT_EQ(QFileInfo(path).size(), e.size) << mode << ": " << TavAliasName(e.alias).toStdString();
+        }
+    };
+
+    // One user's data: the data folder is filled from the templates.
+    AdjustAliasPaths();
+    check("user", {{TTavAlias::TAVWork, 14}, {TTavAlias::TAVClientsAndBudgets, 12}, {TTavAlias::KWDChemDB, 16}});
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("TAV.mdb")).size(), 11);
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("Budgets/Budget1.mdb")).size(), 13);
+    EXPECT_EQ(QDir(work).entryList(QDir::Files).size(), 1) << "one work database, whatever the case of its name";
+
+    // A start after the user's work database was changed keeps it.
+    WriteFile(GetAliasPath(TTavAlias::TAVWork), 20);
+    AdjustAliasPaths();
+    check("user again", {{TTavAlias::TAVWork, 20}, {TTavAlias::TAVClientsAndBudgets, 12}});
+
+    // A private data folder per user: the clients-and-budgets database lives in the work folder.
+    SetMultiClientMultiUser(true);
+    AdjustAliasPaths();
+    SetMultiClientMultiUser(false);
+    check("multi-user", {{TTavAlias::TAVWork, 20}, {TTavAlias::TAVClientsAndBudgets, 12}});
+    EXPECT_TRUE(GetAliasPath(TTavAlias::TAVClientsAndBudgets).startsWith(work));
+
+    // Shared data: the machine's aliases name the program folder's files.
+    SetSharedData(true);
+    AdjustAliasPaths();
+    check("shared", {{TTavAlias::TAVWork, 20}, {TTavAlias::TAVClientsAndBudgets, 12}, {TTavAlias::TavQueries, 15},
+                     {TTavAlias::KWDChemDB, 16}});
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, AliasRootKey + QStringLiteral("TAVWork"), QStringLiteral("Path"), QStringLiteral("gone")),
+              QStringLiteral("gone"))
+        << "the user's aliases are gone";
+    SetSharedData(false);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+
+    // Without the templates the start ends after telling the user.
+    ASSERT_TRUE(QDir(app + QStringLiteral("Template")).removeRecursively());
+    EXPECT_THROW(AdjustAliasPaths(), EAbort);
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown[0].startsWith(QStringLiteral("Setup Error | Problem"))) << Dialogs.Shown[0].toStdString();
+    EXPECT_TRUE(Application->Terminated());
+    Application->ResetTerminated();
 }
 
 TEST_F(DatabasesTest, TableListsLeaveOutWorkAndUnregisteredTables)
