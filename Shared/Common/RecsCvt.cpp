@@ -175,10 +175,11 @@ QString GetCaptionForRecsID(int recsID)
     switch (recsID) {
     case 9:
         return EditionFlags.UseViticulture ? QStringLiteral("Planting") : QStringLiteral("Seeding and Planting");
+    // The farming company's features word the transfers of stock as such.
     case 32:
-        return ProgramFlags.KelmCompanyFlag ? QStringLiteral("Stock Transfers In") : QStringLiteral("Mob Transfers");
+        return ProgramFlags.OrvaneCompanyFlag ? QStringLiteral("Stock Transfers In") : QStringLiteral("Mob Transfers");
     case 38:
-        return ProgramFlags.KelmCompanyFlag ? QStringLiteral("Stock Transfers Out") : QStringLiteral("Group Transfer");
+        return ProgramFlags.OrvaneCompanyFlag ? QStringLiteral("Stock Transfers Out") : QStringLiteral("Group Transfer");
     default:
         break;
     }

@@ -190,7 +190,12 @@ TEST_F(RecsCvtTest, CaptionsThatDependOnTheEditionOrTheFirm)
 {
     EditionFlags.UseViticulture = true;
     EXPECT_EQ(GetCaptionForRecsID(9), QStringLiteral("Planting"));
+    // The transfer wording goes with the farming company's features, not with the other firms'.
     ProgramFlags.KelmCompanyFlag = true;
+    ProgramFlags.TarsenGrainsCompanyFlag = true;
+    EXPECT_EQ(GetCaptionForRecsID(32), QStringLiteral("Mob Transfers"));
+    EXPECT_EQ(GetCaptionForRecsID(38), QStringLiteral("Group Transfer"));
+    ProgramFlags.OrvaneCompanyFlag = true;
     EXPECT_EQ(GetCaptionForRecsID(32), QStringLiteral("Stock Transfers In"));
     EXPECT_EQ(GetCaptionForRecsID(38), QStringLiteral("Stock Transfers Out"));
     EXPECT_EQ(GetCaptionForActivityID(1165), QStringLiteral("Stock Transfers In"));
