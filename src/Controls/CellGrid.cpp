@@ -84,7 +84,7 @@ public:
         }
         painter->save();
         painter->setClipRect(option.rect);
-        SafeEvent(FGrid, [&] { FGrid->DrawCell(*painter, col, row, option.rect, state); });
+        FGrid->PaintCell(*painter, col, row, option.rect, state);
         painter->restore();
     }
 
@@ -260,6 +260,43 @@ void TkxCellGrid::SetEditing(bool editing)
     FEditing = editing;
     setEditTriggers(editing ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                             : QAbstractItemView::NoEditTriggers);
+}
+
+void TkxCellGrid::SetColor(TColor color)
+{
+    TControl::SetColor(color);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, ColorToQColor(color));
+    setPalette(p);
+    viewport()->update();
+}
+
+void TkxCellGrid::SetFixedColor(TColor color)
+{
+    FFixedColor = color;
+    viewport()->update();
+}
+
+void TkxCellGrid::SetDefaultDrawing(bool on)
+{
+    FDefaultDrawing = on;
+    viewport()->update();
+}
+
+void TkxCellGrid::PaintCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state)
+{
+    QPainter* const saved = FCanvas;
+    FCanvas = &painter;
+    SafeEvent(this, [&] {
+        if (!OnDrawCell)
+            DrawCell(painter, col, row, rect, state);
+        else {
+            if (FDefaultDrawing)
+                TkxCellGrid::DrawCell(painter, col, row, rect, state);
+            OnDrawCell(this, col, row, rect, state);
+        }
+    });
+    FCanvas = saved;
 }
 
 void TkxCellGrid::SetShowScrollBars(bool show)
@@ -515,7 +552,7 @@ void TkxCellGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rec
 {
     const QPalette& pal = palette();
     if (state & csFixed) {
-        painter.fillRect(rect, pal.color(QPalette::Button));
+        painter.fillRect(rect, ColorToQColor(FFixedColor));
         QRect r = rect;
         DrawBevel(painter, r, bvRaised, 1);
         painter.setPen(pal.color(QPalette::ButtonText));

@@ -2,6 +2,7 @@
 
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Vcl/Controls.h"
+#include "src/Platform/Vcl/Graphics.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -17,12 +18,16 @@ class TkxCellGridDelegate;
 enum TkxCellState : unsigned { csSelected = 1, csFocused = 2, csFixed = 4 };
 using TkxCellStates = unsigned;
 
+// Draws one cell of a grid on its Canvas(): the cell's column, row, rectangle and state.
+using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, const QRect& Rect, TkxCellStates State)>;
+
 // The grid under the library's own grids (the editable text grid and the month calendar): cells of
 // text addressed by column and row from 0, of which the first FixedCols columns and FixedRows rows are
 // fixed (titles: never current). The current cell (Col, Row) moves with the mouse and the keys, every
 // move asked of SelectCell first; with Editing a cell is edited in place: the in-place editor starts
 // on a typed key, F2 or a double-click, takes its text from GetEditText and hands every change of its
-// text to SetEditText. Each cell is drawn by DrawCell, which derived grids replace.
+// text to SetEditText. Each cell is drawn by DrawCell, which derived grids replace; a form that sets
+// OnDrawCell draws the cells itself instead (after the plain drawing while DefaultDrawing is on).
 class TkxCellGrid : public QTableView, public TControl {
 public:
     explicit TkxCellGrid(QWidget* parent = nullptr, const QString& name = QString());
@@ -51,6 +56,17 @@ public:
     bool Editing() const { return FEditing; }
     void SetEditing(bool editing);
     void SetShowScrollBars(bool show);
+    // The fill of the cells that are not fixed.
+    void SetColor(TColor color) override;
+    // The fill of the fixed cells.
+    TColor FixedColor() const { return FFixedColor; }
+    void SetFixedColor(TColor color);
+    // Whether a cell is filled and its text drawn before OnDrawCell.
+    bool DefaultDrawing() const { return FDefaultDrawing; }
+    void SetDefaultDrawing(bool on);
+    // The painter of the cell being drawn, for OnDrawCell (nullptr outside drawing).
+    QPainter* Canvas() const { return FCanvas; }
+    TDrawCellEvent OnDrawCell;
 
     QString Cells(int col, int row) const;
     void SetCells(int col, int row, const QString& text);
@@ -75,6 +91,9 @@ public:
     void HideEditor();
     // The in-place editor while a cell is edited, nullptr otherwise.
     QLineEdit* InplaceEditor() const { return FEditor; }
+
+    // Draws a cell as the grid does: OnDrawCell when it is set, else DrawCell.
+    void PaintCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state);
 
     // --- the steps derived grids replace ------------------------------------------------------
     virtual bool SelectCell(int col, int row);
@@ -128,6 +147,9 @@ private:
     int FDefaultRowHeight = 24;
     int FGridLineWidth = 1;
     bool FEditing = false;
+    TColor FFixedColor = clBtnFace;
+    bool FDefaultDrawing = true;
+    QPainter* FCanvas = nullptr;
     int FCol = 1;
     int FRow = 1;
     bool FMoving = false;

@@ -242,7 +242,7 @@ void TkxCalendar::DrawCell(QPainter& painter, int col, int row, const QRect& rec
     const QPalette& pal = palette();
     const QString text = GetCellText(col, row);
     if (row == 0) {
-        painter.fillRect(rect, pal.color(QPalette::Button));
+        painter.fillRect(rect, ColorToQColor(FixedColor()));
         painter.setPen(pal.color(QPalette::ButtonText));
         painter.drawText(rect, Qt::AlignCenter, text);
         return;

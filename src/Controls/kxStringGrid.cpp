@@ -39,6 +39,8 @@ TkxStringGrid::TkxStringGrid(QWidget* parent, const QString& name)
     FReadOnlyFont = FTitleFont;
     FDataFont = FTitleFont;
     SetRowHeights(0, FTitleLineheight);
+    // The grid draws every cell itself; a form's OnDrawCell replaces that drawing.
+    SetDefaultDrawing(false);
 }
 
 // --- properties --------------------------------------------------------------------------------------

@@ -57,6 +57,9 @@ public:
     void SetAlternateColours(bool on);
     quint16 AlternateFrequency() const { return FAlternateFrequency; }
     void SetAlternateFrequency(quint16 rows);
+    // The same: the rows of a band (banded colours and the lines under the bands show with
+    // AlternateColours and DrawLineAtSectionBottom).
+    void SetFrequency(quint16 rows) { SetAlternateFrequency(rows); }
     TColor Colour1() const { return FColour1; }
     void SetColour1(TColor colour);
     TColor Colour2() const { return FColour2; }

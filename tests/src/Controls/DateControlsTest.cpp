@@ -394,7 +394,12 @@ TEST(MonthCalendar, ArrangesTheMonthUnderItsDayNames)
     cal->SetReadOnly(true);
     QTest::mouseClick(cal->viewport(), Qt::LeftButton, Qt::NoModifier, cal->CellRect(4, 2).center());
     EXPECT_EQ(cal->CalendarDate(), EncodeDate(2024, 9, 10));
-    cal->grab();
+    // The title row in the fixed colour (the printed calendar's white), the days in the grid's colour.
+    cal->SetFixedColor(clWhite);
+    cal->SetColor(clInfoBk);
+    const QImage shot = cal->viewport()->grab().toImage();
+    EXPECT_EQ(QColorToColor(shot.pixelColor(cal->CellRect(3, 0).topLeft() + QPoint(2, 2))), clWhite);
+    EXPECT_EQ(shot.pixelColor(cal->CellRect(3, 4).bottomRight() - QPoint(2, 2)), ColorToQColor(clInfoBk));
     EXPECT_FALSE(drawn.empty());
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), 30), drawn.end());
 }

@@ -221,3 +221,32 @@ TEST_F(StringGridTest, CellExitIsAskedAboutTheCellBeingLeft)
     QTest::keyClick(g, Qt::Key_Down);
     EXPECT_EQ(g->Row(), 3);
 }
+
+TEST_F(StringGridTest, AFormsOwnCellDrawingReplacesTheGrids)
+{
+    TkxStringGrid* g = Grid();
+    g->SetCells(2, 1, QStringLiteral("12.5"));
+    QList<QList<int>> drawn;
+    g->OnDrawCell = [&](TObject* sender, int col, int row, const QRect& rect, TkxCellStates) {
+        auto* grid = dynamic_cast<TkxStringGrid*>(sender);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(grid->Canvas(), nullptr);
+        drawn << QList<int>{col, row};
+        grid->Canvas()->fillRect(rect, ColorToQColor(col == 2 && row == 1 ? clYellow : clWhite));
+    };
+    const QImage shot = g->viewport()->grab().toImage();
+    EXPECT_TRUE(drawn.contains(QList<int>{2, 1}));
+    EXPECT_TRUE(drawn.contains(QList<int>{2, 0})) << "titles too";
+    EXPECT_EQ(g->Canvas(), nullptr) << "outside drawing";
+    const QRect cell = g->CellRect(2, 1);
+    EXPECT_EQ(QColorToColor(shot.pixelColor(cell.center())), clYellow) << "nothing of the grid's own drawing over it";
+    EXPECT_EQ(QColorToColor(shot.pixelColor(g->CellRect(1, 0).center())), clWhite);
+
+    // Without the handler the grid draws its titles in the title colour again; SetFrequency sets the
+    // rows of a band.
+    g->OnDrawCell = nullptr;
+    g->SetFrequency(3);
+    EXPECT_EQ(g->AlternateFrequency(), 3);
+    const QImage plain = g->viewport()->grab().toImage();
+    EXPECT_EQ(QColorToColor(plain.pixelColor(g->CellRect(1, 0).center().x(), g->CellRect(1, 0).top() + 3)), clNavy);
+}
