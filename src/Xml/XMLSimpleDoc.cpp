@@ -3,6 +3,8 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Xml/XMLParser.h"
 
+#include <QHash>
+
 // --- TXMLElementList --------------------------------------------------------------------------------
 
 TXMLElement* TXMLElementList::Items(int index) const
@@ -152,8 +154,41 @@ TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const Q
 void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttributeList& attributes)
 {
     TXMLElement* e = AddChild(xtElement, name);
-    for (int i = 0; i < attributes.Length(); ++i)
-        e->Attributes.SetValues(attributes.Name(i), attributes.Value(i));
+    // The attributes are set by name in order, names found without regard to case: a repeated name
+    // keeps its first place with the last spelling and value, an empty value takes the entry out (and
+    // a later value adds it again at the end). Worked out in one pass, names found through a hash, so
+    // that a tag of very many attributes costs time in step with its length.
+    struct Entry {
+        QString name;
+        QString value;
+        bool kept;
+    };
+    const int count = attributes.Length();
+    std::vector<Entry> entries;
+    entries.reserve(size_t(count));
+    QHash<QString, size_t> places;
+    for (int i = 0; i < count; ++i) {
+        QString attributeName = attributes.Name(i);
+        QString value = attributes.Value(i);
+        const QString key = attributeName.toLower();
+        const auto it = places.constFind(key);
+        if (it != places.constEnd()) {
+            Entry& entry = entries[it.value()];
+            if (value.isEmpty()) {
+                entry.kept = false;
+                places.erase(it);
+            } else {
+                entry.name = std::move(attributeName);
+                entry.value = std::move(value);
+            }
+        } else if (!value.isEmpty()) {
+            places.insert(key, entries.size());
+            entries.push_back(Entry{std::move(attributeName), std::move(value), true});
+        }
+    }
+    for (const Entry& entry : entries)
+        if (entry.kept)
+            e->Attributes.Add(entry.name + e->Attributes.NameValueSeparator() + entry.value);
     FCurrent = e;
 }
 

@@ -172,3 +172,46 @@ TEST(SimpleDoc, NormaliseJoinsEveryRunOfNeighbouringTextsInOrder)
                            "  text [8]\n");
     EXPECT_EQ(element->Children.Items(0)->Parent, element);
 }
+
+TEST(SimpleDoc, AttributesAreSetByNameInOrderWhateverTheirCase)
+{
+    // Each list of attributes gives the entries that setting them one by one by name gives.
+    using Pairs = std::vector<std::pair<const char*, const char*>>;
+    struct Case {
+        Pairs attributes;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {{{"a", "1"}, {"b", "2"}}, {"a=1", "b=2"}},
+        {{{"a", "1"}, {"B", "2"}, {"A", "3"}}, {"A=3", "B=2"}},
+        {{{"a", "1"}, {"a", ""}, {"b", "2"}, {"A", "4"}}, {"b=2", "A=4"}},
+        {{{"x", ""}}, {}},
+        {{{"a", "1"}, {"b", "2"}, {"A", ""}}, {"b=2"}},
+        {{{"v", "x=y"}, {"w", " "}}, {"v=x=y", "w= "}},
+    };
+    for (const Case& c : cases) {
+        TSAXAttributeList list;
+        TStringList bySetValues;
+        for (const auto& [name, value] : c.attributes) {
+            list.Add(TSAXAttribute{QString::fromLatin1(name), QString::fromLatin1(value), atCData});
+            bySetValues.SetValues(QString::fromLatin1(name), QString::fromLatin1(value));
+        }
+        TXMLSimpleDocHandler handler;
+        handler.StartDocument();
+        handler.StartElement(QStringLiteral("e"), list);
+        const TXMLElement* e = handler.Current();
+        EXPECT_EQ(e->Attributes.ToQStringList(), c.entries) << c.entries.join(u' ').toStdString();
+        EXPECT_EQ(e->Attributes.ToQStringList(), bySetValues.ToQStringList());
+    }
+
+    // A tag of many attributes, each name twice in another case.
+    QByteArray doc = "<a";
+    for (int i = 0; i < 20000; ++i)
+        doc += " n" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    for (int i = 0; i < 20000; ++i)
+        doc += " N" + QByteArray::number(i) + "=\"v" + QByteArray::number(i) + "\"";
+    auto tree = Tree(doc + "/>");
+    const TXMLElement* a = tree->Root()->Children.Items(0);
+    ASSERT_EQ(a->Attributes.Count(), 20000);
+    EXPECT_EQ(a->Attributes[19999], "N19999=v19999");
+}
