@@ -115,10 +115,12 @@ void TEditOrDelete::BeforeEdit(TDataSet* dataSet, const QString& tableName)
     const QString table = TableOf(dataSet, tableName);
     if (!table.isEmpty() && table.compare(FCurrentTable, Qt::CaseInsensitive) != 0)
         SelectTable(table);
-    ClearPending();
+    TPendingEdit pending;
+    pending.Table = FCurrentTable;
     if (TField* uri = dataSet->FindField("URI"))
-        FURI = uri->AsString();
-    FOldKeyValues = KeyValues(dataSet);
+        pending.URI = uri->AsString();
+    pending.OldKeyValues = KeyValues(dataSet);
+    FPendingEdits.insert(dataSet, pending);
 }
 
 void TEditOrDelete::BeforePost(TDataSet* dataSet, const QString& tableName)
@@ -126,8 +128,25 @@ void TEditOrDelete::BeforePost(TDataSet* dataSet, const QString& tableName)
     if (!FEnabled || !dataSet || dataSet->State() == dsInsert)
         return;
     FEdit = true;
-    if (TableOf(dataSet, tableName).compare(FCurrentTable, Qt::CaseInsensitive) != 0)
+    const auto pending = FPendingEdits.constFind(dataSet);
+    QString table = TableOf(dataSet, tableName);
+    if (pending != FPendingEdits.constEnd()) {
+        // The table the record was remembered under, unless the dataset now names another.
+        if (table.isEmpty())
+            table = pending->Table;
+        if (table.compare(pending->Table, Qt::CaseInsensitive) != 0)
+            return;
+    } else if (table.compare(FCurrentTable, Qt::CaseInsensitive) != 0) {
         return;
+    }
+    if (table.compare(FCurrentTable, Qt::CaseInsensitive) != 0)
+        SelectTable(table);
+    ClearPending();
+    if (pending != FPendingEdits.constEnd()) {
+        FOldKeyValues = pending->OldKeyValues;
+        FURI = pending->URI;
+        FPendingEdits.erase(pending);
+    }
     FNewKeyValues = KeyValues(dataSet);
     if (FOldKeyValues.isEmpty())
         FOldKeyValues = FNewKeyValues;
@@ -137,6 +156,11 @@ void TEditOrDelete::BeforePost(TDataSet* dataSet, const QString& tableName)
         FURI = FNewURI;
     WriteRow();
     ClearPending();
+}
+
+void TEditOrDelete::ForgetEdit(TDataSet* dataSet)
+{
+    FPendingEdits.remove(dataSet);
 }
 
 void TEditOrDelete::LogDelete(TDataSet* dataSet, const QString& tableName)
@@ -244,5 +268,12 @@ void AttachEditDeleteLog(TDataSet* dataSet, const QString& tableName)
         if (beforeDelete)
             beforeDelete(ds);
         GetEditOrDelete()->LogDelete(ds, tableName);
+    };
+    const TDataSetNotifyEvent afterCancel = dataSet->AfterCancel;
+    dataSet->AfterCancel = [afterCancel](TDataSet* ds) {
+        if (afterCancel)
+            afterCancel(ds);
+        if (TheLog)
+            TheLog->ForgetEdit(ds);
     };
 }

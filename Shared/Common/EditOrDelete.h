@@ -2,6 +2,7 @@
 
 #include "Shared/db/SQLParams.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,10 +24,14 @@ public:
     bool Enabled() const { return FEnabled; }
     void LoadKeyFields();
 
-    // From a keyed dataset's before-edit event: remembers the record's keys and URI.
+    // From a keyed dataset's before-edit event: remembers the record's keys and URI. Each dataset's
+    // record is remembered on its own, so records of several tables edited at once (a master and its
+    // details) each leave their row when posted.
     void BeforeEdit(TDataSet* dataSet, const QString& tableName);
     // From the before-post event: writes an edit row for the record edited (not for a new record).
     void BeforePost(TDataSet* dataSet, const QString& tableName);
+    // The dataset's edit was cancelled (or the dataset goes): what BeforeEdit remembered of it goes.
+    void ForgetEdit(TDataSet* dataSet);
     // Before a record is deleted: writes a delete row for it.
     void LogDelete(TDataSet* dataSet, const QString& tableName);
     // Before a bulk delete, edit or key change: a row for every record the SELECT returns.
@@ -48,6 +53,14 @@ private:
     void LogBySQL(const QString& table, const QString& selectSQL, const TSQLParams& params, bool edit,
                   const QString& keyField, const QString& newValue);
 
+    // What BeforeEdit remembered of a dataset's record until it is posted.
+    struct TPendingEdit {
+        QString Table;
+        QString OldKeyValues;
+        QString URI;
+    };
+    QHash<const TDataSet*, TPendingEdit> FPendingEdits;
+
     QStringList FAllKeys; // upper-cased table, the separator, the field
     QStringList FKeyFields;
     QString FCurrentTable;
@@ -64,6 +77,7 @@ TEditOrDelete* GetEditOrDelete();
 // Frees it (when the program ends, or when another dataset's setting must be read afresh).
 void FreeEditOrDelete();
 
-// Hooks the log into a keyed dataset's before-edit, before-post and before-delete events, after the
-// handlers the dataset already has. The data modules call it for every dataset of a keyed table.
+// Hooks the log into a keyed dataset's before-edit, before-post, before-delete and after-cancel events,
+// after the handlers the dataset already has. The data modules call it for every dataset of a keyed
+// table.
 void AttachEditDeleteLog(TDataSet* dataSet, const QString& tableName);

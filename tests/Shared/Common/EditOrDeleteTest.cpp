@@ -77,6 +77,37 @@ TEST_F(EditOrDeleteTest, EveryEditAndDeleteThroughADatasetIsLogged)
                      }));
 }
 
+TEST_F(EditOrDeleteTest, RecordsOfSeveralTablesEditedAtOnceEachLeaveTheirRow)
+{
+    // A form edits a farm and, before posting it, one of its paddock seasons (a master and its detail).
+    Exec(QStringLiteral("INSERT INTO FPYStats (PdkID, [Year], URI) VALUES (10, '2012', 's1')"));
+    auto farms = FarmsTable();
+    auto seasons = OpenQuery(QStringLiteral("SELECT * FROM FPYStats"), ooLive);
+    AttachEditDeleteLog(seasons.get(), QStringLiteral("FPYStats"));
+    ASSERT_TRUE(farms->Locate(QStringLiteral("FarmID"), 2));
+    farms->Edit();
+    farms->FieldByName("FarmID")->SetAsInteger(22);
+    seasons->Edit();
+    seasons->FieldByName("Year")->SetAsString(QStringLiteral("2013"));
+    seasons->Post();
+    farms->Post();
+
+    // An edit given up leaves nothing behind for the next post of that dataset.
+    seasons->Edit();
+    seasons->FieldByName("Year")->SetAsString(QStringLiteral("2014"));
+    seasons->Cancel();
+    ASSERT_TRUE(farms->Locate(QStringLiteral("FarmID"), 1));
+    farms->Edit();
+    farms->FieldByName("Farm")->SetAsString(QStringLiteral("Homestead"));
+    farms->Post();
+
+    EXPECT_EQ(Log(), (QStringList{
+                         QStringLiteral("FPYStats|10;2012|10;2013|E|s1|s1"),
+                         QStringLiteral("Farms|2|22|E|u2|u2"),
+                         QStringLiteral("Farms|1|1|E|u1|u1"),
+                     }));
+}
+
 TEST_F(EditOrDeleteTest, QueriesNameTheirTableOrAreFoundByTheirComponentName)
 {
     Exec(QStringLiteral("INSERT INTO FPYStats (PdkID, [Year]) VALUES (10, '2012')"));
