@@ -82,7 +82,8 @@ const QString YearExpression = QStringLiteral("iif([Year] is Null,0,Val([Year]))
 void CreateDefaultFormulaeRecordOn(const QString& databaseName)
 {
     try {
-        Run(databaseName, QStringLiteral("DELETE FROM Formulae WHERE PrimaryID IS NULL"));
+        // A row without a counter goes, unless it holds what other areas keep in the row.
+        Run(databaseName, QStringLiteral("DELETE FROM Formulae WHERE (PrimaryID IS NULL) AND (SundID IS NULL) AND (SystemFlags IS NULL)"));
         if (RowCount(databaseName) == 0) {
             const int year = QDate::currentDate().year();
             Run(databaseName,

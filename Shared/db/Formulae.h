@@ -19,8 +19,9 @@ int GetNextPrimaryID();
 // "Field "<name>" not found in Formulae table!". An empty database name means the current one.
 Variant GetFormulaeValue(const QString& fieldName, const Variant& defaultValue, const QString& databaseName = QString());
 void SetFormulaeValue(const QString& fieldName, const Variant& value, const QString& databaseName = QString());
-// Makes sure the database (that of the query, or "TavLocal") holds the row: rows without a counter go,
-// and a missing row is written with its defaults. Errors are shown.
+// Makes sure the database (that of the query, or "TavLocal") holds the row: rows without a counter,
+// without SundID and without SystemFlags go, and a missing row is written with its defaults. Errors
+// are shown.
 void CreateDefaultFormulaeRecord(TQuery* query = nullptr);
 void CreateDefaultFormulaeRecordOn(const QString& databaseName);
 // With -1 rebuilds the season range from the data (false); with a season year widens the range to

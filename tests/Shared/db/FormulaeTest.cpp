@@ -68,6 +68,18 @@ TEST_F(FormulaeTest, DefaultRowHoldsTheDefaults)
     // A second call keeps the row.
     CreateDefaultFormulaeRecord();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Formulae")).toInt(), 1);
+
+    // A row without a counter goes, and the default row takes its place; one holding another area's
+    // values stays, and its counter starts when the first ID is taken.
+    Exec(QStringLiteral("UPDATE Formulae SET PrimaryID = NULL"));
+    CreateDefaultFormulaeRecord();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PrimaryID, SundID FROM Formulae")), QStringList{QStringLiteral("1000|NULL")});
+    Exec(QStringLiteral("UPDATE Formulae SET PrimaryID = NULL, JobId = NULL, SundID = 5"));
+    CreateDefaultFormulaeRecord();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PrimaryID, SundID FROM Formulae")), QStringList{QStringLiteral("NULL|5")});
+    EXPECT_EQ(GetNextPrimaryID(), 1000);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PrimaryID, SundID FROM Formulae")), QStringList{QStringLiteral("1001|5")});
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(FormulaeTest, IdsInsideACallersTransactionGoWithIt)
