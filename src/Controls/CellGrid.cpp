@@ -271,6 +271,12 @@ void TkxCellGrid::SetColor(TColor color)
     viewport()->update();
 }
 
+void TkxCellGrid::SetTabKeys(bool on)
+{
+    FTabKeys = on;
+    setTabKeyNavigation(on);
+}
+
 void TkxCellGrid::SetFixedColor(TColor color)
 {
     FFixedColor = color;
@@ -434,9 +440,14 @@ void TkxCellGrid::KeyPress(QChar&) {}
 bool TkxCellGrid::FilterKey(QKeyEvent* event)
 {
     Word key = QtKeyToVK(event->key(), event->modifiers());
-    const TShiftState shift = ShiftStateFromQt(event->modifiers());
+    TShiftState shift = ShiftStateFromQt(event->modifiers());
+    if (event->key() == Qt::Key_Backtab)
+        shift |= ssShift;
     if (key) {
         SafeEvent(this, [&] { KeyDown(key, shift); });
+        // The form's key handlers never see Tab; a grid that moves with it shows it to its own.
+        if (key == VK_TAB && FTabKeys && OnKeyDown)
+            SafeEvent(this, [&] { OnKeyDown(this, key, shift); });
         if (!key)
             return true;
     }
@@ -455,8 +466,18 @@ bool TkxCellGrid::FilterKey(QKeyEvent* event)
 bool TkxCellGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == FEditor && event->type() == QEvent::KeyPress) {
-        if (FilterKey(static_cast<QKeyEvent*>(event)))
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (FilterKey(key))
             return true;
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !FTabKeys && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // Tab leaves the grid from its editor as it does from the grid.
+            const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            HideEditor();
+            setFocus(Qt::TabFocusReason);
+            QWidget::focusNextPrevChild(next);
+            return true;
+        }
     }
     return QTableView::eventFilter(watched, event);
 }

@@ -56,6 +56,10 @@ public:
     bool Editing() const { return FEditing; }
     void SetEditing(bool editing);
     void SetShowScrollBars(bool show);
+    // Tab and Shift+Tab move to the next and previous cell (the grid's OnKeyDown sees them first and
+    // may take them) instead of leaving the grid.
+    bool TabKeys() const { return FTabKeys; }
+    void SetTabKeys(bool on);
     // The fill of the cells that are not fixed.
     void SetColor(TColor color) override;
     // The fill of the fixed cells.
@@ -147,6 +151,7 @@ private:
     int FDefaultRowHeight = 24;
     int FGridLineWidth = 1;
     bool FEditing = false;
+    bool FTabKeys = false;
     TColor FFixedColor = clBtnFace;
     bool FDefaultDrawing = true;
     QPainter* FCanvas = nullptr;

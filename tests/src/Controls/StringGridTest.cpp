@@ -1,4 +1,5 @@
 #include "src/Controls/kxStringGrid.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/src/Controls/ControlsFixture.h"
 
 #include <QApplication>
@@ -249,4 +250,45 @@ TEST_F(StringGridTest, AFormsOwnCellDrawingReplacesTheGrids)
     EXPECT_EQ(g->AlternateFrequency(), 3);
     const QImage plain = g->viewport()->grab().toImage();
     EXPECT_EQ(QColorToColor(plain.pixelColor(g->CellRect(1, 0).center().x(), g->CellRect(1, 0).top() + 3)), clNavy);
+}
+
+TEST_F(StringGridTest, TabMovesThroughTheCellsOnlyWhenTheGridTakesIt)
+{
+    TkxStringGrid* g = Grid();
+    auto* next = new TEdit(form.get(), QStringLiteral("edAfter"));
+    next->SetTop(320);
+    // Without tab keys, Tab leaves the grid, from the grid and from its editor alike.
+    g->SetCol(1);
+    QTest::keyClick(g, Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus());
+    g->setFocus();
+    Type(QStringLiteral("Ewes"));
+    ASSERT_NE(g->InplaceEditor(), nullptr);
+    QTest::keyClick(g->InplaceEditor(), Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("Ewes"));
+    EXPECT_EQ(g->Col(), 1);
+
+    // With them Tab and Shift+Tab go to the next and previous cell, and the grid's OnKeyDown sees
+    // them first: here Tab skips the weight column.
+    g->SetTabKeys(true);
+    QList<TShiftState> seen;
+    g->OnKeyDown = [&](TObject*, Word& key, TShiftState shift) {
+        if (key != VK_TAB)
+            return;
+        seen << shift;
+        if (!(shift & ssShift) && g->Col() == 1) {
+            g->SetCol(3);
+            key = 0;
+        }
+    };
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Tab);
+    EXPECT_EQ(g->Col(), 3);
+    QTest::keyClick(g, Qt::Key_Tab);
+    EXPECT_EQ(g->Col(), 4);
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(g->Col(), 3);
+    EXPECT_TRUE(g->hasFocus());
+    EXPECT_EQ(seen, (QList<TShiftState>{0, 0, ssShift}));
 }
