@@ -2,6 +2,7 @@
 
 #include "src/Platform/Rtl/Encoding.h"
 
+#include <QHashFunctions>
 #include <QStringDecoder>
 
 #if defined(__SSE2__)
@@ -300,6 +301,7 @@ TXMLParser::TXMLParser(const QByteArray& bytes, const QString& publicId, const Q
     , FPublicIdOfDocument(publicId)
     , FSystemIdOfDocument(systemId)
     , FNameSlots(1024, 0)
+    , FHashSeed(QHashSeed::globalSeed())
 {
     Rewind();
     NextToken();
@@ -417,21 +419,15 @@ inline bool EndsName(char16_t c)
     return c <= 32 || c == u'=' || c == u'/' || c == u'>';
 }
 
-// A name ends at a blank or control character, "=", "/" or ">". Its hash mixes the length and the
-// first and last two characters, which tells the names of a document apart well enough.
+// A name ends at a blank or control character, "=", "/" or ">". Its hash covers every character and
+// is seeded anew for each process, so that a document cannot be made of names that all meet in one
+// chain of the table.
 const QString* TXMLParser::ReadName(QString& overflow)
 {
     const QChar* start = FPos;
     while (FPos < FEnd && !EndsName(FPos->unicode()))
         ++FPos;
-    const size_t n = size_t(FPos - start);
-    size_t hash = n * 0x9E3779B97F4A7C15ull;
-    if (n > 0) {
-        hash ^= (size_t(start[0].unicode()) << 16) | (size_t(start[n - 1].unicode()) << 32);
-        hash ^= (size_t(start[n / 2].unicode())) | (size_t(start[n > 1 ? n - 2 : 0].unicode()) << 48);
-    }
-    hash *= 0xff51afd7ed558ccdull;
-    return Intern(start, FPos, hash ^ (hash >> 32), overflow);
+    return Intern(start, FPos, qHash(QStringView(start, FPos - start), FHashSeed), overflow);
 }
 
 // Finds the terminator, returning the text before it and consuming both; the end of the input first

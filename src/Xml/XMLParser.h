@@ -177,6 +177,7 @@ private:
     std::deque<QString> FNames;
     std::vector<size_t> FNameHashes;
     std::vector<int> FNameSlots;
+    size_t FHashSeed;
     const QString* FName = &FTokenText;
     const QString* FExpectedClosing = nullptr;
     QString FAttributeName;

@@ -258,3 +258,40 @@ TEST(XMLTokenizer, GivesTheTokensOfADocument)
     EXPECT_FALSE(p.NextToken());
     EXPECT_EQ(p.Token(), toEOF);
 }
+
+TEST(QuillParser, ManyDistinctNamesOfOneShapeArriveAsWritten)
+{
+    // More names than the tokenizer keeps, all of one length and alike at both ends and the middle.
+    class Names : public TSAXHandlerBase {
+    public:
+        QStringList Started;
+        int Ended = 0;
+        void StartElement(const QString& name, const ISAXAttributeList& attributes) override
+        {
+            Started << name + u'|' + (attributes.Length() > 0 ? attributes.Name(0) : QString());
+        }
+        void EndElement(const QString&) override { ++Ended; }
+    };
+    const auto nameOf = [](int i) {
+        static const char digits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        QByteArray name = "a";
+        for (int j = 0; j < 3; ++j, i /= 52)
+            name += digits[i % 52];
+        return name + "m" + digits[i % 52] + "zz";
+    };
+    const int count = 70000;
+    QByteArray doc = "<r>";
+    for (int i = 0; i < count; ++i)
+        doc += "<" + nameOf(i) + " x" + nameOf(i) + "=\"1\"></" + nameOf(i) + ">";
+    doc += "</r>";
+    auto handler = std::make_shared<Names>();
+    TSAXQuillParser parser(handler);
+    TSAXInputSource source(doc);
+    parser.Parse(source);
+    ASSERT_EQ(handler->Started.size(), count + 1);
+    EXPECT_EQ(handler->Ended, count + 1);
+    for (int i : {0, 1, 51, 52, 65535, 65536, count - 1}) {
+        const QString name = QString::fromLatin1(nameOf(i));
+        EXPECT_EQ(handler->Started[i + 1], name + QStringLiteral("|x") + name) << i;
+    }
+}
