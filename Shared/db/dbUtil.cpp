@@ -377,6 +377,14 @@ Variant GetValueFromDB(const QString& alias, const QString& table, const QString
     return result;
 }
 
+Variant GetValueFromDB(const QString& alias, const QString& table, const QString& expression, Variant& result,
+                       int /*options*/, const Variant& defaultValue, const QString& where, const QString& fieldName,
+                       const TSQLParams& params)
+{
+    result = GetValueFromDB(alias, table, expression, fieldName, where, defaultValue, params);
+    return result;
+}
+
 Variant GetValueFromTableList(TTavAlias alias, const QStringList& tables, int mode, const QString& expression,
                               const QString& where, const Variant& defaultValue, bool skipNulls, bool reportErrors,
                               const TSQLParams& params)
@@ -487,6 +495,12 @@ QString QuotedSQLStr(const QString& text)
 QString Quote(const QString& text)
 {
     return QuotedSQLStr(text);
+}
+
+QString QuoteForMessage(const QString& text)
+{
+    const QChar quote = text.contains(QLatin1Char('\'')) ? QLatin1Char('"') : QLatin1Char('\'');
+    return quote + text + quote;
 }
 
 QString QuoteText(const QString& text)

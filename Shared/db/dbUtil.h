@@ -112,6 +112,11 @@ int GetIntegerFieldValue(const QString& expression, const QString& table, const 
 Variant GetValueFromDB(const QString& alias, const QString& table, const QString& expression,
                        const QString& fieldName, const QString& where, const Variant& defaultValue,
                        const TSQLParams& params = {});
+// The same, as the program's areas call it with the value also given back in result; the options are
+// not used.
+Variant GetValueFromDB(const QString& alias, const QString& table, const QString& expression, Variant& result,
+                       int options, const Variant& defaultValue, const QString& where, const QString& fieldName,
+                       const TSQLParams& params = {});
 
 // Modes of GetValueFromTableList.
 constexpr int tlSum = 0;
@@ -155,6 +160,9 @@ bool TryExecuteSQL(const QString& sql, const QString& context);
 QString QuotedSQLStr(const QString& text);
 // The text as a string literal. Every text can be quoted, whatever quotes it holds.
 QString Quote(const QString& text);
+// A name quoted to be shown in a message or caption, not for SQL: between single quotes, or between
+// double quotes when it holds an apostrophe; nothing inside is doubled.
+QString QuoteForMessage(const QString& text);
 QString QuoteText(const QString& text);
 // "NULL" for an empty text, else Quote.
 QString QuoteOrNull(const QString& text);

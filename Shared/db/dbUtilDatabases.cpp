@@ -382,7 +382,7 @@ bool CreateBlankMDB(const QString& fileName, bool replace)
         QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::WriteOwner);
         QFile::remove(fileName);
         if (FileExists(fileName))
-            throw Exception(QStringLiteral("CreateBlankMDB()\n\nDataset already exists...\n\n") + Quote(fileName)
+            throw Exception(QStringLiteral("CreateBlankMDB()\n\nDataset already exists...\n\n") + QuoteForMessage(fileName)
                             + QStringLiteral("\n\nUnable to remove existing Dataset."));
     }
     PushBusyCursor();

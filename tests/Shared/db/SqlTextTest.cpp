@@ -197,6 +197,9 @@ TEST(SqlLiterals, QuotingKeepsEveryTextAString)
         EXPECT_EQ(S(QuoteText(QString::fromUtf8(c.text))), c.quoted) << c.text;
         EXPECT_EQ(S(QuotedSQLStr(QString::fromUtf8(c.text))), c.quoted) << c.text;
     }
+    // Names shown in messages keep their quotes as they are.
+    EXPECT_EQ(S(QuoteForMessage(QStringLiteral("Hill's Block"))), "\"Hill's Block\"");
+    EXPECT_EQ(S(QuoteForMessage(QStringLiteral("C:/Data/TAV.mdb"))), "'C:/Data/TAV.mdb'");
     EXPECT_EQ(S(QuoteOrNull(QString())), "NULL");
     EXPECT_EQ(S(QuoteOrNull(QStringLiteral("a"))), "'a'");
     EXPECT_EQ(S(IntOrNull(0)), "NULL");
