@@ -37,3 +37,9 @@ QString SetURIField(TDataSet* dataSet, bool force)
     }
     return result;
 }
+
+QString SetURIField(TDataSet* dataSet, bool force, QString& uri)
+{
+    uri = SetURIField(dataSet, force);
+    return uri;
+}

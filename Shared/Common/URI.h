@@ -13,3 +13,5 @@ QString NewURI();
 // Gives the record being edited or inserted a URI: always with force, otherwise only when its URI is
 // empty or "0". The URI set, or empty when nothing was set; errors are swallowed.
 QString SetURIField(TDataSet* dataSet, bool force);
+// The same, the result also given back in uri.
+QString SetURIField(TDataSet* dataSet, bool force, QString& uri);

@@ -210,7 +210,9 @@ TEST_F(EditOrDeleteTest, RecordUris)
     EXPECT_NE(forced, QStringLiteral("u1"));
     EXPECT_EQ(farms->FieldByName("URI")->AsString(), forced);
     farms->FieldByName("URI")->SetAsString(QStringLiteral("0"));
-    EXPECT_FALSE(SetURIField(farms.get(), false).isEmpty()) << "\"0\" counts as no URI";
+    QString given = QStringLiteral("old");
+    EXPECT_FALSE(SetURIField(farms.get(), false, given).isEmpty()) << "\"0\" counts as no URI";
+    EXPECT_EQ(given, farms->FieldByName("URI")->AsString());
     farms->Cancel();
 
     auto noUri = OpenQuery(QStringLiteral("SELECT FarmID, Farm FROM Farms"), ooLive);

@@ -167,6 +167,26 @@ TEST_F(CallerPatternsTest, IdsOfRecordsAppendedInsideAJobsTransaction)
     EXPECT_EQ(GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM Farms WHERE FarmID = :ID"), {{"ID", lost}}), 0);
 }
 
+TEST_F(CallerPatternsTest, OneValueOfATableThroughAnAlias)
+{
+    // Whether a dataset was logged out: Value1 of its "LoggedOut" row, read through the dataset's alias.
+    Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (1, 'LoggedOut', 'T')"));
+    Variant result;
+    EXPECT_EQ(GetValueFromDB(QStringLiteral("TAV"), QStringLiteral("Config"), QString(), result, 0, 0,
+                             QStringLiteral("Domain = ") + Quote(QStringLiteral("LoggedOut")), QStringLiteral("Value1"))
+                  .toString(),
+              QStringLiteral("T"));
+    EXPECT_EQ(result.toString(), QStringLiteral("T"));
+    EXPECT_EQ(GetValueFromDB(QStringLiteral("TAV"), QStringLiteral("Config"), QString(), result, 0, 0, QStringLiteral("Domain = :D"),
+                             QStringLiteral("Value1"), {{"D", QStringLiteral("Missing")}})
+                  .toInt(),
+              0);
+    EXPECT_EQ(result.toInt(), 0);
+    EXPECT_EQ(GetValueFromDB(QString(), QStringLiteral("Formulae"), QString(), result, 0, 0, QString(), QStringLiteral("PrimaryID")).toInt(),
+              Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae")).toInt());
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(CallerPatternsTest, TheSharedFetchQueryAppendsRowsWhenLive)
 {
     TkxQuery* q = FetchSQL(QStringLiteral("SELECT * FROM Farms WHERE FarmID = -1"), true);
