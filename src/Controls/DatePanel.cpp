@@ -352,9 +352,8 @@ void TDatePanel::cbDateChange(TObject*)
     WriteDate(edToDate, to, wrPanel);
 }
 
-// The range the user last gave in any panel (typed, picked or stepped, whatever the choice), and the
-// owner's dates while "Custom" is chosen, are the custom dates the next panel starts with. A period's
-// own dates never are.
+// The range the user last gave in any panel (typed, picked or stepped, whatever the choice) is the
+// custom range the next panel starts with; a period's dates and the owner's never are.
 void TDatePanel::edFromDateChange(TObject*)
 {
     RememberCustomDates();
@@ -367,9 +366,7 @@ void TDatePanel::edToDateChange(TObject*)
 
 void TDatePanel::RememberCustomDates()
 {
-    if (FWriter == wrPanel)
-        return;
-    if (FWriter == wrOwner && (cbDate->ItemIndex() < 0 || SelectedPeriod() != dpCustom))
+    if (FWriter != wrUser)
         return;
     TDateTime start = DatePanelCustomStart();
     TDateTime end = DatePanelCustomEnd();

@@ -69,7 +69,7 @@ public:
     TDateTime ToDate() const;
     TDateTime GetFromDate() const { return FromDate(); }
     TDateTime GetToDate() const { return ToDate(); }
-    // Shows a date in the short date format (it becomes a custom date while "Custom" is chosen).
+    // Shows a date in the short date format.
     void SetFromDate(TDateTime date);
     void SetToDate(TDateTime date);
     // Both edits hold dates.

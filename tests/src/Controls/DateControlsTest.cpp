@@ -80,6 +80,20 @@ TEST_F(DatePanelTest, APeriodChosenFromTheListGivesItsDates)
         {2024, 8, 15, "Last Year", "1/01/2023", "31/12/2023"},
         {2024, 8, 15, "Last 12 months", "16/08/2023", "15/08/2024"},
         {2024, 8, 15, "Last 4 weeks", "18/07/2024", "15/08/2024"},
+        // Around the ends of months, quarters and years, and the leap day.
+        {2024, 1, 3, "Last Week", "24/12/2023", "31/12/2023"},
+        {2024, 1, 10, "Last Quarter", "1/10/2023", "31/12/2023"},
+        {2024, 1, 10, "This Quarter-to-date", "1/01/2024", "10/01/2024"},
+        {2024, 12, 31, "This Quarter-to-date", "1/10/2024", "31/12/2024"},
+        {2024, 3, 31, "Last Month", "1/02/2024", "29/02/2024"},
+        {2023, 3, 1, "Last Month", "1/02/2023", "28/02/2023"},
+        {2023, 1, 1, "Last Month", "1/12/2022", "31/12/2022"},
+        {2023, 1, 1, "Last Year", "1/01/2022", "31/12/2022"},
+        {2024, 2, 29, "Last 12 months", "1/03/2023", "29/02/2024"},
+        {2024, 2, 29, "This Month-to-date", "1/02/2024", "29/02/2024"},
+        {2024, 7, 1, "Last Financial Year", "1/07/2023", "30/06/2024"},
+        {2024, 6, 30, "Last Financial Year", "1/07/2022", "30/06/2023"},
+        {2024, 1, 1, "This Financial Year-to-date", "1/07/2023", "1/01/2024"},
     };
     for (const Case& c : cases) {
         SetDatePanelClock([c] { return EncodeDate(c.y, c.m, c.d) + 0.75; });
@@ -114,7 +128,7 @@ TEST_F(DatePanelTest, AFreshPanelShowsTheCustomDatesAndRemembersThemWhenTyped)
     EXPECT_EQ(second->GetToDate(), DatePanelCustomEnd());
 
     // A date typed under another choice is remembered with the other date shown beside it; the
-    // owner's own dates are not, unless "Custom" is chosen.
+    // owner's own dates are not.
     auto* to = FindControl<TwwDBDateEdit>(form.get(), QStringLiteral("edToDate"));
     to->setFocus();
     to->selectAll();
@@ -130,7 +144,7 @@ TEST_F(DatePanelTest, AFreshPanelShowsTheCustomDatesAndRemembersThemWhenTyped)
     EXPECT_EQ(later->FromDate(), EncodeDate(2023, 1, 1));
     EXPECT_EQ(later->ToDate(), EncodeDate(2023, 2, 28));
     later->SetToDate(EncodeDate(2023, 3, 31));
-    EXPECT_EQ(DatePanelCustomEnd(), EncodeDate(2023, 3, 31)) << "the owner's date while \"Custom\" is chosen";
+    EXPECT_EQ(DatePanelCustomEnd(), EncodeDate(2023, 2, 28)) << "not even while \"Custom\" is chosen";
 }
 
 TEST_F(DatePanelTest, ChoicesWithoutNumbersKeepTheStartAndEndToday)
