@@ -32,7 +32,11 @@ void SetCurrentDatabaseName(const QString& name)
 
 TDatabase* CurrentDatabase()
 {
-    if (TDatabase* db = CurrentDatasetConnection())
+    // The connection that the queries of the current database name reach, so that a transaction started
+    // on it holds their statements: the lists module's while the name is its own.
+    TDatabase* db = CurrentDatasetConnection();
+    if (db && db->DatabaseName().compare(CurrentDatabaseName(), Qt::CaseInsensitive) == 0
+        && Session()->FindDatabase(CurrentDatabaseName()) == db)
         return db;
     return Session()->OpenDatabase(CurrentDatabaseName());
 }

@@ -40,8 +40,9 @@ inline const QString TavLocalDBName = QStringLiteral("TavLocal");
 // a time.
 QString CurrentDatabaseName();
 void SetCurrentDatabaseName(const QString& name);
-// The connection of the current dataset: the lists module's when it exists, else the session's
-// connection of the current database name (opened).
+// The connection of the current database name: the lists module's while the name is its own
+// ("TavLocal"), else the session's connection of the name the current name is pointed at (opened). It
+// is the connection every query of the current database name runs on.
 TDatabase* CurrentDatabase();
 
 // --- Opening queries -------------------------------------------------------------------------------

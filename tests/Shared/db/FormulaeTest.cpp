@@ -4,6 +4,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Db/DBAlias.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/Shared/Fixture/SchemaDatabases.h"
@@ -91,6 +92,33 @@ TEST_F(FormulaeTest, IdsInsideACallersTransactionGoWithIt)
     EXPECT_TRUE(TavDatabase->InTransaction());
     TavDatabase->Rollback();
     EXPECT_EQ(GetNextPrimaryID(), 3000);
+}
+
+TEST_F(FormulaeTest, IdsComeFromTheDatasetTheCurrentNameIsPointedAt)
+{
+    // A restore points the current database name at the dataset it writes for a time.
+    SetRow(QStringLiteral("3000"), QStringLiteral("0"));
+    const QString other = folder.File(QStringLiteral("Destination.mdb"));
+    TavDatabase->Close();
+    ASSERT_TRUE(QFile::copy(TavFile, other));
+    SetDatabaseAlias(false, QStringLiteral("TAVDstTemp"), other);
+    Exec(QStringLiteral("UPDATE Formulae SET PrimaryID = 5000"), QStringLiteral("TAVDstTemp"));
+
+    SetCurrentDatabaseName(QStringLiteral("TAVDstTemp"));
+    EXPECT_EQ(GetNextPrimaryID(), 5000);
+    // Inside a job's transaction on that dataset the ID goes with the job.
+    TDatabase* destination = Session()->OpenDatabase(QStringLiteral("TAVDstTemp"));
+    ASSERT_TRUE(StartWriteTransaction(destination));
+    EXPECT_EQ(GetNextPrimaryID(), 5001);
+    destination->Rollback();
+    EXPECT_EQ(GetNextPrimaryID(), 5001);
+    EXPECT_EQ(UpdateFormulaePrimaryIDWithMaxIDNumber(), 6002);
+    SetCurrentDatabaseName(TavLocalDBName);
+
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae"), QStringLiteral("TAVDstTemp")).toInt(), 6002);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae")).toInt(), 3000) << "the program's own dataset is left alone";
+    EXPECT_FALSE(TavDatabase->InTransaction());
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(FormulaeTest, TwoProgramsNeverGetTheSameId)
