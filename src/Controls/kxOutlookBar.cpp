@@ -466,11 +466,14 @@ void TkxOutlookBar::mouseReleaseEvent(QMouseEvent* event)
     if (FPressedTab >= 0) {
         const int tab = FPressedTab;
         FPressedTab = -1;
+        if (tab >= FPanels.Count())
+            return;
         SetPanelIndex(tab);
         update();
+        // The handler runs from a copy: it may rebuild the panels and buttons it belongs to.
         TkxOutlookPanel* panel = FPanels.Items(tab);
-        if (panel->OnClick)
-            SafeEvent(this, [panel] { panel->OnClick(panel); });
+        if (const TNotifyEvent handler = panel->OnClick)
+            SafeEvent(this, [&] { handler(panel); });
         return;
     }
     if (FPressedButton >= 0) {
@@ -480,8 +483,8 @@ void TkxOutlookBar::mouseReleaseEvent(QMouseEvent* event)
         TkxOutlookPanel* panel = OpenPanel();
         if (panel && index < panel->Buttons().Count()) {
             TkxOutlookButton* button = panel->Buttons().Items(index);
-            if (button->OnClick)
-                SafeEvent(this, [button] { button->OnClick(button); });
+            if (const TNotifyEvent handler = button->OnClick)
+                SafeEvent(this, [&] { handler(button); });
         }
     }
 }

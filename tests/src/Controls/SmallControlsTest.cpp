@@ -1,4 +1,9 @@
 #include "src/Controls/DBStaticText.h"
+#include "src/Controls/DatePanel.h"
+#include "src/Controls/RightEdit.h"
+#include "src/Controls/Wwcalc3.h"
+#include "src/Controls/Wwdate.h"
+#include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxOutlookBar.h"
 #include "src/Controls/kxTabListBox.h"
 #include "src/Platform/Vcl/ImgList.h"
@@ -150,4 +155,88 @@ TEST_F(OutlookBarTest, TabsOpenTheirPanelAndButtonsFireTheirEvent)
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(390, 290));
     EXPECT_EQ(clicked, QList<int>{1});
     EXPECT_EQ(bar->ButtonState(1), obFlat);
+}
+
+TEST_F(SowingsForm, AFormClosedWithItsEditorsOpenLeavesNothingBehind)
+{
+    TControlsScript script;
+    auto entry = std::make_unique<TForm>(nullptr, QStringLiteral("EntryForm"));
+    entry->SetBounds(0, 0, 640, 480);
+    auto* grid = new TkxStringGrid(entry.get(), QStringLiteral("sgRates"));
+    grid->SetBounds(0, 0, 300, 200);
+    grid->SetEditing(true);
+    TStringList formats;
+    formats.SetCommaText(QStringLiteral("%s,%.1f"));
+    grid->SetColumnFormats(formats);
+    int exits = 0;
+    grid->OnCellExit = [&](TObject*, int, int, int, int, bool&) { ++exits; };
+    auto* date = new TwwDBDateEdit(entry.get(), QStringLiteral("edSowDate"));
+    date->SetBounds(320, 0, 120, 21);
+    date->SetDataSource(ds);
+    date->SetDataField(QStringLiteral("SowDate"));
+    auto* rate = new TwwDBCalcCombo(entry.get(), QStringLiteral("cbRate"));
+    rate->SetBounds(320, 30, 120, 21);
+    rate->SetDataSource(ds);
+    rate->SetDataField(QStringLiteral("Rate"));
+    auto* sown = new TDBStaticText(entry.get(), QStringLiteral("stSown"));
+    sown->SetBounds(320, 60, 120, 21);
+    sown->SetDataSource(ds);
+    sown->SetDataField(QStringLiteral("Pdk"));
+    auto* amount = new TRightEdit(entry.get(), QStringLiteral("edAmount"));
+    amount->SetBounds(320, 90, 120, 21);
+    int amountExits = 0;
+    amount->OnExit = [&](TObject*) { ++amountExits; };
+    new TDatePanel(entry.get(), QStringLiteral("DatePanel1"));
+    entry->DoCreate();
+    const int links = ds->LinkCount();
+    EXPECT_EQ(links, 3);
+    entry->Show();
+    QApplication::setActiveWindow(entry.get());
+
+    // The calculator is made and kept; a typed date waits in its box; the grid's editor is open.
+    script.ExpectForm(QStringLiteral("Calculator")).Click(QStringLiteral("OkButton"));
+    rate->showPopup();
+    ASSERT_NE(rate->Calculator(), nullptr);
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, QStringLiteral("1/04/2024"));
+    grid->setFocus();
+    QTest::keyClicks(grid, QStringLiteral("Ewes"));
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+
+    entry->Close();
+    entry.reset();
+    EXPECT_EQ(ds->LinkCount(), 0) << "every control let go of the data source";
+    EXPECT_EQ(exits, 0) << "closing asks no cell about leaving it";
+    // The typed date reached the record as the box was left; the dataset carries on without the form.
+    EXPECT_EQ(sowings->FieldByName("SowDate")->AsDateTime(), EncodeDate(2024, 4, 1));
+    sowings->Post();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT SowDate FROM Sowings WHERE Pdk = 'North'")).toDouble(), EncodeDate(2024, 4, 1));
+    script.Verify();
+}
+
+TEST_F(OutlookBarTest, AButtonMayRebuildThePanelThatHoldsIt)
+{
+    bar->SetImages(images);
+    TkxOutlookButtons& buttons = bar->Panels().Items(0)->Buttons();
+    // The first button replaces every button of its panel by two others.
+    // (The handler's captures are read after its button is gone: a run under valgrind shows any
+    // use of the freed handler.)
+    buttons.Items(0)->OnClick = [&](TObject*) {
+        buttons.Clear();
+        for (const char* text : {"Mobs", "Sales"})
+            buttons.Add()->SetText(QString::fromLatin1(text));
+        clicked << -1;
+    };
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, buttons.Items(0)->PictureRect.center());
+    EXPECT_EQ(clicked, QList<int>{-1});
+    ASSERT_EQ(buttons.Count(), 2);
+    EXPECT_EQ(bar->LastVisibleButton(), 1);
+    EXPECT_FALSE(bar->DownArrowShown());
+    // The tab's handler may empty the bar.
+    bar->Panels().Items(1)->OnClick = [&](TObject*) { bar->Panels().Clear(); };
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->Panels().Items(1)->TabRect.center());
+    EXPECT_EQ(bar->Panels().Count(), 0);
+    QTest::mouseMove(bar, QPoint(40, 40));
+    EXPECT_FALSE(bar->grab().isNull());
 }
