@@ -494,3 +494,36 @@ TEST_F(SowingsForm, ADatasetThatRefusesToEditIsReportedAndTheBoxKeepsTheFieldsTe
     EXPECT_EQ(sowings->State(), dsBrowse);
     script.Verify();
 }
+
+TEST(DateDialog, ThePopUpOpensBelowItsEditAndStaysOnTheScreen)
+{
+    ResetFormatSettings();
+    TControlsScript script;
+    TForm form(nullptr, QStringLiteral("FilterForm"));
+    form.SetBorderStyle(bsNone);
+    const int screenWidth = Screen->Width();
+    const int screenHeight = Screen->Height();
+    ASSERT_GT(screenWidth, 400);
+    ASSERT_GT(screenHeight, 400);
+    form.SetBounds(0, 0, screenWidth, screenHeight);
+    auto* topLeft = new TwwDBDateEdit(&form, QStringLiteral("edTopLeft"));
+    topLeft->SetBounds(20, 30, 100, 21);
+    auto* corner = new TwwDBDateEdit(&form, QStringLiteral("edCorner"));
+    corner->SetBounds(screenWidth - 110, screenHeight - 30, 100, 21);
+    form.Show();
+    struct Case {
+        TwwDBDateEdit* edit;
+        int left, top;
+    };
+    const TkxCalender probe;
+    const int width = probe.Width();
+    const int height = probe.Height();
+    for (const Case c : {Case{topLeft, topLeft->mapToGlobal(QPoint(0, 0)).x() + 1, topLeft->mapToGlobal(QPoint(0, 0)).y() + 21 + 1},
+             Case{corner, screenWidth - width - 1, corner->mapToGlobal(QPoint(0, 0)).y() - height}}) {
+        QPoint at;
+        script.ExpectForm(QStringLiteral("kxCalender")).Do([&](TForm& f) { at = QPoint(f.Left(), f.Top()); }).Click(QStringLiteral("Cancel"));
+        kxShowCalendar(c.edit);
+        EXPECT_EQ(at, QPoint(c.left, c.top)) << c.edit->Name().toStdString();
+    }
+    script.Verify();
+}
