@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,50 +123,76 @@ TEST_F(FormulaeTest, IdsComeFromTheDatasetTheCurrentNameIsPointedAt)
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(FormulaeTest, TwoProgramsNeverGetTheSameId)
+namespace {
+
+// Runs two programs that take IDs from one dataset file at the same time, and gives the IDs each took.
+std::vector<QList<int>> IdsTakenByTwoPrograms(const TestSupport::TempFolder& folder, const QString& file, int perProgram,
+                                              const QStringList& mode)
 {
     const QString taker = QCoreApplication::applicationDirPath() + QStringLiteral("/tav_idtaker");
-    ASSERT_TRUE(QFile::exists(taker)) << taker.toStdString();
-    const QString file = folder.File(QStringLiteral("Shared.mdb"));
-    SchemaDatabases::Build(file, QStringLiteral("TAV"));
+    EXPECT_TRUE(QFile::exists(taker)) << taker.toStdString();
+    QProcess programs[2];
+    QString outputs[2];
+    for (int p = 0; p < 2; ++p) {
+        outputs[p] = folder.File(QStringLiteral("ids%1.txt").arg(p));
+        programs[p].start(taker, QStringList{file, QString::number(perProgram), outputs[p]} + mode);
+    }
+    std::vector<QList<int>> ids(2);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_TRUE(programs[p].waitForStarted());
+        EXPECT_TRUE(programs[p].waitForFinished(480000));
+        EXPECT_EQ(programs[p].exitCode(), 0) << programs[p].readAllStandardError().toStdString();
+        QFile f(outputs[p]);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                ids[size_t(p)] << line.toInt();
+    }
+    return ids;
+}
 
-    constexpr int perProgram = 10000;
-    QProcess first;
-    QProcess second;
-    const QString out1 = folder.File(QStringLiteral("ids1.txt"));
-    const QString out2 = folder.File(QStringLiteral("ids2.txt"));
-    first.start(taker, {file, QString::number(perProgram), out1});
-    second.start(taker, {file, QString::number(perProgram), out2});
-    ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(second.waitForStarted());
-    ASSERT_TRUE(first.waitForFinished(480000));
-    ASSERT_TRUE(second.waitForFinished(480000));
-    ASSERT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
-    ASSERT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-
+// The IDs of both programs, checked to be distinct and to run from 1000 without a gap.
+void ExpectEveryIdOnce(const std::vector<QList<int>>& ids, int perProgram)
+{
     QSet<int> all;
     int count = 0;
-    for (const QString& out : {out1, out2}) {
-        QFile f(out);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
-        for (const QByteArray& line : lines) {
-            if (line.isEmpty())
-                continue;
-            all.insert(line.toInt());
-            ++count;
-        }
+    for (const QList<int>& taken : ids) {
+        EXPECT_EQ(taken.size(), perProgram);
+        for (int id : taken)
+            all.insert(id);
+        count += int(taken.size());
     }
     EXPECT_EQ(count, 2 * perProgram);
-    EXPECT_EQ(all.size(), 2 * perProgram) << "an ID was handed out twice";
-    // Nothing is skipped either: the IDs are 1000 onwards without a gap.
-    int low = INT_MAX, high = INT_MIN;
-    for (int id : all) {
-        low = qMin(low, id);
-        high = qMax(high, id);
-    }
-    EXPECT_EQ(low, 1000);
-    EXPECT_EQ(high, 1000 + 2 * perProgram - 1);
+    EXPECT_EQ(all.size(), count) << "an ID was handed out twice";
+    if (all.isEmpty())
+        return;
+    EXPECT_EQ(*std::min_element(all.begin(), all.end()), 1000);
+    EXPECT_EQ(*std::max_element(all.begin(), all.end()), 1000 + 2 * perProgram - 1) << "no ID is skipped";
+}
+
+} // namespace
+
+TEST_F(FormulaeTest, TwoProgramsNeverGetTheSameId)
+{
+    const QString file = folder.File(QStringLiteral("Shared.mdb"));
+    SchemaDatabases::Build(file, QStringLiteral("TAV"));
+    constexpr int perProgram = 10000;
+    ExpectEveryIdOnce(IdsTakenByTwoPrograms(folder, file, perProgram, {}), perProgram);
+}
+
+TEST_F(FormulaeTest, TwoProgramsPostingJobsNeverShareAKey)
+{
+    // Each job takes its key inside its own write transaction and stores a record with it.
+    const QString file = folder.File(QStringLiteral("Jobs.mdb"));
+    SchemaDatabases::Build(file, QStringLiteral("TAV"));
+    constexpr int perProgram = 2000;
+    ExpectEveryIdOnce(IdsTakenByTwoPrograms(folder, file, perProgram, {QStringLiteral("jobs")}), perProgram);
+    SetDatabaseAlias(false, QStringLiteral("Jobs"), file);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Farms"), QStringLiteral("Jobs")).toInt(), 2 * perProgram);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT FarmID FROM Farms)"), QStringLiteral("Jobs")).toInt(),
+              2 * perProgram);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae"), QStringLiteral("Jobs")).toInt(), 1000 + 2 * perProgram);
 }
 
 TEST_F(FormulaeTest, FieldsAreReadAndWrittenByName)
