@@ -516,6 +516,8 @@ QModelIndex TkxCellGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     if (SelectCell(target.column(), target.row())) {
         FCol = target.column();
         FRow = target.row();
+        // A move made with the keys is a click on the new cell, as a mouse click is.
+        SafeEvent(this, [this] { Click(); });
     }
     return FModel->index(FRow, FCol);
 }

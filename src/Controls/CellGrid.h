@@ -24,7 +24,7 @@ using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, c
 // The grid under the library's own grids (the editable text grid and the month calendar): cells of
 // text addressed by column and row from 0, of which the first FixedCols columns and FixedRows rows are
 // fixed (titles: never current). The current cell (Col, Row) moves with the mouse and the keys, every
-// move asked of SelectCell first; with Editing a cell is edited in place: the in-place editor starts
+// move asked of SelectCell first and followed by Click (OnClick) when the user made it; with Editing a cell is edited in place: the in-place editor starts
 // on a typed key, F2 or a double-click, takes its text from GetEditText and hands every change of its
 // text to SetEditText. Each cell is drawn by DrawCell, which derived grids replace; a form that sets
 // OnDrawCell draws the cells itself instead (after the plain drawing while DefaultDrawing is on).

@@ -405,9 +405,27 @@ TEST(MonthCalendar, ArrangesTheMonthUnderItsDayNames)
     EXPECT_EQ(cal->CalendarDate(), EncodeDate(2024, 9, 10));
     QTest::mouseClick(cal->viewport(), Qt::LeftButton, Qt::NoModifier, cal->CellRect(6, 5).center());
     EXPECT_EQ(cal->CalendarDate(), EncodeDate(2024, 9, 10)) << "5 October is not a day of September";
+    // The arrow keys choose days as clicks do, within the month.
+    int clicks = 0;
+    cal->OnClick = [&](TObject*) { ++clicks; };
+    changes = 0;
+    cal->setFocus();
+    QTest::keyClick(cal, Qt::Key_Right);
+    EXPECT_EQ(cal->CalendarDate(), EncodeDate(2024, 9, 11));
+    QTest::keyClick(cal, Qt::Key_Down);
+    EXPECT_EQ(cal->CalendarDate(), EncodeDate(2024, 9, 18));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(clicks, 2);
+    cal->SetDay(30);
+    QTest::keyClick(cal, Qt::Key_Right);
+    EXPECT_EQ(cal->CalendarDate(), EncodeDate(2024, 9, 30)) << "1 October is not in the grid";
+    EXPECT_EQ(cal->Col(), 1);
+    cal->SetDay(10);
     cal->SetReadOnly(true);
     QTest::mouseClick(cal->viewport(), Qt::LeftButton, Qt::NoModifier, cal->CellRect(4, 2).center());
     EXPECT_EQ(cal->CalendarDate(), EncodeDate(2024, 9, 10));
+    QTest::keyClick(cal, Qt::Key_Left);
+    EXPECT_EQ(cal->CalendarDate(), EncodeDate(2024, 9, 10)) << "read-only";
     // The title row in the fixed colour (the printed calendar's white), the days in the grid's colour.
     cal->SetFixedColor(clWhite);
     cal->SetColor(clInfoBk);
