@@ -46,6 +46,16 @@ QString DataSetClassName(TDataSet* dataSet)
     return QStringLiteral("TDataSet");
 }
 
+// The open datasets of a connection (closed ones that used it stay attached to it).
+int OpenDataSetCount(TDatabase* database)
+{
+    int count = 0;
+    for (int i = 0; database && i < database->DataSetCount(); ++i)
+        if (database->DataSets(i)->Active())
+            ++count;
+    return count;
+}
+
 } // namespace
 
 bool DebugLogging() { return Debugging; }
@@ -144,12 +154,10 @@ void ShowTableCount()
     TDatabase* current = CurrentDatasetConnection();
     if (!window || !current)
         return;
-    QString text = QStringLiteral("TAV: %1").arg(current->DataSetCount());
+    QString text = QStringLiteral("TAV: %1").arg(OpenDataSetCount(current));
     if (GlobalDataModule(QStringLiteral("TLists"))) {
-        TDatabase* cb = ClientsAndBudgetsConnection();
-        TDatabase* work = WorkConnection();
-        text += QStringLiteral("   C+B: %1").arg(cb ? cb->DataSetCount() : 0);
-        text += QStringLiteral("   Work: %1").arg(work ? work->DataSetCount() : 0);
+        text += QStringLiteral("   C+B: %1").arg(OpenDataSetCount(ClientsAndBudgetsConnection()));
+        text += QStringLiteral("   Work: %1").arg(OpenDataSetCount(WorkConnection()));
     }
     window->SetCaption(text);
     LogDebug(QStringLiteral("dbUtil.ShowTableCount()"), text);

@@ -374,5 +374,10 @@ TEST_F(DatabasesTest, ProgressAndCountsGoToTheMainWindowWhenThereIsOne)
     SetCommandLineParams({QStringLiteral("/showcount")});
     auto q = OpenQuery(QStringLiteral("Farms"));
     EXPECT_EQ(window.Caption(), QStringLiteral("TAV: 1   C+B: 0   Work: 0"));
+    auto work = OpenWorkQuery(QStringLiteral("ChemRecsWork"));
+    auto second = OpenQuery(QStringLiteral("PdkStats"));
+    EXPECT_EQ(window.Caption(), QStringLiteral("TAV: 2   C+B: 0   Work: 1"));
+    CloseDataset(q.get());
+    EXPECT_EQ(window.Caption(), QStringLiteral("TAV: 1   C+B: 0   Work: 1")) << "closed datasets are not counted";
     SetMainWindow(nullptr);
 }
