@@ -224,8 +224,13 @@ void FillYears(QWidget* control)
         int last = 0;
         auto readRange = [&] {
             try {
-                CreateDefaultFormulaeRecordOn(CurrentDatabaseName());
                 TQuery* q = FetchSQL(QStringLiteral("SELECT Year1, Year2 FROM Formulae"));
+                if (q->Active() && q->IsEmpty()) {
+                    // Only a dataset without the row is written to.
+                    ClearSQL();
+                    CreateDefaultFormulaeRecordOn(CurrentDatabaseName());
+                    q = FetchSQL(QStringLiteral("SELECT Year1, Year2 FROM Formulae"));
+                }
                 if (q->Active() && !q->IsEmpty()) {
                     first = StrToIntDef(q->Fields().Fields(0)->AsString(), 0);
                     last = StrToIntDef(q->Fields().Fields(1)->AsString(), 0);

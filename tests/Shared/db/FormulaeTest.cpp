@@ -250,6 +250,12 @@ TEST_F(FormulaeTest, FillYearsListsTheSeasonsLastFirst)
     FillYears(&list);
     EXPECT_EQ(list.Items().Strings(0), QString::number(thisYear + 3));
     EXPECT_EQ(list.Items().Strings(list.Items().Count() - 1), QStringLiteral("2008"));
+
+    // A dataset without the row gets the default one.
+    Exec(QStringLiteral("DELETE FROM Formulae"));
+    FillYears(&combo);
+    EXPECT_EQ(combo.Items().Strings(combo.Items().Count() - 1), QString::number(thisYear - 2));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Formulae")).toInt(), 1);
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
 
