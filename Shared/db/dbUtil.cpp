@@ -10,6 +10,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -792,12 +793,15 @@ bool StartWriteTransaction(TDatabase* database)
     }
     // The write lock is asked for in short, slightly random steps rather than the engine's own waiting,
     // whose growing pauses would let a busy program take the lock again and again before a waiting one
-    // gets its turn.
+    // gets its turn. Once the lock has been held for a while (another program's long job), the steps
+    // grow to a few milliseconds, so that waiting does not keep a processor busy.
     TDbStatementPtr timeout = connection->Prepare(QStringLiteral("PRAGMA busy_timeout"));
     const qint64 engineWait = timeout->Step() ? timeout->Value(0).toLongLong() : 5000;
     timeout->Reset();
     connection->Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
     const QDeadlineTimer deadline(WriteLockWaitMs);
+    QElapsedTimer waited;
+    waited.start();
     for (;;) {
         try {
             connection->Execute(QStringLiteral("BEGIN IMMEDIATE"));
@@ -808,7 +812,8 @@ bool StartWriteTransaction(TDatabase* database)
                 throw;
             }
         }
-        QThread::usleep(QRandomGenerator::global()->bounded(50, 400));
+        const int longest = waited.elapsed() < 200 ? 400 : 5000;
+        QThread::usleep(QRandomGenerator::global()->bounded(50, longest));
     }
     connection->Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(engineWait));
     return true;
