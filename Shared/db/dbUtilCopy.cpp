@@ -122,18 +122,26 @@ void CopyTable(TDataSet* source, const QString& tableName, TTavAlias target)
             table.CreateTable();
         }
         OpenDataset(source, ooReRaise);
+        // The source's data fields, which are the new table's columns; calculated and lookup fields
+        // have no column.
+        std::vector<TField*> copied;
         QStringList columns;
-        for (int i = 0; i < source->FieldCount(); ++i)
-            columns << source->Fields().Fields(i)->FieldName();
+        for (int i = 0; i < source->FieldCount(); ++i) {
+            TField* field = source->Fields().Fields(i);
+            if (field->FieldKind() != fkData || source->FieldDefs().IndexOf(field->FieldName()) < 0)
+                continue;
+            copied.push_back(field);
+            columns << field->FieldName();
+        }
         const QString insert = InsertStatement(tableName, columns);
         InTransaction(databaseName, [&] {
             TkxQuery q;
             q.SetDatabaseName(databaseName);
             q.SetSQLText(insert);
             for (source->First(); !source->Eof(); source->Next()) {
-                for (int i = 0; i < source->FieldCount(); ++i) {
+                for (int i = 0; i < int(copied.size()); ++i) {
                     TFieldType type = ftUnknown;
-                    const Variant value = CopiedValue(source->Fields().Fields(i), type);
+                    const Variant value = CopiedValue(copied[size_t(i)], type);
                     TParam* p = q.Params().Items(i);
                     p->SetValue(value);
                     if (type != ftUnknown)

@@ -68,6 +68,32 @@ TEST_F(CopyTest, ACopiedTableKeepsEveryValueNullsIncluded)
     EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("dbUtil.CopyTable() Failed")));
 }
 
+TEST_F(CopyTest, ACopyOfADatasetWithCalculatedFieldsHoldsItsData)
+{
+    // A dataset of a form: some of the table's fields, and one calculated from them.
+    TkxTable source;
+    source.SetDatabaseName(TavLocalDBName);
+    source.SetTableName(QStringLiteral("ChemRecs"));
+    auto* id = new TIntegerField(&source);
+    id->SetFieldName(QStringLiteral("AutoRecID"));
+    id->SetDataSet(&source);
+    auto* area = new TFloatField(&source);
+    area->SetFieldName(QStringLiteral("Area"));
+    area->SetDataSet(&source);
+    auto* doubled = new TFloatField(&source);
+    doubled->SetFieldName(QStringLiteral("Doubled"));
+    doubled->SetFieldKind(fkCalculated);
+    doubled->SetDataSet(&source);
+    source.OnCalcFields = [](TDataSet* ds) { ds->FieldByName("Doubled")->SetAsFloat(ds->FieldByName("Area")->AsFloat() * 2); };
+    source.Open();
+
+    CopyTable(&source, QStringLiteral("ChemCopy"), TTavAlias::TAVWork);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AutoRecID, Area FROM ChemCopy ORDER BY AutoRecID"), TavWorkDBName),
+              (QStringList{QStringLiteral("1|12.5"), QStringLiteral("2|NULL"), QStringLiteral("3|-0.001")}));
+    EXPECT_TRUE(source.Active());
+}
+
 TEST_F(CopyTest, CopiedRecordsGetNewGuidsAndPostStamps)
 {
     EditionFlags.RemoteMode = 0;
