@@ -94,6 +94,33 @@ TEST_F(CopyTest, ACopyOfADatasetWithCalculatedFieldsHoldsItsData)
     EXPECT_TRUE(source.Active());
 }
 
+TEST_F(CopyTest, AnInMemoryTableIsCopiedToo)
+{
+    // The individual-animal browser builds its rows in memory and shows a copy in the work database.
+    TMemTable built;
+    built.FieldDefs().Add(QStringLiteral("VisualID"), ftString, 20);
+    built.FieldDefs().Add(QStringLiteral("Weight"), ftFloat);
+    built.FieldDefs().Add(QStringLiteral("Born"), ftDateTime);
+    built.FieldDefs().Add(QStringLiteral("Sold"), ftBoolean);
+    built.CreateTable();
+    built.Open();
+    for (int i = 0; i < 2; ++i) {
+        built.Append();
+        built.FieldByName("VisualID")->SetAsString(i ? QStringLiteral("B'2") : QStringLiteral("A1"));
+        if (!i) {
+            built.FieldByName("Weight")->SetAsFloat(412.5);
+            built.FieldByName("Born")->SetAsDateTime(EncodeDate(2010, 9, 1));
+            built.FieldByName("Sold")->SetAsBoolean(true);
+        }
+        built.Post();
+    }
+    CopyTable(&built, QStringLiteral("SA_Browse"), TTavAlias::TAVWork);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID, Weight, Sold FROM SA_Browse ORDER BY VisualID"), TavWorkDBName),
+              (QStringList{QStringLiteral("A1|412.5|True"), QStringLiteral("B'2|NULL|NULL")}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM SA_Browse WHERE Born = #9/1/2010#"), TavWorkDBName).toInt(), 1);
+}
+
 TEST_F(CopyTest, CopiedRecordsGetNewGuidsAndPostStamps)
 {
     EditionFlags.RemoteMode = 0;
