@@ -53,8 +53,35 @@ TEST(TabListBox, PartsStartAtTheTabStops)
               (QList<int>{0, list->DialogUnitsToPixels(40), list->DialogUnitsToPixels(90)}));
     list->SetTabStops({});
     EXPECT_EQ(list->PartPositions(QStringLiteral("a\tb"))[1], list->DialogUnitsToPixels(32));
+
+    // What is drawn: nothing between the first part and the stop, the second part from the stop on.
+    list->SetTabStops({100});
+    list->Items().Clear();
+    list->Items().Add(QStringLiteral("I\tWWW"));
+    list->SetBounds(0, 0, 400, 100);
     form.Show();
-    EXPECT_FALSE(list->grab().isNull());
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect item = list->ItemRect(0);
+    ASSERT_TRUE(item.isValid());
+    QList<int> inked; // columns holding text
+    for (int x = item.left(); x <= item.right(); ++x)
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            if (shot.pixelColor(x, y).lightness() < 100) {
+                inked << x;
+                break;
+            }
+    ASSERT_FALSE(inked.isEmpty());
+    const int firstPartEnd = item.left() + 2 + QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("I")) + 2;
+    const int stop = item.left() + 2 + stop100;
+    int before = 0;
+    int after = 0;
+    for (int x : inked) {
+        before += x > firstPartEnd && x < stop - 1 ? 1 : 0;
+        after += x >= stop - 1 ? 1 : 0;
+    }
+    EXPECT_EQ(before, 0) << "the gap up to the stop is empty";
+    EXPECT_GT(after, 0) << "the second part starts at the stop";
+    EXPECT_LE(inked.first(), firstPartEnd) << "the first part sits at the left";
 }
 
 namespace {
