@@ -324,8 +324,9 @@ TEST_F(SowingsForm, TheSystemsDateBoxFiltersKeysAndFillsInNowForInvalidDates)
     // Ctrl+Space opens nothing (the script would report a dialog it did not expect).
     QTest::keyClick(ed, Qt::Key_Space, Qt::ControlModifier);
 
-    // Leaving an empty box fills in the current date.
+    // An empty box's value is 0; leaving it fills in the current date.
     ed->SetText(QString());
+    EXPECT_EQ(ed->Value(), 0);
     other->setFocus();
     EXPECT_EQ(ed->Text(), DateToStr(Date()));
 
