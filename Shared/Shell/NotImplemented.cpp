@@ -9,8 +9,8 @@ void ShowNotImplemented()
                     5, 2);
 }
 
-void GetValueFromCroppingRecs(const QString&, int, const QString&, const QString&, int, const Variant& defaultValue,
-                              Variant& result)
+void GetValueFromCroppingRecs(const QString&, int, const QString&, Variant& result, const Variant& defaultValue, int,
+                              const QString&)
 {
     ShowNotImplemented();
     result = defaultValue;

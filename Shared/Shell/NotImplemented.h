@@ -12,11 +12,11 @@ void ShowNotImplemented();
 // and gives the value stated, so that its caller goes on. Every such routine is listed here and
 // nowhere else; a routine leaves this file when its own area builds it.
 
-// Paddock activities diary (queries over all cropping records): the minimum (operation 1), maximum (2)
-// or sum (0 or 3) of an expression over one cropping record table or over all of them, each joined to
-// its plan row. Not built: result is the default.
-void GetValueFromCroppingRecs(const QString& table, int operation, const QString& expression,
-                              const QString& condition, int options, const Variant& defaultValue, Variant& result);
+// Paddock activities diary (queries over all cropping records): the minimum (mode 1), maximum (2) or
+// sum of an expression over one cropping record table, or over all of them when the table is empty,
+// each joined to its plan row, with a WHERE text. Not built: result is the default.
+void GetValueFromCroppingRecs(const QString& table, int mode, const QString& expression, Variant& result,
+                              const Variant& defaultValue, int options, const QString& where);
 
 // Livestock core: today's date, or the firm's virtual date while that mode is on. Not built: today.
 TDateTime GetTodayDate();

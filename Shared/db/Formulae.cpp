@@ -177,10 +177,10 @@ bool UpdateFormulaeYearRange(int year)
     if (year == -1) {
         Variant low;
         Variant high;
-        GetValueFromCroppingRecs(QString(), 1, QStringLiteral("Min(") + YearExpression + QLatin1Char(')'), QString(), 0,
-                                 base, low);
-        GetValueFromCroppingRecs(QString(), 2, QStringLiteral("Max(") + YearExpression + QLatin1Char(')'), QString(), 0,
-                                 base, high);
+        GetValueFromCroppingRecs(QString(), 1, QStringLiteral("Min(") + YearExpression + QLatin1Char(')'), low, base, 0,
+                                 QString());
+        GetValueFromCroppingRecs(QString(), 2, QStringLiteral("Max(") + YearExpression + QLatin1Char(')'), high, base, 0,
+                                 QString());
         int lo = low.toInt();
         int hi = high.toInt();
         auto q = OpenQuery(QStringLiteral("SELECT Min(%1),Max(%1) FROM fpystats UNION ALL SELECT Min(%1),Max(%1) FROM fpystats_Budget")

@@ -232,6 +232,14 @@ TEST_F(FormulaeTest, SeasonRangeWidensToHoldAYear)
     Exec(QStringLiteral("INSERT INTO FPYStats ([Year], PdkID) VALUES ('2005', 1)"));
     EXPECT_FALSE(UpdateFormulaeYearRange(2006));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Year1, Year2 FROM Formulae")), QStringList{QStringLiteral("2005|2012")});
+
+    // Rebuilt from the data: the seasons of the paddock-season totals, actual and budgeted. The cropping
+    // records' seasons come from the diary, which is not built yet and says so.
+    Exec(QStringLiteral("INSERT INTO FPYStats ([Year], PdkID) VALUES ('2009', 1)"));
+    Exec(QStringLiteral("INSERT INTO FPYStats_Budget ([Year], PdkID) VALUES ('2016', 1)"));
+    EXPECT_FALSE(UpdateFormulaeYearRange(-1));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Year1, Year2 FROM Formulae")), QStringList{QStringLiteral("2005|2016")});
+    EXPECT_EQ(Dialogs.Shown.filter(QStringLiteral("Function has not been implemented yet.")).size(), 2);
 }
 
 TEST_F(FormulaeTest, FillYearsListsTheSeasonsLastFirst)
