@@ -148,6 +148,11 @@ int GetRecsIDForTableName(const QString& tableName)
     return TableTypes().value(tableName.toLower(), UnknownRecsID);
 }
 
+int GetRecsIDForTableName(const QString& tableName, bool)
+{
+    return GetRecsIDForTableName(tableName);
+}
+
 int GetActivityIDForRecsID(int recsID)
 {
     const int activity = Type(recsID).Activity;

@@ -20,6 +20,8 @@ QString GetTableNameForRecsID(int recsID);
 // The type of a record table or of a record dataset's component name, without regard to case; 1 when
 // unknown.
 int GetRecsIDForTableName(const QString& tableName);
+// The same, as callers that pass a quiet flag call it; an unknown name gives 1 without a word either way.
+int GetRecsIDForTableName(const QString& tableName, bool quiet);
 // The type's activity; a type without one shows an error box and gives -1.
 int GetActivityIDForRecsID(int recsID);
 // The type listed under an activity; an unknown activity gives 1, after an error box unless quiet.

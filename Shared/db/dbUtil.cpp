@@ -265,6 +265,11 @@ double GetFloatFromSQL(const QString& sql, const QString& databaseName, double d
     return VarIsNull(v) ? defaultValue : v.toDouble();
 }
 
+double GetFloatFromSQL(const QString& sql, double defaultValue, const QString& databaseName)
+{
+    return GetFloatFromSQL(sql, databaseName, defaultValue);
+}
+
 TDateTime GetDateTimeFromSQL(const QString& sql, const QString& databaseName, TDateTime defaultValue)
 {
     const Variant v = FirstValue(databaseName, sql);

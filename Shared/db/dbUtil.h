@@ -94,6 +94,8 @@ int GetSQLType(const QString& sql);
 // Each takes the first column of the first row; an empty database name means the current one.
 
 double GetFloatFromSQL(const QString& sql, const QString& databaseName, double defaultValue);
+// The same with the default before the database name, as several areas call it.
+double GetFloatFromSQL(const QString& sql, double defaultValue, const QString& databaseName = QString());
 TDateTime GetDateTimeFromSQL(const QString& sql, const QString& databaseName, TDateTime defaultValue);
 TDateTime GetDateFromSQL(const QString& sql, const QString& databaseName, TDateTime defaultValue);
 QString GetStringFromSQL(const QString& sql, const QString& defaultValue, const QString& databaseName = QString());

@@ -63,6 +63,11 @@ QString GetClientDetail(int, int detail)
     return GetClientBudgetField(detail);
 }
 
+QString GetClientDetail(int detail)
+{
+    return GetClientBudgetField(detail);
+}
+
 QString GetClientName()
 {
     try {

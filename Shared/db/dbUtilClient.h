@@ -7,6 +7,7 @@
 // 13 customer number); any other number gives an empty text. A missing row raises EClientNotFound.
 QString GetClientBudgetField(int detail);
 QString GetClientDetail(int ignored, int detail);
+QString GetClientDetail(int detail);
 // The name of the main dataset (ID 1); empty when there is none or anything fails.
 QString GetClientName();
 // GetClientName without the characters that cannot stand in a file name.

@@ -340,6 +340,11 @@ bool CompactDatabaseByAlias(TTavAlias alias, bool alsoWork)
     return CompactDB(GetAliasPath(alias), alsoWork);
 }
 
+bool CompactAliasDB(TTavAlias alias, bool alsoWork)
+{
+    return CompactDatabaseByAlias(alias, alsoWork);
+}
+
 void CompactWorkDatabase(bool force)
 {
     PushBusyCursor();

@@ -67,6 +67,8 @@ void CloseAllDatabases();
 // is shown and gives false.
 bool CompactDB(const QString& fileName, bool alsoWork);
 bool CompactDatabaseByAlias(TTavAlias alias, bool alsoWork);
+// The same, under the name the main window's commands use.
+bool CompactAliasDB(TTavAlias alias, bool alsoWork);
 // Compacts the work database when forced or when its file is larger than 2,000,000 bytes, reopening
 // the work connection afterwards in every case.
 void CompactWorkDatabase(bool force);

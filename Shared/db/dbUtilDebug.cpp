@@ -195,3 +195,8 @@ QString GetDatasetDescriptionWithSQL(TDataSet* dataSet)
 {
     return GetDatasetDescription(dataSet, true);
 }
+
+QString DescribeDataset(TDataSet* dataSet, bool withSQL)
+{
+    return GetDatasetDescription(dataSet, withSQL);
+}

@@ -44,4 +44,6 @@ void ShowTableCount();
 // asked) its SQL text.
 QString GetDatasetDescription(TDataSet* dataSet, bool withSQL = false);
 QString GetDatasetDescriptionWithSQL(TDataSet* dataSet);
+// GetDatasetDescription under the name the error trap's callers use.
+QString DescribeDataset(TDataSet* dataSet, bool withSQL = false);
 QString GetDatasetOwnerText(TDataSet* dataSet);

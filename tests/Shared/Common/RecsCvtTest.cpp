@@ -176,8 +176,10 @@ TEST_F(RecsCvtTest, TableAndActivityBackToType)
         {"AgtReturnRecs", 36}, {"KelmGrpSalesRecs", 38}, {"SRReclassRecs", 42}, {"ShearingRecs", 45}, {"WeaningRecs", 48},
         {"CMonRecs", 1},     {"HarvRecsOther", 1},  {"Farms", 1},        {"", 1},
     };
-    for (const Named& n : names)
+    for (const Named& n : names) {
         EXPECT_EQ(GetRecsIDForTableName(QString::fromUtf8(n.name)), n.recsID) << n.name;
+        EXPECT_EQ(GetRecsIDForTableName(QString::fromUtf8(n.name), false), n.recsID) << n.name;
+    }
 
     EXPECT_EQ(GetTableNameForActivityID(1155), QStringLiteral("attrecs"));
     EXPECT_THROW(GetTableNameForActivityID(21), Exception);

@@ -52,6 +52,7 @@ TEST_F(ClientTest, DetailsOfTheCurrentClient)
     for (int detail = 0; detail <= 14; ++detail)
         EXPECT_EQ(GetClientBudgetField(detail).toStdString(), expected[detail]) << detail;
     EXPECT_EQ(GetClientDetail(0, 12), QStringLiteral("Lee"));
+    EXPECT_EQ(GetClientDetail(6), QStringLiteral("SA"));
     EXPECT_EQ(GetClientBudgetField(-1), QString());
 
     SetCurrentClientID(4);

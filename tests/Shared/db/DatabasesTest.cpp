@@ -178,6 +178,8 @@ TEST_F(DatabasesTest, BlankFilesAndCompacting)
     const qint64 before = QFileInfo(TavFile).size();
     EXPECT_TRUE(CompactDatabaseByAlias(TTavAlias::TAV, false));
     EXPECT_LT(QFileInfo(TavFile).size(), before);
+    EXPECT_TRUE(CompactAliasDB(TTavAlias::TAV, true));
+    EXPECT_TRUE(WorkDatabase->Connected()) << "the work database is compacted too and opened again";
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 
     EXPECT_FALSE(CompactDB(folder.File(QStringLiteral("missing.mdb")), false));

@@ -61,6 +61,34 @@ TEST_F(QueryHelpersTest, OpenErrorsFollowTheOptions)
     EXPECT_THROW(OpenQuery(QStringLiteral("NoSuchTable")), EAbort);
 }
 
+TEST_F(QueryHelpersTest, DatasetsAreDescribedForErrorReports)
+{
+    EXPECT_EQ(GetDatasetDescription(nullptr), QStringLiteral("(Dataset Un-Identifiable)"));
+    TkxQuery loose;
+    loose.SetSQLText(QStringLiteral("SELECT * FROM Farms"));
+    EXPECT_EQ(GetDatasetDescription(&loose), QStringLiteral("TkxQuery (No Owner)"));
+
+    TComponent module;
+    module.SetName(QStringLiteral("Lists"));
+    auto* query = new TkxQuery(&module);
+    query->SetName(QStringLiteral("qryFarms"));
+    query->SetSQLText(QStringLiteral("SELECT Farm FROM Farms"));
+    EXPECT_EQ(GetDatasetDescription(query), QStringLiteral("TkxQuery Named\"qryFarms\",  Owner : \"Lists\""));
+    EXPECT_EQ(GetDatasetDescriptionWithSQL(query),
+              QStringLiteral("TkxQuery Named\"qryFarms\",  Owner : \"Lists\"\r\n\r\nSELECT Farm FROM Farms\r\n"));
+    EXPECT_EQ(DescribeDataset(query, true), GetDatasetDescriptionWithSQL(query));
+    auto* table = new TkxTable(&module);
+    table->SetName(QStringLiteral("Farms"));
+    table->SetTableName(QStringLiteral("Farms"));
+    EXPECT_EQ(GetDatasetDescription(table), QStringLiteral("TkxTable Named\"Farms\",  Owner : \"Lists\", TableName : \"Farms\""));
+
+    // The error trap names the dataset and its text.
+    OpenQuery(QStringLiteral("NoSuchTable"));
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("TkxQuery (No Owner)\r\n\r\nSELECT * FROM NoSuchTable")))
+        << Dialogs.Shown[0].toStdString();
+}
+
 TEST_F(QueryHelpersTest, SingleValues)
 {
     EXPECT_EQ(GetIntegerFromSQL(QStringLiteral("SELECT Max(FarmID) FROM Farms")), 3);
@@ -73,6 +101,8 @@ TEST_F(QueryHelpersTest, SingleValues)
     EXPECT_EQ(GetStringFromSQL(QStringLiteral("SELECT Farmcode FROM Farms WHERE FarmID = 2"), QStringLiteral("x")), QStringLiteral("x"));
     EXPECT_DOUBLE_EQ(GetFloatFromSQL(QStringLiteral("SELECT Avg(FarmID) FROM Farms"), QString(), 0), 2.0);
     EXPECT_DOUBLE_EQ(GetFloatFromSQL(QStringLiteral("SELECT Avg(FarmID) FROM Farms WHERE FarmID > 9"), QString(), 1.5), 1.5);
+    EXPECT_DOUBLE_EQ(GetFloatFromSQL(QStringLiteral("SELECT Avg(FarmID) FROM Farms WHERE FarmID > 9"), 2.5), 2.5);
+    EXPECT_DOUBLE_EQ(GetFloatFromSQL(QStringLiteral("SELECT Count(*) FROM ClientBudget"), -1.0, TavCBDBName), 0);
     EXPECT_EQ(GetIntegerFieldValue(QStringLiteral("Count(*)"), QStringLiteral("PdkStats"), QStringLiteral("FarmID = 1")), 2);
     EXPECT_EQ(GetIntegerFieldValue(QStringLiteral("Max(PdkID)"), QStringLiteral("PdkStats"), QString()), 12);
     EXPECT_EQ(GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM PdkStats WHERE Pdk = :P"), {{"P", QStringLiteral("Top")}}), 1);
