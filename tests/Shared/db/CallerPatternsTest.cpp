@@ -99,6 +99,16 @@ TEST_F(CallerPatternsTest, QuotedTextsInPatternsArgumentsAndConditions)
         EXPECT_EQ(GetIntegerFromSQL(QStringLiteral("SELECT FarmID FROM Farms WHERE Farmcode") + EqualsTextOrIsNull(QString::fromUtf8(text))), 3)
             << text;
     }
+    // A dataset's filter on a quoted name.
+    auto farms = OpenQuery(QStringLiteral("SELECT * FROM Farms"), ooReRaise);
+    for (const char* name : {"Hill's Block", "The \"Top\""}) {
+        farms->SetFilter(QStringLiteral("Farm = ") + Quote(QString::fromUtf8(name)));
+        farms->SetFiltered(true);
+        EXPECT_EQ(farms->RecordCount(), 1) << name;
+        EXPECT_EQ(farms->FieldByName("Farm")->AsString().toStdString(), name);
+    }
+    farms->SetFiltered(false);
+
     // Lists of quoted letters.
     QStringList letters;
     for (const QChar c : QStringLiteral("H'T"))
