@@ -895,12 +895,46 @@ QStringList ServerParams(const QString& text)
     return names;
 }
 
+// Whether the text carries the server-dialect marker comment /*KX*/ outside its literals and
+// bracketed names: a marker inside a quoted value is the value's own text, not the marker.
+bool HasServerMarker(const QString& text)
+{
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            for (++i; i < n; ++i) {
+                if (text[i] == c) {
+                    if (i + 1 < n && text[i + 1] == c)
+                        ++i; // a doubled quote stays inside the literal
+                    else
+                        break;
+                }
+            }
+        } else if (c == QLatin1Char('[')) {
+            while (i < n && text[i] != QLatin1Char(']'))
+                ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
+            while (i < n && text[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                return false;
+            if (QStringView(text).mid(i + 2, end - i - 2).trimmed().compare(QLatin1String("KX"), Qt::CaseInsensitive) == 0)
+                return true;
+            i = int(end) + 1;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TTranslation Translate(const QString& accessSql, const TTranslateOptions& options)
 {
     TTranslation out;
-    if (accessSql.contains(QLatin1String("/*KX*/"), Qt::CaseInsensitive)) {
+    if (HasServerMarker(accessSql)) {
         out.Passthrough = true;
         TStatement st;
         st.Sql = accessSql;

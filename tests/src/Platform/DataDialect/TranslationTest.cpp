@@ -96,6 +96,20 @@ TEST(AccessTranslation, ServerDialectTextsPassUntranslated)
     EXPECT_EQ(t.Params, (QStringList{"Season", "UserID"}));
 }
 
+TEST(AccessTranslation, TheServerMarkerCountsOnlyOutsideLiterals)
+{
+    // A value that happens to hold the marker is text of the value: the statement is still translated.
+    for (const char* text : {"SELECT * FROM Farms WHERE Farm = '/*KX*/' AND FarmID = #1/2/2004#",
+                             "SELECT * FROM Farms WHERE Farm = \"a /*kx*/ b\" AND FarmID = #1/2/2004#",
+                             "SELECT [/*KX*/] FROM Farms WHERE FarmID = #1/2/2004#"}) {
+        const TTranslation t = Translate(QString::fromLatin1(text));
+        EXPECT_FALSE(t.Passthrough) << text;
+        ASSERT_EQ(t.Statements.size(), 1) << text;
+        EXPECT_FALSE(t.Statements[0].Sql.contains(QLatin1Char('#'))) << t.Statements[0].Sql.toStdString();
+    }
+    EXPECT_TRUE(Translate(QStringLiteral("SELECT 'a' /* KX */")).Passthrough);
+}
+
 TEST(AccessTranslation, RefusedTextsSayWhereAndWhy)
 {
     struct Case {
