@@ -1003,7 +1003,9 @@ void TSqliteConnection::BeginTransaction()
 {
     if (InTransaction())
         throw EDatabaseError(QStringLiteral("A transaction is already active on '%1'").arg(FFileName));
-    Execute(QStringLiteral("BEGIN"));
+    // A transaction takes the file's write lock at once (waiting up to the busy timeout), so that two
+    // programs sharing a dataset file queue their jobs instead of one failing when it first writes.
+    Execute(FReadOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void TSqliteConnection::Commit()

@@ -1,5 +1,7 @@
 #include "tests/src/Platform/Data/DataFixture.h"
 
+#include <sqlite3.h>
+
 using LinksTest = DataFixture;
 
 TEST_F(LinksTest, DataSourceTellsItsLinksWhatHappens)
@@ -240,6 +242,25 @@ TEST_F(TransactionTest, RollbackUndoesEveryRowOfTheTransaction)
     t->AppendRecord({Variant(), "Kept"});
     db->Commit();
     EXPECT_EQ(Scalar("SELECT count(*) FROM Paddocks WHERE Pdk='Kept'").toInt(), 1);
+}
+
+TEST_F(TransactionTest, ATransactionHoldsTheFilesWriteLockFromItsStart)
+{
+    // Another program's connection to the same file.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    auto otherBegins = [&] {
+        const int rc = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    db->StartTransaction();
+    // Nothing written yet, and still the other program must wait for this job to end.
+    EXPECT_EQ(otherBegins(), SQLITE_BUSY);
+    db->Commit();
+    EXPECT_EQ(otherBegins(), SQLITE_OK);
+    sqlite3_close_v2(other);
 }
 
 TEST_F(TransactionTest, AFailureInsideTheTransactionLeavesNothingBehind)
