@@ -293,6 +293,9 @@ QString Writer::ColumnDefText(const ColumnDef& c, bool tableHasOtherKey, bool& c
         const bool literal = k == ExprKind::Number || k == ExprKind::String || k == ExprKind::Null || k == ExprKind::Boolean
             || k == ExprKind::Date;
         t += QStringLiteral(" DEFAULT ") + (literal ? E(c.Default) : QLatin1Char('(') + E(c.Default) + QLatin1Char(')'));
+    } else if (t.endsWith(QLatin1String(" BIT"))) {
+        // A yes/no column is never empty: new rows hold No unless they say otherwise.
+        t += QStringLiteral(" DEFAULT 0");
     }
     return t;
 }

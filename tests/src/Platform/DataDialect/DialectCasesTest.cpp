@@ -449,6 +449,9 @@ TEST(AccessDialect, Definitions)
          "[Done] YesNo, [ID] Counter); INSERT INTO SA_DLWG (AnimalID, VisualID, StartDate, Done) VALUES (1, 'Tag', "
          "#3/5/2013#, True)",
          "changed 1 => 1|1|41338|-1", "SELECT ID, AnimalID, StartDate, Done FROM SA_DLWG WHERE VisualID = 'TAG'"},
+        {"a yes/no column of a created table holds No when a row leaves it out",
+         "CREATE TABLE Flags (ID Counter, Name Text(10), Done YesNo); INSERT INTO Flags (Name) VALUES ('a')",
+         "changed 1 => a|0", "SELECT Name, Done FROM Flags WHERE Done = False"},
         {"ALTER TABLE ADD and DROP COLUMN",
          "ALTER TABLE PaddockList ADD PerennialID INT; UPDATE PaddockList SET PerennialID = 5 WHERE PdkID = 1; ALTER "
          "TABLE PaddockList DROP COLUMN AArea",
