@@ -1113,29 +1113,6 @@ void TDBDataSet::InternalDelete()
 
 namespace {
 
-// The rows of a prepared statement of the engine's own SQL.
-class TNativeCursor : public TDbCursor {
-public:
-    explicit TNativeCursor(TDbStatementPtr st) : FSt(std::move(st)) {}
-    ~TNativeCursor() override { FSt->Reset(); }
-    int ColumnCount() const override { return FSt->ColumnCount(); }
-    TDbColumnInfo Column(int index) const override { return FSt->Column(index); }
-    bool Next() override { return !FDone && (FSt->Step() || (FDone = true, false)); }
-    Variant Value(int index, TFieldType asType) const override { return FSt->Value(index, asType); }
-    void ReadRow(Variant* values, const TFieldType* types, int count) const override
-    {
-        FSt->ReadRow(values, types, count);
-    }
-    void ReadSlots(TSlot* row, const TFieldType* types, int count, TRecordPool& pool) const override
-    {
-        FSt->ReadSlots(row, types, count, pool);
-    }
-
-private:
-    TDbStatementPtr FSt;
-    bool FDone = false;
-};
-
 } // namespace
 
 TTable::TTable(TComponent* owner)
@@ -1362,7 +1339,7 @@ void TTable::InternalOpen()
             cols << conn.QuoteIdentifier(order[i]) + (i < down.size() && down[i] ? QStringLiteral(" DESC") : QString());
         sql += QStringLiteral(" ORDER BY ") + cols.join(QLatin1Char(','));
     }
-    TNativeCursor cursor(conn.Prepare(sql));
+    TStatementCursor cursor(conn.Prepare(sql));
     LoadFromCursor(cursor, false);
     SetRecordOrder(order, true, down);
     ApplyMasterLink();
@@ -1866,7 +1843,7 @@ void TStoredProc::InternalOpen()
     if (name.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
         name = name.mid(4);
     TDbStatementPtr st = conn.Prepare(QStringLiteral("SELECT * FROM %1").arg(conn.QuoteIdentifier(name)));
-    TNativeCursor cursor(st);
+    TStatementCursor cursor(st);
     LoadFromCursor(cursor, true);
     FTargets.clear();
     for (int i = 0; i < FieldDefs().Count(); ++i)

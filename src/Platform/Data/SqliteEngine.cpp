@@ -775,37 +775,6 @@ private:
     int FPos = -1;
 };
 
-// The rows of a prepared statement, stepped as they are read.
-class TStatementCursor : public TDbCursor {
-public:
-    explicit TStatementCursor(TDbStatementPtr st) : FSt(std::move(st)) {}
-    ~TStatementCursor() override { FSt->Reset(); }
-    int ColumnCount() const override { return FSt->ColumnCount(); }
-    TDbColumnInfo Column(int index) const override { return FSt->Column(index); }
-    bool Next() override
-    {
-        if (FDone)
-            return false;
-        if (FSt->Step())
-            return true;
-        FDone = true;
-        return false;
-    }
-    Variant Value(int index, TFieldType asType) const override { return FSt->Value(index, asType); }
-    void ReadRow(Variant* values, const TFieldType* types, int count) const override
-    {
-        FSt->ReadRow(values, types, count);
-    }
-    void ReadSlots(TSlot* row, const TFieldType* types, int count, TRecordPool& pool) const override
-    {
-        FSt->ReadSlots(row, types, count, pool);
-    }
-
-private:
-    TDbStatementPtr FSt;
-    bool FDone = false;
-};
-
 } // namespace
 
 std::shared_ptr<const AccessSql::TTranslation> TSqliteConnection::TranslationOf(const QString& text)
