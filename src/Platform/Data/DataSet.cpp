@@ -908,29 +908,15 @@ static void CancelInsert(TDataSet* q, TDataSetPrivate* d)
 
 void TDataSet::Insert()
 {
-    CheckActive();
-    CheckBrowseMode();
-    if (!CanModify())
-        CheckCanModifyDataSet(this, ReadOnlyReason());
-    DoBeforeInsert();
-    DoBeforeScroll();
-    BeginInsert(this, d.get(), InsertWhere::AtCurrent);
-    SetState(dsInsert);
-    try {
-        DoOnNewRecord();
-    } catch (...) {
-        CancelInsert(this, d.get());
-        throw;
-    }
-    d->Modified = false;
-    if (d->AutoCalcFields && d->HasCalcOrLookup())
-        d->Calculate(d->EditRec.get());
-    DataEvent(deDataSetChange);
-    DoAfterInsert();
-    DoAfterScroll();
+    StartNewRecord(false);
 }
 
 void TDataSet::Append()
+{
+    StartNewRecord(true);
+}
+
+void TDataSet::StartNewRecord(bool atEnd)
 {
     CheckActive();
     CheckBrowseMode();
@@ -938,7 +924,7 @@ void TDataSet::Append()
         CheckCanModifyDataSet(this, ReadOnlyReason());
     DoBeforeInsert();
     DoBeforeScroll();
-    BeginInsert(this, d.get(), InsertWhere::AtEnd);
+    BeginInsert(this, d.get(), atEnd ? InsertWhere::AtEnd : InsertWhere::AtCurrent);
     SetState(dsInsert);
     try {
         DoOnNewRecord();

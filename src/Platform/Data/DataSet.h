@@ -339,6 +339,11 @@ protected:
     void CheckBrowse();
     void SetState(TDataSetState state);
 
+private:
+    // Insert and Append: a new record before the current one, or after the last.
+    void StartNewRecord(bool atEnd);
+
+protected:
     std::unique_ptr<TDataSetPrivate> d;
     TFields* FFields; // d's fields, for the inline look-ups
     friend struct TDataSetPrivate;
