@@ -759,33 +759,21 @@ private:
         return QString();
     }
 
-    NodePtr ParseAdd()
-    {
-        NodePtr left = ParseMul();
-        while (IsSymbol("+") || IsSymbol("-")) {
-            const QChar op = tok.text[0];
-            Advance();
-            auto n = std::make_unique<Node>();
-            n->kind = Node::Arith;
-            n->arith = op;
-            n->kids.push_back(std::move(left));
-            n->kids.push_back(ParseMul());
-            left = std::move(n);
-        }
-        return left;
-    }
+    NodePtr ParseAdd() { return ParseArith("+", "-", &Parser::ParseMul); }
+    NodePtr ParseMul() { return ParseArith("*", "/", &Parser::ParseUnary); }
 
-    NodePtr ParseMul()
+    // One level of arithmetic: operands of the next level joined, left to right, by the two operators.
+    NodePtr ParseArith(const char* op1, const char* op2, NodePtr (Parser::*operand)())
     {
-        NodePtr left = ParseUnary();
-        while (IsSymbol("*") || IsSymbol("/")) {
+        NodePtr left = (this->*operand)();
+        while (IsSymbol(op1) || IsSymbol(op2)) {
             const QChar op = tok.text[0];
             Advance();
             auto n = std::make_unique<Node>();
             n->kind = Node::Arith;
             n->arith = op;
             n->kids.push_back(std::move(left));
-            n->kids.push_back(ParseUnary());
+            n->kids.push_back((this->*operand)());
             left = std::move(n);
         }
         return left;
