@@ -567,6 +567,15 @@ Status NeedRight(const Hive& hive, const QStringList& path, unsigned access, uns
     return Fail(Status::AccessDenied, text);
 }
 
+// Resolves an open key and checks that its handle and its hive allow the right.
+Status ResolveWithRight(HKEY key, unsigned right, const char* what, Hive*& hive, QStringList& path)
+{
+    unsigned access;
+    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
+        return st;
+    return NeedRight(*hive, path, access, right, what);
+}
+
 } // namespace
 
 // --- The interface ----------------------------------------------------------------------------------
@@ -694,10 +703,7 @@ Status DeleteValue(HKEY key, const QString& name)
     QMutexLocker locker(&Mutex());
     Hive* hive;
     QStringList path;
-    unsigned access;
-    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
-        return st;
-    if (const Status st = NeedRight(*hive, path, access, AccessSetValue, "delete values"); st != Status::Ok)
+    if (const Status st = ResolveWithRight(key, AccessSetValue, "delete values", hive, path); st != Status::Ok)
         return st;
     if (!FindKey(hive->root.get(), path)->FindValue(name))
         return Fail(Status::NotFound, QStringLiteral("the value \"%1\" does not exist in \"%2\"").arg(name, PathText(*hive, path)));
@@ -721,10 +727,7 @@ Status SetValue(HKEY key, const QString& name, ValueType type, const QByteArray&
     QMutexLocker locker(&Mutex());
     Hive* hive;
     QStringList path;
-    unsigned access;
-    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
-        return st;
-    if (const Status st = NeedRight(*hive, path, access, AccessSetValue, "write values"); st != Status::Ok)
+    if (const Status st = ResolveWithRight(key, AccessSetValue, "write values", hive, path); st != Status::Ok)
         return st;
     return Modify(*hive, [&](Key& root) {
         Key* k = FindKey(&root, path);
@@ -745,10 +748,7 @@ Status QueryValue(HKEY key, const QString& name, ValueType* type, QByteArray* da
     QMutexLocker locker(&Mutex());
     Hive* hive;
     QStringList path;
-    unsigned access;
-    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
-        return st;
-    if (const Status st = NeedRight(*hive, path, access, AccessRead, "read"); st != Status::Ok)
+    if (const Status st = ResolveWithRight(key, AccessRead, "read", hive, path); st != Status::Ok)
         return st;
     const Value* v = FindKey(hive->root.get(), path)->FindValue(name);
     if (!v)
@@ -766,10 +766,7 @@ Status QueryKeyInfo(HKEY key, KeyInfo& info)
     info = KeyInfo();
     Hive* hive;
     QStringList path;
-    unsigned access;
-    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
-        return st;
-    if (const Status st = NeedRight(*hive, path, access, AccessRead, "read"); st != Status::Ok)
+    if (const Status st = ResolveWithRight(key, AccessRead, "read", hive, path); st != Status::Ok)
         return st;
     const Key* k = FindKey(hive->root.get(), path);
     info.subKeys = int(k->subKeys.size());
@@ -791,10 +788,7 @@ Status SubKeyNames(HKEY key, QStringList& names)
     names.clear();
     Hive* hive;
     QStringList path;
-    unsigned access;
-    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
-        return st;
-    if (const Status st = NeedRight(*hive, path, access, AccessRead, "read"); st != Status::Ok)
+    if (const Status st = ResolveWithRight(key, AccessRead, "read", hive, path); st != Status::Ok)
         return st;
     for (const auto& [lower, sub] : FindKey(hive->root.get(), path)->subKeys)
         names << sub->name;
@@ -807,10 +801,7 @@ Status ValueNames(HKEY key, QStringList& names)
     names.clear();
     Hive* hive;
     QStringList path;
-    unsigned access;
-    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
-        return st;
-    if (const Status st = NeedRight(*hive, path, access, AccessRead, "read"); st != Status::Ok)
+    if (const Status st = ResolveWithRight(key, AccessRead, "read", hive, path); st != Status::Ok)
         return st;
     for (const Value& v : FindKey(hive->root.get(), path)->values)
         names << v.name;
@@ -822,10 +813,7 @@ Status SaveKey(HKEY key, const QString& fileName)
     QMutexLocker locker(&Mutex());
     Hive* hive;
     QStringList path;
-    unsigned access;
-    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
-        return st;
-    if (const Status st = NeedRight(*hive, path, access, AccessRead, "read"); st != Status::Ok)
+    if (const Status st = ResolveWithRight(key, AccessRead, "read", hive, path); st != Status::Ok)
         return st;
     // The key file has the layout of a hive whose root holds the key's values and subkeys.
     QJsonObject o = KeyToJson(*FindKey(hive->root.get(), path));
@@ -848,10 +836,7 @@ Status RestoreKey(HKEY key, const QString& fileName)
     QMutexLocker locker(&Mutex());
     Hive* hive;
     QStringList path;
-    unsigned access;
-    if (const Status st = Resolve(key, hive, path, access); st != Status::Ok)
-        return st;
-    if (const Status st = NeedRight(*hive, path, access, AccessDelete, "replace its contents"); st != Status::Ok)
+    if (const Status st = ResolveWithRight(key, AccessDelete, "replace its contents", hive, path); st != Status::Ok)
         return st;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
