@@ -585,11 +585,8 @@ void WriteExtras(TConfigLocation location, const QString& domain, const QString&
             ds->FieldByName("UserName")->SetAsString(s.UserName);
         else
             ds->FieldByName("UserName")->Clear();
-        bool filterByID = false;
-        if (auto* t = dynamic_cast<TkxTable*>(ds))
-            filterByID = t->FilterByID();
-        else if (auto* q = dynamic_cast<TkxQuery*>(ds))
-            filterByID = q->FilterByID();
+        const auto* props = dynamic_cast<TkxDataSetProperties*>(ds);
+        const bool filterByID = props && props->FilterByID();
         if (TkxDatabase* db = KxDatabaseOf(ds); filterByID && db && db->FilterIDActive())
             if (TField* f = ds->FindField(db->FilterIDFieldName()))
                 f->SetAsInteger(db->FilterID());

@@ -100,12 +100,11 @@ class TkxSessionList : public TSessionList {};
 TkxSession* kxSession();
 TkxSessionList* kxSessions();
 
-// A table of the program's databases.
-class TkxTable : public TTable {
+// What the program's tables and queries carry beside their data: the grids' field-to-editor
+// bindings, the client-number mark and settings that are stored only.
+class TkxDataSetProperties {
 public:
-    QString ClassName() const override { return QStringLiteral("TkxTable"); }
-    explicit TkxTable(TComponent* owner = nullptr);
-    ~TkxTable() override;
+    virtual ~TkxDataSetProperties() = default;
 
     TkxDatabaseEngine DBEngine() const { return deAccess; }
     // Field-to-editor bindings read by the data-aware grids ("ConID;CustomEdit;dbcConsumables").
@@ -113,10 +112,10 @@ public:
     void SetControlType(const TStringList& lines) { FControlType.Assign(lines); }
     const QString& DetailFields() const { return FDetailFields; }
     void SetDetailFields(const QString& fields) { FDetailFields = fields; }
-    // Marks a table whose posted records carry the client number.
+    // Marks a dataset whose posted records carry the client number.
     bool FilterByID() const { return FFilterByID; }
     void SetFilterByID(bool filter) { FFilterByID = filter; }
-    // Stored values only: they reach neither the table's order nor its master link (the base table's
+    // Stored values only: they reach neither a table's order nor its master link (the base table's
     // IndexName still orders it).
     TDataSource* MasterSource() const { return FMasterSource; }
     void SetMasterSource(TDataSource* source) { FMasterSource = source; }
@@ -126,12 +125,6 @@ public:
     void SetIndexFieldNames(const QString& names) { FIndexFieldNames = names; }
     TMSDataSetOptions& Options() { return FOptions; }
     void SetOptions(const TMSDataSetOptions& options) { FOptions.Assign(options); }
-
-protected:
-    void DoBeforePost() override;
-    // 64-bit whole-number columns give 32-bit integer fields (their values are kept whole; reading
-    // one beyond 32 bits as an integer raises ERangeError).
-    TField* CreateFieldForDef(const TFieldDef& def) override;
 
 private:
     TStringList FControlType;
@@ -143,41 +136,37 @@ private:
     TMSDataSetOptions FOptions;
 };
 
+// A table of the program's databases.
+class TkxTable : public TTable, public TkxDataSetProperties {
+public:
+    QString ClassName() const override { return QStringLiteral("TkxTable"); }
+    explicit TkxTable(TComponent* owner = nullptr);
+    ~TkxTable() override;
+
+    // The stored-only settings hide the table's own master link and index field names.
+    using TkxDataSetProperties::IndexFieldNames;
+    using TkxDataSetProperties::MasterFields;
+    using TkxDataSetProperties::MasterSource;
+    using TkxDataSetProperties::SetIndexFieldNames;
+    using TkxDataSetProperties::SetMasterFields;
+    using TkxDataSetProperties::SetMasterSource;
+
+protected:
+    void DoBeforePost() override;
+    // 64-bit whole-number columns give 32-bit integer fields (their values are kept whole; reading
+    // one beyond 32 bits as an integer raises ERangeError).
+    TField* CreateFieldForDef(const TFieldDef& def) override;
+};
+
 // A query of the program's databases.
-class TkxQuery : public TQuery {
+class TkxQuery : public TQuery, public TkxDataSetProperties {
 public:
     QString ClassName() const override { return QStringLiteral("TkxQuery"); }
     explicit TkxQuery(TComponent* owner = nullptr);
     ~TkxQuery() override;
 
-    TStringList& ControlType() { return FControlType; }
-    void SetControlType(const TStringList& lines) { FControlType.Assign(lines); }
-    TkxDatabaseEngine DBEngine() const { return deAccess; }
-    const QString& DetailFields() const { return FDetailFields; }
-    void SetDetailFields(const QString& fields) { FDetailFields = fields; }
-    bool FilterByID() const { return FFilterByID; }
-    void SetFilterByID(bool filter) { FFilterByID = filter; }
-    // Stored values only.
-    TDataSource* MasterSource() const { return FMasterSource; }
-    void SetMasterSource(TDataSource* source) { FMasterSource = source; }
-    const QString& MasterFields() const { return FMasterFields; }
-    void SetMasterFields(const QString& fields) { FMasterFields = fields; }
-    const QString& IndexFieldNames() const { return FIndexFieldNames; }
-    void SetIndexFieldNames(const QString& names) { FIndexFieldNames = names; }
-    TMSDataSetOptions& Options() { return FOptions; }
-    void SetOptions(const TMSDataSetOptions& options) { FOptions.Assign(options); }
-
 protected:
     void DoBeforePost() override;
-
-private:
-    TStringList FControlType;
-    QString FDetailFields;
-    bool FFilterByID = false;
-    TDataSource* FMasterSource = nullptr;
-    QString FMasterFields;
-    QString FIndexFieldNames;
-    TMSDataSetOptions FOptions;
 };
 
 class TkxStoredProc : public TStoredProc {
