@@ -497,9 +497,7 @@ bool TryExecuteSQL(const QString& sql, const QString& context)
 
 QString QuotedSQLStr(const QString& text)
 {
-    QString inner = text;
-    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+    return QuotedStr(text);
 }
 
 QString Quote(const QString& text)
