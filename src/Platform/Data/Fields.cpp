@@ -1012,6 +1012,11 @@ TField* TFieldDef::CreateField(TComponent* owner) const
     return f;
 }
 
+void RaiseDefinitionNotFound(const char* kind, const QString& name)
+{
+    throw EDatabaseError(QStringLiteral("%1 '%2' not found").arg(QLatin1String(kind), name));
+}
+
 TFieldDef* TFieldDefs::Add(const QString& name, TFieldType type, int size, bool required)
 {
     auto def = std::make_unique<TFieldDef>(name, type, size, required);
@@ -1025,38 +1030,6 @@ TFieldDef* TFieldDefs::AddFieldDef()
     FItems.push_back(std::make_unique<TFieldDef>());
     FItems.back()->FieldNo = Count();
     return FItems.back().get();
-}
-
-int TFieldDefs::IndexOf(const QString& name) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
-TFieldDef* TFieldDefs::Find(const QString& name) const
-{
-    const int i = IndexOf(name);
-    if (i < 0)
-        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
-    return Items(i);
-}
-
-void TFieldDefs::GetItemNames(QStringList& list) const
-{
-    list.clear();
-    for (const auto& d : FItems)
-        list << d->Name;
-}
-
-void TFieldDefs::Assign(const TFieldDefs& other)
-{
-    if (&other == this)
-        return;
-    FItems.clear();
-    for (const auto& d : other.FItems)
-        FItems.push_back(std::make_unique<TFieldDef>(*d));
 }
 
 void TFieldDefs::Update()
@@ -1077,22 +1050,6 @@ TIndexDef* TIndexDefs::AddIndexDef()
     return FItems.back().get();
 }
 
-int TIndexDefs::IndexOf(const QString& name) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
-TIndexDef* TIndexDefs::Find(const QString& name) const
-{
-    const int i = IndexOf(name);
-    if (i < 0)
-        throw EDatabaseError(QStringLiteral("Index '%1' not found").arg(name));
-    return Items(i);
-}
-
 TIndexDef* TIndexDefs::GetIndexForFields(const QString& fields, bool caseInsensitive) const
 {
     const QStringList wanted = SplitFieldNames(fields);
@@ -1109,22 +1066,6 @@ TIndexDef* TIndexDefs::GetIndexForFields(const QString& fields, bool caseInsensi
             return d.get();
     }
     return nullptr;
-}
-
-void TIndexDefs::GetItemNames(QStringList& list) const
-{
-    list.clear();
-    for (const auto& d : FItems)
-        list << d->Name;
-}
-
-void TIndexDefs::Assign(const TIndexDefs& other)
-{
-    if (&other == this)
-        return;
-    FItems.clear();
-    for (const auto& d : other.FItems)
-        FItems.push_back(std::make_unique<TIndexDef>(*d));
 }
 
 void TIndexDefs::Update()

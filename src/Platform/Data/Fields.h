@@ -566,26 +566,62 @@ public:
     TField* CreateField(TComponent* owner) const;
 };
 
-class TFieldDefs {
+// Raises EDatabaseError "<kind> '<name>' not found".
+[[noreturn]] void RaiseDefinitionNotFound(const char* kind, const QString& name);
+
+// The owned, named definitions of a dataset (fields or indexes), found by name without case.
+template <class Def>
+class TDefList {
 public:
-    explicit TFieldDefs(TDataSet* dataSet = nullptr) : FDataSet(dataSet) {}
+    TDefList(TDataSet* dataSet, const char* kind) : FDataSet(dataSet), FKind(kind) {}
     int Count() const { return int(FItems.size()); }
-    TFieldDef* Items(int index) const { return FItems.at(size_t(index)).get(); }
-    TFieldDef* operator[](int index) const { return Items(index); }
+    Def* Items(int index) const { return FItems.at(size_t(index)).get(); }
+    Def* operator[](int index) const { return Items(index); }
+    void Clear() { FItems.clear(); }
+    int IndexOf(const QString& name) const
+    {
+        for (size_t i = 0; i < FItems.size(); ++i)
+            if (FItems[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+    // Raises EDatabaseError when missing.
+    Def* Find(const QString& name) const
+    {
+        const int i = IndexOf(name);
+        if (i < 0)
+            RaiseDefinitionNotFound(FKind, name);
+        return Items(i);
+    }
+    void GetItemNames(QStringList& list) const
+    {
+        list.clear();
+        for (const auto& d : FItems)
+            list << d->Name;
+    }
+    void Assign(const TDefList& other)
+    {
+        if (&other == this)
+            return;
+        FItems.clear();
+        for (const auto& d : other.FItems)
+            FItems.push_back(std::make_unique<Def>(*d));
+    }
+
+protected:
+    TDataSet* FDataSet;
+    const char* FKind;
+    std::vector<std::unique_ptr<Def>> FItems;
+};
+
+class TFieldDefs : public TDefList<TFieldDef> {
+public:
+    explicit TFieldDefs(TDataSet* dataSet = nullptr) : TDefList(dataSet, "Field") {}
     TFieldDef* Add(const QString& name, TFieldType type, int size = 0, bool required = false);
     TFieldDef* AddFieldDef();
-    void Clear() { FItems.clear(); }
-    int IndexOf(const QString& name) const;
-    TFieldDef* Find(const QString& name) const; // raises EDatabaseError when missing
-    void GetItemNames(QStringList& list) const;
-    void Assign(const TFieldDefs& other);
     // Reads the definitions from the dataset's data without opening it.
     void Update();
     TDataSet* DataSet() const { return FDataSet; }
-
-private:
-    TDataSet* FDataSet;
-    std::vector<std::unique_ptr<TFieldDef>> FItems;
 };
 
 enum TIndexOption {
@@ -614,27 +650,15 @@ public:
     QString Expression;
 };
 
-class TIndexDefs {
+class TIndexDefs : public TDefList<TIndexDef> {
 public:
-    explicit TIndexDefs(TDataSet* dataSet = nullptr) : FDataSet(dataSet) {}
-    int Count() const { return int(FItems.size()); }
-    TIndexDef* Items(int index) const { return FItems.at(size_t(index)).get(); }
-    TIndexDef* operator[](int index) const { return Items(index); }
+    explicit TIndexDefs(TDataSet* dataSet = nullptr) : TDefList(dataSet, "Index") {}
     TIndexDef* Add(const QString& name, const QString& fields, TIndexOptions options);
     TIndexDef* AddIndexDef();
-    void Clear() { FItems.clear(); }
-    int IndexOf(const QString& name) const;
-    TIndexDef* Find(const QString& name) const; // raises EDatabaseError when missing
     // The index whose leading fields are the given fields (";"-separated), or nullptr.
     TIndexDef* GetIndexForFields(const QString& fields, bool caseInsensitive) const;
-    void GetItemNames(QStringList& list) const;
-    void Assign(const TIndexDefs& other);
     // Reads the table's indexes from the database.
     void Update();
-
-private:
-    TDataSet* FDataSet;
-    std::vector<std::unique_ptr<TIndexDef>> FItems;
 };
 
 // Splits a list of field names separated by ";" (blanks around the names removed, empty names
