@@ -545,32 +545,21 @@ private:
 
     Qt::CaseSensitivity Cs() const { return (options & foCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive; }
 
-    NodePtr ParseOr()
-    {
-        NodePtr left = ParseAnd();
-        if (!IsKeyword("OR"))
-            return left;
-        auto n = std::make_unique<Node>();
-        n->kind = Node::Or;
-        n->kids.push_back(std::move(left));
-        while (IsKeyword("OR")) {
-            Advance();
-            n->kids.push_back(ParseAnd());
-        }
-        return n;
-    }
+    NodePtr ParseOr() { return ParseJoined("OR", Node::Or, &Parser::ParseAnd); }
+    NodePtr ParseAnd() { return ParseJoined("AND", Node::And, &Parser::ParseNot); }
 
-    NodePtr ParseAnd()
+    // Operands of the next level joined by one keyword into one node of the given kind.
+    NodePtr ParseJoined(const char* keyword, decltype(Node::kind) kind, NodePtr (Parser::*operand)())
     {
-        NodePtr left = ParseNot();
-        if (!IsKeyword("AND"))
+        NodePtr left = (this->*operand)();
+        if (!IsKeyword(keyword))
             return left;
         auto n = std::make_unique<Node>();
-        n->kind = Node::And;
+        n->kind = kind;
         n->kids.push_back(std::move(left));
-        while (IsKeyword("AND")) {
+        while (IsKeyword(keyword)) {
             Advance();
-            n->kids.push_back(ParseNot());
+            n->kids.push_back((this->*operand)());
         }
         return n;
     }
