@@ -37,12 +37,23 @@ struct sqlite3_stmt;
 // - Text compares without case: table columns are COLLATE NOCASE; a comparison, IN, BETWEEN,
 //   ORDER BY or GROUP BY term between expressions that are not columns and not numeric gets
 //   COLLATE NOCASE.
-// - TOP n (and TOP n PERCENT) become LIMIT; DISTINCTROW is dropped; ORDER BY and TOP inside the
-//   parts of a UNION apply to their part, a final ORDER BY to the whole union.
+// - TOP n (and TOP n PERCENT) become LIMIT; with ORDER BY the rows tied with the n-th on every
+//   ORDER BY term come too, as in Access (not in a subquery of an expression, which takes n rows).
+//   ORDER BY and TOP inside the parts of a UNION apply to their part, a final ORDER BY to the whole
+//   union.
+// - DISTINCTROW over several tables gives one row per record of the tables whose fields the select
+//   list reads (with the connection of the options to tell unqualified columns and views apart);
+//   over one table, or over all the tables, it changes nothing.
 // - An alias of the select list may be used by a later item of the same list (not when the alias
 //   names a column its own expression reads: Sum(Area) AS Area). An alias may be written without AS.
 // - Unnamed expressions of a select list are named Expr1000, Expr1001, ... as Access names them;
-//   columns of the same name from two tables are named "Table.Column".
+//   columns of the same name from two tables are named "Table.Column", those of * and t.* too when
+//   the options give the connection that tells the tables' columns.
+// - A value that INSERT or UPDATE puts into a column, unless the text shows it is a number, a date,
+//   a Boolean or Null, goes through AccStore, which converts a text as the column's declared type
+//   asks: a date ('2012-06-01', the short date format), a number (whole numbers rounded as CLng, money
+//   to four decimals) or a yes/no (True/Yes/False/No or a number, stored -1/0); a blank text is Null
+//   (No for a yes/no); a text that is not of the type is refused with "Data type mismatch".
 // - UPDATE over a join (the values are computed over the join, then written by rowid; a join that
 //   sets columns of two tables writes both from the rows as they were), DELETE [t.*] FROM a join,
 //   DELETE t WHERE, SELECT ... INTO, FROM t IN 'file' (IN anywhere in a FROM clause names the file
@@ -56,14 +67,15 @@ struct sqlite3_stmt;
 //   DateAdd, Year, ...), "Acc" and the name otherwise (AccLeft, AccRight, AccFormat, AccRound,
 //   AccTrim, AccInStr, AccDate, AccTime, AccFirst, AccLast, AccIsNull, ...), and the operators
 //   AccAdd, AccConcat, AccIntDiv, AccMod, AccPow and AccLike.
-// - Not done as Access does it: TOP n returns n rows, not the rows tied with the last one; a
-//   division by zero gives Null instead of an error.
+// - Not done as Access does it: a division by zero gives Null instead of an error.
 // - TRANSFORM ... PIVOT becomes a crosstab plan that RunCrosstab runs (see TCrosstabPlan).
 // - CREATE TABLE, ALTER TABLE ADD/DROP COLUMN, DROP CONSTRAINT, CREATE [UNIQUE] INDEX ... WITH ...,
 //   DROP INDEX ... ON and DROP TABLE are written with SQLite's types (texts COLLATE NOCASE,
 //   COUNTER as INTEGER PRIMARY KEY AUTOINCREMENT).
 // - A text that holds the comment /*KX*/ is the server dialect and is passed through untranslated.
-// - Anything the translation does not understand raises EAccessSqlError naming the place.
+// - Anything the translation does not understand raises EAccessSqlError naming the place, and so
+//   does a text nested deeper than the engine would read (parentheses, subqueries, NOT and signs
+//   more than 256 levels inside one another, or more than 1000 levels and chained operators).
 namespace AccessSql {
 
 TAV_DECLARE_EXCEPTION(EAccessSqlError, Exception)
@@ -127,8 +139,9 @@ struct TStatement {
 // Rows come from RowSql, one per group of g: the visible row headings first (RowHeadingCount
 // columns, named as the query names them), then the KeyCount values of g. Cells come from CellSql:
 // the KeyCount values of g, the pivot value, then the cell value, one row per group of g and p.
-// EmptyCellSql gives the cell expression over no rows: the value of a cell whose group has no rows
-// (a cell such as IIF(COUNT(x) > 0, ..., "No Crop") shows its text there; a plain Sum shows Null).
+// EmptyCellSql gives the value of a cell whose group has no rows: the cell expression with every
+// aggregate Null, Count included (a plain Sum or Count shows Null; a cell such as
+// IIF(COUNT(x) > 0, ..., "No Crop") shows its text there).
 // Column headings are the pivot values as text in ascending order (numbers by value, texts without
 // case), Null as "<>", or the fixed list of PIVOT ... IN (...) in its order.
 struct TCrosstabPlan {
@@ -154,6 +167,9 @@ struct TTranslation {
     QStringList Params;
     // The text was the server dialect and is passed through as it stands.
     bool Passthrough = false;
+    // The statements were written from the columns of the tables as they were (the connection of
+    // the options was asked): translate again rather than keep them across changes of the schema.
+    bool ReadsSchema = false;
 
     // The SQL of the statements (convenience for callers that only run plain statements).
     QStringList Sql() const;
@@ -163,6 +179,9 @@ struct TTranslateOptions {
     // The file of the connection's own database: IN 'file' naming it reads "main" instead of
     // attaching the same file a second time.
     QString MainDatabaseFile;
+    // The connection that will run the statements, asked for the columns of tables where the
+    // translation depends on them (* over several tables, DISTINCTROW); null: not asked.
+    sqlite3* Connection = nullptr;
 };
 
 TTranslation Translate(const QString& accessSql, const TTranslateOptions& options = {});
@@ -200,7 +219,8 @@ qint64 RunIndexStatement(sqlite3* db, const TStatement& statement);
 TCrosstabResult RunCrosstab(sqlite3* db, const TCrosstabPlan& plan, const TParamValues& values = {});
 
 // Registers the Access functions (IIf, Nz, Format, DateAdd, Left, First, ... with the engine names
-// the translation writes) on the connection. Call once per connection before running translations.
+// the translation writes, and AccStore) on the connection. Call once per connection before running
+// translations.
 void RegisterAccessFunctions(sqlite3* db);
 
 } // namespace AccessSql

@@ -77,6 +77,24 @@ bool TextToDate(const QString& text, double& value)
     return Tree::ParseDateLiteral(iso, value);
 }
 
+bool TextToBool(const QString& text, bool& value)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0) {
+        value = true;
+        return true;
+    }
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) {
+        value = false;
+        return true;
+    }
+    double x = 0;
+    if (!TextToNumber(t, x))
+        return false;
+    value = x != 0;
+    return true;
+}
+
 bool ToNumber(const Value& value, double& result)
 {
     switch (value.K) {

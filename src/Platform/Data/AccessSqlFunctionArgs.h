@@ -40,5 +40,7 @@ void RegisterScalars(sqlite3* db, const Scalar* scalars, size_t count);
 // The date and time functions, and the aggregates (First, Last, StDev, Var and their kin).
 void RegisterDateFunctions(sqlite3* db);
 void RegisterAggregates(sqlite3* db);
+// AccStore(value, schema, table, column or position): the value as the column stores it.
+void RegisterStoreFunction(sqlite3* db);
 
 } // namespace AccessSql::Functions

@@ -204,17 +204,10 @@ void FnCBool(sqlite3_context* c, int, sqlite3_value** argv)
     const Value a = Arg(argv[0]);
     if (a.IsNull())
         return sqlite3_result_null(c);
-    if (a.K == Value::Text) {
-        const QString t = a.S.trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-            return ResultBool(c, true);
-        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
-            return ResultBool(c, false);
-    }
-    double x = 0;
-    if (!ToNumber(a, x))
+    bool b = false;
+    if (a.K == Value::Text ? !TextToBool(a.S, b) : !a.IsNumber())
         return ResultError(c, "CBool", "Type mismatch");
-    ResultBool(c, x != 0);
+    ResultBool(c, a.K == Value::Text ? b : a.Num() != 0);
 }
 
 void FnCDate(sqlite3_context* c, int, sqlite3_value** argv)
@@ -852,6 +845,7 @@ void RegisterAccessFunctions(sqlite3* db)
     RegisterScalars(db, scalars, std::size(scalars));
     RegisterDateFunctions(db);
     RegisterAggregates(db);
+    RegisterStoreFunction(db);
 }
 
 } // namespace AccessSql

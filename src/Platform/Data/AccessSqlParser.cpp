@@ -1,6 +1,7 @@
 // Parser of Access SQL texts into the statements and expressions of the syntax tree.
 
 #include "src/Platform/Data/AccessSqlTree.h"
+#include "src/Platform/Data/ParseDepth.h"
 
 #include <QSet>
 
@@ -19,7 +20,10 @@ namespace {
 
 class Parser {
 public:
-    Parser(const QString& text) : FText(text), FTokens(Tokenize(text)) {}
+    Parser(const QString& text, int depth = 0, int nesting = 0)
+        : FText(text), FTokens(Tokenize(text)), FLevels([this](const QString& why) { Unexpected(why); }, depth, nesting)
+    {
+    }
 
     std::vector<Statement> ParseAll()
     {
@@ -42,6 +46,8 @@ private:
     const QString& FText;
     std::vector<Token> FTokens;
     size_t FPos = 0;
+    TParseDepth FLevels;
+    using Level = TParseDepth::TLevel;
 
     const Token& Peek(size_t ahead = 0) const
     {
@@ -157,6 +163,8 @@ private:
 
     SelectPtr ParseSelect()
     {
+        Level nest(FLevels);
+        nest.Nest();
         auto q = std::make_shared<Select>();
         q->Parts.push_back(ParseCoreOrParenthesised());
         while (AcceptWord("UNION")) {
@@ -200,8 +208,10 @@ private:
                 core.Distinct = true;
                 continue;
             }
-            if (AcceptWord("DISTINCTROW"))
+            if (AcceptWord("DISTINCTROW")) {
+                core.DistinctRow = true;
                 continue;
+            }
             if (Peek().IsWord("TOP")) {
                 Next();
                 if (Peek().Kind != TokKind::Number)
@@ -296,6 +306,7 @@ private:
     TableRefPtr ParseJoin()
     {
         TableRefPtr left = ParseTablePrimary();
+        Level chain(FLevels);
         for (;;) {
             QString type;
             if (Peek().IsWord("INNER") && Peek(1).IsWord("JOIN")) {
@@ -312,6 +323,7 @@ private:
                 break;
             }
             ExpectWord("JOIN");
+            chain.Chain();
             auto join = std::make_shared<TableRef>();
             join->RefKind = TableRef::Join;
             join->JoinType = type;
@@ -331,7 +343,9 @@ private:
     TableRefPtr ParseTablePrimary()
     {
         auto ref = std::make_shared<TableRef>();
+        Level nest(FLevels);
         if (Peek().IsSymbol("(")) {
+            nest.Nest();
             Next();
             if (Peek().IsWord("SELECT")) {
                 ref->RefKind = TableRef::Subquery;
@@ -360,7 +374,7 @@ private:
             const Token inner = Next();
             Next();
             ref->RefKind = TableRef::Subquery;
-            Parser sub(inner.Text);
+            Parser sub(inner.Text, FLevels.Depth(), FLevels.Nesting());
             std::vector<Statement> st = sub.ParseAll();
             if (st.size() != 1 || st.front().StmtKind != Statement::SelectStmt)
                 FailAt(FText, inner.Pos, QStringLiteral("a query expected inside the brackets"));
@@ -677,47 +691,69 @@ private:
         return e;
     }
 
-    ExprPtr ParseExpr() { return ParseImp(); }
+    ExprPtr ParseExpr()
+    {
+        Level nest(FLevels);
+        nest.Nest();
+        return ParseImp();
+    }
 
     ExprPtr ParseImp()
     {
         ExprPtr l = ParseEqv();
-        while (AcceptWord("IMP"))
+        Level chain(FLevels);
+        while (AcceptWord("IMP")) {
+            chain.Chain();
             l = Logic("IMP", l, ParseEqv());
+        }
         return l;
     }
     ExprPtr ParseEqv()
     {
         ExprPtr l = ParseXor();
-        while (AcceptWord("EQV"))
+        Level chain(FLevels);
+        while (AcceptWord("EQV")) {
+            chain.Chain();
             l = Logic("EQV", l, ParseXor());
+        }
         return l;
     }
     ExprPtr ParseXor()
     {
         ExprPtr l = ParseOr();
-        while (AcceptWord("XOR"))
+        Level chain(FLevels);
+        while (AcceptWord("XOR")) {
+            chain.Chain();
             l = Logic("XOR", l, ParseOr());
+        }
         return l;
     }
     ExprPtr ParseOr()
     {
         ExprPtr l = ParseAnd();
-        while (AcceptWord("OR"))
+        Level chain(FLevels);
+        while (AcceptWord("OR")) {
+            chain.Chain();
             l = Logic("OR", l, ParseAnd());
+        }
         return l;
     }
     ExprPtr ParseAnd()
     {
         ExprPtr l = ParseNot();
-        while (AcceptWord("AND"))
+        Level chain(FLevels);
+        while (AcceptWord("AND")) {
+            chain.Chain();
             l = Logic("AND", l, ParseNot());
+        }
         return l;
     }
     ExprPtr ParseNot()
     {
         if (Peek().IsWord("NOT")) {
             const int pos = Next().Pos;
+            Level nest(FLevels);
+            nest.Nest();
             auto e = MakeExpr(ExprKind::Not, QString(), pos);
             e->Args = {ParseNot()};
             return e;
@@ -728,12 +764,14 @@ private:
     ExprPtr ParseCompare()
     {
         ExprPtr l = ParseConcatLevel();
+        Level chain(FLevels);
         for (;;) {
             const Token& t = Peek();
             if (t.Kind == TokKind::Symbol
                 && (t.Text == QLatin1String("=") || t.Text == QLatin1String("<>") || t.Text == QLatin1String("!=")
                     || t.Text == QLatin1String("<") || t.Text == QLatin1String(">")
                     || t.Text == QLatin1String("<=") || t.Text == QLatin1String(">="))) {
+                chain.Chain();
                 QString op = Next().Text;
                 if (op == QLatin1String("!="))
                     op = QStringLiteral("<>");
@@ -743,6 +781,7 @@ private:
                 continue;
             }
             if (t.IsWord("IS")) {
+                chain.Chain();
                 Next();
                 auto e = MakeExpr(ExprKind::IsNull, QString(), l->Pos);
                 e->Negated = AcceptWord("NOT");
@@ -759,6 +798,7 @@ private:
             }
             const Token& op = Peek(look);
             if (op.IsWord("LIKE")) {
+                chain.Chain();
                 FPos += look + 1;
                 auto e = MakeExpr(ExprKind::Like, QString(), l->Pos);
                 e->Negated = negated;
@@ -767,6 +807,7 @@ private:
                 continue;
             }
             if (op.IsWord("BETWEEN")) {
+                chain.Chain();
                 FPos += look + 1;
                 auto e = MakeExpr(ExprKind::Between, QString(), l->Pos);
                 e->Negated = negated;
@@ -778,6 +819,7 @@ private:
                 continue;
             }
             if (op.IsWord("IN") && Peek(look + 1).IsSymbol("(")) {
+                chain.Chain();
                 FPos += look + 2;
                 ExprPtr e;
                 if (Peek().IsWord("SELECT") || (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT"))) {
@@ -811,15 +853,20 @@ private:
     ExprPtr ParseConcatLevel()
     {
         ExprPtr l = ParseAdd();
-        while (AcceptSymbol("&"))
+        Level chain(FLevels);
+        while (AcceptSymbol("&")) {
+            chain.Chain();
             l = Binary(QStringLiteral("&"), l, ParseAdd());
+        }
         return l;
     }
     ExprPtr ParseAdd()
     {
         ExprPtr l = ParseMod();
+        Level chain(FLevels);
         for (;;) {
             if (Peek().IsSymbol("+") || Peek().IsSymbol("-")) {
+                chain.Chain();
                 const QString op = Next().Text;
                 l = Binary(op, l, ParseMod());
                 continue;
@@ -830,22 +877,30 @@ private:
     ExprPtr ParseMod()
     {
         ExprPtr l = ParseIntDiv();
-        while (AcceptWord("MOD"))
+        Level chain(FLevels);
+        while (AcceptWord("MOD")) {
+            chain.Chain();
             l = Binary(QStringLiteral("MOD"), l, ParseIntDiv());
+        }
         return l;
     }
     ExprPtr ParseIntDiv()
     {
         ExprPtr l = ParseMul();
-        while (AcceptSymbol("\\"))
+        Level chain(FLevels);
+        while (AcceptSymbol("\\")) {
+            chain.Chain();
             l = Binary(QStringLiteral("\\"), l, ParseMul());
+        }
         return l;
     }
     ExprPtr ParseMul()
     {
         ExprPtr l = ParseUnary();
+        Level chain(FLevels);
         for (;;) {
             if (Peek().IsSymbol("*") || Peek().IsSymbol("/")) {
+                chain.Chain();
                 const QString op = Next().Text;
                 l = Binary(op, l, ParseUnary());
                 continue;
@@ -857,6 +912,8 @@ private:
     {
         if (Peek().IsSymbol("-") || Peek().IsSymbol("+")) {
             const Token t = Next();
+            Level nest(FLevels);
+            nest.Nest();
             ExprPtr operand = ParseUnary();
             if (t.Text == QLatin1String("+"))
                 return operand;
@@ -869,7 +926,9 @@ private:
     ExprPtr ParsePow()
     {
         ExprPtr l = ParsePrimary();
+        Level chain(FLevels);
         while (AcceptSymbol("^")) {
+            chain.Chain();
             ExprPtr r;
             if (Peek().IsSymbol("-")) {
                 const int pos = Next().Pos;
@@ -1009,6 +1068,8 @@ private:
         }
         if (t.IsWord("NOT")) {
             const int pos = Next().Pos;
+            Level nest(FLevels);
+            nest.Nest();
             auto e = MakeExpr(ExprKind::Not, QString(), pos);
             e->Args = {ParseCompare()};
             return e;

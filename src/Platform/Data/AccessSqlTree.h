@@ -120,6 +120,7 @@ struct OrderItem {
 // One SELECT of a query (a part of a UNION, or the whole query).
 struct SelectCore {
     bool Distinct = false;
+    bool DistinctRow = false;
     bool HasTop = false;
     QString Top;  // the number as written
     bool TopPercent = false;
@@ -211,7 +212,9 @@ struct Statement {
     std::vector<bool> IndexDescending;
 };
 
-// The statements of a text. Raises EAccessSqlError on what it cannot parse.
+// The statements of a text. Raises EAccessSqlError on what it cannot parse, or on a text nested
+// deeper than TParseDepth allows (the engine itself takes no expression deeper than 1000 and no
+// parentheses nested much more than 100 deep).
 std::vector<Statement> Parse(const QString& text);
 
 // Whether the word is reserved by the Access dialect (cannot be a bare column name).

@@ -52,6 +52,8 @@ bool TextToNumber(const QString& text, double& value);
 // A text that is a date, a date and time, or a time: the short date format of the settings first,
 // then year-month-day and the #m/d/yyyy# forms.
 bool TextToDate(const QString& text, double& value);
+// A text that is a yes/no: True, Yes, False, No (any case) or a number (any other than 0 is true).
+bool TextToBool(const QString& text, bool& value);
 // The value as a number (texts converted as a whole); false for Null, blobs and texts that are not
 // numbers.
 bool ToNumber(const Value& value, double& result);

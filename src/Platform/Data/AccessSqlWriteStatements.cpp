@@ -35,8 +35,12 @@ void Writer::WriteSelectStatement(const Statement& s)
 
 void Writer::WriteInsert(const Statement& s)
 {
-    QString t = QStringLiteral("INSERT INTO ")
-        + TableName(s.Target, s.TargetHasFile ? SchemaFor(s.TargetFile) : QString());
+    const QString schema = s.TargetHasFile ? SchemaFor(s.TargetFile) : QString();
+    QString t = QStringLiteral("INSERT INTO ") + TableName(s.Target, schema);
+    StoreTarget target;
+    target.Schema = s.Target.size() > 1 ? s.Target.at(s.Target.size() - 2) : schema;
+    target.Table = s.Target.last();
+    target.Columns = s.Columns;
     if (!s.Columns.isEmpty()) {
         QStringList cols;
         for (const QString& c : s.Columns)
@@ -44,11 +48,13 @@ void Writer::WriteInsert(const Statement& s)
         t += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     if (s.Query) {
+        Store = &target;
         t += QLatin1Char(' ') + SelectText(*s.Query);
+        Store = nullptr;
     } else {
         QStringList values;
         for (const ExprPtr& v : s.Values)
-            values << E(v);
+            values << StoreText(v, E(v), target, int(values.size()));
         t += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     Add(t);
@@ -57,16 +63,8 @@ void Writer::WriteInsert(const Statement& s)
 
 TableRef* Writer::FindTable(const std::vector<TableRef*>& tables, const QString& qualifier, int pos)
 {
-    for (TableRef* t : tables)
-        if (!t->Alias.isEmpty() && t->Alias.compare(qualifier, Qt::CaseInsensitive) == 0)
-            return t;
-    for (TableRef* t : tables)
-        if (t->RefKind == TableRef::Table && t->Alias.isEmpty()
-            && t->Name.last().compare(qualifier, Qt::CaseInsensitive) == 0)
-            return t;
-    for (TableRef* t : tables)
-        if (t->RefKind == TableRef::Table && t->Name.last().compare(qualifier, Qt::CaseInsensitive) == 0)
-            return t;
+    if (TableRef* t = FindSource(tables, qualifier))
+        return t;
     Fail(pos, QStringLiteral("%1 is not a table of the statement").arg(qualifier));
 }
 
@@ -87,7 +85,8 @@ void Writer::WriteUpdate(const Statement& s)
             t += QStringLiteral(" AS ") + Q(ref->Alias);
         QStringList sets;
         for (const Assignment& a : s.Sets)
-            sets << Q(a.Column.last()) + QStringLiteral(" = ") + E(a.Value);
+            sets << Q(a.Column.last()) + QStringLiteral(" = ")
+                    + StoreText(a.Value, E(a.Value), {SchemaOf(ref.get(), schema), ref->Name.last(), {a.Column.last()}}, 0);
         t += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
         if (s.Where)
             t += QStringLiteral(" WHERE ") + E(s.Where, true);
@@ -125,11 +124,18 @@ void Writer::WriteUpdate(const Statement& s)
     QStringList values;
     for (size_t i = 0; i < s.Sets.size(); ++i)
         values << QLatin1Char('(') + E(s.Sets[i].Value) + QStringLiteral(") AS [AccValue%1]").arg(i + 1);
+    // The value that a SET writes, converted by its column's type.
+    auto setValue = [&](size_t i, const TableRef* t) {
+        const QString column = s.Sets[i].Column.last();
+        return Q(column) + QStringLiteral(" = ")
+            + StoreText(s.Sets[i].Value, QStringLiteral("[AccUpdate].[AccValue%1]").arg(i + 1),
+                        {SchemaOf(t, schema), t->Name.last(), {column}}, 0);
+    };
     if (targets.size() == 1) {
         TableRef* t = targets.front();
         QStringList sets;
         for (size_t i = 0; i < s.Sets.size(); ++i)
-            sets << Q(s.Sets[i].Column.last()) + QStringLiteral(" = [AccUpdate].[AccValue%1]").arg(i + 1);
+            sets << setValue(i, t);
         Add(QStringLiteral("UPDATE ") + TableName(t->Name, schema) + QStringLiteral(" AS [AccTarget] SET ")
             + sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") + RefName(t)
             + QStringLiteral(".rowid AS [AccRowId1], ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from
@@ -149,7 +155,7 @@ void Writer::WriteUpdate(const Statement& s)
         QStringList sets;
         for (size_t i = 0; i < s.Sets.size(); ++i)
             if (targetOf[i] == int(k))
-                sets << Q(s.Sets[i].Column.last()) + QStringLiteral(" = [AccUpdate].[AccValue%1]").arg(i + 1);
+                sets << setValue(i, targets[k]);
         Add(QStringLiteral("UPDATE ") + TableName(targets[k]->Name, schema) + QStringLiteral(" AS [AccTarget] SET ")
                 + sets.join(QStringLiteral(", "))
                 + QStringLiteral(" FROM temp.[AccUpdate] AS [AccUpdate] WHERE [AccTarget].rowid = [AccUpdate].[AccRowId%1]").arg(k + 1),
@@ -198,6 +204,20 @@ QString Writer::PivotHeading(const ExprPtr& e)
     Fail(e->Pos, QStringLiteral("PIVOT ... IN takes literal values only"));
 }
 
+ExprPtr Writer::EmptyCell(const ExprPtr& e)
+{
+    // A cell whose group has no rows holds Null for every aggregate, Count included, and no values
+    // of columns; what the cell makes of those (IIf(Count(x) > 0, ..., "No Crop")) stays its own.
+    if (e->Kind == ExprKind::Column || IsAggregateCall(e))
+        return MakeExpr(ExprKind::Null, QString(), e->Pos);
+    if (e->Args.empty())
+        return e;
+    auto copy = std::make_shared<Expr>(*e);
+    for (ExprPtr& a : copy->Args)
+        a = EmptyCell(a);
+    return copy;
+}
+
 void Writer::WriteTransform(const Statement& s)
 {
     const SelectCore& core = s.Core;
@@ -221,7 +241,7 @@ void Writer::WriteTransform(const Statement& s)
         + QStringLiteral(" AS [AccPivot], ") + E(s.Cell) + QStringLiteral(" AS [AccCell]") + from + where
         + QStringLiteral(" GROUP BY ") + keyTerms.join(QStringLiteral(", ")) + QStringLiteral(", ") + GroupTerm(s.Pivot)
         + (core.Having ? QStringLiteral(" HAVING ") + E(core.Having, true) : QString());
-    plan.EmptyCellSql = QStringLiteral("SELECT ") + E(s.Cell) + from + QStringLiteral(" WHERE 0");
+    plan.EmptyCellSql = QStringLiteral("SELECT ") + E(EmptyCell(s.Cell));
     plan.RowHeadingCount = int(items.size());
     plan.KeyCount = int(core.GroupBy.size());
     plan.FixedHeadings = s.PivotHasIn;

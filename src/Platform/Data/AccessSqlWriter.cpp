@@ -2,11 +2,18 @@
 // and the entry point Translate.
 
 #include "src/Platform/Data/AccessSqlWriter.h"
+#include "src/Platform/Data/ParseDepth.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace AccessSql {
 
@@ -200,6 +207,38 @@ void CollectTables(const TableRefPtr& ref, std::vector<TableRef*>& tables)
     }
 }
 
+TableRef* FindSource(const std::vector<TableRef*>& tables, const QString& qualifier)
+{
+    for (TableRef* t : tables)
+        if (!t->Alias.isEmpty() && t->Alias.compare(qualifier, Qt::CaseInsensitive) == 0)
+            return t;
+    for (TableRef* t : tables)
+        if (t->RefKind == TableRef::Table && t->Alias.isEmpty()
+            && t->Name.last().compare(qualifier, Qt::CaseInsensitive) == 0)
+            return t;
+    for (TableRef* t : tables)
+        if (t->RefKind == TableRef::Table && t->Name.last().compare(qualifier, Qt::CaseInsensitive) == 0)
+            return t;
+    return nullptr;
+}
+
+bool IsAggregateCall(const ExprPtr& e)
+{
+    static const QSet<QString> aggregates = {"SUM", "AVG", "COUNT", "MIN", "MAX", "FIRST", "LAST",
+                                             "STDEV", "STDEVP", "VAR", "VARP"};
+    return e->Kind == ExprKind::Func && aggregates.contains(e->Text.toUpper());
+}
+
+bool HasAggregate(const ExprPtr& e)
+{
+    if (IsAggregateCall(e))
+        return true;
+    for (const ExprPtr& a : e->Args)
+        if (HasAggregate(a))
+            return true;
+    return false;
+}
+
 void CollectExternals(const TableRefPtr& ref, QStringList& files)
 {
     if (ref->HasExternal)
@@ -271,6 +310,72 @@ QString Writer::TableName(const QStringList& parts, const QString& schema)
     if (!schema.isEmpty())
         return schema + QLatin1Char('.') + quoted.last();
     return quoted.join(QLatin1Char('.'));
+}
+
+std::optional<QStringList> Writer::TableColumns(const QString& schema, const QString& table)
+{
+    if (!Options.Connection)
+        return std::nullopt;
+    Out.ReadsSchema = true;
+    const QByteArray sql = schema.isEmpty() ? QByteArrayLiteral("SELECT name FROM pragma_table_info(?1)")
+                                            : QByteArrayLiteral("SELECT name FROM pragma_table_info(?1, ?2)");
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(Options.Connection, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
+    const QByteArray t = table.toUtf8(), sch = schema.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    if (!schema.isEmpty())
+        sqlite3_bind_text(st, 2, sch.constData(), int(sch.size()), SQLITE_TRANSIENT);
+    QStringList names;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (names.isEmpty())
+        return std::nullopt;
+    return names;
+}
+
+bool Writer::HasRowId(const QString& schema, const QString& table)
+{
+    if (!Options.Connection)
+        return false;
+    Out.ReadsSchema = true;
+    const QByteArray t = table.toUtf8(), sch = schema.toUtf8();
+    // Answers only for a table that keeps its rows by row number (not a view).
+    return sqlite3_table_column_metadata(Options.Connection, schema.isEmpty() ? nullptr : sch.constData(), t.constData(),
+                                         "rowid", nullptr, nullptr, nullptr, nullptr, nullptr)
+        == SQLITE_OK;
+}
+
+QString Writer::SchemaOf(const TableRef* ref, const QString& fromSchema)
+{
+    if (ref->Name.size() > 1)
+        return ref->Name.at(ref->Name.size() - 2);
+    return fromSchema;
+}
+
+QString Writer::SourceName(const TableRef* ref)
+{
+    if (!ref->Alias.isEmpty())
+        return ref->Alias;
+    return ref->RefKind == TableRef::Table ? ref->Name.last() : QString();
+}
+
+std::optional<QStringList> Writer::SourceColumns(const TableRef* ref, const QString& fromSchema)
+{
+    if (ref->RefKind == TableRef::Table)
+        return TableColumns(SchemaOf(ref, fromSchema), ref->Name.last());
+    if (ref->RefKind != TableRef::Subquery || ref->Sub->Parts.empty())
+        return std::nullopt;
+    QStringList names;
+    for (const ResolvedItem& r : ResolveItems(ref->Sub->Parts.front())) {
+        if (r.Value->Kind == ExprKind::Star)
+            return std::nullopt;
+        names << ItemName(r);
+    }
+    return names;
 }
 
 QString Writer::FromSchema(const std::vector<TableRefPtr>& from)
@@ -480,7 +585,7 @@ QString Writer::E(const ExprPtr& e, bool predicate)
     case ExprKind::Paren:
         return QLatin1Char('(') + E(e->Args[0], predicate) + QLatin1Char(')');
     case ExprKind::Subquery:
-        return QLatin1Char('(') + SelectText(*e->Sub) + QLatin1Char(')');
+        return QLatin1Char('(') + ValueSubqueryText(*e->Sub) + QLatin1Char(')');
     case ExprKind::Case: {
         QString t = QStringLiteral("(CASE");
         size_t i = 0;
@@ -548,22 +653,35 @@ QString Writer::E(const ExprPtr& e, bool predicate)
         if (NeedsNoCase(e->Args[0], nullptr))
             x = NoCase(x);
         return Pred(QLatin1Char('(') + x + (e->Negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
-                        + SelectText(*e->Sub) + QStringLiteral("))"),
+                        + ValueSubqueryText(*e->Sub) + QStringLiteral("))"),
                     predicate);
     }
     case ExprKind::IsNull:
         return Pred(QLatin1Char('(') + E(e->Args[0]) + (e->Negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
                     predicate);
     case ExprKind::Exists:
-        return Pred(QStringLiteral("(EXISTS (") + SelectText(*e->Sub) + QStringLiteral("))"), predicate);
+        return Pred(QStringLiteral("(EXISTS (") + ValueSubqueryText(*e->Sub) + QStringLiteral("))"), predicate);
     case ExprKind::Not:
         return Pred(QStringLiteral("(NOT ") + E(e->Args[0], true) + QLatin1Char(')'), predicate);
     case ExprKind::Logic: {
-        const QString a = E(e->Args[0], true), b = E(e->Args[1], true);
         QString cond;
         if (e->Text == QLatin1String("AND") || e->Text == QLatin1String("OR")) {
-            cond = QLatin1Char('(') + a + QLatin1Char(' ') + e->Text + QLatin1Char(' ') + b + QLatin1Char(')');
+            // A chain of one operator is written as one list: nested parentheses would soon be
+            // deeper than the engine reads.
+            std::vector<ExprPtr> operands;
+            for (ExprPtr x = e;; x = x->Args[0]) {
+                operands.push_back(x->Args[1]);
+                if (x->Args[0]->Kind != ExprKind::Logic || x->Args[0]->Text != e->Text) {
+                    operands.push_back(x->Args[0]);
+                    break;
+                }
+            }
+            QStringList parts;
+            for (auto it = operands.rbegin(); it != operands.rend(); ++it)
+                parts << E(*it, true);
+            cond = QLatin1Char('(') + parts.join(QLatin1Char(' ') + e->Text + QLatin1Char(' ')) + QLatin1Char(')');
         } else {
+            const QString a = E(e->Args[0], true), b = E(e->Args[1], true);
             const QString ta = QStringLiteral("(CASE WHEN ") + a + QStringLiteral(" THEN 1 ELSE 0 END)");
             const QString tb = QStringLiteral("(CASE WHEN ") + b + QStringLiteral(" THEN 1 ELSE 0 END)");
             if (e->Text == QLatin1String("XOR"))
@@ -691,6 +809,16 @@ ExprPtr Writer::Substitute(const ExprPtr& e, const QHash<QString, ExprPtr>& alia
     return copy;
 }
 
+bool Writer::WithinBounds(const ExprPtr& e, int depth, int& budget)
+{
+    if (depth > TParseDepth::MaxDepth || --budget < 0)
+        return false;
+    for (const ExprPtr& a : e->Args)
+        if (!WithinBounds(a, depth + 1, budget))
+            return false;
+    return true;
+}
+
 bool Writer::MentionsColumn(const ExprPtr& e, const QString& name)
 {
     if (e->Kind == ExprKind::Column && e->Parts.last().compare(name, Qt::CaseInsensitive) == 0)
@@ -716,6 +844,14 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
     for (const SelectItem& it : core.Items) {
         ResolvedItem r;
         r.Value = aliases.isEmpty() ? it.Value : Substitute(it.Value, aliases);
+        if (r.Value != it.Value) {
+            // Aliases used again inside one another make an item as deep and as large as all they
+            // stand for: bounded as a text's own expressions are.
+            int budget = MaxItemSize;
+            if (!WithinBounds(r.Value, 0, budget))
+                Fail(it.Value->Pos, QStringLiteral("the expression of %1 is too large with the aliases it uses written out")
+                                        .arg(it.Alias.isEmpty() ? QStringLiteral("an item") : it.Alias));
+        }
         r.Alias = it.Alias;
         if (r.Alias.isEmpty()) {
             const ExprPtr& v = it.Value;
@@ -736,11 +872,112 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
     return items;
 }
 
-QString Writer::ItemsText(const std::vector<ResolvedItem>& items)
+void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vector<ResolvedItem>& items)
+{
+    if (!Options.Connection)
+        return;
+    std::vector<TableRef*> sources;
+    for (const TableRefPtr& r : core.From)
+        CollectTables(r, sources);
+    if (sources.size() < 2
+        || std::none_of(items.begin(), items.end(), [](const ResolvedItem& r) { return r.Value->Kind == ExprKind::Star; }))
+        return;
+    struct Column {
+        ResolvedItem Item;
+        bool FromStar = false;
+        QString Qualifier;
+        QString Name;
+    };
+    std::vector<Column> columns;
+    QHash<QString, int> nameCount;
+    for (const ResolvedItem& r : items) {
+        if (r.Value->Kind != ExprKind::Star) {
+            Column c;
+            c.Item = r;
+            c.Name = ItemName(r);
+            nameCount[c.Name.toLower()]++;
+            columns.push_back(c);
+            continue;
+        }
+        std::vector<TableRef*> starSources = sources;
+        if (!r.Value->Parts.isEmpty()) {
+            TableRef* t = FindSource(sources, r.Value->Parts.last());
+            if (!t)
+                return;
+            starSources = {t};
+        }
+        for (TableRef* t : starSources) {
+            const std::optional<QStringList> names = SourceColumns(t, schema);
+            const QString qualifier = SourceName(t);
+            if (!names || qualifier.isEmpty())
+                return;
+            for (const QString& n : *names) {
+                Column c;
+                c.FromStar = true;
+                c.Qualifier = qualifier;
+                c.Name = n;
+                nameCount[n.toLower()]++;
+                columns.push_back(c);
+            }
+        }
+    }
+    if (std::none_of(columns.begin(), columns.end(),
+                     [&](const Column& c) { return c.FromStar && nameCount.value(c.Name.toLower()) > 1; }))
+        return;
+    std::vector<ResolvedItem> expanded;
+    for (const Column& c : columns) {
+        if (!c.FromStar) {
+            expanded.push_back(c.Item);
+            continue;
+        }
+        ResolvedItem r;
+        r.Value = MakeExpr(ExprKind::Column);
+        r.Value->Parts = QStringList{c.Qualifier, c.Name};
+        if (nameCount.value(c.Name.toLower()) > 1)
+            r.Alias = c.Qualifier + QLatin1Char('.') + c.Name;
+        expanded.push_back(r);
+    }
+    items = std::move(expanded);
+}
+
+QString Writer::ItemName(const ResolvedItem& item)
+{
+    if (!item.Alias.isEmpty())
+        return item.Alias;
+    ExprPtr v = item.Value;
+    while (v->Kind == ExprKind::Paren)
+        v = v->Args[0];
+    return v->Kind == ExprKind::Column ? v->Parts.last() : QString();
+}
+
+QString Writer::StoreText(const ExprPtr& value, const QString& text, const StoreTarget& target, int position)
+{
+    // Numbers, dates, Booleans and Null go in as they are; anything that may be a text is converted
+    // by the column's type.
+    const Ty type = TypeOf(value);
+    if (type == Ty::Number || type == Ty::Null)
+        return text;
+    const QString column = position < target.Columns.size() ? QuoteText(target.Columns.at(position))
+                                                            : target.Columns.isEmpty() ? QString::number(position)
+                                                                                       : QString();
+    if (column.isEmpty())
+        return text;
+    return QStringLiteral("AccStore(") + text + QStringLiteral(", ")
+        + (target.Schema.isEmpty() ? QStringLiteral("NULL") : QuoteText(target.Schema)) + QStringLiteral(", ")
+        + QuoteText(target.Table) + QStringLiteral(", ") + column + QLatin1Char(')');
+}
+
+QString Writer::ItemsText(const std::vector<ResolvedItem>& items, const StoreTarget* store)
 {
     QStringList list;
-    for (const ResolvedItem& r : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const ResolvedItem& r = items[i];
+        // After a * the columns that the items go to are no longer known.
+        if (r.Value->Kind == ExprKind::Star)
+            store = nullptr;
         QString t = E(r.Value);
+        if (store)
+            t = StoreText(r.Value, t, *store, int(i));
         if (!r.Alias.isEmpty())
             t += QStringLiteral(" AS ") + Q(r.Alias);
         list << t;
@@ -754,6 +991,92 @@ QString Writer::GroupTerm(const ExprPtr& e)
     if (IsPlainColumn(e) || TypeOf(e) == Ty::Number || TypeOf(e) == Ty::Null)
         return t;
     return NoCase(t);
+}
+
+QStringList Writer::RecordGroupTerms(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items)
+{
+    if (!core.DistinctRow || core.Distinct || !core.GroupBy.empty() || core.Having)
+        return {};
+    std::vector<TableRef*> sources;
+    for (const TableRefPtr& r : core.From)
+        CollectTables(r, sources);
+    if (sources.size() < 2)
+        return {};
+    // The tables whose fields the select list reads.
+    QSet<TableRef*> selected;
+    QHash<TableRef*, QStringList> columnsOf;
+    auto columnsOfSource = [&](TableRef* t) -> const QStringList* {
+        if (!columnsOf.contains(t)) {
+            const std::optional<QStringList> names = SourceColumns(t, schema);
+            columnsOf.insert(t, names ? *names : QStringList());
+        }
+        const QStringList& names = columnsOf[t];
+        return names.isEmpty() ? nullptr : &names;
+    };
+    bool known = true;
+    std::function<void(const ExprPtr&)> collect = [&](const ExprPtr& e) {
+        if (e->Kind == ExprKind::Star) {
+            if (e->Parts.isEmpty()) {
+                for (TableRef* t : sources)
+                    selected.insert(t);
+            } else if (TableRef* t = FindSource(sources, e->Parts.last())) {
+                selected.insert(t);
+            } else {
+                known = false;
+            }
+            return;
+        }
+        if (e->Kind == ExprKind::Column) {
+            if (e->Parts.size() > 1) {
+                if (TableRef* t = FindSource(sources, e->Parts.at(e->Parts.size() - 2)))
+                    selected.insert(t);
+                else
+                    known = false;
+                return;
+            }
+            TableRef* holder = nullptr;
+            for (TableRef* t : sources) {
+                const QStringList* names = columnsOfSource(t);
+                if (names && names->contains(e->Parts.last(), Qt::CaseInsensitive)) {
+                    holder = t;
+                    break;
+                }
+            }
+            if (holder)
+                selected.insert(holder);
+            else
+                known = false;
+            return;
+        }
+        for (const ExprPtr& a : e->Args)
+            collect(a);
+    };
+    for (const ResolvedItem& r : items) {
+        if (HasAggregate(r.Value))
+            return {};
+        collect(r.Value);
+    }
+    if (!known || selected.size() == int(sources.size()))
+        return {};
+    QStringList terms;
+    for (TableRef* t : sources) {
+        if (!selected.contains(t))
+            continue;
+        const QString name = SourceName(t);
+        if (name.isEmpty())
+            return {};
+        if (t->RefKind == TableRef::Table && HasRowId(SchemaOf(t, schema), t->Name.last())) {
+            terms << Q(name) + QStringLiteral(".rowid");
+            continue;
+        }
+        // A view or a subquery: its records are told apart by their values.
+        const QStringList* names = columnsOfSource(t);
+        if (!names)
+            return {};
+        for (const QString& c : *names)
+            terms << Q(name) + QLatin1Char('.') + Q(c);
+    }
+    return terms;
 }
 
 QString Writer::OrderText(const std::vector<OrderItem>& order, const std::vector<ResolvedItem>* items)
@@ -782,15 +1105,81 @@ QString Writer::OrderText(const std::vector<OrderItem>& order, const std::vector
     return terms.join(QStringLiteral(", "));
 }
 
-QString Writer::LimitText(const SelectCore& core, const QString& schema)
+ExprPtr Writer::OrderKey(const ExprPtr& term, const std::vector<ResolvedItem>& items)
+{
+    if (term->Kind == ExprKind::Column && term->Parts.size() == 1) {
+        for (const ResolvedItem& r : items)
+            if (r.Alias.compare(term->Parts.first(), Qt::CaseInsensitive) == 0)
+                return r.Value;
+        return term;
+    }
+    if (term->Kind == ExprKind::Number) {
+        bool whole = false;
+        const int n = term->Text.toInt(&whole);
+        if (whole && n >= 1 && size_t(n) <= items.size())
+            return items[size_t(n - 1)].Value->Kind == ExprKind::Star ? nullptr : items[size_t(n - 1)].Value;
+    }
+    return term;
+}
+
+QString Writer::LimitText(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items)
 {
     if (!core.HasTop)
         return QString();
-    if (!core.TopPercent)
-        return QStringLiteral(" LIMIT ") + core.Top;
-    // TOP n PERCENT: the share of the rows, rounded up.
-    return QStringLiteral(" LIMIT (SELECT CAST((COUNT(*) * ") + core.Top
-        + QStringLiteral(" + 99.999999) / 100 AS INTEGER) FROM (") + CoreTextIn(core, false, schema) + QStringLiteral("))");
+    // The rows tied with the last of the TOP n on every ORDER BY term come too, as in Access: as many
+    // rows as rank within n.
+    QStringList keys, window;
+    if (ValueSubqueries == 0) {
+        for (size_t i = 0; i < core.OrderBy.size(); ++i) {
+            const ExprPtr key = OrderKey(core.OrderBy[i].Value, items);
+            if (!key) {
+                keys.clear();
+                break;
+            }
+            keys << GroupTerm(key) + QStringLiteral(" AS [AccKey%1]").arg(i + 1);
+            window << QStringLiteral("[AccKey%1]").arg(i + 1) + (core.OrderBy[i].Descending ? QStringLiteral(" DESC") : QString());
+        }
+    }
+    if (keys.isEmpty()) {
+        if (!core.TopPercent)
+            return QStringLiteral(" LIMIT ") + core.Top;
+        // TOP n PERCENT: the share of the rows, rounded up.
+        return QStringLiteral(" LIMIT (SELECT CAST((COUNT(*) * ") + core.Top + QStringLiteral(" + 99.999999) / 100 AS INTEGER) FROM (")
+            + CoreBody(core, schema, items) + QStringLiteral("))");
+    }
+    const QString ranked = QStringLiteral("SELECT RANK() OVER (ORDER BY ") + window.join(QStringLiteral(", "))
+        + QStringLiteral(") AS [AccRank]") + (core.TopPercent ? QStringLiteral(", COUNT(*) OVER () AS [AccRows]") : QString())
+        + QStringLiteral(" FROM (") + CoreBody(core, schema, items, keys.join(QStringLiteral(", "))) + QLatin1Char(')');
+    const QString last = core.TopPercent
+        ? QStringLiteral("CAST(([AccRows] * ") + core.Top + QStringLiteral(" + 99.999999) / 100 AS INTEGER)")
+        : core.Top;
+    return QStringLiteral(" LIMIT (SELECT COUNT(*) FROM (") + ranked + QStringLiteral(") WHERE [AccRank] <= ") + last
+        + QLatin1Char(')');
+}
+
+QString Writer::CoreBody(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items,
+                         const QString& extra, const StoreTarget* store)
+{
+    QString s = QStringLiteral("SELECT ");
+    if (core.Distinct)
+        s += QStringLiteral("DISTINCT ");
+    s += ItemsText(items, store);
+    if (!extra.isEmpty())
+        s += QStringLiteral(", ") + extra;
+    if (!core.From.empty())
+        s += QStringLiteral(" FROM ") + FromText(core.From, schema);
+    if (core.Where)
+        s += QStringLiteral(" WHERE ") + E(core.Where, true);
+    QStringList g;
+    for (const ExprPtr& e : core.GroupBy)
+        g << GroupTerm(e);
+    if (g.isEmpty())
+        g = RecordGroupTerms(core, schema, items);
+    if (!g.isEmpty())
+        s += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+    if (core.Having)
+        s += QStringLiteral(" HAVING ") + E(core.Having, true);
+    return s;
 }
 
 QString Writer::CoreText(const SelectCore& core, bool withOrderAndLimit)
@@ -800,40 +1189,32 @@ QString Writer::CoreText(const SelectCore& core, bool withOrderAndLimit)
 
 QString Writer::CoreTextIn(const SelectCore& core, bool withOrderAndLimit, const QString& schema)
 {
-    const std::vector<ResolvedItem> items = ResolveItems(core);
-    QString s = QStringLiteral("SELECT ");
-    if (core.Distinct)
-        s += QStringLiteral("DISTINCT ");
-    s += ItemsText(items);
-    if (!core.From.empty())
-        s += QStringLiteral(" FROM ") + FromText(core.From, schema);
-    if (core.Where)
-        s += QStringLiteral(" WHERE ") + E(core.Where, true);
-    if (!core.GroupBy.empty()) {
-        QStringList g;
-        for (const ExprPtr& e : core.GroupBy)
-            g << GroupTerm(e);
-        s += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
-    }
-    if (core.Having)
-        s += QStringLiteral(" HAVING ") + E(core.Having, true);
+    // The values of an INSERT ... SELECT are this select list's, not those of its subqueries.
+    const StoreTarget* store = std::exchange(Store, nullptr);
+    std::vector<ResolvedItem> items = ResolveItems(core);
+    ExpandStars(core, schema, items);
+    QString s = CoreBody(core, schema, items, QString(), store);
     if (withOrderAndLimit) {
         if (!core.OrderBy.empty())
             s += QStringLiteral(" ORDER BY ") + OrderText(core.OrderBy, &items);
-        s += LimitText(core, schema);
+        s += LimitText(core, schema, items);
     }
     return s;
 }
 
 QString Writer::SelectText(const Select& q)
 {
-    if (q.Parts.size() == 1)
+    const StoreTarget* store = std::exchange(Store, nullptr);
+    if (q.Parts.size() == 1) {
+        Store = store;
         return CoreText(q.Parts.front(), true);
+    }
     QString u;
     for (size_t i = 0; i < q.Parts.size(); ++i) {
         const SelectCore& part = q.Parts[i];
         if (i > 0)
             u += q.UnionAll[i - 1] ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
+        Store = store;
         if (part.HasTop)
             u += QStringLiteral("SELECT * FROM (") + CoreText(part, true) + QLatin1Char(')');
         else
@@ -847,7 +1228,18 @@ QString Writer::SelectText(const Select& q)
     return QStringLiteral("SELECT * FROM (") + u + QStringLiteral(") ORDER BY ") + order;
 }
 
+QString Writer::ValueSubqueryText(const Select& q)
+{
+    ++ValueSubqueries;
+    struct Leave {
+        int& Depth;
+        ~Leave() { --Depth; }
+    } leave{ValueSubqueries};
+    return SelectText(q);
+}
+
 } // namespace Writing
+
 
 namespace {
 

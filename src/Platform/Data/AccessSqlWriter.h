@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The writer of the dialect translation: parsed Access statements written out again as SQLite
@@ -47,6 +48,15 @@ bool SimpleLikePattern(const QString& pattern, QString& result);
 // Every table of a FROM item that is not inside a subquery.
 void CollectTables(const TableRefPtr& ref, std::vector<TableRef*>& tables);
 
+// The table or subquery of a FROM clause that a qualifier names (its alias or its name); null when
+// none does.
+TableRef* FindSource(const std::vector<TableRef*>& tables, const QString& qualifier);
+
+// Whether the expression is a call of an aggregate (Sum, Count, First, ...), or holds one outside its
+// subqueries.
+bool IsAggregateCall(const ExprPtr& e);
+bool HasAggregate(const ExprPtr& e);
+
 void CollectExternals(const TableRefPtr& ref, QStringList& files);
 
 // A file name in the one spelling that compares: absolute and clean.
@@ -65,6 +75,20 @@ private:
     // Set while the ORDER BY of a whole union is written: columns lose their qualifiers, since the
     // union's rows are read from a subquery.
     bool StripQualifiers = false;
+    // Above 0 while a subquery of an expression is written (a value, IN, EXISTS): its TOP n takes n
+    // rows, since the rows tied with the last would need the engine to count them per outer row.
+    int ValueSubqueries = 0;
+
+    // The table that an INSERT or UPDATE writes: values that may be texts are stored through
+    // AccStore, which converts a text as the column's type asks.
+    struct StoreTarget {
+        QString Schema;       // empty: the engine looks the table up
+        QString Table;
+        QStringList Columns;  // empty: the values go to the columns in table order
+    };
+    // Set while the query of an INSERT ... SELECT is written, for the select list of its parts.
+    const StoreTarget* Store = nullptr;
+    QString StoreText(const ExprPtr& value, const QString& text, const StoreTarget& target, int position);
 
     [[noreturn]] void Fail(int pos, const QString& what);
     void Add(const QString& sql, bool countsRows = true);
@@ -73,6 +97,16 @@ private:
 
     QString SchemaFor(const QString& file);
     QString TableName(const QStringList& parts, const QString& schema);
+
+    // What the connection of the options tells of the tables (nothing without one, or for a table it
+    // does not know; the translation is then marked as reading the schema).
+    std::optional<QStringList> TableColumns(const QString& schema, const QString& table);
+    bool HasRowId(const QString& schema, const QString& table);
+    // The schema that a table of a FROM clause is read from (its qualifier, or the clause's file).
+    static QString SchemaOf(const TableRef* ref, const QString& fromSchema);
+    // The columns of a table or subquery of a FROM clause, by name.
+    std::optional<QStringList> SourceColumns(const TableRef* ref, const QString& fromSchema);
+    static QString SourceName(const TableRef* ref);
 
     // The schema of the tables of a FROM clause: IN 'file' anywhere in it names the database of
     // every table of the clause.
@@ -108,6 +142,10 @@ private:
     // (subqueries keep their own scope).
     ExprPtr Substitute(const ExprPtr& e, const QHash<QString, ExprPtr>& aliases);
     static bool MentionsColumn(const ExprPtr& e, const QString& name);
+    // Whether the expression is no deeper than a text may be (counting from depth) and has no more
+    // nodes than the budget, which it uses up.
+    static bool WithinBounds(const ExprPtr& e, int depth, int& budget);
+    static constexpr int MaxItemSize = 100000;
 
     struct ResolvedItem {
         ExprPtr Value;
@@ -117,14 +155,30 @@ private:
     // The select list with aliases used again replaced, unnamed expressions named ExprNNNN and
     // columns of the same name from two tables named with their table.
     std::vector<ResolvedItem> ResolveItems(const SelectCore& core);
-    QString ItemsText(const std::vector<ResolvedItem>& items);
+    // * and t.* over several tables written out column by column when two columns would have the
+    // same name, those of the stars named "Table.Column".
+    void ExpandStars(const SelectCore& core, const QString& schema, std::vector<ResolvedItem>& items);
+    // The name a column of the select list gets.
+    static QString ItemName(const ResolvedItem& item);
+    QString ItemsText(const std::vector<ResolvedItem>& items, const StoreTarget* store = nullptr);
+    // A term of GROUP BY, or the value of an ORDER BY term: texts without case.
     QString GroupTerm(const ExprPtr& e);
+    // The terms that leave one row per record of the tables whose fields a DISTINCTROW query
+    // selects; empty when every table's fields are selected (or the tables cannot be told).
+    QStringList RecordGroupTerms(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items);
     QString OrderText(const std::vector<OrderItem>& order, const std::vector<ResolvedItem>* items);
-    QString LimitText(const SelectCore& core, const QString& schema);
+    // The value an ORDER BY term sorts by: the item that an alias or a position names, or the term.
+    static ExprPtr OrderKey(const ExprPtr& term, const std::vector<ResolvedItem>& items);
+    QString LimitText(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items);
+    // SELECT [DISTINCT] items [, extra] FROM ... WHERE ... GROUP BY ... HAVING ...
+    QString CoreBody(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items,
+                     const QString& extra = QString(), const StoreTarget* store = nullptr);
     // One SELECT, its tables read from the schema its FROM clause names (CoreTextIn: from the one given).
     QString CoreText(const SelectCore& core, bool withOrderAndLimit);
     QString CoreTextIn(const SelectCore& core, bool withOrderAndLimit, const QString& schema);
     QString SelectText(const Select& q);
+    // The subquery of an expression.
+    QString ValueSubqueryText(const Select& q);
 
     // --- Statements ------------------------------------------------------------------------------
 
@@ -140,6 +194,8 @@ private:
     // --- Crosstabs -------------------------------------------------------------------------------
 
     QString PivotHeading(const ExprPtr& e);
+    // The cell expression of a cell whose group has no rows: every aggregate Null.
+    static ExprPtr EmptyCell(const ExprPtr& e);
     void WriteTransform(const Statement& s);
 
     // --- Definitions -----------------------------------------------------------------------------

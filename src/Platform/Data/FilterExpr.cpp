@@ -1,5 +1,6 @@
 #include "src/Platform/Data/FilterExpr.h"
 
+#include "src/Platform/Data/ParseDepth.h"
 #include "src/Platform/Data/RecordSlots.h"
 
 #include "src/Platform/Rtl/SysUtils.h"
@@ -428,8 +429,13 @@ public:
 private:
     [[noreturn]] void Fail(const QString& what) const
     {
-        throw EDatabaseError(QStringLiteral("Filter expression incorrectly formed: %1 in \"%2\"").arg(what, s));
+        const QString shown = s.size() > 200 ? s.left(200) + QStringLiteral("...") : s;
+        throw EDatabaseError(QStringLiteral("Filter expression incorrectly formed: %1 in \"%2\"").arg(what, shown));
     }
+
+    // Parsing, testing a record and freeing the filter recurse once for every level.
+    TParseDepth levels{[this](const QString& why) { Fail(why); }};
+    using Level = TParseDepth::TLevel;
 
     void Advance()
     {
@@ -545,7 +551,12 @@ private:
 
     Qt::CaseSensitivity Cs() const { return (options & foCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive; }
 
-    NodePtr ParseOr() { return ParseJoined("OR", Node::Or, &Parser::ParseAnd); }
+    NodePtr ParseOr()
+    {
+        Level level(levels);
+        level.Nest();
+        return ParseJoined("OR", Node::Or, &Parser::ParseAnd);
+    }
     NodePtr ParseAnd() { return ParseJoined("AND", Node::And, &Parser::ParseNot); }
 
     // Operands of the next level joined by one keyword into one node of the given kind.
@@ -568,6 +579,8 @@ private:
     {
         if (IsKeyword("NOT")) {
             Advance();
+            Level level(levels);
+            level.Nest();
             auto n = std::make_unique<Node>();
             n->kind = Node::Not;
             n->kids.push_back(ParseNot());
@@ -755,7 +768,9 @@ private:
     NodePtr ParseArith(const char* op1, const char* op2, NodePtr (Parser::*operand)())
     {
         NodePtr left = (this->*operand)();
+        Level chain(levels);
         while (IsSymbol(op1) || IsSymbol(op2)) {
+            chain.Chain();
             const QChar op = tok.text[0];
             Advance();
             auto n = std::make_unique<Node>();
@@ -770,9 +785,14 @@ private:
 
     NodePtr ParseUnary()
     {
-        if (IsSymbol("-")) {
+        if (IsSymbol("-") || IsSymbol("+")) {
+            const bool minus = IsSymbol("-");
             Advance();
+            Level level(levels);
+            level.Nest();
             NodePtr operand = ParseUnary();
+            if (!minus)
+                return operand;
             if (operand->kind == Node::Const && operand->value.k == FVal::Num) {
                 operand->value.n = -operand->value.n;
                 return operand;
@@ -781,10 +801,6 @@ private:
             n->kind = Node::Neg;
             n->kids.push_back(std::move(operand));
             return n;
-        }
-        if (IsSymbol("+")) {
-            Advance();
-            return ParseUnary();
         }
         return ParsePrimary();
     }

@@ -15,7 +15,9 @@ struct TSlot;
 // with =, <>, <, >, <=, >=, AND, OR, NOT, parentheses, IS [NOT] NULL, "= NULL", [NOT] IN (...),
 // [NOT] LIKE with % and _ (or * and ?), + - * /, and the functions UPPER, LOWER, TRIM, TRIMLEFT,
 // TRIMRIGHT, SUBSTRING, YEAR, MONTH, DAY, HOUR, MINUTE, SECOND, DATE, TIME, GETDATE. Texts compare
-// with case unless foCaseInsensitive. A syntax error or an unknown field raises EDatabaseError.
+// with case unless foCaseInsensitive. A syntax error, an unknown field, or a filter nested deeper
+// than 256 levels (parentheses, NOT, signs, function arguments) or 1000 with chained arithmetic
+// raises EDatabaseError.
 class TFilterExpression {
 public:
     TFilterExpression(const QString& text, const TFields& fields, TFilterOptions options);

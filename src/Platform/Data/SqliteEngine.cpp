@@ -786,10 +786,15 @@ std::shared_ptr<const AccessSql::TTranslation> TSqliteConnection::TranslationOf(
     try {
         AccessSql::TTranslateOptions options;
         options.MainDatabaseFile = FFileName;
+        options.Connection = FDb;
         tr = std::make_shared<const AccessSql::TTranslation>(AccessSql::Translate(text, options));
     } catch (const AccessSql::EAccessSqlError& e) {
         RaiseTranslationError(e, text);
     }
+    // A translation written from the tables' columns is made again each time, so that it follows
+    // changes of the schema.
+    if (tr->ReadsSchema)
+        return tr;
     if (FTranslations.size() > 512)
         FTranslations.clear();
     FTranslations.insert(text, tr);

@@ -232,6 +232,8 @@ QString TSchemaDatabases::CheckAttached(TBuiltDatabase& db, const QString& sql)
     try {
         AccessSql::TTranslateOptions options;
         options.MainDatabaseFile = db.Path;
+        // As the engine translates: the connection tells the tables' columns.
+        options.Connection = db.Db;
         tr = AccessSql::Translate(sql, options);
     } catch (...) {
         return QStringLiteral("translation: ") + CurrentExceptionMessage();

@@ -183,6 +183,7 @@ QString DialectDatabase::Run(const QString& accessSql, const QVariantMap& params
     text.replace(QLatin1String("%OTHER%"), FOtherFile);
     TTranslateOptions options;
     options.MainDatabaseFile = FMainFile;
+    options.Connection = FDb;
     const TTranslation t = Translate(text, options);
     for (const TExternalDatabase& e : t.Externals) {
         if (FAttached.contains(e.Alias))
@@ -243,7 +244,9 @@ QString DialectDatabase::Run(const QString& accessSql, const QVariantMap& params
 
 QStringList DialectDatabase::ColumnNames(const QString& accessSql)
 {
-    const TTranslation t = Translate(accessSql);
+    TTranslateOptions options;
+    options.Connection = FDb;
+    const TTranslation t = Translate(accessSql, options);
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = t.Statements.last().Sql.toUtf8();
     if (sqlite3_prepare_v2(FDb, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {

@@ -24,9 +24,10 @@ public:
     // Runs raw SQLite SQL (setup and checks), failing the test on an error.
     void Exec(const QString& sql);
 
-    // Translates and runs an Access text: rows rendered as "a|b; c|d" (a crosstab with its column
-    // names first in brackets), or "changed N" for a text that returns no rows. Files of IN 'file'
-    // are attached first. %OTHER% in the text stands for the second database file.
+    // Translates (with the connection, which tells the tables' columns) and runs an Access text:
+    // rows rendered as "a|b; c|d" (a crosstab with its column names first in brackets), or
+    // "changed N" for a text that returns no rows. Files of IN 'file' are attached first. %OTHER% in
+    // the text stands for the second database file.
     QString Run(const QString& accessSql, const QVariantMap& params = {});
     // The column names of a query's rows.
     QStringList ColumnNames(const QString& accessSql);

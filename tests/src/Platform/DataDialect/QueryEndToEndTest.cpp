@@ -134,3 +134,32 @@ TEST_F(QueryEndToEnd, ATextValueWithQuoteSemicolonAndCommentIsStoredAsText)
     ASSERT_FALSE(read->Eof());
     EXPECT_EQ(read->FieldByName("Txt")->AsString(), value);
 }
+
+TEST_F(QueryEndToEnd, StarOverAJoinNamesSharedColumnsByTableAndFollowsTheSchema)
+{
+    const QString text = QStringLiteral("SELECT * FROM ChemRecs INNER JOIN ChemRecsBatch ON ChemRecs.BatchID = "
+                                        "ChemRecsBatch.BatchID WHERE JobNo = 7");
+    auto q = Query(text);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("ChemRecs.BatchID")->AsInteger(), 70);
+    EXPECT_EQ(q->FieldByName("ChemRecsBatch.BatchID")->AsInteger(), 70);
+    EXPECT_EQ(q->FieldByName("Quantity")->AsInteger(), 40);
+    q->Close();
+    // The same text opened after a column was added reads the new column too.
+    auto alter = Query(QStringLiteral("ALTER TABLE ChemRecsBatch ADD COLUMN Supplier TEXT(20)"));
+    alter->ExecSQL();
+    q->Open();
+    EXPECT_NE(q->FindField(QStringLiteral("Supplier")), nullptr);
+    EXPECT_EQ(q->FieldCount(), 9);
+}
+
+TEST_F(QueryEndToEnd, ATextParameterIntoADateColumnIsStoredAsTheDate)
+{
+    auto q = Query(QStringLiteral("UPDATE IrriRecs SET TheDate = :Day WHERE JobNo = 1"));
+    q->ParamByName(QStringLiteral("Day"))->SetAsString(QStringLiteral("2012-06-01"));
+    q->ExecSQL();
+    auto read = Query(QStringLiteral("SELECT TheDate FROM IrriRecs WHERE JobNo = 1"));
+    read->Open();
+    EXPECT_FALSE(read->FieldByName("TheDate")->IsNull());
+    EXPECT_EQ(read->FieldByName("TheDate")->AsDateTime(), EncodeDate(2012, 6, 1));
+}

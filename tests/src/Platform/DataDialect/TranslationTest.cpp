@@ -81,6 +81,15 @@ TEST(AccessTranslation, ColumnsAreNamedAsAccessNamesThem)
                   "FROM PaddockList INNER JOIN CropStats ON PaddockList.PdkID = CropStats.PdkID GROUP BY PaddockList.Farm, "
                   "Pdk, PaddockList.PdkID, CropStats.PdkID, AArea")),
               (QStringList{"Expr1000", "Farm", "Pdk", "PaddockList.PdkID", "CropStats.PdkID", "Expr1001", "A2"}));
+    // * and t.* name the columns that another column of the list shares with their table; the
+    // columns written out keep their own names.
+    EXPECT_EQ(db.ColumnNames(QStringLiteral("SELECT * FROM ChemRecs INNER JOIN ChemRecsBatch AS b ON ChemRecs.BatchID = b.BatchID")),
+              (QStringList{"JobNo", "PdkID", "TheDate", "ChemRecs.BatchID", "Cost", "SprayID", "b.BatchID", "Quantity"}));
+    EXPECT_EQ(db.ColumnNames(QStringLiteral(
+                  "SELECT b.*, ChemRecs.Cost, ChemRecs.BatchID FROM ChemRecs INNER JOIN ChemRecsBatch AS b ON ChemRecs.BatchID = b.BatchID")),
+              (QStringList{"b.BatchID", "Quantity", "Cost", "BatchID"}));
+    EXPECT_EQ(db.ColumnNames(QStringLiteral("SELECT * FROM PaddockList INNER JOIN CropNames ON PaddockList.PdkID = CropNames.CropID")),
+              (QStringList{"PdkID", "FarmID", "Farm", "Pdk", "AArea", "IsCurrent", "CropID", "CropName", "Viticulture"}));
 }
 
 TEST(AccessTranslation, ServerDialectTextsPassUntranslated)
