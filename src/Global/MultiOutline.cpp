@@ -60,6 +60,8 @@ void TOutlineNode::FreeChildren()
         delete child;
     }
     FList.clear();
+    FSubtree = 1;
+    FNumbered = 0;
 }
 
 void TOutlineNode::SetText(const QString& text)
@@ -86,13 +88,12 @@ void TOutlineNode::SetSelect(bool value)
 
 int TOutlineNode::GetIndex() const
 {
-    if (!FParent)
-        return FOutline && FOutline->FRootNode == this ? 0 : FIndex;
-    TCustomMultiOutline* o = FOutline;
-    if (FIndex > 0 && FIndex < o->FValidCount && o->FOrder[size_t(FIndex)] == this)
-        return FIndex;
-    o->EnsureIndexes();
-    return FIndex;
+    int index = 0;
+    for (const TOutlineNode* n = this; n->FParent; n = n->FParent) {
+        n->PositionInParent(); // numbers the siblings up to the node when needed
+        index += n->FOffset;
+    }
+    return index;
 }
 
 int TOutlineNode::GetLevel() const
@@ -339,20 +340,57 @@ void TOutlineNode::Error(const QString& message) const
 
 int TOutlineNode::PositionInParent() const
 {
-    const auto& list = FParent->FList;
-    if (FPos >= 0 && FPos < int(list.size()) && list[size_t(FPos)] == this)
+    const TOutlineNode* parent = FParent;
+    const auto& list = parent->FList;
+    if (FPos >= 0 && FPos < parent->FNumbered && list[size_t(FPos)] == this)
         return FPos;
-    const auto it = std::find(list.begin(), list.end(), this);
-    FPos = int(it - list.begin());
-    return FPos;
+    // Beyond the numbered children: number them up to this node.
+    for (int k = parent->FNumbered; k < int(list.size()); ++k) {
+        parent->NumberChildren(k);
+        if (list[size_t(k)] == this)
+            return k;
+    }
+    return -1; // not in its parent's list (never for a node of the tree)
 }
 
-int TOutlineNode::SubtreeSize() const
+void TOutlineNode::NumberChildren(int last) const
 {
-    int size = 1;
-    for (const TOutlineNode* child : FList)
-        size += child->SubtreeSize();
-    return size;
+    for (int k = FNumbered; k <= last; ++k) {
+        TOutlineNode* child = FList[size_t(k)];
+        child->FPos = k;
+        child->FOffset = k == 0 ? 1 : FList[size_t(k - 1)]->FOffset + FList[size_t(k - 1)]->FSubtree;
+    }
+    FNumbered = std::max(FNumbered, last + 1);
+}
+
+TOutlineNode* TOutlineNode::ChildHolding(int offset) const
+{
+    // Children are numbered until one holds the offset, then found by halving among the numbered ones.
+    while (FNumbered < int(FList.size())) {
+        const TOutlineNode* last = FNumbered > 0 ? FList[size_t(FNumbered - 1)] : nullptr;
+        if (last && last->FOffset + last->FSubtree > offset)
+            break;
+        NumberChildren(FNumbered);
+    }
+    const auto end = FList.begin() + FNumbered;
+    const auto it = std::upper_bound(FList.begin(), end, offset,
+                                     [](int o, const TOutlineNode* child) { return o < child->FOffset; });
+    if (it == FList.begin())
+        return nullptr;
+    TOutlineNode* child = *(it - 1);
+    return offset < child->FOffset + child->FSubtree ? child : nullptr;
+}
+
+void TOutlineNode::SubtreeChanged(int pos, int delta)
+{
+    FNumbered = std::min(FNumbered, pos);
+    for (TOutlineNode* n = this; n; n = n->FParent) {
+        n->FSubtree += delta;
+        // The siblings after a numbered node move by delta: they are counted again when asked for.
+        TOutlineNode* parent = n->FParent;
+        if (parent && n->FPos < parent->FNumbered && parent->FList[size_t(n->FPos)] == n)
+            parent->FNumbered = n->FPos + 1;
+    }
 }
 
 // ================================================================================================
@@ -367,11 +405,8 @@ void TCustomMultiOutline::Init()
 {
     if (!FRootNode) {
         FRootNode = new TOutlineNode(this);
-        FRootNode->FIndex = 0;
         FRootNode->FExpanded = true;
         FCount = 0;
-        FOrder.assign(1, FRootNode);
-        FValidCount = 1;
     }
     FSelectedNode = FRootNode;
     FCurItem = FRootNode;
@@ -418,80 +453,27 @@ void TCustomMultiOutline::StructureChanged()
 
 // --- indexes --------------------------------------------------------------------------------------
 
-void TCustomMultiOutline::EnsureIndexes()
+void TCustomMultiOutline::NodeAttached(TOutlineNode* node, int pos)
 {
-    if (FValidCount == FCount + 1)
-        return;
-    FOrder.resize(size_t(FCount) + 1);
-    TOutlineNode* n = FOrder[size_t(FValidCount - 1)];
-    for (int i = FValidCount; i <= FCount; ++i) {
-        // Next node in pre-order.
-        if (n->HasChildren()) {
-            n->FList.front()->FPos = 0;
-            n = n->FList.front();
-        } else {
-            while (n->FParent) {
-                const int pos = n->PositionInParent();
-                TOutlineNode* parent = n->FParent;
-                if (pos + 1 < int(parent->FList.size())) {
-                    n = parent->FList[size_t(pos + 1)];
-                    n->FPos = pos + 1;
-                    break;
-                }
-                n = parent;
-            }
-        }
-        FOrder[size_t(i)] = n;
-        n->FIndex = i;
-    }
-    FValidCount = FCount + 1;
+    node->FParent->SubtreeChanged(pos, node->FSubtree);
 }
 
-// The node and its subtree were just put into their parent's list; FCount already counts them.
-void TCustomMultiOutline::IndexAttached(TOutlineNode* node)
+void TCustomMultiOutline::NodeDetached(TOutlineNode* node, int pos)
 {
-    const int pos = node->PositionInParent();
-    TOutlineNode* pred = pos > 0 ? LastDescendant(node->FParent->FList[size_t(pos - 1)]) : node->FParent;
-    const bool predValid = pred == FRootNode
-        || (pred->FIndex > 0 && pred->FIndex < FValidCount && FOrder[size_t(pred->FIndex)] == pred);
-    if (!predValid)
-        return; // the node lies beyond the numbered part
-    const int p = pred == FRootNode ? 1 : pred->FIndex + 1;
-    const int added = node->SubtreeSize();
-    if (p == FValidCount && FValidCount + added == FCount + 1) {
-        // Appended after every numbered node: number the subtree at once.
-        FOrder.resize(size_t(FValidCount));
-        std::vector<TOutlineNode*> stack{node};
-        while (!stack.empty()) {
-            TOutlineNode* n = stack.back();
-            stack.pop_back();
-            n->FIndex = int(FOrder.size());
-            FOrder.push_back(n);
-            for (auto it = n->FList.rbegin(); it != n->FList.rend(); ++it)
-                stack.push_back(*it);
-        }
-        FValidCount = int(FOrder.size());
-    } else {
-        FValidCount = std::min(FValidCount, p);
-    }
-}
-
-// The node is about to leave its parent's list.
-void TCustomMultiOutline::IndexDetached(TOutlineNode* node)
-{
-    if (node->FIndex > 0 && node->FIndex < FValidCount && FOrder[size_t(node->FIndex)] == node)
-        FValidCount = node->FIndex;
+    node->FParent->SubtreeChanged(pos, -node->FSubtree);
 }
 
 TOutlineNode* TCustomMultiOutline::FindNode(int index)
 {
     if (index < 0 || index > FCount)
         return nullptr;
-    if (index == 0)
-        return FRootNode;
-    if (index >= FValidCount)
-        EnsureIndexes();
-    return FOrder[size_t(index)];
+    TOutlineNode* n = FRootNode;
+    while (index > 0 && n) {
+        n = n->ChildHolding(index);
+        if (n)
+            index -= n->FOffset;
+    }
+    return n;
 }
 
 TOutlineNode* TCustomMultiOutline::NodeAt(int index)
@@ -559,6 +541,7 @@ int TCustomMultiOutline::AttachNode(int index, const QString& text, TObject* dat
         parent->FList.insert(parent->FList.begin() + pos, node);
         node->FParent = parent;
         node->FPos = pos;
+        NodeAttached(node, pos);
     } catch (const Exception& e) {
         delete node;
         if (HandleAttachError)
@@ -566,7 +549,6 @@ int TCustomMultiOutline::AttachNode(int index, const QString& text, TObject* dat
         return 0;
     }
     ++FCount;
-    IndexAttached(node);
     node->FParent->ChangeExpandedCount(1);
     StructureChanged();
     const int result = FUpdating ? -1 : node->GetIndex();
@@ -621,8 +603,8 @@ void TCustomMultiOutline::Delete(int index)
     const int pos = node->PositionInParent();
     const bool wasLast = pos == int(parent->FList.size()) - 1;
 
-    IndexDetached(node);
-    FCount -= node->SubtreeSize();
+    NodeDetached(node, pos);
+    FCount -= node->FSubtree;
     parent->ChangeExpandedCount(-(node->FExpandCount + 1));
     parent->FList.erase(parent->FList.begin() + pos);
     node->FParent = nullptr;
@@ -670,16 +652,17 @@ void TCustomMultiOutline::MoveNode(int destination, int source, TAttachMode mode
         OutlineError(SMaxDepth);
 
     TOutlineNode* oldParent = s->FParent;
-    IndexDetached(s);
+    const int oldPos = s->PositionInParent();
+    NodeDetached(s, oldPos);
     oldParent->ChangeExpandedCount(-(s->FExpandCount + 1));
-    oldParent->FList.erase(oldParent->FList.begin() + s->PositionInParent());
+    oldParent->FList.erase(oldParent->FList.begin() + oldPos);
 
     TOutlineNode* parent = mode == oaAddChild ? d : d->FParent;
     const int pos = mode == oaInsert ? d->PositionInParent() : int(parent->FList.size());
     parent->FList.insert(parent->FList.begin() + pos, s);
     s->FParent = parent;
     s->FPos = pos;
-    IndexAttached(s);
+    NodeAttached(s, pos);
     parent->ChangeExpandedCount(s->FExpandCount + 1);
     if (!d->FExpanded && s->FExpanded)
         s->CloseSubtree();
@@ -1003,7 +986,7 @@ void TCustomMultiOutline::LoadFromStream(QIODevice& stream)
             node->FPos = int(parent->FList.size());
             parent->FList.push_back(node);
             ++FCount;
-            IndexAttached(node);
+            NodeAttached(node, node->FPos);
             parent->ChangeExpandedCount(1);
             prev = node;
             p = w;

@@ -115,15 +115,30 @@ private:
     void ChangeExpandedCount(int delta);
     void CloseSubtree();
     int PositionInParent() const;
-    int SubtreeSize() const;
+    // Makes the positions and offsets of the first children valid up to and including the child at
+    // position last.
+    void NumberChildren(int last) const;
+    // The child whose subtree holds the node at the offset (counted from this node, 1 the first child).
+    TOutlineNode* ChildHolding(int offset) const;
+    // Changes the subtree counts from this node up by delta nodes, which were added or removed among
+    // this node's children from position pos on.
+    void SubtreeChanged(int pos, int delta);
     void FreeChildren();
 
     std::vector<TOutlineNode*> FList;
     QString FText;
     TOutlineNode* FParent = nullptr;
     TCustomMultiOutline* FOutline = nullptr;
-    mutable int FIndex = -1;
-    mutable int FPos = 0;    // last known position in the parent's list
+    // Indexes are worked out from counts kept per node, so that adding or removing a node anywhere
+    // costs time in step with its depth, never with the number of nodes after it: a node's index is its
+    // parent's index plus its offset among the parent's descendants (1 + the sizes of the subtrees of
+    // the siblings before it). Offsets and positions of the first FNumbered children are known; a
+    // change among the children forgets those from its position on, and they are counted again when
+    // next asked for.
+    int FSubtree = 1;           // nodes in the subtree, the node itself included
+    mutable int FOffset = 1;    // index relative to the parent, while the parent has it numbered
+    mutable int FPos = 0;       // position in the parent's list, likewise
+    mutable int FNumbered = 0;  // children whose offset and position are known
     int FExpandCount = 0;
     int FRow = -1;           // row in the outline's visible-row cache
     mutable int FWidth = -1; // cached pixel width of the text, -1 when unknown
@@ -286,9 +301,9 @@ private:
     int AttachNode(int index, const QString& text, TObject* data, TAttachMode mode);
     TOutlineNode* NodeAt(int index);       // raises "Outline index not found"
     TOutlineNode* FindNode(int index);     // nullptr when missing
-    void EnsureIndexes();
-    void IndexAttached(TOutlineNode* node);
-    void IndexDetached(TOutlineNode* node);
+    // A node (with its subtree) was put into its parent's list at its place, or is about to leave it.
+    void NodeAttached(TOutlineNode* node, int pos);
+    void NodeDetached(TOutlineNode* node, int pos);
     void MoveNode(int destination, int source, TAttachMode mode);
     void NodeExpanding(TOutlineNode* node);
     void NodeCollapsed(TOutlineNode* node);
@@ -327,9 +342,6 @@ private:
     bool FUpdating = false;
     int FCount = 0;
 
-    // Pre-order index cache: FOrder[i] is the node with index i for i < FValidCount.
-    std::vector<TOutlineNode*> FOrder;
-    int FValidCount = 1;
     // Visible rows: FVisible[r] is the node on grid row r while FVisibleValid.
     std::vector<TOutlineNode*> FVisible;
     bool FVisibleValid = false;

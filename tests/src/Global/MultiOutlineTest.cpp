@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -417,6 +418,56 @@ TEST(OutlineNodes, TwentyThousandNodesKeepTheirIndexes)
         EXPECT_EQ(o.Get(i)->GetIndex(), i);
     o.SetSelectedItem(20001);
     EXPECT_EQ(o.Row(), 20000);
+}
+
+// Indexes stay those of a walk of the tree in pre-order whatever order nodes are added, inserted,
+// moved and deleted in, and whenever they are asked for.
+TEST(OutlineNodes, IndexesFollowEveryChangeInAnyOrder)
+{
+    TMultiOutline o;
+    std::mt19937 rng(20240607);
+    const auto check = [&](int step) {
+        std::vector<TOutlineNode*> order;
+        std::vector<TOutlineNode*> stack;
+        for (int c = o.RootNode()->ChildCount() - 1; c >= 0; --c)
+            stack.push_back(o.RootNode()->Child(c));
+        while (!stack.empty()) {
+            TOutlineNode* n = stack.back();
+            stack.pop_back();
+            order.push_back(n);
+            for (int c = n->ChildCount() - 1; c >= 0; --c)
+                stack.push_back(n->Child(c));
+        }
+        ASSERT_EQ(int(order.size()), o.GetItemCount()) << "step " << step;
+        // Half the time the nodes are asked for their index first, half the time by index first.
+        for (int i = 1; i <= o.GetItemCount(); ++i) {
+            if (step % 2) {
+                ASSERT_EQ(order[size_t(i - 1)]->GetIndex(), i) << "step " << step;
+            }
+            ASSERT_EQ(o.Items(i), order[size_t(i - 1)]) << "step " << step << ", index " << i;
+        }
+    };
+    int added = 0;
+    for (int step = 0; step < 2000; ++step) {
+        const int n = o.GetItemCount();
+        const int op = n == 0 ? 0 : int(rng() % 10);
+        const int at = n == 0 ? 0 : 1 + int(rng() % unsigned(n));
+        const QString text = QStringLiteral("N%1").arg(++added);
+        if (op < 4)
+            EXPECT_GT(o.AddChild(at, text), 0);
+        else if (op < 6)
+            EXPECT_GT(o.Insert(at, text), 0);
+        else if (op < 7)
+            EXPECT_GT(o.Add(at, text), 0);
+        else if (op < 8 && n > 1)
+            o.Delete(at);
+        else if (n > 1)
+            o.Move(1 + int(rng() % unsigned(n)), at, TAttachMode(rng() % 3));
+        if (step < 200 || rng() % 8 == 0)
+            check(step);
+    }
+    check(-1);
+    EXPECT_GT(o.GetItemCount(), 300);
 }
 
 // --- the control, driven as a user would -----------------------------------------------------------
