@@ -721,7 +721,7 @@ void TDBDataSet::TransactionEnded(bool rolledBack)
         MarkRefreshPending();
 }
 
-void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields)
+void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRow)
 {
     {
         TDbConnection& conn = EngineConnection();
@@ -769,10 +769,22 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields)
             types[size_t(idx)] = f->DataType();
     }
     const int cols = std::min(n, d->DataCount);
-    while (cursor.Next()) {
-        TRecord* r = d->NewRecord();
-        cursor.ReadSlots(r->Slots(), types.data(), cols, d->Pool);
-        d->Records.emplace_back(r);
+    if (oneRow) {
+        // The record's memory is its own, so that the pool can be used again for each row's texts.
+        if (cursor.Next()) {
+            TRecord* r = TRecord::Create(d->SlotCount);
+            r->Serial = d->NextSerial++;
+            cursor.ReadSlots(r->Slots(), types.data(), cols, d->Pool);
+            d->Records.emplace_back(r);
+        }
+        types.resize(size_t(cols));
+        FReadTypes = std::move(types);
+    } else {
+        while (cursor.Next()) {
+            TRecord* r = d->NewRecord();
+            cursor.ReadSlots(r->Slots(), types.data(), cols, d->Pool);
+            d->Records.emplace_back(r);
+        }
     }
     // Columns of no declared type take the type of their values.
     for (int i = 0; i < d->DataCount; ++i) {
@@ -838,6 +850,33 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields)
 void TDBDataSet::InternalClose()
 {
     FPostCache.reset();
+    FReading.reset();
+}
+
+void TDBDataSet::KeepReading(TDbCursorPtr cursor)
+{
+    if (d->Records.empty())
+        return; // no rows: nothing more to read
+    FReading = std::move(cursor);
+    SetReadingForward(true);
+}
+
+bool TDBDataSet::InternalFetchNext()
+{
+    if (!FReading)
+        return false;
+    if (!FReading->Next()) {
+        FReading.reset();
+        return false;
+    }
+    TRecord* r = d->Records.front().get();
+    TSlot* values = r->Slots();
+    for (int i = 0; i < int(r->Count); ++i)
+        SlotRelease(values[i]);
+    d->Pool.Rewind();
+    FReading->ReadSlots(values, FReadTypes.data(), int(FReadTypes.size()), d->Pool);
+    r->Serial = d->NextSerial++;
+    return true;
 }
 
 void TDBDataSet::DoAfterClose()
@@ -895,7 +934,7 @@ void BindSlot(TDbStatement& st, int index, const TSlot& v, TFieldType type)
     case TSlotKind::Latin1:
     case TSlotKind::Utf8:
         if (IsStringType(type) || type == ftUnknown)
-            st.BindUtf8(index, v.P, v.Len);
+            st.BindUtf8(index, SlotBytes(v), v.Len);
         else
             st.Bind(index, SlotToVariant(v), type);
         return;
@@ -1664,7 +1703,11 @@ void TQuery::InternalOpen()
     FLastParams = params;
     FLastSql = Text();
     TDbCursorPtr cursor = conn.OpenQuery(FLastSql, ParamLookup(FLastParams));
-    LoadFromCursor(*cursor, true);
+    // A unidirectional query holds one row at a time, unless something must see every row first.
+    const bool oneRow = FUniDirectional && !FRequestLive && !Filtered() && !OnFilterRecord() && !FDataSource;
+    LoadFromCursor(*cursor, true, oneRow);
+    if (oneRow)
+        KeepReading(std::move(cursor));
     cursor.reset();
     FLiveResult = false;
     FTargets.clear();

@@ -243,8 +243,12 @@ protected:
     void DoAfterClose() override;
 
     // Loads the rows of a cursor: field definitions from its columns (when defineFields), the fields,
-    // then the records.
-    void LoadFromCursor(TDbCursor& cursor, bool defineFields);
+    // then the records; with oneRow only the first row, the others being read as the dataset moves
+    // (KeepReading).
+    void LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRow = false);
+    // Keeps the cursor loaded with oneRow for the rows after the first.
+    void KeepReading(TDbCursorPtr cursor);
+    bool InternalFetchNext() override;
     // Sets the table that posts go to and its key columns (empty table: read-only for the reason).
     void SetUpdateTarget(const QString& table, const QStringList& keyColumns, const QString& reason);
     TDbConnection& EngineConnection();
@@ -258,6 +262,9 @@ protected:
     // Per field definition: the column of the update table it is written to (empty: not written).
     QStringList FTargets;
     QString FReadOnlyReason;
+    // The cursor of a dataset that reads its rows as it moves, and how its columns are read.
+    TDbCursorPtr FReading;
+    std::vector<TFieldType> FReadTypes;
     // The last SQL run and its parameters, for Refresh.
     QString FLastSql;
     TParams FLastParams;

@@ -42,8 +42,11 @@
 // engine's refusals, with IsKeyViolationError(e) for duplicate keys; EDatabaseError "Field 'X' must
 // have a value" for an empty required field) and leaves the record in edit or insert state.
 //
-// Records are held compactly (numbers in place, texts as read in a memory pool); a field's value
-// becomes a Variant or a QString only when asked for, and what it gives is the caller's own copy.
+// Records are held compactly (numbers and texts of up to 8 bytes in place, longer texts as read in a
+// memory pool); a field's value becomes a Variant or a QString only when asked for, and what it gives
+// is the caller's own copy. A query with SetUniDirectional(true) (and no filter or master) holds one
+// row at a time: Next reads the following row into it, Last reads to the end, and moving back
+// raises.
 //
 // Fields: FieldByName("Name") (a literal is looked up fastest), AsString/AsInteger/AsLargeInt/AsFloat/
 // AsCurrency/AsDateTime (day counts from 30/12/1899)/AsBoolean, Value() as a Variant, IsNull, Clear,

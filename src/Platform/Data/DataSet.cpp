@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 // --- comparisons --------------------------------------------------------------------------------
 
@@ -186,7 +187,7 @@ bool SlotTruth(const TSlot& s)
 int CompareSlotText(const TSlot& s, const QString& text, Qt::CaseSensitivity cs)
 {
     switch (s.Kind) {
-    case TSlotKind::Latin1: return -text.compare(QLatin1StringView(s.P, s.Len), cs);
+    case TSlotKind::Latin1: return -text.compare(QLatin1StringView(SlotBytes(s), s.Len), cs);
     case TSlotKind::Boxed:
         if (s.V->typeId() == QMetaType::QString)
             return static_cast<const QString*>(s.V->constData())->compare(text, cs);
@@ -198,7 +199,7 @@ int CompareSlotText(const TSlot& s, const QString& text, Qt::CaseSensitivity cs)
 bool SlotTextStartsWith(const TSlot& s, const QString& text, Qt::CaseSensitivity cs)
 {
     switch (s.Kind) {
-    case TSlotKind::Latin1: return QLatin1StringView(s.P, s.Len).startsWith(text, cs);
+    case TSlotKind::Latin1: return QLatin1StringView(SlotBytes(s), s.Len).startsWith(text, cs);
     case TSlotKind::Boxed:
         if (s.V->typeId() == QMetaType::QString)
             return static_cast<const QString*>(s.V->constData())->startsWith(text, cs);
@@ -213,9 +214,9 @@ namespace {
 int CompareSlotTexts(const TSlot& a, const TSlot& b, Qt::CaseSensitivity cs)
 {
     if (a.Kind == TSlotKind::Latin1 && b.Kind == TSlotKind::Latin1)
-        return QLatin1StringView(a.P, a.Len).compare(QLatin1StringView(b.P, b.Len), cs);
+        return QLatin1StringView(SlotBytes(a), a.Len).compare(QLatin1StringView(SlotBytes(b), b.Len), cs);
     if (a.Kind == TSlotKind::Latin1)
-        return -CompareSlotText(b, QString::fromLatin1(a.P, a.Len), cs);
+        return -CompareSlotText(b, QString::fromLatin1(SlotBytes(a), a.Len), cs);
     return CompareSlotText(a, SlotText(b), cs);
 }
 
@@ -660,9 +661,20 @@ QString TDataSet::ReadOnlyReason() const
 
 // --- navigation ---------------------------------------------------------------------------------
 
+namespace {
+
+[[noreturn]] void ForwardOnly(const TDataSet* ds)
+{
+    throw EDatabaseError(QStringLiteral("%1: Operation not applicable to a unidirectional dataset").arg(ds->DisplayNameForErrors()));
+}
+
+} // namespace
+
 void TDataSet::First()
 {
     CheckBrowseMode();
+    if (d->ReadingForward && !d->Bof)
+        ForwardOnly(this); // the rows before are gone
     d->EnsureOrder();
     DoBeforeScroll();
     d->Cur = d->View.empty() ? -1 : 0;
@@ -677,6 +689,11 @@ void TDataSet::First()
 void TDataSet::Last()
 {
     CheckBrowseMode();
+    if (d->ReadingForward) {
+        while (!d->Eof)
+            MoveBy(std::numeric_limits<int>::max());
+        return;
+    }
     d->EnsureOrder();
     DoBeforeScroll();
     d->Cur = int(d->View.size()) - 1;
@@ -688,9 +705,35 @@ void TDataSet::Last()
     DoAfterScroll();
 }
 
+void TDataSet::SetReadingForward(bool forward)
+{
+    d->ReadingForward = forward;
+}
+
 int TDataSet::MoveBy(int distance)
 {
     CheckBrowseMode();
+    if (d->ReadingForward) {
+        // One record, into which the following rows are read.
+        if (distance < 0)
+            ForwardOnly(this);
+        int moved = 0;
+        DoBeforeScroll();
+        if (distance > 0 && !d->Eof) {
+            d->Bof = false;
+            while (moved < distance && InternalFetchNext())
+                ++moved;
+            if (moved < distance)
+                d->Eof = true;
+            if (moved != 0) {
+                if (TRecord* r = d->CurrentRecord())
+                    r->CalcValid = false;
+                DataEvent(deDataSetScroll, moved);
+            }
+            DoAfterScroll();
+        }
+        return moved;
+    }
     d->EnsureOrder();
     int moved = 0;
     DoBeforeScroll();

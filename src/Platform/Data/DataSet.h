@@ -278,6 +278,11 @@ protected:
     virtual void InternalDelete();
     // Reloads the records (the fields stay).
     virtual void InternalRefresh();
+    // A dataset that reads its rows as it moves forward (a unidirectional query) holds one record:
+    // Next reads the following row into it. Answers false after the last row.
+    virtual bool InternalFetchNext() { return false; }
+    // Marks the records just loaded as the first row of such a dataset.
+    void SetReadingForward(bool forward);
     // Why the dataset cannot be modified, for the message; empty when it can.
     virtual QString ReadOnlyReason() const;
 

@@ -16,11 +16,12 @@
 // One record: its serial number (the bookmark) and its slots: the data values in field-definition
 // order, then the values of the calculated and lookup fields. Allocated in one block.
 struct TRecord {
-    qint64 Serial = 0;
-    int Count = 0;
-    bool CalcValid = false;
-    bool Pooled = false;     // its memory belongs to a record pool
-    bool OutOfPlace = false; // posted out of its place in the dataset's order (see KeepInOrder)
+    // Packed into 8 bytes, as a dataset may hold millions of records.
+    qint64 Serial : 44 = 0;        // numbered from 1 in each dataset (far below 2^43)
+    quint64 Count : 17 = 0;        // slots (a result has at most 32,767 columns)
+    quint64 CalcValid : 1 = false;
+    quint64 Pooled : 1 = false;     // its memory belongs to a record pool
+    quint64 OutOfPlace : 1 = false; // posted out of its place in the dataset's order (see KeepInOrder)
     TSlot* Slots() { return reinterpret_cast<TSlot*>(this + 1); }
     const TSlot* Slots() const { return reinterpret_cast<const TSlot*>(this + 1); }
 
@@ -41,7 +42,7 @@ struct TRecord {
         if (!r)
             return;
         TSlot* v = r->Slots();
-        for (int i = 0; i < r->Count; ++i)
+        for (int i = 0; i < int(r->Count); ++i)
             if (v[i].Kind == TSlotKind::Boxed)
                 SlotRelease(v[i]);
         const bool pooled = r->Pooled;
@@ -50,6 +51,7 @@ struct TRecord {
             ::operator delete(r);
     }
 };
+static_assert(sizeof(TRecord) == 8, "a record's own data is 8 bytes");
 static_assert(sizeof(TRecord) % alignof(TSlot) == 0, "record slots must be aligned");
 
 struct TRecordDeleter {
@@ -93,6 +95,8 @@ struct TDataSetPrivate {
     bool Bof = true;
     bool Eof = true;
     qint64 NextSerial = 1;
+    // The rows are read one at a time as the dataset moves forward (see InternalFetchNext).
+    bool ReadingForward = false;
 
     // Slots: data values (one per field definition), then calculated and lookup fields.
     int DataCount = 0;
@@ -148,6 +152,7 @@ struct TDataSetPrivate {
         RecordsUnordered = false;
         Records.clear();
         Pool.Reset();
+        ReadingForward = false;
     }
     TRecord* CurrentRecord() const { return Cur >= 0 && Cur < int(View.size()) ? View[size_t(Cur)] : nullptr; }
     TRecord* ActiveRecord() const;

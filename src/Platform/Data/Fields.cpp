@@ -395,8 +395,8 @@ QString TField::AsString() const
     if (!s || s->IsNull())
         return QString();
     switch (s->Kind) {
-    case TSlotKind::Latin1: return QString::fromLatin1(s->P, s->Len);
-    case TSlotKind::Utf8: return QString::fromUtf8(s->P, s->Len);
+    case TSlotKind::Latin1: return QString::fromLatin1(SlotBytes(*s), s->Len);
+    case TSlotKind::Utf8: return QString::fromUtf8(SlotBytes(*s), s->Len);
     case TSlotKind::Boxed:
         if (s->V->typeId() == QMetaType::QString)
             return *static_cast<const QString*>(s->V->constData());
@@ -585,7 +585,7 @@ QByteArray TField::AsBytes() const
     if (!s || s->IsNull())
         return QByteArray();
     if (s->Kind == TSlotKind::Bytes)
-        return QByteArray(s->P, s->Len);
+        return QByteArray(SlotBytes(*s), s->Len);
     if (s->Kind == TSlotKind::Boxed && s->V->typeId() == QMetaType::QByteArray)
         return s->V->toByteArray();
     return AsString().toUtf8();

@@ -2,8 +2,9 @@
 
 // How the datasets hold the values of their records (the dataset layer's own business, not for
 // callers): one 16-byte slot per value. Numbers, Booleans and dates sit in the slot itself; texts and
-// binary data read from the database are copied into a memory pool of the dataset and kept as they
-// came (a text of plain ASCII characters is marked so, and is read back without decoding); values
+// binary data read from the database are kept as they came, up to 8 bytes in the slot itself and
+// longer ones copied into a memory pool of the dataset (a text of plain ASCII characters is marked
+// so, and is read back without decoding); values
 // set at run time that are neither numbers nor Booleans are kept in a Variant of their own. A value
 // becomes a Variant (a QString for texts) only when a caller asks for one.
 
@@ -50,6 +51,15 @@ struct TSlot {
     }
 };
 static_assert(sizeof(TSlot) == 16, "a slot is 16 bytes");
+
+// Texts and binary data up to this many bytes sit in the slot's own 8 bytes.
+constexpr qint32 SlotInlineBytes = 8;
+
+// The bytes of a text or binary slot (Latin1, Utf8, Bytes).
+inline const char* SlotBytes(const TSlot& s)
+{
+    return s.Len <= SlotInlineBytes ? reinterpret_cast<const char*>(&s.I) : s.P;
+}
 
 // Memory for the records of one dataset and the texts read with them, handed out in large blocks
 // and given back all at once (when every record of the dataset is gone).
@@ -99,6 +109,18 @@ public:
         FChunks.clear();
         FUsed = 0;
         FChunkSize = 0;
+    }
+
+    // Forgets what was handed out, keeping the first block for what comes next (a dataset that holds
+    // one row at a time reads each row into the same memory).
+    void Rewind()
+    {
+        while (FChunks.size() > 1) {
+            ReleaseChunk(std::move(FChunks.back().Memory), FChunks.back().Size);
+            FChunks.pop_back();
+        }
+        FChunkSize = FChunks.empty() ? 0 : FChunks.front().Size;
+        FUsed = 0;
     }
 
     // The size of the blocks; larger ones are made for larger requests.
@@ -179,21 +201,32 @@ inline void SlotSetBool(TSlot& s, bool v)
     s.I = v ? 1 : 0;
 }
 
-// A text (UTF-8) copied into the pool.
+// The bytes of a text or binary value in the slot (short ones) or the pool; the kind is set apart.
+inline void SlotPutBytes(TSlot& s, const char* data, qsizetype size, TRecordPool& pool)
+{
+    s.Len = qint32(size);
+    if (size <= SlotInlineBytes) {
+        s.I = 0;
+        if (size > 0)
+            std::memcpy(&s.I, data, size_t(size));
+    } else {
+        s.P = pool.Copy(data, size_t(size));
+    }
+}
+
+// A text (UTF-8) copied into the slot or the pool.
 inline void SlotSetUtf8(TSlot& s, const char* data, qsizetype size, TRecordPool& pool)
 {
     SlotRelease(s);
     s.Kind = IsAsciiBytes(data, size) ? TSlotKind::Latin1 : TSlotKind::Utf8;
-    s.P = pool.Copy(data, size_t(size));
-    s.Len = qint32(size);
+    SlotPutBytes(s, data, size, pool);
 }
 
 inline void SlotSetBytes(TSlot& s, const char* data, qsizetype size, TRecordPool& pool)
 {
     SlotRelease(s);
     s.Kind = TSlotKind::Bytes;
-    s.P = pool.Copy(data, size_t(size));
-    s.Len = qint32(size);
+    SlotPutBytes(s, data, size, pool);
 }
 
 // The value as the slot holds it (ints, qlonglongs, doubles and bools in the slot, anything else
@@ -237,7 +270,7 @@ inline void SlotAssignPooled(TSlot& s, const Variant& v, TRecordPool& pool)
     SlotAssign(s, v);
 }
 
-// A text copied into the pool (as plain ASCII when it is, else as UTF-8).
+// A text copied into the slot or the pool (as plain ASCII when it is, else as UTF-8).
 inline void SlotSetText(TSlot& s, QStringView text, TRecordPool& pool)
 {
     const qsizetype n = text.size();
@@ -253,7 +286,14 @@ inline void SlotSetText(TSlot& s, QStringView text, TRecordPool& pool)
     SlotRelease(s);
     s.Kind = TSlotKind::Latin1;
     s.Len = qint32(n);
-    s.P = pool.Narrow(u, n);
+    if (n <= SlotInlineBytes) {
+        s.I = 0;
+        char* p = reinterpret_cast<char*>(&s.I);
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = char(u[i]);
+    } else {
+        s.P = pool.Narrow(u, n);
+    }
 }
 
 // Copies a slot: values in the slot and in the pool are shared, a Variant of its own is copied.
@@ -298,13 +338,13 @@ inline QString SlotText(const TSlot& s)
 {
     switch (s.Kind) {
     case TSlotKind::Null: return QString();
-    case TSlotKind::Latin1: return QString::fromLatin1(s.P, s.Len);
-    case TSlotKind::Utf8: return QString::fromUtf8(s.P, s.Len);
+    case TSlotKind::Latin1: return QString::fromLatin1(SlotBytes(s), s.Len);
+    case TSlotKind::Utf8: return QString::fromUtf8(SlotBytes(s), s.Len);
     case TSlotKind::Boxed:
         if (s.V->typeId() == QMetaType::QString)
             return *static_cast<const QString*>(s.V->constData());
         return s.V->toString();
-    case TSlotKind::Bytes: return QString::fromUtf8(s.P, s.Len);
+    case TSlotKind::Bytes: return QString::fromUtf8(SlotBytes(s), s.Len);
     default: return SlotToVariant(s).toString();
     }
 }
@@ -319,7 +359,7 @@ inline Variant SlotToVariant(const TSlot& s)
     case TSlotKind::Bool: return Variant(s.I != 0);
     case TSlotKind::Latin1:
     case TSlotKind::Utf8: return Variant(SlotText(s));
-    case TSlotKind::Bytes: return Variant(QByteArray(s.P, s.Len));
+    case TSlotKind::Bytes: return Variant(QByteArray(SlotBytes(s), s.Len));
     case TSlotKind::Boxed: return *s.V;
     }
     return Variant();

@@ -49,6 +49,57 @@ TEST_F(DataSetTest, NavigationOverTheVisibleRecords)
     EXPECT_TRUE(t->FieldByName("Pdk")->IsNull());
 }
 
+TEST_F(DataSetTest, AUnidirectionalQueryHoldsOneRowAndOnlyMovesForward)
+{
+    // Texts longer than a block of the record pool, so that a row's texts cannot outlive it unseen.
+    Native("UPDATE Paddocks SET Notes = Pdk || ' ' || hex(zeroblob(150000)) WHERE PdkID > 2");
+    auto q = Query(QStringLiteral("SELECT Pdk, Area, Notes FROM Paddocks ORDER BY PdkID"));
+    q->SetUniDirectional(true);
+    q->Open();
+    EXPECT_TRUE(q->Bof());
+    q->First(); // still on the first row: allowed
+    QStringList names;
+    QList<double> areas;
+    while (!q->Eof()) {
+        EXPECT_EQ(q->RowCount(), 1) << "rows held at " << q->FieldByName("Pdk")->AsString().toStdString();
+        names << q->FieldByName("Pdk")->AsString();
+        areas << q->FieldByName("Area")->AsFloat();
+        const QString notes = q->FieldByName("Notes")->AsString();
+        EXPECT_EQ(notes.isEmpty() ? 0 : notes.size(), names.size() > 2 ? names.last().size() + 1 + 300000 : 0);
+        EXPECT_TRUE(notes.isEmpty() || notes.startsWith(names.last() + QLatin1Char(' ')));
+        q->Next();
+    }
+    EXPECT_EQ(names, QStringList({"North", "South", "East", "West"}));
+    EXPECT_EQ(areas, QList<double>({10.5, 20, 5.25, 7}));
+    EXPECT_EQ(q->FieldByName("Pdk")->AsString(), "West"); // the last row stays current at the end
+    EXPECT_EQ(q->MoveBy(1), 0);
+    EXPECT_THROW(q->Prior(), EDatabaseError);
+    EXPECT_THROW(q->First(), EDatabaseError);
+
+    // Open again, it reads from the first row; Last reads to the end; no rows leaves it empty.
+    q->Close();
+    q->Open();
+    EXPECT_EQ(q->FieldByName("Pdk")->AsString(), "North");
+    q->Last();
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(q->FieldByName("Pdk")->AsString(), "West");
+    q->Close();
+    q->SetSQLText(QStringLiteral("SELECT Pdk FROM Paddocks WHERE PdkID < 0"));
+    q->Open();
+    EXPECT_TRUE(q->IsEmpty());
+    EXPECT_TRUE(q->Eof());
+    q->Next();
+    EXPECT_TRUE(q->Eof());
+
+    // A filter needs every row: the query then holds them all and moves both ways.
+    q->Close();
+    q->SetSQLText(QStringLiteral("SELECT Pdk, FarmID FROM Paddocks ORDER BY PdkID"));
+    q->SetFilter(QStringLiteral("FarmID = 2"));
+    q->SetFiltered(true);
+    q->Open();
+    EXPECT_EQ(Column(*q, "Pdk"), QStringList({"East", "West"}));
+}
+
 TEST_F(DataSetTest, FieldsTakeTheirTypesFromTheColumns)
 {
     auto t = Table("Paddocks");
