@@ -303,13 +303,18 @@ QStringList TCatalog::ViewNames() const
 
 QStringList TCatalog::TableNames()
 {
-    if (FStale.size() > 16)
-        RereadAll();
-    for (const QString& stale : QStringList(FStale.begin(), FStale.end()))
-        FindTable(stale);
     QStringList names;
-    for (const auto& [lower, t] : FTables)
-        names << t.Name;
+    if (FStale.isEmpty()) {
+        for (const auto& [lower, t] : FTables)
+            names << t.Name;
+    } else {
+        // Tables were made or changed: their names are read, their columns only when asked for.
+        TDbStatementPtr st = FConnection->Prepare(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        while (st->Step())
+            names << st->Value(0, ftString).toString();
+        st->Reset();
+    }
     names.sort(Qt::CaseInsensitive);
     return names;
 }
