@@ -5,6 +5,21 @@
 
 #include <QHash>
 
+// --- TXMLAttributes --------------------------------------------------------------------------------
+
+void TXMLAttributes::Add(const QString& entry)
+{
+    if (!FList)
+        FList = std::make_unique<TStringList>();
+    FList->Add(entry);
+}
+
+const TStringList& TXMLAttributes::List() const
+{
+    static const TStringList empty;
+    return FList ? *FList : empty;
+}
+
 // --- TXMLElementList --------------------------------------------------------------------------------
 
 TXMLElement* TXMLElementList::Items(int index) const
@@ -154,42 +169,54 @@ TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const Q
 void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttributeList& attributes)
 {
     TXMLElement* e = AddChild(xtElement, name);
+    FCurrent = e;
+    const int count = attributes.Length();
+    if (count == 0)
+        return;
     // The attributes are set by name in order, names found without regard to case: a repeated name
     // keeps its first place with the last spelling and value, an empty value takes the entry out (and
-    // a later value adds it again at the end). Worked out in one pass, names found through a hash, so
-    // that a tag of very many attributes costs time in step with its length.
+    // a later value adds it again at the end). Worked out in one pass; a tag of many attributes finds
+    // names through a hash, so that it costs time in step with its length.
     struct Entry {
         QString name;
         QString value;
         bool kept;
     };
-    const int count = attributes.Length();
+    constexpr int FewAttributes = 8;
     std::vector<Entry> entries;
     entries.reserve(size_t(count));
     QHash<QString, size_t> places;
+    const auto find = [&](const QString& name) -> Entry* {
+        if (count <= FewAttributes) {
+            for (Entry& entry : entries)
+                if (entry.kept && entry.name.compare(name, Qt::CaseInsensitive) == 0)
+                    return &entry;
+            return nullptr;
+        }
+        const auto it = places.constFind(name.toLower());
+        return it != places.constEnd() ? &entries[it.value()] : nullptr;
+    };
     for (int i = 0; i < count; ++i) {
         QString attributeName = attributes.Name(i);
         QString value = attributes.Value(i);
-        const QString key = attributeName.toLower();
-        const auto it = places.constFind(key);
-        if (it != places.constEnd()) {
-            Entry& entry = entries[it.value()];
+        if (Entry* entry = find(attributeName)) {
             if (value.isEmpty()) {
-                entry.kept = false;
-                places.erase(it);
+                entry->kept = false;
+                if (count > FewAttributes)
+                    places.remove(attributeName.toLower());
             } else {
-                entry.name = std::move(attributeName);
-                entry.value = std::move(value);
+                entry->name = std::move(attributeName);
+                entry->value = std::move(value);
             }
         } else if (!value.isEmpty()) {
-            places.insert(key, entries.size());
+            if (count > FewAttributes)
+                places.insert(attributeName.toLower(), entries.size());
             entries.push_back(Entry{std::move(attributeName), std::move(value), true});
         }
     }
     for (const Entry& entry : entries)
         if (entry.kept)
-            e->Attributes.Add(entry.name + e->Attributes.NameValueSeparator() + entry.value);
-    FCurrent = e;
+            e->Attributes.Add(entry.name + QLatin1Char('=') + entry.value);
 }
 
 void TXMLSimpleDocHandler::EndElement(const QString&)

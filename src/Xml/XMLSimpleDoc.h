@@ -15,6 +15,27 @@ enum TXMLElementType { xtDocument, xtElement, xtComment, xtInstruction, xtText }
 
 class TXMLElement;
 
+// The attributes of an element as name=value entries, read as a string list is; an element without
+// attributes (most of them) takes no memory for the list.
+class TXMLAttributes {
+public:
+    int Count() const { return FList ? FList->Count() : 0; }
+    const QString& Strings(int index) const { return List().Strings(index); }
+    const QString& operator[](int index) const { return Strings(index); }
+    QString Names(int index) const { return List().Names(index); }
+    QString Values(const QString& name) const { return List().Values(name); }
+    QString ValueFromIndex(int index) const { return List().ValueFromIndex(index); }
+    int IndexOfName(const QString& name) const { return List().IndexOfName(name); }
+    QChar NameValueSeparator() const { return List().NameValueSeparator(); }
+    QStringList ToQStringList() const { return List().ToQStringList(); }
+    void Add(const QString& entry);
+    // The entries as a string list (an empty one when there are none).
+    const TStringList& List() const;
+
+private:
+    std::unique_ptr<TStringList> FList;
+};
+
 // The children of an element; the list does not free them (their element does).
 class TXMLElementList {
 public:
@@ -46,7 +67,7 @@ public:
     // Text of a text or comment node, data of an instruction, "" for elements.
     QString Text;
     // name=value entries.
-    TStringList Attributes;
+    TXMLAttributes Attributes;
     TXMLElementList Children;
     TXMLElement* Parent;
 
