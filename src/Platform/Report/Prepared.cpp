@@ -47,18 +47,38 @@ struct MetricsCache {
     QHash<QString, std::shared_ptr<QFontMetricsF>> metrics;
 };
 
-std::shared_ptr<QFontMetricsF> Metrics(const TQRFont& font)
+bool SameMeasure(const TQRFont& a, const TQRFont& b)
 {
+    return a.Size == b.Size && a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline
+           && a.StrikeOut == b.StrikeOut && a.Name == b.Name;
+}
+
+// The metrics of the font, kept for the life of the program.
+const QFontMetricsF& Metrics(const TQRFont& font)
+{
+    // A report measures most texts in the font of the text before: that one is kept by each thread
+    // at hand, and the shared cache is searched only for another.
+    thread_local TQRFont lastFont;
+    thread_local const QFontMetricsF* last = nullptr;
+    if (last && SameMeasure(font, lastFont))
+        return *last;
     static MetricsCache cache;
     const QString key = QStringLiteral("%1|%2|%3%4%5%6").arg(font.Name).arg(font.Size).arg(font.Bold).arg(font.Italic)
                             .arg(font.Underline).arg(font.StrikeOut);
-    std::lock_guard<std::mutex> g(cache.lock);
-    auto it = cache.metrics.find(key);
-    if (it != cache.metrics.end())
-        return it.value();
-    auto m = std::make_shared<QFontMetricsF>(font.ToQFont(&MeasureDevice()), &MeasureDevice());
-    cache.metrics.insert(key, m);
-    return m;
+    std::shared_ptr<QFontMetricsF> m;
+    {
+        std::lock_guard<std::mutex> g(cache.lock);
+        auto it = cache.metrics.find(key);
+        if (it != cache.metrics.end()) {
+            m = it.value();
+        } else {
+            m = std::make_shared<QFontMetricsF>(font.ToQFont(&MeasureDevice()), &MeasureDevice());
+            cache.metrics.insert(key, m);
+        }
+    }
+    lastFont = font;
+    last = m.get();
+    return *m;
 }
 
 } // namespace
@@ -97,17 +117,17 @@ QFont TQRFont::ToQFont(const QPaintDevice* device) const
 
 double QRTextWidth(const TQRFont& font, const QString& text)
 {
-    return Metrics(font)->horizontalAdvance(text);
+    return Metrics(font).horizontalAdvance(text);
 }
 
 double QRLineHeight(const TQRFont& font)
 {
-    return Metrics(font)->height();
+    return Metrics(font).height();
 }
 
 QStringList QRWrapText(const TQRFont& font, const QString& text, double width)
 {
-    const auto fm = Metrics(font);
+    const QFontMetricsF* fm = &Metrics(font);
     QStringList out;
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -313,6 +333,19 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QPaintDevice* device = painter.device();
+    // Most texts of a page share a font and a colour: the painter is changed only when they change.
+    const TQRFont* font = nullptr;
+    QColor penColor;
+    const auto drawLine = [&](const TQRItem& item, const QString& line, double y, double lh) {
+        // Each line is placed by its own width, so that every device puts it in the same spot.
+        const double w = QRTextWidth(item.Font, line);
+        double x = item.Rect.left();
+        if (item.Alignment & Qt::AlignRight)
+            x = item.Rect.right() - w;
+        else if (item.Alignment & Qt::AlignHCenter)
+            x = item.Rect.left() + (item.Rect.width() - w) / 2;
+        painter.drawText(QRectF(x, y, w + lh, lh), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+    };
     for (const TQRItem& item : page.Items) {
         switch (item.Kind) {
         case ikText: {
@@ -320,40 +353,47 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
                 painter.fillRect(item.Rect, item.BrushColor);
             if (item.Text.isEmpty())
                 break;
-            painter.setFont(item.Font.ToQFont(device));
-            painter.setPen(item.Font.Color);
+            if (!font || !SameMeasure(*font, item.Font)) {
+                painter.setFont(item.Font.ToQFont(device));
+                font = &item.Font;
+            }
+            if (!penColor.isValid() || penColor != item.Font.Color) {
+                painter.setPen(item.Font.Color);
+                penColor = item.Font.Color;
+            }
             const double lh = QRLineHeight(item.Font);
             if (item.Clip) {
                 painter.save();
                 painter.setClipRect(item.Rect.adjusted(0, 0, 0, 1));
             }
-            const QStringList lines = item.Text.split(QLatin1Char('\n'));
-            double y = item.Rect.top();
-            for (const QString& line : lines) {
-                // Each line is placed by its own width, so that every device puts it in the same spot.
-                const double w = QRTextWidth(item.Font, line);
-                double x = item.Rect.left();
-                if (item.Alignment & Qt::AlignRight)
-                    x = item.Rect.right() - w;
-                else if (item.Alignment & Qt::AlignHCenter)
-                    x = item.Rect.left() + (item.Rect.width() - w) / 2;
-                painter.drawText(QRectF(x, y, w + lh, lh), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
-                y += lh;
+            if (!item.Text.contains(QLatin1Char('\n'))) {
+                drawLine(item, item.Text, item.Rect.top(), lh);
+            } else {
+                double y = item.Rect.top();
+                for (const QString& line : item.Text.split(QLatin1Char('\n'))) {
+                    drawLine(item, line, y, lh);
+                    y += lh;
+                }
             }
-            if (item.Clip)
+            if (item.Clip) {
                 painter.restore();
+                font = nullptr; // the restore put back the painter's font and pen
+                penColor = QColor();
+            }
             break;
         }
         case ikLine: {
             QPen pen(item.PenColor, item.PenWidth, Qt::PenStyle(item.PenStyle));
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
+            penColor = QColor();
             painter.drawLine(item.Rect.topLeft(), item.Rect.bottomRight());
             break;
         }
         case ikRectangle:
         case ikEllipse: {
             painter.setPen(item.PenWidth > 0 ? QPen(item.PenColor, item.PenWidth, Qt::PenStyle(item.PenStyle)) : QPen(Qt::NoPen));
+            penColor = QColor();
             painter.setBrush(item.BrushColor.isValid() ? QBrush(item.BrushColor, Qt::BrushStyle(item.BrushStyle)) : QBrush(Qt::NoBrush));
             if (item.Kind == ikRectangle)
                 painter.drawRect(item.Rect);

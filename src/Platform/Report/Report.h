@@ -177,10 +177,26 @@ public:
     const QString& PrintedText() const { return FPrinted; }
 
 private:
-    QStringList Lines(TQRPrintContext& context, double& width);
+    // The text to print now, asked of the element (and OnPrint) once for each print.
+    const QString& PendingText(TQRPrintContext& context);
+    // Its lines, the width they take and the width of the widest line; worked out once for each
+    // print (the band measures the element, then prints it).
+    const QStringList& Lines(TQRPrintContext& context, double& width, double& widest);
     QString FPending;
     bool FHavePending = false;
     QString FPrinted;
+    struct TLaidOut {
+        QStringList Lines;
+        double Width = 0;
+        double Widest = 0;
+        // What the lines depend on besides the text.
+        TQRFont Font;
+        double AtWidth = 0;
+        bool AutoSize = false;
+        bool WordWrap = false;
+    };
+    TLaidOut FLaidOut;
+    bool FHaveLaidOut = false;
 };
 
 class TQRLabel : public TQRCustomLabel {

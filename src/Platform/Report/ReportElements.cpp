@@ -69,7 +69,7 @@ void TQRPrintable::AddFrame(TQRPrintContext& ctx, const QRectF& r) const
         line(r.topRight(), r.bottomRight());
 }
 
-QStringList TQRCustomLabel::Lines(TQRPrintContext& ctx, double& width)
+const QString& TQRCustomLabel::PendingText(TQRPrintContext& ctx)
 {
     if (!FHavePending) {
         QString text = GetText(ctx);
@@ -77,37 +77,54 @@ QStringList TQRCustomLabel::Lines(TQRPrintContext& ctx, double& width)
             OnPrint(this, text);
         FPending = text;
         FHavePending = true;
+        FHaveLaidOut = false;
     }
+    return FPending;
+}
+
+const QStringList& TQRCustomLabel::Lines(TQRPrintContext& ctx, double& width, double& widest)
+{
+    PendingText(ctx);
     const TQRFont& font = EffectiveFont();
-    QStringList lines;
-    if (AutoSize) {
-        QString normal = FPending;
-        normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        lines = normal.split(QLatin1Char('\n'));
-        width = 0;
-        for (const QString& l : lines)
-            width = std::max(width, QRTextWidth(font, l));
-    } else {
-        width = Width;
-        lines = WordWrap ? QRWrapText(font, FPending, Width) : FPending.split(QLatin1Char('\n'));
+    TLaidOut& l = FLaidOut;
+    if (!FHaveLaidOut || l.AutoSize != AutoSize || l.WordWrap != WordWrap || l.AtWidth != Width || !(l.Font == font)) {
+        if (AutoSize) {
+            QString normal = FPending;
+            normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            l.Lines = normal.split(QLatin1Char('\n'));
+        } else {
+            l.Lines = WordWrap ? QRWrapText(font, FPending, Width) : FPending.split(QLatin1Char('\n'));
+        }
+        l.Widest = 0;
+        for (const QString& line : l.Lines)
+            l.Widest = std::max(l.Widest, QRTextWidth(font, line));
+        l.Width = AutoSize ? l.Widest : Width;
+        l.Font = font;
+        l.AtWidth = Width;
+        l.AutoSize = AutoSize;
+        l.WordWrap = WordWrap;
+        FHaveLaidOut = true;
     }
-    return lines;
+    width = l.Width;
+    widest = l.Widest;
+    return l.Lines;
 }
 
 double TQRCustomLabel::Measure(TQRPrintContext& ctx)
 {
     FHavePending = false;
-    double width = 0;
-    const QStringList lines = Lines(ctx, width);
+    PendingText(ctx);
     if (!AutoStretch)
         return 0;
+    double width = 0, widest = 0;
+    const QStringList& lines = Lines(ctx, width, widest);
     return Top + std::max(Height, lines.size() * QRLineHeight(EffectiveFont()));
 }
 
 void TQRCustomLabel::Print(TQRPrintContext& ctx, double bandTop, double)
 {
-    double width = 0;
-    const QStringList lines = Lines(ctx, width);
+    double width = 0, widest = 0;
+    const QStringList lines = Lines(ctx, width, widest);
     FHavePending = false;
     FPrinted = lines.join(QLatin1Char('\n'));
     const TQRFont& font = EffectiveFont();
@@ -143,12 +160,8 @@ void TQRCustomLabel::Print(TQRPrintContext& ctx, double bandTop, double)
     if (!Transparent)
         item.BrushColor = Color;
     item.Name = Name;
-    if (!AutoSize) {
-        bool wide = lines.size() * lh > height + 0.5;
-        for (const QString& l : lines)
-            wide = wide || QRTextWidth(font, l) > width + 0.5;
-        item.Clip = wide;
-    }
+    if (!AutoSize)
+        item.Clip = lines.size() * lh > height + 0.5 || widest > width + 0.5;
     ctx.Add(std::move(item));
     AddFrame(ctx, rect);
 }
