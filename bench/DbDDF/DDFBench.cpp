@@ -1,8 +1,9 @@
-// Building a client dataset from the full schema file, and verifying one that is already up to date,
-// against the sqlite3 program running the same CREATE statements in one transaction. Each runs in
-// the same process; the times and ratios are printed at the end. The verify runs at every start and
-// every switch of dataset, so it must stay a small fraction of a second.
+// Building a client dataset from the full schema file with the schema processor, against
+// sqlite3_exec running the same CREATE statements in one transaction in the same process; and the
+// verify of a dataset that is already up to date (it runs at every start and every switch of
+// dataset, so it must stay a small fraction of a second), timed alone.
 
+#include "bench/BenchSupport.h"
 #include "src/DbDDF/AccessDDF.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Engine.h"
@@ -10,41 +11,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <sqlite3.h>
+
+using namespace BenchSupport;
 
 namespace {
 
 const QString Database = QStringLiteral("TAV");
-
-std::map<std::string, double>& Totals()
-{
-    static std::map<std::string, double> t;
-    return t;
-}
-
-std::map<std::string, int>& Counts()
-{
-    static std::map<std::string, int> c;
-    return c;
-}
-
-void Record(benchmark::State& state, const char* name, double seconds)
-{
-    state.SetIterationTime(seconds);
-    Totals()[name] += seconds;
-    Counts()[name] += 1;
-}
-
-double Since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The shipped schema file: beside the program (the build copies it there), else in the checkout.
 QString SchemaFile()
@@ -105,91 +80,59 @@ const QByteArray& Script()
         }
         st->Reset();
         text += "INSERT INTO ZDDFInfo (VersionDate) VALUES (46000.5);\nCOMMIT;\n";
-        std::printf("%d CREATE statements\n", count);
+        std::printf("%d CREATE statements in the script\n", count);
         return text;
     }();
     return script;
 }
-
-void BM_Build_Processor(benchmark::State& state)
-{
-    for (auto _ : state) {
-        NewDatabase(QStringLiteral("Build"));
-        const auto start = std::chrono::steady_clock::now();
-        Apply(QStringLiteral("Build"), TDDFOptions());
-        Record(state, "build processor", Since(start));
-    }
-}
-
-void BM_Build_Sqlite3(benchmark::State& state)
-{
-    const QByteArray& script = Script();
-    for (auto _ : state) {
-        const QString file = NewDatabase(QStringLiteral("Baseline"));
-        Session()->DropConnections();
-        const auto start = std::chrono::steady_clock::now();
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), {file});
-        sqlite.write(script);
-        sqlite.closeWriteChannel();
-        sqlite.waitForFinished(-1);
-        const double seconds = Since(start);
-        if (sqlite.exitCode() != 0 || sqlite.error() == QProcess::FailedToStart) {
-            state.SkipWithError("sqlite3 (Debian package sqlite3) did not run the script");
-            return;
-        }
-        Record(state, "build sqlite3", seconds);
-    }
-}
-
-// An up-to-date dataset verified table by table: nothing to change.
-void BM_Verify_Processor(benchmark::State& state)
-{
-    NewDatabase(QStringLiteral("Verify"));
-    Apply(QStringLiteral("Verify"), TDDFOptions());
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Apply(QStringLiteral("Verify"), TDDFOptions{doForceUpdate});
-        Record(state, "verify processor", Since(start));
-    }
-}
-
-// The check at every start: the dataset's version date against the schema file's.
-void BM_Check_Processor(benchmark::State& state)
-{
-    NewDatabase(QStringLiteral("Check"));
-    Apply(QStringLiteral("Check"), TDDFOptions());
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Apply(QStringLiteral("Check"), TDDFOptions());
-        Record(state, "check processor", Since(start));
-    }
-}
-
-BENCHMARK(BM_Build_Sqlite3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Build_Processor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Verify_Processor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Check_Processor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    auto mean = [](const char* name) { return Counts()[name] ? Totals()[name] / Counts()[name] : 0.0; };
-    const double baseline = mean("build sqlite3");
-    std::printf("\nThe client dataset's schema (%s) against sqlite3 running its CREATE statements:\n", qUtf8Printable(SchemaFile()));
-    std::printf("  %-26s %8.1f ms\n", "sqlite3, CREATE statements", baseline * 1000);
-    for (const char* what : {"build processor", "verify processor", "check processor"}) {
-        const double t = mean(what);
-        if (t > 0 && baseline > 0)
-            std::printf("  %-26s %8.1f ms  ratio %.2f\n", what, t * 1000, t / baseline);
-    }
-    std::printf("(goal: the verify of an up-to-date dataset a small fraction of a second)\n");
+    TPairBench bench("The schema processor against sqlite3_exec of its statements, on " + SchemaFile().toStdString());
+    QString baseline;
+    bench.Add({"schema build / sqlite3_exec of the script",
+               {[] { NewDatabase(QStringLiteral("Build")); }, [] { Apply(QStringLiteral("Build"), TDDFOptions()); }},
+               {[&] {
+                    Script();
+                    baseline = NewDatabase(QStringLiteral("Baseline"));
+                    Session()->DropConnections();
+                },
+                [&] {
+                    sqlite3* db = nullptr;
+                    char* error = nullptr;
+                    if (sqlite3_open(baseline.toUtf8().constData(), &db) != SQLITE_OK
+                        || sqlite3_exec(db, Script().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+                        std::fprintf(stderr, "sqlite3_exec: %s\n", error ? error : sqlite3_errmsg(db));
+                    sqlite3_free(error);
+                    sqlite3_close(db);
+                }},
+               9, "1.3"});
+    bool verifyReady = false, checkReady = false;
+    bench.Add({"verify of an up-to-date dataset (alone)",
+               {[&] {
+                    if (!verifyReady) {
+                        NewDatabase(QStringLiteral("Verify"));
+                        Apply(QStringLiteral("Verify"), TDDFOptions());
+                        verifyReady = true;
+                    }
+                },
+                [] { Apply(QStringLiteral("Verify"), TDDFOptions{doForceUpdate}); }},
+               {}, 9, ""});
+    bench.Add({"check of the version date at start (alone)",
+               {[&] {
+                    if (!checkReady) {
+                        NewDatabase(QStringLiteral("Check"));
+                        Apply(QStringLiteral("Check"), TDDFOptions());
+                        checkReady = true;
+                    }
+                },
+                [] { Apply(QStringLiteral("Check"), TDDFOptions()); }},
+               {}, 15, ""});
+    if (!bench.ParseOptions(argc, argv))
+        return 0;
+    bench.Run();
     return 0;
 }

@@ -1,5 +1,6 @@
-// Preparing a 50-page listing of 5,000 rows and writing it to PDF with the report engine, against Qt's
-// own QTextDocument laying out and printing the same rows to PDF; prints the time ratio at the end.
+// A 50-page listing of 5,000 rows with the report engine, set up, prepared and written to PDF, against
+// QPainter drawing the same texts and lines at the same places straight to a QPdfWriter.
+#include "bench/BenchSupport.h"
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Report/Report.h"
 #include "src/Platform/Rtl/Rtl.h"
@@ -8,10 +9,11 @@
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <benchmark/benchmark.h>
+#include <QImage>
+#include <QPainter>
 #include <cstdio>
-#include <map>
+
+using namespace BenchSupport;
 
 namespace {
 
@@ -43,7 +45,7 @@ QString TempFile(const char* name)
 
 // The listing: page header with "Page n of N", column heads, a detail row of four columns sized so
 // that a hundred rows fill a page, and the page footer with the date.
-void ReportEngine(benchmark::State& state)
+void ReportEngine()
 {
     TQRMemorySource source(QStringLiteral("Qry"), {QStringLiteral("Farm"), QStringLiteral("Pdk"), QStringLiteral("Item"), QStringLiteral("Cost")});
     for (const Row& r : Rows())
@@ -78,66 +80,79 @@ void ReportEngine(benchmark::State& state)
     cost->AutoSize = false;
     cost->Width = 80;
     cost->Alignment = taRightJustify;
-    int pages0 = 0;
-    for (auto _ : state) {
-        const TQRPreparedReport& prepared = rep.Prepare();
-        ExportToPdf(prepared, TempFile("engine.pdf"));
-        pages0 = prepared.PageCount();
-    }
-    state.counters["pages"] = pages0;
+    const TQRPreparedReport& prepared = rep.Prepare();
+    ExportToPdf(prepared, TempFile("engine.pdf"));
+    if (prepared.PageCount() != RowCount / RowsPerPage)
+        std::fprintf(stderr, "the report has %d pages\n", prepared.PageCount());
 }
 
-// The same rows as a table of a QTextDocument, laid out and printed to PDF by Qt.
-void QtTextDocument(benchmark::State& state)
+// The same page drawn by hand: the page number right-aligned at the top, the column heads with a line
+// under them, a hundred rows of four columns (the cost formatted and right-aligned) and the date at the
+// bottom, in the same font, at the same places, on A4 at the same resolution.
+void PainterToPdf()
 {
-    QString html = QStringLiteral("<html><body style=\"font-family:'Liberation Sans'; font-size:6pt\">"
-                                  "<p align=right>Chemical applications</p><table width=\"100%\" cellspacing=0 cellpadding=0>"
-                                  "<thead><tr><th align=left>Farm</th><th align=left>Paddock</th><th align=left>Item</th>"
-                                  "<th align=right>Cost</th></tr></thead>");
-    for (const Row& r : Rows())
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td align=right>%4</td></tr>")
-                    .arg(r.farm, r.pdk, r.item, FormatFloat(QStringLiteral("#,##0.00"), r.cost));
-    html += QStringLiteral("</table></body></html>");
-    for (auto _ : state) {
-        QTextDocument doc;
-        doc.setHtml(html);
-        QPdfWriter writer(TempFile("qt.pdf"));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        writer.setResolution(600);
-        doc.print(&writer);
+    QPdfWriter writer(TempFile("painter.pdf"));
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    painter.scale(writer.resolution() / QRPixelsPerInch, writer.resolution() / QRPixelsPerInch);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(6 * QRPixelsPerInch / writer.logicalDpiY());
+    painter.setFont(font);
+    // Text is measured at 96 dots per inch, in the units the page is drawn in.
+    QImage measure(1, 1, QImage::Format_ARGB32);
+    measure.setDotsPerMeterX(3780);
+    measure.setDotsPerMeterY(3780);
+    QFont measureFont(QStringLiteral("Liberation Sans"));
+    measureFont.setPointSizeF(6);
+    const QFontMetricsF fm(measureFont, &measure);
+    const double lineHeight = fm.height();
+    const double left = MmToPixels(10), top = MmToPixels(10), width = MmToPixels(190), height = MmToPixels(277);
+    const double rowHeight = (height - 3 * 14) / RowsPerPage - 0.001;
+    const int pages = RowCount / RowsPerPage;
+    const QString date = DateTimeToStr(Now());
+    const auto text = [&](double x, double y, const QString& t, bool right = false, double w = 0) {
+        const double tw = fm.horizontalAdvance(t);
+        painter.drawText(QRectF(right ? x + w - tw : x, y, tw + lineHeight, lineHeight), Qt::AlignLeft | Qt::AlignTop, t);
+    };
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        double y = top;
+        text(left, y, QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages), true, width);
+        y += 14;
+        text(left, y, QStringLiteral("Farm"));
+        text(left + 120, y, QStringLiteral("Paddock"));
+        text(left + 260, y, QStringLiteral("Item"));
+        text(left + 560, y, QStringLiteral("Cost"));
+        painter.drawLine(QPointF(left, y + 14), QPointF(left + width, y + 14));
+        y += 14;
+        for (int i = page * RowsPerPage; i < (page + 1) * RowsPerPage; ++i) {
+            const Row& r = Rows()[size_t(i)];
+            text(left, y, r.farm);
+            text(left + 120, y, r.pdk);
+            text(left + 260, y, r.item);
+            text(left + 560, y, FormatFloat(QStringLiteral("#,##0.00"), r.cost), true, 80);
+            y += rowHeight;
+        }
+        text(left, top + height - 14, date);
     }
 }
-
-// Keeps the time of each benchmark so that the ratio can be printed after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if ((r.run_type == Run::RT_Iteration && !seconds.count(r.run_name.function_name)) || r.aggregate_name == "median")
-                seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
-
-BENCHMARK(ReportEngine)->Unit(benchmark::kMillisecond);
-BENCHMARK(QtTextDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.seconds.count("ReportEngine") && reporter.seconds.count("QtTextDocument") && reporter.seconds["QtTextDocument"] > 0)
-        std::printf("ReportEngine / QtTextDocument time: %.2f (below 1: the report engine is faster)\n",
-                    reporter.seconds["ReportEngine"] / reporter.seconds["QtTextDocument"]);
-    benchmark::Shutdown();
+    TPairBench bench("The report engine against QPainter drawing the same page straight to PDF");
+    bench.Add({"report: 50 pages, 5,000 rows, prepare plus PDF / QPainter to QPdfWriter", {nullptr, ReportEngine},
+               {nullptr, PainterToPdf}, 7, "1.5"});
+    if (!bench.ParseOptions(argc, argv))
+        return 0;
+    Rows();
+    bench.Run();
     return 0;
 }

@@ -1,20 +1,22 @@
 // The search family and the cipher against their baselines in one run: FastPos, FastPosNoCase and
-// FastReplace against QString's own search and replace on the same 10 MB text, and Blowfish against
-// the plain reference implementation of the tests. Each pair is printed as a ratio at the end
-// (baseline time / our time: above 1 means faster than the baseline).
+// FastReplace against QString's own search on the same 10 MB text, and Blowfish against the plain
+// reference implementation of the tests. Each pair is printed as "ratio project/peer" from the
+// medians of alternating runs.
 
+#include "bench/BenchSupport.h"
 #include "src/Shared/Blowfish.h"
 #include "src/Shared/FastSearch.h"
 #include "tests/src/Shared/BlowfishReference.h"
 
 #include <QRandomGenerator>
 #include <QString>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+using namespace BenchSupport;
 
 namespace {
 
@@ -40,101 +42,46 @@ const QString& Text()
     return text;
 }
 
-const QString kWord = QStringLiteral("Paddock");
+qint64 g_sink = 0;
 
-void FastPosAll(benchmark::State& state)
+int CountFastPos(const QString& word, bool matchCase)
 {
     const QString& t = Text();
-    const int n = int(t.size()), m = int(kWord.size());
-    for (auto _ : state) {
-        int count = 0;
-        for (int at = FastPos(t, kWord, n, m, 1); at > 0; at = FastPos(t, kWord, n, m, at + m))
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
-    state.SetBytesProcessed(state.iterations() * t.size() * 2);
-}
-
-void QStringIndexOfAll(benchmark::State& state)
-{
-    const QString& t = Text();
-    for (auto _ : state) {
-        int count = 0;
-        for (qsizetype at = t.indexOf(kWord); at >= 0; at = t.indexOf(kWord, at + kWord.size()))
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
-    state.SetBytesProcessed(state.iterations() * t.size() * 2);
-}
-
-void FastPosNoCaseAll(benchmark::State& state)
-{
-    const QString& t = Text();
-    const QString word = QStringLiteral("paddock");
     const int n = int(t.size()), m = int(word.size());
-    for (auto _ : state) {
-        int count = 0;
+    int count = 0;
+    if (matchCase)
+        for (int at = FastPos(t, word, n, m, 1); at > 0; at = FastPos(t, word, n, m, at + m))
+            ++count;
+    else
         for (int at = FastPosNoCase(t, word, n, m, 1); at > 0; at = FastPosNoCase(t, word, n, m, at + m))
             ++count;
-        benchmark::DoNotOptimize(count);
-    }
-    state.SetBytesProcessed(state.iterations() * t.size() * 2);
+    return count;
 }
 
-void QStringIndexOfNoCaseAll(benchmark::State& state)
+int CountIndexOf(const QString& word, Qt::CaseSensitivity cs)
 {
     const QString& t = Text();
-    const QString word = QStringLiteral("paddock");
-    for (auto _ : state) {
-        int count = 0;
-        for (qsizetype at = t.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
-             at = t.indexOf(word, at + word.size(), Qt::CaseInsensitive))
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
-    state.SetBytesProcessed(state.iterations() * t.size() * 2);
+    int count = 0;
+    for (qsizetype at = t.indexOf(word, 0, cs); at >= 0; at = t.indexOf(word, at + word.size(), cs))
+        ++count;
+    return count;
 }
 
-void FastReplaceCase(benchmark::State& state)
+// The replace an engineer writes with QString's own search: each found place copied over once into a
+// result of the right size. (QString::replace itself, with a replacement longer than the text it
+// replaces, moves the rest of the text at every find, which makes a baseline of no use.)
+QString ReplaceByIndexOf(const QString& t, const QString& search, const QString& replace, Qt::CaseSensitivity cs)
 {
-    const QString& t = Text();
-    for (auto _ : state) {
-        QString r = FastReplace(t, QStringLiteral("crop"), QStringLiteral("Crops"), true);
-        benchmark::DoNotOptimize(r.constData());
+    QString r;
+    r.reserve(t.size() + t.size() / 8);
+    qsizetype from = 0;
+    for (qsizetype at = t.indexOf(search, 0, cs); at >= 0; at = t.indexOf(search, from, cs)) {
+        r.append(QStringView(t).mid(from, at - from));
+        r.append(replace);
+        from = at + search.size();
     }
-    state.SetBytesProcessed(state.iterations() * t.size() * 2);
-}
-
-void QStringReplaceCase(benchmark::State& state)
-{
-    const QString& t = Text();
-    for (auto _ : state) {
-        QString r = t;
-        r.replace(QStringLiteral("crop"), QStringLiteral("Crops"), Qt::CaseSensitive);
-        benchmark::DoNotOptimize(r.constData());
-    }
-    state.SetBytesProcessed(state.iterations() * t.size() * 2);
-}
-
-void FastReplaceNoCase(benchmark::State& state)
-{
-    const QString& t = Text();
-    for (auto _ : state) {
-        QString r = FastReplace(t, QStringLiteral("paddock"), QStringLiteral("Pdk"), false);
-        benchmark::DoNotOptimize(r.constData());
-    }
-    state.SetBytesProcessed(state.iterations() * t.size() * 2);
-}
-
-void QStringReplaceNoCase(benchmark::State& state)
-{
-    const QString& t = Text();
-    for (auto _ : state) {
-        QString r = t;
-        r.replace(QStringLiteral("paddock"), QStringLiteral("Pdk"), Qt::CaseInsensitive);
-        benchmark::DoNotOptimize(r.constData());
-    }
-    state.SetBytesProcessed(state.iterations() * t.size() * 2);
+    r.append(QStringView(t).mid(from));
+    return r;
 }
 
 // One megabyte of data enciphered 4096 bytes a call, as the component takes it.
@@ -153,7 +100,7 @@ const QByteArray& CipherData()
 const QByteArray kKey("a key of sixteen", 16);
 const uint8_t kIv[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
-void BlowfishComponent(benchmark::State& state, TCipherMode mode)
+void BlowfishComponent(TCipherMode mode)
 {
     const QByteArray& data = CipherData();
     TBlowFish bf;
@@ -165,89 +112,59 @@ void BlowfishComponent(benchmark::State& state, TCipherMode mode)
     QByteArray out(TCrypto::MaxInput, '\0');
     bf.SetOutputBuffer(out.data());
     bf.EncipherBytes(data.left(8)); // the key schedule is built once, as the reference does
-    for (auto _ : state) {
-        for (qsizetype pos = 0; pos < data.size(); pos += TCrypto::MaxInput) {
-            bf.SetInputBuffer(data.constData() + pos);
-            bf.SetInputLength(TCrypto::MaxInput);
-            bf.EncipherData(true);
-            benchmark::DoNotOptimize(out.data());
-        }
+    for (qsizetype pos = 0; pos < data.size(); pos += TCrypto::MaxInput) {
+        bf.SetInputBuffer(data.constData() + pos);
+        bf.SetInputLength(TCrypto::MaxInput);
+        bf.EncipherData(true);
+        g_sink += out[0];
     }
-    state.SetBytesProcessed(state.iterations() * data.size());
 }
 
-void BlowfishReferenceRun(benchmark::State& state, TCipherMode mode)
+void BlowfishReferenceRun(TCipherMode mode)
 {
     const QByteArray& data = CipherData();
     const BlowfishReference::Cipher ref(std::vector<uint8_t>(kKey.begin(), kKey.end()));
-    for (auto _ : state) {
-        for (qsizetype pos = 0; pos < data.size(); pos += TCrypto::MaxInput) {
-            const auto* p = reinterpret_cast<const uint8_t*>(data.constData() + pos);
-            std::vector<uint8_t> chunk(p, p + TCrypto::MaxInput);
-            std::vector<uint8_t> out = mode == ECBMode   ? ref.Ecb(std::move(chunk), true)
-                                       : mode == CBCMode ? ref.Cbc(std::move(chunk), kIv, true)
-                                                         : ref.Cfb(std::move(chunk), kIv, true);
-            benchmark::DoNotOptimize(out.data());
-        }
+    for (qsizetype pos = 0; pos < data.size(); pos += TCrypto::MaxInput) {
+        const auto* p = reinterpret_cast<const uint8_t*>(data.constData() + pos);
+        std::vector<uint8_t> chunk(p, p + TCrypto::MaxInput);
+        std::vector<uint8_t> out = mode == ECBMode   ? ref.Ecb(std::move(chunk), true)
+                                   : mode == CBCMode ? ref.Cbc(std::move(chunk), kIv, true)
+                                                     : ref.Cfb(std::move(chunk), kIv, true);
+        g_sink += out[0];
     }
-    state.SetBytesProcessed(state.iterations() * data.size());
 }
-
-// Keeps each run's time per iteration so that the pairs can be compared at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    struct Pair { const char* ours; const char* baseline; };
-    const Pair pairs[] = {
-        {"FastPos", "QString::indexOf"},
-        {"FastPosNoCase", "QString::indexOf/CaseInsensitive"},
-        {"FastReplace", "QString::replace"},
-        {"FastReplace/NoCase", "QString::replace/CaseInsensitive"},
-        {"TBlowFish/ECB", "Reference/ECB"},
-        {"TBlowFish/CBC", "Reference/CBC"},
-        {"TBlowFish/CFB", "Reference/CFB"},
-    };
-    benchmark::RegisterBenchmark("FastPos", FastPosAll)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("QString::indexOf", QStringIndexOfAll)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FastPosNoCase", FastPosNoCaseAll)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("QString::indexOf/CaseInsensitive", QStringIndexOfNoCaseAll)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FastReplace", FastReplaceCase)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("QString::replace", QStringReplaceCase)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FastReplace/NoCase", FastReplaceNoCase)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("QString::replace/CaseInsensitive", QStringReplaceNoCase)->Unit(benchmark::kMillisecond);
+    TPairBench bench("The search family against QString's search on 10 MB of text, and the cipher against the "
+                     "reference implementation of the tests on 1 MB");
+    const QString paddock = QStringLiteral("Paddock"), lower = QStringLiteral("paddock");
+    bench.Add({"FastPos / QString::indexOf", {nullptr, [&] { g_sink += CountFastPos(paddock, true); }},
+               {nullptr, [&] { g_sink += CountIndexOf(paddock, Qt::CaseSensitive); }}, 9, ""});
+    bench.Add({"FastPosNoCase / QString::indexOf, no case", {nullptr, [&] { g_sink += CountFastPos(lower, false); }},
+               {nullptr, [&] { g_sink += CountIndexOf(lower, Qt::CaseInsensitive); }}, 9, ""});
+    const QString crop = QStringLiteral("crop"), crops = QStringLiteral("Crops"), pdk = QStringLiteral("Pdk");
+    bench.Add({"FastReplace / indexOf and append",
+               {nullptr, [&] { g_sink += FastReplace(Text(), crop, crops, true).size(); }},
+               {nullptr, [&] { g_sink += ReplaceByIndexOf(Text(), crop, crops, Qt::CaseSensitive).size(); }}, 9, ""});
+    bench.Add({"FastReplace, no case / indexOf and append",
+               {nullptr, [&] { g_sink += FastReplace(Text(), lower, pdk, false).size(); }},
+               {nullptr, [&] { g_sink += ReplaceByIndexOf(Text(), lower, pdk, Qt::CaseInsensitive).size(); }}, 9, ""});
     const char* modes[] = {"ECB", "CBC", "CFB"};
-    for (int mode = 0; mode < 3; ++mode) {
-        benchmark::RegisterBenchmark((std::string("TBlowFish/") + modes[mode]).c_str(), BlowfishComponent,
-                                     TCipherMode(mode))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Reference/") + modes[mode]).c_str(), BlowfishReferenceRun,
-                                     TCipherMode(mode))
-            ->Unit(benchmark::kMillisecond);
-    }
-    benchmark::Initialize(&argc, argv);
-    Text(); // build the inputs before any timing
+    for (int mode = 0; mode < 3; ++mode)
+        bench.Add({std::string("TBlowFish ") + modes[mode] + " / reference",
+                   {nullptr, [mode] { BlowfishComponent(TCipherMode(mode)); }},
+                   {nullptr, [mode] { BlowfishReferenceRun(TCipherMode(mode)); }}, 9, ""});
+    if (!bench.ParseOptions(argc, argv))
+        return 0;
+    Text(); // the inputs are built before any timing
     CipherData();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios (baseline time / our time; above 1 is faster than the baseline):\n");
-    for (const Pair& p : pairs) {
-        const auto ours = reporter.times.find(p.ours), baseline = reporter.times.find(p.baseline);
-        if (ours != reporter.times.end() && baseline != reporter.times.end() && ours->second > 0)
-            std::printf("  %-20s vs %-34s %6.2f\n", p.ours, p.baseline, baseline->second / ours->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    // Both replaces give the same text, or the comparison means nothing.
+    if (FastReplace(Text(), crop, crops, true) != ReplaceByIndexOf(Text(), crop, crops, Qt::CaseSensitive)
+        || FastReplace(Text(), lower, pdk, false) != ReplaceByIndexOf(Text(), lower, pdk, Qt::CaseInsensitive))
+        std::fprintf(stderr, "the replaces differ\n");
+    bench.Run();
+    return g_sink == 42 ? 1 : 0;
 }

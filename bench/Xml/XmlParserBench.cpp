@@ -1,27 +1,34 @@
-// The built-in SAX parser against libxml2's SAX parser on the same generated document of several
-// megabytes, and the element tree of each; prints the time ratios at the end.
+// The element tree (the built-in SAX parser building a TXMLSimpleDocHandler tree) against pugixml on
+// the same documents of 1 to 128 MB: parse, build and free are timed on both sides, and both drop the
+// blank texts between elements. The built-in SAX parser runs against libxml2's SAX parser, and the
+// tree against libxml2's tree read without blank nodes. Peak memory of each tree is measured in a
+// process of its own.
 
+#include "bench/BenchSupport.h"
 #include "src/Xml/SAXQuillParser.h"
 #include "src/Xml/XMLSimpleDoc.h"
 
-#include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <pugixml.hpp>
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <map>
-#include <string>
+
+using namespace BenchSupport;
 
 namespace {
 
 // A document of the shape of the system's XML data files: tables of records with one element per
-// field, escaped values, numeric references, some attributes, indented lines.
-QByteArray MakeDocument(int records)
+// field, escaped values, numeric references, some attributes, indented lines; about megabytes long.
+QByteArray MakeDocument(int megabytes)
 {
     QByteArray doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <parameters>\n"
                      "    <TimeStamp>20050315T14:30:05</TimeStamp>\n  </parameters>\n  <tables>\n    <Paddock>\n";
-    for (int i = 0; i < records; ++i) {
+    const qsizetype size = qsizetype(megabytes) * 1000 * 1000;
+    doc.reserve(size + 1000);
+    for (int i = 0; doc.size() < size; ++i) {
         const QByteArray n = QByteArray::number(i);
         doc += "      <record id=\"" + n + "\" kind=\"paddock\">\n"
                "        <PdkID>" + n + "</PdkID>\n"
@@ -38,22 +45,13 @@ QByteArray MakeDocument(int records)
     return doc;
 }
 
-const QByteArray& Document()
+const QByteArray& Document(int megabytes)
 {
-    static const QByteArray doc = MakeDocument(40000);
-    return doc;
-}
-
-// One element holding text and CDATA sections in turn, which the element tree joins into one text.
-const QByteArray& ManyTextsDocument()
-{
-    static const QByteArray doc = [] {
-        QByteArray d = "<?xml version=\"1.0\"?>\n<Notes>";
-        for (int i = 0; i < 200000; ++i)
-            d += "note " + QByteArray::number(i) + " <![CDATA[<b>]]>";
-        return d + "</Notes>\n";
-    }();
-    return doc;
+    static std::map<int, QByteArray> docs;
+    auto it = docs.find(megabytes);
+    if (it == docs.end())
+        it = docs.emplace(megabytes, MakeDocument(megabytes)).first;
+    return it->second;
 }
 
 struct Counts {
@@ -73,18 +71,6 @@ public:
     void Characters(QStringView text) override { counts.characters += text.size(); }
 };
 
-void BuiltInSAX(benchmark::State& state)
-{
-    auto handler = std::make_shared<CountingHandler>();
-    TSAXQuillParser parser(handler);
-    TSAXInputSource source(Document());
-    for (auto _ : state) {
-        parser.Parse(source);
-        benchmark::DoNotOptimize(handler->counts);
-    }
-    state.SetBytesProcessed(state.iterations() * Document().size());
-}
-
 void CountStart(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int nbAttributes,
                 int, const xmlChar**)
 {
@@ -98,104 +84,107 @@ void CountCharacters(void* ctx, const xmlChar*, int len)
     static_cast<Counts*>(ctx)->characters += len;
 }
 
-void LibXml2SAX(benchmark::State& state)
+// One element holding text and CDATA sections in turn, which the element tree joins into one text.
+const QByteArray& ManyTextsDocument()
 {
-    xmlSAXHandler sax{};
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startElementNs = CountStart;
-    sax.characters = CountCharacters;
-    Counts counts;
-    for (auto _ : state) {
-        if (xmlSAXUserParseMemory(&sax, &counts, Document().constData(), int(Document().size())) != 0)
-            state.SkipWithError("libxml2 failed");
-        benchmark::DoNotOptimize(counts);
-    }
-    state.SetBytesProcessed(state.iterations() * Document().size());
+    static const QByteArray doc = [] {
+        QByteArray d = "<?xml version=\"1.0\"?>\n<Notes>";
+        for (int i = 0; i < 200000; ++i)
+            d += "note " + QByteArray::number(i) + " <![CDATA[<b>]]>";
+        return d + "</Notes>\n";
+    }();
+    return doc;
 }
 
-void BuiltInTree(benchmark::State& state)
-{
-    auto handler = std::make_shared<TXMLSimpleDocHandler>();
-    TSAXQuillParser parser(handler);
-    TSAXInputSource source(Document());
-    for (auto _ : state) {
-        parser.Parse(source);
-        benchmark::DoNotOptimize(handler->Root());
-    }
-    state.SetBytesProcessed(state.iterations() * Document().size());
-}
+qint64 g_sink = 0;
 
-void LibXml2Tree(benchmark::State& state)
-{
-    for (auto _ : state) {
-        xmlDocPtr doc = xmlReadMemory(Document().constData(), int(Document().size()), nullptr, nullptr, XML_PARSE_NONET);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
-    state.SetBytesProcessed(state.iterations() * Document().size());
-}
-
-void BuiltInTreeManyTexts(benchmark::State& state)
+// Parse, build and free the element tree; the count of the root's children keeps the work.
+void BuildTree(const QByteArray& doc)
 {
     auto handler = std::make_shared<TXMLSimpleDocHandler>();
-    TSAXQuillParser parser(handler);
-    TSAXInputSource source(ManyTextsDocument());
-    for (auto _ : state) {
-        parser.Parse(source);
-        benchmark::DoNotOptimize(handler->Root());
-    }
-    state.SetBytesProcessed(state.iterations() * ManyTextsDocument().size());
-}
-
-void LibXml2TreeManyTexts(benchmark::State& state)
-{
-    const QByteArray& d = ManyTextsDocument();
-    for (auto _ : state) {
-        xmlDocPtr doc = xmlReadMemory(d.constData(), int(d.size()), nullptr, nullptr, XML_PARSE_NONET);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
-    state.SetBytesProcessed(state.iterations() * d.size());
-}
-
-// Keeps the time of each benchmark so that the ratios can be printed after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if ((r.run_type == Run::RT_Iteration && !seconds.count(r.run_name.function_name)) || r.aggregate_name == "median")
-                seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        TSAXQuillParser parser(handler);
+        TSAXInputSource source(doc);
+        parser.Parse(source);
     }
-};
+    g_sink += handler->Root()->Children.Count();
+}
+
+void BuildPugixml(const QByteArray& doc)
+{
+    pugi::xml_document tree;
+    if (!tree.load_buffer(doc.constData(), size_t(doc.size())))
+        std::fprintf(stderr, "pugixml could not read the document\n");
+    g_sink += tree.first_child() ? 1 : 0;
+}
+
+void BuildLibXml2(const QByteArray& doc)
+{
+    xmlDocPtr tree = xmlReadMemory(doc.constData(), int(doc.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+    g_sink += tree ? 1 : 0;
+    xmlFreeDoc(tree);
+}
 
 } // namespace
-
-BENCHMARK(BuiltInSAX)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibXml2SAX)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuiltInTree)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibXml2Tree)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuiltInTreeManyTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibXml2TreeManyTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     xmlInitParser();
-    benchmark::Initialize(&argc, argv);
-    std::printf("Document: %.1f MB\n", Document().size() / 1e6);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char* ours, const char* theirs) {
-        if (reporter.seconds.count(ours) && reporter.seconds.count(theirs) && reporter.seconds[theirs] > 0)
-            std::printf("%s / %s time: %.2f (below 1: the built-in parser is faster)\n", ours, theirs,
-                        reporter.seconds[ours] / reporter.seconds[theirs]);
-    };
-    ratio("BuiltInSAX", "LibXml2SAX");
-    ratio("BuiltInTree", "LibXml2Tree");
-    ratio("BuiltInTreeManyTexts", "LibXml2TreeManyTexts");
-    benchmark::Shutdown();
-    return 0;
+    TPairBench bench("The element tree against pugixml and libxml2, and the built-in SAX parser against libxml2's");
+
+    auto handler = std::make_shared<CountingHandler>();
+    bench.Add({"SAX parse, 16 MB / libxml2 SAX",
+               {nullptr, [&] {
+                    TSAXQuillParser parser(handler);
+                    TSAXInputSource source(Document(16));
+                    parser.Parse(source);
+                }},
+               {nullptr, [&] {
+                    xmlSAXHandler sax{};
+                    sax.initialized = XML_SAX2_MAGIC;
+                    sax.startElementNs = CountStart;
+                    sax.characters = CountCharacters;
+                    Counts counts;
+                    xmlSAXUserParseMemory(&sax, &counts, Document(16).constData(), int(Document(16).size()));
+                    g_sink += counts.elements;
+                }},
+               7, ""});
+    const int sizes[] = {1, 8, 32, 128};
+    for (const int mb : sizes)
+        bench.Add({"tree, " + std::to_string(mb) + " MB / pugixml", {nullptr, [mb] { BuildTree(Document(mb)); }},
+                   {nullptr, [mb] { BuildPugixml(Document(mb)); }}, mb >= 128 ? 3 : mb >= 32 ? 5 : 9, "2"});
+    bench.Add({"tree, 400k texts in one element / pugixml", {nullptr, [] { BuildTree(ManyTextsDocument()); }},
+               {nullptr, [] { BuildPugixml(ManyTextsDocument()); }}, 7, ""});
+    bench.Add({"tree, 16 MB / libxml2 tree", {nullptr, [] { BuildTree(Document(16)); }},
+               {nullptr, [] { BuildLibXml2(Document(16)); }}, 7, ""});
+    if (!bench.ParseOptions(argc, argv))
+        return 0;
+    if (bench.Memory() && bench.Selected("memory")) {
+        // The tree held whole (parsed, not yet freed) against pugixml's; the document's own bytes are
+        // not counted (pugixml's copy of them is: it keeps its texts there).
+        std::printf("memory of the tree held whole: growth of the heap in use, and of the resident set at its peak\n");
+        for (const int mb : {8, 128}) {
+            const QByteArray& doc = Document(mb);
+            const TMemory ours = MeasureMemory([&] {
+                auto h = std::make_shared<TXMLSimpleDocHandler>();
+                TSAXQuillParser parser(h);
+                TSAXInputSource source(doc);
+                parser.Parse(source);
+                MarkHeld();
+            });
+            const TMemory peer = MeasureMemory([&] {
+                pugi::xml_document tree;
+                tree.load_buffer(doc.constData(), size_t(doc.size()));
+                MarkHeld();
+            });
+            std::printf("  %3d MB document: held: tree %7.1f MB, pugixml %7.1f MB, ratio project/peer %.2f (goal 1.5);"
+                        " peak RSS: tree %7.1f MB, pugixml %7.1f MB, ratio %.2f\n",
+                        mb, ours.Held / 1e6, peer.Held / 1e6, peer.Held > 0 ? double(ours.Held) / double(peer.Held) : 0.0,
+                        ours.Peak / 1e6, peer.Peak / 1e6, peer.Peak > 0 ? double(ours.Peak) / double(peer.Peak) : 0.0);
+        }
+        std::fflush(stdout);
+    }
+    bench.Run();
+    return g_sink == 42 ? 1 : 0;
 }

@@ -1,0 +1,253 @@
+#pragma once
+
+// The harness of the benchmarks: each piece of work of the project runs beside the same work done by
+// its peer (the library or plain code an engineer would otherwise use), the two in turn, round after
+// round, so that a slow spell of the machine weighs on both. Medians of the rounds are compared and
+// printed as "ratio project/peer", by the clock and by the processor time of the thread, with the
+// machine's load before and after.
+//
+// Options of every benchmark program:
+//   --rounds=N       rounds of each pair (default: the pair's own)
+//   --filter=TEXT    only the pairs whose name holds TEXT
+//   --side=project|peer   only that side (for an instruction count of one side)
+//   --list           the names of the pairs
+//   --no-memory      leave out the memory figures
+// Instruction counts, where the clock is too noisy on a busy machine: bench/callgrind.sh runs one pair
+// under valgrind and prints the counts of both sides and their ratio.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <malloc.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace BenchSupport {
+
+// One side of a pair: Prepare runs before each round outside the timing (a new empty file, a table
+// loaded when the peer has its data in memory too); Work is what is timed.
+struct TSide {
+    std::function<void()> Prepare;
+    std::function<void()> Work;
+};
+
+struct TPair {
+    std::string Name;
+    TSide Project;
+    TSide Peer;
+    int Rounds = 7;
+    std::string Goal; // the ratio aimed at, printed beside the result
+    double Units = 0; // when set, the time per unit (node, row) is printed too
+};
+
+struct TTimes {
+    std::vector<double> Clock;
+    std::vector<double> Cpu;
+};
+
+inline double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+inline double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+inline std::string LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() >= 3 ? (parts[0] + ' ' + parts[1] + ' ' + parts[2]).toStdString() : "unknown";
+}
+
+// Kept out of line under their own names, so that an instruction count can tell the sides apart.
+[[gnu::noinline]] inline void ProjectWork(const std::function<void()>& work) { work(); }
+[[gnu::noinline]] inline void PeerWork(const std::function<void()>& work) { work(); }
+
+inline void RunSide(const TSide& side, bool project, TTimes& times)
+{
+    if (side.Prepare)
+        side.Prepare();
+    const double cpu = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    if (project)
+        ProjectWork(side.Work);
+    else
+        PeerWork(side.Work);
+    times.Clock.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    times.Cpu.push_back(ThreadCpuSeconds() - cpu);
+}
+
+inline long long StatusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    long long kb = -1;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(field))
+                kb = line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return kb;
+}
+
+// The heap in use (bytes handed out by malloc, their bookkeeping included).
+inline long long HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return (long long)(m.uordblks + m.hblkhd);
+}
+
+// The heap in use at the moment the work holds its data, noted by the work itself.
+inline long long& HeldBytes()
+{
+    static long long bytes = -1;
+    return bytes;
+}
+inline void MarkHeld() { HeldBytes() = HeapInUse(); }
+
+struct TMemory {
+    long long Peak = -1; // growth of the resident set at its peak, in bytes
+    long long Held = -1; // growth of the heap in use when the work called MarkHeld
+};
+
+// The memory the work takes, measured in a child process of its own so that neither side inherits
+// the other's freed memory. Run before anything is timed: memory a process freed may stay resident
+// and be used again without showing.
+inline TMemory MeasureMemory(const std::function<void()>& work)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5"); // the peak starts again from the present size
+        clear.close();
+        const long long before = StatusKb("VmRSS:");
+        const long long heapBefore = HeapInUse();
+        work();
+        const long long peak = StatusKb("VmHWM:");
+        TMemory m;
+        if (before >= 0 && peak >= 0)
+            m.Peak = (peak - before) * 1024;
+        if (HeldBytes() >= 0)
+            m.Held = HeldBytes() - heapBefore;
+        [[maybe_unused]] const auto written = write(fds[1], &m, sizeof m);
+        _exit(0);
+    }
+    close(fds[1]);
+    TMemory m;
+    if (child < 0 || read(fds[0], &m, sizeof m) != sizeof m)
+        m = TMemory();
+    close(fds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return m;
+}
+
+// The pairs of one benchmark program, run and reported.
+class TPairBench {
+public:
+    explicit TPairBench(std::string title) : FTitle(std::move(title)) {}
+
+    void Add(TPair pair) { FPairs.push_back(std::move(pair)); }
+
+    // Whether the memory figures are wanted (not under valgrind).
+    bool Memory() const { return FMemory && FSides == 0; }
+
+    bool Selected(const std::string& name) const { return FFilter.empty() || name.find(FFilter) != std::string::npos; }
+
+    // Reads the options; false when the program should stop (after --list).
+    bool ParseOptions(int argc, char** argv)
+    {
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a.rfind("--rounds=", 0) == 0)
+                FRounds = std::max(1, std::atoi(a.c_str() + 9));
+            else if (a.rfind("--filter=", 0) == 0)
+                FFilter = a.substr(9);
+            else if (a == "--side=project")
+                FSides = 1;
+            else if (a == "--side=peer")
+                FSides = 2;
+            else if (a == "--list")
+                FList = true;
+            else if (a == "--no-memory")
+                FMemory = false;
+        }
+        if (FList)
+            for (const TPair& p : FPairs)
+                std::printf("%s\n", p.Name.c_str());
+        return !FList;
+    }
+
+    // Runs the selected pairs, the sides in turn (the side that starts changes every round), and
+    // prints each pair's medians and ratio as it finishes.
+    void Run()
+    {
+        std::printf("%s\nload average before: %s\n", FTitle.c_str(), LoadAverage().c_str());
+        std::printf("%-44s %12s %12s %8s %12s %12s %8s  %s\n", "pair (medians)", "project ms", "peer ms", "ratio",
+                    "project cpu", "peer cpu", "ratio", "goal");
+        std::fflush(stdout);
+        for (const TPair& p : FPairs) {
+            if (!Selected(p.Name))
+                continue;
+            TTimes project, peer;
+            const int rounds = FRounds > 0 ? FRounds : p.Rounds;
+            for (int r = 0; r < rounds; ++r) {
+                const bool projectFirst = r % 2 == 0;
+                for (int k = 0; k < 2; ++k) {
+                    const bool isProject = (k == 0) == projectFirst;
+                    if (FSides == 1 && !isProject)
+                        continue;
+                    if (FSides == 2 && isProject)
+                        continue;
+                    if (!isProject && !p.Peer.Work)
+                        continue; // timed alone
+                    RunSide(isProject ? p.Project : p.Peer, isProject, isProject ? project : peer);
+                }
+            }
+            const double pc = Median(project.Clock), qc = Median(peer.Clock);
+            const double pu = Median(project.Cpu), qu = Median(peer.Cpu);
+            std::printf("%-44s %12.2f %12.2f %8.2f %12.2f %12.2f %8.2f  %s\n", p.Name.c_str(), pc * 1000, qc * 1000,
+                        qc > 0 ? pc / qc : 0.0, pu * 1000, qu * 1000, qu > 0 ? pu / qu : 0.0, p.Goal.c_str());
+            if (p.Units > 0)
+                std::printf("%-44s %12.3f %12.3f  microseconds per unit\n", "", pc * 1e6 / p.Units, qc * 1e6 / p.Units);
+            std::fflush(stdout);
+        }
+        std::printf("ratio project/peer: project time / peer time on the same work (below 1: the project is faster)\n");
+        std::printf("load average after: %s\n", LoadAverage().c_str());
+    }
+
+private:
+    std::string FTitle;
+    std::vector<TPair> FPairs;
+    std::string FFilter;
+    int FRounds = 0;
+    int FSides = 0;
+    bool FList = false;
+    bool FMemory = true;
+};
+
+} // namespace BenchSupport
