@@ -184,10 +184,46 @@ bool SlotTruth(const TSlot& s)
     }
 }
 
+namespace {
+
+// Plain ASCII bytes compared with a text (negative, 0 or positive) the way QString compares them, in
+// one pass for the common case of a text of plain ASCII too; false when the text has other characters.
+bool CompareAsciiWithText(const char* bytes, qsizetype size, const QString& text, Qt::CaseSensitivity cs, int& result)
+{
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = std::min(size, text.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        unsigned a = static_cast<unsigned char>(bytes[i]);
+        unsigned b = t[i];
+        if (b >= 0x80)
+            return false;
+        if (cs == Qt::CaseInsensitive) {
+            a = a - 'A' < 26u ? a + 32 : a;
+            b = b - 'A' < 26u ? b + 32 : b;
+        }
+        if (a != b) {
+            result = a < b ? -1 : 1;
+            return true;
+        }
+    }
+    for (qsizetype i = n; i < text.size(); ++i)
+        if (t[i] >= 0x80)
+            return false;
+    result = size < text.size() ? -1 : size > text.size() ? 1 : 0;
+    return true;
+}
+
+} // namespace
+
 int CompareSlotText(const TSlot& s, const QString& text, Qt::CaseSensitivity cs)
 {
     switch (s.Kind) {
-    case TSlotKind::Latin1: return -text.compare(QLatin1StringView(SlotBytes(s), s.Len), cs);
+    case TSlotKind::Latin1: {
+        int result = 0;
+        if (CompareAsciiWithText(SlotBytes(s), s.Len, text, cs, result))
+            return result;
+        return -text.compare(QLatin1StringView(SlotBytes(s), s.Len), cs);
+    }
     case TSlotKind::Boxed:
         if (s.V->typeId() == QMetaType::QString)
             return static_cast<const QString*>(s.V->constData())->compare(text, cs);
@@ -443,7 +479,7 @@ bool TDataSetPrivate::PassesRange(TRecord* rec) const
 
 bool TDataSetPrivate::PassesView(TRecord* rec)
 {
-    if (!PassesMaster(rec) || !PassesRange(rec))
+    if ((MasterLink && !PassesMaster(rec)) || (!RangeSlots.empty() && !PassesRange(rec)))
         return false;
     return !Filtered || PassesFilter(rec);
 }
