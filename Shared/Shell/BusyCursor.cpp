@@ -30,3 +30,18 @@ int BusyCursorCount()
 {
     return BusyCount;
 }
+
+void RefreshActiveForm(bool ProcessMessages)
+{
+    TForm* form = Screen->ActiveForm();
+    if (!form || Application->Terminated() || form->Destroying())
+        return;
+    const bool busy = Screen->Cursor() == crHourGlass && BusyCount > 0;
+    form->repaint();
+    if (ProcessMessages)
+        Application->ProcessMessages();
+    if (busy && BusyCount > 0)
+        Screen->SetCursor(crHourGlass);
+    else
+        ResetBusyCursor();
+}

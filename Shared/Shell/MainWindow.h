@@ -2,7 +2,9 @@
 
 #include <QString>
 
-// What the database layer needs of the main window while it exists: its caption, whether it takes
+class TImageList;
+
+// What the database layer and the shared routines need of the main window while it exists: its caption, whether it takes
 // input, and the progress bar of its status bar. The main window registers itself when it is created
 // and unregisters when it goes; while none is registered the routines that use it do nothing.
 class TMainWindowLink {
@@ -18,6 +20,13 @@ public:
     virtual void StatusBarProgress(int kind, int value) = 0;
     // Hides the bar, clears the second panel of the status bar and repaints the window.
     virtual void HideStatusBarProgress() = 0;
+    // The two pictures of a notes button (0 no notes, 1 has notes); nullptr when the window has none.
+    virtual TImageList* ImageListNotes() const { return nullptr; }
+    // The farm filter changed: the cotton menu entries follow whether cotton crops exist, the docked
+    // view shows only the included farms, and the status bar names them.
+    virtual void UpdateCottonMenuItems() {}
+    virtual void RefreshMainPanelView() {}
+    virtual void ShowFarmFilterStatus() {}
 };
 
 TMainWindowLink* MainWindow();

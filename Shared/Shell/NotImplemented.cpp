@@ -1,5 +1,6 @@
 #include "Shared/Shell/NotImplemented.h"
 
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/TavMessage.h"
 #include "src/Platform/Vcl/Forms.h"
 
@@ -20,4 +21,11 @@ TDateTime GetTodayDate()
 {
     ShowNotImplemented();
     return Date();
+}
+
+QString MakeClientWhereWithOverheads(int ClientID, const QString& Table)
+{
+    ShowNotImplemented();
+    const int id = ClientID > 0 ? ClientID : CurrentClientID();
+    return QStringLiteral(" (%1.ClientID = %2) ").arg(Table).arg(id);
 }

@@ -20,3 +20,8 @@ void GetValueFromCroppingRecs(const QString& table, int mode, const QString& exp
 
 // Livestock core: today's date, or the firm's virtual date while that mode is on. Not built: today.
 TDateTime GetTodayDate();
+
+// Paddock activities diary (overheads pro-rata): the client condition of a table that also admits the
+// general-overheads farm -20. Not built: the condition of the client's own rows,
+// " (Table.ClientID = id) " (id the current client when ClientID is not above 0).
+QString MakeClientWhereWithOverheads(int ClientID, const QString& Table);

@@ -21,23 +21,28 @@ T ReadValue(HKEY root, const QString& key, const QString& valueName, T defaultVa
 
 } // namespace
 
-bool ReadRegistryBool(HKEY root, const QString& key, const QString& valueName, bool defaultValue)
+bool RegistryValueExists(HKEY Root, const QString& Key, const QString& ValueName)
 {
-    return ReadValue(root, key, valueName, defaultValue, [&](TNTRegistry& reg) { return reg.ReadBool(valueName); });
+    return ReadValue(Root, Key, ValueName, false, [](TNTRegistry&) { return true; });
 }
 
-QString ReadRegistryString(HKEY root, const QString& key, const QString& valueName, const QString& defaultValue)
+bool RegistryReadBool(HKEY Root, const QString& Key, const QString& ValueName, bool Default)
 {
-    return ReadValue(root, key, valueName, defaultValue,
-                     [&](TNTRegistry& reg) { return reg.ReadString(valueName); });
+    return ReadValue(Root, Key, ValueName, Default, [&](TNTRegistry& reg) { return reg.ReadBool(ValueName); });
 }
 
-int ReadRegistryInteger(HKEY root, const QString& key, const QString& valueName, int defaultValue)
+void RegistryReadString(HKEY Root, const QString& Key, const QString& ValueName, QString& Output, const QString& Default)
 {
-    return ReadValue(root, key, valueName, defaultValue, [&](TNTRegistry& reg) { return reg.ReadInteger(valueName); });
+    Output = Default;
+    Output = ReadValue(Root, Key, ValueName, Default, [&](TNTRegistry& reg) { return reg.ReadString(ValueName); });
 }
 
-void WriteRegistryString(HKEY root, const QString& key, const QString& valueName, const QString& value)
+int RegistryReadInteger(HKEY Root, const QString& Key, const QString& ValueName, int Default)
+{
+    return ReadValue(Root, Key, ValueName, Default, [&](TNTRegistry& reg) { return reg.ReadInteger(ValueName); });
+}
+
+void RegistryWriteString(HKEY root, const QString& key, const QString& valueName, const QString& value)
 {
     try {
         TNTRegistry reg;
@@ -48,7 +53,7 @@ void WriteRegistryString(HKEY root, const QString& key, const QString& valueName
     }
 }
 
-void WriteRegistryInteger(HKEY root, const QString& key, const QString& valueName, int value)
+void RegistryWriteInteger(HKEY root, const QString& key, const QString& valueName, int value)
 {
     try {
         TNTRegistry reg;
@@ -59,7 +64,7 @@ void WriteRegistryInteger(HKEY root, const QString& key, const QString& valueNam
     }
 }
 
-bool DeleteRegistryKey(HKEY root, const QString& key)
+bool RegistryDeleteKey(HKEY root, const QString& key)
 {
     try {
         TNTRegistry reg;

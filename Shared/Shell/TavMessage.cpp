@@ -26,17 +26,29 @@ QString BoxText(const QString& title, const QString& message)
     return title + QStringLiteral("\n\n") + message;
 }
 
-} // namespace
-
-void ShowInfoMessage(const QString& caption, const QString& title, const QString& message, int messageType,
-                     int /*alignment*/)
+TModalResult ShowBox(const QString& caption, const QString& title, const QString& message, int messageType,
+                     TMsgDlgButtons buttons, TModalResult defaultResult)
 {
     TModalRequest r;
     r.Kind = mkMessage;
     r.Caption = caption;
     r.Text = BoxText(title, message);
     r.DlgType = DialogTypeOf(messageType);
-    r.Buttons = TMsgDlgButtons(mbOK);
-    r.DefaultResult = mrOk;
-    ExecuteModal(r);
+    r.Buttons = buttons;
+    r.DefaultResult = defaultResult;
+    return ExecuteModal(r);
+}
+
+} // namespace
+
+void ShowInfoMessage(const QString& caption, const QString& title, const QString& message, int messageType,
+                     int /*alignment*/)
+{
+    ShowBox(caption, title, message, messageType, TMsgDlgButtons(mbOK), mrOk);
+}
+
+int AskYesNoCancel(const QString& caption, const QString& title, const QString& message, int messageType, int /*alignment*/)
+{
+    const TModalResult result = ShowBox(caption, title, message, messageType, mbYesNoCancel, mrNo);
+    return result == mrYes || result == mrOk ? TavMsgYes : result == mrNo ? TavMsgNo : TavMsgCancel;
 }

@@ -16,3 +16,7 @@ constexpr int TavMsgCancel = 2;
 // A modal box with one OK button.
 void ShowInfoMessage(const QString& caption, const QString& title, const QString& message, int messageType = 5,
                      int alignment = 2);
+
+// Yes, No and Cancel, No being the default button: 6, 7 or 2 (also for the close box).
+int AskYesNoCancel(const QString& caption, const QString& title, const QString& message, int messageType = 3,
+                   int alignment = 2);

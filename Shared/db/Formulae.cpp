@@ -1,7 +1,7 @@
 #include "Shared/db/Formulae.h"
 
 #include "Shared/Shell/ErrorTrap.h"
-#include "Shared/Shell/GlobalHelpers.h"
+#include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"

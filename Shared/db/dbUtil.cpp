@@ -3,7 +3,7 @@
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
-#include "Shared/Shell/GlobalHelpers.h"
+#include "Shared/Shell/Global.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/GlobalModules.h"
 #include "src/Db/kxDBTables.h"

@@ -5,7 +5,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
-#include "Shared/Shell/GlobalHelpers.h"
+#include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/RegistryValues.h"
@@ -113,7 +113,7 @@ QString GetAliasPath(TTavAlias alias)
 
 void AdjustAliasPaths()
 {
-    if (!ReadRegistryBool(HKEY_LOCAL_MACHINE, TavRegistryKey, QStringLiteral("AdjustDBAliasPaths"), true))
+    if (!RegistryReadBool(HKEY_LOCAL_MACHINE, TavRegistryKey, QStringLiteral("AdjustDBAliasPaths"), true))
         return;
     if (IsSharedData())
         SetupLocalMachineAliases();
@@ -171,7 +171,7 @@ void SetupLocalMachineAliases()
                             TTavAlias::TAVClientsAndBudgets, TTavAlias::TavSrcTemp, TTavAlias::TAVDstTemp,
                             TTavAlias::KWDChemDB}) {
         try {
-            if (!DeleteRegistryKey(HKEY_CURRENT_USER, AliasRootKey + TavAliasName(alias)))
+            if (!RegistryDeleteKey(HKEY_CURRENT_USER, AliasRootKey + TavAliasName(alias)))
                 continue;
         } catch (...) {
             break;

@@ -294,8 +294,7 @@ TEST_F(DatabasesTest, AliasesNameTheFilesTheStartMade)
     AdjustAliasPaths();
     check("shared", {{TTavAlias::TAVWork, 20}, {TTavAlias::TAVClientsAndBudgets, 12}, {TTavAlias::TavQueries, 15},
                      {TTavAlias::KWDChemDB, 16}});
-    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, AliasRootKey + QStringLiteral("TAVWork"), QStringLiteral("Path"), QStringLiteral("gone")),
-              QStringLiteral("gone"))
+    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, AliasRootKey + QStringLiteral("TAVWork"), QStringLiteral("Path")))
         << "the user's aliases are gone";
     SetSharedData(false);
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
