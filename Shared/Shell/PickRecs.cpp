@@ -87,9 +87,10 @@ T_PickRecsForm::T_PickRecsForm(TComponent* owner, const QString& name) : TForm(o
     Help->OnClick = [this](TObject*) { HelpClick(); };
 
     kxGlobalForm1 = new TkxGlobalForm(this);
+    // The grid is the last control of its panel: saving on a key there would take every key from the
+    // grid, so the rows are posted by the grid itself and by OK (F10).
     kxGlobalForm1->SetFormOptions(TkxFormOptions{foUseGradientCaption, foUseShadows, foUseDBGridStyle, foUseStringGridStyle,
-                                                 foUseOutlineStyle, foUseFormStyle, foUseDialogStyle, foEnterToTab,
-                                                 foSaveOnLastControl, foF10isOk});
+                                                 foUseOutlineStyle, foUseFormStyle, foUseDialogStyle, foEnterToTab, foF10isOk});
     OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
 }
 
