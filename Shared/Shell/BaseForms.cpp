@@ -33,17 +33,34 @@ bool Editing(TDataSet* dataSet)
 
 } // namespace
 
+void SetFormFont(TForm& form, const QString& name, int size)
+{
+    TFont font = form.Font();
+    font.Name = name;
+    font.Size = size;
+    form.SetFont(font);
+}
+
+void SetDialogLook(TForm& form, int clientWidth, int clientHeight)
+{
+    form.SetBorderStyle(bsDialog);
+    form.SetBorderIcons(biSystemMenu);
+    form.SetPosition(poOwnerFormCenter);
+    SetFormFont(form, QStringLiteral("Arial"), 8);
+    form.SetClientWidth(clientWidth);
+    form.SetClientHeight(clientHeight);
+}
+
 // --- T_KeyForm -------------------------------------------------------------------------------------
 
 T_KeyForm::T_KeyForm(TComponent* owner, const QString& name) : TForm(owner, name)
 {
     SetKeyPreview(true);
     SetBorderIcons(biSystemMenu | biHelp);
-    TFont font = Font();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 8;
-    font.Color = clBlack;
-    SetFont(font);
+    SetFormFont(*this, QStringLiteral("Arial"), 8);
+    TFont black = Font();
+    black.Color = clBlack;
+    SetFont(black);
     SetWidth(435);
     SetHeight(296);
     OnCreate = [this](TObject*) { FormCreate(); };
@@ -176,10 +193,7 @@ T_PickForm::T_PickForm(TComponent* owner, const QString& name) : TForm(owner, na
     SetBorderIcons(biSystemMenu | biMaximize);
     SetBorderStyle(bsSizeable);
     SetPosition(poOwnerFormCenter);
-    TFont font = Font();
-    font.Name = QStringLiteral("MS Sans Serif");
-    font.Size = 8;
-    SetFont(font);
+    SetFormFont(*this, QStringLiteral("MS Sans Serif"), 8);
     SetClientWidth(318);
     SetClientHeight(273);
     kxGlobalForm1 = new TkxGlobalForm(this);

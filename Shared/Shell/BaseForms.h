@@ -108,3 +108,9 @@ protected:
 
 // The width of the window's sizing frame, which the button row of T_KeyDlgForm keeps clear of.
 constexpr int SizingFrameWidth = 4;
+
+// The form's font in that face and size.
+void SetFormFont(TForm& form, const QString& name, int size);
+// The look the program's dialogs share: a dialog border with the system menu only, centred over the
+// owner form, Arial 8 pt, and the client size given.
+void SetDialogLook(TForm& form, int clientWidth, int clientHeight);

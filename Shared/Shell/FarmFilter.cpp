@@ -1,6 +1,7 @@
 #include "Shared/Shell/FarmFilter.h"
 
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -198,10 +199,7 @@ TfrmFarmFilt::TfrmFarmFilt(TComponent* owner) : TForm(owner, QStringLiteral("frm
 {
     SetCaption(QStringLiteral("Farm Filter"));
     SetHelpContext(14060);
-    SetBorderStyle(bsDialog);
-    SetPosition(poOwnerFormCenter);
-    SetClientWidth(540);
-    SetClientHeight(260);
+    SetDialogLook(*this, 540, 260);
     lblMaster = new TLabel(this, QStringLiteral("lblMaster"), QStringLiteral("Farms &Excluded"));
     lblMaster->SetBounds(10, 10, 120, 13);
     grdMaster = FarmGrid(this, "grdMaster", 10);
@@ -246,15 +244,20 @@ void TfrmFarmFilt::Refill()
     btnExAll->SetEnabled(anyIncluded);
 }
 
-void TfrmFarmFilt::btnIncludeClick()
+void TfrmFarmFilt::MoveSelectedFarm(TkxCellGrid* from, void (*move)(int farmID))
 {
-    const int farmID = SelectedFarmID(grdMaster);
+    const int farmID = SelectedFarmID(from);
     if (farmID < 0)
         return;
-    const int row = grdMaster->Row();
-    IncludeFarm(farmID);
+    const int row = from->Row();
+    move(farmID);
     Refill();
-    StepBack(grdMaster, row);
+    StepBack(from, row);
+}
+
+void TfrmFarmFilt::btnIncludeClick()
+{
+    MoveSelectedFarm(grdMaster, IncludeFarm);
 }
 
 void TfrmFarmFilt::btnIncAllClick()
@@ -265,13 +268,7 @@ void TfrmFarmFilt::btnIncAllClick()
 
 void TfrmFarmFilt::btnExcludeClick()
 {
-    const int farmID = SelectedFarmID(grdSelect);
-    if (farmID < 0)
-        return;
-    const int row = grdSelect->Row();
-    ExcludeFarm(farmID);
-    Refill();
-    StepBack(grdSelect, row);
+    MoveSelectedFarm(grdSelect, ExcludeFarm);
 }
 
 void TfrmFarmFilt::btnExAllClick()

@@ -61,4 +61,8 @@ public:
     void btnIncAllClick();
     void btnExcludeClick();
     void btnExAllClick();
+
+private:
+    // Moves the farm selected in the grid to the other list; the row before it is selected then.
+    void MoveSelectedFarm(TkxCellGrid* from, void (*move)(int farmID));
 };

@@ -140,6 +140,15 @@ QStringList LookupTexts(TDBLookupComboBox* lookup)
 
 } // namespace
 
+TStringList* ListItems(TObject* Control)
+{
+    if (auto* combo = dynamic_cast<TComboBox*>(Control))
+        return &combo->Items();
+    if (auto* listBox = dynamic_cast<TListBox*>(Control))
+        return &listBox->Items();
+    return nullptr;
+}
+
 TObject* TreeNodeData(const QTreeWidgetItem* node)
 {
     return node ? IntToObj(std::intptr_t(node->data(0, NodeDataRole).toLongLong())) : nullptr;
@@ -397,12 +406,8 @@ void FillObjectWithMonthNames(TObject* Control, bool LongNames, bool AsMap)
 {
     try {
         const QStringList& names = LongNames ? FormatSettings.LongMonthNames : FormatSettings.ShortMonthNames;
-        TStringList* items = nullptr;
+        TStringList* items = ListItems(Control);
         auto* ww = dynamic_cast<TwwDBComboBox*>(Control);
-        if (auto* combo = dynamic_cast<TComboBox*>(Control))
-            items = &combo->Items();
-        else if (auto* listBox = dynamic_cast<TListBox*>(Control))
-            items = &listBox->Items();
         if (!items)
             return;
         items->BeginUpdate();

@@ -31,6 +31,9 @@ class TwwDBComboBox;
 TObject* TreeNodeData(const QTreeWidgetItem* node);
 void SetTreeNodeData(QTreeWidgetItem* node, TObject* data);
 
+// The items of a combo box or list box, nullptr for other controls.
+TStringList* ListItems(TObject* Control);
+
 // Position of the first item whose attached value is ID: outline node number (from 1), grid row, or
 // index from 0; -1 when none. A kind of list not above raises EBadParam; every error is shown
 // ("Global.FindID()") and gives -1.

@@ -40,18 +40,19 @@ TfrmImportLog::TfrmImportLog(TComponent* owner) : TForm(owner, QStringLiteral("f
     cbxWordWrap->SetBounds(8, 442, 97, 17);
     cbxWordWrap->SetAnchors(akLeft | akBottom);
     cbxWordWrap->OnClick = [this](TObject*) { ApplyWordWrap(); };
+    // The buttons keep to the bottom-right corner.
+    auto corner = [this](TButton* button, int left, int width, TNotifyEvent click) {
+        button->SetBounds(left, 440, width, 25);
+        button->SetAnchors(akRight | akBottom);
+        button->OnClick = std::move(click);
+        return button;
+    };
     btnPrintSetup = new TBitBtn(this, QStringLiteral("btnPrintSetup"), QStringLiteral("Print &Setup"));
-    btnPrintSetup->SetBounds(415, 440, 90, 25);
-    btnPrintSetup->SetAnchors(akRight | akBottom);
-    btnPrintSetup->OnClick = [this](TObject*) { btnPrintSetupClick(); };
+    corner(btnPrintSetup, 415, 90, [this](TObject*) { btnPrintSetupClick(); });
     btnPrint = new TBitBtn(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"));
-    btnPrint->SetBounds(512, 440, 90, 25);
-    btnPrint->SetAnchors(akRight | akBottom);
-    btnPrint->OnClick = [this](TObject*) { btnPrintClick(); };
+    corner(btnPrint, 512, 90, [this](TObject*) { btnPrintClick(); });
     btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
-    btnClose->SetBounds(609, 440, 75, 25);
-    btnClose->SetAnchors(akRight | akBottom);
-    btnClose->SetModalResult(mrOk);
+    corner(btnClose, 609, 75, nullptr)->SetModalResult(mrOk);
     kxGlobalForm1 = new TkxGlobalForm(this);
     ApplyWordWrap();
     OnShow = [this](TObject*) { FormShow(); };

@@ -1,5 +1,6 @@
 #include "Shared/Shell/InputForm.h"
 
+#include "Shared/Shell/BaseForms.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/PictureMask.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -9,16 +10,8 @@
 TInputForm::TInputForm(TComponent* owner) : TForm(owner, QStringLiteral("InputForm"))
 {
     SetCaption(QStringLiteral("Information Required..."));
-    SetBorderStyle(bsDialog);
-    SetBorderIcons(biSystemMenu);
-    SetPosition(poOwnerFormCenter);
+    SetDialogLook(*this, 380, 142);
     SetConstraints(TSizeConstraints{250, 0, 0, 0});
-    TFont font = Font();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 8;
-    SetFont(font);
-    SetClientWidth(380);
-    SetClientHeight(142);
 
     Panel2 = new TkxPanel(this, QStringLiteral("Panel2"));
     Panel2->SetTag(6);

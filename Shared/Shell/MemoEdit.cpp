@@ -52,6 +52,19 @@ TButton* NewButton(QWidget* parent, const char* name, const QString& caption, in
     return button;
 }
 
+// The row of a page that chooses a template: "pnlRecTemplates" + number with its label and list.
+TPanel* TemplatesRow(QWidget* page, const char* number, TComboBox*& list)
+{
+    const QString n = QString::fromLatin1(number);
+    TPanel* row = NewPanel(page, "", alTop, 38);
+    row->SetName(QStringLiteral("pnlRecTemplates") + n);
+    new TLabel(row, QStringLiteral("lblTemplates") + n, QStringLiteral("T&emplates :"));
+    list = new TComboBox(row, QStringLiteral("cbTemplates") + n);
+    list->SetStyle(csDropDownList);
+    list->SetBounds(70, 8, 200, 21);
+    return row;
+}
+
 // Copies the rich content of one editor to the end of another.
 void AppendRichText(QTextEdit* to, const QTextEdit* from)
 {
@@ -103,11 +116,7 @@ TMemoEditForm::TMemoEditForm(TComponent* owner) : T_PickForm(owner, QStringLiter
     tbNotes = new TTabSheet(pc, QStringLiteral("tbNotes"), QStringLiteral("&Notes"));
     tbRecTemplates = new TTabSheet(pc, QStringLiteral("tbRecTemplates"), QStringLiteral("Notes &Templates"));
 
-    pnlRecTemplates1 = NewPanel(tbNotes, "pnlRecTemplates1", alTop, 38);
-    new TLabel(pnlRecTemplates1, QStringLiteral("lblTemplates1"), QStringLiteral("T&emplates :"));
-    cbTemplates1 = new TComboBox(pnlRecTemplates1, QStringLiteral("cbTemplates1"));
-    cbTemplates1->SetStyle(csDropDownList);
-    cbTemplates1->SetBounds(70, 8, 200, 21);
+    pnlRecTemplates1 = TemplatesRow(tbNotes, "1", cbTemplates1);
     btnInsert = NewButton(pnlRecTemplates1, "btnInsert", QStringLiteral("&Insert Selected Template into Notes"), 280, 7, 220);
     btnInsert->SetHint(QStringLiteral("Insert Template into Notes"));
     // Bottom panels stack upwards in the order they are made: the documents, then the splitter.
@@ -127,11 +136,7 @@ TMemoEditForm::TMemoEditForm(TComponent* owner) : T_PickForm(owner, QStringLiter
     Memo->SetAlign(alClient);
     Memo->SetScrollBars(ssVertical);
 
-    pnlRecTemplates2 = NewPanel(tbRecTemplates, "pnlRecTemplates2", alTop, 38);
-    new TLabel(pnlRecTemplates2, QStringLiteral("lblTemplates2"), QStringLiteral("T&emplates :"));
-    cbTemplates2 = new TComboBox(pnlRecTemplates2, QStringLiteral("cbTemplates2"));
-    cbTemplates2->SetStyle(csDropDownList);
-    cbTemplates2->SetBounds(70, 8, 200, 21);
+    pnlRecTemplates2 = TemplatesRow(tbRecTemplates, "2", cbTemplates2);
     btnAddTemplate = NewButton(pnlRecTemplates2, "btnAddTemplate", QStringLiteral("&Add New Template"), 280, 7, 120);
     btnDeleteTemplate = NewButton(pnlRecTemplates2, "btnDeleteTemplate", QStringLiteral("&Delete"), 405, 7, 75);
     rbTemplateGlobal = new TRadioButton(pnlRecTemplates2, QStringLiteral("rbTemplateGlobal"), QStringLiteral("A&vailable to all Business Units"));

@@ -19,15 +19,7 @@
 
 T_PickRecsForm::T_PickRecsForm(TComponent* owner, const QString& name) : TForm(owner, name)
 {
-    SetBorderStyle(bsDialog);
-    SetBorderIcons(biSystemMenu);
-    SetPosition(poOwnerFormCenter);
-    TFont font = Font();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 8;
-    SetFont(font);
-    SetClientWidth(594);
-    SetClientHeight(281);
+    SetDialogLook(*this, 594, 281);
 
     tbPickRecs = new TkxTable(this);
     tbPickRecs->SetName(QStringLiteral("tbPickRecs"));

@@ -1,5 +1,6 @@
 #include "Shared/Shell/Progress.h"
 
+#include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "src/Global/GlobalTools.h"
@@ -21,14 +22,7 @@ bool Showing(const TfmProgress* form)
 TfmProgress::TfmProgress(TComponent* owner) : TForm(owner, QStringLiteral("fmProgress"))
 {
     SetCaption(QStringLiteral("Progress..."));
-    SetBorderStyle(bsDialog);
-    SetPosition(poOwnerFormCenter);
-    TFont font = Font();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 8;
-    SetFont(font);
-    SetClientWidth(392);
-    SetClientHeight(136);
+    SetDialogLook(*this, 392, 136);
     pnlBack = new TkxPanel(this, QStringLiteral("pnlBack"));
     pnlBack->SetTag(6);
     pnlBack->SetBounds(10, 10, 370, 87);

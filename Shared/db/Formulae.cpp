@@ -248,12 +248,8 @@ void FillYears(QWidget* control)
             UpdateFormulaeYearRange(-1);
             readRange();
         }
-        TStrings* items = nullptr;
+        TStrings* items = ListItems(dynamic_cast<TControl*>(control));
         auto* combo = dynamic_cast<TComboBox*>(control);
-        if (combo)
-            items = &combo->Items();
-        else if (auto* list = dynamic_cast<TListBox*>(control))
-            items = &list->Items();
         if (!items)
             return;
         items->BeginUpdate();
