@@ -163,6 +163,14 @@ TEST_F(BaseForms, QueryEditorDatesNewRecordsToday)
 
 TEST(BaseFormLayout, ButtonRowsKeepTheirPlaces)
 {
+    T_KeyForm plain(nullptr, QStringLiteral("Plain"));
+    EXPECT_TRUE(plain.KeyPreview());
+    EXPECT_EQ(plain.BorderIcons(), TBorderIcons(biSystemMenu | biHelp));
+    EXPECT_EQ(plain.Font().Name, QStringLiteral("Arial"));
+    T_KeyDlgDBForm single(nullptr, QStringLiteral("Single"));
+    EXPECT_EQ(single.FindComponent(QStringLiteral("DataSource")), single.DataSource);
+    EXPECT_EQ(QSize(single.ClientWidth(), single.ClientHeight()), QSize(323, 178));
+
     T_KeyDlgForm dialog(nullptr, QStringLiteral("Dialog"));
     EXPECT_TRUE(dialog.KeyPreview());
     EXPECT_EQ(dialog.BorderStyle(), bsDialog);
