@@ -51,7 +51,7 @@ void CheckFieldName(const QString& fieldName)
     throw EInternal(QStringLiteral("Field \"%1\" not found in Formulae table!").arg(fieldName));
 }
 
-QString DatabaseOrCurrent(const QString& databaseName)
+QString FormulaeDatabase(const QString& databaseName)
 {
     return databaseName.isEmpty() ? CurrentDatabaseName() : databaseName;
 }
@@ -133,7 +133,7 @@ int GetNextPrimaryID()
 
 Variant GetFormulaeValue(const QString& fieldName, const Variant& defaultValue, const QString& databaseName)
 {
-    const QString name = DatabaseOrCurrent(databaseName);
+    const QString name = FormulaeDatabase(databaseName);
     try {
         CheckFieldName(fieldName);
         auto q = FormulaeQuery(name, QStringLiteral("SELECT [") + fieldName + QStringLiteral("] FROM Formulae"));
@@ -155,7 +155,7 @@ Variant GetFormulaeValue(const QString& fieldName, const Variant& defaultValue, 
 
 void SetFormulaeValue(const QString& fieldName, const Variant& value, const QString& databaseName)
 {
-    const QString name = DatabaseOrCurrent(databaseName);
+    const QString name = FormulaeDatabase(databaseName);
     try {
         CheckFieldName(fieldName);
         const QString sql = QStringLiteral("UPDATE Formulae SET [") + fieldName + QStringLiteral("] = :Value");

@@ -103,7 +103,7 @@ private:
 };
 
 // Owner drawing of a panel; declared for the forms, the bar has no property of this type.
-using TDrawPanelEvent = std::function<void(TkxOutlookBar* AOutlookBar, TkxOutlookPanel* Panel, const QRect& Rect)>;
+using TkxDrawPanelEvent = std::function<void(TkxOutlookBar* AOutlookBar, TkxOutlookPanel* Panel, const QRect& Rect)>;
 
 // A vertical navigation bar: a stack of panel tabs of which one is open and shows its buttons (a
 // picture with its caption below, or a small picture with the caption beside it), with scroll arrows

@@ -13,7 +13,7 @@ using namespace AccessDDF;
 
 namespace {
 
-QString Quoted(const QString& s)
+QString InQuotes(const QString& s)
 {
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
@@ -245,7 +245,7 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
             const TFieldDef& f = *newFields.Items(i);
             if (info->FindColumn(f.Name))
                 continue;
-            reason += QStringLiteral("<New field ") + Quoted(f.Name) + QStringLiteral("> ");
+            reason += QStringLiteral("<New field ") + InQuotes(f.Name) + QStringLiteral("> ");
             texts << QStringLiteral("ALTER TABLE [") + table + QStringLiteral("] ADD COLUMN ") + AccessColumnText(f);
             engineSql << QStringLiteral("ALTER TABLE ") + Q(table) + QStringLiteral(" ADD COLUMN ") + ColumnSql(f, QString(), true);
             // A counter is added only by rebuilding the table; so is a required column without a
@@ -258,7 +258,7 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
         for (const TColumnInfo& c : info->Columns) {
             const int n = newFields.IndexOf(c.Name);
             if (n < 0) {
-                reason += QStringLiteral("<Dropped field ") + Quoted(c.Name) + QStringLiteral("> ");
+                reason += QStringLiteral("<Dropped field ") + InQuotes(c.Name) + QStringLiteral("> ");
                 for (int i = int(existing.size()) - 1; i >= 0; --i) {
                     if (!existing[size_t(i)].Fields.join(QLatin1Char(';')).contains(c.Name, Qt::CaseInsensitive))
                         continue;
@@ -291,7 +291,7 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
                 change = QStringLiteral("Default");
             if (!change.isEmpty()) {
                 slow = true;
-                reason += QStringLiteral("<Field ") + Quoted(c.Name) + QLatin1Char(' ') + change + QStringLiteral(" changed> ");
+                reason += QStringLiteral("<Field ") + InQuotes(c.Name) + QLatin1Char(' ') + change + QStringLiteral(" changed> ");
             }
         }
         // The primary key is part of the table: a different one needs the table rebuilt.
@@ -307,7 +307,7 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
                                 || (!newKey && info->ImplicitCounterKey && newFields.IndexOf(info->Counter) < 0);
         if (keyChanged) {
             slow = true;
-            reason += QStringLiteral("<Index ") + Quoted(newKey ? newKey->Name : oldKey ? oldKey->Name : info->Counter)
+            reason += QStringLiteral("<Index ") + InQuotes(newKey ? newKey->Name : oldKey ? oldKey->Name : info->Counter)
                       + QStringLiteral(" Primary key changed> ");
         }
 
@@ -349,7 +349,7 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
                     change = QStringLiteral("Options");
             }
             if (!change.isEmpty())
-                indexReason += QStringLiteral("<Index ") + Quoted(e.Name) + QLatin1Char(' ') + change + QStringLiteral(" changed> ");
+                indexReason += QStringLiteral("<Index ") + InQuotes(e.Name) + QLatin1Char(' ') + change + QStringLiteral(" changed> ");
         }
         if (indexReason.isEmpty() && !slow) {
             if (savepoint)
@@ -379,7 +379,7 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
         const QString message = CurrentExceptionMessage();
         savepoint.reset();
         FCatalog.Invalidate(tableName);
-        DDFLog(QStringLiteral("Verify Table Error ") + Quoted(tableName) + QStringLiteral(" - ") + message);
+        DDFLog(QStringLiteral("Verify Table Error ") + InQuotes(tableName) + QStringLiteral(" - ") + message);
         ErrorsOccurred = true;
     }
 }
@@ -499,7 +499,7 @@ void TAccessDDF::ApplySchema(const QString& databaseName, const QString& alias, 
     TCustomDDF::ApplySchema(databaseName, alias, options);
     TDDFDatabaseSchema* schema = FindDatabase(databaseName);
     if (!schema)
-        throw Exception(QStringLiteral("Schema name ") + Quoted(databaseName) + QStringLiteral(" not found."));
+        throw Exception(QStringLiteral("Schema name ") + InQuotes(databaseName) + QStringLiteral(" not found."));
     std::unique_ptr<TDatabase> connection(OpenDatabase(alias));
     FVersionConnection.reset();
     Connection = connection.get();

@@ -4,7 +4,7 @@
 
 namespace {
 
-TShowMessageHandler& Handler()
+TShowMessageHandler& ShowMessageHandler()
 {
     static TShowMessageHandler handler;
     return handler;
@@ -14,15 +14,15 @@ TShowMessageHandler& Handler()
 
 void ShowMessage(const QString& text)
 {
-    if (Handler())
-        Handler()(text);
+    if (ShowMessageHandler())
+        ShowMessageHandler()(text);
     else
         qWarning("%s", qUtf8Printable(text));
 }
 
 TShowMessageHandler SetShowMessageHandler(TShowMessageHandler handler)
 {
-    TShowMessageHandler previous = std::move(Handler());
-    Handler() = std::move(handler);
+    TShowMessageHandler previous = std::move(ShowMessageHandler());
+    ShowMessageHandler() = std::move(handler);
     return previous;
 }

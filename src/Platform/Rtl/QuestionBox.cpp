@@ -4,7 +4,7 @@
 
 namespace {
 
-TQuestionHandler& Handler()
+TQuestionHandler& QuestionHandler()
 {
     static TQuestionHandler handler;
     return handler;
@@ -14,8 +14,8 @@ TQuestionHandler& Handler()
 
 TQuestionButton AskQuestion(const TQuestion& question)
 {
-    if (Handler())
-        return Handler()(question);
+    if (QuestionHandler())
+        return QuestionHandler()(question);
     qWarning("%s: %s [%s]", qUtf8Printable(question.Caption), qUtf8Printable(question.Text),
              qUtf8Printable(QuestionButtonCaption(question.Unattended)));
     return question.Unattended;
@@ -23,8 +23,8 @@ TQuestionButton AskQuestion(const TQuestion& question)
 
 TQuestionHandler SetQuestionHandler(TQuestionHandler handler)
 {
-    TQuestionHandler previous = std::move(Handler());
-    Handler() = std::move(handler);
+    TQuestionHandler previous = std::move(QuestionHandler());
+    QuestionHandler() = std::move(handler);
     return previous;
 }
 

@@ -25,6 +25,9 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
     *os << "}";
 }
 
+// The alias of the client dataset that the schema tests build from the shipped schema.
+inline const QString Alias = QStringLiteral("TAV");
+
 // A database file in a temporary folder reached through an alias, and a schema processor whose log
 // lines and questions the test sees.
 class DDFFixture : public ::testing::Test {

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString Alias = QStringLiteral("TAV");
-
 // The database's structure and version date, to see that nothing changed.
 QString State(DDFFixture& f)
 {

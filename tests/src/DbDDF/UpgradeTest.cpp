@@ -4,8 +4,6 @@
 
 namespace {
 
-const QString Alias = QStringLiteral("TAV");
-
 // Rows of a table ordered as stored, each as "column=value" texts for the columns named.
 QStringList Snapshot(DDFFixture& f, const QString& table, const QStringList& columns)
 {

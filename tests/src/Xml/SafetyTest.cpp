@@ -21,7 +21,7 @@ namespace {
 
 const QByteArray kSecret = "TOP-SECRET-CONTENT";
 
-void WriteFile(const QString& name, const QByteArray& content)
+void WriteTestFile(const QString& name, const QByteArray& content)
 {
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -102,8 +102,8 @@ TEST(Safety, ExternalEntitiesAndDocumentTypesAreNeverRead)
     TestSupport::TempFolder folder;
     const QString secret = folder.File(QStringLiteral("secret.txt"));
     const QString dtd = folder.File(QStringLiteral("evil.dtd"));
-    WriteFile(secret, kSecret);
-    WriteFile(dtd, "<!ENTITY fromdtd \"" + kSecret + "\"><!ATTLIST a injected CDATA \"" + kSecret + "\">");
+    WriteTestFile(secret, kSecret);
+    WriteTestFile(dtd, "<!ENTITY fromdtd \"" + kSecret + "\"><!ATTLIST a injected CDATA \"" + kSecret + "\">");
     const QByteArray secretPath = secret.toUtf8();
     const QByteArray dtdPath = dtd.toUtf8();
     const QByteArray documents[] = {
