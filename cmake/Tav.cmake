@@ -1,32 +1,17 @@
 # Helpers that every folder's CMakeLists.txt uses, so that libraries, tests and benchmarks are declared
 # the same way everywhere.
 
-# Precompiled headers: one for code that uses QtCore only and one for the interface libraries and forms.
-# Every target reuses one of them.
-set(TAV_PCH_CORE <QtCore/QtCore> <string> <vector> <map> <memory> <functional> <algorithm> <stdexcept>)
-set(TAV_PCH_GUI ${TAV_PCH_CORE} <QtGui/QtGui> <QtWidgets/QtWidgets>)
-file(WRITE ${CMAKE_BINARY_DIR}/tav_pch.cpp "// host of the precompiled headers\n")
-add_library(tav_pch_core OBJECT ${CMAKE_BINARY_DIR}/tav_pch.cpp)
-target_link_libraries(tav_pch_core PUBLIC Qt6::Core)
-target_precompile_headers(tav_pch_core PRIVATE ${TAV_PCH_CORE})
-add_library(tav_pch_gui OBJECT ${CMAKE_BINARY_DIR}/tav_pch.cpp)
-target_link_libraries(tav_pch_gui PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
-target_precompile_headers(tav_pch_gui PRIVATE ${TAV_PCH_GUI})
-
 # Unity builds: the sources of every library, test and benchmark are compiled in batches, each batch
 # one translation unit, so that the headers are read once a batch rather than once a file. Names that
 # a source keeps to itself (static functions, unnamed namespaces) must therefore be unique within its
 # target. TAV_UNITY=OFF compiles file by file (to check that each file includes what it uses).
+# There are no precompiled headers: loading one of Qt's costs each translation unit about ten CPU
+# seconds (half of them in the kernel, mapping it), more than parsing the headers that the unit includes.
 option(TAV_UNITY "Compile the sources of each target in batches" ON)
 set(TAV_UNITY_BATCH 8 CACHE STRING "Source files in one batch of a unity build")
 
-# The settings every target of the helpers shares: the precompiled header of its kind and the batches.
-function(tav_target_setup name gui)
-    if(gui)
-        target_precompile_headers(${name} REUSE_FROM tav_pch_gui)
-    else()
-        target_precompile_headers(${name} REUSE_FROM tav_pch_core)
-    endif()
+# The settings every target of the helpers shares.
+function(tav_target_setup name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ${TAV_UNITY} UNITY_BUILD_BATCH_SIZE ${TAV_UNITY_BATCH})
 endfunction()
 
@@ -42,7 +27,7 @@ endfunction()
 
 # tav_library(<name> DIRS <folders> [SOURCES <files>] [LINKS <targets>] [GUI])
 # A shared library of the folders' sources. Includes are written from the root of the checkout
-# ("src/Platform/Rtl/SysUtils.h"). GUI picks the precompiled header with QtWidgets.
+# ("src/Platform/Rtl/SysUtils.h"). GUI adds Qt Gui and Qt Widgets.
 function(tav_library name)
     cmake_parse_arguments(A "GUI;STATIC" "" "DIRS;SOURCES;LINKS" ${ARGN})
     tav_collect_sources(files ${A_DIRS})
@@ -56,7 +41,7 @@ function(tav_library name)
     if(A_GUI)
         target_link_libraries(${name} PUBLIC Qt6::Gui Qt6::Widgets)
     endif()
-    tav_target_setup(${name} "${A_GUI}")
+    tav_target_setup(${name})
 endfunction()
 
 # tav_test(<name> DIRS <folders> [SOURCES <files>] [LINKS <targets>] [GUI] [TIMEOUT <s>])
@@ -73,7 +58,7 @@ function(tav_test name)
     else()
         target_link_libraries(${name} PRIVATE tav_test_main)
     endif()
-    tav_target_setup(${name} "${A_GUI}")
+    tav_target_setup(${name})
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 600)
     endif()
@@ -97,5 +82,5 @@ function(tav_bench name)
     if(A_GUI)
         target_link_libraries(${name} PRIVATE Qt6::Gui Qt6::Widgets)
     endif()
-    tav_target_setup(${name} "${A_GUI}")
+    tav_target_setup(${name})
 endfunction()
