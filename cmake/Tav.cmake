@@ -13,6 +13,11 @@ set(TAV_UNITY_BATCH 8 CACHE STRING "Source files in one batch of a unity build")
 # The settings every target of the helpers shares.
 function(tav_target_setup name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ${TAV_UNITY} UNITY_BUILD_BATCH_SIZE ${TAV_UNITY_BATCH})
+    if(TAV_UNITY)
+        # A batch includes its sources, so GCC takes a test fixture in an unnamed namespace for one
+        # declared in a header and warns about every test derived from it.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()
 
 # Sources of the named folders (relative to the checkout), not recursive.

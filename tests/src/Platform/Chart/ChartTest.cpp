@@ -8,6 +8,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>

@@ -2,6 +2,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTabBar>
