@@ -1,8 +1,11 @@
 #include "Shared/MultiClient/MultiClient.h"
 
 #include "Shared/Shell/Version.h"
+#include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Shared/SystemInfo.h"
+
+#include "src/Platform/Vcl/Forms.h"
 
 #include <QUuid>
 
@@ -49,4 +52,59 @@ QString GetCurrentClientName()
 {
     return GetStringFromSQL(QStringLiteral("SELECT ChildName FROM ClientBudget ") + GetClientIDWhereSQL(CurrentClientID()),
                             QStringLiteral("(Unknown)"), ClientBudgetDatabaseName());
+}
+
+namespace {
+
+TkxDatabase* RegistryConnection(TComponent* owner, const QString& name, const QString& alias, const QString& databaseName)
+{
+    auto* db = new TkxDatabase(owner);
+    db->SetName(name);
+    db->SetAliasName(alias);
+    db->SetDatabaseName(databaseName);
+    db->SetKeepConnection(false);
+    db->SetLoginPrompt(false);
+    db->SetReadOnly(false);
+    db->SetSessionName(QStringLiteral("Default"));
+    db->SetFilterID(0);
+    db->SetFilterIDActive(false);
+    return db;
+}
+
+} // namespace
+
+TdbMultiClient::TdbMultiClient(TComponent* owner)
+    : TDataModule(owner, QStringLiteral("TdbMultiClient"))
+{
+    ClientsAndBudgets = RegistryConnection(this, QStringLiteral("ClientsAndBudgets"), QStringLiteral("TAVClientsAndBudgets"), TavCBDBName);
+    ClientsAndBudgetsTemp = RegistryConnection(this, QStringLiteral("ClientsAndBudgetsTemp"), QStringLiteral("TAVClientsTemp"),
+                                               QStringLiteral("TAVClientsTempLocal"));
+    TavTemp = RegistryConnection(this, QStringLiteral("TavTemp"), QStringLiteral("TAVCheck"), QStringLiteral("TavTempLocal"));
+    ChemDB = RegistryConnection(this, QStringLiteral("ChemDB"), QStringLiteral("KWDChemDB"), QStringLiteral("ChemDBLocal"));
+
+    TkxQuery* clients = AddQuery(QStringLiteral("Clients"), QStringLiteral("SELECT * FROM ClientBudget ORDER BY ID"), true);
+    clients->SetDatabaseName(TavCBDBName);
+    TkxQuery* clientsTemp = AddQuery(QStringLiteral("ClientsTemp"), QStringLiteral("SELECT * FROM ClientBudget ORDER BY ID"), true);
+    clientsTemp->SetDatabaseName(QStringLiteral("TAVClientsTempLocal"));
+    TkxTable* budget = AddTable(QStringLiteral("ClientBudget"), QStringLiteral("ClientBudget"), true);
+    budget->SetDatabaseName(TavCBDBName);
+    TkxQuery* schemes = AddQuery(QStringLiteral("Schemes"), QStringLiteral("SELECT * FROM Schemes"), false);
+    schemes->SetDatabaseName(TavCBDBName);
+}
+
+void TdbMultiClient::CloseAllDatabases()
+{
+    for (TkxDatabase* db : {ClientsAndBudgets, ClientsAndBudgetsTemp, TavTemp, ChemDB})
+        db->Close();
+    if (ClientsAndBudgets->Session())
+        ClientsAndBudgets->Session()->DropConnections();
+}
+
+TdbMultiClient* GetMultiClient()
+{
+    if (auto* module = dynamic_cast<TdbMultiClient*>(GlobalDataModule(QStringLiteral("TdbMultiClient"))))
+        return module;
+    if (Application->Terminated())
+        return nullptr;
+    return new TdbMultiClient(DataModuleOwner());
 }

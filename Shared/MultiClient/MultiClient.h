@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/db/DataModule.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
 #include <QString>
@@ -37,3 +38,21 @@ QString GetCurrentClientName();
 // The database name that holds ClientBudget: the current dataset in the server editions, else the
 // clients-and-budgets database.
 QString ClientBudgetDatabaseName();
+
+// The registry module: the connections of the clients-and-budgets database and of its companions, and
+// the registry's datasets. Created on first use; never while the program is ending.
+class TdbMultiClient : public TDataModule {
+public:
+    explicit TdbMultiClient(TComponent* owner);
+
+    TkxDatabase* ClientsAndBudgets = nullptr;     // "TAVCBLocal"
+    TkxDatabase* ClientsAndBudgetsTemp = nullptr; // "TAVClientsTempLocal"
+    TkxDatabase* TavTemp = nullptr;               // "TavTempLocal", the probe of a client's file
+    TkxDatabase* ChemDB = nullptr;                // "ChemDBLocal"
+
+    // Closes every connection of the module and lets the session drop its unused connections.
+    void CloseAllDatabases();
+};
+
+// The registry module, created on first use; nullptr while the program is ending.
+TdbMultiClient* GetMultiClient();

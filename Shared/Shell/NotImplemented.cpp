@@ -4,11 +4,28 @@
 #include "Shared/Shell/TavMessage.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QSet>
+
 void ShowNotImplemented()
 {
     ShowInfoMessage(Application->Title(), QStringLiteral("Please Note"), QStringLiteral("Function has not been implemented yet."),
                     5, 2);
 }
+
+namespace {
+
+// The notice of a routine called for every field, record or opening: once per run.
+void ShowNotImplementedOnce(const char* routine)
+{
+    static QSet<QString> shown;
+    const QString name = QString::fromLatin1(routine);
+    if (shown.contains(name))
+        return;
+    shown.insert(name);
+    ShowNotImplemented();
+}
+
+} // namespace
 
 void GetValueFromCroppingRecs(const QString&, int, const QString&, Variant& result, const Variant& defaultValue, int,
                               const QString&)
@@ -28,4 +45,89 @@ QString MakeClientWhereWithOverheads(int ClientID, const QString& Table)
     ShowNotImplemented();
     const int id = ClientID > 0 ? ClientID : CurrentClientID();
     return QStringLiteral(" (%1.ClientID = %2) ").arg(Table).arg(id);
+}
+
+void SetCompanySettings(int)
+{
+    ShowNotImplementedOnce("SetCompanySettings");
+}
+
+void BrowseDataset(const QString&, TDataSet*, int)
+{
+    ShowNotImplemented();
+}
+
+QString TerminologyText(const QString& text)
+{
+    ShowNotImplementedOnce("TerminologyText");
+    return text;
+}
+
+void ApplyTerminologyToComponent(const QString&, TComponent*, bool)
+{
+    ShowNotImplemented();
+}
+
+void LocaliseUnitsInComponent(TComponent*)
+{
+    ShowNotImplementedOnce("LocaliseUnitsInComponent");
+}
+
+void PerAreaUnitText(QString&)
+{
+    ShowNotImplementedOnce("PerAreaUnitText");
+}
+
+QString PerAppliedWeightText()
+{
+    ShowNotImplementedOnce("PerAppliedWeightText");
+    return QStringLiteral("per Applied Tonnes");
+}
+
+QString PerAppliedVolumeText()
+{
+    ShowNotImplementedOnce("PerAppliedVolumeText");
+    return QStringLiteral("per Applied Litre");
+}
+
+double GetUnitScale(int)
+{
+    ShowNotImplementedOnce("GetUnitScale");
+    return 1;
+}
+
+bool UnitsCompatible(int, int)
+{
+    ShowNotImplementedOnce("UnitsCompatible");
+    return false;
+}
+
+double UnitConvert(int, int, double value)
+{
+    ShowNotImplementedOnce("UnitConvert");
+    return value;
+}
+
+double GetCropAvailableRainfall(TDataSet*)
+{
+    ShowNotImplementedOnce("GetCropAvailableRainfall");
+    return 0;
+}
+
+double GetCropIrrigationApplied(TDataSet*)
+{
+    ShowNotImplementedOnce("GetCropIrrigationApplied");
+    return 0;
+}
+
+QString PastureCoverCaption()
+{
+    ShowNotImplementedOnce("PastureCoverCaption");
+    return QStringLiteral("Food On Offer");
+}
+
+bool TCountry::IsCountry(int)
+{
+    ShowNotImplementedOnce("TCountry.IsCountry");
+    return false;
 }

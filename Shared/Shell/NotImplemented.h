@@ -5,12 +5,16 @@
 
 #include <QString>
 
+class TComponent;
+class TDataSet;
+
 // Shows the program's notice that a function has not been implemented yet.
 void ShowNotImplemented();
 
 // Routines of areas that are not built yet, called by the database layer. Each shows the notice above
 // and gives the value stated, so that its caller goes on. Every such routine is listed here and
-// nowhere else; a routine leaves this file when its own area builds it.
+// nowhere else; a routine leaves this file when its own area builds it. Routines called for every
+// field, record or opening of a dataset show the notice once per run.
 
 // Paddock activities diary (queries over all cropping records): the minimum (mode 1), maximum (2) or
 // sum of an expression over one cropping record table, or over all of them when the table is empty,
@@ -25,3 +29,45 @@ TDateTime GetTodayDate();
 // general-overheads farm -20. Not built: the condition of the client's own rows,
 // " (Table.ClientID = id) " (id the current client when ClientID is not above 0).
 QString MakeClientWhereWithOverheads(int ClientID, const QString& Table);
+
+// Company settings: the firm switches and the stock-movement notice settings of the current dataset
+// (once per run). Not built: the flags stay as they are.
+enum TCompanySettingsOption { scsoOverride = 1, scsoNoConfigFilerLookups = 2 };
+void SetCompanySettings(int options);
+
+// Data browser: shows the query in the read-only browser (options: 16 allows export). Not built:
+// nothing is shown.
+constexpr int boAllowExport = 16;
+void BrowseDataset(const QString& caption, TDataSet* query, int options);
+
+// Terminology: the user's words for farm and paddock in a text or in a control's captions. Not built:
+// the text (once per run) or the control (each call) is left as it is.
+QString TerminologyText(const QString& text);
+void ApplyTerminologyToComponent(const QString& formName, TComponent* component, bool removeNonBreakingSpaces = false);
+
+// Measurement wording: unit words of captions and field labels for the current measurement system
+// and area unit (once per run). Not built: left as they are; "per Applied Tonnes" and "per Applied
+// Litre"; the per-area text unchanged.
+void LocaliseUnitsInComponent(TComponent* component);
+void PerAreaUnitText(QString& text);
+QString PerAppliedWeightText();
+QString PerAppliedVolumeText();
+
+// Units of measure (once per run). Not built: scale 1, units never compatible, a value unconverted.
+double GetUnitScale(int unitID);
+bool UnitsCompatible(int fromUnitID, int toUnitID);
+double UnitConvert(int fromUnitID, int toUnitID, double value);
+
+// Crop water-use figures of the crop query's current record (once per run). Not built: 0.
+double GetCropAvailableRainfall(TDataSet* cropQuery);
+double GetCropIrrigationApplied(TDataSet* cropQuery);
+
+// Display routines: "Pasture Cover" or "Food On Offer" by the country (once per run). Not built:
+// "Food On Offer".
+QString PastureCoverCaption();
+
+// Country: whether the current country has that ID (1 New Zealand, 3 the one of imperial units) (once
+// per run). Not built: false.
+namespace TCountry {
+bool IsCountry(int countryID);
+}

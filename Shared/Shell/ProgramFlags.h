@@ -2,6 +2,8 @@
 
 #include "src/Platform/Rtl/DateTime.h"
 
+#include <QString>
+
 // Program-wide flags of the current dataset and the firm it belongs to, set by the company settings
 // after every switch of dataset and by the About box.
 struct TProgramFlags {
@@ -23,6 +25,15 @@ struct TProgramFlags {
     bool CAModeFlag = false;
     // The firm-specific virtual date stands in for today.
     bool VirtualDateInUse = false;
+    // The stock-movement notice settings of the firm: the notice's long and short names and the
+    // cattle-station mode (read by the company settings; the names start as the pastoral firm's).
+    QString LSLongSAN = QStringLiteral("Stock Advice Notice");
+    QString LSShortSAN = QStringLiteral("SAN");
+    bool CattleStation = false;
+    // Projects are recorded in this dataset.
+    bool ProjectsFeatureFlag = false;
+    // The current dataset holds cotton crops (kept by the farm-filter refresh).
+    bool CottonFlag = false;
 };
 
 extern TProgramFlags ProgramFlags;

@@ -30,6 +30,23 @@ void SetGlobalDataModule(const QString& className, TComponent* module)
         Modules().remove(className.toLower());
 }
 
+TComponent* DataModuleOwner()
+{
+    // Never freed with the process's statics: the modules go with FreeGlobalDataModules, while the
+    // sessions they use still exist.
+    static TComponent* const owner = new TComponent;
+    return owner;
+}
+
+void FreeGlobalDataModules()
+{
+    TComponent* owner = DataModuleOwner();
+    while (owner->ComponentCount() > 0)
+        delete owner->Components(owner->ComponentCount() - 1);
+    CurrentConnection = nullptr;
+    WorkDatabase = nullptr;
+}
+
 TDatabase* CurrentDatasetConnection()
 {
     return CurrentConnection;

@@ -12,6 +12,11 @@ class TDatabase;
 // does not exist.
 TComponent* GlobalDataModule(const QString& className);
 void SetGlobalDataModule(const QString& className, TComponent* module);
+// The owner of the global data modules for the run (the application's place as their owner).
+TComponent* DataModuleOwner();
+// Frees every module the owner holds, the last created first (when the program ends; tests start
+// afresh with it).
+void FreeGlobalDataModules();
 
 // The connection of the current dataset (the lists module's "TavLocal" connection) and of the work
 // database ("TavWorkLocal"); nullptr while the lists module does not exist.

@@ -74,18 +74,20 @@ void DatasetFixture::SetUp()
     SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
 
-    Lists = std::make_unique<TComponent>();
-    Lists->SetName(QStringLiteral("Lists"));
-    TavDatabase = Connection(Lists.get(), QStringLiteral("TavDatabase"), QStringLiteral("TAV"), QStringLiteral("TavLocal"));
-    WorkDatabase = Connection(Lists.get(), QStringLiteral("TavWorkDatabase"), QStringLiteral("TAVWork"), QStringLiteral("TavWorkLocal"));
-    Connection(Lists.get(), QStringLiteral("TAVQueries"), QStringLiteral("TavQueries"), QStringLiteral("TAVQueriesLocal"));
-    CBModule = std::make_unique<TComponent>();
-    CBModule->SetName(QStringLiteral("dbMultiClient"));
-    Connection(CBModule.get(), QStringLiteral("ClientsAndBudgets"), QStringLiteral("TAVClientsAndBudgets"), QStringLiteral("TAVCBLocal"));
-    SetGlobalDataModule(QStringLiteral("TLists"), Lists.get());
-    SetGlobalDataModule(QStringLiteral("TdbMultiClient"), CBModule.get());
-    SetCurrentDatasetConnection(TavDatabase);
-    SetWorkConnection(WorkDatabase);
+    if (StandInModules) {
+        Lists = std::make_unique<TComponent>();
+        Lists->SetName(QStringLiteral("Lists"));
+        TavDatabase = Connection(Lists.get(), QStringLiteral("TavDatabase"), QStringLiteral("TAV"), QStringLiteral("TavLocal"));
+        WorkDatabase = Connection(Lists.get(), QStringLiteral("TavWorkDatabase"), QStringLiteral("TAVWork"), QStringLiteral("TavWorkLocal"));
+        Connection(Lists.get(), QStringLiteral("TAVQueries"), QStringLiteral("TavQueries"), QStringLiteral("TAVQueriesLocal"));
+        CBModule = std::make_unique<TComponent>();
+        CBModule->SetName(QStringLiteral("dbMultiClient"));
+        Connection(CBModule.get(), QStringLiteral("ClientsAndBudgets"), QStringLiteral("TAVClientsAndBudgets"), QStringLiteral("TAVCBLocal"));
+        SetGlobalDataModule(QStringLiteral("TLists"), Lists.get());
+        SetGlobalDataModule(QStringLiteral("TdbMultiClient"), CBModule.get());
+        SetCurrentDatasetConnection(TavDatabase);
+        SetWorkConnection(WorkDatabase);
+    }
     SetCurrentDatabaseName(TavLocalDBName);
     SetCurrentClientID(1);
 
@@ -111,6 +113,7 @@ void DatasetFixture::TearDown()
     FreeEditOrDelete();
     FreeFetchQuery();
     ClearRegisteredTableLists();
+    FreeGlobalDataModules();
     SetCurrentDatasetConnection(nullptr);
     SetWorkConnection(nullptr);
     SetGlobalDataModule(QStringLiteral("TLists"), nullptr);

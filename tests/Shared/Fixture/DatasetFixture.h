@@ -21,7 +21,8 @@ public:
 // A client dataset, a work database, a query-definition database and a clients-and-budgets database
 // built from the program's schema file in a temporary folder; the registry's aliases point at them,
 // and connections named as the program's data modules name them ("TavLocal", "TavWorkLocal",
-// "TAVQueriesLocal", "TAVCBLocal") stand in the session. Dialogs are recorded, not shown.
+// "TAVQueriesLocal", "TAVCBLocal") stand in the session unless the test creates the data modules
+// itself. Dialogs are recorded, not shown.
 class DatasetFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -37,6 +38,9 @@ protected:
     void RegisterTables(const QStringList& tables);
     // Key and ID fields of the query-definition database's field list.
     void RegisterField(const QString& table, const QString& field, bool isKey, bool isID);
+
+    // Without stand-ins the program's own data modules are created by the test (OpenDatabases).
+    bool StandInModules = true;
 
     TestSupport::TempFolder folder;
     QString TavFile, WorkFile, QueriesFile, CBFile;

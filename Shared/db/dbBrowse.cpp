@@ -1,0 +1,345 @@
+#include "Shared/db/dbBrowse.h"
+
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/GlobalModules.h"
+#include "Shared/db/dBLists.h"
+#include "Shared/db/dbBrowseQueries.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QScopeGuard>
+
+TBrowse* Browse()
+{
+    return dynamic_cast<TBrowse*>(GlobalDataModule(QStringLiteral("TBrowse")));
+}
+
+namespace {
+
+// A quotient that is 0 when the divisor is 0.
+double Quotient(double numerator, double denominator)
+{
+    return denominator == 0 ? 0.0 : numerator / denominator;
+}
+
+bool NameIs(const QString& name, const char* other)
+{
+    return name.compare(QLatin1String(other), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the name followed by "," occurs in the list, without regard to case.
+bool NamedIn(const QString& name, const char* list)
+{
+    return QString::fromLatin1(list).contains(name + QLatin1Char(','), Qt::CaseInsensitive);
+}
+
+double Value(TDataSet* ds, const char* field)
+{
+    return ds->FieldByName(field)->AsFloat();
+}
+
+void SetValue(TDataSet* ds, const char* field, double value)
+{
+    ds->FieldByName(field)->SetAsFloat(value);
+}
+
+const char* const MachineCalcFields[] = {"OpCost", "Ins", "Shelt", "Depr", "TFC", "Fuel", "FuelUsed", "Rprs", "Tyres", "Lubes", "TVC",
+                                         "CostPerHr", "CostPerYr"};
+const char* const WUECalcFields[] = {"AvailableWater", "AWWithIrrigation", "Net", "DollarsPermm", "DollarsPermmWithIrrigation", "YieldinKgs",
+                                     "PotentialYield", "PYWithIrrigation", "WUE", "WUEWithIrrigation", "PercofPY", "PCofPYWithIrrigation"};
+
+void MachineField(TField* f)
+{
+    static const QHash<QString, QString> labels{{"opcost", "Opportunity~Cost"}, {"depr", "Depreciation"},   {"shelt", "Shelter~Cost"},
+                                                {"ins", "Insurance~Cost"},       {"fuelused", "Fuel Used"},    {"lubes", "Lubricant~Costs"},
+                                                {"fuel", "Fuel~Cost"},           {"tfc", "Fixed Costs"},       {"tvc", "Variable Costs"},
+                                                {"rprs", "Repairs~Cost"},        {"tyres", "Tyres~Cost"},      {"costperhr", "$/Unit"},
+                                                {"costperyr", "$/Year"},         {"method", "Name"}};
+    const QString name = f->FieldName().toLower();
+    if (const auto label = labels.constFind(name); label != labels.constEnd())
+        f->SetDisplayLabel(*label);
+    static const QStringList money{"opcost", "ins", "shelt", "depr", "tfc", "fuel", "rprs", "tyres", "lubes", "tvc", "costperhr", "costperyr",
+                                   "price", "salevalue"};
+    if (money.contains(name))
+        f->SetDisplayFormat(QStringLiteral("$#########.00"));
+    else if (name == QLatin1String("interest"))
+        f->SetDisplayFormat(QStringLiteral("###.00 %"));
+    else if (name == QLatin1String("fuelprice"))
+        f->SetDisplayFormat(QStringLiteral("##.## ¢/L"));
+    else if (name == QLatin1String("fuelused"))
+        f->SetDisplayFormat(QStringLiteral("#########.##"));
+    static const QStringList inputs{"insurance", "shelter", "fuelcons", "oilgrease", "repairs", "tyrestube"};
+    if (inputs.contains(name))
+        f->SetVisible(false);
+    if (name == QLatin1String("method"))
+        f->OnGetText = [](TField* sender, QString& text, bool) { text = sender->AsString(); };
+}
+
+} // namespace
+
+TCrosstabLabels CrosstabLabelsFor(const QString& queryName, int tag)
+{
+    static const char* const tables[] = {"LeafTest", "TargetsList", "MasterNutrients", "WaterTest", "LabrListUnique", "HarvMonMaster",
+                                         "SoilTest", "SapTest", "HarvestTests", "VirusTest", "SaltTest"};
+    if (tag < 100 || tag > 110)
+        return {};
+    TCrosstabLabels labels;
+    labels.Table = QString::fromLatin1(tables[tag - 100]);
+    labels.ShortNames = tag != 104;
+    labels.HidesCropCode = tag == 100 || tag == 102 || tag == 103 || tag == 106 || tag == 107 || tag == 109 || tag == 110;
+    // The observation crosstabs spread their results over the monitoring items, the bud report over
+    // the bud tests.
+    if (NameIs(queryName, "CmonObsShort") || NameIs(queryName, "CropCmonObsShort") || NameIs(queryName, "CmonObsZonesShort"))
+        labels.Table = QStringLiteral("CMonItemsMaster");
+    else if (NameIs(queryName, "BudRecsReport"))
+        labels.Table = QStringLiteral("BudTest");
+    return labels;
+}
+
+TBrowse::TBrowse(TComponent* owner)
+    : TDataModule(owner, QStringLiteral("TBrowse"))
+{
+    CreateQueries();
+    AttachHandlers();
+}
+
+void TBrowse::CreateQueries()
+{
+    for (const TBrowseQueryDef& d : BrowseQueryDefs()) {
+        TkxQuery* q = AddQuery(d.Name, d.SQL, d.FilterByID);
+        q->SetTag(d.Tag);
+        q->SetRequestLive(d.RequestLive);
+        // Crosstabs and the server texts make their fields afresh at every opening.
+        const bool crosstab = d.SQL.trimmed().startsWith(QLatin1String("TRANSFORM"), Qt::CaseInsensitive);
+        if (!crosstab && !d.SQL.contains(QLatin1String("/*KX*/")))
+            DeclareFieldsFromColumns(q);
+        if (d.AfterOpen)
+            q->AfterOpen = [this](TDataSet* ds) { DatasetAfterOpen(ds); };
+    }
+    Query(QStringLiteral("CropFertHist"))->SetAutoCalcFields(false);
+}
+
+void TBrowse::AttachHandlers()
+{
+    TkxQuery* machines = Query(QStringLiteral("Machines"));
+    for (const char* name : MachineCalcFields)
+        DeclareCalculated(machines, QString::fromLatin1(name), ftFloat);
+    machines->OnCalcFields = [](TDataSet* ds) { MachinesCalcFields(ds); };
+
+    TkxQuery* wue = Query(QStringLiteral("WUEQry"));
+    for (const char* name : WUECalcFields)
+        DeclareCalculated(wue, QString::fromLatin1(name), ftFloat);
+    DeclareCalculated(wue, QStringLiteral("IsCottonCrop"), ftBoolean);
+    wue->OnCalcFields = [](TDataSet* ds) { WUEQryCalcFields(ds); };
+
+    TkxQuery* inventory = Query(QStringLiteral("InventoryRecords"));
+    if (TLists* lists = Lists()) {
+        DeclareLookup(inventory, QStringLiteral("Consumable"), ftString, 50, lists->DataSet(QStringLiteral("Consumables")),
+                      QStringLiteral("ConID"), QStringLiteral("ConID"), QStringLiteral("Consumable"));
+        DeclareLookup(inventory, QStringLiteral("Variety"), ftString, 50, lists->DataSet(QStringLiteral("CropVarieties")),
+                      QStringLiteral("VarietyID"), QStringLiteral("VarietyID"), QStringLiteral("Variety"));
+    }
+    DeclareCalculated(inventory, QStringLiteral("Unit"), ftString, 5);
+    inventory->OnCalcFields = [](TDataSet* ds) {
+        QString unit;
+        if (!ds->FieldByName("VarietyID")->IsNull())
+            unit = ds->FieldByName("PurchUnitCrop")->AsString();
+        else if (!ds->FieldByName("ConID")->IsNull())
+            unit = ds->FieldByName("Type")->AsInteger() == 4 ? ds->FieldByName("PurchUnitSund")->AsString()
+                                                             : ds->FieldByName("PurchUnitCon")->AsString();
+        ds->FieldByName("Unit")->SetAsString(unit);
+    };
+
+    // Before opening: which business-unit, capital-project and blocked columns show.
+    const auto hideBusinessUnit = [](TDataSet* ds) {
+        if (TField* f = ds->FindField("BusinessUnit"))
+            f->SetVisible(false);
+    };
+    ChainEvent(Query(QStringLiteral("WorkList"))->BeforeOpen, hideBusinessUnit);
+    ChainEvent(Query(QStringLiteral("ManualTasks"))->BeforeOpen, hideBusinessUnit);
+    ChainEvent(Query(QStringLiteral("LabrList"))->BeforeOpen, hideBusinessUnit);
+    ChainEvent(Query(QStringLiteral("VendorsAndCustomers"))->BeforeOpen, [](TDataSet* ds) {
+        if (TField* f = ds->FindField("Is_Blocked")) {
+            f->SetDisplayLabel(QStringLiteral("Blocked?"));
+            f->SetVisible(ProgramFlags.OrvaneCompanyFlag);
+        }
+    });
+    ChainEvent(Query(QStringLiteral("Projects"))->BeforeOpen, [](TDataSet* ds) {
+        const bool capital = EditionFlags.SqlServerEdition;
+        const auto show = [ds](const char* name, bool visible, const QString& label = QString()) {
+            if (TField* f = ds->FindField(name)) {
+                f->SetVisible(visible);
+                if (!label.isEmpty())
+                    f->SetDisplayLabel(label);
+            }
+        };
+        for (const char* name : {"Code", "StartDate", "EndDate"})
+            show(name, capital);
+        show("IsCapex", capital, capital ? QStringLiteral("Is Capital~Project?") : QString());
+        show("BusinessUnit", capital, capital ? QStringLiteral("Business Unit Name~(if Capital Project)") : QString());
+        show("IsCurrent", !capital, capital ? QString() : QStringLiteral("Currently~In Use"));
+        show("TheDate", !capital, capital ? QString() : QStringLiteral("Last~Updated"));
+        show("Notes", true);
+    });
+}
+
+void TBrowse::DressField(TDataSet* dataSet, TField* field)
+{
+    const QString& ds = dataSet->Name();
+    const QString& name = field->FieldName();
+    if (ds == QLatin1String("Machines")) {
+        MachineField(field);
+    } else if (ds == QLatin1String("WorkList") || ds == QLatin1String("ManualTasks")) {
+        const bool costType = ds == QLatin1String("WorkList")
+                                ? NamedIn(name, "workcosttype,labourcosttype,fuelcosttype,contractcosttype,")
+                                : NamedIn(name, "labourcosttype,contractcosttype,");
+        if (costType)
+            field->OnGetText = [](TField* f, QString& text, bool) { text = GetCostTypeCaption(f->AsString().trimmed()); };
+        if (ds == QLatin1String("WorkList") && NameIs(name, "Operation"))
+            field->OnGetText = [](TField* f, QString& text, bool) {
+                text = f->AsString();
+                TDataSet* data = f->DataSet();
+                if (!data->IsEmpty() && !f->IsNull())
+                    text = GetInternalMachOpCaption(data->FieldByName("MethodID")->AsInteger(), f->AsString());
+            };
+    } else if (ds == QLatin1String("ChemList") && NameIs(name, "Chemical Type")) {
+        field->OnGetText = [](TField* f, QString& text, bool displayText) {
+            text = displayText ? GetConsumableTypeDescriptionForChemType(f->AsString()) : QString();
+        };
+    } else if (ds == QLatin1String("LabrList") && NameIs(name, "CertificationExpiryDate")) {
+        field->OnGetText = [](TField* f, QString& text, bool) {
+            text = f->IsNull() || f->AsFloat() <= 0 ? QString() : DateToStr(f->AsDateTime());
+        };
+    } else if (ds == QLatin1String("AllLabrRecs") && NameIs(name, "Permanent")) {
+        field->OnGetText = [](TField* f, QString& text, bool) {
+            text = f->AsString();
+            if (!f->DataSet()->IsEmpty() && !f->IsNull())
+                text = f->AsInteger() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+        };
+    } else if (ds == QLatin1String("OtherCostItems") && NameIs(name, "OtherCostType")) {
+        field->SetDisplayLabel(QStringLiteral("Is Income Item?"));
+    } else if (ds == QLatin1String("InventoryRecords")) {
+        if (NameIs(name, "Quantity"))
+            field->OnGetText = [](TField* f, QString& text, bool displayText) {
+                text = f->AsString();
+                const QString unit = f->DataSet()->FieldByName("Unit")->AsString();
+                if (displayText && !unit.isEmpty())
+                    text += QLatin1Char(' ') + unit;
+            };
+        else if (NameIs(name, "Cost"))
+            field->OnGetText = [](TField* f, QString& text, bool displayText) {
+                text = f->AsString();
+                const QString unit = f->DataSet()->FieldByName("Unit")->AsString();
+                if (displayText && !unit.isEmpty() && !text.isEmpty()) {
+                    bool ok = false;
+                    const double value = text.toDouble(&ok);
+                    text = Format(QStringLiteral("%m"), {ok ? value : 0.0}) + QStringLiteral(" / ") + unit;
+                }
+            };
+    }
+}
+
+void TBrowse::DatasetAfterOpen(TDataSet* dataSet)
+{
+    auto* query = dynamic_cast<TkxQuery*>(dataSet);
+    if (dataSet->Tag() >= 100 && query) {
+        const TCrosstabLabels labels = CrosstabLabelsFor(dataSet->Name(), dataSet->Tag());
+        std::unique_ptr<TkxQuery> scratch = OpenQuery(QStringLiteral("Select -999 from formulae"));
+        for (int i = 0; i < dataSet->Fields().Count(); ++i) {
+            TField* f = dataSet->Fields().Fields(i);
+            QString label = f->DisplayLabel();
+            bool isNumber = false;
+            const int id = label.toInt(&isNumber);
+            if (isNumber && id != -1) {
+                const QString idText = label;
+                GetItemNameForID(labels.ShortNames, idText, labels.Table, label, scratch.get());
+                f->SetDisplayLabel(label);
+            }
+            f->SetReadOnly(true);
+            f->SetVisible(!NamedIn(f->FieldName(), "cropid,clientid,varietyid,pdkid,farmid,methodid,uri,harvdestid,"));
+            if (f->Visible() && labels.HidesCropCode && NamedIn(f->FieldName(), "cropcode,"))
+                f->SetVisible(false);
+            const int blank = label.indexOf(QLatin1Char(' '));
+            if (blank >= 0 && blank < label.size() - 1) {
+                label[blank] = QLatin1Char('~');
+                f->SetDisplayLabel(label);
+            }
+        }
+    }
+    for (int i = 0; i < dataSet->Fields().Count(); ++i) {
+        TField* f = dataSet->Fields().Fields(i);
+        LocaliseUnitsInComponent(f);
+        if (f->Visible() && NameIs(f->FieldName(), "ClientID"))
+            f->SetVisible(false);
+        if (NameIs(f->FieldName(), "BusinessUnit"))
+            f->SetVisible(EditionFlags.SqlServerEdition);
+    }
+}
+
+void MachinesCalcFields(TDataSet* ds)
+{
+    const double useage = Value(ds, "Useage");
+    const double life = Value(ds, "Life");
+    const double u = useage == 0 ? 1 : useage;
+    const double l = life == 0 ? 1 : life;
+    const double price = Value(ds, "Price");
+    SetValue(ds, "OpCost", Value(ds, "Interest") * 0.01 * ((price + Value(ds, "SaleValue")) * 0.5));
+    SetValue(ds, "Ins", Value(ds, "Insurance") * price * 0.01);
+    SetValue(ds, "Shelt", Value(ds, "Shelter") * price * 0.01);
+    SetValue(ds, "Depr", (price - Value(ds, "SaleValue")) / l);
+    SetValue(ds, "TFC", Value(ds, "Ins") + Value(ds, "OpCost") + Value(ds, "Shelt") + Value(ds, "Depr"));
+    SetValue(ds, "Fuel", Value(ds, "FuelCons") * u * Value(ds, "FuelPrice") * 0.01);
+    SetValue(ds, "FuelUsed", u * Value(ds, "FuelCons"));
+    SetValue(ds, "Rprs", price * Value(ds, "Repairs") * 0.01);
+    SetValue(ds, "Tyres", u * Value(ds, "TyresTube"));
+    SetValue(ds, "Lubes", Value(ds, "Fuel") * Value(ds, "OilGrease") * 0.01);
+    SetValue(ds, "TVC", Value(ds, "Rprs") + Value(ds, "Fuel") + Value(ds, "Tyres") + Value(ds, "Lubes"));
+    SetValue(ds, "CostPerHr", (Value(ds, "TVC") + Value(ds, "TFC")) / u);
+    SetValue(ds, "CostPerYr", Value(ds, "TVC") + Value(ds, "TFC"));
+}
+
+void WUEQryCalcFields(TDataSet* ds)
+{
+    const double aw = GetCropAvailableRainfall(ds);
+    const double awi = aw + GetCropIrrigationApplied(ds);
+    SetValue(ds, "AvailableWater", aw);
+    SetValue(ds, "AWWithIrrigation", awi);
+    const double area = Value(ds, "Area");
+    const double net = Quotient(Value(ds, "Income") - Value(ds, "Total Costs"), area);
+    SetValue(ds, "Net", net);
+    SetValue(ds, "DollarsPermm", Quotient(net, aw));
+    SetValue(ds, "DollarsPermmWithIrrigation", Quotient(net, awi));
+    const bool metric = !TCountry::IsCountry(3);
+    const double f = metric ? 0.01 : 271.54285468;
+    const int weightUnit = metric ? 2 : 19;
+    const int baleUnit = metric ? 9 : 37;
+    const double s = Quotient(GetUnitScale(baleUnit), GetUnitScale(weightUnit));
+    const bool cotton = IsCottonCropName(ds->FieldByName("CropType")->AsString());
+    ds->FieldByName("IsCottonCrop")->SetAsBoolean(cotton);
+    const int harvestUnit = ds->FieldByName("HarvestUnit")->AsInteger();
+    double y = 0;
+    if (UnitsCompatible(harvestUnit, weightUnit)) {
+        const double kgs = UnitConvert(harvestUnit, weightUnit, Value(ds, "TotYield"));
+        SetValue(ds, "YieldinKgs", kgs);
+        y = Quotient(kgs, area);
+    } else {
+        SetValue(ds, "YieldinKgs", 0);
+    }
+    const double potentialGS = Value(ds, "PotentialYieldGS");
+    if (cotton) {
+        SetValue(ds, "PotentialYield", potentialGS * aw * f * s);
+        SetValue(ds, "PYWithIrrigation", potentialGS * awi * f * s);
+        SetValue(ds, "WUE", Quotient(y, f * aw));
+        SetValue(ds, "WUEWithIrrigation", Quotient(y, awi * f));
+    } else {
+        SetValue(ds, "PotentialYield", potentialGS * aw);
+        SetValue(ds, "PYWithIrrigation", potentialGS * awi);
+        SetValue(ds, "WUE", Quotient(y, aw));
+        SetValue(ds, "WUEWithIrrigation", Quotient(y, awi));
+    }
+    SetValue(ds, "PercofPY", Quotient(y, Value(ds, "PotentialYield")) * 100);
+    SetValue(ds, "PCofPYWithIrrigation", Quotient(y, Value(ds, "PYWithIrrigation")) * 100);
+}
