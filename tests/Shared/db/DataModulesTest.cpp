@@ -157,15 +157,18 @@ TEST_F(DataModulesTest, EveryDatasetOfEveryModuleOpensOnADatasetBuiltFromTheSche
     Exec(QStringLiteral("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, MachOpID, Price, SaleValue, Useage, Life) VALUES (1, 3, 'Header', 0, 9, 1000, 200, 0, 0)"));
     Exec(QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, PABRID, ConID, Rate) VALUES (1, 1, 45000, '2024', 100, 'A', 10, 0, 7, 2)"));
     QStringList failures;
+    QStringList skipped;
     int opened = 0;
     for (const char* name : ModuleClasses) {
         auto* module = dynamic_cast<TDataModule*>(GlobalDataModule(QString::fromLatin1(name)));
         ASSERT_NE(module, nullptr) << name;
         for (TDataSet* ds : module->DataSets()) {
             auto* query = dynamic_cast<TkxQuery*>(ds);
-            // The server editions' texts are kept for them, not run here.
-            if (query && query->Text().contains(QLatin1String("/*KX*/")))
+            // A text that reads another database of the firm's server runs only there.
+            if (query && query->Text().contains(QLatin1String("[dbo]"))) {
+                skipped << QStringLiteral("%1.%2").arg(QLatin1String(name), ds->Name());
                 continue;
+            }
             try {
                 if (query && GetSQLType(query->Text()) != 1 && GetSQLType(query->Text()) != 6)
                     query->ExecSQL();
@@ -180,7 +183,16 @@ TEST_F(DataModulesTest, EveryDatasetOfEveryModuleOpensOnADatasetBuiltFromTheSche
         }
     }
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("\n")).toStdString();
-    EXPECT_GT(opened, 350);
+    EXPECT_EQ(skipped, QStringList{QStringLiteral("TLSBrowse.CapWeights")});
+    // Each module holds every dataset of its description.
+    const QHash<QString, int> counts{{"TLists", 60}, {"TRecs", 26}, {"TDirect", 26}, {"TLSData", 91}, {"TBrowse", 123},
+                                     {"TLSBrowse", 30}, {"TNotesDataModule", 22}, {"Tdm", 14}};
+    int total = 0;
+    for (auto i = counts.constBegin(); i != counts.constEnd(); ++i) {
+        EXPECT_EQ(dynamic_cast<TDataModule*>(GlobalDataModule(i.key()))->DataSets().size(), i.value()) << i.key().toStdString();
+        total += i.value();
+    }
+    EXPECT_EQ(opened, total - 1);
 }
 
 TEST_F(DataModulesTest, EveryPostThroughTheProgramsConnectionsGetsTheClientAndAURIAfterTheDatasetsOwnHandler)
