@@ -46,6 +46,9 @@ public:
 
     // A handler to run after those a dataset's event already has.
     static void ChainEvent(TDataSetNotifyEvent& event, TDataSetNotifyEvent handler);
+    // Makes the field objects of a dataset that takes them from its columns now, before it first
+    // opens (its connection must open); nothing for the other datasets.
+    void PrepareFields(TDataSet* dataSet);
 
 protected:
     // A live query on the current dataset with the program's settings: RequestLive on, the six
@@ -72,8 +75,6 @@ protected:
     // on), before its own before-open handlers run; declared calculated and lookup fields follow
     // them. DressField sees each field made.
     void DeclareFieldsFromColumns(TDataSet* dataSet);
-    // Makes the field objects of a dataset declared from its columns now (its connection must open).
-    void PrepareFields(TDataSet* dataSet);
     // Keeps the dataset to the rows of the current client (those whose ClientID is the current
     // client ID; all rows when it has no ClientID column), through its record filter.
     static void KeepToCurrentClient(TDataSet* dataSet);

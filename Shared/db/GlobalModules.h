@@ -5,11 +5,11 @@
 class TComponent;
 class TDatabase;
 
-// The global data modules of the program (the lists, records, direct-access, livestock, browse and
-// individual-animal modules, the client dataset registry module), one each, found by their class name
-// ("TLists", "TRecs", "TDirect", "TLSData", "TdbMultiClient"). Opening the databases creates and
-// registers them; routines that need one of their datasets look it up here and do without it while it
-// does not exist.
+// The global data modules of the program (the lists, records, direct-access, livestock, browse, notes
+// and individual-animal modules, the client dataset registry module), one each, found by their class
+// name ("TLists", "TRecs", "TDirect", "TLSData", "TBrowse", "TLSBrowse", "TNotesDataModule", "Tdm",
+// "TdbMultiClient"). Opening the databases creates and registers them; routines that need one of their
+// datasets look it up here and do without it while it does not exist.
 TComponent* GlobalDataModule(const QString& className);
 void SetGlobalDataModule(const QString& className, TComponent* module);
 // The owner of the global data modules for the run (the application's place as their owner).

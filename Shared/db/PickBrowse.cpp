@@ -9,7 +9,6 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Data/DBTables.h"
-#include "src/Platform/Rtl/Component.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 

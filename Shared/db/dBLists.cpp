@@ -191,7 +191,7 @@ QString FillPerennialsSQL(bool withFilterAreas)
 
 void TLists::CreateDataSets()
 {
-    // Tables whose edits are logged; the three FilterByID tables keep to the current client.
+    // Every table's edits are logged; the tables that filter by client keep to the current client's rows.
     const auto logged = [this](TkxTable* t) {
         AttachEditDeleteLog(t, t->TableName());
         if (t->FilterByID())
@@ -287,7 +287,7 @@ void TLists::CreateDataSets()
     query(QStringLiteral("VetMixes"), LivestockMixSQL(QStringLiteral("LS_VetMixes")), true);
     query(QStringLiteral("SuppFeedMixes"), LivestockMixSQL(QStringLiteral("LS_SuppFeedMixes")), true);
     logged(AddTable(QStringLiteral("SapTest"), QStringLiteral("SapTest"), false));
-    AddTable(QStringLiteral("Packages"), QStringLiteral("Packages"), false);
+    logged(AddTable(QStringLiteral("Packages"), QStringLiteral("Packages"), false));
     logged(AddTable(QStringLiteral("WaterTest"), QStringLiteral("WaterTest"), false));
     query(QStringLiteral("FixMachRecs"), QString::fromLatin1(FixMachRecsSQL), true);
     query(QStringLiteral("FixManuRecs"), QString::fromLatin1(FixManuRecsSQL), true);
@@ -340,7 +340,7 @@ void TLists::CreateDataSets()
           QStringLiteral("SELECT ClientID, BirthMixID, MixName, MobID, BreedID, MarketCategoryID, Tally, MinWeight, AvgWeight, MaxWeight "
                          "FROM LS_BirthsMixes ORDER BY ClientID, MixName"),
           true);
-    AddTable(QStringLiteral("GrowthStagesMaster"), QStringLiteral("GrowthStagesMaster"), false, QStringLiteral("pk_GrowthStagesMaster"));
+    logged(AddTable(QStringLiteral("GrowthStagesMaster"), QStringLiteral("GrowthStagesMaster"), false, QStringLiteral("pk_GrowthStagesMaster")));
     query(QStringLiteral("ValvePdksAreas"),
           QStringLiteral("SELECT Valves.ClientID, Valves.ValveID, Valves.Valve, Valves.PumpID, Valves.EmmiterOutput, Valves.EmmiterType, "
                          "ValvePdks.Emmiters, ValvePdks.PdkID AS PdkId, ValvePdks.Area, PdkStats.FarmID, Farms.Farm, PdkStats.Pdk, "

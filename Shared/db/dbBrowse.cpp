@@ -10,7 +10,6 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
-#include <QScopeGuard>
 
 TBrowse* Browse()
 {

@@ -16,36 +16,35 @@ TDirect::TDirect(TComponent* owner)
     struct TTableDef {
         const char* Name;
         const char* Table;
-        bool Logged;
         bool MergeKey;
     };
     static const TTableDef tables[] = {
-        {"ChemRecs", "ChemRecs", true, false},
-        {"ChemMixes", "ChemMixes", true, false},
-        {"FertMixes", "FertMixes", true, false},
-        {"CropRecs", "CropRecs", true, false},
-        {"CmonRecs", "CMonRecs", true, false},
-        {"HarvRecs", "HarvRecs", true, false},
-        {"HarvRecsMon", "HarvRecsMon", true, false},
-        {"SundRecs", "SundRecs", true, false},
-        {"FertRecs", "FertRecs", true, false},
-        {"HarvRecsOther", "HarvRecsOther", true, false},
-        {"IrriRecs", "IrriRecs", true, false},
-        {"MachMixes", "MachMixes", true, false},
-        {"MachRecs", "MachRecs", true, false},
-        {"ManuRecs", "ManuRecs", true, false},
-        {"VetMixes", "LS_VetMixes", true, true},
-        {"SuppFeedMixes", "LS_SuppFeedMixes", true, true},
-        {"PerennialCrops", "PerennialCrops", true, true},
-        {"FPYStats", "FPYStats", true, false},
-        {"CropMixes", "CropMixes", true, false},
-        {"CmonMixes", "CmonMixes", true, false},
-        {"PastureRecsDet", "PastureRecsDet", false, false},
-        {"PastureRecs", "PastureRecs", false, false},
-        {"QV_SANOtherChargesMixes", "QV_SANOtherChargesMixes", true, false},
-        {"QV_TransportMixes", "QV_TransportMixes", true, false},
-        {"LS_BirthsMixes", "LS_BirthsMixes", true, false},
-        {"DiseaseAssessmentRecs", "DiseaseAssessmentRecs", true, false},
+        {"ChemRecs", "ChemRecs", false},
+        {"ChemMixes", "ChemMixes", false},
+        {"FertMixes", "FertMixes", false},
+        {"CropRecs", "CropRecs", false},
+        {"CmonRecs", "CMonRecs", false},
+        {"HarvRecs", "HarvRecs", false},
+        {"HarvRecsMon", "HarvRecsMon", false},
+        {"SundRecs", "SundRecs", false},
+        {"FertRecs", "FertRecs", false},
+        {"HarvRecsOther", "HarvRecsOther", false},
+        {"IrriRecs", "IrriRecs", false},
+        {"MachMixes", "MachMixes", false},
+        {"MachRecs", "MachRecs", false},
+        {"ManuRecs", "ManuRecs", false},
+        {"VetMixes", "LS_VetMixes", true},
+        {"SuppFeedMixes", "LS_SuppFeedMixes", true},
+        {"PerennialCrops", "PerennialCrops", true},
+        {"FPYStats", "FPYStats", false},
+        {"CropMixes", "CropMixes", false},
+        {"CmonMixes", "CmonMixes", false},
+        {"PastureRecsDet", "PastureRecsDet", false},
+        {"PastureRecs", "PastureRecs", false},
+        {"QV_SANOtherChargesMixes", "QV_SANOtherChargesMixes", false},
+        {"QV_TransportMixes", "QV_TransportMixes", false},
+        {"LS_BirthsMixes", "LS_BirthsMixes", false},
+        {"DiseaseAssessmentRecs", "DiseaseAssessmentRecs", false},
     };
     for (const TTableDef& def : tables) {
         const QString name = QString::fromLatin1(def.Name);
@@ -53,8 +52,8 @@ TDirect::TDirect(TComponent* owner)
                                name == QLatin1String("FPYStats") ? QStringLiteral("pk_FPYStats") : QString(),
                                name == QLatin1String("PerennialCrops") ? QStringLiteral("PdkID") : QString());
         KeepToCurrentClient(t);
-        if (def.Logged)
-            AttachEditDeleteLog(t, t->TableName());
+        // Edits of every record table reach the edit/delete log.
+        AttachEditDeleteLog(t, t->TableName());
         if (def.MergeKey)
             t->OnNewRecord = [](TDataSet* ds) { ds->FieldByName("MergeJobNo")->SetAsInteger(GetNextPrimaryID()); };
     }

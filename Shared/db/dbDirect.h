@@ -3,8 +3,8 @@
 #include "Shared/db/DataModule.h"
 
 // The direct-access module: one table of the current client dataset for each diary record table and
-// each saved-mix table that is written record by record, each named after its table (the livestock
-// mixes drop their "LS_" prefix). The activity wizard appends its records here, and the record-type
+// each saved-mix table that is written record by record, each named after its table (the veterinary
+// and feed mixes by their short names). The activity wizard appends its records here, and the record-type
 // mapping finds a record kind's table here by the table's name. Edits of the tables go to the
 // edit/delete log; new mixes and perennial plantings get a merge key at once.
 class TDirect : public TDataModule {

@@ -4,7 +4,6 @@
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/db/GlobalModules.h"
-#include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Fields.h"
 
 #include <QHash>

@@ -268,11 +268,14 @@ void TRecs::CreateDataSets()
                             "WHERE FertNutrList.ConID = :AConID"),
              true)
         ->SetTag(2);
+    Query(QStringLiteral("FertNutrRecs"))->ParamByName(QStringLiteral("AConID"))->SetDataType(ftInteger);
     AddQuery(QStringLiteral("HarvMonSel"),
              QStringLiteral("SELECT HarvMonSel.HarvMonId, HarvMonMaster.Item\n"
                             "FROM HarvMonMaster INNER JOIN HarvMonSel ON HarvMonMaster.HarvMonID = HarvMonSel.HarvMonId\n"
                             "WHERE HarvMonSel.CropID = :CropID"),
-             false);
+             false)
+        ->ParamByName(QStringLiteral("CropID"))
+        ->SetDataType(ftInteger);
     TkxQuery* diary = shared(QStringLiteral("PADiary"), QStringLiteral("SELECT * FROM PA_Diary WHERE TheDate=:DiaryDate"),
                              QStringLiteral("PA_Diary"));
     diary->ParamByName(QStringLiteral("DiaryDate"))->SetDataType(ftDate);

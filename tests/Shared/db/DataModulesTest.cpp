@@ -18,6 +18,7 @@
 #include "Shared/db/sa_DataMod.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
+#include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
@@ -87,6 +88,9 @@ const char* const ModuleClasses[] = {"TLists", "TRecs", "TDirect", "TLSData", "T
 TEST_F(DataModulesTest, OpeningCreatesTheModulesStageByStageAndASecondOpeningCreatesNothing)
 {
     SetDebugLogging(true);
+    QFile::remove(DebugLogFileName());
+    CloseAllListTables(); // before the module exists: only its note
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Lists.CloseAllListTables() - Lists NOT initialised ... exiting")).size(), 1);
     QFile::remove(DebugLogFileName());
     OpenDatabases();
     const QStringList stages{"Clients", "Lists", "Company Specific", "Recs", "Direct", "LSData", "Browse", "LSBrowse", "Notes", "SingleAnimals"};
@@ -230,9 +234,67 @@ TEST_F(DataModulesTest, EveryPostThroughTheProgramsConnectionsGetsTheClientAndAU
     jottings.FieldByName("TheDate")->SetAsFloat(45000);
     jottings.Post();
 
+    TkxQuery work;
+    work.SetDatabaseName(TavWorkDBName);
+    work.SetSQLText(QStringLiteral("SELECT * FROM ChemRecsWork"));
+    work.SetRequestLive(true);
+    work.Open();
+    work.Append();
+    work.FieldByName("JobNo")->SetAsInteger(5);
+    work.FieldByName("ConID")->SetAsInteger(7);
+    work.FieldByName("ClientID")->SetAsInteger(-2);
+    work.Post();
+
     EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, Length(URI) > 0 FROM Farms WHERE FarmID = 11")), QStringList{"7|-1"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, Length(URI) > 0 FROM ChemRecsWork"), TavWorkDBName), QStringList{"7|-1"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, URI FROM FertRecs WHERE JobNo = 2")), QStringList{"7|kept"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, Length(URI) > 0 FROM Jottings")), QStringList{"7|-1"});
+}
+
+TEST_F(DataModulesTest, StampingShowsItsOwnErrorsAndLetsThePostGoOn)
+{
+    OpenDatabases();
+    TMemTable memory;
+    memory.FieldDefs().Add(QStringLiteral("ClientID"), ftInteger);
+    memory.CreateTable();
+    memory.Append();
+    ::Lists()->DatabaseBeforePost(&memory);
+    memory.Post();
+    ASSERT_EQ(Dialogs.Shown.filter(QStringLiteral("Lists.DatabaseBeforePost()")).size(), 1) << Dialogs.Shown.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("Lists.DatabaseBeforePost()")).first().contains(QStringLiteral("Unsupported Dataset TMemTable")));
+    EXPECT_EQ(memory.RecordCount(), 1);
+    EXPECT_TRUE(memory.FieldByName("ClientID")->IsNull());
+}
+
+TEST_F(DataModulesTest, SuppliersOfTheClientFollowASwitchOfDataset)
+{
+    OpenDatabases();
+    Exec(QStringLiteral("INSERT INTO InvSuppliers (ClientID, SupplierID, Supplier) VALUES (1, 1, 'Agronomy Co')"));
+    Exec(QStringLiteral("INSERT INTO InvSuppliers (ClientID, SupplierID, Supplier) VALUES (3, 2, 'Seed Co')"));
+    Exec(QStringLiteral("INSERT INTO ClientInvSupplier (ClientID, SupplierID) VALUES (1, 1)"));
+    Exec(QStringLiteral("INSERT INTO ClientInvSupplier (ClientID, SupplierID) VALUES (3, 2)"));
+    TkxQuery* suppliers = ::Lists()->Query(QStringLiteral("qySuppliers"));
+    suppliers->Open();
+    EXPECT_EQ(suppliers->FieldByName("Supplier")->AsString(), QStringLiteral("Agronomy Co"));
+    suppliers->Close();
+    SetCurrentClientID(3);
+    suppliers->Open();
+    ASSERT_EQ(suppliers->RecordCount(), 1);
+    EXPECT_EQ(suppliers->FieldByName("Supplier")->AsString(), QStringLiteral("Seed Co"));
+}
+
+TEST_F(DataModulesTest, NewPerennialPlantingsAndMixesGetAMergeKeyAtOnce)
+{
+    OpenDatabases();
+    for (const char* name : {"PerennialCrops", "VetMixes", "SuppFeedMixes"}) {
+        TkxTable* table = Direct()->Table(QString::fromLatin1(name));
+        table->Open();
+        table->Append();
+        EXPECT_GT(table->FieldByName("MergeJobNo")->AsInteger(), 0) << name;
+        table->Cancel();
+    }
+    EXPECT_EQ(Direct()->Table(QStringLiteral("CmonRecs"))->TableName(), QStringLiteral("CMonRecs"));
+    EXPECT_EQ(Direct()->Table(QStringLiteral("VetMixes"))->TableName(), QStringLiteral("LS_VetMixes"));
 }
 
 TEST_F(DataModulesTest, ListsKeepToTheCurrentClientsRowsWhereTheyFilterByClient)
@@ -559,4 +621,18 @@ TEST(DataModuleLookups, CaptionsOfTypeCodes)
     ProgramFlags = TProgramFlags();
     EXPECT_EQ(GetInternalMachOpCaption(12, QStringLiteral("stored")), QStringLiteral("Rolling"));
     EXPECT_EQ(GetInternalMachOpCaption(13, QStringLiteral("stored")), QStringLiteral("stored"));
+}
+
+TEST(DataModuleLookups, ServerTextsOfTheLivestockRecordQueries)
+{
+    struct Case {
+        const char* access;
+        const char* server;
+    };
+    for (const Case c : {Case{"SELECT IIf(Nz(A.[Group],'') = '', B.Nick, A.[Group]) AS G FROM A",
+                              "SELECT CASE WHEN COALESCE(A.[Group], '') = '' THEN B.Nick ELSE A.[Group] END AS G FROM A /*KX*/"},
+                         Case{"SELECT IIf(A.X = -1, IIf(B.Y, 'a', \"b\"), 'c') AS Z, True AS T FROM A",
+                              "SELECT CASE WHEN A.X = -1 THEN CASE WHEN B.Y THEN 'a' ELSE 'b' END ELSE 'c' END AS Z, 1 AS T FROM A /*KX*/"},
+                         Case{"SELECT A.F & ' : ' & A.G FROM A", "SELECT A.F + ' : ' + A.G FROM A /*KX*/"}})
+        EXPECT_EQ(ServerDialectSQL(QString::fromLatin1(c.access)), QString::fromLatin1(c.server)) << c.access;
 }

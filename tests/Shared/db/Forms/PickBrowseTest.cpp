@@ -1,8 +1,11 @@
 // The "View Data Table..." picker: which tables it offers under the features, and browsing one of them.
 
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/PickBrowse.h"
+#include "Shared/db/DataModule.h"
+#include "Shared/db/GlobalModules.h"
 #include "Shared/db/dBLists.h"
 #include "Shared/db/dbBrowse.h"
 #include "Shared/db/dbUtil.h"
@@ -104,9 +107,11 @@ TEST(PickBrowseEntries, TransferEntriesFollowTheCattleStationSettingAndTheFirm)
     }
     TPickBrowseFlags flags = AllFeatures();
     flags.CattleStation = true;
-    for (const TPickBrowseEntry& e : PickBrowseEntries(flags))
-        if (e.Item < 0)
+    for (const TPickBrowseEntry& e : PickBrowseEntries(flags)) {
+        if (e.Item < 0) {
             EXPECT_EQ(e.Caption, QStringLiteral("Livestock Stock Movement Advice records"));
+        }
+    }
 }
 
 TEST_F(PickBrowseTest, BrowsingChemicalApplicationsShowsActualRecordsAndPutsTheQueryBack)
@@ -145,6 +150,31 @@ TEST_F(PickBrowseTest, BrowsingChemicalApplicationsShowsActualRecordsAndPutsTheQ
     check.SetDatabaseName(TavLocalDBName);
     check.SetSQLText(narrowed.first());
     EXPECT_NO_THROW(check.Open());
+}
+
+TEST_F(PickBrowseTest, EveryEntryThatKeepsToActualRecordsStillOpensWhenNarrowed)
+{
+    OpenDatabases();
+    QStringList failures;
+    int narrowed = 0;
+    for (const TPickBrowseEntry& e : PickBrowseEntries(AllFeatures())) {
+        if (!e.ActualOnly)
+            continue;
+        TkxQuery* query = dynamic_cast<TDataModule*>(GlobalDataModule(e.Module))->Query(e.DataSet);
+        QString sql = query->Text();
+        InsertSQLWhere(sql, QStringLiteral(" (PABRID = 0) "));
+        TkxQuery check;
+        check.SetDatabaseName(TavLocalDBName);
+        check.SetSQLText(sql);
+        try {
+            check.Open();
+            ++narrowed;
+        } catch (const std::exception& ex) {
+            failures << e.DataSet + QStringLiteral(": ") + ErrorMessage(ex);
+        }
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(narrowed, 20);
 }
 
 TEST_F(PickBrowseTest, NothingIsShownInTheBureauClientEdition)
