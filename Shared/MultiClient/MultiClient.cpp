@@ -3,9 +3,8 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
-#include "src/Shared/SystemInfo.h"
-
 #include "src/Platform/Vcl/Forms.h"
+#include "src/Shared/SystemInfo.h"
 
 #include <QUuid>
 

@@ -5,7 +5,6 @@
 #include "src/Platform/Rtl/Component.h"
 #include "src/Platform/Rtl/StringList.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
