@@ -311,7 +311,7 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
                        "Max(LS_StkdPdks.OutDate) AS LastOutDate, Int(Date() - Max(LS_StkdPdks.OutDate)) AS DaysEmpty\n"
                        "FROM LSPaddockList INNER JOIN LS_StkdPdks ON LSPaddockList.PdkID = LS_StkdPdks.PdkID\n"
                        "WHERE (LSPaddockList.PdkID > 0) AND (LSPaddockList.PdkID NOT IN (SELECT S.PdkID FROM LS_StkdPdks AS S WHERE "
-                       "(S.Current <> 0) AND (S.Tally <> 0)))\n"
+                       "(S.Current <> 0) AND (S.Tally <> 0) AND (S.PdkID IS NOT NULL)))\n"
                        "GROUP BY LSPaddockList.ClientID, LSPaddockList.Farm, LSPaddockList.FarmID, LSPaddockList.Pdk, LSPaddockList.PdkID\n"
                        "ORDER BY LSPaddockList.Farm, LSPaddockList.Pdk"));
     addRecord("PrgRecs", MobRecs(QStringLiteral("LS_MobRecs.ActivityID = -2")));
@@ -415,7 +415,7 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
         r.Joins = {QStringLiteral("LEFT JOIN LSPaddockList AS FromPdk ON (LS_Moves.FromPdkID = FromPdk.PdkID) AND (LS_Moves.ClientID = "
                                   "FromPdk.ClientID)"),
                    QStringLiteral("LEFT JOIN LSPaddockList AS ToPdk ON (LS_Moves.ToPdkID = ToPdk.PdkID) AND (LS_Moves.ClientID = ToPdk.ClientID)")};
-        r.Where = QStringLiteral("(LS_Moves.Display <> 0) AND (LS_Moves.JobNo NOT IN (SELECT LS_Splits.JobNo FROM LS_Splits))");
+        r.Where = QStringLiteral("(LS_Moves.Display <> 0) AND (LS_Moves.JobNo NOT IN (SELECT LS_Splits.JobNo FROM LS_Splits WHERE LS_Splits.JobNo IS NOT NULL))");
         r.OrderBy = QStringLiteral("LS_Moves.JobNo");
         // The moves name their paddock by ToPdkID.
         QString sql = LSRecordSQL(r);

@@ -437,6 +437,27 @@ TEST_F(DataModulesTest, NoticeListShowsTheOtherPartyInThePastoralFirmsMode)
     EXPECT_FALSE(sans->FieldByName("DocumentRef")->Visible());
 }
 
+TEST_F(DataModulesTest, MovesShowNewAndYardsAndLeaveOutTheMovesOfSplits)
+{
+    OpenDatabases();
+    SeedCropData();
+    Exec(QStringLiteral("INSERT INTO LS_MobsList (ClientID, MobID, MobCode, NickName) VALUES (1, 4, 'M4', 'Heifers')"));
+    Exec(QStringLiteral("INSERT INTO LS_Moves (ClientID, Display, TheDate, MobID, JobNo, FromPdkID, ToPdkID, Tally) VALUES (1, True, 45000, 4, 20, 0, -1, 30)"));
+    Exec(QStringLiteral("INSERT INTO LS_Moves (ClientID, Display, TheDate, MobID, JobNo, FromPdkID, ToPdkID, Tally) VALUES (1, True, 45001, 4, 21, -1, 100, 30)"));
+    Exec(QStringLiteral("INSERT INTO LS_Moves (ClientID, Display, TheDate, MobID, JobNo, FromPdkID, ToPdkID, Tally) VALUES (1, True, 45002, 4, 22, 100, -1, 5)"));
+    Exec(QStringLiteral("INSERT INTO LS_Splits (ClientID, JobNo, MobID, PdkID, Tally) VALUES (1, 22, 4, 100, 5)"));
+    Exec(QStringLiteral("INSERT INTO LS_Splits (ClientID, JobNo, MobID, PdkID, Tally) VALUES (1, NULL, 4, 100, 1)"));
+    TkxQuery* moves = LSData()->Query(QStringLiteral("MovRecs"));
+    moves->Open();
+    QStringList rows;
+    for (moves->First(); !moves->Eof(); moves->Next())
+        rows << QStringList{moves->FieldByName("JobNo")->AsString(), moves->FieldByName("FromPdk")->AsString(),
+                            moves->FieldByName("ToFarm")->AsString(), moves->FieldByName("ToPdk")->AsString(),
+                            moves->FieldByName("MobGroup")->AsString()}
+                    .join(QLatin1Char('|'));
+    EXPECT_EQ(rows, (QStringList{"20|New||Yards|Heifers", "21|Yards|Home|Creek|Heifers"}));
+}
+
 TEST_F(DataModulesTest, HealthStatusFieldIsAddedOnceAndCattleStationFieldsFollowTheSetting)
 {
     OpenDatabases();
