@@ -119,15 +119,3 @@ double GetCropIrrigationApplied(TDataSet*)
     ShowNotImplementedOnce("GetCropIrrigationApplied");
     return 0;
 }
-
-QString PastureCoverCaption()
-{
-    ShowNotImplementedOnce("PastureCoverCaption");
-    return QStringLiteral("Food On Offer");
-}
-
-bool TCountry::IsCountry(int)
-{
-    ShowNotImplementedOnce("TCountry.IsCountry");
-    return false;
-}

@@ -61,13 +61,3 @@ double UnitConvert(int fromUnitID, int toUnitID, double value);
 // Crop water-use figures of the crop query's current record (once per run). Not built: 0.
 double GetCropAvailableRainfall(TDataSet* cropQuery);
 double GetCropIrrigationApplied(TDataSet* cropQuery);
-
-// Display routines: "Pasture Cover" or "Food On Offer" by the country (once per run). Not built:
-// "Food On Offer".
-QString PastureCoverCaption();
-
-// Country: whether the current country has that ID (1 New Zealand, 3 the one of imperial units) (once
-// per run). Not built: false.
-namespace TCountry {
-bool IsCountry(int countryID);
-}

@@ -32,8 +32,6 @@ struct TProgramFlags {
     bool CattleStation = false;
     // Projects are recorded in this dataset.
     bool ProjectsFeatureFlag = false;
-    // The current dataset holds cotton crops (kept by the farm-filter refresh).
-    bool CottonFlag = false;
 };
 
 extern TProgramFlags ProgramFlags;

@@ -1,11 +1,13 @@
 #include "Shared/db/PickBrowse.h"
 
+#include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/DataModule.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dBLists.h"
+#include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Data/DBTables.h"
@@ -372,10 +374,7 @@ void TPickBrowseForm::ClearEntries()
 {
     if (!ViewList)
         return;
-    for (int i = 0; i < ViewList->Items().Count(); ++i) {
-        delete ViewList->Items().Objects(i);
-        ViewList->Items().SetObjects(i, nullptr);
-    }
+    ClearObjects(ViewList);
     ViewList->Items().Clear();
 }
 

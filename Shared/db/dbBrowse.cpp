@@ -1,10 +1,14 @@
 #include "Shared/db/dbBrowse.h"
 
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/Global.h"
+#include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dBLists.h"
+#include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbBrowseQueries.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Fields.h"
@@ -17,12 +21,6 @@ TBrowse* Browse()
 }
 
 namespace {
-
-// A quotient that is 0 when the divisor is 0.
-double Quotient(double numerator, double denominator)
-{
-    return denominator == 0 ? 0.0 : numerator / denominator;
-}
 
 bool NameIs(const QString& name, const char* other)
 {
@@ -268,8 +266,12 @@ void TBrowse::DatasetAfterOpen(TDataSet* dataSet)
             }
         }
     }
+    // The farm's own other-cost and other-income items name those columns when it holds one of each.
+    const bool ownCaptions = OtherCostsCaption() != QLatin1String("Other Costs") || OtherIncomeCaption() != QLatin1String("Other Income");
     for (int i = 0; i < dataSet->Fields().Count(); ++i) {
         TField* f = dataSet->Fields().Fields(i);
+        if (ownCaptions && NamedIn(f->DisplayLabel(), "other1,other costs,othercosts,other cost,othercost,other income,otherincome,"))
+            LocaliseOtherCostsInComponent(f);
         LocaliseUnitsInComponent(f);
         if (f->Visible() && NameIs(f->FieldName(), "ClientID"))
             f->SetVisible(false);
@@ -307,15 +309,16 @@ void WUEQryCalcFields(TDataSet* ds)
     SetValue(ds, "AvailableWater", aw);
     SetValue(ds, "AWWithIrrigation", awi);
     const double area = Value(ds, "Area");
-    const double net = Quotient(Value(ds, "Income") - Value(ds, "Total Costs"), area);
+    const double net = SafeDivide(Value(ds, "Income") - Value(ds, "Total Costs"), area);
     SetValue(ds, "Net", net);
-    SetValue(ds, "DollarsPermm", Quotient(net, aw));
-    SetValue(ds, "DollarsPermmWithIrrigation", Quotient(net, awi));
-    const bool metric = !TCountry::IsCountry(3);
+    SetValue(ds, "DollarsPermm", SafeDivide(net, aw));
+    SetValue(ds, "DollarsPermmWithIrrigation", SafeDivide(net, awi));
+    const TCountry* country = CurrentCountry();
+    const bool metric = !(country && country->IsCountry(3));
     const double f = metric ? 0.01 : 271.54285468;
     const int weightUnit = metric ? 2 : 19;
     const int baleUnit = metric ? 9 : 37;
-    const double s = Quotient(GetUnitScale(baleUnit), GetUnitScale(weightUnit));
+    const double s = SafeDivide(GetUnitScale(baleUnit), GetUnitScale(weightUnit));
     const bool cotton = IsCottonCropName(ds->FieldByName("CropType")->AsString());
     ds->FieldByName("IsCottonCrop")->SetAsBoolean(cotton);
     const int harvestUnit = ds->FieldByName("HarvestUnit")->AsInteger();
@@ -323,7 +326,7 @@ void WUEQryCalcFields(TDataSet* ds)
     if (UnitsCompatible(harvestUnit, weightUnit)) {
         const double kgs = UnitConvert(harvestUnit, weightUnit, Value(ds, "TotYield"));
         SetValue(ds, "YieldinKgs", kgs);
-        y = Quotient(kgs, area);
+        y = SafeDivide(kgs, area);
     } else {
         SetValue(ds, "YieldinKgs", 0);
     }
@@ -331,14 +334,14 @@ void WUEQryCalcFields(TDataSet* ds)
     if (cotton) {
         SetValue(ds, "PotentialYield", potentialGS * aw * f * s);
         SetValue(ds, "PYWithIrrigation", potentialGS * awi * f * s);
-        SetValue(ds, "WUE", Quotient(y, f * aw));
-        SetValue(ds, "WUEWithIrrigation", Quotient(y, awi * f));
+        SetValue(ds, "WUE", SafeDivide(y, f * aw));
+        SetValue(ds, "WUEWithIrrigation", SafeDivide(y, awi * f));
     } else {
         SetValue(ds, "PotentialYield", potentialGS * aw);
         SetValue(ds, "PYWithIrrigation", potentialGS * awi);
-        SetValue(ds, "WUE", Quotient(y, aw));
-        SetValue(ds, "WUEWithIrrigation", Quotient(y, awi));
+        SetValue(ds, "WUE", SafeDivide(y, aw));
+        SetValue(ds, "WUEWithIrrigation", SafeDivide(y, awi));
     }
-    SetValue(ds, "PercofPY", Quotient(y, Value(ds, "PotentialYield")) * 100);
-    SetValue(ds, "PCofPYWithIrrigation", Quotient(y, Value(ds, "PYWithIrrigation")) * 100);
+    SetValue(ds, "PercofPY", SafeDivide(y, Value(ds, "PotentialYield")) * 100);
+    SetValue(ds, "PCofPYWithIrrigation", SafeDivide(y, Value(ds, "PYWithIrrigation")) * 100);
 }

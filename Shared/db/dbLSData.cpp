@@ -1,7 +1,7 @@
 #include "Shared/db/dbLSData.h"
 
 #include "Shared/Common/EditOrDelete.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/Country.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/db/GlobalModules.h"
 #include "src/Platform/Data/Fields.h"
@@ -318,7 +318,8 @@ void TLSData::DressField(TDataSet* dataSet, TField* field)
     if (ds == QLatin1String("WoolBrands") && NameIs(name, "Descr"))
         field->OnGetText = [](TField* f, QString& text, bool) {
             const QString descr = f->AsString();
-            text = TCountry::IsCountry(1) ? f->DataSet()->FieldByName("LongName")->AsString() + QStringLiteral(" (") + descr
+            const TCountry* country = CurrentCountry();
+            text = country && country->IsCountry(1) ? f->DataSet()->FieldByName("LongName")->AsString() + QStringLiteral(" (") + descr
                                                 + QLatin1Char(')')
                                           : descr;
         };

@@ -1,7 +1,7 @@
 #include "Shared/db/dbRecs.h"
 
 #include "Shared/Common/EditOrDelete.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Fields.h"

@@ -4,11 +4,13 @@
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/NotesDataModule.h"
 #include "Shared/db/dBLists.h"
+#include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbBrowse.h"
 #include "Shared/db/dbDirect.h"
 #include "Shared/db/dbLSBrowse.h"
@@ -564,9 +566,15 @@ TEST_F(DataModulesTest, CrosstabColumnsAreLabelledByTheirItemsAndKeyColumnsHidde
     // An untagged query only loses its client column, and its business unit outside the server editions.
     TkxQuery plain(Browse());
     plain.SetDatabaseName(TavLocalDBName);
-    plain.SetSQLText(QStringLiteral("SELECT 1 AS ClientID, 'x' AS BusinessUnit, 9 AS PdkID, 'A' AS CropCode"));
+    plain.SetSQLText(QStringLiteral("SELECT 1 AS ClientID, 'x' AS BusinessUnit, 9 AS PdkID, 'A' AS CropCode, 5 AS Other1"));
     plain.Open();
     Browse()->DatasetAfterOpen(&plain);
+    EXPECT_EQ(plain.FieldByName("Other1")->DisplayLabel(), QStringLiteral("Other1"));
+    // With the farm's one other-cost item its name labels the column.
+    Exec(QStringLiteral("INSERT INTO OtherCostItems (ClientID, OtherCostID, OtherCostName, OtherCostType) VALUES (1, 1, 'Spray Contract', False)"));
+    LoadOtherCostCaptions();
+    Browse()->DatasetAfterOpen(&plain);
+    EXPECT_EQ(plain.FieldByName("Other1")->DisplayLabel(), QStringLiteral("Spray Contract"));
     EXPECT_FALSE(plain.FieldByName("ClientID")->Visible());
     EXPECT_FALSE(plain.FieldByName("BusinessUnit")->Visible());
     EXPECT_TRUE(plain.FieldByName("PdkID")->Visible());
