@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString Context = QStringLiteral("Lists.OpenDatabases()");
+const QString OpenContext = QStringLiteral("Lists.OpenDatabases()");
 
 // Creates the module of the class when it does not exist yet, announcing it with the entry given.
 template <class Module>
@@ -30,7 +30,7 @@ void CreateWhenMissing(const QString& className, const QString& entry)
 {
     if (GlobalDataModule(className))
         return;
-    LogDebug(Context, entry);
+    LogDebug(OpenContext, entry);
     new Module(DataModuleOwner());
 }
 
@@ -44,8 +44,8 @@ void LogConnectionInfo(const QString& context, TkxDatabase* connection)
 
 void OpenDatabases()
 {
-    LogDebug(Context, QStringLiteral("Start"));
-    const auto finished = qScopeGuard([] { LogDebug(Context, QStringLiteral("End")); });
+    LogDebug(OpenContext, QStringLiteral("Start"));
+    const auto finished = qScopeGuard([] { LogDebug(OpenContext, QStringLiteral("End")); });
     const QString created = QStringLiteral("  DataModule is NIL - Creating new");
     struct TStage {
         QString Name;
@@ -79,18 +79,18 @@ void OpenDatabases()
     try {
         for (const TStage& s : stages) {
             stage = s.Name;
-            LogDebug(Context, QStringLiteral("Stage : ") + stage);
+            LogDebug(OpenContext, QStringLiteral("Stage : ") + stage);
             s.Run();
-            LogDebug(Context, QStringLiteral("Stage : ") + stage + QStringLiteral(" - complete"));
+            LogDebug(OpenContext, QStringLiteral("Stage : ") + stage + QStringLiteral(" - complete"));
         }
     } catch (const std::exception& e) {
         const QString message = ErrorMessage(e);
-        LogDebug(Context, message);
-        LogDebug(Context, QString());
+        LogDebug(OpenContext, message);
+        LogDebug(OpenContext, QString());
         if (TdbMultiClient* registry = dynamic_cast<TdbMultiClient*>(GlobalDataModule(QStringLiteral("TdbMultiClient"))))
             LogConnectionInfo(QStringLiteral("CBDB Info : "), registry->ClientsAndBudgets);
         if (auto* current = dynamic_cast<TkxDatabase*>(CurrentDatasetConnection())) {
-            LogDebug(Context, QString());
+            LogDebug(OpenContext, QString());
             LogConnectionInfo(QStringLiteral("TAVDB Info : "), current);
         }
         ShowInfoMessage(QStringLiteral("Open Databases"), QStringLiteral("Error"),

@@ -33,12 +33,12 @@ bool NamedIn(const QString& name, const char* list)
     return QString::fromLatin1(list).contains(name + QLatin1Char(','), Qt::CaseInsensitive);
 }
 
-double Value(TDataSet* ds, const char* field)
+double FloatOf(TDataSet* ds, const char* field)
 {
     return ds->FieldByName(field)->AsFloat();
 }
 
-void SetValue(TDataSet* ds, const char* field, double value)
+void SetFloat(TDataSet* ds, const char* field, double value)
 {
     ds->FieldByName(field)->SetAsFloat(value);
 }
@@ -282,37 +282,37 @@ void TBrowse::DatasetAfterOpen(TDataSet* dataSet)
 
 void MachinesCalcFields(TDataSet* ds)
 {
-    const double useage = Value(ds, "Useage");
-    const double life = Value(ds, "Life");
+    const double useage = FloatOf(ds, "Useage");
+    const double life = FloatOf(ds, "Life");
     const double u = useage == 0 ? 1 : useage;
     const double l = life == 0 ? 1 : life;
-    const double price = Value(ds, "Price");
-    SetValue(ds, "OpCost", Value(ds, "Interest") * 0.01 * ((price + Value(ds, "SaleValue")) * 0.5));
-    SetValue(ds, "Ins", Value(ds, "Insurance") * price * 0.01);
-    SetValue(ds, "Shelt", Value(ds, "Shelter") * price * 0.01);
-    SetValue(ds, "Depr", (price - Value(ds, "SaleValue")) / l);
-    SetValue(ds, "TFC", Value(ds, "Ins") + Value(ds, "OpCost") + Value(ds, "Shelt") + Value(ds, "Depr"));
-    SetValue(ds, "Fuel", Value(ds, "FuelCons") * u * Value(ds, "FuelPrice") * 0.01);
-    SetValue(ds, "FuelUsed", u * Value(ds, "FuelCons"));
-    SetValue(ds, "Rprs", price * Value(ds, "Repairs") * 0.01);
-    SetValue(ds, "Tyres", u * Value(ds, "TyresTube"));
-    SetValue(ds, "Lubes", Value(ds, "Fuel") * Value(ds, "OilGrease") * 0.01);
-    SetValue(ds, "TVC", Value(ds, "Rprs") + Value(ds, "Fuel") + Value(ds, "Tyres") + Value(ds, "Lubes"));
-    SetValue(ds, "CostPerHr", (Value(ds, "TVC") + Value(ds, "TFC")) / u);
-    SetValue(ds, "CostPerYr", Value(ds, "TVC") + Value(ds, "TFC"));
+    const double price = FloatOf(ds, "Price");
+    SetFloat(ds, "OpCost", FloatOf(ds, "Interest") * 0.01 * ((price + FloatOf(ds, "SaleValue")) * 0.5));
+    SetFloat(ds, "Ins", FloatOf(ds, "Insurance") * price * 0.01);
+    SetFloat(ds, "Shelt", FloatOf(ds, "Shelter") * price * 0.01);
+    SetFloat(ds, "Depr", (price - FloatOf(ds, "SaleValue")) / l);
+    SetFloat(ds, "TFC", FloatOf(ds, "Ins") + FloatOf(ds, "OpCost") + FloatOf(ds, "Shelt") + FloatOf(ds, "Depr"));
+    SetFloat(ds, "Fuel", FloatOf(ds, "FuelCons") * u * FloatOf(ds, "FuelPrice") * 0.01);
+    SetFloat(ds, "FuelUsed", u * FloatOf(ds, "FuelCons"));
+    SetFloat(ds, "Rprs", price * FloatOf(ds, "Repairs") * 0.01);
+    SetFloat(ds, "Tyres", u * FloatOf(ds, "TyresTube"));
+    SetFloat(ds, "Lubes", FloatOf(ds, "Fuel") * FloatOf(ds, "OilGrease") * 0.01);
+    SetFloat(ds, "TVC", FloatOf(ds, "Rprs") + FloatOf(ds, "Fuel") + FloatOf(ds, "Tyres") + FloatOf(ds, "Lubes"));
+    SetFloat(ds, "CostPerHr", (FloatOf(ds, "TVC") + FloatOf(ds, "TFC")) / u);
+    SetFloat(ds, "CostPerYr", FloatOf(ds, "TVC") + FloatOf(ds, "TFC"));
 }
 
 void WUEQryCalcFields(TDataSet* ds)
 {
     const double aw = GetCropAvailableRainfall(ds);
     const double awi = aw + GetCropIrrigationApplied(ds);
-    SetValue(ds, "AvailableWater", aw);
-    SetValue(ds, "AWWithIrrigation", awi);
-    const double area = Value(ds, "Area");
-    const double net = SafeDivide(Value(ds, "Income") - Value(ds, "Total Costs"), area);
-    SetValue(ds, "Net", net);
-    SetValue(ds, "DollarsPermm", SafeDivide(net, aw));
-    SetValue(ds, "DollarsPermmWithIrrigation", SafeDivide(net, awi));
+    SetFloat(ds, "AvailableWater", aw);
+    SetFloat(ds, "AWWithIrrigation", awi);
+    const double area = FloatOf(ds, "Area");
+    const double net = SafeDivide(FloatOf(ds, "Income") - FloatOf(ds, "Total Costs"), area);
+    SetFloat(ds, "Net", net);
+    SetFloat(ds, "DollarsPermm", SafeDivide(net, aw));
+    SetFloat(ds, "DollarsPermmWithIrrigation", SafeDivide(net, awi));
     const TCountry* country = CurrentCountry();
     const bool metric = !(country && country->IsCountry(3));
     const double f = metric ? 0.01 : 271.54285468;
@@ -324,24 +324,24 @@ void WUEQryCalcFields(TDataSet* ds)
     const int harvestUnit = ds->FieldByName("HarvestUnit")->AsInteger();
     double y = 0;
     if (UnitsCompatible(harvestUnit, weightUnit)) {
-        const double kgs = UnitConvert(harvestUnit, weightUnit, Value(ds, "TotYield"));
-        SetValue(ds, "YieldinKgs", kgs);
+        const double kgs = UnitConvert(harvestUnit, weightUnit, FloatOf(ds, "TotYield"));
+        SetFloat(ds, "YieldinKgs", kgs);
         y = SafeDivide(kgs, area);
     } else {
-        SetValue(ds, "YieldinKgs", 0);
+        SetFloat(ds, "YieldinKgs", 0);
     }
-    const double potentialGS = Value(ds, "PotentialYieldGS");
+    const double potentialGS = FloatOf(ds, "PotentialYieldGS");
     if (cotton) {
-        SetValue(ds, "PotentialYield", potentialGS * aw * f * s);
-        SetValue(ds, "PYWithIrrigation", potentialGS * awi * f * s);
-        SetValue(ds, "WUE", SafeDivide(y, f * aw));
-        SetValue(ds, "WUEWithIrrigation", SafeDivide(y, awi * f));
+        SetFloat(ds, "PotentialYield", potentialGS * aw * f * s);
+        SetFloat(ds, "PYWithIrrigation", potentialGS * awi * f * s);
+        SetFloat(ds, "WUE", SafeDivide(y, f * aw));
+        SetFloat(ds, "WUEWithIrrigation", SafeDivide(y, awi * f));
     } else {
-        SetValue(ds, "PotentialYield", potentialGS * aw);
-        SetValue(ds, "PYWithIrrigation", potentialGS * awi);
-        SetValue(ds, "WUE", SafeDivide(y, aw));
-        SetValue(ds, "WUEWithIrrigation", SafeDivide(y, awi));
+        SetFloat(ds, "PotentialYield", potentialGS * aw);
+        SetFloat(ds, "PYWithIrrigation", potentialGS * awi);
+        SetFloat(ds, "WUE", SafeDivide(y, aw));
+        SetFloat(ds, "WUEWithIrrigation", SafeDivide(y, awi));
     }
-    SetValue(ds, "PercofPY", SafeDivide(y, Value(ds, "PotentialYield")) * 100);
-    SetValue(ds, "PCofPYWithIrrigation", SafeDivide(y, Value(ds, "PYWithIrrigation")) * 100);
+    SetFloat(ds, "PercofPY", SafeDivide(y, FloatOf(ds, "PotentialYield")) * 100);
+    SetFloat(ds, "PCofPYWithIrrigation", SafeDivide(y, FloatOf(ds, "PYWithIrrigation")) * 100);
 }

@@ -1,16 +1,9 @@
 // The SQL texts of the browse module's queries.
 #include "Shared/db/dbBrowseQueries.h"
 
-namespace {
+#include "Shared/db/dbModuleSQL.h"
 
-QString Nest(const QString& table, const QStringList& joins)
-{
-    QString from = table;
-    for (int i = 0; i < joins.size(); ++i)
-        from = (i + 1 < joins.size() ? QStringLiteral("(") : QString()) + from + QLatin1Char(' ') + joins[i]
-             + (i + 1 < joins.size() ? QStringLiteral(")") : QString());
-    return from;
-}
+namespace {
 
 // The joins that give a record of a paddock, season and crop code its farm, paddock, crop and variety.
 QStringList CropJoins(const QString& t)
@@ -31,7 +24,7 @@ const QString CropColumns = QStringLiteral("Farms.Farm, PdkStats.Pdk, CropNames.
 QString RecordBrowse(const QString& t, const QString& own, const QStringList& ownJoins, const QString& where, bool byCrop)
 {
     QString sql = QStringLiteral("SELECT %1.*, %2%3\nFROM %4").arg(t, CropColumns, own.isEmpty() ? QString() : QStringLiteral(", ") + own,
-                                                                    Nest(t, CropJoins(t) + ownJoins));
+                                                                    NestedJoins(t, CropJoins(t) + ownJoins));
     if (!where.isEmpty())
         sql += QStringLiteral("\nWHERE ") + where;
     sql += byCrop ? QStringLiteral("\nORDER BY CropNames.CropName, CropVarieties.Variety, Farms.Farm, PdkStats.Pdk, %1.TheDate").arg(t)
@@ -40,12 +33,6 @@ QString RecordBrowse(const QString& t, const QString& own, const QStringList& ow
 }
 
 const QString ConsumableUnits = QStringLiteral("Consumables.Consumable, Units.Unit AS ApplUnit, Units_1.Unit AS PurchUnit");
-QStringList ConsumableJoins(const QString& t, const QString& purchaseUnit = QStringLiteral("PurchUnits"))
-{
-    return {QStringLiteral("LEFT JOIN Consumables ON %1.ConID = Consumables.ConID").arg(t),
-            QStringLiteral("LEFT JOIN Units ON Consumables.ApplUnits = Units.UnitID"),
-            QStringLiteral("LEFT JOIN Units AS Units_1 ON Consumables.%1 = Units_1.UnitID").arg(purchaseUnit)};
-}
 QString CostPerArea(const QString& t)
 {
     return QStringLiteral("IIf(%1.Area > 0, %1.TotCst / %1.Area, 0) AS CostPerHa").arg(t);
@@ -101,10 +88,10 @@ QString TestCrosstab(const TTestCrosstab& c)
         groups << QStringLiteral("GrowthStagesMaster.Stage");
     }
     return QStringLiteral("TRANSFORM Sum(%1.%2) AS SumOfResult\nSELECT %3\nFROM %4\nGROUP BY %5\nPIVOT %6.Id")
-        .arg(c.Details, c.Value, columns.join(QStringLiteral(", ")), Nest(r, joins), groups.join(QStringLiteral(", ")), c.Items);
+        .arg(c.Details, c.Value, columns.join(QStringLiteral(", ")), NestedJoins(r, joins), groups.join(QStringLiteral(", ")), c.Items);
 }
 
-TTestCrosstab Test(const char* records, const char* details, const char* items, bool growth = false)
+TTestCrosstab TestOf(const char* records, const char* details, const char* items, bool growth = false)
 {
     TTestCrosstab c;
     c.Records = QString::fromLatin1(records);
@@ -113,7 +100,7 @@ TTestCrosstab Test(const char* records, const char* details, const char* items, 
     c.Growth = growth;
     return c;
 }
-TTestCrosstab Short(TTestCrosstab c, bool zones = false)
+TTestCrosstab ShortOf(TTestCrosstab c, bool zones = false)
 {
     c.Short = true;
     c.Zones = zones;
@@ -148,7 +135,7 @@ QString MonitoringCrosstab(bool observations, bool byCrop, bool zones)
         groups << QStringLiteral("PdkZones.PdkZoneName");
     }
     return QStringLiteral("TRANSFORM Sum(CMonRecs.Reading) AS SumOfReading\nSELECT %1\nFROM %2\nWHERE %3\nGROUP BY %4\nPIVOT CMonRecs.ProblemID")
-        .arg(columns.join(QStringLiteral(", ")), Nest(QStringLiteral("CMonRecs"), joins),
+        .arg(columns.join(QStringLiteral(", ")), NestedJoins(QStringLiteral("CMonRecs"), joins),
              observations ? QStringLiteral("CMonRecs.CmonType = 0") : QStringLiteral("(CMonRecs.CmonType = 1) OR (CMonRecs.CmonType = 2)"),
              groups.join(QStringLiteral(", ")));
 }
@@ -168,7 +155,7 @@ QString NutrientCrosstab(bool byCrop, bool blends)
                           "FROM %2%3\n"
                           "GROUP BY FertRecs.ClientID, %4, FertRecs.PdkID, FertRecs.[Year], FertRecs.CropCode\n"
                           "PIVOT FertNutrList.NutrientID")
-        .arg(rowColumns, Nest(QStringLiteral("FertRecs"), joins), where, rowGroups);
+        .arg(rowColumns, NestedJoins(QStringLiteral("FertRecs"), joins), where, rowGroups);
 }
 
 // The hours each person worked on machinery or manual-task records.
@@ -184,7 +171,7 @@ QString LabourCrosstab(const QString& t)
                           "GROUP BY %1.ClientID, Farms.Farm, PdkStats.Pdk, %1.PdkID, %1.TheDate, %1.[Year], %1.CropCode, CropNames.CropName, "
                           "WorkList.Method, %1.JobNo\n"
                           "PIVOT LabrRecs.LabrID")
-        .arg(t, Nest(t, joins));
+        .arg(t, NestedJoins(t, joins));
 }
 
 // The harvests with their monitoring results, one column per monitoring item.
@@ -202,7 +189,7 @@ QString HarvestMonitoringCrosstab(bool full)
                           "CropNames.CropName, CropVarieties.Variety, HarvRecs.TheDate, HarvRecs.Receipt, HarDsLst.Destination, "
                           "HarvRecs.TotUnits%1\n"
                           "PIVOT HarvRecsMon.HarvMonID")
-        .arg(extra, Nest(QStringLiteral("HarvRecs"), joins));
+        .arg(extra, NestedJoins(QStringLiteral("HarvRecs"), joins));
 }
 
 // One row per result of a kind of test, with a result above 0 or a comment.
@@ -216,12 +203,12 @@ QString TestLong(const QString& r, const QString& d, const QString& items, bool 
         return QStringLiteral("SELECT %1.ClientID, Farms.Farm, PdkStats.Pdk, %1.PdkID, %1.[Year] AS Season, %1.CropCode, CropNames.CropName AS "
                               "Crop, CropVarieties.Variety, %1.TheDate, %1.Site, %3.LongName AS Item, %3.ShortName, %2.Result, %2.Comment\n"
                               "FROM %4\nWHERE %5\nORDER BY Farms.Farm, PdkStats.Pdk, %1.TheDate")
-            .arg(r, d, items, Nest(r, joins), where);
+            .arg(r, d, items, NestedJoins(r, joins), where);
     }
     joins << QStringLiteral("LEFT JOIN PumpList ON %1.PumpID = PumpList.PumpID").arg(r);
     return QStringLiteral("SELECT %1.ClientID, PumpList.Pump, %1.TheDate, %3.LongName AS Item, %3.ShortName, %2.Result, %2.Comment\n"
                           "FROM %4\nWHERE %5\nORDER BY PumpList.Pump, %1.TheDate")
-        .arg(r, d, items, Nest(r, joins), where);
+        .arg(r, d, items, NestedJoins(r, joins), where);
 }
 
 QString SoilLeafPart(const QString& r, const QString& d, const QString& items, bool grouping)
@@ -232,10 +219,10 @@ QString SoilLeafPart(const QString& r, const QString& d, const QString& items, b
     if (grouping)
         return QStringLiteral("SELECT DISTINCT %1.ClientID, Farms.Farm, PdkStats.Pdk, %1.PdkID, %1.[Year] AS Season, CropNames.CropName AS Crop, "
                               "'%1' AS TableName FROM %2")
-            .arg(r, Nest(r, joins));
+            .arg(r, NestedJoins(r, joins));
     return QStringLiteral("SELECT %1.ClientID, Farms.Farm, PdkStats.Pdk, %1.PdkID, %1.[Year] AS Season, %1.CropCode, CropNames.CropName AS Crop, "
                           "%1.TheDate, %1.Site, %3.LongName AS Item, %3.ShortName, %2.Result, '%1' AS TableName FROM %4")
-        .arg(r, d, items, Nest(r, joins));
+        .arg(r, d, items, NestedJoins(r, joins));
 }
 
 QString ConsumableList(const QString& where, const QString& own)
@@ -257,14 +244,14 @@ QString HarvestTotals(bool byPdk, bool totals)
     if (!byPdk && !totals)
         return QStringLiteral("SELECT HarvRecs.*, %1, HarDsLst.Destination, HarvRecs.UnitPrice * HarvRecs.TotUnits AS TotPrice\nFROM %2\n"
                               "ORDER BY HarvRecs.TheDate, Farms.Farm, PdkStats.Pdk")
-            .arg(CropColumns, Nest(QStringLiteral("HarvRecs"), joins));
+            .arg(CropColumns, NestedJoins(QStringLiteral("HarvRecs"), joins));
     const QString keys = QStringLiteral("HarvRecs.ClientID, Farms.Farm, PdkStats.Pdk, HarvRecs.PdkID, HarvRecs.[Year], HarvRecs.CropCode, "
                                         "CropNames.CropName, CropVarieties.Variety%1")
                              .arg(totals ? QString() : QStringLiteral(", HarDsLst.Destination, HarvRecs.JobNo"));
     return QStringLiteral("SELECT %1, Sum(HarvRecs.TotUnits) AS TotUnits, Sum(HarvRecs.UnitPrice * HarvRecs.TotUnits) AS TotPrice, "
                           "Min(HarvRecs.TheDate) AS FirstDate, Max(HarvRecs.TheDate) AS LastDate\nFROM %2\nGROUP BY %1\n"
                           "ORDER BY Farms.Farm, PdkStats.Pdk")
-        .arg(keys, Nest(QStringLiteral("HarvRecs"), joins));
+        .arg(keys, NestedJoins(QStringLiteral("HarvRecs"), joins));
 }
 
 } // namespace
@@ -281,10 +268,10 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
     };
 
     // Crosstabs of test and monitoring results, their columns named by master-list IDs.
-    const TTestCrosstab leaf = Test("LeafRecs", "LeafRecsDet", "LeafTest", true);
+    const TTestCrosstab leaf = TestOf("LeafRecs", "LeafRecsDet", "LeafTest", true);
     add("LeafRecs", TestCrosstab(leaf), 100);
-    add("LeafrecsShort", TestCrosstab(Short(leaf)), 100);
-    add("LeafRecsShort_Zones", TestCrosstab(Short(leaf, true)), 100);
+    add("LeafrecsShort", TestCrosstab(ShortOf(leaf)), 100);
+    add("LeafRecsShort_Zones", TestCrosstab(ShortOf(leaf, true)), 100);
     {
         QStringList joins{QStringLiteral("INNER JOIN PastureRecsDet ON PastureRecs.JobNo = PastureRecsDet.JobNo")};
         joins << CropJoins(QStringLiteral("PastureRecs"));
@@ -296,7 +283,7 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
                            "GROUP BY PastureRecs.ClientID, Farms.Farm, PdkStats.Pdk, PastureRecs.PdkID, PastureRecs.[Year], PastureRecs.CropCode, "
                            "PastureRecs.TheDate, PastureRecs.Site, PastureRecs.Tdm, PastureRecs.PGR\n"
                            "PIVOT PastureRecsDet.SpeciesID")
-                .arg(Nest(QStringLiteral("PastureRecs"), joins)),
+                .arg(NestedJoins(QStringLiteral("PastureRecs"), joins)),
             101);
     }
     add("CmonWeedsPestsShort", MonitoringCrosstab(false, false, false), 101);
@@ -314,7 +301,7 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
                        "PIVOT CropNutrRemoved.NutrientID"),
         102);
     {
-        TTestCrosstab nutrients = Test("NutrientRecs", "NutrientRecsDet", "MasterNutrients");
+        TTestCrosstab nutrients = TestOf("NutrientRecs", "NutrientRecsDet", "MasterNutrients");
         nutrients.Details = QStringLiteral("NutrientRecsDet");
         // The nutrient tests name their items by the nutrient list.
         QString sql = TestCrosstab(nutrients);
@@ -326,7 +313,7 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
     add("SpecialBlendNutrients", NutrientCrosstab(false, true), 102);
     add("CropSpecialBlendNutrients", NutrientCrosstab(true, true), 102);
     {
-        TTestCrosstab water = Test("WaterRecs", "WaterRecsDet", "WaterTest");
+        TTestCrosstab water = TestOf("WaterRecs", "WaterRecsDet", "WaterTest");
         water.Paddock = false;
         add("WaterTests", TestCrosstab(water), 103);
     }
@@ -342,13 +329,13 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
                        "GROUP BY HarvRecs.ClientID, Farms.Farm, PdkStats.Pdk, HarvRecs.PdkID, HarvRecs.[Year], HarvRecs.CropCode, "
                        "HarvRecs.TheDate, HarvRecs.Receipt, HarvRecs.TotUnits, HarvRecsMon.HarvMonID /*KX*/"),
         105);
-    const TTestCrosstab soil = Test("SoilRecs", "SoilRecsDet", "SoilTest");
+    const TTestCrosstab soil = TestOf("SoilRecs", "SoilRecsDet", "SoilTest");
     add("SoilRecs", TestCrosstab(soil), 106);
-    add("SoilRecsShort", TestCrosstab(Short(soil)), 106);
-    add("SoilRecsShort_Zones", TestCrosstab(Short(soil, true)), 106);
-    const TTestCrosstab sap = Test("SapRecs", "SapRecsDet", "SapTest", true);
+    add("SoilRecsShort", TestCrosstab(ShortOf(soil)), 106);
+    add("SoilRecsShort_Zones", TestCrosstab(ShortOf(soil, true)), 106);
+    const TTestCrosstab sap = TestOf("SapRecs", "SapRecsDet", "SapTest", true);
     add("SapRecs", TestCrosstab(sap), 107);
-    add("SapRecsShort", TestCrosstab(Short(sap)), 107);
+    add("SapRecsShort", TestCrosstab(ShortOf(sap)), 107);
     {
         // Harvest tests are kept as monitoring values of the harvests.
         QStringList joins{QStringLiteral("INNER JOIN HarvRecsMon ON HarvRecs.HarvRecsKey = HarvRecsMon.HarvRecsKey")};
@@ -361,16 +348,16 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
                            "GROUP BY HarvRecs.ClientID, Farms.Farm, PdkStats.Pdk, HarvRecs.PdkID, HarvRecs.[Year], HarvRecs.CropCode, "
                            "CropNames.CropName, HarvRecs.TheDate, HarvRecs.Receipt\n"
                            "PIVOT HarvRecsMon.HarvMonID")
-                .arg(Nest(QStringLiteral("HarvRecs"), joins)),
+                .arg(NestedJoins(QStringLiteral("HarvRecs"), joins)),
             108);
     }
-    add("VirusRecs", TestCrosstab(Test("VirusRecs", "VirusRecsDet", "VirusTest")), 109);
-    add("SaltRecs", TestCrosstab(Test("SaltRecs", "SaltRecsDet", "SaltTest")), 110);
-    const TTestCrosstab bud = Test("BudRecs", "BudRecsDet", "SaltTest");
+    add("VirusRecs", TestCrosstab(TestOf("VirusRecs", "VirusRecsDet", "VirusTest")), 109);
+    add("SaltRecs", TestCrosstab(TestOf("SaltRecs", "SaltRecsDet", "SaltTest")), 110);
+    const TTestCrosstab bud = TestOf("BudRecs", "BudRecsDet", "SaltTest");
     add("BudRecs", TestCrosstab(bud), 110);
-    add("BudRecsBrowse", TestCrosstab(Short(bud)), 110);
+    add("BudRecsBrowse", TestCrosstab(ShortOf(bud)), 110);
     {
-        QString sql = TestCrosstab(Test("BudRecs", "BudRecsDet", "BudTest"));
+        QString sql = TestCrosstab(TestOf("BudRecs", "BudRecsDet", "BudTest"));
         add("BudRecsReport", sql, 110);
     }
 
@@ -426,11 +413,11 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
                            "CropNames.CropName AS Crop, PdkStats.GaugeID, Sum(IrriRecs.AppRate) AS IrrigationApplied, Count(IrriRecs.JobNo) AS "
                            "Irrigations\nFROM %1\nGROUP BY IrriRecs.ClientID, Farms.Farm, PdkStats.Pdk, IrriRecs.PdkID, IrriRecs.[Year], "
                            "IrriRecs.CropCode, CropNames.CropName, PdkStats.GaugeID")
-                .arg(Nest(QStringLiteral("IrriRecs"), joins)));
+                .arg(NestedJoins(QStringLiteral("IrriRecs"), joins)));
         add("Irri_TotalRainEquiv",
             QStringLiteral("SELECT IrriRecs.ClientID, Farms.Farm, PdkStats.Pdk, IrriRecs.PdkID, IrriRecs.[Year] AS Season, Sum(IrriRecs.AppRate) "
                            "AS RainEquivalent\nFROM %1\nGROUP BY IrriRecs.ClientID, Farms.Farm, PdkStats.Pdk, IrriRecs.PdkID, IrriRecs.[Year]")
-                .arg(Nest(QStringLiteral("IrriRecs"), joins)));
+                .arg(NestedJoins(QStringLiteral("IrriRecs"), joins)));
     }
     const QString workOwn = QStringLiteral("WorkList.Method, MachOps.Description AS Operation, ") + CostPerArea(QStringLiteral("MachRecs"));
     const QStringList workJoins{QStringLiteral("LEFT JOIN WorkList ON MachRecs.MethodID = WorkList.MethodId"),
@@ -499,7 +486,7 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
                            "CropStats.Area, 0) AS Yield\nFROM %1\nGROUP BY HarvRecs.ClientID, Farms.Farm, PdkStats.Pdk, HarvRecs.PdkID, "
                            "HarvRecs.[Year], HarvRecs.CropCode, CropNames.CropName, CropVarieties.Variety, HarvRecs.PABRID, CropStats.Area\n"
                            "ORDER BY Farms.Farm, PdkStats.Pdk")
-                .arg(Nest(QStringLiteral("HarvRecs"), joins)));
+                .arg(NestedJoins(QStringLiteral("HarvRecs"), joins)));
     }
     add("HarvestDeliveries", HarvestTotals(false, false));
     add("HarvestDeliveriesByPdk", HarvestTotals(true, false));

@@ -21,14 +21,14 @@ struct TLSTableDef {
     const char* Table;
     bool FilterByID;
 };
-const TLSTableDef Tables[] = {
+const TLSTableDef LSTables[] = {
     {"SubCategories", "LS_SubCats", false}, {"Categories", "LS_Categories", false}, {"MobsList", "LS_MobsList", true},
     {"LADiary", "La_Diary", true},          {"StkdPdks", "LS_StkdPdks", true},      {"Mobrecs", "LS_MobRecs", true},
     {"MobStats", "LS_MobStats", true},      {"Harvest", "LS_Harvest", true},        {"MateSires", "LS_MateSires", true},
     {"SaleClasses", "ls_saleclasses", false}, {"WoolBrands", "LS_WoolList", false}, {"HarvTypes", "LS_HarvestTypes", false},
     {"Moves", "LS_Moves", true},            {"SRSubCategories", "LS_SRSubCats", true},
 };
-const char* const ModuleOrder[] = {
+const char* const LSDataOrder[] = {
     "SubCategories", "Categories", "MobsList", "LADiary", "StkdPdks", "Mobrecs", "MobStats", "Bthrecs", "NumRecs", "PdkRecs", "SupRecs",
     "VetRecs", "MatRecs", "HarRecs", "Harvest", "StockedPaddocks", "MobMovements", "ReconReps", "AgeSexCat", "StockingRates",
     "EmptyPaddocks", "MateSires", "SaleClasses", "PrgRecs", "WoolBrands", "BirthReps", "PregReps", "MatingReps1", "AuditTrail",
@@ -52,7 +52,7 @@ bool IsServerTwin(const QString& name)
         || name.endsWith(QLatin1String("_SRSale"));
 }
 
-bool NameIs(const QString& name, const char* other)
+bool IsName(const QString& name, const char* other)
 {
     return name.compare(QLatin1String(other), Qt::CaseInsensitive) == 0;
 }
@@ -72,7 +72,7 @@ void FormatLivestockField(TField* field)
         field->SetDisplayFormat(QStringLiteral("########.###"));
     } else if (twoDecimals.contains(name, Qt::CaseInsensitive)) {
         field->SetDisplayFormat(QStringLiteral("########.##"));
-    } else if (NameIs(name, "StkRate")) {
+    } else if (IsName(name, "StkRate")) {
         field->SetDisplayFormat(QStringLiteral("#########.#"));
     }
 }
@@ -118,10 +118,10 @@ TLSData::TLSData(TComponent* owner)
 {
     FDesignSQL.SetOwnsObjects(true);
     const QList<TLSDataQueryDef> defs = LSDataQueryDefs();
-    for (const char* entry : ModuleOrder) {
+    for (const char* entry : LSDataOrder) {
         const QString name = QString::fromLatin1(entry);
         bool made = false;
-        for (const TLSTableDef& t : Tables)
+        for (const TLSTableDef& t : LSTables)
             if (name == QLatin1String(t.Name)) {
                 TkxTable* table = AddTable(name, QString::fromLatin1(t.Table), t.FilterByID);
                 DeclareFieldsFromColumns(table);
@@ -270,9 +270,9 @@ void TLSData::ApplyCattleStationSetting(TDataSet* dataSet, TField* field)
 {
     const bool on = ProgramFlags.CattleStation || ProgramFlags.KelmCompanyFlag;
     for (const TCattleField& c : CattleFields)
-        if (NameIs(dataSet->Name(), c.DataSet) && NameIs(field->FieldName(), c.Field))
+        if (IsName(dataSet->Name(), c.DataSet) && IsName(field->FieldName(), c.Field))
             field->SetVisible(c.ShownWithSetting == on);
-    if (NameIs(dataSet->Name(), "SalesRpt") && NameIs(field->FieldName(), "SaleGroup"))
+    if (IsName(dataSet->Name(), "SalesRpt") && IsName(field->FieldName(), "SaleGroup"))
         field->SetDisplayLabel(on ? QStringLiteral("Sale~Group") : QStringLiteral("Sub~Category"));
 }
 
@@ -300,22 +300,22 @@ void TLSData::DressField(TDataSet* dataSet, TField* field)
             field->SetDisplayLabel(*label);
     }
     if (ds == QLatin1String("SANS")) {
-        if (NameIs(name, "SAN No"))
+        if (IsName(name, "SAN No"))
             field->OnGetText = [](TField* f, QString& text, bool) { text = f->AsString(); };
-        else if (NameIs(name, "ConsignedFrom"))
+        else if (IsName(name, "ConsignedFrom"))
             field->OnGetText = [](TField* f, QString& text, bool) { ConsignedGetText(f, text, true); };
-        else if (NameIs(name, "ConsignedTo"))
+        else if (IsName(name, "ConsignedTo"))
             field->OnGetText = [](TField* f, QString& text, bool) { ConsignedGetText(f, text, false); };
     }
     if (ds == QLatin1String("SANSOrvane")) {
-        if (NameIs(name, "Date"))
+        if (IsName(name, "Date"))
             field->SetDisplayLabel(QStringLiteral("SAN~Date"));
-        if (NameIs(name, "Tally") || NameIs(name, "RemainingTally"))
+        if (IsName(name, "Tally") || IsName(name, "RemainingTally"))
             field->SetDisplayFormat(QStringLiteral("#,##0.###"));
     }
-    if ((ds == QLatin1String("SANSOrvane") || ds == QLatin1String("SAN_ORVBrowseQry")) && NameIs(name, "ORVDescription"))
+    if ((ds == QLatin1String("SANSOrvane") || ds == QLatin1String("SAN_ORVBrowseQry")) && IsName(name, "ORVDescription"))
         field->OnGetText = [](TField* f, QString& text, bool) { text = f->AsString(); };
-    if (ds == QLatin1String("WoolBrands") && NameIs(name, "Descr"))
+    if (ds == QLatin1String("WoolBrands") && IsName(name, "Descr"))
         field->OnGetText = [](TField* f, QString& text, bool) {
             const QString descr = f->AsString();
             const TCountry* country = CurrentCountry();

@@ -1,6 +1,8 @@
 // The SQL texts of the livestock module's queries.
 #include "Shared/db/dbLSData.h"
 
+#include "Shared/db/dbModuleSQL.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -40,12 +42,8 @@ QString LSRecordSQL(const TLSRec& r)
                       QStringLiteral("LEFT JOIN Farms ON LSPaddockList.FarmID = Farms.FarmID"),
                       QStringLiteral("LEFT JOIN LS_JobNoMSBNo ON (%1.ClientID = LS_JobNoMSBNo.ClientID) AND (%1.JobNo = LS_JobNoMSBNo.JobNo)").arg(x)};
     joins << r.Joins;
-    QString from = x;
-    for (int i = 0; i < joins.size(); ++i)
-        from = (i + 1 < joins.size() ? QStringLiteral("(") : QString()) + from + QLatin1Char(' ') + joins[i]
-             + (i + 1 < joins.size() ? QStringLiteral(")") : QString());
     QString sql = QStringLiteral("SELECT ") + (r.Distinct ? QStringLiteral("DISTINCT ") : QString()) + columns.join(QStringLiteral(", "))
-                + QStringLiteral("\nFROM ") + from;
+                + QStringLiteral("\nFROM ") + NestedJoins(x, joins);
     if (!r.Where.isEmpty())
         sql += QStringLiteral("\nWHERE ") + r.Where;
     if (!r.OrderBy.isEmpty())
@@ -53,7 +51,7 @@ QString LSRecordSQL(const TLSRec& r)
     return sql;
 }
 
-TLSRec MobStats(const QString& tally, const QString& where)
+TLSRec MobStatsRecord(const QString& tally, const QString& where)
 {
     TLSRec r;
     r.Table = QStringLiteral("LS_MobStats");
@@ -63,7 +61,7 @@ TLSRec MobStats(const QString& tally, const QString& where)
 }
 
 // Treatments and the other mob records, with their activity, method, consumable and unit.
-TLSRec MobRecs(const QString& where)
+TLSRec MobRecsRecord(const QString& where)
 {
     TLSRec r;
     r.Table = QStringLiteral("LS_MobRecs");
@@ -77,9 +75,9 @@ TLSRec MobRecs(const QString& where)
 }
 
 // The purchase columns: breed, supplier, the notice's fields and the vendor.
-TLSRec Purchases(const QString& tally, const QString& where)
+TLSRec PurchasesRecord(const QString& tally, const QString& where)
 {
-    TLSRec r = MobStats(tally, where);
+    TLSRec r = MobStatsRecord(tally, where);
     r.Extra = QStringLiteral(
         "QV_Breeds.Breed, InvSuppliers.Supplier, QV_AllSANS.SANTypeDisplay, QV_AllSANS.ConsignedFrom, QV_AllSANS.ConsignedTo, "
         "QV_AllSANS.Station, QV_AllSANS.DisplaySANID, IIf(Nz(InvSuppliers.Supplier,'') <> '', InvSuppliers.Supplier, "
@@ -242,7 +240,7 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
         defs.append({QString::fromLatin1(name), LSRecordSQL(r), filterByID, r.Table});
     };
 
-    addRecord("Bthrecs", MobStats(QStringLiteral("LS_MobStats.Births"), QStringLiteral("LS_MobStats.Births <> 0")));
+    addRecord("Bthrecs", MobStatsRecord(QStringLiteral("LS_MobStats.Births"), QStringLiteral("LS_MobStats.Births <> 0")));
     {
         // Every number change of a mob, one selection per count column.
         const char* const changes[][2] = {
@@ -260,7 +258,7 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
         };
         QStringList parts;
         for (const auto& c : changes)
-            parts << LSRecordSQL(MobStats(QStringLiteral("LS_MobStats.[%1]").arg(QLatin1String(c[0])), QString::fromLatin1(c[1])));
+            parts << LSRecordSQL(MobStatsRecord(QStringLiteral("LS_MobStats.[%1]").arg(QLatin1String(c[0])), QString::fromLatin1(c[1])));
         add("NumRecs", parts.join(QStringLiteral("\nUNION ALL\n")));
     }
     {
@@ -271,13 +269,13 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
         addRecord("PdkRecs", r);
     }
     {
-        TLSRec r = MobRecs(QStringLiteral("LS_MobRecs.ActivityID = 1"));
+        TLSRec r = MobRecsRecord(QStringLiteral("LS_MobRecs.ActivityID = 1"));
         r.Extra += QStringLiteral(", LS_Categories.Category");
         r.Joins << QStringLiteral("LEFT JOIN LS_Categories ON LS_MobsList.CatID = LS_Categories.CatID");
         addRecord("SupRecs", r);
     }
     const QString treatments = QStringLiteral("(LS_MobRecs.ActivityID > 1) AND (LS_MobRecs.ActivityID <> 9) AND (LS_MobRecs.ActivityID <> 14)");
-    addRecord("VetRecs", MobRecs(treatments));
+    addRecord("VetRecs", MobRecsRecord(treatments));
     {
         TLSRec r;
         r.Table = QStringLiteral("LS_MatingRecords");
@@ -314,14 +312,14 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
                        "(S.Current <> 0) AND (S.Tally <> 0) AND (S.PdkID IS NOT NULL)))\n"
                        "GROUP BY LSPaddockList.ClientID, LSPaddockList.Farm, LSPaddockList.FarmID, LSPaddockList.Pdk, LSPaddockList.PdkID\n"
                        "ORDER BY LSPaddockList.Farm, LSPaddockList.Pdk"));
-    addRecord("PrgRecs", MobRecs(QStringLiteral("LS_MobRecs.ActivityID = -2")));
+    addRecord("PrgRecs", MobRecsRecord(QStringLiteral("LS_MobRecs.ActivityID = -2")));
     {
-        TLSRec r = MobStats(QStringLiteral("LS_MobStats.Births"), QStringLiteral("LS_MobStats.Births <> 0"));
+        TLSRec r = MobStatsRecord(QStringLiteral("LS_MobStats.Births"), QStringLiteral("LS_MobStats.Births <> 0"));
         r.OrderBy = QStringLiteral("LS_MobStats.TheDate, LS_MobsList.MobCode");
         addRecord("BirthReps", r);
     }
     {
-        TLSRec r = MobRecs(QStringLiteral("LS_MobRecs.ActivityID = -2"));
+        TLSRec r = MobRecsRecord(QStringLiteral("LS_MobRecs.ActivityID = -2"));
         r.OrderBy = QStringLiteral("LS_MobRecs.TheDate, LS_MobsList.MobCode");
         addRecord("PregReps", r);
     }
@@ -363,24 +361,24 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
     add("WeightRangeRep", QStringLiteral("SELECT ls_Mobs.*\nFROM ls_Mobs\nWHERE (ls_Mobs.Current <> 0) AND (ls_Mobs.BodyWgt BETWEEN :Lo AND :Hi)"));
     add("ReconReps2", StockOnHand + QStringLiteral("\nORDER BY LS_CurrentStkdPdks.MobCode, LS_CurrentStkdPdks.Farm, LS_CurrentStkdPdks.Pdk"));
     {
-        TLSRec r = Purchases(QStringLiteral("LS_MobStats.Purchases"), QStringLiteral("LS_MobStats.Purchases > 0"));
+        TLSRec r = PurchasesRecord(QStringLiteral("LS_MobStats.Purchases"), QStringLiteral("LS_MobStats.Purchases > 0"));
         r.OrderBy = QStringLiteral("LS_MobStats.TheDate");
         addRecord("PurchReps", r);
     }
     add("SalesRpt", QStringLiteral("SELECT ls_sales.* FROM ls_sales"));
     add("SalesBySaleGroups", SalesByGroupSQL(QStringLiteral("ls_sales")));
-    addRecord("Agtrecs", MobStats(QStringLiteral("LS_MobStats.Agistments"),
+    addRecord("Agtrecs", MobStatsRecord(QStringLiteral("LS_MobStats.Agistments"),
                                   QStringLiteral("(LS_MobStats.Agistments <> 0) AND ((LS_MobStats.SaleGroup IS NULL) OR "
                                                  "(LS_MobStats.SaleGroup <> 'E')) AND ((LS_MobStats.ActivityID IS NULL) OR "
                                                  "((LS_MobStats.ActivityID <> 1172) AND (LS_MobStats.ActivityID <> 1173)))")));
-    addRecord("PchRecs", Purchases(QStringLiteral("LS_MobStats.Purchases"), QStringLiteral("LS_MobStats.Purchases > 0")));
+    addRecord("PchRecs", PurchasesRecord(QStringLiteral("LS_MobStats.Purchases"), QStringLiteral("LS_MobStats.Purchases > 0")));
     add("SalRecs", GroupedSalesSQL(QStringLiteral("Sales"), QStringLiteral("LS_MobStats.Sales > 0")));
-    addRecord("TrnRecs", MobStats(QStringLiteral("LS_MobStats.Transfers"),
+    addRecord("TrnRecs", MobStatsRecord(QStringLiteral("LS_MobStats.Transfers"),
                                   QStringLiteral("(LS_MobStats.Transfers <> 0) AND ((LS_MobStats.ActivityID IS NULL) OR "
                                                  "(LS_MobStats.ActivityID <> 1174))")));
-    addRecord("AgtAwayRecs", MobStats(QStringLiteral("LS_MobStats.Agistments"),
+    addRecord("AgtAwayRecs", MobStatsRecord(QStringLiteral("LS_MobStats.Agistments"),
                                             QStringLiteral("(LS_MobStats.Agistments < 0) AND (LS_MobStats.SaleGroup = 'E')")));
-    addRecord("AgtReturnRecs", MobStats(QStringLiteral("LS_MobStats.Agistments"),
+    addRecord("AgtReturnRecs", MobStatsRecord(QStringLiteral("LS_MobStats.Agistments"),
                                               QStringLiteral("(LS_MobStats.Agistments > 0) AND (LS_MobStats.SaleGroup = 'E')")));
     {
         TLSRec r;
@@ -401,7 +399,7 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
         addRecord("KelmAuditTrail", r);
     }
     {
-        TLSRec r = Purchases(QStringLiteral("LS_MobStats.Transfers"),
+        TLSRec r = PurchasesRecord(QStringLiteral("LS_MobStats.Transfers"),
                              QStringLiteral("(LS_MobStats.Transfers > 0) AND ((LS_MobStats.ActivityID IS NULL) OR (LS_MobStats.ActivityID <> 1174))"));
         r.OrderBy = QStringLiteral("LS_MobStats.TheDate");
         addRecord("KelmPurchReps", r);
@@ -422,7 +420,7 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
         sql.replace(QStringLiteral("LS_Moves.PdkID"), QStringLiteral("LS_Moves.ToPdkID"));
         defs.append({QStringLiteral("MovRecs"), sql, true, r.Table});
     }
-    addRecord("AlterRecs", MobStats(QString(), QString()));
+    addRecord("AlterRecs", MobStatsRecord(QString(), QString()));
     {
         TLSRec r;
         r.Table = QStringLiteral("LS_Splits");
@@ -470,14 +468,14 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
     add("SANSOrvane",
         QStringLiteral("SELECT QV_SANHeadersBrowse.*\nFROM QV_SANHeadersBrowse INNER JOIN UserClients ON QV_SANHeadersBrowse.ClientID = "
                        "UserClients.ClientID\nORDER BY QV_SANHeadersBrowse.[Date] DESC, QV_SANHeadersBrowse.[SAN No] DESC"));
-    addRecord("ShearingRecs", MobRecs(QStringLiteral("(LS_MobRecs.ActivityID = 9) OR (LS_MobRecs.ActivityID = 14)")));
+    addRecord("ShearingRecs", MobRecsRecord(QStringLiteral("(LS_MobRecs.ActivityID = 9) OR (LS_MobRecs.ActivityID = 14)")));
     add("ShippingRecs", QStringLiteral("SELECT ls_ProduceRegister.*\nFROM ls_ProduceRegister"));
     add("SAN_ORVBrowseQry",
         QStringLiteral("SELECT QV_SANHeadersBrowse.*\nFROM QV_SANHeadersBrowse INNER JOIN UserClients ON QV_SANHeadersBrowse.ClientID = "
                        "UserClients.ClientID\nORDER BY QV_SANHeadersBrowse.[Date] DESC, QV_SANHeadersBrowse.[SAN No] DESC"),
         false);
     addRecord("RationsRep",
-              MobStats(QStringLiteral("Nz(LS_MobStats.Rations,0) + Nz(LS_MobStats.RationsSA,0) + Nz(LS_MobStats.RationsReinst,0)"),
+              MobStatsRecord(QStringLiteral("Nz(LS_MobStats.Rations,0) + Nz(LS_MobStats.RationsSA,0) + Nz(LS_MobStats.RationsReinst,0)"),
                        QStringLiteral("(LS_MobStats.Rations <> 0) OR (LS_MobStats.RationsSA <> 0) OR (LS_MobStats.RationsReinst <> 0)")),
               false);
     {
@@ -490,9 +488,9 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
                                   "LS_WeaningsDetail.ClientID)")};
         addRecord("WeaningRecs", r);
     }
-    addRecord("KelmBreederDetails", MobStats(QString(), QStringLiteral("LS_MobStats.ActivityID = 1162")));
+    addRecord("KelmBreederDetails", MobStatsRecord(QString(), QStringLiteral("LS_MobStats.ActivityID = 1162")));
     addRecord("AttRecs", attributes);
-    addRecord("VetRecs_ORV", MobRecs(treatments));
+    addRecord("VetRecs_ORV", MobRecsRecord(treatments));
 
     // The server-dialect twins of the record queries.
     for (const auto& twin : ServerTwins) {

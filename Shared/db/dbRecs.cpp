@@ -3,6 +3,7 @@
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/db/GlobalModules.h"
+#include "Shared/db/dbModuleSQL.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/RtlMath.h"
@@ -32,15 +33,6 @@ struct TRecShape {
     QString MixJoin;
     QString Where;
 };
-
-QString Nest(const QString& table, const QStringList& joins)
-{
-    QString from = table;
-    for (int i = 0; i < joins.size(); ++i)
-        from = (i + 1 < joins.size() ? QStringLiteral("(") : QString()) + from + QLatin1Char(' ') + joins[i]
-             + (i + 1 < joins.size() ? QStringLiteral(")") : QString());
-    return from;
-}
 
 QString RecordSQL(const TRecShape& s)
 {
@@ -91,17 +83,10 @@ QString RecordSQL(const TRecShape& s)
     joins << s.OwnJoins;
     if (!s.MixJoin.isEmpty())
         joins << s.MixJoin;
-    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral("\nFROM ") + Nest(t, joins);
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral("\nFROM ") + NestedJoins(t, joins);
     if (!s.Where.isEmpty())
         sql += QStringLiteral("\nWHERE ") + s.Where;
     return sql;
-}
-
-QStringList ConsumableJoins(const QString& table, const QString& purchaseUnit)
-{
-    return {QStringLiteral("LEFT JOIN Consumables ON %1.ConID = Consumables.ConID").arg(table),
-            QStringLiteral("LEFT JOIN Units ON Consumables.ApplUnits = Units.UnitID"),
-            QStringLiteral("LEFT JOIN Units AS Units_1 ON Consumables.%1 = Units_1.UnitID").arg(purchaseUnit)};
 }
 
 TRecShape OtherHarvest(const QString& letter)
@@ -167,7 +152,7 @@ QString ManuRecsSQL()
         QStringLiteral("LEFT JOIN LabrRecs AS LC ON ManuRecs.ContractRecsKey = LC.WorkRecsKey"),
         QStringLiteral("LEFT JOIN InvSuppliers AS invSuppliers_1 ON LC.LabrID = invSuppliers_1.SupplierID")};
     QString groupBy = keys;
-    return QStringLiteral("SELECT ") + select + QStringLiteral("\nFROM ") + Nest(QStringLiteral("ManuRecs"), joins)
+    return QStringLiteral("SELECT ") + select + QStringLiteral("\nFROM ") + NestedJoins(QStringLiteral("ManuRecs"), joins)
          + QStringLiteral("\nGROUP BY ") + groupBy;
 }
 
