@@ -1,5 +1,9 @@
 #include "Shared/Shell/MainWindow.h"
 
+QPointer<QWidget> LastCommandForm;
+QPointer<QObject> LastCommandMenu;
+int LastCommandID = 0;
+
 namespace {
 TMainWindowLink* Window = nullptr;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class TImageList;
 
@@ -31,3 +34,10 @@ public:
 
 TMainWindowLink* MainWindow();
 void SetMainWindow(TMainWindowLink* window);
+
+// Where the last menu command came from: the form (the main window or the paddock/season view), the
+// menu (the main menu or that view's budget-reports pop-up) and the 16-bit command number; empty or 0
+// when unknown. The report favourites read them to remember which command opened a report.
+extern QPointer<QWidget> LastCommandForm;
+extern QPointer<QObject> LastCommandMenu;
+extern int LastCommandID;
