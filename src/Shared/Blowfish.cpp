@@ -283,17 +283,16 @@ void TBlowFish::DecipherBLOCK()
 
 void TBlowFish::SetKeys()
 {
-    const QByteArray& key = KeyBytes();
-    const int n = int(key.size());
-    // A key of another length would leave the initial tables in place, which enciphers with no key at
-    // all: refuse it.
-    if (n < MinKeyLength || n > MaxKeyLength)
-        throw ECryptoError(QStringLiteral("The cipher key must have %1 to %2 characters; the key given has %3")
-                               .arg(MinKeyLength)
-                               .arg(MaxKeyLength)
-                               .arg(n));
+    // A key of another length is emptied for good; the peers then encipher with the initial tables
+    // alone, and so must we to read their texts.
+    if (KeyBytes().size() < MinKeyLength || KeyBytes().size() > MaxKeyLength)
+        ClearKey();
     std::memcpy(FP, kInitialP, sizeof FP);
     std::memcpy(FS, kInitialS, sizeof FS);
+    const QByteArray& key = KeyBytes();
+    const int n = int(key.size());
+    if (n == 0)
+        return;
     int j = 0;
     for (quint32& p : FP) {
         quint32 data = 0;

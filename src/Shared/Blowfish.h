@@ -4,8 +4,8 @@
 
 // The Blowfish block cipher (16 rounds, 64-bit blocks, the tables of the digits of pi and the standard
 // key schedule) as a cipher component. Each block is two 32-bit halves, most significant byte first.
-// The key must have 8 to 65 characters: any other key raises ECryptoError instead of enciphering with
-// the bare initial tables.
+// A key of fewer than 8 or more than 65 characters is emptied, and the cipher then runs on the initial
+// tables alone, as the exchange peers do.
 class TBlowFish : public TCrypto {
 public:
     static constexpr int MinKeyLength = 8;

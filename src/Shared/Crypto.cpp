@@ -32,10 +32,16 @@ TCrypto::~TCrypto()
 
 void TCrypto::SetKey(const QString& key)
 {
-    if (!FKey.isEmpty())
-        std::memset(FKey.data(), 0, size_t(FKey.size()));
+    ClearKey();
     FKey = key.toLatin1();
     FKeysBuilt = false;
+}
+
+void TCrypto::ClearKey()
+{
+    if (!FKey.isEmpty())
+        std::memset(FKey.data(), 0, size_t(FKey.size()));
+    FKey.clear();
 }
 
 void TCrypto::SetBlockSize(int size)

@@ -23,8 +23,7 @@
 enum TSourceType { SourceFile, SourceByteArray, SourceString };
 enum TCipherMode { ECBMode, CBCMode, CFBMode };
 
-// A key the cipher cannot use, input longer than one call takes, a missing buffer or a short
-// initialisation vector.
+// Input longer than one call takes, a missing buffer or a short initialisation vector.
 TAV_DECLARE_EXCEPTION(ECryptoError, Exception)
 
 class TCrypto : public TComponent {
@@ -85,6 +84,8 @@ protected:
 
     void SetBlockSize(int size);
     const QByteArray& KeyBytes() const { return FKey; }
+    // Overwrites the key with zeros and empties it.
+    void ClearKey();
     quint8* Block() { return FBlock.data(); }
     quint8* WorkBuffer() { return FWork.data(); }
 

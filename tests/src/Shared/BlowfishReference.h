@@ -108,6 +108,9 @@ public:
         for (int s = 0; s < 4; ++s)
             for (int i = 0; i < 256; ++i)
                 S[s][i] = pi[size_t(18 + 256 * s + i)];
+        // No key: the initial tables as they stand, with no key schedule.
+        if (key.empty())
+            return;
         size_t j = 0;
         for (int i = 0; i < 18; ++i) {
             uint32_t data = 0;

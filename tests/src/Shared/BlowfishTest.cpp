@@ -97,7 +97,8 @@ TEST(Blowfish, PublishedEcbVectors)
     }
 }
 
-// The published vectors of keys from 8 to 24 bytes; shorter keys are refused.
+// The published vectors of keys from 8 to 24 bytes; a shorter key is emptied, and the cipher runs on
+// the initial tables alone.
 TEST(Blowfish, PublishedKeyLengthVectors)
 {
     const QByteArray keyBytes = Hex("F0E1D2C3B4A5968778695A4B3C2D1E0F0011223344556677");
@@ -108,6 +109,7 @@ TEST(Blowfish, PublishedKeyLengthVectors)
         "3A833C9AFFC537F6", "9409DA87A90F6BF2", "884F80625060B8B4", "1F85031C19E11968", "79D9373A714CA34F",
         "93142887EE3BE15C", "03429E838CE2D14B", "A4299E27469FF67B", "AFD5AED1C1BC96A8", "10851C0E3858DA9F",
         "E6F51ED79B9DB21F", "64A6E14AFD36B46F", "80C7D7D45A5479AD", "05044B62FA52D080"};
+    const QByteArray bare = FromBytes(BlowfishReference::Cipher({}).Ecb(Bytes(plain), true));
     for (int length = 1; length <= 24; ++length) {
         const QByteArray key = keyBytes.left(length);
         BlowfishReference::Cipher ref(Bytes(key));
@@ -115,31 +117,41 @@ TEST(Blowfish, PublishedKeyLengthVectors)
             << "reference, key of " << length;
         TBlowFish bf;
         bf.SetKey(KeyText(key));
-        if (length < TBlowFish::MinKeyLength) {
-            EXPECT_THROW(bf.EncipherBytes(plain), ECryptoError) << length;
-            continue;
-        }
-        EXPECT_EQ(bf.EncipherBytes(plain).toHex().toUpper(), QByteArray(expected[length - 1])) << length;
+        const QByteArray cipher = bf.EncipherBytes(plain);
+        if (length < TBlowFish::MinKeyLength)
+            EXPECT_EQ(cipher, bare) << length;
+        else
+            EXPECT_EQ(cipher.toHex().toUpper(), QByteArray(expected[length - 1])) << length;
     }
 }
 
-// A key the cipher cannot use is refused rather than silently leaving the initial tables in place.
-TEST(Blowfish, UnusableKeysAreRefused)
+// A key outside 8 to 65 characters is emptied without an error: the text is enciphered with the initial
+// tables alone, as the exchange peers do, in every mode and in both directions; a usable key is not.
+TEST(Blowfish, KeysOfTheWrongLengthEncipherWithTheInitialTables)
 {
+    const QByteArray plain("Paddock 12 sown to wheat");
+    const uint8_t iv[8] = {'1', '2', '3', '4', '5', '6', '7', '8'};
+    const BlowfishReference::Cipher bare({});
     struct Case { int length; bool usable; };
     for (const Case c : {Case{0, false}, Case{7, false}, Case{8, true}, Case{65, true}, Case{66, false}}) {
-        TBlowFish bf;
-        bf.SetKey(QString(c.length, QLatin1Char('k')));
-        if (c.usable)
-            EXPECT_EQ(bf.EncipherBytes("abcdefgh").size(), 8) << c.length;
-        else {
-            try {
-                bf.EncipherBytes("abcdefgh");
-                ADD_FAILURE() << "a key of " << c.length << " characters was used";
-            } catch (const ECryptoError& e) {
-                EXPECT_TRUE(e.Message().contains(QString::number(c.length))) << qPrintable(e.Message());
-                EXPECT_FALSE(e.Message().contains(QStringLiteral("kkkk"))); // the key itself is never shown
-            }
+        const QString key(c.length, QLatin1Char('k'));
+        const BlowfishReference::Cipher ref(c.usable ? Bytes(key.toLatin1()) : std::vector<uint8_t>{});
+        struct Mode { TCipherMode mode; QByteArray expected; };
+        for (const Mode m : {Mode{ECBMode, FromBytes(ref.Ecb(Bytes(plain), true))},
+                             Mode{CBCMode, FromBytes(ref.Cbc(Bytes(plain), iv, true))},
+                             Mode{CFBMode, FromBytes(ref.Cfb(Bytes(plain), iv, true))}}) {
+            TBlowFish bf;
+            bf.SetKey(key);
+            bf.SetCipherMode(m.mode);
+            bf.SetIVector(QStringLiteral("12345678"));
+            QByteArray cipher;
+            EXPECT_NO_THROW(cipher = bf.EncipherBytes(plain)) << c.length;
+            EXPECT_EQ(cipher, m.expected) << "key of " << c.length << ", mode " << m.mode;
+            EXPECT_EQ(cipher == FromBytes(bare.Ecb(Bytes(plain), true)), !c.usable && m.mode == ECBMode)
+                << "key of " << c.length << ", mode " << m.mode;
+            EXPECT_EQ(bf.DecipherBytes(cipher).left(plain.size()), plain) << c.length;
+            // The emptied key stays empty: deciphering again with the same object still reads the text.
+            EXPECT_EQ(bf.DecipherBytes(cipher).left(plain.size()), plain) << c.length;
         }
     }
 }
