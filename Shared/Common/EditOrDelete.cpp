@@ -125,7 +125,7 @@ void TEditOrDelete::BeforeEdit(TDataSet* dataSet, const QString& tableName)
 
 void TEditOrDelete::BeforePost(TDataSet* dataSet, const QString& tableName)
 {
-    if (!FEnabled || !dataSet || dataSet->State() == dsInsert)
+    if (!FEnabled || !dataSet)
         return;
     FEdit = true;
     const auto pending = FPendingEdits.constFind(dataSet);
@@ -136,7 +136,10 @@ void TEditOrDelete::BeforePost(TDataSet* dataSet, const QString& tableName)
             table = pending->Table;
         if (table.compare(pending->Table, Qt::CaseInsensitive) != 0)
             return;
-    } else if (table.compare(FCurrentTable, Qt::CaseInsensitive) != 0) {
+    } else if (table.compare(FCurrentTable, Qt::CaseInsensitive) != 0
+               && (dataSet->State() != dsInsert || table.isEmpty())) {
+        // A new record names its table itself: the data exchange sends new records from their rows,
+        // so one must not be lost because another table was edited last.
         return;
     }
     if (table.compare(FCurrentTable, Qt::CaseInsensitive) != 0)

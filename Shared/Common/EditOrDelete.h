@@ -8,8 +8,8 @@
 
 class TDataSet;
 
-// The edit/delete log: while the dataset's setting RecordEditsDeletes is on, every edit and delete of a
-// keyed record writes a row to the table EditDelete of the current dataset, with the record's key
+// The edit/delete log: while the dataset's setting RecordEditsDeletes is on, every insert, edit and
+// delete of a keyed record writes a row to the table EditDelete of the current dataset, with the record's key
 // values before and after and its URI, so that a copy of the dataset can be matched with it after both
 // have changed. The key fields of each table come from FieldList of the query-definition database.
 class TEditOrDelete {
@@ -28,7 +28,8 @@ public:
     // record is remembered on its own, so records of several tables edited at once (a master and its
     // details) each leave their row when posted.
     void BeforeEdit(TDataSet* dataSet, const QString& tableName);
-    // From the before-post event: writes an edit row for the record edited (not for a new record).
+    // From the before-post event: writes an edit row for the record edited or inserted (a new record's
+    // old keys and URI are its new ones).
     void BeforePost(TDataSet* dataSet, const QString& tableName);
     // The dataset's edit was cancelled (or the dataset goes): what BeforeEdit remembered of it goes.
     void ForgetEdit(TDataSet* dataSet);

@@ -57,7 +57,7 @@ TEST_F(EditOrDeleteTest, EveryEditAndDeleteThroughADatasetIsLogged)
     farms->FieldByName("FarmID")->SetAsInteger(20);
     farms->FieldByName("URI")->SetAsString(QStringLiteral("u20"));
     farms->Post();
-    // A new record is no edit.
+    // A new record leaves an edit row whose old keys and URI are its new ones.
     farms->Append();
     farms->FieldByName("FarmID")->SetAsInteger(4);
     farms->FieldByName("Farm")->SetAsString(QStringLiteral("New"));
@@ -72,9 +72,49 @@ TEST_F(EditOrDeleteTest, EveryEditAndDeleteThroughADatasetIsLogged)
     EXPECT_EQ(Log(), (QStringList{
                          QStringLiteral("Farms|1|1|E|u1|u1"),
                          QStringLiteral("Farms|2|20|E|u2|u20"),
+                         QStringLiteral("Farms|4|4|E||"),
                          QStringLiteral("Farms|3|3|D||"),
                          QStringLiteral("Farms|4|4|E||"),
                      }));
+}
+
+// A record inserted, then edited, then deleted leaves three rows, from which the data exchange sends
+// the new record, its change and its removal; the insert is logged even when another table was the
+// last one logged, through a table or a live query.
+TEST_F(EditOrDeleteTest, InsertEditAndDeleteLeaveThreeRows)
+{
+    Exec(QStringLiteral("INSERT INTO FPYStats (PdkID, [Year], URI) VALUES (10, '2012', 's1')"));
+    struct Case { const char* name; bool table; };
+    for (const Case c : {Case{"table", true}, Case{"live query", false}}) {
+        Exec(QStringLiteral("DELETE FROM EditDelete"));
+        GetEditOrDelete()->LogEditBySQL(QStringLiteral("FPYStats"), QStringLiteral("SELECT * FROM FPYStats"));
+        std::unique_ptr<TDataSet> farms;
+        if (c.table) {
+            farms = FarmsTable();
+        } else {
+            farms = OpenQuery(QStringLiteral("SELECT * FROM Farms"), ooLive);
+            AttachEditDeleteLog(farms.get(), QStringLiteral("Farms"));
+        }
+        farms->Append();
+        farms->FieldByName("FarmID")->SetAsInteger(5);
+        farms->FieldByName("Farm")->SetAsString(QStringLiteral("Creek"));
+        farms->FieldByName("URI")->SetAsString(QStringLiteral("u5"));
+        farms->Post();
+        ASSERT_TRUE(farms->Locate(QStringLiteral("FarmID"), 5)) << c.name;
+        farms->Edit();
+        farms->FieldByName("FarmID")->SetAsInteger(6);
+        farms->FieldByName("URI")->SetAsString(QStringLiteral("u6"));
+        farms->Post();
+        ASSERT_TRUE(farms->Locate(QStringLiteral("FarmID"), 6)) << c.name;
+        farms->Delete();
+        EXPECT_EQ(Log(), (QStringList{
+                             QStringLiteral("FPYStats|10;2012|10;2012|E|s1|s1"),
+                             QStringLiteral("Farms|5|5|E|u5|u5"),
+                             QStringLiteral("Farms|5|6|E|u5|u6"),
+                             QStringLiteral("Farms|6|6|D|u6|u6"),
+                         }))
+            << c.name;
+    }
 }
 
 TEST_F(EditOrDeleteTest, RecordsOfSeveralTablesEditedAtOnceEachLeaveTheirRow)

@@ -319,7 +319,7 @@ TEST_F(DataModulesTest, ListsKeepToTheCurrentClientsRowsWhereTheyFilterByClient)
     EXPECT_EQ(::Lists()->FindComponent(QStringLiteral("FarmsFarm")), farms->FieldByName("Farm"));
 }
 
-TEST_F(DataModulesTest, EditsOfKeyedTablesAndCropTotalsAreLoggedInsertsAreNot)
+TEST_F(DataModulesTest, EditsAndInsertsOfKeyedTablesAndCropTotalsAreLogged)
 {
     OpenDatabases();
     SeedCropData();
@@ -341,8 +341,8 @@ TEST_F(DataModulesTest, EditsOfKeyedTablesAndCropTotalsAreLoggedInsertsAreNot)
     cropStats->Edit();
     cropStats->FieldByName("Area")->SetAsFloat(18);
     cropStats->Post();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, OldKeyValues, EditOrDelete FROM EditDelete ORDER BY TableName")),
-              (QStringList{"CropStats|A;100;2024|E", "Farms|10|E"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, OldKeyValues, EditOrDelete FROM EditDelete ORDER BY TableName, OldKeyValues")),
+              (QStringList{"CropStats|A;100;2024|E", "Farms|10|E", "Farms|12|E"}));
 }
 
 TEST_F(DataModulesTest, RecordsModuleClosesItsSharedTablesOnlyWhenAskedAndKeepsTheDesignText)
