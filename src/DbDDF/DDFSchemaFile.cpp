@@ -24,7 +24,8 @@ bool IsElement(const TXMLElement* e, const char* name)
     return e->ElementType == xtElement && e->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-// An attribute's value, its name compared without case; empty when missing.
+// An attribute's value, its name compared without case, un-escaped (the parser gives values as written);
+// empty when missing.
 QString Attribute(const TXMLElement* e, const char* name)
 {
     const QString wanted = QLatin1String(name);
@@ -32,7 +33,7 @@ QString Attribute(const TXMLElement* e, const char* name)
         const QString entry = e->Attributes.Strings(i);
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
         if (eq > 0 && entry.left(eq).compare(wanted, Qt::CaseInsensitive) == 0)
-            return entry.mid(eq + 1);
+            return XMLUnEscape(entry.mid(eq + 1));
     }
     return QString();
 }

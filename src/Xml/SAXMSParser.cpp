@@ -60,8 +60,9 @@ void TSAXMSParser::Parse(const QString& systemId)
         FElementStack.clear();
         FPendingText.clear();
         FDocumentHandler->StartDocument();
-        if (FDocument->HasDeclaration())
-            FDocumentHandler->ProcessingInstruction(QStringLiteral("xml"), FDocument->DeclarationText());
+        // The document type comes first, named or empty, whether the document declares one or not;
+        // the XML declaration is no node of the tree and gives no event.
+        FDTDHandler->DocumentType(FDocument->DocType(), FDocument->DocTypePublicId(), FDocument->DocTypeSystemId());
         try {
             Walk(FDocument->TopLevel(), 0);
         } catch (const EXmlLoadError& e) {
@@ -127,7 +128,6 @@ void TSAXMSParser::Walk(const std::vector<TXmlNode>& nodes, int depth)
             break;
         case xntDTD:
             FlushText();
-            FDTDHandler->DocumentType(FDocument->DocType(), FDocument->DocTypePublicId(), FDocument->DocTypeSystemId());
             for (const TXmlDeclaration& d : FDocument->Declarations()) {
                 if (d.DeclarationKind == TXmlDeclaration::Notation)
                     DoNotation(d.Name, d.PublicId, d.SystemId);

@@ -45,10 +45,9 @@ void TSAXQuillParser::Fail(const QString& message)
 void TSAXQuillParser::ParseInput(TSAXInputSource& source)
 {
     FDocumentHandler->SetDocumentLocator(this);
-    TXMLParser tokenizer(source.Bytes(), FPublicId, FSystemId);
+    TXMLParser tokenizer(source.Bytes(), FPublicId, FSystemId, AttributeValuesAsWritten);
     tokenizer.MaxEntityExpansion = MaxEntityExpansion;
     tokenizer.MaxEntityDepth = MaxEntityDepth;
-    tokenizer.AttributeValuesAsWritten = AttributeValuesAsWritten;
     FTokenizer = &tokenizer;
     struct Release {
         TSAXQuillParser& parser;

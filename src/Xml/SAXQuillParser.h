@@ -36,9 +36,9 @@ public:
     static constexpr int DefaultMaxElementDepth = 1024;
     int MaxElementDepth = DefaultMaxElementDepth;
     // Attribute values reach the handler as written between their quotes, entity and character
-    // references unresolved, for readers that un-escape values themselves (XMLUnEscape); by default
-    // they arrive resolved, as text does.
-    bool AttributeValuesAsWritten = false;
+    // references unresolved, as the exchange peers expect: they un-escape values themselves
+    // (XMLUnEscape). False resolves them as text is resolved.
+    bool AttributeValuesAsWritten = true;
 
 protected:
     void ParseInput(TSAXInputSource& source) override;

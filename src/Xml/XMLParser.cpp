@@ -296,8 +296,10 @@ void TCustomParser::SkipBlanks()
 
 // --- TXMLParser -------------------------------------------------------------------------------------
 
-TXMLParser::TXMLParser(const QByteArray& bytes, const QString& publicId, const QString& systemId)
+TXMLParser::TXMLParser(const QByteArray& bytes, const QString& publicId, const QString& systemId,
+                       bool attributeValuesAsWritten)
     : TCustomParser(bytes)
+    , AttributeValuesAsWritten(attributeValuesAsWritten)
     , FPublicIdOfDocument(publicId)
     , FSystemIdOfDocument(systemId)
     , FNameSlots(1024, 0)

@@ -78,15 +78,17 @@ private:
 enum TXMLToken { toEOF, toElement, toComment, toInstruction, toText, toCData, toEntityRef, toDTD, toEntity, toNotation };
 enum TXMLTagType { ttOpening, ttClosing, ttEmpty };
 
-// Cuts a document into tokens. Text and attribute values arrive with their references resolved:
-// the five predefined entities, character references and the internal entities the document declares
-// (expanded within MaxEntityExpansion characters and MaxEntityDepth levels per document, so that a
-// document of nested entities fails instead of filling the memory). References to external or unknown
-// entities stay as written: nothing outside the document is ever read.
+// Cuts a document into tokens. Attribute values arrive as written between their quotes, references
+// unresolved (readers un-escape them themselves), unless asked otherwise. Text arrives with its
+// references resolved: the five predefined entities, character references and the internal entities
+// the document declares (expanded within MaxEntityExpansion characters and MaxEntityDepth levels per
+// document, so that a document of nested entities fails instead of filling the memory). References to
+// external or unknown entities stay as written: nothing outside the document is ever read.
 class TXMLParser : public TCustomParser {
 public:
+    // Reads the first token, with attribute values as written unless attributeValuesAsWritten is false.
     explicit TXMLParser(const QByteArray& bytes, const QString& publicId = QString(),
-                        const QString& systemId = QString());
+                        const QString& systemId = QString(), bool attributeValuesAsWritten = true);
 
     // Raises ESAXParseException with the message, the document's ids and the line and column.
     [[noreturn]] void Error(const QString& message) override;
@@ -126,8 +128,8 @@ public:
     void ClearEntities();
 
     // Attribute values as written between their quotes, references left unresolved, for readers that
-    // un-escape values themselves.
-    bool AttributeValuesAsWritten = false;
+    // un-escape values themselves; false resolves them as text is resolved.
+    bool AttributeValuesAsWritten = true;
 
     static constexpr qint64 DefaultMaxEntityExpansion = 4 * 1024 * 1024;
     static constexpr int DefaultMaxEntityDepth = 32;

@@ -98,3 +98,18 @@ std::vector<std::string> EventsOf(TParserKind kind, const QByteArray& document)
     }
     return recorder->Events;
 }
+
+std::vector<std::string> PlatformShape(const std::vector<std::string>& builtInEvents)
+{
+    std::vector<std::string> shaped;
+    std::string docType = "doctype  public[] system[]";
+    for (const std::string& e : builtInEvents) {
+        if (e.rfind("doctype ", 0) == 0)
+            docType = e;
+        else if (e.rfind("instruction xml [", 0) != 0)
+            shaped.push_back(e);
+    }
+    if (!shaped.empty() && shaped.front() == "start document")
+        shaped.insert(shaped.begin() + 1, docType);
+    return shaped;
+}

@@ -38,3 +38,8 @@ std::unique_ptr<TSAXCustomParser> MakeParser(TParserKind kind, const std::shared
 
 // Events of the document read by the parser; a failure ends the list with a line "ERROR <class>".
 std::vector<std::string> EventsOf(TParserKind kind, const QByteArray& document);
+
+// The events the platform parser gives for a document whose built-in events are these: the document
+// type right after "start document" (named or empty, with or without a declaration), and no event for
+// the XML declaration. Apart from these (and attribute values, which it resolves), the two agree.
+std::vector<std::string> PlatformShape(const std::vector<std::string>& builtInEvents);

@@ -85,11 +85,13 @@ TEST(ReaderPatterns, ASchemaFileWrittenWithTheWriterReadsBackIntoTheSameValues)
     const TXMLElement* contents = Child(schema, "contents");
     ASSERT_NE(contents, nullptr);
     ASSERT_EQ(ElementChildren(contents), 1);
-    EXPECT_EQ(Child(contents, "database")->Attributes.Values(QStringLiteral("Name")), database);
+    // Attribute values arrive as written; the reader un-escapes them.
+    EXPECT_EQ(Child(contents, "database")->Attributes.Values(QStringLiteral("Name")), XMLEscape(database));
+    EXPECT_EQ(XMLUnEscape(Child(contents, "database")->Attributes.Values(QStringLiteral("Name"))), database);
 
     const TXMLElement* db = schema->Children.Items(schema->Children.Count() - 1);
     EXPECT_EQ(db->Name, "Database");
-    EXPECT_EQ(db->Attributes.Values(QStringLiteral("NAME")), database);
+    EXPECT_EQ(XMLUnEscape(db->Attributes.Values(QStringLiteral("NAME"))), database);
     EXPECT_DOUBLE_EQ(XMLStrToDateTime(db->Attributes.Values(QStringLiteral("TimeStamp"))), stamp);
     const TXMLElement* tables = Child(db, "Tables");
     ASSERT_NE(tables, nullptr);
@@ -124,7 +126,7 @@ TEST(ReaderPatterns, AnOutsideFileReadsIntoATreeAndAnEmptyFileIntoAnEmptyOne)
     const TXMLElement* root = Child(doc->Root(), "export");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(Child(root, "idfile")->Attributes.Values(QStringLiteral("COMPATIBILITY")), "1.0");
-    EXPECT_EQ(Child(root, "idfile")->Attributes.Values(QStringLiteral("source")), "Agronomy & Co");
+    EXPECT_EQ(Child(root, "idfile")->Attributes.Values(QStringLiteral("source")), "Agronomy &amp; Co");
     const TXMLElement* rec = Child(root, "RECOMMENDATION");
     ASSERT_NE(rec, nullptr);
     // Layout between the tags gives no nodes: the children are the three tags and the comment.
@@ -158,7 +160,7 @@ TEST(ReaderPatterns, AnOutsideFileReadsIntoATreeAndAnEmptyFileIntoAnEmptyOne)
     }
 }
 
-TEST(ReaderPatterns, WebExchangeDocumentsGiveAttributeValuesAsWrittenWhenAsked)
+TEST(ReaderPatterns, WebExchangeDocumentsGiveAttributeValuesAsWrittenUnlessAskedToResolve)
 {
     const QByteArray document = "<?xml version=\"1.0\" standalone=\"yes\" ?>\r\n"
                                 "<Function Name=\"Get&amp;lt;Data&gt;\" Product=\"Tav\" Version=\"7.0\">\r\n"

@@ -175,6 +175,9 @@ TEST(Safety, EntityBombsFailWithinTheLimit)
         for (TParserKind kind : {TParserKind::BuiltIn, TParserKind::Platform}) {
             auto recorder = std::make_shared<TEventRecorder>();
             auto parser = MakeParser(kind, recorder);
+            // Attribute values are expanded only when the built-in parser is asked to resolve them.
+            if (auto* builtIn = dynamic_cast<TSAXQuillParser*>(parser.get()))
+                builtIn->AttributeValuesAsWritten = false;
             TSAXInputSource source(doc);
             EXPECT_THROW(parser->Parse(source), ESAXParseException) << ParserName(kind);
             // What reached the handler stays within the bound of expanded text.

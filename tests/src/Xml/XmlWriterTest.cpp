@@ -64,12 +64,13 @@ TEST(XmlWriter, EscapesValuesUnlessTheCallerWritesMarkup)
                              "1 &gt; 0  </t>\n"
                              "</r>\n");
 
-    // What the writer escapes, the parser gives back unchanged.
+    // What the writer escapes, the parser gives back unchanged: text at once, attribute values (which
+    // arrive as written) through XMLUnEscape, as the readers take them.
     auto doc = std::make_shared<TXMLSimpleDocHandler>();
     TSAXQuillParser parser(doc);
     parser.Parse(file);
     const TXMLElement* definition = doc->Root()->Children.Items(1)->Children.Items(0);
-    EXPECT_EQ(definition->Attributes.Values(QStringLiteral("Name")), "A&B");
+    EXPECT_EQ(XMLUnEscape(definition->Attributes.Values(QStringLiteral("Name"))), "A&B");
     EXPECT_EQ(definition->Children.Items(0)->Text, "x < y & \"z\"");
 }
 

@@ -2,7 +2,10 @@
 // parser with the same events, apart from the differences the two are known to have: the platform
 // parser turns CR LF into LF and blanks in attribute values into spaces, lists namespace declarations
 // before the other attributes and joins neighbouring CDATA sections; the built-in parser reads the text
-// of an entity as text even when it holds markup, and reads Latin-1 as Windows-1252.
+// of an entity as text even when it holds markup, and reads Latin-1 as Windows-1252. The built-in parser
+// is asked to resolve attribute values (it gives them as written by default); the platform parser
+// reports the document type, empty when there is none, first and gives no event for the XML
+// declaration, so both are compared apart from the other events.
 
 #include "src/Xml/SAXMSParser.h"
 #include "src/Xml/SAXQuillParser.h"
@@ -69,6 +72,22 @@ public:
     void EndDocument() override { Flush(); }
 };
 
+// The document type event taken out of the events ("doctype ||" when there is none), and the XML
+// declaration dropped.
+QString TakeDocType(QStringList& events)
+{
+    QString docType = QStringLiteral("doctype ||");
+    QStringList rest;
+    for (const QString& e : events) {
+        if (e.startsWith(QLatin1String("doctype ")))
+            docType = e;
+        else if (!e.startsWith(QLatin1String("pi xml|")))
+            rest << e;
+    }
+    events = rest;
+    return docType;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -97,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto builtIn = std::make_shared<Recorder>();
     try {
         TSAXQuillParser parser(builtIn, builtIn);
+        parser.AttributeValuesAsWritten = false;
         TSAXInputSource source(bytes);
         parser.Parse(source);
     } catch (const ESAXParseException& e) {
@@ -104,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      qPrintable(e.Message()), e.LineNumber(), e.ColumnNumber());
         std::abort();
     }
-    if (builtIn->Events != platform->Events) {
+    if (TakeDocType(builtIn->Events) != TakeDocType(platform->Events) || builtIn->Events != platform->Events) {
         std::fprintf(stderr, "events differ\nbuilt-in:\n%s\nplatform:\n%s\n", qPrintable(builtIn->Events.join(u'\n')),
                      qPrintable(platform->Events.join(u'\n')));
         std::abort();
