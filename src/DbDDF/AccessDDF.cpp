@@ -208,9 +208,10 @@ void TAccessDDF::CreateIndexes(const QString& table, const TIndexDefs& indexes)
             }
             Exec(CreateIndexSql(table, index));
         } catch (...) {
+            // A warning only: the rest of the schema and its version date still apply, so that an index
+            // the data does not allow is not tried again at every start.
             DDFLog(QStringLiteral("Warning: Error creating index .. ") + text + QStringLiteral(" .. ")
                    + CurrentExceptionMessage());
-            ErrorsOccurred = true;
         }
     }
     FCatalog.Invalidate(table);

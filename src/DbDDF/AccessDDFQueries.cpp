@@ -48,11 +48,12 @@ void TAccessDDF::CreateQuery(const QString& name, bool replace, const QString& s
     } catch (const EAbort&) {
         throw;
     } catch (...) {
-        // The view is left as it was; the schema counts as not applied, so the next start tries again.
-        ErrorsOccurred = true;
+        // The view is left as it was, with a warning; it does not hold back the version date.
+        const QString message = CurrentExceptionMessage();
+        DDFLog(QStringLiteral("Warning: Error creating query .. ") + name + QStringLiteral(" .. ") + message);
         TQuestion q;
         q.Caption = QStringLiteral("Confirm");
-        q.Text = name + QStringLiteral("\n\n") + QStringLiteral("Error: ") + CurrentExceptionMessage()
+        q.Text = name + QStringLiteral("\n\n") + QStringLiteral("Error: ") + message
                  + QStringLiteral("\n\n") + QStringLiteral("Continue processing Queries?");
         q.Icon = qiQuestion;
         q.Buttons = {qbYes, qbNo};

@@ -166,21 +166,56 @@ TEST_F(FailingSchema, AViewThatCannotBeMadeAsksWhetherToGoOn)
     EXPECT_TRUE(Questions[0].endsWith(QLatin1String("\n\nContinue processing Queries?")));
     EXPECT_EQ(State(*this), before);
 
-    // Yes: the other views are made, the failed one stays as it was, the date is not written.
+    // Yes: the other views are made, the failed one stays as it was with a warning in the log, and the
+    // version date is written: the next start does not try again.
     Answers = {qbYes};
     auto ddf = Apply(file);
-    EXPECT_TRUE(ddf->ErrorsOccurred);
+    EXPECT_FALSE(ddf->ErrorsOccurred);
     EXPECT_EQ(Questions.size(), 1);
-    EXPECT_DOUBLE_EQ(StoredVersionDate(Alias), OldDate);
+    ASSERT_EQ(ErrorLines().size(), 1) << ErrorLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ErrorLines()[0].startsWith(QLatin1String("Warning: Error creating query .. PaddockList .. ")));
+    EXPECT_GT(StoredVersionDate(Alias), OldDate);
     EXPECT_EQ(Rows(Alias, QStringLiteral("SELECT count(*) FROM PaddockList")).size(), 1u);
     Exec(Alias, QStringLiteral("INSERT INTO Farms (FarmID, Farm, Farmcode) VALUES (1, 'Home', 'HM')"));
     EXPECT_EQ(Value(Alias, QStringLiteral("SELECT Named FROM NewView")).toString(), QStringLiteral("Home (HM)"));
+    EXPECT_FALSE(Apply(file)->SchemaApplied);
+    EXPECT_EQ(Questions, QStringList());
 
-    // Mended, the next start applies it without a question.
+    // Mended in a later schema, the next start applies it without a question.
     list->Definition = good;
+    Schema->TimeStamp += 1.0 / 86400;
     Apply(Save());
     EXPECT_EQ(Questions, QStringList());
     EXPECT_GT(StoredVersionDate(Alias), OldDate);
+}
+
+// An index the data does not allow (a unique index over duplicate rows) is a warning: the rest of the
+// schema applies, the version date is written, and the next start does not apply the schema again.
+TEST_F(FailingSchema, AnIndexThatCannotBeMadeIsAWarningAndTheDateIsWritten)
+{
+    Exec(Alias, QStringLiteral("INSERT INTO Farms (FarmID, Farm, Farmcode) VALUES (1, 'Home', 'HM'), (2, 'Home', 'HL')"));
+    Table("Farms").Definition += QStringLiteral("\nFarmUnique,Farm,U");
+    Table("FertRecs").Definition = InsertLineAfter(Table("FertRecs").Definition, QStringLiteral("MixID,"), QStringLiteral("Notes,M,0,0"));
+    const QString file = Save();
+
+    auto ddf = Apply(file);
+    EXPECT_TRUE(ddf->SchemaApplied);
+    EXPECT_FALSE(ddf->ErrorsOccurred);
+    ASSERT_EQ(ErrorLines().size(), 1) << ErrorLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ErrorLines()[0].startsWith(
+        QLatin1String("Warning: Error creating index .. CREATE UNIQUE INDEX [FarmUnique] ON [Farms] ([Farm]) .. ")))
+        << ErrorLines()[0].toStdString();
+    EXPECT_TRUE(LogHasInOrder({QStringLiteral("New Column: ALTER TABLE [FertRecs] ADD COLUMN [Notes] memo"),
+                               QStringLiteral("Setting DB Version Date completed."), QStringLiteral("Completed")}));
+    EXPECT_GT(StoredVersionDate(Alias), OldDate);
+    EXPECT_EQ(Value(Alias, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '%FarmUnique'")).toInt(), 0);
+    EXPECT_EQ(Value(Alias, QStringLiteral("SELECT count(*) FROM Farms")).toInt(), 2);
+
+    // The next start finds the database up to date.
+    auto again = Apply(file);
+    EXPECT_FALSE(again->SchemaApplied);
+    EXPECT_EQ(ErrorLines(), QStringList());
+    EXPECT_FALSE(Log.contains(QStringLiteral("Verifying Farms")));
 }
 
 TEST_F(FailingSchema, AFileThatCannotBeUsedFailsBeforeAnythingChanges)
