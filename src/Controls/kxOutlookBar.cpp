@@ -155,14 +155,32 @@ void TkxOutlookBar::SetTabColor(TColor colour)
 
 void TkxOutlookBar::SetImages(TImageList* images)
 {
+    if (FImages && FImages != FSmallImages)
+        RemoveFreeNotification(FImages);
     FImages = images;
+    FreeNotification(images);
     Layout(true);
     update();
 }
 
 void TkxOutlookBar::SetSmallImages(TImageList* images)
 {
+    if (FSmallImages && FSmallImages != FImages)
+        RemoveFreeNotification(FSmallImages);
     FSmallImages = images;
+    FreeNotification(images);
+    Layout(true);
+    update();
+}
+
+void TkxOutlookBar::Notification(TComponent* component, TOperation operation)
+{
+    if (operation != opRemove || (component != FImages && component != FSmallImages))
+        return;
+    if (component == FImages)
+        FImages = nullptr;
+    if (component == FSmallImages)
+        FSmallImages = nullptr;
     Layout(true);
     update();
 }

@@ -124,6 +124,7 @@ public:
     void SetColor(TColor colour) override;
     TFont CaptionFont;
     TFont TabFont;
+    // The picture lists; a list freed before the bar is let go of (the bar then shows no pictures).
     TImageList* Images() const { return FImages; }
     void SetImages(TImageList* images);
     TImageList* SmallImages() const { return FSmallImages; }
@@ -155,6 +156,7 @@ public:
     static bool InitCommonControl(int classes);
 
 protected:
+    void Notification(TComponent* component, TOperation operation) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

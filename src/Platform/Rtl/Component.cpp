@@ -12,6 +12,15 @@ TComponent::TComponent(TComponent* owner)
 TComponent::~TComponent()
 {
     FDestroying = true;
+    // Those that refer to this component let go of it; they are read afresh as each may answer by
+    // letting go of others.
+    while (!FFreeNotifies.empty()) {
+        TComponent* other = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        other->FFreeNotifies.erase(std::remove(other->FFreeNotifies.begin(), other->FFreeNotifies.end(), this),
+                                   other->FFreeNotifies.end());
+        other->Notification(this, opRemove);
+    }
     // Freeing one component may free others of the list (a panel frees the controls on it), so the
     // list is read afresh after each one.
     while (!FComponents.empty()) {
@@ -22,6 +31,25 @@ TComponent::~TComponent()
     }
     if (FOwner)
         FOwner->RemoveComponent(this);
+}
+
+void TComponent::FreeNotification(TComponent* other)
+{
+    if (!other || other == this)
+        return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), other) == FFreeNotifies.end())
+        FFreeNotifies.push_back(other);
+    if (std::find(other->FFreeNotifies.begin(), other->FFreeNotifies.end(), this) == other->FFreeNotifies.end())
+        other->FFreeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other)
+{
+    if (!other)
+        return;
+    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), other), FFreeNotifies.end());
+    other->FFreeNotifies.erase(std::remove(other->FFreeNotifies.begin(), other->FFreeNotifies.end(), this),
+                               other->FFreeNotifies.end());
 }
 
 void TComponent::SetOwner(TComponent* owner)

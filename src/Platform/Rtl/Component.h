@@ -5,6 +5,9 @@
 #include <QString>
 #include <vector>
 
+// What happens to a component that another one is told of.
+enum TOperation { opInsert, opRemove };
+
 // A named object with an owner. The owner keeps a list of the components it owns, in the order they
 // came to it, finds them by name and frees them when it is freed itself. Forms, data modules, controls,
 // datasets and the non-visual helpers of a form are components.
@@ -39,14 +42,21 @@ public:
 
     // Called once the owner has finished building the component and its siblings.
     virtual void Loaded() {}
+    // Each of the two is told (Notification with opRemove) when the other is freed, so that a
+    // component that refers to another one it does not own (a control and its image list) can let go.
+    void FreeNotification(TComponent* other);
+    void RemoveFreeNotification(TComponent* other);
     // True while the component is being freed.
     bool Destroying() const { return FDestroying; }
 
 protected:
     // Marks the component as being freed; derived destructors that run handlers call it first.
     void BeginDestroy() { FDestroying = true; }
+    // A component this one asked to be told of (FreeNotification) is being freed (opRemove).
+    virtual void Notification(TComponent* /*component*/, TOperation /*operation*/) {}
 
 private:
+    std::vector<TComponent*> FFreeNotifies;
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
     QString FName;

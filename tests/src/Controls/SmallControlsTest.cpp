@@ -184,6 +184,45 @@ TEST_F(OutlookBarTest, TabsOpenTheirPanelAndButtonsFireTheirEvent)
     EXPECT_EQ(bar->ButtonState(1), obFlat);
 }
 
+// A picture list freed before the bar is let go of: the bar lays itself out and paints without it
+// (no buttons with large pictures); a list it no longer uses may go without touching it; and the bar
+// may go first.
+TEST_F(OutlookBarTest, PictureListsFreedFirstAreLetGoOf)
+{
+    auto* replaced = new TImageList(form.get(), QStringLiteral("ilOld"));
+    bar->SetImages(replaced);
+    bar->SetImages(images);
+    delete replaced;
+    EXPECT_EQ(bar->Images(), images) << "a list no longer used";
+
+    auto* small = new TImageList(form.get(), QStringLiteral("ilSmall"));
+    bar->SetSmallImages(small);
+    ASSERT_EQ(bar->LastVisibleButton(), 2);
+    struct Case { const char* name; bool large; };
+    for (const Case c : {Case{"small pictures", false}, Case{"large pictures", true}}) {
+        if (c.large)
+            delete images;
+        else
+            delete small;
+        EXPECT_EQ(c.large ? bar->Images() : bar->SmallImages(), nullptr) << c.name;
+        bar->Layout(true);
+        const QImage shot = bar->grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(150, 300)) << c.name;
+        QTest::mouseMove(bar, QPoint(75, 60));
+        bar->update();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(bar->LastVisibleButton(), -1) << "no pictures, no buttons";
+
+    // One list serving both sizes, freed after the bar.
+    auto* both = new TImageList(form.get(), QStringLiteral("ilBoth"));
+    bar->SetImages(both);
+    bar->SetSmallImages(both);
+    delete bar;
+    bar = nullptr;
+    delete both;
+}
+
 TEST_F(SowingsForm, AFormClosedWithItsEditorsOpenLeavesNothingBehind)
 {
     TControlsScript script;

@@ -137,7 +137,7 @@ TEST(Blowfish, KeysOfTheWrongLengthEncipherWithTheInitialTables)
         const QString key(c.length, QLatin1Char('k'));
         const BlowfishReference::Cipher ref(c.usable ? Bytes(key.toLatin1()) : std::vector<uint8_t>{});
         struct Mode { TCipherMode mode; QByteArray expected; };
-        for (const Mode m : {Mode{ECBMode, FromBytes(ref.Ecb(Bytes(plain), true))},
+        for (const Mode& m : {Mode{ECBMode, FromBytes(ref.Ecb(Bytes(plain), true))},
                              Mode{CBCMode, FromBytes(ref.Cbc(Bytes(plain), iv, true))},
                              Mode{CFBMode, FromBytes(ref.Cfb(Bytes(plain), iv, true))}}) {
             TBlowFish bf;
