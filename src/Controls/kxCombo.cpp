@@ -199,6 +199,13 @@ void TkxComboBox::keyPressEvent(QKeyEvent* event)
     FPrevSearchType = FSearchType;
     FSearchText += c;
     UpdateSelection();
+    DropDownWhileTyping();
+}
+
+void TkxComboBox::DropDownWhileTyping()
+{
+    if (AutoDropDown && !DroppedDown())
+        SetDroppedDown(true);
 }
 
 void TkxComboBox::keyReleaseEvent(QKeyEvent* event)
@@ -214,11 +221,11 @@ void TkxComboBox::keyReleaseEvent(QKeyEvent* event)
     } else {
         return;
     }
-    if (FSearchText.isEmpty() && FFilterVisible) {
+    if (FSearchText.isEmpty() && FFilterVisible)
         RebuildVisibleList();
-        return;
-    }
-    UpdateSelection();
+    else
+        UpdateSelection();
+    DropDownWhileTyping();
 }
 
 void TkxComboBox::ChangeHandling()

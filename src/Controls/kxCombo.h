@@ -37,6 +37,8 @@ public:
     TSearchTextType KeysOtherSearchTextType = sttAnywhere;
     QString KeysOther;
     bool BeepOnInvalidKey = true;
+    // The list drops down as the user types or erases the search text.
+    bool AutoDropDown = false;
     // The entries shown (the whole list, or the matches while filtering).
     const TStringList& VisibleList() const { return FVisibleList; }
 
@@ -57,6 +59,7 @@ private:
     void ChangeHandling();
     void ShowChoiceInList();
     void FocusLeft(QFocusEvent* event);
+    void DropDownWhileTyping();
 
     QString FSearchText;
     QString FLastValidSearchText;

@@ -234,6 +234,8 @@ void TkxTreeView::keyPressEvent(QKeyEvent* event)
     SafeEvent(this, [&] { KeyPress(event); });
 }
 
+// A left press on a node's item toggles its choice, unless the form has a mouse-down handler of its
+// own, which replaces this one.
 void TkxTreeView::MousePress(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
@@ -250,20 +252,23 @@ void TkxTreeView::MousePress(QMouseEvent* event)
             FLastHit = htOnIndent;
     }
     QTreeWidget::mousePressEvent(event);
+    if (OnMouseDown)
+        return; // the form's own mouse-down handler replaces the choosing
     if (event->button() == Qt::LeftButton && node && FLastHit == htOnItem) {
         SelectNode(node, !NodeIsSelected(node));
         Click();
     }
 }
 
+// Space toggles the focused node's choice unless the form has a key-press handler of its own, which
+// replaces this one; either way the key goes on to the tree view.
 void TkxTreeView::KeyPress(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && currentItem()) {
+    if (event->key() == Qt::Key_Space && currentItem() && !OnKeyPress) {
         TTreeNode* node = currentItem();
         SelectNode(node, !NodeIsSelected(node));
         FLastHit = htOnItem;
         Click();
-        return;
     }
     QTreeWidget::keyPressEvent(event);
 }

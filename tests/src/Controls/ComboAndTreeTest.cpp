@@ -224,3 +224,69 @@ TEST(AreaTreeView, SpaceAndClicksToggleTheFocusedNode)
     EXPECT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.value(0), QStringLiteral("No paddocks for this farm"));
 }
+
+// Space goes on to the tree view after choosing (the view's own selection follows it), and a form's own
+// key-press and mouse-down handlers replace the choosing by Space and by the mouse.
+TEST(AreaTreeView, SpaceGoesOnAndTheFormsOwnHandlersReplaceTheChoosing)
+{
+    AreaTree t;
+    t.form.show();
+    t.view->setSelectionMode(QAbstractItemView::MultiSelection);
+    t.view->setFocus();
+    t.view->setCurrentItem(t.south, 0, QItemSelectionModel::NoUpdate);
+    ASSERT_FALSE(t.south->isSelected());
+    QTest::keyClick(t.view, Qt::Key_Space);
+    EXPECT_TRUE(t.view->NodeIsSelected(t.south));
+    // Choosing focused (and so selected) the node; the tree view's own Space then toggled that off.
+    EXPECT_FALSE(t.south->isSelected()) << "the tree view had the key too";
+
+    std::vector<QChar> pressed;
+    int downs = 0;
+    t.view->OnKeyPress = [&](TObject*, QChar& key) { pressed.push_back(key); };
+    t.view->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+    struct Case { const char* name; TTreeNode* node; bool byMouse; };
+    for (const Case c : {Case{"space", t.south, false}, Case{"mouse", t.top, true}}) {
+        const bool chosen = t.view->NodeIsSelected(c.node);
+        if (c.byMouse) {
+            QTest::mouseClick(t.view->viewport(), Qt::LeftButton, Qt::NoModifier, t.view->visualItemRect(c.node).center());
+        } else {
+            t.view->setCurrentItem(c.node, 0, QItemSelectionModel::NoUpdate);
+            QTest::keyClick(t.view, Qt::Key_Space);
+        }
+        EXPECT_EQ(t.view->NodeIsSelected(c.node), chosen) << c.name;
+    }
+    EXPECT_EQ(pressed, std::vector<QChar>{QChar(u' ')});
+    EXPECT_EQ(downs, 1);
+}
+
+// With AutoDropDown the list drops down at the first typed character and stays open as the user
+// types on; Backspace drops it down as well; without it the list stays closed.
+TEST(SearchCombo, TheListDropsDownWhileTyping)
+{
+    struct Case { bool autoDropDown; int key; };
+    for (const Case c : {Case{true, 'w'}, Case{true, Qt::Key_Backspace}, Case{false, 'w'}}) {
+        QWidget form;
+        TkxComboBox* combo = MakeCombo(form, {"Barley", "Oats", "Wheat"});
+        combo->AutoDropDown = c.autoDropDown;
+        combo->SetSearchText(QStringLiteral("o"));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        combo->setFocus();
+        ASSERT_FALSE(combo->DroppedDown());
+        if (c.key == 'w')
+            QTest::keyClick(combo, 'w');
+        else
+            QTest::keyClick(combo, Qt::Key(c.key));
+        EXPECT_EQ(combo->DroppedDown(), c.autoDropDown) << c.autoDropDown << " " << c.key;
+        if (c.key == 'w') {
+            EXPECT_EQ(combo->Items()[combo->ItemIndex()], QStringLiteral("Wheat"));
+            if (c.autoDropDown) {
+                QTest::keyClick(combo->view(), 'h');
+                EXPECT_TRUE(combo->DroppedDown());
+                EXPECT_EQ(combo->SearchText(), QStringLiteral("wh"));
+            }
+        }
+        combo->hidePopup();
+    }
+}
