@@ -283,6 +283,28 @@ void TkxCellGrid::SetFixedColor(TColor color)
     viewport()->update();
 }
 
+void TkxCellGrid::HookStyledDrawing(TkxGlobalForm* styling)
+{
+    if (!styling)
+        return;
+    FStyling = styling;
+    FreeNotification(styling);
+    SetDefaultDrawing(false);
+    OnDrawCell = [this](TObject* sender, int col, int row, const QRect& rect, TkxCellStates state) {
+        if (FStyling && FCanvas)
+            FStyling->OnStringGridDrawCellInternal(this, sender, *FCanvas, col, row, rect, state);
+    };
+}
+
+void TkxCellGrid::Notification(TComponent* component, TOperation operation)
+{
+    if (operation != opRemove || component != FStyling)
+        return;
+    FStyling = nullptr;
+    OnDrawCell = nullptr;
+    SetDefaultDrawing(true);
+}
+
 void TkxCellGrid::SetDefaultDrawing(bool on)
 {
     FDefaultDrawing = on;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Vcl/Controls.h"
 #include "src/Platform/Vcl/Graphics.h"
@@ -15,7 +16,7 @@ class TkxCellGridModel;
 class TkxCellGridDelegate;
 
 // How a cell of a cell grid is being drawn.
-enum TkxCellState : unsigned { csSelected = 1, csFocused = 2, csFixed = 4 };
+enum TkxCellState : unsigned { csSelected = gdSelected, csFocused = gdFocused, csFixed = gdFixed };
 using TkxCellStates = unsigned;
 
 // Draws one cell of a grid on its Canvas(): the cell's column, row, rectangle and state.
@@ -28,7 +29,7 @@ using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, c
 // on a typed key, F2 or a double-click, takes its text from GetEditText and hands every change of its
 // text to SetEditText. Each cell is drawn by DrawCell, which derived grids replace; a form that sets
 // OnDrawCell draws the cells itself instead (after the plain drawing while DefaultDrawing is on).
-class TkxCellGrid : public QTableView, public TControl {
+class TkxCellGrid : public QTableView, public TControl, public IStyledStringGrid {
 public:
     explicit TkxCellGrid(QWidget* parent = nullptr, const QString& name = QString());
     ~TkxCellGrid() override;
@@ -115,6 +116,17 @@ public:
     // Escape and Enter belong to the in-place editor while it is open.
     bool WantsKey(Word key) const override;
 
+    // --- as a string grid of a styled form ---------------------------------------------------------
+    int StyledColCount() const override { return ColCount(); }
+    int StyledColWidth(int col) const override { return ColWidths(col); }
+    void SetStyledColWidth(int col, int width) override { SetColWidths(col, width); }
+    int StyledFixedRows() const override { return FixedRows(); }
+    void SetStyledFixedColor(TColor color) override { SetFixedColor(color); }
+    QString StyledCellText(int col, int row) const override { return Cells(col, row); }
+    // The styling component draws the cells from now on (OnDrawCell, without the default drawing),
+    // until it goes.
+    void HookStyledDrawing(TkxGlobalForm* styling) override;
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -126,6 +138,9 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     // Runs a key through KeyDown and KeyPress; true when they swallowed it.
     bool FilterKey(QKeyEvent* event);
+    // The styling component that draws the cells went: the grid draws them itself again.
+    void Notification(TComponent* component, TOperation operation) override;
+    TkxGlobalForm* FStyling = nullptr;
 
 private:
     friend class TkxCellGridModel;

@@ -20,6 +20,8 @@ class TkxCalendar : public TkxCellGrid {
 public:
     explicit TkxCalendar(QWidget* parent = nullptr, const QString& name = QString());
     QString ClassName() const override { return QStringLiteral("TkxCalendar"); }
+    // A calendar is no string grid: the styling component leaves it alone.
+    bool StyledAsStringGrid() const override { return false; }
 
     TDateTime CalendarDate() const { return FDate; }
     // Stores the date, arranges the month again and fires OnChange.

@@ -118,6 +118,24 @@ void TkxStringGrid::SetkxGlobalForm(TkxGlobalForm* styling)
     Repaint();
 }
 
+void TkxStringGrid::HookStyledDrawing(TkxGlobalForm* styling)
+{
+    if (!styling)
+        return;
+    FreeNotification(styling);
+    if (!FkxGlobalForm)
+        SetkxGlobalForm(styling);
+}
+
+void TkxStringGrid::Notification(TComponent* component, TOperation operation)
+{
+    if (operation == opRemove && component == FkxGlobalForm) {
+        FkxGlobalForm = nullptr;
+        Repaint();
+    }
+    TkxCellGrid::Notification(component, operation);
+}
+
 void TkxStringGrid::SetAlternateColours(bool on)
 {
     if (on == FAlternateColours)
@@ -492,7 +510,18 @@ void TkxStringGrid::DrawCell(QPainter& painter, int col, int row, const QRect& r
         if (QLineEdit* editor = InplaceEditor())
             editor->setFont(kxGlobal()->DBGrid.Normal.Font.ToQFont());
     }
-    const TkxCellLook look = CellLook(col, row, state);
+    TkxCellLook look = CellLook(col, row, state);
+    if (FkxGlobalForm && FkxGlobalForm->OnStringGridDrawCell && look.Drawn) {
+        // The form's own say on the cell's colours, font and alignment, through the canvas.
+        painter.save();
+        painter.setBrush(ColorToQColor(look.Fill));
+        painter.setFont(look.Font.ToQFont());
+        painter.setPen(ColorToQColor(look.Font.Color));
+        FkxGlobalForm->OnStringGridDrawCell(this, col, row, rect, state, look.Alignment);
+        look.Fill = QColorToColor(painter.brush().color());
+        look.Font = TFont::FromQFont(painter.font(), QColorToColor(painter.pen().color()));
+        painter.restore();
+    }
     if (look.Fixed) {
         const QRect face = rect.adjusted(-1, -1, 1, 1);
         DrawButtonFace(painter, face, ColorToQColor(look.Fill), false);

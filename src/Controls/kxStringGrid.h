@@ -104,6 +104,9 @@ public:
     QPoint LastAcceptedCell() const { return QPoint(FLastCol, FLastRow); }
 
     void Loaded() override;
+    // Under a styling component the grid keeps drawing its cells itself, in the scheme's colours (as
+    // with kxGlobalForm set), and lets the component's OnStringGridDrawCell change each cell's look.
+    void HookStyledDrawing(TkxGlobalForm* styling) override;
     bool SelectCell(int col, int row) override;
     void DrawCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state) override;
     void SetEditText(int col, int row, const QString& value) override;
@@ -111,6 +114,9 @@ public:
     void EditorStarted() override;
     void GridMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void GridMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     void WriteTitles();

@@ -12,6 +12,8 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QAbstractItemView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
@@ -25,16 +27,10 @@
 
 namespace {
 
-const char* const GlyphProperty = "kxGlyphButton";
 
 bool IsDataGrid(const TControl* c)
 {
     return c && c->ClassName().contains(QStringLiteral("DBGrid"));
-}
-
-bool IsStringGrid(const TControl* c)
-{
-    return c && c->ClassName() == QStringLiteral("TStringGrid");
 }
 
 bool IsPanel(const TControl* c)
@@ -143,6 +139,11 @@ void TkxGlobalForm::PatchMethods()
         FForm->OnKeyUp = [this](TObject* s, Word& k, TShiftState sh) { FormKeyUp(s, k, sh); };
         FForm->OnKeyPress = [this](TObject* s, QChar& k) { FormKeyPress(s, k); };
     }
+    // String grids: their cells are drawn here, in the scheme.
+    if (FFormOptions.Contains(foUseStringGridStyle))
+        for (QWidget* w : FForm->findChildren<QWidget*>())
+            if (auto* grid = dynamic_cast<IStyledStringGrid*>(w); grid && grid->StyledAsStringGrid())
+                grid->HookStyledDrawing(this);
     // The component pack's data grids: Enter moves on to the next column; with the grid style the
     // scheme colours their cells and titles before the grid's own handlers (kept per grid) have their say.
     for (TwwDBGrid* grid : ChildControls<TwwDBGrid>(FForm, true)) {
@@ -227,7 +228,15 @@ void TkxGlobalForm::UpdateComponents(QWidget* container)
     TkxGlobal* g = kxGlobal();
     if (g->OnExecute)
         g->OnExecute(ControlOf(container));
+    FReplaced = 0;
+    FNewGlyphButtons.clear();
     StylePass(container);
+    // The new glyph buttons lead their containers' tab orders, in their former order.
+    std::sort(FNewGlyphButtons.begin(), FNewGlyphButtons.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [order, button] : FNewGlyphButtons)
+        button->SetTabOrder(0);
+    FNewGlyphButtons.clear();
 }
 
 void TkxGlobalForm::StylePass(QWidget* container)
@@ -257,68 +266,18 @@ void TkxGlobalForm::StyleControl(QWidget* w)
         outline->SetColor(g->Outline.Normal.Color);
         return;
     }
-    if (IsStringGrid(c) || IsDataGrid(c)) {
-        const bool data = IsDataGrid(c);
-        if (!FFormOptions.Contains(data ? foUseDBGridStyle : foUseStringGridStyle))
-            return;
-        if (auto* frame = qobject_cast<QFrame*>(w); frame && flat)
-            frame->setFrameShape(QFrame::NoFrame);
-        if (!(data && (c->Tag() & 4))) {
-            c->SetParentFont(false);
-            c->SetFont(g->DBGrid.Normal.Font);
-        }
-        c->SetColor(g->DBGrid.Normal.Color);
-        if (auto* view = qobject_cast<QTableView*>(w)) {
-            QHeaderView* header = view->horizontalHeader();
-            header->setFont(g->DBGrid.Title.Font.ToQFont());
-            QPalette hp = header->palette();
-            hp.setColor(QPalette::Button, ColorToQColor(data ? g->DBGrid.Title.Color : g->DBGrid.Fixed.Color));
-            header->setPalette(hp);
-            // Tag bit 1 (string grids) or 2 (data grids): the columns share the spare width.
-            if ((!data && (c->Tag() & 1)) || (data && (c->Tag() & 2))) {
-                const int n = header->count();
-                if (n > 0) {
-                    int sum = 0;
-                    for (int i = 0; i < n; ++i)
-                        sum += header->sectionSize(i);
-                    const int extra = (view->viewport()->width() - sum) / n;
-                    if (extra > 0)
-                        for (int i = 0; i < n; ++i)
-                            header->resizeSection(i, header->sectionSize(i) + extra);
-                }
-            }
-        }
+    if (auto* grid = dynamic_cast<IStyledStringGrid*>(w); grid && grid->StyledAsStringGrid()) {
+        if (FFormOptions.Contains(foUseStringGridStyle))
+            StyleStringGrid(w, grid, flat);
         return;
     }
-    if (auto* button = qobject_cast<QPushButton*>(w)) {
-        // Buttons captioned OK, Yes, Cancel and Help carry the scheme's glyphs while glyphs are on.
-        const QString caption = FlatText(button->text()).toLower();
-        static const QStringList glyphCaptions = {"ok", "yes", "no", "cancel", "help"};
-        if (!glyphCaptions.contains(caption) || !button->isVisibleTo(button->window()))
-            return;
-        // A glyph button of its own (a bit button) keeps its picture while glyphs are on.
-        auto* bitButton = dynamic_cast<TBitBtn*>(w);
-        const bool hasGlyph = button->property(GlyphProperty).toBool() || bitButton;
-        if (g->UseGlyphs && !hasGlyph) {
-            int image = -1;
-            if (caption == QStringLiteral("ok") || caption == QStringLiteral("yes"))
-                image = 1;
-            else if (caption == QStringLiteral("cancel"))
-                image = 2;
-            else if (caption == QStringLiteral("help"))
-                image = 3;
-            button->setProperty(GlyphProperty, true);
-            if (image > 0)
-                button->setIcon(QIcon(QPixmap::fromImage(g->Bitmap(image).copy(0, 0, 16, 16))));
-        } else if (!g->UseGlyphs && hasGlyph && caption != QStringLiteral("yes") && caption != QStringLiteral("no")) {
-            button->setProperty(GlyphProperty, false);
-            if (bitButton)
-                bitButton->SetGlyph(QPixmap());
-            else
-                button->setIcon(QIcon());
-        }
+    if (auto* grid = dynamic_cast<TDBGrid*>(w)) {
+        if (FFormOptions.Contains(foUseDBGridStyle))
+            StyleDataGrid(grid, flat);
         return;
     }
+    if (qobject_cast<QPushButton*>(w) && StyleButton(w))
+        return;
     if (IsPanel(c) && FFormOptions.Contains(foUseDialogStyle)) {
         auto* panel = dynamic_cast<TPanel*>(c);
         const int tag = c->Tag();
@@ -348,6 +307,245 @@ void TkxGlobalForm::StyleControl(QWidget* w)
             c->SetColor(style->Color);
         }
     }
+}
+
+namespace {
+
+// The width of a vertical scroll bar, which the stretched columns leave room for.
+int ScrollBarWidth(const QWidget* w)
+{
+    return w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
+}
+
+// The width a grid's cells may fill: its client area less a vertical scroll bar.
+int SpareClientWidth(const QAbstractScrollArea* view)
+{
+    return view->viewport()->width() - (view->verticalScrollBar()->isVisible() ? 0 : ScrollBarWidth(view));
+}
+
+} // namespace
+
+// A string grid in the scheme: flat border in the flat look, the grid font and colours, fixed cells in
+// the Fixed colour; with Tag bit 1 every column widens by an equal share of the spare width.
+void TkxGlobalForm::StyleStringGrid(QWidget* w, IStyledStringGrid* grid, bool flat)
+{
+    TkxGlobal* g = kxGlobal();
+    auto* c = dynamic_cast<TControl*>(w);
+    if (auto* frame = qobject_cast<QFrame*>(w); frame && flat)
+        frame->setFrameShape(QFrame::NoFrame);
+    c->SetParentFont(false);
+    c->SetFont(g->DBGrid.Normal.Font);
+    c->SetColor(g->DBGrid.Normal.Color);
+    grid->SetStyledFixedColor(g->DBGrid.Fixed.Color);
+    const int n = grid->StyledColCount();
+    auto* view = qobject_cast<QAbstractScrollArea*>(w);
+    if ((c->Tag() & 1) && n > 0 && view) {
+        int sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += grid->StyledColWidth(i);
+        const int extra = (SpareClientWidth(view) - sum) / n;
+        for (int i = 0; i < n; ++i)
+            grid->SetStyledColWidth(i, std::max(0, grid->StyledColWidth(i) + extra));
+    }
+}
+
+// A data grid in the scheme: flat border, grid font (unless Tag bit 4) and colours, the titles' font and
+// colour; then the column widths: Tag bit 2 shares the client width out among the visible columns (the
+// last one taking what the equal shares leave), Tag bit 1 keeps the widths, and otherwise the text
+// columns share what the other columns leave in proportion to their display widths.
+void TkxGlobalForm::StyleDataGrid(TDBGrid* grid, bool flat)
+{
+    TkxGlobal* g = kxGlobal();
+    if (flat)
+        grid->setFrameShape(QFrame::NoFrame);
+    if (!(grid->Tag() & 4)) {
+        grid->SetParentFont(false);
+        grid->SetFont(g->DBGrid.Normal.Font);
+    }
+    grid->SetColor(g->DBGrid.Normal.Color);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setFont(g->DBGrid.Title.Font.ToQFont());
+    QPalette hp = header->palette();
+    hp.setColor(QPalette::Button, ColorToQColor(g->DBGrid.Title.Color));
+    hp.setColor(QPalette::ButtonText, ColorToQColor(g->DBGrid.Title.Font.Color));
+    header->setPalette(hp);
+
+    std::vector<TColumn*> columns;
+    for (int i = 0; i < grid->VisibleColumnCount(); ++i)
+        columns.push_back(grid->VisibleColumn(i));
+    if (columns.empty())
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            columns.push_back(grid->Columns().Items(i));
+    const int n = int(columns.size());
+    if (n == 0)
+        return;
+    const int client = SpareClientWidth(grid);
+    if (grid->Tag() & 2) {
+        int total = 0;
+        for (TColumn* column : columns)
+            total += column->Width();
+        const int width = client - n / 2;
+        const int share = (width - total) / n;
+        for (int i = 0; i < n - 1; ++i)
+            columns[size_t(i)]->SetWidth(columns[size_t(i)]->Width() + share);
+        columns.back()->SetWidth(columns.back()->Width() + (width - total) - share * (n - 1));
+        return;
+    }
+    if (grid->Tag() & 1)
+        return;
+    int others = (grid->Options() & dgColLines) ? n + 5 : 0;
+    int textWidths = 0;
+    for (TColumn* column : columns) {
+        TField* field = column->Field();
+        if (field && field->DataType() == ftString)
+            textWidths += field->DisplayWidth();
+        else
+            others += column->Width();
+    }
+    if (textWidths <= 0)
+        return;
+    for (TColumn* column : columns) {
+        TField* field = column->Field();
+        if (field && field->DataType() == ftString)
+            column->SetWidth(std::max(0, int(qint64(field->DisplayWidth()) * (client - others) / textWidths)));
+    }
+}
+
+// Buttons captioned OK, Yes, No, Cancel and Help: with the scheme's glyphs on, a plain one is replaced
+// by a glyph button; with them off, a glyph button captioned OK, Cancel or Help by a plain one. True
+// when the button is one of these (it is then done with).
+bool TkxGlobalForm::StyleButton(QWidget* w)
+{
+    TkxGlobal* g = kxGlobal();
+    auto* button = dynamic_cast<TButton*>(w);
+    if (!button || button->Replacement())
+        return false;
+    const QString caption = FlatText(button->Text()).toLower();
+    const bool glyphButton = dynamic_cast<TBitBtn*>(w) != nullptr;
+    if (g->UseGlyphs && !glyphButton) {
+        static const QStringList captions = {"ok", "yes", "no", "cancel", "help"};
+        if (!captions.contains(caption))
+            return false;
+        int image = -1;
+        if (caption == QLatin1String("ok") || caption == QLatin1String("yes"))
+            image = 1;
+        else if (caption == QLatin1String("cancel"))
+            image = 2;
+        else if (caption == QLatin1String("help"))
+            image = 3;
+        const QString order = QString::asprintf("%03d", button->TabOrder());
+        FNewGlyphButtons.emplace_back(order, ReplaceButton(button, true, image));
+        return true;
+    }
+    if (!g->UseGlyphs && glyphButton) {
+        static const QStringList captions = {"ok", "cancel", "help"};
+        if (!captions.contains(caption))
+            return false;
+        ReplaceButton(button, false, -1);
+        return true;
+    }
+    return false;
+}
+
+// A button of the other kind in the old one's place, with its name, properties and handlers; the old
+// one is renamed "__ZCtrl" and a number and hidden. It is kept (the form's code may still hold it) and
+// passes on to the new one what is set on it.
+TControl* TkxGlobalForm::ReplaceButton(TControl* oldControl, bool glyph, int image)
+{
+    auto* old = dynamic_cast<TButton*>(oldControl);
+    QWidget* parent = old->ParentWidget();
+    TButton* fresh = nullptr;
+    if (glyph) {
+        auto* bit = new TBitBtn(parent);
+        bit->SetMargin(-1);
+        bit->SetNumGlyphs(3);
+        if (image > 0)
+            bit->SetGlyph(QPixmap::fromImage(kxGlobal()->Bitmap(image)));
+        fresh = bit;
+    } else {
+        fresh = new TButton(parent);
+    }
+    if (old->Owner() && fresh->Owner() != old->Owner())
+        fresh->SetOwner(old->Owner());
+    const bool visible = old->Visible();
+    const int tabOrder = old->TabOrder();
+    const QString name = old->Name();
+    old->SetName(QStringLiteral("__ZCtrl%1").arg(FReplaced++));
+    fresh->SetName(name);
+    fresh->SetAnchors(old->Anchors());
+    fresh->SetBounds(old->Left(), old->Top(), old->Width(), old->Height());
+    fresh->SetCancel(old->Cancel());
+    fresh->SetDefault(old->Default());
+    fresh->SetText(old->Text());
+    fresh->SetEnabled(old->Enabled());
+    if (glyph) {
+        fresh->SetParentFont(false);
+        fresh->SetFont(old->Font());
+    } else if (old->ParentFont()) {
+        fresh->SetParentFont(true);
+    } else {
+        fresh->SetParentFont(false);
+        fresh->SetFont(old->Font());
+    }
+    fresh->SetHelpContext(old->HelpContext());
+    fresh->SetShowHint(old->ShowHint());
+    fresh->SetHint(old->Hint());
+    fresh->SetTabStop(old->TabStop());
+    fresh->SetTag(old->Tag());
+    fresh->OnClick = old->OnClick;
+    fresh->SetAction(old->Action());
+    fresh->SetModalResult(old->ModalResult());
+    fresh->SetVisible(visible);
+    fresh->SetTabOrder(tabOrder);
+    old->SetReplacement(fresh);
+    return fresh;
+}
+
+// A string grid cell in the scheme: fixed cells in the title look (the fixed rows) or the fixed look,
+// the focused selected cell in the highlight colours, other cells in the normal look; the form's
+// OnStringGridDrawCell may change the colours, font and alignment before the cell is drawn.
+void TkxGlobalForm::OnStringGridDrawCellInternal(IStyledStringGrid* grid, TObject* sender, QPainter& canvas, int col,
+                                                 int row, const QRect& rect, unsigned state)
+{
+    if (!kxGlobalAssigned())
+        return;
+    TkxGlobal* g = kxGlobal();
+    QColor fill;
+    TFont font;
+    if (state & gdFixed) {
+        const TStyle& style = row < grid->StyledFixedRows() ? g->DBGrid.Title : g->DBGrid.Fixed;
+        fill = ColorToQColor(style.Color);
+        font = style.Font;
+    } else if ((state & gdSelected) && (state & gdFocused)) {
+        fill = ColorToQColor(clHighlight);
+        font = g->DBGrid.Normal.Font;
+        font.Color = clHighlightText;
+    } else {
+        fill = ColorToQColor(g->DBGrid.Normal.Color);
+        font = g->DBGrid.Normal.Font;
+    }
+    canvas.save();
+    canvas.setBrush(fill);
+    canvas.setFont(font.ToQFont());
+    canvas.setPen(ColorToQColor(font.Color));
+    TAlignment alignment = taLeftJustify;
+    if (OnStringGridDrawCell)
+        OnStringGridDrawCell(sender, col, row, rect, state, alignment);
+    if (canvas.brush().style() != Qt::NoBrush)
+        canvas.fillRect(rect, canvas.brush());
+    const QRect area = rect.adjusted(2, 0, -2, 0);
+    const Qt::Alignment h = alignment == taRightJustify ? Qt::AlignRight
+                            : alignment == taCenter      ? Qt::AlignHCenter
+                                                         : Qt::AlignLeft;
+    canvas.drawText(area, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, grid->StyledCellText(col, row));
+    if ((state & gdFocused) && !(state & gdFixed) && !grid->StyledRowSelect()) {
+        QPen dotted(ColorToQColor(clWindowText));
+        dotted.setStyle(Qt::DotLine);
+        canvas.setPen(dotted);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+    canvas.restore();
 }
 
 void TkxGlobalForm::FormShow(TObject* sender)

@@ -17,6 +17,8 @@
 #include <QRgb>
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TDataSet;
 class TDBGrid;
@@ -198,6 +200,31 @@ enum TShadowMode { smAll, smParentPanels, smTagValue, smTagMask };
 using TStringGridDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, const QRect& ARect,
     unsigned AState, TAlignment& AAlignment)>;
 
+// The states a string grid cell is drawn in (AState).
+enum TGridDrawStateBit : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
+
+class TkxGlobalForm;
+
+// A string grid as the styling component reaches it; the library's cell grids are such grids.
+class IStyledStringGrid {
+public:
+    virtual ~IStyledStringGrid() = default;
+    // False for a grid of another kind built on the same base (a calendar): it is not styled.
+    virtual bool StyledAsStringGrid() const { return true; }
+    virtual int StyledColCount() const = 0;
+    virtual int StyledColWidth(int col) const = 0;
+    virtual void SetStyledColWidth(int col, int width) = 0;
+    virtual int StyledFixedRows() const = 0;
+    // The fill of the fixed cells.
+    virtual void SetStyledFixedColor(TColor color) = 0;
+    virtual QString StyledCellText(int col, int row) const = 0;
+    // Whether the grid marks whole rows rather than the focused cell.
+    virtual bool StyledRowSelect() const { return false; }
+    // From now on the grid's cells are drawn by the styling component (OnStringGridDrawCellInternal):
+    // its own drawing is off and a draw-cell handler it had is dropped.
+    virtual void HookStyledDrawing(TkxGlobalForm* styling) = 0;
+};
+
 // The styling component that almost every form carries, named "kxGlobalForm1": it applies the scheme
 // to the form and its controls whenever the form is shown or the scheme changes, paints textures and
 // shadows, and adds the Enter-as-Tab, F10 and calculator keys and the saving of the form's size.
@@ -240,6 +267,9 @@ public:
 
     // The scheme's colours of a data grid cell (the grid hook of the styling component).
     static void DBGridCellColors(TDBGrid* grid, TField* field, bool highlight, TColor& color, TFont& font);
+    // Draws a string grid's cell in the scheme on the grid's canvas, after OnStringGridDrawCell had its say.
+    void OnStringGridDrawCellInternal(IStyledStringGrid* grid, TObject* sender, QPainter& canvas, int col, int row,
+                                      const QRect& rect, unsigned state);
 
 private:
     void SaveFormDimensions(TForm* form);
@@ -252,6 +282,10 @@ private:
     void FormKeyPress(TObject* sender, QChar& key);
     void SaveData();
     void DrawShadows(QPainter& p);
+    void StyleStringGrid(QWidget* w, IStyledStringGrid* grid, bool flat);
+    void StyleDataGrid(TDBGrid* grid, bool flat);
+    bool StyleButton(QWidget* w);
+    TControl* ReplaceButton(TControl* old, bool glyph, int image);
 
     TNotifyEvent FOldCreate;
     TNotifyEvent FOldPaint;
@@ -263,6 +297,9 @@ private:
     QPointer<TForm> FForm;
     bool FPatched = false;
     bool FDimensionsSaved = false;
+    // During a styling pass: buttons replaced so far, and the new glyph buttons by their old tab order.
+    int FReplaced = 0;
+    std::vector<std::pair<QString, TControl*>> FNewGlyphButtons;
 };
 
 // A panel that paints its caption, an optional vertical gradient and the scheme texture; the base of

@@ -212,6 +212,7 @@ public:
     TSizeConstraints Constraints;
     QPointer<QObject> Popup;
     QPointer<QObject> Action;
+    QPointer<QWidget> Replacement;
     bool Pressed = false;
 
     static unsigned NextSeq()
@@ -786,8 +787,22 @@ void TControl::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
 void TControl::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
 void TControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
 
+void TControl::SetReplacement(TControl* replacement)
+{
+    d->Replacement = replacement ? replacement->Widget() : nullptr;
+    if (replacement)
+        FWidget->hide();
+}
+
+TControl* TControl::Replacement() const
+{
+    return d->Replacement ? dynamic_cast<TControl*>(d->Replacement.data()) : nullptr;
+}
+
 void TControl::SetBounds(int left, int top, int width, int height)
 {
+    if (TControl* r = Replacement())
+        r->SetBounds(left, top, width, height);
     const TSizeConstraints& c = d->Constraints;
     if (c.MinWidth > 0)
         width = std::max(width, c.MinWidth);
@@ -851,6 +866,8 @@ void TControl::Realign()
 
 bool TControl::Visible() const
 {
+    if (TControl* r = Replacement())
+        return r->Visible();
     if (!FWidget->parentWidget())
         return OwnsControls() ? FWidget->isVisible() : d->ExplicitVisible;
     // Hidden only when hidden on purpose: the controls of a form that is not shown yet are visible.
@@ -860,18 +877,29 @@ bool TControl::Visible() const
 void TControl::SetVisible(bool visible)
 {
     d->ExplicitVisible = visible;
+    if (TControl* r = Replacement()) {
+        r->SetVisible(visible); // this one stays hidden
+        return;
+    }
     if (FWidget->parentWidget() || OwnsControls())
         FWidget->setVisible(visible);
 }
 
 bool TControl::Showing() const { return FWidget->isVisible(); }
 bool TControl::Enabled() const { return !FWidget->testAttribute(Qt::WA_ForceDisabled); }
-void TControl::SetEnabled(bool enabled) { FWidget->setEnabled(enabled); }
+void TControl::SetEnabled(bool enabled)
+{
+    FWidget->setEnabled(enabled);
+    if (TControl* r = Replacement())
+        r->SetEnabled(enabled);
+}
 
 QString TControl::Hint() const { return d->Hint; }
 
 void TControl::SetHint(const QString& hint)
 {
+    if (TControl* r = Replacement())
+        r->SetHint(hint);
     d->Hint = hint;
     // "short|long": the short part is the tool tip.
     FWidget->setToolTip(d->ShowHint ? hint.section(QLatin1Char('|'), 0, 0) : QString());

@@ -240,6 +240,12 @@ public:
     QString Caption() const { return Text(); }
     void SetCaption(const QString& caption) { SetText(caption); }
 
+    // A control that a form's styling replaced by one of another kind (a plain button by a glyph
+    // button) stays hidden, and what the form's code sets on it (place and size, visibility, enabled
+    // state, hint, text) goes on to its replacement, which the form's own pointers do not know.
+    void SetReplacement(TControl* replacement);
+    TControl* Replacement() const;
+
     bool CanFocus() const;
     bool Focused() const;
     void SetFocus();

@@ -157,6 +157,13 @@ void TButton::SetDefault(bool isDefault)
     setDefault(isDefault);
 }
 
+void TButton::SetText(const QString& caption)
+{
+    QPushButton::setText(caption);
+    if (TControl* r = Replacement())
+        r->SetText(caption);
+}
+
 void TButton::Click()
 {
     if (TForm* form = ParentForm())

@@ -79,7 +79,7 @@ public:
     explicit TButton(QWidget* parent = nullptr, const QString& name = QString(), const QString& caption = QString());
     QString ClassName() const override { return QStringLiteral("TButton"); }
     QString Text() const override { return QPushButton::text(); }
-    void SetText(const QString& caption) override { QPushButton::setText(caption); }
+    void SetText(const QString& caption) override;
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult result) { FModalResult = result; }
     bool Default() const { return FDefault; }

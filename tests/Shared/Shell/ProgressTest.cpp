@@ -37,7 +37,8 @@ TEST(ProgressForm, RunsTheTaskAndTellsWhetherItWasCancelled)
             UpdateProgressForm(0, 10);
             UpdateProgressForm(2, 0);
             seen << QStringLiteral("%1 of %2").arg(form->pg->Position()).arg(form->pg->Max());
-            EXPECT_TRUE(form->btnCancel->isVisibleTo(form));
+            EXPECT_TRUE(form->findChild<TButton*>(QStringLiteral("btnCancel"))->isVisibleTo(form));
+            EXPECT_TRUE(form->btnCancel->Visible());
             EXPECT_FALSE(cancelled);
         },
         QStringLiteral("Importing"), QString(), QStringLiteral("Starting"), true);

@@ -1,8 +1,15 @@
+#include "src/Controls/kxCalendar.h"
 #include "src/Controls/kxStringGrid.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/src/Controls/ControlsFixture.h"
+#include "tests/Support/TestSupport.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -292,4 +299,121 @@ TEST_F(StringGridTest, TabMovesThroughTheCellsOnlyWhenTheGridTakesIt)
     EXPECT_EQ(g->Col(), 3);
     EXPECT_TRUE(g->hasFocus());
     EXPECT_EQ(seen, (QList<TShiftState>{0, 0, ssShift}));
+}
+
+// String grids under the styling component, rendered to a picture: a plain cell grid takes the scheme's
+// font and colours with no border in the flat look, its fixed cells in the Fixed colour (the title row
+// in the Title colour), and with Tag 1 its columns share the spare width; its cells are drawn by the
+// component, which lets the form's OnStringGridDrawCell change a cell's colour and alignment. The
+// text grid keeps drawing its own cells in the scheme's colours, with the form's say too. A calendar,
+// built on the same grid, is left alone.
+TEST(StringGridStyling, GridsTakeTheSchemeAndTheFormsDrawCellHandler)
+{
+    TkxGlobal* g = kxGlobal();
+    const auto restore = qScopeGuard([g, flat = g->FlatStyle, normal = g->DBGrid.Normal, fixed = g->DBGrid.Fixed,
+                                      title = g->DBGrid.Title] {
+        g->SetFlatStyle(flat);
+        g->DBGrid.Normal = normal;
+        g->DBGrid.Fixed = fixed;
+        g->DBGrid.Title = title;
+    });
+    g->SetFlatStyle(true);
+    g->DBGrid.Normal.Color = RGB(250, 250, 240);
+    g->DBGrid.Normal.Font.Name = QStringLiteral("Liberation Serif");
+    g->DBGrid.Normal.Font.Color = clBlack;
+    g->DBGrid.Fixed.Color = RGB(200, 210, 230);
+    g->DBGrid.Title.Color = RGB(0, 64, 0);
+    g->DBGrid.Title.Font.Color = clWhite;
+
+    TForm form(nullptr, QStringLiteral("FilterForm"));
+    form.SetBounds(0, 0, 640, 420);
+    auto* styling = new TkxGlobalForm(&form);
+    auto* plain = new TkxCellGrid(&form, QStringLiteral("grdFarms"));
+    plain->SetBounds(5, 5, 400, 150);
+    plain->SetColCount(3);
+    plain->SetRowCount(4);
+    plain->SetFixedRows(1);
+    plain->SetFixedCols(1);
+    plain->SetTag(1);
+    for (int c = 0; c < 3; ++c)
+        plain->SetColWidths(c, 50);
+    plain->SetCells(1, 0, QStringLiteral("Farm"));
+    plain->SetCells(0, 1, QStringLiteral("1"));
+    plain->SetCells(1, 1, QStringLiteral("Bindi"));
+    plain->SetCells(2, 2, QStringLiteral("right"));
+    plain->OnDrawCell = [](TObject*, int, int, const QRect&, TkxCellStates) { ADD_FAILURE() << "dropped by the styling"; };
+    auto* text = new TkxStringGrid(&form, QStringLiteral("sgRates"));
+    text->SetBounds(5, 160, 400, 120);
+    text->SetColCount(3);
+    text->SetRowCount(3);
+    TStringList formats;
+    formats.SetCommaText(QStringLiteral("%s,%s,%s"));
+    text->SetColumnFormats(formats);
+    text->SetCells(2, 1, QStringLiteral("Urea"));
+    auto* calendar = new TkxCalendar(&form, QStringLiteral("calSowing"));
+    calendar->SetBounds(410, 5, 220, 180);
+    std::vector<std::pair<QString, QPoint>> drawn;
+    styling->OnStringGridDrawCell = [&](TObject* sender, int col, int row, const QRect&, unsigned, TAlignment& alignment) {
+        drawn.emplace_back(dynamic_cast<TControl*>(sender)->Name(), QPoint(col, row));
+        auto* grid = dynamic_cast<TkxCellGrid*>(sender);
+        if (col == 2 && row == 2 && grid->Canvas()) {
+            grid->Canvas()->setBrush(QColor(255, 255, 0));
+            alignment = taRightJustify;
+        }
+    };
+    form.DoCreate();
+    form.Show();
+
+    // The look of the grids.
+    EXPECT_EQ(plain->Color(), RGB(250, 250, 240));
+    EXPECT_EQ(plain->Font().Name, QStringLiteral("Liberation Serif"));
+    EXPECT_FALSE(plain->ParentFont());
+    EXPECT_EQ(plain->FixedColor(), RGB(200, 210, 230));
+    EXPECT_EQ(plain->frameShape(), QFrame::NoFrame);
+    EXPECT_FALSE(plain->DefaultDrawing());
+    EXPECT_EQ(text->kxGlobalForm(), styling);
+    EXPECT_EQ(text->FixedColor(), RGB(200, 210, 230));
+    EXPECT_NE(calendar->FixedColor(), RGB(200, 210, 230)) << "a calendar is no string grid";
+    // Tag 1: every column widens by an equal share of the spare width.
+    const int spare = plain->viewport()->width()
+                      - (plain->verticalScrollBar()->isVisible() ? 0 : plain->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(plain->ColWidths(c), 50 + (spare - 150) / 3) << c;
+
+    TestSupport::TempFolder folder;
+    const QString png = folder.File(QStringLiteral("string_grids.png"));
+    ASSERT_TRUE(form.grab().save(png));
+    const QImage shot(png);
+    const auto pixel = [&](TkxCellGrid* grid, int col, int row, int dx, int dy) {
+        const QRect r = grid->CellRect(col, row);
+        return QColor(shot.pixel(grid->viewport()->mapTo(&form, r.topLeft() + QPoint(dx, dy))));
+    };
+    EXPECT_EQ(pixel(plain, 1, 0, 3, 3), QColor(0, 64, 0)) << "the title row";
+    EXPECT_EQ(pixel(plain, 0, 2, 3, 3), QColor(200, 210, 230)) << "a fixed column below the titles";
+    EXPECT_EQ(pixel(plain, 2, 1, 3, 3), QColor(250, 250, 240)) << "a normal cell";
+    EXPECT_EQ(pixel(plain, 2, 2, 3, 3), QColor(255, 255, 0)) << "the form's own colour";
+    // The right-aligned text ends near the cell's right edge: dark pixels there, none at the left.
+    const QRect right = plain->CellRect(2, 2);
+    bool darkRight = false, darkLeft = false;
+    for (int y = right.top(); y <= right.bottom(); ++y) {
+        for (int x = right.right() - 30; x < right.right() - 1; ++x)
+            darkRight |= QColor(shot.pixel(plain->viewport()->mapTo(&form, QPoint(x, y)))).lightness() < 100;
+        for (int x = right.left() + 1; x < right.left() + 20; ++x)
+            darkLeft |= QColor(shot.pixel(plain->viewport()->mapTo(&form, QPoint(x, y)))).lightness() < 100;
+    }
+    EXPECT_TRUE(darkRight);
+    EXPECT_FALSE(darkLeft);
+    EXPECT_EQ(pixel(text, 2, 1, 4, 4), QColor(250, 250, 240)) << "the text grid's normal cell in the scheme";
+    const auto drew = [&](const char* name) {
+        return std::any_of(drawn.begin(), drawn.end(), [name](const auto& d) { return d.first == QLatin1String(name); });
+    };
+    EXPECT_TRUE(drew("grdFarms"));
+    EXPECT_TRUE(drew("sgRates"));
+    EXPECT_FALSE(drew("calSowing"));
+
+    // The styling component goes: the plain grid draws its cells itself again.
+    delete styling;
+    EXPECT_TRUE(plain->DefaultDrawing());
+    EXPECT_EQ(text->kxGlobalForm(), nullptr);
+    EXPECT_FALSE(form.grab().isNull());
 }

@@ -11,7 +11,13 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include "tests/Support/TestSupport.h"
+
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -255,12 +261,16 @@ TEST_F(SchemeFixture, AStylingPassDressesTheControls)
     EXPECT_EQ(fixed->Color(), RGB(210, 220, 200));
     EXPECT_EQ(list->Color(), RGB(240, 250, 240));
     EXPECT_EQ(list->Font().Name, QStringLiteral("Liberation Serif"));
-    // The OK button carries its glyph and stays the same button, with its handler.
-    EXPECT_FALSE(ok->icon().isNull());
+    // The OK button is now a glyph button of that name with the old handler (the swap itself is
+    // tested below); other buttons and a glyph button of its own are left alone.
+    auto* okGlyph = FindControl<TBitBtn>(&form, QStringLiteral("btnOK"));
+    ASSERT_NE(okGlyph, nullptr);
+    EXPECT_FALSE(okGlyph->icon().isNull());
     EXPECT_TRUE(other->icon().isNull());
+    EXPECT_EQ(FindControl<TButton>(&form, QStringLiteral("btnGo")), other);
     EXPECT_EQ(help->icon().cacheKey(), ownKey);
-    EXPECT_EQ(FindControl<TButton>(&form, QStringLiteral("btnOK")), ok);
-    ok->Click();
+    EXPECT_EQ(FindControl<TBitBtn>(&form, QStringLiteral("btnHelp")), help);
+    okGlyph->Click();
     EXPECT_EQ(clicks, 1);
 
     // In the flat look a normal panel on the form grows by 3 x 2 once, however often the pass runs.
@@ -270,11 +280,193 @@ TEST_F(SchemeFixture, AStylingPassDressesTheControls)
     EXPECT_EQ(grow->Width(), 103);
     EXPECT_EQ(grow->Height(), 52);
     EXPECT_EQ(title->BevelOuter(), bvNone);
-    // Glyphs off: the glyph goes again.
+    // Glyphs off: glyph buttons captioned OK and Help become plain buttons again.
     holder->UseGlyphs = false;
     styling->Update();
-    EXPECT_TRUE(ok->icon().isNull());
-    EXPECT_TRUE(help->icon().isNull());
+    for (const char* name : {"btnOK", "btnHelp"}) {
+        TButton* plain = FindControl<TButton>(&form, QLatin1String(name));
+        ASSERT_NE(plain, nullptr) << name;
+        EXPECT_EQ(plain->ClassName(), QStringLiteral("TButton")) << name;
+        EXPECT_TRUE(plain->icon().isNull()) << name;
+    }
+    FindControl<TButton>(&form, QStringLiteral("btnOK"))->Click();
+    EXPECT_EQ(clicks, 2);
+}
+
+// With glyphs on, a plain button captioned OK, Yes, No, Cancel or Help is swapped for a glyph button:
+// the new one takes the old one's name, place, flags, handler and modal result, shows the scheme's
+// glyph in three frames, and the new buttons lead their container's tab order in their former order.
+// The old one is renamed "__ZCtrl" and a number and hidden; what the form's code still sets on it
+// reaches the new one. A second pass leaves the glyph buttons alone.
+TEST_F(SchemeFixture, GlyphButtonsAreSwappedInAndLeadTheTabOrder)
+{
+    TForm form(nullptr, QStringLiteral("DialogForm"));
+    auto* styling = new TkxGlobalForm(&form);
+    auto* edit = new TEdit(&form, QStringLiteral("edName"));
+    edit->SetBounds(10, 10, 100, 21);
+    struct Case { const char* name; const char* caption; const char* glyph; TModalResult result; };
+    const std::vector<Case> cases = {{"btOK", "&OK", "BM_OK", mrOk},
+                                     {"btNo", "No", "", mrNo},
+                                     {"btCancel", "Cancel", "BM_CANCEL", mrCancel},
+                                     {"btHelp", "&Help", "BM_HELP", mrNone}};
+    std::vector<TButton*> old;
+    QStringList clicked;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        auto* b = new TButton(&form, QLatin1String(c.name), QLatin1String(c.caption));
+        b->SetBounds(10 + int(i) * 80, 50, 75, 25);
+        b->SetModalResult(c.result);
+        b->SetTag(int(i) + 1);
+        b->SetHint(QStringLiteral("hint %1").arg(i));
+        const QString name = QLatin1String(c.name);
+        b->OnClick = [&clicked, name](TObject*) { clicked << name; };
+        old.push_back(b);
+    }
+    old[0]->SetDefault(true);
+    old[2]->SetCancel(true);
+    form.DoCreate();
+    form.Show();
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        auto* glyph = FindControl<TBitBtn>(&form, QLatin1String(c.name));
+        ASSERT_NE(glyph, nullptr) << c.name;
+        EXPECT_NE(static_cast<TButton*>(glyph), old[i]) << c.name;
+        EXPECT_EQ(old[i]->Name(), QStringLiteral("__ZCtrl%1").arg(i)) << c.name;
+        EXPECT_FALSE(old[i]->isVisibleTo(&form)) << c.name;
+        EXPECT_TRUE(glyph->isVisibleTo(&form)) << c.name;
+        EXPECT_EQ(glyph->BoundsRect(), QRect(10 + int(i) * 80, 50, 75, 25)) << c.name;
+        EXPECT_EQ(glyph->Caption(), QLatin1String(c.caption)) << c.name;
+        EXPECT_EQ(glyph->ModalResult(), c.result) << c.name;
+        EXPECT_EQ(glyph->Tag(), int(i) + 1) << c.name;
+        EXPECT_EQ(glyph->Hint(), QStringLiteral("hint %1").arg(i)) << c.name;
+        EXPECT_EQ(glyph->Margin(), -1) << c.name;
+        EXPECT_EQ(glyph->NumGlyphs(), 3) << c.name;
+        EXPECT_EQ(glyph->Glyph().isNull(), QLatin1String(c.glyph).isEmpty()) << c.name;
+        EXPECT_EQ(glyph->TabOrder(), int(i)) << c.name << ": the glyph buttons lead, in their former order";
+        glyph->Click();
+    }
+    EXPECT_EQ(FindControl<TBitBtn>(&form, QStringLiteral("btOK"))->Default(), true);
+    EXPECT_EQ(FindControl<TBitBtn>(&form, QStringLiteral("btCancel"))->Cancel(), true);
+    EXPECT_EQ(edit->TabOrder(), int(cases.size()));
+    EXPECT_EQ(clicked, (QStringList{"btOK", "btNo", "btCancel", "btHelp"}));
+
+    // The form's code keeps its pointer to the old OK button: what it sets there reaches the new one.
+    auto* okGlyph = FindControl<TBitBtn>(&form, QStringLiteral("btOK"));
+    old[0]->SetEnabled(false);
+    EXPECT_FALSE(okGlyph->isEnabled());
+    old[0]->SetEnabled(true);
+    old[0]->SetLeft(300);
+    EXPECT_EQ(okGlyph->Left(), 300);
+    old[0]->SetCaption(QStringLiteral("&Close"));
+    EXPECT_EQ(okGlyph->Caption(), QStringLiteral("&Close"));
+    old[0]->SetVisible(false);
+    EXPECT_FALSE(okGlyph->isVisibleTo(&form));
+    EXPECT_FALSE(old[0]->Visible());
+    old[0]->SetVisible(true);
+    EXPECT_TRUE(okGlyph->isVisibleTo(&form));
+    EXPECT_FALSE(old[0]->isVisibleTo(&form)) << "the old one stays hidden";
+    old[0]->SetCaption(QStringLiteral("&OK"));
+
+    // A second pass changes nothing.
+    styling->Update();
+    EXPECT_EQ(FindControl<TBitBtn>(&form, QStringLiteral("btOK")), okGlyph);
+    EXPECT_EQ(FindControl<TControl>(&form, QStringLiteral("__ZCtrl4")), nullptr);
+
+    // The rendered dialog shows the four glyph buttons where the plain ones were.
+    TestSupport::TempFolder folder;
+    const QString png = folder.File(QStringLiteral("glyph_buttons.png"));
+    ASSERT_TRUE(form.grab().save(png));
+    const QImage shot(png);
+    ASSERT_EQ(shot.size(), form.size());
+    // The OK glyph's first frame is drawn on the button (not the plain button's flat face).
+    const QRect face = okGlyph->geometry();
+    QSet<QRgb> colours;
+    for (int x = face.left(); x <= face.right(); ++x)
+        colours.insert(shot.pixel(x, face.center().y()));
+    EXPECT_GT(colours.size(), 3);
+}
+
+// A data grid under the styling component, rendered to a picture: the scheme's font and colours, no
+// border in the flat look, the titles in the title look; with Tag 2 the visible columns share the
+// client width (the last one taking what the equal shares leave); without a tag the text columns share
+// what the other columns leave in proportion to their display widths; Tag 1 keeps the widths.
+TEST_F(SchemeFixture, DataGridsTakeTheSchemeLookAndShareTheirWidth)
+{
+    holder->DBGrid.Normal.Color = RGB(250, 250, 240);
+    holder->DBGrid.Normal.Font.Name = QStringLiteral("Liberation Serif");
+    holder->DBGrid.Title.Color = RGB(0, 64, 0);
+    holder->DBGrid.Title.Font.Color = clWhite;
+    holder->SetFlatStyle(true);
+
+    TMemTable sowings;
+    sowings.FieldDefs().Add(QStringLiteral("Crop"), ftString, 20);
+    sowings.FieldDefs().Add(QStringLiteral("Variety"), ftString, 10);
+    sowings.FieldDefs().Add(QStringLiteral("Area"), ftFloat);
+    sowings.CreateTable();
+    sowings.AppendRecord({QStringLiteral("Wheat"), QStringLiteral("Mace"), 12.5});
+    sowings.AppendRecord({QStringLiteral("Barley"), QStringLiteral("Spartacus"), 30});
+    TForm form(nullptr, QStringLiteral("GridForm"));
+    form.SetBounds(0, 0, 700, 400);
+    auto* source = new TDataSource(&form);
+    source->SetDataSet(&sowings);
+    new TkxGlobalForm(&form);
+    struct Case { const char* name; int tag; };
+    const std::vector<Case> cases = {{"Shared", 2}, {"Text", 0}, {"Kept", 1}};
+    std::vector<TwwDBGrid*> grids;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto* grid = new TwwDBGrid(&form, QLatin1String(cases[i].name));
+        grid->SetBounds(5, 5 + int(i) * 125, 420, 120);
+        grid->SetTag(cases[i].tag);
+        grid->SetDataSource(source);
+        for (int c = 0; c < grid->Columns().Count(); ++c)
+            grid->Columns().Items(c)->SetWidth(60);
+        grids.push_back(grid);
+    }
+    form.DoCreate();
+    form.Show();
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        TwwDBGrid* grid = grids[i];
+        EXPECT_EQ(grid->Color(), RGB(250, 250, 240)) << cases[i].name;
+        EXPECT_EQ(grid->Font().Name, QStringLiteral("Liberation Serif")) << cases[i].name;
+        EXPECT_EQ(grid->frameShape(), QFrame::NoFrame) << cases[i].name;
+        EXPECT_EQ(grid->horizontalHeader()->palette().color(QPalette::Button), QColor(0, 64, 0)) << cases[i].name;
+        const int spare = grid->viewport()->width()
+                          - (grid->verticalScrollBar()->isVisible() ? 0 : grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        std::vector<int> widths;
+        for (int c = 0; c < grid->Columns().Count(); ++c)
+            widths.push_back(grid->Columns().Items(c)->Width());
+        ASSERT_EQ(widths.size(), 3u);
+        switch (cases[i].tag) {
+        case 2: {
+            // n = 3 columns, W = spare - 1; the first two widen by (W - 180) / 3, the last takes the rest.
+            const int share = (spare - 1 - 180) / 3;
+            EXPECT_EQ(widths[0], 60 + share);
+            EXPECT_EQ(widths[1], 60 + share);
+            EXPECT_EQ(widths[0] + widths[1] + widths[2], spare - 1);
+            break;
+        }
+        case 0: {
+            // The float column keeps 60; the column lines take 3 + 5; Crop and Variety share the rest 20:10.
+            const int rest = spare - 60 - 8;
+            EXPECT_EQ(widths[0], 20 * rest / 30);
+            EXPECT_EQ(widths[1], 10 * rest / 30);
+            EXPECT_EQ(widths[2], 60);
+            break;
+        }
+        default:
+            EXPECT_EQ(widths, (std::vector<int>{60, 60, 60}));
+        }
+    }
+    TestSupport::TempFolder folder;
+    const QString png = folder.File(QStringLiteral("data_grids.png"));
+    ASSERT_TRUE(form.grab().save(png));
+    const QImage shot(png);
+    // The cells are filled with the scheme's normal colour.
+    const QWidget* viewport = grids[1]->viewport();
+    const QPoint cell = viewport->mapTo(&form, QPoint(viewport->width() - 4, viewport->height() - 4));
+    EXPECT_EQ(QColor(shot.pixel(cell)), QColor(250, 250, 240));
 }
 
 // The program stores a form's size and place when the form goes, keyed by the form's name.
