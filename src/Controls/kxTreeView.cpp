@@ -18,7 +18,17 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const TTreeNode* node = FView->itemFromIndex(index);
+        TTreeNode* node = FView->itemFromIndex(index);
+        if (FView->OnCustomDrawItem) {
+            const bool selected = option->state & QStyle::State_Selected;
+            option->state &= ~QStyle::State_Selected;
+            TColor color = QColorToColor(option->palette.color(QPalette::Base));
+            TColor fontColor = QColorToColor(option->palette.color(QPalette::Text));
+            SafeEvent(FView, [&] { FView->OnCustomDrawItem(FView, node, selected, color, fontColor); });
+            option->backgroundBrush = ColorToQColor(color);
+            option->palette.setColor(QPalette::Text, ColorToQColor(fontColor));
+            return;
+        }
         if (FView->NodeIsSelected(node)) {
             option->state &= ~QStyle::State_Selected;
             option->backgroundBrush = ColorToQColor(FView->SelectedItemColour());

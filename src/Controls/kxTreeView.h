@@ -14,6 +14,11 @@ using TkxTreeViewSelectItemOptions = TSet<TkxTreeViewSelectItemOption>;
 // Which hit-test results the last mouse press met.
 enum THitTest { htNowhere, htOnItem, htOnButton, htOnIndent };
 
+// Colours a node before it is drawn: the view's own selected node is told by Selected; the colours
+// start as the view's plain ones.
+using TTVCustomDrawItemEvent =
+    std::function<void(TObject* Sender, TTreeNode* Node, bool Selected, TColor& Color, TColor& FontColor)>;
+
 // A tree view with a choice of its own: nodes ticked with the mouse or the space bar, the choice
 // carried down to the children and up to the parents, drawn in their own colours. The area trees of
 // the report selectors use it and read the chosen leaves.
@@ -69,6 +74,10 @@ public:
     int LowestNodeSelectedCount() const { return GetLowestNodeSelectedCount(); }
     // Every node in the tree's order.
     std::vector<TTreeNode*> AllNodes() const;
+
+    // A form's own handler of the drawing of nodes; it replaces the colouring of chosen and highlighted
+    // nodes (as a form's own key-press and mouse-down handlers replace the choosing by Space and mouse).
+    TTVCustomDrawItemEvent OnCustomDrawItem;
 
     // With multi-select a choice adds to the others; without it each choice replaces them.
     bool MultiSelect() const { return FMultiSelect; }

@@ -257,6 +257,25 @@ TEST(AreaTreeView, SpaceGoesOnAndTheFormsOwnHandlersReplaceTheChoosing)
     }
     EXPECT_EQ(pressed, std::vector<QChar>{QChar(u' ')});
     EXPECT_EQ(downs, 1);
+
+    // The form's own drawing handler replaces the colouring of chosen nodes.
+    ASSERT_TRUE(t.view->NodeIsSelected(t.south));
+    const auto colourOf = [&](TTreeNode* node) {
+        const QImage shot = t.view->viewport()->grab().toImage();
+        const QRect r = t.view->visualItemRect(node);
+        return QColor(shot.pixel(r.right() - 2, r.center().y()));
+    };
+    EXPECT_EQ(colourOf(t.south), ColorToQColor(t.view->SelectedItemColour()));
+    QStringList asked;
+    t.view->OnCustomDrawItem = [&](TObject*, TTreeNode* node, bool, TColor& color, TColor&) {
+        asked << node->text(0);
+        if (node == t.south)
+            color = RGB(255, 200, 0);
+    };
+    EXPECT_EQ(colourOf(t.south), QColor(255, 200, 0));
+    EXPECT_EQ(colourOf(t.bindi), ColorToQColor(QColorToColor(t.view->palette().color(QPalette::Base))))
+        << "a chosen node the form's handler leaves alone draws plainly";
+    EXPECT_TRUE(asked.contains(QStringLiteral("South")));
 }
 
 // With AutoDropDown the list drops down at the first typed character and stays open as the user
