@@ -492,7 +492,11 @@ TControl* TkxGlobalForm::ReplaceButton(TControl* oldControl, bool glyph, int ima
     fresh->SetHint(old->Hint());
     fresh->SetTabStop(old->TabStop());
     fresh->SetTag(old->Tag());
-    fresh->OnClick = old->OnClick;
+    // The old one's click handler, also when the form's code sets another one later.
+    fresh->OnClick = [old = QPointer<TButton>(old)](TObject* sender) {
+        if (old && old->OnClick)
+            old->OnClick(sender);
+    };
     fresh->SetAction(old->Action());
     fresh->SetModalResult(old->ModalResult());
     fresh->SetVisible(visible);

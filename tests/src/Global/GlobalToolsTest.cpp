@@ -367,6 +367,10 @@ TEST_F(SchemeFixture, GlyphButtonsAreSwappedInAndLeadTheTabOrder)
     EXPECT_TRUE(okGlyph->isVisibleTo(&form));
     EXPECT_FALSE(old[0]->isVisibleTo(&form)) << "the old one stays hidden";
     old[0]->SetCaption(QStringLiteral("&OK"));
+    // A click handler the form sets on the old button later is the one the new button runs.
+    old[1]->OnClick = [&clicked](TObject* sender) { clicked << QStringLiteral("later:") + dynamic_cast<TControl*>(sender)->Name(); };
+    FindControl<TBitBtn>(&form, QStringLiteral("btNo"))->Click();
+    EXPECT_EQ(clicked.last(), QStringLiteral("later:btNo"));
 
     // A second pass changes nothing.
     styling->Update();
