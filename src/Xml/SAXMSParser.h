@@ -12,9 +12,10 @@ class TXmlNode;
 // SAX over the platform's XML parser: the platform parser reads the whole document into its element
 // tree, which is then walked and reported to the handlers with the same events the built-in parser
 // gives, except that the document type is reported right after the start of the document, named or
-// empty whether the document declares one or not, the XML declaration gives no event (it is no node of
-// the tree) and attribute values arrive resolved. Nothing in the system creates it; it is offered to other callers. A source is handed to the
-// platform parser through a temporary file of its own (prefix "kx") that is removed afterwards.
+// empty whether the document declares one or not, the XML declaration gives no event (it is no node
+// of the tree) and attribute values arrive resolved. Nothing in the system creates it; it is offered
+// to other callers. A source is handed to the platform parser through a temporary file of its own
+// (prefix "kx") that is removed afterwards.
 // Nothing outside the document is read, and entity expansion is bounded as in the built-in parser.
 // Failures reach the error handler's FatalError as ESAXParseException (the default handler raises
 // them); line and column are those the platform parser reports, -1 for failures of the walk.
