@@ -35,11 +35,6 @@ int FilterUser = 0;
 
 const QString TavRegistryKeyText = QStringLiteral("\\Software\\Brindell\\TAV\\");
 
-QString InDoubleQuotes(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QString FieldText(TDataSet* dataSet, const char* field)
 {
     TField* f = dataSet->FindField(field);
@@ -90,6 +85,11 @@ QString CleanFolder(const QString& folder)
 }
 
 } // namespace
+
+QString InDoubleQuotes(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 TClientInfo* TClientList::Add(std::unique_ptr<TClientInfo> info)
 {

@@ -3,6 +3,7 @@
 #include "Shared/db/DataModule.h"
 #include "Shared/db/SQLParams.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/Set.h"
 
 #include <QString>
 #include <memory>
@@ -11,6 +12,7 @@
 class TDataSet;
 class TStringList;
 class TkxQuery;
+class TProgressBar;
 
 // The registry of client datasets: the rows of ClientBudget in the clients-and-budgets database (in
 // the server editions, in the current dataset), and which of them is the current one. ID 1 is the
@@ -62,6 +64,9 @@ public:
 private:
     std::vector<std::unique_ptr<TClientInfo>> FItems;
 };
+
+// The text in double quotation marks, as the log lines and messages of the registry show names and paths.
+QString InDoubleQuotes(const QString& text);
 
 // The ID of the client dataset in use; 0 until the first switch of dataset sets it.
 int CurrentClientID();
@@ -133,6 +138,100 @@ int CreateNewClient(TClientInfo& info);
 void CreateNewClientDB(int clientID, QString& path);
 bool DeleteClientDataset(int clientID);
 bool CopyCBRecord(TDataSet* source, const QString& databaseName, int lookupID, int newID);
+
+// --- Switching datasets ----------------------------------------------------------------------------
+
+// What a switch of dataset leaves out, and how it reports a failure.
+enum TSwitchOption {
+    soBypassValidate,                // ValidateDatabases is not run
+    soFastSwitch,                    // none of the after-open steps run
+    soAppIsClosing,                  // no after-open steps, no rights update; a missing row gives up
+    soBypassWriteFeatures,           // the edition values are not written
+    soBypassRefreshFarmFilter,       // RefreshFarmFilter is not run
+    soBypassRefreshActiveActivities, // the activity filter is not refreshed
+    soBypassSetMainFormCaption,      // the main window caption is not renewed
+    soBypassMappingDataLoad,         // no effect
+    soBypassRefreshUnits,            // RefreshUnitsList is not run
+    soBypassInitUserData,            // InitialiseUserData is not run
+    soBypassInitClientData,          // InitialiseClientData is not run
+    soQuiet,                         // SwitchToDB raises its failure instead of ending the program
+    soBypassSetMainPanelNil,         // the docked view is not released
+};
+using TSwitchOptions = TSet<TSwitchOption>;
+// "None", or the member names in order joined by ", ".
+QString SwitchOptionsToText(TSwitchOptions options);
+
+// What a validation of databases does.
+enum TValidateOption {
+    vdTAVData,                 // the data steps of the dataset's own data only
+    vdMappingData,             // the data steps of mapping data only
+    vdForceDDF,                // the schema is applied even when up to date
+    vdForceDataUpdates,        // named data steps run even when done
+    vdBypassDDF,               // no schema application
+    vdBypassSystemDataUpdates, // InitialiseSystemData is not run
+    vdNoDDFProgressDisplay,    // ValidateAllClientDatabases runs without the progress window
+    vdDoDBUpgrade,             // the dataset's schema is applied as an upgrade
+    vdBypassPreDDFRoutines,    // the before-schema steps are not hooked in
+    vdBypassPostDDFRoutines,   // the after-schema steps are not hooked in
+};
+using TValidateOptions = TSet<TValidateOption>;
+QString ValidateOptionsToText(TValidateOptions options);
+// The data scope of the options: all data (neither scope member), the dataset's own, mapping data.
+struct TValidateDataScope {
+    bool AllData = false;
+    bool TAVData = false;
+    bool MappingData = false;
+    // The dataset's own data is processed (all data or the dataset's own).
+    bool OwnData() const { return AllData || TAVData; }
+};
+TValidateDataScope GetValidateDataScope(TValidateOptions options);
+// Logs "Validate Options : " and the three scope lines under the context.
+void LogValidateOptions(const QString& context, TValidateOptions options);
+
+// Switches the program to the dataset: closes it, points the alias TAV at the dataset's file, reopens
+// the data modules and (unless told otherwise) validates the dataset and refreshes the per-dataset
+// state. A file that is missing, is not a database or cannot be written is refused before anything
+// points at it. True when the switch went through; a failure is shown and gives false.
+bool SetTavClient(int clientID, TSwitchOptions switchOptions, TValidateOptions validateOptions, TProgressBar* progress = nullptr);
+bool SwitchToClient(int clientID, TSwitchOptions switchOptions, TValidateOptions validateOptions, TProgressBar* progress = nullptr);
+bool SwitchToClientGUID(const QString& guid, TSwitchOptions switchOptions, TValidateOptions validateOptions,
+                        TProgressBar* progress = nullptr);
+// The switch of the file-based editions with the registry checks. True when the dataset asked for
+// (or the main dataset in its place) is open; false when the program is closing or when the dataset
+// could not be opened and the main dataset was opened in its place. A failure ends the program unless
+// soQuiet is given, which raises it to the caller.
+bool SwitchToDB(int clientID, TSwitchOptions switchOptions, TValidateOptions validateOptions, TProgressBar* progress = nullptr);
+// The start-up switch of the server editions.
+void SwitchToDefaultClientForUser();
+void CopyClientInfoToLocalDB();
+void RebuildUserFarmFilter();
+int GetDefaultClientForUser(int defaultID);
+// The lowest dataset from ID 3 up of a user of the multi-user client mode.
+void CreateMainDatasetRecordForUser(int& clientID);
+
+// --- Validation ------------------------------------------------------------------------------------
+
+QString GetDBSchemaFileName();
+QString GetDBMapSchemaFileName();
+QString GetChemDBSchemaFileName();
+// Start-up validation of the shared databases (administrators only).
+void ValidateGlobalDatabases(TValidateOptions options);
+// Imports a static data file into the database when the file is newer than its stamp.
+void ImportStaticData(const QString& fileName, const QString& databaseName, const QString& keyPrefix);
+// Validation of the current dataset (administrators only).
+void ValidateDatabases(TValidateOptions options, TProgressBar* progress = nullptr);
+// Validation of every client dataset, in the progress window unless vdNoDDFProgressDisplay.
+void ValidateAllClientDatabases(TValidateOptions options);
+
+// --- The client list file and the multi-user client mode ------------------------------------------
+
+void PrepareListOfAvailableDatabases();
+void GetLiveDatabaseList(TClientList* list, bool onlyWithGUID);
+bool IsATavDBAndCanReadIt(const QString& path, TClientInfo* info);
+void EnsureMainClientExists();
+bool EnsureDatabasesHaveGUID();
+// The file that keeps the IDs of the multi-user client mode: ClientData.xml in the program folder.
+QString ClientDataFileName();
 
 // The registry module: the connections of the clients-and-budgets database and of its companions, and
 // the registry's datasets. Created on first use; never while the program is ending.
