@@ -119,3 +119,35 @@ double GetCropIrrigationApplied(TDataSet*)
     ShowNotImplementedOnce("GetCropIrrigationApplied");
     return 0;
 }
+
+void RefreshUnitsList()
+{
+    ShowNotImplementedOnce("RefreshUnitsList");
+}
+
+void RefreshActiveActivities()
+{
+    ShowNotImplementedOnce("RefreshActiveActivities");
+}
+
+void UpdateUserIsAdmin()
+{
+    ShowNotImplementedOnce("UpdateUserIsAdmin");
+}
+
+namespace TTavPermission {
+void AssignAdmin()
+{
+    ShowNotImplementedOnce("AssignAdmin");
+}
+} // namespace TTavPermission
+
+void SetMainPanel(QWidget*)
+{
+    ShowNotImplementedOnce("SetMainPanel");
+}
+
+void LoadTerminology(bool)
+{
+    ShowNotImplementedOnce("LoadTerminology");
+}

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QWidget;
 class TComponent;
 class TDataSet;
 
@@ -61,3 +62,20 @@ double UnitConvert(int fromUnitID, int toUnitID, double value);
 // Crop water-use figures of the crop query's current record (once per run). Not built: 0.
 double GetCropAvailableRainfall(TDataSet* cropQuery);
 double GetCropIrrigationApplied(TDataSet* cropQuery);
+
+// Called after every switch of client dataset (each shows the notice once per run).
+// Units of measure: reloads the units list of the current dataset. Not built: nothing reloaded.
+void RefreshUnitsList();
+// Paddock activities diary: reloads the activity filter of the current dataset. Not built: nothing.
+void RefreshActiveActivities();
+// Users and rights: works the current user's rights out again. Not built: the rights stay as they are.
+void UpdateUserIsAdmin();
+// Users and rights: gives the current user every right of the permission tree. Not built: nothing.
+namespace TTavPermission {
+void AssignAdmin();
+}
+// Main window: docks a view's panel in the main window (none: gives the docked panel back to its
+// form). Not built: nothing is docked.
+void SetMainPanel(QWidget* panel);
+// Terminology: reads the user's words for farm and paddock. Not built: nothing read.
+void LoadTerminology(bool alsoSecondSet);

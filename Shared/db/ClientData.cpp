@@ -1,0 +1,589 @@
+// The client data steps: registration, running, and the seeding and upgrade steps.
+
+#include "Shared/db/ClientData.h"
+
+#include "Shared/Common/URI.h"
+#include "Shared/Shell/Global.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/DataSteps.h"
+#include "Shared/db/Formulae.h"
+#include "Shared/db/UserData.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Rtl/DateTime.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+const QString ClientContext = QStringLiteral("ClientData.InitialiseClientData()");
+
+// The number of template rows of that name in the stored-query database's Updates table.
+int TemplateRows(const QString& updateName)
+{
+    return GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM Updates WHERE UpdateName = :Name"), {{"Name", updateName}}, 0, TavQueriesDBName)
+        .toInt();
+}
+
+int QueriesCount(const QString& sql)
+{
+    return GetValueFromSQL(sql, {}, 0, TavQueriesDBName).toInt();
+}
+
+// Replaces a table's rows by the template's, but only when the template has rows to put in their
+// place: a missing or empty template leaves the table as it is.
+void ReplaceFromTemplate(int templateRows, const QString& what, const std::function<void()>& clear, const std::function<void()>& fill)
+{
+    if (templateRows <= 0) {
+        LogDebugMsg(QStringLiteral("No template rows for ") + what + QStringLiteral(" - the rows in place are kept"));
+        return;
+    }
+    clear();
+    fill();
+}
+
+void FixDupTAV6DBConfigFlag1()
+{
+    ExecuteSQLQuiet(QStringLiteral("DELETE FROM Config WHERE [Domain] = 'TAV6DB'"));
+    CloseConfigDatabase(clAllClients);
+    SetConfigBoolean(clAllClients, QStringLiteral("TAV6DB"), true);
+}
+
+void PABRDefaults1()
+{
+    QString clientName;
+    try {
+        clientName = GetCurrentClientName();
+    } catch (const std::exception&) {
+    }
+    struct TRow { int Type; int ID; QString Name; };
+    const TRow rows[] = {{0, 0, clientName}, {2, -1, QStringLiteral("Plan")}, {4, -2, QStringLiteral("Verifiable")}};
+    std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT * FROM PABR"), ooLive | ooReRaise);
+    for (const TRow& r : rows) {
+        if (q->Locate(QStringLiteral("PABRType"), r.Type))
+            q->Edit();
+        else
+            q->Append();
+        q->FieldByName("ClientID")->SetAsInteger(0);
+        q->FieldByName("PABRType")->SetAsInteger(r.Type);
+        q->FieldByName("PABRID")->SetAsInteger(r.ID);
+        q->FieldByName("PABRName")->SetAsString(r.Name);
+        q->Post();
+    }
+}
+
+void PEXFactors1()
+{
+    std::unique_ptr<TkxQuery> units = OpenQuery(QStringLiteral("SELECT * FROM Units ORDER BY UnitID"), ooLive | ooReRaise);
+    std::unique_ptr<TkxQuery> factors = OpenQueriesDBQuery(QStringLiteral("SELECT Updates.* FROM Updates WHERE UpdateName = 'PexUnitFactor1'"));
+    for (factors->First(); !factors->Eof(); factors->Next()) {
+        bool ok = false;
+        const int unit = factors->FieldByName("Data1")->AsString().toInt(&ok);
+        if (!ok || !units->Locate(QStringLiteral("UnitID"), unit))
+            continue;
+        units->Edit();
+        units->FieldByName("PexFactor")->SetAsFloat(SQLStrToFloat(factors->FieldByName("Data3")->AsString()));
+        units->Post();
+    }
+}
+
+void PestStageDefaults1()
+{
+    struct TStage { const char* Name; const char* Short; };
+    std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT * FROM PestStages"), ooLive | ooReRaise);
+    for (const TStage s : {TStage{"White Eggs", "W"}, TStage{"Brown Eggs", "B"}, TStage{"Very Small", "VS"}, TStage{"Small", "S"},
+                           TStage{"Medium", "M"}, TStage{"Large", "L"}}) {
+        if (q->Locate(QStringLiteral("PestStage"), QString::fromLatin1(s.Name), loCaseInsensitive))
+            continue;
+        q->Append();
+        q->FieldByName("PestStageID")->SetAsInteger(GetNextPrimaryID());
+        q->FieldByName("PestStage")->SetAsString(QString::fromLatin1(s.Name));
+        q->FieldByName("ShortName")->SetAsString(QString::fromLatin1(s.Short));
+        q->FieldByName("IsCurrent")->SetAsBoolean(true);
+        q->Post();
+    }
+}
+
+void MigrateInvSuppliersToContacts1()
+{
+    std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT * FROM InvSuppliers"), ooLive | ooReRaise);
+    for (q->First(); !q->Eof(); q->Next()) {
+        int t = q->FieldByName("SupplierType")->AsInteger();
+        q->Edit();
+        if (!q->FieldByName("Is_Vendor")->AsBoolean())
+            q->FieldByName("Is_Vendor")->SetAsBoolean(t > 1);
+        if (t > 1)
+            t -= 2;
+        q->FieldByName("Is_Manufacturer")->SetAsBoolean(t > 0);
+        q->FieldByName("IsCurrent")->SetAsBoolean(true);
+        q->FieldByName("SupplierType")->Clear();
+        q->Post();
+    }
+}
+
+void SystemMinLSRebuildDate2()
+{
+    if (GetIntegerFromSQLDef(QStringLiteral("SELECT COUNT(*) FROM LA_Diary"), 0) == 0)
+        return;
+    const TDateTime today = Date();
+    TDateTime latest = GetDateTimeFromSQL(QStringLiteral("SELECT MAX(TheDate) FROM LA_Diary WHERE TheDate < ") + DateToSQLStr(false, today),
+                                          QString(), today);
+    if (latest <= 0)
+        latest = today;
+    int y = 0, m = 0, d = 0;
+    DecodeDate(latest, y, m, d);
+    SetConfigDateTime(clAllClients, QStringLiteral("MinLSRebuildDate"), EncodeDate(y, m, 1));
+}
+
+void UpdateLSOperation4()
+{
+    ReplaceFromTemplate(
+        QueriesCount(QStringLiteral("SELECT COUNT(*) FROM Operations WHERE (GroupID = 1)")), QStringLiteral("Operations"),
+        [] { RunSQL(QStringLiteral("DELETE FROM Operations WHERE (GroupID = 1)")); },
+        [] {
+            RunSQL(QStringLiteral("INSERT INTO Operations (OperationID, PrimaryActivityID, GroupID, Operation, MonoActivity, Info, Disabled, LSEventID, "
+                                  "LSAssociated, LSQuickAdd) SELECT OperationID, PrimaryActivityID, GroupID, Operation, MonoActivity, Info, Disabled, "
+                                  "LSEventID, LSAssociated, LSQuickAdd FROM Operations IN ")
+                   + QueriesDatabaseInSQL() + QStringLiteral(" WHERE (GroupID = 1)"));
+        });
+}
+
+void AddLSEventTypes4()
+{
+    ReplaceFromTemplate(
+        QueriesCount(QStringLiteral("SELECT COUNT(*) FROM LS_EventTypes")), QStringLiteral("LS_EventTypes"),
+        [] { RunSQL(QStringLiteral("DELETE FROM LS_EventTypes")); },
+        [] {
+            RunSQL(QStringLiteral("INSERT INTO LS_EventTypes (ClientID,EventID,[Description],[Order]) SELECT 0,EventID,[Description],[Order] "
+                                  "FROM LS_EventTypes IN ")
+                   + QueriesDatabaseInSQL());
+        });
+}
+
+void UpdateCottonMicronaire2()
+{
+    std::unique_ptr<TkxQuery> mine = OpenQuery(QStringLiteral("SELECT * FROM CottonMicronaire"), ooLive | ooReRaise);
+    std::unique_ptr<TkxQuery> shipped = OpenQueriesDBQuery(QStringLiteral("SELECT * FROM CottonMicronaire"));
+    const bool ranges = mine->FindField("RangeLow") && mine->FindField("RangeHigh");
+    for (shipped->First(); !shipped->Eof(); shipped->Next()) {
+        const int micronID = shipped->FieldByName("MicronID")->AsInteger();
+        if (mine->Locate(QStringLiteral("Micronaire"), shipped->FieldByName("Micronaire")->AsString(), loCaseInsensitive)) {
+            const int old = mine->FieldByName("MicronID")->AsInteger();
+            mine->Edit();
+            if (old > 0)
+                ExecuteSQL(QStringLiteral("UPDATE CottRecs SET MicronID = :New WHERE MicronID = :Old"), {{"New", micronID}, {"Old", old}});
+        } else {
+            mine->Append();
+            mine->FieldByName("Micronaire")->SetAsString(shipped->FieldByName("Micronaire")->AsString());
+        }
+        mine->FieldByName("MicronID")->SetAsInteger(micronID);
+        if (ranges) {
+            mine->FieldByName("RangeLow")->SetValue(shipped->FieldByName("RangeLow")->Value());
+            mine->FieldByName("RangeHigh")->SetValue(shipped->FieldByName("RangeHigh")->Value());
+        }
+        mine->Post();
+    }
+}
+
+struct TUnit {
+    int ID;
+    const char* Unit;
+    const char* LongUnit;
+    const char* Type;
+    double Scale;
+    bool Metric;
+    bool Imperial;
+};
+
+void WriteUnits(std::initializer_list<TUnit> units, bool refresh = true)
+{
+    for (const TUnit& u : units) {
+        ExecuteSQL(QStringLiteral("DELETE FROM Units WHERE UnitID = :UnitID"), {{"UnitID", u.ID}});
+        ExecuteSQL(QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, LongUnit, Type, Scale, UserDefined, URI, IsMetric, IsImperial) "
+                                  "Values(:ClientID, :UnitID, :Unit, :LongUnit, :Type, :Scale, False, :URI, :IsMetric, :IsImperial)"),
+                   {{"ClientID", CurrentClientID()},
+                    {"UnitID", u.ID},
+                    {"Unit", QString::fromUtf8(u.Unit)},
+                    {"LongUnit", QString::fromUtf8(u.LongUnit)},
+                    {"Type", QString::fromLatin1(u.Type)},
+                    {"Scale", u.Scale},
+                    {"URI", NewURI()},
+                    {"IsMetric", u.Metric ? -1 : 0, ftBoolean},
+                    {"IsImperial", u.Imperial ? -1 : 0, ftBoolean}});
+    }
+    if (refresh)
+        RefreshUnitsList();
+}
+
+void DeleteOldFlag(const char* name)
+{
+    ExecuteSQLQuiet(QStringLiteral("DELETE FROM Config WHERE [Domain] = ") + Quote(QString::fromLatin1(name)));
+}
+
+void SystemUpdateUnitFlags2()
+{
+    QStringList metric, imperial;
+    for (int id = 0; id <= 36; ++id) {
+        const bool isImperial = (id >= 19 && id <= 29) || id == 32 || id == 35 || id == 36;
+        (isImperial ? imperial : metric) << QString::number(id);
+    }
+    ExecuteSQLQuiet(QStringLiteral("UPDATE Units SET IsMetric = True, IsImperial = False WHERE Units.UnitID IN (") + metric.join(QLatin1Char(',')) + QLatin1Char(')'));
+    ExecuteSQLQuiet(QStringLiteral("UPDATE Units SET IsMetric = False, IsImperial = True WHERE Units.UnitID IN (") + imperial.join(QLatin1Char(','))
+                    + QLatin1Char(')'));
+    ExecuteSQLQuiet(QStringLiteral("UPDATE Units SET IsImperial = True, IsMetric = True WHERE Units.UnitID IN (0,16,17,18)"));
+    RefreshUnitsList();
+}
+
+void AddGeneralOverheadsFarm1()
+{
+    const QString guid = QStringLiteral("4C3A33A5-6D2B-4D8B-9120-B86B7375360F");
+    ExecuteSQLQuiet(QStringLiteral("DELETE FROM Farms WHERE FarmID = -20"));
+    ExecuteSQL(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm, UserPick, LSLoggedOutToPP, ImportedViaPW, URI, RemoteGUID, ServerGUID) "
+                              "VALUES (:ClientID,-20,:Farm,False, False, False, :URI, :GUID, :GUID2)"),
+               {{"ClientID", CurrentClientID()}, {"Farm", QStringLiteral("General Overheads")}, {"URI", NewURI()}, {"GUID", guid}, {"GUID2", guid}});
+}
+
+// --- repair steps ------------------------------------------------------------------------------------
+
+std::function<void()> Statements(QStringList sql)
+{
+    return [sql] {
+        for (const QString& s : sql)
+            RunSQL(s);
+    };
+}
+
+void FixAgistment1162Issue()
+{
+    RunSQL(QStringLiteral("UPDATE LS_MobStats SET ActivityID = 1156 WHERE ActivityID = 1162 AND Agistments <> 0"));
+    SetConfigBoolean(clSystem, QStringLiteral("FixAgistment1162Issue"), true);
+}
+
+void UpdateClientID2()
+{
+    SQLOperateOnAll(QStringLiteral("UPDATE"), QStringLiteral("SET [ClientID] = %1").arg(CurrentClientID()), false, true,
+                    QStringLiteral("ClientData.UpdateDefaultClientID()"), CurrentDatabase(), false, {}, {QStringLiteral("ClientID")});
+}
+
+void RemoveDuplicateTestItems1()
+{
+    for (const char* table : {"LeafTest", "SoilTest", "WaterTest"})
+        ExecuteSQLQuiet(QStringLiteral("DELETE FROM %1 WHERE (%1.URI IS NULL) AND (%1.ClientID = 0) AND ((SELECT COUNT(*) FROM %1 T1 WHERE "
+                                       "T1.LongName = %1.LongName) > 1)")
+                            .arg(QString::fromLatin1(table)));
+}
+
+void RemoveRogueSplits3()
+{
+    std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT JobNo FROM ls_Splits WHERE JobNo NOT IN (SELECT JobNo FROM ls_Moves)"), ooReRaise);
+    QList<int> jobs;
+    for (q->First(); !q->Eof(); q->Next())
+        jobs << q->Fields().Fields(0)->AsInteger();
+    for (int job : jobs)
+        for (const char* table : {"LS_Moves", "LS_StkdPdks", "LS_Splits"})
+            ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE (JobNo = :JobNo)").arg(QString::fromLatin1(table)), {{"JobNo", job}});
+}
+
+void UpdateNullInventoryID1()
+{
+    std::unique_ptr<TkxQuery> q =
+        OpenQuery(QStringLiteral("SELECT Inventory.* FROM Inventory WHERE ((InventoryID IS NULL) OR (InventoryID <= 0))"), ooLive | ooReRaise);
+    while (!q->IsEmpty()) {
+        q->First();
+        q->Edit();
+        q->FieldByName("InventoryID")->SetAsInteger(GetNextPrimaryID());
+        q->Post();
+        q->Close();
+        q->Open();
+    }
+}
+
+void UpdateGPDiary1()
+{
+    for (const char* table : {"Jottings", "RemindersSet", "NumericData"})
+        ExecuteSQLQuiet(QStringLiteral("INSERT INTO GPDDates (ClientID, TheDate) SELECT DISTINCT ClientID, TheDate FROM %1 WHERE NOT EXISTS (SELECT "
+                                       "GPDDates.* FROM GPDDates   WHERE (GPDDates.ClientID = %1.ClientID) AND (GPDDates.TheDate = %1.TheDate) )")
+                            .arg(QString::fromLatin1(table)));
+}
+
+void UpdatePerennialRowLengths1()
+{
+    std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT DISTINCT ClientID, AutoRecID, PlantsPerMetre FROM PerennialCrops WHERE "
+                                                           "PlantsPerMetre > 0.000001 ORDER BY ClientID, AutoRecID"),
+                                            ooReRaise);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString x = FloatToSQLStr(q->FieldByName("PlantsPerMetre")->AsFloat());
+        const QString client = q->FieldByName("ClientID")->AsString();
+        const QString id = q->FieldByName("AutoRecID")->AsString();
+        ExecuteSQLQuiet(QStringLiteral("UPDATE PerennialRowSections SET LengthFirstRow = VineFirstRow * %1, LengthLastRow = VineLastRow * %1 WHERE "
+                                       "(PerennialRowSections.ClientID = %2) AND (PerennialRowSections.PerennialID = %3)")
+                            .arg(x, client, id));
+        ExecuteSQLQuiet(QStringLiteral("UPDATE PerennialRowDetail SET RowLength = VineSpace * %1 WHERE (PerennialRowDetail.ClientID = %2) AND "
+                                       "(PerennialRowDetail.PerennialID = %3)")
+                            .arg(x, client, id));
+    }
+}
+
+void FixChemSprayRecords2()
+{
+    std::unique_ptr<TkxQuery> q = OpenQuery(
+        QStringLiteral("SELECT DISTINCT ChemRecs.ClientID, ChemRecs.JobNo, ChemRecs.SprayID, ChemRecsSpray.SprayerMethodID FROM ChemRecs INNER JOIN "
+                       "ChemRecsSpray ON (ChemRecs.SprayID = ChemRecsSpray.SprayID) AND (ChemRecs.ClientID = ChemRecsSpray.ClientID) WHERE "
+                       "(ChemRecsSpray.SprayerMethodID IS NOT NULL) AND (ChemRecsSpray.SprayerMethodID > 0) AND (ChemRecsSpray.SprayerMethodID NOT IN "
+                       "  (SELECT MethodID FROM MachRecs WHERE (MachRecs.ClientID = ChemRecs.ClientID) AND (MachRecs.JobNo = ChemRecs.JobNo)))"),
+        ooReRaise);
+    for (q->First(); !q->Eof(); q->Next())
+        ExecuteSQLQuiet(QStringLiteral("UPDATE ChemRecsSpray SET SprayerMethodID = NULL WHERE (ClientID = %1) AND (SprayID = %2) AND (SprayerMethodID = %3)")
+                            .arg(q->FieldByName("ClientID")->AsInteger())
+                            .arg(q->FieldByName("SprayID")->AsInteger())
+                            .arg(q->FieldByName("SprayerMethodID")->AsInteger()));
+}
+
+TDataStepList ClientSteps(TValidateOptions options)
+{
+    const TValidateDataScope scope = GetValidateDataScope(options);
+    const bool data = scope.OwnData();
+    const bool force = options.Contains(vdForceDataUpdates);
+    const bool livestock = !EditionFlags.UseCropOnly && !ProgramFlags.CropOnlyEditionFlag;
+    const bool tav6 = GetConfigBoolean(clAllClients, QStringLiteral("TAV6DB"), false);
+    auto notDone = [&](const QString& name) { return !force || !GetConfigBoolean(clAllClients, name, false); };
+    TDataStepList steps;
+    auto add = [&](bool when, const char* name, std::function<void()> routine) {
+        if (when)
+            steps.push_back({QString::fromLatin1(name), std::move(routine)});
+    };
+    add(data, "SetConsumableContaminants", Statements({QStringLiteral("UPDATE Consumables SET IsContaminant = 0 WHERE IsContaminant IS NULL")}));
+    add(data, "FixDupConsumables1", FixDupConsumables1);
+    add(data, "FixDupTAV6DBConfigFlag1", FixDupTAV6DBConfigFlag1);
+    add(data, "RemoveDuplicateTestItems1", RemoveDuplicateTestItems1);
+    add(!EditionFlags.SqlServerEdition && CurrentClientID() > 0, "UpdateClientID2", UpdateClientID2);
+    add(data, "PABRDefaults1", PABRDefaults1);
+    add(data, "PEXFactors1", PEXFactors1);
+    add(data, "PestStageDefaults1", PestStageDefaults1);
+    add(data && tav6 && notDone(QStringLiteral("MigrateInvSuppliersToContacts1")), "MigrateInvSuppliersToContacts1", MigrateInvSuppliersToContacts1);
+    add(data, "SetPermanentStaff", Statements({QStringLiteral("UPDATE invSuppliers SET Is_PermanentStaff = 0 WHERE Is_PermanentStaff IS NULL")}));
+    add(data, "SetHarvestDest", Statements({QStringLiteral("UPDATE invSuppliers SET HarvestDestination = 0 WHERE HarvestDestination IS NULL")}));
+    add(data, "FixInvLocID1",
+        Statements({QStringLiteral("UPDATE Inventory SET LocID = NULL WHERE LocID NOT IN (SELECT HarvDestID FROM HarDsLst)"),
+                    QStringLiteral("UPDATE ChemRecsBatch SET LocID = NULL WHERE LocID NOT IN (SELECT HarvDestID FROM HarDsLst)"),
+                    QStringLiteral("UPDATE HarvRecs SET HarvDestID = NULL WHERE HarvDestID NOT IN (SELECT HarvDestID FROM HarDsLst)"),
+                    QStringLiteral("UPDATE HarvRecsOther SET HarvDestID = NULL WHERE HarvDestID NOT IN (SELECT HarvDestID FROM HarDsLst)"),
+                    QStringLiteral("UPDATE HarvInvSales SET HarvDestID = NULL WHERE HarvDestID NOT IN (SELECT HarvDestID FROM HarDsLst)"),
+                    QStringLiteral("UPDATE HarvInvSales SET NewHarvDestID = NULL WHERE NewHarvDestID NOT IN (SELECT HarvDestID FROM HarDsLst)"),
+                    QStringLiteral("UPDATE InvChemRecs SET HarvDestID = NULL WHERE HarvDestID NOT IN (SELECT HarvDestID FROM HarDsLst)")}));
+    add(data, "UpdateOpAct1", Statements({QStringLiteral("UPDATE OperationActivities SET IsVisible = True")}));
+    add(data, "UpdateOpAct2",
+        Statements({QStringLiteral("UPDATE OperationActivities SET CanDisable = True WHERE (OperationID = 1150) AND (ProcessOrder > 1)"),
+                    QStringLiteral("UPDATE OperationActivities SET CanDisable = True WHERE (OperationID = 1149) AND (ProcessOrder > 1)"),
+                    QStringLiteral("UPDATE OperationActivities SET CanDisable = True WHERE (OperationID = 1148) AND (ProcessOrder > 1)")}));
+    if (data && livestock) {
+        add(!GetConfigBoolean(clSystem, QStringLiteral("FixAgistment1162Issue"), false), "FixAgistment1162Issue", FixAgistment1162Issue);
+        add(tav6 && notDone(QStringLiteral("SystemMinLSRebuildDate2")), "SystemMinLSRebuildDate2", SystemMinLSRebuildDate2);
+        add(true, "RemoveEIDSpaces", RemoveEIDSpaces);
+        add(true, "UpdateSAJobFields",
+            Statements({QStringLiteral("UPDATE sa_Jobs SET AlterType = CINT(Comment) WHERE OperationID = 1154"),
+                        QStringLiteral("UPDATE sa_Jobs SET SalePrice = CDbl(Comment) WHERE (OperationID = 1160) AND (Comment IS NOT NULL) AND (IsNumeric(Comment))"),
+                        QStringLiteral("UPDATE sa_Jobs SET PurchasePrice = CDbl(Comment) WHERE (OperationID = 1161) AND (Comment IS NOT NULL) AND "
+                                       "(IsNumeric(Comment))")}));
+        add(true, "UpdateIARAssignDates", [] {});
+        add(true, "RemoveRogueSplits3", RemoveRogueSplits3);
+        add(true, "UpdateBirthsActivityID",
+            Statements({QStringLiteral("UPDATE LS_MobStats SET ActivityID = 1162 WHERE ActivityID IS NULL AND Births IS NOT NULL")}));
+        add(true, "UpdateShearing3",
+            Statements({QStringLiteral("UPDATE LS_WoolBales SET Shipped = 0 WHERE Shipped IS NULL"),
+                        QStringLiteral("UPDATE LS_WoolLots SET Shipped = 0 WHERE Shipped IS NULL")}));
+        add(true, "SetSelectByIAR3",
+            Statements({QStringLiteral("UPDATE LS_MobRecs SET SelectByIAR = 0 WHERE SelectByIAR IS NULL"),
+                        QStringLiteral("UPDATE LS_MobStats SET SelectByIAR = 0 WHERE SelectByIAR IS NULL"),
+                        QStringLiteral("UPDATE LS_Moves SET SelectByIAR = 0 WHERE SelectByIAR IS NULL"),
+                        QStringLiteral("UPDATE LS_Harvest SET SelectByIAR = 0 WHERE SelectByIAR IS NULL")}));
+        add(true, "UpdateLSOperation4", UpdateLSOperation4);
+        add(true, "AddLSEventTypes4", AddLSEventTypes4);
+        add(true, "UpdateSACSVExportFormat",
+            Statements({QStringLiteral("UPDATE SA_CSVFormats SET IsExport = 1 WHERE IsExport IS NULL"),
+                        QStringLiteral("UPDATE SA_CSVFormats SET CSVType = 0 WHERE CSVType IS NULL")}));
+        add(true, "UpdateCSVFormats", Statements({QStringLiteral("UPDATE SA_CSVFormats SET ExportKind = NULL WHERE ExportKind = ''")}));
+        add(true, "UpdateSAWeights",
+            Statements({QStringLiteral("UPDATE SA_WeightList SET IsBreedPlan = 0 WHERE IsBreedPlan IS NULL"),
+                        QStringLiteral("UPDATE SA_WeightList SET IsLambPlan = 0 WHERE IsLambPlan IS NULL"),
+                        QStringLiteral("UPDATE SA_WeightList SET AllowMultiple = 0 WHERE AllowMultiple IS NULL")}));
+        add(true, "UpdateSAWeights2",
+            Statements({QStringLiteral("UPDATE SA_WeightList SET ValidateOnImport = False"), QStringLiteral("UPDATE SA_WeightRecs SET IsValidWeight = True")}));
+        add(true, "DefaultSequence",
+            Statements({QStringLiteral("UPDATE sa_StkdPdks SET [Sequence] = JobNo WHERE [Sequence] IS NULL"),
+                        QStringLiteral("UPDATE ls_MobRecs SET [Sequence] = JobNo WHERE [Sequence] IS NULL"),
+                        QStringLiteral("UPDATE ls_Moves SET [Sequence] = JobNo WHERE [Sequence] IS NULL")}));
+        add(true, "SetDateSequence8", Statements({QStringLiteral("UPDATE sa_StkdPdks SET DateSequence = INT(TheDate) + (Sequence/100000000) ")}));
+        add(true, "SetSequenceAssignToMob",
+            Statements({QStringLiteral("UPDATE SA_StkdPdks SET [Sequence] = -1, [DateSequence] = NULL WHERE ([JobNo] = -1) AND ([Sequence] = 0)"),
+                        QStringLiteral("UPDATE sa_StkdPdks SET DateSequence = INT(TheDate) + (Sequence/100000000) ")}));
+        add(true, "SetAttributeVisibility2", Statements({QStringLiteral("UPDATE LS_Attributes SET Display = 1 WHERE BCDExcept IN ('B', 'C', 'D')")}));
+        add(true, "SetDefaultIARStatus", Statements({QStringLiteral("UPDATE sa_AllAnimals SET Status = 0 WHERE Status IS NULL")}));
+    }
+    add(data, "UpdateCottonMicronaire2", UpdateCottonMicronaire2);
+    add(data, "UpdateMachOps1", Statements({QStringLiteral("UPDATE MachOps SET IsCurrent = True WHERE MachOps.MachOpID <= 12")}));
+    add(data, "UpdateWorkList1", Statements({QStringLiteral("UPDATE WorkList SET MachOpID = 0 WHERE MachOpID IS NULL")}));
+    add(data, "UpdateNullInventoryID1", UpdateNullInventoryID1);
+    if (data && livestock) {
+        add(true, "UpdateCatMG", Statements({QStringLiteral("UPDATE LS_Categories SET MatingGroups = 0 WHERE MatingGroups IS NULL")}));
+        add(true, "DefaultSA_AllAnimalsForFieldSET", Statements({QStringLiteral("UPDATE SA_AllAnimals set [SET] = 1 where [SET] is null")}));
+    }
+    add(data, "UpdateGPDiary1", UpdateGPDiary1);
+    add(data, "SystemNewKSeedUnit2", [] {
+        DeleteOldFlag("SystemNewKSeedUnit1");
+        WriteUnits({{33, "KSeed", "1000 Seeds", "O", 1, true, false}}, false);
+    });
+    add(data, "SystemNewCMUnit2", [] {
+        DeleteOldFlag("SystemNewCMUnit1");
+        WriteUnits({{34, "M³", "Cubic Metres", "L", 1000, true, false}});
+    });
+    add(data, "SystemNewFluidOunceUnit1",
+        [] { WriteUnits({{35, "Oz", "Fluid Ounce US", "L", 0.0625, false, true}, {36, "Oz", "Fluid Ounce UK", "L", 0.05, false, true}}); });
+    add(data, "SystemNewImperialBaleUnit1", [] { WriteUnits({{37, "Bale", "Bales", "M", 500, false, true}}); });
+    add(data, "SystemNewImperialAreaTypeUnits1", [] {
+        RunSQL(QStringLiteral("UPDATE Units SET Scale = 43560 WHERE UnitID = 25"));
+        WriteUnits({{38, "ft²", "Sq. Feet", "A", 1, false, true}, {39, "yd²", "Sq. Yard", "A", 9, false, true}, {40, "in²", "Sq. Inch", "A", 1296, false, true}});
+    });
+    add(data, "SystemUpdateImperialUnits1", [] {
+        RunSQL(QStringLiteral("UPDATE Units SET Scale = 2000 WHERE UnitID = 20"));
+        RefreshUnitsList();
+    });
+    add(data, "SystemUpdateUnitFlags2", SystemUpdateUnitFlags2);
+    add(data, "SystemUpdateVolumetricUnits1", [] {
+        RunSQL(QStringLiteral("UPDATE Units SET Unit = 'mm', LongUnit = 'Millimetres' WHERE UnitID = 31"));
+        RunSQL(QStringLiteral("UPDATE Units SET Unit = 'in', LongUnit = 'Inches' WHERE UnitID = 32"));
+        RefreshUnitsList();
+    });
+    add(data && ProgramFlags.HorticultureFlag, "FixJobAndLabourRowRecs1", FixJobAndLabourRowRecs1);
+    add(data, "UpdatePerennialRowLengths1", UpdatePerennialRowLengths1);
+    add(data, "AddGeneralOverheadsFarm1", AddGeneralOverheadsFarm1);
+    add(data, "FixChemSprayRecords1", FixChemSprayRecords1);
+    add(data, "FixChemSprayRecords2", FixChemSprayRecords2);
+    add(data, "DefaultWaterSourceReportUnitID1",
+        Statements({QStringLiteral("UPDATE PumpList SET PumpList.ReportUnitID = PumpList.UnitID WHERE ((PumpList.ReportUnitID IS NULL) OR "
+                                   "(PumpList.ReportUnitID <= 0))")}));
+    add(data, "UpdatePABRHasRecheckDateFlag",
+        Statements({QStringLiteral("UPDATE PABR SET HasRecheckDate = True WHERE ((PABR.PABRType = 1) AND  (EndDate < #11/17/2010#))")}));
+    add(data && notDone(QStringLiteral("AddNewCropStatsIsActiveField")), "AddNewCropStatsIsActiveField",
+        Statements({QStringLiteral("UPDATE CropStats SET IsActive = True"), QStringLiteral("UPDATE CropStats_Budget SET IsActive = True")}));
+    add(data && ProgramFlags.HorticultureFlag, "FixFilter_AreasRecs1", Statements({QStringLiteral("DELETE FROM Filter_Areas")}));
+    add(data, "UpdateChemRecsTgtRemoveOrphanRecords1", [] {
+        ExecuteSQLQuiet(QStringLiteral("DELETE FROM ChemRecsTgt WHERE NOT EXISTS (SELECT ClientID, ChemRecsKey FROM ChemRecs   WHERE ChemRecs.ClientID = "
+                                       "ChemRecsTgt.ClientID AND ChemRecs.ChemRecsKey = ChemRecsTgt.ChemRecsKey)"));
+    });
+    return steps;
+}
+
+} // namespace
+
+void FixChemSprayRecords1()
+{
+    // Only the current client's rows: spray rows without a client become the current client's, and
+    // the current client's rows whose chemical record is gone are removed. Rows of other clients
+    // are theirs and stay.
+    const int c = CurrentClientID();
+    ExecuteSQL(QStringLiteral("UPDATE ChemRecsSpray SET ClientID = :ClientID WHERE (ClientID IS NULL)"), {{"ClientID", c}});
+    ExecuteSQL(QStringLiteral("DELETE FROM ChemRecsSpray WHERE (ClientID = :ClientID) AND (SprayID NOT IN (SELECT SprayID FROM ChemRecs WHERE "
+                              "ChemRecs.ClientID = :ClientID2))"),
+               {{"ClientID", c}, {"ClientID2", c}});
+}
+
+void FixJobAndLabourRowRecs1()
+{
+    struct TTable { const char* Name; bool Labour; };
+    for (const TTable t : {TTable{"JobRowRecs", false}, TTable{"LabrRowRecs", true}}) {
+        const QString table = QString::fromLatin1(t.Name);
+        const QString keys = t.Labour ? QStringLiteral("ClientID, JobNo, PdkID, PerennialID, WorkRecsKey, LabrID")
+                                      : QStringLiteral("ClientID, JobNo, PdkID, PerennialID");
+        std::unique_ptr<TkxQuery> groups = OpenQuery(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1").arg(keys, table), ooReRaise);
+        for (groups->First(); !groups->Eof(); groups->Next()) {
+            // The group's own client is part of every condition: a group of another client sharing the
+            // job number is not this one.
+            const int client = groups->FieldByName("ClientID")->AsInteger();
+            if (client != CurrentClientID())
+                continue;
+            TSQLParams params{{"ClientID", client},
+                              {"JobNo", groups->FieldByName("JobNo")->AsInteger()},
+                              {"PdkID", groups->FieldByName("PdkID")->AsInteger()},
+                              {"PerennialID", groups->FieldByName("PerennialID")->AsInteger()}};
+            const int d = GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM PerennialRowSectionDetails WHERE (ClientID = :ClientID) AND "
+                                                           "(PdkID = :PdkID) AND (PerennialID = :PerennialID)"),
+                                            {params[0], params[2], params[3]}, 0);
+            QString condition = QStringLiteral("(ClientID = :ClientID) AND (JobNo = :JobNo) AND (PdkID = :PdkID) AND (PerennialID = :PerennialID)");
+            if (t.Labour) {
+                condition += QStringLiteral(" AND (WorkRecsKey = :WorkRecsKey) AND (LabrID = :LabrID)");
+                params.push_back({"WorkRecsKey", groups->FieldByName("WorkRecsKey")->AsInteger()});
+                params.push_back({"LabrID", groups->FieldByName("LabrID")->AsInteger()});
+            }
+            const int e = GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM %1 WHERE %2").arg(table, condition), params, 0);
+            if (e >= d || e == 0 || d == 0)
+                ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, condition), params);
+        }
+    }
+}
+
+void RemoveEIDSpaces()
+{
+    // Every space goes and nothing else: an electronic ID keeps all its characters.
+    for (const char* table : {"SA_AllAnimals", "SA_VIDList"})
+        RunSQL(QStringLiteral("UPDATE [%1] SET ElectronicID = Replace(ElectronicID, ' ', '') WHERE (ElectronicID IS NOT NULL) AND (ElectronicID LIKE ")
+                   .arg(QString::fromLatin1(table))
+               + Quote(QStringLiteral("* *")) + QStringLiteral(")"));
+}
+
+void FixDupConsumables1()
+{
+    const QString groupSQL =
+        QStringLiteral("SELECT Consumable, MAX(ConID) AS HighestConID FROM Consumables GROUP BY Consumable HAVING Count(*) > 1");
+    for (;;) {
+        std::unique_ptr<TkxQuery> q = OpenQuery(groupSQL, ooReRaise);
+        if (q->IsEmpty())
+            return;
+        QString base = q->FieldByName("Consumable")->AsString();
+        const bool cut = base.length() >= 48;
+        if (cut)
+            base = base.left(48);
+        int i = 1;
+        QString candidate = base + QString::number(i);
+        while (GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM Consumables WHERE Consumable LIKE :Name"), {{"Name", candidate}}, 0) > 0) {
+            ++i;
+            candidate = base + QString::number(i);
+            if (cut && i > 99)
+                return;
+        }
+        ExecuteSQL(QStringLiteral("UPDATE Consumables SET Consumable = :Name WHERE ConID = :ConID"),
+                   {{"Name", candidate}, {"ConID", q->FieldByName("HighestConID")->AsInteger()}});
+    }
+}
+
+QStringList ClientDataStepNames(TValidateOptions options)
+{
+    QStringList names;
+    for (const TDataStep& s : ClientSteps(options))
+        names << s.Name;
+    return names;
+}
+
+void InitialiseClientData(TValidateOptions options, TProgressBar* progress)
+{
+    if (!IsAdminUser())
+        return;
+    LogDebug(ClientContext, QStringLiteral("Start"));
+    const auto end = qScopeGuard([] { LogDebug(ClientContext, QStringLiteral("End")); });
+    LogValidateOptions(ClientContext, options);
+    const TDataStepList steps = ClientSteps(options);
+    CreateUniqueDataBaseID();
+    TDataStepRun run;
+    run.RoutineName = ClientContext;
+    run.Location = clAllClients;
+    run.ReportText = QStringLiteral(
+        "One or more errors were encountered when attempting to initialise this Client Dataset.\n\nWe recommend you restart your computer "
+        "and reinstall %1 to correct the error.\n\nIf this problem persists then please select the \"Yes\" button to generate an error "
+        "report, which you may then send to your dealer or to %2.");
+    run.Force = options.Contains(vdForceDataUpdates);
+    run.Progress = progress;
+    RunDataSteps(run, steps);
+}

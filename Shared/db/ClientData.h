@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Shared/MultiClient/MultiClient.h"
+
+class TProgressBar;
+
+// The client data steps: brings the current dataset's own data up to the level the program expects
+// (reference rows from the templates that ship with the program, built-in rows older datasets lack,
+// repairs of data older versions left behind). Each step runs once per dataset, its done-flag in
+// location 6; administrators only. A run with failed steps ends, after the report, with the silent
+// abort.
+void InitialiseClientData(TValidateOptions options, TProgressBar* progress = nullptr);
+
+// The names of the steps registered for these options, in order (for the debug log and tests).
+QStringList ClientDataStepNames(TValidateOptions options);
+
+// The repair steps (run by the client data steps), each on the current dataset.
+void FixChemSprayRecords1();
+void FixJobAndLabourRowRecs1();
+void RemoveEIDSpaces();
+void FixDupConsumables1();

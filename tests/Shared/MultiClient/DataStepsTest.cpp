@@ -1,0 +1,241 @@
+// The named data steps on a dataset built from the schema file: the runner and its done-flags, the
+// before- and after-schema steps, the system, user and client data steps, the repair steps and the
+// batch-number tracking settings.
+
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/BatchNoTracking.h"
+#include "Shared/db/ClientData.h"
+#include "Shared/db/DataSteps.h"
+#include "Shared/db/SystemData.h"
+#include "Shared/db/TavDDFSteps.h"
+#include "Shared/db/UserData.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DataStepsTest : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        EditionFlags = TEditionFlags();
+        SetUserIsAdmin(true);
+        SetConfigUserName(QStringLiteral("ann"), true);
+    }
+    void TearDown() override
+    {
+        EditionFlags = TEditionFlags();
+        DatasetFixture::TearDown();
+    }
+    QStringList Log;
+    TDataStep Step(const QString& name, bool fails = false)
+    {
+        return {name, [this, name, fails] {
+                    Log << name;
+                    if (fails)
+                        throw Exception(QStringLiteral("broken ") + name);
+                }};
+    }
+};
+
+TEST_F(DataStepsTest, NamedStepsRunOnceAndFailedOnesAreReportedAndMarkedDone)
+{
+    TDataStepRun run;
+    run.RoutineName = QStringLiteral("Test.Run()");
+    run.Location = clAllClients;
+    run.ReportText = QStringLiteral("Errors in %1 (%2)");
+    TProgressBar bar;
+    bar.SetMax(7);
+    run.Progress = &bar;
+    QList<int> positions;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int v) { positions << v; });
+    const TDataStepList steps{Step(QString()), Step(QStringLiteral("A1")), Step(QStringLiteral("B1")), Step(QStringLiteral("C1")),
+                              Step(QStringLiteral("D1")), Step(QStringLiteral("E1"))};
+    RunDataSteps(run, steps);
+    EXPECT_EQ(Log, QStringList({"", "A1", "B1", "C1", "D1", "E1"}));
+    EXPECT_EQ(positions, QList<int>({16, 33, 50, 66, 83, 100, 0}));
+    EXPECT_EQ(bar.Max(), 7);
+
+    // Again: only the unnamed step; forced: all.
+    Log.clear();
+    RunDataSteps(run, steps);
+    EXPECT_EQ(Log, QStringList({""}));
+    run.Force = true;
+    Log.clear();
+    RunDataSteps(run, steps);
+    EXPECT_EQ(Log.size(), 6);
+
+    // A failing step: the others run, the failure is reported once and the run ends silently; the
+    // failed step is not tried again.
+    run.Force = false;
+    run.Progress = nullptr;
+    Log.clear();
+    EXPECT_THROW(RunDataSteps(run, {Step(QStringLiteral("F1"), true), Step(QStringLiteral("G1"))}), EAbort);
+    EXPECT_EQ(Log, QStringList({"F1", "G1"}));
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown[0].startsWith(QStringLiteral("Test.Run() | Error")));
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("F1"), false));
+    Log.clear();
+    RunDataSteps(run, {Step(QStringLiteral("F1"), true), Step(QStringLiteral("G1"))});
+    EXPECT_TRUE(Log.isEmpty());
+}
+
+TEST_F(DataStepsTest, SystemStepsFollowTheScopeAndTheEdition)
+{
+    InitialiseSystemData({});
+    EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("SystemMachOps1"), false));
+    EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("SetMaxLocksPerFile"), false));
+    EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("SystemLSTypes1"), false));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TypeID, TypeName FROM LivestockTypes ORDER BY TypeID")),
+              QStringList({"0|Beef Cattle", "1|Sheep", "2|Horses", "3|Goats", "4|Pigs", "5|Dairy Cattle", "6|Deer", "99|Other"}));
+    // A pump list with an emitter pump already is left alone.
+    Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump, IsEmitterPump) VALUES (1, 1, 'Bore', True)"));
+    InitialiseSystemData(TValidateOptions{vdForceDataUpdates});
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT IsEmitterPump FROM PumpList")).toBool());
+}
+
+TEST_F(DataStepsTest, ACropOnlyEditionLeavesTheLivestockStepsForLater)
+{
+    EditionFlags.UseCropOnly = true;
+    InitialiseSystemData({});
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("SystemLSTypes1"), false));
+    EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("SystemMachOps1"), false));
+    const QStringList mappingOnly = ClientDataStepNames(TValidateOptions{vdMappingData});
+    EXPECT_EQ(mappingOnly, QStringList({"UpdateClientID2"}));
+    for (const QString& name : ClientDataStepNames({}))
+        EXPECT_FALSE(name.startsWith(QStringLiteral("UpdateSA")) || name == QStringLiteral("RemoveEIDSpaces")) << name.toStdString();
+}
+
+TEST_F(DataStepsTest, TheDefaultViewLayoutReplacesOnlyTheUsersOwnRows)
+{
+    Exec(QStringLiteral("INSERT INTO Updates (UpdateName, [Table], Data1, Data2, Data3, Data4, Data5, Data6) VALUES ('PDKYearViewLayout1', "
+                        "'PdkStats', 'Pdk', 'Paddock', '80', '1', '1', '0')"),
+         TavQueriesDBName);
+    Exec(QStringLiteral("INSERT INTO PdkYearViewLayout (UserID, TableName, FieldName, DisplayOrder) VALUES (77, 'PdkStats', 'Size', 4)"));
+    Exec(QStringLiteral("INSERT INTO PdkYearViewLayout (UserID, TableName, FieldName, DisplayOrder) VALUES (0, 'PdkStats', 'Old', 9)"));
+    InitialiseUserData({});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT UserID, FieldName, DisplayLabel, ShowWithFinancialsOff, ShowWithPlanNumbersOff FROM PdkYearViewLayout "
+                                  "ORDER BY UserID")),
+              QStringList({"0|Pdk|Paddock|True|False", "77|Size|NULL|False|False"}));
+}
+
+TEST_F(DataStepsTest, TheUsersWordsFollowTheKindOfDataset)
+{
+    SetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Block"));
+    SetConfigString(clPrivate, QStringLiteral("FarmName"), QStringLiteral("Station"));
+    InitialiseUserData({});
+    EXPECT_EQ(GetConfigString(clPrivate, QStringLiteral("PaddockName"), QString()), QStringLiteral("Paddock"));
+    EXPECT_EQ(GetConfigString(clPrivate, QStringLiteral("FarmName"), QString()), QStringLiteral("Station"));
+}
+
+TEST_F(DataStepsTest, MasterRowsComeFromTheStoredQueryDatabaseOnlyWhenNew)
+{
+    for (const char* row : {"(1, 'Nitrogen', 'N')", "(2, 'Boron', 'B')", "(3, 'Zinc', 'ZN')"})
+        Exec(QStringLiteral("INSERT INTO LeafTest (ClientID, [Id], LongName, ShortName) VALUES (0, %1").arg(QString::fromLatin1(row).mid(1)),
+             TavQueriesDBName);
+    Exec(QStringLiteral("INSERT INTO LeafTest (ClientID, [Id], LongName, ShortName) VALUES (1, 9, 'Zinc ppm', 'ZN')"));
+    AfterTAVDDF();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT [Id], LongName FROM LeafTest ORDER BY [Id]")), QStringList({"1|Nitrogen", "2|Boron", "9|Zinc ppm"}));
+}
+
+TEST_F(DataStepsTest, BeforeStepsDropRetiredColumnsOnceAndSurviveColumnsAlreadyGone)
+{
+    BeforeTAVDDF();
+    for (const char* step : {"DropSAAllAnimalFields", "DropSAAllAnimalCurrentFarm", "DropInvStockTakeObservedSOHGColumn", "DropOverheadsSpreadMethodColumn"})
+        EXPECT_TRUE(GetConfigBoolean(clAllClients, QString::fromLatin1(step), false)) << step;
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+}
+
+TEST_F(DataStepsTest, AnEmptyTemplateLeavesTheRowsInPlace)
+{
+    Exec(QStringLiteral("INSERT INTO Operations (OperationID, GroupID, Operation) VALUES (1301, 1, 'Drench')"));
+    Exec(QStringLiteral("INSERT INTO LS_EventTypes (ClientID, EventID, [Description]) VALUES (1, 4, 'Weaning')"));
+    InitialiseClientData({});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Operation FROM Operations WHERE OperationID = 1301")).toString(), QStringLiteral("Drench"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LS_EventTypes")).toInt(), 1);
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("UpdateLSOperation4"), false));
+
+    // With template rows the livestock operations are replaced by the template's.
+    Exec(QStringLiteral("INSERT INTO Operations (OperationID, GroupID, Operation) VALUES (1302, 1, 'Mark')"), TavQueriesDBName);
+    InitialiseClientData(TValidateOptions{vdForceDataUpdates});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT OperationID FROM Operations WHERE GroupID = 1")), QStringList({"1302"}));
+}
+
+TEST_F(DataStepsTest, RepairStepsTouchOnlyTheCurrentClientsRowsAndKeepWholeIDs)
+{
+    // Spray rows: the current client's orphan goes, a row without client becomes the current
+    // client's, another client's rows stay as they are.
+    Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, ChemRecsKey, SprayID) VALUES (1, 1, 1, 10)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, ChemRecsKey, SprayID) VALUES (5, 2, 2, 20)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID) VALUES (1, 10)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID) VALUES (1, 11)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, ChemRecsKey, SprayID) VALUES (1, 3, 3, 12)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID) VALUES (NULL, 12)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID) VALUES (5, 20)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID) VALUES (5, 21)"));
+    FixChemSprayRecords1();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, SprayID FROM ChemRecsSpray ORDER BY ClientID, SprayID")),
+              QStringList({"1|10", "1|12", "5|20", "5|21"}));
+
+    struct Case { const char* id; const char* result; };
+    const Case ids[] = {{"982 000 123 456 789", "982000123456789"},
+                        {"982 000123456789012345678", "982000123456789012345678"},
+                        {"982000123456789", "982000123456789"}};
+    int n = 0;
+    for (const Case c : ids)
+        Exec(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, ElectronicID) VALUES (1, %1, '%2')").arg(++n).arg(QString::fromLatin1(c.id)));
+    RemoveEIDSpaces();
+    n = 0;
+    for (const Case c : ids)
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT ElectronicID FROM SA_AllAnimals WHERE AnimalID = %1").arg(++n)).toString(), QString::fromLatin1(c.result)) << c.id;
+
+    // Row records of a planting: a group of another client with the same job is not this one's.
+    Exec(QStringLiteral("INSERT INTO JobRowRecs (ClientID, JobNo, PdkID, PerennialID) VALUES (1, 7, 3, 4)"));
+    Exec(QStringLiteral("INSERT INTO JobRowRecs (ClientID, JobNo, PdkID, PerennialID) VALUES (5, 7, 3, 4)"));
+    FixJobAndLabourRowRecs1();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID FROM JobRowRecs")), QStringList({"5"}));
+}
+
+TEST_F(DataStepsTest, DuplicateConsumableNamesAreNumbered)
+{
+    for (int key : {10, 11, 12})
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable) VALUES (1, %1, 'Urea')").arg(key));
+    FixDupConsumables1();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ConID, Consumable FROM Consumables ORDER BY ConID")), QStringList({"10|Urea", "11|Urea2", "12|Urea1"}));
+}
+
+TEST_F(DataStepsTest, BatchNumberTrackingCountsOnlyBelowTheOverallSwitch)
+{
+    TInventoryBatchNoTracking tracking(true);
+    tracking.Fertilisers.Mandatory = true;
+    tracking.Chemicals.Herbicide.Mandatory = true;
+    EXPECT_TRUE(tracking.Fertilisers.IsMandatory());
+    EXPECT_TRUE(tracking.Chemicals.ForType(QStringLiteral("H"))->IsMandatory());
+    EXPECT_FALSE(tracking.Chemicals.ForType(QStringLiteral("F"))->IsMandatory());
+    EXPECT_EQ(tracking.Chemicals.ForType(QStringLiteral("X")), nullptr);
+    tracking.Mandatory = false;
+    EXPECT_FALSE(tracking.Fertilisers.IsMandatory());
+    EXPECT_FALSE(tracking.Chemicals.Herbicide.IsMandatory());
+    // Saving with the switch off stores the effective values, so the children come back off.
+    tracking.Save();
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Fertilisers"), true));
+    SetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking"), true);
+    SetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Chemicals.SeedDressing"), true);
+    tracking.Load();
+    EXPECT_TRUE(tracking.Mandatory);
+    EXPECT_TRUE(tracking.Chemicals.ForType(QStringLiteral("s"))->IsMandatory());
+    EXPECT_FALSE(tracking.Fertilisers.Mandatory);
+    // The lite edition keeps the switch off whatever is stored.
+    EditionFlags.CropDiaryEdition = true;
+    tracking.Load();
+    EXPECT_FALSE(tracking.Mandatory);
+}
+
+} // namespace
