@@ -10,6 +10,7 @@
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/ClientData.h"
 #include "Shared/db/UserData.h"

@@ -40,13 +40,6 @@ TDateTime GetTodayDate()
     return Date();
 }
 
-QString MakeClientWhereWithOverheads(int ClientID, const QString& Table)
-{
-    ShowNotImplemented();
-    const int id = ClientID > 0 ? ClientID : CurrentClientID();
-    return QStringLiteral(" (%1.ClientID = %2) ").arg(Table).arg(id);
-}
-
 void SetCompanySettings(int)
 {
     ShowNotImplementedOnce("SetCompanySettings");
@@ -90,24 +83,6 @@ QString PerAppliedVolumeText()
     return QStringLiteral("per Applied Litre");
 }
 
-double GetUnitScale(int)
-{
-    ShowNotImplementedOnce("GetUnitScale");
-    return 1;
-}
-
-bool UnitsCompatible(int, int)
-{
-    ShowNotImplementedOnce("UnitsCompatible");
-    return false;
-}
-
-double UnitConvert(int, int, double value)
-{
-    ShowNotImplementedOnce("UnitConvert");
-    return value;
-}
-
 double GetCropAvailableRainfall(TDataSet*)
 {
     ShowNotImplementedOnce("GetCropAvailableRainfall");
@@ -118,11 +93,6 @@ double GetCropIrrigationApplied(TDataSet*)
 {
     ShowNotImplementedOnce("GetCropIrrigationApplied");
     return 0;
-}
-
-void RefreshUnitsList()
-{
-    ShowNotImplementedOnce("RefreshUnitsList");
 }
 
 void RefreshActiveActivities()

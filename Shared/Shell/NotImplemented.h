@@ -26,11 +26,6 @@ void GetValueFromCroppingRecs(const QString& table, int mode, const QString& exp
 // Livestock core: today's date, or the firm's virtual date while that mode is on. Not built: today.
 TDateTime GetTodayDate();
 
-// Paddock activities diary (overheads pro-rata): the client condition of a table that also admits the
-// general-overheads farm -20. Not built: the condition of the client's own rows,
-// " (Table.ClientID = id) " (id the current client when ClientID is not above 0).
-QString MakeClientWhereWithOverheads(int ClientID, const QString& Table);
-
 // Company settings: the firm switches and the stock-movement notice settings of the current dataset
 // (once per run). Not built: the flags stay as they are.
 enum TCompanySettingsOption { scsoOverride = 1, scsoNoConfigFilerLookups = 2 };
@@ -54,18 +49,11 @@ void PerAreaUnitText(QString& text);
 QString PerAppliedWeightText();
 QString PerAppliedVolumeText();
 
-// Units of measure (once per run). Not built: scale 1, units never compatible, a value unconverted.
-double GetUnitScale(int unitID);
-bool UnitsCompatible(int fromUnitID, int toUnitID);
-double UnitConvert(int fromUnitID, int toUnitID, double value);
-
 // Crop water-use figures of the crop query's current record (once per run). Not built: 0.
 double GetCropAvailableRainfall(TDataSet* cropQuery);
 double GetCropIrrigationApplied(TDataSet* cropQuery);
 
 // Called after every switch of client dataset (each shows the notice once per run).
-// Units of measure: reloads the units list of the current dataset. Not built: nothing reloaded.
-void RefreshUnitsList();
 // Paddock activities diary: reloads the activity filter of the current dataset. Not built: nothing.
 void RefreshActiveActivities();
 // Users and rights: works the current user's rights out again. Not built: the rights stay as they are.

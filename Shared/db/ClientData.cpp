@@ -7,6 +7,7 @@
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/DataSteps.h"
 #include "Shared/db/Formulae.h"

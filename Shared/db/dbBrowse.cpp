@@ -4,6 +4,7 @@
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/GlobalModules.h"
