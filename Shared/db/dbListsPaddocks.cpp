@@ -34,7 +34,7 @@ QString WithPdkNumber(const QString& paddock, const QString& number)
     return ShowPdkNumbers && !number.isEmpty() ? paddock + QStringLiteral(" [") + number + QLatin1Char(']') : paddock;
 }
 
-QString TextOf(TDataSet* ds, const char* name)
+QString PdkTextOf(TDataSet* ds, const char* name)
 {
     const TField* f = ds->FindField(name);
     return f ? f->AsString() : QString();
@@ -440,7 +440,7 @@ QString GetFormattedDisplay_FarmAndPaddockName(TDataSet* dataSet)
 {
     QString text;
     try {
-        text = QStringLiteral("%1 : %2").arg(TextOf(dataSet, "Farm"), TextOf(dataSet, "Pdk"));
+        text = QStringLiteral("%1 : %2").arg(PdkTextOf(dataSet, "Farm"), PdkTextOf(dataSet, "Pdk"));
         text = WithPdkNumber(text, GetPdkNumber(dataSet));
     } catch (const Exception& e) {
         ShowDatasetError(e, dataSet, QStringLiteral("Lists.GetFormattedDisplay_FarmAndPaddockName()"));
@@ -451,7 +451,7 @@ QString GetFormattedDisplay_FarmAndPaddockName(TDataSet* dataSet)
 QString GetPdkNumber(TDataSet* dataSet)
 {
     try {
-        return TextOf(dataSet, "IsCode");
+        return PdkTextOf(dataSet, "IsCode");
     } catch (const Exception& e) {
         ShowDatasetError(e, dataSet, QStringLiteral("Lists.GetPdkNumber()"));
         return QString();

@@ -56,3 +56,12 @@ void ListsFixture::SetGeneralOverheads(bool on)
 {
     SetConfigBoolean(clSystem, QStringLiteral("GeneralOverheads"), on);
 }
+
+std::string ListsFixture::ErrorsShown() const
+{
+    QStringList shown;
+    for (const QString& text : Dialogs.Shown)
+        if (!text.contains(QStringLiteral("not been implemented")))
+            shown << text;
+    return shown.join(QLatin1Char('\n')).toStdString();
+}

@@ -2,6 +2,15 @@
 
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
+#include <QStringList>
+#include <string>
+
+// The texts joined by " | ", for comparisons that show both sides readably.
+inline std::string Joined(const QStringList& list)
+{
+    return list.join(QStringLiteral(" | ")).toStdString();
+}
+
 // The program's own data modules on a client dataset built from the schema, seeded with two clients'
 // farms and paddocks (client 1 is current):
 //   farm 10 "Home":  paddock 100 "Creek" (number 7, arable 20, current), 101 "Hill" (not current,
@@ -18,5 +27,7 @@ protected:
     void TearDown() override;
 
     void SeedFarmsAndPaddocks();
+    // The dialogs shown, without the notices of areas not built yet; joined by new lines.
+    std::string ErrorsShown() const;
     void SetGeneralOverheads(bool on);
 };

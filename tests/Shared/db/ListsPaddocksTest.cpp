@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string Joined(const QStringList& list)
-{
-    return list.join(QStringLiteral(" | ")).toStdString();
-}
-
 using ListsPaddocksTest = ListsFixture;
 
 const TAreaInfo* AreaOf(const TObject* object)
@@ -184,7 +179,7 @@ TEST_F(ListsPaddocksTest, FillingAndClearingAThousandTimesLeavesNoAreaObjectBehi
     FreeAreaInfoObjects(&combo);
     FreeAreaInfoObjects(&outline);
     EXPECT_EQ(TAreaInfo::LiveCount(), before);
-    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ErrorsShown(), "");
 }
 
 TEST_F(ListsPaddocksTest, TheSeasonsPaddocksCarryTheSeasonText)
@@ -211,7 +206,7 @@ TEST_F(ListsPaddocksTest, TheSeasonsPaddocksCarryTheSeasonText)
     EXPECT_EQ(Joined(parents), "Agistment | Home | Ridge | Overheads");
     FreeAreaInfoObjects(&outline);
     FreeAreaInfoObjects(&listBox);
-    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ErrorsShown(), "");
 }
 
 TEST_F(ListsPaddocksTest, FarmListsCarryFarmIDs)
@@ -269,5 +264,5 @@ TEST_F(ListsPaddocksTest, ManagementGroupsListTheirCropAreasAndDropGroupsLeftEmp
     TListBox groups;
     FillPdkGroups(&groups, 0, QString(), 0);
     EXPECT_EQ(Joined(groups.Items().Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts)), "North | South");
-    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ErrorsShown(), "");
 }

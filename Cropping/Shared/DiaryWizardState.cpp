@@ -1,0 +1,3 @@
+#include "Cropping/Shared/DiaryWizardState.h"
+
+int MachOpID = 0;
