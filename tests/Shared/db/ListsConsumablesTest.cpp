@@ -16,14 +16,6 @@
 
 namespace {
 
-// "text=key" of each item.
-std::string Entries(const TStrings& items)
-{
-    QStringList entries;
-    for (int i = 0; i < items.Count(); ++i)
-        entries << items.Strings(i) + QLatin1Char('=') + QString::number(ObjToInt(items.Objects(i)));
-    return Joined(entries);
-}
 
 std::string OutlineTexts(TCustomMultiOutline& outline)
 {
@@ -70,13 +62,13 @@ TEST_F(ListsConsumablesTest, ChemicalsAreChosenByTheirTypeLettersAndUse)
                           Case{"hI", "", 0, "Glyphosate=1 | Old Dieldrin=3"}}) {
         TComboBox combo;
         FillChemicalsByChemType(&combo, QLatin1String(c.include), c.options, QLatin1String(c.exclude));
-        EXPECT_EQ(Entries(combo.Items()), c.expected) << c.include << '/' << c.exclude;
+        EXPECT_EQ(ItemEntries(combo.Items()), c.expected) << c.include << '/' << c.exclude;
     }
     TComboBox fertilisers, sundries;
     FillFertilisers(&fertilisers, 0);
     FillSundries(&sundries, 1);
-    EXPECT_EQ(Entries(fertilisers.Items()), "UAN=6 | Urea=5");
-    EXPECT_EQ(Entries(sundries.Items()), "Twine=7");
+    EXPECT_EQ(ItemEntries(fertilisers.Items()), "UAN=6 | Urea=5");
+    EXPECT_EQ(ItemEntries(sundries.Items()), "Twine=7");
     EXPECT_EQ(ErrorsShown(), "");
 }
 
@@ -103,7 +95,7 @@ TEST_F(ListsConsumablesTest, UnitsListTheCountrysSystemAndTheAskedTypes)
     SetCurrentCountry(new TCountry(3));
     TComboBox plain;
     FillUnitsList(&plain, QStringLiteral("V"), ulBuiltIn);
-    EXPECT_EQ(Entries(plain.Items()), "Gallons=3");
+    EXPECT_EQ(ItemEntries(plain.Items()), "Gallons=3");
 }
 
 TEST_F(ListsConsumablesTest, PackagesStartWithTheNoPackageEntry)
@@ -139,12 +131,12 @@ TEST_F(ListsConsumablesTest, MachineOperationsPutAnyOperationFirstAndTranslateOu
         Exec(QStringLiteral("INSERT INTO MachOps (ClientID, MachOpID, Description, IsManual, IsCurrent, InternalMachOpID) VALUES ") + QLatin1String(row));
     TComboBox combo;
     FillMachOps(&combo, 0, -1);
-    EXPECT_EQ(Entries(combo.Items()), "Any=0 | Airseeding=20 | Disc ploughing=1");
+    EXPECT_EQ(ItemEntries(combo.Items()), "Any=0 | Airseeding=20 | Disc ploughing=1");
     SetInterfaceLanguageCode(QStringLiteral("DE"));
     FillMachOps(&combo, 0, -1);
-    EXPECT_EQ(Entries(combo.Items()), "Any Operation=0 | Airseeding=20 | Ploughing=1");
+    EXPECT_EQ(ItemEntries(combo.Items()), "Any Operation=0 | Airseeding=20 | Ploughing=1");
     FillMachOps(&combo, 0, 7);
-    EXPECT_EQ(Entries(combo.Items()), "Airseeding=20");
+    EXPECT_EQ(ItemEntries(combo.Items()), "Airseeding=20");
     TMultiOutline outline;
     FillManualMachOps(&outline, 0);
     EXPECT_EQ(OutlineTexts(outline), "Any Operation | Hand weeding");
@@ -167,7 +159,7 @@ TEST_F(ListsConsumablesTest, WorkMethodsFollowTheOperationAndCostTypes)
                           Case{2, 9, "", "Boom spray=3"}, Case{0, -1, "'H'", "Boom spray=3"}}) {
         TComboBox combo;
         FillWorkMethods(&combo, c.options, c.op, QLatin1String(c.costTypes));
-        EXPECT_EQ(Entries(combo.Items()), c.expected) << c.options << ' ' << c.op;
+        EXPECT_EQ(ItemEntries(combo.Items()), c.expected) << c.options << ' ' << c.op;
     }
     TMultiOutline outline;
     FillWorkMethods(&outline, 4, 0, QString());
@@ -178,7 +170,7 @@ TEST_F(ListsConsumablesTest, WorkMethodsFollowTheOperationAndCostTypes)
     ClearList(list, false, true);
     TComboBox manual;
     FillManualWorkMethods(&manual, 0, 0, QString());
-    EXPECT_EQ(Entries(manual.Items()), "Shovel=4");
+    EXPECT_EQ(ItemEntries(manual.Items()), "Shovel=4");
 }
 
 TEST_F(ListsConsumablesTest, MachineryMixesOfTheChosenOperationBecomeMenuEntriesOnce)
@@ -225,10 +217,10 @@ TEST_F(ListsConsumablesTest, HarvestDestinationsByConsumableType)
     for (const Case& c : {Case{64, "Silo=1"}, Case{32, "Depot=2 | Silo=1"}, Case{1, "Depot=2"}}) {
         TComboBox combo;
         FillHarvestDestinations(&combo, 0, c.type);
-        EXPECT_EQ(Entries(combo.Items()), c.expected) << c.type;
+        EXPECT_EQ(ItemEntries(combo.Items()), c.expected) << c.type;
     }
     TComboBox all;
     FillHarvestDestinationsByKind(&all, 0, QStringLiteral("Destination"), QStringLiteral("HarvDestID"), 1);
-    EXPECT_EQ(Entries(all.Items()), "Depot=2 | Mill=3 | Silo=1");
+    EXPECT_EQ(ItemEntries(all.Items()), "Depot=2 | Mill=3 | Silo=1");
     EXPECT_THROW(FillHarvestDestinationsByKind(&all, 0, QStringLiteral("Destination FROM Farms;--"), QStringLiteral("HarvDestID"), 1), EBadParam);
 }

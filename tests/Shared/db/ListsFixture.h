@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Platform/Rtl/StringList.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include <QStringList>
@@ -9,6 +10,15 @@
 inline std::string Joined(const QStringList& list)
 {
     return list.join(QStringLiteral(" | ")).toStdString();
+}
+
+// "text=key" of each item, joined.
+inline std::string ItemEntries(const TStrings& items)
+{
+    QStringList entries;
+    for (int i = 0; i < items.Count(); ++i)
+        entries << items.Strings(i) + QLatin1Char('=') + QString::number(ObjToInt(items.Objects(i)));
+    return Joined(entries);
 }
 
 // The program's own data modules on a client dataset built from the schema, seeded with two clients'
