@@ -229,7 +229,7 @@ void FillMixes(TObject* component, TDataSet* mixQuery, const TNotifyEvent& onCli
                 if (op != MachOpID && op != 0)
                     continue;
             }
-            const QString caption = QString(mixName->AsString()).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            const QString caption = DoubledAmpersands(mixName->AsString());
             if (!first && caption == previous)
                 continue;
             first = false;

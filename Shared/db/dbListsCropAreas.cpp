@@ -28,11 +28,6 @@
 
 namespace {
 
-QString AreaAmpersands(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 bool IsPerennial(const TAreaInfo* area)
 {
     return area->PerennialID > 0;
@@ -160,7 +155,7 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
             FreeAreaListItems(areas);
         if (grid) {
             grid->SetRowCount(2);
-            grid->SetCells(0, 0, QStringLiteral(" ") + AreaAmpersands(QStringLiteral("%1 / %2").arg(GetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Paddock")),
+            grid->SetCells(0, 0, QStringLiteral(" ") + DoubledAmpersands(QStringLiteral("%1 / %2").arg(GetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Paddock")),
                                                                                               GetConfigString(clPrivate, QStringLiteral("FarmName"), QStringLiteral("Farm")))));
             grid->SetCells(1, 0, QStringLiteral(" ") + QStringLiteral("Crop") + QStringLiteral(" / ") + QStringLiteral("Variety"));
             if (grid->ColCount() > 2)
@@ -224,8 +219,8 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
                 if (gridRow >= grid->RowCount())
                     grid->SetRowCount(gridRow + 1);
                 grid->SetObjects(0, gridRow, area);
-                grid->SetCells(0, gridRow, AreaAmpersands(area->GetPaddockFarmText()));
-                grid->SetCells(1, gridRow, AreaAmpersands(cropVariety));
+                grid->SetCells(0, gridRow, DoubledAmpersands(area->GetPaddockFarmText()));
+                grid->SetCells(1, gridRow, DoubledAmpersands(cropVariety));
                 QString cropped = area->CropCode == QLatin1String("#")
                                       ? FormatArea(area->ArableArea) + QLatin1Char(' ') + unit
                                       : (tarsen ? line : area->CropCode) + QStringLiteral(" - ") + FormatArea(area->CroppedArea) + QLatin1Char(' ') + unit;

@@ -310,6 +310,11 @@ int AppendOutlineNode(TCustomMultiOutline* outline, int parent, const QString& t
     return outline->ItemCount() > before ? outline->ItemCount() : 0;
 }
 
+QString DoubledAmpersands(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 void SetNodeImageIndex(QTreeWidgetItem* node, int index)
 {
     node->setData(0, NodeImageRole, index);

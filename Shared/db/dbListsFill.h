@@ -132,6 +132,8 @@ void InsertLeadingItem(TObject* control, const QString& text);
 // Appends a node (top-level for parent 0, else a child of the parent, which must be the last node or
 // an ancestor of it) and returns its index, also while the outline is updating.
 int AppendOutlineNode(TCustomMultiOutline* outline, int parent, const QString& text, TObject* data);
+// The text with every "&" doubled, so that a caption or grid cell shows it as one.
+QString DoubledAmpersands(QString text);
 // Image, selected and state index of a tree node.
 void SetNodeImageIndex(QTreeWidgetItem* node, int index);
 int NodeImageIndex(const QTreeWidgetItem* node);

@@ -24,11 +24,6 @@
 
 namespace {
 
-QString DoubledAmpersands(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 QString WithPdkNumber(const QString& paddock, const QString& number)
 {
     return ShowPdkNumbers && !number.isEmpty() ? paddock + QStringLiteral(" [") + number + QLatin1Char(']') : paddock;
