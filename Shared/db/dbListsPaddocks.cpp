@@ -358,6 +358,8 @@ void FillPdkGroups(TObject* control, int options, const QString& season, int cat
             InsertSQLWhere(sql, QStringLiteral("PdkCategoryID = %1").arg(categoryID));
         if (options & 8)
             InsertSQLWhere(sql, QStringLiteral("PdkGroups.PdkID NOT IN (SELECT PdkID FROM PdkStats WHERE (FarmID = -20))"));
+        // The dataset holds the groups of every client: the current client's only.
+        InsertSQLWhere(sql, QStringLiteral("PdkGroups.ClientID = %1").arg(CurrentClientID()));
         const auto q = OpenQuery(sql, ooReRaise);
         if (plainListBox) {
             listBox->Items().Clear();

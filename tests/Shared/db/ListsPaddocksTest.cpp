@@ -250,7 +250,8 @@ TEST_F(ListsPaddocksTest, LivestockPaddocksOfAFarmIncludeTheYardsAndTheGivenPadd
 TEST_F(ListsPaddocksTest, ManagementGroupsListTheirCropAreasAndDropGroupsLeftEmpty)
 {
     SetAreaUnitShort(QStringLiteral("ha"));
-    for (const char* row : {"(1, 'North', '2024', 100, 'A')", "(1, 'North', '2024', 100, '#')", "(1, 'South', '2024', 102, '#')"})
+    for (const char* row : {"(1, 'North', '2024', 100, 'A')", "(1, 'North', '2024', 100, '#')", "(1, 'South', '2024', 102, '#')",
+                            "(2, 'Theirs', '2024', 400, '#')"})
         Exec(QStringLiteral("INSERT INTO PdkGroups (ClientID, GroupName, [Year], PdkID, CropCode) VALUES ") + QLatin1String(row));
     TMultiOutline outline;
     FillPdkGroups(&outline, 2, QStringLiteral("2024"), 0);
