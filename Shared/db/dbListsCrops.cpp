@@ -1,6 +1,7 @@
 #include "Shared/db/dbListsCrops.h"
 
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Version.h"
