@@ -102,6 +102,14 @@ TEST_F(ListsRescaleTest, TreatmentsTakeTheNewUnitEvenWhenItCannotBeConverted)
     EXPECT_EQ(Rows(QStringLiteral("SELECT RateHd, UnitID FROM LS_MobRecs WHERE MobRecsKey = 1")), QStringList{QStringLiteral("0.005|5")});
 }
 
+TEST_F(ListsRescaleTest, SundryRatesAndCostsAreRescaledToo)
+{
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type) VALUES (1, 4, 'Wetter', 4)"));
+    Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, AutoRecID, JobNo, ConID, Rate, Cost) VALUES (1, 1, 1, 4, 2, 6)"));
+    EXPECT_TRUE(BackCalculateConsumableUnits(4, 4, 1, 3, 1, 2, false));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Rate, Cost FROM SundRecs WHERE AutoRecID = 1")), QStringList{QStringLiteral("2000|120")});
+}
+
 TEST_F(ListsRescaleTest, ATypeWithoutRecordsReportsItAfterTheInventory)
 {
     EXPECT_FALSE(BackCalculateOneConsumableUnit(64, 3, 1, 3, false, false));
