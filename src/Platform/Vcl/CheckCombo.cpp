@@ -44,3 +44,9 @@ void TCheckedComboBox::Clear()
     FChecked.clear();
     TComboBox::Clear();
 }
+
+void TCheckedComboBox::ItemsChanged()
+{
+    if (int(FChecked.size()) > Items().Count())
+        FChecked.resize(size_t(Items().Count()));
+}

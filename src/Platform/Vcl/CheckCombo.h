@@ -17,6 +17,10 @@ public:
     QString CheckedText() const;
     void Clear();
 
+protected:
+    // Items taken away take their ticks with them.
+    void ItemsChanged() override;
+
 private:
     std::vector<bool> FChecked;
 };

@@ -216,3 +216,18 @@ TEST_F(ListsFillTest, OnlyAPlainListBoxIsFittedForSidewaysScrolling)
     EXPECT_GT(listBox.ScrollWidth(), 30);
     EXPECT_EQ(checkList.ScrollWidth(), 0);
 }
+
+TEST_F(ListsFillTest, ARefilledCheckedComboStartsWithoutTicks)
+{
+    TCheckedComboBox checked;
+    FillObjectFromSQL(&checked, FarmsSQL, QStringLiteral("Farm"), QStringLiteral("FarmID"));
+    checked.SetChecked(1, true);
+    EXPECT_EQ(checked.CheckedText(), QStringLiteral("Ridge"));
+    FillObjectFromSQL(&checked, FarmsSQL, QStringLiteral("Farm"), QStringLiteral("FarmID"));
+    EXPECT_EQ(checked.CheckedCount(), 0);
+    checked.SetChecked(0, true);
+    TComboBox* combo = &checked;
+    ClearList(combo, false, false);
+    checked.Items().Add(QStringLiteral("new"));
+    EXPECT_FALSE(checked.Checked(0));
+}
