@@ -224,3 +224,40 @@ TEST_F(ListsConsumablesTest, HarvestDestinationsByConsumableType)
     EXPECT_EQ(ItemEntries(all.Items()), "Depot=2 | Mill=3 | Silo=1");
     EXPECT_THROW(FillHarvestDestinationsByKind(&all, 0, QStringLiteral("Destination FROM Farms;--"), QStringLiteral("HarvDestID"), 1), EBadParam);
 }
+
+TEST_F(ListsConsumablesTest, FertiliserBlendsAndMonitoringMixesGroupTheirRows)
+{
+    Exec(QStringLiteral("UPDATE Consumables SET FertType = 1 WHERE ConID = 5"));
+    Exec(QStringLiteral("UPDATE Consumables SET FertType = 2 WHERE ConID = 6"));
+    Exec(QStringLiteral("INSERT INTO MasterNutrients (NutrientID, Nutrient) VALUES (1, 'N')"));
+    Exec(QStringLiteral("INSERT INTO MasterNutrients (NutrientID, Nutrient) VALUES (2, 'S')"));
+    for (const char* row : {"(1, 5, 1, 46)", "(1, 6, 1, 32)", "(1, 6, 2, 2)"})
+        Exec(QStringLiteral("INSERT INTO FertNutrList (ClientID, ConID, NutrientID, [Percent]) VALUES ") + QLatin1String(row));
+    TMultiOutline outline;
+    FillFertNutrBlends(&outline, false);
+    EXPECT_EQ(OutlineTexts(outline), "Urea |   N - 46%");
+    FillFertNutrBlends(&outline, true);
+    EXPECT_EQ(OutlineTexts(outline), "UAN |   N - 32% |   S - 2% | Urea |   N - 46%");
+    EXPECT_EQ(ObjToInt(outline.Items(3)->Data), 6);
+
+    Exec(QStringLiteral("INSERT INTO CMonItemsMaster (ClientID, ItemID, Item) VALUES (1, 7, 'Soil moisture')"));
+    Exec(QStringLiteral("INSERT INTO CMonItemsMaster (ClientID, ItemID, Item) VALUES (1, 8, 'Canopy')"));
+    Exec(QStringLiteral("INSERT INTO CMonItems (ClientID, CropID, ItemID) VALUES (1, 5, 8)"));
+    for (const char* row : {"(1, 'Weekly', 7)", "(1, 'Weekly', 8)", "(1, 'Barley check', 8)"})
+        Exec(QStringLiteral("INSERT INTO CmonMixes (ClientID, MixName, CmonItemID) VALUES ") + QLatin1String(row));
+    FillCmonMixes(&outline, 0, 5);
+    EXPECT_EQ(OutlineTexts(outline), "Weekly |   Soil moisture |   Canopy | Barley check |   Canopy");
+    FillCmonMixes(&outline, 0, 6);
+    EXPECT_EQ(OutlineTexts(outline), "Weekly |   Soil moisture");
+    EXPECT_EQ(ErrorsShown(), "");
+}
+
+TEST_F(ListsConsumablesTest, AnyOperationMovesToTheTopOfAnOutline)
+{
+    for (const char* row : {"(1, 0, 'Zz any', False, True)", "(1, 1, 'Disc ploughing', False, True)", "(1, 20, 'Airseeding', False, True)"})
+        Exec(QStringLiteral("INSERT INTO MachOps (ClientID, MachOpID, Description, IsManual, IsCurrent) VALUES ") + QLatin1String(row));
+    TMultiOutline outline;
+    FillMachOps(&outline, 1, -1);
+    EXPECT_EQ(OutlineTexts(outline), "Zz any | Airseeding | Disc ploughing");
+    EXPECT_EQ(ObjToInt(outline.Items(1)->Data), 0);
+}
