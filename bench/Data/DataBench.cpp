@@ -2,12 +2,11 @@
 // appended and posted through a TkxTable in one transaction, read back through a TkxQuery field by
 // field, found by a Locate on a filtered table, and 1,000,000 rows opened and walked; with the memory
 // a row takes held by a dataset against a std::vector of structs. The pairs run in turn and their
-// medians are compared; the XML data files are timed alone (rows per second).
+// medians are compared.
 
 #include "bench/BenchSupport.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Data.h"
-#include "src/Xml/XmlDataFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -287,19 +286,6 @@ int main(int argc, char** argv)
                     sqlite3_close(db);
                 }},
                15, ""});
-    std::unique_ptr<TkxDatabase> xmlDb;
-    const QString xml = dir.filePath(QStringLiteral("recs.xml"));
-    const auto xmlFile = [&] {
-        files();
-        if (!xmlDb) {
-            xmlDb = OpenLayer(file);
-            DBtoXML(QStringLiteral("Bench"), xml, nullptr, {}, {}, dbBrindell);
-        }
-    };
-    bench.Add({"XML data file export, 100k rows (alone)", {xmlFile, [&] { DBtoXML(QStringLiteral("Bench"), xml, nullptr, {}, {}, dbBrindell); }},
-               {}, 3, ""});
-    bench.Add({"XML data file import, 100k rows (alone)", {xmlFile, [&] { XMLtoDB(xml, QStringLiteral("Bench"), nullptr, {}, {}, dbBrindell); }},
-               {}, 3, ""});
     if (!bench.ParseOptions(argc, argv))
         return 0;
     if (bench.Memory() && bench.Selected("memory")) {
@@ -334,6 +320,5 @@ int main(int argc, char** argv)
     bench.Run();
     table.reset();
     locateDb.reset();
-    xmlDb.reset();
     return g_sink == 42 ? 1 : 0;
 }

@@ -11,9 +11,15 @@
 #include <QRegularExpression>
 #include <QStringConverter>
 
-namespace {
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
-const QString FileCodePage = QStringLiteral("Windows-1252");
+namespace {
 
 bool& ContinueOnError()
 {
@@ -27,32 +33,148 @@ QStringList& LastFailures()
     return list;
 }
 
-// The text as the file holds it: the Windows code page, characters it cannot hold as references.
-QByteArray EncodeLine(const QString& line)
+// The upper half of the Windows code page: 0x80-0x9F differ from Latin-1 (the five bytes the code
+// page leaves unassigned stand for the control characters of the same number).
+constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The code page's byte for a character, 0 when it has none.
+unsigned char Cp1252Byte(char32_t u)
 {
-    QByteArray out;
-    out.reserve(line.size() + 2);
-    bool plain = true;
-    for (const QChar c : line)
-        if (c.unicode() >= 0x80) {
-            plain = false;
-            break;
-        }
-    if (plain)
-        return line.toLatin1();
-    for (const QChar c : line) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            out += char(u);
-            continue;
-        }
-        const QByteArray b = EncodeText(QString(c), FileCodePage);
-        if (b == "?")
-            out += "&#" + QByteArray::number(int(u)) + ';';
-        else
-            out += b;
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return (unsigned char)u;
+    for (int i = 0; i < 32; ++i)
+        if (Cp1252High[i] == u)
+            return (unsigned char)(0x80 + i);
+    return 0;
+}
+
+QString DecodeCp1252(const char* p, qsizetype n)
+{
+    QString out(n, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = (unsigned char)p[i];
+        d[i] = c >= 0x80 && c < 0xA0 ? Cp1252High[c - 0x80] : char16_t(c);
     }
     return out;
+}
+
+bool IsAscii(const char* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if ((unsigned char)p[i] >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(const QByteArray& b)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+    const qsizetype n = b.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t min;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        char32_t u = c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
+                return false;
+            u = (u << 6) | (p[i + k] & 0x3F);
+        }
+        if (u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Appends the text as the file holds it: in the Windows code page, the five markup characters and the
+// soft hyphen, degree sign and superscript two as references, and characters the code page cannot
+// hold as numeric references. One pass, the same result as replacing each in turn with "&" first.
+void AppendEscaped(QByteArray& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    const char16_t* s = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            switch (c) {
+            case '&': out.append("&amp;", 5); break;
+            case '<': out.append("&lt;", 4); break;
+            case '>': out.append("&gt;", 4); break;
+            case '"': out.append("&quot;", 6); break;
+            case '\'': out.append("&apos;", 6); break;
+            default: out.append(char(c));
+            }
+            continue;
+        }
+        char32_t u = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
+            u = QChar::surrogateToUcs4(c, s[++i]);
+        const unsigned char b = u == 173 || u == 176 || u == 178 ? 0 : Cp1252Byte(u);
+        if (b) {
+            out.append(char(b));
+        } else {
+            char buf[16];
+            const int len = std::snprintf(buf, sizeof buf, "&#%u;", unsigned(u));
+            out.append(buf, len);
+        }
+    }
+}
+
+// Appends the text in the code page without escaping (the lines of the file's frame).
+void AppendPlain(QByteArray& out, QStringView text)
+{
+    for (const QChar c : text) {
+        const unsigned char b = Cp1252Byte(c.unicode());
+        if (b || c.unicode() == 0)
+            out.append(char(b));
+        else
+            out.append("&#" + QByteArray::number(int(c.unicode())) + ';');
+    }
+}
+
+// A floating value as the platform writes it, with as many digits as it takes to read back the same
+// value (15 where they do, up to 17).
+QString FloatText(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const std::string_view shortest(buf, size_t(r.ptr - buf));
+    if (shortest.find_first_of("eEin") == std::string_view::npos) {
+        QString t = QString::fromLatin1(shortest.data(), qsizetype(shortest.size()));
+        if (FormatSettings.DecimalSeparator != QLatin1Char('.'))
+            t.replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
+        return t;
+    }
+    for (int digits = 15; digits < 17; ++digits) {
+        char check[64];
+        std::snprintf(check, sizeof check, "%.*g", digits, v);
+        if (std::strtod(check, nullptr) == v)
+            return FloatToStrF(v, ffGeneral, digits, 0);
+    }
+    return FloatToStrF(v, ffGeneral, 17, 0);
 }
 
 QString FormatFileDate(const QString& pattern, TDateTime value)
@@ -60,41 +182,20 @@ QString FormatFileDate(const QString& pattern, TDateTime value)
     return FormatDateTime(pattern, value);
 }
 
-// The text written for a field, empty for a field left out; an empty element for dates not after
-// 30 December 1899 (isEmptyElement).
-QString FieldText(TField* f, bool& emptyElement)
+// The text written for a date, time or date-and-time field. Every stored value is written, those on
+// or before 30 December 1899 too, so that a round trip keeps them (a null field is left out).
+QString DateFieldText(TField* f)
 {
-    emptyElement = false;
-    if (f->IsNull())
-        return QString();
+    const double v = f->AsDateTime();
     switch (f->DataType()) {
-    case ftDate: {
-        const double v = f->AsDateTime();
-        if (v > 0)
-            return FormatFileDate(QStringLiteral("DD/MM/YYYY"), v);
-        emptyElement = true;
-        return QString();
-    }
-    case ftTime: {
-        const double v = f->AsDateTime();
-        if (v > 0)
-            return FormatFileDate(QStringLiteral("HH:NN:SS"), v);
-        emptyElement = true;
-        return QString();
-    }
-    case ftDateTime:
-    case ftTimeStamp: {
-        const double v = f->AsDateTime();
-        if (v <= 0) {
-            emptyElement = true;
-            return QString();
-        }
-        const double frac = v - std::floor(v);
+    case ftDate: return FormatFileDate(QStringLiteral("DD/MM/YYYY"), v);
+    case ftTime: return FormatFileDate(QStringLiteral("HH:NN:SS"), v);
+    default: {
+        const double frac = std::abs(v - std::trunc(v));
         if (frac * double(MSecsPerDay) > 999.0)
             return FormatFileDate(QStringLiteral("DD/MM/YYYY HH:NN:SS"), v);
         return FormatFileDate(QStringLiteral("DD/MM/YYYY"), v);
     }
-    default: return f->AsString();
     }
 }
 
@@ -119,7 +220,8 @@ bool ReadDatePositional(const QString& t, bool withTime, TDateTime& out)
         TDateTime tm = 0;
         if (!TryEncodeTime(num(12, 2), num(15, 2), num(18, 2), 0, tm))
             return false;
-        d += tm;
+        d = d < 0 ? d - tm : d + tm; // before 1900 the time of day counts away from the date's zero
+
     }
     out = d;
     return true;
@@ -193,52 +295,112 @@ void Log(const TOnLogEvent& onLog, const QString& text)
 
 } // namespace
 
+
 // --- escaping -------------------------------------------------------------------------------------
 
 QString XMLDataEscape(const QString& text)
 {
-    QString s = text;
-    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    s.replace(QLatin1Char('\''), QLatin1String("&apos;"));
-    s.replace(QChar(173), QLatin1String("&#173;"));
-    s.replace(QChar(176), QLatin1String("&#176;"));
-    s.replace(QChar(178), QLatin1String("&#178;"));
+    QString s;
+    s.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': s += QLatin1String("&amp;"); break;
+        case '<': s += QLatin1String("&lt;"); break;
+        case '>': s += QLatin1String("&gt;"); break;
+        case '"': s += QLatin1String("&quot;"); break;
+        case '\'': s += QLatin1String("&apos;"); break;
+        case 173: s += QLatin1String("&#173;"); break;
+        case 176: s += QLatin1String("&#176;"); break;
+        case 178: s += QLatin1String("&#178;"); break;
+        default: s += c;
+        }
+    }
     return s;
 }
 
+namespace {
+
+// The character a named or numeric reference stands for (0 when the text at p is no reference of the
+// file's), and its length.
+char32_t ReadReference(QStringView s, qsizetype p, qsizetype& length)
+{
+    struct Named {
+        const char* name;
+        char32_t code;
+    };
+    static const Named names[] = {{"&lt;", '<'},    {"&gt;", '>'},    {"&quot;", '"'}, {"&apos;", '\''},
+                                  {"&shy;", 173},   {"&deg;", 176},   {"&sup2;", 178}, {"&amp;", '&'}};
+    for (const Named& n : names) {
+        const qsizetype len = qsizetype(std::strlen(n.name));
+        if (s.mid(p, len).compare(QLatin1String(n.name, len), Qt::CaseInsensitive) == 0) {
+            length = len;
+            return n.code;
+        }
+    }
+    if (p + 3 < s.size() && s[p + 1] == QLatin1Char('#')) {
+        const bool hex = s[p + 2] == QLatin1Char('x') || s[p + 2] == QLatin1Char('X');
+        qsizetype q = p + (hex ? 3 : 2);
+        const qsizetype digits = q;
+        char32_t code = 0;
+        while (q < s.size() && q - digits < 8) {
+            const char16_t c = s[q].unicode();
+            int d;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                break;
+            code = code * (hex ? 16 : 10) + char32_t(d);
+            ++q;
+        }
+        if (q > digits && q < s.size() && s[q] == QLatin1Char(';') && code > 0 && code <= 0x10FFFF
+            && !(code >= 0xD800 && code <= 0xDFFF)) {
+            length = q + 1 - p;
+            return code;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// One pass over the text: each reference of the file is decoded exactly once, as replacing the named
+// ones in turn with "&amp;" last would.
 QString XMLDataUnescape(const QString& text)
 {
-    if (!text.contains(QLatin1Char('&')))
+    const qsizetype first = text.indexOf(QLatin1Char('&'));
+    if (first < 0)
         return text;
-    QString s = text;
-    s.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
-    s.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
-    s.replace(QLatin1String("&quot;"), QLatin1String("\""), Qt::CaseInsensitive);
-    s.replace(QLatin1String("&apos;"), QLatin1String("'"), Qt::CaseInsensitive);
-    s.replace(QLatin1String("&shy;"), QString(QChar(173)), Qt::CaseInsensitive);
-    s.replace(QLatin1String("&deg;"), QString(QChar(176)), Qt::CaseInsensitive);
-    s.replace(QLatin1String("&sup2;"), QString(QChar(178)), Qt::CaseInsensitive);
-    // Numeric references (the three above and the characters the code page cannot hold).
-    static const QRegularExpression numeric(QStringLiteral("&#(x[0-9A-Fa-f]+|[0-9]+);"));
     QString out;
-    int last = 0;
-    for (auto it = numeric.globalMatch(s); it.hasNext();) {
-        const auto m = it.next();
-        const QString body = m.captured(1);
-        bool ok = false;
-        const uint code = body.startsWith(QLatin1Char('x')) ? body.mid(1).toUInt(&ok, 16) : body.toUInt(&ok, 10);
-        out += QStringView(s).mid(last, m.capturedStart() - last);
-        if (ok && code > 0 && code <= 0x10FFFF)
-            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        else
-            out += m.captured(0);
-        last = int(m.capturedEnd());
+    out.reserve(text.size());
+    out += QStringView(text).left(first);
+    const QStringView s(text);
+    for (qsizetype i = first; i < s.size();) {
+        if (s[i] != QLatin1Char('&')) {
+            const qsizetype next = s.indexOf(QLatin1Char('&'), i);
+            const qsizetype end = next < 0 ? s.size() : next;
+            out += s.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        qsizetype length = 0;
+        const char32_t code = ReadReference(s, i, length);
+        if (code == 0) {
+            out += QLatin1Char('&');
+            ++i;
+            continue;
+        }
+        if (code > 0xFFFF) {
+            out += QChar(QChar::highSurrogate(code));
+            out += QChar(QChar::lowSurrogate(code));
+        } else {
+            out += QChar(char16_t(code));
+        }
+        i += length;
     }
-    out += QStringView(s).mid(last);
-    out.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
     return out;
 }
 
@@ -248,22 +410,43 @@ TXMLBase::TXMLBase() = default;
 
 TXMLBase::~TXMLBase()
 {
+    if (FSaveFile.isOpen())
+        FSaveFile.cancelWriting();
     CloseFile();
 }
 
+namespace {
+
+[[noreturn]] void RaiseCannotOpen(const QString& fileName)
+{
+    throw Exception(Format(QStringLiteral("Unable to open the file named %s"), {fileName})
+                    + QStringLiteral("\r\nPerhaps it is being used by another application?"));
+}
+
+} // namespace
+
 void TXMLBase::OpenFile(const QString& fileName, TAccessMode mode)
 {
-    FFile.setFileName(fileName);
-    const bool ok = mode == amRead ? FFile.open(QIODevice::ReadOnly) : FFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (!ok)
-        throw Exception(Format(QStringLiteral("Unable to open the file named %s"), {fileName})
-                        + QStringLiteral("\r\nPerhaps it is being used by another application?"));
+    FFileName = fileName;
+    if (mode == amRead) {
+        FFile.setFileName(fileName);
+        if (!FFile.open(QIODevice::ReadOnly))
+            RaiseCannotOpen(fileName);
+        return;
+    }
+    // Written beside the target and put in its place only when complete: an export that fails or is
+    // killed leaves the last good file as it was.
+    FSaveFile.setFileName(fileName);
+    if (!FSaveFile.open(QIODevice::WriteOnly))
+        RaiseCannotOpen(fileName);
 }
 
 void TXMLBase::CloseFile()
 {
     if (FFile.isOpen())
         FFile.close();
+    if (FSaveFile.isOpen())
+        FSaveFile.cancelWriting();
 }
 
 // --- export ---------------------------------------------------------------------------------------
@@ -275,12 +458,39 @@ bool TXMLExportBase::ExportField(const QString&)
 
 void TXMLExportBase::WriteExtraInformation(TDataSet*) {}
 
+QIODevice* TXMLExportBase::Stream()
+{
+    Flush();
+    return &FSaveFile;
+}
+
+void TXMLExportBase::Flush()
+{
+    if (FOut.isEmpty())
+        return;
+    if (FSaveFile.write(FOut) != FOut.size())
+        throw EWriteError(QStringLiteral("Cannot write to %1: %2").arg(FFileName, FSaveFile.errorString()));
+    FOut.clear();
+}
+
+void TXMLExportBase::EndLine()
+{
+    FOut.append("\r\n", 2);
+    if (FOut.size() >= 1 << 18)
+        Flush();
+}
+
 void TXMLExportBase::WriteLine(const QString& line)
 {
-    QByteArray b = EncodeLine(line);
-    b.append("\r\n", 2);
-    if (FFile.write(b) != b.size())
-        throw EWriteError(QStringLiteral("Cannot write to %1").arg(FFile.fileName()));
+    AppendPlain(FOut, line);
+    EndLine();
+}
+
+void TXMLExportBase::CommitFile()
+{
+    Flush();
+    if (!FSaveFile.commit())
+        throw EWriteError(QStringLiteral("Cannot write to %1: %2").arg(FFileName, FSaveFile.errorString()));
 }
 
 void TXMLExportBase::WriteHeaders()
@@ -290,12 +500,19 @@ void TXMLExportBase::WriteHeaders()
     if (OnBeforeFirstTag) {
         if (OnLog)
             OnLog(nullptr, QStringLiteral("DBtoXML - OnBeforeFirstTag"));
-        OnBeforeFirstTag(this, &FFile);
+        OnBeforeFirstTag(this, Stream());
     }
     WriteLine(QStringLiteral("  <parameters>"));
     for (int i = 0; i < Params.Count(); ++i) {
         const QString name = Params.Names(i);
-        WriteLine(QStringLiteral("    <%1>%2</%1>").arg(name, XMLDataEscape(Params.ValueFromIndex(i))));
+        FOut.append("    <");
+        AppendPlain(FOut, name);
+        FOut.append('>');
+        AppendEscaped(FOut, Params.ValueFromIndex(i));
+        FOut.append("</");
+        AppendPlain(FOut, name);
+        FOut.append('>');
+        EndLine();
     }
     WriteLine(QStringLiteral("  </parameters>"));
     WriteLine(QStringLiteral("<tables>"));
@@ -304,26 +521,47 @@ void TXMLExportBase::WriteHeaders()
 int TXMLExportBase::ExportTableContents(const QString& tableName, TDataSet* dataSet)
 {
     WriteLine(QStringLiteral("  <%1>").arg(tableName));
-    std::vector<TField*> fields;
+    struct Column {
+        TField* field;
+        QByteArray open;  // six spaces and the opening tag
+        QByteArray close; // the closing tag
+    };
+    std::vector<Column> columns;
     for (TField* f : dataSet->Fields())
-        if (ExportField(f->FieldName()))
-            fields.push_back(f);
+        if (ExportField(f->FieldName())) {
+            Column c{f, QByteArray("      <"), QByteArray("</")};
+            AppendPlain(c.open, f->FieldName());
+            c.open.append('>');
+            AppendPlain(c.close, f->FieldName());
+            c.close.append('>');
+            columns.push_back(std::move(c));
+        }
     int count = 0;
-    QString line;
     while (!dataSet->Eof()) {
-        WriteLine(QStringLiteral("    <record>"));
-        for (TField* f : fields) {
-            bool emptyElement = false;
-            const QString text = FieldText(f, emptyElement);
-            if (text.isEmpty() && !emptyElement)
+        FOut.append("    <record>\r\n");
+        for (const Column& c : columns) {
+            TField* f = c.field;
+            if (f->IsNull())
                 continue;
-            const QString& name = f->FieldName();
-            line.clear();
-            line += QLatin1String("      <") + name + QLatin1Char('>') + XMLDataEscape(text) + QLatin1String("</") + name + QLatin1Char('>');
-            WriteLine(line);
+            QString text;
+            switch (f->DataType()) {
+            case ftDate:
+            case ftTime:
+            case ftDateTime:
+            case ftTimeStamp: text = DateFieldText(f); break;
+            case ftFloat: text = FloatText(f->AsFloat()); break;
+            default: text = f->AsString(); break;
+            }
+            if (text.isEmpty())
+                continue;
+            FOut.append(c.open);
+            AppendEscaped(FOut, text);
+            FOut.append(c.close);
+            EndLine();
         }
         WriteExtraInformation(dataSet);
-        WriteLine(QStringLiteral("    </record>"));
+        FOut.append("    </record>");
+        EndLine();
         dataSet->Next();
         ++count;
     }
@@ -409,7 +647,7 @@ bool DBtoXMLEx(const QString& databaseName, const QString& fileName, const TStri
         } catch (const std::exception&) {
             const QString message = CurrentExceptionMessage();
             Log(onLog, QStringLiteral("Export Failed - ") + message + QStringLiteral(" -- ") + sql);
-            writer.CloseFile();
+            writer.CloseFile(); // the file that was there stays as it was
             throw;
         }
     }
@@ -419,7 +657,7 @@ bool DBtoXMLEx(const QString& databaseName, const QString& fileName, const TStri
         afterLastTag(&writer, writer.Stream());
     }
     writer.WriteLine(QStringLiteral("</root>"));
-    writer.CloseFile();
+    writer.CommitFile();
     return true;
 }
 
@@ -429,122 +667,359 @@ TXMLImportBase::TXMLImportBase() = default;
 
 TXMLImportBase::~TXMLImportBase() = default;
 
+void TXMLImportBase::Fail(int line, const QString& reason) const
+{
+    throw Exception(QStringLiteral("The file %1 is not a readable XML data file: line %2: %3").arg(FFileName).arg(line).arg(reason));
+}
+
+void TXMLImportBase::Load()
+{
+    if (FLoaded)
+        return;
+    FLoaded = true;
+    FBuffer = FFile.readAll();
+    if (FFile.error() != QFileDevice::NoError)
+        throw EReadError(QStringLiteral("Cannot read %1: %2").arg(FFileName, FFile.errorString()));
+    FCodec = TCodec::Cp1252;
+    if (FBuffer.startsWith("\xEF\xBB\xBF")) {
+        FBuffer.remove(0, 3);
+        if (!IsValidUtf8(FBuffer))
+            Fail(1, QStringLiteral("the file is marked as UTF-8 but is not"));
+        FCodec = TCodec::Utf8;
+        return;
+    }
+    if (FBuffer.startsWith("\xFF\xFE") || FBuffer.startsWith("\xFE\xFF")) {
+        auto decoder = QStringDecoder(FBuffer.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = decoder(QByteArrayView(FBuffer).sliced(2));
+        if (decoder.hasError())
+            Fail(1, QStringLiteral("the file is marked as UTF-16 but is not"));
+        FBuffer = text.toUtf8();
+        FCodec = TCodec::Utf8;
+    }
+    if (FBuffer.contains('\0'))
+        Fail(1, QStringLiteral("the file holds zero bytes: it is not text in a code page this program reads"));
+    // An encoding the file declares for itself.
+    if (FBuffer.startsWith("<?xml")) {
+        const qsizetype end = FBuffer.indexOf('\n');
+        const QByteArray first = FBuffer.left(end < 0 ? FBuffer.size() : end);
+        const qsizetype at = first.indexOf("encoding=");
+        if (at >= 0 && at + 10 < first.size()) {
+            const char quote = first[at + 9];
+            const qsizetype close = first.indexOf(quote, at + 10);
+            const QString name = close > 0 ? QString::fromLatin1(first.mid(at + 10, close - at - 10)).trimmed().toLower() : QString();
+            if (name == QLatin1String("utf-8") || name == QLatin1String("utf8")) {
+                if (!IsValidUtf8(FBuffer))
+                    Fail(1, QStringLiteral("the file declares UTF-8 but is not"));
+                FCodec = TCodec::Utf8;
+                return;
+            }
+            if (name == QLatin1String("windows-1252") || name == QLatin1String("cp1252") || name == QLatin1String("iso-8859-1")
+                || name == QLatin1String("latin1") || name == QLatin1String("us-ascii")) {
+                FCodec = TCodec::Cp1252;
+                return;
+            }
+            if (name.startsWith(QLatin1String("utf-16")) || name.isEmpty() || !IsKnownEncoding(name))
+                Fail(1, QStringLiteral("the file is in an encoding this program does not read: \"%1\"").arg(name));
+            FBuffer = DecodeText(FBuffer, name).toUtf8();
+            FCodec = TCodec::Utf8;
+            return;
+        }
+    }
+    if (FCodec == TCodec::Utf8)
+        return;
+    // Files of this program are in the Windows code page; one written as UTF-8 is read as such.
+    if (!IsAscii(FBuffer.constData(), FBuffer.size()) && IsValidUtf8(FBuffer))
+        FCodec = TCodec::Utf8;
+}
+
+QString TXMLImportBase::Decode(qsizetype begin, qsizetype end) const
+{
+    const char* p = FBuffer.constData() + begin;
+    const qsizetype n = end - begin;
+    if (IsAscii(p, n))
+        return QString::fromLatin1(p, n);
+    return FCodec == TCodec::Utf8 ? QString::fromUtf8(p, n) : DecodeCp1252(p, n);
+}
+
+QString TXMLImportBase::CurrentTag() const
+{
+    return FTagEnd > FTagBegin ? Decode(FTagBegin, FTagEnd) : QString();
+}
+
+void TXMLImportBase::Rewind()
+{
+    FPos = 0;
+    FLineNo = 0;
+    FAtEnd = false;
+    FTagBegin = FTagEnd = FTagPos = FLineBegin = FLineEnd = 0;
+    FHasTag = false;
+    FRecords.clear();
+    FRecord.reset();
+    FFields.clear();
+    FHasRecord = false;
+    FRecordsRead = 0;
+}
+
 bool TXMLImportBase::GetNextLine()
 {
-    if (FAtEnd)
-        return false;
-    if (FBuffer.isEmpty() && FBufferPos == 0) {
-        FBuffer = FFile.readAll();
-        // Files of this program are in the Windows code page; a file written as UTF-8 is read as such.
-        auto decoder = QStringDecoder(QStringDecoder::Utf8);
-        (void)decoder.decode(FBuffer);
-        FUtf8 = !decoder.hasError();
-    }
-    if (FBufferPos >= FBuffer.size()) {
+    Load();
+    if (FAtEnd || FPos >= FBuffer.size()) {
         FAtEnd = true;
         return false;
     }
-    qint64 end = FBuffer.indexOf('\n', FBufferPos);
-    if (end < 0)
-        end = FBuffer.size();
-    qint64 stop = end;
-    if (stop > FBufferPos && FBuffer[stop - 1] == '\r')
-        --stop;
-    const QByteArray raw = FBuffer.mid(FBufferPos, stop - FBufferPos);
-    FBufferPos = end + 1;
-    FLine = FUtf8 ? QString::fromUtf8(raw) : DecodeText(raw, FileCodePage);
-    const int lt = int(FLine.indexOf(QLatin1Char('<')));
-    const int gt = int(FLine.indexOf(QLatin1Char('>')));
-    if (lt >= 0 && gt >= 0) {
-        FTag = FLine.mid(lt + 1, gt - lt - 1);
-        FTagPos = lt;
+    const char* data = FBuffer.constData();
+    const qsizetype size = FBuffer.size();
+    const void* nl = std::memchr(data + FPos, '\n', size_t(size - FPos));
+    const qsizetype end = nl ? static_cast<const char*>(nl) - data : size;
+    FLineBegin = FPos;
+    FLineEnd = end;
+    if (FLineEnd > FLineBegin && data[FLineEnd - 1] == '\r')
+        --FLineEnd;
+    FPos = end + 1;
+    ++FLineNo;
+    // The tag: the text between the first < and the first > after it; a line without them leaves the
+    // tag as it was.
+    const void* lt = std::memchr(data + FLineBegin, '<', size_t(FLineEnd - FLineBegin));
+    if (lt) {
+        const qsizetype ltPos = static_cast<const char*>(lt) - data;
+        const void* gt = std::memchr(data + ltPos, '>', size_t(FLineEnd - ltPos));
+        if (gt) {
+            FTagPos = ltPos;
+            FTagBegin = ltPos + 1;
+            FTagEnd = static_cast<const char*>(gt) - data;
+            FHasTag = true;
+            return true;
+        }
     }
+    FHasTag = false;
     return true;
+}
+
+QByteArrayView TXMLImportBase::Tag() const
+{
+    return QByteArrayView(FBuffer.constData() + FTagBegin, FTagEnd - FTagBegin);
+}
+
+bool TXMLImportBase::TagIs(const char* text, bool anyCase) const
+{
+    const QByteArrayView tag = Tag();
+    const QByteArrayView want(text);
+    return anyCase ? tag.compare(want, Qt::CaseInsensitive) == 0 : tag == want;
+}
+
+bool TXMLImportBase::TagCloses(const QByteArray& name) const
+{
+    const QByteArrayView tag = Tag();
+    return tag.size() == name.size() + 1 && tag.front() == '/' && tag.sliced(1) == name;
+}
+
+bool TXMLImportBase::LineIsBlank() const
+{
+    for (qsizetype i = FLineBegin; i < FLineEnd; ++i)
+        if (!std::isspace((unsigned char)FBuffer[i]))
+            return false;
+    return true;
+}
+
+TXMLImportBase::TReadField TXMLImportBase::ReadRawField(TRawField& field)
+{
+    const QByteArrayView tag = Tag();
+    if (tag.isEmpty() || tag.back() == '/')
+        return TReadField::NoValue;
+    field.NameBegin = FTagBegin;
+    field.NameEnd = FTagEnd;
+    FClose.clear();
+    FClose.append("</", 2);
+    FClose.append(tag.data(), tag.size());
+    FClose.append('>');
+    const qsizetype begin = FTagEnd + 1;
+    // The value ends before the last closing tag of its line, or of the first following line that
+    // holds one (a value with line breaks keeps them as the file has them).
+    qsizetype from = begin;
+    for (;;) {
+        const QByteArrayView line(FBuffer.constData() + from, FLineEnd - from);
+        const qsizetype at = line.lastIndexOf(QByteArrayView(FClose));
+        if (at >= 0) {
+            field.ValueBegin = begin;
+            field.ValueEnd = from + at;
+            return field.ValueEnd > field.ValueBegin ? TReadField::Value : TReadField::NoValue;
+        }
+        if (!GetNextLine())
+            return TReadField::Unclosed;
+        from = FLineBegin;
+    }
+}
+
+QString TXMLImportBase::FieldValue(const TRawField& field) const
+{
+    return XMLDataUnescape(Decode(field.ValueBegin, field.ValueEnd));
+}
+
+QString TXMLImportBase::FieldName(const TRawField& field) const
+{
+    return Decode(field.NameBegin, field.NameEnd);
 }
 
 bool TXMLImportBase::FileContainsTableData()
 {
     Params.Clear();
     while (GetNextLine()) {
-        if (FTag == QLatin1String("parameters")) {
+        if (!FHasTag)
+            continue;
+        if (TagIs("parameters")) {
             while (GetNextLine()) {
-                if (FTag.compare(QLatin1String("/parameters"), Qt::CaseInsensitive) == 0)
+                if (!FHasTag)
+                    continue;
+                if (TagIs("/parameters", true))
                     break;
-                TFieldDefinition field;
-                if (ReadField(field))
-                    Params.Add(field.FieldName + QLatin1Char('=') + field.Value);
+                TRawField field;
+                if (ReadRawField(field) == TReadField::Value)
+                    Params.Add(FieldName(field) + QLatin1Char('=') + FieldValue(field));
             }
-        } else if (FTag == QLatin1String("tables")) {
+        } else if (TagIs("tables")) {
             return true;
         }
     }
     return false;
 }
 
-bool TXMLImportBase::ReadField(TFieldDefinition& field)
+void TXMLImportBase::CheckFile()
 {
-    if (FTag.isEmpty() || FTag.endsWith(QLatin1Char('/')))
-        return false;
-    field.FieldName = FTag;
-    const QString open = QLatin1Char('<') + FTag + QLatin1Char('>');
-    const QString close = QStringLiteral("</") + FTag + QLatin1Char('>');
-    QString text = FLine.mid(FTagPos + open.size());
-    while (!text.endsWith(close)) {
-        const int at = int(text.lastIndexOf(close));
-        if (at >= 0) {
-            text = text.left(at + close.size());
-            break;
+    Rewind();
+    const auto tagText = [&] { return QLatin1Char('<') + CurrentTag() + QLatin1Char('>'); };
+    // Anything on a line of the frame but a tag, or blanks, is an error.
+    const auto nextTagged = [&](const QString& atEnd, int since) {
+        for (;;) {
+            if (!GetNextLine())
+                Fail(FLineNo, atEnd.arg(since));
+            if (FHasTag)
+                return;
+            if (!LineIsBlank())
+                Fail(FLineNo, QStringLiteral("text outside an element"));
         }
-        if (!GetNextLine())
-            return false;
-        text += QStringLiteral("\r\n") + FLine;
+    };
+    bool tables = false;
+    while (!tables && GetNextLine()) {
+        if (!FHasTag)
+            continue;
+        if (TagIs("parameters")) {
+            const int begun = FLineNo;
+            for (;;) {
+                nextTagged(QStringLiteral("the parameters begun on line %1 are not closed"), begun);
+                if (TagIs("/parameters", true))
+                    break;
+                const int at = FLineNo;
+                TRawField field;
+                if (ReadRawField(field) == TReadField::Unclosed)
+                    Fail(at, QStringLiteral("the value of the parameter begun here is not closed"));
+            }
+        } else if (TagIs("tables")) {
+            tables = true;
+        }
     }
-    text.chop(close.size());
-    field.Value = XMLDataUnescape(text);
-    return !field.Value.isEmpty();
+    if (!tables) {
+        Rewind();
+        return;
+    }
+    const int tablesLine = FLineNo;
+    for (;;) {
+        nextTagged(QStringLiteral("the file ends before the tables begun on line %1 are closed: it is incomplete"), tablesLine);
+        if (TagIs("/tables", true))
+            break;
+        const QByteArrayView tag = Tag();
+        if (tag.isEmpty() || tag.front() == '/' || tag.back() == '/')
+            Fail(FLineNo, QStringLiteral("%1 where a table should begin").arg(tagText()));
+        const QByteArray table = tag.toByteArray();
+        const int tableLine = FLineNo;
+        for (;;) {
+            nextTagged(QStringLiteral("the table begun on line %1 is not closed"), tableLine);
+            if (TagCloses(table))
+                break;
+            if (!TagIs("record"))
+                Fail(FLineNo, QStringLiteral("%1 where a record should begin").arg(tagText()));
+            const int recordLine = FLineNo;
+            for (;;) {
+                nextTagged(QStringLiteral("the record begun on line %1 is not closed"), recordLine);
+                if (TagIs("/record"))
+                    break;
+                const QByteArrayView field = Tag();
+                if (field.isEmpty() || field.front() == '/')
+                    Fail(FLineNo, QStringLiteral("%1 inside a record").arg(tagText()));
+                const int at = FLineNo;
+                TRawField raw;
+                if (ReadRawField(raw) == TReadField::Unclosed)
+                    Fail(at, QStringLiteral("the value of %1 is not closed").arg(QLatin1Char('<') + FieldName(raw) + QLatin1Char('>')));
+            }
+        }
+    }
+    Rewind();
 }
 
 bool TXMLImportBase::GetNextRecord()
 {
     FRecord.reset();
+    FFields.clear();
+    FHasRecord = false;
+    // A loop, not a call per record: a file of many records without fields must not deepen the stack.
     for (;;) {
-        if (!GetNextLine())
-            return false;
-        if (FTag == QLatin1Char('/') + FCurrentTable)
-            return false;
-        if (FTag == QLatin1String("record"))
-            break;
-        if (FTag.compare(QLatin1String("/tables"), Qt::CaseInsensitive) == 0)
-            return false;
+        for (;;) {
+            if (!GetNextLine())
+                return false;
+            if (!FHasTag)
+                continue;
+            if (TagCloses(FCurrentTableRaw))
+                return false;
+            if (TagIs("record"))
+                break;
+            if (TagIs("/tables", true))
+                return false;
+        }
+        while (GetNextLine()) {
+            if (!FHasTag)
+                continue;
+            if (TagIs("/record") || TagIs("/parameters", true))
+                break;
+            TRawField field;
+            if (ReadRawField(field) == TReadField::Value)
+                FFields.push_back(field);
+        }
+        ++FRecordsRead;
+        if (!FFields.empty()) {
+            FHasRecord = true;
+            return true;
+        }
     }
-    auto record = std::make_unique<TTableRecord>();
-    while (GetNextLine()) {
-        if (FTag == QLatin1String("/record") || FTag.compare(QLatin1String("/parameters"), Qt::CaseInsensitive) == 0)
-            break;
-        TFieldDefinition field;
-        if (ReadField(field))
-            record->Fields.push_back(field);
+}
+
+const TTableRecord* TXMLImportBase::CurrentRecord() const
+{
+    if (!FHasRecord)
+        return nullptr;
+    if (!FRecord) {
+        FRecord = std::make_unique<TTableRecord>();
+        for (const TRawField& f : FFields)
+            FRecord->Fields.push_back({FieldName(f), FieldValue(f)});
     }
-    ++FRecordsRead;
-    if (record->Fields.empty())
-        return GetNextRecord();
-    FRecord = std::move(record);
-    return true;
+    return FRecord.get();
 }
 
 bool TXMLImportBase::NextTable()
 {
     FRecords.clear();
     FRecord.reset();
-    if (!GetNextLine())
+    FFields.clear();
+    FHasRecord = false;
+    do {
+        if (!GetNextLine())
+            return false;
+    } while (!FHasTag);
+    if (TagIs("/tables", true) || TagIs("/parameters", true))
         return false;
-    if (FTag.compare(QLatin1String("/tables"), Qt::CaseInsensitive) == 0
-        || FTag.compare(QLatin1String("/parameters"), Qt::CaseInsensitive) == 0)
-        return false;
-    FCurrentTable = FTag;
+    FCurrentTableRaw = Tag().toByteArray();
+    FCurrentTable = CurrentTag();
     if (!OneRecordAtATime) {
         while (GetNextRecord())
-            FRecords.push_back(std::move(FRecord));
+            FRecords.push_back(std::make_unique<TTableRecord>(*CurrentRecord()));
     }
     return true;
 }
@@ -562,7 +1037,8 @@ bool XMLtoDB(const QString& fileName, const QString& databaseName, const TString
 
 namespace {
 
-// Sets a field from the text of a file; a database error leaves the field empty.
+// Sets a field from the text of a file; a database error leaves the field empty, a date that cannot
+// be read fails the record.
 void SetFieldFromText(TField* f, const QString& text)
 {
     try {
@@ -572,7 +1048,8 @@ void SetFieldFromText(TField* f, const QString& text)
         case ftBCD:
         case ftFMTBcd: {
             QString t = text;
-            t.replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
+            if (FormatSettings.DecimalSeparator != QLatin1Char('.'))
+                t.replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
             f->SetAsString(t);
             break;
         }
@@ -604,6 +1081,8 @@ bool XMLtoDBWithParams(const QString& fileName, const QString& databaseName, con
         TXMLDBImport reader;
         reader.OneRecordAtATime = true;
         reader.OpenFile(fileName, amRead);
+        // The whole file is read and its form checked before any table is touched.
+        reader.CheckFile();
         if (!reader.FileContainsTableData()) {
             params.Assign(reader.Params);
             reader.CloseFile();
@@ -647,22 +1126,23 @@ bool XMLtoDBWithParams(const QString& fileName, const QString& databaseName, con
 
         TDbConnection& conn = *db->Connection();
         const int count = int(allowed.size());
-        while (reader.NextTable()) {
-            const QString fileTable = reader.CurrentTable();
-            int index = -1;
-            for (int i = 0; i < allowed.size() && index < 0; ++i)
-                if (allowed[i].compare(fileTable, Qt::CaseInsensitive) == 0)
-                    index = i;
-            if (index < 0) {
-                while (reader.GetNextRecord()) {
+        // One transaction for every table of the file: a failed or killed import leaves none changed.
+        const bool started = db->StartTransactionIfNone();
+        try {
+            while (reader.NextTable()) {
+                const QString fileTable = reader.CurrentTable();
+                int index = -1;
+                for (int i = 0; i < allowed.size() && index < 0; ++i)
+                    if (allowed[i].compare(fileTable, Qt::CaseInsensitive) == 0)
+                        index = i;
+                if (index < 0) {
+                    while (reader.GetNextRecord()) {
+                    }
+                    continue;
                 }
-                continue;
-            }
-            const QString table = allowed[index]; // the database's own spelling, never the file's text
-            if (onProgress)
-                onProgress(nullptr, int(Trunc(double(index) / double(count) * 100)), index, count);
-            const bool started = db->StartTransactionIfNone();
-            try {
+                const QString table = allowed[index]; // the database's own spelling, never the file's text
+                if (onProgress)
+                    onProgress(nullptr, int(Trunc(double(index) / double(count) * 100)), index, count);
                 const QString select = QStringLiteral("SELECT TOP 1 * FROM [") + table + QLatin1Char(']');
                 query->Close();
                 query->SetSQLText(select);
@@ -686,19 +1166,31 @@ bool XMLtoDBWithParams(const QString& fileName, const QString& databaseName, con
                 TDbStatementPtr insert = conn.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                           .arg(conn.QuoteIdentifier(table), cols.join(QLatin1Char(',')),
                                                                marks.join(QLatin1Char(','))));
+                // The query's field of each name the file uses (none for a name the table lacks).
+                std::vector<std::pair<QByteArray, TField*>> byName;
+                const auto fieldOf = [&](const TXMLImportBase::TRawField& raw) -> TField* {
+                    const QByteArrayView name = reader.RawName(raw);
+                    for (const auto& [n, f] : byName)
+                        if (n == name)
+                            return f;
+                    TField* f = query->FindField(reader.FieldName(raw));
+                    if (f && f->FieldKind() != fkData)
+                        f = nullptr;
+                    byName.emplace_back(name.toByteArray(), f);
+                    return f;
+                };
                 int imported = 0;
-                QString lastInsert;
                 while (reader.GetNextRecord()) {
-                    const TTableRecord& rec = *reader.CurrentRecord();
+                    bool inserting = false;
                     try {
                         for (TField* f : fields)
                             f->SetRawValue(Variant());
-                        for (const TFieldDefinition& fd : rec.Fields)
-                            if (TField* f = query->FindField(fd.FieldName); f && f->FieldKind() == fkData)
-                                SetFieldFromText(f, fd.Value);
+                        for (const TXMLImportBase::TRawField& raw : reader.RawFields())
+                            if (TField* f = fieldOf(raw))
+                                SetFieldFromText(f, reader.FieldValue(raw));
                         if (beforeRecordInsert)
                             beforeRecordInsert(nullptr, query.get());
-                        lastInsert = BuildInsertSQLFromDataset(table, query.get(), QStringLiteral("[]"));
+                        inserting = true;
                         for (size_t i = 0; i < fields.size(); ++i)
                             insert->Bind(int(i), fields[i]->Value(), fields[i]->DataType());
                         try {
@@ -714,8 +1206,9 @@ bool XMLtoDBWithParams(const QString& fileName, const QString& databaseName, con
                                                 + QStringLiteral(" to ") + table + QStringLiteral(" - ")
                                                 + CurrentExceptionMessage();
                         Log(onLog, message);
-                        if (!lastInsert.isEmpty())
-                            Log(onLog, lastInsert);
+                        // The statement of the record that failed, written out only for the log.
+                        if (inserting)
+                            Log(onLog, BuildInsertSQLFromDataset(table, query.get(), QStringLiteral("[]")));
                         LastFailures() << message;
                         if (!ContinueOnError())
                             throw Exception(message);
@@ -725,13 +1218,13 @@ bool XMLtoDBWithParams(const QString& fileName, const QString& databaseName, con
                                + QStringLiteral(" records)"));
                 query->Cancel();
                 query->Close();
-                if (started)
-                    db->Commit();
-            } catch (...) {
-                if (started && db->InTransaction())
-                    db->Rollback();
-                throw;
             }
+            if (started)
+                db->Commit();
+        } catch (...) {
+            if (started && db->InTransaction())
+                db->Rollback();
+            throw;
         }
         reader.CloseFile();
     } catch (const std::exception&) {
@@ -739,15 +1232,15 @@ bool XMLtoDBWithParams(const QString& fileName, const QString& databaseName, con
         throw;
     }
     Log(onLog, QStringLiteral("XMLtoDB - End"));
-    return LastFailures().isEmpty();
+    // With continue-on-error the skipped records were reported; the import itself is done.
+    return true;
 }
 
 TDateTime XMLGetFileTimeStamp(const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw Exception(Format(QStringLiteral("Unable to open the file named %s"), {fileName})
-                        + QStringLiteral("\r\nPerhaps it is being used by another application?"));
+        RaiseCannotOpen(fileName);
     while (!f.atEnd()) {
         const QString line = QString::fromLatin1(f.readLine());
         const int at = int(line.indexOf(QLatin1String("<TimeStamp>")));

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -39,9 +40,16 @@ class QIODevice;
 //
 // The import only touches tables of the target database: those the caller lists, or with an empty
 // or absent list every table of the database, names compared without case; a table of the file that
-// is not among them is skipped. Each table is emptied and filled inside a transaction (unless the
-// caller holds one). A record that fails is reported: without continue-on-error the import stops with
-// the record's message; with it, the import goes on, logs the failure and answers false at the end.
+// is not among them is skipped. The whole file is read and its form checked before any table changes
+// (a damaged or truncated file, or one in an encoding this program does not read, is an error naming
+// the file, the line and what is wrong); then every table is emptied and filled in one transaction
+// (unless the caller holds one). A record that fails is reported: without continue-on-error the import
+// stops with the record's message and nothing is changed; with it, the import goes on, logs the
+// failure (XMLLastImportFailures) and answers true at the end.
+//
+// The export writes beside the target and puts the file in its place only when it is complete.
+// Values keep their line breaks as they are, floating values are written with the digits it takes to
+// read back the same value, and dates on or before 30 December 1899 are written like any other.
 
 enum TXMLDBType { dbBorland, dbBrindell };
 enum TAccessMode { amRead, amWrite };
@@ -92,10 +100,14 @@ public:
     // Opens the file for reading, or creates (empties) it for writing; failure raises "Unable to open
     // the file named <file>" and "Perhaps it is being used by another application?" on a second line.
     void OpenFile(const QString& fileName, TAccessMode mode);
+    // Closes the file; a file being written is dropped and the one it was to replace stays.
     void CloseFile();
 
 protected:
-    QFile FFile;
+    QString FFileName;
+    QFile FFile;         // read
+    QSaveFile FSaveFile; // written
+
 };
 
 class TXMLExportBase : public TXMLBase {
@@ -114,7 +126,15 @@ public:
     virtual void WriteHeaders();
     // One line of the file, ended by CR LF.
     void WriteLine(const QString& line);
-    QIODevice* Stream() { return &FFile; }
+    // The file, for lines of a handler's own (what was written so far is in it).
+    QIODevice* Stream();
+    // Puts the complete file in the place of the target.
+    void CommitFile();
+
+private:
+    void Flush();
+    void EndLine();
+    QByteArray FOut; // written lines not yet in the file
 };
 
 class TXMLImportBase : public TXMLBase {
@@ -130,29 +150,64 @@ public:
     // Reads the next record of the current table into CurrentRecord; false at the table's end.
     bool GetNextRecord();
     bool GetNextLine();
+    // Reads the whole file and checks its form: the encoding, every table, record and value closed, the
+    // tables section ended. A fault raises an exception naming the file, the line and what is wrong.
+    // The reader is then back at the start of the file.
+    void CheckFile();
+    void Rewind();
 
     const QString& CurrentTable() const { return FCurrentTable; }
-    const QString& CurrentTag() const { return FTag; }
-    const TTableRecord* CurrentRecord() const { return FRecord.get(); }
+    QString CurrentTag() const;
+    const TTableRecord* CurrentRecord() const;
     // The records of the current table when they are read all at once.
     const std::vector<std::unique_ptr<TTableRecord>>& Records() const { return FRecords; }
     int RecordsRead() const { return FRecordsRead; }
     // Read one record at a time (GetNextRecord) rather than the whole table at NextTable.
     bool OneRecordAtATime = false;
 
+    // A field of the current record as it stands in the file (offsets into the file's bytes).
+    struct TRawField {
+        qsizetype NameBegin = 0, NameEnd = 0;
+        qsizetype ValueBegin = 0, ValueEnd = 0;
+    };
+    const std::vector<TRawField>& RawFields() const { return FFields; }
+    QByteArrayView RawName(const TRawField& field) const
+    {
+        return QByteArrayView(FBuffer.constData() + field.NameBegin, field.NameEnd - field.NameBegin);
+    }
+    QString FieldName(const TRawField& field) const;
+    // The value decoded from the file's code page and its references resolved.
+    QString FieldValue(const TRawField& field) const;
+
 private:
-    bool ReadField(TFieldDefinition& field);
-    QString FLine;
-    QString FTag;
-    int FTagPos = 0;
-    QString FCurrentTable;
-    std::vector<std::unique_ptr<TTableRecord>> FRecords;
-    std::unique_ptr<TTableRecord> FRecord;
-    int FRecordsRead = 0;
-    QByteArray FBuffer;
-    qint64 FBufferPos = 0;
-    bool FUtf8 = false;
+    enum class TCodec { Cp1252, Utf8 };
+    enum class TReadField { NoValue, Value, Unclosed };
+    void Load();
+    [[noreturn]] void Fail(int line, const QString& reason) const;
+    QString Decode(qsizetype begin, qsizetype end) const;
+    QByteArrayView Tag() const;
+    bool TagIs(const char* text, bool anyCase = false) const;
+    bool TagCloses(const QByteArray& name) const;
+    bool LineIsBlank() const;
+    TReadField ReadRawField(TRawField& field);
+
+    QByteArray FBuffer; // the whole file, in the code page FCodec (other encodings turned into UTF-8)
+    TCodec FCodec = TCodec::Cp1252;
+    bool FLoaded = false;
     bool FAtEnd = false;
+    qsizetype FPos = 0; // where the next line begins
+    qsizetype FLineBegin = 0, FLineEnd = 0;
+    qsizetype FTagBegin = 0, FTagEnd = 0, FTagPos = 0;
+    bool FHasTag = false;
+    int FLineNo = 0;
+    QByteArray FClose; // the closing tag searched for
+    QString FCurrentTable;
+    QByteArray FCurrentTableRaw;
+    std::vector<TRawField> FFields;
+    bool FHasRecord = false;
+    std::vector<std::unique_ptr<TTableRecord>> FRecords;
+    mutable std::unique_ptr<TTableRecord> FRecord;
+    int FRecordsRead = 0;
 };
 
 class TXMLDBImport : public TXMLImportBase {};
