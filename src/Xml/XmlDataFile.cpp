@@ -8,7 +8,6 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Xml/XmlWriter.h"
 
-#include <QRegularExpression>
 #include <QStringConverter>
 
 #include <cctype>
@@ -187,14 +186,56 @@ QString FormatFileDate(const QString& pattern, TDateTime value)
 QString DateFieldText(TField* f)
 {
     const double v = f->AsDateTime();
+    const auto two = [](char16_t* p, int n) {
+        p[0] = char16_t('0' + n / 10 % 10);
+        p[1] = char16_t('0' + n % 10);
+    };
+    // The day, month and year of the common dates written directly, the same text as the pattern gives.
+    const auto date = [&](QString& out) {
+        int y = 0, m = 0, d = 0;
+        if (!TryDecodeDate(v, y, m, d) || y < 1000 || y > 9999)
+            return false;
+        const qsizetype at = out.size();
+        out.resize(at + 10);
+        char16_t* p = reinterpret_cast<char16_t*>(out.data()) + at;
+        two(p, d);
+        p[2] = FormatSettings.DateSeparator.unicode();
+        two(p + 3, m);
+        p[5] = FormatSettings.DateSeparator.unicode();
+        two(p + 6, y / 100);
+        two(p + 8, y % 100);
+        return true;
+    };
+    const auto time = [&](QString& out) {
+        int h = 0, n = 0, sec = 0, ms = 0;
+        DecodeTime(v, h, n, sec, ms);
+        const qsizetype at = out.size();
+        out.resize(at + 8);
+        char16_t* p = reinterpret_cast<char16_t*>(out.data()) + at;
+        two(p, h);
+        p[2] = FormatSettings.TimeSeparator.unicode();
+        two(p + 3, n);
+        p[5] = FormatSettings.TimeSeparator.unicode();
+        two(p + 6, sec);
+    };
+    QString out;
+    out.reserve(19);
     switch (f->DataType()) {
-    case ftDate: return FormatFileDate(QStringLiteral("DD/MM/YYYY"), v);
-    case ftTime: return FormatFileDate(QStringLiteral("HH:NN:SS"), v);
+    case ftDate:
+        if (date(out))
+            return out;
+        return FormatFileDate(QStringLiteral("DD/MM/YYYY"), v);
+    case ftTime: time(out); return out;
     default: {
         const double frac = std::abs(v - std::trunc(v));
-        if (frac * double(MSecsPerDay) > 999.0)
-            return FormatFileDate(QStringLiteral("DD/MM/YYYY HH:NN:SS"), v);
-        return FormatFileDate(QStringLiteral("DD/MM/YYYY"), v);
+        const bool withTime = frac * double(MSecsPerDay) > 999.0;
+        if (!date(out))
+            return FormatFileDate(withTime ? QStringLiteral("DD/MM/YYYY HH:NN:SS") : QStringLiteral("DD/MM/YYYY"), v);
+        if (withTime) {
+            out += QLatin1Char(' ');
+            time(out);
+        }
+        return out;
     }
     }
 }
@@ -247,8 +288,19 @@ TDateTime ReadFileDate(const QString& text, TFieldType type)
     const bool withTime = type != ftDate;
     // The form the files are written in ("DD/MM/YYYY", "DD/MM/YYYY HH:NN:SS") is day first whatever
     // the settings; read in the settings' order first it would swap day and month.
-    static const QRegularExpression fileForm(QStringLiteral("^\\d\\d\\D\\d\\d\\D\\d\\d\\d\\d( \\d\\d\\D\\d\\d\\D\\d\\d)?$"));
-    if (fileForm.match(t).hasMatch() && ReadDatePositional(t, withTime && t.size() >= 19, v))
+    // "dd?dd?dddd" with an optional " dd?dd?dd": digits where the pattern has them, no digit between.
+    const auto fileForm = [&] {
+        static const char form[] = "99x99x9999 99x99x99";
+        if (t.size() != 10 && t.size() != 19)
+            return false;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const bool digit = t[i].isDigit();
+            if (form[i] == '9' ? !digit : (form[i] == ' ' ? t[i] != QLatin1Char(' ') : digit))
+                return false;
+        }
+        return true;
+    };
+    if (fileForm() && ReadDatePositional(t, withTime && t.size() >= 19, v))
         return v;
     if (withTime ? TryStrToDateTime(t, v) : TryStrToDate(t, v))
         return v;
@@ -470,7 +522,7 @@ void TXMLExportBase::Flush()
         return;
     if (FSaveFile.write(FOut) != FOut.size())
         throw EWriteError(QStringLiteral("Cannot write to %1: %2").arg(FFileName, FSaveFile.errorString()));
-    FOut.clear();
+    FOut.resize(0); // keeps its room for the next lines
 }
 
 void TXMLExportBase::EndLine()

@@ -5,6 +5,7 @@
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "tests/Support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -276,4 +277,176 @@ TEST_F(XmlDataFileTest, TimeStampsAndFilesThatCannotBeRead)
     }
     EXPECT_EQ(XMLDataUnescape(XMLDataEscape("a&lt; & \" ' < >")), "a&lt; & \" ' < >");
     EXPECT_EQ(XMLDataUnescape("&DEG;&shy;&sup2;"), QString(QChar(176)) + QChar(173) + QChar(178));
+}
+
+namespace {
+
+QByteArray DataFile(const QByteArray& tables)
+{
+    return "<?xml version=\"1.0\"?>\r\n<root>\r\n  <parameters>\r\n  </parameters>\r\n<tables>\r\n" + tables + "</tables>\r\n</root>\r\n";
+}
+
+} // namespace
+
+// Damaged, truncated and crafted files: a clear error naming the line before any table changes, or
+// a correct result; never a crash, a hang, a wrong success or lost rows.
+TEST_F(XmlDataFileTest, HostileFilesAreRefusedBeforeAnyTableChanges)
+{
+    const QByteArray good = DataFile("  <Units>\r\n    <record>\r\n      <Code>kg</Code>\r\n    </record>\r\n  </Units>\r\n");
+    QByteArray manyEmpty = "  <Units>\r\n";
+    for (int i = 0; i < 100000; ++i)
+        manyEmpty += "    <record>\r\n    </record>\r\n";
+    manyEmpty += "  </Units>\r\n";
+    QByteArray nested = "  <Units>\r\n    <record>\r\n";
+    for (int i = 0; i < 20000; ++i)
+        nested += "      <Code>\r\n";
+    QByteArray utf16 = QByteArray("\xFF\xFE", 2);
+    const QString text = QString::fromLatin1(good);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* error; // the text the error holds; empty: the import succeeds
+        int units;         // the rows of Units afterwards
+    };
+    const Case cases[] = {
+        {"cut inside a record", good.left(good.indexOf("</record>")), "line 9: the record begun on line 7 is not closed", 3},
+        {"cut inside a value", good.left(good.indexOf("kg") + 2), "the value of <Code> is not closed", 3},
+        {"cut after a table", good.left(good.indexOf("</tables>")), "the file ends before the tables begun on line 5 are closed", 3},
+        {"text inside a record",
+         DataFile("  <Units>\r\n    <record>\r\n      <Code>kg</Code>\r\n      stray\r\n    </record>\r\n  </Units>\r\n"),
+         "line 9: text outside an element", 3},
+        {"a table inside a table", DataFile("  <Units>\r\n  <Farms>\r\n  </Farms>\r\n  </Units>\r\n"),
+         "line 7: <Farms> where a record should begin", 3},
+        {"a closing tag for another record", DataFile("  <Units>\r\n    <record>\r\n      </Units>\r\n  </Units>\r\n"),
+         "</Units> inside a record", 3},
+        {"unmatched nested tags", DataFile(nested), "the value of <Code> is not closed", 3},
+        {"zero bytes (UTF-16 without its mark)", text.toUtf8().replace("<", QByteArray("<\0", 2)), "zero bytes", 3},
+        {"an encoding not read here", QByteArray(good).replace("version=\"1.0\"", "version=\"1.0\" encoding=\"x-nothing\""),
+         "encoding this program does not read", 3},
+        {"declared UTF-8 but not", QByteArray(good).replace("version=\"1.0\"", "version=\"1.0\" encoding=\"UTF-8\"").replace("kg", "k\xE9"),
+         "declares UTF-8 but is not", 3},
+        {"UTF-16 with its mark", utf16, "", 1},
+        {"100,000 empty records", DataFile(manyEmpty), "", 0},
+        {"no tables section", "<?xml version=\"1.0\"?>\r\n<root>\r\n</root>\r\n", "", 3},
+    };
+    for (const Case& c : cases) {
+        db->Connection()->Execute("DELETE FROM Units; INSERT INTO Units VALUES ('a', 'x'), ('b', 'y'), ('c', 'z')");
+        const QString in = folder.File("hostile.xml");
+        WriteFile(in, c.bytes);
+        if (*c.error) {
+            try {
+                XMLtoDB(in, "XmlDB", nullptr, {}, {}, dbBrindell);
+                ADD_FAILURE() << c.name << ": no error";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(c.error)) << c.name << ": " << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().contains(in)) << c.name;
+            }
+        } else {
+            EXPECT_TRUE(XMLtoDB(in, "XmlDB", nullptr, {}, {}, dbBrindell)) << c.name;
+        }
+        EXPECT_EQ(Scalar("SELECT count(*) FROM Units").toInt(), c.units) << c.name;
+        EXPECT_EQ(Scalar("SELECT count(*) FROM Farms").toInt(), 3) << c.name;
+    }
+}
+
+TEST_F(XmlDataFileTest, TextsInTheWindowsCodePageAndOtherEncodingsAreReadAsWritten)
+{
+    const QString euro = QString(QChar(0x20AC));
+    struct Case {
+        const char* name;
+        QByteArray value; // the bytes of the value in the file
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Windows code page", "Caf\xE9 \x80 5", QStringLiteral("Caf") + QChar(0xE9) + QStringLiteral(" ") + euro + QStringLiteral(" 5")},
+        {"UTF-8 without a declaration", "Caf\xC3\xA9 \xE2\x82\xAC", QStringLiteral("Caf") + QChar(0xE9) + QStringLiteral(" ") + euro},
+        {"references", "&#8364;&#x1F600;&amp;lt;", euro + QString::fromUcs4(U"\U0001F600", 1) + QStringLiteral("&lt;")},
+    };
+    for (const Case& c : cases) {
+        const QString in = folder.File("enc.xml");
+        WriteFile(in, DataFile("  <Units>\r\n    <record>\r\n      <Code>x</Code>\r\n      <Caption>" + c.value
+                               + "</Caption>\r\n    </record>\r\n  </Units>\r\n"));
+        ASSERT_TRUE(XMLtoDB(in, "XmlDB", nullptr, {}, {}, dbBrindell)) << c.name;
+        EXPECT_EQ(Scalar("SELECT Caption FROM Units").toString(), c.expected) << c.name;
+    }
+    // Written back: the euro in the code page, a character it lacks (a surrogate pair) as one reference.
+    db->Connection()->Execute("UPDATE Units SET Caption = '" + euro + QString::fromUcs4(U"\U0001F600", 1) + "'");
+    const QString out = folder.File("enc-out.xml");
+    ASSERT_TRUE(DBtoXML("XmlDB", out, nullptr, {}, {}, dbBrindell));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<Caption>\x80&#128512;</Caption>"));
+}
+
+TEST_F(XmlDataFileTest, RoundTripsKeepLineBreaksEarlyDatesAndEveryDouble)
+{
+    db->Connection()->Execute(
+        "DELETE FROM Farms;"
+        "INSERT INTO Farms (FarmID, Farm, Started, Area, Notes) VALUES"
+        " (1, 'a', -18261.75, 0.30000000000000004, 'unix' || char(10) || 'line'),"  // 1 January 1850 18:00
+        " (2, 'b', 0, 123456789.12345679, 'two' || char(13) || char(10) || char(13) || char(10) || 'breaks'),"
+        " (3, 'c', -1, -2.5e-300, char(13) || 'cr first'),"
+        " (4, 'd', 0.5, 1.7976931348623157e308, 'end' || char(10))");
+    struct Row {
+        double started, area;
+        QString notes;
+    };
+    const Row rows[] = {{-18261.75, 0.30000000000000004, "unix\nline"},
+                        {0, 123456789.12345679, "two\r\n\r\nbreaks"},
+                        {-1, -2.5e-300, "\rcr first"},
+                        {0.5, 1.7976931348623157e308, "end\n"}};
+    const QString out = folder.File("exact.xml");
+    ASSERT_TRUE(DBtoXML("XmlDB", out, nullptr, {}, {}, dbBrindell));
+    db->Connection()->Execute("DELETE FROM Farms");
+    ASSERT_TRUE(XMLtoDB(out, "XmlDB", nullptr, {}, {}, dbBrindell));
+    for (int id = 1; id <= 4; ++id) {
+        const Row& r = rows[id - 1];
+        const QString where = QStringLiteral(" FROM Farms WHERE FarmID = %1").arg(id);
+        EXPECT_EQ(Scalar("SELECT Started" + where).toDouble(), r.started) << id;
+        EXPECT_EQ(Scalar("SELECT Area" + where).toDouble(), r.area) << id;
+        EXPECT_EQ(Scalar("SELECT Notes" + where).toString(), r.notes) << id;
+    }
+}
+
+TEST_F(XmlDataFileTest, AFailingImportChangesNoTableAndSkippedRecordsAreReported)
+{
+    // Units comes first and is sound; the second Farms record cannot be stored.
+    const QString in = folder.File("two.xml");
+    WriteFile(in, DataFile("  <Farms>\r\n    <record>\r\n      <FarmID>7</FarmID>\r\n    </record>\r\n"
+                           "    <record>\r\n      <FarmID>8</FarmID>\r\n      <Started>31/02/2005</Started>\r\n    </record>\r\n"
+                           "    <record>\r\n      <FarmID>9</FarmID>\r\n    </record>\r\n  </Farms>\r\n"
+                           "  <Units>\r\n    <record>\r\n      <Code>kg</Code>\r\n    </record>\r\n  </Units>\r\n"));
+    EXPECT_THROW(XMLtoDB(in, "XmlDB", nullptr, {}, {}, dbBrindell), Exception);
+    EXPECT_EQ(Scalar("SELECT group_concat(FarmID) FROM Farms").toString(), "1,2,3");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Units").toInt(), 3);
+    // With continue-on-error the unreadable date fails its record, which is reported, and the import
+    // answers true: done, with a report.
+    XMLSetContinueOnError(true);
+    QStringList log;
+    EXPECT_TRUE(XMLtoDB(in, "XmlDB", nullptr, [&](TObject*, const QString& t) { log << t; }, {}, dbBrindell));
+    EXPECT_EQ(Scalar("SELECT group_concat(FarmID) FROM (SELECT FarmID FROM Farms ORDER BY FarmID)").toString(), "7,9");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Units").toInt(), 1);
+    ASSERT_EQ(XMLLastImportFailures().size(), 1);
+    EXPECT_TRUE(XMLLastImportFailures()[0].startsWith("Error adding record 2 to Farms - ")) << XMLLastImportFailures()[0].toStdString();
+    EXPECT_TRUE(log.contains(XMLLastImportFailures()[0]));
+}
+
+TEST_F(XmlDataFileTest, AFailedExportLeavesTheLastGoodFile)
+{
+    const QString out = folder.File("kept.xml");
+    ASSERT_TRUE(DBtoXML("XmlDB", out, nullptr, {}, {}, dbBrindell));
+    QFile before(out);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray good = before.readAll();
+    before.close();
+    const auto failing = [](TObject*, QString&, TDataSet*, const QString& table) {
+        if (table == "Units")
+            throw Exception("disk gone");
+    };
+    EXPECT_THROW(DBtoXML("XmlDB", out, nullptr, {}, {}, dbBrindell, failing), Exception);
+    QFile after(out);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), good);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files).filter("kept").size(), 1); // nothing left beside it
 }
