@@ -25,17 +25,6 @@ bool CopyOver(const QString& source, const QString& target)
     return QFileInfo(target).size() == QFileInfo(source).size();
 }
 
-// Puts replacement in the place of fileName in one step (the old file goes when the new one is
-// there); falls back to a copy when the two cannot be renamed into each other.
-bool ReplaceWith(const QString& replacement, const QString& fileName)
-{
-    std::error_code ec;
-    std::filesystem::rename(replacement.toStdString(), fileName.toStdString(), ec);
-    if (!ec)
-        return true;
-    return CopyOver(replacement, fileName);
-}
-
 QString LinkConnect(const QString& folder, const QString& connectType, bool plainConnect)
 {
     return plainConnect ? QStringLiteral(";DATABASE=") + folder + QLatin1Char(';') : connectType + QStringLiteral("DATABASE=") + folder;
@@ -57,11 +46,15 @@ bool TMDBUtil::CompactDB(const QString& fileName)
     const QString temp = DeriveTempFileName(fileName, QStringLiteral("_Compacted"));
     if (QFileInfo::exists(temp))
         QFile::remove(temp);
+    // A compacted copy first: the file can be read whole.
     CompactDatabaseInto(fileName, temp);
     if (QFileInfo::exists(temp)) {
         const QString backup = fileName + QStringLiteral("_Bck");
-        // The file is replaced only once a whole copy of it exists under the "_Bck" name.
-        if (CopyOver(fileName, backup) && ReplaceWith(temp, fileName)) {
+        // The file is compacted only once a whole copy of it exists under the "_Bck" name, and then
+        // where it is, by the engine under its write lock: a program that has it open goes on using
+        // it and none of its commits is lost.
+        if (CopyOver(fileName, backup)) {
+            CompactDatabaseInPlace(fileName);
             QFile::remove(backup);
             QFile::remove(temp);
         }
@@ -72,16 +65,45 @@ bool TMDBUtil::CompactDB(const QString& fileName)
 bool TMDBUtil::RepairDB(const QString& fileName)
 {
     FLostRows = 0;
-    if (CheckDatabaseIntegrity(fileName).isEmpty())
-        return true;
-    const QString rebuilt = DeriveTempFileName(fileName, QStringLiteral("_Repaired"));
-    FLostRows = RecoverDatabaseInto(fileName, rebuilt);
+    FRecoveredRows = 0;
+    FReport.clear();
+    // A copy of the file as it stands (with a journal a killed writer left) is kept until the
+    // repaired file has passed its check.
     const QString backup = fileName + QStringLiteral("_Bck");
-    if (CopyOver(fileName, backup) && ReplaceWith(rebuilt, fileName)) {
-        // The damaged file stays beside the rebuilt one when rows of it could not be read.
-        if (FLostRows == 0)
-            QFile::remove(backup);
+    const QStringList companions = {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")};
+    for (const QString& c : companions)
+        QFile::remove(backup + c);
+    bool copied = CopyOver(fileName, backup);
+    for (const QString& c : companions.mid(1))
+        if (QFileInfo::exists(fileName + c))
+            copied = CopyOver(fileName + c, backup + c) && copied;
+    const auto dropBackup = [&] {
+        for (const QString& c : companions)
+            QFile::remove(backup + c);
+    };
+    TRepairResult result;
+    try {
+        result = RepairDatabaseFile(fileName);
+    } catch (...) {
+        dropBackup(); // the file is as it was
+        throw;
     }
+    FLostRows = result.LostRows;
+    FRecoveredRows = result.RecoveredRows;
+    if (!result.Damaged) {
+        FReport = QStringLiteral("The database is sound: %1 rows").arg(result.RecoveredRows);
+        dropBackup();
+        return true;
+    }
+    FReport = QStringLiteral("The database was damaged (%1); %2 rows recovered, %3 could not be read")
+                  .arg(result.Problems.mid(0, 3).join(QLatin1String("; ")))
+                  .arg(result.RecoveredRows)
+                  .arg(result.LostRows);
+    // The damaged file stays beside the repaired one when rows of it could not be read.
+    if (result.LostRows == 0 && copied && CheckDatabaseIntegrity(fileName).isEmpty())
+        dropBackup();
+    else
+        FReport += QStringLiteral("; the damaged file is kept as %1").arg(backup);
     return true;
 }
 

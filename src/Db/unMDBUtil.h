@@ -21,15 +21,22 @@ public:
     // Creates an empty database file; false (the file untouched) when it exists.
     bool CreateMDB(const QString& fileName);
     // Compacts the file in place: a compacted copy "<name>_Compacted<ext>" is made; the file is copied
-    // to "<file>_Bck" and only then replaced by the compacted copy; the two copies are deleted at the
-    // end. A failed step leaves the copies made so far on disk. True when it returns.
+    // to "<file>_Bck" and only then compacted where it stands by the engine, under its write lock (a
+    // program that has the file open goes on using it); the two copies are deleted at the end. A
+    // failed step leaves the copies made so far on disk. Another program holding the file longer
+    // than DatabaseLockWait raises EDatabaseError saying it is in use. True when it returns.
     bool CompactDB(const QString& fileName);
-    // Checks the file with the engine's integrity check and, when it finds damage, rebuilds it from
-    // every readable object and row (the damaged file kept as "<file>_Bck" until the rebuilt one is in
-    // place). True when it returns.
+    // Repairs the file without ever making it worse: a copy "<file>_Bck" is taken first; a journal
+    // left by a killed writer is rolled back; a damaged file is rebuilt from every readable object and
+    // row into a new file that is checked before its content is written into the file. The copy is
+    // dropped when the file was sound or was repaired without loss, and kept otherwise. A file that
+    // cannot be read at all, or that another program holds, raises EDatabaseError and is left as it
+    // is. True when it returns.
     bool RepairDB(const QString& fileName);
-    // Rows that the last RepairDB could not read.
+    // Rows that the last RepairDB could not read, the rows the file holds after it, and what it did.
     int LostRows() const { return FLostRows; }
+    int RecoveredRows() const { return FRecoveredRows; }
+    const QString& RepairReport() const { return FReport; }
 
     bool ConnectToDB(const QString& fileName);
     bool GetConStatusDB() const { return bool(FDatabase); }
@@ -65,6 +72,8 @@ private:
     QString FDosConnectType;
     std::unique_ptr<TStringList> FTables;
     int FLostRows = 0;
+    int FRecoveredRows = 0;
+    QString FReport;
 };
 
 // The file name with the suffix put before its extensions: folder + name up to its first "." +

@@ -16,3 +16,29 @@ QStringList CheckDatabaseIntegrity(const QString& fileName);
 // Copies every object and every readable row of the database to target (a new file); answers how
 // many rows could not be read.
 int RecoverDatabaseInto(const QString& fileName, const QString& target);
+
+// How long the file operations below (and every connection) wait for another program's lock before
+// they give up, in milliseconds (5000 unless set).
+int DatabaseLockWait();
+void SetDatabaseLockWait(int milliseconds);
+
+// Compacts the file where it is, in one step of the engine under its write lock: another program
+// with the file open keeps using it, and a commit of another program is never lost. A program that
+// holds a lock longer than DatabaseLockWait makes it raise EDatabaseError saying the file is in use.
+void CompactDatabaseInPlace(const QString& fileName);
+
+// What a repair did.
+struct TRepairResult {
+    bool Damaged = false;  // the integrity check found problems
+    int RecoveredRows = 0; // rows of the rebuilt file
+    int LostRows = 0;      // rows (or tables) that could not be read
+    QStringList Problems;  // what the integrity check found
+};
+
+// Repairs the file without ever making it worse. A journal left by a killed writer is rolled back
+// first as the engine does on any open. A sound file is left as it is. A damaged one is rebuilt from
+// every readable object and row into a new file, which is checked, and the rebuilt content is then
+// written into the file under the engine's write lock. Raises EDatabaseError, the file unchanged,
+// when another program holds it longer than DatabaseLockWait, when nothing of it can be read (a
+// damaged header), or when the rebuilt file fails its check.
+TRepairResult RepairDatabaseFile(const QString& fileName);

@@ -1,5 +1,6 @@
 #include "src/Platform/Data/SqliteEngine.h"
 
+#include "src/Platform/Data/DatabaseFiles.h"
 #include "src/Platform/Data/Dbf.h"
 
 #include "src/Platform/Rtl/RtlMath.h"
@@ -621,7 +622,7 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
         throw EDBEngineError(QStringLiteral("Unable to open the database '%1': %2").arg(fileName, msg), {e});
     }
     sqlite3_extended_result_codes(FDb, 1);
-    sqlite3_busy_timeout(FDb, 5000);
+    sqlite3_busy_timeout(FDb, DatabaseLockWait());
     // A file that is not a database fails here rather than on its first use.
     char* err = nullptr;
     const int check = sqlite3_exec(FDb, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
@@ -1345,6 +1346,8 @@ struct TRawDb {
         sqlite3_extended_result_codes(db, 1);
     }
     ~TRawDb() { sqlite3_close_v2(db); }
+    // Waits for other programs' locks as the connections do.
+    void Wait() { sqlite3_busy_timeout(db, DatabaseLockWait()); }
     void Exec(const QString& sql)
     {
         char* err = nullptr;
@@ -1501,4 +1504,165 @@ int RecoverDatabaseInto(const QString& fileName, const QString& target)
     }
     dst.Exec(QStringLiteral("COMMIT"));
     return lost;
+}
+
+namespace {
+
+int& LockWaitSetting()
+{
+    static int ms = 5000;
+    return ms;
+}
+
+[[noreturn]] void RaiseInUse(const QString& fileName, sqlite3* db, int rc)
+{
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    throw EDBEngineError(QStringLiteral("The database '%1' is in use by another program (%2); try again when it is closed "
+                                        "there")
+                             .arg(fileName, msg),
+                         {SqliteErrorInfo(rc, msg)});
+}
+
+bool IsBusy(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+// The rows of every table of an open database (views and virtual tables left out).
+int CountRows(sqlite3* db)
+{
+    std::vector<QString> tables;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%'"
+                               " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                           -1, &st, nullptr)
+        != SQLITE_OK)
+        return 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    sqlite3_finalize(st);
+    int rows = 0;
+    for (const QString& t : tables) {
+        const QByteArray sql = QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QString(t).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            rows += sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    return rows;
+}
+
+// The problems of an integrity check through an open connection; the first answer tells whether the
+// file could be read at all.
+QStringList IntegrityProblems(sqlite3* db, int& rc)
+{
+    QStringList problems;
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        problems << QString::fromUtf8(sqlite3_errmsg(db));
+        return problems;
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    if (rc != SQLITE_DONE)
+        problems << QString::fromUtf8(sqlite3_errmsg(db));
+    else
+        rc = SQLITE_OK;
+    sqlite3_finalize(st);
+    return problems;
+}
+
+} // namespace
+
+int DatabaseLockWait()
+{
+    return LockWaitSetting();
+}
+
+void SetDatabaseLockWait(int milliseconds)
+{
+    LockWaitSetting() = std::max(0, milliseconds);
+}
+
+void CompactDatabaseInPlace(const QString& fileName)
+{
+    RefuseOpenFile(fileName);
+    TRawDb db(fileName, SQLITE_OPEN_READWRITE);
+    db.Wait();
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db.db, "VACUUM", nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (IsBusy(rc))
+        RaiseInUse(fileName, db.db, rc);
+    if (rc != SQLITE_OK)
+        RaiseSqliteError(db.db, rc, QStringLiteral("VACUUM"));
+}
+
+TRepairResult RepairDatabaseFile(const QString& fileName)
+{
+    RefuseOpenFile(fileName);
+    if (!QFileInfo::exists(fileName))
+        throw EDatabaseError(QStringLiteral("The database '%1' does not exist").arg(fileName));
+    TRepairResult result;
+    TRawDb db(fileName, SQLITE_OPEN_READWRITE);
+    db.Wait();
+    // Reading rolls back a journal left by a killed writer (the last committed state), or waits for
+    // the lock of another program.
+    int rc = SQLITE_OK;
+    result.Problems = IntegrityProblems(db.db, rc);
+    if (IsBusy(rc))
+        RaiseInUse(fileName, db.db, rc);
+    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_CORRUPT) {
+        // Nothing can be read (a damaged header, not a database): a rebuild would be empty.
+        throw EDBEngineError(QStringLiteral("The database '%1' cannot be read (%2); it is left as it is")
+                                 .arg(fileName, result.Problems.join(QLatin1String("; "))),
+                             {SqliteErrorInfo(rc, result.Problems.value(0))});
+    }
+    if (result.Problems.isEmpty()) {
+        result.RecoveredRows = CountRows(db.db);
+        return result;
+    }
+    result.Damaged = true;
+    const QString rebuilt = fileName + QStringLiteral("_Rebuilt");
+    result.LostRows = RecoverDatabaseInto(fileName, rebuilt);
+    struct RemoveRebuilt {
+        QString file;
+        ~RemoveRebuilt() { QFile::remove(file); }
+    } removeRebuilt{rebuilt};
+    {
+        TRawDb check(rebuilt, SQLITE_OPEN_READONLY);
+        int checkRc = SQLITE_OK;
+        const QStringList problems = IntegrityProblems(check.db, checkRc);
+        if (checkRc != SQLITE_OK || !problems.isEmpty())
+            throw EDatabaseError(QStringLiteral("The database '%1' could not be rebuilt (%2); it is left as it is")
+                                     .arg(fileName, problems.join(QLatin1String("; "))));
+        result.RecoveredRows = CountRows(check.db);
+        // A rebuild without any table of a file that had some would only empty it.
+        sqlite3_stmt* st = nullptr;
+        int tables = 0;
+        if (sqlite3_prepare_v2(check.db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            tables = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (tables == 0)
+            throw EDatabaseError(QStringLiteral("The database '%1' could not be rebuilt: none of its tables can be read; it is "
+                                                "left as it is")
+                                     .arg(fileName));
+    }
+    // The rebuilt pages written into the file through the engine: under its write lock and journal,
+    // so that a program that has the file open goes on with the rebuilt content.
+    TRawDb source(rebuilt, SQLITE_OPEN_READONLY);
+    sqlite3_backup* backup = sqlite3_backup_init(db.db, "main", source.db, "main");
+    if (!backup)
+        RaiseSqliteError(db.db, sqlite3_errcode(db.db), QStringLiteral("backup"));
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (IsBusy(rc))
+        RaiseInUse(fileName, db.db, rc);
+    if (rc != SQLITE_DONE)
+        RaiseSqliteError(db.db, rc, QStringLiteral("backup"));
+    return result;
 }

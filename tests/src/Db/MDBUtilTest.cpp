@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using MDBUtilTest = DbFixture;
 
@@ -102,6 +105,8 @@ TEST_F(MDBUtilTest, RepairRebuildsADamagedFileFromWhatCanBeRead)
     EXPECT_TRUE(util.RepairDB(file));
     EXPECT_TRUE(CheckDatabaseIntegrity(file).isEmpty());
     EXPECT_GT(Scalar(file, "SELECT count(*) FROM T").toInt(), 1000);
+    EXPECT_EQ(util.RecoveredRows(), Scalar(file, "SELECT count(*) FROM T").toInt());
+    EXPECT_TRUE(util.RepairReport().startsWith("The database was damaged")) << util.RepairReport().toStdString();
 }
 
 TEST_F(MDBUtilTest, DBaseFilesOfAFolderAreLinkedAsTables)
@@ -150,4 +155,171 @@ TEST_F(MDBUtilTest, DBaseFilesOfAFolderAreLinkedAsTables)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Unable To Connect to Database : " + folder.File("missing"));
     }
+}
+
+namespace {
+
+// Another program on the same file: a child process running the work, which can wait for the
+// parent's word (Resume) and answers through its exit code.
+class OtherProgram {
+public:
+    explicit OtherProgram(std::function<int(OtherProgram&)> work)
+    {
+        if (pipe(FToChild) != 0 || pipe(FToParent) != 0)
+            return;
+        std::fflush(nullptr);
+        FPid = fork();
+        if (FPid == 0) {
+            int code = 99;
+            try {
+                code = work(*this);
+            } catch (...) {
+                code = 98;
+            }
+            _exit(code);
+        }
+    }
+    ~OtherProgram()
+    {
+        if (FPid > 0 && !FDone)
+            Finish();
+        for (int fd : {FToChild[0], FToChild[1], FToParent[0], FToParent[1]})
+            close(fd);
+    }
+    // In the child: tells the parent it has reached its point, then waits for the parent's word.
+    void Ready() { [[maybe_unused]] auto n = write(FToParent[1], "r", 1); }
+    void WaitForWord()
+    {
+        char c;
+        [[maybe_unused]] auto n = read(FToChild[0], &c, 1);
+    }
+    // In the parent.
+    void WaitUntilReady()
+    {
+        char c;
+        [[maybe_unused]] auto n = read(FToParent[0], &c, 1);
+    }
+    void Resume() { [[maybe_unused]] auto n = write(FToChild[1], "g", 1); }
+    int Finish()
+    {
+        Resume();
+        int status = 0;
+        waitpid(FPid, &status, 0);
+        FDone = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t FPid = -1;
+    int FToChild[2] = {-1, -1};
+    int FToParent[2] = {-1, -1};
+    bool FDone = false;
+};
+
+TDbConnectionPtr Open(const QString& file)
+{
+    TDbConnectParams p;
+    p.Database = file;
+    return SqliteEngine().Connect(p);
+}
+
+} // namespace
+
+// Repair never makes things worse: what it cannot read or cannot have to itself it leaves as it is.
+TEST_F(MDBUtilTest, RepairNeverMakesAFileWorse)
+{
+    const char* rows = "CREATE TABLE T (ID INTEGER PRIMARY KEY, Txt TEXT(300));"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 3000)"
+                       " INSERT INTO T SELECT i, printf('%0300d', i) FROM n";
+    TMDBUtil util;
+
+    // A journal left by a writer killed in the middle of a large change: the file copied with its
+    // journal while the change was half on disk.
+    const QString source = MakeDatabase("Source.mdb", rows);
+    const QString hot = folder.File("Hot.mdb");
+    {
+        auto c = Open(source);
+        c->Execute("PRAGMA cache_size = 2; BEGIN; UPDATE T SET Txt = 'changed'");
+        ASSERT_TRUE(QFileInfo::exists(source + "-journal"));
+        ASSERT_TRUE(QFile::copy(source, hot));
+        ASSERT_TRUE(QFile::copy(source + "-journal", hot + "-journal"));
+        c->Execute("ROLLBACK");
+    }
+    EXPECT_TRUE(util.RepairDB(hot));
+    EXPECT_EQ(util.RecoveredRows(), 3000);
+    EXPECT_TRUE(util.RepairReport().startsWith("The database is sound")) << util.RepairReport().toStdString();
+    EXPECT_EQ(Scalar(hot, "SELECT count(*) FROM T WHERE Txt = 'changed'").toInt(), 0);
+    EXPECT_EQ(Scalar(hot, "SELECT count(*) FROM T").toInt(), 3000);
+    EXPECT_FALSE(QFileInfo::exists(hot + "_Bck"));
+
+    // Another program holds the file: the repair waits, then refuses; nothing is touched.
+    SetDatabaseLockWait(300);
+    {
+        OtherProgram other([&](OtherProgram& me) {
+            auto c = Open(source);
+            c->Execute("BEGIN EXCLUSIVE");
+            me.Ready();
+            me.WaitForWord();
+            c->Execute("COMMIT");
+            return 0;
+        });
+        other.WaitUntilReady();
+        try {
+            util.RepairDB(source);
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains("is in use by another program")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(other.Finish(), 0);
+    }
+    SetDatabaseLockWait(5000);
+    EXPECT_EQ(Scalar(source, "SELECT count(*) FROM T").toInt(), 3000);
+    EXPECT_FALSE(QFileInfo::exists(source + "_Bck"));
+
+    // A damaged header: nothing can be read, so nothing is rebuilt and the file stays as it is.
+    const QString header = MakeDatabase("Header.mdb", rows);
+    {
+        QFile f(header);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(16, 'x'));
+    }
+    QFile before(header);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    try {
+        util.RepairDB(header);
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("cannot be read")) << e.Message().toStdString();
+    }
+    QFile after(header);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+}
+
+// Compaction from a second program while the first has the file open: the first goes on writing, and
+// a write of the first that holds the lock is waited for, not lost.
+TEST_F(MDBUtilTest, CompactionFromASecondProgramLosesNothing)
+{
+    const QString file = MakeDatabase("Shared.mdb", "CREATE TABLE T (ID INTEGER PRIMARY KEY, Txt TEXT(200));"
+                                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 2000)"
+                                                    " INSERT INTO T SELECT i, printf('%0200d', i) FROM n;"
+                                                    "DELETE FROM T WHERE ID > 10");
+    OtherProgram first([&](OtherProgram& me) {
+        auto c = Open(file);
+        c->Execute("BEGIN IMMEDIATE; INSERT INTO T VALUES (100, 'during')");
+        me.Ready();
+        usleep(300 * 1000); // holds its write lock while the compaction starts
+        c->Execute("COMMIT");
+        me.WaitForWord();
+        c->Execute("INSERT INTO T VALUES (101, 'after')"); // the same connection, after the compaction
+        return 0;
+    });
+    first.WaitUntilReady();
+    TMDBUtil util;
+    EXPECT_TRUE(util.CompactDB(file));
+    EXPECT_EQ(first.Finish(), 0);
+    EXPECT_EQ(Scalar(file, "SELECT group_concat(ID) FROM (SELECT ID FROM T WHERE ID >= 10 ORDER BY ID)").toString(), "10,100,101");
+    EXPECT_TRUE(CheckDatabaseIntegrity(file).isEmpty());
 }
