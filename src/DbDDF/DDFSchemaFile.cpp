@@ -153,7 +153,53 @@ void TCustomDDF::LoadFromFile(const QString& fileName)
         }
     };
     walk(doc->Root());
+    // A field line that cannot be read refuses the whole file before anything changes: skipped, its
+    // column would look gone and be dropped with its data.
+    try {
+        CheckFieldLines(fileName);
+    } catch (...) {
+        Clear();
+        throw;
+    }
     SchemaLoaded = true;
+}
+
+void TCustomDDF::CheckFieldLines(const QString& fileName)
+{
+    QString fileText; // read only to say on which line of the file a fault is
+    const auto lineOf = [&](const QString& table, const QString& line) {
+        if (fileText.isEmpty()) {
+            QFile f(fileName);
+            if (f.open(QIODevice::ReadOnly))
+                fileText = QString::fromUtf8(f.readAll());
+        }
+        qsizetype from = fileText.indexOf(QStringLiteral("Name=\"%1\"").arg(XMLEscape(table)), 0, Qt::CaseInsensitive);
+        if (from < 0)
+            from = 0;
+        qsizetype at = fileText.indexOf(line, from);
+        if (at < 0)
+            at = fileText.indexOf(XMLEscape(line), from);
+        return at < 0 ? 0 : int(fileText.left(at).count(QLatin1Char('\n'))) + 1;
+    };
+    QStringList items;
+    for (const auto& schema : FDatabases)
+        for (const auto& item : schema->Tables) {
+            for (const QString& raw : item->Definition.split(QLatin1Char('\n'))) {
+                const QString line = raw.trimmed();
+                if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+                    continue;
+                if (line == QLatin1String("Indexes:"))
+                    break;
+                const QString problem = DDFFieldLineProblem(items, DDFParseString(line, items));
+                if (problem.isEmpty())
+                    continue;
+                const int at = lineOf(item->Name, line);
+                throw Exception(QStringLiteral("Schema file \"%1\", line %2, table \"%3\": %4 in \"%5\"; the file is refused "
+                                               "and nothing was changed")
+                                    .arg(fileName, at > 0 ? QString::number(at) : QStringLiteral("(unknown)"), item->Name,
+                                         problem, line));
+            }
+        }
 }
 
 void TCustomDDF::SaveToFile(const QString& fileName)

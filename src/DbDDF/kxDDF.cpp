@@ -111,6 +111,30 @@ TFieldType DDFFieldType(const QString& letter)
     throw Exception(QStringLiteral("Unknown field type ") + Quoted(letter));
 }
 
+QString DDFFieldLineProblem(const QStringList& items, int count)
+{
+    if (count != 4 && count != 5)
+        return QStringLiteral("a field line has 4 or 5 items, this one has %1").arg(count);
+    if (items[0].trimmed().isEmpty())
+        return QStringLiteral("the field has no name");
+    try {
+        DDFFieldType(items[1]);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    bool ok = false;
+    const qlonglong size = items[2].trimmed().toLongLong(&ok);
+    const qlonglong limit = items[1] == QLatin1String("S") ? 255 : 65535;
+    if (!ok)
+        return QStringLiteral("the size %1 is not a number").arg(Quoted(items[2]));
+    if (size < 0 || size > limit)
+        return QStringLiteral("the size %1 is outside 0 to %2").arg(size).arg(limit);
+    items[3].trimmed().toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("the required flag %1 is not a number").arg(Quoted(items[3]));
+    return QString();
+}
+
 QString DDFTypeLetter(TFieldType type)
 {
     switch (type) {

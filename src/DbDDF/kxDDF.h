@@ -156,6 +156,9 @@ public:
     // --- The schema file ----------------------------------------------------------------------------
     // Reads the whole file.
     void LoadFromFile(const QString& fileName);
+    // Raises, naming the file, its line and the reason, at the first field line of a table that
+    // cannot be read.
+    void CheckFieldLines(const QString& fileName);
     // Reads only the list of databases with their time stamps (a quick scan of the file's lines).
     void LoadContentsFromFile(const QString& fileName);
     void SaveToFile(const QString& fileName);
@@ -230,6 +233,10 @@ private:
 
 // The field type of a type letter of the table-definition text; raises for a bad letter.
 TFieldType DDFFieldType(const QString& letter);
+// What is wrong with a field line of the table-definition text split into its items (the item
+// count, the type letter, a size that is not a number or outside 0-255 for text and 0-65535 for the
+// others, a required flag that is not a number); empty when it can be read.
+QString DDFFieldLineProblem(const QStringList& items, int count);
 // The type letter of a field type ("S" for text), empty when the format has none.
 QString DDFTypeLetter(TFieldType type);
 // The index options of the option letters of an index line (empty: case-insensitive), and back

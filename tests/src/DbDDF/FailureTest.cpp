@@ -119,19 +119,17 @@ TEST_F(FailingSchema, AFailedRebuildKeepsTheOldDateAndTheNextStartRetries)
 
 TEST_F(FailingSchema, BadTableDefinitionsAreLoggedAndTheOtherTablesStillApplied)
 {
-    // A new table that cannot be created, a field line with an unknown type, a short line that is
-    // not a field at all, and a new table that is fine.
+    // A new table that cannot be created, a new field, and a new table that is fine.
     Schema->Tables.Add(QStringLiteral("BadCounter"), QStringLiteral("ID,L,0,0\nNo,A,0,0\nIndexes:\npk_BadCounter,ID,P"));
     Table("Farms").Definition = InsertLineAfter(Table("Farms").Definition, QStringLiteral("ServerGUID,"),
-                                                QStringLiteral("Odd,X,0,0\nShort,S,10\nGood,S,10,0"));
+                                                QStringLiteral("Good,S,10,0"));
     Schema->Tables.Add(QStringLiteral("NewList"), QStringLiteral("ListID,L,0,0\nName,S,50,0\nIndexes:\npk_NewList,ListID,P\nName,Name,"));
     const QString file = Save();
     auto ddf = Apply(file);
     EXPECT_TRUE(ddf->ErrorsOccurred);
     const QStringList errors = ErrorLines();
-    ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(errors[0], QStringLiteral("Error in structure file, fields section Farms, offending line = \"Odd,X,0,0\"\n\nUnknown field type \"X\""));
-    EXPECT_TRUE(errors[1].startsWith(QLatin1String("Error processing table \"BadCounter\" - Error creating table BadCounter\n\nError: ")));
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QLatin1String("Error processing table \"BadCounter\" - Error creating table BadCounter\n\nError: ")));
     // The good parts are there, the version date is the old one.
     EXPECT_TRUE(LogHasInOrder({QStringLiteral("Reconfiguring Table: Farms"), QStringLiteral("Reason:  <New field \"Good\"> ")}));
     EXPECT_EQ(Value(Alias, QStringLiteral("SELECT count(*) FROM pragma_table_info('Farms') WHERE name IN ('Good', 'Odd', 'Short')")).toInt(), 1);
@@ -141,7 +139,6 @@ TEST_F(FailingSchema, BadTableDefinitionsAreLoggedAndTheOtherTablesStillApplied)
 
     // Mended, the next start applies it.
     Schema->Tables.Find(QStringLiteral("BadCounter"))->Definition = QStringLiteral("ID,L,0,0\nNo,A,0,0\nIndexes:\npk_BadCounter,No,P");
-    Table("Farms").Definition = ReplaceLine(Table("Farms").Definition, QStringLiteral("Odd,"), QString());
     auto mended = Apply(Save());
     EXPECT_EQ(ErrorLines(), QStringList());
     EXPECT_TRUE(LogHasInOrder({QStringLiteral("Creating BadCounter"), QStringLiteral("Setting DB Version Date completed.")}));
@@ -261,6 +258,54 @@ TEST_F(FailingSchema, AFileThatCannotBeUsedFailsBeforeAnythingChanges)
         EXPECT_FALSE(before);
         EXPECT_FALSE(ddf->SchemaApplied);
         EXPECT_EQ(Value(QStringLiteral("Fresh"), QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), 0);
+    }
+}
+
+// A field line that cannot be read refuses the whole file, naming the file, the line and the reason,
+// before anything changes: skipped, its column would look gone and be dropped with its data.
+TEST_F(FailingSchema, AFieldLineThatCannotBeReadRefusesTheFile)
+{
+    Value(Alias, QStringLiteral("INSERT INTO Farms (FarmID, Farm) VALUES (1, 'Kept')"));
+    const QString before = State(*this);
+    const QString farmLine = Table("Farms").Definition.split(QLatin1Char('\n')).filter(QStringLiteral("Farm,")).value(0).trimmed();
+    ASSERT_FALSE(farmLine.isEmpty());
+    struct Case {
+        QString line;   // replaces the Farm column's line
+        QString reason; // what the error says
+    };
+    const Case cases[] = {
+        {"Farm,X,50,0", "Unknown field type \"X\""},
+        {"Farm,SS,50,0", "Illegal field type - must be one character"},
+        {"Farm,S,fifty,0", "the size \"fifty\" is not a number"},
+        {"Farm,S,99999999999999999999,0", "the size \"99999999999999999999\" is not a number"},
+        {"Farm,S,100000,0", "the size 100000 is outside 0 to 255"},
+        {"Farm,S,-1,0", "the size -1 is outside 0 to 255"},
+        {"Farm,S,50,yes", "the required flag \"yes\" is not a number"},
+        {"Farm,S,50", "a field line has 4 or 5 items, this one has 3"},
+        {"Farm,S,50,0,x,y", "a field line has 4 or 5 items, this one has 6"},
+    };
+    const QString original = Table("Farms").Definition;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        Table("Farms").Definition = ReplaceLine(original, QStringLiteral("Farm,"), c.line);
+        const QString file = Save();
+        try {
+            Apply(file, TDDFOptions{doForceUpdate});
+            ADD_FAILURE() << "applied";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Schema file \"%1\", line ").arg(file))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("table \"Farms\": ") + c.reason)) << e.Message().toStdString();
+            // The line named is the line of the file.
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            const int at = e.Message().section(QStringLiteral(", line "), 1).section(QLatin1Char(','), 0, 0).toInt();
+            ASSERT_GT(at, 0);
+            EXPECT_TRUE(lines.value(at - 1).contains(QString(c.line).replace(QLatin1Char('"'), QStringLiteral("&quot;")))
+                        || lines.value(at - 1).contains(c.line)) << lines.value(at - 1).toStdString();
+        }
+        EXPECT_EQ(State(*this), before);
+        EXPECT_EQ(Value(Alias, QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = 1")).toString(), QStringLiteral("Kept"));
     }
 }
 
