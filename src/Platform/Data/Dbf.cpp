@@ -131,6 +131,50 @@ std::unique_ptr<TDbfFile> TDbfFile::Open(const QString& fileName, bool readOnly,
     return f;
 }
 
+// A header that does not agree with itself or with the file is refused: a field outside the record
+// would be read outside the record's bytes.
+void TDbfFile::CheckHeader(int fieldsEnd) const
+{
+    const auto bad = [&](const QString& why) {
+        throw EInOutError(QStringLiteral("The dBase file %1 has a damaged header: %2").arg(FFileName, why));
+    };
+    if (FFields.empty())
+        bad(QStringLiteral("it describes no fields"));
+    if (FRecordCount < 0)
+        bad(QStringLiteral("its record count is not possible"));
+    for (const TDbfField& f : FFields) {
+        int needs = 1;
+        switch (f.Type) {
+        case 'D':
+        case 'Y':
+        case 'T':
+        case '@': needs = 8; break;
+        case 'I':
+        case '+': needs = 4; break;
+        default: break;
+        }
+        if (f.Length < needs)
+            bad(QStringLiteral("the field %1 of type %2 is %3 bytes long, it needs %4")
+                    .arg(f.Name, QString(QLatin1Char(f.Type)))
+                    .arg(f.Length)
+                    .arg(needs));
+        if (f.Offset + f.Length > FRecordLength)
+            bad(QStringLiteral("the field %1 ends at byte %2 of a record of %3 bytes").arg(f.Name).arg(f.Offset + f.Length).arg(FRecordLength));
+    }
+    if (fieldsEnd > FRecordLength)
+        bad(QStringLiteral("its fields take %1 bytes of a record of %2").arg(fieldsEnd).arg(FRecordLength));
+    const qint64 size = FFile.size();
+    if (FHeaderLength > size)
+        bad(QStringLiteral("its header of %1 bytes is longer than the file (%2 bytes)").arg(FHeaderLength).arg(size));
+    const qint64 needed = qint64(FHeaderLength) + qint64(FRecordCount) * FRecordLength;
+    if (needed > size)
+        bad(QStringLiteral("its %1 records of %2 bytes need %3 bytes, the file has %4")
+                .arg(FRecordCount)
+                .arg(FRecordLength)
+                .arg(needed)
+                .arg(size));
+}
+
 void TDbfFile::ReadHeader()
 {
     QByteArray head = FFile.read(32);
@@ -194,6 +238,7 @@ void TDbfFile::ReadHeader()
             offset += f.Length;
         }
     }
+    CheckHeader(offset);
     bool memo = false;
     for (const TDbfField& f : FFields)
         memo = memo || f.Type == 'M' || f.Type == 'G' || f.Type == 'P' || (f.Type == 'B' && !IsFoxVersion(FVersion));

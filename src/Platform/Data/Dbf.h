@@ -78,6 +78,7 @@ public:
 
 private:
     TDbfFile() = default;
+    void CheckHeader(int fieldsEnd) const;
     void ReadHeader();
     QByteArray EncodeField(const TDbfField& field, const Variant& value);
     QString ReadMemo(qint64 block) const;
