@@ -305,8 +305,31 @@ QByteArray DocumentBytes(const Key& root)
     return QJsonDocument(doc).toJson(QJsonDocument::Indented);
 }
 
-bool ValueFromJson(const QJsonObject& o, Value& v, QString& error)
+// Whether every member named has the JSON type given (a member that is absent is not checked).
+bool MembersAre(const QJsonObject& o, std::initializer_list<std::pair<const char*, QJsonValue::Type>> members, const QString& what,
+                QString& error)
 {
+    for (const auto& [name, type] : members) {
+        const QJsonValue v = o.value(QLatin1String(name));
+        if (!v.isUndefined() && v.type() != type) {
+            error = QStringLiteral("%1 has a \"%2\" of the wrong kind").arg(what, QLatin1String(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ValueFromJson(const QJsonValue& jv, Value& v, QString& error)
+{
+    if (!jv.isObject()) {
+        error = QStringLiteral("a value is not an object");
+        return false;
+    }
+    const QJsonObject o = jv.toObject();
+    if (!MembersAre(o, {{"name", QJsonValue::String}, {"type", QJsonValue::String}, {"text", QJsonValue::String},
+                        {"number", QJsonValue::Double}, {"hex", QJsonValue::String}},
+                    QStringLiteral("a value"), error))
+        return false;
     v.name = o.value(QStringLiteral("name")).toString();
     if (!TypeFromName(o.value(QStringLiteral("type")).toString(), v.type)) {
         error = QStringLiteral("value \"%1\" has an unknown type").arg(v.name);
@@ -341,8 +364,17 @@ bool ValueFromJson(const QJsonObject& o, Value& v, QString& error)
     return true;
 }
 
-bool KeyFromJson(const QJsonObject& o, Key& k, QString& error)
+bool KeyFromJson(const QJsonValue& jk, Key& k, QString& error)
 {
+    if (!jk.isObject()) {
+        error = QStringLiteral("a key is not an object");
+        return false;
+    }
+    const QJsonObject o = jk.toObject();
+    if (!MembersAre(o, {{"name", QJsonValue::String}, {"limit", QJsonValue::String}, {"written", QJsonValue::String},
+                        {"values", QJsonValue::Array}, {"keys", QJsonValue::Array}},
+                    QStringLiteral("the key \"%1\"").arg(o.value(QStringLiteral("name")).toString()), error))
+        return false;
     k.name = o.value(QStringLiteral("name")).toString();
     const QString limit = o.value(QStringLiteral("limit")).toString();
     k.limit = limit == QLatin1String("read")        ? KeyLimit::ReadOnly
@@ -355,7 +387,7 @@ bool KeyFromJson(const QJsonObject& o, Key& k, QString& error)
     }
     for (const QJsonValue& jv : o.value(QStringLiteral("values")).toArray()) {
         Value v;
-        if (!ValueFromJson(jv.toObject(), v, error))
+        if (!ValueFromJson(jv, v, error))
             return false;
         if (k.FindValue(v.name))
             continue; // a repeated name keeps its first value
@@ -363,7 +395,7 @@ bool KeyFromJson(const QJsonObject& o, Key& k, QString& error)
     }
     for (const QJsonValue& jk : o.value(QStringLiteral("keys")).toArray()) {
         auto sub = std::make_unique<Key>();
-        if (!KeyFromJson(jk.toObject(), *sub, error))
+        if (!KeyFromJson(jk, *sub, error))
             return false;
         if (sub->name.contains(QLatin1Char('\\')) || sub->name.isEmpty()) {
             error = QStringLiteral("a key below \"%1\" has an invalid name").arg(k.name);
@@ -393,7 +425,11 @@ bool ParseDocument(const QByteArray& bytes, Key& root, QString& error)
         error = QStringLiteral("written by a newer version of the program");
         return false;
     }
-    return KeyFromJson(o.value(QStringLiteral("root")).toObject(), root, error);
+    if (!o.value(QStringLiteral("root")).isObject()) {
+        error = QStringLiteral("it has no root key");
+        return false;
+    }
+    return KeyFromJson(o.value(QStringLiteral("root")), root, error);
 }
 
 // --- Hives in memory --------------------------------------------------------------------------------
@@ -465,6 +501,15 @@ unsigned Allowed(const Hive& hive, const QStringList& path, QString* why)
     case KeyLimit::None: break;
     }
     return AccessAll;
+}
+
+// The text for a key or value that is not there: in a hive whose file could not be read it is not
+// there because of the damage, and the text says so.
+QString Missing(const Hive& hive, const QString& text)
+{
+    if (hive.damage.isEmpty())
+        return text;
+    return hive.damage + QStringLiteral("; it is damaged, so ") + QString(text).replace(QLatin1String(" does not exist"), QLatin1String(" cannot be read from it"));
 }
 
 // Runs a change on the newest state of the hive and saves it, under the lock that other processes
@@ -591,7 +636,7 @@ Status OpenKey(HKEY base, const QString& subKey, unsigned access, HKEY& result)
         return st;
     const QStringList full = path + SplitPath(subKey);
     if (!FindKey(hive->root.get(), full))
-        return Fail(Status::NotFound, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full)));
+        return Fail(Status::NotFound, Missing(*hive, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full))));
     return OpenExisting(hive, full, access, result);
 }
 
@@ -677,7 +722,7 @@ Status DeleteKey(HKEY base, const QString& subKey)
     const QStringList full = path + rel;
     Key* k = FindKey(hive->root.get(), full);
     if (!k)
-        return Fail(Status::NotFound, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full)));
+        return Fail(Status::NotFound, Missing(*hive, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full))));
     if (!k->subKeys.empty())
         return Fail(Status::HasSubKeys, QStringLiteral("the key \"%1\" has subkeys").arg(PathText(*hive, full)));
     QString why;
@@ -689,7 +734,7 @@ Status DeleteKey(HKEY base, const QString& subKey)
         Key* parent = FindKey(&root, parentPath);
         Key* victim = parent ? parent->Child(name) : nullptr;
         if (!victim)
-            return Fail(Status::NotFound, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full)));
+            return Fail(Status::NotFound, Missing(*hive, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full))));
         if (!victim->subKeys.empty())
             return Fail(Status::HasSubKeys, QStringLiteral("the key \"%1\" has subkeys").arg(PathText(*hive, full)));
         parent->subKeys.erase(name.toLower());
@@ -706,7 +751,7 @@ Status DeleteValue(HKEY key, const QString& name)
     if (const Status st = ResolveWithRight(key, AccessSetValue, "delete values", hive, path); st != Status::Ok)
         return st;
     if (!FindKey(hive->root.get(), path)->FindValue(name))
-        return Fail(Status::NotFound, QStringLiteral("the value \"%1\" does not exist in \"%2\"").arg(name, PathText(*hive, path)));
+        return Fail(Status::NotFound, Missing(*hive, QStringLiteral("the value \"%1\" does not exist in \"%2\"").arg(name, PathText(*hive, path))));
     return Modify(*hive, [&](Key& root) {
         Key* k = FindKey(&root, path);
         if (!k)
@@ -715,7 +760,7 @@ Status DeleteValue(HKEY key, const QString& name)
             return QString::compare(v.name, name, Qt::CaseInsensitive) == 0;
         });
         if (it == k->values.end())
-            return Fail(Status::NotFound, QStringLiteral("the value \"%1\" does not exist in \"%2\"").arg(name, PathText(*hive, path)));
+            return Fail(Status::NotFound, Missing(*hive, QStringLiteral("the value \"%1\" does not exist in \"%2\"").arg(name, PathText(*hive, path))));
         k->values.erase(it);
         k->Touch();
         return Status::Ok;
@@ -752,7 +797,7 @@ Status QueryValue(HKEY key, const QString& name, ValueType* type, QByteArray* da
         return st;
     const Value* v = FindKey(hive->root.get(), path)->FindValue(name);
     if (!v)
-        return Fail(Status::NotFound, QStringLiteral("the value \"%1\" does not exist in \"%2\"").arg(name, PathText(*hive, path)));
+        return Fail(Status::NotFound, Missing(*hive, QStringLiteral("the value \"%1\" does not exist in \"%2\"").arg(name, PathText(*hive, path))));
     if (type)
         *type = v->type;
     if (data)
@@ -885,7 +930,7 @@ Status SetKeyLimit(HKEY hiveHandle, const QString& path, KeyLimit limit)
     return Modify(*hive, [&](Key& root) {
         Key* k = FindKey(&root, full);
         if (!k)
-            return Fail(Status::NotFound, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full)));
+            return Fail(Status::NotFound, Missing(*hive, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full))));
         k->limit = limit;
         return Status::Ok;
     });

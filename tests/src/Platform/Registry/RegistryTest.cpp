@@ -246,6 +246,63 @@ TEST_F(RegistryFixture, ADamagedHiveIsNeitherUsedNorOverwritten)
     EXPECT_EQ(f.readAll(), QByteArray("{ \"format\": \"TAV registry\", \"root\": { \"keys\": [ "));
 }
 
+// Hives whose parts have the wrong JSON types: read-only with the reason, and a read that misses says
+// the hive is damaged; never read as empty and then written over.
+TEST_F(RegistryFixture, HivesOfTheWrongShapeAreReadOnlyAndSaySo)
+{
+    const auto hive = [](const char* root) {
+        return QByteArray("{ \"format\": \"TAV registry\", \"version\": 1, \"root\": ") + root + " }";
+    };
+    const char* software = "{ \"name\": \"Software\", \"values\": [ { \"name\": \"Farm\", \"type\": \"string\", \"text\": \"Home\" } ] }";
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* reason; // empty: a sound hive
+    };
+    const Case cases[] = {
+        {"sound", hive((QByteArray("{ \"name\": \"\", \"keys\": [ ") + software + " ] }").constData()), ""},
+        {"root is a list", hive("[ ]"), "it has no root key"},
+        {"root is a text", hive("\"Software\""), "it has no root key"},
+        {"keys is an object", hive((QByteArray("{ \"name\": \"\", \"keys\": ") + software + " }").constData()),
+         "has a \"keys\" of the wrong kind"},
+        {"a key is a text", hive("{ \"name\": \"\", \"keys\": [ \"Software\" ] }"), "a key is not an object"},
+        {"values is a number", hive("{ \"name\": \"\", \"keys\": [ { \"name\": \"Software\", \"values\": 3 } ] }"),
+         "has a \"values\" of the wrong kind"},
+        {"a name is a number", hive("{ \"name\": \"\", \"keys\": [ { \"name\": 7 } ] }"), "has a \"name\" of the wrong kind"},
+        {"a text value is a number",
+         hive("{ \"name\": \"\", \"keys\": [ { \"name\": \"Software\", \"values\": [ { \"name\": \"Farm\", \"type\": \"string\", \"text\": 5 } ] } ] }"),
+         "has a \"text\" of the wrong kind"},
+    };
+    const QString file = HiveFileName(HKEY_CURRENT_USER);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetHives();
+        SetHiveFileName(HKEY_CURRENT_USER, file);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file);
+        f.close();
+        HKEY k = 0;
+        if (!*c.reason) {
+            ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, "Software", AccessRead, k), Status::Ok) << qPrintable(LastErrorText());
+            QByteArray data;
+            EXPECT_EQ(QueryValue(k, "Farm", nullptr, &data), Status::Ok);
+            EXPECT_EQ(data, Text("Home"));
+            CloseKey(k);
+            continue;
+        }
+        EXPECT_EQ(CreateKey(HKEY_CURRENT_USER, "Other", AccessReadWrite, k), Status::AccessDenied);
+        EXPECT_TRUE(LastErrorText().contains("cannot be read")) << qPrintable(LastErrorText());
+        EXPECT_TRUE(LastErrorText().contains(c.reason)) << qPrintable(LastErrorText());
+        EXPECT_EQ(OpenKey(HKEY_CURRENT_USER, "Software", AccessRead, k), Status::NotFound);
+        EXPECT_TRUE(LastErrorText().contains("it is damaged, so the key")) << qPrintable(LastErrorText());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.file); // never written over
+        f.close();
+    }
+}
+
 TEST_F(RegistryFixture, KeysSaveToAndRestoreFromFiles)
 {
     HKEY k = Create(HKEY_CURRENT_USER, "Software\\Maps");
