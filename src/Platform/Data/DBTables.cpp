@@ -555,6 +555,9 @@ struct TDBDataSet::PostCache {
     QHash<quint64, TDbStatementPtr> SmallUpdates;
     TDbStatementPtr Delete;
     std::vector<int> Chosen; // scratch: the columns of the statement being run
+    std::vector<int> Checked; // columns besides the key whose old values an update must find (where-all)
+    QString CheckSql;          // the statement that reads them again
+    TDbStatementPtr CheckSelect;
     bool WhereAll = false;   // KeySlots are all the columns; the row is found by their old values
     // The condition that finds the record being written (its key, or all its old values).
     QString Where() const
@@ -1002,12 +1005,81 @@ void TDBDataSet::PreparePostCache()
             if (!FPostCache->Columns[size_t(i)].isEmpty() && !IsBlobType(FPostCache->Types[size_t(i)])
                 && FPostCache->Types[size_t(i)] != ftBytes && FPostCache->Types[size_t(i)] != ftVarBytes)
                 FPostCache->KeySlots.push_back(i);
+    // The old values an update compares besides the key: every column that can be compared.
+    if (!FPostCache->WhereAll && FUpdateMode == upWhereAll)
+        for (int i = 0; i < int(FPostCache->Columns.size()); ++i)
+            if (!FPostCache->Columns[size_t(i)].isEmpty() && !IsBlobType(FPostCache->Types[size_t(i)])
+                && FPostCache->Types[size_t(i)] != ftBytes && FPostCache->Types[size_t(i)] != ftVarBytes
+                && std::find(FPostCache->KeySlots.begin(), FPostCache->KeySlots.end(), i) == FPostCache->KeySlots.end())
+                FPostCache->Checked.push_back(i);
     // A single whole-number key that the database numbers itself.
     if (FPostCache->AutoIncSlot < 0 && FPostCache->KeySlots.size() == 1 && !FPostCache->WhereAll) {
         const int ks = FPostCache->KeySlots.front();
         if (IsIntegerType(FPostCache->Types[size_t(ks)]))
             FPostCache->AutoIncSlot = ks;
     }
+}
+
+const std::vector<int>& TDBDataSet::UpdateChecks(const PostCache& pc, const std::vector<int>& chosen) const
+{
+    static const std::vector<int> none;
+    if (pc.WhereAll || FUpdateMode == upWhereKeyOnly)
+        return none;
+    if (FUpdateMode == upWhereChanged) {
+        static thread_local std::vector<int> changed;
+        changed.clear();
+        for (int c : chosen)
+            if (!IsBlobType(pc.Types[size_t(c)]) && pc.Types[size_t(c)] != ftBytes && pc.Types[size_t(c)] != ftVarBytes
+                && std::find(pc.KeySlots.begin(), pc.KeySlots.end(), c) == pc.KeySlots.end())
+                changed.push_back(c);
+        return changed;
+    }
+    return pc.Checked;
+}
+
+bool TDBDataSet::SameAsStored(PostCache& pc, const std::vector<int>& checks, const TSlot* old)
+{
+    TDbConnection& conn = *pc.Connection;
+    QStringList cols;
+    for (int c : checks)
+        cols << pc.Columns[size_t(c)];
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QLatin1Char(',')), pc.Table, pc.Where());
+    TDbStatementPtr st = sql == pc.CheckSql ? pc.CheckSelect : conn.Prepare(sql);
+    if (&checks == &pc.Checked) {
+        pc.CheckSql = sql;
+        pc.CheckSelect = st;
+    }
+    int p = 0;
+    for (int k : pc.KeySlots)
+        BindSlot(*st, p++, old[k], pc.Types[size_t(k)]);
+    bool same = true;
+    try {
+        if (!st->Step()) {
+            same = false; // deleted
+        } else {
+            TRecordPool pool;
+            for (size_t i = 0; i < checks.size() && same; ++i) {
+                const int c = checks[i];
+                const TFieldType type = pc.Types[size_t(c)];
+                TSlot now{};
+                SlotAssignPooled(now, st->Value(int(i), type), pool);
+                const bool oldNull = old[c].IsNull(), nowNull = now.IsNull();
+                same = oldNull == nowNull && (oldNull || CompareSlots(old[c], now, type, false) == 0);
+                SlotRelease(now);
+            }
+        }
+    } catch (...) {
+        st->Reset();
+        throw;
+    }
+    st->Reset();
+    return same;
+}
+
+void TDBDataSet::SetUpdateMode(TUpdateMode mode)
+{
+    FUpdateMode = mode;
+    FPostCache.reset(); // the statements find records another way
 }
 
 void TDBDataSet::InternalPost(bool inserting)
@@ -1106,17 +1178,40 @@ void TDBDataSet::InternalPost(bool inserting)
         BindSlot(*st, p++, values[s], pc.Types[size_t(s)]);
     for (int k : pc.KeySlots)
         BindSlot(*st, p++, old[k], pc.Types[size_t(k)]);
+    // The record is read again and compared with what this dataset read, and written, in one step
+    // of the engine: a change another program made meanwhile is not written over.
+    const std::vector<int>& checks = UpdateChecks(pc, chosen);
+    const bool guarded = !checks.empty();
+    if (guarded)
+        conn.Execute(QStringLiteral("SAVEPOINT tav_post"));
     qint64 rows = 0;
     try {
-        st->Step();
-        rows = st->RowsAffected();
+        if (guarded && !SameAsStored(pc, checks, old))
+            rows = 0;
+        else {
+            try {
+                st->Step();
+                rows = st->RowsAffected();
+            } catch (...) {
+                st->Reset();
+                throw;
+            }
+            st->Reset();
+        }
+        if (guarded)
+            conn.Execute(QStringLiteral("RELEASE tav_post"));
     } catch (...) {
-        st->Reset();
+        if (guarded) {
+            try {
+                conn.Execute(QStringLiteral("ROLLBACK TO tav_post"));
+                conn.Execute(QStringLiteral("RELEASE tav_post"));
+            } catch (...) {
+            }
+        }
         throw;
     }
-    st->Reset();
     if (rows == 0)
-        throw EDatabaseError(QStringLiteral("%1: Couldn't perform the edit because another user changed or deleted the record").arg(DisplayNameForErrors()));
+        throw EDatabaseError(QStringLiteral("%1: Record changed by another user").arg(DisplayNameForErrors()));
     NoteWrite(conn, localBefore);
 }
 

@@ -201,6 +201,8 @@ private:
 qint64 ExecuteSql(TDbConnection& connection, const QString& sql, const TParams* params = nullptr);
 
 // A dataset over a database connection, found by DatabaseName in its session.
+enum TUpdateMode { upWhereAll, upWhereChanged, upWhereKeyOnly };
+
 class TDBDataSet : public TDataSet {
 public:
     QString ClassName() const override { return QStringLiteral("TDBDataSet"); }
@@ -228,6 +230,13 @@ public:
     // The transaction of the connection ended: after a rollback, a dataset that wrote records inside
     // it reads its records again (at once, or once its pending edit is posted or cancelled).
     void TransactionEnded(bool rolledBack);
+
+    // How a post finds the record it changes: by its key and the old values of all its fields (the
+    // default), of the fields it changes, or by its key only. With the first two, a record another
+    // program changed meanwhile is not found, and the post fails with "Record changed by another
+    // user", the dataset still in edit with its values.
+    TUpdateMode UpdateMode() const { return FUpdateMode; }
+    void SetUpdateMode(TUpdateMode mode);
 
     // --- what the kinds provide ---------------------------------------------------------------
     // The base table the records are written to (empty: none, read-only).
@@ -270,8 +279,13 @@ protected:
     TParams FLastParams;
 
 private:
+    TUpdateMode FUpdateMode = upWhereAll;
     struct PostCache;
     void PreparePostCache();
+    // The columns whose old values an update of the chosen columns compares besides the key.
+    const std::vector<int>& UpdateChecks(const PostCache& pc, const std::vector<int>& chosen) const;
+    // Whether the record still holds, in the columns given, the values this dataset read.
+    bool SameAsStored(PostCache& pc, const std::vector<int>& checks, const TSlot* old);
     // Notes a write of this dataset: its records stay as current as they were, and a rollback of the
     // running transaction must read them again.
     void NoteWrite(TDbConnection& conn, qint64 localBefore);

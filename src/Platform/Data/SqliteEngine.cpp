@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <sqlite3.h>
+#include <sys/vfs.h>
 
 // --- column types ---------------------------------------------------------------------------------
 
@@ -590,6 +591,39 @@ std::map<QString, std::weak_ptr<TSqliteConnection>>& OpenConnections()
 
 // --- connection -----------------------------------------------------------------------------------
 
+namespace {
+
+bool IsBusyCode(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+// Whether the file lies in a folder of a network file system (where the engine's shared memory,
+// and so its write-ahead log, cannot be used safely).
+bool IsNetworkFolder(const QString& fileName)
+{
+    struct statfs fs {};
+    const QByteArray folder = QFileInfo(fileName).absolutePath().toLocal8Bit();
+    if (statfs(folder.constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and the like)
+    case 0x73757245UL: // Coda
+    case 0x5346414FUL: // AFS
+    case 0x6B414653UL: // kAFS
+    case 0x47504653UL: // GPFS
+    case 0x0BD00BD0UL: // Lustre
+        return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, bool create)
     : FFileName(fileName)
     , FReadOnly(readOnly)
@@ -622,10 +656,29 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
         throw EDBEngineError(QStringLiteral("Unable to open the database '%1': %2").arg(fileName, msg), {e});
     }
     sqlite3_extended_result_codes(FDb, 1);
-    sqlite3_busy_timeout(FDb, DatabaseLockWait());
-    // A file that is not a database fails here rather than on its first use.
+    const bool network = IsNetworkFolder(fileName);
+    // A file in a network folder keeps the rollback journal, whose locks wait longer there.
+    sqlite3_busy_timeout(FDb, network ? DatabaseLockWait() * 6 : DatabaseLockWait());
+    // A file that is not a database fails here rather than on its first use. A file another program
+    // is busy with (recovering its log, changing its journal) is tried again until the wait is over.
     char* err = nullptr;
-    const int check = sqlite3_exec(FDb, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+    int check = SQLITE_OK;
+    for (int waited = 0;; waited += 50) {
+        check = sqlite3_exec(FDb, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+        if (!IsBusyCode(check) || waited >= DatabaseLockWait())
+            break;
+        sqlite3_free(err);
+        err = nullptr;
+        sqlite3_sleep(50);
+    }
+    // Where every program runs on this host, readers go on while one program writes: the engine's
+    // write-ahead log (it needs memory shared between the programs, which a network folder lacks).
+    if (check == SQLITE_OK && !readOnly && !network && fileName != QLatin1String(":memory:") && !fileName.isEmpty()) {
+        sqlite3_exec(FDb, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        // Each commit is copied into the file itself as soon as no reader needs the old pages, so that
+        // the file alone (a copy of it, a backup) holds every committed row.
+        sqlite3_wal_autocheckpoint(FDb, 1);
+    }
     if (check != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(check));
         sqlite3_free(err);
@@ -1523,11 +1576,6 @@ int& LockWaitSetting()
                          {SqliteErrorInfo(rc, msg)});
 }
 
-bool IsBusy(int rc)
-{
-    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
-}
-
 // The rows of every table of an open database (views and virtual tables left out).
 int CountRows(sqlite3* db)
 {
@@ -1595,7 +1643,7 @@ void CompactDatabaseInPlace(const QString& fileName)
     char* err = nullptr;
     const int rc = sqlite3_exec(db.db, "VACUUM", nullptr, nullptr, &err);
     sqlite3_free(err);
-    if (IsBusy(rc))
+    if (IsBusyCode(rc))
         RaiseInUse(fileName, db.db, rc);
     if (rc != SQLITE_OK)
         RaiseSqliteError(db.db, rc, QStringLiteral("VACUUM"));
@@ -1613,7 +1661,7 @@ TRepairResult RepairDatabaseFile(const QString& fileName)
     // the lock of another program.
     int rc = SQLITE_OK;
     result.Problems = IntegrityProblems(db.db, rc);
-    if (IsBusy(rc))
+    if (IsBusyCode(rc))
         RaiseInUse(fileName, db.db, rc);
     if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_CORRUPT) {
         // Nothing can be read (a damaged header, not a database): a rebuild would be empty.
@@ -1660,7 +1708,7 @@ TRepairResult RepairDatabaseFile(const QString& fileName)
         RaiseSqliteError(db.db, sqlite3_errcode(db.db), QStringLiteral("backup"));
     rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
-    if (IsBusy(rc))
+    if (IsBusyCode(rc))
         RaiseInUse(fileName, db.db, rc);
     if (rc != SQLITE_DONE)
         RaiseSqliteError(db.db, rc, QStringLiteral("backup"));

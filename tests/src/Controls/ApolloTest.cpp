@@ -150,7 +150,7 @@ TEST_F(ApolloTest, RefusesATruncatedFileWithAClearError)
         const char* says;
     };
     // The header ends at byte 193; each record is 35 bytes.
-    for (const Case c : {Case{"shortrec", 193 + 35 + 20, "Cannot read a record"}, Case{"nohead", 20, "Not a dBase file"}}) {
+    for (const Case c : {Case{"shortrec", 193 + 35 + 20, "records of 35 bytes need"}, Case{"nohead", 20, "Not a dBase file"}}) {
         QFile cut(cutDir + QLatin1Char('/') + QLatin1String(c.file) + QStringLiteral(".dbf"));
         ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
         cut.write(bytes.left(c.keep));

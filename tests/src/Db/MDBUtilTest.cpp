@@ -1,4 +1,5 @@
 #include "tests/src/Db/DbFixture.h"
+#include "tests/Support/OtherProgram.h"
 
 #include "src/Db/unMDBUtil.h"
 #include "src/Platform/Data/DatabaseFiles.h"
@@ -7,9 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using MDBUtilTest = DbFixture;
 
@@ -159,62 +157,7 @@ TEST_F(MDBUtilTest, DBaseFilesOfAFolderAreLinkedAsTables)
 
 namespace {
 
-// Another program on the same file: a child process running the work, which can wait for the
-// parent's word (Resume) and answers through its exit code.
-class OtherProgram {
-public:
-    explicit OtherProgram(std::function<int(OtherProgram&)> work)
-    {
-        if (pipe(FToChild) != 0 || pipe(FToParent) != 0)
-            return;
-        std::fflush(nullptr);
-        FPid = fork();
-        if (FPid == 0) {
-            int code = 99;
-            try {
-                code = work(*this);
-            } catch (...) {
-                code = 98;
-            }
-            _exit(code);
-        }
-    }
-    ~OtherProgram()
-    {
-        if (FPid > 0 && !FDone)
-            Finish();
-        for (int fd : {FToChild[0], FToChild[1], FToParent[0], FToParent[1]})
-            close(fd);
-    }
-    // In the child: tells the parent it has reached its point, then waits for the parent's word.
-    void Ready() { [[maybe_unused]] auto n = write(FToParent[1], "r", 1); }
-    void WaitForWord()
-    {
-        char c;
-        [[maybe_unused]] auto n = read(FToChild[0], &c, 1);
-    }
-    // In the parent.
-    void WaitUntilReady()
-    {
-        char c;
-        [[maybe_unused]] auto n = read(FToParent[0], &c, 1);
-    }
-    void Resume() { [[maybe_unused]] auto n = write(FToChild[1], "g", 1); }
-    int Finish()
-    {
-        Resume();
-        int status = 0;
-        waitpid(FPid, &status, 0);
-        FDone = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t FPid = -1;
-    int FToChild[2] = {-1, -1};
-    int FToParent[2] = {-1, -1};
-    bool FDone = false;
-};
+using TestSupport::OtherProgram;
 
 TDbConnectionPtr Open(const QString& file)
 {
@@ -239,7 +182,7 @@ TEST_F(MDBUtilTest, RepairNeverMakesAFileWorse)
     const QString hot = folder.File("Hot.mdb");
     {
         auto c = Open(source);
-        c->Execute("PRAGMA cache_size = 2; BEGIN; UPDATE T SET Txt = 'changed'");
+        c->Execute("PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN; UPDATE T SET Txt = 'changed'");
         ASSERT_TRUE(QFileInfo::exists(source + "-journal"));
         ASSERT_TRUE(QFile::copy(source, hot));
         ASSERT_TRUE(QFile::copy(source + "-journal", hot + "-journal"));
@@ -252,12 +195,13 @@ TEST_F(MDBUtilTest, RepairNeverMakesAFileWorse)
     EXPECT_EQ(Scalar(hot, "SELECT count(*) FROM T").toInt(), 3000);
     EXPECT_FALSE(QFileInfo::exists(hot + "_Bck"));
 
-    // Another program holds the file: the repair waits, then refuses; nothing is touched.
+    // Another program holds the file (with the rollback journal a network folder keeps, its lock
+    // keeps readers out too): the repair waits, then refuses; nothing is touched.
     SetDatabaseLockWait(300);
     {
         OtherProgram other([&](OtherProgram& me) {
             auto c = Open(source);
-            c->Execute("BEGIN EXCLUSIVE");
+            c->Execute("PRAGMA journal_mode = DELETE; BEGIN EXCLUSIVE");
             me.Ready();
             me.WaitForWord();
             c->Execute("COMMIT");

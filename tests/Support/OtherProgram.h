@@ -1,0 +1,69 @@
+#pragma once
+
+// Another program on the same files, for tests of several programs at once: a child process running
+// the work, which can wait for the parent's word and answers through its exit code. Fork it before
+// the parent opens the files it shares: a connection must not be carried into a child.
+
+#include <cstdio>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace TestSupport {
+
+class OtherProgram {
+public:
+    explicit OtherProgram(std::function<int(OtherProgram&)> work)
+    {
+        if (pipe(FToChild) != 0 || pipe(FToParent) != 0)
+            return;
+        std::fflush(nullptr);
+        FPid = fork();
+        if (FPid == 0) {
+            int code = 99;
+            try {
+                code = work(*this);
+            } catch (...) {
+                code = 98;
+            }
+            _exit(code);
+        }
+    }
+    ~OtherProgram()
+    {
+        if (FPid > 0 && !FDone)
+            Finish();
+        for (int fd : {FToChild[0], FToChild[1], FToParent[0], FToParent[1]})
+            close(fd);
+    }
+    // In the child: tells the parent it has reached its point, then waits for the parent's word.
+    void Ready() { [[maybe_unused]] auto n = write(FToParent[1], "r", 1); }
+    void WaitForWord()
+    {
+        char c;
+        [[maybe_unused]] auto n = read(FToChild[0], &c, 1);
+    }
+    // In the parent.
+    void WaitUntilReady()
+    {
+        char c;
+        [[maybe_unused]] auto n = read(FToParent[0], &c, 1);
+    }
+    void Resume() { [[maybe_unused]] auto n = write(FToChild[1], "g", 1); }
+    int Finish()
+    {
+        Resume();
+        int status = 0;
+        waitpid(FPid, &status, 0);
+        FDone = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t FPid = -1;
+    int FToChild[2] = {-1, -1};
+    int FToParent[2] = {-1, -1};
+    bool FDone = false;
+};
+
+} // namespace TestSupport

@@ -1,0 +1,168 @@
+// Several programs on one dataset: each is a child process with connections of its own, started
+// before this process opens the file.
+
+#include "src/Platform/Data/Data.h"
+#include "src/Platform/Data/DatabaseFiles.h"
+#include "tests/Support/OtherProgram.h"
+#include "tests/Support/TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using TestSupport::OtherProgram;
+
+namespace {
+
+TDbConnectionPtr Open(const QString& file)
+{
+    TDbConnectParams p;
+    p.Database = file;
+    return SqliteEngine().Connect(p);
+}
+
+Variant Scalar(const QString& file, const QString& sql)
+{
+    auto c = Open(file);
+    TDbStatementPtr st = c->Prepare(sql);
+    Variant v;
+    if (st->Step())
+        v = st->Value(0);
+    st->Reset();
+    return v;
+}
+
+std::unique_ptr<TDatabase> OpenDatabase(const QString& name, const QString& file)
+{
+    auto db = std::make_unique<TDatabase>();
+    db->SetDatabaseName(name);
+    db->Params().SetValues(QStringLiteral("Path"), file);
+    db->Open();
+    return db;
+}
+
+} // namespace
+
+// A record read by two programs, changed and posted by the other first: this program's post fails
+// with the error and keeps its edit; a post of fields the other did not change, once read again,
+// goes through.
+TEST(SeveralPrograms, APostOverARecordTheOtherChangedFailsAndKeepsTheEdit)
+{
+    TestSupport::TempFolder folder;
+    const QString file = folder.File("Shared.mdb");
+    ASSERT_TRUE(CreateDatabaseFile(file));
+    Open(file)->Execute("CREATE TABLE Paddocks (PdkID INTEGER PRIMARY KEY, Pdk TEXT(20), Area DOUBLE, Irrigated BIT);"
+                        "INSERT INTO Paddocks VALUES (1, 'North', 10.5, 1), (2, 'South', 20, 0)");
+    OtherProgram other([&](OtherProgram& me) {
+        me.WaitForWord(); // both have read the paddocks
+        auto db = OpenDatabase("Other", file);
+        TTable t;
+        t.SetDatabaseName("Other");
+        t.SetTableName("Paddocks");
+        t.Open();
+        t.Edit();
+        t.FieldByName("Area")->SetAsFloat(11);
+        t.Post();
+        me.Ready();
+        return 0;
+    });
+    auto db = OpenDatabase("Mine", file);
+    TTable t;
+    t.SetDatabaseName("Mine");
+    t.SetTableName("Paddocks");
+    t.Open();
+    ASSERT_EQ(t.UpdateMode(), upWhereAll);
+    other.Resume();
+    other.WaitUntilReady();
+    t.Edit();
+    t.FieldByName("Pdk")->SetAsString("North side");
+    try {
+        t.Post();
+        ADD_FAILURE() << "posted over the other program's change";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("Record changed by another user")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(t.State(), dsEdit);
+    EXPECT_EQ(t.FieldByName("Pdk")->AsString(), "North side"); // the edit is kept
+    EXPECT_EQ(Scalar(file, "SELECT Pdk || ' ' || Area FROM Paddocks WHERE PdkID = 1").toString(), "North 11.0");
+    t.Cancel();
+    // Read again, the same edit goes through and keeps the other's area.
+    t.Refresh();
+    t.Edit();
+    t.FieldByName("Pdk")->SetAsString("North side");
+    t.Post();
+    EXPECT_EQ(Scalar(file, "SELECT Pdk || ' ' || Area FROM Paddocks WHERE PdkID = 1").toString(), "North side 11.0");
+    EXPECT_EQ(other.Finish(), 0);
+
+    // By key only, as the platform allowed, the post writes over.
+    Open(file)->Execute("UPDATE Paddocks SET Area = 12 WHERE PdkID = 2");
+    t.SetUpdateMode(upWhereKeyOnly);
+    t.Next();
+    t.Edit();
+    t.FieldByName("Pdk")->SetAsString("South side");
+    t.Post();
+    EXPECT_EQ(Scalar(file, "SELECT Pdk || ' ' || Area FROM Paddocks WHERE PdkID = 2").toString(), "South side 12.0");
+}
+
+// Eight writers and four readers at once, with a ninth program keeping the disk busy: every one
+// finishes without "database is locked" reaching it, and every committed row is there.
+TEST(SeveralPrograms, WritersAndReadersOnABusyDiskAllFinish)
+{
+    TestSupport::TempFolder folder;
+    const QString file = folder.File("Busy.mdb");
+    ASSERT_TRUE(CreateDatabaseFile(file));
+    Open(file)->Execute("CREATE TABLE Readings (ID INTEGER PRIMARY KEY, Writer INTEGER, Step INTEGER, Txt TEXT(100))");
+    EXPECT_EQ(Scalar(file, "PRAGMA journal_mode").toString(), "wal"); // a local file: readers go on while one writes
+    constexpr int Writers = 8, Readers = 4, Steps = 40;
+    std::vector<std::unique_ptr<OtherProgram>> programs;
+    // Exit codes: 0 done, 1 "locked" reached the program, 2 any other failure.
+    const auto guarded = [](const std::function<void()>& work) {
+        try {
+            work();
+            return 0;
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+            return e.Message().contains("locked", Qt::CaseInsensitive) ? 1 : 2;
+        }
+    };
+    programs.push_back(std::make_unique<OtherProgram>([&](OtherProgram&) {
+        QFile load(folder.File("load.bin"));
+        if (!load.open(QIODevice::WriteOnly))
+            return 2;
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 64; ++i) {
+            load.write(block);
+            load.flush();
+            fdatasync(load.handle());
+        }
+        return 0;
+    }));
+    for (int w = 0; w < Writers; ++w)
+        programs.push_back(std::make_unique<OtherProgram>([&, w](OtherProgram&) {
+            return guarded([&] {
+                auto c = Open(file);
+                for (int s = 0; s < Steps; ++s)
+                    c->Execute(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Readings (Writer, Step, Txt) VALUES (%1, %2, "
+                                              "printf('%0100d', %2)); COMMIT")
+                                   .arg(w)
+                                   .arg(s));
+            });
+        }));
+    for (int r = 0; r < Readers; ++r)
+        programs.push_back(std::make_unique<OtherProgram>([&](OtherProgram&) {
+            return guarded([&] {
+                auto c = Open(file);
+                for (int s = 0; s < Steps * 2; ++s) {
+                    TDbStatementPtr st = c->Prepare("SELECT count(*), max(Step) FROM Readings");
+                    st->Step();
+                    st->Reset();
+                }
+            });
+        }));
+    for (auto& p : programs)
+        EXPECT_EQ(p->Finish(), 0);
+    EXPECT_EQ(Scalar(file, "SELECT count(*) FROM Readings").toInt(), Writers * Steps);
+    EXPECT_EQ(Scalar(file, "SELECT count(DISTINCT Writer) FROM Readings").toInt(), Writers);
+    QFile::remove(folder.File("load.bin"));
+}
