@@ -880,7 +880,7 @@ TXMLImportBase::TReadField TXMLImportBase::ReadRawField(TRawField& field)
         return TReadField::NoValue;
     field.NameBegin = FTagBegin;
     field.NameEnd = FTagEnd;
-    FClose.clear();
+    FClose.resize(0); // keeps its room: no allocation per field
     FClose.append("</", 2);
     FClose.append(tag.data(), tag.size());
     FClose.append('>');
