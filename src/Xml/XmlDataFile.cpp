@@ -987,6 +987,8 @@ void TXMLImportBase::CheckFile()
             nextTagged(QStringLiteral("the table begun on line %1 is not closed"), tableLine);
             if (TagCloses(table))
                 break;
+            if (TagIs("record/"))
+                continue; // an empty record, as another writer may put it
             if (!TagIs("record"))
                 Fail(FLineNo, QStringLiteral("%1 where a record should begin").arg(tagText()));
             const int recordLine = FLineNo;

@@ -327,6 +327,8 @@ TEST_F(XmlDataFileTest, HostileFilesAreRefusedBeforeAnyTableChanges)
         {"declared UTF-8 but not", QByteArray(good).replace("version=\"1.0\"", "version=\"1.0\" encoding=\"UTF-8\"").replace("kg", "k\xE9"),
          "declares UTF-8 but is not", 3},
         {"UTF-16 with its mark", utf16, "", 1},
+        {"an empty record written as one tag",
+         DataFile("  <Units>\r\n    <record/>\r\n    <record>\r\n      <Code>kg</Code>\r\n    </record>\r\n  </Units>\r\n"), "", 1},
         {"100,000 empty records", DataFile(manyEmpty), "", 0},
         {"no tables section", "<?xml version=\"1.0\"?>\r\n<root>\r\n</root>\r\n", "", 3},
     };
