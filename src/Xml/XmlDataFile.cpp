@@ -63,7 +63,14 @@ QString DecodeCp1252(const char* p, qsizetype n)
 
 bool IsAscii(const char* p, qsizetype n)
 {
-    for (qsizetype i = 0; i < n; ++i)
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i)
         if ((unsigned char)p[i] >= 0x80)
             return false;
     return true;
@@ -250,8 +257,18 @@ QString ReplaceNames(QString text, const QStringList& names, int base)
 bool ReadDatePositional(const QString& t, bool withTime, TDateTime& out)
 {
     auto num = [&](int from, int len) {
+        // Digits as they mostly are, read directly; anything else as a number text (not one: 0).
+        int v = 0;
+        bool digits = from - 1 + len <= t.size();
+        for (int i = from - 1; digits && i < from - 1 + len; ++i) {
+            const char16_t c = t[i].unicode();
+            digits = c >= '0' && c <= '9';
+            v = v * 10 + (c - '0');
+        }
+        if (digits)
+            return v;
         bool ok = false;
-        const int v = t.mid(from - 1, len).toInt(&ok);
+        v = t.mid(from - 1, len).toInt(&ok);
         return ok ? v : 0;
     };
     TDateTime d = 0;
@@ -262,7 +279,6 @@ bool ReadDatePositional(const QString& t, bool withTime, TDateTime& out)
         if (!TryEncodeTime(num(12, 2), num(15, 2), num(18, 2), 0, tm))
             return false;
         d = d < 0 ? d - tm : d + tm; // before 1900 the time of day counts away from the date's zero
-
     }
     out = d;
     return true;
@@ -1096,6 +1112,23 @@ namespace {
 void SetFieldFromText(TField* f, const QString& text)
 {
     try {
+        // Plain numbers, as the files mostly hold them, stored directly; any other text as the
+        // dataset layer reads it.
+        if (f->DataType() == ftInteger || f->DataType() == ftAutoInc) {
+            bool ok = false;
+            const int v = text.toInt(&ok);
+            if (ok) {
+                f->SetAsInteger(v);
+                return;
+            }
+        } else if (f->DataType() == ftFloat) {
+            bool ok = false;
+            const double v = text.toDouble(&ok);
+            if (ok && std::isfinite(v)) {
+                f->SetAsFloat(v);
+                return;
+            }
+        }
         switch (f->DataType()) {
         case ftFloat:
         case ftCurrency:
