@@ -369,13 +369,16 @@ TEST(CrashHarness, RegistryWrite)
         Registry::ResetHives();
         Registry::SetHiveFileName(HKEY_CURRENT_USER, hive);
         HKEY key = 0;
-        if (k.Last() < 0 && !QFile::exists(hive))
-            return;
-        ASSERT_EQ(Registry::OpenKey(HKEY_CURRENT_USER, "Software\\Harness", Registry::AccessRead, key), Registry::Status::Ok)
-            << qPrintable(Registry::LastErrorText());
+        const Registry::Status opened = Registry::OpenKey(HKEY_CURRENT_USER, "Software\\Harness", Registry::AccessRead, key);
+        if (opened == Registry::Status::NotFound && next == 0 && k.Last() < 0 && !Registry::LastErrorText().contains("damaged"))
+            return; // killed before the key was made
+        ASSERT_EQ(opened, Registry::Status::Ok) << qPrintable(Registry::LastErrorText());
         QByteArray data;
-        ASSERT_EQ(Registry::QueryValue(key, "Counter", nullptr, &data), Registry::Status::Ok) << qPrintable(Registry::LastErrorText());
+        const Registry::Status read = Registry::QueryValue(key, "Counter", nullptr, &data);
         Registry::CloseKey(key);
+        if (read == Registry::Status::NotFound && next == 0 && k.Last() < 0)
+            return; // killed before its first value was written
+        ASSERT_EQ(read, Registry::Status::Ok) << qPrintable(Registry::LastErrorText());
         quint32 value = 0;
         for (int b = 0; b < 4; ++b)
             value |= quint32(uchar(data[b])) << (8 * b);
