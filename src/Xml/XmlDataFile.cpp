@@ -676,6 +676,7 @@ bool DBtoXMLEx(const QString& databaseName, const QString& fileName, const TStri
     names.SetCaseSensitive(false);
     names.Sort();
     std::unique_ptr<TQuery> query = NewQuery(type, databaseName);
+    query->SetUniDirectional(true); // the records are written in one pass: one held at a time
 
     TXMLExportBase writer;
     writer.OnLog = onLog;
