@@ -266,4 +266,27 @@ TEST_F(MDBUtilTest, CompactionFromASecondProgramLosesNothing)
     EXPECT_EQ(first.Finish(), 0);
     EXPECT_EQ(Scalar(file, "SELECT group_concat(ID) FROM (SELECT ID FROM T WHERE ID >= 10 ORDER BY ID)").toString(), "10,100,101");
     EXPECT_TRUE(CheckDatabaseIntegrity(file).isEmpty());
+
+    // A write held longer than the wait: the compaction refuses with a clear message, and the
+    // other program's write goes through.
+    SetDatabaseLockWait(200);
+    OtherProgram holder([&](OtherProgram& me) {
+        auto c = Open(file);
+        c->Execute("BEGIN IMMEDIATE; INSERT INTO T VALUES (102, 'held')");
+        me.Ready();
+        me.WaitForWord();
+        c->Execute("COMMIT");
+        return 0;
+    });
+    holder.WaitUntilReady();
+    try {
+        util.CompactDB(file);
+        ADD_FAILURE() << "compacted under another program's write";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("is in use by another program")) << e.Message().toStdString();
+    }
+    SetDatabaseLockWait(5000);
+    EXPECT_EQ(holder.Finish(), 0);
+    EXPECT_EQ(Scalar(file, "SELECT count(*) FROM T WHERE ID >= 100").toInt(), 3);
+    EXPECT_TRUE(CheckDatabaseIntegrity(file).isEmpty());
 }
