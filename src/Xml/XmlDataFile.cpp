@@ -897,6 +897,18 @@ TXMLImportBase::TReadField TXMLImportBase::ReadRawField(TRawField& field)
         return TReadField::NoValue;
     field.NameBegin = FTagBegin;
     field.NameEnd = FTagEnd;
+    // Mostly the line ends with the closing tag: compared in place.
+    {
+        const qsizetype n = tag.size();
+        const qsizetype at = FLineEnd - n - 3;
+        const char* d = FBuffer.constData();
+        if (at > FTagEnd && d[at] == '<' && d[at + 1] == '/' && d[FLineEnd - 1] == '>'
+            && std::memcmp(d + at + 2, tag.data(), size_t(n)) == 0) {
+            field.ValueBegin = FTagEnd + 1;
+            field.ValueEnd = at;
+            return field.ValueEnd > field.ValueBegin ? TReadField::Value : TReadField::NoValue;
+        }
+    }
     FClose.resize(0); // keeps its room: no allocation per field
     FClose.append("</", 2);
     FClose.append(tag.data(), tag.size());
