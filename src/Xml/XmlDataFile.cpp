@@ -122,7 +122,22 @@ void AppendEscaped(QByteArray& out, QStringView text)
 {
     const qsizetype n = text.size();
     const char16_t* s = text.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
+    // Mostly plain ASCII without markup characters: narrowed in one go.
+    qsizetype plain = 0;
+    while (plain < n) {
+        const char16_t c = s[plain];
+        if (c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'')
+            break;
+        ++plain;
+    }
+    if (plain) {
+        const qsizetype at = out.size();
+        out.resize(at + plain);
+        char* d = out.data() + at;
+        for (qsizetype i = 0; i < plain; ++i)
+            d[i] = char(s[i]);
+    }
+    for (qsizetype i = plain; i < n; ++i) {
         const char16_t c = s[i];
         if (c < 0x80) {
             switch (c) {
