@@ -1325,7 +1325,9 @@ bool XMLtoDBWithParams(const QString& fileName, const QString& databaseName, con
                         if (inserting)
                             Log(onLog, BuildInsertSQLFromDataset(table, query.get(), QStringLiteral("[]")));
                         LastFailures() << message;
-                        if (!ContinueOnError())
+                        // A failure the engine answered by ending the transaction (a full disk) stops
+                        // the import: the records after it would be stored one by one.
+                        if (!ContinueOnError() || (started && !conn.InTransaction()))
                             throw Exception(message);
                     }
                 }
@@ -1337,8 +1339,13 @@ bool XMLtoDBWithParams(const QString& fileName, const QString& databaseName, con
             if (started)
                 db->Commit();
         } catch (...) {
-            if (started && db->InTransaction())
-                db->Rollback();
+            if (started && db->InTransaction()) {
+                try {
+                    db->Rollback();
+                } catch (...) {
+                    // The engine ended it already; the failure that brought us here is the one to report.
+                }
+            }
             throw;
         }
         reader.CloseFile();
