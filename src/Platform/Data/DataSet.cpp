@@ -1948,9 +1948,18 @@ void TDataSet::RebuildView()
     d->EnsureRecordsOrder();
     d->ClearOutOfPlace();
     d->View.clear();
-    for (auto& r : d->Records)
-        if (d->PassesView(r.get()))
-            d->View.push_back(r.get());
+    if (d->Filtered && d->Compiled && !d->Compiled->UsesCalculatedFields() && !d->OnFilterRecord && !d->MasterLink
+        && d->RangeSlots.empty()) {
+        // A filter of stored values alone: the compiled filter tried on each record in one loop.
+        const TFilterExpression& filter = *d->Compiled;
+        for (auto& r : d->Records)
+            if (filter.Matches(r->Slots()))
+                d->View.push_back(r.get());
+    } else {
+        for (auto& r : d->Records)
+            if (d->PassesView(r.get()))
+                d->View.push_back(r.get());
+    }
     d->Cur = d->View.empty() ? -1 : 0;
     d->Bof = true;
     d->Eof = d->View.empty();
