@@ -4,6 +4,7 @@
 #include "src/Xml/XMLParser.h"
 
 #include <QHash>
+#include <algorithm>
 
 // --- TXMLAttributes --------------------------------------------------------------------------------
 
@@ -22,31 +23,62 @@ const TStringList& TXMLAttributes::List() const
 
 // --- TXMLElementList --------------------------------------------------------------------------------
 
+TXMLElementList::~TXMLElementList()
+{
+    Clear();
+}
+
+void TXMLElementList::Clear()
+{
+    if (FCapacity > 0)
+        delete[] FItems;
+    FItems = nullptr;
+    FCount = 0;
+    FCapacity = 0;
+}
+
+void TXMLElementList::Borrow(TXMLElement** items, int count)
+{
+    Clear();
+    FItems = items;
+    FCount = count;
+}
+
 TXMLElement* TXMLElementList::Items(int index) const
 {
     if (index < 0 || index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return FItems[size_t(index)];
+    return FItems[index];
 }
 
 void TXMLElementList::SetItems(int index, TXMLElement* element)
 {
     if (index < 0 || index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    FItems[size_t(index)] = element;
+    FItems[index] = element;
 }
 
 int TXMLElementList::Add(TXMLElement* element)
 {
-    FItems.push_back(element);
-    return Count() - 1;
+    if (FCount >= FCapacity) {
+        const int capacity = std::max(4, FCount * 2);
+        auto* items = new TXMLElement*[size_t(capacity)];
+        std::copy(FItems, FItems + FCount, items);
+        if (FCapacity > 0)
+            delete[] FItems;
+        FItems = items;
+        FCapacity = capacity;
+    }
+    FItems[FCount++] = element;
+    return FCount - 1;
 }
 
 void TXMLElementList::Delete(int index)
 {
     if (index < 0 || index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    FItems.erase(FItems.begin() + index);
+    std::copy(FItems + index + 1, FItems + FCount, FItems + index);
+    --FCount;
 }
 
 // --- TXMLElement ------------------------------------------------------------------------------------
@@ -61,15 +93,25 @@ TXMLElement::TXMLElement(TXMLElementType elementType, const QString& name, TXMLE
 TXMLElement::~TXMLElement()
 {
     // Children are freed without recursion, so that a deeply nested document cannot exhaust the stack.
+    if (Children.Count() == 0)
+        return;
     std::vector<TXMLElement*> pending(Children.begin(), Children.end());
+    Children.Clear();
     while (!pending.empty()) {
         TXMLElement* e = pending.back();
         pending.pop_back();
         pending.insert(pending.end(), e->Children.begin(), e->Children.end());
-        while (e->Children.Count() > 0)
-            e->Children.Delete(e->Children.Count() - 1);
+        e->Children.Clear();
         delete e;
     }
+}
+
+void TXMLElement::operator delete(TXMLElement* element, std::destroying_delete_t)
+{
+    const bool keptWithTree = element->FKeptWithTree;
+    element->~TXMLElement();
+    if (!keptWithTree)
+        ::operator delete(element);
 }
 
 void TXMLElement::Normalise()
@@ -84,18 +126,18 @@ void TXMLElement::Normalise()
         const int count = children.Count();
         int kept = 0;
         for (int i = 0; i < count; ++i) {
-            TXMLElement* child = children.Items(i);
-            TXMLElement* previous = kept > 0 ? children.Items(kept - 1) : nullptr;
+            TXMLElement* child = children.FItems[i];
+            TXMLElement* previous = kept > 0 ? children.FItems[kept - 1] : nullptr;
             if (child->ElementType == xtText && previous && previous->ElementType == xtText) {
                 previous->Text += child->Text;
                 delete child;
             } else {
-                children.SetItems(kept++, child);
-                pending.push_back(child);
+                children.FItems[kept++] = child;
+                if (child->Children.Count() > 0)
+                    pending.push_back(child);
             }
         }
-        while (children.Count() > kept)
-            children.Delete(children.Count() - 1);
+        children.FCount = kept;
     }
 }
 
@@ -105,7 +147,59 @@ TXMLSimpleDocHandler::TXMLSimpleDocHandler() = default;
 
 TXMLSimpleDocHandler::~TXMLSimpleDocHandler()
 {
+    FreeTree();
     FreeLists();
+}
+
+void TXMLSimpleDocHandler::FreeTree()
+{
+    Settle();
+    FCurrent = nullptr;
+    FRoot.reset();
+    FOpen.clear();
+    FBlocks.clear();
+    FBlockUsed = 0;
+    FBlockSize = 0;
+}
+
+void* TXMLSimpleDocHandler::Allocate(size_t size) const
+{
+    size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    if (FBlocks.empty() || FBlockUsed + size > FBlockSize) {
+        // Blocks grow with the document, from 64 KB to 4 MB.
+        const size_t next = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 4 * 1024 * 1024);
+        FBlockSize = std::max(next, size);
+        FBlocks.emplace_back(new std::max_align_t[FBlockSize / sizeof(std::max_align_t)]);
+        FBlockUsed = 0;
+    }
+    void* p = reinterpret_cast<char*>(FBlocks.back().get()) + FBlockUsed;
+    FBlockUsed += size;
+    return p;
+}
+
+void TXMLSimpleDocHandler::TakeChildren(TXMLElement* element, size_t start) const
+{
+    const size_t count = FGathered.size() - start;
+    if (count == 0)
+        return;
+    TXMLElementList& children = element->Children;
+    if (children.Count() == 0) {
+        auto* items = static_cast<TXMLElement**>(Allocate(count * sizeof(TXMLElement*)));
+        std::copy(FGathered.begin() + qsizetype(start), FGathered.end(), items);
+        children.Borrow(items, int(count));
+    } else {
+        for (size_t i = start; i < FGathered.size(); ++i)
+            children.Add(FGathered[i]);
+    }
+    FGathered.resize(start);
+}
+
+void TXMLSimpleDocHandler::Settle() const
+{
+    for (size_t i = FOpen.size(); i-- > 0;) {
+        TakeChildren(FOpen[i].first, FOpen[i].second);
+        FOpen[i].second = 0;
+    }
 }
 
 void TXMLSimpleDocHandler::FreeLists()
@@ -144,15 +238,16 @@ void TXMLSimpleDocHandler::StartDocument()
     FEncoding.clear();
     FStandalone = false;
     FVersion = 0;
-    FCurrent = nullptr;
-    FRoot.reset();
+    FreeTree();
     FreeLists();
     FRoot = std::make_unique<TXMLElement>(xtDocument, QStringLiteral("XML Document"), nullptr);
     FCurrent = FRoot.get();
+    FOpen.emplace_back(FCurrent, 0);
 }
 
 void TXMLSimpleDocHandler::EndDocument()
 {
+    Settle();
     if (FRoot)
         FRoot->Normalise();
 }
@@ -161,8 +256,12 @@ TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const Q
 {
     if (!FCurrent)
         StartDocument();
-    auto* e = new TXMLElement(elementType, name, FCurrent);
-    FCurrent->Children.Add(e);
+    auto* e = new (Allocate(sizeof(TXMLElement))) TXMLElement(elementType, name, FCurrent);
+    e->FKeptWithTree = true;
+    if (!FOpen.empty() && FOpen.back().first == FCurrent)
+        FGathered.push_back(e);
+    else
+        FCurrent->Children.Add(e); // a node of the tree made current from outside
     return e;
 }
 
@@ -170,6 +269,7 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
 {
     TXMLElement* e = AddChild(xtElement, name);
     FCurrent = e;
+    FOpen.emplace_back(e, FGathered.size());
     const int count = attributes.Length();
     if (count == 0)
         return;
@@ -221,8 +321,13 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
 
 void TXMLSimpleDocHandler::EndElement(const QString&)
 {
-    if (FCurrent)
-        FCurrent = FCurrent->Parent ? FCurrent->Parent : FRoot.get();
+    if (!FCurrent)
+        return;
+    if (FOpen.size() > 1 && FOpen.back().first == FCurrent) {
+        TakeChildren(FCurrent, FOpen.back().second);
+        FOpen.pop_back();
+    }
+    FCurrent = FCurrent->Parent ? FCurrent->Parent : FRoot.get();
 }
 
 void TXMLSimpleDocHandler::Characters(QStringView text)
