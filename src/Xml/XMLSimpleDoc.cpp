@@ -4,6 +4,7 @@
 #include "src/Xml/XMLParser.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 
 // --- TXMLAttributes --------------------------------------------------------------------------------
@@ -164,7 +165,9 @@ void TXMLSimpleDocHandler::FreeTree()
 
 void* TXMLSimpleDocHandler::Allocate(size_t size) const
 {
-    size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    // Nodes and arrays of pointers need no more than the alignment of a pointer.
+    static_assert(alignof(TXMLElement) <= alignof(void*));
+    size = (size + alignof(void*) - 1) & ~(alignof(void*) - 1);
     if (FBlocks.empty() || FBlockUsed + size > FBlockSize) {
         // Blocks grow with the document, from 64 KB to 4 MB.
         const size_t next = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 4 * 1024 * 1024);
@@ -283,8 +286,7 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
         bool kept;
     };
     constexpr int FewAttributes = 8;
-    std::vector<Entry> entries;
-    entries.reserve(size_t(count));
+    QVarLengthArray<Entry, FewAttributes> entries; // on the stack for a tag of a few attributes
     QHash<QString, size_t> places;
     const auto find = [&](const QString& name) -> Entry* {
         if (count <= FewAttributes) {
@@ -294,7 +296,7 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
             return nullptr;
         }
         const auto it = places.constFind(name.toLower());
-        return it != places.constEnd() ? &entries[it.value()] : nullptr;
+        return it != places.constEnd() ? &entries[qsizetype(it.value())] : nullptr;
     };
     for (int i = 0; i < count; ++i) {
         QString attributeName = attributes.Name(i);
@@ -310,7 +312,7 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
             }
         } else if (!value.isEmpty()) {
             if (count > FewAttributes)
-                places.insert(attributeName.toLower(), entries.size());
+                places.insert(attributeName.toLower(), size_t(entries.size()));
             entries.push_back(Entry{std::move(attributeName), std::move(value), true});
         }
     }
