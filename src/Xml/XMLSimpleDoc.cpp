@@ -11,15 +11,21 @@
 
 void TXMLAttributes::Add(const QString& entry)
 {
-    if (!FList)
-        FList = std::make_unique<TStringList>();
-    FList->Add(entry);
+    if (!FData)
+        FData = std::make_unique<TData>();
+    FData->Entries.append(entry);
+    if (FData->List)
+        FData->List->Add(entry);
 }
 
 const TStringList& TXMLAttributes::List() const
 {
     static const TStringList empty;
-    return FList ? *FList : empty;
+    if (!FData)
+        return empty;
+    if (!FData->List)
+        FData->List = std::make_unique<TStringList>(FData->Entries);
+    return *FData->List;
 }
 
 // --- TXMLElementList --------------------------------------------------------------------------------
@@ -316,9 +322,15 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
             entries.push_back(Entry{std::move(attributeName), std::move(value), true});
         }
     }
+    QStringList kept;
+    kept.reserve(entries.size());
     for (const Entry& entry : entries)
         if (entry.kept)
-            e->Attributes.Add(entry.name + QLatin1Char('=') + entry.value);
+            kept.append(entry.name + QLatin1Char('=') + entry.value);
+    if (!kept.isEmpty()) {
+        e->Attributes.FData = std::make_unique<TXMLAttributes::TData>();
+        e->Attributes.FData->Entries = std::move(kept);
+    }
 }
 
 void TXMLSimpleDocHandler::EndElement(const QString&)

@@ -4,6 +4,7 @@
 #include "src/Xml/SAX.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -19,24 +20,33 @@ enum TXMLElementType { xtDocument, xtElement, xtComment, xtInstruction, xtText }
 class TXMLElement;
 
 // The attributes of an element as name=value entries, read as a string list is; an element without
-// attributes (most of them) takes no memory for the list.
+// attributes (most of them) takes no memory for them, and one with attributes holds just their texts
+// until it is asked for a look-up by name (the string list is then made once).
 class TXMLAttributes {
 public:
-    int Count() const { return FList ? FList->Count() : 0; }
-    const QString& Strings(int index) const { return List().Strings(index); }
+    int Count() const { return FData ? int(FData->Entries.size()) : 0; }
+    const QString& Strings(int index) const
+    {
+        return index >= 0 && index < Count() ? FData->Entries.at(index) : List().Strings(index);
+    }
     const QString& operator[](int index) const { return Strings(index); }
     QString Names(int index) const { return List().Names(index); }
     QString Values(const QString& name) const { return List().Values(name); }
     QString ValueFromIndex(int index) const { return List().ValueFromIndex(index); }
     int IndexOfName(const QString& name) const { return List().IndexOfName(name); }
     QChar NameValueSeparator() const { return List().NameValueSeparator(); }
-    QStringList ToQStringList() const { return List().ToQStringList(); }
+    QStringList ToQStringList() const { return FData ? FData->Entries : QStringList(); }
     void Add(const QString& entry);
     // The entries as a string list (an empty one when there are none).
     const TStringList& List() const;
 
 private:
-    std::unique_ptr<TStringList> FList;
+    friend class TXMLSimpleDocHandler;
+    struct TData {
+        QStringList Entries;
+        mutable std::unique_ptr<TStringList> List; // made when first asked for
+    };
+    std::unique_ptr<TData> FData;
 };
 
 // The children of an element; the list does not free them (their element does). The children of an
