@@ -299,3 +299,29 @@ TEST(SimpleDoc, NodesOfAParsedTreeCanBeAddedTakenOutAndDeleted)
     parser.Parse(source);
     EXPECT_EQ(Dump(doc->Root()), "document XML Document\n  element z\n");
 }
+
+TEST(SimpleDoc, AttributesAnswerLookUpsByNameBeforeAndAfterMore)
+{
+    auto doc = Tree("<r a=\"1\" Bee=\"two=2\"/>");
+    TXMLAttributes& attributes = doc->Root()->Children.Items(0)->Attributes;
+    ASSERT_EQ(attributes.Count(), 2);
+    EXPECT_EQ(attributes[1], "Bee=two=2");
+    EXPECT_EQ(attributes.Values("bee"), "two=2");
+    EXPECT_EQ(attributes.IndexOfName("A"), 0);
+    EXPECT_EQ(attributes.Names(1), "Bee");
+    EXPECT_EQ(attributes.ValueFromIndex(0), "1");
+    EXPECT_EQ(attributes.NameValueSeparator(), QLatin1Char('='));
+    // An entry added after a look-up is found by the next one.
+    attributes.Add("c=3");
+    EXPECT_EQ(attributes.Count(), 3);
+    EXPECT_EQ(attributes.Values("C"), "3");
+    EXPECT_EQ(attributes.List().Count(), 3);
+    EXPECT_EQ(attributes.ToQStringList(), QStringList({"a=1", "Bee=two=2", "c=3"}));
+    EXPECT_THROW(attributes.Strings(3), EListError);
+    // An element without attributes answers as an empty list.
+    const TXMLAttributes none;
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_EQ(none.Values("a"), "");
+    EXPECT_EQ(none.IndexOfName("a"), -1);
+    EXPECT_THROW(none.Strings(0), EListError);
+}
