@@ -169,10 +169,13 @@ inline bool IsAsciiBytes(const char* data, qsizetype size)
 
 // --- writing slots --------------------------------------------------------------------------------
 
+// Frees the Variant of a boxed slot (kept out of line, so that releasing a slot inlines).
+void SlotFreeBoxed(TSlot& s);
+
 inline void SlotRelease(TSlot& s)
 {
-    if (s.Kind == TSlotKind::Boxed)
-        delete s.V;
+    if (s.Kind == TSlotKind::Boxed) [[unlikely]]
+        SlotFreeBoxed(s);
     s.Kind = TSlotKind::Null;
     s.I = 0;
     s.Len = 0;
