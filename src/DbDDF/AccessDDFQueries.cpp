@@ -9,10 +9,13 @@ using namespace AccessDDF;
 
 namespace {
 
-// Compiles a query without running it: it fails when it reads a table or column that is missing.
-void Compile(TDbConnection& engine, const QString& sql)
+// Works out the columns of a view without running or planning its query: it fails, as reading the
+// view would, when the view reads a table or column that is missing. The statement is stepped, so
+// that one the connection kept from an earlier check is worked out again against today's tables.
+void CheckView(TDbConnection& engine, const QString& quotedName)
 {
-    TDbStatementPtr st = engine.Prepare(sql);
+    TDbStatementPtr st = engine.Prepare(QStringLiteral("PRAGMA table_info(") + quotedName + QLatin1Char(')'));
+    st->Step();
     st->Reset();
 }
 
@@ -34,7 +37,7 @@ void TAccessDDF::CreateQuery(const QString& name, bool replace, const QString& s
         if (exists && FCatalog.ViewSql(name) == create) {
             // Already as defined; after the tables changed it must still read them.
             if (FStructureChanged)
-                Compile(engine, QStringLiteral("SELECT * FROM ") + Q(name));
+                CheckView(engine, Q(name));
             return;
         }
         TSavepoint savepoint(engine, "ddf_view");
@@ -42,7 +45,7 @@ void TAccessDDF::CreateQuery(const QString& name, bool replace, const QString& s
             engine.Execute(QStringLiteral("DROP VIEW ") + Q(name));
         engine.Execute(create);
         // A view is kept only when it reads tables and columns that exist.
-        Compile(engine, QStringLiteral("SELECT * FROM ") + Q(name));
+        CheckView(engine, Q(name));
         savepoint.Release();
         FCatalog.SetViewSql(name, create);
     } catch (const EAbort&) {

@@ -4,49 +4,88 @@
 #include "src/Xml/XMLParser.h"
 
 #include <QHash>
+#include <QVarLengthArray>
+#include <algorithm>
 
 // --- TXMLAttributes --------------------------------------------------------------------------------
 
 void TXMLAttributes::Add(const QString& entry)
 {
-    if (!FList)
-        FList = std::make_unique<TStringList>();
-    FList->Add(entry);
+    if (!FData)
+        FData = std::make_unique<TData>();
+    FData->Entries.append(entry);
+    if (FData->List)
+        FData->List->Add(entry);
 }
 
 const TStringList& TXMLAttributes::List() const
 {
     static const TStringList empty;
-    return FList ? *FList : empty;
+    if (!FData)
+        return empty;
+    if (!FData->List)
+        FData->List = std::make_unique<TStringList>(FData->Entries);
+    return *FData->List;
 }
 
 // --- TXMLElementList --------------------------------------------------------------------------------
+
+TXMLElementList::~TXMLElementList()
+{
+    Clear();
+}
+
+void TXMLElementList::Clear()
+{
+    if (FCapacity > 0)
+        delete[] FItems;
+    FItems = nullptr;
+    FCount = 0;
+    FCapacity = 0;
+}
+
+void TXMLElementList::Borrow(TXMLElement** items, int count)
+{
+    Clear();
+    FItems = items;
+    FCount = count;
+}
 
 TXMLElement* TXMLElementList::Items(int index) const
 {
     if (index < 0 || index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return FItems[size_t(index)];
+    return FItems[index];
 }
 
 void TXMLElementList::SetItems(int index, TXMLElement* element)
 {
     if (index < 0 || index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    FItems[size_t(index)] = element;
+    FItems[index] = element;
 }
 
 int TXMLElementList::Add(TXMLElement* element)
 {
-    FItems.push_back(element);
-    return Count() - 1;
+    if (FCount >= FCapacity) {
+        const int capacity = std::max(4, FCount * 2);
+        auto* items = new TXMLElement*[size_t(capacity)];
+        std::copy(FItems, FItems + FCount, items);
+        if (FCapacity > 0)
+            delete[] FItems;
+        FItems = items;
+        FCapacity = capacity;
+    }
+    FItems[FCount++] = element;
+    return FCount - 1;
 }
 
 void TXMLElementList::Delete(int index)
 {
     if (index < 0 || index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    FItems.erase(FItems.begin() + index);
+    std::copy(FItems + index + 1, FItems + FCount, FItems + index);
+    --FCount;
 }
 
 // --- TXMLElement ------------------------------------------------------------------------------------
@@ -61,15 +100,25 @@ TXMLElement::TXMLElement(TXMLElementType elementType, const QString& name, TXMLE
 TXMLElement::~TXMLElement()
 {
     // Children are freed without recursion, so that a deeply nested document cannot exhaust the stack.
+    if (Children.Count() == 0)
+        return;
     std::vector<TXMLElement*> pending(Children.begin(), Children.end());
+    Children.Clear();
     while (!pending.empty()) {
         TXMLElement* e = pending.back();
         pending.pop_back();
         pending.insert(pending.end(), e->Children.begin(), e->Children.end());
-        while (e->Children.Count() > 0)
-            e->Children.Delete(e->Children.Count() - 1);
+        e->Children.Clear();
         delete e;
     }
+}
+
+void TXMLElement::operator delete(TXMLElement* element, std::destroying_delete_t)
+{
+    const bool keptWithTree = element->FKeptWithTree;
+    element->~TXMLElement();
+    if (!keptWithTree)
+        ::operator delete(element);
 }
 
 void TXMLElement::Normalise()
@@ -84,18 +133,18 @@ void TXMLElement::Normalise()
         const int count = children.Count();
         int kept = 0;
         for (int i = 0; i < count; ++i) {
-            TXMLElement* child = children.Items(i);
-            TXMLElement* previous = kept > 0 ? children.Items(kept - 1) : nullptr;
+            TXMLElement* child = children.FItems[i];
+            TXMLElement* previous = kept > 0 ? children.FItems[kept - 1] : nullptr;
             if (child->ElementType == xtText && previous && previous->ElementType == xtText) {
                 previous->Text += child->Text;
                 delete child;
             } else {
-                children.SetItems(kept++, child);
-                pending.push_back(child);
+                children.FItems[kept++] = child;
+                if (child->Children.Count() > 0)
+                    pending.push_back(child);
             }
         }
-        while (children.Count() > kept)
-            children.Delete(children.Count() - 1);
+        children.FCount = kept;
     }
 }
 
@@ -105,7 +154,61 @@ TXMLSimpleDocHandler::TXMLSimpleDocHandler() = default;
 
 TXMLSimpleDocHandler::~TXMLSimpleDocHandler()
 {
+    FreeTree();
     FreeLists();
+}
+
+void TXMLSimpleDocHandler::FreeTree()
+{
+    Settle();
+    FCurrent = nullptr;
+    FRoot.reset();
+    FOpen.clear();
+    FBlocks.clear();
+    FBlockUsed = 0;
+    FBlockSize = 0;
+}
+
+void* TXMLSimpleDocHandler::Allocate(size_t size) const
+{
+    // Nodes and arrays of pointers need no more than the alignment of a pointer.
+    static_assert(alignof(TXMLElement) <= alignof(void*));
+    size = (size + alignof(void*) - 1) & ~(alignof(void*) - 1);
+    if (FBlocks.empty() || FBlockUsed + size > FBlockSize) {
+        // Blocks grow with the document, from 64 KB to 4 MB.
+        const size_t next = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 4 * 1024 * 1024);
+        FBlockSize = std::max(next, size);
+        FBlocks.emplace_back(new std::max_align_t[FBlockSize / sizeof(std::max_align_t)]);
+        FBlockUsed = 0;
+    }
+    void* p = reinterpret_cast<char*>(FBlocks.back().get()) + FBlockUsed;
+    FBlockUsed += size;
+    return p;
+}
+
+void TXMLSimpleDocHandler::TakeChildren(TXMLElement* element, size_t start) const
+{
+    const size_t count = FGathered.size() - start;
+    if (count == 0)
+        return;
+    TXMLElementList& children = element->Children;
+    if (children.Count() == 0) {
+        auto* items = static_cast<TXMLElement**>(Allocate(count * sizeof(TXMLElement*)));
+        std::copy(FGathered.begin() + qsizetype(start), FGathered.end(), items);
+        children.Borrow(items, int(count));
+    } else {
+        for (size_t i = start; i < FGathered.size(); ++i)
+            children.Add(FGathered[i]);
+    }
+    FGathered.resize(start);
+}
+
+void TXMLSimpleDocHandler::Settle() const
+{
+    for (size_t i = FOpen.size(); i-- > 0;) {
+        TakeChildren(FOpen[i].first, FOpen[i].second);
+        FOpen[i].second = 0;
+    }
 }
 
 void TXMLSimpleDocHandler::FreeLists()
@@ -144,15 +247,16 @@ void TXMLSimpleDocHandler::StartDocument()
     FEncoding.clear();
     FStandalone = false;
     FVersion = 0;
-    FCurrent = nullptr;
-    FRoot.reset();
+    FreeTree();
     FreeLists();
     FRoot = std::make_unique<TXMLElement>(xtDocument, QStringLiteral("XML Document"), nullptr);
     FCurrent = FRoot.get();
+    FOpen.emplace_back(FCurrent, 0);
 }
 
 void TXMLSimpleDocHandler::EndDocument()
 {
+    Settle();
     if (FRoot)
         FRoot->Normalise();
 }
@@ -161,8 +265,12 @@ TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const Q
 {
     if (!FCurrent)
         StartDocument();
-    auto* e = new TXMLElement(elementType, name, FCurrent);
-    FCurrent->Children.Add(e);
+    auto* e = new (Allocate(sizeof(TXMLElement))) TXMLElement(elementType, name, FCurrent);
+    e->FKeptWithTree = true;
+    if (!FOpen.empty() && FOpen.back().first == FCurrent)
+        FGathered.push_back(e);
+    else
+        FCurrent->Children.Add(e); // a node of the tree made current from outside
     return e;
 }
 
@@ -170,6 +278,7 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
 {
     TXMLElement* e = AddChild(xtElement, name);
     FCurrent = e;
+    FOpen.emplace_back(e, FGathered.size());
     const int count = attributes.Length();
     if (count == 0)
         return;
@@ -183,8 +292,7 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
         bool kept;
     };
     constexpr int FewAttributes = 8;
-    std::vector<Entry> entries;
-    entries.reserve(size_t(count));
+    QVarLengthArray<Entry, FewAttributes> entries; // on the stack for a tag of a few attributes
     QHash<QString, size_t> places;
     const auto find = [&](const QString& name) -> Entry* {
         if (count <= FewAttributes) {
@@ -194,7 +302,7 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
             return nullptr;
         }
         const auto it = places.constFind(name.toLower());
-        return it != places.constEnd() ? &entries[it.value()] : nullptr;
+        return it != places.constEnd() ? &entries[qsizetype(it.value())] : nullptr;
     };
     for (int i = 0; i < count; ++i) {
         QString attributeName = attributes.Name(i);
@@ -210,19 +318,30 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
             }
         } else if (!value.isEmpty()) {
             if (count > FewAttributes)
-                places.insert(attributeName.toLower(), entries.size());
+                places.insert(attributeName.toLower(), size_t(entries.size()));
             entries.push_back(Entry{std::move(attributeName), std::move(value), true});
         }
     }
+    QStringList kept;
+    kept.reserve(entries.size());
     for (const Entry& entry : entries)
         if (entry.kept)
-            e->Attributes.Add(entry.name + QLatin1Char('=') + entry.value);
+            kept.append(entry.name + QLatin1Char('=') + entry.value);
+    if (!kept.isEmpty()) {
+        e->Attributes.FData = std::make_unique<TXMLAttributes::TData>();
+        e->Attributes.FData->Entries = std::move(kept);
+    }
 }
 
 void TXMLSimpleDocHandler::EndElement(const QString&)
 {
-    if (FCurrent)
-        FCurrent = FCurrent->Parent ? FCurrent->Parent : FRoot.get();
+    if (!FCurrent)
+        return;
+    if (FOpen.size() > 1 && FOpen.back().first == FCurrent) {
+        TakeChildren(FCurrent, FOpen.back().second);
+        FOpen.pop_back();
+    }
+    FCurrent = FCurrent->Parent ? FCurrent->Parent : FRoot.get();
 }
 
 void TXMLSimpleDocHandler::Characters(QStringView text)

@@ -4,7 +4,11 @@
 #include "src/Xml/SAX.h"
 
 #include <QString>
+#include <QStringList>
+#include <cstddef>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 // A small in-memory tree of a parsed document, built by a SAX handler: elements with their attributes
@@ -16,52 +20,87 @@ enum TXMLElementType { xtDocument, xtElement, xtComment, xtInstruction, xtText }
 class TXMLElement;
 
 // The attributes of an element as name=value entries, read as a string list is; an element without
-// attributes (most of them) takes no memory for the list.
+// attributes (most of them) takes no memory for them, and one with attributes holds just their texts
+// until it is asked for a look-up by name (the string list is then made once).
 class TXMLAttributes {
 public:
-    int Count() const { return FList ? FList->Count() : 0; }
-    const QString& Strings(int index) const { return List().Strings(index); }
+    int Count() const { return FData ? int(FData->Entries.size()) : 0; }
+    const QString& Strings(int index) const
+    {
+        return index >= 0 && index < Count() ? FData->Entries.at(index) : List().Strings(index);
+    }
     const QString& operator[](int index) const { return Strings(index); }
     QString Names(int index) const { return List().Names(index); }
     QString Values(const QString& name) const { return List().Values(name); }
     QString ValueFromIndex(int index) const { return List().ValueFromIndex(index); }
     int IndexOfName(const QString& name) const { return List().IndexOfName(name); }
     QChar NameValueSeparator() const { return List().NameValueSeparator(); }
-    QStringList ToQStringList() const { return List().ToQStringList(); }
+    QStringList ToQStringList() const { return FData ? FData->Entries : QStringList(); }
     void Add(const QString& entry);
     // The entries as a string list (an empty one when there are none).
     const TStringList& List() const;
 
 private:
-    std::unique_ptr<TStringList> FList;
+    friend class TXMLSimpleDocHandler;
+    struct TData {
+        QStringList Entries;
+        mutable std::unique_ptr<TStringList> List; // made when first asked for
+    };
+    std::unique_ptr<TData> FData;
 };
 
-// The children of an element; the list does not free them (their element does).
+// The children of an element; the list does not free them (their element does). The children of an
+// element of a parsed document sit in one array of their exact number, kept with the tree; the list
+// takes an array of its own when a child is added to it.
 class TXMLElementList {
 public:
-    int Count() const { return int(FItems.size()); }
+    TXMLElementList() = default;
+    ~TXMLElementList();
+    TXMLElementList(const TXMLElementList&) = delete;
+    TXMLElementList& operator=(const TXMLElementList&) = delete;
+
+    int Count() const { return FCount; }
     TXMLElement* Items(int index) const;
     TXMLElement* GetItems(int index) const { return Items(index); }
     void SetItems(int index, TXMLElement* element);
     int Add(TXMLElement* element);
     // Takes the entry out of the list without freeing it.
     void Delete(int index);
-    auto begin() const { return FItems.begin(); }
-    auto end() const { return FItems.end(); }
+    TXMLElement* const* begin() const { return FItems; }
+    TXMLElement* const* end() const { return FItems + FCount; }
 
 private:
-    std::vector<TXMLElement*> FItems;
+    friend class TXMLElement;
+    friend class TXMLSimpleDocHandler;
+    // Empties the list (its own array is freed).
+    void Clear();
+    // Takes an array kept elsewhere (with the tree) as the entries of an empty list.
+    void Borrow(TXMLElement** items, int count);
+
+    TXMLElement** FItems = nullptr;
+    int FCount = 0;
+    int FCapacity = 0; // 0 while the array is not the list's own
 };
 
-// One node of the tree. It owns its attribute list and its children.
+// One node of the tree. It owns its attribute list and its children. The nodes of a parsed document
+// are kept together in the memory of the handler that built them and live as long as its tree;
+// deleting one of them (or its element) frees what it holds.
 class TXMLElement {
 public:
     TXMLElement(TXMLElementType elementType, const QString& name, TXMLElement* parent);
     ~TXMLElement();
     TXMLElement(const TXMLElement&) = delete;
     TXMLElement& operator=(const TXMLElement&) = delete;
+    // A node of a parsed document is emptied in place; its memory goes with the tree's.
+    void operator delete(TXMLElement* element, std::destroying_delete_t);
 
     TXMLElementType ElementType;
+
+private:
+    friend class TXMLSimpleDocHandler;
+    bool FKeptWithTree = false;
+
+public:
     // Tag name of an element, target of an instruction, "XML Document" for the root, "" otherwise.
     QString Name;
     // Text of a text or comment node, data of an instruction, "" for elements.
@@ -131,7 +170,11 @@ public:
     void Comment(QStringView text) override;
 
     // The document node ("XML Document"), nullptr before the first parse.
-    TXMLElement* Root() const { return FRoot.get(); }
+    TXMLElement* Root() const
+    {
+        Settle();
+        return FRoot.get();
+    }
     const QString& DocTypeName() const { return FDocTypeName; }
     const QString& PublicId() const { return FPublicId; }
     const QString& SystemId() const { return FSystemId; }
@@ -140,14 +183,32 @@ public:
     double Version() const { return FVersion; }
     const TXMLEntityList& Entities() const { return FEntities; }
     const TXMLNotationList& Notations() const { return FNotations; }
-    TXMLElement* Current() const { return FCurrent; }
+    TXMLElement* Current() const
+    {
+        Settle();
+        return FCurrent;
+    }
 
 private:
     void FreeLists();
     TXMLElement* AddChild(TXMLElementType elementType, const QString& name);
+    void* Allocate(size_t size) const;
+    // Gives the element the children gathered for it from place start on.
+    void TakeChildren(TXMLElement* element, size_t start) const;
+    // Hands every child gathered so far to its element, so that the tree can be read as it stands.
+    void Settle() const;
+    void FreeTree();
 
     std::unique_ptr<TXMLElement> FRoot;
     TXMLElement* FCurrent = nullptr;
+    // The children of the open elements, gathered until their element ends (each then takes its
+    // own in one array of their number), and where each open element's begin.
+    mutable std::vector<TXMLElement*> FGathered;
+    mutable std::vector<std::pair<TXMLElement*, size_t>> FOpen;
+    // The memory of the nodes and their arrays of children.
+    mutable std::vector<std::unique_ptr<std::max_align_t[]>> FBlocks;
+    mutable size_t FBlockUsed = 0;
+    mutable size_t FBlockSize = 0;
     QString FDocTypeName;
     QString FPublicId;
     QString FSystemId;

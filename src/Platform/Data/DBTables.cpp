@@ -14,6 +14,9 @@
 
 namespace {
 
+// A result whose records take this much memory is larger than the engine's page cache.
+constexpr size_t LargeResultBytes = 16 * 1024 * 1024;
+
 std::unique_ptr<TSessionList>& GlobalList()
 {
     static std::unique_ptr<TSessionList> list;
@@ -788,6 +791,11 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRo
             cursor.ReadSlots(r->Slots(), types.data(), cols, d->Pool);
             d->Records.emplace_back(r);
         }
+        // The list of a large result is held as long as the dataset is open: no room left over. The
+        // rows are the dataset's own now, so the engine's cache of their pages is given back.
+        d->Records.shrink_to_fit();
+        if (d->Records.size() * TRecord::SizeFor(d->SlotCount) >= LargeResultBytes)
+            EngineConnection().ReleaseCache();
     }
     // Columns of no declared type take the type of their values.
     for (int i = 0; i < d->DataCount; ++i) {

@@ -293,6 +293,12 @@ int CompareSlotWithValue(const TSlot& a, const Variant& b, TFieldType type, bool
 
 // --- record memory ------------------------------------------------------------------------------
 
+void SlotFreeBoxed(TSlot& s)
+{
+    delete s.V;
+    s.V = nullptr;
+}
+
 namespace {
 
 struct TChunkCache {
@@ -614,9 +620,14 @@ void TDataSet::SetActive(bool active)
             InternalOpen();
             d->CompileFilter();
             d->View.reserve(d->Records.size());
-            for (auto& r : d->Records)
-                if (d->PassesView(r.get()))
+            if (!d->Filtered && !d->MasterLink && d->RangeSlots.empty()) {
+                for (auto& r : d->Records) // every record is seen
                     d->View.push_back(r.get());
+            } else {
+                for (auto& r : d->Records)
+                    if (d->PassesView(r.get()))
+                        d->View.push_back(r.get());
+            }
             d->Cur = d->View.empty() ? -1 : 0;
             d->Bof = true;
             d->Eof = d->View.empty();
@@ -1507,7 +1518,11 @@ bool TDataSet::FieldChanged(int fieldNo) const
 
 const TSlot* TDataSet::ActiveSlots() const
 {
-    TRecord* r = d->ActiveRecord();
+    // Browsing without calculated fields (the common case of reading values): the current record.
+    const TDataSetPrivate& p = *d;
+    if (p.State == dsBrowse && !p.Override && p.CalcFields.empty())
+        return p.Cur >= 0 && size_t(p.Cur) < p.View.size() ? p.View[size_t(p.Cur)]->Slots() : nullptr;
+    TRecord* r = p.ActiveRecord();
     return r ? r->Slots() : nullptr;
 }
 
@@ -1948,9 +1963,18 @@ void TDataSet::RebuildView()
     d->EnsureRecordsOrder();
     d->ClearOutOfPlace();
     d->View.clear();
-    for (auto& r : d->Records)
-        if (d->PassesView(r.get()))
-            d->View.push_back(r.get());
+    if (d->Filtered && d->Compiled && !d->Compiled->UsesCalculatedFields() && !d->OnFilterRecord && !d->MasterLink
+        && d->RangeSlots.empty()) {
+        // A filter of stored values alone: the compiled filter tried on each record in one loop.
+        const TFilterExpression& filter = *d->Compiled;
+        for (auto& r : d->Records)
+            if (filter.Matches(r->Slots()))
+                d->View.push_back(r.get());
+    } else {
+        for (auto& r : d->Records)
+            if (d->PassesView(r.get()))
+                d->View.push_back(r.get());
+    }
     d->Cur = d->View.empty() ? -1 : 0;
     d->Bof = true;
     d->Eof = d->View.empty();

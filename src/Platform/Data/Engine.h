@@ -215,6 +215,9 @@ public:
     // database); moves with every change of that table through this connection (and may move with
     // changes the engine cannot attribute to a table).
     virtual qint64 TableChangeCount(const QString& table) { (void)table; return LocalChangeCount(); }
+    // Gives back the memory of the engine's page cache that no statement is using (after a large
+    // result was read whole into a dataset, which then holds the rows itself).
+    virtual void ReleaseCache() {}
 
     // Tables (and views when asked) of the database, in the order of their names.
     virtual QStringList TableNames(bool systemTables, bool views) = 0;

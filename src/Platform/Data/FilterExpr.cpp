@@ -6,7 +6,9 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -69,6 +71,34 @@ Op Swap(Op op)
 int CompareNumbers(double a, double b)
 {
     return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool IsAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Two texts of plain ASCII compared as QString::compare compares them (the sign only).
+int CompareAscii(const char* a, qsizetype aSize, const char* b, qsizetype bSize, Qt::CaseSensitivity cs)
+{
+    const qsizetype n = std::min(aSize, bSize);
+    if (cs == Qt::CaseSensitive) {
+        if (const int c = n > 0 ? std::memcmp(a, b, size_t(n)) : 0)
+            return c;
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            unsigned x = static_cast<unsigned char>(a[i]);
+            unsigned y = static_cast<unsigned char>(b[i]);
+            x = x - 'A' < 26u ? x + 32 : x;
+            y = y - 'A' < 26u ? y + 32 : y;
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+    }
+    return aSize < bSize ? -1 : aSize > bSize ? 1 : 0;
 }
 
 bool TextToDate(const QString& text, double& out)
@@ -197,6 +227,9 @@ struct TFilterExpression::Node {
     bool negate = false;     // IsNull, In, Like
     bool partial = false;    // FieldCompare / Compare: the text constant ends with * (prefix match)
     QString prefix;          // the text before the *
+    QByteArray ascii;        // FieldCompare: the text constant as bytes, when it is plain ASCII
+    bool asciiText = false;
+    qint64 asciiWord = 0;    // a constant of up to 8 bytes as a slot holds it in itself (zero-filled)
     Qt::CaseSensitivity cs = Qt::CaseSensitive;
     QString func;            // Func
     QRegularExpression regex; // Like with a constant pattern
@@ -230,6 +263,16 @@ bool TFilterExpression::Node::Test(const TSlot* values) const
             if (partial) {
                 const bool starts = SlotTextStartsWith(v, prefix, cs);
                 return op == Op::Ne ? !starts : starts;
+            }
+            if (asciiText && v.Kind == TSlotKind::Latin1) {
+                if ((op == Op::Eq || op == Op::Ne) && cs == Qt::CaseSensitive) {
+                    // Equal only at equal length; a short text is compared as one word.
+                    const bool equal = v.Len == ascii.size()
+                                       && (v.Len <= SlotInlineBytes ? v.I == asciiWord
+                                                                    : std::memcmp(v.P, ascii.constData(), size_t(v.Len)) == 0);
+                    return equal == (op == Op::Eq);
+                }
+                return ApplyOp(op, CompareAscii(SlotBytes(v), v.Len, ascii.constData(), ascii.size(), cs));
             }
             return ApplyOp(op, CompareSlotText(v, value.s, cs));
         }
@@ -712,6 +755,12 @@ private:
                 if (partialAllowed && c.k == FVal::Str && c.s.endsWith(QLatin1Char('*'))) {
                     n->partial = true;
                     n->prefix = c.s.left(c.s.size() - 1);
+                } else if (IsAscii(n->value.s)) {
+                    // Compared byte by byte with the plain ASCII texts the dataset holds.
+                    n->asciiText = true;
+                    n->ascii = n->value.s.toLatin1();
+                    if (n->ascii.size() <= SlotInlineBytes)
+                        std::memcpy(&n->asciiWord, n->ascii.constData(), size_t(n->ascii.size()));
                 }
             } else {
                 n->kind = Node::Compare;

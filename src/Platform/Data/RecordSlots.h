@@ -65,11 +65,11 @@ inline const char* SlotBytes(const TSlot& s)
 // and given back all at once (when every record of the dataset is gone).
 class TRecordPool {
 public:
-    // Memory for a record (16-byte aligned).
+    // Memory for a record (8-byte aligned, as its slots need: no padding between records).
     void* Allocate(size_t size)
     {
-        size = (size + 15) & ~size_t(15);
-        FUsed = (FUsed + 15) & ~size_t(15);
+        size = (size + 7) & ~size_t(7);
+        FUsed = (FUsed + 7) & ~size_t(7);
         if (FChunks.empty() || FUsed + size > FChunkSize)
             NewChunk(size);
         void* p = reinterpret_cast<char*>(FChunks.back().Memory.get()) + FUsed;
@@ -169,10 +169,13 @@ inline bool IsAsciiBytes(const char* data, qsizetype size)
 
 // --- writing slots --------------------------------------------------------------------------------
 
+// Frees the Variant of a boxed slot (kept out of line, so that releasing a slot inlines).
+void SlotFreeBoxed(TSlot& s);
+
 inline void SlotRelease(TSlot& s)
 {
-    if (s.Kind == TSlotKind::Boxed)
-        delete s.V;
+    if (s.Kind == TSlotKind::Boxed) [[unlikely]]
+        SlotFreeBoxed(s);
     s.Kind = TSlotKind::Null;
     s.I = 0;
     s.Len = 0;

@@ -713,6 +713,11 @@ void TSqliteConnection::RowChanged(void* self, int, const char* database, const 
     c->FLastCounter = &counter;
 }
 
+void TSqliteConnection::ReleaseCache()
+{
+    sqlite3_db_release_memory(FDb);
+}
+
 qint64 TSqliteConnection::TableChangeCount(const QString& table)
 {
     if (!FDb)

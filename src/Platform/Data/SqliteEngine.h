@@ -49,6 +49,7 @@ public:
     qint64 LocalChangeCount() const override;
     qint64 ExternalChangeCount() override;
     qint64 TableChangeCount(const QString& table) override;
+    void ReleaseCache() override;
 
     QStringList TableNames(bool systemTables, bool views) override;
     bool TableExists(const QString& table) override;

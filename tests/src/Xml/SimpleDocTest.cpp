@@ -219,3 +219,109 @@ TEST(SimpleDoc, AttributesAreSetByNameInOrderWhateverTheirCase)
     ASSERT_EQ(a->Attributes.Count(), 20000);
     EXPECT_EQ(a->Attributes[19999], "N19999=v19999");
 }
+
+TEST(SimpleDoc, TheTreeReadsWholeWhileElementsAreOpenAndAfterAFailedParse)
+{
+    // Read in the middle of a document: every node so far is in place, and the nodes that follow
+    // come after them.
+    TXMLSimpleDocHandler handler;
+    TSAXAttributeList none;
+    handler.StartDocument();
+    handler.StartElement(QStringLiteral("a"), none);
+    handler.Characters(u"one");
+    handler.StartElement(QStringLiteral("b"), none);
+    handler.Characters(u"two");
+    EXPECT_EQ(Dump(handler.Root()), "document XML Document\n"
+                                    "  element a\n"
+                                    "    text [one]\n"
+                                    "    element b\n"
+                                    "      text [two]\n");
+    EXPECT_EQ(handler.Current()->Name, "b");
+    handler.Characters(u"three");
+    handler.EndElement(QStringLiteral("b"));
+    handler.StartElement(QStringLiteral("c"), none);
+    handler.EndElement(QStringLiteral("c"));
+    handler.EndElement(QStringLiteral("a"));
+    handler.EndDocument();
+    EXPECT_EQ(Dump(handler.Root()), "document XML Document\n"
+                                    "  element a\n"
+                                    "    text [one]\n"
+                                    "    element b\n"
+                                    "      text [twothree]\n"
+                                    "    element c\n");
+
+    // A document that breaks off leaves the tree read so far; the next parse starts afresh.
+    auto doc = std::make_shared<TXMLSimpleDocHandler>();
+    {
+        TSAXQuillParser parser(doc, doc, nullptr, doc);
+        TSAXInputSource source(QByteArray("<r><p>x</p><q><s>y</s>"));
+        EXPECT_ANY_THROW(parser.Parse(source));
+    }
+    EXPECT_EQ(Dump(doc->Root()), "document XML Document\n"
+                                 "  element r\n"
+                                 "    element p\n"
+                                 "      text [x]\n"
+                                 "    element q\n"
+                                 "      element s\n"
+                                 "        text [y]\n");
+    TSAXQuillParser parser(doc, doc, nullptr, doc);
+    TSAXInputSource source(QByteArray("<n>1</n>"));
+    parser.Parse(source);
+    EXPECT_EQ(Dump(doc->Root()), "document XML Document\n  element n\n    text [1]\n");
+}
+
+TEST(SimpleDoc, NodesOfAParsedTreeCanBeAddedTakenOutAndDeleted)
+{
+    auto doc = Tree("<r><a/><b>t</b><c/></r>");
+    TXMLElement* r = doc->Root()->Children.Items(0);
+    ASSERT_EQ(r->Children.Count(), 3);
+    // Added to a parsed element: a node of the caller's own.
+    auto* added = new TXMLElement(xtElement, QStringLiteral("d"), r);
+    r->Children.Add(added);
+    // Taken out and deleted: a parsed node with its text.
+    TXMLElement* b = r->Children.Items(1);
+    r->Children.Delete(1);
+    delete b;
+    // Taken out of one element and given to another.
+    TXMLElement* c = r->Children.Items(1);
+    r->Children.Delete(1);
+    r->Children.Items(0)->Children.Add(c);
+    c->Parent = r->Children.Items(0);
+    EXPECT_EQ(Dump(doc->Root()), "document XML Document\n"
+                                 "  element r\n"
+                                 "    element a\n"
+                                 "      element c\n"
+                                 "    element d\n");
+    EXPECT_THROW(r->Children.Items(2), EListError);
+    // The handler frees the caller's node with the tree at the next parse.
+    TSAXQuillParser parser(doc, doc, nullptr, doc);
+    TSAXInputSource source(QByteArray("<z/>"));
+    parser.Parse(source);
+    EXPECT_EQ(Dump(doc->Root()), "document XML Document\n  element z\n");
+}
+
+TEST(SimpleDoc, AttributesAnswerLookUpsByNameBeforeAndAfterMore)
+{
+    auto doc = Tree("<r a=\"1\" Bee=\"two=2\"/>");
+    TXMLAttributes& attributes = doc->Root()->Children.Items(0)->Attributes;
+    ASSERT_EQ(attributes.Count(), 2);
+    EXPECT_EQ(attributes[1], "Bee=two=2");
+    EXPECT_EQ(attributes.Values("bee"), "two=2");
+    EXPECT_EQ(attributes.IndexOfName("A"), 0);
+    EXPECT_EQ(attributes.Names(1), "Bee");
+    EXPECT_EQ(attributes.ValueFromIndex(0), "1");
+    EXPECT_EQ(attributes.NameValueSeparator(), QLatin1Char('='));
+    // An entry added after a look-up is found by the next one.
+    attributes.Add("c=3");
+    EXPECT_EQ(attributes.Count(), 3);
+    EXPECT_EQ(attributes.Values("C"), "3");
+    EXPECT_EQ(attributes.List().Count(), 3);
+    EXPECT_EQ(attributes.ToQStringList(), QStringList({"a=1", "Bee=two=2", "c=3"}));
+    EXPECT_THROW(attributes.Strings(3), EListError);
+    // An element without attributes answers as an empty list.
+    const TXMLAttributes none;
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_EQ(none.Values("a"), "");
+    EXPECT_EQ(none.IndexOfName("a"), -1);
+    EXPECT_THROW(none.Strings(0), EListError);
+}

@@ -230,3 +230,49 @@ TEST_F(SearchFilterTest, BookmarksFindTheirRecordAfterTheRecordsAreReadAgain)
     EXPECT_FALSE(crops->BookmarkValid(mark));
     EXPECT_THROW(crops->GotoBookmark(mark), EDatabaseError);
 }
+
+// A text compared by a filter reads the same whatever way the record holds it: short texts in the
+// value itself, longer ones apart, texts that are not plain ASCII, and a value edited in this session.
+TEST_F(SearchFilterTest, FilterComparesTextsHoweverTheyAreHeld)
+{
+    auto log = Table("Log");
+    Native("INSERT INTO Log VALUES ('North', 1), ('north', 2), ('Northern paddock', 3), ('Northern', 4),"
+           " ('Nörth', 5), ('Nort', 6), ('', 7)");
+    log->Open();
+    ASSERT_TRUE(log->Locate("Amount", 6));
+    log->Edit();
+    log->FieldByName("Line")->SetAsString("Northern paddocks");
+    log->Post();
+    const auto amounts = [&] {
+        QStringList out;
+        for (log->First(); !log->Eof(); log->Next())
+            out << log->FieldByName("Amount")->AsString();
+        return out;
+    };
+    struct Case {
+        const char* filter;
+        TFilterOptions options;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Line = 'North'", 0, {"1"}},
+        {"Line = 'NORTH'", foCaseInsensitive, {"1", "2"}},
+        {"Line <> 'North'", 0, {"2", "3", "4", "5", "6", "7"}},
+        {"Line = 'Northern paddock'", 0, {"3"}},
+        {"Line = 'northern PADDOCK'", foCaseInsensitive, {"3"}},
+        {"Line = 'Northern paddocks'", 0, {"6"}},
+        {"Line = 'Nörth'", 0, {"5"}},
+        {"Line = ''", 0, {"7"}},
+        {"Line < 'North'", 0, {"7"}},
+        {"Line > 'North'", 0, {"2", "3", "4", "5", "6"}},
+        {"Line >= 'Northern'", 0, {"2", "3", "4", "5", "6"}},
+        {"Line <= 'NORTHERN'", foCaseInsensitive, {"1", "2", "4", "7"}},
+    };
+    for (const Case& c : cases) {
+        log->SetFiltered(false);
+        log->SetFilterOptions(c.options);
+        log->SetFilter(c.filter);
+        log->SetFiltered(true);
+        EXPECT_EQ(amounts(), c.expected) << c.filter;
+    }
+}
