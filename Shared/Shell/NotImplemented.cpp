@@ -121,3 +121,9 @@ void LoadTerminology(bool)
 {
     ShowNotImplementedOnce("LoadTerminology");
 }
+
+bool ShowSendEmail(const QStringList&, const QString&, bool, bool, QString&)
+{
+    ShowNotImplemented();
+    return false;
+}

@@ -4,6 +4,7 @@
 #include "src/Platform/Rtl/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class TComponent;
@@ -67,3 +68,9 @@ void AssignAdmin();
 void SetMainPanel(QWidget* panel);
 // Terminology: reads the user's words for farm and paddock. Not built: nothing read.
 void LoadTerminology(bool alsoSecondSet);
+
+// Backup and administration (e-mail): the "Send Email" form with the attachments and subject,
+// addressed to the address or the bureau's; true when sent (the address used is passed back). Not
+// built: the notice; nothing is sent (false).
+bool ShowSendEmail(const QStringList& attachments, const QString& subject, bool useBureauAddress, bool sendSilently,
+                   QString& address);
