@@ -32,6 +32,35 @@ QString RowDomain(const TFavouriteRow& row)
     return row.Domain;
 }
 
+// The menu item whose Tag is the command number, in the menu (a main or pop-up menu, an item and
+// what lies below it, or any object holding items).
+TMenuItem* FindCommandItem(TMenuItem* item, int id)
+{
+    if (!item)
+        return nullptr;
+    if (item->Tag() == id && item->Parent())
+        return item;
+    for (int i = 0; i < item->Count(); ++i)
+        if (TMenuItem* found = FindCommandItem(item->Items(i), id))
+            return found;
+    return nullptr;
+}
+
+TMenuItem* FindCommandItem(QObject* menu, int id)
+{
+    if (auto* popup = dynamic_cast<TPopupMenu*>(menu))
+        return FindCommandItem(popup->Items(), id);
+    if (auto* main = dynamic_cast<TMainMenu*>(menu))
+        return FindCommandItem(main->Items(), id);
+    if (auto* item = dynamic_cast<TMenuItem*>(menu))
+        return item->Tag() == id ? item : FindCommandItem(item, id);
+    if (menu)
+        for (TMenuItem* m : menu->findChildren<TMenuItem*>())
+            if (m->Tag() == id)
+                return m;
+    return nullptr;
+}
+
 int ToInt(const QString& text)
 {
     bool ok = false;
@@ -142,20 +171,17 @@ bool AddToReportFavourites(bool shift, const QString& reportName, int position)
     if (LastCommandID == 0 || (!LastCommandForm && !LastCommandMenu))
         return false;
     // The menu item of the command: the item whose Tag is the command number.
-    TMenuItem* item = nullptr;
-    if (LastCommandMenu)
-        for (TMenuItem* m : LastCommandMenu->findChildren<TMenuItem*>())
-            if (m->Tag() == LastCommandID) {
-                item = m;
-                break;
-            }
+    TMenuItem* item = FindCommandItem(LastCommandMenu.data(), LastCommandID);
     const bool budget = LastCommandMenu && LastCommandMenu->objectName() == QLatin1String("BudgetReports");
     QString group;
     const QString caption = item ? item->Caption() : QString();
-    if (item && item->Parent() && item->Parent()->Parent())
-        group = item->Parent()->Caption();
-    else if (budget)
-        group = QStringLiteral("Budget Reports");
+    // The group: the menu holding the command, none for the main window's top-level Reports menu;
+    // for the budget-reports menu "Budget Reports" or the sub-menu.
+    TMenuItem* parent = item ? item->Parent() : nullptr;
+    if (budget)
+        group = !parent || !parent->Parent() ? QStringLiteral("Budget Reports") : parent->Caption();
+    else if (parent && parent->Parent() && parent->Parent()->Parent())
+        group = parent->Caption();
     QString name = reportName.isEmpty() ? caption : reportName;
     if (shift && !InputQuery(QStringLiteral("Add to Favourites"), QStringLiteral("Favourite's name"), name))
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 // Report favourites: a report named by the menu command that opens its dialog and the report to
@@ -49,3 +50,27 @@ void UpdateReportFavouritesSettings();
 // command is recorded. With Shift held the user names the favourite first (starting from the report
 // name). Returns whether a favourite was filed.
 bool AddToReportFavourites(bool shift, const QString& reportName, int position);
+
+class TForm;
+class TButton;
+class TPopupMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Runs a menu command of the main window (set by the main window while it exists); false when it has
+// no such command.
+extern std::function<bool(int commandID)> RunMainWindowCommand;
+// The budget-reports menu of the Paddock/Season View shows a budget (set by that view); budget
+// favourites are available only then.
+extern std::function<bool()> BudgetFavouritesAvailable;
+
+// The favourites window ("Report Favourites List..."): the user's favourites grouped by menu, to open,
+// rename and delete.
+class TFavoriteReps;
+void ShowReportFavourites(int sets);
+// While a favourite is being opened, the main window hands each newly shown form here: a report
+// dialog has the favourite's report chosen in its report list.
+void FavouriteFormShown(TForm* form);
+// Chooses the favourite's report in the form's report list ("cbReportList", or "cb", "ComboBox1",
+// or the line of "ViewList") and runs that control's change handler.
+void SelectFavouriteReport(TForm* form, int position);
