@@ -127,3 +127,8 @@ bool ShowSendEmail(const QStringList&, const QString&, bool, bool, QString&)
     ShowNotImplemented();
     return false;
 }
+
+void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
+{
+    ShowNotImplemented();
+}

@@ -74,3 +74,7 @@ void LoadTerminology(bool alsoSecondSet);
 // built: the notice; nothing is sent (false).
 bool ShowSendEmail(const QStringList& attachments, const QString& subject, bool useBureauAddress, bool sendSilently,
                    QString& address);
+
+// Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
+// client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
+void RebuildAllBusinessUnits(int options, const QStringList& businessUnits, TDateTime fromDate);
