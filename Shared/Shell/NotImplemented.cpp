@@ -132,3 +132,13 @@ void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
 {
     ShowNotImplemented();
 }
+
+void ShowFoodQAReport(TStringList*, bool, bool, bool, bool, bool, bool)
+{
+    ShowNotImplemented();
+}
+
+void ShowZELBarleyQAReport(TStringList*, bool, bool, bool, bool, bool, bool)
+{
+    ShowNotImplemented();
+}

@@ -9,6 +9,7 @@
 class QWidget;
 class TComponent;
 class TDataSet;
+class TStringList;
 
 // Shows the program's notice that a function has not been implemented yet.
 void ShowNotImplemented();
@@ -78,3 +79,10 @@ bool ShowSendEmail(const QStringList& attachments, const QString& subject, bool 
 // Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
 // client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
 void RebuildAllBusinessUnits(int options, const QStringList& businessUnits, TDateTime fromDate);
+
+// Food quality-assurance reports: the food crop QA report of the chosen crop areas (report areas with
+// the paddock ID as text) and its options, and the barley QA report. Not built: the notice.
+void ShowFoodQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bool combineIrrigationAndRainfall,
+                      bool seasonNotes, bool allMachineryEvents, bool manualTasks);
+void ShowZELBarleyQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bool combineIrrigationAndRainfall,
+                           bool seasonNotes, bool allMachineryEvents, bool manualTasks);
