@@ -197,7 +197,7 @@ T_StdListingForm::T_StdListingForm(TComponent* owner, const QString& name)
     Advert = AddLabelAt(PageFooter, QStringLiteral("Advert"), QString(), 0, 17);
     Advert->Alignment = taRightJustify;
 
-    qrReportRegions = AddLabelAt(ColHead, QStringLiteral("qrReportRegions"),
+    qrReportRegions = AddLabelAt(PageHeaderBand, QStringLiteral("qrReportRegions"),
                                  QStringLiteral("This will be automatically positioned if the user is using regions"), 0, 2);
     qrReportRegions->Enabled = false;
 

@@ -192,13 +192,14 @@ TEST_F(StdListing, AddColumnsFitsTheColumnsToThePage)
     Dialogs.Shown.clear();
     auto wide = Listing();
     wide->Qry->Open();
+    wide->Details->Element(0)->Width = 200;   // portrait leaves each less than 45, landscape more
     TStringList ten;
     ten.AddStrings(QStringList{"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "xxLNitrogen", "KWDBC"});
     wide->AddColumns(wide->QR, ten, wide->ColHead, wide->Details, nullptr, nullptr, nullptr, wide->Summary, false, QString(),
                      "0", "", "", "", "", 45, 80, true, false, false);
     EXPECT_EQ(wide->QR.Page.Orientation, poLandscape);
     EXPECT_TRUE(Dialogs.Shown.filter("Some data could not be displayed.").isEmpty());
-    EXPECT_EQ(wide->ColHead->ElementCount(), 1 + 10);
+    EXPECT_EQ(wide->ColHead->ElementCount(), 10);
 }
 
 // Wrapped lines are counted as the label prints them; a single word wider than the label is not split.
