@@ -9,6 +9,8 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/dbListsLookups.h"
+#include "Shared/Shell/GlobalLists.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxTreeView.h"
 #include "src/Db/ConfigFiler.h"
@@ -469,6 +471,87 @@ void T_ReportSelector::FillMobs()
         AddNode(catNode, q->FieldByName(QStringLiteral("MobCode"))->AsString() + AreaKeySeparator + q->FieldByName(QStringLiteral("Nickname"))->AsString(), 2, holder);
     }
     FillListFromTree();
+}
+
+namespace {
+
+// Fills the list with the query's rows: the text of the first column with the ID of the second.
+void FillItems(TListBox* list, const QString& sql, bool withClient)
+{
+    list->Clear();
+    std::unique_ptr<TkxQuery> q = OpenQuery(sql, ooReRaise);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int id = q->Fields().Fields(1)->AsInteger();
+        list->Items().AddObject(q->Fields().Fields(0)->AsString(),
+                                withClient ? static_cast<TObject*>(new TIntegerObj(CurrentClientID(), id, 0)) : IntToObj(id));
+    }
+    FitListBoxScrollWidth(list);
+}
+
+} // namespace
+
+void T_ReportSelector::FillHarvestDestinations(bool onFarm, bool offFarm)
+{
+    const QString off = QStringLiteral("((HarDsLst.OnFarm = 0) AND (HarDsLst.InventoryStore = 0))");
+    const QString on = QStringLiteral("((HarDsLst.OnFarm <> 0) AND (HarDsLst.InventoryStore <> 0))");
+    QString sql = QStringLiteral("SELECT DISTINCT HarDsLst.Destination, HarDsLst.HarvDestId FROM HarDsLst");
+    if (onFarm && offFarm)
+        sql += QStringLiteral(" WHERE (") + off + QStringLiteral(" OR ") + on + QStringLiteral(" )");
+    else if (offFarm)
+        sql += QStringLiteral(" WHERE ") + off;
+    else if (onFarm)
+        sql += QStringLiteral(" WHERE ") + on;
+    sql += QStringLiteral(" ORDER BY Destination");
+    AvailableItems->Clear();
+    FItemObjects.clear();
+    FillItems(AvailableItems, sql, true);
+    for (int i = 0; i < AvailableItems->Count(); ++i)
+        FItemObjects.emplace_back(AvailableItems->Items().Objects(i));
+}
+
+void T_ReportSelector::FillPumps()
+{
+    QString sql = QStringLiteral("SELECT DISTINCT PumpList.Pump, PumpList.PumpID FROM PumpList ORDER BY PumpList.Pump");
+    if (GetConfigBoolean(clDataset, QStringLiteral("UseEmitter"), false))
+        InsertSQLWhere(sql, QStringLiteral("IsEmitterPump = True"));
+    FillItems(AvailableItems, sql, false);
+}
+
+void T_ReportSelector::FillValves()
+{
+    FillItems(AvailableItems, QStringLiteral("SELECT DISTINCT Valves.Valve, Valves.ValveID FROM Valves ORDER BY Valves.Valve"), false);
+}
+
+void T_ReportSelector::FillVarietyItems()
+{
+    FillItems(AvailableItems, QStringLiteral("SELECT DISTINCT Variety, VarietyID FROM CropVarieties Order By Variety"), false);
+}
+
+void FillPdkYearList(QWidget* control, const QString& season)
+{
+    try {
+        auto* list = dynamic_cast<TListBox*>(control);
+        if (!list)
+            throw EBadParam(QStringLiteral("Fill_PdkYearList: a list box is needed"));
+        bool ok = false;
+        const int year = season.toInt(&ok);
+        std::unique_ptr<TkxQuery> q = ok && year >= 2
+            ? OpenQuery(QStringLiteral("SELECT FPYStatsBrowse.* FROM FPYStatsBrowse WHERE (Year = :Season) ORDER BY Farm, Pdk"),
+                        TSQLParams{{"Season", season}}, ooReRaise)
+            : OpenQuery(QStringLiteral("SELECT PaddockList.* FROM PaddockList ORDER BY Farm, Pdk"), ooReRaise);
+        list->Clear();
+        for (q->First(); !q->Eof(); q->Next())
+            list->Items().AddObject(q->FieldByName(QStringLiteral("Pdk"))->AsString() + AreaKeySeparator
+                                        + q->FieldByName(QStringLiteral("Farm"))->AsString(),
+                                    IntToObj(q->FieldByName(QStringLiteral("PdkID"))->AsInteger()));
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("Fill_PdkYearList"));
+    }
+}
+
+bool IsChemTypeSelected(TDataSet* record)
+{
+    return ChosenItems && ChosenItems->IndexOf(GetConsumableTypeDescriptionForChemType(record->FieldByName(QStringLiteral("ChemType"))->AsString())) >= 0;
 }
 
 bool T_ReportSelector::IsDateRangeMode() const

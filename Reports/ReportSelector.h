@@ -82,6 +82,11 @@ public:
     void FillFarmsAndPaddocks(bool includeYards, int pdkID, bool includeOverheads, int overheadsPdkID);
     void FillCropVarieties(bool budget);
     void FillMobs();
+    // Item fillers: the item list (emptied first) with each line's ID.
+    void FillHarvestDestinations(bool onFarm, bool offFarm);
+    void FillPumps();
+    void FillValves();
+    void FillVarietyItems();
     bool IsDateRangeMode() const;
     bool IsSeasonMode() const { return !IsDateRangeMode(); }
 
@@ -106,6 +111,7 @@ private:
     void FillListFromTree();
     void ClearAreas();
     std::vector<std::unique_ptr<TObject>> FAreaObjects;
+    std::vector<std::unique_ptr<TObject>> FItemObjects;
     bool FFirstActivation = true;
 };
 
@@ -114,6 +120,13 @@ private:
 extern T_ReportSelector* CurrentReportSelector;
 extern int ReportBudgetMode;
 extern bool SelectorIsBuilding;
+
+// Fills a list box with the paddocks that have a paddock-season in the season (every paddock for a
+// season below 2) as "paddock: farm" with the paddock ID; another kind of control raises EBadParam.
+// Errors are shown.
+void FillPdkYearList(QWidget* control, const QString& season);
+// The record's one-letter ChemType, as its description, is among the chosen items.
+bool IsChemTypeSelected(TDataSet* record);
 
 // Asks to rebuild stock numbers of the business units that need it before a report; false when the
 // user cancels.

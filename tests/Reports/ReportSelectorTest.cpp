@@ -131,3 +131,26 @@ TEST_F(ReportSelector, GenerateReportSetsBusinessUnitGrouping)
     s->btDoItClick();
     EXPECT_FALSE(GroupByBusinessUnit) << "the box is hidden by the base";
 }
+
+// The item fillers: harvest destinations on and off the farm, and the paddock list of a season.
+TEST_F(ReportSelector, ItemFillers)
+{
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
+    for (const char* d : {"1, 'Silo A', -1, -1", "2, 'Buyer B', 0, 0", "3, 'Shed C', -1, 0"})
+        Exec(QStringLiteral("INSERT INTO HarDsLst (HarvDestID, Destination, OnFarm, InventoryStore) VALUES (") + QString::fromLatin1(d) + QLatin1Char(')'));
+    auto s = Selector(1);
+    struct Case { bool on, off; QStringList lines; };
+    for (const Case& c : {Case{true, false, {"Silo A"}}, Case{false, true, {"Buyer B"}}, Case{true, true, {"Buyer B", "Silo A"}}}) {
+        s->FillHarvestDestinations(c.on, c.off);
+        EXPECT_EQ(Lines(s->AvailableItems), c.lines) << c.on << c.off;
+    }
+    auto* holder = dynamic_cast<TIntegerObj*>(s->AvailableItems->Items().Objects(1));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->ID, 1);
+
+    TListBox list;
+    FillPdkYearList(&list, QStringLiteral("0"));
+    EXPECT_EQ(Lines(&list).join(" | ").toStdString(), "Creek: Avon | North: Hillview | South: Hillview | Office: Overheads");
+    EXPECT_EQ(ObjToInt(list.Items().Objects(0)), 21);
+}
