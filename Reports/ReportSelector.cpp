@@ -12,7 +12,10 @@
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Controls/DatePanel.h"
 #include "src/Controls/kxTreeView.h"
+#include "Shared/Shell/GlobalDisplay.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -132,6 +135,23 @@ T_ReportSelector::T_ReportSelector(TComponent* owner, const QString& name)
     grpDateSelection = new TGroupBox(this, QStringLiteral("grpDateSelection"), QStringLiteral("Date Selection"));
     grpDateSelection->SetBounds(498, 108, 268, 250);
     grpDateSelection->SetVisible(false);
+    DatePanel1 = new TDatePanel(grpDateSelection, QStringLiteral("DatePanel1"));
+    DatePanel1->SetBounds(4, 17, 260, 120);
+    DatePanel1->SetDateSelectionCaption(QStringLiteral("Date selection"));
+    DatePanel1->SetStartingDateCaption(QStringLiteral("Starting date"));
+    DatePanel1->SetEndingDateCaption(QStringLiteral("Ending date"));
+    mnuAreas = new TPopupMenu(this, QStringLiteral("mnuAreas"));
+    struct TAreaMenuItem { const char* name; const char* caption; int tag; };
+    for (const TAreaMenuItem m : {TAreaMenuItem{"PdksSelectAll1", "Select All", 3}, TAreaMenuItem{"PdksDeSelectAll1", "De-Select All", 4},
+                                  TAreaMenuItem{"N1", "-", -1}, TAreaMenuItem{"PdksExpandAll1", "&Expand All", 12},
+                                  TAreaMenuItem{"PdksCollapseAll1", "Co&llapse All", 13}}) {
+        auto* item = new TMenuItem(this, QString::fromLatin1(m.name), QString::fromLatin1(m.caption));
+        item->SetTag(m.tag);
+        if (m.tag >= 0)
+            item->OnClick = [this, tag = m.tag](TObject*) { ChangeStateClick(tag); };
+        mnuAreas->Items()->Add(item);
+    }
+    tvAvailableAreas->SetPopupMenu(mnuAreas);
     FullorSummary = new TRadioGroup(this, QStringLiteral("FullorSummary"), QStringLiteral("Step &5 : Select Report Style"));
     FullorSummary->SetBounds(498, 362, 268, 50);
     FullorSummary->SetColumns(2);
@@ -222,6 +242,7 @@ void T_ReportSelector::FormCreate()
     CreateSelectionLists();
     chkClientGrouping->SetVisible(false);
     CurrentReportSelector = this;
+    FillDateRangePresets(DatePanel1);
 }
 
 void T_ReportSelector::FormShow()
@@ -602,6 +623,10 @@ void T_ReportSelector::ChangeStateClick(int tag)
             for (int i = 0; i < list->Count(); ++i)
                 list->SetSelected(i, !list->Selected(i));
     };
+    if (tag == 12 || tag == 13) {
+        tag == 12 ? tvAvailableAreas->ExpandAllNodes() : tvAvailableAreas->CollapseAllNodes();
+        return;
+    }
     const int command = tag % 3;
     switch (tag / 3) {
     case 0: apply(AvailableItems, command); break;

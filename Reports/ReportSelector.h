@@ -15,6 +15,8 @@ class TLabel;
 class TRadioGroup;
 class TNotebook;
 class TkxTreeView;
+class TDatePanel;
+class TPopupMenu;
 class QTreeWidgetItem;
 
 // The base of every report dialog: choose the report, the items, the areas (of one of five kinds),
@@ -59,6 +61,8 @@ public:
     TLabel* lblBudgetReport = nullptr;
     TLabel* lblBudgetReport2 = nullptr;
     TGroupBox* grpDateSelection = nullptr;
+    TDatePanel* DatePanel1 = nullptr;
+    TPopupMenu* mnuAreas = nullptr;
     TRadioGroup* FullorSummary = nullptr;
     TLabel* TheStory = nullptr;
     TLabel* ReportTitle = nullptr;
@@ -95,7 +99,8 @@ public:
     virtual void btDoItClick();
     // Collects the choices into the shared lists; the season text is "9999" unless one season was chosen.
     QString GetSelections();
-    // The select commands by Tag: 0-2 items, 3-5 areas, 6-8 seasons (select all, de-select all, invert).
+    // The select commands by Tag: 0-2 items, 3-5 areas, 6-8 seasons (select all, de-select all,
+    // invert); 12 and 13 expand and collapse the area tree.
     void ChangeStateClick(int tag);
     void cbReportListChange();
 

@@ -118,6 +118,10 @@ TEST_F(ReportSelector, TreeAndListAgreeAndNothingSelectedTakesEveryArea)
     s->ChangeStateClick(3);
     agree();
     EXPECT_EQ(s->AvailableAreas->SelCount(), 4);
+    s->ChangeStateClick(12);
+    EXPECT_TRUE(s->tvAvailableAreas->topLevelItem(1)->isExpanded());
+    s->ChangeStateClick(13);
+    EXPECT_FALSE(s->tvAvailableAreas->topLevelItem(1)->isExpanded());
 }
 
 // Generate Report's common start: business-unit grouping follows the visible box.
