@@ -48,7 +48,7 @@ protected:
                      .arg(r.item));
         Exec(QStringLiteral("INSERT INTO StandardReports (Report, Orientation, Caption, ColHead, Details, Summary) VALUES ('qrep_Test', 1, "
                             "'\"Test Listing\"', 'L,Orphan,10,50\nB,,,,,,,24\nL,Crop,10,100\nL,Season,120,50\nL,Detail only,200,80,,,99', "
-                            "'B\nD,CropName,10,100\nD,Year,120,50\nD,SumOfTotUnits,200,80,''0.00'',1,95\nL,One item,300,60,,,97\n"
+                            "'B\nD,CropName,10,100\nD,Year,120,50\nD,SumOfTotUnits,200,80,''0.00'',1,95\nL,One item,300,60,,,97\nL,Item in full,400,60,,,98\n"
                             "L,Nowhere,,,,,,,,NoSuchLabel', 'B\nE,SUM(Qry.SumOfTotUnits),200,80,''0.00'',1')"),
              TavQueriesDBName);
     }
@@ -95,6 +95,7 @@ TEST_F(StandardReports, BandsLoadFromTheDefinition)
     ASSERT_NE(detailOnly, nullptr);
     EXPECT_TRUE(detailOnly->Enabled);
     EXPECT_FALSE(form->FindLabelByCaption("Details", "One item")->Enabled) << "tag 97 without one item chosen";
+    EXPECT_FALSE(form->FindLabelByCaption("Details", "Item in full")->Enabled) << "tag 98 without one item chosen";
     const QString page = form->QR.Prepare().PageText(0);
     EXPECT_TRUE(page.contains("240.50")) << page.toStdString();
 
@@ -103,6 +104,8 @@ TEST_F(StandardReports, BandsLoadFromTheDefinition)
     EXPECT_FALSE(summary->FindLabelByCaption("ColHead", "Detail only")->Enabled) << "tag 99 in a summary";
     EXPECT_FALSE(summary->Details->Enabled);
     EXPECT_TRUE(summary->FindLabelByCaption("Details", "One item")->Enabled) << "tag 97 with one item chosen";
+    EXPECT_FALSE(summary->FindLabelByCaption("Details", "Item in full")->Enabled) << "tag 98 in a summary";
+    EXPECT_TRUE(Build("qrep_Test", "", 1, true)->FindLabelByCaption("Details", "Item in full")->Enabled) << "tag 98, one item, in full";
     bool zeroHeight = false;
     for (int i = 0; i < summary->Details->ElementCount(); ++i)
         if (auto* d = dynamic_cast<TQRDBText*>(summary->Details->Element(i)); d && d->Tag == 95)
