@@ -4,6 +4,7 @@
 #include "Reports/StdListingForm.h"
 #include "Reports/kxPreviewForm.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/Version.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Report/Preview.h"
@@ -85,7 +86,20 @@ TEST_F(PreviewForm, ButtonsFollowThePagesAndTheListingsPermission)
         EXPECT_EQ(form.PageNo->Caption(), QStringLiteral("2 of 2"));
         Button(form, "FirstPage")->click();
         EXPECT_EQ(form.PageNo->Caption(), QStringLiteral("1 of 2"));
+        struct Key { Word key; const char* page; };
+        for (const Key k : {Key{VK_NEXT, "2 of 2"}, Key{VK_PRIOR, "1 of 2"}, Key{VK_END, "2 of 2"}, Key{VK_HOME, "1 of 2"}}) {
+            Word key = k.key;
+            form.OnKeyDown(&form, key, 0);
+            EXPECT_EQ(form.PageNo->Caption(), QString::fromLatin1(k.page)) << k.key;
+        }
     }
+    EditionFlags.CropDiaryEdition = true;
+    {
+        TkxPreviewForm form(nullptr, Request(listing->QR));
+        for (const char* b : {"ExportBtn", "EmailBtn", "btnOpen"})
+            EXPECT_TRUE(Button(form, b)->isHidden()) << b << " in the crop diary edition";
+    }
+    EditionFlags.CropDiaryEdition = false;
     listing->AllowExport = false;
     {
         TkxPreviewForm form(nullptr, Request(listing->QR));
