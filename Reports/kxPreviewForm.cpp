@@ -1,5 +1,6 @@
 #include "Reports/kxPreviewForm.h"
 #include "Reports/ReportFavourites.h"
+#include "Reports/ReportSelector.h"
 #include "Reports/StdListingForm.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -447,7 +448,16 @@ void TkxPreviewForm::btnOpenClick()
 void TkxPreviewForm::AddToFavouritesClick()
 {
     const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-    AddToReportFavourites(shift, FPages ? FPages->Title : QString(), -1);
+    // The report as the user chose it: the report dialog's choice, or the report's own title.
+    QString name = FPages ? FPages->Title : QString();
+    int position = -1;
+    if (CurrentReportSelector && CurrentReportSelector->cbReportList->ItemIndex() >= 0) {
+        name = CurrentReportSelector->cbReportList->Text();
+        position = CurrentReportSelector->cbReportList->ItemIndex();
+    } else if (CurrentReportSelector) {
+        name = CurrentReportSelector->Caption();
+    }
+    AddToReportFavourites(shift, name, position);
 }
 
 void RegisterReportPreviewer()

@@ -3,6 +3,9 @@
 
 #include "Reports/FavoriteReps.h"
 #include "Reports/ReportFavourites.h"
+#include "Reports/ReportSelector.h"
+#include "Reports/kxPreviewForm.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
@@ -196,4 +199,25 @@ TEST_F(Favourites, BudgetFavouritesWithoutABudget)
         EXPECT_TRUE(w.btnRename->Enabled());
     }).Click(QStringLiteral("btnClose"));
     ShowReportFavourites(fsMainMenu | fsBudget);
+}
+
+// A report previewed from a report dialog is filed under the dialog's chosen report and its place in
+// the list.
+TEST_F(Favourites, PreviewerFilesTheDialogsChosenReport)
+{
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
+    T_ReportSelector selector(nullptr);
+    selector.DoCreate();
+    selector.cbReportList->Items().AddStrings(QStringList{"Summary", "By Crop", "By Silo"});
+    selector.cbReportList->SetItemIndex(1);
+    TQuickRep report;
+    report.ReportTitle = "Harvest";
+    report.OnNeedData = [n = 0](TQuickRep*, bool& more) mutable { more = n++ < 2; };
+    report.AddBand(rbDetail, "Details")->AddLabel("l", "row", 0);
+    report.Prepare();
+    TkxPreviewForm preview(nullptr, TQRPreviewRequest{&report, nullptr, &report.Prepared()});
+    LastCommandID = 1234;
+    FindControl<TSpeedButton>(&preview, "btnAddToFavourites")->click();
+    EXPECT_TRUE(Mine().contains("RepFav1234/Cropping and Harvest/Harvest Stock on Hand/By Crop/1")) << Mine().join(" | ").toStdString();
 }
