@@ -256,14 +256,56 @@ void T_ReportSelector::FormShow()
     chkClientGrouping->SetVisible(false);
 }
 
+TControl* StackBelow(TControl* previous, TControl* control, int gap)
+{
+    if (!control || !control->Visible())
+        return previous;
+    if (!previous)
+        return control;
+    const bool afterButton = dynamic_cast<TButton*>(previous) != nullptr;
+    if (afterButton && dynamic_cast<TBevel*>(control)) {
+        control->SetVisible(false);
+        return previous;
+    }
+    const bool isButton = dynamic_cast<TButton*>(control) != nullptr;
+    control->SetLeft(previous->Left());
+    control->SetTop(previous->Top() + previous->Height() + (afterButton && !isButton ? 2 * gap : gap));
+    return control;
+}
+
+void LayoutListGroup(TControl* list, TControl* header, TControl* invert, TControl* deselect, TControl* select)
+{
+    QWidget* group = list->ParentWidget();
+    if (!group)
+        return;
+    // A list that stands in a container of its own (a notebook page): the container is sized.
+    TControl* box = list;
+    if (!dynamic_cast<TGroupBox*>(group))
+        if (TControl* container = list->Parent(); container && container->Parent())
+            box = dynamic_cast<TPage*>(container) ? container->Parent() : container;
+    QWidget* frame = box->ParentWidget();
+    const int buttonWidth = select ? select->Width() : 0;
+    const int top = header ? header->Top() + header->Height() + 10 : 17;
+    box->SetBounds(4, top, frame->width() - buttonWidth - 24, std::max(20, frame->height() - 6 - top));
+    if (box != list)
+        list->SetBounds(0, 0, box->Width(), box->Height());
+    if (select) {
+        select->SetLeft(frame->width() - 8 - buttonWidth);
+        select->SetTop(top);
+    }
+    StackBelow(StackBelow(select, deselect, 4), invert, 4);
+}
+
 void T_ReportSelector::LayoutSelectionControls()
 {
-    // The lists keep their places; the buttons stack beside them.
-    int top = 17;
-    for (TButton* b : {SelectAll2, DeSelectAll2, Invert2}) {
-        b->SetTop(top);
-        top += 27;
-    }
+    LayoutListGroup(AvailableItems, nullptr, Invert, DeSelectAll, SelectAll);
+    LayoutListGroup(AvailableAreas, nullptr, Invert2, DeSelectAll2, SelectAll2);
+    tvAvailableAreas->SetBounds(0, 0, NoteBook1->Width(), NoteBook1->Height());
+    // Under the area buttons: the display choices.
+    TControl* last = Invert2;
+    for (TControl* c : std::initializer_list<TControl*>{lblIndicator, CurrentPdk, cbIndicatorPdks, ListOrMO})
+        last = StackBelow(last, c, 4);
+    LayoutListGroup(YearList, nullptr, Invert3, DeselectAll3, Select3);
 }
 
 void T_ReportSelector::SetupFarmButton()

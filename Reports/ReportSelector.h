@@ -126,6 +126,16 @@ extern T_ReportSelector* CurrentReportSelector;
 extern int ReportBudgetMode;
 extern bool SelectorIsBuilding;
 
+// Places a visible control under the previous one, at its left and gap lower (twice the gap below a
+// button when the control is not one); a bevel right under a button is hidden instead. Returns the
+// control now last (the previous one when this one was hidden or skipped).
+TControl* StackBelow(TControl* previous, TControl* control, int gap);
+// Sizes a list (or its container) inside its group: 4 from the left, 10 below the header control (17
+// from the top without one), as wide as the group less the button column and 24, down to 6 above the
+// group's bottom; the Select button at the group's right edge less 8, level with the list, and the
+// other two below it.
+void LayoutListGroup(TControl* list, TControl* header, TControl* invert, TControl* deselect, TControl* select);
+
 // Fills a list box with the paddocks that have a paddock-season in the season (every paddock for a
 // season below 2) as "paddock: farm" with the paddock ID; another kind of control raises EBadParam.
 // Errors are shown.

@@ -158,3 +158,24 @@ TEST_F(ReportSelector, ItemFillers)
     EXPECT_EQ(Lines(&list).join(" | ").toStdString(), "Creek: Avon | North: Hillview | South: Hillview | Office: Overheads");
     EXPECT_EQ(ObjToInt(list.Items().Objects(0)), 21);
 }
+
+// The lists fill their groups beside their button column; the buttons stack under Select All.
+TEST_F(ReportSelector, ListsAndButtonsAreLaidOut)
+{
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
+    auto s = Selector(1);
+    s->LayoutSelectionControls();
+    const int groupWidth = s->grpSelect_1->width();
+    EXPECT_EQ(s->AvailableItems->Left(), 4);
+    EXPECT_EQ(s->AvailableItems->Top(), 17);
+    EXPECT_EQ(s->AvailableItems->Width(), groupWidth - s->SelectAll->Width() - 24);
+    EXPECT_EQ(s->AvailableItems->Top() + s->AvailableItems->Height(), s->grpSelect_1->height() - 6);
+    EXPECT_EQ(s->SelectAll->Left() + s->SelectAll->Width(), groupWidth - 8);
+    EXPECT_EQ(s->DeSelectAll->Top(), s->SelectAll->Top() + s->SelectAll->Height() + 4);
+    EXPECT_EQ(s->Invert->Top(), s->DeSelectAll->Top() + s->DeSelectAll->Height() + 4);
+    EXPECT_EQ(s->NoteBook1->Width(), s->grpSelect_2->width() - s->SelectAll2->Width() - 24);
+    EXPECT_EQ(s->lblIndicator->Top(), s->Invert2->Top() + s->Invert2->Height() + 8) << "twice the gap under a button";
+    EXPECT_EQ(s->CurrentPdk->Top(), s->lblIndicator->Top() + s->lblIndicator->Height() + 4);
+    EXPECT_EQ(s->ListOrMO->Top(), s->CurrentPdk->Top() + s->CurrentPdk->Height() + 4) << "the hidden box takes no place";
+}
