@@ -22,6 +22,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTreeWidgetItem>
 #include <climits>
@@ -202,6 +203,8 @@ T_ReportSelector::T_ReportSelector(TComponent* owner, const QString& name)
     OnActivate = [this](TObject*) {
         if (cbReportList->ItemIndex() >= 0)
             ReportTitle->SetCaption(cbReportList->Text());
+        FStep1Caption = QString(grpSelect_1->Text()).remove(QLatin1Char('&'));
+        FStep2Caption = QString(grpSelect_2->Text()).remove(QLatin1Char('&'));
         FFirstActivation = false;
     };
     OnCreate = [this](TObject*) { FormCreate(); };
@@ -695,9 +698,19 @@ void T_ReportSelector::cbReportListChange()
         LayoutSelectionControls();
         return;
     }
+    const auto layout = qScopeGuard([this] { LayoutSelectionControls(); });
+    if (FFirstActivation)
+        return;
     TheStory->SetCaption(TerminologyText(TheStory->Caption()));
     ReportTitle->SetCaption(cbReportList->Text().replace(QLatin1Char('&'), QStringLiteral("&&")));
-    LayoutSelectionControls();
+    // The terminology reaches only captions a descendant has just changed.
+    for (auto [group, remembered] : {std::pair{grpSelect_1, &FStep1Caption}, std::pair{grpSelect_2, &FStep2Caption}}) {
+        const QString caption = QString(group->Text()).remove(QLatin1Char('&'));
+        if (caption != *remembered) {
+            group->SetText(TerminologyText(group->Text()));
+            *remembered = QString(group->Text()).remove(QLatin1Char('&'));
+        }
+    }
 }
 
 QString T_ReportSelector::GetSelections()

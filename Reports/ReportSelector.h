@@ -118,6 +118,9 @@ private:
     std::vector<std::unique_ptr<TObject>> FAreaObjects;
     std::vector<std::unique_ptr<TObject>> FItemObjects;
     bool FFirstActivation = true;
+    // The step captions as last shown, so that only new captions get the user's terminology.
+    QString FStep1Caption;
+    QString FStep2Caption;
 };
 
 // The open report selector, or nullptr; the budget reports run for (0 none); true while a selector

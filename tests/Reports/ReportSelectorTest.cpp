@@ -179,3 +179,19 @@ TEST_F(ReportSelector, ListsAndButtonsAreLaidOut)
     EXPECT_EQ(s->CurrentPdk->Top(), s->lblIndicator->Top() + s->lblIndicator->Height() + 4);
     EXPECT_EQ(s->ListOrMO->Top(), s->CurrentPdk->Top() + s->CurrentPdk->Height() + 4) << "the hidden box takes no place";
 }
+
+// A report whose name holds "&" shows it once in the title panel.
+TEST_F(ReportSelector, ChosenReportNamesTheTitlePanel)
+{
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
+    T_ReportSelector s(nullptr);
+    s.DoCreate();
+    s.cbReportList->Items().AddStrings(QStringList{"Yields", "Stock & Sales"});
+    script.ExpectForm(QStringLiteral("_ReportSelector")).Do([](TForm& f) {
+        auto& sel = dynamic_cast<T_ReportSelector&>(f);
+        sel.cbReportList->UserSelect(1);
+        EXPECT_EQ(sel.ReportTitle->Caption(), QStringLiteral("Stock && Sales"));
+    }).Click(QStringLiteral("btCancel"));
+    s.ShowModal();
+}
