@@ -12,8 +12,10 @@
 #include "Shared/db/TavDDFSteps.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxProgress.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/DbDDF/AccessDDF.h"
 #include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Xml/XmlDataFile.h"
 

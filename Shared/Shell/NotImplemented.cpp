@@ -121,3 +121,24 @@ void LoadTerminology(bool)
 {
     ShowNotImplementedOnce("LoadTerminology");
 }
+
+bool ShowSendEmail(const QStringList&, const QString&, bool, bool, QString&)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
+{
+    ShowNotImplemented();
+}
+
+void ShowFoodQAReport(TStringList*, bool, bool, bool, bool, bool, bool)
+{
+    ShowNotImplemented();
+}
+
+void ShowZELBarleyQAReport(TStringList*, bool, bool, bool, bool, bool, bool)
+{
+    ShowNotImplemented();
+}

@@ -4,10 +4,12 @@
 #include "src/Platform/Rtl/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class TComponent;
 class TDataSet;
+class TStringList;
 
 // Shows the program's notice that a function has not been implemented yet.
 void ShowNotImplemented();
@@ -67,3 +69,20 @@ void AssignAdmin();
 void SetMainPanel(QWidget* panel);
 // Terminology: reads the user's words for farm and paddock. Not built: nothing read.
 void LoadTerminology(bool alsoSecondSet);
+
+// Backup and administration (e-mail): the "Send Email" form with the attachments and subject,
+// addressed to the address or the bureau's; true when sent (the address used is passed back). Not
+// built: the notice; nothing is sent (false).
+bool ShowSendEmail(const QStringList& attachments, const QString& subject, bool useBureauAddress, bool sendSilently,
+                   QString& address);
+
+// Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
+// client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
+void RebuildAllBusinessUnits(int options, const QStringList& businessUnits, TDateTime fromDate);
+
+// Food quality-assurance reports: the food crop QA report of the chosen crop areas (report areas with
+// the paddock ID as text) and its options, and the barley QA report. Not built: the notice.
+void ShowFoodQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bool combineIrrigationAndRainfall,
+                      bool seasonNotes, bool allMachineryEvents, bool manualTasks);
+void ShowZELBarleyQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bool combineIrrigationAndRainfall,
+                           bool seasonNotes, bool allMachineryEvents, bool manualTasks);

@@ -526,6 +526,8 @@ BuiltChart Build(TChart& model)
     }
     legend->setFont(model.Legend.Font.ToQFont());
     legend->setLabelColor(model.Legend.Font.Color);
+    if (model.Legend.TopPos > 0 && (model.Legend.Alignment == laLeft || model.Legend.Alignment == laRight))
+        legend->setContentsMargins(0, model.Legend.TopPos, 0, 0);
 
     std::vector<TBarSeries*> bars, hbars;
     std::vector<TChartSeries*> xy;

@@ -97,6 +97,8 @@ struct TChartLegend {
     TLegendStyle LegendStyle = lsAuto;
     TLegendTextStyle TextStyle = ltsPlain;
     TChartFont Font;
+    // How far below the chart's top the legend starts, in pixels (0: in its usual place).
+    int TopPos = 0;
 };
 
 enum TGradientDirection { gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft };
@@ -145,6 +147,8 @@ public:
     bool ShowInLegend = true;
     bool XValuesDateTime = false;
     TVertAxis VertAxis = aLeftAxis;
+    // The series' depth in a 3D chart, in pixels; -1 takes the chart's.
+    int Depth = -1;
     TSeriesMarks Marks;
     // Changes the text of one point's mark before it is drawn.
     std::function<void(TChartSeries& series, int index, QString& markText)> OnGetMarkText;
@@ -253,6 +257,10 @@ public:
     int Chart3DPercent = 15;
     int Rotation = 0;
     int Elevation = 0;
+    // The 3D view's perspective in per cent (0: none), and whether it is drawn orthogonally (the
+    // depth straight up and to the right) rather than rotated by Rotation and Elevation.
+    int Perspective = 15;
+    bool Orthogonal = true;
     QMarginsF PrintMargins{15, 15, 15, 15}; // per cent of the page: left, top, right, bottom
     int PrintResolution = 0; // negative values draw the chart larger before fitting it to the page
 

@@ -13,13 +13,17 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <xlsxwriter.h>
 
 std::function<bool(QPrinter& printer, QWidget* parent)> QRPrintDialogHook;
+TQRPrinterSeam* QRPrinterSeam = nullptr;
 
 namespace {
 
@@ -510,7 +514,7 @@ QStringList ExportToJpeg(const TQRPreparedReport& report, const QString& fileNam
     return files;
 }
 
-void ExportToHtml(const TQRPreparedReport& report, const QString& fileName)
+void ExportToHtml(const TQRPreparedReport& report, const QString& fileName, const QString& contentsTitle)
 {
     QString html;
     html += QLatin1String("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") + report.Title.toHtmlEscaped()
@@ -520,8 +524,16 @@ void ExportToHtml(const TQRPreparedReport& report, const QString& fileName)
                             ".c { overflow: hidden; }\n"
                             ".l, .r, .i { position: absolute; }\n</style>\n</head>\n<body>\n");
     auto px = [](double v) { return QString::number(v, 'f', 2) + QLatin1String("px"); };
+    if (!contentsTitle.isEmpty()) {
+        html += QLatin1String("<div class=\"toc\" style=\"background:#fff;margin:10px auto;padding:8px;width:300px;font-family:sans-serif\">\n<h2>")
+                + contentsTitle.toHtmlEscaped() + QLatin1String("</h2>\n<ul>\n");
+        for (int i = 1; i <= report.PageCount(); ++i)
+            html += QStringLiteral("<li><a href=\"#page%1\">Page %1</a></li>\n").arg(i);
+        html += QLatin1String("</ul>\n</div>\n");
+    }
+    int pageNo = 0;
     for (const TQRPreparedPage& page : report.Pages) {
-        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(px(page.Size.width()), px(page.Size.height()));
+        html += QStringLiteral("<div class=\"page\" id=\"page%3\" style=\"width:%1;height:%2\">\n").arg(px(page.Size.width()), px(page.Size.height())).arg(++pageNo);
         for (const TQRItem& item : page.Items) {
             switch (item.Kind) {
             case ikText: {
@@ -682,7 +694,7 @@ void ExportToRtf(const TQRPreparedReport& report, const QString& fileName)
 }
 
 QStringList ExportQRReport(const TQRPreparedReport& report, TQRExportFormat format, const QString& fileName,
-                           const TQRPdfInfo& info)
+                           const TQRPdfInfo& info, const QString& htmlContentsTitle)
 {
     switch (format) {
     case qefPdf: ExportToPdf(report, fileName, info); break;
@@ -690,7 +702,7 @@ QStringList ExportQRReport(const TQRPreparedReport& report, TQRExportFormat form
     case qefXlsx: ExportToXlsx(report, fileName); break;
     case qefText: ExportToText(report, fileName); break;
     case qefSvg: return ExportToSvg(report, fileName);
-    case qefHtml: ExportToHtml(report, fileName); break;
+    case qefHtml: ExportToHtml(report, fileName, htmlContentsTitle); break;
     case qefPrepared: report.SaveToFile(fileName); break;
     case qefRtf: ExportToRtf(report, fileName); break;
     case qefJpeg: return ExportToJpeg(report, fileName);
@@ -713,10 +725,66 @@ void SetPrinterPage(QPrinter& printer, const TQRPreparedPage& page)
 
 } // namespace
 
+namespace {
+void PrintPages(const TQRPreparedReport& report, QPrinter& printer);
+}
+
 void PrintQRReport(const TQRPreparedReport& report, QPrinter& printer)
 {
     if (report.PageCount() == 0)
         return;
+    if (!QRPrinterSeam) {
+        PrintPages(report, printer);
+        return;
+    }
+    // The job goes to a PDF file that the seam is handed instead of the printer.
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QLatin1String("/job.pdf");
+    const QString printerName = printer.printerName().isEmpty() ? QRPrinterSeam->DefaultPrinter : printer.printerName();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    PrintPages(report, printer);
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EPrinter(QStringLiteral("The print job could not be read back"));
+    const QByteArray bytes = f.readAll();
+    if (QRPrinterSeam->OnJob)
+        QRPrinterSeam->OnJob(bytes, printerName);
+}
+
+QStringList QRPrinterNames()
+{
+    return QRPrinterSeam ? QRPrinterSeam->Printers : QPrinterInfo::availablePrinterNames();
+}
+
+QString QRDefaultPrinterName()
+{
+    return QRPrinterSeam ? QRPrinterSeam->DefaultPrinter : QPrinterInfo::defaultPrinterName();
+}
+
+void PrintQRReportOnDefaultPrinter(const TQRPreparedReport& report, int copies)
+{
+    const QString name = QRDefaultPrinterName();
+    if (name.isEmpty())
+        throw EPrinter(QStringLiteral("There is no default printer."));
+    if (report.PageCount() == 0)
+        return;
+    std::unique_ptr<QPrinter> printer;
+    if (QRPrinterSeam)
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    else
+        printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    if (!QRPrinterSeam)
+        printer->setPrinterName(name);
+    printer->setDocName(report.Title);
+    printer->setCopyCount(std::max(1, copies));
+    PrintQRReport(report, *printer);
+}
+
+namespace {
+
+void PrintPages(const TQRPreparedReport& report, QPrinter& printer)
+{
     printer.setFullPage(true);
     int from = 1, to = report.PageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -751,6 +819,8 @@ void PrintQRReport(const TQRPreparedReport& report, QPrinter& printer)
     }
     painter.end();
 }
+
+} // namespace
 
 bool PrintQRReportWithDialog(const TQRPreparedReport& report, QWidget* parent)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Rtl/Exceptions.h"
 
 #include <QImage>
 #include <QString>
@@ -37,11 +38,13 @@ void ExportToText(const TQRPreparedReport& report, const QString& fileName);
 // One file per page: the name with "_1", "_2" ... before the extension. Returns the files written.
 QStringList ExportToSvg(const TQRPreparedReport& report, const QString& fileName);
 QStringList ExportToJpeg(const TQRPreparedReport& report, const QString& fileName);
-void ExportToHtml(const TQRPreparedReport& report, const QString& fileName);
+// One document of the pages; with a contents title, a table of contents of that title heads it, a
+// link to each page.
+void ExportToHtml(const TQRPreparedReport& report, const QString& fileName, const QString& contentsTitle = QString());
 void ExportToRtf(const TQRPreparedReport& report, const QString& fileName);
-// Any format; returns the files written.
+// Any format; returns the files written. The contents title is the HTML export's.
 QStringList ExportQRReport(const TQRPreparedReport& report, TQRExportFormat format, const QString& fileName,
-                           const TQRPdfInfo& info = TQRPdfInfo());
+                           const TQRPdfInfo& info = TQRPdfInfo(), const QString& htmlContentsTitle = QString());
 
 // A cell text that a spreadsheet cannot take for a formula: a text beginning with "=", "+", "-",
 // "@", a tab or a carriage return gets an apostrophe in front, unless it is a plain number or a
@@ -59,3 +62,25 @@ void PrintQRReport(const TQRPreparedReport& report, QPrinter& printer);
 bool PrintQRReportWithDialog(const TQRPreparedReport& report, QWidget* parent = nullptr);
 // Replaces the print dialog (scripted runs and tests): return false to cancel.
 extern std::function<bool(QPrinter& printer, QWidget* parent)> QRPrintDialogHook;
+
+// A printer that is missing or cannot print.
+TAV_DECLARE_EXCEPTION(EPrinter, Exception)
+
+// Prints the pages on the default printer without a dialog; raises EPrinter when there is none.
+void PrintQRReportOnDefaultPrinter(const TQRPreparedReport& report, int copies = 1);
+
+// The printers of the system, or the seam's while one is set.
+QStringList QRPrinterNames();
+// The default printer's name; empty when there is none.
+QString QRDefaultPrinterName();
+
+// Stands in for the system's printers (tests, scripted runs): the printers it lists, the default
+// one, and every print job, handed over as a PDF document (copies and page range applied) instead of
+// reaching a printer.
+struct TQRPrinterSeam {
+    QStringList Printers;
+    QString DefaultPrinter;
+    std::function<void(const QByteArray& pdf, const QString& printerName)> OnJob;
+};
+// Set while the seam stands in; nullptr otherwise (not owned).
+extern TQRPrinterSeam* QRPrinterSeam;

@@ -1,5 +1,6 @@
 #include "src/Platform/Report/Report.h"
 #include "src/Platform/Report/ReportContext.h"
+#include "src/Platform/Report/Export.h"
 #include "src/Platform/Chart/Chart.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -740,4 +741,68 @@ const TQRPreparedReport& TQRCompositeReport::Prepare()
         r->FPreparing = false;
     }
     return FPrepared;
+}
+
+// --- previewing ----------------------------------------------------------------------------------
+
+namespace {
+
+TQRPreviewer& PreviewerSlot()
+{
+    static TQRPreviewer previewer;
+    return previewer;
+}
+
+void ShowInPreviewer(const TQRPreviewRequest& request)
+{
+    const TQRPreviewer& previewer = PreviewerSlot();
+    if (!previewer)
+        throw Exception(QStringLiteral("No report previewer is registered."));
+    // A copy: the previewer may register another while it runs.
+    const TQRPreviewer show = previewer;
+    show(request);
+}
+
+} // namespace
+
+TQRPreviewer RegisterPreviewClass(TQRPreviewer previewer)
+{
+    TQRPreviewer old = std::move(PreviewerSlot());
+    PreviewerSlot() = std::move(previewer);
+    return old;
+}
+
+const TQRPreviewer& RegisteredPreviewer()
+{
+    return PreviewerSlot();
+}
+
+void TQuickRep::Preview()
+{
+    if (OnPreview)
+        OnPreview(this);
+    Prepare();
+    TQRPreviewRequest request;
+    request.Report = this;
+    request.Pages = &FPrepared;
+    ShowInPreviewer(request);
+}
+
+void TQuickRep::Print()
+{
+    PrintQRReportOnDefaultPrinter(Prepare());
+}
+
+void TQRCompositeReport::Preview()
+{
+    Prepare();
+    TQRPreviewRequest request;
+    request.Composite = this;
+    for (TQuickRep* r : Reports)
+        if (r) {
+            request.Report = r;
+            break;
+        }
+    request.Pages = &FPrepared;
+    ShowInPreviewer(request);
 }

@@ -28,7 +28,9 @@
 // bands print right after their parent band when it printed. Positions are in report pixels
 // (Prepared.h); paper and margins in millimetres.
 
+class QObject;
 class TQuickRep;
+class TQRCompositeReport;
 class TQRBand;
 class TQRChildBand;
 class TChart;
@@ -435,6 +437,10 @@ public:
     // The date and time that the date elements print (default: when the report is prepared).
     std::optional<TDateTime> PrintDateTime;
 
+    // The form that holds the report (a listing form), or nullptr; the previewer asks it whether the
+    // report may be exported.
+    QObject* Owner = nullptr;
+
     TQRDataSource* DataSet = nullptr;
     // Without a data set: asked before each record; the report stops when moreData stays false.
     std::function<void(TQuickRep* sender, bool& moreData)> OnNeedData;
@@ -448,6 +454,8 @@ public:
     // Progress of the output pass in per cent, and each finished page.
     std::function<void(TQuickRep* sender, int percent)> OnProgress;
     std::function<void(TQuickRep* sender, int pageCount)> OnPageAvailable;
+    // Called by Preview before the report is prepared.
+    std::function<void(TQuickRep* sender)> OnPreview;
 
     // Bands, in the order they were added.
     TQRBand* AddBand(TQRBandType type, const QString& name);
@@ -480,6 +488,11 @@ public:
     const TQRPreparedReport& Prepare();
     const TQRPreparedReport& Prepared() const { return FPrepared; }
     TQRPreparedReport TakePrepared();
+    // Prepares the report and shows it in the registered previewer; returns when the previewer
+    // closes. Raises an exception when no previewer is registered.
+    void Preview();
+    // Prepares the report and prints it on the default printer without a dialog.
+    void Print();
 
     // While preparing: the page being filled (1-based), the page count (known in the output pass),
     // the record number, whether this is the counting pass.
@@ -525,7 +538,27 @@ public:
     std::vector<TQuickRep*> Reports; // not owned
     const TQRPreparedReport& Prepare();
     const TQRPreparedReport& Prepared() const { return FPrepared; }
+    // Prepares the reports and shows them as one document in the registered previewer; returns when
+    // the previewer closes.
+    void Preview();
 
 private:
     TQRPreparedReport FPrepared;
 };
+
+// --- previewing ----------------------------------------------------------------------------------
+
+// What a previewer is given: the report previewed (for a composite its first report, or nullptr when
+// it has none), the composite when one is previewed, and the prepared pages.
+struct TQRPreviewRequest {
+    TQuickRep* Report = nullptr;
+    TQRCompositeReport* Composite = nullptr;
+    const TQRPreparedReport* Pages = nullptr;
+};
+// Shows the pages and returns when its window closes.
+using TQRPreviewer = std::function<void(const TQRPreviewRequest& request)>;
+// Makes the previewer the one every Preview shows its pages in (the program registers its own at
+// start-up; tests register one that keeps what it is given). Returns the one it replaces.
+TQRPreviewer RegisterPreviewClass(TQRPreviewer previewer);
+// The registered previewer (empty when none is).
+const TQRPreviewer& RegisteredPreviewer();

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "src/Platform/Report/Export.h"
+#include "src/Platform/Report/Report.h"
+#include "src/Platform/Vcl/Forms.h"
+
+class TPanel;
+class TSpeedButton;
+class TStaticText;
+class TButton;
+class TProgressBar;
+class TLabel;
+class TPopupMenu;
+class TMenuItem;
+class TSaveDialog;
+class TOpenDialog;
+class TQRPreview;
+
+// The system's report previewer: pages and zooms through a prepared report, prints it after the
+// print dialog, exports it to nine formats, e-mails it as PDF, files it among the report favourites
+// and opens saved reports. Every report's Preview shows it (RegisterReportPreviewer).
+class TkxPreviewForm : public TForm {
+public:
+    TkxPreviewForm(TComponent* owner, const TQRPreviewRequest& request);
+    ~TkxPreviewForm() override;
+    QString ClassName() const override { return QStringLiteral("TkxPreviewForm"); }
+
+    TPanel* ToolBar = nullptr;
+    TSpeedButton* ZoomToFit = nullptr;
+    TSpeedButton* ZoomToWidth = nullptr;
+    TSpeedButton* ZoomTo100 = nullptr;
+    TSpeedButton* FirstPage = nullptr;
+    TSpeedButton* PrevPage = nullptr;
+    TSpeedButton* NextPage = nullptr;
+    TSpeedButton* LastPage = nullptr;
+    TSpeedButton* PrintSetupBtn = nullptr;
+    TSpeedButton* PrintBtn = nullptr;
+    TSpeedButton* ExportBtn = nullptr;
+    TSpeedButton* EmailBtn = nullptr;
+    TSpeedButton* btnOpen = nullptr;
+    TSpeedButton* btnAddToFavourites = nullptr;
+    TStaticText* PageNo = nullptr;
+    TButton* CloseBtn = nullptr;
+    TButton* HelpBtn = nullptr;
+    TQRPreview* kxPreview = nullptr;
+    TPanel* Panel2 = nullptr;
+    TProgressBar* Gauge = nullptr;
+    TLabel* Status = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TSaveDialog* SaveDialog = nullptr;
+    TOpenDialog* OpenDialog = nullptr;
+
+    // The pages shown (the report's, or a saved report opened here).
+    const TQRPreparedReport* Pages() const { return FPages; }
+    bool AllowExport() const { return FAllowExport; }
+    bool Exporting() const { return FExporting; }
+    TQRPdfInfo PdfInfo;
+
+    void UpdateInfo();
+    void UpdateButtons();
+    void ZoomByOrientation();
+    bool PrintersAvailable();
+    bool HasDefaultPrinter();
+
+    void PageClick(TObject* sender);
+    void ZoomClick(TObject* sender);
+    void PrintBtnClick();
+    void ExportBtnClick();
+    void EmailBtnClick();
+    void btnOpenClick();
+    void AddToFavouritesClick();
+
+private:
+    void FormCreate();
+    void FormKeyDown(Word& key, TShiftState shift);
+    void FormDestroying();
+    TSpeedButton* ToolButton(const QString& name, const QString& caption, const QString& hint, int tag, int left);
+    TQRPreviewRequest FRequest;
+    const TQRPreparedReport* FPages = nullptr;
+    TQRPreparedReport FOpened;
+    bool FAllowExport = false;
+    bool FExporting = false;
+    bool FZoomed = false;
+};
+
+// The file name of the report e-mailed at that time in the folder: "TAV_Report_" + "yymmddnn"
+// (year, month, day and minutes) + ".PDF".
+QString EmailAttachmentName(const QString& folder, TDateTime when);
+
+// Set after the previewer printed its report; cleared when a previewer opens and when a saved report
+// is opened.
+extern bool ReportWasPrinted;
+
+// Makes the previewer the one every report's Preview shows (at program start).
+void RegisterReportPreviewer();
