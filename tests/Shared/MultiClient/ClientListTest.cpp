@@ -1,0 +1,104 @@
+// The client list file of the multi-user client mode and the registry brought in line with the
+// datasets on disk, on databases built from the schema file.
+
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientListTest : public DatasetFixture {
+protected:
+    ClientListTest() { StandInModules = false; }
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        EditionFlags = TEditionFlags();
+        EditionFlags.UseMultiClient = true;
+        SetUserIsAdmin(true);
+        GetMultiClient();
+        SetAppPath(app.Path());
+        SetDatabasePath(data.Path());
+        SetMultiClientMultiUser(true);
+    }
+    void TearDown() override
+    {
+        SetMultiClientMultiUser(false);
+        SetAppPath(QString());
+        DatasetFixture::TearDown();
+        Application->ResetTerminated();
+        EditionFlags = TEditionFlags();
+    }
+    // A dataset folder holding a copy of the fixture's dataset.
+    void Dataset(const QString& name)
+    {
+        QDir().mkpath(data.File(name));
+        ASSERT_TRUE(QFile::copy(TavFile, data.File(name + QStringLiteral("/TAV.MDB"))));
+    }
+    QStringList Registry()
+    {
+        return Rows(QStringLiteral("SELECT ID, ChildName, ChildMDB FROM ClientBudget ORDER BY ID"), TavCBDBName);
+    }
+    QString ListFile()
+    {
+        QFile f(ClientDataFileName());
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+    TestSupport::TempFolder app, data;
+};
+
+TEST_F(ClientListTest, IDsStayWithTheirDatasetsFromOneStartToTheNext)
+{
+    Dataset(QStringLiteral("Alpha"));
+    Dataset(QStringLiteral("Bravo"));
+    Dataset(QStringLiteral("Charlie"));
+    PrepareListOfAvailableDatabases();
+    EXPECT_EQ(Registry(), QStringList({"3|Alpha|Alpha/TAV.MDB", "4|Bravo|Bravo/TAV.MDB", "5|Charlie|Charlie/TAV.MDB"}));
+    EXPECT_EQ(ListFile().count(QStringLiteral("<Client>")), 3);
+
+    // Bravo goes, Delta comes: the others keep theirs, Delta gets the next, Bravo keeps its entry.
+    ASSERT_TRUE(QDir(data.File(QStringLiteral("Bravo"))).removeRecursively());
+    Dataset(QStringLiteral("Delta"));
+    PrepareListOfAvailableDatabases();
+    EXPECT_EQ(Registry(), QStringList({"3|Alpha|Alpha/TAV.MDB", "5|Charlie|Charlie/TAV.MDB", "6|Delta|Delta/TAV.MDB"}));
+    EXPECT_EQ(ListFile().count(QStringLiteral("<Client>")), 4);
+    EXPECT_TRUE(ListFile().contains(QStringLiteral("<ChildName>Bravo</ChildName>")));
+}
+
+TEST_F(ClientListTest, FolderNamesAreTakenAsTheyStand)
+{
+    Dataset(QStringLiteral("O'Brien & <Sons>"));
+    Dataset(QStringLiteral("x' OR ''='"));
+    QDir().mkpath(data.File(QStringLiteral("Empty")));
+    PrepareListOfAvailableDatabases();
+    EXPECT_EQ(Registry(), QStringList({"3|O'Brien & <Sons>|O'Brien & <Sons>/TAV.MDB", "4|x' OR ''='|x' OR ''='/TAV.MDB"}));
+    EXPECT_FALSE(QFile::exists(data.File(QStringLiteral("Empty/TAV.MDB")))) << "a folder without a dataset is not given one";
+    // The list file loads again at the next start.
+    PrepareListOfAvailableDatabases();
+    EXPECT_EQ(Registry().size(), 2);
+    EXPECT_TRUE(ListFile().contains(QStringLiteral("O'Brien &amp; &lt;Sons&gt;")));
+}
+
+TEST_F(ClientListTest, OtherModesGiveEveryDatasetAGUID)
+{
+    SetMultiClientMultiUser(false);
+    SetDatabasePath(folder.Path());
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
+         TavCBDBName);
+    PrepareListOfAvailableDatabases();
+    const QString guid = Scalar(QStringLiteral("SELECT GUID FROM ClientBudget WHERE ID = 1"), TavCBDBName).toString();
+    EXPECT_EQ(guid.length(), 38);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT GUID FROM Formulae")).toString(), guid);
+    EXPECT_TRUE(QDir(folder.File(QStringLiteral("Clients"))).exists());
+}
+
+} // namespace
