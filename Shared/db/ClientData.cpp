@@ -381,6 +381,27 @@ TDataStepList ClientSteps(TValidateOptions options)
                     QStringLiteral("UPDATE OperationActivities SET CanDisable = True WHERE (OperationID = 1149) AND (ProcessOrder > 1)"),
                     QStringLiteral("UPDATE OperationActivities SET CanDisable = True WHERE (OperationID = 1148) AND (ProcessOrder > 1)")}));
     if (data && livestock) {
+        add(true, "PopulateLSAttributes",
+            Statements({QStringLiteral(
+                "INSERT INTO LS_Attributes (ClientID,JobNo,TheDate,[Sequence],MobID,PdkID,[Group],DSE,CS,BW,BCDExcept,URI,X,Y,Z,[GUID]) SELECT "
+                "LS_StkdPdks.ClientID,LS_StkdPdks.JobNo,LS_StkdPdks.TheDate,LS_StkdPdks.[Sequence],LS_StkdPdks.MobID,LS_StkdPdks.PdkID,"
+                "LS_StkdPdks.[Group],LS_StkdPdks.DSE,LS_StkdPdks.CSIn,LS_StkdPdks.BodyWgt,LS_StkdPdks.BCDExcept,LS_StkdPdks.URI,LS_StkdPdks.X,"
+                "LS_StkdPdks.Y,LS_StkdPdks.Z,LS_StkdPdks.GUID FROM LS_StkdPdks LEFT JOIN LS_Attributes ON LS_Attributes.JobNo = LS_StkdPdks.JobNo "
+                "AND LS_Attributes.[Sequence] = LS_StkdPdks.[Sequence] AND LS_Attributes.MobID = LS_StkdPdks.MobID AND LS_Attributes.PdkID = "
+                "LS_StkdPdks.PdkID WHERE (LS_StkdPdks.BCDExcept IN ('B','C','D')) AND (LS_Attributes.JobNo IS NULL) AND (LS_Attributes.[Sequence] "
+                "IS NULL) AND (LS_Attributes.MobID IS NULL) AND (LS_Attributes.PdkID IS NULL)")}));
+        add(true, "InitIARAnimalMobPdk2",
+            Statements({QStringLiteral(
+                            "INSERT INTO SA_Jobs (ClientID,AnimalID,JobNo,[Sequence],TheDate,OperationID) SELECT DISTINCT SA_AllAnimals.ClientID,"
+                            "SA_AllAnimals.AnimalID,-1,-1,#1/1/1901#,-1 FROM SA_AllAnimals LEFT JOIN SA_Jobs ON SA_Jobs.AnimalID = SA_AllAnimals.AnimalID "
+                            "WHERE (SA_AllAnimals.MobID <> -99 AND SA_AllAnimals.PdkID <> -99) AND (SA_AllAnimals.MobID <> -9 AND SA_AllAnimals.PdkID <> "
+                            "-9) AND (SA_AllAnimals.MobID <> 0 AND SA_AllAnimals.PdkID <> 0) AND (SA_Jobs.AnimalID IS NULL)"),
+                        QStringLiteral(
+                            "INSERT INTO SA_StkdPdks (ClientID,AnimalID,JobNo,TheDate,FromMobID,FromPdkID,ToMobID,ToPdkID,[Sequence],OperationID) "
+                            "SELECT DISTINCT SA_AllAnimals.ClientID,SA_AllAnimals.AnimalID,-1,#1/1/1901#,-99,-99,MobID,PdkID,-1,-1 FROM SA_AllAnimals "
+                            "LEFT JOIN SA_StkdPdks ON SA_StkdPdks.AnimalID = SA_AllAnimals.AnimalID WHERE (SA_AllAnimals.MobID <> -99 AND "
+                            "SA_AllAnimals.PdkID <> -99) AND (SA_AllAnimals.MobID <> -9 AND SA_AllAnimals.PdkID <> -9) AND (SA_AllAnimals.MobID <> 0 AND "
+                            "SA_AllAnimals.PdkID <> 0) AND (SA_StkdPdks.AnimalID IS NULL)")}));
         add(!GetConfigBoolean(clSystem, QStringLiteral("FixAgistment1162Issue"), false), "FixAgistment1162Issue", FixAgistment1162Issue);
         add(tav6 && notDone(QStringLiteral("SystemMinLSRebuildDate2")), "SystemMinLSRebuildDate2", SystemMinLSRebuildDate2);
         add(true, "RemoveEIDSpaces", RemoveEIDSpaces);
@@ -396,11 +417,22 @@ TDataStepList ClientSteps(TValidateOptions options)
         add(true, "UpdateShearing3",
             Statements({QStringLiteral("UPDATE LS_WoolBales SET Shipped = 0 WHERE Shipped IS NULL"),
                         QStringLiteral("UPDATE LS_WoolLots SET Shipped = 0 WHERE Shipped IS NULL")}));
+        add(true, "UpdateLSAttribXYZ2",
+            Statements({QStringLiteral("UPDATE LS_Attributes INNER JOIN LS_StkdPdks ON (LS_Attributes.PdkID = LS_StkdPdks.PdkID) AND (LS_Attributes.MobID = "
+                                       "LS_StkdPdks.MobID) AND (LS_Attributes.JobNo = LS_StkdPdks.JobNo) SET LS_Attributes.X = [ls_stkdpdks].[X], "
+                                       "LS_Attributes.Y = [ls_stkdpdks].[Y], LS_Attributes.Z = [ls_stkdpdks].[Z] WHERE (((LS_Attributes.X) Is Null))")}));
+        add(true, "SetShearingNames2",
+            Statements({QStringLiteral("UPDATE LS_Shearings SET [Name] = Format(StartDate, 'mmmm') & ' ' & ShearYear WHERE [Name] IS NULL")}));
         add(true, "SetSelectByIAR3",
             Statements({QStringLiteral("UPDATE LS_MobRecs SET SelectByIAR = 0 WHERE SelectByIAR IS NULL"),
                         QStringLiteral("UPDATE LS_MobStats SET SelectByIAR = 0 WHERE SelectByIAR IS NULL"),
                         QStringLiteral("UPDATE LS_Moves SET SelectByIAR = 0 WHERE SelectByIAR IS NULL"),
                         QStringLiteral("UPDATE LS_Harvest SET SelectByIAR = 0 WHERE SelectByIAR IS NULL")}));
+        add(true, "SetLS_SplitsGroupField1",
+            Statements({QStringLiteral("UPDATE LS_Splits INNER JOIN LS_Moves ON (LS_Splits.GoneToPdkId = LS_Moves.ToPdkID) AND (LS_Splits.GoneToMobID = "
+                                       "LS_Moves.MobID) AND (LS_Splits.PdkId = LS_Moves.FromPdkID) AND (LS_Splits.Jobno = LS_Moves.JobNo) AND "
+                                       "(LS_Splits.ClientID = LS_Moves.ClientID) SET LS_Splits.[Group] = LS_Moves.[Group] WHERE (LS_Moves.[Group] IS NOT "
+                                       "NULL) AND (LS_Moves.[Group] <> '')")}));
         add(true, "UpdateLSOperation4", UpdateLSOperation4);
         add(true, "AddLSEventTypes4", AddLSEventTypes4);
         add(true, "UpdateSACSVExportFormat",
@@ -457,6 +489,20 @@ TDataStepList ClientSteps(TValidateOptions options)
         RunSQL(QStringLiteral("UPDATE Units SET Unit = 'mm', LongUnit = 'Millimetres' WHERE UnitID = 31"));
         RunSQL(QStringLiteral("UPDATE Units SET Unit = 'in', LongUnit = 'Inches' WHERE UnitID = 32"));
         RefreshUnitsList();
+    });
+    add(data && livestock && !force && !GetConfigBoolean(clAllClients, QStringLiteral("UpdateLS_Matings1"), false), "UpdateLS_Matings1", [] {
+        ExecuteSQLQuiet(QStringLiteral("INSERT INTO SA_MATINGSIRES ( ClientID, JobNo, AnimalID, MatingType, NumNonSA, OutDate ) SELECT DISTINCT "
+                                       "SA_Matings.ClientID, SA_Matings.JobNo, SA_Matings.SireAID, SA_Matings.MatingType, SA_Matings.NumNonSA, "
+                                       "SA_Matings.SireOutDate FROM SA_Matings WHERE ((SIREAID IS NOT NULL) AND (SireAID > -1)) AND (JobNo <> -1) "));
+        ExecuteSQLQuiet(QStringLiteral("INSERT INTO SA_MatingDams ( ClientID, JobNo, AnimalID, MatingType ) SELECT DISTINCT SA_Matings.ClientID, "
+                                       "SA_Matings.JobNo, SA_Matings.DamAID, SA_Matings.MatingType FROM SA_Matings WHERE (DAMAID IS NOT NULL) AND (JobNo <> -1) "));
+        ExecuteSQLQuiet(QStringLiteral("INSERT INTO SA_MatingPairs ( ClientID, JobNo, DamAID, SireAID, MatingType ) SELECT DISTINCT SA_Matings.ClientID, "
+                                       "SA_Matings.JobNo, SA_Matings.DamAID, SA_Matings.SireAID, SA_Matings.MatingType FROM SA_Matings WHERE (DAMAID IS "
+                                       "NOT NULL) AND ((SIREAID IS NOT NULL) AND (SireAID > -1)) "));
+        ExecuteSQLQuiet(QStringLiteral("INSERT INTO SA_PregTests ( ClientID, JobNo, TheDate, AnimalID, Pregnant, Embryo, PredictedBirthGroup, "
+                                       "PredictedBirthDate ) SELECT DISTINCT SA_Matings.ClientID, SA_Matings.PregTestJobNo, SA_Matings.PregTestDate, "
+                                       "SA_Matings.DamAID, SA_Matings.Pregnant, SA_Matings.Embryo, SA_Matings.PredictedBirthGroup, "
+                                       "SA_Matings.PredictedBirthDate FROM SA_Matings WHERE SA_Matings.PregTestJobNo IS NOT NULL"));
     });
     add(data && ProgramFlags.HorticultureFlag, "FixJobAndLabourRowRecs1", FixJobAndLabourRowRecs1);
     add(data, "UpdatePerennialRowLengths1", UpdatePerennialRowLengths1);

@@ -239,3 +239,19 @@ TEST_F(DataStepsTest, BatchNumberTrackingCountsOnlyBelowTheOverallSwitch)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataStepsTest, LivestockStepsFillWhatOlderVersionsLeftEmpty)
+{
+    Exec(QStringLiteral("INSERT INTO LS_Shearings (ClientID, ShearingID, StartDate, ShearYear) VALUES (1, 1, #3/14/2024#, '2024')"));
+    Exec(QStringLiteral("INSERT INTO LS_Shearings (ClientID, ShearingID, StartDate, ShearYear, [Name]) VALUES (1, 2, #3/14/2024#, '2024', 'Autumn')"));
+    Exec(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, MobID, PdkID) VALUES (1, 7, 30, 40)"));
+    Exec(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, MobID, PdkID) VALUES (1, 8, -99, -99)"));
+    InitialiseClientData({});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT [Name] FROM LS_Shearings ORDER BY ShearingID")), QStringList({"March 2024", "Autumn"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, JobNo, ToMobID, ToPdkID FROM SA_StkdPdks")), QStringList({"7|-1|30|40"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, JobNo FROM SA_Jobs")), QStringList({"7|-1"}));
+}
+
+} // namespace
