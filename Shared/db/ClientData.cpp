@@ -11,12 +11,14 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/DataSteps.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/TavDDFSteps.h"
 #include "Shared/db/UserData.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QScopeGuard>
+#include <cmath>
 
 namespace {
 
@@ -343,6 +345,87 @@ void FixChemSprayRecords2()
                             .arg(q->FieldByName("SprayerMethodID")->AsInteger()));
 }
 
+
+const QString CropObservationTip = QStringLiteral(
+    "\n    Select one or more Crop Observation items and enter their \n    details (the reading and the Crop growth stage) in turn into the grid "
+    "below.\n    Check the \"Tools\" button options to do the following : \n       To add a new observation items to the pick-list;\n       To "
+    "add or edit the growth stages list");
+const QString CropMonitoringInfo = QStringLiteral(
+    "To enter Crop Monitoring items, select the Date and Season. Then make sure you have checked the additional Activities (above) for this "
+    "operation [Eg. Manual Tasks].\nOn the next page select the appropriate Cropped area. Then proceed to the next page to select the monitoring "
+    "item or items and enter the readings, scores or counts as required.\n\nOn subsequent pages, enter any other extra associated data [Eg. "
+    "Manual Tasks].");
+
+// The viticulture models' activities and operations.
+void VitiRecs1()
+{
+    struct TActivity { int ID; const char* Name; int Group; };
+    for (const TActivity a : {TActivity{21, "Tendro Black Spot", 0}, TActivity{22, "Tendro Botrytis", 0}, TActivity{23, "Tendro Downy Mildew", 0},
+                              TActivity{24, "Tendro Powdery Mildew", 0}, TActivity{25, "Tendro Light Brown Apple Moth", 0},
+                              TActivity{26, "Tendro Mealybugs", 0}, TActivity{20, "Yield Estimates", 2}}) {
+        if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM Activities WHERE ActivityID = :ID"), {{"ID", a.ID}}, 0) > 0)
+            continue;
+        ExecuteSQL(QStringLiteral("INSERT INTO Activities (ClientID, Activity, ActivityID, UsesPaddocks, UsesCroppedAreas, MultipleAllowed, NeedArea, "
+                                  "GroupIndex, Tips, URI) VALUES (0, :Activity, :ID, False, True, False, False, :GroupIndex, NULL, :URI)"),
+                   {{"Activity", QString::fromLatin1(a.Name)}, {"ID", a.ID}, {"GroupIndex", a.Group}, {"URI", NewURI()}});
+        if (a.ID == 20)
+            ExecuteSQL(QStringLiteral("UPDATE Activities SET Tips = :Tips WHERE ActivityID = 20"),
+                       {{"Tips", QString(CropObservationTip).replace(QStringLiteral("Crop Observation"), QStringLiteral("Yield Estimate"), Qt::CaseInsensitive)}});
+    }
+    ExecuteSQL(QStringLiteral("UPDATE Activities SET Activity = :Activity, Tips = :Tips WHERE ActivityID = 18"),
+               {{"Activity", QStringLiteral("Crop Observations")}, {"Tips", CropObservationTip}});
+    struct TOperation { int ID; const char* Name; int Primary; int Group; };
+    for (const TOperation o : {TOperation{1179, "Pests and Diseases Models", 21, 2}, TOperation{1177, "Yield Estimates", 20, 0}}) {
+        if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM Operations WHERE OperationID = :ID"), {{"ID", o.ID}}, 0) > 0)
+            continue;
+        ExecuteSQL(QStringLiteral("INSERT INTO Operations (ClientID, OperationID, Operation, PrimaryActivityID, GroupID, Info, MonoActivity, URI) "
+                                  "VALUES (0, :ID, :Operation, :Primary, :GroupID, NULL, False, :URI)"),
+                   {{"ID", o.ID}, {"Operation", QString::fromLatin1(o.Name)}, {"Primary", o.Primary}, {"GroupID", o.Group}, {"URI", NewURI()}});
+        if (o.ID == 1177)
+            ExecuteSQL(QStringLiteral("UPDATE Operations SET Info = :Info WHERE OperationID = 1177"),
+                       {{"Info", QString(CropMonitoringInfo).replace(QStringLiteral("Crop Monitoring"), QStringLiteral("Yield Estimate"), Qt::CaseInsensitive)}});
+    }
+    ExecuteSQL(QStringLiteral("UPDATE Operations SET Operation = :Operation, Info = :Info WHERE OperationID = 1148"),
+               {{"Operation", QStringLiteral("Crop Monitoring")}, {"Info", CropMonitoringInfo}});
+}
+
+// The default livestock-unit rating of the mob's category, 1 when there is none.
+double MobDefaultLSUnitRating(int mobID)
+{
+    const Variant v = GetValueFromSQL(QStringLiteral("SELECT LS_Categories.DefaultLSUnitRating FROM LS_MobsList INNER JOIN LS_Categories ON "
+                                                     "LS_MobsList.CatID = LS_Categories.CatID WHERE LS_MobsList.MobID = :MobID"),
+                                      {{"MobID", mobID}}, Variant());
+    return VarIsNull(v) ? 1 : v.toDouble();
+}
+
+// Attribute rows without a body weight take the mob statistics' weight of the same job.
+void UpdateLS_AttributesBW1()
+{
+    std::unique_ptr<TkxQuery> q = OpenQuery(
+        QStringLiteral("SELECT LS_Attributes.ClientID, LS_Attributes.JobNo, LS_Attributes.PdkID, LS_Attributes.MobID, LS_MobStats.AveWeight, "
+                       "LS_MobStats.AvgWeight FROM LS_Attributes INNER JOIN LS_MobStats ON (LS_Attributes.JobNo = LS_MobStats.JobNo) AND "
+                       "(LS_Attributes.MobID = LS_MobStats.MobID) AND (LS_Attributes.PdkID = LS_MobStats.PdkID) WHERE (LS_Attributes.BW = 0) AND "
+                       "((LS_MobStats.AveWeight > 0) OR (LS_MobStats.AvgWeight > 0))"),
+        ooReRaise);
+    struct TRow { int Client, Job, Pdk, Mob; double BW; };
+    std::vector<TRow> rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows.push_back({q->FieldByName("ClientID")->AsInteger(), q->FieldByName("JobNo")->AsInteger(), q->FieldByName("PdkID")->AsInteger(),
+                        q->FieldByName("MobID")->AsInteger(),
+                        std::max(q->FieldByName("AveWeight")->AsFloat(), q->FieldByName("AvgWeight")->AsFloat())});
+    q.reset();
+    InitDDFProgressIfAny(1, 0);
+    const int n = int(rows.size());
+    for (int i = 0; i < n; ++i) {
+        const TRow& r = rows[size_t(i)];
+        ExecuteSQL(QStringLiteral("UPDATE LS_Attributes SET BW = :BW, DSE = :DSE WHERE ClientID = :ClientID AND JobNo = :JobNo AND PdkID = :PdkID AND "
+                                  "MobID = :MobID"),
+                   {{"BW", r.BW}, {"DSE", int(MobDefaultLSUnitRating(r.Mob))}, {"ClientID", r.Client}, {"JobNo", r.Job}, {"PdkID", r.Pdk},
+                    {"MobID", r.Mob}});
+        InitDDFProgressIfAny(1, int(std::lround(100.0 * (i + 1) / n)));
+    }
+}
+
 TDataStepList ClientSteps(TValidateOptions options)
 {
     const TValidateDataScope scope = GetValidateDataScope(options);
@@ -362,6 +445,7 @@ TDataStepList ClientSteps(TValidateOptions options)
     add(data, "RemoveDuplicateTestItems1", RemoveDuplicateTestItems1);
     add(!EditionFlags.SqlServerEdition && CurrentClientID() > 0, "UpdateClientID2", UpdateClientID2);
     add(data, "PABRDefaults1", PABRDefaults1);
+    add(data && IsViticultureOnly(CurrentClientID()), "VitiRecs1", VitiRecs1);
     add(data, "PEXFactors1", PEXFactors1);
     add(data, "PestStageDefaults1", PestStageDefaults1);
     add(data && tav6 && notDone(QStringLiteral("MigrateInvSuppliersToContacts1")), "MigrateInvSuppliersToContacts1", MigrateInvSuppliersToContacts1);
@@ -490,6 +574,7 @@ TDataStepList ClientSteps(TValidateOptions options)
         RunSQL(QStringLiteral("UPDATE Units SET Unit = 'in', LongUnit = 'Inches' WHERE UnitID = 32"));
         RefreshUnitsList();
     });
+    add(data && livestock, "UpdateLS_AttributesBW1", UpdateLS_AttributesBW1);
     add(data && livestock && !force && !GetConfigBoolean(clAllClients, QStringLiteral("UpdateLS_Matings1"), false), "UpdateLS_Matings1", [] {
         ExecuteSQLQuiet(QStringLiteral("INSERT INTO SA_MATINGSIRES ( ClientID, JobNo, AnimalID, MatingType, NumNonSA, OutDate ) SELECT DISTINCT "
                                        "SA_Matings.ClientID, SA_Matings.JobNo, SA_Matings.SireAID, SA_Matings.MatingType, SA_Matings.NumNonSA, "

@@ -255,3 +255,32 @@ TEST_F(DataStepsTest, LivestockStepsFillWhatOlderVersionsLeftEmpty)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataStepsTest, AViticultureDatasetGetsTheModelsActivitiesAndOperations)
+{
+    EXPECT_FALSE(ClientDataStepNames({}).contains(QStringLiteral("VitiRecs1")));
+    SetConfigBoolean(clDataset, QStringLiteral("VitOnly"), true);
+    Exec(QStringLiteral("INSERT INTO Activities (ClientID, ActivityID, Activity) VALUES (0, 18, 'Crop Obs')"));
+    Exec(QStringLiteral("INSERT INTO Activities (ClientID, ActivityID, Activity) VALUES (0, 22, 'Botrytis (own)')"));
+    InitialiseClientData({});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ActivityID, Activity FROM Activities WHERE ActivityID IN (18, 20, 21, 22) ORDER BY ActivityID")),
+              QStringList({"18|Crop Observations", "20|Yield Estimates", "21|Tendro Black Spot", "22|Botrytis (own)"}));
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT Tips FROM Activities WHERE ActivityID = 20")).toString().contains(QStringLiteral("Yield Estimate items")));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT OperationID, Operation, PrimaryActivityID FROM Operations ORDER BY OperationID")),
+              QStringList({"1177|Yield Estimates|20", "1179|Pests and Diseases Models|21"}));
+}
+
+TEST_F(DataStepsTest, AttributesWithoutABodyWeightTakeTheMobsWeight)
+{
+    Exec(QStringLiteral("INSERT INTO LS_Categories (ClientID, CatID, Category, DefaultLSUnitRating) VALUES (1, 2, 'Ewes', 3)"));
+    Exec(QStringLiteral("INSERT INTO LS_MobsList (ClientID, MobID, CatID) VALUES (1, 9, 2)"));
+    Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, MobID, PdkID, AveWeight, AvgWeight) VALUES (1, 5, 9, 4, 51.5, 48)"));
+    Exec(QStringLiteral("INSERT INTO LS_Attributes (ClientID, JobNo, MobID, PdkID, BW, DSE) VALUES (1, 5, 9, 4, 0, 0)"));
+    Exec(QStringLiteral("INSERT INTO LS_Attributes (ClientID, JobNo, MobID, PdkID, BW, DSE) VALUES (1, 6, 9, 4, 0, 0)"));
+    InitialiseClientData({});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, BW, DSE FROM LS_Attributes ORDER BY JobNo")), QStringList({"5|51.5|3", "6|0|0"}));
+}
+
+} // namespace
