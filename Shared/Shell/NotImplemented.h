@@ -67,3 +67,6 @@ void AssignAdmin();
 void SetMainPanel(QWidget* panel);
 // Terminology: reads the user's words for farm and paddock. Not built: nothing read.
 void LoadTerminology(bool alsoSecondSet);
+
+// The main window's menu commands of areas not built yet are listed in one table of their own, the
+// not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.

@@ -1,0 +1,1008 @@
+#include "Shared/Shell/Scafold.h"
+
+#include "Shared/Common/EditOrDelete.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/GlobalGrids.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/RefreshFlags.h"
+#include "Shared/Shell/ScafoldMenus.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/SQLParams.h"
+#include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilClient.h"
+#include "Shared/db/dbUtilDatabases.h"
+#include "Shared/db/dbUtilDebug.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Global/GlobalTools.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TScafoldForm> TheScafoldForm;
+
+// The report engine's temporary files in the system's temporary folder, left by reports of this run.
+void RemoveReportTempFiles()
+{
+    QDir temp(QDir::tempPath());
+    for (const QString& name : temp.entryList({QStringLiteral("qrp*.tmp")}, QDir::Files))
+        temp.remove(name);
+}
+
+} // namespace
+
+TScafoldForm* ScafoldForm()
+{
+    return TheScafoldForm;
+}
+
+// The menus and the tool bar as the rules see them, by component name.
+class TScafoldForm::TMenus : public TMenuTarget {
+public:
+    explicit TMenus(TScafoldForm& form) : F(form) {}
+    bool Visible(const QString& name) const override
+    {
+        if (TMenuItem* i = F.MenuItem(name))
+            return i->Visible();
+        if (QToolButton* b = F.Button(name))
+            return !b->isHidden();
+        return false;
+    }
+    bool Enabled(const QString& name) const override
+    {
+        if (TMenuItem* i = F.MenuItem(name))
+            return i->Enabled();
+        if (QToolButton* b = F.Button(name))
+            return b->isEnabled();
+        return false;
+    }
+    QString Caption(const QString& name) const override
+    {
+        if (TMenuItem* i = F.MenuItem(name))
+            return i->Caption();
+        if (QToolButton* b = F.Button(name))
+            return b->text();
+        return QString();
+    }
+    void SetVisible(const QString& name, bool visible) override
+    {
+        if (TMenuItem* i = F.MenuItem(name))
+            i->SetVisible(visible);
+        else if (QToolButton* b = F.Button(name))
+            SetButtonVisible(b, visible);
+    }
+    void SetEnabled(const QString& name, bool enabled) override
+    {
+        if (TMenuItem* i = F.MenuItem(name))
+            i->SetEnabled(enabled);
+        else if (QToolButton* b = F.Button(name))
+            b->setEnabled(enabled);
+    }
+    void SetCaption(const QString& name, const QString& caption) override
+    {
+        if (TMenuItem* i = F.MenuItem(name))
+            i->SetCaption(caption);
+    }
+    void SetHint(const QString& name, const QString& hint) override
+    {
+        if (TMenuItem* i = F.MenuItem(name))
+            i->SetHint(hint);
+        else if (QToolButton* b = F.Button(name)) {
+            b->setToolTip(hint);
+            b->setStatusTip(hint);
+        }
+    }
+    void ClearShortCut(const QString& name) override
+    {
+        if (TMenuItem* i = F.MenuItem(name))
+            i->SetShortCut(scNone);
+    }
+    void SetEnabledTree(const QString& name, bool enabled) override
+    {
+        SetMenuItemEnabledTree(F.MenuItem(name), enabled);
+    }
+    void RebuildUtilitiesDropDown() override
+    {
+        CopyMenuItemsToPopup(F.MenuItem(QStringLiteral("BackUpandRestoreDataFiles1")), F.UtilitiesMenu);
+    }
+    void RebuildHelpDropDown() override { CopyMenuItemsToPopup(F.MenuItem(QStringLiteral("Help1")), F.HelpMenu); }
+
+private:
+    // A button of the tool bar is shown through its action there, so that the bar lays out again.
+    void SetButtonVisible(QToolButton* button, bool visible)
+    {
+        for (QAction* a : F.ToolbarPanel->actions())
+            if (F.ToolbarPanel->widgetForAction(a) == button) {
+                a->setVisible(visible);
+                return;
+            }
+        button->setVisible(visible);
+    }
+    TScafoldForm& F;
+};
+
+TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("ScafoldForm"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    MainPanel = new QWidget(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    new QVBoxLayout(MainPanel);
+    MainPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(MainPanel);
+
+    auto label = [this](const char* name, const char* caption, int points) {
+        auto* l = new TLabel(MainPanel, QString::fromLatin1(name), QString::fromLatin1(caption));
+        QFont f(QStringLiteral("Arial"), points);
+        f.setBold(true);
+        l->setFont(f);
+        l->adjustSize();
+        l->hide();
+        return l;
+    };
+    DemoLabel = label("DemoLabel", "Demonstration Data In Use", 10);
+    PreReleaseLabel = label("PreReleaseLabel", "Beta Test Version", 10);
+    lblBureaUclient = label("lblBureaUclient", "Bureau Client", 10);
+    EnterpriseLabel = label("EnterpriseLabel", "TAV Enterprise Edition", 12);
+    MidTierEnterpriseLabel = label("MidTierEnterpriseLabel", "TAV Mid Tier Enterprise Edition", 12);
+
+    rsl = new QListWidget(this);
+    rsl->setObjectName(QStringLiteral("rsl"));
+    for (int i = 0; i < 43; ++i)
+        rsl->addItem(MainWindowText(i));
+    rsl->hide();
+    rsl->setEnabled(false);
+
+    StatusBar1 = new TStatusBar(this, QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(20);
+    StatusBar1->Panels().Add()->SetWidth(240);
+    TStatusPanel* filterPanel = StatusBar1->Panels().Add();
+    filterPanel->SetWidth(159);
+    filterPanel->SetText(QStringLiteral("Farm Filter Status :"));
+    // The status bar sits along the bottom of the window, below the centre panel.
+    auto* bottom = new QToolBar(this);
+    bottom->setObjectName(QStringLiteral("StatusDock"));
+    bottom->setMovable(false);
+    bottom->addWidget(StatusBar1);
+    addToolBar(Qt::BottomToolBarArea, bottom);
+    pgDDF = new TProgressBar(StatusBar1, QStringLiteral("pgDDF"));
+    pgDDF->setFixedSize(240, 18);
+    pgDDF->hide();
+
+    ToolbarPanel = new QToolBar(QStringLiteral("Toolbar"), this);
+    ToolbarPanel->setObjectName(QStringLiteral("ToolbarPanel"));
+    ToolbarPanel->setFloatable(false);
+    ToolbarPanel->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    ToolbarPanel->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(Qt::TopToolBarArea, ToolbarPanel);
+
+    BuildCommands();
+    BuildMenus();
+    BuildToolbar();
+    TheScafoldForm = this;
+    SetMainWindow(this);
+    FormCreate();
+}
+
+TScafoldForm::~TScafoldForm()
+{
+    LogDebug(QStringLiteral("ScafoldForm.FormDestroy()"), QStringLiteral("Start"));
+    if (MainWindow() == this)
+        SetMainWindow(nullptr);
+    if (FCalculator) {
+        FCalculator->kill();
+        FCalculator->waitForFinished(1000);
+    }
+    LogDebug(QStringLiteral("ScafoldForm.FormDestroy()"), QStringLiteral("End"));
+    BeginDestroy();
+}
+
+// --- building ------------------------------------------------------------------------------------
+
+void TScafoldForm::BuildMenus()
+{
+    MainMenu1 = new TMainMenu(this, QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+    PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"));
+    TendroMenu = new TPopupMenu(this, QStringLiteral("TendroMenu"));
+    GAPMenu = new TPopupMenu(this, QStringLiteral("GAPMenu"));
+    HelpMenu = new TPopupMenu(this, QStringLiteral("HelpMenu"));
+    UtilitiesMenu = new TPopupMenu(this, QStringLiteral("UtilitiesMenu"));
+    const QHash<QString, TPopupMenu*> popups = {{QStringLiteral("PopupMenu1"), PopupMenu1},
+                                                {QStringLiteral("TendroMenu"), TendroMenu},
+                                                {QStringLiteral("GAPMenu"), GAPMenu}};
+    int nextID = 1;
+    for (const TScafoldMenuRow& row : ScafoldMenuRows()) {
+        const QString parent = QString::fromLatin1(row.Parent);
+        const QString name = QString::fromLatin1(row.Name);
+        auto* item = new TMenuItem(this, name, QString::fromUtf8(row.Caption));
+        if (parent == QLatin1String("MainMenu1"))
+            MainMenu1->Items()->Add(item);
+        else if (popups.contains(parent))
+            popups.value(parent)->Items()->Add(item);
+        else
+            FItems.value(parent)->Add(item);
+        FItems.insert(name, item);
+        if (*row.ShortCut)
+            item->SetShortCut(TextToShortCut(QString::fromLatin1(row.ShortCut)));
+        item->SetTag(row.Tag);
+        if (row.Hidden)
+            item->SetVisible(false);
+        const QString command = QString::fromLatin1(row.Command);
+        if (item->Caption() == QLatin1String("-"))
+            continue;
+        FCommandIDs.insert(item, nextID++);
+        if (command.isEmpty())
+            continue;
+        FCommandOf.insert(name, command);
+        item->OnClick = [this, command, item](TObject* sender) {
+            RecordLastCommand(item);
+            RunCommand(command, sender);
+        };
+    }
+}
+
+void TScafoldForm::BuildToolbar()
+{
+    const QHash<QString, TPopupMenu*> dropDowns = {{QStringLiteral("TestResults"), PopupMenu1},
+                                                   {QStringLiteral("btnTendro"), TendroMenu},
+                                                   {QStringLiteral("btnGAP"), GAPMenu},
+                                                   {QStringLiteral("btnHelpMenu"), HelpMenu},
+                                                   {QStringLiteral("btnBackupRestore"), UtilitiesMenu}};
+    for (const TScafoldButtonRow& row : ScafoldButtonRows()) {
+        const QString name = QString::fromLatin1(row.Name);
+        const QString hint = QString::fromUtf8(row.Hint);
+        const QString command = QString::fromLatin1(row.Command);
+        auto* button = new QToolButton(ToolbarPanel);
+        button->setObjectName(name);
+        button->setText(hint.section(QLatin1Char('('), 0, 0).trimmed());
+        button->setToolTip(hint);
+        button->setStatusTip(hint);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        if (TPopupMenu* menu = dropDowns.value(name)) {
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        QAction* slot = ToolbarPanel->addWidget(button);
+        if (row.Hidden)
+            slot->setVisible(false);
+        FButtons.insert(name, button);
+        FCommandOf.insert(name, command);
+        QObject::connect(button, &QToolButton::clicked, this, [this, command] {
+            try {
+                RunCommand(command, nullptr);
+            } catch (...) {
+                Application->HandleException(nullptr);
+            }
+        });
+    }
+}
+
+// The command of every entry: those built here, those that do nothing, and those of areas not built.
+void TScafoldForm::BuildCommands()
+{
+    for (const TNotBuiltCommand& c : NotBuiltCommands())
+        FCommands.insert(QString::fromLatin1(c.Command), [](TObject*) { ShowNotImplemented(); });
+    for (const char* c : NoActionCommands())
+        FCommands.insert(QString::fromLatin1(c), [](TObject*) {});
+    auto repaint = [](TObject*) { RefreshActiveForm(false); };
+    FCommands.insert(QStringLiteral("EXitfromTAV1Click"), [this](TObject*) { close(); });
+    FCommands.insert(QStringLiteral("NumericCalculator1Click"), [this](TObject*) { NumericCalculator1Click(); });
+    FCommands.insert(QStringLiteral("btFarmMapClick"), repaint);
+    FCommands.insert(QStringLiteral("TestResultsClick"), repaint);
+    FCommands.insert(QStringLiteral("btnBackupRestoreClick"), repaint);
+    FCommands.insert(QStringLiteral("btnHelpMenuClick"), repaint);
+    FCommands.insert(QStringLiteral("btnTendroClick"), [](TObject*) {
+        if (ProgramOptions.VitOnly)
+            RefreshActiveForm(false);
+    });
+    FCommands.insert(QStringLiteral("Farmfilter1Click"), [](TObject*) { ShowFarmFilter(); });
+    FCommands.insert(QStringLiteral("ToggleStaffHoursRecording1Click"), [this](TObject*) {
+        TMenuItem* staff = MenuItem(QStringLiteral("StaffRecords1"));
+        SetStaffHoursRecording(!(staff && staff->Visible()));
+    });
+    FCommands.insert(QStringLiteral("Contents1Click"), [this](TObject*) { ShowHelpContext(1); });
+    FCommands.insert(QStringLiteral("MappingHelpContents1Click"), [this](TObject*) { ShowHelpContext(30000); });
+    FCommands.insert(QStringLiteral("FrequentlyAskedQuestions1Click"), [this](TObject*) { ShowHelpContext(50000); });
+    FCommands.insert(QStringLiteral("MultiClient1Click"), [this](TObject*) { MultiClient1Click(); });
+    for (const char* procedure : {"ProcessTransfers", "ProcessAgistments"}) {
+        const QString sql = QStringLiteral("exec dbo.%1 0").arg(QString::fromLatin1(procedure));
+        FCommands.insert(QStringLiteral("%1%2").arg(QString::fromLatin1(procedure), QStringLiteral("1Click")), [sql](TObject*) {
+            if (!ProgramOptions.LivestockInUse || !EditionFlags.UseEnterprise)
+                return;
+            PushBusyCursor();
+            const auto pop = qScopeGuard([] { PopBusyCursor(); });
+            ExecuteSQL(sql);
+        });
+    }
+    FCommands.insert(QStringLiteral("About1Click"), [this](TObject*) {
+        ShowNotImplemented();
+        RefreshAfterDatasetChange(0);
+    });
+}
+
+TMenuItem* TScafoldForm::MenuItem(const QString& name) const
+{
+    return FItems.value(name);
+}
+
+QToolButton* TScafoldForm::Button(const QString& name) const
+{
+    return FButtons.value(name);
+}
+
+QString TScafoldForm::CommandOf(const QString& componentName) const
+{
+    return FCommandOf.value(componentName);
+}
+
+void TScafoldForm::RunCommand(const QString& command, TObject* Sender)
+{
+    const auto found = FCommands.constFind(command);
+    if (found == FCommands.constEnd())
+        throw Exception(QStringLiteral("Unknown command %1").arg(command));
+    (*found)(Sender);
+}
+
+// The main menu's entries record themselves as the last command; the drop-downs of the tool bar
+// belong to no menu the report favourites know, so they clear the record.
+void TScafoldForm::RecordLastCommand(TMenuItem* item)
+{
+    TMenuItem* root = item;
+    while (root->Parent() && root->Parent()->Parent())
+        root = root->Parent();
+    if (root->Parent() == MainMenu1->Items()) {
+        LastCommandForm = this;
+        LastCommandMenu = MainMenu1;
+        LastCommandID = FCommandIDs.value(item) & 0xFFFF;
+    } else {
+        LastCommandForm = nullptr;
+        LastCommandMenu = nullptr;
+        LastCommandID = 0;
+    }
+}
+
+// --- the window's own events ---------------------------------------------------------------------
+
+void TScafoldForm::FormCreate()
+{
+    const QString context = QStringLiteral("Scafold.Create()");
+    LogDebug(context, QStringLiteral("Start"));
+    bool schemeStarted = false;
+    const auto end = qScopeGuard([&] {
+        if (schemeStarted)
+            LogDebugMsg(QStringLiteral("End Set Scheme"));
+        LogDebug(context, QStringLiteral("End"));
+    });
+    LogDebugMsg(QStringLiteral("Setting Window size and position"));
+    move(0, 0);
+    LogDebugMsg(QStringLiteral("Setting Default Menu options"));
+    TMenus menus(*this);
+    ApplyCreationMenuDefaults(menus);
+    LogDebugMsg(QStringLiteral("Start Set Scheme"));
+    schemeStarted = true;
+    QString scheme;
+    if (GetConfigBoolean(clSystem, QStringLiteral("TAVQA"), false)) {
+        scheme = GetConfigString(clUserOrSystem, QStringLiteral("ColourScheme"), QStringLiteral("Default"));
+    } else {
+        scheme = QStringLiteral("Default");
+        SetConfigString(clSystem, QStringLiteral("ColourScheme"), scheme);
+        SetConfigBoolean(clSystem, QStringLiteral("TAVQA"), true);
+    }
+    if (!scheme.isEmpty()) {
+        LogDebugMsg(QStringLiteral("Using Scheme \"%1\"").arg(scheme));
+        kxGlobal()->SetScheme(scheme);
+        kxGlobal()->SetFlatStyle(GetConfigBoolean(clUserOrSystem, QStringLiteral("ColourSchemeFlat"), false));
+    } else {
+        LogDebugMsg(QStringLiteral("No Scheme available? (s = \"\")"));
+    }
+    LogDebugMsg(QStringLiteral("End Set Scheme"));
+    schemeStarted = false;
+    LogDebugMsg(QStringLiteral("Setting Default display variables"));
+    AutoSelectClientPending = false;
+    ClientChosen = false;
+    LogDebugMsg(QStringLiteral("Set Form Caption"));
+    setWindowTitle(Application->Title());
+    ResetBusyCursor();
+}
+
+void TScafoldForm::FormShow()
+{
+    const QString context = QStringLiteral("Scafold.FormShow()");
+    LogDebug(context, QStringLiteral("Start"));
+    const auto end = qScopeGuard([&] { LogDebug(context, QStringLiteral("End")); });
+    RefreshAfterDatasetChange(7);
+}
+
+void TScafoldForm::RefreshAfterDatasetChange(int Flags)
+{
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    TMenuItem* demoSwitch = MenuItem(QStringLiteral("DemoSwitch"));
+    if (CurrentClientID() == 2) {
+        SetLogoLayouts();
+        DemoLabel->show();
+        if (demoSwitch)
+            demoSwitch->SetCaption(QStringLiteral("Switch to Main Database"));
+    } else {
+        if (demoSwitch)
+            demoSwitch->SetCaption(QStringLiteral("Switch to Demonstration Data"));
+        DemoLabel->hide();
+    }
+    RefreshActiveForm(true);
+    if (Flags & 1)
+        SetProgramOptions(true);
+    AutoSelectClientPending = false;
+    if (Flags & 4)
+        ShowDefaultScreen(true);
+}
+
+void TScafoldForm::AfterClientSwitch(bool Changed)
+{
+    {
+        const auto reset = qScopeGuard([] { ResetBusyCursor(); });
+        MarkAllDatasetsStale();
+        RefreshAfterDatasetChange(Changed ? 7 : 5);
+    }
+    RefreshActiveForm(false);
+}
+
+void TScafoldForm::ShowDefaultScreen(bool Open)
+{
+    AutoSelectClientPending = false;
+    const int screen = GetConfigInteger(clUserOrSystem, QStringLiteral("DefaultScreen"), 0);
+    SetConfigInteger(clUserOrSystem, QStringLiteral("DefaultScreen"), screen);
+    if (Application->Terminated() || !Open)
+        return;
+    switch (screen) {
+    case 2:
+        if (ProgramOptions.LivestockInUse)
+            RunCommand(CommandOf(QStringLiteral("LivestockActivitiesDiary")), nullptr);
+        break;
+    case 3:
+        if (ProgramOptions.WoolSystem)
+            RunCommand(CommandOf(QStringLiteral("WoolSystem")), nullptr);
+        break;
+    case 4:
+        RunCommand(CommandOf(QStringLiteral("PaddockActivitiesDiary")), nullptr);
+        break;
+    case 5:
+        RunCommand(CommandOf(QStringLiteral("PaddockSeasonSummary")), nullptr);
+        break;
+    case 6: {
+        TMenuItem* select = MenuItem(QStringLiteral("Selectaclient1"));
+        if (!ClientChosen && select && select->Enabled() && select->Visible()) {
+            AutoSelectClientPending = true;
+            if (!EditionFlags.CropDiaryEdition && AutoSelectClientPending)
+                RunCommand(CommandOf(QStringLiteral("Selectaclient1")), select);
+            AutoSelectClientPending = false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- the options pass ----------------------------------------------------------------------------
+
+void TScafoldForm::GatherMenuContext()
+{
+    MenuContext.Edition = EditionFlags;
+    MenuContext.Firm = ProgramFlags;
+    MenuContext.IsAdminUser = IsAdminUser();
+    MenuContext.Country = CurrentCountry() ? CurrentCountry()->ID() : -1;
+    MenuContext.ApplicationTitle = Application->Title().isEmpty() ? QStringLiteral("TAV") : Application->Title();
+    MenuContext.StaffHours = GetStaffHoursMenuItems();
+    const QString appPath = GetAppPath();
+    MenuContext.RemoteSupportAvailable = !appPath.isEmpty() && QFileInfo::exists(appPath + QStringLiteral("KXTeamViewerQS.exe"));
+    if (OnGatherMenuContext)
+        OnGatherMenuContext(MenuContext);
+}
+
+void TScafoldForm::SetProgramOptions(bool Full)
+{
+    if (Application->Terminated())
+        return;
+    const QString context = QStringLiteral("Scafold.SetProgramOptions()");
+    LogDebug(context, QStringLiteral("Start"));
+    PushBusyCursor();
+    const auto end = qScopeGuard([&] {
+        PopBusyCursor();
+        LogDebug(context, QStringLiteral("End"));
+    });
+    GatherMenuContext();
+    TOptionsContext options;
+    options.MultiUserMode = MenuContext.MultiUserMode;
+    options.Country = MenuContext.Country;
+    options.PaddockTermCapitalised = MenuContext.PaddockTermCapitalised;
+    options.ProgramFileExists = [](const QString& name) {
+        const QString appPath = GetAppPath();
+        return !appPath.isEmpty() && QFileInfo::exists(appPath + name);
+    };
+    SetClientSpecificFeatureFlags(options);
+    {
+        LogDebugMsg(QStringLiteral("Start Set Menu and Program Feature Flags"));
+        const auto endFlags = qScopeGuard([] { LogDebugMsg(QStringLiteral("End Set Menu and Program Feature Flags")); });
+        SettleProgramOptionValues(options);
+        MenuContext.Options = ProgramOptions;
+        MenuContext.Full = Full;
+        MenuContext.CottonCropsPresent = CottonCropsPresent();
+        LogDebugMsg(QStringLiteral("Chemical Database set to %1").arg(ProgramOptions.ChemDBEnabled ? "ON" : "OFF"));
+        if (!ProgramOptions.ChemDBEnabled) {
+            if (ProgramOptions.UseGreenbook)
+                LogDebugMsg(QStringLiteral("Reason : Greenbook installed"));
+            else if (EditionFlags.CropDiaryEdition)
+                LogDebugMsg(QStringLiteral("Reason : Lite edition installed"));
+        }
+        TMenus menus(*this);
+        ApplyMenuRules(MenuContext, menus);
+        StatusBar1->setVisible(GetConfigBoolean(clUserOrSystem, QStringLiteral("ScrStatusbar"), true));
+    }
+    LogDebugMsg(QStringLiteral("Set Farm Filter display"));
+    ShowFarmFilterStatus();
+    LogDebugMsg(QStringLiteral("Set Toolbar display"));
+    RestoreToolbarLayout();
+    TMenus menus(*this);
+    ApplyFinalMenuRules(MenuContext, menus);
+    LogDebugMsg(QStringLiteral("SetLogoLayouts()"));
+    SetLogoLayouts();
+    RefreshActiveForm(true);
+}
+
+bool TScafoldForm::GetStaffHoursMenuItems() const
+{
+    return GetConfigBoolean(clSystem, QStringLiteral("StaffHours"), false);
+}
+
+void TScafoldForm::SetStaffHoursRecording(bool On)
+{
+    SetConfigBoolean(clSystem, QStringLiteral("StaffHours"), On);
+    TMenus menus(*this);
+    SetStaffHoursMenuItems(GetStaffHoursMenuItems(), menus);
+}
+
+void TScafoldForm::UpdateCottonMenuItems()
+{
+    MenuContext.CottonCropsPresent = CottonCropsPresent();
+    TMenus menus(*this);
+    SetCottonMenuItems(MenuContext, menus);
+}
+
+// Opening the MultiClient menu: the switch back to the main dataset makes sense only from a client's
+// own dataset.
+void TScafoldForm::MultiClient1Click()
+{
+    TMenuItem* item = MenuItem(QStringLiteral("ReturnToMainDataset1"));
+    if (!item)
+        return;
+    const int id = CurrentClientID();
+    item->SetEnabled(id != 1 && GetClientDetail(id, 2).compare(QStringLiteral("CLIENT"), Qt::CaseInsensitive) == 0);
+}
+
+// --- status bar, logos and tool bar --------------------------------------------------------------
+
+QString TScafoldForm::Caption() const
+{
+    return windowTitle();
+}
+
+void TScafoldForm::SetCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+bool TScafoldForm::Enabled() const
+{
+    return isEnabled();
+}
+
+void TScafoldForm::SetEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+bool TScafoldForm::Visible() const
+{
+    return isVisible();
+}
+
+bool TScafoldForm::StatusBarVisible() const
+{
+    return !StatusBar1->isHidden();
+}
+
+void TScafoldForm::StatusBarProgress(int kind, int value)
+{
+    if (!isVisible() || StatusBar1->isHidden())
+        return;
+    switch (kind) {
+    case 0: {
+        pgDDF->move(0, 2);
+        pgDDF->setFixedWidth(StatusBar1->Panels()[0]->Width());
+        pgDDF->setMaximum(value);
+        pgDDF->setValue(0);
+        pgDDF->show();
+        if (StatusBar1->Panels().Count() >= 2) {
+            const QString caption = ProgressCaption.isEmpty() ? QStringLiteral("Validating Database structure") : ProgressCaption;
+            StatusBar1->Panels()[1]->SetText(QStringLiteral(" %1 ... Please wait").arg(caption));
+        }
+        RefreshActiveForm(true);
+        break;
+    }
+    case 1:
+        pgDDF->setValue(value);
+        break;
+    case 2:
+        pgDDF->setValue(pgDDF->value() + 1);
+        break;
+    default:
+        break;
+    }
+    pgDDF->repaint();
+}
+
+void TScafoldForm::HideStatusBarProgress()
+{
+    pgDDF->hide();
+    if (StatusBar1->Panels().Count() >= 2)
+        StatusBar1->Panels()[1]->SetText(QString());
+    update();
+}
+
+void TScafoldForm::ShowFarmFilterStatus()
+{
+    const QString caption = FarmFilterCaption();
+    QString text;
+    if (caption.trimmed().isEmpty())
+        text = QStringLiteral("Farms in Filter : No Farms selected");
+    else if (!caption.contains(QLatin1Char('/')))
+        text = QStringLiteral("Farm in Filter : %1").arg(caption);
+    else
+        text = QStringLiteral("Farms in Filter : %1").arg(caption);
+    if (StatusBar1->Panels().Count() >= 2)
+        StatusBar1->Panels()[1]->SetText(QStringLiteral(" ") + text);
+}
+
+void TScafoldForm::ShowApplicationHint(const QString& hint)
+{
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    StatusBar1->Panels()[0]->SetText(QStringLiteral(" ") + (bar >= 0 ? hint.mid(bar + 1) : hint));
+}
+
+void TScafoldForm::SetLogoLayouts()
+{
+    const int statusHeight = StatusBar1->isHidden() ? 0 : StatusBar1->height();
+    const int bottom = MainPanel->height() - 5 - statusHeight;
+    PreReleaseLabel->setVisible(false);
+    EnterpriseLabel->hide();
+    MidTierEnterpriseLabel->hide();
+    DemoLabel->move(10, bottom - DemoLabel->height());
+    if (EditionFlags.UseEnterprise) {
+        EnterpriseLabel->move(10, bottom - EnterpriseLabel->height());
+        EnterpriseLabel->show();
+    } else if (EditionFlags.UseMTE) {
+        MidTierEnterpriseLabel->move(10, bottom - MidTierEnterpriseLabel->height());
+        MidTierEnterpriseLabel->show();
+    }
+    if (EditionFlags.SqlServerEdition)
+        DemoLabel->hide();
+    PreReleaseLabel->move(10, DemoLabel->y() - PreReleaseLabel->height() - 7);
+    lblBureaUclient->move(10, PreReleaseLabel->y() - lblBureaUclient->height() - 7);
+}
+
+void TScafoldForm::SaveToolbarLayout()
+{
+    SetConfigBoolean(clUserOrSystem, QStringLiteral("ScrToolbar"), !ToolbarPanel->isHidden());
+    const Qt::ToolBarArea area = toolBarArea(ToolbarPanel);
+    SetConfigInteger(clUserOrSystem, QStringLiteral("ScrToolbarDockL"), 0);
+    SetConfigInteger(clUserOrSystem, QStringLiteral("ScrToolbarDockT"), 0);
+    SetConfigInteger(clUserOrSystem, QStringLiteral("ScrToolbarTopDock"), area == Qt::TopToolBarArea ? 1 : 2);
+}
+
+// The tool bar docks along the top (or the bottom); it never floats, so a stored undocked place
+// docks it at the top.
+void TScafoldForm::RestoreToolbarLayout()
+{
+    ToolbarPanel->setVisible(GetConfigBoolean(clUserOrSystem, QStringLiteral("ScrToolbar"), true));
+    const int dock = GetConfigInteger(clUserOrSystem, QStringLiteral("ScrToolbarTopDock"), 1);
+    const Qt::ToolBarArea area = dock == 2 ? Qt::BottomToolBarArea : Qt::TopToolBarArea;
+    if (toolBarArea(ToolbarPanel) != area)
+        addToolBar(area, ToolbarPanel);
+}
+
+// --- timers --------------------------------------------------------------------------------------
+
+// The livestock diary's stock-messages timer is the one that must not fire in the middle of a long
+// operation.
+void TScafoldForm::StopRunningTimers()
+{
+    const QString context = QStringLiteral("Scafold.StopRunningTimers()");
+    try {
+        FStoppedTimersCreated = true;
+        FStoppedTimers.clear();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* form = dynamic_cast<TComponent*>(top);
+            if (!form || form->ClassName() != QLatin1String("TLS_DiaryForm"))
+                continue;
+            auto* timer = dynamic_cast<TTimer*>(form->FindComponent(QStringLiteral("LS_MessagesTimer")));
+            if (!timer || !timer->Enabled())
+                continue;
+            timer->SetEnabled(false);
+            const QString entry = form->Name() + QLatin1Char('.') + timer->Name();
+            FStoppedTimers.emplace_back(entry, timer);
+            LogDebug(context, QStringLiteral("Timer Stopped : ") + entry);
+        }
+    } catch (const std::exception& e) {
+        LogDebug(context, QString::fromUtf8(e.what()));
+        ShowError(e, context);
+    }
+}
+
+void TScafoldForm::ReStartStoppedTimers()
+{
+    const QString context = QStringLiteral("Scafold.ReStartStoppedTimers()");
+    if (!FStoppedTimersCreated) {
+        LogDebug(context, QStringLiteral("List is NIL - No Timers to process - exiting"));
+        return;
+    }
+    if (FStoppedTimers.empty()) {
+        LogDebug(context, QStringLiteral("Zero Timers to process - exiting"));
+        return;
+    }
+    for (auto& [entry, timer] : FStoppedTimers) {
+        if (timer) {
+            timer->SetEnabled(true);
+            LogDebug(context, QStringLiteral("Timer Re-Started : ") + entry);
+        } else {
+            LogDebug(context, QStringLiteral("*** Error : Could Not Restart Timer : ") + entry +
+                                  QStringLiteral(" the timer no longer exists"));
+        }
+    }
+    FStoppedTimers.clear();
+}
+
+QStringList TScafoldForm::StoppedTimerNames() const
+{
+    QStringList names;
+    for (const auto& entry : FStoppedTimers)
+        names << entry.first;
+    return names;
+}
+
+// --- the centre panel ----------------------------------------------------------------------------
+
+void TScafoldForm::SetMainPanel(QWidget* panel)
+{
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] {
+        PopBusyCursor();
+        RefreshActiveForm(false);
+    });
+    update();
+    if (panel && panel == FDockedPanel)
+        return;
+    if (FDockedPanel) {
+        MainPanel->layout()->removeWidget(FDockedPanel);
+        FDockedPanel->setParent(FDockedViewForm);
+        if (auto* form = dynamic_cast<TForm*>(FDockedViewForm.data()); form && form->OnHide)
+            form->OnHide(form);
+    }
+    OnRefreshDockedView = nullptr;
+    if (!panel) {
+        FDockedPanel = nullptr;
+        FDockedViewForm = nullptr;
+        return;
+    }
+    FDockedViewForm = panel->parentWidget();
+    panel->setParent(MainPanel);
+    MainPanel->layout()->addWidget(panel);
+    panel->show();
+    FDockedPanel = panel;
+}
+
+void TScafoldForm::RefreshMainPanelView()
+{
+    if (FDockedPanel && OnRefreshDockedView)
+        OnRefreshDockedView();
+}
+
+// --- commands built here -------------------------------------------------------------------------
+
+// The calculator: the program's own (the controls' calculator, as F3 shows it) or, when a desktop
+// calculator is configured, that program, started once and brought to the front afterwards. Only the
+// process started here is closed when the window closes.
+void TScafoldForm::NumericCalculator1Click()
+{
+    if (CalculatorCommand.isEmpty()) {
+        if (CalculatorKeyHandler)
+            CalculatorKeyHandler(this);
+        return;
+    }
+    if (FCalculator && FCalculator->state() != QProcess::NotRunning)
+        return;
+    delete FCalculator;
+    FCalculator = new QProcess(this);
+    FCalculator->setProgram(CalculatorCommand.first());
+    FCalculator->setArguments(CalculatorCommand.mid(1));
+    FCalculator->start();
+    if (!FCalculator->waitForStarted(3000))
+        ShowInfoMessage(Application->Title(), QStringLiteral("Please Note"),
+                        QStringLiteral("The calculator program \"%1\" could not be started.").arg(CalculatorCommand.first()), 5, 2);
+}
+
+void TScafoldForm::ShowHelpContext(int context)
+{
+    Application->HelpContext(context);
+}
+
+// Administrators clearing a dataset's livestock for a fresh start: only the current client's rows go.
+void TScafoldForm::DeleteAllAnimalData()
+{
+    const int client = CurrentClientID();
+    for (const char* table : {"SA_AllAnimals", "SA_TraitRecs", "SA_Jobs", "SA_Matings", "SA_StkdPdks", "SA_VIDList",
+                              "LS_MobStats", "LS_MobRecs", "LS_Moves", "LS_StkdPdks", "LS_Splits"}) {
+        const TSQLParams params{{"ClientID", client}};
+        ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE ClientID = :ClientID").arg(QString::fromLatin1(table)), params);
+    }
+    Application->MessageBox(QStringLiteral("All Livestock and Individual Animals Data Deleted!"), Application->Title());
+}
+
+void TScafoldForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers chord = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (key == Qt::Key_S && chord == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        RunCommand(CommandOf(QStringLiteral("DataMaintenance2")), MenuItem(QStringLiteral("DataMaintenance2")));
+        return;
+    }
+    if (key == Qt::Key_F12 && chord == (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier) && IsAdminUser() &&
+        ProgramOptions.IndividualAnimalsInUse)
+        DeleteAllAnimalData();
+}
+
+void TScafoldForm::keyPressEvent(QKeyEvent* event)
+{
+    try {
+        FormKeyDown(event->key(), event->modifiers());
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TScafoldForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (FShown)
+        return;
+    FShown = true;
+    try {
+        FormShow();
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+}
+
+void TScafoldForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!Application->Terminated())
+        SetLogoLayouts();
+}
+
+// --- closing -------------------------------------------------------------------------------------
+
+bool TScafoldForm::FormCloseQuery()
+{
+    const QString context = QStringLiteral("Scafold.FormCloseQuery()");
+    LogDebug(context, QStringLiteral("Start"));
+    const auto end = qScopeGuard([&] { LogDebug(context, QStringLiteral("End")); });
+    LogDebugMsg(QStringLiteral("Setting Main Panel"));
+    SetMainPanel(nullptr);
+    if (!ProgramOptions.BackupOnExit)
+        return true;
+    const int answer = AskYesNoCancel(QStringLiteral("Backup Data"), QStringLiteral("Confirmation"),
+                                      QStringLiteral("\nWould you like to backup your data now?"), 4, 2);
+    if (answer == TavMsgCancel)
+        return false;
+    if (answer == TavMsgYes) {
+        StopRunningTimers();
+        const auto restart = qScopeGuard([this] { ReStartStoppedTimers(); });
+        LogDebugMsg(QStringLiteral("Switching to Main Dataset"));
+        if (CurrentClientID() != 1)
+            SwitchToDB(1, TSwitchOptions{}, TValidateOptions{});
+        LogDebugMsg(QStringLiteral("Backing Up Data"));
+        RunCommand(QStringLiteral("BackupDataClick"), nullptr);
+    }
+    return true;
+}
+
+void TScafoldForm::FormClose()
+{
+    const QString context = QStringLiteral("Scafold.FormClose()");
+    LogDebug(context, QStringLiteral("Start"));
+    try {
+        const auto last = qScopeGuard([&] {
+            // Whatever failed above, the program ends on the main dataset with every database closed.
+            if (!MenuContext.MultiUserMode && CurrentClientID() > 1) {
+                LogDebugMsg(QStringLiteral("Switching to Main Dataset"));
+                SwitchToDB(1, TSwitchOptions{soAppIsClosing}, TValidateOptions{vdBypassDDF, vdBypassSystemDataUpdates});
+            }
+            LogDebugMsg(QStringLiteral("Closing ALL Databases"));
+            FreeFetchQuery();
+            FreeEditOrDelete();
+            CloseAllDatabases();
+        });
+        StopRunningTimers();
+        LogDebugMsg(QStringLiteral("Closing Calculator"));
+        if (FCalculator && FCalculator->state() != QProcess::NotRunning) {
+            FCalculator->terminate();
+            if (!FCalculator->waitForFinished(2000))
+                FCalculator->kill();
+        }
+        LogDebugMsg(QStringLiteral("Saving ToolBar Options"));
+        SaveToolbarLayout();
+        LogDebugMsg(QStringLiteral("Saving Screen Options"));
+        SetConfigBoolean(clUserOrSystem, QStringLiteral("ScrStatusbar"), !StatusBar1->isHidden());
+        SetConfigString(clUserOrSystem, QStringLiteral("ColourScheme"), kxGlobal()->GetScheme());
+        LogDebugMsg(QStringLiteral("Saving Last Dataset in Use"));
+        SetConfigString(clUser, QStringLiteral("LastDatasetInUse"), GetCurrentClientName());
+        if (EditionFlags.UseSA) {
+            LogDebugMsg(QStringLiteral("Setting IAR menu tag"));
+            SetPrivateConfigInteger(QStringLiteral("ShowAnimalsMenuTag"), -1);
+        }
+        LogDebugMsg(QStringLiteral("Removing Temp Files"));
+        RemoveReportTempFiles();
+    } catch (const Exception& e) {
+        LogDebugMsg(e.Message());
+    }
+    LogDebug(context, QStringLiteral("End"));
+}
+
+void TScafoldForm::closeEvent(QCloseEvent* event)
+{
+    if (FClosing) {
+        event->accept();
+        return;
+    }
+    bool allowed = false;
+    try {
+        allowed = FormCloseQuery();
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+    if (!allowed) {
+        event->ignore();
+        return;
+    }
+    FClosing = true;
+    FormClose();
+    event->accept();
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/MenuRules.h"
+#include "src/Platform/Rtl/Component.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QListWidget;
+class QProcess;
+class QToolBar;
+class QToolButton;
+class TLabel;
+class TMainMenu;
+class TMenuItem;
+class TPopupMenu;
+class TProgressBar;
+class TStatusBar;
+class TTimer;
+
+// The main window: the frame of the whole program with the main menu, the tool bar and its drop-downs,
+// the status bar, the edition labels and the centre panel into which one view at a time is docked.
+// Every menu entry and tool-bar button runs a named command; commands of areas not built yet show the
+// program's "not implemented" notice (the one list of them is in ScafoldMenus).
+class TScafoldForm : public QMainWindow, public TComponent, public TMainWindowLink {
+public:
+    explicit TScafoldForm(QWidget* parent = nullptr);
+    ~TScafoldForm() override;
+    QString Name() const override { return objectName(); }
+    QString ClassName() const override { return QStringLiteral("TScafoldForm"); }
+
+    // --- what the database layer and the shared routines use ---
+    QString Caption() const override;
+    void SetCaption(const QString& caption) override;
+    bool Enabled() const override;
+    void SetEnabled(bool enabled) override;
+    bool Visible() const override;
+    bool StatusBarVisible() const override;
+    void StatusBarProgress(int kind, int value) override;
+    void HideStatusBarProgress() override;
+    void UpdateCottonMenuItems() override;
+    void RefreshMainPanelView() override;
+    void ShowFarmFilterStatus() override;
+
+    // --- commands ---
+    // Runs the named command as a click on an entry of it does (Sender: the entry or button).
+    void RunCommand(const QString& command, TObject* Sender);
+    // The command that the entry or button runs; empty when it runs none.
+    QString CommandOf(const QString& componentName) const;
+    // The menu entry or the tool-bar button of that component name.
+    TMenuItem* MenuItem(const QString& name) const;
+    QToolButton* Button(const QString& name) const;
+    TMainMenu* MainMenu1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TPopupMenu* TendroMenu = nullptr;
+    TPopupMenu* GAPMenu = nullptr;
+    TPopupMenu* HelpMenu = nullptr;
+    TPopupMenu* UtilitiesMenu = nullptr;
+
+    // --- the options pass and the menu switching ---
+    // Settles the option values and switches the menus and the tool bar; Full also runs the firm
+    // settings (the About box's hidden settings pass false).
+    void SetProgramOptions(bool Full);
+    // What the menu rules read, as the options pass last built it (tests set it before a pass).
+    TMenuContext MenuContext;
+    // Reads into MenuContext what the program knows of the user, the dataset and the installation.
+    std::function<void(TMenuContext&)> OnGatherMenuContext;
+    void SetStaffHoursRecording(bool On);
+    bool GetStaffHoursMenuItems() const;
+
+    // --- the main window's reactions ---
+    // Flags: 1 the options pass, 2 the reminders, 4 the default screen.
+    void RefreshAfterDatasetChange(int Flags);
+    void AfterClientSwitch(bool Changed);
+    void ShowDefaultScreen(bool Open);
+    void SaveToolbarLayout();
+    void RestoreToolbarLayout();
+    void SetLogoLayouts();
+    void ShowApplicationHint(const QString& hint);
+    void StopRunningTimers();
+    void ReStartStoppedTimers();
+    QStringList StoppedTimerNames() const;
+    bool AutoSelectClientPending = false;
+    bool ClientChosen = false;
+    QString ProgressCaption;
+
+    // --- the centre panel ---
+    // Docks the view into the centre panel (undocking the one there, which goes back to its former
+    // parent); nullptr undocks only.
+    void SetMainPanel(QWidget* panel);
+    QWidget* DockedPanel() const { return FDockedPanel; }
+    // What the docked view does when asked to refresh (set by the view when it docks).
+    std::function<void()> OnRefreshDockedView;
+
+    // The calculator program the calculator command started (nullptr when none runs).
+    QProcess* CalculatorProcess() const { return FCalculator; }
+    // The command line of the calculator program (empty: the controls' own calculator).
+    QStringList CalculatorCommand;
+
+    TStatusBar* StatusBar1 = nullptr;
+    TProgressBar* pgDDF = nullptr;
+    QToolBar* ToolbarPanel = nullptr;
+    TLabel* DemoLabel = nullptr;
+    TLabel* PreReleaseLabel = nullptr;
+    TLabel* lblBureaUclient = nullptr;
+    TLabel* EnterpriseLabel = nullptr;
+    TLabel* MidTierEnterpriseLabel = nullptr;
+    QListWidget* rsl = nullptr;
+    QWidget* MainPanel = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class TMenus;
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildCommands();
+    void RecordLastCommand(TMenuItem* item);
+    void DeleteAllAnimalData();
+    void NumericCalculator1Click();
+    void ShowHelpContext(int context);
+    void MultiClient1Click();
+    void GatherMenuContext();
+
+    QHash<QString, TMenuItem*> FItems;
+    QHash<QString, QToolButton*> FButtons;
+    QHash<QString, QString> FCommandOf;
+    QHash<QString, std::function<void(TObject*)>> FCommands;
+    QHash<TMenuItem*, int> FCommandIDs;
+    std::vector<std::pair<QString, QPointer<TTimer>>> FStoppedTimers;
+    bool FStoppedTimersCreated = false;
+    QPointer<QWidget> FDockedPanel;
+    QPointer<QWidget> FDockedViewForm;
+    QPointer<QProcess> FCalculator;
+    bool FShown = false;
+    bool FClosing = false;
+};
+
+// The main window while it exists.
+TScafoldForm* ScafoldForm();
