@@ -152,11 +152,18 @@ TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
     font.setPixelSize(11);
     setFont(font);
 
-    MainPanel = new QWidget(this);
+    // The centre: the panel that views dock into, with the status bar along the bottom.
+    auto* centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("Centre"));
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->setSpacing(0);
+    MainPanel = new QWidget(centre);
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
     new QVBoxLayout(MainPanel);
     MainPanel->layout()->setContentsMargins(0, 0, 0, 0);
-    setCentralWidget(MainPanel);
+    centreLayout->addWidget(MainPanel, 1);
+    setCentralWidget(centre);
 
     auto label = [this](const char* name, const char* caption, int points) {
         auto* l = new TLabel(MainPanel, QString::fromLatin1(name), QString::fromLatin1(caption));
@@ -180,18 +187,13 @@ TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
     rsl->hide();
     rsl->setEnabled(false);
 
-    StatusBar1 = new TStatusBar(this, QStringLiteral("StatusBar1"));
+    StatusBar1 = new TStatusBar(centre, QStringLiteral("StatusBar1"));
+    centreLayout->addWidget(StatusBar1);
     StatusBar1->setFixedHeight(20);
     StatusBar1->Panels().Add()->SetWidth(240);
     TStatusPanel* filterPanel = StatusBar1->Panels().Add();
     filterPanel->SetWidth(159);
     filterPanel->SetText(QStringLiteral("Farm Filter Status :"));
-    // The status bar sits along the bottom of the window, below the centre panel.
-    auto* bottom = new QToolBar(this);
-    bottom->setObjectName(QStringLiteral("StatusDock"));
-    bottom->setMovable(false);
-    bottom->addWidget(StatusBar1);
-    addToolBar(Qt::BottomToolBarArea, bottom);
     pgDDF = new TProgressBar(StatusBar1, QStringLiteral("pgDDF"));
     pgDDF->setFixedSize(240, 18);
     pgDDF->hide();
@@ -699,8 +701,8 @@ void TScafoldForm::ShowApplicationHint(const QString& hint)
 
 void TScafoldForm::SetLogoLayouts()
 {
-    const int statusHeight = StatusBar1->isHidden() ? 0 : StatusBar1->height();
-    const int bottom = MainPanel->height() - 5 - statusHeight;
+    // The labels sit in the centre panel, which already ends above the status bar.
+    const int bottom = MainPanel->height() - 5;
     PreReleaseLabel->setVisible(false);
     EnterpriseLabel->hide();
     MidTierEnterpriseLabel->hide();
