@@ -2,6 +2,7 @@
 
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/About.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -345,7 +346,7 @@ void TScafoldForm::BuildCommands()
         });
     }
     FCommands.insert(QStringLiteral("About1Click"), [this](TObject*) {
-        ShowNotImplemented();
+        ShowAboutBox();
         RefreshAfterDatasetChange(0);
     });
 }
@@ -440,6 +441,14 @@ void TScafoldForm::FormShow()
     const QString context = QStringLiteral("Scafold.FormShow()");
     LogDebug(context, QStringLiteral("Start"));
     const auto end = qScopeGuard([&] { LogDebug(context, QStringLiteral("End")); });
+    // Each start-up tip shows at most seven times per user, fewer when the user declines it.
+    const std::pair<const char*, int> tips[] = {{"DemoUsed", 0}, {"Feature.InvTracking", 1}};
+    for (const auto& [key, kind] : tips) {
+        const QString domain = QString::fromLatin1(key);
+        const int shown = GetConfigInteger(clUser, domain, 0);
+        if (shown <= 6)
+            SetConfigInteger(clUser, domain, ShowStartupTip(kind) == 7 ? 7 : shown + 1);
+    }
     RefreshAfterDatasetChange(7);
 }
 

@@ -7,12 +7,13 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
 class QListWidget;
-class QProcess;
+
 class QToolBar;
 class QToolButton;
 class TLabel;

@@ -10,6 +10,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST_F(ScreenSettings, ChangesTakeEffectAtOnceAndAreStoredWhenTheDialogCloses)
     bool statusHiddenWhileOpen = false;
     QString selected;
     {
-        TModalScript script;
+        TTestScript script;
         script.ExpectForm("PagesDlg1").Do([&](TForm& f) {
             selected = FindControl<TRadioGroup>(&f, "RadioGroup1")->Items().Strings(
                 FindControl<TRadioGroup>(&f, "RadioGroup1")->ItemIndex());
@@ -64,7 +65,7 @@ TEST_F(ScreenSettings, AnUnknownSchemeOpensOnDefaultAndTheToolBarFollowsItsBox)
     SetConfigString(clUserOrSystem, "ColourScheme", "Purple Haze");
     QString selected;
     {
-        TModalScript script;
+        TTestScript script;
         script.ExpectForm("PagesDlg1").Do([&](TForm& f) {
             auto* group = FindControl<TRadioGroup>(&f, "RadioGroup1");
             selected = group->Items().Strings(group->ItemIndex());
