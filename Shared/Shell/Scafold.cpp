@@ -7,6 +7,7 @@
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/GPReminder.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -470,6 +471,8 @@ void TScafoldForm::RefreshAfterDatasetChange(int Flags)
     RefreshActiveForm(true);
     if (Flags & 1)
         SetProgramOptions(true);
+    if ((Flags & 2) && !EditionFlags.CropDiaryEdition)
+        ShowDueReminders();
     AutoSelectClientPending = false;
     if (Flags & 4)
         ShowDefaultScreen(true);
