@@ -14,6 +14,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/ScafoldMenus.h"
+#include "Shared/Shell/ScafoldTerminology.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/SQLParams.h"
@@ -410,6 +411,11 @@ void TScafoldForm::FormCreate()
     LogDebugMsg(QStringLiteral("Setting Default Menu options"));
     TMenus menus(*this);
     ApplyCreationMenuDefaults(menus);
+    LogDebugMsg(QStringLiteral("Assigning OnExecute()"));
+    kxGlobal()->OnExecute = [](TObject* sender) {
+        if (auto* control = dynamic_cast<TControl*>(sender))
+            TerminologyHook(control->Widget());
+    };
     LogDebugMsg(QStringLiteral("Start Set Scheme"));
     schemeStarted = true;
     QString scheme;
@@ -580,6 +586,8 @@ void TScafoldForm::SetProgramOptions(bool Full)
         ApplyMenuRules(MenuContext, menus);
         StatusBar1->setVisible(GetConfigBoolean(clUserOrSystem, QStringLiteral("ScrStatusbar"), true));
     }
+    LogDebugMsg(QStringLiteral("OnExecute()"));
+    TerminologyHook(this);
     LogDebugMsg(QStringLiteral("Set Farm Filter display"));
     ShowFarmFilterStatus();
     LogDebugMsg(QStringLiteral("Set Toolbar display"));

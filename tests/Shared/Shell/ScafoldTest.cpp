@@ -14,6 +14,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include <QCoreApplication>
