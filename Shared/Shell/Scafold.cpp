@@ -11,6 +11,7 @@
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/OptionBox97.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/ScafoldMenus.h"
@@ -39,6 +40,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -127,11 +129,19 @@ public:
     {
         SetMenuItemEnabledTree(F.MenuItem(name), enabled);
     }
+    // The copies of the two menus behind their tool-bar buttons; a filled menu gives the button its arrow.
     void RebuildUtilitiesDropDown() override
     {
         CopyMenuItemsToPopup(F.MenuItem(QStringLiteral("BackUpandRestoreDataFiles1")), F.UtilitiesMenu);
+        if (auto* box = dynamic_cast<TOptionBox97*>(F.Button(QStringLiteral("btnBackupRestore"))))
+            box->SetDropDownMenu(F.UtilitiesMenu);
     }
-    void RebuildHelpDropDown() override { CopyMenuItemsToPopup(F.MenuItem(QStringLiteral("Help1")), F.HelpMenu); }
+    void RebuildHelpDropDown() override
+    {
+        CopyMenuItemsToPopup(F.MenuItem(QStringLiteral("Help1")), F.HelpMenu);
+        if (auto* box = dynamic_cast<TOptionBox97*>(F.Button(QStringLiteral("btnHelpMenu"))))
+            box->SetDropDownMenu(F.HelpMenu);
+    }
 
 private:
     // A button of the tool bar is shown through its action there, so that the bar lays out again.
@@ -281,32 +291,45 @@ void TScafoldForm::BuildToolbar()
                                                    {QStringLiteral("btnGAP"), GAPMenu},
                                                    {QStringLiteral("btnHelpMenu"), HelpMenu},
                                                    {QStringLiteral("btnBackupRestore"), UtilitiesMenu}};
+    // Three buttons carry a list of options: the test record forms, the help menu and the backup menu.
+    const QSet<QString> optionBoxes = {QStringLiteral("TestResults"), QStringLiteral("btnHelpMenu"),
+                                       QStringLiteral("btnBackupRestore")};
     for (const TScafoldButtonRow& row : ScafoldButtonRows()) {
         const QString name = QString::fromLatin1(row.Name);
         const QString hint = QString::fromUtf8(row.Hint);
         const QString command = QString::fromLatin1(row.Command);
-        auto* button = new QToolButton(ToolbarPanel);
-        button->setObjectName(name);
+        QToolButton* button = nullptr;
+        if (optionBoxes.contains(name)) {
+            auto* box = new TOptionBox97(ToolbarPanel, name);
+            box->SetChangeCaptionOnSelect(false);
+            box->SetDropDownMenu(dropDowns.value(name));
+            box->Loaded();
+            box->OnClick = [this, command](TObject* sender) { RunCommand(command, sender); };
+            button = box;
+        } else {
+            button = new QToolButton(ToolbarPanel);
+            button->setObjectName(name);
+            QObject::connect(button, &QToolButton::clicked, this, [this, command] {
+                try {
+                    RunCommand(command, nullptr);
+                } catch (...) {
+                    Application->HandleException(nullptr);
+                }
+            });
+            if (TPopupMenu* menu = dropDowns.value(name)) {
+                button->setMenu(menu);
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+        }
         button->setText(hint.section(QLatin1Char('('), 0, 0).trimmed());
         button->setToolTip(hint);
         button->setStatusTip(hint);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        if (TPopupMenu* menu = dropDowns.value(name)) {
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
         QAction* slot = ToolbarPanel->addWidget(button);
         if (row.Hidden)
             slot->setVisible(false);
         FButtons.insert(name, button);
         FCommandOf.insert(name, command);
-        QObject::connect(button, &QToolButton::clicked, this, [this, command] {
-            try {
-                RunCommand(command, nullptr);
-            } catch (...) {
-                Application->HandleException(nullptr);
-            }
-        });
     }
 }
 
