@@ -49,6 +49,12 @@ namespace {
 
 QPointer<TScafoldForm> TheScafoldForm;
 
+const char* const BudgetCommands[] = {
+    "AnnualPaddockSummaryReport1Click", "ChemReps1Click", "Chemreps0Click", "CropRep1Click", "CropRep3Click",
+    "CropRep4Click", "FertReps1Click", "FertReps2Click", "IrrigationReports2Click", "IrrigationReports3Click",
+    "MachReps1Click", "Machreps2Click", "ManuReps1Click", "ManuReps2Click", "Paddockgrossmarginreports1Click",
+    "SundReps1Click", "SundReps2Click"};
+
 // The report engine's temporary files in the system's temporary folder, left by reports of this run.
 void RemoveReportTempFiles()
 {
@@ -58,6 +64,13 @@ void RemoveReportTempFiles()
 }
 
 } // namespace
+
+int ReportBudgetID = 0;
+
+std::span<const char* const> BudgetContextCommands()
+{
+    return BudgetCommands;
+}
 
 TScafoldForm* ScafoldForm()
 {
@@ -338,6 +351,13 @@ void TScafoldForm::BuildCommands()
 {
     for (const TNotBuiltCommand& c : NotBuiltCommands())
         FCommands.insert(QString::fromLatin1(c.Command), [](TObject*) { ShowNotImplemented(); });
+    // The paddock and crop reports that the paddock budget view also offers: actual records from the
+    // main menu, the view's budget from its copies.
+    for (const char* c : BudgetContextCommands())
+        FCommands.insert(QString::fromLatin1(c), [this](TObject* sender) {
+            SetReportBudgetContext(dynamic_cast<TMenuItem*>(sender));
+            ShowNotImplemented();
+        });
     for (const char* c : NoActionCommands())
         FCommands.insert(QString::fromLatin1(c), [](TObject*) {});
     auto repaint = [](TObject*) { RefreshActiveForm(false); };
@@ -415,6 +435,24 @@ void TScafoldForm::RecordLastCommand(TMenuItem* item)
         LastCommandMenu = nullptr;
         LastCommandID = 0;
     }
+}
+
+void TScafoldForm::SetReportBudgetContext(TMenuItem* Item)
+{
+    if (EditionFlags.CropDiaryEdition)
+        return;
+    const bool fromReports = Item && Item->Parent() && Item->Parent()->Parent() == MenuItem(QStringLiteral("Reports1"));
+    if (fromReports || !OnCurrentBudget) {
+        ReportBudgetID = 0;
+        return;
+    }
+    const int budget = OnCurrentBudget();
+    if (budget == -999) {
+        ShowInfoMessage(Application->Title(), QStringLiteral("Please Note"),
+                        QStringLiteral("Please select a %1 before proceeding.").arg(QStringLiteral("Budget")), 5, 2);
+        Abort();
+    }
+    ReportBudgetID = budget;
 }
 
 // --- the window's own events ---------------------------------------------------------------------

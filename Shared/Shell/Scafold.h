@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <functional>
+#include <span>
 #include <vector>
 
 class QListWidget;
@@ -72,6 +73,12 @@ public:
     // Reads into MenuContext what the program knows of the user, the dataset and the installation.
     std::function<void(TMenuContext&)> OnGatherMenuContext;
     void SetStaffHoursRecording(bool On);
+    // Sets ReportBudgetID for a report chosen from the entry: 0 from the Reports menu or without a
+    // paddock/season view; else the view's budget, and without one a request to choose it and a
+    // silent abort.
+    void SetReportBudgetContext(TMenuItem* Item);
+    // The paddock/season view's current budget (-999 none chosen) while the view exists.
+    std::function<int()> OnCurrentBudget;
     bool GetStaffHoursMenuItems() const;
 
     // --- the main window's reactions ---
@@ -150,6 +157,11 @@ private:
     bool FShown = false;
     bool FClosing = false;
 };
+
+// 0 for reports of actual records, else the budget whose records a paddock or crop report covers.
+extern int ReportBudgetID;
+// The report commands that take their budget from where they were chosen.
+std::span<const char* const> BudgetContextCommands();
 
 // The main window while it exists.
 TScafoldForm* ScafoldForm();

@@ -428,3 +428,27 @@ TEST_F(Scafold, CalculatorIsTheProgramStartedHereAndOnlyThatIsClosed)
     EXPECT_TRUE(Form->close());
     EXPECT_EQ(running->state(), QProcess::NotRunning);
 }
+
+TEST_F(Scafold, ReportsTakeTheirBudgetFromWhereTheyWereChosen)
+{
+    Open();
+    Form->OnCurrentBudget = [] { return 12; };
+    ReportBudgetID = 5;
+    Item("CropRep3")->trigger();  // from the Reports menu: actual records
+    EXPECT_EQ(ReportBudgetID, 0);
+    EXPECT_TRUE(Dialogs.Shown.last().endsWith(NotImplementedText));
+
+    // The paddock budget view's copy of the entry (in its own menu) reports the view's budget.
+    TPopupMenu viewMenu(nullptr, "BudgetReports");
+    auto* copy = new TMenuItem(&viewMenu, "CropRep3Copy", "Crop Gross Margin Reports...");
+    viewMenu.Items()->Add(copy);
+    copy->OnClick = [this](TObject* sender) { Form->RunCommand(Form->CommandOf("CropRep3"), sender); };
+    copy->trigger();
+    EXPECT_EQ(ReportBudgetID, 12);
+
+    Form->OnCurrentBudget = [] { return -999; };
+    Dialogs.Shown.clear();
+    copy->trigger();
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown.first().endsWith("Please select a Budget before proceeding."));
+}
