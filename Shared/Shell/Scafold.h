@@ -43,6 +43,7 @@ public:
     void SetEnabled(bool enabled) override;
     bool Visible() const override;
     bool StatusBarVisible() const override;
+    void SetStatusBarVisible(bool visible);
     void StatusBarProgress(int kind, int value) override;
     void HideStatusBarProgress() override;
     void UpdateCottonMenuItems() override;

@@ -78,7 +78,7 @@ void TPagesDlg1::ToolBarVisibleClick()
 void TPagesDlg1::StatusBarVisibleClick()
 {
     if (TScafoldForm* main = ScafoldForm()) {
-        static_cast<QWidget*>(main->StatusBar1)->setVisible(StatusBarVisible->Checked());
+        main->SetStatusBarVisible(StatusBarVisible->Checked());
         main->SetLogoLayouts();
     }
 }

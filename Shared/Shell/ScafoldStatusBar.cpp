@@ -1,0 +1,252 @@
+#include "Shared/Shell/Scafold.h"
+
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/dbUtilDebug.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QToolBar>
+
+// The main window's status bar, logos and tool-bar layout, the timers paused around long operations
+// and the centre panel into which one view at a time is docked.
+
+// --- status bar, logos and tool bar --------------------------------------------------------------
+
+QString TScafoldForm::Caption() const
+{
+    return windowTitle();
+}
+
+void TScafoldForm::SetCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+bool TScafoldForm::Enabled() const
+{
+    return isEnabled();
+}
+
+void TScafoldForm::SetEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+bool TScafoldForm::Visible() const
+{
+    return isVisible();
+}
+
+bool TScafoldForm::StatusBarVisible() const
+{
+    return !StatusBar1->isHidden();
+}
+
+void TScafoldForm::SetStatusBarVisible(bool visible)
+{
+    StatusBar1->setVisible(visible);
+}
+
+void TScafoldForm::StatusBarProgress(int kind, int value)
+{
+    if (!isVisible() || StatusBar1->isHidden())
+        return;
+    switch (kind) {
+    case 0: {
+        pgDDF->move(0, 2);
+        pgDDF->setFixedWidth(StatusBar1->Panels()[0]->Width());
+        pgDDF->setMaximum(value);
+        pgDDF->setValue(0);
+        pgDDF->show();
+        if (StatusBar1->Panels().Count() >= 2) {
+            const QString caption = ProgressCaption.isEmpty() ? QStringLiteral("Validating Database structure") : ProgressCaption;
+            StatusBar1->Panels()[1]->SetText(QStringLiteral(" %1 ... Please wait").arg(caption));
+        }
+        RefreshActiveForm(true);
+        break;
+    }
+    case 1:
+        pgDDF->setValue(value);
+        break;
+    case 2:
+        pgDDF->setValue(pgDDF->value() + 1);
+        break;
+    default:
+        break;
+    }
+    pgDDF->repaint();
+}
+
+void TScafoldForm::HideStatusBarProgress()
+{
+    pgDDF->hide();
+    if (StatusBar1->Panels().Count() >= 2)
+        StatusBar1->Panels()[1]->SetText(QString());
+    update();
+}
+
+void TScafoldForm::ShowFarmFilterStatus()
+{
+    const QString caption = FarmFilterCaption();
+    QString text;
+    if (caption.trimmed().isEmpty())
+        text = QStringLiteral("Farms in Filter : No Farms selected");
+    else if (!caption.contains(QLatin1Char('/')))
+        text = QStringLiteral("Farm in Filter : %1").arg(caption);
+    else
+        text = QStringLiteral("Farms in Filter : %1").arg(caption);
+    if (StatusBar1->Panels().Count() >= 2)
+        StatusBar1->Panels()[1]->SetText(QStringLiteral(" ") + text);
+}
+
+void TScafoldForm::ShowApplicationHint(const QString& hint)
+{
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    StatusBar1->Panels()[0]->SetText(QStringLiteral(" ") + (bar >= 0 ? hint.mid(bar + 1) : hint));
+}
+
+void TScafoldForm::SetLogoLayouts()
+{
+    // The labels sit in the centre panel, which already ends above the status bar.
+    const int bottom = MainPanel->height() - 5;
+    PreReleaseLabel->setVisible(false);
+    EnterpriseLabel->hide();
+    MidTierEnterpriseLabel->hide();
+    DemoLabel->move(10, bottom - DemoLabel->height());
+    if (EditionFlags.UseEnterprise) {
+        EnterpriseLabel->move(10, bottom - EnterpriseLabel->height());
+        EnterpriseLabel->show();
+    } else if (EditionFlags.UseMTE) {
+        MidTierEnterpriseLabel->move(10, bottom - MidTierEnterpriseLabel->height());
+        MidTierEnterpriseLabel->show();
+    }
+    if (EditionFlags.SqlServerEdition)
+        DemoLabel->hide();
+    PreReleaseLabel->move(10, DemoLabel->y() - PreReleaseLabel->height() - 7);
+    lblBureaUclient->move(10, PreReleaseLabel->y() - lblBureaUclient->height() - 7);
+}
+
+void TScafoldForm::SaveToolbarLayout()
+{
+    SetConfigBoolean(clUserOrSystem, QStringLiteral("ScrToolbar"), !ToolbarPanel->isHidden());
+    const Qt::ToolBarArea area = toolBarArea(ToolbarPanel);
+    SetConfigInteger(clUserOrSystem, QStringLiteral("ScrToolbarDockL"), 0);
+    SetConfigInteger(clUserOrSystem, QStringLiteral("ScrToolbarDockT"), 0);
+    SetConfigInteger(clUserOrSystem, QStringLiteral("ScrToolbarTopDock"), area == Qt::TopToolBarArea ? 1 : 2);
+}
+
+// The tool bar docks along the top (or the bottom); it never floats, so a stored undocked place
+// docks it at the top.
+void TScafoldForm::RestoreToolbarLayout()
+{
+    ToolbarPanel->setVisible(GetConfigBoolean(clUserOrSystem, QStringLiteral("ScrToolbar"), true));
+    const int dock = GetConfigInteger(clUserOrSystem, QStringLiteral("ScrToolbarTopDock"), 1);
+    const Qt::ToolBarArea area = dock == 2 ? Qt::BottomToolBarArea : Qt::TopToolBarArea;
+    if (toolBarArea(ToolbarPanel) != area)
+        addToolBar(area, ToolbarPanel);
+}
+
+// --- timers --------------------------------------------------------------------------------------
+
+// The livestock diary's stock-messages timer is the one that must not fire in the middle of a long
+// operation.
+void TScafoldForm::StopRunningTimers()
+{
+    const QString context = QStringLiteral("Scafold.StopRunningTimers()");
+    try {
+        FStoppedTimersCreated = true;
+        FStoppedTimers.clear();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* form = dynamic_cast<TComponent*>(top);
+            if (!form || form->ClassName() != QLatin1String("TLS_DiaryForm"))
+                continue;
+            auto* timer = dynamic_cast<TTimer*>(form->FindComponent(QStringLiteral("LS_MessagesTimer")));
+            if (!timer || !timer->Enabled())
+                continue;
+            timer->SetEnabled(false);
+            const QString entry = form->Name() + QLatin1Char('.') + timer->Name();
+            FStoppedTimers.emplace_back(entry, timer);
+            LogDebug(context, QStringLiteral("Timer Stopped : ") + entry);
+        }
+    } catch (const std::exception& e) {
+        LogDebug(context, QString::fromUtf8(e.what()));
+        ShowError(e, context);
+    }
+}
+
+void TScafoldForm::ReStartStoppedTimers()
+{
+    const QString context = QStringLiteral("Scafold.ReStartStoppedTimers()");
+    if (!FStoppedTimersCreated) {
+        LogDebug(context, QStringLiteral("List is NIL - No Timers to process - exiting"));
+        return;
+    }
+    if (FStoppedTimers.empty()) {
+        LogDebug(context, QStringLiteral("Zero Timers to process - exiting"));
+        return;
+    }
+    for (auto& [entry, timer] : FStoppedTimers) {
+        if (timer) {
+            timer->SetEnabled(true);
+            LogDebug(context, QStringLiteral("Timer Re-Started : ") + entry);
+        } else {
+            LogDebug(context, QStringLiteral("*** Error : Could Not Restart Timer : ") + entry +
+                                  QStringLiteral(" the timer no longer exists"));
+        }
+    }
+    FStoppedTimers.clear();
+}
+
+QStringList TScafoldForm::StoppedTimerNames() const
+{
+    QStringList names;
+    for (const auto& entry : FStoppedTimers)
+        names << entry.first;
+    return names;
+}
+
+// --- the centre panel ----------------------------------------------------------------------------
+
+void TScafoldForm::SetMainPanel(QWidget* panel)
+{
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] {
+        PopBusyCursor();
+        RefreshActiveForm(false);
+    });
+    update();
+    if (panel && panel == FDockedPanel)
+        return;
+    if (FDockedPanel) {
+        MainPanel->layout()->removeWidget(FDockedPanel);
+        FDockedPanel->setParent(FDockedViewForm);
+        if (auto* form = dynamic_cast<TForm*>(FDockedViewForm.data()); form && form->OnHide)
+            form->OnHide(form);
+    }
+    OnRefreshDockedView = nullptr;
+    if (!panel) {
+        FDockedPanel = nullptr;
+        FDockedViewForm = nullptr;
+        return;
+    }
+    FDockedViewForm = panel->parentWidget();
+    panel->setParent(MainPanel);
+    MainPanel->layout()->addWidget(panel);
+    panel->show();
+    FDockedPanel = panel;
+}
+
+void TScafoldForm::RefreshMainPanelView()
+{
+    if (FDockedPanel && OnRefreshDockedView)
+        OnRefreshDockedView();
+}
+
