@@ -18,6 +18,7 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSet>
 #include <QTest>
 #include <QProcess>
@@ -451,4 +452,42 @@ TEST_F(Scafold, ReportsTakeTheirBudgetFromWhereTheyWereChosen)
     copy->trigger();
     ASSERT_EQ(Dialogs.Shown.size(), 1);
     EXPECT_TRUE(Dialogs.Shown.first().endsWith("Please select a Budget before proceeding."));
+}
+
+// Each edition's main window shown with its menus and saved as a picture (into TAV_SCREENSHOT_DIR, or
+// the test's temporary folder): offscreen here, on a virtual display through the screenshot script.
+TEST_F(Scafold, MainWindowOfEachEditionIsShownAndPictured)
+{
+    const QString dir = qEnvironmentVariableIsSet("TAV_SCREENSHOT_DIR") ? qEnvironmentVariable("TAV_SCREENSHOT_DIR")
+                                                                        : folder.Path();
+    struct Case {
+        const char* edition;
+        const char* menuShown;
+    };
+    for (const Case c : {Case{"standard", "LivestockActivitiesDiary1"}, Case{"viticulture", "CropPhenology1"},
+                         Case{"cropdiary", "PaddockActivitiesDiary1"}, Case{"enterprise", "Selectaclient1"}}) {
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        const QString e = QString::fromLatin1(c.edition);
+        if (e == "standard") {
+            EditionFlags.UseLivestock = true;
+        } else if (e == "viticulture") {
+            EditionFlags.UseViticulture = EditionFlags.UseCropOnly = true;
+            ProgramFlags.ViticultureOnlyFlag = true;
+        } else if (e == "cropdiary") {
+            EditionFlags.CropDiaryEdition = EditionFlags.UseCropOnly = true;
+        } else {
+            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
+        }
+        Open();
+        Form->resize(1024, 700);
+        Form->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Item(c.menuShown)->Visible()) << c.edition;
+        const QString file = dir + QStringLiteral("/main-window-%1.png").arg(e);
+        EXPECT_TRUE(Form->grab().save(file)) << file.toStdString();
+        EXPECT_GT(QFileInfo(file).size(), 0) << file.toStdString();
+        delete Form;
+        Form = nullptr;
+    }
 }
