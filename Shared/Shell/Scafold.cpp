@@ -8,6 +8,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/GPReminder.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -602,6 +603,10 @@ void TScafoldForm::GatherMenuContext()
     MenuContext.Country = CurrentCountry() ? CurrentCountry()->ID() : -1;
     MenuContext.ApplicationTitle = Application->Title().isEmpty() ? QStringLiteral("TAV") : Application->Title();
     MenuContext.StaffHours = GetStaffHoursMenuItems();
+    LoadLivestockLoggedOutFlags();
+    MenuContext.LivestockLoggedOut = LivestockLoggedOut;
+    MenuContext.LivestockEditAllowed = LivestockEditAllowed;
+    MenuContext.RecordEditsDeletes = GetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), false);
     const QString appPath = GetAppPath();
     MenuContext.RemoteSupportAvailable = !appPath.isEmpty() && QFileInfo::exists(appPath + QStringLiteral("KXTeamViewerQS.exe"));
     if (OnGatherMenuContext)

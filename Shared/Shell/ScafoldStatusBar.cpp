@@ -3,9 +3,11 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -242,11 +244,15 @@ void TScafoldForm::SetMainPanel(QWidget* panel)
     MainPanel->layout()->addWidget(panel);
     panel->show();
     FDockedPanel = panel;
+    // The view keeps its colour scheme in the main window.
+    if (auto* owner = dynamic_cast<TComponent*>(FDockedViewForm.data()))
+        if (auto* styling = dynamic_cast<TkxGlobalForm*>(owner->FindComponent(QStringLiteral("kxGlobalForm1"))))
+            styling->UpdateViaControl(panel);
 }
 
 void TScafoldForm::RefreshMainPanelView()
 {
-    if (FDockedPanel && OnRefreshDockedView)
+    if (RefreshMainPanelEnabled && FDockedPanel && OnRefreshDockedView)
         OnRefreshDockedView();
 }
 
