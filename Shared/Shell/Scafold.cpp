@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QStatusTipEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -758,6 +759,23 @@ void TScafoldForm::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
+// The long part of the hint of whatever the mouse is over goes to the first panel of the status bar.
+bool TScafoldForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        ShowApplicationHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TScafoldForm::CheckPastureBudgets(bool Ask)
+{
+    if (EditionFlags.UseCropOnly)
+        return false;
+    return OnCheckPastureBudgets ? OnCheckPastureBudgets(Ask) : true;
+}
+
 void TScafoldForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -785,6 +803,11 @@ bool TScafoldForm::FormCloseQuery()
     const QString context = QStringLiteral("Scafold.FormCloseQuery()");
     LogDebug(context, QStringLiteral("Start"));
     const auto end = qScopeGuard([&] { LogDebug(context, QStringLiteral("End")); });
+    if (!EditionFlags.UseCropOnly) {
+        LogDebugMsg(QStringLiteral("Checking Pasture Budgets"));
+        if (!CheckPastureBudgets(false))
+            return false;
+    }
     LogDebugMsg(QStringLiteral("Setting Main Panel"));
     SetMainPanel(nullptr);
     if (!ProgramOptions.BackupOnExit)

@@ -91,6 +91,10 @@ public:
     void RestoreToolbarLayout();
     void SetLogoLayouts();
     void ShowApplicationHint(const QString& hint);
+    // Whether the data may close: the docked pasture budget planner's check of unsaved plans (false
+    // in the crop-only edition).
+    bool CheckPastureBudgets(bool Ask);
+    std::function<bool(bool Ask)> OnCheckPastureBudgets;
     void StopRunningTimers();
     void ReStartStoppedTimers();
     QStringList StoppedTimerNames() const;
@@ -123,6 +127,7 @@ public:
     QWidget* MainPanel = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStatusTipEvent>
 #include <QSet>
 #include <QTest>
 #include <QProcess>
@@ -490,4 +491,30 @@ TEST_F(Scafold, MainWindowOfEachEditionIsShownAndPictured)
         delete Form;
         Form = nullptr;
     }
+}
+
+TEST_F(Scafold, UnsavedPasturePlansKeepTheWindowOpenWithTheViewDocked)
+{
+    Open();
+    Form->show();
+    QWidget home;
+    auto* view = new QWidget(&home);
+    Form->SetMainPanel(view);
+    ProgramOptions.BackupOnExit = true;
+    Form->OnCheckPastureBudgets = [](bool ask) { return ask; };  // the user cancels the planner's question
+    Dialogs.Shown.clear();
+    EXPECT_FALSE(Form->close());
+    EXPECT_EQ(Form->DockedPanel(), view);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());  // no backup question
+    Form->OnCheckPastureBudgets = nullptr;
+    ProgramOptions.BackupOnExit = false;
+    EXPECT_TRUE(Form->close());
+}
+
+TEST_F(Scafold, HintsOfTheMenusReachTheStatusBar)
+{
+    Open();
+    QStatusTipEvent tip("Access the Rainfall reports and graphs");
+    QCoreApplication::sendEvent(Form, &tip);
+    EXPECT_EQ(Form->StatusBar1->Panels()[0]->Text(), QStringLiteral(" Access the Rainfall reports and graphs"));
 }
