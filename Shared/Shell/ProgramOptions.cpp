@@ -3,6 +3,11 @@
 #include "Shared/Shell/Country.h"
 #include "src/Db/ConfigFiler.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/SQLParams.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "Shared/Shell/Version.h"
 
 bool ShowPdkNumbers = false;
@@ -190,6 +195,10 @@ void SettleProgramOptionValues(const TOptionsContext& context)
         o.Hay = Get(clDataset, "Hay", true) && !o.VitOnly;
         o.Straw = Get(clDataset, "Straw", true) && !diary && !o.VitOnly;
         o.SoilMoisture = Get(clDataset, "SoilMoisture", true);
+    } else {
+        // The crop-only editions never settle these: they stay off for the whole run.
+        o.Pasture = o.WUE = o.Pests = o.PestsGrowthStages = o.PdkZones = o.Cmon = o.Sap = o.NutrientRemoval = false;
+        o.Weeds = o.HarvInv = o.Fodder = o.Hay = o.Straw = false;
     }
 
     o.AreaSelectionMode = 0;
@@ -252,4 +261,57 @@ void SettleProgramOptionValues(const TOptionsContext& context)
     if (o.Horticulture)
         o.PerennialCropWord = QStringLiteral("%1 Layout")
                                   .arg(o.VitOnly ? context.PaddockTermCapitalised : QStringLiteral("Tree/Vine Crop"));
+}
+
+namespace {
+
+// The activity's Disabled flag in the dataset (what the diary's activity filter stores).
+void SetActivityDisabled(int activityID, bool enabled)
+{
+    ExecuteSQL(QStringLiteral("UPDATE Activities SET Disabled = :Disabled WHERE ActivityID = :ActivityID"),
+               {{"Disabled", enabled ? 0 : 1}, {"ActivityID", activityID}});
+}
+
+void SetOperationDisabled(int operationID, bool enabled)
+{
+    ExecuteSQL(QStringLiteral("UPDATE Operations SET Disabled = :Disabled WHERE OperationID = :OperationID"),
+               {{"Disabled", enabled ? 0 : 1}, {"OperationID", operationID}});
+}
+
+} // namespace
+
+void SetOperationsAndActivities()
+{
+    if (!IsAdminUser())
+        return;
+    const TProgramOptions& o = ProgramOptions;
+    try {
+        const QString seeding = o.Horticulture ? QStringLiteral("Planting") : QStringLiteral("Seeding and Planting");
+        ExecuteSQL(QStringLiteral("UPDATE Activities SET Activity = :Caption WHERE ActivityID = 15"), {{"Caption", seeding}});
+        ExecuteSQL(QStringLiteral("UPDATE Operations SET Operation = :Caption WHERE PrimaryActivityID = 15"),
+                   {{"Caption", seeding}});
+        ExecuteSQL(QStringLiteral("UPDATE Config SET Value3 = :Caption WHERE ([Domain] = 'PaddockYear') AND (Value4 = 'CropRecs')"),
+                   {{"Caption", seeding}});
+        const bool promoted = o.VitOnly && GetConfigBoolean(clDataset, QStringLiteral("VitOnlyPromoted"), false);
+        SetOperationDisabled(1177, promoted);
+        SetActivityDisabled(20, promoted);
+        const std::tuple<int, int, bool> produce[] = {{1140, 10, o.Hay}, {1141, 1, o.Straw}, {1142, 8, o.Fodder}};
+        for (const auto& [operation, activity, on] : produce) {
+            SetOperationDisabled(operation, on);
+            SetActivityDisabled(activity, on);
+        }
+        for (int activity = 20; activity <= 26; ++activity)
+            SetActivityDisabled(activity, o.VitOnly);
+        SetOperationDisabled(1177, o.VitOnly);
+        SetOperationDisabled(1179, o.VitOnly);
+        SetActivityDisabled(27, o.Pasture);
+        if (!ProgramFlags.TarsenGrainsCompanyFlag)
+            SetActivityDisabled(29, false);
+        SetActivityDisabled(28, false);
+        ExecuteSQL(QStringLiteral("UPDATE Activities SET UsesCroppedAreas = :Uses WHERE ActivityID = 15"),
+                   {{"Uses", o.AreaSelectionMode == 1 ? 1 : 0}});
+    } catch (const std::exception& e) {
+        ShowInfoMessage(Application->Title(), QStringLiteral("Error"),
+                        QStringLiteral("TScafoldForm.SetOperationsAndActivities()\n\n") + QString::fromUtf8(e.what()), 1, 2);
+    }
 }

@@ -100,3 +100,8 @@ void SetClientSpecificFeatureFlags(const TOptionsContext& context);
 // The chemical database's prerequisites are not checked here (ChemDBEnabled says only whether the
 // edition allows it).
 void SettleProgramOptionValues(const TOptionsContext& context);
+
+// For an administrator: names the seeding activity for the edition and enables or disables the
+// activities and operations of the current dataset that follow the options (viticulture, hay, straw,
+// fodder, pasture monitoring, the firm-specific activities). A failure is shown and the rest skipped.
+void SetOperationsAndActivities();

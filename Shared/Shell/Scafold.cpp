@@ -661,6 +661,8 @@ void TScafoldForm::SetProgramOptions(bool Full)
     RestoreToolbarLayout();
     TMenus menus(*this);
     ApplyFinalMenuRules(MenuContext, menus);
+    LogDebugMsg(QStringLiteral("SetOperationsAndActivities()"));
+    SetOperationsAndActivities();
     LogDebugMsg(QStringLiteral("SetLogoLayouts()"));
     SetLogoLayouts();
     RefreshActiveForm(true);

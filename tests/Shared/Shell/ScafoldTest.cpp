@@ -518,3 +518,28 @@ TEST_F(Scafold, HintsOfTheMenusReachTheStatusBar)
     QCoreApplication::sendEvent(Form, &tip);
     EXPECT_EQ(Form->StatusBar1->Panels()[0]->Text(), QStringLiteral(" Access the Rainfall reports and graphs"));
 }
+
+TEST_F(Scafold, AdministratorsPassEnablesTheActivitiesOfTheOptions)
+{
+    for (int a : {1, 8, 10, 15, 20, 21, 26, 27, 28, 29})
+        Exec(QStringLiteral("INSERT INTO Activities (ActivityID, Activity, Disabled) VALUES (%1, 'A%1', 0)").arg(a));
+    for (int o : {1140, 1177, 1179})
+        Exec(QStringLiteral("INSERT INTO Operations (OperationID, Operation, Disabled, PrimaryActivityID) VALUES (%1, 'O', 0, 0)").arg(o));
+    auto disabled = [&] {
+        return Rows("SELECT ActivityID & '=' & Disabled FROM Activities ORDER BY ActivityID").join(' ') + " | " +
+               Rows("SELECT OperationID & '=' & Disabled FROM Operations ORDER BY OperationID").join(' ');
+    };
+    // A reporter's pass changes nothing.
+    Open();
+    EXPECT_EQ(disabled().toStdString(), "1=0 8=0 10=0 15=0 20=0 21=0 26=0 27=0 28=0 29=0 | 1140=0 1177=0 1179=0");
+    delete Form;
+    Form = nullptr;
+
+    SetUserIsAdmin(true);
+    EditionFlags.UseViticulture = EditionFlags.UseCropOnly = true;
+    ProgramFlags.ViticultureOnlyFlag = true;
+    Open();
+    EXPECT_EQ(Scalar("SELECT Activity FROM Activities WHERE ActivityID = 15").toString(), QStringLiteral("Planting"));
+    // Viticulture: its activities on, hay, straw and fodder off, the firm activities off.
+    EXPECT_EQ(disabled().toStdString(), "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=1 28=1 29=1 | 1140=1 1177=0 1179=0");
+}
