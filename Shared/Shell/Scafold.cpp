@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -193,6 +194,10 @@ TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
     centreLayout->addWidget(MainPanel, 1);
     setCentralWidget(centre);
 
+    imLogo1 = new QLabel(MainPanel);
+    imLogo1->setObjectName(QStringLiteral("imLogo1"));
+    imLogo2 = new QLabel(MainPanel);
+    imLogo2->setObjectName(QStringLiteral("imLogo2"));
     auto label = [this](const char* name, const char* caption, int points) {
         auto* l = new TLabel(MainPanel, QString::fromLatin1(name), QString::fromLatin1(caption));
         QFont f(QStringLiteral("Arial"), points);

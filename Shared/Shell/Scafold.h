@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+class QLabel;
 class QListWidget;
 
 class QToolBar;
@@ -118,6 +119,8 @@ public:
     TStatusBar* StatusBar1 = nullptr;
     TProgressBar* pgDDF = nullptr;
     QToolBar* ToolbarPanel = nullptr;
+    QLabel* imLogo1 = nullptr;  // the upper and lower logos of the edition
+    QLabel* imLogo2 = nullptr;
     TLabel* DemoLabel = nullptr;
     TLabel* PreReleaseLabel = nullptr;
     TLabel* lblBureaUclient = nullptr;

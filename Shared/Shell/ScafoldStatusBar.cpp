@@ -1,6 +1,8 @@
 #include "Shared/Shell/Scafold.h"
 
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/EditionImages.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/GlobalPanel.h"
@@ -14,6 +16,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QToolBar>
 
@@ -115,19 +118,39 @@ void TScafoldForm::ShowApplicationHint(const QString& hint)
     StatusBar1->Panels()[0]->SetText(QStringLiteral(" ") + (bar >= 0 ? hint.mid(bar + 1) : hint));
 }
 
+// The edition's logos at the bottom right of the centre panel, the edition and demonstration labels at
+// the bottom left.
 void TScafoldForm::SetLogoLayouts()
 {
-    // The labels sit in the centre panel, which already ends above the status bar.
-    const int bottom = MainPanel->height() - 5;
+    const TEditionImages images = EditionImages(ProgramOptions.VitOnly);
+    imLogo1->setPixmap(images.imScafold1);
+    imLogo1->resize(images.imScafold1.size());
+    imLogo2->setPixmap(images.imScafold2);
+    imLogo2->resize(images.imScafold2.size());
+    imLogo1->show();
+    imLogo2->setVisible(!images.imScafold2.isNull());
+    // The centre panel already ends above the status bar.
+    const bool lower = !imLogo2->isHidden();
+    const int bottom = MainPanel->height() - (lower ? imLogo2->height() : imLogo1->height()) - 5;
+    const int left = MainPanel->width() - (imLogo1->width() + 7);
+    int h = 0;
+    if (lower) {
+        imLogo2->move(left, bottom);
+        imLogo1->move(left, imLogo2->y() - 2 - imLogo1->height());
+        h = imLogo2->height();
+    } else {
+        imLogo1->move(left, bottom);
+        h = imLogo1->height();
+    }
     PreReleaseLabel->setVisible(false);
     EnterpriseLabel->hide();
     MidTierEnterpriseLabel->hide();
-    DemoLabel->move(10, bottom - DemoLabel->height());
+    DemoLabel->move(10, bottom + h - DemoLabel->height());
     if (EditionFlags.UseEnterprise) {
-        EnterpriseLabel->move(10, bottom - EnterpriseLabel->height());
+        EnterpriseLabel->move(10, bottom + h - EnterpriseLabel->height());
         EnterpriseLabel->show();
     } else if (EditionFlags.UseMTE) {
-        MidTierEnterpriseLabel->move(10, bottom - MidTierEnterpriseLabel->height());
+        MidTierEnterpriseLabel->move(10, bottom + h - MidTierEnterpriseLabel->height());
         MidTierEnterpriseLabel->show();
     }
     if (EditionFlags.SqlServerEdition)

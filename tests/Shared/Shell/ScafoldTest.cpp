@@ -3,6 +3,7 @@
 // key chords and the closing steps.
 
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/EditionImages.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
@@ -542,4 +543,47 @@ TEST_F(Scafold, AdministratorsPassEnablesTheActivitiesOfTheOptions)
     EXPECT_EQ(Scalar("SELECT Activity FROM Activities WHERE ActivityID = 15").toString(), QStringLiteral("Planting"));
     // Viticulture: its activities on, hay, straw and fodder off, the firm activities off.
     EXPECT_EQ(disabled().toStdString(), "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=1 28=1 29=1 | 1140=1 1177=0 1179=0");
+}
+
+TEST(EditionImages, FirstMatchingEditionGivesThePictures)
+{
+    struct Case {
+        bool enterprise, maxilune, peakfield, diary, vitOnly;
+        const char* form;
+    };
+    for (const Case c : {Case{true, false, false, false, true, "TImages4TavEEForm"},
+                         Case{false, true, false, false, true, "TImages4MaxiluneForm"},
+                         Case{false, true, false, false, false, "TImages4TavForm"},
+                         Case{false, false, false, false, true, "TImages4TendroForm"},
+                         Case{false, false, true, true, false, "TImages4PeakfieldForm"},
+                         Case{false, false, false, true, false, "TImages4TavCropDiary"},
+                         Case{false, false, false, false, false, "TImages4TavForm"}}) {
+        EditionFlags = TEditionFlags();
+        EditionFlags.UseEnterprise = c.enterprise;
+        EditionFlags.Maxilune = c.maxilune;
+        EditionFlags.UsePeakfield = c.peakfield;
+        EditionFlags.CropDiaryEdition = c.diary;
+        const TEditionImages images = EditionImages(c.vitOnly);
+        EXPECT_EQ(images.FormClass, QString::fromLatin1(c.form)) << c.form;
+        EXPECT_EQ(images.imScafold1.size(), QSize(156, 49)) << c.form;
+        EXPECT_EQ(images.imSplash.size(), QSize(430, 308)) << c.form;
+    }
+    EditionFlags = TEditionFlags();
+}
+
+TEST_F(Scafold, LogosSitAtTheBottomRightAndTheLabelsAtTheBottomLeft)
+{
+    EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = true;
+    Open();
+    Form->resize(1000, 700);
+    Form->show();
+    QCoreApplication::processEvents();
+    Form->SetLogoLayouts();
+    const QWidget* panel = Form->MainPanel;
+    EXPECT_EQ(Form->imLogo1->x() + Form->imLogo1->width() + 7, panel->width());
+    EXPECT_EQ(Form->imLogo2->y() + Form->imLogo2->height() + 5, panel->height());
+    EXPECT_LT(Form->imLogo1->y(), Form->imLogo2->y());
+    EXPECT_TRUE(Form->EnterpriseLabel->isVisible());
+    EXPECT_EQ(Form->EnterpriseLabel->x(), 10);
+    EXPECT_FALSE(Form->DemoLabel->isVisible());
 }
