@@ -243,6 +243,10 @@ TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
     BuildToolbar();
     TheScafoldForm = this;
     SetMainWindow(this);
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            ApplicationEvents1Activate();
+    });
     FormCreate();
 }
 
@@ -588,14 +592,33 @@ void TScafoldForm::ShowDefaultScreen(bool Open)
         TMenuItem* select = MenuItem(QStringLiteral("Selectaclient1"));
         if (!ClientChosen && select && select->Enabled() && select->Visible()) {
             AutoSelectClientPending = true;
-            if (!EditionFlags.CropDiaryEdition && AutoSelectClientPending)
-                RunCommand(CommandOf(QStringLiteral("Selectaclient1")), select);
-            AutoSelectClientPending = false;
+            ApplicationEvents1Activate();
         }
         break;
     }
     default:
         break;
+    }
+}
+
+// The program becomes the active application: client selection opens when the default screen asked
+// for it.
+void TScafoldForm::ApplicationEvents1Activate()
+{
+    if (Application->Terminated())
+        return;
+    try {
+        const auto done = qScopeGuard([this] { AutoSelectClientPending = false; });
+        if (EditionFlags.CropDiaryEdition) {
+            raise();
+            activateWindow();
+            return;
+        }
+        TMenuItem* select = MenuItem(QStringLiteral("Selectaclient1"));
+        if (AutoSelectClientPending && !ClientChosen && select && select->Enabled() && select->Visible())
+            RunCommand(CommandOf(QStringLiteral("Selectaclient1")), select);
+    } catch (const Exception& e) {
+        LogDebug(QStringLiteral("Scafold.ApplicationEvents1Activate()"), e.Message());
     }
 }
 
@@ -773,6 +796,9 @@ bool TScafoldForm::event(QEvent* event)
         ShowApplicationHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
+    // A changed desktop setting (the date format, say): the docked view shows its dates again.
+    if (event->type() == QEvent::LocaleChange)
+        RefreshMainPanelView();
     return QMainWindow::event(event);
 }
 

@@ -88,6 +88,7 @@ public:
     void RefreshAfterDatasetChange(int Flags);
     void AfterClientSwitch(bool Changed);
     void ShowDefaultScreen(bool Open);
+    void ApplicationEvents1Activate();
     void SaveToolbarLayout();
     void RestoreToolbarLayout();
     void SetLogoLayouts();

@@ -382,7 +382,9 @@ TEST_F(Scafold, ClosingSavesTheLayoutAndClosesTheDatabases)
     Form->show();
     ProgramOptions.BackupOnExit = false;
     Form->StatusBar1->hide();
+    ASSERT_TRUE(TavDatabase->Connected());
     EXPECT_TRUE(Form->close());
+    EXPECT_FALSE(TavDatabase->Connected());  // every database is closed
     EXPECT_FALSE(GetConfigBoolean(clUserOrSystem, "ScrStatusbar", true));
     EXPECT_TRUE(GetConfigBoolean(clUserOrSystem, "ScrToolbar", false));
     EXPECT_EQ(GetConfigInteger(clUserOrSystem, "ScrToolbarTopDock", 0), 1);
@@ -586,4 +588,28 @@ TEST_F(Scafold, LogosSitAtTheBottomRightAndTheLabelsAtTheBottomLeft)
     EXPECT_TRUE(Form->EnterpriseLabel->isVisible());
     EXPECT_EQ(Form->EnterpriseLabel->x(), 10);
     EXPECT_FALSE(Form->DemoLabel->isVisible());
+}
+
+TEST_F(Scafold, DefaultScreenOpensClientSelectionOnlyUntilAClientWasChosen)
+{
+    EditionFlags.UseMultiClient = true;
+    Open();
+    Form->MenuContext.CanCreateClients = true;
+    Form->OnGatherMenuContext = [](TMenuContext& c) { c.CanCreateClients = true; };
+    Form->SetProgramOptions(true);
+    SetConfigInteger(clUserOrSystem, "DefaultScreen", 6);
+    Dialogs.Shown.clear();
+    Form->ShowDefaultScreen(true);  // the client selection (not built yet: its notice)
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotImplementedText));
+    EXPECT_FALSE(Form->AutoSelectClientPending);
+    Form->ClientChosen = true;
+    Dialogs.Shown.clear();
+    Form->ShowDefaultScreen(true);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+    // The wool screen needs the wool option.
+    SetConfigInteger(clUserOrSystem, "DefaultScreen", 3);
+    ProgramOptions.WoolSystem = false;
+    Form->ShowDefaultScreen(true);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
