@@ -507,6 +507,9 @@ void TScafoldForm::FormCreate()
     }
     LogDebugMsg(QStringLiteral("End Set Scheme"));
     schemeStarted = false;
+    // A desktop calculator program may be configured in place of the program's own calculator.
+    const QString calculator = GetConfigString(clUserOrSystem, QStringLiteral("CalculatorProgram"), QString()).trimmed();
+    CalculatorCommand = QProcess::splitCommand(calculator);
     LogDebugMsg(QStringLiteral("Setting Default display variables"));
     AutoSelectClientPending = false;
     ClientChosen = false;

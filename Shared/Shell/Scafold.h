@@ -114,7 +114,8 @@ public:
 
     // The calculator program the calculator command started (nullptr when none runs).
     QProcess* CalculatorProcess() const { return FCalculator; }
-    // The command line of the calculator program (empty: the controls' own calculator).
+    // The command line of the calculator program (empty: the controls' own calculator); read from the
+    // setting "CalculatorProgram" when the window is created.
     QStringList CalculatorCommand;
 
     TStatusBar* StatusBar1 = nullptr;

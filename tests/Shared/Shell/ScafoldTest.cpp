@@ -422,7 +422,10 @@ TEST_F(Scafold, CalculatorIsTheProgramStartedHereAndOnlyThatIsClosed)
     EXPECT_EQ(shown, 1);
     CalculatorKeyHandler = saved;
 
-    Form->CalculatorCommand = {QStringLiteral("sleep"), QStringLiteral("30")};
+    delete Form;
+    SetConfigString(clUserOrSystem, "CalculatorProgram", "sleep 30");
+    Open();
+    EXPECT_EQ(Form->CalculatorCommand, QStringList({"sleep", "30"}));
     Item("NumericCalculator1")->trigger();
     ASSERT_TRUE(Form->CalculatorProcess());
     QProcess* running = Form->CalculatorProcess();
