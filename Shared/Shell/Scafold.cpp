@@ -223,6 +223,9 @@ TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
     StatusBar1 = new TStatusBar(centre, QStringLiteral("StatusBar1"));
     centreLayout->addWidget(StatusBar1);
     StatusBar1->setFixedHeight(20);
+    StatusBar1->setMouseTracking(true);
+    StatusBar1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int) { StatusBar1MouseDown(x); };
+    StatusBar1->OnMouseMove = [this](TObject*, TShiftState, int x, int) { StatusBar1MouseMove(x); };
     StatusBar1->Panels().Add()->SetWidth(240);
     TStatusPanel* filterPanel = StatusBar1->Panels().Add();
     filterPanel->SetWidth(159);

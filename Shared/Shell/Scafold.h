@@ -26,6 +26,9 @@ class TProgressBar;
 class TStatusBar;
 class TTimer;
 
+// The view docked in the centre panel, as the status bar's legend treats it.
+enum TDockedViewKind { dvNone, dvSeasonView, dvSeasonBudgetView, dvPaddockDiary, dvPastureBudget, dvLivestockDiary, dvOther };
+
 // The main window: the frame of the whole program with the main menu, the tool bar and its drop-downs,
 // the status bar, the edition labels and the centre panel into which one view at a time is docked.
 // Every menu entry and tool-bar button runs a named command; commands of areas not built yet show the
@@ -111,6 +114,11 @@ public:
     QWidget* DockedPanel() const { return FDockedPanel; }
     // What the docked view does when asked to refresh (set by the view when it docks).
     std::function<void()> OnRefreshDockedView;
+    // Which view is docked, and what it does when its legend panel in the status bar is clicked.
+    TDockedViewKind DockedViewKind = dvNone;
+    std::function<void(int panel)> OnLegendClick;
+    void StatusBar1MouseDown(int x);
+    void StatusBar1MouseMove(int x);
 
     // The calculator program the calculator command started (nullptr when none runs).
     QProcess* CalculatorProcess() const { return FCalculator; }
@@ -168,6 +176,14 @@ private:
     bool FShown = false;
     bool FClosing = false;
 };
+
+
+// The legend panel (2, 3 or 4) under the mouse's X in the status bar, -1 for none; a boundary
+// between two panels belongs to the left one.
+int StatusLegendPanelAt(TStatusBar* bar, int x);
+// The hint of a legend panel: the livestock diary offers to rebuild its numbers on panel 2; the
+// paddock views offer to show or hide a kind of records (lowered: shown).
+QString StatusLegendHint(TDockedViewKind view, int panel, bool lowered);
 
 // 0 for reports of actual records, else the budget whose records a paddock or crop report covers.
 extern int ReportBudgetID;

@@ -55,6 +55,65 @@ bool TScafoldForm::StatusBarVisible() const
     return !StatusBar1->isHidden();
 }
 
+int StatusLegendPanelAt(TStatusBar* bar, int x)
+{
+    int from = 0;
+    for (int i = 0; i < bar->Panels().Count() && i <= 4; ++i) {
+        const int width = bar->Panels()[i]->Width();
+        if (i >= 2 && x >= from && x <= from + width)
+            return i;
+        from += width;
+    }
+    return -1;
+}
+
+QString StatusLegendHint(TDockedViewKind view, int panel, bool lowered)
+{
+    if (view == dvLivestockDiary)
+        return panel == 2 ? QStringLiteral("Click to Rebuild Livestock Numbers") : QString();
+    static const char* const kinds[] = {"Actual", "Plan", "Recommendation"};
+    if (panel < 2 || panel > 4)
+        return QString();
+    return QStringLiteral("Click to %1 %2 records...")
+        .arg(lowered ? QStringLiteral("hide") : QStringLiteral("show"), QString::fromLatin1(kinds[panel - 2]));
+}
+
+// A click on the legend: the paddock views show or hide a kind of records, the pasture planner
+// switches to a view it does not show, the livestock diary rebuilds its numbers.
+void TScafoldForm::StatusBar1MouseDown(int x)
+{
+    if (EditionFlags.CropDiaryEdition || !FDockedPanel || !OnLegendClick)
+        return;
+    const int panel = StatusLegendPanelAt(StatusBar1, x);
+    if (panel < 0)
+        return;
+    switch (DockedViewKind) {
+    case dvSeasonView:
+    case dvPaddockDiary:
+        OnLegendClick(panel);
+        break;
+    case dvPastureBudget:
+        if (!EditionFlags.UseCropOnly && StatusBar1->Panels()[panel]->Bevel() != pbLowered)
+            OnLegendClick(panel);
+        break;
+    case dvLivestockDiary:
+        if (!EditionFlags.UseCropOnly && ProgramOptions.LivestockInUse && panel == 2)
+            OnLegendClick(panel);
+        break;
+    default:
+        break;
+    }
+}
+
+void TScafoldForm::StatusBar1MouseMove(int x)
+{
+    const int panel = StatusBar1->Panels().Count() < 3 ? -1 : StatusLegendPanelAt(StatusBar1, x);
+    const QString hint =
+        panel < 0 ? QString() : StatusLegendHint(DockedViewKind, panel, StatusBar1->Panels()[panel]->Bevel() == pbLowered);
+    if (hint != StatusBar1->toolTip())
+        StatusBar1->setToolTip(hint);
+}
+
 void TScafoldForm::SetStatusBarVisible(bool visible)
 {
     StatusBar1->setVisible(visible);

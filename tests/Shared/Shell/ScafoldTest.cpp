@@ -616,3 +616,39 @@ TEST_F(Scafold, DefaultScreenOpensClientSelectionOnlyUntilAClientWasChosen)
     Form->ShowDefaultScreen(true);
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
+
+TEST_F(Scafold, LegendOfTheStatusBarIsHitAndHintedByPanel)
+{
+    Open();
+    TStatusBar* bar = Form->StatusBar1;
+    for (int width : {100, 80, 60}) {
+        TStatusPanel* p = bar->Panels().Add();
+        p->SetWidth(width);
+        p->SetBevel(pbLowered);
+    }
+    const int start2 = bar->Panels()[0]->Width() + bar->Panels()[1]->Width();
+    struct Case {
+        int x, panel;
+    };
+    for (const Case c : {Case{start2 - 1, -1}, Case{start2, 2}, Case{start2 + 100, 2}, Case{start2 + 101, 3},
+                         Case{start2 + 240, 4}, Case{start2 + 241, -1}})
+        EXPECT_EQ(StatusLegendPanelAt(bar, c.x), c.panel) << c.x;
+    EXPECT_EQ(StatusLegendHint(dvSeasonView, 3, true), QStringLiteral("Click to hide Plan records..."));
+    EXPECT_EQ(StatusLegendHint(dvPaddockDiary, 4, false), QStringLiteral("Click to show Recommendation records..."));
+    EXPECT_EQ(StatusLegendHint(dvLivestockDiary, 2, true), QStringLiteral("Click to Rebuild Livestock Numbers"));
+    EXPECT_TRUE(StatusLegendHint(dvLivestockDiary, 3, true).isEmpty());
+
+    QWidget home;
+    Form->SetMainPanel(new QWidget(&home));
+    QList<int> clicked;
+    Form->OnLegendClick = [&](int panel) { clicked << panel; };
+    Form->DockedViewKind = dvSeasonBudgetView;  // the budget view's legend does nothing
+    Form->StatusBar1MouseDown(start2 + 10);
+    Form->DockedViewKind = dvSeasonView;
+    Form->StatusBar1MouseDown(start2 + 150);
+    Form->DockedViewKind = dvPastureBudget;  // a shown (lowered) view is not selected again
+    Form->StatusBar1MouseDown(start2 + 10);
+    EXPECT_EQ(clicked, QList<int>{3});
+    Form->StatusBar1MouseMove(start2 + 10);
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("Click to hide Actual records..."));
+}
