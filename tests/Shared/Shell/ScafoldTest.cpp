@@ -17,6 +17,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ const QSet<QString> BuiltCommands = {
     "EXitfromTAV1Click", "NumericCalculator1Click", "btFarmMapClick", "TestResultsClick", "btnBackupRestoreClick",
     "btnHelpMenuClick", "btnTendroClick", "Farmfilter1Click", "ToggleStaffHoursRecording1Click", "Contents1Click",
     "MappingHelpContents1Click", "FrequentlyAskedQuestions1Click", "MultiClient1Click", "ProcessTransfers1Click",
-    "ProcessAgistments1Click", "About1Click", "Utilities1Click"};
+    "ProcessAgistments1Click", "About1Click"};
 
 class Scafold : public DatasetFixture {
 protected:
@@ -651,4 +652,27 @@ TEST_F(Scafold, LegendOfTheStatusBarIsHitAndHintedByPanel)
     EXPECT_EQ(clicked, QList<int>{3});
     Form->StatusBar1MouseMove(start2 + 10);
     EXPECT_EQ(bar->toolTip(), QStringLiteral("Click to hide Actual records..."));
+}
+
+TEST_F(Scafold, CommandsOfTheShellDoTheirWork)
+{
+    Open();
+    Form->show();
+    QList<int> helped;
+    const auto savedHelp = Application->OnHelp;
+    Application->OnHelp = [&](int context) { helped << context; };
+    Item("Contents1")->trigger();
+    Item("FrequentlyAskedQuestions1")->trigger();
+    Item("MappingHelpContents1")->trigger();
+    Application->OnHelp = savedHelp;
+    EXPECT_EQ(helped, QList<int>({1, 50000, 30000}));
+    {
+        TTestScript script;
+        script.ExpectForm("AboutBox").Click("OKButton");
+        Item("About1")->trigger();
+        script.Verify();
+    }
+    ProgramOptions.BackupOnExit = false;
+    Item("EXitfromTAV1")->trigger();
+    EXPECT_FALSE(Form->isVisible());
 }
