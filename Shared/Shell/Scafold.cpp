@@ -230,6 +230,8 @@ TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
     TStatusPanel* filterPanel = StatusBar1->Panels().Add();
     filterPanel->SetWidth(159);
     filterPanel->SetText(QStringLiteral("Farm Filter Status :"));
+    filterPanel->SetStyle(psOwnerDraw);
+    StatusBar1->OnDrawPanel = [this](TStatusBar*, TStatusPanel* panel, const QRect& rect) { StatusBar1DrawPanel(panel, rect); };
     pgDDF = new TProgressBar(StatusBar1, QStringLiteral("pgDDF"));
     pgDDF->setFixedSize(240, 18);
     pgDDF->hide();
@@ -481,6 +483,8 @@ void TScafoldForm::FormCreate()
             LogDebugMsg(QStringLiteral("End Set Scheme"));
         LogDebug(context, QStringLiteral("End"));
     });
+    LogDebugMsg(QStringLiteral("SetStatusBarColours()"));
+    SetStatusBarColours();
     LogDebugMsg(QStringLiteral("Setting Window size and position"));
     move(0, 0);
     LogDebugMsg(QStringLiteral("Setting Default Menu options"));

@@ -3,6 +3,7 @@
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/MenuRules.h"
 #include "src/Platform/Rtl/Component.h"
+#include "src/Platform/Vcl/Graphics.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -24,6 +25,7 @@ class TMenuItem;
 class TPopupMenu;
 class TProgressBar;
 class TStatusBar;
+class TStatusPanel;
 class TTimer;
 
 // The view docked in the centre panel, as the status bar's legend treats it.
@@ -118,6 +120,10 @@ public:
     TDockedViewKind DockedViewKind = dvNone;
     std::function<void(int panel)> OnLegendClick;
     void StatusBar1MouseDown(int x);
+    // The status colours from the colour scheme: the bar's own, the farm filter panel's and the legend's.
+    void SetStatusBarColours();
+    TColor StatusColour = 0, StatusFontColour = 0, HighlightColour = 0, HighlightFontColour = 0, DimmedFontColour = 0;
+    void StatusBar1DrawPanel(TStatusPanel* Panel, const QRect& Rect);
     void StatusBar1MouseMove(int x);
 
     // The calculator program the calculator command started (nullptr when none runs).

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QLayout>
 #include <QToolBar>
 
@@ -112,6 +113,80 @@ void TScafoldForm::StatusBar1MouseMove(int x)
         panel < 0 ? QString() : StatusLegendHint(DockedViewKind, panel, StatusBar1->Panels()[panel]->Bevel() == pbLowered);
     if (hint != StatusBar1->toolTip())
         StatusBar1->setToolTip(hint);
+}
+
+void TScafoldForm::SetStatusBarColours()
+{
+    TkxGlobal* scheme = kxGlobal();
+    StatusColour = scheme->Dialog.Fixed.Color;
+    StatusFontColour = scheme->Dialog.Fixed.Font.Color;
+    HighlightColour = scheme->StringGrid.Normal.Color;
+    HighlightFontColour = scheme->StringGrid.Normal.Font.Color;
+    DimmedFontColour = scheme->GetScheme().compare(QStringLiteral("Winter"), Qt::CaseInsensitive) == 0 ? clGray : clGrayText;
+    StatusBar1->SetColor(StatusColour);
+    TFont font = StatusBar1->Font();
+    font.Color = StatusFontColour;
+    StatusBar1->SetFont(font);
+}
+
+// Panel 1 names the filtered farms on the status colour; the legend panels of the paddock views are
+// highlighted in their record kind's colour while shown and dimmed while hidden, the livestock diary's
+// are red.
+void TScafoldForm::StatusBar1DrawPanel(TStatusPanel* Panel, const QRect& Rect)
+{
+    QPainter* canvas = StatusBar1->Canvas();
+    if (!canvas)
+        return;
+    QColor brush = ColorToQColor(StatusColour);
+    QColor pen = canvas->pen().color();
+    bool bold = false;
+    int align = Qt::AlignHCenter;
+    const int index = Panel->Index();
+    if (index == 1) {
+        pen = ColorToQColor(HighlightFontColour);
+        align = Qt::AlignLeft;
+    } else {
+        if (EditionFlags.CropDiaryEdition || !FDockedPanel)
+            return;
+        const bool lowered = Panel->Bevel() == pbLowered;
+        switch (DockedViewKind) {
+        case dvSeasonView:
+        case dvSeasonBudgetView:
+        case dvPaddockDiary:
+            if (StatusBar1->Panels().Count() < 3)
+                return;
+            if (lowered) {
+                static const QColor modes[] = {Qt::black, Qt::red, Qt::blue};  // actual, plan, recommendation
+                brush = ColorToQColor(HighlightColour);
+                bold = true;
+                if (index >= 2 && index <= 4)
+                    pen = modes[index - 2];
+            } else {
+                pen = ColorToQColor(DimmedFontColour);
+            }
+            break;
+        case dvPastureBudget:
+            if (EditionFlags.UseCropOnly)
+                return;
+            brush = ColorToQColor(lowered ? HighlightColour : StatusColour);
+            bold = lowered;
+            pen = ColorToQColor(lowered ? HighlightFontColour : DimmedFontColour);
+            break;
+        case dvLivestockDiary:
+            if (EditionFlags.UseCropOnly)
+                return;
+            pen = Qt::red;
+            break;
+        default:
+            return;
+        }
+    }
+    canvas->fillRect(Rect, brush);
+    QFont font = canvas->font();
+    font.setBold(bold);
+    canvas->setFont(font);
+    canvas->setPen(pen);
+    canvas->drawText(Rect.adjusted(2, 0, -2, 0), align | Qt::AlignVCenter | Qt::TextSingleLine, Panel->Text());
 }
 
 void TScafoldForm::SetStatusBarVisible(bool visible)

@@ -11,6 +11,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
+#include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -675,4 +676,33 @@ TEST_F(Scafold, CommandsOfTheShellDoTheirWork)
     ProgramOptions.BackupOnExit = false;
     Item("EXitfromTAV1")->trigger();
     EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(Scafold, StatusColoursComeFromTheSchemeAndTheLegendIsDrawnInThem)
+{
+    Open();
+    EXPECT_EQ(Form->StatusBar1->Color(), kxGlobal()->Dialog.Fixed.Color);
+    EXPECT_EQ(Form->HighlightColour, kxGlobal()->StringGrid.Normal.Color);
+    EXPECT_EQ(Form->DimmedFontColour, clGrayText);
+
+    TStatusBar* bar = Form->StatusBar1;
+    for (int i = 0; i < 2; ++i) {
+        TStatusPanel* p = bar->Panels().Add();
+        p->SetWidth(90);
+        p->SetStyle(psOwnerDraw);
+        p->SetBevel(i == 0 ? pbLowered : pbRaised);
+        p->SetText(i == 0 ? "Actual Events" : "Planned Events");
+    }
+    QWidget home;
+    Form->SetMainPanel(new QWidget(&home));
+    Form->DockedViewKind = dvSeasonView;
+    Form->HighlightColour = clYellow;
+    Form->StatusColour = clAqua;
+    Form->resize(800, 400);
+    Form->show();
+    const QImage image = bar->grab().toImage();
+    const QRect shown = bar->PanelRect(2);
+    const QRect hidden = bar->PanelRect(3);
+    EXPECT_EQ(QColor(image.pixel(shown.left() + 1, shown.top() + 1)), ColorToQColor(clYellow));
+    EXPECT_EQ(QColor(image.pixel(hidden.left() + 1, hidden.top() + 1)), ColorToQColor(clAqua));
 }
