@@ -29,6 +29,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -40,6 +41,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -57,6 +59,23 @@ const char* const BudgetCommands[] = {
     "CropRep4Click", "FertReps1Click", "FertReps2Click", "IrrigationReports2Click", "IrrigationReports3Click",
     "MachReps1Click", "Machreps2Click", "ManuReps1Click", "ManuReps2Click", "Paddockgrossmarginreports1Click",
     "SundReps1Click", "SundReps2Click"};
+
+// The notes button's picture: a blank page, or a written one when the record has notes.
+QPixmap NotesPicture(bool hasNotes)
+{
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(hasNotes ? QColor(255, 250, 200) : Qt::white);
+    painter.drawRect(2, 1, 11, 13);
+    if (hasNotes) {
+        painter.setPen(Qt::darkBlue);
+        for (int y = 4; y <= 11; y += 3)
+            painter.drawLine(4, y, 11, y);
+    }
+    return p;
+}
 
 // The report engine's temporary files in the system's temporary folder, left by reports of this run.
 void RemoveReportTempFiles()
@@ -242,6 +261,14 @@ TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
     ToolbarPanel->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     ToolbarPanel->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addToolBar(Qt::TopToolBarArea, ToolbarPanel);
+
+    HighColorToolbar = new TImageList(this, QStringLiteral("HighColorToolbar"));
+    ImageList_Notes = new TImageList(this, QStringLiteral("ImageList_Notes"));
+    ImageList_PABR = new TImageList(this, QStringLiteral("ImageList_PABR"));
+    ImageList_CroppingActivities = new TImageList(this, QStringLiteral("ImageList_CroppingActivities"));
+    ImageList_FilterRecs = new TImageList(this, QStringLiteral("ImageList_FilterRecs"));
+    ImageList_Notes->Add(NotesPicture(false));
+    ImageList_Notes->Add(NotesPicture(true));
 
     BuildCommands();
     BuildMenus();

@@ -55,6 +55,7 @@ public:
     void UpdateCottonMenuItems() override;
     void RefreshMainPanelView() override;
     void ShowFarmFilterStatus() override;
+    TImageList* ImageListNotes() const override { return ImageList_Notes; }
 
     // --- commands ---
     // Runs the named command as a click on an entry of it does (Sender: the entry or button).
@@ -143,6 +144,12 @@ public:
     TLabel* EnterpriseLabel = nullptr;
     TLabel* MidTierEnterpriseLabel = nullptr;
     QListWidget* rsl = nullptr;
+    // Picture lists that other forms look up on the main window by name.
+    TImageList* HighColorToolbar = nullptr;
+    TImageList* ImageList_Notes = nullptr;  // 0 no notes, 1 has notes
+    TImageList* ImageList_PABR = nullptr;
+    TImageList* ImageList_CroppingActivities = nullptr;
+    TImageList* ImageList_FilterRecs = nullptr;
     QWidget* MainPanel = nullptr;
 
 protected:

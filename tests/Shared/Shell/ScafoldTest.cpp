@@ -12,6 +12,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/Graphics.h"
+#include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -705,4 +706,15 @@ TEST_F(Scafold, StatusColoursComeFromTheSchemeAndTheLegendIsDrawnInThem)
     const QRect hidden = bar->PanelRect(3);
     EXPECT_EQ(QColor(image.pixel(shown.left() + 1, shown.top() + 1)), ColorToQColor(clYellow));
     EXPECT_EQ(QColor(image.pixel(hidden.left() + 1, hidden.top() + 1)), ColorToQColor(clAqua));
+}
+
+TEST_F(Scafold, PictureListsAreFoundByName)
+{
+    Open();
+    for (const char* name : {"HighColorToolbar", "ImageList_Notes", "ImageList_PABR", "ImageList_CroppingActivities",
+                             "ImageList_FilterRecs"})
+        EXPECT_TRUE(dynamic_cast<TImageList*>(Form->FindComponent(name))) << name;
+    ASSERT_EQ(MainWindow()->ImageListNotes(), Form->ImageList_Notes);
+    EXPECT_EQ(Form->ImageList_Notes->Count(), 2);
+    EXPECT_NE(Form->ImageList_Notes->GetBitmap(0).toImage(), Form->ImageList_Notes->GetBitmap(1).toImage());
 }
