@@ -10,8 +10,11 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "src/Shared/Dates.h"
+
+#include <QPainter>
 
 // The one-column list: a heading row cannot be selected.
 class TReminderGrid : public TkxCellGrid {
@@ -20,6 +23,29 @@ public:
     bool SelectCell(int col, int row) override
     {
         return ObjToInt(Objects(col, row)) != ReminderHeadingRow;
+    }
+    // Headings in the scheme's read-only grid colours, system reminders in red, a selected reminder in
+    // the scheme's string-grid colours.
+    void DrawCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state) override
+    {
+        const std::intptr_t marker = ObjToInt(Objects(col, row));
+        const TkxGlobal* scheme = kxGlobal();
+        QColor background = palette().color(QPalette::Base);
+        QColor text = palette().color(QPalette::Text);
+        if (marker == ReminderHeadingRow) {
+            background = ColorToQColor(scheme->DBGrid.ReadOnly.Color);
+            text = ColorToQColor(scheme->DBGrid.ReadOnly.Font.Color);
+        } else {
+            if (state & csSelected) {
+                background = ColorToQColor(scheme->StringGrid.Normal.Color);
+                text = ColorToQColor(scheme->StringGrid.Normal.Font.Color);
+            }
+            if (marker == ReminderSystemRow)
+                text = Qt::red;
+        }
+        painter.fillRect(rect, background);
+        painter.setPen(text);
+        painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Cells(col, row));
     }
 };
 

@@ -3,6 +3,8 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/GPReminder.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Global/GlobalTools.h"
+#include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -67,4 +69,19 @@ TEST_F(Reminders, NothingDueShowsNoWindow)
     Add(9, "Later");
     TTestScript script;  // any window would be reported
     ShowDueReminders();
+}
+
+TEST_F(Reminders, HeadingsAreDrawnInTheSchemesReadOnlyColour)
+{
+    Add(1, "Tomorrow");
+    QColor heading;
+    TTestScript script;
+    script.ExpectForm("GPReminderForm").Do([&](TForm& f) {
+        auto* grid = FindControl<TkxCellGrid>(&f, "gd");
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect r = grid->CellRect(0, 0);
+        heading = QColor(image.pixel(r.left() + 3, r.top() + 1));  // above the text
+    }).Click("btOK");
+    ShowDueReminders();
+    EXPECT_EQ(heading, ColorToQColor(kxGlobal()->DBGrid.ReadOnly.Color));
 }
