@@ -41,6 +41,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -275,6 +276,7 @@ TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
     BuildToolbar();
     TheScafoldForm = this;
     SetMainWindow(this);
+    qApp->installEventFilter(this);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             ApplicationEvents1Activate();
@@ -824,6 +826,26 @@ void TScafoldForm::keyPressEvent(QKeyEvent* event)
         Application->HandleException(nullptr);
     }
     QMainWindow::keyPressEvent(event);
+}
+
+// Every menu the program shows: a command chosen from a menu that is not the main window's own (a
+// pop-up of another form) clears the record of the last menu command.
+bool TScafoldForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && !menu->property("tavLastCommandWatch").toBool()) {
+            menu->setProperty("tavLastCommandWatch", true);
+            QObject::connect(menu, &QMenu::triggered, this, [this](QAction* action) {
+                auto* item = dynamic_cast<TMenuItem*>(action);
+                if (item && FCommandIDs.contains(item))
+                    return;  // the main window's entries record themselves
+                LastCommandForm = nullptr;
+                LastCommandMenu = nullptr;
+                LastCommandID = 0;
+            });
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // The long part of the hint of whatever the mouse is over goes to the first panel of the status bar.

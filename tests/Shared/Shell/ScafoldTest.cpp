@@ -718,3 +718,20 @@ TEST_F(Scafold, PictureListsAreFoundByName)
     EXPECT_EQ(Form->ImageList_Notes->Count(), 2);
     EXPECT_NE(Form->ImageList_Notes->GetBitmap(0).toImage(), Form->ImageList_Notes->GetBitmap(1).toImage());
 }
+
+TEST_F(Scafold, ACommandOfAnotherFormsPopupClearsTheLastCommand)
+{
+    Open();
+    Item("CmonRep")->trigger();
+    ASSERT_EQ(LastCommandForm.data(), Form);
+    TPopupMenu other(nullptr, "OtherPopup");
+    auto* entry = new TMenuItem(&other, "OtherEntry", "Other...");
+    other.Items()->Add(entry);
+    other.Popup(10, 10);
+    QCoreApplication::processEvents();
+    emit other.triggered(entry);
+    other.hide();
+    EXPECT_EQ(LastCommandForm.data(), nullptr);
+    EXPECT_EQ(LastCommandMenu.data(), nullptr);
+    EXPECT_EQ(LastCommandID, 0);
+}
