@@ -1,14 +1,15 @@
 #include "Shared/Shell/ProgramOptions.h"
 
 #include "Shared/Shell/Country.h"
-#include "src/Db/ConfigFiler.h"
+#include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/Forms.h"
-#include "Shared/Shell/Version.h"
 
 bool ShowPdkNumbers = false;
 bool ProjectCodeModeFlag = false;
@@ -210,6 +211,9 @@ void SettleProgramOptionValues(const TOptionsContext& context)
     o.GeneralOverheads = Get(clSystem, "GeneralOverheads", false);
     o.GeneralOverheadsDefaultName =
         GetConfigString(clSystem, QStringLiteral("GeneralOverheadsDefaultName"), QStringLiteral("General Overheads"));
+    // The general-overheads farm joins the farms the filter lets through.
+    if (o.GeneralOverheads)
+        RefreshFarmFilter();
     o.ReportLogo = Get(clSystem, "ReportLogo", false);
     o.ShowPdkRexCosts = Get(clSystem, "ShowPdkRexCosts", false);
     o.ChemDBEnabled = !o.UseGreenbook && !diary;
