@@ -86,3 +86,6 @@ void ShowFoodQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bo
                       bool seasonNotes, bool allMachineryEvents, bool manualTasks);
 void ShowZELBarleyQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bool combineIrrigationAndRainfall,
                            bool seasonNotes, bool allMachineryEvents, bool manualTasks);
+
+// The main window's menu commands of areas not built yet are listed in one table of their own, the
+// not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.

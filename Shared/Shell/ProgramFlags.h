@@ -32,6 +32,11 @@ struct TProgramFlags {
     bool CattleStation = false;
     // Projects are recorded in this dataset.
     bool ProjectsFeatureFlag = false;
+    // The project data dump is available (the About box's hidden settings).
+    bool ProjectDataDumpFlag = false;
 };
 
 extern TProgramFlags ProgramFlags;
+
+// Every firm switch and the project-data-dump switch off (the acceptance switches stay).
+void ClearCompanySwitches();

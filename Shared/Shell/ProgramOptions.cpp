@@ -1,7 +1,15 @@
 #include "Shared/Shell/ProgramOptions.h"
 
 #include "Shared/Shell/Country.h"
+#include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/SQLParams.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Platform/Vcl/Forms.h"
 
 bool ShowPdkNumbers = false;
 bool ProjectCodeModeFlag = false;
@@ -48,4 +56,266 @@ QString AreaUnitShort()
 void SetAreaUnitShort(const QString& shortName)
 {
     AreaUnitShortName() = shortName;
+}
+
+TProgramOptions ProgramOptions;
+
+namespace {
+
+bool Get(TConfigLocation location, const char* key, bool defaultValue)
+{
+    return GetConfigBoolean(location, QString::fromLatin1(key), defaultValue);
+}
+
+void Put(TConfigLocation location, const char* key, bool value)
+{
+    SetConfigBoolean(location, QString::fromLatin1(key), value);
+}
+
+bool ProgramFile(const TOptionsContext& context, const char* name)
+{
+    return context.ProgramFileExists && context.ProgramFileExists(QString::fromLatin1(name));
+}
+
+} // namespace
+
+void SetClientSpecificFeatureFlags(const TOptionsContext& context)
+{
+    const TEditionFlags& e = EditionFlags;
+    TProgramOptions& o = ProgramOptions;
+    o.VitOnly = ProgramFlags.ViticultureOnlyFlag;
+    if (o.VitOnly) {
+        o.VitOnlyMasterCrop = GetConfigString(clSystem, QStringLiteral("VitOnlyMasterCrop"), QStringLiteral("Grapes"));
+        SetConfigString(clSystem, QStringLiteral("VitOnlyMasterCrop"), o.VitOnlyMasterCrop);
+    }
+    const bool cropSide = !e.UseCropOnly && !o.VitOnly && !e.UseViticulture;
+
+    const TConfigLocation livestockAt = e.UseEnterprise ? clDataset : clSystem;
+    o.LivestockInUse = e.UseLivestock && cropSide ? Get(livestockAt, "Livestock", e.UseLivestock) : false;
+    Put(livestockAt, "Livestock", o.LivestockInUse);
+
+    TConfigLocation animalsAt = clDataset;
+    if (!e.SqlServerEdition) {
+        Put(clSystem, "UseIAR", e.UseSA);
+        animalsAt = clSystem;
+    }
+    o.IndividualAnimalsInUse = e.UseSA && cropSide ? Get(animalsAt, "UseIAR", e.UseSA) : false;
+    Put(animalsAt, "UseIAR", o.IndividualAnimalsInUse);
+
+    if (e.SqlServerEdition)
+        o.UsePrecisionMaps = e.UseMapping ? Get(clDataset, "UsePDP", false) : false;
+    else
+        o.UsePrecisionMaps = e.UsePrecisionMaps;
+
+    const bool horticultureEdition = o.VitOnly || e.UseViticulture || e.UsePeakfield;
+    if (e.UseEnterprise) {
+        o.Horticulture = horticultureEdition || Get(clDataset, "UseHorticulture", false);
+        Put(clDataset, "UseHorticulture", o.Horticulture);
+    } else {
+        Put(clSystem, "UseHorticulture", horticultureEdition);
+        o.Horticulture = horticultureEdition ? Get(clSystem, "UseHorticulture", true) : false;
+        Put(clSystem, "UseHorticulture", o.Horticulture);
+    }
+
+    const TConfigLocation greenbookAt = e.SqlServerEdition ? clDataset : clSystem;
+    o.UseGreenbook = ProgramFlags.FAModeFlag && context.Country == 3 ? Get(greenbookAt, "UseGreenbook", false) : false;
+    Put(greenbookAt, "UseGreenbook", o.UseGreenbook);
+}
+
+void SettleProgramOptionValues(const TOptionsContext& context)
+{
+    const TEditionFlags& e = EditionFlags;
+    const TProgramFlags& f = ProgramFlags;
+    TProgramOptions& o = ProgramOptions;
+    const bool diary = e.CropDiaryEdition;
+
+    o.CapitalProjectsInUse = e.SqlServerEdition;
+    o.UseCapitalPaddocks = e.UseCapitalPaddocks && o.CapitalProjectsInUse;
+    o.WorkLedgerOutAvailable = !diary && (f.PlexaCompanyFlag || o.CapitalProjectsInUse || ProgramFile(context, "WorkLedgerOut.exe"));
+    o.BackupOnExit = Get(clUserOrSystem, "BackupOnExit", true);
+
+    o.Crops = Get(clSystem, "Crops", true) && !o.VitOnly;
+    o.Perennial = Get(clDataset, "Perennial", true) && !diary;
+    o.CroppingInUse = o.Crops || o.Perennial;
+
+    o.Fertilisers = Get(clSystem, "Fertilisers", true);
+    o.Chemicals = Get(clSystem, "Chemicals", true);
+    const bool chemicalChecks = !diary && o.Chemicals;
+    o.ChemicalsBAndC = chemicalChecks && Get(clSystem, "ChemicalsBAndC", !o.Horticulture);
+    o.ChemicalsTargetsRequiredForActuals = chemicalChecks && Get(clSystem, "ChemicalsTargetsRequiredForActuals", false);
+    o.ChemicalsGrowthStageRequiredForActuals =
+        chemicalChecks && Get(clSystem, "ChemicalsGrowthStageRequiredForActuals", o.VitOnly);
+    o.EnforceChemicalQACheckingForActuals = chemicalChecks && Get(clSystem, "EnforceChemicalQACheckingForActuals", false);
+    o.Irrigation = Get(clDataset, "Irrigation", true) && !diary;
+    o.UseEmitter = o.Irrigation && Get(clDataset, "UseEmitter", false) && !diary;
+    o.UseValves = o.Irrigation && Get(clDataset, "UseValves", false) && !diary;
+    o.Sundries = Get(clDataset, "Sundries", true) && !diary;
+    o.SoilTests = Get(clDataset, "SoilTests", true);
+    o.LeafTests = Get(clDataset, "LeafTests", true);
+    o.SoilLeafZone = Get(clDataset, "SoilLeafZone", true) && !diary;
+    o.IndicatorPaddocks = Get(clSystem, "IndicatorPaddocks", true) && !diary;
+    o.WaterTests = Get(clDataset, "WaterTests", !diary);
+    o.WaterSources = Get(clDataset, "WaterSources", true) && !diary;
+    o.Manual = Get(clSystem, "Manual", true) && !diary;
+    o.Machinery = Get(clSystem, "Machinery", true);
+    o.MachMaintenaceAndScheduling = Get(clSystem, "MachMaintenaceAndScheduling", false);
+    o.Staff = Get(clSystem, "Staff", true) && !diary;
+    o.GPD = Get(clDataset, "GPD", true) && !diary;
+    o.Rainfall = Get(clDataset, "Rainfall", !o.VitOnly);
+    o.Weather = Get(clDataset, "Weather", true);
+    o.DailyWeather = Get(clDataset, "DailyWeather", o.VitOnly);
+    o.Inventory = Get(clSystem, "Inventory", true) && !diary;
+    o.InvLocationTracking = o.Inventory && Get(clSystem, "InvLocationTracking", true);
+    o.SoilMoisture = Get(clDataset, "SoilMoisture", true);
+    o.SeasonViewR = Get(clUserOrSystem, "SeasonViewR", true);
+    o.ReportPaperSize = GetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QStringLiteral("A4"));
+    o.RowSelection = !diary && o.Horticulture && o.Perennial ? Get(clSystem, "RowSelection", true) : false;
+
+    if (!e.UseCropOnly) {
+        o.Pasture = o.LivestockInUse && Get(clSystem, "Pasture", o.LivestockInUse) && !o.VitOnly;
+        // A horticulture user's first pass stores the horticulture defaults once.
+        if (o.Horticulture && GetPrivateConfigBoolean(QStringLiteral("ZeltoDefaults1"), true)) {
+            o.Pasture = false;
+            Put(clSystem, "Pasture", false);
+            for (const char* key : {"Fodder", "Hay", "Straw"})
+                Put(clDataset, key, false);
+            Put(clDataset, "WUE", true);
+            Put(clDataset, "SoilMoisture", true);
+            SetPrivateConfigBoolean(QStringLiteral("ZeltoDefaults1"), false);
+        }
+        o.WUE = Get(clDataset, "WUE", true) && !o.VitOnly;
+        o.Pests = Get(clDataset, "Pests", true);
+        o.PestsGrowthStages = Get(clDataset, "PestsGrowthStages", true) && !diary;
+        o.PdkZones = Get(clDataset, "PdkZones", f.BrenmoorCompanyFlag) && !diary;
+        o.Cmon = Get(clDataset, "Cmon", true);
+        o.Sap = Get(clDataset, "Sap", true);
+        o.NutrientRemoval = Get(clDataset, "NutrientRemoval", true) && !diary;
+        o.Weeds = Get(clDataset, "Weeds", true);
+        o.HarvInv = Get(clDataset, "HarvInv", true) && !diary;
+        o.Fodder = Get(clDataset, "Fodder", true) && !diary && !o.VitOnly;
+        o.Hay = Get(clDataset, "Hay", true) && !o.VitOnly;
+        o.Straw = Get(clDataset, "Straw", true) && !diary && !o.VitOnly;
+        o.SoilMoisture = Get(clDataset, "SoilMoisture", true);
+    } else {
+        // The crop-only editions never settle these: they stay off for the whole run.
+        o.Pasture = o.WUE = o.Pests = o.PestsGrowthStages = o.PdkZones = o.Cmon = o.Sap = o.NutrientRemoval = false;
+        o.Weeds = o.HarvInv = o.Fodder = o.Hay = o.Straw = false;
+    }
+
+    o.AreaSelectionMode = 0;
+    o.PaddockCostsAllocationMode = 1;
+    o.PdkYearViewListMode = 0;
+    SetConfigInteger(clSystem, QStringLiteral("AreaSelectionMode"), o.AreaSelectionMode);
+    SetConfigInteger(clSystem, QStringLiteral("PaddockCostsAllocationMode"), o.PaddockCostsAllocationMode);
+    SetConfigInteger(clSystem, QStringLiteral("PdkYearViewListMode"), o.PdkYearViewListMode);
+    o.GeneralOverheads = Get(clSystem, "GeneralOverheads", false);
+    o.GeneralOverheadsDefaultName =
+        GetConfigString(clSystem, QStringLiteral("GeneralOverheadsDefaultName"), QStringLiteral("General Overheads"));
+    // The general-overheads farm joins the farms the filter lets through.
+    if (o.GeneralOverheads)
+        RefreshFarmFilter();
+    o.ReportLogo = Get(clSystem, "ReportLogo", false);
+    o.ShowPdkRexCosts = Get(clSystem, "ShowPdkRexCosts", false);
+    o.ChemDBEnabled = !o.UseGreenbook && !diary;
+
+    o.Auditing = e.UseEnterprise && Get(clSystem, "Auditing", false);
+    o.LocalMachines = e.SqlServerEdition && Get(clSystem, "LocalMachines", true);
+    o.LocalManTasks = e.SqlServerEdition && Get(clSystem, "LocalManTasks", true);
+
+    if (o.LivestockInUse) {
+        o.LSAgistAway = Get(clSystem, "LSAgistAway", true);
+        o.LSAgistIn = Get(clSystem, "LSAgistIn", true);
+        o.DSEName = GetConfigString(clSystem, QStringLiteral("DSEName"), QStringLiteral("LU"));
+        o.ShowinHaPerDSE = Get(clDataset, "ShowinHaPerDSE", false);
+        o.LivestockUnit = GetConfigInteger(clSystem, QStringLiteral("LivestockUnit"), 45);
+        o.LsAutoUpdateLU = Get(clSystem, "LsAutoUpdateLU", false);
+        o.LSBreeding = Get(clDataset, "LSBreeding", true);
+        o.LSBW = Get(clSystem, "LSBW", true);
+        o.LSCS = Get(clSystem, "LSCS", true);
+        o.LSEstDeaths = Get(clSystem, "LSEstDeaths", false) && !f.KelmCompanyFlag;
+        o.LSHarvest = Get(clDataset, "LSHarvest", true);
+        o.ShowinLUPerKm = Get(clSystem, "ShowinLUPerKm", false);
+        o.TallyCorrection = Get(clSystem, "TallyCorrection", false);
+        o.LSTransfers = Get(clSystem, "LSTransfers", true);
+        o.LSTransfersIn = Get(clSystem, "LSTransfersIn", true);
+        o.SA_PastoralMode = Get(clSystem, "SA_PastoralMode", false);
+        o.LSMultiSelectAlterNum = Get(clSystem, "LSMultiSelectAlterNum", true);
+    }
+    o.WoolSystem = o.LivestockInUse && Get(clDataset, "WoolSystem", true);
+    o.DeathCauses = o.LivestockInUse && Get(clDataset, "DeathCauses", true);
+    o.SA_BreedPlan = o.IndividualAnimalsInUse && Get(clDataset, "SA_BreedPlan", false);
+    o.SA_LambPlan = o.IndividualAnimalsInUse && Get(clDataset, "SA_LambPlan", false);
+    if (o.IndividualAnimalsInUse) {
+        o.SA_ShowNickname = Get(clDataset, "SA_ShowNickname", true);
+        o.SA_ShowOtherID = Get(clDataset, "SA_ShowOtherID", false);
+        o.SA_ShowTattoo = Get(clDataset, "SA_ShowTattoo", false);
+        o.SA_ShowEID = Get(clDataset, "SA_ShowEID", false);
+        o.SA_ShowSex = Get(clDataset, "SA_ShowSex", false);
+    }
+    o.LoginLogout = e.UseDataMerging && Get(clSystem, "LoginLogout", false);
+    Put(clSystem, "LoginLogout", o.LoginLogout);
+    o.LoginLogoutType = GetConfigInteger(clSystem, QStringLiteral("LoginLogoutType"), 0);
+    o.UseEmail = e.UseDataMerging && Get(clSystem, "UseEmail", false);
+    if (context.MultiUserMode) {
+        o.BackupOnExit = false;
+        Put(clUserOrSystem, "BackupOnExit", false);
+    }
+    o.RetainPlans = Get(clSystem, "RetainPlans", false);
+    o.PerennialCropWord = QStringLiteral("Perennial Crop");
+    if (o.Horticulture)
+        o.PerennialCropWord = QStringLiteral("%1 Layout")
+                                  .arg(o.VitOnly ? context.PaddockTermCapitalised : QStringLiteral("Tree/Vine Crop"));
+}
+
+namespace {
+
+// The activity's Disabled flag in the dataset (what the diary's activity filter stores).
+void SetActivityDisabled(int activityID, bool enabled)
+{
+    ExecuteSQL(QStringLiteral("UPDATE Activities SET Disabled = :Disabled WHERE ActivityID = :ActivityID"),
+               {{"Disabled", enabled ? 0 : 1}, {"ActivityID", activityID}});
+}
+
+void SetOperationDisabled(int operationID, bool enabled)
+{
+    ExecuteSQL(QStringLiteral("UPDATE Operations SET Disabled = :Disabled WHERE OperationID = :OperationID"),
+               {{"Disabled", enabled ? 0 : 1}, {"OperationID", operationID}});
+}
+
+} // namespace
+
+void SetOperationsAndActivities()
+{
+    if (!IsAdminUser())
+        return;
+    const TProgramOptions& o = ProgramOptions;
+    try {
+        const QString seeding = o.Horticulture ? QStringLiteral("Planting") : QStringLiteral("Seeding and Planting");
+        ExecuteSQL(QStringLiteral("UPDATE Activities SET Activity = :Caption WHERE ActivityID = 15"), {{"Caption", seeding}});
+        ExecuteSQL(QStringLiteral("UPDATE Operations SET Operation = :Caption WHERE PrimaryActivityID = 15"),
+                   {{"Caption", seeding}});
+        ExecuteSQL(QStringLiteral("UPDATE Config SET Value3 = :Caption WHERE ([Domain] = 'PaddockYear') AND (Value4 = 'CropRecs')"),
+                   {{"Caption", seeding}});
+        const bool promoted = o.VitOnly && GetConfigBoolean(clDataset, QStringLiteral("VitOnlyPromoted"), false);
+        SetOperationDisabled(1177, promoted);
+        SetActivityDisabled(20, promoted);
+        const std::tuple<int, int, bool> produce[] = {{1140, 10, o.Hay}, {1141, 1, o.Straw}, {1142, 8, o.Fodder}};
+        for (const auto& [operation, activity, on] : produce) {
+            SetOperationDisabled(operation, on);
+            SetActivityDisabled(activity, on);
+        }
+        for (int activity = 20; activity <= 26; ++activity)
+            SetActivityDisabled(activity, o.VitOnly);
+        SetOperationDisabled(1177, o.VitOnly);
+        SetOperationDisabled(1179, o.VitOnly);
+        SetActivityDisabled(27, o.Pasture);
+        if (!ProgramFlags.TarsenGrainsCompanyFlag)
+            SetActivityDisabled(29, false);
+        SetActivityDisabled(28, false);
+        ExecuteSQL(QStringLiteral("UPDATE Activities SET UsesCroppedAreas = :Uses WHERE ActivityID = 15"),
+                   {{"Uses", o.AreaSelectionMode == 1 ? 1 : 0}});
+    } catch (const std::exception& e) {
+        ShowInfoMessage(Application->Title(), QStringLiteral("Error"),
+                        QStringLiteral("TScafoldForm.SetOperationsAndActivities()\n\n") + QString::fromUtf8(e.what()), 1, 2);
+    }
 }

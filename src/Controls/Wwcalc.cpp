@@ -323,40 +323,6 @@ void ShowDesktopCalculator(QWidget* near)
 
 namespace {
 
-// Whether a form's styling component handles its keys (and so F3).
-bool HasStyledKeys(QWidget* widget)
-{
-    TForm* form = widget ? FormOf(widget) : nullptr;
-    if (!form)
-        return false;
-    for (int i = 0; i < form->ComponentCount(); ++i) {
-        auto* styling = dynamic_cast<TkxGlobalForm*>(form->Components(i));
-        if (!styling || !styling->HooksInstalled())
-            continue;
-        const TkxFormOptions options = styling->FormOptions();
-        if (options.Contains(foEnterToTab) || options.Contains(foF10Saves) || options.Contains(foSaveOnLastControl))
-            return true;
-    }
-    return false;
-}
-
-class TCalculatorKeyFilter : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_F3 || (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
-            return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        if (!HasStyledKeys(widget))
-            return false;
-        ShowDesktopCalculator(widget);
-        return true;
-    }
-};
-
 void InstallLater()
 {
     QTimer::singleShot(0, qApp, [] { InstallCalculatorKey(); });
@@ -366,21 +332,8 @@ void InstallLater()
 
 Q_COREAPP_STARTUP_FUNCTION(InstallLater)
 
+// F3 reaches the calculator through the styling component's key handling only; this is its one hook.
 void InstallCalculatorKey()
 {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app)
-        return;
-    // The interface layer's own key handling (which lets the styling component start an outside
-    // calculator) must be in place first, so that this filter, installed after it, sees F3 first.
-    {
-        TLabel probe;
-    }
-    static QPointer<TCalculatorKeyFilter> filter;
-    if (!filter) {
-        filter = new TCalculatorKeyFilter;
-        filter->setParent(app);
-    }
-    app->removeEventFilter(filter);
-    app->installEventFilter(filter);
+    CalculatorKeyHandler = [](QWidget* near) { ShowDesktopCalculator(near); };
 }

@@ -78,5 +78,6 @@ private:
 // the clipboard when it is closed with OK.
 void ShowDesktopCalculator(QWidget* near);
 // Makes F3 in a form with the styling component's key handling show the calculator in place of an
-// outside calculator program. Installed when the program starts; calling it again does no harm.
+// outside calculator program (the styling component's calculator hook). Installed when the program
+// starts; calling it again does no harm.
 void InstallCalculatorKey();

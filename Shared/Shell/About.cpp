@@ -1,0 +1,276 @@
+#include "Shared/Shell/About.h"
+
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/GlobalDisplay.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dbUtilDebug.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Global/GlobalTools.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QUrl>
+
+namespace {
+
+const QString ReleaseText = QStringLiteral("7.2.9");
+const QString BuildDate = QStringLiteral("9/07/2012");
+const QString Credits = QStringLiteral("   The TAV development team and everyone who tested, suggested and reported   ");
+
+TLabel* AddLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width = 0)
+{
+    auto* l = new TLabel(parent, QString::fromLatin1(name), caption);
+    l->SetLeft(left);
+    l->SetTop(top);
+    if (width > 0) {
+        l->SetWidth(width);
+        l->SetWordWrap(true);
+    }
+    return l;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(TComponent* owner) : TForm(owner, QStringLiteral("AboutBox"))
+{
+    SetCaption(QStringLiteral("About"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    SetClientWidth(608);
+    SetClientHeight(484 - 206);  // the developer panel is not offered
+
+    Panel1 = new TPanel(this, QStringLiteral("Panel1"));
+    Panel1->SetAlign(alClient);
+    Panel1->SetTag(6);
+    paAbout = new TPanel(Panel1, QStringLiteral("paAbout"));
+    paAbout->SetAlign(alClient);
+    AddLabel(paAbout, "lProd1", QStringLiteral("Product Information :"), 16, 16);
+    lProd2 = AddLabel(paAbout, "lProd2", Application->Title(), 140, 16, 300);
+    AddLabel(paAbout, "lRel1", QStringLiteral("Release : "), 16, 48);
+    lRel2 = AddLabel(paAbout, "lRel2", ReleaseText, 140, 48);
+    AddLabel(paAbout, "lBuildDate1", QStringLiteral("Build Date : "), 16, 68);
+    lBuildDate2 = AddLabel(paAbout, "lBuildDate2", BuildDate, 140, 68);
+    AddLabel(paAbout, "lDataMode1", QStringLiteral("Data Mode :"), 16, 88);
+    lDataMode = AddLabel(paAbout, "lDataMode", IsSharedData() ? QStringLiteral("Shared") : QStringLiteral("Per User"), 140, 88);
+    lblCompany = AddLabel(paAbout, "lblCompany", QString(), 16, 108);
+    lblCompany->hide();
+    AddLabel(paAbout, "lDevelopers1", QStringLiteral("Development Team: "), 16, 200);
+    laDevelopers = AddLabel(paAbout, "laDevelopers", Credits, 140, 200, 440);
+    lNotice = AddLabel(paAbout, "lNotice", QStringLiteral("Copyright %1").arg(QDate::currentDate().year()), 16, 230);
+
+    OKButton = new TButton(Panel1, QStringLiteral("OKButton"), QStringLiteral("&OK"));
+    OKButton->SetBounds(520, 240, 75, 25);
+    OKButton->SetDefault(true);
+    OKButton->SetModalResult(mrOk);
+    btShowConfig = new TButton(Panel1, QStringLiteral("btShowConfig"), QStringLiteral("Config"));
+    btShowConfig->SetBounds(440, 240, 75, 25);
+    btShowConfig->hide();
+    btShowConfig->OnClick = [this](TObject*) { btShowConfigClick(); };
+
+    TimerDevelopers = new TTimer(this, QStringLiteral("TimerDevelopers"));
+    TimerDevelopers->SetInterval(100);
+    TimerDevelopers->SetEnabled(false);
+    // The credits scroll: the first character moves to the end.
+    TimerDevelopers->OnTimer = [this](TObject*) {
+        const QString t = laDevelopers->Text();
+        if (!t.isEmpty())
+            laDevelopers->SetText(t.mid(1) + t.left(1));
+    };
+    OnShow = [this](TObject*) { TimerDevelopers->SetEnabled(true); };
+    OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { FormKeyDown(key, shift); };
+    new TkxGlobalForm(this);
+    DoCreate();
+    ShowCompany();
+}
+
+void TAboutBox::ShowCompany()
+{
+    QString company = GetCompanyName();
+    if (ProgramFlags.KelmCompanyFlag && IsAdminUser())
+        company += QStringLiteral(" - Administrator");
+    lblCompany->SetText(QStringLiteral("Company : ") + company);
+    lblCompany->setVisible(!company.isEmpty());
+}
+
+// The administrator's keys: Ctrl+Shift+4 and Ctrl+Shift+6 switch the project data dump and the Tarsen
+// Grains features (turning one on clears every firm switch first), Ctrl+1 reveals "Config".
+void TAboutBox::FormKeyDown(Word& key, TShiftState shift)
+{
+    if (!IsAdminUser())
+        return;
+    const bool ctrl = shift & ssCtrl;
+    const bool shiftDown = shift & ssShift;
+    if (ctrl && shiftDown) {
+        const auto reset = qScopeGuard([] { ResetBusyCursor(); });
+        bool* flag = key == '4' ? &ProgramFlags.ProjectDataDumpFlag : key == '6' ? &ProgramFlags.TarsenGrainsCompanyFlag : nullptr;
+        if (!flag)
+            return;
+        const bool on = !*flag;
+        if (on)
+            ClearCompanySwitches();
+        *flag = on;
+        ShowCompany();
+        SetCompanySettings(scsoOverride);
+        if (OnOptionsChanged)
+            OnOptionsChanged();
+        key = 0;
+    } else if (ctrl && key == '1') {
+        btShowConfig->show();
+        key = 0;
+    }
+}
+
+void TAboutBox::btShowConfigClick()
+{
+    const QString log = DebugLogFileName();
+    if (QFileInfo::exists(log))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(log));
+}
+
+void ShowAboutBox()
+{
+    TAboutBox box(nullptr);
+    box.OnOptionsChanged = [] {
+        if (TScafoldForm* main = ScafoldForm())
+            main->SetProgramOptions(false);
+    };
+    box.ShowModal();
+    RefreshActiveForm(false);
+}
+
+// --- tips ----------------------------------------------------------------------------------------
+
+namespace {
+
+class TShowTipForm : public TForm {
+public:
+    TShowTipForm() : TForm(nullptr, QStringLiteral("ShowTipForm"))
+    {
+        SetCaption(QStringLiteral("Tip..."));
+        SetBorderStyle(bsDialog);
+        SetPosition(poOwnerFormCenter);
+        SetClientWidth(406);
+        SetClientHeight(305);
+        auto* panel = new TPanel(this, QStringLiteral("Panel1"));
+        panel->SetAlign(alClient);
+        panel->SetTag(6);
+        paHeader = new TPanel(panel, QStringLiteral("paHeader"));
+        paHeader->SetAlign(alTop);
+        paHeader->SetHeight(32);
+        paHeader->SetTag(1);
+        paHeader->SetText(QStringLiteral("Did you know?"));
+        paDontShow = new TPanel(panel, QStringLiteral("paDontShow"));
+        paDontShow->SetAlign(alBottom);
+        paDontShow->SetHeight(30);
+        CheckBox1 = new TCheckBox(paDontShow, QStringLiteral("CheckBox1"), QStringLiteral("Please don't show this message again"));
+        CheckBox1->SetBounds(10, 6, 300, 17);
+        pnlInfo = new TPanel(panel, QStringLiteral("pnlInfo"));
+        pnlInfo->SetAlign(alClient);
+        reInfoHdr = new TLabel(pnlInfo, QStringLiteral("reInfoHdr"), QStringLiteral("TAV 2000+ Demonstration Data"));
+        reInfoHdr->SetAlign(alTop);
+        reInfoHdr->SetHeight(27);
+        reInfoHdr->SetAlignment(taCenter);
+        reInfo = new TLabel(pnlInfo, QStringLiteral("reInfo"));
+        reInfo->SetAlign(alClient);
+        reInfo->SetWordWrap(true);
+        reInfo->SetAlignment(taCenter);
+        reWebSiteLink = new TLabel(pnlInfo, QStringLiteral("reWebSiteLink"));
+        reWebSiteLink->SetAlign(alBottom);
+        QFont f = reWebSiteLink->font();
+        f.setUnderline(true);
+        reWebSiteLink->setFont(f);
+        reWebSiteLink->setCursor(Qt::PointingHandCursor);
+        reWebSiteLink->hide();
+        reWebSiteLink->OnClick = [this](TObject*) { QDesktopServices::openUrl(QUrl(LinkAddress)); };
+        auto* buttons = new TPanel(this, QStringLiteral("paButtons"));
+        buttons->SetAlign(alBottom);
+        buttons->SetHeight(34);
+        OKBtn = new TButton(buttons, QStringLiteral("OKBtn"), QStringLiteral("OK"));
+        OKBtn->SetBounds(165, 5, 75, 25);
+        OKBtn->SetDefault(true);
+        OKBtn->SetModalResult(mrOk);
+        new TkxGlobalForm(this);
+        DoCreate();
+    }
+    TPanel* paHeader;
+    TPanel* pnlInfo;
+    TPanel* paDontShow;
+    TLabel* reInfoHdr;
+    TLabel* reInfo;
+    TLabel* reWebSiteLink;
+    TCheckBox* CheckBox1;
+    TButton* OKBtn;
+    QString LinkAddress;
+};
+
+} // namespace
+
+int ShowTip(const QString& caption, const QString& heading, const QString& infoHeading, const QString& message,
+            bool showCheckBox, const QString& linkText, const QString& linkAddress)
+{
+    TShowTipForm tip;
+    QString shown = message;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    tip.SetCaption(caption);
+    tip.paHeader->SetText(heading);
+    tip.reInfoHdr->SetText(infoHeading);
+    tip.reInfo->SetText(shown);
+    tip.paDontShow->setVisible(showCheckBox);
+    tip.reInfo->SetAlignment(showCheckBox ? taCenter : taLeftJustify);
+    if (!showCheckBox)
+        tip.paDontShow->SetHeight(10);
+    tip.LinkAddress = linkAddress.trimmed();
+    if (!tip.LinkAddress.isEmpty()) {
+        tip.reWebSiteLink->SetText(linkText);
+        tip.reWebSiteLink->show();
+    }
+    // A long message grows the window so that every line shows.
+    const QFontMetrics metrics(tip.reInfo->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, tip.reInfo->Width(), 10000), Qt::TextWordWrap, message);
+    const int lines = std::max(1, needed.height() / std::max(1, metrics.height()));
+    const int height = lines * metrics.height() + lines * 2;
+    if (tip.reInfo->Height() < height)
+        tip.SetClientHeight(tip.ClientHeight() + height - tip.reInfo->Height());
+    tip.ShowModal();
+    return showCheckBox && tip.CheckBox1->Checked() ? 7 : 0;
+}
+
+QString InventoryHelpNoteAddress()
+{
+    return GetConfigString(clSystem, QStringLiteral("InventoryHelpNoteAddress"),
+                           QStringLiteral("https://www.tav.example/helpnotes/InventoryTracking.pdf"));
+}
+
+int ShowStartupTip(int kind)
+{
+    const QString title = Application->Title();
+    switch (kind) {
+    case 0:
+        return ShowTip(QStringLiteral("Tip..."), QStringLiteral("Did you know?"),
+                       QStringLiteral("%1 Demonstration Data").arg(title),
+                       QStringLiteral("\nYou can access the %1 Demonstration data in two ways...\n\nVia the menu options "
+                                      "Utilities / Switch to Demonstration data or...\n\nVia the \"Hot Keys\"  Alt + F7")
+                           .arg(title),
+                       true, QString(), QString());
+    case 1:
+        return ShowTip(QStringLiteral("Tip..."), QStringLiteral("New %1 Features").arg(title),
+                       QStringLiteral("Information on new %1 features").arg(title),
+                       QStringLiteral("\n%1 now has optional Inventory of Consumables Batch Number and Location tracking "
+                                      "...\n\nPlease review these settings via the Configuration menu / \"Customise Your "
+                                      "%2 program\" / Inventory Settings tab\n\nThere is also a new help note available at "
+                                      "our website ...")
+                           .arg(title, title),
+                       true, QStringLiteral("Click here for Help Notes (PDF Format)"), InventoryHelpNoteAddress());
+    default:
+        return 0;
+    }
+}

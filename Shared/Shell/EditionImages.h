@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// The pictures of an edition: the splash picture and the main window's upper and lower logos.
+struct TEditionImages {
+    // The picture holder of the edition ("TImages4TavForm", "TImages4TavEEForm", ...).
+    QString FormClass;
+    QPixmap imSplash;
+    QPixmap imScafold1;
+    QPixmap imScafold2;
+};
+
+// The pictures of the edition in use; the first matching rule wins: the enterprise editions, the
+// Maxilune and the Tendro viticulture editions (viticulture-only mode), Peakfield, the crop diary,
+// otherwise the standard edition.
+TEditionImages EditionImages(bool vitOnly);

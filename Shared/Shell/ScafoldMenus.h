@@ -1,0 +1,38 @@
+#pragma once
+
+#include <span>
+
+// One entry of the main window's menus or of a tool-bar drop-down: the parent's component name
+// ("MainMenu1" for the menus of the bar, or the drop-down's name), the entry's component name, its
+// caption ("-" for a separator), its shortcut as text ("F7", "Shift+Ctrl+F10"), its tag, whether it
+// starts hidden and the command it runs (empty: none).
+struct TScafoldMenuRow {
+    const char* Parent;
+    const char* Name;
+    const char* Caption;
+    const char* ShortCut;
+    int Tag;
+    bool Hidden;
+    const char* Command;
+};
+
+// One button of the tool bar, left to right: name, hint, command, whether it starts hidden.
+struct TScafoldButtonRow {
+    const char* Name;
+    const char* Hint;
+    const char* Command;
+    bool Hidden;
+};
+
+// A command of an area not built yet and the routine (or area) it will open.
+struct TNotBuiltCommand {
+    const char* Command;
+    const char* Routine;
+};
+
+std::span<const TScafoldMenuRow> ScafoldMenuRows();
+std::span<const TScafoldButtonRow> ScafoldButtonRows();
+// The one list of the commands that show the "not implemented" notice; its length is what is missing.
+std::span<const TNotBuiltCommand> NotBuiltCommands();
+// The commands that do nothing by design.
+std::span<const char* const> NoActionCommands();

@@ -1,0 +1,737 @@
+// The main window on a dataset built from the schema: its menus and tool bar driven by component
+// names, the options pass by edition, the last-command record, the centre panel, the timers, the
+// key chords and the closing steps.
+
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/EditionImages.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/ScafoldMenus.h"
+#include "Shared/Shell/UserCaps.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Global/GlobalTools.h"
+#include "src/Platform/Vcl/Graphics.h"
+#include "src/Platform/Vcl/ImgList.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStatusTipEvent>
+#include <QSet>
+#include <QTest>
+#include <QProcess>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+const QString NotImplementedText = QStringLiteral("Function has not been implemented yet.");
+
+// The commands the main window does its own work for (tested one by one below).
+const QSet<QString> BuiltCommands = {
+    "EXitfromTAV1Click", "NumericCalculator1Click", "btFarmMapClick", "TestResultsClick", "btnBackupRestoreClick",
+    "btnHelpMenuClick", "btnTendroClick", "Farmfilter1Click", "ToggleStaffHoursRecording1Click", "Contents1Click",
+    "MappingHelpContents1Click", "FrequentlyAskedQuestions1Click", "MultiClient1Click", "ProcessTransfers1Click",
+    "ProcessAgistments1Click", "About1Click"};
+
+class Scafold : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        ProgramOptions = TProgramOptions();
+        SetCurrentClientID(1);
+    }
+    void TearDown() override
+    {
+        delete Form;
+        SetUserIsAdmin(false);
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        DatasetFixture::TearDown();
+    }
+    TScafoldForm* Open()
+    {
+        Form = new TScafoldForm;
+        Form->SetProgramOptions(true);
+        return Form;
+    }
+    TMenuItem* Item(const char* name)
+    {
+        auto* item = dynamic_cast<TMenuItem*>(Form->FindComponent(QString::fromLatin1(name)));
+        EXPECT_TRUE(item) << name;
+        return item;
+    }
+    bool ShownAndEnabled(const QString& name)
+    {
+        if (auto* item = dynamic_cast<TMenuItem*>(Form->FindComponent(name)))
+            return item->Visible() && item->Enabled();
+        auto* button = Form->findChild<QToolButton*>(name);
+        if (!button)
+            return false;
+        for (QAction* a : Form->ToolbarPanel->actions())
+            if (Form->ToolbarPanel->widgetForAction(a) == button)
+                return a->isVisible() && button->isEnabled();
+        return false;
+    }
+    TScafoldForm* Form = nullptr;
+};
+
+} // namespace
+
+TEST_F(Scafold, NineMenusOf361CommandsAndEighteenButtons)
+{
+    Open();
+    QStringList menus;
+    for (int i = 0; i < Form->MainMenu1->Items()->Count(); ++i)
+        menus << Form->MainMenu1->Items()->Items(i)->Caption();
+    EXPECT_EQ(menus, QStringList({"&Data Entry", "&Reports", "&Utilities", "&Configuration", "&Precision Maps",
+                                  "&MultiClient", "&Individual Animals", "&Help", "&QNB"}));
+    std::function<int(TMenuItem*)> commands = [&](TMenuItem* item) {
+        int n = 0;
+        for (int i = 0; i < item->Count(); ++i) {
+            TMenuItem* sub = item->Items(i);
+            if (sub->Count() > 0)
+                n += commands(sub);
+            else if (sub->Caption() != QLatin1String("-"))
+                ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(commands(Form->MainMenu1->Items()), 361);
+    QStringList buttons;
+    for (QToolButton* b : Form->ToolbarPanel->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!b->objectName().startsWith(QLatin1String("qt_")))  // the bar's own overflow arrow
+            buttons << b->objectName();
+    EXPECT_EQ(buttons.size(), 18) << buttons.join(',').toStdString();
+    EXPECT_EQ(Form->PopupMenu1->Items()->Count(), 9);
+    EXPECT_EQ(Form->findChild<QToolButton*>("TestResults")->menu(), Form->PopupMenu1);
+    EXPECT_EQ(Item("PaddockActivitiesDiary1")->ShortCut(), TextToShortCut("F7"));
+    EXPECT_EQ(Item("EnableFixupMenu1")->ShortCut(), TextToShortCut("Shift+Ctrl+F10"));
+    EXPECT_EQ(Item("CorrectiveActionRecords1")->Tag(), 1);
+}
+
+// Every entry and button is reached by its component name and does its work, nothing by design, or
+// shows the notice of an area not built yet.
+TEST_F(Scafold, EveryCommandIsReachableByNameAndTheOpenOnesAreCounted)
+{
+    Open();
+    const QSet<QString> notBuilt = [] {
+        QSet<QString> s;
+        for (const TNotBuiltCommand& c : NotBuiltCommands())
+            s.insert(QString::fromLatin1(c.Command));
+        return s;
+    }();
+    QSet<QString> noAction;
+    for (const char* c : NoActionCommands())
+        noAction.insert(QString::fromLatin1(c));
+    EXPECT_TRUE((notBuilt & noAction).isEmpty());
+
+    QSet<QString> used;
+    int entries = 0;
+    auto check = [&](const QString& name, const std::function<void()>& click) {
+        const QString command = Form->CommandOf(name);
+        if (command.isEmpty() || BuiltCommands.contains(command))
+            return;
+        used.insert(command);
+        ++entries;
+        Dialogs.Shown.clear();
+        click();
+        if (notBuilt.contains(command)) {
+            ASSERT_EQ(Dialogs.Shown.size(), 1) << name.toStdString();
+            EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotImplementedText)) << name.toStdString();
+        } else {
+            EXPECT_TRUE(noAction.contains(command)) << name.toStdString() << " runs " << command.toStdString();
+            EXPECT_TRUE(Dialogs.Shown.isEmpty()) << name.toStdString();
+        }
+    };
+    for (const TScafoldMenuRow& row : ScafoldMenuRows()) {
+        const QString name = QString::fromLatin1(row.Name);
+        TMenuItem* item = Item(row.Name);
+        // The command is what is checked here: which entries the edition enables is tested apart.
+        check(name, [item] {
+            item->SetEnabled(true);
+            item->trigger();
+        });
+    }
+    for (const TScafoldButtonRow& row : ScafoldButtonRows()) {
+        auto* button = Form->findChild<QToolButton*>(QString::fromLatin1(row.Name));
+        ASSERT_TRUE(button) << row.Name;
+        check(QString::fromLatin1(row.Name), [button] {
+            button->setEnabled(true);
+            button->click();
+        });
+    }
+    // Every listed command belongs to an entry, so the list counts what is really missing.
+    for (const QString& c : notBuilt)
+        EXPECT_TRUE(used.contains(c)) << c.toStdString();
+    std::cout << "Commands not implemented yet: " << notBuilt.size() << " of " << (used.size() + BuiltCommands.size())
+              << " (" << entries << " entries and buttons checked)" << std::endl;
+}
+
+TEST_F(Scafold, LastCommandIsRecordedForTheMainMenuAndClearedForDropDowns)
+{
+    Open();
+    Item("CmonRep")->trigger();
+    EXPECT_EQ(LastCommandForm.data(), Form);
+    EXPECT_EQ(LastCommandMenu.data(), Form->MainMenu1);
+    const int first = LastCommandID;
+    EXPECT_GT(first, 0);
+    Item("WUEReps")->trigger();
+    EXPECT_NE(LastCommandID, first);
+    EXPECT_LE(LastCommandID, 0xFFFF);
+    Item("SoilTests1")->trigger();  // the test drop-down of the tool bar
+    EXPECT_EQ(LastCommandForm.data(), nullptr);
+    EXPECT_EQ(LastCommandMenu.data(), nullptr);
+    EXPECT_EQ(LastCommandID, 0);
+}
+
+TEST_F(Scafold, OptionsPassSwitchesTheWindowByEditionAndStoredOptions)
+{
+    struct Case {
+        const char* edition;
+        const char* item;
+        bool shownAndEnabled;
+    };
+    const Case cases[] = {
+        {"standard", "LivestockActivitiesDiary1", true}, {"standard", "LivestockActivitiesDiary", true},
+        {"standard", "btnTendro", false},                {"standard", "Rainfall1", true},
+        {"viticulture", "LivestockActivitiesDiary1", false}, {"viticulture", "btnTendro", true},
+        {"viticulture", "CropPhenology1", true},         {"viticulture", "Rainfall1", false},
+        {"cropdiary", "Water1", false},                  {"cropdiary", "PaddockBudgetView1", false},
+        {"cropdiary", "GPD1", false},                    {"cropdiary", "ChemicalDatabase1", false},
+        {"enterprise", "DemoSwitch", false},             {"enterprise", "EnterpriseLabel", true},
+    };
+    for (const Case& c : cases) {
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        const QString e = QString::fromLatin1(c.edition);
+        if (e == "standard") {
+            EditionFlags.UseLivestock = true;
+        } else if (e == "viticulture") {
+            EditionFlags.UseViticulture = EditionFlags.UseCropOnly = true;
+            ProgramFlags.ViticultureOnlyFlag = true;
+        } else if (e == "cropdiary") {
+            EditionFlags.CropDiaryEdition = EditionFlags.UseCropOnly = true;
+        } else {
+            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseLivestock = true;
+        }
+        Open();
+        Form->resize(800, 600);
+        if (QString::fromLatin1(c.item) == "EnterpriseLabel")
+            EXPECT_EQ(!Form->EnterpriseLabel->isHidden(), c.shownAndEnabled) << c.edition;
+        else
+            EXPECT_EQ(ShownAndEnabled(QString::fromLatin1(c.item)), c.shownAndEnabled) << c.edition << " " << c.item;
+        delete Form;
+        Form = nullptr;
+    }
+}
+
+TEST_F(Scafold, StoredOptionsAreReadOnceAndWrittenBack)
+{
+    EditionFlags.UseLivestock = true;
+    EditionFlags.UseSA = true;
+    SetConfigBoolean(clSystem, "Livestock", false);
+    Open();
+    EXPECT_FALSE(ProgramOptions.LivestockInUse);
+    EXPECT_FALSE(Item("LivestockActivitiesDiary1")->Visible());
+    // The individual-animal value outside the server editions always ends equal to its rule.
+    EXPECT_TRUE(GetConfigBoolean(clSystem, "UseIAR", false));
+    SetConfigBoolean(clSystem, "Livestock", true);
+    Form->SetProgramOptions(true);
+    EXPECT_TRUE(Item("LivestockActivitiesDiary1")->Visible());
+
+    // The horticulture defaults are stored once: later passes leave the stored values alone.
+    EditionFlags = TEditionFlags();
+    EditionFlags.UsePeakfield = true;
+    Form->SetProgramOptions(true);
+    EXPECT_TRUE(ProgramOptions.Horticulture);
+    EXPECT_FALSE(ProgramOptions.Hay);
+    SetConfigBoolean(clDataset, "Hay", true);
+    Form->SetProgramOptions(true);
+    EXPECT_TRUE(ProgramOptions.Hay);
+    EXPECT_EQ(ProgramOptions.PerennialCropWord, QStringLiteral("Tree/Vine Crop Layout"));
+}
+
+TEST_F(Scafold, StaffHoursToggleStoresTheChoiceAndShowsTheEntry)
+{
+    Open();
+    EXPECT_FALSE(Item("StaffRecords1")->Visible());
+    Item("ToggleStaffHoursRecording1")->trigger();
+    EXPECT_TRUE(Item("StaffRecords1")->Visible());
+    EXPECT_TRUE(GetConfigBoolean(clSystem, "StaffHours", false));
+    Item("ToggleStaffHoursRecording1")->trigger();
+    EXPECT_FALSE(Item("StaffRecords1")->Visible());
+}
+
+TEST_F(Scafold, CentrePanelDocksOneViewAndGivesItBack)
+{
+    Open();
+    QWidget home1, home2;
+    auto* view1 = new QWidget(&home1);
+    auto* view2 = new QWidget(&home2);
+    int refreshed = 0;
+    Form->SetMainPanel(view1);
+    Form->OnRefreshDockedView = [&] { ++refreshed; };
+    EXPECT_EQ(view1->parentWidget(), Form->MainPanel);
+    Form->RefreshMainPanelView();
+    EXPECT_EQ(refreshed, 1);
+    Form->SetMainPanel(view2);
+    EXPECT_EQ(view1->parentWidget(), &home1);
+    EXPECT_EQ(Form->DockedPanel(), view2);
+    Form->RefreshMainPanelView();  // the new view has not asked to be refreshed
+    EXPECT_EQ(refreshed, 1);
+    Form->SetMainPanel(nullptr);
+    EXPECT_EQ(view2->parentWidget(), &home2);
+    EXPECT_EQ(Form->DockedPanel(), nullptr);
+}
+
+namespace {
+
+// The livestock diary as far as the timers see it.
+class TLSDiaryStandIn : public TForm {
+public:
+    TLSDiaryStandIn() : TForm(nullptr, "LS_DiaryForm") { Timer = new TTimer(this, "LS_MessagesTimer"); }
+    QString ClassName() const override { return QStringLiteral("TLS_DiaryForm"); }
+    TTimer* Timer;
+};
+
+} // namespace
+
+TEST_F(Scafold, LongOperationsPauseTheStockMessagesTimer)
+{
+    Open();
+    Form->ReStartStoppedTimers();  // nothing stopped yet
+    TLSDiaryStandIn diary;
+    diary.Timer->SetEnabled(true);
+    Form->StopRunningTimers();
+    EXPECT_FALSE(diary.Timer->Enabled());
+    EXPECT_EQ(Form->StoppedTimerNames(), QStringList{"LS_DiaryForm.LS_MessagesTimer"});
+    Form->ReStartStoppedTimers();
+    EXPECT_TRUE(diary.Timer->Enabled());
+    EXPECT_TRUE(Form->StoppedTimerNames().isEmpty());
+    // A timer already off stays off.
+    diary.Timer->SetEnabled(false);
+    Form->StopRunningTimers();
+    Form->ReStartStoppedTimers();
+    EXPECT_FALSE(diary.Timer->Enabled());
+}
+
+TEST_F(Scafold, HiddenKeyDeletesOnlyTheCurrentClientsLivestock)
+{
+    for (const char* table : {"LS_Moves", "LS_Splits", "SA_VIDList"})
+        for (int client : {1, 3})
+            Exec(QStringLiteral("INSERT INTO %1 (ClientID) VALUES (%2)").arg(QString::fromLatin1(table)).arg(client));
+    auto remaining = [&] {
+        return Scalar("SELECT (SELECT COUNT(*) FROM LS_Moves) + (SELECT COUNT(*) FROM LS_Splits) + "
+                      "(SELECT COUNT(*) FROM SA_VIDList)")
+            .toInt();
+    };
+    EditionFlags.UseSA = true;
+    Open();
+    Form->show();
+    SetCurrentClientID(3);
+    // Only an administrator with individual animals in use can run it.
+    SetUserIsAdmin(false);
+    ProgramOptions.IndividualAnimalsInUse = true;
+    QTest::keyClick(Form, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(remaining(), 6);
+    SetUserIsAdmin(true);
+    ProgramOptions.IndividualAnimalsInUse = false;
+    QTest::keyClick(Form, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(remaining(), 6);
+    ProgramOptions.IndividualAnimalsInUse = true;
+    QTest::keyClick(Form, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(remaining(), 3);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM LS_Moves WHERE ClientID = 1").toInt(), 1);
+    EXPECT_TRUE(Dialogs.Shown.last().contains("All Livestock and Individual Animals Data Deleted!"));
+}
+
+TEST_F(Scafold, StatusBarNamesTheFilteredFarmsAndShowsSchemaProgress)
+{
+    Exec("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')");
+    Open();
+    Form->show();
+    Form->ShowFarmFilterStatus();
+    const QString status = Form->StatusBar1->Panels()[1]->Text();
+    EXPECT_TRUE(status == " Farm in Filter : Home" || status == " Farms in Filter : No Farms selected") << status.toStdString();
+    Form->StatusBarProgress(0, 10);
+    EXPECT_EQ(Form->StatusBar1->Panels()[1]->Text(), QStringLiteral(" Validating Database structure ... Please wait"));
+    EXPECT_TRUE(Form->pgDDF->isVisible());
+    Form->StatusBarProgress(2, 0);
+    Form->StatusBarProgress(2, 0);
+    EXPECT_EQ(Form->pgDDF->value(), 2);
+    Form->HideStatusBarProgress();
+    EXPECT_FALSE(Form->pgDDF->isVisible());
+    EXPECT_TRUE(Form->StatusBar1->Panels()[1]->Text().isEmpty());
+    Form->ShowApplicationHint("Short|The long part");
+    EXPECT_EQ(Form->StatusBar1->Panels()[0]->Text(), QStringLiteral(" The long part"));
+}
+
+TEST_F(Scafold, ClosingSavesTheLayoutAndClosesTheDatabases)
+{
+    Open();
+    Form->show();
+    ProgramOptions.BackupOnExit = false;
+    Form->StatusBar1->hide();
+    ASSERT_TRUE(TavDatabase->Connected());
+    EXPECT_TRUE(Form->close());
+    EXPECT_FALSE(TavDatabase->Connected());  // every database is closed
+    EXPECT_FALSE(GetConfigBoolean(clUserOrSystem, "ScrStatusbar", true));
+    EXPECT_TRUE(GetConfigBoolean(clUserOrSystem, "ScrToolbar", false));
+    EXPECT_EQ(GetConfigInteger(clUserOrSystem, "ScrToolbarTopDock", 0), 1);
+    EXPECT_EQ(GetConfigString(clUserOrSystem, "ColourScheme", QString()), kxGlobal()->GetScheme());
+    EXPECT_FALSE(GetConfigString(clUser, "LastDatasetInUse", QString()).isEmpty());
+}
+
+TEST_F(Scafold, BackupQuestionOnCloseCanKeepTheWindowOpen)
+{
+    Open();
+    Form->show();
+    QWidget home;
+    auto* view = new QWidget(&home);
+    Form->SetMainPanel(view);
+    ProgramOptions.BackupOnExit = true;
+    Dialogs.Answer = mrCancel;
+    EXPECT_FALSE(Form->close());
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Form->DockedPanel(), nullptr);  // the view was undocked before the question
+    EXPECT_TRUE(Dialogs.Shown.last().contains("Would you like to backup your data now?"));
+    // Yes runs the backup command (not built yet: its notice), then the window closes.
+    Dialogs.Answer = mrYes;
+    Dialogs.Shown.clear();
+    EXPECT_TRUE(Form->close());
+    EXPECT_TRUE(Dialogs.Shown.last().endsWith(NotImplementedText));
+}
+
+TEST_F(Scafold, CalculatorIsTheProgramStartedHereAndOnlyThatIsClosed)
+{
+    Open();
+    int shown = 0;
+    const auto saved = CalculatorKeyHandler;
+    CalculatorKeyHandler = [&](QWidget*) { ++shown; };
+    Item("NumericCalculator1")->trigger();
+    EXPECT_EQ(shown, 1);
+    CalculatorKeyHandler = saved;
+
+    delete Form;
+    SetConfigString(clUserOrSystem, "CalculatorProgram", "sleep 30");
+    Open();
+    EXPECT_EQ(Form->CalculatorCommand, QStringList({"sleep", "30"}));
+    Item("NumericCalculator1")->trigger();
+    ASSERT_TRUE(Form->CalculatorProcess());
+    QProcess* running = Form->CalculatorProcess();
+    Item("NumericCalculator1")->trigger();  // a second choice finds the one running
+    EXPECT_EQ(Form->CalculatorProcess(), running);
+    ProgramOptions.BackupOnExit = false;
+    Form->show();
+    EXPECT_TRUE(Form->close());
+    EXPECT_EQ(running->state(), QProcess::NotRunning);
+}
+
+TEST_F(Scafold, ReportsTakeTheirBudgetFromWhereTheyWereChosen)
+{
+    Open();
+    Form->OnCurrentBudget = [] { return 12; };
+    ReportBudgetID = 5;
+    Item("CropRep3")->trigger();  // from the Reports menu: actual records
+    EXPECT_EQ(ReportBudgetID, 0);
+    EXPECT_TRUE(Dialogs.Shown.last().endsWith(NotImplementedText));
+
+    // The paddock budget view's copy of the entry (in its own menu) reports the view's budget.
+    TPopupMenu viewMenu(nullptr, "BudgetReports");
+    auto* copy = new TMenuItem(&viewMenu, "CropRep3Copy", "Crop Gross Margin Reports...");
+    viewMenu.Items()->Add(copy);
+    copy->OnClick = [this](TObject* sender) { Form->RunCommand(Form->CommandOf("CropRep3"), sender); };
+    copy->trigger();
+    EXPECT_EQ(ReportBudgetID, 12);
+
+    Form->OnCurrentBudget = [] { return -999; };
+    Dialogs.Shown.clear();
+    copy->trigger();
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown.first().endsWith("Please select a Budget before proceeding."));
+}
+
+// Each edition's main window shown with its menus and saved as a picture (into TAV_SCREENSHOT_DIR, or
+// the test's temporary folder): offscreen here, on a virtual display through the screenshot script.
+TEST_F(Scafold, MainWindowOfEachEditionIsShownAndPictured)
+{
+    const QString dir = qEnvironmentVariableIsSet("TAV_SCREENSHOT_DIR") ? qEnvironmentVariable("TAV_SCREENSHOT_DIR")
+                                                                        : folder.Path();
+    struct Case {
+        const char* edition;
+        const char* menuShown;
+    };
+    for (const Case c : {Case{"standard", "LivestockActivitiesDiary1"}, Case{"viticulture", "CropPhenology1"},
+                         Case{"cropdiary", "PaddockActivitiesDiary1"}, Case{"enterprise", "Selectaclient1"}}) {
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        const QString e = QString::fromLatin1(c.edition);
+        if (e == "standard") {
+            EditionFlags.UseLivestock = true;
+        } else if (e == "viticulture") {
+            EditionFlags.UseViticulture = EditionFlags.UseCropOnly = true;
+            ProgramFlags.ViticultureOnlyFlag = true;
+        } else if (e == "cropdiary") {
+            EditionFlags.CropDiaryEdition = EditionFlags.UseCropOnly = true;
+        } else {
+            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
+        }
+        Open();
+        Form->resize(1024, 700);
+        Form->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Item(c.menuShown)->Visible()) << c.edition;
+        const QString file = dir + QStringLiteral("/main-window-%1.png").arg(e);
+        EXPECT_TRUE(Form->grab().save(file)) << file.toStdString();
+        EXPECT_GT(QFileInfo(file).size(), 0) << file.toStdString();
+        delete Form;
+        Form = nullptr;
+    }
+}
+
+TEST_F(Scafold, UnsavedPasturePlansKeepTheWindowOpenWithTheViewDocked)
+{
+    Open();
+    Form->show();
+    QWidget home;
+    auto* view = new QWidget(&home);
+    Form->SetMainPanel(view);
+    ProgramOptions.BackupOnExit = true;
+    Form->OnCheckPastureBudgets = [](bool ask) { return ask; };  // the user cancels the planner's question
+    Dialogs.Shown.clear();
+    EXPECT_FALSE(Form->close());
+    EXPECT_EQ(Form->DockedPanel(), view);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());  // no backup question
+    Form->OnCheckPastureBudgets = nullptr;
+    ProgramOptions.BackupOnExit = false;
+    EXPECT_TRUE(Form->close());
+}
+
+TEST_F(Scafold, HintsOfTheMenusReachTheStatusBar)
+{
+    Open();
+    QStatusTipEvent tip("Access the Rainfall reports and graphs");
+    QCoreApplication::sendEvent(Form, &tip);
+    EXPECT_EQ(Form->StatusBar1->Panels()[0]->Text(), QStringLiteral(" Access the Rainfall reports and graphs"));
+}
+
+TEST_F(Scafold, AdministratorsPassEnablesTheActivitiesOfTheOptions)
+{
+    for (int a : {1, 8, 10, 15, 20, 21, 26, 27, 28, 29})
+        Exec(QStringLiteral("INSERT INTO Activities (ActivityID, Activity, Disabled) VALUES (%1, 'A%1', 0)").arg(a));
+    for (int o : {1140, 1177, 1179})
+        Exec(QStringLiteral("INSERT INTO Operations (OperationID, Operation, Disabled, PrimaryActivityID) VALUES (%1, 'O', 0, 0)").arg(o));
+    auto disabled = [&] {
+        return Rows("SELECT ActivityID & '=' & Disabled FROM Activities ORDER BY ActivityID").join(' ') + " | " +
+               Rows("SELECT OperationID & '=' & Disabled FROM Operations ORDER BY OperationID").join(' ');
+    };
+    // A reporter's pass changes nothing.
+    Open();
+    EXPECT_EQ(disabled().toStdString(), "1=0 8=0 10=0 15=0 20=0 21=0 26=0 27=0 28=0 29=0 | 1140=0 1177=0 1179=0");
+    delete Form;
+    Form = nullptr;
+
+    SetUserIsAdmin(true);
+    EditionFlags.UseViticulture = EditionFlags.UseCropOnly = true;
+    ProgramFlags.ViticultureOnlyFlag = true;
+    Open();
+    EXPECT_EQ(Scalar("SELECT Activity FROM Activities WHERE ActivityID = 15").toString(), QStringLiteral("Planting"));
+    // Viticulture: its activities on, hay, straw and fodder off, the firm activities off.
+    EXPECT_EQ(disabled().toStdString(), "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=1 28=1 29=1 | 1140=1 1177=0 1179=0");
+}
+
+TEST(EditionImages, FirstMatchingEditionGivesThePictures)
+{
+    struct Case {
+        bool enterprise, maxilune, peakfield, diary, vitOnly;
+        const char* form;
+    };
+    for (const Case c : {Case{true, false, false, false, true, "TImages4TavEEForm"},
+                         Case{false, true, false, false, true, "TImages4MaxiluneForm"},
+                         Case{false, true, false, false, false, "TImages4TavForm"},
+                         Case{false, false, false, false, true, "TImages4TendroForm"},
+                         Case{false, false, true, true, false, "TImages4PeakfieldForm"},
+                         Case{false, false, false, true, false, "TImages4TavCropDiary"},
+                         Case{false, false, false, false, false, "TImages4TavForm"}}) {
+        EditionFlags = TEditionFlags();
+        EditionFlags.UseEnterprise = c.enterprise;
+        EditionFlags.Maxilune = c.maxilune;
+        EditionFlags.UsePeakfield = c.peakfield;
+        EditionFlags.CropDiaryEdition = c.diary;
+        const TEditionImages images = EditionImages(c.vitOnly);
+        EXPECT_EQ(images.FormClass, QString::fromLatin1(c.form)) << c.form;
+        EXPECT_EQ(images.imScafold1.size(), QSize(156, 49)) << c.form;
+        EXPECT_EQ(images.imSplash.size(), QSize(430, 308)) << c.form;
+    }
+    EditionFlags = TEditionFlags();
+}
+
+TEST_F(Scafold, LogosSitAtTheBottomRightAndTheLabelsAtTheBottomLeft)
+{
+    EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = true;
+    Open();
+    Form->resize(1000, 700);
+    Form->show();
+    QCoreApplication::processEvents();
+    Form->SetLogoLayouts();
+    const QWidget* panel = Form->MainPanel;
+    EXPECT_EQ(Form->imLogo1->x() + Form->imLogo1->width() + 7, panel->width());
+    EXPECT_EQ(Form->imLogo2->y() + Form->imLogo2->height() + 5, panel->height());
+    EXPECT_LT(Form->imLogo1->y(), Form->imLogo2->y());
+    EXPECT_TRUE(Form->EnterpriseLabel->isVisible());
+    EXPECT_EQ(Form->EnterpriseLabel->x(), 10);
+    EXPECT_FALSE(Form->DemoLabel->isVisible());
+}
+
+TEST_F(Scafold, DefaultScreenOpensClientSelectionOnlyUntilAClientWasChosen)
+{
+    EditionFlags.UseMultiClient = true;
+    Open();
+    Form->MenuContext.CanCreateClients = true;
+    Form->OnGatherMenuContext = [](TMenuContext& c) { c.CanCreateClients = true; };
+    Form->SetProgramOptions(true);
+    SetConfigInteger(clUserOrSystem, "DefaultScreen", 6);
+    Dialogs.Shown.clear();
+    Form->ShowDefaultScreen(true);  // the client selection (not built yet: its notice)
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotImplementedText));
+    EXPECT_FALSE(Form->AutoSelectClientPending);
+    Form->ClientChosen = true;
+    Dialogs.Shown.clear();
+    Form->ShowDefaultScreen(true);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+    // The wool screen needs the wool option.
+    SetConfigInteger(clUserOrSystem, "DefaultScreen", 3);
+    ProgramOptions.WoolSystem = false;
+    Form->ShowDefaultScreen(true);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+}
+
+TEST_F(Scafold, LegendOfTheStatusBarIsHitAndHintedByPanel)
+{
+    Open();
+    TStatusBar* bar = Form->StatusBar1;
+    for (int width : {100, 80, 60}) {
+        TStatusPanel* p = bar->Panels().Add();
+        p->SetWidth(width);
+        p->SetBevel(pbLowered);
+    }
+    const int start2 = bar->Panels()[0]->Width() + bar->Panels()[1]->Width();
+    struct Case {
+        int x, panel;
+    };
+    for (const Case c : {Case{start2 - 1, -1}, Case{start2, 2}, Case{start2 + 100, 2}, Case{start2 + 101, 3},
+                         Case{start2 + 240, 4}, Case{start2 + 241, -1}})
+        EXPECT_EQ(StatusLegendPanelAt(bar, c.x), c.panel) << c.x;
+    EXPECT_EQ(StatusLegendHint(dvSeasonView, 3, true), QStringLiteral("Click to hide Plan records..."));
+    EXPECT_EQ(StatusLegendHint(dvPaddockDiary, 4, false), QStringLiteral("Click to show Recommendation records..."));
+    EXPECT_EQ(StatusLegendHint(dvLivestockDiary, 2, true), QStringLiteral("Click to Rebuild Livestock Numbers"));
+    EXPECT_TRUE(StatusLegendHint(dvLivestockDiary, 3, true).isEmpty());
+
+    QWidget home;
+    Form->SetMainPanel(new QWidget(&home));
+    QList<int> clicked;
+    Form->OnLegendClick = [&](int panel) { clicked << panel; };
+    Form->DockedViewKind = dvSeasonBudgetView;  // the budget view's legend does nothing
+    Form->StatusBar1MouseDown(start2 + 10);
+    Form->DockedViewKind = dvSeasonView;
+    Form->StatusBar1MouseDown(start2 + 150);
+    Form->DockedViewKind = dvPastureBudget;  // a shown (lowered) view is not selected again
+    Form->StatusBar1MouseDown(start2 + 10);
+    EXPECT_EQ(clicked, QList<int>{3});
+    Form->StatusBar1MouseMove(start2 + 10);
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("Click to hide Actual records..."));
+}
+
+TEST_F(Scafold, CommandsOfTheShellDoTheirWork)
+{
+    Open();
+    Form->show();
+    QList<int> helped;
+    const auto savedHelp = Application->OnHelp;
+    Application->OnHelp = [&](int context) { helped << context; };
+    Item("Contents1")->trigger();
+    Item("FrequentlyAskedQuestions1")->trigger();
+    Item("MappingHelpContents1")->trigger();
+    Application->OnHelp = savedHelp;
+    EXPECT_EQ(helped, QList<int>({1, 50000, 30000}));
+    {
+        TTestScript script;
+        script.ExpectForm("AboutBox").Click("OKButton");
+        Item("About1")->trigger();
+        script.Verify();
+    }
+    ProgramOptions.BackupOnExit = false;
+    Item("EXitfromTAV1")->trigger();
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(Scafold, StatusColoursComeFromTheSchemeAndTheLegendIsDrawnInThem)
+{
+    Open();
+    EXPECT_EQ(Form->StatusBar1->Color(), kxGlobal()->Dialog.Fixed.Color);
+    EXPECT_EQ(Form->HighlightColour, kxGlobal()->StringGrid.Normal.Color);
+    EXPECT_EQ(Form->DimmedFontColour, clGrayText);
+
+    TStatusBar* bar = Form->StatusBar1;
+    for (int i = 0; i < 2; ++i) {
+        TStatusPanel* p = bar->Panels().Add();
+        p->SetWidth(90);
+        p->SetStyle(psOwnerDraw);
+        p->SetBevel(i == 0 ? pbLowered : pbRaised);
+        p->SetText(i == 0 ? "Actual Events" : "Planned Events");
+    }
+    QWidget home;
+    Form->SetMainPanel(new QWidget(&home));
+    Form->DockedViewKind = dvSeasonView;
+    Form->HighlightColour = clYellow;
+    Form->StatusColour = clAqua;
+    Form->resize(800, 400);
+    Form->show();
+    const QImage image = bar->grab().toImage();
+    const QRect shown = bar->PanelRect(2);
+    const QRect hidden = bar->PanelRect(3);
+    EXPECT_EQ(QColor(image.pixel(shown.left() + 1, shown.top() + 1)), ColorToQColor(clYellow));
+    EXPECT_EQ(QColor(image.pixel(hidden.left() + 1, hidden.top() + 1)), ColorToQColor(clAqua));
+}
+
+TEST_F(Scafold, PictureListsAreFoundByName)
+{
+    Open();
+    for (const char* name : {"HighColorToolbar", "ImageList_Notes", "ImageList_PABR", "ImageList_CroppingActivities",
+                             "ImageList_FilterRecs"})
+        EXPECT_TRUE(dynamic_cast<TImageList*>(Form->FindComponent(name))) << name;
+    ASSERT_EQ(MainWindow()->ImageListNotes(), Form->ImageList_Notes);
+    EXPECT_EQ(Form->ImageList_Notes->Count(), 2);
+    EXPECT_NE(Form->ImageList_Notes->GetBitmap(0).toImage(), Form->ImageList_Notes->GetBitmap(1).toImage());
+}
+
+TEST_F(Scafold, ACommandOfAnotherFormsPopupClearsTheLastCommand)
+{
+    Open();
+    Item("CmonRep")->trigger();
+    ASSERT_EQ(LastCommandForm.data(), Form);
+    TPopupMenu other(nullptr, "OtherPopup");
+    auto* entry = new TMenuItem(&other, "OtherEntry", "Other...");
+    other.Items()->Add(entry);
+    other.Popup(10, 10);
+    QCoreApplication::processEvents();
+    emit other.triggered(entry);
+    other.hide();
+    EXPECT_EQ(LastCommandForm.data(), nullptr);
+    EXPECT_EQ(LastCommandMenu.data(), nullptr);
+    EXPECT_EQ(LastCommandID, 0);
+}
