@@ -5,6 +5,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/NotImplemented.h"

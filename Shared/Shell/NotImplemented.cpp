@@ -112,11 +112,6 @@ void AssignAdmin()
 }
 } // namespace TTavPermission
 
-void SetMainPanel(QWidget*)
-{
-    ShowNotImplementedOnce("SetMainPanel");
-}
-
 void LoadTerminology(bool)
 {
     ShowNotImplementedOnce("LoadTerminology");

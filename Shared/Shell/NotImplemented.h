@@ -64,9 +64,6 @@ void UpdateUserIsAdmin();
 namespace TTavPermission {
 void AssignAdmin();
 }
-// Main window: docks a view's panel in the main window (none: gives the docked panel back to its
-// form). Not built: nothing is docked.
-void SetMainPanel(QWidget* panel);
 // Terminology: reads the user's words for farm and paddock. Not built: nothing read.
 void LoadTerminology(bool alsoSecondSet);
 
