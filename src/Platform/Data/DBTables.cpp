@@ -559,8 +559,7 @@ struct TDBDataSet::PostCache {
     TDbStatementPtr Delete;
     std::vector<int> Chosen; // scratch: the columns of the statement being run
     std::vector<int> Checked; // columns besides the key whose old values an update must find (where-all)
-    QString CheckSql;          // the statement that reads them again
-    TDbStatementPtr CheckSelect;
+    TDbStatementPtr CheckSelect; // the statement that reads them again
     bool WhereAll = false;   // KeySlots are all the columns; the row is found by their old values
     // The condition that finds the record being written (its key, or all its old values).
     QString Where() const
@@ -1048,14 +1047,15 @@ const std::vector<int>& TDBDataSet::UpdateChecks(const PostCache& pc, const std:
 bool TDBDataSet::SameAsStored(PostCache& pc, const std::vector<int>& checks, const TSlot* old)
 {
     TDbConnection& conn = *pc.Connection;
-    QStringList cols;
-    for (int c : checks)
-        cols << pc.Columns[size_t(c)];
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QLatin1Char(',')), pc.Table, pc.Where());
-    TDbStatementPtr st = sql == pc.CheckSql ? pc.CheckSelect : conn.Prepare(sql);
-    if (&checks == &pc.Checked) {
-        pc.CheckSql = sql;
-        pc.CheckSelect = st;
+    const bool all = &checks == &pc.Checked; // the same columns at every post: the statement is kept
+    TDbStatementPtr st = all ? pc.CheckSelect : TDbStatementPtr();
+    if (!st) {
+        QStringList cols;
+        for (int c : checks)
+            cols << pc.Columns[size_t(c)];
+        st = conn.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QLatin1Char(',')), pc.Table, pc.Where()));
+        if (all)
+            pc.CheckSelect = st;
     }
     int p = 0;
     for (int k : pc.KeySlots)
@@ -1189,12 +1189,14 @@ void TDBDataSet::InternalPost(bool inserting)
     // The record is read again and compared with what this dataset read, and written, in one step
     // of the engine: a change another program made meanwhile is not written over.
     const std::vector<int>& checks = UpdateChecks(pc, chosen);
-    const bool guarded = !checks.empty();
+    // Inside a transaction the file's write lock is held already; otherwise a savepoint makes the
+    // read and the write one step.
+    const bool guarded = !checks.empty() && !conn.InTransaction();
     if (guarded)
         conn.Execute(QStringLiteral("SAVEPOINT tav_post"));
     qint64 rows = 0;
     try {
-        if (guarded && !SameAsStored(pc, checks, old))
+        if (!checks.empty() && !SameAsStored(pc, checks, old))
             rows = 0;
         else {
             try {
