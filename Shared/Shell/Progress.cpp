@@ -155,7 +155,7 @@ void UpdateProgressForm(int Kind, int Value)
     }
 }
 
-TfmProgress* ProgressForm()
+TfmProgress* RunningProgressForm()
 {
     return Running;
 }

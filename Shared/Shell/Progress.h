@@ -61,4 +61,4 @@ void ReportProgress(int Position, const QString& Text, bool& Cancelled);
 // the position, 2 moves it on by one; other kinds and no form showing do nothing.
 void UpdateProgressForm(int Kind, int Value);
 // The progress form that is running, nullptr when none.
-TfmProgress* ProgressForm();
+TfmProgress* RunningProgressForm();

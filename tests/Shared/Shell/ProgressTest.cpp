@@ -23,7 +23,7 @@ TEST(ProgressForm, RunsTheTaskAndTellsWhetherItWasCancelled)
     script.ExpectForm(QStringLiteral("fmProgress")).WithCaption(QStringLiteral("Importing"));
     const bool done = RunWithProgress(
         [&](bool& cancelled) {
-            TfmProgress* form = ProgressForm();
+            TfmProgress* form = RunningProgressForm();
             ASSERT_NE(form, nullptr);
             seen << form->pnltitle->Caption() << form->lblOp->Caption();
             ReportProgress(3, QStringLiteral("Reading rows"), cancelled);
@@ -44,7 +44,7 @@ TEST(ProgressForm, RunsTheTaskAndTellsWhetherItWasCancelled)
         QStringLiteral("Importing"), QString(), QStringLiteral("Starting"), true);
     EXPECT_TRUE(done);
     EXPECT_EQ(seen, (QStringList{"Processing", "Starting...", "Reading rows...", "Writing...", "Writing...", "", "6", "1 of 10"}));
-    EXPECT_EQ(ProgressForm(), nullptr);
+    EXPECT_EQ(RunningProgressForm(), nullptr);
 }
 
 TEST(ProgressForm, CancelAndErrorsMakeItFalse)
@@ -54,7 +54,7 @@ TEST(ProgressForm, CancelAndErrorsMakeItFalse)
     script.ExpectForm(QStringLiteral("fmProgress"));
     EXPECT_FALSE(RunWithProgress(
         [](bool& cancelled) {
-            ProgressForm()->btnCancel->click();
+            RunningProgressForm()->btnCancel->click();
             ReportProgress(1, QStringLiteral("Step"), cancelled);
             EXPECT_TRUE(cancelled);
         },
@@ -79,12 +79,12 @@ TEST(ProgressForm, WithoutCancelTheWindowIsShorter)
     TTestScript script;
     int withCancel = 0, without = 0;
     script.ExpectForm(QStringLiteral("fmProgress"));
-    RunWithProgress([&](bool&) { withCancel = ProgressForm()->ClientHeight(); }, QString(), QString(), QString(), true);
+    RunWithProgress([&](bool&) { withCancel = RunningProgressForm()->ClientHeight(); }, QString(), QString(), QString(), true);
     script.ExpectForm(QStringLiteral("fmProgress"));
     RunWithProgress(
         [&](bool&) {
-            without = ProgressForm()->ClientHeight();
-            EXPECT_FALSE(ProgressForm()->btnCancel->isVisibleTo(ProgressForm()));
+            without = RunningProgressForm()->ClientHeight();
+            EXPECT_FALSE(RunningProgressForm()->btnCancel->isVisibleTo(RunningProgressForm()));
         },
         QString(), QString(), QString(), false);
     EXPECT_EQ(withCancel - without, 29);
