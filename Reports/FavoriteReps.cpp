@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 std::function<bool(int commandID)> RunMainWindowCommand;
+std::function<TMenuItem*(int commandID)> FindMenuCommandItem;
 std::function<bool()> BudgetFavouritesAvailable;
 
 namespace {

@@ -55,8 +55,8 @@ TMenuItem* FindCommandItem(QObject* menu, int id)
     if (auto* item = dynamic_cast<TMenuItem*>(menu))
         return item->Tag() == id ? item : FindCommandItem(item, id);
     if (menu)
-        for (TMenuItem* m : menu->findChildren<TMenuItem*>())
-            if (m->Tag() == id)
+        for (QAction* a : menu->findChildren<QAction*>())
+            if (auto* m = dynamic_cast<TMenuItem*>(a); m && m->Tag() == id)
                 return m;
     return nullptr;
 }
@@ -171,7 +171,7 @@ bool AddToReportFavourites(bool shift, const QString& reportName, int position)
     if (LastCommandID == 0 || (!LastCommandForm && !LastCommandMenu))
         return false;
     // The menu item of the command: the item whose Tag is the command number.
-    TMenuItem* item = FindCommandItem(LastCommandMenu.data(), LastCommandID);
+    TMenuItem* item = FindMenuCommandItem ? FindMenuCommandItem(LastCommandID) : FindCommandItem(LastCommandMenu.data(), LastCommandID);
     const bool budget = LastCommandMenu && LastCommandMenu->objectName() == QLatin1String("BudgetReports");
     QString group;
     const QString caption = item ? item->Caption() : QString();

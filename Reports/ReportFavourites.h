@@ -46,17 +46,21 @@ int DeleteAllReportFavourites();
 void UpdateReportFavouritesSettings();
 
 // The previewer's "Add to Favourites...": files the report shown under the menu command last used
-// (LastCommandID, the menu item whose Tag is that number in LastCommandMenu). Nothing happens while no
+// (LastCommandID: the menu item FindMenuCommandItem gives for it, or without that hook the item whose
+// Tag is that number in LastCommandMenu). Nothing happens while no
 // command is recorded. With Shift held the user names the favourite first (starting from the report
 // name). Returns whether a favourite was filed.
 bool AddToReportFavourites(bool shift, const QString& reportName, int position);
 
 class TForm;
+class TMenuItem;
 class TButton;
 class TPopupMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// The menu item of a command number of the main window (set by the main window while it exists).
+extern std::function<TMenuItem*(int commandID)> FindMenuCommandItem;
 // Runs a menu command of the main window (set by the main window while it exists); false when it has
 // no such command.
 extern std::function<bool(int commandID)> RunMainWindowCommand;

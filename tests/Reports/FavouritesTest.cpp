@@ -109,6 +109,15 @@ TEST_F(Favourites, AddedUnderTheLastMenuCommand)
                                    "RepFav1300//Perennial Layout/My and Layout/0", "RepFav1300///Perennial Layout/-1",
                                    "RepFavB501/Budget Reports//Budget Gross Margins/1"}).join(" | ").toStdString());
     EXPECT_EQ(Others().size(), 3);
+
+    // The main window's own lookup of its command numbers takes precedence over the Tags.
+    TMenuItem* layout = menu->Items()->Items(0)->Items(1);
+    ASSERT_EQ(layout->Name(), QStringLiteral("Layout1"));
+    FindMenuCommandItem = [&](int id) { return id == 777 ? layout : nullptr; };
+    LastCommandID = 777;
+    EXPECT_TRUE(AddToReportFavourites(false, QStringLiteral("Blocks"), 3));
+    FindMenuCommandItem = nullptr;
+    EXPECT_TRUE(Mine().contains("RepFav777//Perennial Layout/Blocks/3")) << Mine().join(" | ").toStdString();
 }
 
 // The window lists the user's and the shared favourites, opens one with its report chosen, renames
