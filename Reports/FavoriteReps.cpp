@@ -14,6 +14,18 @@
 std::function<bool(int commandID)> RunMainWindowCommand;
 std::function<TMenuItem*(int commandID)> FindMenuCommandItem;
 std::function<bool()> BudgetFavouritesAvailable;
+std::function<TMenuItem*(int commandID)> FindBudgetMenuItem;
+
+namespace {
+
+// The budget-reports item of the favourite's command when it can be clicked.
+TMenuItem* ClickableBudgetItem(const TFavouriteRow& row)
+{
+    TMenuItem* item = FindBudgetMenuItem ? FindBudgetMenuItem(row.CommandID) : nullptr;
+    return item && item->Enabled() && item->Visible() && item->OnClick ? item : nullptr;
+}
+
+} // namespace
 
 namespace {
 
@@ -128,7 +140,7 @@ bool TFavoriteReps::Available(const TFavouriteRow& row) const
 {
     if (row.Set() == 0)
         return true;
-    return BudgetFavouritesAvailable && BudgetFavouritesAvailable();
+    return BudgetFavouritesAvailable && BudgetFavouritesAvailable() && ClickableBudgetItem(row);
 }
 
 int TFavoriteReps::ImageOf(const QTreeWidgetItem* node)
@@ -215,6 +227,11 @@ void TFavoriteReps::btnPreviewClick()
     const TFavouriteRow row = *fav;
     QScopedValueRollback<bool> opening(OpeningFavourite, true);
     QScopedValueRollback<int> position(OpeningPosition, row.Position);
+    if (row.Set() == 1) {
+        if (TMenuItem* item = ClickableBudgetItem(row))
+            item->Click();
+        return;
+    }
     if (!RunMainWindowCommand || !RunMainWindowCommand(row.CommandID))
         ShowNotImplemented();
 }

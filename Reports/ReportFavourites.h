@@ -65,8 +65,10 @@ extern std::function<TMenuItem*(int commandID)> FindMenuCommandItem;
 // no such command.
 extern std::function<bool(int commandID)> RunMainWindowCommand;
 // The budget-reports menu of the Paddock/Season View shows a budget (set by that view); budget
-// favourites are available only then.
+// favourites are available only then, and only when the view's BudgetReports item of the command
+// (FindBudgetMenuItem) is enabled, visible and has a click handler.
 extern std::function<bool()> BudgetFavouritesAvailable;
+extern std::function<TMenuItem*(int commandID)> FindBudgetMenuItem;
 
 // The favourites window ("Report Favourites List..."): the user's favourites grouped by menu, to open,
 // rename and delete.

@@ -230,3 +230,33 @@ TEST_F(Favourites, PreviewerFilesTheDialogsChosenReport)
     FindControl<TSpeedButton>(&preview, "btnAddToFavourites")->click();
     EXPECT_TRUE(Mine().contains("RepFav1234/Cropping and Harvest/Harvest Stock on Hand/By Crop/1")) << Mine().join(" | ").toStdString();
 }
+
+// With a budget shown, a budget favourite opens through the view's budget-reports item.
+TEST_F(Favourites, BudgetFavouriteOpensThroughTheBudgetMenu)
+{
+    TMenuItem budgetItem(nullptr, QStringLiteral("BudgetGM1"), QStringLiteral("Budget Gross Margins..."));
+    int clicked = 0;
+    budgetItem.OnClick = [&](TObject*) { ++clicked; };
+    BudgetFavouritesAvailable = [] { return true; };
+    FindBudgetMenuItem = [&](int id) { return id == 501 ? &budgetItem : nullptr; };
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
+    script.ExpectForm(QStringLiteral("FavoriteReps")).Do([&](TForm& f) {
+        auto& w = dynamic_cast<TFavoriteReps&>(f);
+        QTreeWidgetItem* budget = FindNode(w.mo, QStringLiteral("Budget Gross Margins"));
+        ASSERT_NE(budget, nullptr);
+        EXPECT_EQ(TFavoriteReps::ImageOf(budget), 2);
+        EXPECT_EQ(TFavoriteReps::ImageOf(budget->parent()), 0);
+        w.mo->setCurrentItem(budget);
+        ASSERT_TRUE(w.btnPreview->Enabled());
+        w.btnPreview->click();
+        EXPECT_EQ(clicked, 1);
+        budgetItem.SetEnabled(false);
+        w.LoadFavourites();
+        w.mo->setCurrentItem(FindNode(w.mo, QStringLiteral("Budget Gross Margins")));
+        EXPECT_FALSE(w.btnPreview->Enabled()) << "a disabled budget item";
+    }).Click(QStringLiteral("btnClose"));
+    ShowReportFavourites(fsMainMenu | fsBudget);
+    BudgetFavouritesAvailable = nullptr;
+    FindBudgetMenuItem = nullptr;
+}
