@@ -14,6 +14,9 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/DatePanel.h"
 #include "src/Controls/kxTreeView.h"
+#include "src/Global/MultiOutline.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Db/ConfigFiler.h"
@@ -90,8 +93,30 @@ T_ReportSelector::T_ReportSelector(TComponent* owner, const QString& name)
     DeSelectAll = CommandButton(grpSelect_1, QStringLiteral("DeSelectAll"), QStringLiteral("De-Select All"), 1, 400, 44);
     Invert = CommandButton(grpSelect_1, QStringLiteral("Invert"), QStringLiteral("Invert Selections"), 2, 400, 71);
 
-    grpSelect_2 = new TGroupBox(this, QStringLiteral("grpSelect_2"), QStringLiteral("Step &3"));
-    grpSelect_2->SetBounds(4, 258, 490, 288);
+    kxBackPanel = new TPanel(this, QStringLiteral("kxBackPanel"));
+    kxBackPanel->SetBounds(4, 258, 490, 288);
+    kxBackPanel->SetBevelOuter(bvNone);
+    pcPaddocks = new TPageControl(kxBackPanel, QStringLiteral("pcPaddocks"));
+    pcPaddocks->SetBounds(0, 0, 490, 288);
+    pcPaddocks->SetVisible(false);
+    tbsPaddocks = new TTabSheet(pcPaddocks, QStringLiteral("tbsPaddocks"), QStringLiteral("Paddocks"));
+    tbsManagementGroups = new TTabSheet(pcPaddocks, QStringLiteral("tbsManagementGroups"), QStringLiteral("Management Groups"));
+    grpSelect_3 = new TGroupBox(tbsManagementGroups, QStringLiteral("grpSelect_3"), QStringLiteral("Step &3"));
+    grpSelect_3->SetBounds(0, 0, 484, 262);
+    cbxMGSeason = new TComboBox(grpSelect_3, QStringLiteral("cbxMGSeason"));
+    cbxMGSeason->SetBounds(60, 17, 100, 21);
+    cbxMGSeason->SetHint(QStringLiteral("Select Season"));
+    cbxMGCategory = new TComboBox(grpSelect_3, QStringLiteral("cbxMGCategory"));
+    cbxMGCategory->SetBounds(230, 17, 150, 21);
+    cbxMGCategory->SetHint(QStringLiteral("Select management group"));
+    moMGPaddocks = new TMultiOutline(grpSelect_3, QStringLiteral("moMGPaddocks"));
+    moMGPaddocks->SetBounds(4, 44, 380, 210);
+    moMGPaddocks->SetItemSeparator(QString(QChar(178)));
+    Select4 = CommandButton(grpSelect_3, QStringLiteral("Select4"), QStringLiteral("Select All"), 9, 395, 44);
+    DeselectAll4 = CommandButton(grpSelect_3, QStringLiteral("DeselectAll4"), QStringLiteral("De-Select All"), 10, 395, 71);
+    Invert4 = CommandButton(grpSelect_3, QStringLiteral("Invert4"), QStringLiteral("Invert Selections"), 11, 395, 98);
+    grpSelect_2 = new TGroupBox(kxBackPanel, QStringLiteral("grpSelect_2"), QStringLiteral("Step &3"));
+    grpSelect_2->SetBounds(0, 0, 490, 288);
     NoteBook1 = new TNotebook(grpSelect_2, QStringLiteral("NoteBook1"));
     NoteBook1->SetBounds(4, 17, 380, 265);
     TPage* mo = NoteBook1->AddPage(QStringLiteral("MO"), QStringLiteral("MO"));
@@ -166,7 +191,8 @@ T_ReportSelector::T_ReportSelector(TComponent* owner, const QString& name)
     TheStory->SetBounds(4, 26, 260, 100);
     TheStory->SetWordWrap(true);
 
-    for (TButton* b : {SelectAll, DeSelectAll, Invert, SelectAll2, DeSelectAll2, Invert2, Select3, DeselectAll3, Invert3})
+    for (TButton* b : {SelectAll, DeSelectAll, Invert, SelectAll2, DeSelectAll2, Invert2, Select3, DeselectAll3, Invert3, Select4,
+                       DeselectAll4, Invert4})
         b->OnClick = [this, b](TObject*) { ChangeStateClick(b->Tag()); };
     btDoIt->OnClick = [this](TObject*) { btDoItClick(); };
     btHelp->OnClick = [](TObject*) { Application->HelpContext(12000); };
@@ -185,6 +211,25 @@ T_ReportSelector::T_ReportSelector(TComponent* owner, const QString& name)
         if (!SelectorIsBuilding)
             SyncAreaSelection(false);
     };
+    moMGPaddocks->OnClick = [this](TObject*) {
+        if (SelectorIsBuilding)
+            return;
+        if (int index = moMGPaddocks->SelectedItem(); index > 0)
+            SetMGPaddocksSelect(moMGPaddocks->Items(index));
+        SyncAreaSelection(false);
+    };
+    for (TComboBox* box : {cbxMGSeason, cbxMGCategory})
+        box->OnChange = [this](TObject*) {
+            if (SelectorIsBuilding || !ManagementGroupsActive())
+                return;
+            TCursorGuard busy;
+            SyncAreaSelection(true);
+        };
+    pcPaddocks->OnChanging = [this](TObject*, bool&) {
+        if (!SelectorIsBuilding)
+            SyncAreaSelection(false);
+    };
+    pcPaddocks->OnChange = [this](TObject*) { SyncAreaSelection(true); };
     CurrentPdk->OnClick = [this](TObject*) {
         if (SelectorIsBuilding)
             return;
@@ -338,6 +383,9 @@ void T_ReportSelector::LoadAreas(int pdkID)
 
 void T_ReportSelector::FillAreas(bool includeOverheads, int pdkID)
 {
+    pcPaddocks->SetVisible(false);
+    grpSelect_2->SetParent(kxBackPanel);
+    grpSelect_2->SetBounds(0, 0, kxBackPanel->Width(), kxBackPanel->Height());
     switch (AreaKind) {
     case 0: FillCropVarieties(false); break;
     case 1: {
@@ -620,6 +668,23 @@ bool IsChemTypeSelected(TDataSet* record)
     return ChosenItems && ChosenItems->IndexOf(GetConsumableTypeDescriptionForChemType(record->FieldByName(QStringLiteral("ChemType"))->AsString())) >= 0;
 }
 
+bool T_ReportSelector::ManagementGroupsActive() const
+{
+    return ProgramFlags.OrvaneCompanyFlag && pcPaddocks->isVisible() && pcPaddocks->ActivePage() == tbsManagementGroups;
+}
+
+void T_ReportSelector::SetMGPaddocksSelect(TOutlineNode* clicked)
+{
+    if (!clicked || clicked->GetLevel() != 2)
+        return;
+    for (int i = 1; i <= moMGPaddocks->ItemCount(); ++i) {
+        TOutlineNode* node = moMGPaddocks->Items(i);
+        if (node != clicked && node->GetLevel() == 2 && node->Data == clicked->Data)
+            node->SetSelect(clicked->Select());
+    }
+    moMGPaddocks->update();
+}
+
 bool T_ReportSelector::IsDateRangeMode() const
 {
     return GrpReportDateType->ItemIndex() == 1;
@@ -630,7 +695,7 @@ void T_ReportSelector::SyncAreaSelection(bool listToTree)
     const bool listShowing = ListOrMO->isVisible() && ListOrMO->Checked();
     const int current = listShowing ? AvailableAreas->ItemIndex() : -1;
     const std::vector<QTreeWidgetItem*> leaves = tvAvailableAreas->GetLowestNodeList();
-    if (listToTree || listShowing) {
+    if (listToTree || (listShowing && !ManagementGroupsActive())) {
         const int count = AvailableAreas->Count();
         const int selected = AvailableAreas->SelCount();
         if (count == 0 || selected == 0) {
@@ -668,7 +733,15 @@ void T_ReportSelector::ChangeStateClick(int tag)
             for (int i = 0; i < list->Count(); ++i)
                 list->SetSelected(i, !list->Selected(i));
     };
-    if (tag == 12 || tag == 13) {
+    if (tag >= 9 && tag <= 11) {
+        for (int i = 1; i <= moMGPaddocks->ItemCount(); ++i)
+            if (TOutlineNode* node = moMGPaddocks->Items(i); node->GetLevel() == 2)
+                node->SetSelect(tag == 9 ? true : tag == 10 ? false : !node->Select());
+        moMGPaddocks->update();
+        SyncAreaSelection(false);
+        return;
+    }
+        if (tag == 12 || tag == 13) {
         tag == 12 ? tvAvailableAreas->ExpandAllNodes() : tvAvailableAreas->CollapseAllNodes();
         return;
     }

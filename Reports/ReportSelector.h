@@ -15,6 +15,10 @@ class TLabel;
 class TRadioGroup;
 class TNotebook;
 class TkxTreeView;
+class TMultiOutline;
+class TOutlineNode;
+class TPageControl;
+class TTabSheet;
 class TDatePanel;
 class TPopupMenu;
 class QTreeWidgetItem;
@@ -41,6 +45,17 @@ public:
     TButton* SelectAll = nullptr;
     TButton* DeSelectAll = nullptr;
     TButton* Invert = nullptr;
+    TPanel* kxBackPanel = nullptr;
+    TPageControl* pcPaddocks = nullptr;
+    TTabSheet* tbsPaddocks = nullptr;
+    TTabSheet* tbsManagementGroups = nullptr;
+    TGroupBox* grpSelect_3 = nullptr;
+    TComboBox* cbxMGSeason = nullptr;
+    TComboBox* cbxMGCategory = nullptr;
+    TMultiOutline* moMGPaddocks = nullptr;
+    TButton* Select4 = nullptr;
+    TButton* DeselectAll4 = nullptr;
+    TButton* Invert4 = nullptr;
     TGroupBox* grpSelect_2 = nullptr;
     TNotebook* NoteBook1 = nullptr;
     TkxTreeView* tvAvailableAreas = nullptr;
@@ -92,6 +107,11 @@ public:
     void FillValves();
     void FillVarietyItems();
     bool IsDateRangeMode() const;
+    // The management-groups page is in use (the Orvane set-up, the page showing).
+    bool ManagementGroupsActive() const;
+    // Every paddock node of the management-groups outline that holds the clicked node's paddock
+    // takes its selection.
+    void SetMGPaddocksSelect(TOutlineNode* clicked);
     bool IsSeasonMode() const { return !IsDateRangeMode(); }
 
     // The common start of Generate Report: business-unit grouping and the stock-numbers check
@@ -99,8 +119,8 @@ public:
     virtual void btDoItClick();
     // Collects the choices into the shared lists; the season text is "9999" unless one season was chosen.
     QString GetSelections();
-    // The select commands by Tag: 0-2 items, 3-5 areas, 6-8 seasons (select all, de-select all,
-    // invert); 12 and 13 expand and collapse the area tree.
+    // The select commands by Tag: 0-2 items, 3-5 areas, 6-8 seasons, 9-11 the paddocks of the
+    // management groups (select all, de-select all, invert); 12 and 13 expand and collapse the area tree.
     void ChangeStateClick(int tag);
     void cbReportListChange();
 

@@ -6,6 +6,7 @@
 #include "Shared/db/dbUtil.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "src/Controls/kxTreeView.h"
+#include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -194,4 +195,30 @@ TEST_F(ReportSelector, ChosenReportNamesTheTitlePanel)
         EXPECT_EQ(sel.ReportTitle->Caption(), QStringLiteral("Stock && Sales"));
     }).Click(QStringLiteral("btCancel"));
     s.ShowModal();
+}
+
+// A paddock in two management groups: choosing it in one chooses it in the other; the group
+// commands act on the paddock nodes only.
+TEST_F(ReportSelector, ManagementGroupPaddocksChooseTogether)
+{
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
+    auto s = Selector(1);
+    TMultiOutline* mo = s->moMGPaddocks;
+    const int east = mo->Add(0, "East group");
+    mo->AddChildObject(east, "North", IntToObj(11));
+    mo->AddChildObject(east, "Creek", IntToObj(21));
+    const int west = mo->Add(0, "West group");
+    mo->AddChildObject(west, "North", IntToObj(11));
+    mo->Items(2)->SetSelect(true);
+    s->SetMGPaddocksSelect(mo->Items(2));
+    EXPECT_TRUE(mo->Items(5)->Select()) << "the same paddock in the other group";
+    EXPECT_FALSE(mo->Items(3)->Select());
+    s->ChangeStateClick(11);   // invert the paddocks
+    EXPECT_FALSE(mo->Items(2)->Select());
+    EXPECT_TRUE(mo->Items(3)->Select());
+    EXPECT_FALSE(mo->Items(1)->Select()) << "group nodes are left alone";
+    s->ChangeStateClick(9);
+    EXPECT_TRUE(mo->Items(2)->Select() && mo->Items(3)->Select() && mo->Items(5)->Select());
+    EXPECT_FALSE(s->ManagementGroupsActive()) << "only in the Orvane set-up with the page showing";
 }
