@@ -1,6 +1,8 @@
 #include "Reports/FavoriteReps.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/Scafold.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -232,7 +234,12 @@ void TFavoriteReps::btnPreviewClick()
             item->Click();
         return;
     }
-    if (!RunMainWindowCommand || !RunMainWindowCommand(row.CommandID))
+    bool ran = false;
+    if (RunMainWindowCommand)
+        ran = RunMainWindowCommand(row.CommandID);
+    else if (auto* scafold = dynamic_cast<TScafoldForm*>(MainWindow()))
+        ran = scafold->RunCommandID(row.CommandID);
+    if (!ran)
         ShowNotImplemented();
 }
 

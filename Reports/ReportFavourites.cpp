@@ -1,6 +1,7 @@
 #include "Reports/ReportFavourites.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
@@ -171,7 +172,13 @@ bool AddToReportFavourites(bool shift, const QString& reportName, int position)
     if (LastCommandID == 0 || (!LastCommandForm && !LastCommandMenu))
         return false;
     // The menu item of the command: the item whose Tag is the command number.
-    TMenuItem* item = FindMenuCommandItem ? FindMenuCommandItem(LastCommandID) : FindCommandItem(LastCommandMenu.data(), LastCommandID);
+    TMenuItem* item = nullptr;
+    if (FindMenuCommandItem)
+        item = FindMenuCommandItem(LastCommandID);
+    else if (auto* scafold = dynamic_cast<TScafoldForm*>(LastCommandForm.data()))
+        item = scafold->MenuItemOfCommandID(LastCommandID);
+    else
+        item = FindCommandItem(LastCommandMenu.data(), LastCommandID);
     const bool budget = LastCommandMenu && LastCommandMenu->objectName() == QLatin1String("BudgetReports");
     QString group;
     const QString caption = item ? item->Caption() : QString();

@@ -46,8 +46,8 @@ int DeleteAllReportFavourites();
 void UpdateReportFavouritesSettings();
 
 // The previewer's "Add to Favourites...": files the report shown under the menu command last used
-// (LastCommandID: the menu item FindMenuCommandItem gives for it, or without that hook the item whose
-// Tag is that number in LastCommandMenu). Nothing happens while no
+// (LastCommandID: the menu item FindMenuCommandItem gives for it, else the main window's entry of that
+// number, else the item whose Tag is that number in LastCommandMenu). Nothing happens while no
 // command is recorded. With Shift held the user names the favourite first (starting from the report
 // name). Returns whether a favourite was filed.
 bool AddToReportFavourites(bool shift, const QString& reportName, int position);
@@ -59,10 +59,10 @@ class TPopupMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The menu item of a command number of the main window (set by the main window while it exists).
+// The menu item of a command number, and running a command by its number; without these hooks the
+// main window's own (TScafoldForm) are used.
 extern std::function<TMenuItem*(int commandID)> FindMenuCommandItem;
-// Runs a menu command of the main window (set by the main window while it exists); false when it has
-// no such command.
+// Runs a menu command by its number; false when there is no such command.
 extern std::function<bool(int commandID)> RunMainWindowCommand;
 // The budget-reports menu of the Paddock/Season View shows a budget (set by that view); budget
 // favourites are available only then, and only when the view's BudgetReports item of the command

@@ -392,10 +392,49 @@ void TScafoldForm::BuildToolbar()
 }
 
 // The command of every entry: those built here, those that do nothing, and those of areas not built.
+namespace {
+
+QHash<QString, TAreaCommand>& AreaCommandTable()
+{
+    static QHash<QString, TAreaCommand> table;
+    return table;
+}
+
+} // namespace
+
+void RegisterAreaCommand(const QString& command, TAreaCommand handler)
+{
+    AreaCommandTable().insert(command, std::move(handler));
+}
+
+const QHash<QString, TAreaCommand>& AreaCommands()
+{
+    return AreaCommandTable();
+}
+
+TMenuItem* TScafoldForm::MenuItemOfCommandID(int commandID) const
+{
+    for (auto it = FCommandIDs.constBegin(); it != FCommandIDs.constEnd(); ++it)
+        if ((it.value() & 0xFFFF) == commandID)
+            return it.key();
+    return nullptr;
+}
+
+bool TScafoldForm::RunCommandID(int commandID)
+{
+    TMenuItem* item = MenuItemOfCommandID(commandID);
+    if (!item)
+        return false;
+    item->Click();
+    return true;
+}
+
 void TScafoldForm::BuildCommands()
 {
     for (const TNotBuiltCommand& c : NotBuiltCommands())
         FCommands.insert(QString::fromLatin1(c.Command), [](TObject*) { ShowNotImplemented(); });
+    for (auto it = AreaCommands().constBegin(); it != AreaCommands().constEnd(); ++it)
+        FCommands.insert(it.key(), [this, handler = it.value()](TObject* sender) { handler(*this, sender); });
     // The paddock and crop reports that the paddock budget view also offers: actual records from the
     // main menu, the view's budget from its copies.
     for (const char* c : BudgetContextCommands())

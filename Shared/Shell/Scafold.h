@@ -35,6 +35,14 @@ enum TDockedViewKind { dvNone, dvSeasonView, dvSeasonBudgetView, dvPaddockDiary,
 // the status bar, the edition labels and the centre panel into which one view at a time is docked.
 // Every menu entry and tool-bar button runs a named command; commands of areas not built yet show the
 // program's "not implemented" notice (the one list of them is in ScafoldMenus).
+class TScafoldForm;
+
+// The commands of the main window that areas built apart from it carry out: each area registers its
+// own (when its library is loaded) and the main window runs them in place of the notice.
+using TAreaCommand = std::function<void(TScafoldForm& form, TObject* sender)>;
+void RegisterAreaCommand(const QString& command, TAreaCommand handler);
+const QHash<QString, TAreaCommand>& AreaCommands();
+
 class TScafoldForm : public QMainWindow, public TComponent, public TMainWindowLink {
 public:
     explicit TScafoldForm(QWidget* parent = nullptr);
@@ -62,6 +70,10 @@ public:
     void RunCommand(const QString& command, TObject* Sender);
     // The command that the entry or button runs; empty when it runs none.
     QString CommandOf(const QString& componentName) const;
+    // The menu entry of a command number (the number LastCommandID records), or nullptr; running
+    // a command number clicks its entry, false when there is none.
+    TMenuItem* MenuItemOfCommandID(int commandID) const;
+    bool RunCommandID(int commandID);
     // The menu entry or the tool-bar button of that component name.
     TMenuItem* MenuItem(const QString& name) const;
     QToolButton* Button(const QString& name) const;

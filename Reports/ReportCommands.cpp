@@ -1,0 +1,52 @@
+// The main window's report commands that the report framework carries out, registered when its
+// library is loaded, and the program's previewer.
+
+#include "Reports/FavoriteReps.h"
+#include "Reports/ReportFavourites.h"
+#include "Reports/StandardReports.h"
+#include "Reports/kxPreviewForm.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Scafold.h"
+#include "src/Platform/Vcl/Menus.h"
+
+namespace {
+
+// Perennial crop layouts: each paddock's perennial crops with their rows, plants and soils.
+QString PerennialLayoutSQL()
+{
+    const QString table = ProgramFlags.ViticultureOnlyFlag ? QStringLiteral("PerennialCrops") : QStringLiteral("PdkStats");
+    return QStringLiteral(
+               "SELECT PaddockList.BusinessUnit, PaddockList.Farm, PaddockList.Pdk AS Paddock,  PaddockList.SeedArea AS [MaxWorkArea], "
+               "PaddockList.LifeBegin, PaddockList.LifeEnd, CropNames.CropName, CropVarieties.Variety, PerennialCrops.Area AS CropArea, "
+               "PerennialCrops.NumOfRows, PerennialCrops.RowSpacing, PerennialCrops.AvRowLength, PerennialCrops.PlantsPerMetre, "
+               "PerennialCrops.TotalPlants, PerennialCrops.CropYear, %1.EmmitterSpacing, PdkStats.Notes, PdkStats.SoilId, "
+               "PdkStats.SoilAtDepthId, SoilList.Soil, SoilList_1.Soil AS SoilAtDepth FROM ((((((PdkStats LEFT JOIN RainGauges ON "
+               "PdkStats.GaugeId = RainGauges.GaugeId) INNER JOIN PaddockList ON PdkStats.PdkID = PaddockList.PdkID) LEFT JOIN SoilList ON "
+               "PdkStats.SoilId = SoilList.SoilId) LEFT JOIN SoilList AS SoilList_1 ON PdkStats.SoilAtDepthId = SoilList_1.SoilId) LEFT JOIN "
+               "PerennialCrops ON PdkStats.PdkID = PerennialCrops.PdkID) LEFT JOIN CropVarieties ON PerennialCrops.VarietyID = "
+               "CropVarieties.VarietyID) LEFT JOIN CropNames ON CropVarieties.CropID = CropNames.CropID WHERE ((CropNames.CropName)<> \"\") "
+               "AND  ((CropVarieties.Variety)<> \"\")ORDER BY CropNames.CropName, CropVarieties.Variety")
+        .arg(table);
+}
+
+const bool Registered = [] {
+    RegisterReportPreviewer();
+    RegisterAreaCommand(QStringLiteral("Favourites1Click"), [](TScafoldForm&, TObject*) { ShowReportFavourites(fsMainMenu); });
+    RegisterAreaCommand(QStringLiteral("HarvestStockOnHandReport1Click"), [](TScafoldForm&, TObject*) {
+        RunStandardReport(QStringLiteral("qrep_HarvestSOH"), QString(), QStringLiteral("SELECT HarvestStockOnHand.* FROM HarvestStockOnHand"),
+                          QStringLiteral("9999"), true, 1);
+    });
+    RegisterAreaCommand(QStringLiteral("PerennialRepsClick"), [](TScafoldForm& form, TObject*) {
+        if (ProgramFlags.BrenmoorCompanyFlag) {
+            ShowNotImplemented();   // the firm's tree and row layout report
+            return;
+        }
+        TMenuItem* item = form.MenuItem(QStringLiteral("PerennialReps"));
+        const QString title = CleanMenuCaption(item ? item->Caption() : QString());
+        RunStandardReport(QStringLiteral("qrep_CropLayout2"), QString(), PerennialLayoutSQL(), QStringLiteral("9999"), true, 1, title);
+    });
+    return true;
+}();
+
+} // namespace
