@@ -113,7 +113,7 @@ public:
     // --- the centre panel ---
     // Docks the view into the centre panel (undocking the one there, which goes back to its former
     // parent); nullptr undocks only.
-    void SetMainPanel(QWidget* panel);
+    void SetMainPanel(QWidget* panel) override;
     QWidget* DockedPanel() const { return FDockedPanel; }
     // What the docked view does when asked to refresh (set by the view when it docks).
     std::function<void()> OnRefreshDockedView;
