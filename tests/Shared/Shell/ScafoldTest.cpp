@@ -735,3 +735,14 @@ TEST_F(Scafold, ACommandOfAnotherFormsPopupClearsTheLastCommand)
     EXPECT_EQ(LastCommandMenu.data(), nullptr);
     EXPECT_EQ(LastCommandID, 0);
 }
+
+TEST_F(Scafold, BreedValuesEntryShowsOnlyWhenTheDatasetHasBreedValues)
+{
+    EditionFlags.UseLivestock = EditionFlags.UseSA = true;
+    Open();
+    ASSERT_TRUE(ProgramOptions.IndividualAnimalsInUse);
+    EXPECT_FALSE(Item("BreedValues1")->Visible());
+    Exec("INSERT INTO SA_BreedValues (ClientID) VALUES (1)");
+    Form->SetProgramOptions(true);
+    EXPECT_TRUE(Item("BreedValues1")->Visible());
+}
