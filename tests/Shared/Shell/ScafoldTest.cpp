@@ -746,3 +746,34 @@ TEST_F(Scafold, BreedValuesEntryShowsOnlyWhenTheDatasetHasBreedValues)
     Form->SetProgramOptions(true);
     EXPECT_TRUE(Item("BreedValues1")->Visible());
 }
+
+TEST_F(Scafold, OptionValuesOfTheViticultureAndCropDiaryEditions)
+{
+    EditionFlags.UseViticulture = EditionFlags.UseCropOnly = EditionFlags.UseLivestock = EditionFlags.UseSA = true;
+    ProgramFlags.ViticultureOnlyFlag = true;
+    Open();
+    const TProgramOptions& o = ProgramOptions;
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, bool>>{
+             {"LivestockInUse", o.LivestockInUse}, {"IndividualAnimalsInUse", o.IndividualAnimalsInUse}, {"Crops", o.Crops},
+             {"Pasture", o.Pasture}, {"WUE", o.WUE}, {"Fodder", o.Fodder}, {"Hay", o.Hay}, {"Straw", o.Straw},
+             {"Rainfall", o.Rainfall}})
+        EXPECT_FALSE(value) << name;
+    EXPECT_TRUE(o.DailyWeather);
+    EXPECT_TRUE(o.Horticulture);
+    EXPECT_EQ(o.VitOnlyMasterCrop, QStringLiteral("Grapes"));
+    EXPECT_TRUE(GetConfigBoolean(clSystem, "UseHorticulture", false));  // equal to the viticulture edition
+    EXPECT_FALSE(GetConfigBoolean(clSystem, "UseIAR", true));           // equal to the rule's result
+    delete Form;
+    Form = nullptr;
+
+    EditionFlags = TEditionFlags();
+    ProgramFlags = TProgramFlags();
+    EditionFlags.CropDiaryEdition = EditionFlags.UseCropOnly = true;
+    SetConfigBoolean(clDataset, "Irrigation", true);
+    Open();
+    EXPECT_FALSE(o.ChemDBEnabled);
+    EXPECT_FALSE(o.Irrigation);
+    EXPECT_FALSE(o.Perennial);
+    EXPECT_FALSE(o.HarvInv);
+    EXPECT_FALSE(o.GPD);
+}
