@@ -103,6 +103,9 @@ public:
     // in the crop-only edition).
     bool CheckPastureBudgets(bool Ask);
     std::function<bool(bool Ask)> OnCheckPastureBudgets;
+    // A command that replaces data or runs a long dialog: the timers are paused around it (and started
+    // again also when it fails) and, when asked, the docked view is taken out of the centre panel first.
+    void RunGuarded(bool Undock, const std::function<void()>& Operation);
     void StopRunningTimers();
     void ReStartStoppedTimers();
     QStringList StoppedTimerNames() const;

@@ -321,6 +321,16 @@ TEST_F(Scafold, LongOperationsPauseTheStockMessagesTimer)
     Form->ReStartStoppedTimers();
     EXPECT_TRUE(diary.Timer->Enabled());
     EXPECT_TRUE(Form->StoppedTimerNames().isEmpty());
+    // A guarded command runs with the timer paused, also when it fails, and may undock the view first.
+    QWidget home;
+    Form->SetMainPanel(new QWidget(&home));
+    bool pausedInside = false;
+    EXPECT_THROW(Form->RunGuarded(true, [&] {
+        pausedInside = !diary.Timer->Enabled() && !Form->DockedPanel();
+        throw Exception("import failed");
+    }), Exception);
+    EXPECT_TRUE(pausedInside);
+    EXPECT_TRUE(diary.Timer->Enabled());
     // A timer already off stays off.
     diary.Timer->SetEnabled(false);
     Form->StopRunningTimers();
