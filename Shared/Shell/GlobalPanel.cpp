@@ -1,5 +1,6 @@
 #include "Shared/Shell/GlobalPanel.h"
 
+#include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dBLists.h"
@@ -50,7 +51,7 @@ bool IsNavigatorOrLabel(TControl* c)
 
 void SetMainPanel(QWidget* Panel)
 {
-    TScafoldForm* main = ScafoldForm();
+    TMainWindowLink* main = MainWindow();
     if (!main)
         throw Exception(QStringLiteral("Global.SetMainPanel() - called without a main form!?"));
     main->SetMainPanel(Panel);

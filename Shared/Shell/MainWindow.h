@@ -28,6 +28,8 @@ public:
     // The farm filter changed: the cotton menu entries follow whether cotton crops exist, the docked
     // view shows only the included farms, and the status bar names them.
     virtual void UpdateCottonMenuItems() {}
+    // Docks a view's panel in the centre of the window (nullptr gives the docked one back to its form).
+    virtual void SetMainPanel(QWidget*) {}
     virtual void RefreshMainPanelView() {}
     virtual void ShowFarmFilterStatus() {}
 };

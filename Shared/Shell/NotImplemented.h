@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
 class TComponent;
 class TDataSet;
 class TStringList;

@@ -62,12 +62,12 @@ TProgramOptions ProgramOptions;
 
 namespace {
 
-bool Get(TConfigLocation location, const char* key, bool defaultValue)
+bool StoredOption(TConfigLocation location, const char* key, bool defaultValue)
 {
     return GetConfigBoolean(location, QString::fromLatin1(key), defaultValue);
 }
 
-void Put(TConfigLocation location, const char* key, bool value)
+void StoreOption(TConfigLocation location, const char* key, bool value)
 {
     SetConfigBoolean(location, QString::fromLatin1(key), value);
 }
@@ -91,35 +91,35 @@ void SetClientSpecificFeatureFlags(const TOptionsContext& context)
     const bool cropSide = !e.UseCropOnly && !o.VitOnly && !e.UseViticulture;
 
     const TConfigLocation livestockAt = e.UseEnterprise ? clDataset : clSystem;
-    o.LivestockInUse = e.UseLivestock && cropSide ? Get(livestockAt, "Livestock", e.UseLivestock) : false;
-    Put(livestockAt, "Livestock", o.LivestockInUse);
+    o.LivestockInUse = e.UseLivestock && cropSide ? StoredOption(livestockAt, "Livestock", e.UseLivestock) : false;
+    StoreOption(livestockAt, "Livestock", o.LivestockInUse);
 
     TConfigLocation animalsAt = clDataset;
     if (!e.SqlServerEdition) {
-        Put(clSystem, "UseIAR", e.UseSA);
+        StoreOption(clSystem, "UseIAR", e.UseSA);
         animalsAt = clSystem;
     }
-    o.IndividualAnimalsInUse = e.UseSA && cropSide ? Get(animalsAt, "UseIAR", e.UseSA) : false;
-    Put(animalsAt, "UseIAR", o.IndividualAnimalsInUse);
+    o.IndividualAnimalsInUse = e.UseSA && cropSide ? StoredOption(animalsAt, "UseIAR", e.UseSA) : false;
+    StoreOption(animalsAt, "UseIAR", o.IndividualAnimalsInUse);
 
     if (e.SqlServerEdition)
-        o.UsePrecisionMaps = e.UseMapping ? Get(clDataset, "UsePDP", false) : false;
+        o.UsePrecisionMaps = e.UseMapping ? StoredOption(clDataset, "UsePDP", false) : false;
     else
         o.UsePrecisionMaps = e.UsePrecisionMaps;
 
     const bool horticultureEdition = o.VitOnly || e.UseViticulture || e.UsePeakfield;
     if (e.UseEnterprise) {
-        o.Horticulture = horticultureEdition || Get(clDataset, "UseHorticulture", false);
-        Put(clDataset, "UseHorticulture", o.Horticulture);
+        o.Horticulture = horticultureEdition || StoredOption(clDataset, "UseHorticulture", false);
+        StoreOption(clDataset, "UseHorticulture", o.Horticulture);
     } else {
-        Put(clSystem, "UseHorticulture", horticultureEdition);
-        o.Horticulture = horticultureEdition ? Get(clSystem, "UseHorticulture", true) : false;
-        Put(clSystem, "UseHorticulture", o.Horticulture);
+        StoreOption(clSystem, "UseHorticulture", horticultureEdition);
+        o.Horticulture = horticultureEdition ? StoredOption(clSystem, "UseHorticulture", true) : false;
+        StoreOption(clSystem, "UseHorticulture", o.Horticulture);
     }
 
     const TConfigLocation greenbookAt = e.SqlServerEdition ? clDataset : clSystem;
-    o.UseGreenbook = ProgramFlags.FAModeFlag && context.Country == 3 ? Get(greenbookAt, "UseGreenbook", false) : false;
-    Put(greenbookAt, "UseGreenbook", o.UseGreenbook);
+    o.UseGreenbook = ProgramFlags.FAModeFlag && context.Country == 3 ? StoredOption(greenbookAt, "UseGreenbook", false) : false;
+    StoreOption(greenbookAt, "UseGreenbook", o.UseGreenbook);
 }
 
 void SettleProgramOptionValues(const TOptionsContext& context)
@@ -132,70 +132,70 @@ void SettleProgramOptionValues(const TOptionsContext& context)
     o.CapitalProjectsInUse = e.SqlServerEdition;
     o.UseCapitalPaddocks = e.UseCapitalPaddocks && o.CapitalProjectsInUse;
     o.WorkLedgerOutAvailable = !diary && (f.PlexaCompanyFlag || o.CapitalProjectsInUse || ProgramFile(context, "WorkLedgerOut.exe"));
-    o.BackupOnExit = Get(clUserOrSystem, "BackupOnExit", true);
+    o.BackupOnExit = StoredOption(clUserOrSystem, "BackupOnExit", true);
 
-    o.Crops = Get(clSystem, "Crops", true) && !o.VitOnly;
-    o.Perennial = Get(clDataset, "Perennial", true) && !diary;
+    o.Crops = StoredOption(clSystem, "Crops", true) && !o.VitOnly;
+    o.Perennial = StoredOption(clDataset, "Perennial", true) && !diary;
     o.CroppingInUse = o.Crops || o.Perennial;
 
-    o.Fertilisers = Get(clSystem, "Fertilisers", true);
-    o.Chemicals = Get(clSystem, "Chemicals", true);
+    o.Fertilisers = StoredOption(clSystem, "Fertilisers", true);
+    o.Chemicals = StoredOption(clSystem, "Chemicals", true);
     const bool chemicalChecks = !diary && o.Chemicals;
-    o.ChemicalsBAndC = chemicalChecks && Get(clSystem, "ChemicalsBAndC", !o.Horticulture);
-    o.ChemicalsTargetsRequiredForActuals = chemicalChecks && Get(clSystem, "ChemicalsTargetsRequiredForActuals", false);
+    o.ChemicalsBAndC = chemicalChecks && StoredOption(clSystem, "ChemicalsBAndC", !o.Horticulture);
+    o.ChemicalsTargetsRequiredForActuals = chemicalChecks && StoredOption(clSystem, "ChemicalsTargetsRequiredForActuals", false);
     o.ChemicalsGrowthStageRequiredForActuals =
-        chemicalChecks && Get(clSystem, "ChemicalsGrowthStageRequiredForActuals", o.VitOnly);
-    o.EnforceChemicalQACheckingForActuals = chemicalChecks && Get(clSystem, "EnforceChemicalQACheckingForActuals", false);
-    o.Irrigation = Get(clDataset, "Irrigation", true) && !diary;
-    o.UseEmitter = o.Irrigation && Get(clDataset, "UseEmitter", false) && !diary;
-    o.UseValves = o.Irrigation && Get(clDataset, "UseValves", false) && !diary;
-    o.Sundries = Get(clDataset, "Sundries", true) && !diary;
-    o.SoilTests = Get(clDataset, "SoilTests", true);
-    o.LeafTests = Get(clDataset, "LeafTests", true);
-    o.SoilLeafZone = Get(clDataset, "SoilLeafZone", true) && !diary;
-    o.IndicatorPaddocks = Get(clSystem, "IndicatorPaddocks", true) && !diary;
-    o.WaterTests = Get(clDataset, "WaterTests", !diary);
-    o.WaterSources = Get(clDataset, "WaterSources", true) && !diary;
-    o.Manual = Get(clSystem, "Manual", true) && !diary;
-    o.Machinery = Get(clSystem, "Machinery", true);
-    o.MachMaintenaceAndScheduling = Get(clSystem, "MachMaintenaceAndScheduling", false);
-    o.Staff = Get(clSystem, "Staff", true) && !diary;
-    o.GPD = Get(clDataset, "GPD", true) && !diary;
-    o.Rainfall = Get(clDataset, "Rainfall", !o.VitOnly);
-    o.Weather = Get(clDataset, "Weather", true);
-    o.DailyWeather = Get(clDataset, "DailyWeather", o.VitOnly);
-    o.Inventory = Get(clSystem, "Inventory", true) && !diary;
-    o.InvLocationTracking = o.Inventory && Get(clSystem, "InvLocationTracking", true);
-    o.SoilMoisture = Get(clDataset, "SoilMoisture", true);
-    o.SeasonViewR = Get(clUserOrSystem, "SeasonViewR", true);
+        chemicalChecks && StoredOption(clSystem, "ChemicalsGrowthStageRequiredForActuals", o.VitOnly);
+    o.EnforceChemicalQACheckingForActuals = chemicalChecks && StoredOption(clSystem, "EnforceChemicalQACheckingForActuals", false);
+    o.Irrigation = StoredOption(clDataset, "Irrigation", true) && !diary;
+    o.UseEmitter = o.Irrigation && StoredOption(clDataset, "UseEmitter", false) && !diary;
+    o.UseValves = o.Irrigation && StoredOption(clDataset, "UseValves", false) && !diary;
+    o.Sundries = StoredOption(clDataset, "Sundries", true) && !diary;
+    o.SoilTests = StoredOption(clDataset, "SoilTests", true);
+    o.LeafTests = StoredOption(clDataset, "LeafTests", true);
+    o.SoilLeafZone = StoredOption(clDataset, "SoilLeafZone", true) && !diary;
+    o.IndicatorPaddocks = StoredOption(clSystem, "IndicatorPaddocks", true) && !diary;
+    o.WaterTests = StoredOption(clDataset, "WaterTests", !diary);
+    o.WaterSources = StoredOption(clDataset, "WaterSources", true) && !diary;
+    o.Manual = StoredOption(clSystem, "Manual", true) && !diary;
+    o.Machinery = StoredOption(clSystem, "Machinery", true);
+    o.MachMaintenaceAndScheduling = StoredOption(clSystem, "MachMaintenaceAndScheduling", false);
+    o.Staff = StoredOption(clSystem, "Staff", true) && !diary;
+    o.GPD = StoredOption(clDataset, "GPD", true) && !diary;
+    o.Rainfall = StoredOption(clDataset, "Rainfall", !o.VitOnly);
+    o.Weather = StoredOption(clDataset, "Weather", true);
+    o.DailyWeather = StoredOption(clDataset, "DailyWeather", o.VitOnly);
+    o.Inventory = StoredOption(clSystem, "Inventory", true) && !diary;
+    o.InvLocationTracking = o.Inventory && StoredOption(clSystem, "InvLocationTracking", true);
+    o.SoilMoisture = StoredOption(clDataset, "SoilMoisture", true);
+    o.SeasonViewR = StoredOption(clUserOrSystem, "SeasonViewR", true);
     o.ReportPaperSize = GetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QStringLiteral("A4"));
-    o.RowSelection = !diary && o.Horticulture && o.Perennial ? Get(clSystem, "RowSelection", true) : false;
+    o.RowSelection = !diary && o.Horticulture && o.Perennial ? StoredOption(clSystem, "RowSelection", true) : false;
 
     if (!e.UseCropOnly) {
-        o.Pasture = o.LivestockInUse && Get(clSystem, "Pasture", o.LivestockInUse) && !o.VitOnly;
+        o.Pasture = o.LivestockInUse && StoredOption(clSystem, "Pasture", o.LivestockInUse) && !o.VitOnly;
         // A horticulture user's first pass stores the horticulture defaults once.
         if (o.Horticulture && GetPrivateConfigBoolean(QStringLiteral("ZeltoDefaults1"), true)) {
             o.Pasture = false;
-            Put(clSystem, "Pasture", false);
+            StoreOption(clSystem, "Pasture", false);
             for (const char* key : {"Fodder", "Hay", "Straw"})
-                Put(clDataset, key, false);
-            Put(clDataset, "WUE", true);
-            Put(clDataset, "SoilMoisture", true);
+                StoreOption(clDataset, key, false);
+            StoreOption(clDataset, "WUE", true);
+            StoreOption(clDataset, "SoilMoisture", true);
             SetPrivateConfigBoolean(QStringLiteral("ZeltoDefaults1"), false);
         }
-        o.WUE = Get(clDataset, "WUE", true) && !o.VitOnly;
-        o.Pests = Get(clDataset, "Pests", true);
-        o.PestsGrowthStages = Get(clDataset, "PestsGrowthStages", true) && !diary;
-        o.PdkZones = Get(clDataset, "PdkZones", f.BrenmoorCompanyFlag) && !diary;
-        o.Cmon = Get(clDataset, "Cmon", true);
-        o.Sap = Get(clDataset, "Sap", true);
-        o.NutrientRemoval = Get(clDataset, "NutrientRemoval", true) && !diary;
-        o.Weeds = Get(clDataset, "Weeds", true);
-        o.HarvInv = Get(clDataset, "HarvInv", true) && !diary;
-        o.Fodder = Get(clDataset, "Fodder", true) && !diary && !o.VitOnly;
-        o.Hay = Get(clDataset, "Hay", true) && !o.VitOnly;
-        o.Straw = Get(clDataset, "Straw", true) && !diary && !o.VitOnly;
-        o.SoilMoisture = Get(clDataset, "SoilMoisture", true);
+        o.WUE = StoredOption(clDataset, "WUE", true) && !o.VitOnly;
+        o.Pests = StoredOption(clDataset, "Pests", true);
+        o.PestsGrowthStages = StoredOption(clDataset, "PestsGrowthStages", true) && !diary;
+        o.PdkZones = StoredOption(clDataset, "PdkZones", f.BrenmoorCompanyFlag) && !diary;
+        o.Cmon = StoredOption(clDataset, "Cmon", true);
+        o.Sap = StoredOption(clDataset, "Sap", true);
+        o.NutrientRemoval = StoredOption(clDataset, "NutrientRemoval", true) && !diary;
+        o.Weeds = StoredOption(clDataset, "Weeds", true);
+        o.HarvInv = StoredOption(clDataset, "HarvInv", true) && !diary;
+        o.Fodder = StoredOption(clDataset, "Fodder", true) && !diary && !o.VitOnly;
+        o.Hay = StoredOption(clDataset, "Hay", true) && !o.VitOnly;
+        o.Straw = StoredOption(clDataset, "Straw", true) && !diary && !o.VitOnly;
+        o.SoilMoisture = StoredOption(clDataset, "SoilMoisture", true);
     } else {
         // The crop-only editions never settle these: they stay off for the whole run.
         o.Pasture = o.WUE = o.Pests = o.PestsGrowthStages = o.PdkZones = o.Cmon = o.Sap = o.NutrientRemoval = false;
@@ -208,59 +208,59 @@ void SettleProgramOptionValues(const TOptionsContext& context)
     SetConfigInteger(clSystem, QStringLiteral("AreaSelectionMode"), o.AreaSelectionMode);
     SetConfigInteger(clSystem, QStringLiteral("PaddockCostsAllocationMode"), o.PaddockCostsAllocationMode);
     SetConfigInteger(clSystem, QStringLiteral("PdkYearViewListMode"), o.PdkYearViewListMode);
-    o.GeneralOverheads = Get(clSystem, "GeneralOverheads", false);
+    o.GeneralOverheads = StoredOption(clSystem, "GeneralOverheads", false);
     o.GeneralOverheadsDefaultName =
         GetConfigString(clSystem, QStringLiteral("GeneralOverheadsDefaultName"), QStringLiteral("General Overheads"));
     // The general-overheads farm joins the farms the filter lets through.
     if (o.GeneralOverheads)
         RefreshFarmFilter();
-    o.ReportLogo = Get(clSystem, "ReportLogo", false);
-    o.ShowPdkRexCosts = Get(clSystem, "ShowPdkRexCosts", false);
+    o.ReportLogo = StoredOption(clSystem, "ReportLogo", false);
+    o.ShowPdkRexCosts = StoredOption(clSystem, "ShowPdkRexCosts", false);
     o.ChemDBEnabled = !o.UseGreenbook && !diary;
 
-    o.Auditing = e.UseEnterprise && Get(clSystem, "Auditing", false);
-    o.LocalMachines = e.SqlServerEdition && Get(clSystem, "LocalMachines", true);
-    o.LocalManTasks = e.SqlServerEdition && Get(clSystem, "LocalManTasks", true);
+    o.Auditing = e.UseEnterprise && StoredOption(clSystem, "Auditing", false);
+    o.LocalMachines = e.SqlServerEdition && StoredOption(clSystem, "LocalMachines", true);
+    o.LocalManTasks = e.SqlServerEdition && StoredOption(clSystem, "LocalManTasks", true);
 
     if (o.LivestockInUse) {
-        o.LSAgistAway = Get(clSystem, "LSAgistAway", true);
-        o.LSAgistIn = Get(clSystem, "LSAgistIn", true);
+        o.LSAgistAway = StoredOption(clSystem, "LSAgistAway", true);
+        o.LSAgistIn = StoredOption(clSystem, "LSAgistIn", true);
         o.DSEName = GetConfigString(clSystem, QStringLiteral("DSEName"), QStringLiteral("LU"));
-        o.ShowinHaPerDSE = Get(clDataset, "ShowinHaPerDSE", false);
+        o.ShowinHaPerDSE = StoredOption(clDataset, "ShowinHaPerDSE", false);
         o.LivestockUnit = GetConfigInteger(clSystem, QStringLiteral("LivestockUnit"), 45);
-        o.LsAutoUpdateLU = Get(clSystem, "LsAutoUpdateLU", false);
-        o.LSBreeding = Get(clDataset, "LSBreeding", true);
-        o.LSBW = Get(clSystem, "LSBW", true);
-        o.LSCS = Get(clSystem, "LSCS", true);
-        o.LSEstDeaths = Get(clSystem, "LSEstDeaths", false) && !f.KelmCompanyFlag;
-        o.LSHarvest = Get(clDataset, "LSHarvest", true);
-        o.ShowinLUPerKm = Get(clSystem, "ShowinLUPerKm", false);
-        o.TallyCorrection = Get(clSystem, "TallyCorrection", false);
-        o.LSTransfers = Get(clSystem, "LSTransfers", true);
-        o.LSTransfersIn = Get(clSystem, "LSTransfersIn", true);
-        o.SA_PastoralMode = Get(clSystem, "SA_PastoralMode", false);
-        o.LSMultiSelectAlterNum = Get(clSystem, "LSMultiSelectAlterNum", true);
+        o.LsAutoUpdateLU = StoredOption(clSystem, "LsAutoUpdateLU", false);
+        o.LSBreeding = StoredOption(clDataset, "LSBreeding", true);
+        o.LSBW = StoredOption(clSystem, "LSBW", true);
+        o.LSCS = StoredOption(clSystem, "LSCS", true);
+        o.LSEstDeaths = StoredOption(clSystem, "LSEstDeaths", false) && !f.KelmCompanyFlag;
+        o.LSHarvest = StoredOption(clDataset, "LSHarvest", true);
+        o.ShowinLUPerKm = StoredOption(clSystem, "ShowinLUPerKm", false);
+        o.TallyCorrection = StoredOption(clSystem, "TallyCorrection", false);
+        o.LSTransfers = StoredOption(clSystem, "LSTransfers", true);
+        o.LSTransfersIn = StoredOption(clSystem, "LSTransfersIn", true);
+        o.SA_PastoralMode = StoredOption(clSystem, "SA_PastoralMode", false);
+        o.LSMultiSelectAlterNum = StoredOption(clSystem, "LSMultiSelectAlterNum", true);
     }
-    o.WoolSystem = o.LivestockInUse && Get(clDataset, "WoolSystem", true);
-    o.DeathCauses = o.LivestockInUse && Get(clDataset, "DeathCauses", true);
-    o.SA_BreedPlan = o.IndividualAnimalsInUse && Get(clDataset, "SA_BreedPlan", false);
-    o.SA_LambPlan = o.IndividualAnimalsInUse && Get(clDataset, "SA_LambPlan", false);
+    o.WoolSystem = o.LivestockInUse && StoredOption(clDataset, "WoolSystem", true);
+    o.DeathCauses = o.LivestockInUse && StoredOption(clDataset, "DeathCauses", true);
+    o.SA_BreedPlan = o.IndividualAnimalsInUse && StoredOption(clDataset, "SA_BreedPlan", false);
+    o.SA_LambPlan = o.IndividualAnimalsInUse && StoredOption(clDataset, "SA_LambPlan", false);
     if (o.IndividualAnimalsInUse) {
-        o.SA_ShowNickname = Get(clDataset, "SA_ShowNickname", true);
-        o.SA_ShowOtherID = Get(clDataset, "SA_ShowOtherID", false);
-        o.SA_ShowTattoo = Get(clDataset, "SA_ShowTattoo", false);
-        o.SA_ShowEID = Get(clDataset, "SA_ShowEID", false);
-        o.SA_ShowSex = Get(clDataset, "SA_ShowSex", false);
+        o.SA_ShowNickname = StoredOption(clDataset, "SA_ShowNickname", true);
+        o.SA_ShowOtherID = StoredOption(clDataset, "SA_ShowOtherID", false);
+        o.SA_ShowTattoo = StoredOption(clDataset, "SA_ShowTattoo", false);
+        o.SA_ShowEID = StoredOption(clDataset, "SA_ShowEID", false);
+        o.SA_ShowSex = StoredOption(clDataset, "SA_ShowSex", false);
     }
-    o.LoginLogout = e.UseDataMerging && Get(clSystem, "LoginLogout", false);
-    Put(clSystem, "LoginLogout", o.LoginLogout);
+    o.LoginLogout = e.UseDataMerging && StoredOption(clSystem, "LoginLogout", false);
+    StoreOption(clSystem, "LoginLogout", o.LoginLogout);
     o.LoginLogoutType = GetConfigInteger(clSystem, QStringLiteral("LoginLogoutType"), 0);
-    o.UseEmail = e.UseDataMerging && Get(clSystem, "UseEmail", false);
+    o.UseEmail = e.UseDataMerging && StoredOption(clSystem, "UseEmail", false);
     if (context.MultiUserMode) {
         o.BackupOnExit = false;
-        Put(clUserOrSystem, "BackupOnExit", false);
+        StoreOption(clUserOrSystem, "BackupOnExit", false);
     }
-    o.RetainPlans = Get(clSystem, "RetainPlans", false);
+    o.RetainPlans = StoredOption(clSystem, "RetainPlans", false);
     o.PerennialCropWord = QStringLiteral("Perennial Crop");
     if (o.Horticulture)
         o.PerennialCropWord = QStringLiteral("%1 Layout")

@@ -714,6 +714,9 @@ void TScafoldForm::GatherMenuContext()
     MenuContext.LivestockLoggedOut = LivestockLoggedOut;
     MenuContext.LivestockEditAllowed = LivestockEditAllowed;
     MenuContext.RecordEditsDeletes = GetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), false);
+    MenuContext.HasMultipleClients = HasMultipleClients();
+    MenuContext.CanCreateClients = CanCreateClients();
+    MenuContext.VitOnlyPromoted = GetConfigBoolean(clDataset, QStringLiteral("VitOnlyPromoted"), false);
     const QString appPath = GetAppPath();
     MenuContext.RemoteSupportAvailable = !appPath.isEmpty() && QFileInfo::exists(appPath + QStringLiteral("KXTeamViewerQS.exe"));
     if (OnGatherMenuContext)
@@ -746,6 +749,8 @@ void TScafoldForm::SetProgramOptions(bool Full)
         const auto endFlags = qScopeGuard([] { LogDebugMsg(QStringLiteral("End Set Menu and Program Feature Flags")); });
         SettleProgramOptionValues(options);
         MenuContext.Options = ProgramOptions;
+        MenuContext.HasBreedValues =
+            ProgramOptions.IndividualAnimalsInUse && GetIntegerFromSQL(QStringLiteral("SELECT COUNT(ClientID) FROM sa_breedvalues")) > 0;
         MenuContext.Full = Full;
         MenuContext.CottonCropsPresent = CottonCropsPresent();
         LogDebugMsg(QStringLiteral("Chemical Database set to %1").arg(ProgramOptions.ChemDBEnabled ? "ON" : "OFF"));

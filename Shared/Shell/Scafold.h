@@ -115,6 +115,9 @@ public:
     // in the crop-only edition).
     bool CheckPastureBudgets(bool Ask);
     std::function<bool(bool Ask)> OnCheckPastureBudgets;
+    // A command that replaces data or runs a long dialog: the timers are paused around it (and started
+    // again also when it fails) and, when asked, the docked view is taken out of the centre panel first.
+    void RunGuarded(bool Undock, const std::function<void()>& Operation);
     void StopRunningTimers();
     void ReStartStoppedTimers();
     QStringList StoppedTimerNames() const;
@@ -125,7 +128,7 @@ public:
     // --- the centre panel ---
     // Docks the view into the centre panel (undocking the one there, which goes back to its former
     // parent); nullptr undocks only.
-    void SetMainPanel(QWidget* panel);
+    void SetMainPanel(QWidget* panel) override;
     QWidget* DockedPanel() const { return FDockedPanel; }
     // What the docked view does when asked to refresh (set by the view when it docks).
     std::function<void()> OnRefreshDockedView;

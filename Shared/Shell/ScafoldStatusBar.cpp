@@ -364,6 +364,15 @@ void TScafoldForm::ReStartStoppedTimers()
     FStoppedTimers.clear();
 }
 
+void TScafoldForm::RunGuarded(bool Undock, const std::function<void()>& Operation)
+{
+    StopRunningTimers();
+    const auto restart = qScopeGuard([this] { ReStartStoppedTimers(); });
+    if (Undock)
+        SetMainPanel(nullptr);
+    Operation();
+}
+
 QStringList TScafoldForm::StoppedTimerNames() const
 {
     QStringList names;

@@ -323,6 +323,16 @@ TEST_F(Scafold, LongOperationsPauseTheStockMessagesTimer)
     Form->ReStartStoppedTimers();
     EXPECT_TRUE(diary.Timer->Enabled());
     EXPECT_TRUE(Form->StoppedTimerNames().isEmpty());
+    // A guarded command runs with the timer paused, also when it fails, and may undock the view first.
+    QWidget home;
+    Form->SetMainPanel(new QWidget(&home));
+    bool pausedInside = false;
+    EXPECT_THROW(Form->RunGuarded(true, [&] {
+        pausedInside = !diary.Timer->Enabled() && !Form->DockedPanel();
+        throw Exception("import failed");
+    }), Exception);
+    EXPECT_TRUE(pausedInside);
+    EXPECT_TRUE(diary.Timer->Enabled());
     // A timer already off stays off.
     diary.Timer->SetEnabled(false);
     Form->StopRunningTimers();
@@ -736,4 +746,46 @@ TEST_F(Scafold, ACommandOfAnotherFormsPopupClearsTheLastCommand)
     EXPECT_EQ(LastCommandForm.data(), nullptr);
     EXPECT_EQ(LastCommandMenu.data(), nullptr);
     EXPECT_EQ(LastCommandID, 0);
+}
+
+TEST_F(Scafold, BreedValuesEntryShowsOnlyWhenTheDatasetHasBreedValues)
+{
+    EditionFlags.UseLivestock = EditionFlags.UseSA = true;
+    Open();
+    ASSERT_TRUE(ProgramOptions.IndividualAnimalsInUse);
+    EXPECT_FALSE(Item("BreedValues1")->Visible());
+    Exec("INSERT INTO SA_BreedValues (ClientID) VALUES (1)");
+    Form->SetProgramOptions(true);
+    EXPECT_TRUE(Item("BreedValues1")->Visible());
+}
+
+TEST_F(Scafold, OptionValuesOfTheViticultureAndCropDiaryEditions)
+{
+    EditionFlags.UseViticulture = EditionFlags.UseCropOnly = EditionFlags.UseLivestock = EditionFlags.UseSA = true;
+    ProgramFlags.ViticultureOnlyFlag = true;
+    Open();
+    const TProgramOptions& o = ProgramOptions;
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, bool>>{
+             {"LivestockInUse", o.LivestockInUse}, {"IndividualAnimalsInUse", o.IndividualAnimalsInUse}, {"Crops", o.Crops},
+             {"Pasture", o.Pasture}, {"WUE", o.WUE}, {"Fodder", o.Fodder}, {"Hay", o.Hay}, {"Straw", o.Straw},
+             {"Rainfall", o.Rainfall}})
+        EXPECT_FALSE(value) << name;
+    EXPECT_TRUE(o.DailyWeather);
+    EXPECT_TRUE(o.Horticulture);
+    EXPECT_EQ(o.VitOnlyMasterCrop, QStringLiteral("Grapes"));
+    EXPECT_TRUE(GetConfigBoolean(clSystem, "UseHorticulture", false));  // equal to the viticulture edition
+    EXPECT_FALSE(GetConfigBoolean(clSystem, "UseIAR", true));           // equal to the rule's result
+    delete Form;
+    Form = nullptr;
+
+    EditionFlags = TEditionFlags();
+    ProgramFlags = TProgramFlags();
+    EditionFlags.CropDiaryEdition = EditionFlags.UseCropOnly = true;
+    SetConfigBoolean(clDataset, "Irrigation", true);
+    Open();
+    EXPECT_FALSE(o.ChemDBEnabled);
+    EXPECT_FALSE(o.Irrigation);
+    EXPECT_FALSE(o.Perennial);
+    EXPECT_FALSE(o.HarvInv);
+    EXPECT_FALSE(o.GPD);
 }
