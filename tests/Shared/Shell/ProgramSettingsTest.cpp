@@ -1,0 +1,325 @@
+// Program Settings: a setting changed on each page reaches the configuration store at its location on
+// OK and nowhere on Cancel; the required texts keep the dialog open; the pages shown for a single page;
+// the growth rates applied to every paddock; the interface language.
+
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramSettings.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "src/Controls/CellGrid.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TMoreGeneralSettingsForm& SettingsOf(TForm& f)
+{
+    return dynamic_cast<TMoreGeneralSettingsForm&>(f);
+}
+
+template <class T>
+T* Named(TForm& f, const char* name)
+{
+    T* control = FindControl<T>(&f, QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+QStringList VisibleTabs(TMoreGeneralSettingsForm& f)
+{
+    QStringList tabs;
+    for (int i = 0; i < f.PageControl->PageCount(); ++i)
+        if (f.PageControl->Pages(i)->TabVisible())
+            tabs << f.PageControl->Pages(i)->objectName();
+    return tabs;
+}
+
+class ProgramSettings : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        SetUserIsAdmin(true);
+        EditionFlags = TEditionFlags();
+        EditionFlags.UseLivestock = true;
+        EditionFlags.LivestockInUse = true;
+        Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (1, 'Australia')"), QStringLiteral("TAVQueriesLocal"));
+        Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (2, 'New Zealand')"), QStringLiteral("TAVQueriesLocal"));
+    }
+    void TearDown() override
+    {
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        SetDefaultStartScreen(0);
+        DatasetFixture::TearDown();
+    }
+    // Every stored setting of the configuration store's databases, key and value.
+    QStringList Store()
+    {
+        QStringList all = Rows(QStringLiteral("SELECT Domain, Value1 FROM Config ORDER BY Domain"));
+        all += Rows(QStringLiteral("SELECT Domain, Value1 FROM Config ORDER BY Domain"), QStringLiteral("TAVCBLocal"));
+        return all;
+    }
+};
+
+} // namespace
+
+// One setting changed on each page reaches the store at the location it belongs to.
+TEST_F(ProgramSettings, OKStoresAChangeOfEveryPageAtItsLocation)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        TMoreGeneralSettingsForm& s = SettingsOf(f);
+        EXPECT_EQ(VisibleTabs(s), (QStringList{"GS1", "GS2", "Cropping", "LSTab", "PastureTab", "tsUserSettings",
+                                               "tsInventorySettings"}));
+        Named<TRadioButton>(f, "rbUSLetter")->click();                       // Settings (1), location 4
+        Named<TCheckBox>(f, "SoilTests")->click();                           // Settings (2), location 3
+        Named<TCheckBox>(f, "Fertilisers")->click();                         // Settings (2), location 4
+        Named<TComboBox>(f, "cbxCycle")->UserSelect(6);                      // Cropping: July, location 3
+        Named<TCheckBox>(f, "Hay")->click();                                 // Cropping feature, location 3
+        Named<TEdit>(f, "eDSEName")->SetText(QStringLiteral("DSE"));         // Livestock, location 4
+        Named<TCheckBox>(f, "Wool")->click();                                // Livestock, location 3
+        Named<TEdit>(f, "FOOHigh")->SetText(QStringLiteral("3000"));         // Pasture Monitoring, location 3
+        Named<TEdit>(f, "ProdUnit")->SetText(QStringLiteral("Block"));       // User Settings, location 1
+        Named<TComboBox>(f, "cbStartupView")->UserSelect(3);                 // User Settings, location 5
+        Named<TCheckBox>(f, "cbxBatchNosForSundries")->click();              // Inventory Settings, location 4
+        s.cbBatchNosForChemicalTypes->SetChecked(4, true);                   // Herbicide
+    }).Click(QStringLiteral("OKBtn"));
+    ASSERT_TRUE(ShowProgramSettings(psAll));
+
+    EXPECT_EQ(GetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QString()), QStringLiteral("USLetter"));
+    EXPECT_FALSE(GetConfigBoolean(clDataset, QStringLiteral("SoilTests"), true));
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("Fertilisers"), true));
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("CropCycleMonth"), 0), 7);
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("SeasonYear"), -1), 1) << "July keeps the remembered code";
+    EXPECT_FALSE(GetConfigBoolean(clDataset, QStringLiteral("Hay"), true));
+    EXPECT_EQ(GetConfigString(clSystem, QStringLiteral("DSEName"), QString()), QStringLiteral("DSE"));
+    EXPECT_FALSE(GetConfigBoolean(clDataset, QStringLiteral("WoolSystem"), true));
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("FOOHigh"), 0), 3000);
+    EXPECT_EQ(GetConfigString(clPrivate, QStringLiteral("PaddockName"), QString()), QStringLiteral("Block"));
+    EXPECT_EQ(GetConfigString(clPrivate, QStringLiteral("FarmName"), QStringLiteral("unstored")), QStringLiteral("unstored"))
+        << "an unchanged term is not written";
+    EXPECT_EQ(GetConfigInteger(clUserOrSystem, QStringLiteral("DefaultScreen"), -1), 4);
+    EXPECT_EQ(DefaultStartScreen(), 4);
+    EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Sundries"), false));
+    EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Chemicals.Herbicide"), false));
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Chemicals.Fungicide"), true));
+    // The monthly defaults of the growth-rate grids are written whether or not they were touched.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Count(*), Min(Intake) FROM IntakeDefaults")), QStringList{"12|1.9"});
+}
+
+TEST_F(ProgramSettings, CancelLeavesTheStoreAsItWas)
+{
+    SetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QStringLiteral("A4"));
+    const QStringList before = Store();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        Named<TRadioButton>(f, "rbUSLetter")->click();
+        Named<TCheckBox>(f, "GPD")->click();
+        Named<TEdit>(f, "eFarm")->SetText(QStringLiteral("Station"));
+        Named<TButton>(f, "btnSettings2SelectNone")->click();
+    }).Click(QStringLiteral("CancelBtn"));
+    EXPECT_FALSE(ShowProgramSettings(psAll));
+    EXPECT_EQ(Store(), before);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Count(*) FROM PGRDefaults")), QStringList{"0"});
+}
+
+// Every empty term and an empty livestock-unit name are named in turn; the dialog stays open until
+// they are given, and the stored terms keep surrounding spaces as typed.
+TEST_F(ProgramSettings, RequiredTextsKeepTheDialogOpen)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([&script](TForm& f) {
+        Named<TEdit>(f, "eFarmPlural")->SetText(QStringLiteral("  "));
+        Named<TEdit>(f, "eDSEName")->SetText(QString());
+        script.ExpectMessage(QStringLiteral("Please specify the Production Centre Plural before proceeding.")).Answer(mrOk);
+        script.ExpectMessage(QStringLiteral("Please specify the Livestock Unit Name before proceeding.")).Answer(mrOk);
+        ClickFormButton(f, QStringLiteral("OKBtn"));
+        EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
+        Named<TEdit>(f, "eFarmPlural")->SetText(QStringLiteral(" Stations "));
+        Named<TEdit>(f, "eDSEName")->SetText(QStringLiteral("LU"));
+    }).Click(QStringLiteral("OKBtn"));
+    EXPECT_TRUE(ShowProgramSettings(psAll));
+    EXPECT_EQ(GetConfigString(clPrivate, QStringLiteral("FarmNamePlural"), QString()), QStringLiteral(" Stations "));
+}
+
+// A single page shows its own tab and User Settings only; without livestock the livestock pages go.
+TEST_F(ProgramSettings, PagesShownFollowThePageAndTheFeatures)
+{
+    struct Case {
+        int page;
+        bool livestock;
+        bool inventory;
+        QStringList tabs;
+    } cases[] = {
+        {psPasture, true, true, {"PastureTab", "tsUserSettings"}},
+        {psInventory, true, true, {"tsUserSettings", "tsInventorySettings"}},
+        {psAll, false, false, {"GS1", "GS2", "Cropping", "tsUserSettings"}},
+        {psAll, false, true, {"GS1", "GS2", "Cropping", "tsUserSettings", "tsInventorySettings"}},
+    };
+    for (const Case& c : cases) {
+        EditionFlags.LivestockInUse = c.livestock;
+        SetConfigBoolean(clSystem, QStringLiteral("Pasture"), true);
+        SetConfigBoolean(clSystem, QStringLiteral("Inventory"), c.inventory);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([&c](TForm& f) {
+            EXPECT_EQ(VisibleTabs(SettingsOf(f)), c.tabs) << c.page;
+        }).Click(QStringLiteral("CancelBtn"));
+        ShowProgramSettings(c.page);
+    }
+}
+
+// Select None on Settings (2) clears and enables every tagged box, also those a non-administrator
+// cannot change, and hides the pages that hang on them.
+TEST_F(ProgramSettings, SelectNoneClearsEveryTaggedFeature)
+{
+    SetUserIsAdmin(false);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        TMoreGeneralSettingsForm& s = SettingsOf(f);
+        EXPECT_FALSE(Named<TCheckBox>(f, "Fertilisers")->isEnabled()) << "administrator only";
+        EXPECT_FALSE(Named<TCheckBox>(f, "cbxLivestock")->isEnabled());
+        Named<TButton>(f, "btnSettings2SelectNone")->click();
+        int tagged = 0;
+        for (const auto& o : s.Settings2Boxes)
+            if (o.Tagged) {
+                ++tagged;
+                EXPECT_FALSE(o.Box->Checked()) << o.Domain.toStdString();
+                EXPECT_TRUE(o.Box->isEnabled()) << o.Domain.toStdString();
+            }
+        EXPECT_EQ(tagged, 23);
+        EXPECT_FALSE(s.PastureTab->TabVisible());
+        EXPECT_FALSE(s.tsInventorySettings->TabVisible());
+    }).Click(QStringLiteral("CancelBtn"));
+    ShowProgramSettings(psAll);
+}
+
+// Both crop kinds off: every feature is stored off, whatever its box shows; May disables the season
+// code and stores 0.
+TEST_F(ProgramSettings, CropFeaturesNeedACropKind)
+{
+    for (int activity : {1, 6, 7, 15})
+        Exec(QStringLiteral("INSERT INTO Activities (ActivityID, Disabled) VALUES (%1, 0)").arg(activity));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        TMoreGeneralSettingsForm& s = SettingsOf(f);
+        s.Crops->click();
+        s.Perennial->click();
+        EXPECT_FALSE(Named<TCheckBox>(f, "Sap")->isEnabled());
+        s.Crops->click();
+        EXPECT_TRUE(Named<TCheckBox>(f, "Sap")->Checked()) << "a crop kind checks every feature again";
+        s.Crops->click();
+        Named<TComboBox>(f, "cbxCycle")->UserSelect(4);
+        EXPECT_FALSE(s.cbxStartFinish->isEnabled());
+        EXPECT_TRUE(s.cbxStartFinish->Items()[0].contains(QStringLiteral("May")));
+    }).Click(QStringLiteral("OKBtn"));
+    ASSERT_TRUE(ShowProgramSettings(psAll));
+    for (const char* d : {"Sap", "Hay", "Weeds", "Pests", "WUE"})
+        EXPECT_FALSE(GetConfigBoolean(clDataset, QString::fromLatin1(d), true)) << d;
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("SeasonYear"), -1), 0);
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("CropCycleMonth"), 0), 5);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ActivityID, Disabled FROM Activities ORDER BY ActivityID")),
+              (QStringList{"1|True", "6|True", "7|False", "15|True"}))
+        << "the crop activities go with the crop kinds, fertilising stays";
+}
+
+// Apply to every Paddock writes 12 rows for each current paddock and none for the others; Cancel puts
+// the rows it replaced back, OK keeps the new ones.
+TEST_F(ProgramSettings, GrowthRatesAppliedToEveryPaddockAreUndoneByCancel)
+{
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, Pdk, IsCurrent) VALUES (1, 10, 'Creek', -1)"));
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, Pdk, IsCurrent) VALUES (1, 11, 'Hill', -1)"));
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, Pdk, IsCurrent) VALUES (1, 12, 'Sold', 0)"));
+    Exec(QStringLiteral("INSERT INTO PdkGrowthRates (ClientID, PdkID, TheMonth, PGR, URI) VALUES (1, 12, 3, 7.5, 'u1')"));
+    Exec(QStringLiteral("INSERT INTO PGRDefaults (TheMonth, PGR) VALUES (7, 2.26)"));
+    const QStringList before = Rows(QStringLiteral("SELECT PdkID, TheMonth, PGR, URI FROM PdkGrowthRates"));
+
+    for (const char* button : {"CancelBtn", "OKBtn"}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([this, &script](TForm& f) {
+            TMoreGeneralSettingsForm& s = SettingsOf(f);
+            EXPECT_EQ(s.grdPGR->Cells(3, 0), QStringLiteral("Jul")) << "columns start at the season break, April";
+            EXPECT_EQ(s.grdPGR->Cells(3, 1), QStringLiteral("2.3"));
+            s.grdPGR->SetCells(0, 1, QStringLiteral("12.25"));
+            s.grdPGRCellValidate(s.grdPGR, 0, 1);
+            EXPECT_EQ(s.grdPGR->Cells(0, 1), QStringLiteral("12.3"));
+            script.ExpectMessage(QStringLiteral("Do you want to apply this value to all paddocks?")).Answer(mrYes);
+            s.btnApplyPGR->click();
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM PdkGrowthRates")).toInt(), 24);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM PdkGrowthRates WHERE PdkID = 12")).toInt(), 0);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT PGR FROM PdkGrowthRates WHERE PdkID = 10 AND TheMonth = 4")).toDouble(), 12.3);
+            // Changing the season break carries each value with its month.
+            Named<TComboBox>(f, "SeasonBreak")->UserSelect(6);
+            EXPECT_EQ(s.grdPGR->Cells(0, 0), QStringLiteral("Jul"));
+            EXPECT_EQ(s.grdPGR->Cells(0, 1), QStringLiteral("2.3"));
+            EXPECT_EQ(s.grdPGR->Cells(9, 1), QStringLiteral("12.3"));
+        }).Click(QString::fromLatin1(button));
+        ShowProgramSettings(psPasture);
+        if (QByteArray(button) == "CancelBtn")
+            EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, TheMonth, PGR, URI FROM PdkGrowthRates")), before);
+        else
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM PdkGrowthRates")).toInt(), 24);
+    }
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("SeasonBreak"), 0), 7);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PGR FROM PGRDefaults WHERE TheMonth = 4")).toDouble(), 12.3);
+}
+
+// Turning the cattle station on checks both transfer boxes and opens the notice names.
+TEST_F(ProgramSettings, CattleStationTurnsTransfersOn)
+{
+    SetConfigBoolean(clSystem, QStringLiteral("LSTransfers"), false);
+    SetConfigBoolean(clSystem, QStringLiteral("LSTransfersIn"), false);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        TMoreGeneralSettingsForm& s = SettingsOf(f);
+        EXPECT_FALSE(s.edLongSAN->isEnabled());
+        s.CattleBaron->click();
+        EXPECT_TRUE(s.Transfers->Checked());
+        EXPECT_TRUE(s.TransfersIn->Checked());
+        EXPECT_TRUE(s.edLongSAN->isEnabled());
+        s.CattleBaron->click();
+        EXPECT_TRUE(s.Transfers->Checked()) << "turning it off leaves them";
+    }).Click(QStringLiteral("OKBtn"));
+    ASSERT_TRUE(ShowProgramSettings(psLivestock));
+    EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("LSTransfersIn"), false));
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("CattleStation"), true));
+}
+
+// Only English: the language section is hidden. With a Spanish translation beside the program the
+// choice is recorded for the next start and the user is told in Spanish.
+TEST_F(ProgramSettings, LanguageChoiceIsRecordedForTheNextStart)
+{
+    SetTranslationFolder(folder.Path());
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        EXPECT_TRUE(SettingsOf(f).paLanguage->isHidden());
+    }).Click(QStringLiteral("CancelBtn"));
+    ShowProgramSettings(psUserSettings);
+
+    QFile qm(folder.File(QStringLiteral("TAV_es.qm")));
+    ASSERT_TRUE(qm.open(QIODevice::WriteOnly));
+    qm.close();
+    EXPECT_EQ(InstalledLanguageCodes(), QStringList{"ES"});
+    EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("EN"));
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([&script](TForm& f) {
+        TMoreGeneralSettingsForm& s = SettingsOf(f);
+        EXPECT_FALSE(s.paLanguage->isHidden());
+        script.ExpectMessage(QStringLiteral("Por favor, ahora reiniciar el software"))
+            .WithCaption(QStringLiteral("Idioma Cambiado"))
+            .Answer(mrOk);
+        s.cbLanguage->UserSelect(1);
+    }).Click(QStringLiteral("CancelBtn"));
+    ShowProgramSettings(psUserSettings);
+    EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("ES"));
+    SetCurrentLanguageCode(QString());
+    SetTranslationFolder(QString());
+}
