@@ -10,6 +10,7 @@
 #include "Shared/Shell/RegistryValues.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/VIDFormat.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
@@ -25,6 +26,7 @@
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QApplication>
@@ -657,6 +659,100 @@ void TMoreGeneralSettingsForm::BuildIndividualAnimals()
     chbxOtherID = AddBox(panel, QStringLiteral("chbxOtherID"), QStringLiteral("Other ID"), y);
     chbxSex = AddBox(panel, QStringLiteral("chbxSex"), QStringLiteral("Sex"), y);
     chkbxBreedplan = AddBox(panel, QStringLiteral("chkbxBreedplan"), QStringLiteral("Enable import/export to BreedPlan "), y);
+
+    AddLabel(panel, QStringLiteral("laEarTags"),
+             QStringLiteral("Ear Tag Defaults - The settings below are to be used as defaults only. You can import and "
+                            "create differing Visual IDs as required. You can also use just an imported Electronic ID as "
+                            "your sole identifier if applicable."),
+             y, 44);
+    auto order = [&](const QString& name, int x) {
+        auto* c = new TComboBox(panel, name);
+        c->SetStyle(csDropDownList);
+        for (const char* n : {"1", "2", "3"})
+            c->Items().Add(QString::fromLatin1(n));
+        c->SetBounds(x, y, 40, 21);
+        c->OnChange = [this, c](TObject*) { ReorderVisualID(c); };
+        return c;
+    };
+    chkVIDTag = new TCheckBox(panel, QStringLiteral("chkVIDTag"), QStringLiteral("Prefix"));
+    chkVIDTag->SetBounds(10, y, 80, 17);
+    cbxVIDTagOrder = order(QStringLiteral("cbxVIDTagOrder"), 100);
+    spnVIDTagLength = new TSpinEdit(panel, QStringLiteral("spnVIDTagLength"));
+    spnVIDTagLength->SetMinValue(1);
+    spnVIDTagLength->SetMaxValue(7);
+    spnVIDTagLength->SetBounds(150, y, 50, 21);
+    y += 24;
+    chkVIDYear = new TCheckBox(panel, QStringLiteral("chkVIDYear"), QStringLiteral("Year"));
+    chkVIDYear->SetBounds(10, y, 80, 17);
+    cbxVIDYearOrder = order(QStringLiteral("cbxVIDYearOrder"), 100);
+    cbxVIDYearLength = new TComboBox(panel, QStringLiteral("cbxVIDYearLength"));
+    cbxVIDYearLength->SetStyle(csDropDownList);
+    cbxVIDYearLength->Items().Add(QStringLiteral("2"));
+    cbxVIDYearLength->Items().Add(QStringLiteral("4"));
+    cbxVIDYearLength->SetBounds(150, y, 50, 21);
+    y += 24;
+    chkVIDNumber = new TCheckBox(panel, QStringLiteral("chkVIDNumber"), QStringLiteral("Number"));
+    chkVIDNumber->SetBounds(10, y, 80, 17);
+    chkVIDNumber->SetChecked(true);
+    chkVIDNumber->setEnabled(false);
+    cbxVIDNumberOrder = order(QStringLiteral("cbxVIDNumberOrder"), 100);
+    spnVIDNumberLength = new TSpinEdit(panel, QStringLiteral("spnVIDNumberLength"));
+    spnVIDNumberLength->SetMinValue(1);
+    spnVIDNumberLength->SetMaxValue(6);
+    spnVIDNumberLength->SetBounds(150, y, 50, 21);
+    chxVIDNumberZeros = new TCheckBox(panel, QStringLiteral("chxVIDNumberZeros"), QStringLiteral("Use Leading Zeros"));
+    chxVIDNumberZeros->SetBounds(210, y, 150, 17);
+    y += 24;
+    cbxVIDSeparator = new TComboBox(panel, QStringLiteral("cbxVIDSeparator"));
+    cbxVIDSeparator->SetStyle(csDropDownList);
+    for (const char* n : {"(none)", "<space>", "-", "/"})
+        cbxVIDSeparator->Items().Add(QString::fromLatin1(n));
+    cbxVIDSeparator->SetBounds(100, y, 90, 21);
+    y += 26;
+    chkEnforceVIDFormat = AddBox(panel, QStringLiteral("chkEnforceVIDFormat"),
+                                 QStringLiteral("Enforce Visual ID Formatting (Note: if this is checked then new VIDs are "
+                                                "always in this format, if not checked this is the default format only "
+                                                "and can be modified when VIDs are created)"),
+                                 y);
+    chkEnforceVIDFormat->hide();
+    lblNLISPICInfo = AddLabel(panel, QStringLiteral("lblNLISPICInfo"),
+                              QStringLiteral("Please Note: Your NLIS PIC codes are entered on the Farm Setup form under "
+                                             "Configuration / Farm and Paddock List (On that form, use: Tools/Farm/Edit to "
+                                             "ad or update your PIC code)"),
+                              y, 30);
+}
+
+void TMoreGeneralSettingsForm::ReorderVisualID(TComboBox* changed)
+{
+    const int now = changed->ItemIndex();
+    for (TComboBox* other : {cbxVIDTagOrder, cbxVIDYearOrder, cbxVIDNumberOrder})
+        if (other != changed && other->ItemIndex() == now) {
+            const TNotifyEvent h = other->OnChange;
+            other->OnChange = nullptr;
+            other->SetItemIndex(FOrderBefore.value(changed, -1));
+            other->OnChange = h;
+            FOrderBefore[other] = other->ItemIndex();
+        }
+    FOrderBefore[changed] = now;
+}
+
+void TMoreGeneralSettingsForm::SetUpIndividualAnimalWeights()
+{
+    if (GetConfigBoolean(clAllClients, QStringLiteral("SA_SetUpWeight"), false))
+        return;
+    const std::tuple<const char*, const char*, const char*> weights[] = {
+        {"Birth Weight", "BW", "Weight of animal at birth"}, {"Terminal Weight", "TW", "Weight of animal when sold"}};
+    for (const auto& [name, shortName, comment] : weights)
+        if (GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM SA_WeightList WHERE WeightName = :Name"),
+                              {{"Name", QString::fromLatin1(name)}}, 0) == 0)
+            ExecuteSQL(QStringLiteral("INSERT INTO SA_WeightList (WeightID, WeightName, WeightShortName, Comment, IsCurrent, URI) "
+                                      "VALUES (:ID, :Name, :Short, :Comment, True, :URI)"),
+                       {{"ID", GetNextPrimaryID()},
+                        {"Name", QString::fromLatin1(name)},
+                        {"Short", QString::fromLatin1(shortName)},
+                        {"Comment", QString::fromLatin1(comment)},
+                        {"URI", NewURI()}});
+    SetConfigBoolean(EditionFlags.SqlServerEdition ? clSystem : clAllClients, QStringLiteral("SA_SetUpWeight"), true);
 }
 
 void TMoreGeneralSettingsForm::BuildPasture()
@@ -823,8 +919,10 @@ void TMoreGeneralSettingsForm::cbxLivestockClick()
     const bool on = cbxLivestock->Checked();
     LSTab->SetTabVisible(on);
     tshtSingleAnimal->SetTabVisible(EditionFlags.IndividualAnimalsInUse && on && FAdmin);
-    if (EditionFlags.UseSA)
+    if (EditionFlags.UseSA) {
+        SetUpIndividualAnimalWeights();
         LoadIndividualAnimals();
+    }
     EditionFlags.LivestockInUse = on;
     if (!on && (StartScreen() == 2 || StartScreen() == 3))
         StartScreen() = 0;
@@ -1384,6 +1482,36 @@ void TMoreGeneralSettingsForm::LoadLivestock()
 
 void TMoreGeneralSettingsForm::LoadIndividualAnimals()
 {
+    chkEnforceVIDFormat->setVisible(EditionFlags.SqlServerEdition && FAdmin);
+    if (!chkEnforceVIDFormat->isHidden())
+        chkEnforceVIDFormat->SetChecked(IsVIDFormatEnforced());
+    LoadVIDFormat();
+    const TVIDFormat& f = VIDFormat();
+    chkVIDYear->SetChecked(f.IncYear);
+    chkVIDTag->SetChecked(f.IncTag);
+    spnVIDTagLength->SetValue(f.TagDigits);
+    const int year = cbxVIDYearLength->Items().IndexOf(QString::number(f.YearDigits));
+    cbxVIDYearLength->SetItemIndex(year < 0 ? 0 : year);
+    spnVIDNumberLength->SetValue(f.NumDigits);
+    for (auto [box, position] : {std::pair{cbxVIDYearOrder, f.YearOrder}, std::pair{cbxVIDTagOrder, f.TagOrder},
+                                 std::pair{cbxVIDNumberOrder, f.NumberOrder}}) {
+        const TNotifyEvent h = box->OnChange;
+        box->OnChange = nullptr;
+        box->SetItemIndex(position);
+        box->OnChange = h;
+        FOrderBefore[box] = box->ItemIndex();
+    }
+    chxVIDNumberZeros->SetChecked(f.LeadingZeros);
+    const int sep = f.Separator.isEmpty()                     ? 0
+                    : f.Separator == QStringLiteral(" ")        ? 1
+                    : cbxVIDSeparator->Items().IndexOf(f.Separator) < 0 ? 0
+                                                                : cbxVIDSeparator->Items().IndexOf(f.Separator);
+    cbxVIDSeparator->SetItemIndex(sep);
+    LoadIndividualAnimalSettings();
+}
+
+void TMoreGeneralSettingsForm::LoadIndividualAnimalSettings()
+{
     edtLookBackWk->SetText(QString::number(GetConfigInteger(clDataset, QStringLiteral("SA_LookBackWk"), 4)));
     edtUnIDName->SetText(GetConfigString(clDataset, QStringLiteral("SA_UnIDName"), QStringLiteral("Unidentified")));
     chbxTattoo->SetChecked(GetConfigBoolean(clDataset, QStringLiteral("SA_ShowTattoo"), false));
@@ -1489,6 +1617,19 @@ void TMoreGeneralSettingsForm::LoadSettings(int page)
     AdminGating(FAdmin);
     LoadUserSettings();
     LoadSettings1();
+    // The country's wording of the pasture and individual-animal pages (New Zealand speaks of pasture
+    // cover; the PIC note is Australian, the default country).
+    if (CurrentCountry() && CurrentCountry()->IsCountry(1)) {
+        for (auto [name, text] : {std::pair{"laFOOAtBreak", "Optimum Pasture Cover at Start of Season"},
+                                  std::pair{"laFOOLow", "Pasture Cover - Low Watch Point"},
+                                  std::pair{"laFOOHigh", "Pasture Cover - High Watch Point"},
+                                  std::pair{"laFOOResidual", "Optimum Residual Pasture Cover at the End of the Season"},
+                                  std::pair{"laSeasonBreak", "Start of Season Month"},
+                                  std::pair{"laGSEnd", "End of Season Month"}})
+            if (auto* label = PastureTab->findChild<TLabel*>(QString::fromLatin1(name)))
+                label->SetText(QString::fromLatin1(text));
+    }
+    lblNLISPICInfo->setVisible(CurrentCountry() && CurrentCountry()->IsCountry(TCountry::DefaultCountryID()));
     LoadLivestock();
     LoadCropping();
     // The livestock box, then the tabs that follow it.
@@ -1581,6 +1722,21 @@ void TMoreGeneralSettingsForm::StoreLivestock()
     SetConfigString(clSystem, QStringLiteral("LSLongSAN"), edLongSAN->Text());
     SetConfigString(clSystem, QStringLiteral("LSShortSAN"), edShortSAN->Text());
     if (EditionFlags.UseSA) {
+        if (!chkEnforceVIDFormat->isHidden())
+            SetVIDFormatEnforced(chkEnforceVIDFormat->Checked());
+        TVIDFormat& f = VIDFormat();
+        f.IncYear = chkVIDYear->Checked();
+        f.IncTag = chkVIDTag->Checked();
+        f.TagDigits = spnVIDTagLength->Value();
+        f.YearDigits = StrToIntDef(cbxVIDYearLength->Text(), 4);
+        f.NumDigits = spnVIDNumberLength->Value();
+        f.YearOrder = cbxVIDYearOrder->ItemIndex();
+        f.TagOrder = cbxVIDTagOrder->ItemIndex();
+        f.NumberOrder = cbxVIDNumberOrder->ItemIndex();
+        f.LeadingZeros = chxVIDNumberZeros->Checked();
+        const int sep = cbxVIDSeparator->ItemIndex();
+        f.Separator = sep <= 0 ? QString() : sep == 1 ? QStringLiteral(" ") : cbxVIDSeparator->Text();
+        SaveVIDFormat();
         SetConfigInteger(clDataset, QStringLiteral("SA_LookBackWk"), StrToIntDef(edtLookBackWk->Text().trimmed(), 4));
         SetConfigString(clDataset, QStringLiteral("SA_UnIDName"), edtUnIDName->Text());
         SetConfigBoolean(clDataset, QStringLiteral("SA_ShowNickname"), chbxNickname->Checked());

@@ -21,6 +21,7 @@ class TRadioGroup;
 class TTabSheet;
 class TkxCellGrid;
 class TCheckListBox;
+class TSpinEdit;
 
 // Program Settings: the one dialog in which the user switches the program's optional features on and
 // off and sets its working options, page by page. Every option lives in the configuration store under
@@ -106,6 +107,12 @@ public:
     TEdit* edtUnIDName = nullptr;
     TCheckBox *chbxTattoo = nullptr, *chbxEID = nullptr, *chbxNickname = nullptr, *chbxOtherID = nullptr,
               *chbxSex = nullptr, *chkbxBreedplan = nullptr;
+    TCheckBox *chkVIDTag = nullptr, *chkVIDYear = nullptr, *chkVIDNumber = nullptr, *chxVIDNumberZeros = nullptr,
+              *chkEnforceVIDFormat = nullptr;
+    TSpinEdit *spnVIDTagLength = nullptr, *spnVIDNumberLength = nullptr;
+    TComboBox *cbxVIDYearLength = nullptr, *cbxVIDTagOrder = nullptr, *cbxVIDYearOrder = nullptr,
+              *cbxVIDNumberOrder = nullptr, *cbxVIDSeparator = nullptr;
+    TLabel* lblNLISPICInfo = nullptr;
 
     // Pasture Monitoring
     TTabSheet* PastureTab = nullptr;
@@ -163,6 +170,12 @@ public:
     void SelectAllCropFeatures(bool on);
     void PestsClick();
     void CattleBaronClick();
+    // The three order boxes always hold 1, 2 and 3 once each: a box given the position of another
+    // passes that one its own previous position.
+    void ReorderVisualID(TComboBox* changed);
+    void LoadIndividualAnimalSettings();
+    // Adds the birth and terminal weights to the weight list once per dataset.
+    void SetUpIndividualAnimalWeights();
     void cbxTrackByBatchNoClick();
     void SetPGRMonths(bool carry);
     void FillPGRRow(const QString& sql, const QString& field, bool calculate);
@@ -218,6 +231,7 @@ private:
     bool FAdmin = false;
     QStringList FSchemeNames;
     QStringList FLanguageCodes;
+    QMap<TComboBox*, int> FOrderBefore;
 };
 
 // The numbers of the pages (their positions; 2 and 7 belong to no page).

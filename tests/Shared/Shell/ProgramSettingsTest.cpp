@@ -2,6 +2,7 @@
 // OK and nowhere on Cancel; the required texts keep the dialog open; the pages shown for a single page;
 // the growth rates applied to every paddock; the interface language.
 
+#include "Shared/Shell/Country.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramSettings.h"
@@ -12,6 +13,7 @@
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -322,4 +324,81 @@ TEST_F(ProgramSettings, LanguageChoiceIsRecordedForTheNextStart)
     EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("ES"));
     SetCurrentLanguageCode(QString());
     SetTranslationFolder(QString());
+}
+
+// The visual-ID format: the three order boxes stay a permutation, a separator the list does not hold
+// shows "(none)" and is stored empty, and the page's values reach the dataset's settings on OK.
+TEST_F(ProgramSettings, VisualIDFormatIsLoadedAndStored)
+{
+    EditionFlags.UseSA = true;
+    EditionFlags.IndividualAnimalsInUse = true;
+    SetConfigString(clDataset, QStringLiteral("SA_VIDSeparator"), QStringLiteral("x"));
+    SetConfigInteger(clDataset, QStringLiteral("SA_VIDYearDigits"), 2);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        TMoreGeneralSettingsForm& s = SettingsOf(f);
+        EXPECT_TRUE(s.tshtSingleAnimal->TabVisible());
+        EXPECT_EQ(s.cbxVIDSeparator->Text(), QStringLiteral("(none)"));
+        EXPECT_EQ(s.cbxVIDYearLength->Text(), QStringLiteral("2"));
+        EXPECT_EQ(s.cbxVIDYearOrder->ItemIndex(), 0);
+        EXPECT_EQ(s.cbxVIDTagOrder->ItemIndex(), 1);
+        s.cbxVIDYearOrder->UserSelect(1); // the prefix takes the year's old position
+        EXPECT_EQ(s.cbxVIDTagOrder->ItemIndex(), 0);
+        EXPECT_EQ(s.cbxVIDNumberOrder->ItemIndex(), 2);
+        s.spnVIDTagLength->SetValue(3);
+        s.edtUnIDName->SetText(QStringLiteral("Unknown"));
+        s.chbxEID->click();
+    }).Click(QStringLiteral("OKBtn"));
+    ASSERT_TRUE(ShowProgramSettings(psIndividualAnimals));
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("SA_VIDYearOrder"), -1), 1);
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("SA_VIDTagOrder"), -1), 0);
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("SA_VIDTagDigits"), -1), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Value1 FROM Config WHERE Domain = 'SA_VIDSeparator'")).toString(), QString())
+        << "stored back empty";
+    EXPECT_EQ(GetConfigString(clDataset, QStringLiteral("SA_UnIDName"), QString()), QStringLiteral("Unknown"));
+    EXPECT_TRUE(GetConfigBoolean(clDataset, QStringLiteral("SA_ShowEID"), false));
+
+    // An empty word for unidentified animals keeps the dialog open.
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([&script](TForm& f) {
+        SettingsOf(f).edtUnIDName->SetText(QString());
+        script.ExpectMessage(QStringLiteral("You must provide a identification name for unidentified animals")).Answer(mrOk);
+        ClickFormButton(f, QStringLiteral("OKBtn"));
+        EXPECT_TRUE(f.isVisible());
+    }).Click(QStringLiteral("CancelBtn"));
+    EXPECT_FALSE(ShowProgramSettings(psIndividualAnimals));
+}
+
+// Turning livestock on in an individual-animal edition adds the birth and terminal weights once.
+TEST_F(ProgramSettings, LivestockAddsTheStandardWeightsOnce)
+{
+    EditionFlags.UseSA = true;
+    EditionFlags.IndividualAnimalsInUse = true;
+    EditionFlags.LivestockInUse = false;
+    for (int round = 0; round < 2; ++round) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+            TMoreGeneralSettingsForm& s = SettingsOf(f);
+            if (s.cbxLivestock->Checked())
+                s.cbxLivestock->click();
+            s.cbxLivestock->click();
+            EXPECT_TRUE(s.LSTab->TabVisible());
+            EXPECT_TRUE(s.tshtSingleAnimal->TabVisible());
+        }).Click(QStringLiteral("CancelBtn"));
+        ShowProgramSettings(psAll);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT WeightName, WeightShortName FROM SA_WeightList ORDER BY WeightName")),
+              (QStringList{"Birth Weight|BW", "Terminal Weight|TW"}));
+}
+
+// New Zealand speaks of pasture cover on the pasture page.
+TEST_F(ProgramSettings, NewZealandWording)
+{
+    SetCurrentCountry(new TCountry(1));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("laFOOLow"))->Text(), QStringLiteral("Pasture Cover - Low Watch Point"));
+        EXPECT_FALSE(FindControl<TLabel>(&f, QStringLiteral("lblNLISPICInfo"))->isVisibleTo(&f));
+    }).Click(QStringLiteral("CancelBtn"));
+    ShowProgramSettings(psPasture);
+    SetCurrentCountry(nullptr);
 }
