@@ -16,6 +16,7 @@
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxCalendar.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSet.h"
@@ -29,7 +30,10 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
+#include <QTextCursor>
 #include <QScopeGuard>
 #include <cmath>
 
@@ -429,6 +433,42 @@ void TGPDiaryForm::BuildControls()
         };
         mnuReports->Items()->Add(item);
     }
+    // The notes' tools.
+    Tools = new TPopupMenu(this, QStringLiteral("Tools"));
+    auto toolItem = [this](const char* name, const QString& caption) {
+        auto* item = new TMenuItem(this, QString::fromLatin1(name), caption);
+        Tools->Items()->Add(item);
+        return item;
+    };
+    mnuStartOnLastLine = toolItem("mnuStartOnLastLine", QStringLiteral("Start on last line of text on enter"));
+    mnuSelectAllOnEnter = toolItem("mnuSelectAllOnEnter", QStringLiteral("Select All text on enter"));
+    for (TMenuItem* item : {mnuStartOnLastLine, mnuSelectAllOnEnter}) {
+        item->SetRadioItem(true);
+        item->SetGroupIndex(1);
+        item->OnClick = [item](TObject*) { item->SetChecked(!item->Checked()); };
+    }
+    mnuStartOnLastLine->SetChecked(true);
+    TMenuItem* selectAll = toolItem("mnuSelectAllText", QStringLiteral("&Select All text"));
+    selectAll->OnClick = [this](TObject*) {
+        TrySetFocus(Jotting);
+        Jotting->selectAll();
+    };
+    toolItem("rembreaks1", QStringLiteral("Remove &All line breaks"))->OnClick = [this](TObject*) { RemoveAllLineBreaks(); };
+    toolItem("mnuToolsCancel", QStringLiteral("&Cancel"));
+    Tools->OnPopup = [this, selectAll](TObject*) { selectAll->SetEnabled(!Jotting->Text().isEmpty()); };
+    btnTools->OnClick = [this](TObject*) { PopupMenuBelow(Tools, btnTools); };
+    Jotting->OnEnter = [this](TObject*) {
+        if (!Jotting->isEnabled() || Jotting->Text().isEmpty())
+            return;
+        QTextCursor c = Jotting->textCursor();
+        c.clearSelection();
+        if (mnuSelectAllOnEnter->Checked())
+            Jotting->selectAll();
+        else {
+            c.movePosition(QTextCursor::End);
+            Jotting->setTextCursor(c);
+        }
+    };
     btnLists->OnClick = [this](TObject*) { PopupMenuBelow(mnuLists, btnLists); };
     btnReports->OnClick = [this](TObject*) { PopupMenuBelow(mnuReports, btnReports); };
     btnClose->OnClick = [this](TObject*) { btnCloseClick(); };
@@ -877,6 +917,26 @@ void TGPDiaryForm::RestoreLayout()
                                          (pnlLeftSide->Height() - CalendarSplitter->Height()) / 3));
     pnlLeftSide->SetWidth(GetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.paLeftSide.Width"),
                                            (parentPanel->Width() - HSplit->Width()) / 3 - 4));
+    // The display widths of the grids' columns, in characters.
+    const int b = QFontMetrics(RemindersGrid->font()).horizontalAdvance(QLatin1Char('b'));
+    const int scroll = RemindersGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int remChars = (RemindersGrid->width() - scroll) / std::max(1, b);
+    const int numChars = (grdNumericData->width() - scroll) / std::max(1, b);
+    Reminders->FieldByName("Reminder")->SetDisplayWidth(
+        GetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.Reminders.Reminder.DisplayWidth"), remChars));
+    SelectGridFieldsFromDataSet(Reminders, RemindersGrid);
+    Numeric->FieldByName("DataType")->SetDisplayWidth(
+        GetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.Numeric.DataType.DisplayWidth"), int(numChars * 0.75)));
+    Numeric->FieldByName("DataValue")->SetDisplayWidth(
+        GetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.Numeric.DataValue.DisplayWidth"), int(numChars * 0.23)));
+    SelectGridFieldsFromDataSet(Numeric, grdNumericData);
+    ApplySchemeColours();
+}
+
+void TGPDiaryForm::ApplySchemeColours()
+{
+    if (TkxGlobal* g = kxGlobal())
+        Calendar->SetFixedColor(g->DBGrid.Title.Color);
 }
 
 void TGPDiaryForm::SaveLayout()
@@ -884,6 +944,12 @@ void TGPDiaryForm::SaveLayout()
     SetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.paJottings.Height"), paJottings->Height());
     SetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.Calendar.Height"), Calendar->Height());
     SetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.paLeftSide.Width"), pnlLeftSide->Width());
+    SetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.Reminders.Reminder.DisplayWidth"),
+                     Reminders->FieldByName("Reminder")->DisplayWidth());
+    SetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.Numeric.DataType.DisplayWidth"),
+                     Numeric->FieldByName("DataType")->DisplayWidth());
+    SetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.Numeric.DataValue.DisplayWidth"),
+                     Numeric->FieldByName("DataValue")->DisplayWidth());
 }
 
 void TGPDiaryForm::btnCloseClick()

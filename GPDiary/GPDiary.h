@@ -17,6 +17,7 @@ class TEdit;
 class TMemo;
 class TPanel;
 class TPopupMenu;
+class TMenuItem;
 class TSplitter;
 class TUpDown;
 class TkxCalendar;
@@ -57,7 +58,8 @@ public:
     TButton* btnJumptoToday = nullptr;
     TDBNavigator* dbnJottings = nullptr;
     TButton *btnReports = nullptr, *btnLists = nullptr, *btHelp = nullptr, *btnClose = nullptr;
-    TPopupMenu *mnuLists = nullptr, *mnuReports = nullptr;
+    TPopupMenu *mnuLists = nullptr, *mnuReports = nullptr, *Tools = nullptr;
+    TMenuItem *mnuStartOnLastLine = nullptr, *mnuSelectAllOnEnter = nullptr;
     TSplitter *HSplit = nullptr, *CalendarSplitter = nullptr, *JottingsSplitter = nullptr;
 
     TkxQuery* GPDDates = nullptr;
@@ -82,6 +84,8 @@ public:
     void FillTagCombos();
     void RestoreLayout();
     void SaveLayout();
+    // The calendar's fixed cells take the colour of the scheme's grid titles.
+    void ApplySchemeColours();
     // The flags of a day in the month list; nullptr when the day has no entry.
     const TMonthData* DayData(TDateTime date) const;
 

@@ -7,6 +7,7 @@
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Controls/kxCalendar.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
@@ -279,4 +280,42 @@ TEST_F(GPDiary, DeletingANameAsksAndRemovesItsRows)
     script.ExpectForm(QStringLiteral("GPDRemList")).Click(QStringLiteral("btnClose"));
     GPDiaryForm()->mnuLists->Items()->Items(0)->Click();
     EXPECT_EQ(GPDiaryForm()->cbReminder->Items().Count(), 1);
+}
+
+// "Remove All line breaks" cleans every notes row of the client once the user agrees.
+TEST_F(GPDiary, LineBreaksAreRemovedFromEveryNote)
+{
+    const std::tuple<int, int, const char*> notes[] = {{1, 1, "Rain\r\novernight"}, {1, 9, "Hot   day "}, {2, 9, "a\nb"}};
+    for (const auto& [client, day, text] : notes)
+        ExecuteSQL(QStringLiteral("INSERT INTO Jottings (ClientID, TheDate, Jotting) VALUES (:C, :D, :J)"),
+                   {{"C", client}, {"D", double(EncodeDate(2026, 2, day))}, {"J", QString::fromLatin1(text)}});
+    ShowGPDiaryAt(EncodeDate(2026, 2, 1));
+    TGPDiaryForm* d = GPDiaryForm();
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("This procedure will remove ALL embedded line breaks")).Answer(mrNo);
+    d->Tools->Items()->Items(3)->Click();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Jotting FROM Jottings WHERE ClientID = 1 ORDER BY TheDate")),
+              (QStringList{QStringLiteral("Rain\r\novernight"), QStringLiteral("Hot   day ")}));
+    script.ExpectMessage(QStringLiteral("This procedure will remove ALL embedded line breaks")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("Process Complete")).WithCaption(QStringLiteral("General Purpose Diary")).Answer(mrOk);
+    d->Tools->Items()->Items(3)->Click();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, Jotting FROM Jottings ORDER BY ClientID, TheDate")),
+              (QStringList{"1|Rain overnight", "1|Hot day", QStringLiteral("2|a\nb")}));
+    EXPECT_EQ(d->Jotting->Text(), QStringLiteral("Rain overnight"));
+    EXPECT_EQ(d->Caption(), QStringLiteral("General Purpose Diary"));
+}
+
+// The sizes of the diary's parts are kept per user and come back when it is shown again.
+TEST_F(GPDiary, LayoutIsKeptPerUser)
+{
+    SetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.Calendar.Height"), 210);
+    SetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.Reminders.Reminder.DisplayWidth"), 33);
+    ShowGPDiary();
+    TGPDiaryForm* d = GPDiaryForm();
+    EXPECT_EQ(d->Calendar->Height(), 210);
+    EXPECT_EQ(d->Reminders->FieldByName("Reminder")->DisplayWidth(), 33);
+    d->pnlLeftSide->SetWidth(222);
+    d->btnClose->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.paLeftSide.Width"), 0), 222);
 }
