@@ -10,6 +10,7 @@
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/InputForm.h"
+#include "Shared/Shell/ProgramSettings.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
@@ -980,6 +981,10 @@ void ShowGPDiaryAt(TDateTime date)
     if (!diary) {
         diary = new TGPDiaryForm(nullptr);
         TheDiary() = diary;
+        AfterSchemeApplied = [] {
+            if (TGPDiaryForm* d = GPDiaryForm())
+                d->ApplySchemeColours();
+        };
     }
     diary->Opening = true;
     auto done = qScopeGuard([diary] { diary->Opening = false; });

@@ -981,7 +981,7 @@ void TMoreGeneralSettingsForm::InventoryClick()
 
 void TMoreGeneralSettingsForm::cbGeneralOverheadsClick()
 {
-    const bool on = cbGeneralOverheads->isVisibleTo(this) && cbGeneralOverheads->isEnabled() && cbGeneralOverheads->Checked();
+    const bool on = !cbGeneralOverheads->isHidden() && cbGeneralOverheads->isEnabled() && cbGeneralOverheads->Checked();
     laGeneralOverheadsDefaultName->setEnabled(on);
     edtGeneralOverheadsDefaultName->setEnabled(on);
 }
@@ -1289,11 +1289,21 @@ void TMoreGeneralSettingsForm::rgColourSchemesClick()
     const int i = rgColourSchemes->ItemIndex();
     if (!g || i < 0)
         return;
-    g->SetScheme(SchemeNames()[i] == QStringLiteral("Default") ? QString() : SchemeNames()[i]);
-    if (!LoadingSchemes) {
-        g->ApplySchemeGlobally();
-        SchemeChanged = true;
-    }
+    g->SetScheme(SchemeNames()[i]);
+    if (!LoadingSchemes)
+        ApplySchemeChange();
+}
+
+std::function<void()> AfterSchemeApplied;
+
+void TMoreGeneralSettingsForm::ApplySchemeChange()
+{
+    SchemeChanged = true;
+    PageControl->hide();
+    kxGlobal()->ApplySchemeGlobally();
+    PageControl->show();
+    if (AfterSchemeApplied)
+        AfterSchemeApplied();
 }
 
 void TMoreGeneralSettingsForm::cbFlatClick()
@@ -1302,10 +1312,8 @@ void TMoreGeneralSettingsForm::cbFlatClick()
     if (!g)
         return;
     g->SetFlatStyle(cbFlat->Checked());
-    if (!LoadingSchemes) {
-        g->ApplySchemeGlobally();
-        SchemeChanged = true;
-    }
+    if (!LoadingSchemes)
+        ApplySchemeChange();
 }
 
 // --- loading ---------------------------------------------------------------------------------------
@@ -1328,7 +1336,7 @@ void TMoreGeneralSettingsForm::NumberSettings1Panels()
     int n = 0;
     for (auto [panel, label] : {std::pair{paCACodes, laCACodes}, std::pair{paCountryFeatures, laCountryFeatures},
                                 std::pair{paBackup, laBackup}, std::pair{paDataMerge, laDataMerge}})
-        if (panel->isVisibleTo(GS1) || !panel->isHidden())
+        if (!panel->isHidden())
             label->SetText(QString::number(++n) + QLatin1Char('.'));
 }
 
@@ -1911,6 +1919,8 @@ void TMoreGeneralSettingsForm::RestoreAfterCancel()
                 g->SetFlatStyle(FCapturedFlat);
                 g->SetScheme(FCapturedScheme);
                 g->ApplySchemeGlobally();
+                if (AfterSchemeApplied)
+                    AfterSchemeApplied();
             }
     } catch (...) {
     }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPair>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -189,6 +190,8 @@ public:
     void cbLanguageChange();
     void rgColourSchemesClick();
     void cbFlatClick();
+    // Restyles every open form with the scheme chosen and notes that it changed.
+    void ApplySchemeChange();
 
     int RememberedSeasonCode = -1;
     bool LoadingSchemes = false;
@@ -248,6 +251,9 @@ enum TProgramSettingsPage {
 
 // Shows the dialog on every page (0) or on one page; true after OK, when every option has been stored.
 bool ShowProgramSettings(int page);
+
+// Run after the dialog has restyled the open forms (an open diary takes the new colours).
+extern std::function<void()> AfterSchemeApplied;
 
 // The start screen the main window opens (DefaultScreen), as the dialog last stored it.
 int DefaultStartScreen();

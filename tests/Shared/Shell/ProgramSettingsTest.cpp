@@ -9,6 +9,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
@@ -401,4 +402,98 @@ TEST_F(ProgramSettings, NewZealandWording)
     }).Click(QStringLiteral("CancelBtn"));
     ShowProgramSettings(psPasture);
     SetCurrentCountry(nullptr);
+}
+
+// A colour scheme picked while the dialog is open is applied at once, put back by Cancel and stored by
+// OK; a term changed only in letter case is not stored.
+TEST_F(ProgramSettings, ColourSchemeIsUndoneByCancelAndStoredByOK)
+{
+    kxGlobal()->SetScheme(QStringLiteral("Winter"));
+    int applied = 0;
+    AfterSchemeApplied = [&applied] { ++applied; };
+    for (const char* button : {"CancelBtn", "OKBtn"}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+            TMoreGeneralSettingsForm& s = SettingsOf(f);
+            EXPECT_EQ(s.rgColourSchemes->ItemIndex(), 0) << "nothing stored yet: Default";
+            s.rgColourSchemes->SetItemIndex(1);
+            EXPECT_EQ(kxGlobal()->GetScheme(), QStringLiteral("Beaches"));
+            Named<TEdit>(f, "ProdUnit")->SetText(QStringLiteral("PADDOCK"));
+        }).Click(QString::fromLatin1(button));
+        ShowProgramSettings(psUserSettings);
+        if (QByteArray(button) == "CancelBtn") {
+            EXPECT_EQ(kxGlobal()->GetScheme(), QStringLiteral("Winter"));
+            EXPECT_EQ(applied, 2) << "applied when picked and again when put back";
+        }
+    }
+    EXPECT_EQ(GetConfigString(clUserOrSystem, QStringLiteral("ColourScheme"), QString()), QStringLiteral("Beaches"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Config WHERE Domain = 'PaddockName'")).toInt(), 0);
+    AfterSchemeApplied = nullptr;
+    kxGlobal()->SetScheme(QString());
+}
+
+// The general overheads name: an empty one becomes "General Overheads" and names the pseudo-farm;
+// switching the recording off takes that farm out of the farm filter.
+TEST_F(ProgramSettings, GeneralOverheadsNameTheirPseudoFarm)
+{
+    Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, -20, 'Old name')"));
+    Exec(QStringLiteral("INSERT INTO FarmFilter (ClientID, ExcludedFarmID) VALUES (1, -20)"));
+    SetConfigBoolean(clSystem, QStringLiteral("GeneralOverheads"), true);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        TMoreGeneralSettingsForm& s = SettingsOf(f);
+        EXPECT_TRUE(s.edtGeneralOverheadsDefaultName->isEnabled());
+        s.edtGeneralOverheadsDefaultName->SetText(QStringLiteral("  "));
+        s.cbGeneralOverheads->click();
+        EXPECT_FALSE(s.edtGeneralOverheadsDefaultName->isEnabled());
+    }).Click(QStringLiteral("OKBtn"));
+    ASSERT_TRUE(ShowProgramSettings(psSettings2));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = -20")), QStringList{"General Overheads"});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM FarmFilter")).toInt(), 0);
+    EXPECT_EQ(GetConfigString(clSystem, QStringLiteral("GeneralOverheadsDefaultName"), QString()),
+              QStringLiteral("General Overheads"));
+}
+
+// Volumes by emitter areas add one "Emitters" pump however often OK is pressed; another choice takes it
+// away again.
+TEST_F(ProgramSettings, EmitterPumpFollowsTheVolumeChoice)
+{
+    EditionFlags.Horticulture = true;
+    for (int choice : {0, 0, 1}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([choice](TForm& f) {
+            TMoreGeneralSettingsForm& s = SettingsOf(f);
+            EXPECT_TRUE(s.rgPdkIrrigationVolumeCost->isEnabled());
+            s.rgPdkIrrigationVolumeCost->SetItemIndex(choice);
+        }).Click(QStringLiteral("OKBtn"));
+        ASSERT_TRUE(ShowProgramSettings(psSettings2));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM PumpList WHERE Pump = 'Emitters'")).toInt(), choice == 0 ? 1 : 0);
+    }
+    EXPECT_FALSE(GetConfigBoolean(clDataset, QStringLiteral("UseEmitter"), true));
+}
+
+// The numbered panels of Settings (1) count only those shown; a paper size other than exactly "A4"
+// shows US Letter and is stored back as "USLetter".
+TEST_F(ProgramSettings, Settings1PanelsAreNumberedAsShown)
+{
+    SetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QStringLiteral("a4"));
+    for (bool merging : {true, false}) {
+        EditionFlags.UseDataMerging = merging;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([merging](TForm& f) {
+            TMoreGeneralSettingsForm& s = SettingsOf(f);
+            EXPECT_EQ(s.laBackup->Text(), QStringLiteral("3."));
+            EXPECT_EQ(s.laDataMerge->Text(), merging ? QStringLiteral("4.") : QString());
+            EXPECT_TRUE(s.rbUSLetter->Checked());
+            EXPECT_FALSE(s.rbLogRemote->isEnabled()) << "the roles wait for the data-merging box";
+            if (merging) {
+                s.cbxLoginLogout->click();
+                EXPECT_TRUE(s.rbLogRemote->isEnabled());
+                s.rbLogRemote->click();
+            }
+        }).Click(QStringLiteral("OKBtn"));
+        ASSERT_TRUE(ShowProgramSettings(psAll));
+        EXPECT_EQ(GetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QString()), QStringLiteral("USLetter"));
+        EXPECT_EQ(GetConfigInteger(clSystem, QStringLiteral("LoginLogoutType"), -1), 1) << "the role chosen is kept";
+    }
 }
