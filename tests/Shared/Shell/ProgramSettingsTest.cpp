@@ -497,3 +497,56 @@ TEST_F(ProgramSettings, Settings1PanelsAreNumberedAsShown)
         EXPECT_EQ(GetConfigInteger(clSystem, QStringLiteral("LoginLogoutType"), -1), 1) << "the role chosen is kept";
     }
 }
+
+// Turning livestock off drops the livestock start screens and a start screen that was one of them.
+TEST_F(ProgramSettings, StartScreensFollowTheLivestockBox)
+{
+    SetConfigInteger(clUserOrSystem, QStringLiteral("DefaultScreen"), 2);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        TMoreGeneralSettingsForm& s = SettingsOf(f);
+        EXPECT_EQ(s.cbStartupView->Text(), QStringLiteral("Livestock Diary"));
+        s.cbxLivestock->click();
+        QStringList items;
+        for (int i = 0; i < s.cbStartupView->Items().Count(); ++i)
+            items << s.cbStartupView->Items()[i];
+        EXPECT_EQ(items, (QStringList{"None", "Paddock Activities Diary", "Paddock Season Summary"}));
+        EXPECT_EQ(s.cbStartupView->Text(), QStringLiteral("None"));
+        EXPECT_FALSE(s.LSTab->TabVisible());
+    }).Click(QStringLiteral("OKBtn"));
+    ASSERT_TRUE(ShowProgramSettings(psAll));
+    EXPECT_EQ(GetConfigInteger(clUserOrSystem, QStringLiteral("DefaultScreen"), -1), 0);
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("Livestock"), true));
+}
+
+// Batch-number tracking: its children count only below the overall switch; the crop-diary edition
+// stores both kinds of tracking off whatever the boxes show.
+TEST_F(ProgramSettings, InventoryTrackingChildrenNeedTheOverallSwitch)
+{
+    SetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Fertilisers"), true);
+    SetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Chemicals.Fungicide"), true);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        TMoreGeneralSettingsForm& s = SettingsOf(f);
+        EXPECT_TRUE(s.cbxBatchNosForFertilisers->Checked());
+        EXPECT_TRUE(s.cbBatchNosForChemicalTypes->Checked(3));
+        s.cbxTrackByBatchNo->click();
+        EXPECT_FALSE(s.cbxBatchNosForFertilisers->Checked());
+        EXPECT_FALSE(s.cbxBatchNosForFertilisers->isEnabled());
+        EXPECT_FALSE(s.cbBatchNosForChemicalTypes->Checked(3));
+    }).Click(QStringLiteral("OKBtn"));
+    ASSERT_TRUE(ShowProgramSettings(psInventory));
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking"), true));
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Fertilisers"), true));
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Chemicals.Fungicide"), true));
+    EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("InvLocationTracking"), false));
+
+    EditionFlags.CropDiaryEdition = true;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+        SettingsOf(f).cbxTrackByBatchNo->SetChecked(true);
+        SettingsOf(f).cbxTrackByLocation->SetChecked(true);
+    }).Click(QStringLiteral("OKBtn"));
+    ASSERT_TRUE(ShowProgramSettings(psInventory));
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking"), true));
+    EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("InvLocationTracking"), true));
+}
