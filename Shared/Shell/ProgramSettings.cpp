@@ -1955,7 +1955,18 @@ bool ShowProgramSettings(int page)
         ResetBusyCursor();
         if (form.ShowModal() == mrOk) {
             result = true;
-            form.StoreSettings();
+            // The options of the dataset are stored together or not at all.
+            TDatabase* db = CurrentDatabase();
+            const bool mine = db->StartTransactionIfNone();
+            try {
+                form.StoreSettings();
+                if (mine)
+                    db->Commit();
+            } catch (...) {
+                if (mine)
+                    db->Rollback();
+                throw;
+            }
         } else {
             form.RestoreAfterCancel();
         }
