@@ -5,6 +5,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalGrids.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
@@ -96,13 +97,13 @@ TGPDTagList::TGPDTagList(TComponent* owner, const TKind& kind) : TForm(owner, ki
             if (n.compare(kind.TagField, Qt::CaseInsensitive) == 0) {
                 f->SetDisplayLabel(kind.TagTitle);
                 f->SetDisplayWidth(kind.TagWidth + (kind.FormName == QStringLiteral("GPDNumList") &&
-                                                            !GetConfigBoolean(clSystem, QStringLiteral("ShowCACode"), false)
+                                                            !ShowCACode
                                                         ? 10
                                                         : 0));
             } else if (n.compare(QStringLiteral("CACode"), Qt::CaseInsensitive) == 0) {
                 f->SetDisplayLabel(QStringLiteral("CACode"));
                 f->SetDisplayWidth(10);
-                f->SetVisible(GetConfigBoolean(clSystem, QStringLiteral("ShowCACode"), false));
+                f->SetVisible(ShowCACode);
             } else {
                 f->SetVisible(false);
             }

@@ -10,6 +10,8 @@
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/InputForm.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/ProgramSettings.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -37,8 +39,6 @@
 #include <QTextCursor>
 #include <QScopeGuard>
 #include <cmath>
-
-std::function<void(QWidget* panel)> GPDiaryDock;
 
 namespace {
 
@@ -78,6 +78,7 @@ TGPDiaryForm::TGPDiaryForm(TComponent* owner) : TForm(owner, QStringLiteral("GPD
     ClientID = CurrentClientID();
     BuildDatasets();
     BuildControls();
+    // Also run when another view takes the main window's centre panel.
     OnHide = [this](TObject*) {
         if (Opening)
             return;
@@ -85,6 +86,8 @@ TGPDiaryForm::TGPDiaryForm(TComponent* owner) : TForm(owner, QStringLiteral("GPD
             SaveLayout();
             RefreshDay(Calendar->CalendarDate());
             MonthList.reset();
+            if (ScafoldForm())
+                CloseDiaryDatasets(CloseDiaryOption(cddo_gpDiary));
         });
     };
     DoCreate();
@@ -957,9 +960,10 @@ void TGPDiaryForm::btnCloseClick()
 {
     RefreshDay(Calendar->CalendarDate());
     MonthList.reset();
-    if (GPDiaryDock)
-        GPDiaryDock(nullptr);
-    hide();
+    if (ScafoldForm() && ScafoldForm()->DockedPanel() == parentPanel)
+        SetMainPanel(nullptr);
+    else
+        hide();
 }
 
 // --- showing ---------------------------------------------------------------------------------------
@@ -989,9 +993,13 @@ void ShowGPDiaryAt(TDateTime date)
     diary->Opening = true;
     auto done = qScopeGuard([diary] { diary->Opening = false; });
     diary->DiaryDate = day;
-    if (GPDiaryDock) {
-        GPDiaryDock(nullptr);
-        GPDiaryDock(diary->parentPanel);
+    // Docked into the main window's centre panel; without a main window the diary is a window.
+    if (TScafoldForm* main = ScafoldForm()) {
+        if (main->DockedPanel() != diary->parentPanel)
+            SetMainPanel(nullptr);
+        SetMainPanel(diary->parentPanel);
+        main->DockedViewKind = dvOther;
+        main->OnRefreshDockedView = [diary] { diary->UpdateData(); };
     } else {
         diary->show();
     }

@@ -125,6 +125,3 @@ void ShowGPDiary();
 void ShowGPDiaryAt(TDateTime date);
 // Frees the diary (when the program ends).
 void FreeGPDiary();
-// Where the diary's panel is docked: the main window installs its centre panel here (nullptr undocks).
-// Without it the diary shows as a window of its own.
-extern std::function<void(QWidget* panel)> GPDiaryDock;

@@ -6,7 +6,10 @@
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalLists.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/RegistryValues.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
@@ -34,6 +37,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QToolBar>
 #include <QTranslator>
 
 namespace {
@@ -258,6 +262,10 @@ TMoreGeneralSettingsForm::TMoreGeneralSettingsForm(TComponent* owner)
             FCapturedScheme = g->GetScheme();
             FCapturedFlat = g->FlatStyle;
         }
+        if (TScafoldForm* main = ScafoldForm()) {
+            FCapturedToolBar = main->ToolbarPanel && !main->ToolbarPanel->isHidden();
+            FCapturedStatusBar = main->StatusBarVisible();
+        }
         SchemeChanged = false;
     };
     DoCreate();
@@ -348,6 +356,7 @@ void TMoreGeneralSettingsForm::BuildSettings1()
     cbxAskForBackup = new TCheckBox(paBackup, QStringLiteral("cbxAskForBackup"),
                                     QStringLiteral("Remind me to back up whenever I exit TAV?"));
     cbxAskForBackup->SetBounds(30, 8, 400, 17);
+    cbxAskForBackup->OnClick = [this](TObject*) { ProgramOptions.BackupOnExit = cbxAskForBackup->Checked(); };
 
     paDataMerge = new TPanel(page, QStringLiteral("paDataMerge"));
     paDataMerge->SetAlign(alTop);
@@ -841,6 +850,19 @@ void TMoreGeneralSettingsForm::BuildUserSettings()
     rgColourSchemes->SetBounds(10, y, 450, 90);
     y += 96;
     rgColourSchemes->OnClick = [this](TObject*) { rgColourSchemesClick(); };
+    // The main window's bars follow the boxes at once.
+    ToolBarVisible->OnClick = [this](TObject*) {
+        if (TScafoldForm* main = ScafoldForm(); main && main->ToolbarPanel) {
+            main->ToolbarPanel->setVisible(ToolBarVisible->Checked());
+            main->SetLogoLayouts();
+        }
+    };
+    StatusBarVisible->OnClick = [this](TObject*) {
+        if (TScafoldForm* main = ScafoldForm()) {
+            main->SetStatusBarVisible(StatusBarVisible->Checked());
+            main->SetLogoLayouts();
+        }
+    };
     cbFlat->OnClick = [this](TObject*) { cbFlatClick(); };
 
     AddLabel(panel, QStringLiteral("paStartTitle"), QStringLiteral("Starting Screen"), y);
@@ -1299,6 +1321,11 @@ std::function<void()> AfterSchemeApplied;
 void TMoreGeneralSettingsForm::ApplySchemeChange()
 {
     SchemeChanged = true;
+    TScafoldForm* main = ScafoldForm();
+    if (main) {
+        main->SetLogoLayouts();
+        main->SetStatusBarColours();
+    }
     PageControl->hide();
     kxGlobal()->ApplySchemeGlobally();
     PageControl->show();
@@ -1342,7 +1369,7 @@ void TMoreGeneralSettingsForm::NumberSettings1Panels()
 
 void TMoreGeneralSettingsForm::LoadSettings1()
 {
-    cbxShowCACodes->SetItemIndex(GetConfigBoolean(clSystem, QStringLiteral("ShowCACode"), false) ? 0 : 1);
+    cbxShowCACodes->SetItemIndex(ShowCACode ? 0 : 1);
     cbxCountry->Items().Clear();
     if (std::unique_ptr<TkxQuery> q = OpenQueriesDBQuery(QStringLiteral("SELECT CountryID, Name FROM Countries ORDER BY Name")))
         for (; !q->Eof(); q->Next())
@@ -1352,7 +1379,7 @@ void TMoreGeneralSettingsForm::LoadSettings1()
     cbxCountry->SetItemIndex(cbxCountry->Items().IndexOfObject(IntToObj(country)));
     if (cbxCountry->OnChange)
         cbxCountry->OnChange(cbxCountry);
-    cbxAskForBackup->SetChecked(GetConfigBoolean(clUserOrSystem, QStringLiteral("BackupOnExit"), true));
+    cbxAskForBackup->SetChecked(ProgramOptions.BackupOnExit);
     paDataMerge->setVisible(EditionFlags.UseDataMerging);
     cbxLoginLogout->SetChecked(EditionFlags.UseDataMerging && GetConfigBoolean(clSystem, QStringLiteral("LoginLogout"), false));
     cbxEnableEmail->SetChecked(EditionFlags.UseDataMerging && GetConfigBoolean(clSystem, QStringLiteral("UseEmail"), false));
@@ -1577,7 +1604,7 @@ void TMoreGeneralSettingsForm::LoadUserSettings()
     const int scheme = SchemeNames().indexOf(GetConfigString(clUserOrSystem, QStringLiteral("ColourScheme"), QString()));
     rgColourSchemes->SetItemIndex(scheme < 0 ? 0 : scheme);
     ToolBarVisible->SetChecked(FCapturedToolBar);
-    StatusBarVisible->SetChecked(GetConfigBoolean(clUserOrSystem, QStringLiteral("ScrStatusbar"), FCapturedStatusBar));
+    StatusBarVisible->SetChecked(FCapturedStatusBar);
     cbFlat->SetChecked(GetConfigBoolean(clUserOrSystem, QStringLiteral("ColourSchemeFlat"), false));
     LoadingSchemes = false;
     cbLanguage->OnChange = [this](TObject*) { cbLanguageChange(); };
@@ -1834,7 +1861,8 @@ void TMoreGeneralSettingsForm::StoreSettings()
         StoreLivestock();
     StoreInventory();
     StoreTerms();
-    SetConfigBoolean(clSystem, QStringLiteral("ShowCACode"), cbxShowCACodes->ItemIndex() == 0);
+    ShowCACode = cbxShowCACodes->ItemIndex() == 0;
+    SetConfigBoolean(clSystem, QStringLiteral("ShowCACode"), ShowCACode);
     SetConfigBoolean(clUserOrSystem, QStringLiteral("BackupOnExit"), cbxAskForBackup->Checked());
     const TConfigLocation seasonLoc = ProgramFlags.BrenmoorCompanyFlag ? clSystem : clDataset;
     SetConfigInteger(seasonLoc, QStringLiteral("CropCycleMonth"), MonthOf(cbxCycle));
@@ -1922,6 +1950,12 @@ void TMoreGeneralSettingsForm::RestoreAfterCancel()
                 if (AfterSchemeApplied)
                     AfterSchemeApplied();
             }
+        if (TScafoldForm* main = ScafoldForm()) {
+            if (main->ToolbarPanel)
+                main->ToolbarPanel->setVisible(FCapturedToolBar);
+            main->SetStatusBarVisible(FCapturedStatusBar);
+            main->SetLogoLayouts();
+        }
     } catch (...) {
     }
     // The paddocks' own growth rates come back when Apply to every Paddock was not confirmed by OK.

@@ -7,6 +7,9 @@
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/GPReminder.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "src/Controls/CellGrid.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxCalendar.h"
 #include "src/Db/ConfigFiler.h"
@@ -54,6 +57,7 @@ protected:
     {
         FreeGPDiary();
         FreeEditOrDelete();
+        ShowCACode = false;
         DatasetFixture::TearDown();
     }
     QString Day(TDateTime d) const { return DateToStr(d); }
@@ -84,12 +88,18 @@ TEST_F(GPDiary, AReminderForTodayIsDueAtTheNextStart)
     EXPECT_TRUE(d->DayData(Today)->HasReminders);
     EXPECT_FALSE(d->DayData(Today)->HasNotes);
     EXPECT_TRUE(d->paTodaysTitle->Caption().startsWith(QStringLiteral("Reminders for ")));
-    // What the reminders window reads when the program next starts.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Item FROM ReminderSystems WHERE (DoBy >= %1) AND (DoBy <= %2) AND "
-                                  "(ReminderViewed IS NULL OR ReminderViewed = False) ORDER BY DoBy, IsSystem")
-                       .arg(Today)
-                       .arg(Today + 7)),
-              QStringList{"Drench the weaners"});
+    // The reminders window of the next start lists it under today's heading.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("GPReminderForm")).Do([](TForm& f) {
+            auto* grid = FindControl<TkxCellGrid>(&f, QStringLiteral("gd"));
+            QStringList lines;
+            for (int r = 0; r < grid->RowCount(); ++r)
+                lines << grid->Cells(0, r);
+            EXPECT_EQ(lines, (QStringList{QLatin1Char(' ') + ReminderDateText(Date()), QStringLiteral("  Drench the weaners")}));
+        }).Click(QStringLiteral("btOK"));
+        ShowDueReminders();
+    }
 
     // A row without a name is not stored.
     d->btAddReminder->click();
@@ -213,7 +223,7 @@ TEST_F(GPDiary, RenamingANameRenamesItsRowsAndLogsThem)
     AddEntry("RemTags", "ReminderTag", QStringLiteral("'Spray'"));
     AddEntry("NumericData", "ClientID, TheDate, DataType", QStringLiteral("1, %1, 'Gauge'").arg(EncodeDate(2026, 1, 1)));
     AddEntry("NumericTags", "NumericTag, CACode", QStringLiteral("'Gauge', 'AB'"));
-    SetConfigBoolean(clSystem, QStringLiteral("ShowCACode"), true);
+    ShowCACode = true;
 
     TTestScript script;
     script.ExpectForm(QStringLiteral("GPDRemList")).Do([](TForm& f) {

@@ -4,7 +4,9 @@
 
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/ProgramSettings.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
@@ -62,6 +64,8 @@ protected:
     {
         EditionFlags = TEditionFlags();
         ProgramFlags = TProgramFlags();
+        ProgramOptions = TProgramOptions();
+        ShowCACode = false;
         SetDefaultStartScreen(0);
         DatasetFixture::TearDown();
     }
@@ -85,6 +89,7 @@ TEST_F(ProgramSettings, OKStoresAChangeOfEveryPageAtItsLocation)
         EXPECT_EQ(VisibleTabs(s), (QStringList{"GS1", "GS2", "Cropping", "LSTab", "PastureTab", "tsUserSettings",
                                                "tsInventorySettings"}));
         Named<TRadioButton>(f, "rbUSLetter")->click();                       // Settings (1), location 4
+        Named<TComboBox>(f, "cbxShowCACodes")->UserSelect(0);                // Settings (1), also in memory
         Named<TCheckBox>(f, "SoilTests")->click();                           // Settings (2), location 3
         Named<TCheckBox>(f, "Fertilisers")->click();                         // Settings (2), location 4
         Named<TComboBox>(f, "cbxCycle")->UserSelect(6);                      // Cropping: July, location 3
@@ -100,6 +105,8 @@ TEST_F(ProgramSettings, OKStoresAChangeOfEveryPageAtItsLocation)
     ASSERT_TRUE(ShowProgramSettings(psAll));
 
     EXPECT_EQ(GetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QString()), QStringLiteral("USLetter"));
+    EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("ShowCACode"), false));
+    EXPECT_TRUE(ShowCACode);
     EXPECT_FALSE(GetConfigBoolean(clDataset, QStringLiteral("SoilTests"), true));
     EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("Fertilisers"), true));
     EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("CropCycleMonth"), 0), 7);
@@ -130,9 +137,11 @@ TEST_F(ProgramSettings, CancelLeavesTheStoreAsItWas)
         Named<TCheckBox>(f, "GPD")->click();
         Named<TEdit>(f, "eFarm")->SetText(QStringLiteral("Station"));
         Named<TButton>(f, "btnSettings2SelectNone")->click();
+        Named<TCheckBox>(f, "cbxAskForBackup")->click();
     }).Click(QStringLiteral("CancelBtn"));
     EXPECT_FALSE(ShowProgramSettings(psAll));
     EXPECT_EQ(Store(), before);
+    EXPECT_FALSE(ProgramOptions.BackupOnExit) << "the backup reminder changes in memory at once";
     EXPECT_EQ(Rows(QStringLiteral("SELECT Count(*) FROM PGRDefaults")), QStringList{"0"});
 }
 
