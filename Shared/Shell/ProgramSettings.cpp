@@ -36,6 +36,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QToolBar>
 #include <QTranslator>
@@ -75,14 +76,78 @@ TConfigLocation Loc(int location)
     return TConfigLocation(location);
 }
 
-// The value an option has while the program runs: the options pass reads it at the location with the
-// default, and the editions that have no such feature keep it off.
+// The in-memory value of each feature option, as the options pass settled it.
+bool TProgramOptions::*RunningMember(const QString& domain)
+{
+    static const QHash<QString, bool TProgramOptions::*> members{
+        {"FERTILISERS", &TProgramOptions::Fertilisers},
+        {"CHEMICALS", &TProgramOptions::Chemicals},
+        {"CHEMICALSBANDC", &TProgramOptions::ChemicalsBAndC},
+        {"CHEMICALSTARGETSREQUIREDFORACTUALS", &TProgramOptions::ChemicalsTargetsRequiredForActuals},
+        {"CHEMICALSGROWTHSTAGEREQUIREDFORACTUALS", &TProgramOptions::ChemicalsGrowthStageRequiredForActuals},
+        {"ENFORCECHEMICALQACHECKINGFORACTUALS", &TProgramOptions::EnforceChemicalQACheckingForActuals},
+        {"IRRIGATION", &TProgramOptions::Irrigation},
+        {"WATERSOURCES", &TProgramOptions::WaterSources},
+        {"STAFF", &TProgramOptions::Staff},
+        {"MANUAL", &TProgramOptions::Manual},
+        {"MACHINERY", &TProgramOptions::Machinery},
+        {"MACHMAINTENACEANDSCHEDULING", &TProgramOptions::MachMaintenaceAndScheduling},
+        {"SUNDRIES", &TProgramOptions::Sundries},
+        {"INVENTORY", &TProgramOptions::Inventory},
+        {"RETAINPLANS", &TProgramOptions::RetainPlans},
+        {"GPD", &TProgramOptions::GPD},
+        {"PASTURE", &TProgramOptions::Pasture},
+        {"SOILTESTS", &TProgramOptions::SoilTests},
+        {"LEAFTESTS", &TProgramOptions::LeafTests},
+        {"WATERTESTS", &TProgramOptions::WaterTests},
+        {"SOILLEAFZONE", &TProgramOptions::SoilLeafZone},
+        {"INDICATORPADDOCKS", &TProgramOptions::IndicatorPaddocks},
+        {"REPORTLOGO", &TProgramOptions::ReportLogo},
+        {"WEATHER", &TProgramOptions::Weather},
+        {"SHOWPDKREXCOSTS", &TProgramOptions::ShowPdkRexCosts},
+        {"CROPS", &TProgramOptions::Crops},
+        {"PERENNIAL", &TProgramOptions::Perennial},
+        {"SAP", &TProgramOptions::Sap},
+        {"NUTRIENTREMOVAL", &TProgramOptions::NutrientRemoval},
+        {"STRAW", &TProgramOptions::Straw},
+        {"HAY", &TProgramOptions::Hay},
+        {"FODDER", &TProgramOptions::Fodder},
+        {"CMON", &TProgramOptions::Cmon},
+        {"PESTS", &TProgramOptions::Pests},
+        {"PESTSGROWTHSTAGES", &TProgramOptions::PestsGrowthStages},
+        {"PDKZONES", &TProgramOptions::PdkZones},
+        {"HARVINV", &TProgramOptions::HarvInv},
+        {"WUE", &TProgramOptions::WUE},
+        {"WEEDS", &TProgramOptions::Weeds},
+        {"SOILMOISTURE", &TProgramOptions::SoilMoisture},
+        {"ROWSELECTION", &TProgramOptions::RowSelection},
+        {"SHOWINLUPERKM", &TProgramOptions::ShowinLUPerKm},
+        {"SHOWINHAPERDSE", &TProgramOptions::ShowinHaPerDSE},
+        {"LSAUTOUPDATELU", &TProgramOptions::LsAutoUpdateLU},
+        {"WOOLSYSTEM", &TProgramOptions::WoolSystem},
+        {"LSAGISTAWAY", &TProgramOptions::LSAgistAway},
+        {"LSAGISTIN", &TProgramOptions::LSAgistIn},
+        {"LSTRANSFERS", &TProgramOptions::LSTransfers},
+        {"LSTRANSFERSIN", &TProgramOptions::LSTransfersIn},
+        {"LSHARVEST", &TProgramOptions::LSHarvest},
+        {"LSBREEDING", &TProgramOptions::LSBreeding},
+        {"LSBW", &TProgramOptions::LSBW},
+        {"LSESTDEATHS", &TProgramOptions::LSEstDeaths},
+        {"DEATHCAUSES", &TProgramOptions::DeathCauses},
+        {"TALLYCORRECTION", &TProgramOptions::TallyCorrection},
+        {"LSMULTISELECTALTERNUM", &TProgramOptions::LSMultiSelectAlterNum},
+    };
+    return members.value(domain.toUpper(), nullptr);
+}
+
+// The value an option has while the program runs: the options pass's in-memory value (the cattle
+// station is a firm switch).
 bool RunningOption(const TMoreGeneralSettingsForm::TOptionBox& o)
 {
-    if ((o.OffIn & OffInCropDiary) && EditionFlags.CropDiaryEdition)
-        return false;
-    if ((o.OffIn & OffInVitOnly) && EditionFlags.VitOnly)
-        return false;
+    if (o.Domain == QStringLiteral("CattleStation"))
+        return ProgramFlags.CattleStation;
+    if (bool TProgramOptions::*member = RunningMember(o.Domain))
+        return ProgramOptions.*member;
     return GetConfigBoolean(Loc(o.LoadLocation), o.Domain, o.Default);
 }
 
@@ -391,7 +456,7 @@ void TMoreGeneralSettingsForm::BuildSettings2()
     Panel5->SetBounds(0, 0, 480, 760);
     int y = 6;
     AddLabel(Panel5, QStringLiteral("laSettings2"), QStringLiteral("Select the features you wish to use..."), y);
-    const bool hort = EditionFlags.Horticulture;
+    const bool hort = ProgramOptions.Horticulture;
     struct Row {
         const char* name;
         const char* caption;
@@ -407,7 +472,7 @@ void TMoreGeneralSettingsForm::BuildSettings2()
         {"ChemicalTargetsRequiredForActuals", "Targets are mandatory when converting or recording Actuals",
          "ChemicalsTargetsRequiredForActuals", 4, 4, false, true, false, OffInCropDiary},
         {"ChemicalGrowthStageRequiredForActuals", "Growth Stage is mandatory when converting or recording Actuals",
-         "ChemicalsGrowthStageRequiredForActuals", 4, 4, EditionFlags.VitOnly, true, false, OffInCropDiary},
+         "ChemicalsGrowthStageRequiredForActuals", 4, 4, ProgramOptions.VitOnly, true, false, OffInCropDiary},
         {"cbEnforceChemQAChecking", "Enforce Chemical QA Checking", "EnforceChemicalQACheckingForActuals", 4, 4, false,
          false, false, OffInCropDiary},
         {"Irrigation", "Irrigation  Records", "Irrigation", 3, 3, true, true, false, OffInCropDiary},
@@ -422,7 +487,7 @@ void TMoreGeneralSettingsForm::BuildSettings2()
         {"Inventory", "Inventory of Consumables System", "Inventory", 4, 4, true, true, true, OffInCropDiary},
         {"RetainPlans", "Retain Planned Events when converting to Actuals", "RetainPlans", 4, 4, false, true, true, 0},
         {"GPD", "General Purpose Diary", "GPD", 3, 3, true, true, false, OffInCropDiary},
-        {"Pasture", "Pasture  Monitoring", "Pasture", 4, 4, EditionFlags.LivestockInUse, true, true, OffInVitOnly},
+        {"Pasture", "Pasture  Monitoring", "Pasture", 4, 4, ProgramOptions.LivestockInUse, true, true, OffInVitOnly},
         {"SoilTests", "Soil Tests ", "SoilTests", 3, 3, true, true, false, 0},
         {"LeafTests", "Tissue (Leaf) Tests", "LeafTests", 3, 3, true, true, false, 0},
         {"Watertests", "Water Analysis Tests", "Watertests", 3, 3, true, true, false, OffInCropDiary},
@@ -556,7 +621,7 @@ void TMoreGeneralSettingsForm::BuildCropping()
         o.Domain = QString::fromLatin1(r.domain);
         o.StoreLocation = o.LoadLocation = o.Domain == QStringLiteral("RowSelection") ? 4 : 3;
         o.Default = o.Domain == QStringLiteral("PdkZones")       ? ProgramFlags.BrenmoorCompanyFlag
-                    : o.Domain == QStringLiteral("RowSelection") ? EditionFlags.Horticulture
+                    : o.Domain == QStringLiteral("RowSelection") ? ProgramOptions.Horticulture
                                                                  : true;
         o.Tagged = true;
         o.OffIn = r.offIn;
@@ -940,12 +1005,12 @@ void TMoreGeneralSettingsForm::cbxLivestockClick()
 {
     const bool on = cbxLivestock->Checked();
     LSTab->SetTabVisible(on);
-    tshtSingleAnimal->SetTabVisible(EditionFlags.IndividualAnimalsInUse && on && FAdmin);
+    tshtSingleAnimal->SetTabVisible(ProgramOptions.IndividualAnimalsInUse && on && FAdmin);
     if (EditionFlags.UseSA) {
         SetUpIndividualAnimalWeights();
         LoadIndividualAnimals();
     }
-    EditionFlags.LivestockInUse = on;
+    ProgramOptions.LivestockInUse = on;
     if (!on && (StartScreen() == 2 || StartScreen() == 3))
         StartScreen() = 0;
     FillStartScreenList();
@@ -983,7 +1048,7 @@ void TMoreGeneralSettingsForm::ChemicalsClick()
 void TMoreGeneralSettingsForm::IrrigationClick()
 {
     rgPdkIrrigationVolumeCost->setEnabled(OptionBox(QStringLiteral("Irrigation"))->Checked() &&
-                                          EditionFlags.Horticulture && !EditionFlags.CropDiaryEdition);
+                                          ProgramOptions.Horticulture && !EditionFlags.CropDiaryEdition);
 }
 
 void TMoreGeneralSettingsForm::WeatherClick()
@@ -1243,9 +1308,9 @@ void TMoreGeneralSettingsForm::FillStartScreenList()
 {
     cbStartupView->Items().Clear();
     cbStartupView->Items().AddObject(QStringLiteral("None"), IntToObj(0));
-    if (EditionFlags.LivestockInUse) {
+    if (ProgramOptions.LivestockInUse) {
         cbStartupView->Items().AddObject(QStringLiteral("Livestock Diary"), IntToObj(2));
-        if (GetConfigBoolean(clDataset, QStringLiteral("WoolSystem"), true))
+        if (ProgramOptions.WoolSystem)
             cbStartupView->Items().AddObject(QStringLiteral("Wool Records"), IntToObj(3));
     }
     cbStartupView->Items().AddObject(QStringLiteral("Paddock Activities Diary"), IntToObj(4));
@@ -1381,12 +1446,12 @@ void TMoreGeneralSettingsForm::LoadSettings1()
         cbxCountry->OnChange(cbxCountry);
     cbxAskForBackup->SetChecked(ProgramOptions.BackupOnExit);
     paDataMerge->setVisible(EditionFlags.UseDataMerging);
-    cbxLoginLogout->SetChecked(EditionFlags.UseDataMerging && GetConfigBoolean(clSystem, QStringLiteral("LoginLogout"), false));
-    cbxEnableEmail->SetChecked(EditionFlags.UseDataMerging && GetConfigBoolean(clSystem, QStringLiteral("UseEmail"), false));
+    cbxLoginLogout->SetChecked(EditionFlags.UseDataMerging && ProgramOptions.LoginLogout);
+    cbxEnableEmail->SetChecked(EditionFlags.UseDataMerging && ProgramOptions.UseEmail);
     const bool merging = cbxLoginLogout->Checked();
     for (QWidget* w : std::initializer_list<QWidget*>{laLogType, rbLogMaster, rbLogRemote, rbLogBoth, cbxEnableEmail})
         w->setEnabled(merging);
-    const int type = GetConfigInteger(clSystem, QStringLiteral("LoginLogoutType"), 0);
+    const int type = ProgramOptions.LoginLogoutType;
     (type == 1 ? rbLogRemote : type == 2 ? rbLogBoth : rbLogMaster)->SetChecked(true);
     NumberSettings1Panels();
 }
@@ -1396,13 +1461,13 @@ void TMoreGeneralSettingsForm::LoadSettings2()
     for (const TOptionBox& o : Settings2Boxes)
         o.Box->SetChecked(RunningOption(o));
     QCheckBox* weather = OptionBox(QStringLiteral("Weather"));
-    if (EditionFlags.VitOnly) {
+    if (ProgramOptions.VitOnly) {
         weather->setChecked(true);
         rgWeather->SetItemIndex(0);
     } else {
         rgWeather->setEnabled(weather->isChecked());
         rgWeather->SetItemIndex(1);
-        if (GetConfigBoolean(clDataset, QStringLiteral("DailyWeather"), false))
+        if (ProgramOptions.DailyWeather)
             rgWeather->SetItemIndex(0);
     }
     if (!EditionFlags.CropDiaryEdition)
@@ -1412,18 +1477,16 @@ void TMoreGeneralSettingsForm::LoadSettings2()
     cbEnforceChemQAChecking->setEnabled(ProgramFlags.FAModeFlag && !EditionFlags.CropDiaryEdition);
     IrrigationClick();
     if (rgPdkIrrigationVolumeCost->isEnabled())
-        rgPdkIrrigationVolumeCost->SetItemIndex(GetConfigBoolean(clDataset, QStringLiteral("UseEmitter"), false)  ? 0
-                                                : GetConfigBoolean(clDataset, QStringLiteral("UseValves"), false) ? 2
-                                                                                                                  : 1);
+        rgPdkIrrigationVolumeCost->SetItemIndex(ProgramOptions.UseEmitter ? 0 : ProgramOptions.UseValves ? 2 : 1);
     else
         rgPdkIrrigationVolumeCost->SetItemIndex(1);
     TCheckBox* pasture = OptionBox(QStringLiteral("Pasture"));
-    if (!EditionFlags.LivestockInUse)
+    if (!ProgramOptions.LivestockInUse)
         pasture->SetChecked(false);
     else
-        pasture->setEnabled(!EditionFlags.VitOnly);
-    pasture->setVisible(!EditionFlags.VitOnly);
-    PastureTab->SetTabVisible(pasture->Checked() && EditionFlags.LivestockInUse);
+        pasture->setEnabled(!ProgramOptions.VitOnly);
+    pasture->setVisible(!ProgramOptions.VitOnly);
+    PastureTab->SetTabVisible(pasture->Checked() && ProgramOptions.LivestockInUse);
     tsInventorySettings->SetTabVisible(OptionBox(QStringLiteral("Inventory"))->Checked());
     TCheckBox* rex = OptionBox(QStringLiteral("ShowPdkRexCosts"));
     rex->setVisible(EditionFlags.UseMultiClient);
@@ -1457,22 +1520,22 @@ void TMoreGeneralSettingsForm::LoadCropping()
 
     TOptionBox crops{Crops, QStringLiteral("Crops"), 4, 4, true, false, false, OffInVitOnly};
     Crops->SetChecked(RunningOption(crops));
-    Crops->setEnabled(!EditionFlags.VitOnly);
+    Crops->setEnabled(!ProgramOptions.VitOnly);
     TOptionBox perennial{Perennial, QStringLiteral("Perennial"), 3, 3, true, false, true, OffInCropDiary};
     Perennial->SetChecked(RunningOption(perennial));
-    if (EditionFlags.Horticulture)
+    if (ProgramOptions.Horticulture)
         Perennial->SetText(QStringLiteral("%1 Production").arg(QStringLiteral("Tree/Vine Crop")));
     CropsClick();
     for (const TOptionBox& o : CropBoxes)
         o.Box->SetChecked(RunningOption(o) &&
-                          (o.Domain != QStringLiteral("RowSelection") || (EditionFlags.Horticulture && Perennial->Checked())));
+                          (o.Domain != QStringLiteral("RowSelection") || (ProgramOptions.Horticulture && Perennial->Checked())));
     for (const char* d : {"Fodder", "Hay", "Straw"})
-        OptionBox(QString::fromLatin1(d))->setEnabled(!EditionFlags.VitOnly);
+        OptionBox(QString::fromLatin1(d))->setEnabled(!ProgramOptions.VitOnly);
     TCheckBox* zones = OptionBox(QStringLiteral("PdkZones"));
     zones->setVisible(ProgramFlags.FAModeFlag || ProgramFlags.BrenmoorCompanyFlag);
     zones->setEnabled(!ProgramFlags.BrenmoorCompanyFlag);
-    cbRowSelection->setVisible(EditionFlags.Horticulture);
-    if (EditionFlags.VitOnly) {
+    cbRowSelection->setVisible(ProgramOptions.Horticulture);
+    if (ProgramOptions.VitOnly) {
         for (const char* d : {"Crops", "WUE", "Fodder", "Hay", "Straw"})
             if (TCheckBox* b = d == QByteArray("Crops") ? Crops : OptionBox(QString::fromLatin1(d)))
                 b->hide();
@@ -1497,14 +1560,14 @@ void TMoreGeneralSettingsForm::LoadLivestock()
         w->setEnabled(false);
     edLongSAN->SetText(ProgramFlags.LSLongSAN);
     edShortSAN->SetText(ProgramFlags.LSShortSAN);
-    CattleBaron->SetChecked(ProgramFlags.CattleStation || GetConfigBoolean(clSystem, QStringLiteral("CattleStation"), false));
+    CattleBaron->SetChecked(ProgramFlags.CattleStation);
     for (TCheckBox* b : {Transfers, TransfersIn}) {
         for (const TOptionBox& o : LivestockBoxes)
             if (o.Box == b)
                 b->SetChecked(RunningOption(o));
     }
     TransfersIn->setEnabled(TransfersIn->isEnabled() && !ProgramFlags.KelmCompanyFlag);
-    aDSE->SetText(QString::number(GetConfigInteger(clSystem, QStringLiteral("LivestockUnit"), 45)));
+    aDSE->SetText(QString::number(ProgramOptions.LivestockUnit));
     eDSEName->SetText(GetConfigString(clSystem, QStringLiteral("DSEName"), QStringLiteral("LU")));
     if (EditionFlags.UseEnterprise) {
         TransfersIn->SetChecked(true);
@@ -1582,7 +1645,7 @@ void TMoreGeneralSettingsForm::LoadPasture()
     NResponse->SetText(FormatFloat(QStringLiteral("0.0"),
                                    SQLNumber(GetConfigString(clDataset, QStringLiteral("NResponse"), QStringLiteral("19")))));
     NResponsePeriod->SetText(QString::number(GetConfigInteger(clDataset, QStringLiteral("NResponsePeriod"), 2)));
-    pnlPGR->setVisible(EditionFlags.LivestockInUse);
+    pnlPGR->setVisible(ProgramOptions.LivestockInUse);
     laIntake->SetText(QStringLiteral("Default Daily Intake of 1 DSE")
                           .replace(QStringLiteral("DSE"), GetConfigString(clSystem, QStringLiteral("DSEName"), QStringLiteral("LU"))));
 }
@@ -1630,10 +1693,9 @@ void TMoreGeneralSettingsForm::LoadInventory()
                                            QStringLiteral("InvBatchNoTracking.Chemicals.") +
                                                QString(cbBatchNosForChemicalTypes->Items()[i]).remove(QLatin1Char(' ')),
                                            false));
-    cbxBatchNosForSupplementaryFeeds->setVisible(EditionFlags.LivestockInUse);
-    cbxBatchNosForVetTreatments->setVisible(EditionFlags.LivestockInUse);
-    cbxTrackByLocation->SetChecked(GetConfigBoolean(clSystem, QStringLiteral("InvLocationTracking"),
-                                                    GetConfigBoolean(clSystem, QStringLiteral("Inventory"), true)));
+    cbxBatchNosForSupplementaryFeeds->setVisible(ProgramOptions.LivestockInUse);
+    cbxBatchNosForVetTreatments->setVisible(ProgramOptions.LivestockInUse);
+    cbxTrackByLocation->SetChecked(ProgramOptions.InvLocationTracking);
     cbxTrackByBatchNoClick();
     if (EditionFlags.UseConsumableInterfacing) {
         cbxTrackByBatchNo->SetChecked(false);
@@ -1671,14 +1733,14 @@ void TMoreGeneralSettingsForm::LoadSettings(int page)
     if (EditionFlags.UseCropOnly) {
         cbxLivestock->hide();
         cbxLivestock->SetChecked(false);
-        EditionFlags.LivestockInUse = false;
+        ProgramOptions.LivestockInUse = false;
     } else {
         cbxLivestock->setVisible(!EditionFlags.UseEnterprise);
         cbxLivestock->setEnabled(FAdmin);
-        cbxLivestock->SetChecked(EditionFlags.LivestockInUse);
+        cbxLivestock->SetChecked(ProgramOptions.LivestockInUse);
     }
     LSTab->SetTabVisible(cbxLivestock->Checked());
-    tshtSingleAnimal->SetTabVisible(EditionFlags.IndividualAnimalsInUse && cbxLivestock->Checked() && FAdmin);
+    tshtSingleAnimal->SetTabVisible(ProgramOptions.IndividualAnimalsInUse && cbxLivestock->Checked() && FAdmin);
     LoadPasture();
     if (EditionFlags.UseSA)
         LoadIndividualAnimals();
@@ -1692,7 +1754,7 @@ void TMoreGeneralSettingsForm::LoadSettings(int page)
         rgPdkIrrigationVolumeCost->setEnabled(false);
         for (const char* d : {"Machinery", "SoilTests", "LeafTests"})
             OptionBox(QString::fromLatin1(d))->setEnabled(true);
-        OptionBox(QStringLiteral("Pasture"))->setEnabled(EditionFlags.LivestockInUse);
+        OptionBox(QStringLiteral("Pasture"))->setEnabled(ProgramOptions.LivestockInUse);
         OptionBox(QStringLiteral("Pasture"))->SetChecked(false);
     }
     LoadInventory();
@@ -1729,7 +1791,7 @@ bool TMoreGeneralSettingsForm::CheckRequiredTexts()
         TrySetFocus(edtUnIDName);
         ok = false;
     }
-    if (EditionFlags.LivestockInUse && eDSEName->Text().trimmed().isEmpty()) {
+    if (ProgramOptions.LivestockInUse && eDSEName->Text().trimmed().isEmpty()) {
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
                         QStringLiteral("Please specify the %1 before proceeding.").arg(QStringLiteral("Livestock Unit Name")),
                         1, 2);

@@ -56,7 +56,11 @@ protected:
         SetUserIsAdmin(true);
         EditionFlags = TEditionFlags();
         EditionFlags.UseLivestock = true;
-        EditionFlags.LivestockInUse = true;
+        // The in-memory options as the options pass leaves them for a livestock dataset.
+        ProgramOptions = TProgramOptions();
+        ProgramOptions.LivestockInUse = true;
+        ProgramOptions.Pasture = true;
+        ProgramOptions.WoolSystem = true;
         Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (1, 'Australia')"), QStringLiteral("TAVQueriesLocal"));
         Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (2, 'New Zealand')"), QStringLiteral("TAVQueriesLocal"));
     }
@@ -179,9 +183,9 @@ TEST_F(ProgramSettings, PagesShownFollowThePageAndTheFeatures)
         {psAll, false, true, {"GS1", "GS2", "Cropping", "tsUserSettings", "tsInventorySettings"}},
     };
     for (const Case& c : cases) {
-        EditionFlags.LivestockInUse = c.livestock;
-        SetConfigBoolean(clSystem, QStringLiteral("Pasture"), true);
-        SetConfigBoolean(clSystem, QStringLiteral("Inventory"), c.inventory);
+        ProgramOptions.LivestockInUse = c.livestock;
+        ProgramOptions.Pasture = true;
+        ProgramOptions.Inventory = c.inventory;
         TTestScript script;
         script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([&c](TForm& f) {
             EXPECT_EQ(VisibleTabs(SettingsOf(f)), c.tabs) << c.page;
@@ -288,8 +292,8 @@ TEST_F(ProgramSettings, GrowthRatesAppliedToEveryPaddockAreUndoneByCancel)
 // Turning the cattle station on checks both transfer boxes and opens the notice names.
 TEST_F(ProgramSettings, CattleStationTurnsTransfersOn)
 {
-    SetConfigBoolean(clSystem, QStringLiteral("LSTransfers"), false);
-    SetConfigBoolean(clSystem, QStringLiteral("LSTransfersIn"), false);
+    ProgramOptions.LSTransfers = false;
+    ProgramOptions.LSTransfersIn = false;
     TTestScript script;
     script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
         TMoreGeneralSettingsForm& s = SettingsOf(f);
@@ -341,7 +345,7 @@ TEST_F(ProgramSettings, LanguageChoiceIsRecordedForTheNextStart)
 TEST_F(ProgramSettings, VisualIDFormatIsLoadedAndStored)
 {
     EditionFlags.UseSA = true;
-    EditionFlags.IndividualAnimalsInUse = true;
+    ProgramOptions.IndividualAnimalsInUse = true;
     SetConfigString(clDataset, QStringLiteral("SA_VIDSeparator"), QStringLiteral("x"));
     SetConfigInteger(clDataset, QStringLiteral("SA_VIDYearDigits"), 2);
     TTestScript script;
@@ -382,8 +386,8 @@ TEST_F(ProgramSettings, VisualIDFormatIsLoadedAndStored)
 TEST_F(ProgramSettings, LivestockAddsTheStandardWeightsOnce)
 {
     EditionFlags.UseSA = true;
-    EditionFlags.IndividualAnimalsInUse = true;
-    EditionFlags.LivestockInUse = false;
+    ProgramOptions.IndividualAnimalsInUse = true;
+    ProgramOptions.LivestockInUse = false;
     for (int round = 0; round < 2; ++round) {
         TTestScript script;
         script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
@@ -467,7 +471,7 @@ TEST_F(ProgramSettings, GeneralOverheadsNameTheirPseudoFarm)
 // away again.
 TEST_F(ProgramSettings, EmitterPumpFollowsTheVolumeChoice)
 {
-    EditionFlags.Horticulture = true;
+    ProgramOptions.Horticulture = true;
     for (int choice : {0, 0, 1}) {
         TTestScript script;
         script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([choice](TForm& f) {
@@ -503,7 +507,8 @@ TEST_F(ProgramSettings, Settings1PanelsAreNumberedAsShown)
         }).Click(QStringLiteral("OKBtn"));
         ASSERT_TRUE(ShowProgramSettings(psAll));
         EXPECT_EQ(GetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QString()), QStringLiteral("USLetter"));
-        EXPECT_EQ(GetConfigInteger(clSystem, QStringLiteral("LoginLogoutType"), -1), 1) << "the role chosen is kept";
+        EXPECT_EQ(GetConfigInteger(clSystem, QStringLiteral("LoginLogoutType"), -1), merging ? 1 : 0)
+            << "the role shown is the one in memory";
     }
 }
 
