@@ -9,6 +9,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/GPReminder.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/Scafold.h"
 #include "src/Controls/CellGrid.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxCalendar.h"
@@ -25,6 +26,7 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QScopeGuard>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -328,4 +330,23 @@ TEST_F(GPDiary, LayoutIsKeptPerUser)
     d->btnClose->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.paLeftSide.Width"), 0), 222);
+}
+
+// With the main window the diary docks into its centre panel, refreshes when the panel is asked to,
+// and Close takes it out again, keeping its layout.
+TEST_F(GPDiary, DocksIntoTheMainWindow)
+{
+    auto* main = new TScafoldForm;
+    const auto free = qScopeGuard([main] { delete main; });
+    ShowGPDiaryAt(EncodeDate(2026, 8, 3));
+    TGPDiaryForm* d = GPDiaryForm();
+    EXPECT_EQ(main->DockedPanel(), d->parentPanel);
+    AddEntry("RemindersSet", "ClientID, TheDate, Reminder", QStringLiteral("1, %1, 'Crutch'").arg(EncodeDate(2026, 8, 3)));
+    EXPECT_EQ(d->Reminders->RecordCount(), 0);
+    RefreshMainPanelView();
+    EXPECT_EQ(d->Reminders->RecordCount(), 1) << "the refresh reads the day again";
+    d->pnlLeftSide->SetWidth(231);
+    d->btnClose->click();
+    EXPECT_EQ(main->DockedPanel(), nullptr);
+    EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.paLeftSide.Width"), 0), 231);
 }

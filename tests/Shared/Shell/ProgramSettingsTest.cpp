@@ -8,6 +8,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/ProgramSettings.h"
+#include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "src/Controls/CellGrid.h"
@@ -22,6 +23,8 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -563,4 +566,24 @@ TEST_F(ProgramSettings, InventoryTrackingChildrenNeedTheOverallSwitch)
     ASSERT_TRUE(ShowProgramSettings(psInventory));
     EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking"), true));
     EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("InvLocationTracking"), true));
+}
+
+// The bar boxes act on the main window at once; Cancel gives it back its bars.
+TEST_F(ProgramSettings, MainWindowBarsFollowTheBoxesUntilCancel)
+{
+    auto* main = new TScafoldForm;
+    const auto free = qScopeGuard([main] { delete main; });
+    main->SetStatusBarVisible(true);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([main](TForm& f) {
+        TMoreGeneralSettingsForm& s = SettingsOf(f);
+        EXPECT_TRUE(s.StatusBarVisible->Checked());
+        s.StatusBarVisible->click();
+        EXPECT_FALSE(main->StatusBarVisible());
+        s.ToolBarVisible->click();
+        EXPECT_TRUE(main->ToolbarPanel->isHidden());
+    }).Click(QStringLiteral("CancelBtn"));
+    ShowProgramSettings(psUserSettings);
+    EXPECT_TRUE(main->StatusBarVisible());
+    EXPECT_FALSE(main->ToolbarPanel->isHidden());
 }
