@@ -9,6 +9,7 @@
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/GPReminder.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramSettings.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -474,6 +475,25 @@ void TScafoldForm::BuildCommands()
             ExecuteSQL(sql);
         });
     }
+    // Program Settings: the menus follow the options it changed; after the full dialog the docked view
+    // goes, the farm filter and every view are read again and the default screen opens.
+    FCommands.insert(QStringLiteral("CustomiseClick"), [this](TObject*) {
+        if (!ShowProgramSettings(0)) {
+            RefreshActiveForm(false);
+            return;
+        }
+        RunGuarded(true, [this] {
+            RefreshFarmFilter();
+            MarkAllDatasetsStale();
+            SetProgramOptions(true);
+            ShowDefaultScreen(true);
+        });
+    });
+    FCommands.insert(QStringLiteral("LSS1Click"), [this](TObject*) {
+        ShowProgramSettings(0);
+        SetProgramOptions(true);
+        RefreshActiveForm(false);
+    });
     FCommands.insert(QStringLiteral("About1Click"), [this](TObject*) {
         ShowAboutBox();
         RefreshAfterDatasetChange(0);

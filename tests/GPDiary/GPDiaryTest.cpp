@@ -9,6 +9,8 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/GPReminder.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramSettings.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Controls/CellGrid.h"
 #include "Shared/db/dbUtil.h"
@@ -349,4 +351,48 @@ TEST_F(GPDiary, DocksIntoTheMainWindow)
     d->btnClose->click();
     EXPECT_EQ(main->DockedPanel(), nullptr);
     EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("Form.GPDiaryForm.paLeftSide.Width"), 0), 231);
+}
+
+// The main window's General Purpose Diary command docks the diary in its centre panel.
+TEST_F(GPDiary, TheMainWindowsCommandDocksTheDiary)
+{
+    auto* main = new TScafoldForm;
+    const auto free = qScopeGuard([main] { delete main; });
+    main->RunCommand(QStringLiteral("GPD1Click"), nullptr);
+    ASSERT_NE(GPDiaryForm(), nullptr);
+    EXPECT_EQ(main->DockedPanel(), GPDiaryForm()->parentPanel);
+    GPDiaryForm()->btnClose->click();
+}
+
+// The main window's Customise command opens Program Settings: Cancel stores nothing, OK stores the
+// change and leaves nothing docked.
+TEST_F(GPDiary, TheMainWindowsCustomiseCommandOpensProgramSettings)
+{
+    SetUserIsAdmin(true);
+    auto* main = new TScafoldForm;
+    const auto free = qScopeGuard([main] {
+        delete main;
+        SetUserIsAdmin(false);
+    });
+    SetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QStringLiteral("A4"));
+    auto usLetter = [](TForm& f) {
+        auto* button = f.findChild<TRadioButton*>(QStringLiteral("rbUSLetter"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    };
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do(usLetter).Click(QStringLiteral("CancelBtn"));
+        main->RunCommand(QStringLiteral("CustomiseClick"), nullptr);
+    }
+    EXPECT_EQ(GetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QString()), QStringLiteral("A4"));
+    ShowGPDiaryAt(EncodeDate(2026, 8, 3));
+    ASSERT_NE(main->DockedPanel(), nullptr);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do(usLetter).Click(QStringLiteral("OKBtn"));
+        main->RunCommand(QStringLiteral("CustomiseClick"), nullptr);
+    }
+    EXPECT_EQ(GetConfigString(clSystem, QStringLiteral("ReportPaperSize"), QString()), QStringLiteral("USLetter"));
+    EXPECT_EQ(main->DockedPanel(), nullptr) << "the docked diary is taken out after the settings change";
 }

@@ -41,9 +41,11 @@ const QSet<QString> BuiltCommands = {
     "EXitfromTAV1Click", "NumericCalculator1Click", "btFarmMapClick", "TestResultsClick", "btnBackupRestoreClick",
     "btnHelpMenuClick", "btnTendroClick", "Farmfilter1Click", "ToggleStaffHoursRecording1Click", "Contents1Click",
     "MappingHelpContents1Click", "FrequentlyAskedQuestions1Click", "MultiClient1Click", "ProcessTransfers1Click",
-    "ProcessAgistments1Click", "About1Click",
+    "ProcessAgistments1Click", "About1Click", "CustomiseClick", "LSS1Click",
     // The report framework's commands, which its library registers (tested with it).
-    "Favourites1Click", "HarvestStockOnHandReport1Click", "PerennialRepsClick"};
+    "Favourites1Click", "HarvestStockOnHandReport1Click", "PerennialRepsClick",
+    // The general-purpose diary's, which its library registers (tested with it).
+    "GPD1Click"};
 
 class Scafold : public DatasetFixture {
 protected:
