@@ -221,6 +221,16 @@ inline void SlotPutBytes(TSlot& s, const char* data, qsizetype size, TRecordPool
 inline void SlotSetUtf8(TSlot& s, const char* data, qsizetype size, TRecordPool& pool)
 {
     SlotRelease(s);
+    if (size <= SlotInlineBytes) {
+        // A short text goes into the slot's own word and is told plain ASCII in one test of it.
+        quint64 word = 0;
+        if (size > 0)
+            std::memcpy(&word, data, size_t(size));
+        s.I = qint64(word);
+        s.Len = qint32(size);
+        s.Kind = (word & 0x8080808080808080ull) ? TSlotKind::Utf8 : TSlotKind::Latin1;
+        return;
+    }
     s.Kind = IsAsciiBytes(data, size) ? TSlotKind::Latin1 : TSlotKind::Utf8;
     SlotPutBytes(s, data, size, pool);
 }
