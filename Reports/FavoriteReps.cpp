@@ -3,6 +3,7 @@
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Terminology.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"

@@ -1,6 +1,7 @@
 #include "Reports/PdkSelector.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"

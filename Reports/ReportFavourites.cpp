@@ -3,6 +3,7 @@
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Vcl/Dialogs.h"

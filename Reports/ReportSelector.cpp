@@ -6,6 +6,7 @@
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"

@@ -7,6 +7,7 @@
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Rtl/SysUtils.h"

@@ -1,6 +1,7 @@
 #include "Reports/StdListingForm.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/ItemNames.h"

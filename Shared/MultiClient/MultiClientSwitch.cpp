@@ -3,6 +3,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/CompanySettings.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/GlobalPanel.h"

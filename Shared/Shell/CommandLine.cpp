@@ -39,3 +39,13 @@ bool HasBareCmdLineParam(const QString& name)
             return true;
     return false;
 }
+
+bool IsCommandLineSwitch(const QString& name)
+{
+    for (const QString& p : CommandLineParams()) {
+        const QString text = p.startsWith(QLatin1Char('/')) ? p.mid(1, 99) : p;
+        if (text.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}

@@ -12,3 +12,6 @@ void SetCommandLineParams(const QStringList& params);
 bool FindCmdLineSwitch(const QString& name);
 // Whether a parameter equals the text without "/" or "-" in front ("append").
 bool HasBareCmdLineParam(const QString& name);
+// The program's own switch test: whether a parameter equals the name without regard to case once one
+// leading "/" is removed ("debug" and "/DEBUG" match "debug"; "-debug" does not).
+bool IsCommandLineSwitch(const QString& name);

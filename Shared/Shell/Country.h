@@ -8,6 +8,12 @@
 class TCountry {
 public:
     explicit TCountry(int id) : FID(id) {}
+    // The country of that ID with its name from table Countries; the measurement system follows it.
+    // A failing query raises.
+    static TCountry* Create(int id);
+    // Sets the ID, the measurement system (imperial for country 3 only), the global area unit and the
+    // formats of the country's locale, logged under "Country.SetID()".
+    void SetID(int id);
 
     int ID() const { return FID; }
     QString Name() const { return FName; }
@@ -29,3 +35,12 @@ private:
 TCountry* CurrentCountry();
 // Replaces the current country (the old one is freed); nullptr leaves none.
 void SetCurrentCountry(TCountry* country);
+
+// Makes the formats of the locale (a Windows locale number; 0 the desktop's own locale) the process's:
+// separators, currency, date and time formats, markers and the names of months and days.
+void ApplyLocaleFormats(int localeID);
+
+// The name and locale of a country's row of table Countries (in the query-definition database); empty
+// and 0 when there is none.
+QString GetCountryName(int id);
+int GetCountryLocaleID(int id);

@@ -1,36 +1,45 @@
 #include "Shared/Shell/ErrorTrap.h"
 
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
+#include "src/Platform/Data/DataErrors.h"
+#include "src/Platform/Report/Preview.h"
+#include "src/Platform/Report/Report.h"
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Shared/SystemInfo.h"
+
+#include <QVBoxLayout>
 
 namespace {
 
-QString ClassNameOf(const std::exception& error)
+const QString Hyphens(64, QLatin1Char('-'));
+
+// The database details: one line per engine error, then the dataset.
+QString DetailsText(const std::exception& error, TDataSet* dataSet)
 {
-    if (auto* e = dynamic_cast<const Exception*>(&error))
-        return e->ClassName();
-    return QStringLiteral("Exception");
+    QString details;
+    if (auto* engine = dynamic_cast<const EDBEngineError*>(&error))
+        for (int i = 0; i < engine->ErrorCount(); ++i) {
+            const TDBError& e = engine->Errors(i);
+            details += QStringLiteral("Code %1/%2: %3\r").arg(e.ErrorCode).arg(e.NativeError).arg(e.Message);
+        }
+    details += dataSet ? QStringLiteral("Dataset: ") + DescribeDataset(dataSet, true) : QStringLiteral("(No active dataset)");
+    return details;
 }
 
-void ShowTrap(const std::exception& error, const QString& context, const QString& details)
+void ShowTrap(const std::exception& error, const QString& context, TDataSet* dataSet)
 {
     if (dynamic_cast<const EAbort*>(&error))
         return;
-    QString text = ErrorMessage(error);
-    if (!context.isEmpty())
-        text = context + QStringLiteral("\n\n") + text;
-    if (!details.isEmpty())
-        text += QStringLiteral("\n\n") + details;
-    LogDebug(context, QStringLiteral("Error (%1) : %2").arg(ClassNameOf(error), ErrorMessage(error)));
-
-    TModalRequest r;
-    r.Kind = mkMessage;
-    r.Caption = QStringLiteral("Unexpected Error");
-    r.Text = text;
-    r.DlgType = mtError;
-    r.Buttons = TMsgDlgButtons{mbAbort, mbIgnore};
-    r.DefaultResult = mrIgnore;
-    if (ExecuteModal(r) == mrAbort)
+    LogDebug(context, QStringLiteral("Error (%1) : %2").arg(ErrorClassName(error), ErrorMessage(error)));
+    if (ShowErrorTrap(error, context, dataSet) == mrAbort)
         Abort();
 }
 
@@ -43,12 +52,129 @@ QString ErrorMessage(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+QString ErrorClassName(const std::exception& error)
+{
+    if (auto* e = dynamic_cast<const Exception*>(&error))
+        return e->ClassName();
+    return QStringLiteral("Exception");
+}
+
+TModalResult ShowErrorTrap(const std::exception& error, const QString& context, TDataSet* dataSet)
+{
+    LastCommandForm = nullptr;
+    LastCommandMenu = nullptr;
+    LastCommandID = 0;
+    QString text = QStringLiteral("Unexpected Error\n\n")
+                   + QStringLiteral("An unexpected error has occurred. The following information is to assist technical support "
+                                    "staff in decoding how the problem may have occured.\n\n")
+                   + QStringLiteral("Function : ") + context + QLatin1Char('\n') + QStringLiteral("Class : ") + ErrorClassName(error)
+                   + (dataSet ? QStringLiteral("  (Database)") : QString()) + QLatin1Char('\n') + QStringLiteral("Message : ")
+                   + ErrorMessage(error);
+    // The details are there only for a dataset or an engine error.
+    if (dataSet || dynamic_cast<const EDBEngineError*>(&error))
+        text += QStringLiteral("\n\n") + DetailsText(error, dataSet);
+
+    TModalRequest r;
+    r.Kind = mkMessage;
+    r.Caption = QStringLiteral("Error Trap...");
+    r.Text = text;
+    r.DlgType = mtError;
+    r.Buttons = TMsgDlgButtons{mbAbort, mbIgnore};
+    // Scripted runs that answer with the default button go on after the error.
+    r.DefaultResult = mrIgnore;
+    TCursorGuard arrow(crDefault);
+    return ExecuteModal(r);
+}
+
 void ShowError(const std::exception& error, const QString& context)
 {
-    ShowTrap(error, context, QString());
+    ShowTrap(error, context, nullptr);
 }
 
 void ShowDatasetError(const std::exception& error, TDataSet* dataSet, const QString& context)
 {
-    ShowTrap(error, context, dataSet ? GetDatasetDescription(dataSet, true) : QString());
+    ShowTrap(error, context, dataSet);
+}
+
+bool IsKeyViolation(const std::exception& error)
+{
+    auto* engine = dynamic_cast<const EDBEngineError*>(&error);
+    if (!engine)
+        return false;
+    for (int i = 0; i < engine->ErrorCount(); ++i)
+        if (engine->Errors(i).ErrorCode == DbEngineErrorCode && engine->Errors(i).NativeError == DbNativeDuplicateKey)
+            return true;
+    return false;
+}
+
+QStringList ErrorReportLines(const std::exception& error, const QString& context, TDataSet* dataSet)
+{
+    QStringList lines{QStringLiteral("PLEASE FAX THIS ERROR LOG TO :"), QStringLiteral("Brindell Support   Fax (07) 4600 0000"),
+                      QStringLiteral("You may also save this log to a text file and then attach it to an email:"),
+                      QStringLiteral("support@brindell.example"), Hyphens};
+    try {
+        auto q = std::make_unique<TkxQuery>();
+        q->SetDatabaseName(ClientBudgetDatabaseName());
+        q->SetSQLText(QStringLiteral("SELECT * FROM ClientBudget ") + GetClientIDWhereSQL(1));
+        q->Open();
+        if (!q->IsEmpty()) {
+            auto f = [&](const char* name) { TField* field = q->FindField(QString::fromLatin1(name)); return field ? field->AsString() : QString(); };
+            lines << QStringLiteral("User Details: ") << f("ChildName") << f("ContactFirstName") + QLatin1Char(' ') + f("ContactLastName")
+                  << f("Address1") + QStringLiteral("  ") + f("Address2") + QStringLiteral("  ") + f("State") + QStringLiteral("  ")
+                         + f("PostCode")
+                  << QStringLiteral("Phone: ") + f("Phone") << QStringLiteral("Fax: ") + f("Fax") << QStringLiteral("Email: ") + f("EMail");
+        }
+    } catch (...) {
+        // No registry row: no user details.
+    }
+    lines << Hyphens << QStringLiteral("TAV Version: ") + EditionDescription()
+          << QStringLiteral("Build Date: ") + ProgramVersionDate() << QStringLiteral("Release: ") + ProgramVersion()
+          << QStringLiteral("User Login Name: ") + GetWindowsUserName()
+          << QStringLiteral("Error Date: ") + DateToStr(Date())
+          << QStringLiteral("Function Being Executed: ") + context
+          << QStringLiteral("Class of Error: ") + ErrorClassName(error) + (dataSet ? QStringLiteral("  (Database)") : QString())
+          << Hyphens << QStringLiteral("Error Message: ") + ErrorMessage(error);
+    if (dataSet)
+        lines << Hyphens << QStringLiteral("DataBase Error: ") + DescribeDataset(dataSet, true);
+    else
+        lines << QStringLiteral("*** No Dataset Involved ***");
+    lines << Hyphens << QStringLiteral("***end of report***") << QString()
+          << QStringLiteral("If you can remember what you were doing at the time of this error...")
+          << QStringLiteral("We would appreciate it if you could list the area of the program you ")
+          << QStringLiteral("were working in at the time and the steps you took to get the error") << QString() << QString();
+    return lines;
+}
+
+void ShowErrorReport(const QStringList& lines)
+{
+    TQuickRep report;
+    report.ReportTitle = EditionDescription().trimmed() + QStringLiteral(" - ") + QStringLiteral("Unexpected Error Report");
+    TQRBand* title = report.AddBand(rbTitle, QStringLiteral("TitleBand"));
+    title->Height = 30;
+    title->AddLabel(QStringLiteral("QRTitle"), report.ReportTitle, 7, 5)->Font().Size = 12;
+    TQRBand* detail = report.AddBand(rbDetail, QStringLiteral("DetailBand"));
+    TQRLabel* line = detail->AddLabel(QStringLiteral("Line"), QString(), 7, 3);
+    line->AutoSize = false;
+    line->AutoStretch = true;
+    line->Width = 705;
+    line->Font().Size = 10;
+    int next = 0;
+    report.OnNeedData = [&](TQuickRep*, bool& more) {
+        more = next < lines.size();
+        if (more)
+            line->Caption = lines[next++];
+    };
+    report.Prepare();
+
+    TForm preview(nullptr, QStringLiteral("TavErrorLog"));
+    preview.SetCaption(report.ReportTitle);
+    preview.SetClientWidth(800);
+    preview.SetClientHeight(600);
+    auto* view = new TQRPreview(&preview);
+    view->setObjectName(QStringLiteral("Preview"));
+    auto* layout = new QVBoxLayout(&preview);
+    layout->addWidget(view);
+    view->SetReport(&report.Prepared());
+    preview.ShowModal();
+    ResetBusyCursor();
 }

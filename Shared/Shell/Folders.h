@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The program's folders, each ending in "/". The path set-up at start-up decides them; until it has
 // set a folder, the defaults below apply (the user's data folder for data, the program's folder for
@@ -31,3 +32,17 @@ void SetAppPath(const QString& folder);
 void SetWorkPath(const QString& folder);
 void SetDatabasePath(const QString& folder);
 void SetUserPath(const QString& folder);
+
+// The private data folder of a multi-client, multi-user installation; empty when none applies.
+QString PrivateDataPath();
+// The temporary folder the start-up noted.
+QString TempPath();
+
+// At start-up: decides the folders once. The machine setting "SharedData" (under
+// "\Software\Brindell\TAV\", default off here: each user's data lives in the user's own data folder)
+// and, with several client datasets, "PrivateDataPath" and "PrivateDataPath_AppendUserName" choose the
+// data folder and the multi-user mode. A failure goes to the error trap with "FilePaths.
+// InitialiseGlobalPaths() - Unable to config program paths" and start-up goes on with what was set.
+void InitialiseGlobalPaths();
+// The folders and mode flags as text lines for the debug log.
+QStringList GetPathsDescription();

@@ -40,47 +40,14 @@ TDateTime GetTodayDate()
     return Date();
 }
 
-void SetCompanySettings(int)
-{
-    ShowNotImplementedOnce("SetCompanySettings");
-}
-
 void BrowseDataset(const QString&, TDataSet*, int)
 {
     ShowNotImplemented();
 }
 
-QString TerminologyText(const QString& text)
-{
-    ShowNotImplementedOnce("TerminologyText");
-    return text;
-}
-
-void ApplyTerminologyToComponent(const QString&, TComponent*, bool)
+void CalculateAllTotals()
 {
     ShowNotImplemented();
-}
-
-void LocaliseUnitsInComponent(TComponent*)
-{
-    ShowNotImplementedOnce("LocaliseUnitsInComponent");
-}
-
-void PerAreaUnitText(QString&)
-{
-    ShowNotImplementedOnce("PerAreaUnitText");
-}
-
-QString PerAppliedWeightText()
-{
-    ShowNotImplementedOnce("PerAppliedWeightText");
-    return QStringLiteral("per Applied Tonnes");
-}
-
-QString PerAppliedVolumeText()
-{
-    ShowNotImplementedOnce("PerAppliedVolumeText");
-    return QStringLiteral("per Applied Litre");
 }
 
 double GetCropAvailableRainfall(TDataSet*)
@@ -98,23 +65,6 @@ double GetCropIrrigationApplied(TDataSet*)
 void RefreshActiveActivities()
 {
     ShowNotImplementedOnce("RefreshActiveActivities");
-}
-
-void UpdateUserIsAdmin()
-{
-    ShowNotImplementedOnce("UpdateUserIsAdmin");
-}
-
-namespace TTavPermission {
-void AssignAdmin()
-{
-    ShowNotImplementedOnce("AssignAdmin");
-}
-} // namespace TTavPermission
-
-void LoadTerminology(bool)
-{
-    ShowNotImplementedOnce("LoadTerminology");
 }
 
 bool ShowSendEmail(const QStringList&, const QString&, bool, bool, QString&)

@@ -27,28 +27,15 @@ void GetValueFromCroppingRecs(const QString& table, int mode, const QString& exp
 // Livestock core: today's date, or the firm's virtual date while that mode is on. Not built: today.
 TDateTime GetTodayDate();
 
-// Company settings: the firm switches and the stock-movement notice settings of the current dataset
-// (once per run). Not built: the flags stay as they are.
-enum TCompanySettingsOption { scsoOverride = 1, scsoNoConfigFilerLookups = 2 };
-void SetCompanySettings(int options);
 
 // Data browser: shows the query in the read-only browser (options: 16 allows export). Not built:
 // nothing is shown.
 constexpr int boAllowExport = 16;
 void BrowseDataset(const QString& caption, TDataSet* query, int options);
 
-// Terminology: the user's words for farm and paddock in a text or in a control's captions. Not built:
-// the text (once per run) or the control (each call) is left as it is.
-QString TerminologyText(const QString& text);
-void ApplyTerminologyToComponent(const QString& formName, TComponent* component, bool removeNonBreakingSpaces = false);
-
-// Measurement wording: unit words of captions and field labels for the current measurement system
-// and area unit (once per run). Not built: left as they are; "per Applied Tonnes" and "per Applied
-// Litre"; the per-area text unchanged.
-void LocaliseUnitsInComponent(TComponent* component);
-void PerAreaUnitText(QString& text);
-QString PerAppliedWeightText();
-QString PerAppliedVolumeText();
+// Paddock activities diary: recalculates every crop and paddock-season total of the dataset. Not
+// built: nothing is recalculated.
+void CalculateAllTotals();
 
 // Crop water-use figures of the crop query's current record (once per run). Not built: 0.
 double GetCropAvailableRainfall(TDataSet* cropQuery);
@@ -57,14 +44,6 @@ double GetCropIrrigationApplied(TDataSet* cropQuery);
 // Called after every switch of client dataset (each shows the notice once per run).
 // Paddock activities diary: reloads the activity filter of the current dataset. Not built: nothing.
 void RefreshActiveActivities();
-// Users and rights: works the current user's rights out again. Not built: the rights stay as they are.
-void UpdateUserIsAdmin();
-// Users and rights: gives the current user every right of the permission tree. Not built: nothing.
-namespace TTavPermission {
-void AssignAdmin();
-}
-// Terminology: reads the user's words for farm and paddock. Not built: nothing read.
-void LoadTerminology(bool alsoSecondSet);
 
 // Backup and administration (e-mail): the "Send Email" form with the attachments and subject,
 // addressed to the address or the bureau's; true when sent (the address used is passed back). Not

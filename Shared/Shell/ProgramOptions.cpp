@@ -8,6 +8,7 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/Shell/UnitsList.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/Forms.h"
 
@@ -39,8 +40,7 @@ bool WoolSystem()
 
 bool MetricFlag()
 {
-    const TCountry* country = CurrentCountry();
-    return !(country && country->IsCountry(3));
+    return IsMetric();
 }
 
 int LSSANStart()
@@ -50,6 +50,8 @@ int LSSANStart()
 
 QString AreaUnitShort()
 {
+    if (const TUnitRecord* area = GlobalAreaUnit())
+        return area->ShortSingular;
     return AreaUnitShortName();
 }
 

@@ -23,7 +23,7 @@ extern bool ShowPdkNumbers;
 // Projects are listed by their code (server editions only).
 extern bool ProjectCodeModeFlag;
 
-// The short name of the current area unit; empty when none is set.
+// The short name of the current area unit: the global area unit's, else the one set; empty when none.
 QString AreaUnitShort();
 void SetAreaUnitShort(const QString& shortName);
 

@@ -1,6 +1,12 @@
 #include "Shared/Shell/TavMessage.h"
 
+#include "Shared/Shell/BaseForms.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,7 +45,83 @@ TModalResult ShowBox(const QString& caption, const QString& title, const QString
     return ExecuteModal(r);
 }
 
+// The box's answer in the numbers callers compare with: 6 yes or OK, 7 no, 2 cancel or the close box.
+int TavResultOf(TModalResult result)
+{
+    return result == mrYes || result == mrOk ? TavMsgYes : result == mrNo ? TavMsgNo : TavMsgCancel;
+}
+
+// The message box as a window of its own, for the choices whose buttons the caller names: a heading
+// panel over the word-wrapped message, and the buttons in a column at the right.
+class TfmTavMessage : public TForm {
+public:
+    TfmTavMessage(const QString& caption, const QString& title, const QString& message, int alignment)
+        : TForm(nullptr, QStringLiteral("fmTavMessage"))
+    {
+        SetCaption(caption);
+        SetDialogLook(*this, 381, 248);
+        pnl = new TkxPanel(this, QStringLiteral("pnl"));
+        pnl->SetTag(6);
+        pnl->SetBounds(9, 10, 279, 228);
+        pnl2 = new TkxPanel(pnl, QStringLiteral("pnl2"));
+        pnl2->SetTag(1);
+        pnl2->SetAlign(alTop);
+        pnl2->SetHeight(30);
+        pnl2->SetBevelOuter(bvNone);
+        pnl2->SetCaption(title);
+        lbl = new TLabel(pnl, QStringLiteral("lbl"));
+        lbl->SetAutoSize(false);
+        lbl->SetShowAccelChar(false);
+        lbl->SetWordWrap(true);
+        lbl->SetAlignment(alignment == 0 ? taLeftJustify : alignment == 1 ? taRightJustify : taCenter);
+        lbl->SetBounds(10, 41, 259, 13);
+        lbl->SetCaption(message);
+        btOK = new TButton(this, QStringLiteral("btOK"), QStringLiteral("&OK"));
+        btOK->SetBounds(299, 9, 77, 22);
+        btOK->SetModalResult(mrYes);
+        btno = new TButton(this, QStringLiteral("btno"), QStringLiteral("&No"));
+        btno->SetBounds(299, 38, 77, 22);
+        btno->SetModalResult(mrNo);
+        btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
+        btCancel->SetBounds(299, 67, 77, 22);
+        btCancel->SetModalResult(mrCancel);
+        kxGlobalForm1 = new TkxGlobalForm(this);
+    }
+
+    // The height follows the wrapped message: the panel reaches 10 below the longer of the message
+    // and the reference button, the window 10 below the panel.
+    void Arrange(TButton* reference)
+    {
+        const int textHeight = lbl->heightForWidth(259) > 0 ? lbl->heightForWidth(259) : 13;
+        lbl->SetHeight(textHeight);
+        const int panelHeight = std::max(lbl->Top() + textHeight, reference->Top() + reference->Height()) + 10;
+        pnl->SetHeight(panelHeight);
+        SetClientHeight(pnl->Top() + panelHeight + 10);
+    }
+
+    TkxPanel* pnl = nullptr;
+    TkxPanel* pnl2 = nullptr;
+    TLabel* lbl = nullptr;
+    TButton* btOK = nullptr;
+    TButton* btno = nullptr;
+    TButton* btCancel = nullptr;
+    TkxGlobalForm* kxGlobalForm1 = nullptr;
+};
+
 } // namespace
+
+int AskCustomChoice(const QString& caption, const QString& title, const QString& message, const QString& firstCaption,
+                    const QString& secondCaption, int /*messageType*/, int alignment)
+{
+    TfmTavMessage box(caption, title, message, alignment);
+    box.btOK->SetCaption(firstCaption);
+    box.btno->SetCaption(secondCaption);
+    // The first button is the default and answers Escape too; only Cancel or the close box give 2.
+    box.btOK->SetDefault(true);
+    box.btOK->SetCancel(true);
+    box.Arrange(box.btOK);
+    return TavResultOf(box.ShowModal());
+}
 
 void ShowInfoMessage(const QString& caption, const QString& title, const QString& message, int messageType,
                      int /*alignment*/)
@@ -47,8 +129,41 @@ void ShowInfoMessage(const QString& caption, const QString& title, const QString
     ShowBox(caption, title, message, messageType, TMsgDlgButtons(mbOK), mrOk);
 }
 
+void ShowInfoMessageEx(const QString& caption, const QString& title, const QString& message, int messageType,
+                       int alignment)
+{
+    ShowInfoMessage(caption, title, message, messageType, alignment);
+}
+
 int AskYesNoCancel(const QString& caption, const QString& title, const QString& message, int messageType, int /*alignment*/)
 {
-    const TModalResult result = ShowBox(caption, title, message, messageType, mbYesNoCancel, mrNo);
-    return result == mrYes || result == mrOk ? TavMsgYes : result == mrNo ? TavMsgNo : TavMsgCancel;
+    return TavResultOf(ShowBox(caption, title, message, messageType, mbYesNoCancel, mrNo));
+}
+
+int AskYesNoCancelEx(const QString& caption, const QString& title, const QString& message, int messageType, int alignment)
+{
+    return AskYesNoCancel(caption, title, message, messageType, alignment);
+}
+
+int AskYesNoCancelDefaultYes(const QString& caption, const QString& title, const QString& message, int messageType,
+                             int /*alignment*/)
+{
+    return TavResultOf(ShowBox(caption, title, message, messageType, mbYesNoCancel, mrYes));
+}
+
+int AskYesNoCancelDefaultNo(const QString& caption, const QString& title, const QString& message, int messageType,
+                            int alignment)
+{
+    return AskYesNoCancel(caption, title, message, messageType, alignment);
+}
+
+int AskYesNo(const QString& caption, const QString& title, const QString& message, int messageType, int /*alignment*/)
+{
+    return TavResultOf(ShowBox(caption, title, message, messageType, mbYesNo, mrNo));
+}
+
+int AskYesNoDefaultYes(const QString& caption, const QString& title, const QString& message, int messageType,
+                       int /*alignment*/)
+{
+    return TavResultOf(ShowBox(caption, title, message, messageType, mbYesNo, mrYes));
 }

@@ -1,12 +1,18 @@
 #include "Shared/Shell/UnitsList.h"
 
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/ErrorTrap.h"
+
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,6 +51,10 @@ QString IncompatibleReason(const TUnitRecord* from, const TUnitRecord* to)
 
 void RefreshUnitsList()
 {
+    const QString context = QStringLiteral("Units.RefreshUnitsList()");
+    LogDebug(context, QStringLiteral("Start"));
+    const auto end = qScopeGuard([&] { LogDebug(context, QStringLiteral("End")); });
+    LogDebugMsg(QStringLiteral("Loading Units from Units Table"));
     auto units = std::make_unique<TUnitsList>();
     const auto q = OpenQuery(QStringLiteral("SELECT * FROM Units ORDER BY UnitID"), ooReRaise);
     for (; !q->Eof(); q->Next()) {
@@ -62,7 +72,15 @@ void RefreshUnitsList()
         u.UserDefined = q->FieldByName("UserDefined")->AsBoolean();
         units->push_back(u);
     }
+    if (units->empty())
+        LogDebugMsg(QStringLiteral("Units Table Empty!"));
     Units() = std::move(units);
+    LogDebugMsg(QStringLiteral("Units List Refreshed"));
+}
+
+void SetUnitsList(const TUnitsList& units)
+{
+    Units() = std::make_unique<TUnitsList>(units);
 }
 
 const TUnitsList* GetUnitsList()
@@ -123,4 +141,161 @@ double UnitConvert(int fromUnitID, int toUnitID, double value)
         throw Exception(QStringLiteral("TAV was unable to convert Unit...\n\r\n\r%1\n\r\n\rto\n\r\n\r%2\n\r\n\rReason :\n\r\n\r%3")
                             .arg(UnitText(from, fromUnitID), UnitText(to, toUnitID), reason));
     return to->Scale == 0 ? 0.0 : value * from->Scale / to->Scale;
+}
+
+namespace {
+
+std::optional<bool> MetricSetting;
+std::unique_ptr<TUnitRecord> AreaUnit;
+
+struct TStandardName {
+    int UnitID;
+    const char* Short; // nullptr: the table's text
+    const char* ShortSingular;
+    const char* LongSingular; // nullptr: the table's text
+    const char* LongPlural;
+};
+
+const TStandardName StandardNames[] = {
+    {0, "", "", "Undefined", "Undefined"}, {1, nullptr, nullptr, "Gram", "Grams"},
+    {2, nullptr, nullptr, "Kilogram", "Kilograms"}, {3, nullptr, nullptr, "Tonne", "Tonnes"},
+    {4, nullptr, nullptr, "Milligram", "Milligrams"}, {5, nullptr, nullptr, "MilliLitre", "MilliLitres"},
+    {6, nullptr, nullptr, "Litre", "Litres"}, {7, nullptr, nullptr, "KiloLitre", "KiloLitres"},
+    {8, nullptr, nullptr, "MegaLitre", "MegaLitres"}, {9, "Bale", "Bale", "Bale", "Bales"},
+    {10, nullptr, nullptr, "Sq. Metre", "Sq. Metres"}, {11, nullptr, nullptr, "Hectare", "Hectares"},
+    {12, nullptr, nullptr, nullptr, nullptr}, {13, nullptr, nullptr, "Centimeter", "Centimeters"},
+    {14, "m", "m", "Metre", "Metres"}, {15, "Km", "Km", "Kilometre", "Kilometres"},
+    {16, "ea", "ea", "Each", "Each"}, {17, "hd", "hd", "Head", "Head"},
+    {18, "Plts", "Plt", "Plant", "Plants"}, {19, nullptr, nullptr, "Pound", "Pounds"},
+    {20, nullptr, nullptr, "Ton", "Tons"}, {21, nullptr, nullptr, "Ounce", "Ounces"},
+    {22, nullptr, nullptr, "Pint", "Pints"}, {23, nullptr, nullptr, "Quarts", "Quarts"},
+    {24, "Gal", "Gal", "Gallon", "Gallons"}, {25, nullptr, nullptr, "Acre", "Acres"},
+    {26, nullptr, nullptr, "Inch", "Inches"}, {27, nullptr, nullptr, "Foot", "Feet"},
+    {28, nullptr, nullptr, "Yard", "Yards"}, {29, nullptr, nullptr, "Mile", "Miles"},
+    {30, nullptr, nullptr, "Millimetre", "Millimetre"}, {31, nullptr, nullptr, "Millimetre", "Millimetres"},
+    {32, nullptr, nullptr, "Inch", "Inches"}, {33, "KSeed", "KSeed", "1000 Seeds", "1000 Seeds"},
+    {34, nullptr, nullptr, "Cubic Metre", "Cubic Metres"}, {35, nullptr, nullptr, "Fluid Ounce US", "Fluid Ounces US"},
+    {36, nullptr, nullptr, "Fluid Ounce UK", "Fluid Ounces UK"}, {37, "Bales", "Bale", "Bale", "Bales"},
+    {38, nullptr, nullptr, "Sq. Foot", "Sq. Feet"}, {39, nullptr, nullptr, "Sq. Yard", "Sq. Yards"},
+    {40, nullptr, nullptr, "Sq. Inch", "Sq. Inches"}, {41, "Fed", "Fed", "Feddan", "Feddans"},
+};
+
+QString UnitBoolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString UnitQuoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+QString GetStandardUnitName(int unitID, const QString& text, int flags)
+{
+    for (const TStandardName& n : StandardNames) {
+        if (n.UnitID != unitID)
+            continue;
+        const char* chosen = (flags & unShort) ? ((flags & unSingular) ? n.ShortSingular : n.Short)
+                             : (flags & unSingular) ? n.LongSingular
+                                                    : n.LongPlural;
+        return chosen ? QString::fromUtf8(chosen) : text;
+    }
+    return text;
+}
+
+QString GetUnitTypeName(const QString& type)
+{
+    const QString t = type.toUpper();
+    if (t == QLatin1String("M")) return QStringLiteral("Mass");
+    if (t == QLatin1String("A")) return QStringLiteral("Area");
+    if (t == QLatin1String("O")) return QStringLiteral("Other");
+    if (t == QLatin1String("D")) return QStringLiteral("Distance");
+    if (t == QLatin1String("L")) return QStringLiteral("Liquid");
+    if (t == QLatin1String("V")) return QStringLiteral("Volume");
+    return QStringLiteral("Undefined");
+}
+
+QString DescribeUnit(const TUnitRecord& u)
+{
+    return QStringLiteral("UnitID = %1, ").arg(u.UnitID) + QStringLiteral("Name Long = ") + UnitQuoted(u.LongName)
+           + QStringLiteral(", Name Short = ") + UnitQuoted(u.ShortName) + QStringLiteral(", Type Long = ")
+           + UnitQuoted(GetUnitTypeName(u.TypeLetter)) + QStringLiteral(", Type Short = ") + u.TypeLetter
+           + QStringLiteral(", Scale = ") + QString::number(u.Scale) + QStringLiteral(", Metric = ") + UnitBoolText(u.IsMetric)
+           + QStringLiteral(", Imperial = ") + UnitBoolText(u.IsImperial) + QStringLiteral(", Userdefined = ")
+           + UnitBoolText(u.UserDefined);
+}
+
+bool IsLocaleMetric()
+{
+    return QLocale::system().measurementSystem() == QLocale::MetricSystem;
+}
+
+bool IsMetric()
+{
+    if (const TCountry* country = CurrentCountry())
+        return !country->IsCountry(3);
+    return MetricSetting.value_or(IsLocaleMetric());
+}
+
+void SetIsMetric(bool metric)
+{
+    MetricSetting = metric;
+}
+
+const TUnitRecord* GlobalAreaUnit()
+{
+    return AreaUnit.get();
+}
+
+void DestroyGlobalAreaUnitObject()
+{
+    if (AreaUnit) {
+        AreaUnit.reset();
+        LogDebugMsg(QStringLiteral("Global Area Unit Destroyed"));
+    }
+}
+
+bool CreateGlobalAreaUnitObject()
+{
+    const QString context = QStringLiteral("Areas.CreateGlobalAreaUnitObject()");
+    LogDebug(context, QStringLiteral("Start"));
+    const auto end = qScopeGuard([&] { LogDebug(context, QStringLiteral("End")); });
+    DestroyGlobalAreaUnitObject();
+    const TCountry* country = CurrentCountry();
+    const TUnitsList* units = GetUnitsList();
+    if (!country || !units || units->empty()) {
+        LogDebugMsg(QStringLiteral("Global Area Unit Object NOT Created ..."));
+        LogDebugMsg(!country ? QStringLiteral("Reason : gCountry is NIL")
+                    : !units ? QStringLiteral("Reason : Units List is NIL")
+                             : QStringLiteral("Reason : Units List exists but not populated (COUNT = 0)"));
+        return false;
+    }
+    try {
+        const int key = !IsMetric() ? 25 : country->IsCountry(12) ? 41 : 11;
+        const TUnitRecord* found = FindUnit(key);
+        if (!found) {
+            // A dataset whose units table lacks the area units has no area unit; the wording leaves
+            // the area words as they are.
+            LogDebugMsg(QStringLiteral("Global Area Unit Object NOT Created ..."));
+            LogDebugMsg(QStringLiteral("Unit %1 not found!").arg(key));
+            return false;
+        }
+        auto unit = std::make_unique<TUnitRecord>(*found);
+        if (const TUnitRecord* square = FindUnit(10)) {
+            unit->ConvertToLabel = square->ShortSingular;
+            unit->ConvertToLabelLong = square->LongSingular;
+        }
+        unit->ConvertToScale = unit->Scale * (unit->IsImperial ? 4046.8564224 : 1.0);
+        AreaUnit = std::move(unit);
+        LogDebugMsg(QStringLiteral("Global Area Unit Object created successfully"));
+        return true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogDebugMsg(ErrorMessage(e));
+        ShowError(e, context);
+        return false;
+    }
 }

@@ -15,6 +15,9 @@ struct TUnitRecord {
     bool IsMetric = false;
     bool IsImperial = false;
     bool UserDefined = false;
+    // The area unit's conversion to square metres (the global area unit only).
+    QString ConvertToLabel, ConvertToLabelLong;
+    double ConvertToScale = 0;
 };
 using TUnitsList = std::vector<TUnitRecord>;
 
@@ -25,7 +28,13 @@ const TUnitsList* GetUnitsList();
 // Forgets the units list (after a switch of dataset).
 void FreeUnitsList();
 
+// Replaces the list (tests, and lists built elsewhere).
+void SetUnitsList(const TUnitsList& units);
+
 // Flags of GetUnitName: 1 the short name, 2 the long name, 4 the singular form.
+constexpr int unShort = 1;
+constexpr int unLong = 2;
+constexpr int unSingular = 4;
 QString GetUnitName(int unitID, int flags);
 // The unit's scale factor; 1 for a unit not in the list.
 double GetUnitScale(int unitID);
@@ -36,3 +45,27 @@ bool UnitsCompatible(int fromUnitID, int toUnitID);
 // unit, value x scale(from) / scale(to) for compatible units (0 when scale(to) is 0); incompatible
 // units raise an error that names both units and the reason.
 double UnitConvert(int fromUnitID, int toUnitID, double value);
+
+// The display name of a standard unit by its UnitID in the form the flags choose ("Kilogram",
+// "Hectares", "Plt"); the text for the units whose names the table gives.
+QString GetStandardUnitName(int unitID, const QString& text, int flags);
+// "Mass", "Area", "Other", "Distance", "Liquid", "Volume" by the type letter (without regard to case),
+// else "Undefined".
+QString GetUnitTypeName(const QString& type);
+// "UnitID = 2, Name Long = "Kilograms", ..." for the logs.
+QString DescribeUnit(const TUnitRecord& unit);
+
+// Whether the program measures in metric units: every country but 3; before any country exists the
+// program setting, which defaults to the desktop locale's measurement system.
+bool IsMetric();
+void SetIsMetric(bool metric);
+bool IsLocaleMetric();
+
+// The area unit of the current country and measurement system (acre for imperial units, feddan for
+// country 12, else hectare), with the square metre as its conversion label; nullptr until created or
+// when that failed.
+const TUnitRecord* GlobalAreaUnit();
+// Recreates the global area unit from the units list and the current country; true when it exists
+// afterwards. A unit missing from the list is shown through the error trap.
+bool CreateGlobalAreaUnitObject();
+void DestroyGlobalAreaUnitObject();

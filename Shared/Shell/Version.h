@@ -41,13 +41,38 @@ struct TEditionFlags {
     bool BureauClient = false;
     bool VitOnly = false;
     bool Maxilune = false;
+    // The beta marker of the splash form; never set in a release.
+    bool BetaRelease = false;
     bool RemoteActive = false;
     // 0 none, 1 a remote site, 2 the server of remote sites.
     int RemoteMode = 0;
     int AccessMode = 0;
+    // The edition derived from the flags.
+    int EditionKind = 0;
 };
 
 extern TEditionFlags EditionFlags;
+
+// The derived edition: the standard edition, Skarn (only the built-in edition gives it), Peakfield
+// with every viticulture edition, and the crop diary.
+enum TEditionKind { ekStandard = 0, ekSkarn = 1, ekPeakfield = 2, ekCropDiary = 3 };
+
+// Reads the edition file TAVExe.config beside the program (or, when it is missing, takes the built-in
+// edition) into EditionFlags, derives the secondary flags, builds the edition description and mirrors
+// the features into the machine registry. A file that cannot be read raises; start-up reports it and
+// ends the program. A file without its closing "</Function>" gets one appended and saved first.
+void ExtractVersionInfo();
+// Secondary flags: horticulture for the viticulture and Peakfield editions, the network modes, the
+// quality-assurance edition's multi-client rule and individual animals with livestock.
+void DeriveFeatureFlags();
+// Builds the description of the edition and its features ("TAV Veri Trak with Livestock and IAR").
+void MakeEditionDescription();
+// The description built last.
+QString EditionDescription();
+// Writes the feature values under the machine key "\Software\Brindell\TAV\"; errors are ignored.
+void WriteFeaturesIntoRegistry();
+// The edition compiled into the program, used when no edition file is found.
+void ApplyBuiltInEdition();
 
 // Remote modes of the edition file.
 constexpr int RemoteModeRemote = 1;

@@ -1,7 +1,9 @@
 #include "Shared/db/PickBrowse.h"
 
 #include "Shared/Shell/GlobalLists.h"
+#include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/DataModule.h"

@@ -4,6 +4,7 @@
 
 #include "Shared/Common/URI.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/DataSteps.h"
 #include "Shared/db/dbUtil.h"

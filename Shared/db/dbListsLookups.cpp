@@ -7,6 +7,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/Global.h"
+#include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbListsFill.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/db/dBLists.h"
 #include "Shared/db/dbUtil.h"

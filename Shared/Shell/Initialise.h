@@ -1,0 +1,83 @@
+#pragma once
+
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QString>
+#include <functional>
+
+class TImage;
+class TLabel;
+class TPanel;
+class TProgressBar;
+class TkxGlobalForm;
+
+// The splash form that start-up shows while it opens the databases.
+class TInitialiseForm : public TForm {
+public:
+    explicit TInitialiseForm(TComponent* owner = nullptr);
+    void FormCreate();
+    // The application icon for the edition.
+    void SetProgramIcon();
+    // Builds the form for the edition: the release line, the feature lines and the labels.
+    void SetSplashLayout();
+    // Places the notice and feature labels above the bottom of the picture panel.
+    void PlaceLabels();
+
+    bool SplashShowing = false;
+    TPanel* pnlImages = nullptr;
+    TImage* imHolder = nullptr;
+    TLabel* lblVersion = nullptr;
+    TLabel* lblFeatures = nullptr;
+    TLabel* lblMultiClient = nullptr;
+    TLabel* lblNotice = nullptr;
+    TLabel* lblNotice2 = nullptr;
+    TProgressBar* pg = nullptr;
+    TkxGlobalForm* kxGlobalForm1 = nullptr;
+};
+
+// Whether the screen shows more than 256 colours, and whether it is 640 pixels wide or less.
+bool HighColorDisplay();
+bool SmallScreen();
+
+// The start-up: edition, folders, work database, configuration store, splash form, databases and data
+// modules, schema validation, country, units, form hooks, colour scheme, client dataset, rights and
+// the start-up options, every step in the debug log. True: the main window may be created. Shows its
+// own failure messages and never lets an exception escape.
+bool Init();
+
+// The start-up's switches that each keep the splash form away; ShowSplash answers whether it shows.
+bool ShowSplash();
+// Makes sure the per-user work database exists (copied from the program folder when missing) and
+// points the work alias at it.
+void InitialiseWorkFolder();
+// Logs whether the program runs with administrator rights.
+void CheckUACPrivileges();
+
+// Progress of schema processing during start-up: kind 0 sets the maximum, 1 the position, 2 advances,
+// 3 ends; with "ddfall" it goes to the progress window, otherwise to the splash form while it shows.
+void InitDDFProgress(unsigned char kind, int value);
+// Brings the splash form to the front while it shows.
+void RefreshFormDisplay(TInitialiseForm* form);
+
+// The short date format with a four-digit year and single-letter month and day runs, and the morning
+// and afternoon markers "a" and "p" when they are empty.
+void NormaliseDateFormats();
+
+// The window hooks that keep a form's size and place per user under "Form." + name + ".FormLayout".
+void OnSaveFormDimensions(TObject* sender);
+void OnLoadFormDimensions(TObject* sender);
+
+// The main window the program block opens when Init succeeds; the main window's unit installs it.
+// Without one the program tells what start-up reached and ends.
+using TMainFormFactory = std::function<TForm*()>;
+void SetMainFormFactory(TMainFormFactory factory);
+
+// The program block: title "TAV", Init, then the main window and the event loop. Returns the exit code.
+int RunProgram();
+
+// The program's values that start-up settles.
+extern bool ShowDatasetCount;
+extern bool AutoQA;
+extern bool ShowCACode;
+extern bool BackupOnExit;
+extern QString ComputerName;
