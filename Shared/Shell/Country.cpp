@@ -107,6 +107,9 @@ QString DelphiTimeFormat(QString format)
 void ApplyLocaleFormats(int localeID)
 {
     const QLocale locale = LocaleOf(localeID);
+    // A desktop without a locale of its own (the "C" locale) leaves the program's formats as they are.
+    if (locale.language() == QLocale::C)
+        return;
     TFormatSettings& f = FormatSettings;
     f.DecimalSeparator = locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint().at(0);
     f.ThousandSeparator = locale.groupSeparator().isEmpty() ? QLatin1Char(',') : locale.groupSeparator().at(0);

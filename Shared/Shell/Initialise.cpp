@@ -226,6 +226,7 @@ void InitDDFProgress(unsigned char kind, int value)
             RefreshActiveForm(true);
             break;
         case 3:
+            SetStartupDDFProgress(nullptr);
             if (bar->Visible()) {
                 bar->SetVisible(false);
                 if (Splash && bar == Splash->pg) {
@@ -483,6 +484,7 @@ bool Init()
         LogDebugMsg(QStringLiteral("Initialising Splash Screen"));
         splash = std::make_unique<TInitialiseForm>();
         Splash = splash.get();
+        SetStartupDDFProgress(InitDDFProgress);
         stage = isSplash;
         AutoQA = IsCommandLineSwitch(QStringLiteral("AutoQA"));
         LogDebugMsg(QStringLiteral("AutoQA = ") + InitBoolText(AutoQA));
@@ -661,6 +663,7 @@ bool Init()
         LogDebugMsg(QStringLiteral("End Configure Units of Measure"));
     if (splash)
         splash->SplashShowing = false;
+    SetStartupDDFProgress(nullptr);
     Splash = nullptr;
     splash.reset();
     if (stage >= isLogged)

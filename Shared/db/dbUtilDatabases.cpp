@@ -513,12 +513,25 @@ void HideStatusBarProgressIfAny()
         HideStatusBarProgress();
 }
 
+namespace {
+std::function<void(unsigned char, int)> StartupDDFProgress;
+}
+
+void SetStartupDDFProgress(std::function<void(unsigned char kind, int value)> progress)
+{
+    StartupDDFProgress = std::move(progress);
+}
+
 void SetDDFProgressHandler(TCustomDDF* processor)
 {
     if (!processor)
         return;
     if (!MainWindow()) {
         processor->OnProgress = nullptr;
+        if (StartupDDFProgress)
+            processor->OnProgress = [progress = StartupDDFProgress](TObject*, TDDFProgressMode mode, int value) {
+                progress(static_cast<unsigned char>(mode), value);
+            };
         return;
     }
     processor->OnProgress = [](TObject*, TDDFProgressMode mode, int value) {

@@ -4,6 +4,7 @@
 #include "src/Platform/Rtl/StringList.h"
 
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <memory>
 
@@ -100,3 +101,6 @@ void HideStatusBarProgressIfAny();
 // exists (the start-up's splash form, while it is shown, reports the progress of the first
 // validation itself); without a main window the processor reports nowhere.
 void SetDDFProgressHandler(TCustomDDF* processor);
+// While the start-up runs (before the main window exists) its splash form takes the progress instead:
+// kind 0 the maximum, 1 the position, 2 one step, 3 the end. An empty function removes it.
+void SetStartupDDFProgress(std::function<void(unsigned char kind, int value)> progress);
