@@ -1,6 +1,7 @@
 #include "Shared/Shell/About.h"
 
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/CompanySettings.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/NotImplemented.h"

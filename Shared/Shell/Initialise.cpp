@@ -8,9 +8,12 @@
 #include "Shared/Shell/DefaultData.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/RegistryValues.h"
+#include "Shared/Shell/ScafoldTerminology.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UnitsList.h"
@@ -39,8 +42,6 @@
 
 bool ShowDatasetCount = false;
 bool AutoQA = false;
-bool ShowCACode = false;
-bool BackupOnExit = true;
 QString ComputerName;
 
 namespace {
@@ -560,6 +561,7 @@ bool Init()
 
         TkxGlobal* styling = kxGlobal();
         styling->OnExecute = ApplyTerminologyToForm;
+        MainWindowTerminology = [](QString& text, const QString& context) { return ApplyTerminology(context, text); };
         styling->SetOnLoadFormDimensions(OnLoadFormDimensions);
         styling->SetOnSaveFormDimensions(OnSaveFormDimensions);
 
@@ -612,7 +614,7 @@ bool Init()
         WriteProgramFeaturesToPrivateConfig();
 
         ShowCACode = GetConfigBoolean(clSystem, QStringLiteral("ShowCACode"), false);
-        BackupOnExit = GetConfigBoolean(clSystem, QStringLiteral("BackupOnExit"), true);
+        ProgramOptions.BackupOnExit = GetConfigBoolean(clSystem, QStringLiteral("BackupOnExit"), true);
         SetConfigBoolean(clSystem, QStringLiteral("SharedLists"), server);
         LoadTerminology(true);
 
@@ -686,9 +688,8 @@ int RunProgram()
         Application->SetTitle(QStringLiteral("TAV"));
         if (Init()) {
             if (MainFormFactory) {
-                TForm* main = MainFormFactory();
-                Application->SetMainForm(main);
-                main->Show();
+                const std::unique_ptr<QWidget> main(MainFormFactory());
+                main->show();
                 exitCode = Application->Run();
             } else {
                 ShowInfoMessage(Application->Title(), QStringLiteral("Please Note"),

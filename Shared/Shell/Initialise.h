@@ -67,9 +67,9 @@ void NormaliseDateFormats();
 void OnSaveFormDimensions(TObject* sender);
 void OnLoadFormDimensions(TObject* sender);
 
-// The main window the program block opens when Init succeeds; the main window's unit installs it.
-// Without one the program tells what start-up reached and ends.
-using TMainFormFactory = std::function<TForm*()>;
+// The main window the program block opens when Init succeeds (the program installs it); the program
+// runs until it closes. Without one the program tells what start-up reached and ends.
+using TMainFormFactory = std::function<QWidget*()>;
 void SetMainFormFactory(TMainFormFactory factory);
 
 // The program block: title "TAV", Init, then the main window and the event loop. Returns the exit code.
@@ -78,6 +78,4 @@ int RunProgram();
 // The program's values that start-up settles.
 extern bool ShowDatasetCount;
 extern bool AutoQA;
-extern bool ShowCACode;
-extern bool BackupOnExit;
 extern QString ComputerName;

@@ -35,8 +35,6 @@ struct TProgramFlags {
     int LSSANStart = 1;
     // The sibling pasture program is installed beside a livestock edition.
     bool SwardLookoutInstalled = false;
-    // The cropping areas (crops or perennials) are in use, as the program options settle it.
-    bool CroppingInUse = true;
     // Projects are recorded in this dataset.
     bool ProjectsFeatureFlag = false;
     // The project data dump is available (the About box's hidden settings).

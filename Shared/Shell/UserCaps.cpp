@@ -3,6 +3,7 @@
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtilDebug.h"
@@ -122,7 +123,7 @@ TCropPermission::TCropPermission(TComponent* owner, bool enabled, const QString&
 bool TCropPermission::GetWrite() const
 {
     // The cropping areas are in use unless the program options settle otherwise.
-    return Write || !ProgramFlags.CroppingInUse;
+    return Write || !ProgramOptions.CroppingInUse;
 }
 
 TLivestockPermission::TLivestockPermission(TComponent* owner, bool enabled, const QString& caption)

@@ -1,5 +1,6 @@
-// The program's start-up: the process "tav nosplash" from its start until it ends after the start-up
-// sequence (edition file, folders, configuration store, data modules, country, units), against a bare
+// The program's start-up: the process "tav nosplash debug" from its start until its debug log says the
+// start-up sequence ended (edition file, folders, configuration store, data modules, validation,
+// country, units, client dataset), after which the main window opens and the process is ended, against a bare
 // Qt program that opens the same SQLite files and reads their table lists. Both run in a private home
 // whose databases the first, untimed start of the program created. Goal: the program's start under
 // half a second on this machine.
@@ -8,6 +9,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -47,6 +51,30 @@ void RunProcess(const QString& program, const QStringList& args, const QProcessE
         std::fprintf(stderr, "%s ended with %d\n", qPrintable(program), p.exitCode());
 }
 
+// Starts the program and waits until its debug log holds the start-up's last line; then ends it.
+void RunUntilStarted(const QString& program, const QProcessEnvironment& env, const QString& log)
+{
+    QFile::remove(log);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, {QStringLiteral("nosplash"), QStringLiteral("debug")});
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120000) {
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains("Initialisation process Successfull"))
+            break;
+        if (p.state() == QProcess::NotRunning) {
+            std::fprintf(stderr, "the program ended before its start-up did\n");
+            break;
+        }
+        QThread::msleep(2);
+    }
+    p.kill();
+    p.waitForFinished(10000);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,9 +99,9 @@ int main(int argc, char** argv)
 
     const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const QString tav = bin + QStringLiteral("tav");
-    const QStringList tavArgs{QStringLiteral("nosplash")};
+    const QString log = home.filePath(QStringLiteral("Documents/TAV/TavDebug.txt"));
     // The first start builds the databases in the private home; it is not timed.
-    RunProcess(tav, tavArgs, env);
+    RunUntilStarted(tav, env, log);
 
     const QString data = home.filePath(QStringLiteral("data/TAV/"));
     const QStringList files{data + QStringLiteral("TAV.mdb"), data + QStringLiteral("ClientsAndBudgets.mdb"),
@@ -83,7 +111,7 @@ int main(int argc, char** argv)
     const QString self = QCoreApplication::applicationFilePath();
 
     bench.Add({"start-up to the end of Init / bare Qt opening",
-               {{}, [&] { RunProcess(tav, tavArgs, env); }},
+               {{}, [&] { RunUntilStarted(tav, env, log); }},
                {{}, [&] { RunProcess(self, bareArgs, env); }},
                7,
                "the program under 500 ms"});

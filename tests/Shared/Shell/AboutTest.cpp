@@ -108,7 +108,6 @@ TEST_F(AboutAndTips, AdministratorKeysSwitchTheTarsenGrainsFeature)
         QTest::keyClick(&f, Qt::Key_1, Qt::ControlModifier);
         EXPECT_FALSE(FindControl<TButton>(&f, "btShowConfig")->isHidden());
     }).Click("OKButton");
-    script.ExpectMessage("Function has not been implemented yet.").Answer(mrOk);  // the company settings
     ShowAboutBox();
 }
 

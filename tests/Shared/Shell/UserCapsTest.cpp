@@ -2,6 +2,7 @@
 
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 
@@ -16,6 +17,7 @@ protected:
         SetCommandLineParams({});
         EditionFlags = TEditionFlags();
         ProgramFlags = TProgramFlags();
+        ProgramOptions = TProgramOptions();
         UpdateUserIsAdmin();
         SetUserIsAdmin(false);
     }
@@ -53,7 +55,7 @@ TEST_F(UserCapsTest, SwitchesAndAccessModesDecideTheAnswers)
 TEST_F(UserCapsTest, TheTreeGrantsWriteWhereAreasAreEnabled)
 {
     EditionFlags.LivestockInUse = true;
-    ProgramFlags.CroppingInUse = true;
+    ProgramOptions.CroppingInUse = true;
     UpdateUserIsAdmin();
     TTavPermission* tree = TavPermission();
     EXPECT_TRUE(tree->Cropping->GetWrite());
@@ -65,7 +67,7 @@ TEST_F(UserCapsTest, TheTreeGrantsWriteWhereAreasAreEnabled)
 
     // A reporter writes nowhere, but areas not in use stay open.
     SetCommandLineParams({QStringLiteral("/reporter")});
-    ProgramFlags.CroppingInUse = false;
+    ProgramOptions.CroppingInUse = false;
     UpdateUserIsAdmin();
     tree = TavPermission();
     EXPECT_TRUE(tree->Cropping->GetWrite());
