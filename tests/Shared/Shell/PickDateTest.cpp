@@ -7,6 +7,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QCalendarWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +68,8 @@ TEST(PickDate, RangeGivesItsFirstAndLastDay)
         EXPECT_EQ(f.ClientHeight(), 346);
         EXPECT_EQ(double(p.RangeStart), double(EncodeDate(2026, 6, 3)));
         EXPECT_EQ(double(p.RangeEnd), double(EncodeDate(2026, 6, 5)));
+        // A plain click: no modifier key is held, whatever an earlier test's key chords left behind.
+        QTest::keyRelease(&f, Qt::Key_Shift);
         emit p.mc->clicked(QDate(2026, 6, 10)); // one day clicked: both ends
     }).Click(QStringLiteral("OK"));
     EXPECT_TRUE(PickDateRange(first, last));
