@@ -1,0 +1,296 @@
+#include "Shared/Delete/unDBDelete.h"
+
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/db/SQLParams.h"
+#include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilDatabases.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace {
+
+// A table of the dataset with the field definitions of the requested key fields.
+struct TDeleteTable {
+    QString Name;
+    std::vector<TFieldType> Types;  // one per requested field, in the request's order
+};
+
+QString ListedTableName(const TStringList& list, const QString& name)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Strings(i).compare(name, Qt::CaseInsensitive) == 0)
+            return list.Strings(i);
+    return QString();
+}
+
+// The tables of the mask that the current dataset holds. A ";"-listed name that is not a table of the
+// dataset (an empty piece included) ends the call before any row changes.
+QStringList MaskTables(TDatabase* db, const QString& tableMask)
+{
+    TStringList all;
+    db->GetTableNames(all, false);
+    QStringList result;
+    if (tableMask == QLatin1String("*") || tableMask.endsWith(QLatin1Char('*'))) {
+        TStringList listed;
+        listed.Assign(all);
+        RemoveUnlistedTables(listed, false);
+        const QString prefix = tableMask.left(tableMask.size() - 1);
+        for (int i = 0; i < listed.Count(); ++i)
+            if (listed.Strings(i).startsWith(prefix, Qt::CaseInsensitive))
+                result << listed.Strings(i);
+        return result;
+    }
+    for (const QString& piece : tableMask.split(QLatin1Char(';'))) {
+        const QString name = ListedTableName(all, piece);
+        if (name.isEmpty())
+            throw EDBDeleteError(QStringLiteral("Table \"%1\" is not a table of the current dataset.").arg(piece));
+        result << name;
+    }
+    return result;
+}
+
+// The tables that hold every field, each with the types of those fields.
+std::vector<TDeleteTable> TablesHoldingFields(TDatabase* db, const QStringList& tables, const QStringList& fields)
+{
+    std::vector<TDeleteTable> result;
+    for (const QString& table : tables) {
+        TTable inspector;
+        inspector.SetDatabaseName(db->DatabaseName());
+        inspector.SetTableName(table);
+        inspector.SetReadOnly(true);
+        inspector.UpdateFieldDefs();
+        TDeleteTable kept{table, {}};
+        for (const QString& field : fields) {
+            const int i = inspector.FieldDefs().IndexOf(field);
+            if (i < 0)
+                break;
+            kept.Types.push_back(inspector.FieldDefs().Items(i)->DataType);
+        }
+        if (kept.Types.size() == size_t(fields.size()))
+            result.push_back(kept);
+    }
+    return result;
+}
+
+bool IsDateType(TFieldType type)
+{
+    return type == ftDate || type == ftTime || type == ftDateTime;
+}
+
+// The value of one field bound as the column's type: text for text columns, a day count for dates
+// (the value read in the short date format, raising when it cannot be read), a number for numbers.
+TSQLParam BoundValue(const QString& name, const QString& value, TFieldType type)
+{
+    if (IsStringType(type))
+        return TSQLParam(name, value, ftString);
+    if (IsDateType(type))
+        return TSQLParam(name, double(StrToDateTime(value)), ftDateTime);
+    bool ok = false;
+    const qlonglong n = value.trimmed().toLongLong(&ok);
+    if (ok)
+        return TSQLParam(name, Variant(n));
+    const double x = value.trimmed().toDouble(&ok);
+    if (ok)
+        return TSQLParam(name, x);
+    return TSQLParam(name, value);
+}
+
+enum TDeleteVerb { dvDelete, dvCount, dvNull };
+
+// One statement for one table, its values bound.
+QString BuildStatement(const TDeleteTable& table, const QStringList& fields, const QStringList& values,
+                       TDeleteVerb verb, bool inLists, TSQLParams& params)
+{
+    QStringList lines;
+    switch (verb) {
+    case dvCount:
+        lines << QStringLiteral("SELECT COUNT(*) FROM [") + table.Name + QLatin1Char(']');
+        break;
+    case dvDelete:
+        lines << QStringLiteral("DELETE FROM [") + table.Name + QLatin1Char(']');
+        break;
+    case dvNull:
+        lines << QStringLiteral("UPDATE [") + table.Name + QStringLiteral("] SET ");
+        for (int i = 0; i < fields.size(); ++i)
+            lines << QLatin1Char('[') + fields[i] + (i + 1 < fields.size() ? QStringLiteral("] = NULL, ") : QStringLiteral("] = NULL "));
+        break;
+    }
+    lines << QStringLiteral("WHERE");
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            lines << QStringLiteral("AND");
+        const QString field = QLatin1Char('[') + fields[i] + QLatin1Char(']');
+        const QString value = values[i];
+        if (inLists) {
+            QStringList names;
+            const QStringList items = value.split(QLatin1Char(','));
+            for (int k = 0; k < items.size(); ++k) {
+                const QString name = QStringLiteral("V%1_%2").arg(i).arg(k);
+                params.push_back(BoundValue(name, items[k].trimmed(), table.Types[size_t(i)]));
+                names << QLatin1Char(':') + name;
+            }
+            lines << field + QStringLiteral(" IN (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+        } else if (value.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+            lines << field + QStringLiteral(" IS NULL");
+        } else {
+            const QString name = QStringLiteral("V%1").arg(i);
+            params.push_back(BoundValue(name, value, table.Types[size_t(i)]));
+            lines << field + QStringLiteral(" = :") + name;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+struct TDeleteRequest {
+    QString OwnerTable;  // DBNullAll: the table whose rows go; the others are set to NULL
+    QString Mask, Fields, Values;
+    bool CountOnly = false, InLists = false, StopWhenMoreThanOne = false, NullOthers = false;
+    QString Context;
+};
+
+int RunDelete(const TDeleteRequest& r)
+{
+    if (r.Mask.isEmpty() || r.Fields.isEmpty() || r.Values.isEmpty())
+        throw EDBDeleteError(QStringLiteral("All procedure parameters must have a value"));
+    TDatabase* db = CurrentDatabase();
+    QStringList fields = r.Fields.split(QLatin1Char(';'));
+    for (QString& f : fields)
+        f = f.toUpper();
+    const QStringList values = r.Values.split(QLatin1Char(';'));
+    const std::vector<TDeleteTable> tables = TablesHoldingFields(db, MaskTables(db, r.Mask), fields);
+
+    db->Open();
+    TTransactionScope transaction(db, !r.CountOnly && StartWriteTransaction(db));
+    if (tables.empty())
+        throw EDBDeleteError(QStringLiteral("No tables to delete from."));
+    if (fields.size() != values.size())
+        throw EDBDeleteError(QStringLiteral("Number of Fields don't match the number of Parameters"));
+
+    int total = 0;
+    for (const TDeleteTable& table : tables) {
+        TDeleteVerb verb = r.CountOnly ? dvCount : dvDelete;
+        if (!r.CountOnly && r.NullOthers && table.Name.compare(r.OwnerTable, Qt::CaseInsensitive) != 0)
+            verb = dvNull;
+        TSQLParams params;
+        const QString sql = BuildStatement(table, fields, values, verb, r.InLists && !r.NullOthers, params);
+        TkxQuery query;
+        query.SetDatabaseName(db->DatabaseName());
+        query.SetSQLText(sql);
+        BindSQLParams(&query, params);
+        try {
+            if (verb == dvCount) {
+                query.Open();
+                if (!query.IsEmpty())
+                    total += query.Fields().Fields(0)->AsInteger();
+            } else {
+                query.ExecSQL();
+                if (query.RowsAffected() > 0)
+                    total += int(query.RowsAffected());
+            }
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            // A table that refuses its statement ends the whole delete: the rows already gone from the
+            // other tables come back with the rollback, so the item is never left half deleted.
+            ResetBusyCursor();
+            ShowDatasetError(e, &query, r.Context);
+            Abort();
+        }
+        if (r.StopWhenMoreThanOne && total > 1)
+            break;
+    }
+    transaction.Commit();
+    return total;
+}
+
+} // namespace
+
+QStringList DatasetTablesHoldingFields(const QString& tableMask, const QStringList& fields)
+{
+    TDatabase* db = CurrentDatabase();
+    QStringList result;
+    for (const TDeleteTable& t : TablesHoldingFields(db, MaskTables(db, tableMask), fields))
+        result << t.Name;
+    return result;
+}
+
+int DBDelAll(const QString& tableMask, const QString& fieldNames, const QString& paramValues, bool countOnly,
+             bool inLists, bool stopWhenMoreThanOne)
+{
+    TDeleteRequest r;
+    r.Mask = tableMask;
+    r.Fields = fieldNames;
+    r.Values = paramValues;
+    r.CountOnly = countOnly;
+    r.InLists = inLists;
+    r.StopWhenMoreThanOne = stopWhenMoreThanOne;
+    r.Context = QStringLiteral("unDBDelete.DBDelAll.ExecuteDelete()");
+    return RunDelete(r);
+}
+
+int DBNullAll(const QString& ownerTable, const QString& tableMask, const QString& fieldNames,
+              const QString& paramValues, bool countOnly)
+{
+    TDeleteRequest r;
+    r.OwnerTable = ownerTable;
+    r.Mask = tableMask;
+    r.Fields = fieldNames;
+    r.Values = paramValues;
+    r.CountOnly = countOnly;
+    r.NullOthers = true;
+    r.Context = QStringLiteral("unDBDelete.DBNullAll.ExecuteDelete()");
+    return RunDelete(r);
+}
+
+bool DeleteWithAssociatedData(TDataSet* dataSet, const QString& caption, const QString& itemKind,
+                              const QString& itemName, const QString& fieldNames, const QString& paramValues,
+                              bool countOnly, bool confirm)
+{
+    if (dataSet && (dataSet->State() == dsEdit || dataSet->State() == dsInsert)) {
+        ShowInfoMessage(QStringLiteral(" "), QStringLiteral("Confirm"),
+                        QStringLiteral("The record you are about to remove is currently being edited.\n\n"
+                                       "Before attempting to remove this record please ensure you're not editing or "
+                                       "inserting data."),
+                        4, 2);
+        return false;
+    }
+    const QString title = Application->Title();
+    if (confirm) {
+        const QString text = QStringLiteral("Delete the %1 and all its associated data?\n\nThis will remove the %2 from all areas of %3")
+                                 .arg(itemKind + QStringLiteral(" \"") + itemName + QLatin1Char('"'), itemKind,
+                                      QStringLiteral("\n") + title + QLatin1Char('.'))
+                           + QStringLiteral("\n\nDo you wish to proceed?");
+        if (AskYesNoCancel(caption, QStringLiteral("Confirmation"), text, 4, 2) != TavMsgYes)
+            return false;
+    }
+    RefreshActiveForm(false);
+    TDatabase* db = CurrentDatabase();
+    db->Open();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    int total = 0;
+    {
+        TCursorGuard hourglass;
+        total = DBDelAll(QStringLiteral("*"), fieldNames, paramValues, countOnly, false, false);
+    }
+    if (total <= 0)
+        return true;  // nothing changed; the scope rolls back its own transaction
+    QString text = QStringLiteral("The number of records that will be removed from %1 is %2")
+                       .arg(QStringLiteral("\n") + title, QStringLiteral("\n\n") + QString::number(total));
+    if (confirm) {
+        text += QStringLiteral("\n\nDo you wish to proceed?");
+        if (AskYesNoCancel(caption, QStringLiteral("Confirmation"), text, 4, 2) != TavMsgYes)
+            return false;
+    }
+    RefreshActiveForm(false);
+    TCursorGuard hourglass;
+    transaction.Commit();
+    return true;
+}
