@@ -87,3 +87,116 @@ void ShowZELBarleyQAReport(TStringList*, bool, bool, bool, bool, bool, bool)
 {
     ShowNotImplemented();
 }
+
+void UpdateCropStatsCosts(int, const QString&, const QString&, double)
+{
+    ShowNotImplementedOnce("UpdateCropStatsCosts");
+}
+
+void UpdateFPYCosts(int, const QString&)
+{
+    ShowNotImplementedOnce("UpdateFPYCosts");
+}
+
+void UpdateYearAllocCosts(TAreaList*, bool)
+{
+    ShowNotImplementedOnce("UpdateYearAllocCosts");
+}
+
+void ValidatePAD(int, int, TDateTime)
+{
+    ShowNotImplementedOnce("ValidatePAD");
+}
+
+void FillAreaListFromSQL(const QString&, TAreaList*, bool)
+{
+    ShowNotImplementedOnce("FillAreaListFromSQL");
+}
+
+bool ConfirmCropRecordDelete(int, bool&, bool&)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ClearPerennialsBuiltFlags(const QString&, int)
+{
+    ShowNotImplementedOnce("ClearPerennialsBuiltFlags");
+}
+
+void GetMaxYearOfUseForPerennial(int, int& firstSeason, int& lastSeason)
+{
+    ShowNotImplementedOnce("GetMaxYearOfUseForPerennial");
+    firstSeason = 0;
+    lastSeason = 0;
+}
+
+int CalculateSeason(TDateTime)
+{
+    ShowNotImplementedOnce("CalculateSeason");
+    return 0;
+}
+
+bool RecordRightsInclude(int)
+{
+    ShowNotImplementedOnce("RecordRightsInclude");
+    return true;
+}
+
+bool DeleteLSJob(int, int)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void GetMobPdkListForJob(QList<QPair<int, int>>&, int)
+{
+    ShowNotImplementedOnce("GetMobPdkListForJob");
+}
+
+void RebuildStockedPaddocks(const QList<QPair<int, int>>&, TDateTime)
+{
+    ShowNotImplementedOnce("RebuildStockedPaddocks");
+}
+
+void CancelSANForJob(int)
+{
+    ShowNotImplementedOnce("CancelSANForJob");
+}
+
+void DeleteSANViaField(int, const QString&, int)
+{
+    ShowNotImplementedOnce("DeleteSANViaField");
+}
+
+void UpdateContributingMobs(int)
+{
+    ShowNotImplementedOnce("UpdateContributingMobs");
+}
+
+QList<TJobAnimal> LoadOriginalJobAnimals(int)
+{
+    ShowNotImplementedOnce("LoadOriginalJobAnimals");
+    return {};
+}
+
+void UpdateAnimalStatus(int, int, int, const Variant&, int)
+{
+    ShowNotImplementedOnce("UpdateAnimalStatus");
+}
+
+void RecalcAnimalWhereabouts(int)
+{
+    ShowNotImplementedOnce("RecalcAnimalWhereabouts");
+}
+
+bool CroppingInUse()
+{
+    ShowNotImplementedOnce("CroppingInUse");
+    return true;
+}
+
+void VitiUpdateCropConfigurationItems(const QStringList&)
+{
+    ShowNotImplemented();
+}

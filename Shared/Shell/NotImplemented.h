@@ -3,6 +3,8 @@
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Variant.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -64,3 +66,47 @@ void ShowZELBarleyQAReport(TStringList* areas, bool rainfall, bool cropMonitorin
 
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
+
+// Paddock activities diary: totals, flags and dialogs that deletes call (each shows the notice once
+// per run). Not built: nothing is recomputed or added; the crop record delete dialog answers Cancel;
+// the perennial's seasons of use and the season of a date are 0.
+class TAreaList;
+void UpdateCropStatsCosts(int pdkID, const QString& season, const QString& cropCode, double area);
+void UpdateFPYCosts(int pdkID, const QString& season);
+void UpdateYearAllocCosts(TAreaList* areas, bool updateTotals);
+void ValidatePAD(int clientID, int options, TDateTime date);
+void FillAreaListFromSQL(const QString& sql, TAreaList* areas, bool withJobYear);
+bool ConfirmCropRecordDelete(int flags, bool& keepOtherRecords, bool& deletePerennialConfig);
+void ClearPerennialsBuiltFlags(const QString& season, int budgetID);
+void GetMaxYearOfUseForPerennial(int perennialID, int& firstSeason, int& lastSeason);
+int CalculateSeason(TDateTime date);
+
+// Users and rights: whether the user's record rights hold the member (1 to 5). Not built: true, the
+// rights every user has unless the run is a reporter's.
+bool RecordRightsInclude(int member);
+
+// Livestock core, wool and individual animals: what the livestock activity delete calls (each shows
+// the notice once per run). Not built: the whole-job delete answers false (nothing deleted); no
+// (mob, paddock) pairs are collected and no stocked paddocks replayed; notices are neither cancelled
+// nor deleted; contributing mobs are not refreshed; no job animals are loaded, so no animal changes
+// status or whereabouts.
+bool DeleteLSJob(int jobNo, int clientID);
+void GetMobPdkListForJob(QList<QPair<int, int>>& pairs, int jobNo);
+void RebuildStockedPaddocks(const QList<QPair<int, int>>& pairs, TDateTime fromDate);
+void CancelSANForJob(int jobNo);
+void DeleteSANViaField(int option, const QString& field, int value);
+void UpdateContributingMobs(int shearingID);
+struct TJobAnimal {
+    int AnimalID = 0;
+    QString VisualID;
+    QString Comment;
+};
+QList<TJobAnimal> LoadOriginalJobAnimals(int jobNo);
+void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statusDate, int status);
+void RecalcAnimalWhereabouts(int animalID);
+
+// Program options: whether the cropping side is in use. Not built: true.
+bool CroppingInUse();
+// Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
+// Not built: nothing copied.
+void VitiUpdateCropConfigurationItems(const QStringList& tables);
