@@ -40,11 +40,6 @@ TDateTime GetTodayDate()
     return Date();
 }
 
-void BrowseDataset(const QString&, TDataSet*, int)
-{
-    ShowNotImplemented();
-}
-
 void CalculateAllTotals()
 {
     ShowNotImplemented();
@@ -199,4 +194,60 @@ bool CroppingInUse()
 void VitiUpdateCropConfigurationItems(const QStringList&)
 {
     ShowNotImplemented();
+}
+
+void ValidateLivestockDiary()
+{
+    ShowNotImplementedOnce("ValidateLivestockDiary");
+}
+
+bool SelectClient()
+{
+    ShowNotImplemented();
+    return false;
+}
+
+int AddClientDataset(int)
+{
+    ShowNotImplemented();
+    return -1;
+}
+
+bool ImportClientConfigurationLists()
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ShowBackupData()
+{
+    ShowNotImplemented();
+}
+
+bool RestoreFromBackup(int, int, const QString&)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+bool ConfigAdminRightGranted()
+{
+    ShowNotImplementedOnce("ConfigAdminRightGranted");
+    return false;
+}
+
+void PrintBrowseView(TDataSet*, const QStringList&, const QString&, bool)
+{
+    ShowNotImplemented();
+}
+
+void ExportDatasetColumns(TDataSet*, const QStringList&)
+{
+    ShowNotImplemented();
+}
+
+bool StoreUserRight(int, const QString&, bool)
+{
+    ShowNotImplemented();
+    return false;
 }

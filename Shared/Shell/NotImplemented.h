@@ -30,10 +30,6 @@ void GetValueFromCroppingRecs(const QString& table, int mode, const QString& exp
 TDateTime GetTodayDate();
 
 
-// Data browser: shows the query in the read-only browser (options: 16 allows export). Not built:
-// nothing is shown.
-constexpr int boAllowExport = 16;
-void BrowseDataset(const QString& caption, TDataSet* query, int options);
 
 // Paddock activities diary: recalculates every crop and paddock-season total of the dataset. Not
 // built: nothing is recalculated.
@@ -110,3 +106,27 @@ bool CroppingInUse();
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied.
 void VitiUpdateCropConfigurationItems(const QStringList& tables);
+
+// Livestock core: rebuilds the livestock diary index for every date. Not built: the notice.
+void ValidateLivestockDiary();
+
+// Backup, restore and client dataset administration: the dialogs the client dataset commands open.
+// Not built: the notice; nothing is selected, added, imported, backed up or restored.
+bool SelectClient();
+int AddClientDataset(int clientID);
+bool ImportClientConfigurationLists();
+void ShowBackupData();
+bool RestoreFromBackup(int helpContext, int mode, const QString& caption);
+
+// Users and rights: whether the user may maintain the configuration (the right ConfigAdmin). Not
+// built: false, so the data browser stays read-only.
+bool ConfigAdminRightGranted();
+// Report framework: the browse view report of the chosen columns, previewed (export allowed or not).
+// Not built: the notice.
+void PrintBrowseView(TDataSet* dataSet, const QStringList& columns, const QString& title, bool allowExport);
+// Data exchange: the delimited-text export of the chosen columns. Not built: the notice.
+void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);
+
+// Users and rights: stores one right of a user's permission tree (write flag on or off). Not built:
+// the notice; nothing is stored (false).
+bool StoreUserRight(int userID, const QString& right, bool write);

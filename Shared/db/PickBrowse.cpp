@@ -1,5 +1,6 @@
 #include "Shared/db/PickBrowse.h"
 
+#include "Shared/Browse/BrowseView.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/NotImplemented.h"

@@ -122,13 +122,11 @@ TEST_F(PickBrowseTest, BrowsingChemicalApplicationsShowsActualRecordsAndPutsTheQ
     QStringList offered;
     {
         TTestScript script;
-        // The data browser is not built: its notice shows while the query is narrowed.
-        script.ExpectMessage(QStringLiteral("not been implemented"))
-            .Handle([&browsed](TModalRequest&) {
-                browsed << Browse()->Query(QStringLiteral("ChemRecsRpt"))->Text();
-                return mrOk;
-            })
-            .Always();
+        // The browser shows the narrowed query; notices of what it calls that is not built may show.
+        script.ExpectMessage(QStringLiteral("not been implemented")).Always();
+        script.ExpectForm(QStringLiteral("BrowseViewForm"))
+            .Do([&browsed](TForm&) { browsed << Browse()->Query(QStringLiteral("ChemRecsRpt"))->Text(); })
+            .Click(QStringLiteral("CloseButton"));
         script.ExpectForm(QStringLiteral("PickBrowseForm")).Do([&offered](TForm& form) {
             auto* list = FindControl<TListBox>(&form, QStringLiteral("ViewList"));
             for (int i = 0; i < list->Items().Count(); ++i)
