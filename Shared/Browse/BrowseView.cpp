@@ -209,6 +209,19 @@ void TBrowseViewForm::SelectAllClick()
     BrowseGrid->viewport()->update();
 }
 
+namespace {
+TBrowsePrinter& BrowsePrinter()
+{
+    static TBrowsePrinter printer;
+    return printer;
+}
+} // namespace
+
+void SetBrowsePrinter(TBrowsePrinter printer)
+{
+    BrowsePrinter() = std::move(printer);
+}
+
 void TBrowseViewForm::PrintClick(bool exportRows)
 {
     if (SelectedColumns.isEmpty()) {
@@ -221,8 +234,10 @@ void TBrowseViewForm::PrintClick(bool exportRows)
     }
     if (exportRows)
         ExportDatasetColumns(FDataSet, SelectedColumns);
+    else if (BrowsePrinter())
+        BrowsePrinter()(FDataSet, SelectedColumns, windowTitle(), Options & boAllowExport);
     else
-        PrintBrowseView(FDataSet, SelectedColumns, windowTitle(), Options & boAllowExport);
+        ShowNotImplemented();
 }
 
 void BrowseDataset(const QString& caption, TDataSet* query, int options)

@@ -3,6 +3,7 @@
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QList>
+#include <functional>
 #include <QPair>
 #include <QStringList>
 
@@ -23,6 +24,12 @@ constexpr int boProcessInventory = 256;
 // maintain the configuration. A crosstab query is browsed through a copy in the user's own work
 // database.
 void BrowseDataset(const QString& caption, TDataSet* query, int options);
+
+// Previews the browser's chosen columns of the dataset as a printed listing (export allowed or not).
+// The report framework installs it when its library is loaded; without it the browser shows the
+// not-implemented notice.
+using TBrowsePrinter = std::function<void(TDataSet* dataSet, const QStringList& columns, const QString& title, bool allowExport)>;
+void SetBrowsePrinter(TBrowsePrinter printer);
 
 // The window caption of a browser caption: "&&" becomes "and", every other "&" goes.
 QString BrowseCaption(const QString& caption);

@@ -236,11 +236,6 @@ bool ConfigAdminRightGranted()
     return false;
 }
 
-void PrintBrowseView(TDataSet*, const QStringList&, const QString&, bool)
-{
-    ShowNotImplemented();
-}
-
 void ExportDatasetColumns(TDataSet*, const QStringList&)
 {
     ShowNotImplemented();

@@ -121,9 +121,6 @@ bool RestoreFromBackup(int helpContext, int mode, const QString& caption);
 // Users and rights: whether the user may maintain the configuration (the right ConfigAdmin). Not
 // built: false, so the data browser stays read-only.
 bool ConfigAdminRightGranted();
-// Report framework: the browse view report of the chosen columns, previewed (export allowed or not).
-// Not built: the notice.
-void PrintBrowseView(TDataSet* dataSet, const QStringList& columns, const QString& title, bool allowExport);
 // Data exchange: the delimited-text export of the chosen columns. Not built: the notice.
 void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);
 

@@ -4,11 +4,15 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/About.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ClientCommands.h"
 #include "Shared/Shell/Country.h"
+#include "Shared/Shell/DatabaseMaintenance.h"
+#include "Shared/Shell/DemoDates.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/GPReminder.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/MergeItems.h"
 #include "Shared/Shell/ProgramSettings.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalGrids.h"
@@ -494,6 +498,36 @@ void TScafoldForm::BuildCommands()
         SetProgramOptions(true);
         RefreshActiveForm(false);
     });
+    // Database maintenance, demonstration dates, merging and the client dataset commands guard
+    // themselves: they pause the timers and take the docked view out while they work.
+    FCommands.insert(QStringLiteral("mniCompactClick"), [](TObject* sender) {
+        auto* item = dynamic_cast<TMenuItem*>(sender);
+        CompactDatabaseCommand(item && item->Tag() == 1);
+    });
+    const std::pair<const char*, std::function<void()>> plain[] = {
+        {"CompactAllDatabases1Click", [] { CompactAllDatabasesCommand(); }},
+        {"RepairDatabases1Click", [] { RepairDatabasesCommand(); }},
+        {"ValidateDatabaseStructure1Click", [] { ValidateDatabaseStructureCommand(); }},
+        {"RecreateURIs1Click", [] { RecreateURIsCommand(); }},
+        {"DataFixesAndUpdates1Click", [] { DataFixesAndUpdatesCommand(); }},
+        {"UpdatePaddockandCropFinancials1Click", [] { UpdatePaddockandCropFinancialsCommand(); }},
+        {"SetDemoDataDates1Click", [] { SetDemoDataDates(); }},
+        {"MergeConfigurationLists1Click", [] {
+             ShowMergeItems();
+             ::RefreshMainPanelView();
+         }},
+        {"Selectaclient1Click", [] { SelectClientCommand(); }},
+        {"mniAddClientClick", [] { AddClientCommand(); }},
+        {"ReturnToMainDataset1Click", [] { SwitchToMainDatasetCommand(); }},
+        {"DemoSwitchClick", [] { DemoSwitchCommand(); }},
+        {"ImportConfigurationListsforaClient1Click", [] { ImportConfigurationListsCommand(); }},
+        {"BackupDataClick", [] { BackupDataCommand(); }},
+        {"RestoreDataClick", [] { RestoreDataCommand(); }},
+        {"TAVDisconnectedDesktop1Click", [] { StartDisconnectedDesktop(); }},
+        {"RemoteSupport1Click", [] { StartRemoteSupport(); }},
+    };
+    for (const auto& [command, run] : plain)
+        FCommands.insert(QString::fromLatin1(command), [run](TObject*) { run(); });
     FCommands.insert(QStringLiteral("About1Click"), [this](TObject*) {
         ShowAboutBox();
         RefreshAfterDatasetChange(0);

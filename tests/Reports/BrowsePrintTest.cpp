@@ -2,6 +2,9 @@
 
 #include "Reports/kxPreviewForm.h"
 #include "Reports/qrep_BrowsePrint.h"
+#include "Shared/Browse/BrowseView.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -99,4 +102,27 @@ TEST_F(BrowsePrint, SignedViewHasTheSignatureLine)
     EXPECT_TRUE(exportEnabled);
     EXPECT_TRUE(pages.PageText(0).contains("Name:_____________________ Signed:_________________________ Date:_____/_____/_____"));
     EXPECT_TRUE(pages.PageText(0).contains("Browse View Report"));
+}
+
+// The data browser's Print Preview prints its chosen columns through the browse view report, under the
+// fields' labels, with export as the browser's options allow.
+TEST_F(BrowsePrint, TheBrowsersPrintPreviewPrintsTheChosenColumns)
+{
+    TkxQuery rows;
+    rows.SetName(QStringLiteral("BrowseRowsList"));
+    rows.SetDatabaseName(QStringLiteral("TavLocal"));
+    rows.SetSQLText(QStringLiteral("SELECT Name, Amount FROM BrowseRows"));
+    rows.Open();
+    rows.FieldByName(QStringLiteral("Name"))->SetDisplayLabel(QStringLiteral("Paddock~Name"));
+    TBrowseViewForm form;
+    form.Options = 16;
+    form.Attach(&rows);
+    form.SelectedColumns = {QStringLiteral("Name")};
+    form.PrintPreview->click();
+    ASSERT_EQ(pages.PageCount(), 1);
+    const QString text = pages.PageText(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("Paddock Name"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("North"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("12.5"))) << "only the chosen column prints";
+    EXPECT_TRUE(allowExport);
 }

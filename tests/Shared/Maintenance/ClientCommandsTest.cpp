@@ -4,10 +4,13 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ClientCommands.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/Scafold.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Db/ConfigFiler.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -68,4 +71,20 @@ TEST_F(ClientCommandsTest, TheProgramsStartFromTheirPathsWithTheCurrentClient)
     EXPECT_EQ(ArgsOf(support), QString());
     EXPECT_TRUE(QFile::exists(support + QStringLiteral(".args")));
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
+}
+
+// The main window's Help > Remote Support... entry starts the configured program.
+TEST_F(ClientCommandsTest, TheMainWindowsEntryStartsTheProgram)
+{
+    auto* main = new TScafoldForm;
+    const auto free = qScopeGuard([main] { delete main; });
+    const QString support = MakeProgram(QStringLiteral("Support Tool"));
+    SetConfigString(clSystem, QStringLiteral("RemoteSupportProgram"), support);
+    TMenuItem* item = main->MenuItem(QStringLiteral("RemoteSupport1"));
+    ASSERT_NE(item, nullptr);
+    item->SetEnabled(true);
+    item->trigger();
+    EXPECT_EQ(ArgsOf(support), QString()) << "started without arguments";
+    EXPECT_TRUE(QFile::exists(support + QStringLiteral(".args")));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('|')).toStdString();
 }

@@ -42,6 +42,12 @@ const QSet<QString> BuiltCommands = {
     "btnHelpMenuClick", "btnTendroClick", "Farmfilter1Click", "ToggleStaffHoursRecording1Click", "Contents1Click",
     "MappingHelpContents1Click", "FrequentlyAskedQuestions1Click", "MultiClient1Click", "ProcessTransfers1Click",
     "ProcessAgistments1Click", "About1Click", "CustomiseClick", "LSS1Click",
+    // Maintenance and the client dataset commands (tested with them).
+    "mniCompactClick", "CompactAllDatabases1Click", "RepairDatabases1Click", "ValidateDatabaseStructure1Click",
+    "RecreateURIs1Click", "DataFixesAndUpdates1Click", "UpdatePaddockandCropFinancials1Click", "SetDemoDataDates1Click",
+    "MergeConfigurationLists1Click", "Selectaclient1Click", "mniAddClientClick", "ReturnToMainDataset1Click",
+    "DemoSwitchClick", "ImportConfigurationListsforaClient1Click", "BackupDataClick", "RestoreDataClick",
+    "TAVDisconnectedDesktop1Click", "RemoteSupport1Click",
     // The report framework's commands, which its library registers (tested with it).
     "Favourites1Click", "HarvestStockOnHandReport1Click", "PerennialRepsClick",
     // The general-purpose diary's, which its library registers (tested with it).
