@@ -1,5 +1,7 @@
-// The main window's commands of the printed record reports: notes search and print.
+// The main window's commands of the printed record reports: notes search and print, and the reports
+// over chosen paddocks of a season.
 
+#include "Reports/PaddockSummaryReports.h"
 #include "Reports/SearchNotes.h"
 #include "Shared/Shell/Scafold.h"
 
@@ -8,6 +10,8 @@ namespace {
 const bool RecordReportCommandsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("Searchnotesforkeywords1Click"), [](TScafoldForm&, TObject*) { ShowSearchNotes(); });
     RegisterAreaCommand(QStringLiteral("Printselectednotes1Click"), [](TScafoldForm&, TObject*) { ShowPrintNotes(); });
+    RegisterAreaCommand(QStringLiteral("CroppedAreasReport1Click"), [](TScafoldForm&, TObject*) { ShowCroppedAreasReport(); });
+    RegisterAreaCommand(QStringLiteral("ProductsConsumed1Click"), [](TScafoldForm&, TObject*) { ShowProductsConsumedSummary(); });
     return true;
 }();
 
