@@ -503,7 +503,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"CropRep3Click", "ShowCropGrossMarginReports"},
     {"CropRep4Click", "ShowAnnualPaddockSummaryReports"},
     {"CropSeasonEstimates1Click", "ShowCropSeasonEstimates"},
-    {"DCFClick", "ShowDataCollectionForms"},
     {"Daily1Click", "ShowWeatherBrowse"},
     {"Daily2Click", "PickStationAndYears"},
     {"DailyTotalsChart1Click", "ShowDailyRainfallChart"},
