@@ -246,3 +246,34 @@ bool StoreUserRight(int, const QString&, bool)
     ShowNotImplemented();
     return false;
 }
+
+void ShowPaddockIncomeExpenseGraph() { ShowNotImplemented(); }
+void ShowCropIncomeExpenseGraph() { ShowNotImplemented(); }
+void ShowAreaUsageGraph() { ShowNotImplemented(); }
+void ShowPaddockGrossMarginGraph() { ShowNotImplemented(); }
+void ShowCropGrossMarginGraph() { ShowNotImplemented(); }
+void ShowCropCostsGraph() { ShowNotImplemented(); }
+void ShowHerbicideResistanceSelector() { ShowNotImplemented(); }
+void ShowHarvestGraph() { ShowNotImplemented(); }
+void ShowIrrigationGraph(bool) { ShowNotImplemented(); }
+void ShowPastureGrowthRateGraph() { ShowNotImplemented(); }
+void ShowCumulativePGRGraph() { ShowNotImplemented(); }
+void ShowWUEGraph(int) { ShowNotImplemented(); }
+void ShowWUEvsYieldGraphSelector() { ShowNotImplemented(); }
+void ShowWUEvsYieldReports() { ShowNotImplemented(); }
+void ShowCropMonitoringGraphSelector(int) { ShowNotImplemented(); }
+void ShowAnalysisGraphSelector(int) { ShowNotImplemented(); }
+void ShowFeedWedgeGraph() { ShowNotImplemented(); }
+void ShowGrazingHistoryGraph() { ShowNotImplemented(); }
+void ShowGrazingComparisonGraph() { ShowNotImplemented(); }
+void ShowAgeSexGraph() { ShowNotImplemented(); }
+void ShowWoolGraphs() { ShowNotImplemented(); }
+void ShowSoilLeafTestGraphs() { ShowNotImplemented(); }
+void ShowDailyWeatherGraph() { ShowNotImplemented(); }
+void ShowMonthTotsGraph() { ShowNotImplemented(); }
+void ShowCumulativeMonthTotsGraph() { ShowNotImplemented(); }
+void ShowRainPatternGraph() { ShowNotImplemented(); }
+void ShowAnnualTotsGraph() { ShowNotImplemented(); }
+void ShowAnnualMonthTotsGraph() { ShowNotImplemented(); }
+void ShowDecilesGraph() { ShowNotImplemented(); }
+void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }

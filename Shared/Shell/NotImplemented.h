@@ -127,3 +127,40 @@ void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);
 // Users and rights: stores one right of a user's permission tree (write flag on or off). Not built:
 // the notice; nothing is stored (false).
 bool StoreUserRight(int userID, const QString& right, bool write);
+
+// Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
+// own. Not built: the notice.
+void ShowPaddockIncomeExpenseGraph();
+void ShowCropIncomeExpenseGraph();
+void ShowAreaUsageGraph();
+void ShowPaddockGrossMarginGraph();
+void ShowCropGrossMarginGraph();
+void ShowCropCostsGraph();
+void ShowHerbicideResistanceSelector();
+void ShowHarvestGraph();
+void ShowIrrigationGraph(bool cropMode);
+void ShowPastureGrowthRateGraph();
+void ShowCumulativePGRGraph();
+void ShowWUEGraph(int mode);
+void ShowWUEvsYieldGraphSelector();
+void ShowWUEvsYieldReports();
+void ShowCropMonitoringGraphSelector(int kind);
+void ShowAnalysisGraphSelector(int kind);
+void ShowFeedWedgeGraph();
+void ShowGrazingHistoryGraph();
+void ShowGrazingComparisonGraph();
+void ShowAgeSexGraph();
+void ShowWoolGraphs();
+// Laboratory tests: the soil and leaf test graph selector. Not built: the notice.
+void ShowSoilLeafTestGraphs();
+// Rainfall and weather graphs: daily environmental data, monthly totals, cumulative monthly totals,
+// monthly pattern over years, annual totals, annual totals of a month, growing-season deciles and
+// the cumulative or relative frequencies. Not built: the notice.
+void ShowDailyWeatherGraph();
+void ShowMonthTotsGraph();
+void ShowCumulativeMonthTotsGraph();
+void ShowRainPatternGraph();
+void ShowAnnualTotsGraph();
+void ShowAnnualMonthTotsGraph();
+void ShowDecilesGraph();
+void ShowRainFrequenciesGraph(bool cumulative);
