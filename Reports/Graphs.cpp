@@ -1,5 +1,8 @@
 #include "Reports/Graphs.h"
 
+#include "Reports/GrossMarginGraph.h"
+#include "Reports/PdkYearGraph.h"
+
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"

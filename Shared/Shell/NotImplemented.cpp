@@ -126,12 +126,6 @@ void GetMaxYearOfUseForPerennial(int, int& firstSeason, int& lastSeason)
     lastSeason = 0;
 }
 
-int CalculateSeason(TDateTime)
-{
-    ShowNotImplementedOnce("CalculateSeason");
-    return 0;
-}
-
 bool RecordRightsInclude(int)
 {
     ShowNotImplementedOnce("RecordRightsInclude");
@@ -247,12 +241,6 @@ bool StoreUserRight(int, const QString&, bool)
     return false;
 }
 
-void ShowPaddockIncomeExpenseGraph() { ShowNotImplemented(); }
-void ShowCropIncomeExpenseGraph() { ShowNotImplemented(); }
-void ShowAreaUsageGraph() { ShowNotImplemented(); }
-void ShowPaddockGrossMarginGraph() { ShowNotImplemented(); }
-void ShowCropGrossMarginGraph() { ShowNotImplemented(); }
-void ShowCropCostsGraph() { ShowNotImplemented(); }
 void ShowHerbicideResistanceSelector() { ShowNotImplemented(); }
 void ShowHarvestGraph() { ShowNotImplemented(); }
 void ShowIrrigationGraph(bool) { ShowNotImplemented(); }

@@ -4,6 +4,7 @@
 #include "Reports/Graphs.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/db/dBLists.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -17,9 +18,11 @@ namespace {
 
 class GraphChooser : public DatasetFixture {
 protected:
+    GraphChooser() { StandInModules = false; }
     void SetUp() override
     {
         DatasetFixture::SetUp();
+        OpenDatabases();
         saved = ProgramOptions;
         SetCurrentCountry(nullptr);
     }
@@ -117,6 +120,8 @@ TEST_F(GraphChooser, EveryOpenerRunsFromTheChooser)
         ++opened;
         return mrOk;
     }).Always();
+    for (const char* graph : {"PdkYearGraphForm", "GrossMarginGraphForm", "CropCostsGraphs"})
+        script.ExpectForm(QString::fromLatin1(graph)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("CloseButton")).Always();
     int rows = 0;
     for (int category : {gcGeneral, gcCrop, gcRain, gcLivestock}) {
         script.ExpectForm(QStringLiteral("Graphs")).Do([&](TForm& f) {

@@ -7,6 +7,7 @@
 #include "Shared/Shell/FarmFilter.h"
 #include "src/Controls/kxTreeView.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
