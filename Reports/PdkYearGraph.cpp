@@ -15,6 +15,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 
 namespace {

@@ -2,8 +2,13 @@
 // user's paddock term, and every row's opener run from the chooser.
 
 #include "Reports/Graphs.h"
+#include "Reports/ReportFavourites.h"
 #include "Shared/Shell/Country.h"
+#include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dBLists.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -136,4 +141,25 @@ TEST_F(GraphChooser, EveryOpenerRunsFromTheChooser)
     }
     EXPECT_EQ(rows, 9 + 14 + 9 + 4);
     EXPECT_GE(opened, rows) << "each opener ran";
+}
+
+// The main window's four graph commands open the chooser on their category.
+TEST_F(GraphChooser, MainWindowCommandsOpenTheChooser)
+{
+    EditionFlags = TEditionFlags();
+    ProgramFlags = TProgramFlags();
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
+    auto form = std::make_unique<TScafoldForm>();
+    form->SetProgramOptions(true);
+    struct Case { const char* command; const char* title; };
+    for (const Case c : {Case{"GraphsPaddockClick", "Select Paddock Graph..."}, Case{"GraphsCroppedClick", "Select Crop Graph..."},
+                         Case{"RainfallGraphs2Click", "Select Rain Graph..."}, Case{"GraphsLivestockClick", "Select Livestock Graph..."}}) {
+        script.ExpectForm(QStringLiteral("Graphs")).Do([c](TForm& f) {
+            EXPECT_EQ(dynamic_cast<TGraphs&>(f).Panel2->Caption(), QString::fromLatin1(c.title)) << c.command;
+        }).Click(QStringLiteral("btCancel"));
+        form->RunCommand(QString::fromLatin1(c.command), nullptr);
+    }
+    RunMainWindowCommand = nullptr;
+    FindMenuCommandItem = nullptr;
 }

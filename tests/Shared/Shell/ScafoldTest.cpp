@@ -50,6 +50,7 @@ const QSet<QString> BuiltCommands = {
     "TAVDisconnectedDesktop1Click", "RemoteSupport1Click",
     // The report framework's commands, which its library registers (tested with it).
     "Favourites1Click", "HarvestStockOnHandReport1Click", "PerennialRepsClick",
+    "GraphsPaddockClick", "GraphsCroppedClick", "RainfallGraphs2Click", "GraphsLivestockClick",
     // The general-purpose diary's, which its library registers (tested with it).
     "GPD1Click"};
 
