@@ -2,6 +2,7 @@
 
 #include "Reports/GrossMarginGraph.h"
 #include "Reports/PdkYearGraph.h"
+#include "Reports/WoolGraphs.h"
 
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"

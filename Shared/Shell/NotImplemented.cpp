@@ -255,7 +255,6 @@ void ShowFeedWedgeGraph() { ShowNotImplemented(); }
 void ShowGrazingHistoryGraph() { ShowNotImplemented(); }
 void ShowGrazingComparisonGraph() { ShowNotImplemented(); }
 void ShowAgeSexGraph() { ShowNotImplemented(); }
-void ShowWoolGraphs() { ShowNotImplemented(); }
 void ShowSoilLeafTestGraphs() { ShowNotImplemented(); }
 void ShowDailyWeatherGraph() { ShowNotImplemented(); }
 void ShowMonthTotsGraph() { ShowNotImplemented(); }

@@ -143,7 +143,6 @@ void ShowFeedWedgeGraph();
 void ShowGrazingHistoryGraph();
 void ShowGrazingComparisonGraph();
 void ShowAgeSexGraph();
-void ShowWoolGraphs();
 // Laboratory tests: the soil and leaf test graph selector. Not built: the notice.
 void ShowSoilLeafTestGraphs();
 // Rainfall and weather graphs: daily environmental data, monthly totals, cumulative monthly totals,

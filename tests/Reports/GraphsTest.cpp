@@ -125,7 +125,7 @@ TEST_F(GraphChooser, EveryOpenerRunsFromTheChooser)
         ++opened;
         return mrOk;
     }).Always();
-    for (const char* graph : {"PdkYearGraphForm", "GrossMarginGraphForm", "CropCostsGraphs"})
+    for (const char* graph : {"PdkYearGraphForm", "GrossMarginGraphForm", "CropCostsGraphs", "WoolGraphs"})
         script.ExpectForm(QString::fromLatin1(graph)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("CloseButton")).Always();
     int rows = 0;
     for (int category : {gcGeneral, gcCrop, gcRain, gcLivestock}) {
