@@ -7,6 +7,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Terminology.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Rtl/FormatSettings.h"
@@ -22,13 +23,16 @@
 
 namespace {
 
-QString PaddockTerm()
+// The user's term for a paddock, as read at start.
+QString UserPaddockTerm()
 {
-    return GetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Paddock"));
+    return PaddockTerm.isEmpty() ? QStringLiteral("Paddock") : PaddockTerm;
 }
 
 QString LivestockUnitTerm()
 {
+    if (!LivestockUnitName.isEmpty())
+        return LivestockUnitName;
     return ProgramOptions.DSEName.isEmpty() ? QStringLiteral("LU") : ProgramOptions.DSEName;
 }
 
@@ -88,7 +92,7 @@ std::vector<TGraphEntry> LoadGraphEntries(int category)
 {
     std::vector<TGraphEntry> entries;
     const TProgramOptions& o = ProgramOptions;
-    const QString paddock = PaddockTerm();
+    const QString paddock = UserPaddockTerm();
     const QString paddockLc = paddock.toLower();
     auto add = [&entries](bool when, const QString& text, int picture, std::function<void()> opener) {
         if (when)
@@ -296,7 +300,7 @@ void TGraphs::LoadStrings()
         GraphList->setCurrentCell(0, 1);
     QString word;
     switch (FCategory) {
-    case gcGeneral: word = PaddockTerm(); break;
+    case gcGeneral: word = UserPaddockTerm(); break;
     case gcCrop: word = QStringLiteral("Crop"); break;
     case gcRain: word = QStringLiteral("Rain"); break;
     default: word = QStringLiteral("Livestock"); break;

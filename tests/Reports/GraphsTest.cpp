@@ -8,6 +8,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dBLists.h"
 #include "src/Db/ConfigFiler.h"
@@ -95,6 +96,7 @@ TEST_F(GraphChooser, TitleAndDescriptionsSpeakTheUsersPaddockTerm)
 {
     AllFeatures(false);
     SetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Block"));
+    LoadTerminology(true);
     TTestScript script;
     script.ExpectForm(QStringLiteral("Graphs")).Do([](TForm& f) {
         auto& g = dynamic_cast<TGraphs&>(f);
@@ -112,6 +114,8 @@ TEST_F(GraphChooser, TitleAndDescriptionsSpeakTheUsersPaddockTerm)
         EXPECT_EQ(dynamic_cast<TGraphs&>(f).Panel2->Caption(), QStringLiteral("Select Livestock Graph..."));
     }).Click(QStringLiteral("btCancel"));
     ShowGraphList(gcLivestock);
+    SetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Paddock"));
+    LoadTerminology(true);
 }
 
 // Every row of every category runs its opener from "Show Graph..." and the chooser closes after.
