@@ -2,6 +2,7 @@
 #include "Shared/Delete/RecDeleteCrop.h"
 
 #include "Cropping/Shared/AreaInfo.h"
+#include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/DiaryCounts.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/RecsCvt.h"

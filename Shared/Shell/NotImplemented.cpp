@@ -126,12 +126,6 @@ void GetMaxYearOfUseForPerennial(int, int& firstSeason, int& lastSeason)
     lastSeason = 0;
 }
 
-int CalculateSeason(TDateTime)
-{
-    ShowNotImplementedOnce("CalculateSeason");
-    return 0;
-}
-
 bool RecordRightsInclude(int)
 {
     ShowNotImplementedOnce("RecordRightsInclude");
@@ -246,3 +240,27 @@ bool StoreUserRight(int, const QString&, bool)
     ShowNotImplemented();
     return false;
 }
+
+void ShowHerbicideResistanceSelector() { ShowNotImplemented(); }
+void ShowHarvestGraph() { ShowNotImplemented(); }
+void ShowIrrigationGraph(bool) { ShowNotImplemented(); }
+void ShowPastureGrowthRateGraph() { ShowNotImplemented(); }
+void ShowCumulativePGRGraph() { ShowNotImplemented(); }
+void ShowWUEGraph(int) { ShowNotImplemented(); }
+void ShowWUEvsYieldGraphSelector() { ShowNotImplemented(); }
+void ShowWUEvsYieldReports() { ShowNotImplemented(); }
+void ShowCropMonitoringGraphSelector(int) { ShowNotImplemented(); }
+void ShowAnalysisGraphSelector(int) { ShowNotImplemented(); }
+void ShowFeedWedgeGraph() { ShowNotImplemented(); }
+void ShowGrazingHistoryGraph() { ShowNotImplemented(); }
+void ShowGrazingComparisonGraph() { ShowNotImplemented(); }
+void ShowAgeSexGraph() { ShowNotImplemented(); }
+void ShowSoilLeafTestGraphs() { ShowNotImplemented(); }
+void ShowDailyWeatherGraph() { ShowNotImplemented(); }
+void ShowMonthTotsGraph() { ShowNotImplemented(); }
+void ShowCumulativeMonthTotsGraph() { ShowNotImplemented(); }
+void ShowRainPatternGraph() { ShowNotImplemented(); }
+void ShowAnnualTotsGraph() { ShowNotImplemented(); }
+void ShowAnnualMonthTotsGraph() { ShowNotImplemented(); }
+void ShowDecilesGraph() { ShowNotImplemented(); }
+void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }

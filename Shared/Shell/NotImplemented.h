@@ -65,7 +65,7 @@ void ShowZELBarleyQAReport(TStringList* areas, bool rainfall, bool cropMonitorin
 
 // Paddock activities diary: totals, flags and dialogs that deletes call (each shows the notice once
 // per run). Not built: nothing is recomputed or added; the crop record delete dialog answers Cancel;
-// the perennial's seasons of use and the season of a date are 0.
+// the perennial's seasons of use are 0.
 class TAreaList;
 void UpdateCropStatsCosts(int pdkID, const QString& season, const QString& cropCode, double area);
 void UpdateFPYCosts(int pdkID, const QString& season);
@@ -75,7 +75,6 @@ void FillAreaListFromSQL(const QString& sql, TAreaList* areas, bool withJobYear)
 bool ConfirmCropRecordDelete(int flags, bool& keepOtherRecords, bool& deletePerennialConfig);
 void ClearPerennialsBuiltFlags(const QString& season, int budgetID);
 void GetMaxYearOfUseForPerennial(int perennialID, int& firstSeason, int& lastSeason);
-int CalculateSeason(TDateTime date);
 
 // Users and rights: whether the user's record rights hold the member (1 to 5). Not built: true, the
 // rights every user has unless the run is a reporter's.
@@ -127,3 +126,33 @@ void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);
 // Users and rights: stores one right of a user's permission tree (write flag on or off). Not built:
 // the notice; nothing is stored (false).
 bool StoreUserRight(int userID, const QString& right, bool write);
+
+// Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
+// own. Not built: the notice.
+void ShowHerbicideResistanceSelector();
+void ShowHarvestGraph();
+void ShowIrrigationGraph(bool cropMode);
+void ShowPastureGrowthRateGraph();
+void ShowCumulativePGRGraph();
+void ShowWUEGraph(int mode);
+void ShowWUEvsYieldGraphSelector();
+void ShowWUEvsYieldReports();
+void ShowCropMonitoringGraphSelector(int kind);
+void ShowAnalysisGraphSelector(int kind);
+void ShowFeedWedgeGraph();
+void ShowGrazingHistoryGraph();
+void ShowGrazingComparisonGraph();
+void ShowAgeSexGraph();
+// Laboratory tests: the soil and leaf test graph selector. Not built: the notice.
+void ShowSoilLeafTestGraphs();
+// Rainfall and weather graphs: daily environmental data, monthly totals, cumulative monthly totals,
+// monthly pattern over years, annual totals, annual totals of a month, growing-season deciles and
+// the cumulative or relative frequencies. Not built: the notice.
+void ShowDailyWeatherGraph();
+void ShowMonthTotsGraph();
+void ShowCumulativeMonthTotsGraph();
+void ShowRainPatternGraph();
+void ShowAnnualTotsGraph();
+void ShowAnnualMonthTotsGraph();
+void ShowDecilesGraph();
+void ShowRainFrequenciesGraph(bool cumulative);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/Platform/Rtl/BrushStyle.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -42,7 +44,7 @@ struct TChartFont {
 };
 
 enum TChartPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
-enum TChartBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+using TChartBrushStyle = TBrushStyle;
 
 struct TChartPen {
     QColor Color; // invalid: the series colour

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/Platform/Rtl/BrushStyle.h"
+
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Vcl/Controls.h"
 
@@ -93,7 +95,6 @@ private:
 };
 
 enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
 // A filled shape.
 class TShape : public QWidget, public TControl {

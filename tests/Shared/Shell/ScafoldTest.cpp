@@ -52,6 +52,7 @@ const QSet<QString> BuiltCommands = {
     "Favourites1Click", "HarvestStockOnHandReport1Click", "PerennialRepsClick",
     "Searchnotesforkeywords1Click", "Printselectednotes1Click", "CroppedAreasReport1Click", "ProductsConsumed1Click",
     "DCFClick",
+    "GraphsPaddockClick", "GraphsCroppedClick", "RainfallGraphs2Click", "GraphsLivestockClick",
     // The general-purpose diary's, which its library registers (tested with it).
     "GPD1Click"};
 
