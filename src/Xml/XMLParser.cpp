@@ -4,6 +4,8 @@
 
 #include <QHashFunctions>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -109,14 +111,34 @@ QString DecodeUtf8OrWindows1252(const char* data, qsizetype size)
     return DecodeWindows1252(data, size);
 }
 
-} // namespace
-
-QString DecodeXmlDocument(const QByteArray& bytes)
+// The offset of the text after any byte-order mark when the bytes are read as UTF-8 (or as Windows-1252
+// where they are not valid UTF-8); -1 when a UTF-16 mark or another declared encoding decides.
+qsizetype Utf8TextStart(const QByteArray& bytes)
 {
     const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype n = bytes.size();
     if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-        return DecodeUtf8OrWindows1252(bytes.constData() + 3, n - 3);
+        return 3;
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+        return -1;
+    if (n >= 4 && ((b[1] == 0 && b[3] == 0 && b[0] == '<' && b[2] == '?') || (b[0] == 0 && b[2] == 0 && b[1] == '<' && b[3] == '?')))
+        return -1;
+    const QString declared = DeclaredEncoding(bytes);
+    if (!declared.isEmpty() && declared != QLatin1String("utf-8") && declared != QLatin1String("utf8"))
+        return -1;
+    return 0;
+}
+
+} // namespace
+
+QString DecodeXmlDocument(const QByteArray& bytes)
+{
+    const qsizetype start = Utf8TextStart(bytes);
+    if (start >= 0)
+        return DecodeUtf8OrWindows1252(bytes.constData() + start, bytes.size() - start);
+
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
     if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
         QStringDecoder decoder(b[0] == 0xFF ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         return decoder.decode(QByteArrayView(bytes).sliced(2));
@@ -127,18 +149,16 @@ QString DecodeXmlDocument(const QByteArray& bytes)
         return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes);
 
     const QString declared = DeclaredEncoding(bytes);
-    if (!declared.isEmpty() && declared != QLatin1String("utf-8") && declared != QLatin1String("utf8")) {
-        // Latin-1 and ASCII files of the system's peers are in practice Windows-1252.
-        if (declared == QLatin1String("windows-1252") || declared == QLatin1String("cp1252")
-            || declared == QLatin1String("iso-8859-1") || declared == QLatin1String("latin1")
-            || declared == QLatin1String("us-ascii") || declared == QLatin1String("ascii"))
-            return DecodeWindows1252(bytes.constData(), n);
-        if (IsKnownEncoding(declared)) {
-            try {
-                return DecodeText(bytes, declared);
-            } catch (const Exception&) {
-                // read as if no encoding were declared
-            }
+    // Latin-1 and ASCII files of the system's peers are in practice Windows-1252.
+    if (declared == QLatin1String("windows-1252") || declared == QLatin1String("cp1252")
+        || declared == QLatin1String("iso-8859-1") || declared == QLatin1String("latin1")
+        || declared == QLatin1String("us-ascii") || declared == QLatin1String("ascii"))
+        return DecodeWindows1252(bytes.constData(), n);
+    if (IsKnownEncoding(declared)) {
+        try {
+            return DecodeText(bytes, declared);
+        } catch (const Exception&) {
+            // read as if no encoding were declared
         }
     }
     return DecodeUtf8OrWindows1252(bytes.constData(), n);
@@ -196,6 +216,8 @@ TCustomParser::TCustomParser(const QByteArray& bytes)
     TCustomParser::NextToken();
 }
 
+TCustomParser::TCustomParser() = default;
+
 TCustomParser::~TCustomParser() = default;
 
 void TCustomParser::Rewind()
@@ -203,21 +225,36 @@ void TCustomParser::Rewind()
     FPos = FBegin;
     FCurrent = QChar(0);
     FLinePos = FBegin;
-    FLineStart = FBegin;
+    FLineStart = FDropped;
     FLine = 1;
+}
+
+void TCustomParser::ContinueIn(QString&& text, const QChar* keep)
+{
+    if (FBegin) {
+        // Count the lines of what goes, so that lines and columns go on from where they were.
+        FPos = keep;
+        UpdateLines();
+        FDropped += keep - FBegin;
+    }
+    FBuffer = std::move(text);
+    FBegin = FBuffer.constData();
+    FEnd = FBegin + FBuffer.size();
+    FPos = FBegin;
+    FLinePos = FBegin;
 }
 
 void TCustomParser::UpdateLines() const
 {
     if (FPos < FLinePos) {
         FLinePos = FBegin;
-        FLineStart = FBegin;
+        FLineStart = FDropped;
         FLine = 1;
     }
     for (const QChar* p = FLinePos; p < FPos; ++p)
         if (*p == u'\n') {
             ++FLine;
-            FLineStart = p + 1;
+            FLineStart = FDropped + (p + 1 - FBegin);
         }
     FLinePos = FPos;
 }
@@ -231,7 +268,7 @@ int TCustomParser::LineNumber() const
 int TCustomParser::ColumnNumber() const
 {
     UpdateLines();
-    return int(FPos - FLineStart);
+    return int(FDropped + (FPos - FBegin) - FLineStart);
 }
 
 void TCustomParser::Error(const QString& message)
@@ -296,17 +333,128 @@ void TCustomParser::SkipBlanks()
 
 // --- TXMLParser -------------------------------------------------------------------------------------
 
+namespace {
+
+// Thrown where a token runs past the text decoded so far while more of the document remains.
+struct TNeedMoreInput {};
+
+bool IsAscii(const char* p, const char* end)
+{
+    while (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+        p += 8;
+    }
+    for (; p < end; ++p)
+        if (uchar(*p) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 TXMLParser::TXMLParser(const QByteArray& bytes, const QString& publicId, const QString& systemId,
                        bool attributeValuesAsWritten)
-    : TCustomParser(bytes)
-    , AttributeValuesAsWritten(attributeValuesAsWritten)
+    : AttributeValuesAsWritten(attributeValuesAsWritten)
     , FPublicIdOfDocument(publicId)
     , FSystemIdOfDocument(systemId)
     , FNameSlots(1024, 0)
     , FHashSeed(QHashSeed::globalSeed())
 {
+    const qsizetype start = Utf8TextStart(bytes);
+    if (start < 0) {
+        ContinueIn(DecodeXmlDocument(bytes), nullptr);
+    } else {
+        FBytes = bytes;
+        FTextStart = start;
+        FNextByte = start;
+        if (IsAscii(bytes.constData() + start, bytes.constData() + bytes.size())) {
+            FCoding = coAscii;
+        } else {
+            // Bytes that are not valid UTF-8 anywhere make the whole document Windows-1252: check
+            // every piece before the first is read.
+            FCoding = coUtf8;
+            QString scratch(PieceBytes, Qt::Uninitialized);
+            for (qsizetype from = start; from < bytes.size();) {
+                const qsizetype to = PieceEnd(from, PieceBytes);
+                if (scratch.size() < to - from)
+                    scratch.resize(to - from);
+                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                decoder.appendToBuffer(scratch.data(), QByteArrayView(bytes.constData() + from, to - from));
+                if (decoder.hasError()) {
+                    FCoding = coWindows1252;
+                    break;
+                }
+                from = to;
+            }
+        }
+        Refill(nullptr, PieceBytes);
+    }
     Rewind();
     NextToken();
+}
+
+// Where the piece of at least minimum bytes from from on ends: past a byte below 0x80 (which never
+// lies within a UTF-8 sequence), so that each piece decodes on its own as the whole would.
+qsizetype TXMLParser::PieceEnd(qsizetype from, qsizetype minimum) const
+{
+    const qsizetype n = FBytes.size();
+    if (minimum < 0 || n - from <= minimum)
+        return n;
+    qsizetype to = from + minimum;
+    if (FCoding != coUtf8)
+        return to;
+    const auto* b = reinterpret_cast<const uchar*>(FBytes.constData());
+    while (to < n && b[to - 1] >= 0x80)
+        ++to;
+    return to;
+}
+
+void TXMLParser::Refill(const QChar* keep, qsizetype minimum)
+{
+    const qsizetype kept = keep ? FEnd - keep : 0;
+    const qsizetype to = PieceEnd(FNextByte, minimum);
+    const qsizetype count = to - FNextByte;
+    const char* bytes = FBytes.constData() + FNextByte;
+    QString text(kept + count, Qt::Uninitialized);
+    QChar* out = text.data();
+    if (kept > 0)
+        std::copy(keep, FEnd, out);
+    QChar* end = out + kept;
+    switch (FCoding) {
+    case coAscii:
+        for (qsizetype i = 0; i < count; ++i)
+            end[i] = QChar(uchar(bytes[i]));
+        end += count;
+        break;
+    case coWindows1252:
+        for (qsizetype i = 0; i < count; ++i) {
+            const uchar b = uchar(bytes[i]);
+            end[i] = (b >= 0x80 && b < 0xA0) ? QChar(kWindows1252High[b - 0x80]) : QChar(b);
+        }
+        end += count;
+        break;
+    case coUtf8: {
+        // A byte-order mark after the first is a character of the text.
+        QStringDecoder decoder(QStringDecoder::Utf8, FNextByte == FTextStart
+                                                         ? QStringDecoder::Flag::Stateless
+                                                         : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        end = decoder.appendToBuffer(end, QByteArrayView(bytes, count));
+        break;
+    }
+    }
+    text.truncate(end - out);
+    FNextByte = to;
+    ContinueIn(std::move(text), keep);
+}
+
+void TXMLParser::EndOfInput(const QString& part)
+{
+    if (MoreInput())
+        throw TNeedMoreInput{};
+    Raise(kEndOfFile.arg(part));
 }
 
 void TXMLParser::Error(const QString& message)
@@ -321,6 +469,8 @@ void TXMLParser::Raise(const QString& message)
 
 QString TXMLParser::ExtractTo(QStringView delimiters, const QString& description)
 {
+    if (MoreInput())
+        Refill(FPos, -1);
     return TCustomParser::ExtractTo(delimiters, description.isEmpty() ? QString() : kEndOfFile.arg(description));
 }
 
@@ -440,7 +590,7 @@ QStringView TXMLParser::Until(QStringView terminator, const QString& part)
     const qsizetype at = terminator.size() == 1 ? rest.indexOf(terminator.front()) : rest.indexOf(terminator);
     if (at < 0) {
         FPos = FEnd;
-        Raise(kEndOfFile.arg(part));
+        EndOfInput(part);
     }
     const QStringView text(FPos, at);
     FPos += at + terminator.size();
@@ -466,10 +616,28 @@ const QChar* TXMLParser::SkipQuotedTo(const QChar* from, QChar stop, const QStri
         ++p;
     }
     FPos = FEnd;
-    Raise(kEndOfFile.arg(part));
+    EndOfInput(part);
 }
 
 bool TXMLParser::NextToken()
+{
+    // A token that runs past the text decoded so far is read again from its start with more of it.
+    const QChar* start = FPos;
+    const qint64 expanded = FExpanded;
+    const bool inDTD = FInDTD;
+    for (;;) {
+        try {
+            return ReadToken();
+        } catch (const TNeedMoreInput&) {
+            FExpanded = expanded;
+            FInDTD = inDTD;
+            Refill(start, std::max(PieceBytes, qsizetype(FEnd - start)));
+            start = FPos;
+        }
+    }
+}
+
+bool TXMLParser::ReadToken()
 {
     FName = &FTokenText;
     if (!FTokenText.isEmpty())
@@ -487,6 +655,8 @@ bool TXMLParser::NextToken()
     if (FInDTD && ReadDTDToken())
         return true;
     if (FPos >= FEnd) {
+        if (MoreInput())
+            throw TNeedMoreInput{};
         FToken = toEOF;
         FCurrent = QChar(0);
         return false;
@@ -504,6 +674,8 @@ void TXMLParser::ReadText()
     const bool reference = p < FEnd && p->unicode() == u'&';
     if (reference)
         p = FindChar(p, FEnd, u'<');
+    if (p == FEnd && MoreInput())
+        throw TNeedMoreInput{};
     const QStringView raw(FPos, p - FPos);
     FPos = p;
     FCurrent = raw.back();
@@ -575,7 +747,7 @@ void TXMLParser::ReadClosingTag()
         FName = ReadName(FTokenText);
     const QChar* close = FPos < FEnd && *FPos == u'>' ? FPos : SkipQuotedTo(FPos, u'>', kPartTag);
     if (FName->isEmpty())
-        Raise(kEndOfFile.arg(kPartTag));
+        EndOfInput(kPartTag);
     FPos = close + 1;
     FCurrent = u'>';
 }
@@ -587,11 +759,11 @@ void TXMLParser::ReadTag()
     PassBlanks();
     FName = ReadName(FTokenText);
     if (FName->isEmpty())
-        Raise(kEndOfFile.arg(kPartTag));
+        EndOfInput(kPartTag);
     for (;;) {
         PassBlanks();
         if (FPos >= FEnd)
-            Raise(kEndOfFile.arg(kPartTag));
+            EndOfInput(kPartTag);
         const QChar c = *FPos;
         if (c == u'>') {
             ++FPos;
@@ -605,26 +777,26 @@ void TXMLParser::ReadTag()
                 FTagType = ttEmpty;
                 break;
             }
-            Raise(kEndOfFile.arg(kPartTag));
+            EndOfInput(kPartTag);
         }
         TSAXAttribute attribute;
         attribute.Name = *ReadName(FAttributeName);
         if (attribute.Name.isEmpty())
-            Raise(kEndOfFile.arg(kPartTag));
+            EndOfInput(kPartTag);
         PassBlanks();
         if (FPos >= FEnd || *FPos != u'=')
-            Raise(kEndOfFile.arg(kPartTag));
+            EndOfInput(kPartTag);
         ++FPos;
         PassBlanks();
         if (FPos >= FEnd)
-            Raise(kEndOfFile.arg(kPartTag));
+            EndOfInput(kPartTag);
         const QChar quote = *FPos;
         QStringView raw;
         if (quote == u'"' || quote == u'\'') {
             const QChar* close = FindChar(FPos + 1, FEnd, quote.unicode());
             if (close >= FEnd) {
                 FPos = FEnd;
-                Raise(kEndOfFile.arg(kPartTag));
+                EndOfInput(kPartTag);
             }
             raw = QStringView(FPos + 1, close);
             FPos = close + 1;
@@ -650,8 +822,12 @@ void TXMLParser::ReadDocType()
     while (stop < FEnd && *stop != u'>' && *stop != u'[') {
         if (*stop == u'"' || *stop == u'\'') {
             const qsizetype close = QStringView(stop + 1, FEnd - stop - 1).indexOf(*stop);
-            if (close < 0)
+            if (close < 0) {
+                // A quote left open ends the declaration, once the whole document is read.
+                if (MoreInput())
+                    throw TNeedMoreInput{};
                 break;
+            }
             stop += close + 2;
         } else {
             ++stop;
@@ -659,14 +835,14 @@ void TXMLParser::ReadDocType()
     }
     if (stop >= FEnd) {
         FPos = FEnd;
-        Raise(kEndOfFile.arg(kPartDTD));
+        EndOfInput(kPartDTD);
     }
     TStringList params;
     try {
         ExtractParameters(QString(FPos, stop - FPos), params);
     } catch (const EParserUnfinished&) {
         FPos = stop;
-        Raise(kEndOfFile.arg(kPartDTD));
+        EndOfInput(kPartDTD);
     }
     FPos = stop + 1;
     FCurrent = *stop;
@@ -693,7 +869,7 @@ bool TXMLParser::ReadDTDToken()
     for (;;) {
         PassBlanks();
         if (FPos >= FEnd)
-            Raise(kEndOfFile.arg(kPartDTD));
+            EndOfInput(kPartDTD);
         const QChar c = *FPos;
         if (c == u'<') {
             ++FPos;
@@ -725,13 +901,13 @@ bool TXMLParser::ReadDTDToken()
                 FInDTD = false;
                 return false;
             }
-            Raise(kEndOfFile.arg(kPartDTD));
+            EndOfInput(kPartDTD);
         }
         if (c == u'%') {
             const qsizetype semi = QStringView(FPos, FEnd - FPos).indexOf(u';');
             if (semi < 0) {
                 FPos = FEnd;
-                Raise(kEndOfFile.arg(kPartDTD));
+                EndOfInput(kPartDTD);
             }
             FPos += semi + 1;
             continue;
@@ -750,7 +926,7 @@ void TXMLParser::ReadDeclaration(TXMLToken kind, const QString& part)
         ExtractParameters(QString(FPos, stop - FPos), params);
     } catch (const EParserUnfinished&) {
         FPos = stop;
-        Raise(kEndOfFile.arg(part));
+        EndOfInput(part);
     }
     FPos = stop + 1;
     FCurrent = u'>';

@@ -58,8 +58,13 @@ public:
     int ColumnNumber() const;
 
 protected:
+    // No text yet: a derived reader hands it over through ContinueIn.
+    TCustomParser();
     bool AtEnd() const { return FPos >= FEnd; }
     void Rewind();
+    // Reading goes on in a new text whose first character is the one at keep in the current text
+    // (everything before it has been read and is let go); lines and columns go on counting.
+    void ContinueIn(QString&& text, const QChar* keep);
 
     QString FBuffer;
     const QChar* FBegin = nullptr;
@@ -72,7 +77,10 @@ private:
     void UpdateLines() const;
     mutable const QChar* FLinePos = nullptr; // lines counted up to here
     mutable int FLine = 1;
-    mutable const QChar* FLineStart = nullptr;
+    // Where the current line starts and how many characters were let go before FBegin, both counted
+    // from the start of the whole text.
+    mutable qsizetype FLineStart = 0;
+    qsizetype FDropped = 0;
 };
 
 enum TXMLToken { toEOF, toElement, toComment, toInstruction, toText, toCData, toEntityRef, toDTD, toEntity, toNotation };
@@ -84,6 +92,8 @@ enum TXMLTagType { ttOpening, ttClosing, ttEmpty };
 // the document declares (expanded within MaxEntityExpansion characters and MaxEntityDepth levels per
 // document, so that a document of nested entities fails instead of filling the memory). References to
 // external or unknown entities stay as written: nothing outside the document is ever read.
+// A UTF-8 (or Windows-1252) document is decoded a piece at a time as the tokens need it, so that the
+// text of a large document is never held whole.
 class TXMLParser : public TCustomParser {
 public:
     // Reads the first token, with attribute values as written unless attributeValuesAsWritten is false.
@@ -131,6 +141,11 @@ public:
     // un-escape values themselves; false resolves them as text is resolved.
     bool AttributeValuesAsWritten = true;
 
+    // Bytes of the document decoded at a time (a token longer than that takes more); tests make it small
+    // so that tokens cross the pieces. Set it before any parser starts.
+    static constexpr qsizetype DefaultPieceBytes = 512 * 1024;
+    static inline qsizetype PieceBytes = DefaultPieceBytes;
+
     static constexpr qint64 DefaultMaxEntityExpansion = 4 * 1024 * 1024;
     static constexpr int DefaultMaxEntityDepth = 32;
     qint64 MaxEntityExpansion = DefaultMaxEntityExpansion;
@@ -138,6 +153,15 @@ public:
 
 private:
     [[noreturn]] void Raise(const QString& message);
+    // The input ends within a token of the part: the "End of file encountered in" failure when the
+    // whole document has been read, else the token is read again with more of the document.
+    [[noreturn]] void EndOfInput(const QString& part);
+    bool MoreInput() const { return FNextByte < FBytes.size(); }
+    // Decodes at least the next minimum bytes (the rest of the document when minimum is -1) after the
+    // text from keep on, which is kept.
+    void Refill(const QChar* keep, qsizetype minimum);
+    qsizetype PieceEnd(qsizetype from, qsizetype minimum) const;
+    bool ReadToken();
     void ReadMarkup();
     void ReadTag();
     void ReadClosingTag();
@@ -157,6 +181,13 @@ private:
     QStringView Resolve(QStringView raw, QString& scratch);
     void ResolveInto(QStringView raw, QString& out, int depth);
     bool ResolveReference(QStringView& rest, QString& out, int depth);
+
+    // The document's bytes still to decode from FNextByte on, and how they are read.
+    enum TCoding { coAscii, coUtf8, coWindows1252 };
+    QByteArray FBytes;
+    qsizetype FTextStart = 0;
+    qsizetype FNextByte = 0;
+    TCoding FCoding = coAscii;
 
     TXMLToken FToken = toEOF;
     TXMLTagType FTagType = ttOpening;

@@ -1,5 +1,8 @@
 #include "tests/src/Xml/EventRecorder.h"
 
+#include "src/Xml/SAXQuillParser.h"
+#include "src/Xml/XMLParser.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -122,6 +125,54 @@ TEST(ParserEvents, BothParsersGiveTheSameEventsForWellFormedDocuments)
         const Events platform = EventsOf(TParserKind::Platform, c.document);
         EXPECT_EQ(builtIn, expected) << c.name << " (built-in parser)";
         EXPECT_EQ(platform, PlatformShape(expectedOfPlatform)) << c.name << " (platform parser)";
+    }
+}
+
+// The built-in parser's events of the document, ended by the failure with its place if any.
+Events BuiltInEventsAndFailure(const QByteArray& document)
+{
+    auto recorder = std::make_shared<TEventRecorder>();
+    TSAXQuillParser parser(recorder, recorder);
+    TSAXInputSource source(document);
+    try {
+        parser.Parse(source);
+    } catch (const ESAXParseException& e) {
+        recorder->Events.push_back(e.Message().toStdString() + " @" + std::to_string(e.LineNumber()) + ":"
+                                   + std::to_string(e.ColumnNumber()));
+    }
+    return recorder->Events;
+}
+
+// The built-in parser decodes a document a piece at a time; tokens, multi-byte characters, references
+// and failures that cross the pieces read as in a document decoded whole.
+TEST(ParserEvents, DocumentsReadInSmallPiecesGiveTheSameEventsAndFailures)
+{
+    std::vector<QByteArray> documents;
+    for (const DocumentCase& c : WellFormedDocuments())
+        documents.push_back(c.document);
+    const QByteArray more[] = {
+        "<a t=\"\u00e9\u00b0\">\u00fc\u20ac\U0001F600 text\nline &#x1F600;</a>", // UTF-8 of two, three and four bytes
+        "<a>\x80 caf\xe9\n<b>\x9f</b></a>", // not UTF-8: read as Windows-1252
+        "\xEF\xBB\xBF<a>x\xEF\xBB\xBFy\u00b0</a>", // a second byte-order mark is a character
+        "<a>\n<!-- never closed\n",
+        "<a x=\"1>\n</a>",
+        "<a>\n<b>\n</a>",
+        "<!DOCTYPE a [\n<!ENTITY e \"x\">\n",
+        "<a>\n  <b>\u00b0\u00b0</c>",
+        "<a>\n<b/ ></a>",
+        "<!DOCTYPE a [<!ENTITY e \"1&e;\">]>\n<a>&e;</a>",
+        "<a>\ntext &amp; more<![CDATA[x]]></a>\n</a>",
+    };
+    documents.insert(documents.end(), std::begin(more), std::end(more));
+    ASSERT_EQ(TXMLParser::PieceBytes, TXMLParser::DefaultPieceBytes);
+    for (const QByteArray& doc : documents) {
+        const Events whole = BuiltInEventsAndFailure(doc);
+        for (const qsizetype piece : {1, 2, 3, 5, 8, 13}) {
+            TXMLParser::PieceBytes = piece;
+            const Events pieces = BuiltInEventsAndFailure(doc);
+            TXMLParser::PieceBytes = TXMLParser::DefaultPieceBytes;
+            EXPECT_EQ(pieces, whole) << doc.toStdString() << " in pieces of " << piece;
+        }
     }
 }
 

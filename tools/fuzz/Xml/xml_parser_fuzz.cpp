@@ -3,11 +3,13 @@
 // any other exception, a crash, a leak or undefined behaviour is a finding.
 
 #include "src/Xml/SAXQuillParser.h"
+#include "src/Xml/XMLParser.h"
 #include "src/Xml/XMLSimpleDoc.h"
 #include "src/Xml/XmlWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +68,36 @@ std::shared_ptr<TXMLSimpleDocHandler> Parse(const QByteArray& bytes)
     return handler;
 }
 
+// The tree as text, or the failure with its place.
+std::string Outcome(const QByteArray& bytes)
+{
+    auto handler = std::make_shared<TXMLSimpleDocHandler>();
+    TSAXQuillParser parser(handler, handler, nullptr, handler);
+    parser.MaxEntityExpansion = 1 << 20;
+    TSAXInputSource source(bytes);
+    try {
+        parser.Parse(source);
+    } catch (const ESAXParseException& e) {
+        return "failure " + e.Message().toStdString() + " @" + std::to_string(e.LineNumber()) + ":"
+               + std::to_string(e.ColumnNumber());
+    } catch (const ESAXException& e) {
+        return "failure " + e.Message().toStdString();
+    }
+    QString out;
+    std::vector<std::pair<const TXMLElement*, int>> pending{{handler->Root(), 0}};
+    while (!pending.empty()) {
+        const auto [e, depth] = pending.back();
+        pending.pop_back();
+        out += QString(depth, u' ') + QString::number(e->ElementType) + u' ' + e->Name + u'[' + e->Text + u']';
+        for (int i = 0; i < e->Attributes.Count(); ++i)
+            out += u' ' + e->Attributes[i];
+        out += u'\n';
+        for (int i = e->Children.Count(); i-- > 0;)
+            pending.emplace_back(e->Children.Items(i), depth + 1);
+    }
+    return out.toStdString();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -73,6 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (auto handler = Parse(bytes))
         CheckTree(handler->Root());
+
+    // Decoded a few bytes at a time, the document reads as when decoded whole.
+    const std::string whole = Outcome(bytes);
+    TXMLParser::PieceBytes = 1 + (size > 0 ? data[size - 1] % 7 : 0);
+    const std::string pieces = Outcome(bytes);
+    TXMLParser::PieceBytes = TXMLParser::DefaultPieceBytes;
+    if (whole != pieces)
+        std::fprintf(stderr, "whole:\n%s\npieces:\n%s\n", whole.c_str(), pieces.c_str());
+    Check(whole == pieces, "document read in pieces as whole");
 
     // Whatever text the writer escapes, the parser gives back as it was, as text and as an attribute.
     const QString text = QString::fromUtf8(bytes);
