@@ -37,6 +37,66 @@ inline const QChar* FindEither(const QChar* p, const QChar* end, char16_t a, cha
     return end;
 }
 
+qsizetype CountLineFeeds(const char16_t* p, const char16_t* end)
+{
+    qsizetype count = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    while (end - p >= 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Two mask bits per line feed; most pieces of eight hold none.
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lf))); mask != 0; mask &= mask - 1)
+            ++count;
+        p += 8;
+    }
+#endif
+    count /= 2;
+    for (; p < end; ++p)
+        count += *p == u'\n';
+    return count;
+}
+
+// Bytes below 0x80 as the characters of the same codes.
+void WidenAscii(const char* bytes, qsizetype count, QChar* out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; count - i >= 16; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = QChar(uchar(bytes[i]));
+}
+
+// The number of a character reference written in plain digits (at most 8, so that it cannot overflow);
+// false when it is written otherwise, for the general conversion to decide.
+inline bool ParseDigits(QStringView digits, uint base, uint& code, bool& ok)
+{
+    if (digits.isEmpty() || digits.size() > 8)
+        return false;
+    uint value = 0;
+    for (const QChar c : digits) {
+        const char16_t u = c.unicode();
+        uint d;
+        if (u >= u'0' && u <= u'9')
+            d = u - u'0';
+        else if (base == 16 && u >= u'a' && u <= u'f')
+            d = u - u'a' + 10;
+        else if (base == 16 && u >= u'A' && u <= u'F')
+            d = u - u'A' + 10;
+        else
+            return false;
+        value = value * base + d;
+    }
+    code = value;
+    ok = true;
+    return true;
+}
+
 inline const QChar* FindChar(const QChar* p, const QChar* end, char16_t c)
 {
     return FindEither(p, end, c, c);
@@ -251,11 +311,17 @@ void TCustomParser::UpdateLines() const
         FLineStart = FDropped;
         FLine = 1;
     }
-    for (const QChar* p = FLinePos; p < FPos; ++p)
-        if (*p == u'\n') {
-            ++FLine;
-            FLineStart = FDropped + (p + 1 - FBegin);
-        }
+    // Line feeds are counted in one pass, then the last one found going back.
+    const auto* from = reinterpret_cast<const char16_t*>(FLinePos);
+    const auto* to = reinterpret_cast<const char16_t*>(FPos);
+    const auto lineFeeds = CountLineFeeds(from, to);
+    if (lineFeeds > 0) {
+        FLine += int(lineFeeds);
+        const auto* p = to;
+        while (p[-1] != u'\n')
+            --p;
+        FLineStart = FDropped + (reinterpret_cast<const QChar*>(p) - FBegin);
+    }
     FLinePos = FPos;
 }
 
@@ -425,8 +491,7 @@ void TXMLParser::Refill(const QChar* keep, qsizetype minimum)
     QChar* end = out + kept;
     switch (FCoding) {
     case coAscii:
-        for (qsizetype i = 0; i < count; ++i)
-            end[i] = QChar(uchar(bytes[i]));
+        WidenAscii(bytes, count, end);
         end += count;
         break;
     case coWindows1252:
@@ -1035,10 +1100,13 @@ bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
     if (name.front() == u'#') {
         bool ok = false;
         uint code = 0;
-        if (name.size() > 2 && (name[1] == u'x'))
-            code = name.mid(2).toUInt(&ok, 16);
-        else if (name.size() > 1 && name[1].isDigit())
-            code = name.mid(1).toUInt(&ok, 10);
+        if (name.size() > 2 && (name[1] == u'x')) {
+            if (!ParseDigits(name.mid(2), 16, code, ok))
+                code = name.mid(2).toUInt(&ok, 16);
+        } else if (name.size() > 1 && name[1].isDigit()) {
+            if (!ParseDigits(name.mid(1), 10, code, ok))
+                code = name.mid(1).toUInt(&ok, 10);
+        }
         const bool isXmlChar = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
                                || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
         if (!ok || !isXmlChar)

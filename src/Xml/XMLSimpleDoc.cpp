@@ -282,6 +282,31 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
     const int count = attributes.Length();
     if (count == 0)
         return;
+    // Most tags hold a few attributes of distinct names with values: their entries are made at once.
+    constexpr int FewAttributes = 8;
+    if (const auto* list = dynamic_cast<const TSAXAttributeList*>(&attributes); list && count <= FewAttributes) {
+        bool plain = true;
+        for (int i = 0; i < count && plain; ++i) {
+            const TSAXAttribute& a = list->Item(i);
+            plain = !a.Value.isEmpty();
+            for (int j = 0; j < i && plain; ++j)
+                plain = list->Item(j).Name.compare(a.Name, Qt::CaseInsensitive) != 0;
+        }
+        if (plain) {
+            auto data = std::make_unique<TXMLAttributes::TData>();
+            data->Entries.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                const TSAXAttribute& a = list->Item(i);
+                QString entry(a.Name.size() + 1 + a.Value.size(), Qt::Uninitialized);
+                QChar* out = std::copy(a.Name.cbegin(), a.Name.cend(), entry.data());
+                *out++ = u'=';
+                std::copy(a.Value.cbegin(), a.Value.cend(), out);
+                data->Entries.append(std::move(entry));
+            }
+            e->Attributes.FData = std::move(data);
+            return;
+        }
+    }
     // The attributes are set by name in order, names found without regard to case: a repeated name
     // keeps its first place with the last spelling and value, an empty value takes the entry out (and
     // a later value adds it again at the end). Worked out in one pass; a tag of many attributes finds
@@ -291,7 +316,6 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
         QString value;
         bool kept;
     };
-    constexpr int FewAttributes = 8;
     QVarLengthArray<Entry, FewAttributes> entries; // on the stack for a tag of a few attributes
     QHash<QString, size_t> places;
     const auto find = [&](const QString& name) -> Entry* {

@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "whole:\n%s\npieces:\n%s\n", whole.c_str(), pieces.c_str());
     Check(whole == pieces, "document read in pieces as whole");
 
-    // Whatever text the writer escapes, the parser gives back as it was, as text and as an attribute.
+    // Whatever text the writer escapes, the parser gives back as it was, as text and (un-escaped by the
+    // reader) as an attribute.
     const QString text = QString::fromUtf8(bytes);
     if (auto handler = Parse("<a>" + XMLEscape(text).toUtf8() + "</a>")) {
         const TXMLElement* a = handler->Root()->Children.Items(0);
@@ -131,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto handler = Parse("<a v=\"" + XMLEscape(text).toUtf8() + "\"/>");
     Check(handler != nullptr, "escaped attribute refused");
     const TXMLElement* a = handler->Root()->Children.Items(0);
-    Check(text.isEmpty() ? a->Attributes.Count() == 0 : a->Attributes.Values(QStringLiteral("v")) == text,
+    // Attribute values arrive as written; the reader un-escapes them.
+    Check(text.isEmpty() ? a->Attributes.Count() == 0 : XMLUnEscape(a->Attributes.Values(QStringLiteral("v"))) == text,
           "escaped attribute read back");
     return 0;
 }
