@@ -130,14 +130,19 @@ const char16_t kWindows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString DecodeWindows1252(const char* data, qsizetype size)
+// The characters of the Windows-1252 bytes, one for each, written from out on.
+void Windows1252Into(const char* data, qsizetype size, QChar* out)
 {
-    QString s(size, Qt::Uninitialized);
-    QChar* out = s.data();
     for (qsizetype i = 0; i < size; ++i) {
         const uchar b = uchar(data[i]);
         out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kWindows1252High[b - 0x80]) : QChar(b);
     }
+}
+
+QString DecodeWindows1252(const char* data, qsizetype size)
+{
+    QString s(size, Qt::Uninitialized);
+    Windows1252Into(data, size, s.data());
     return s;
 }
 
@@ -495,10 +500,7 @@ void TXMLParser::Refill(const QChar* keep, qsizetype minimum)
         end += count;
         break;
     case coWindows1252:
-        for (qsizetype i = 0; i < count; ++i) {
-            const uchar b = uchar(bytes[i]);
-            end[i] = (b >= 0x80 && b < 0xA0) ? QChar(kWindows1252High[b - 0x80]) : QChar(b);
-        }
+        Windows1252Into(bytes, count, end);
         end += count;
         break;
     case coUtf8: {
