@@ -3,6 +3,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
@@ -158,4 +159,19 @@ QString DefaultShortName(const QString& name, bool growthStage)
     if (growthStage)
         s = CleanSpaces(StripChars(s, ForbiddenNameChars));
     return s;
+}
+
+int GlobalAreaUnitID()
+{
+    return GetIntegerFromSQL(QStringLiteral("SELECT UnitID FROM Units WHERE Unit = :U"), {{"U", AreaUnitShort()}}, 0);
+}
+
+int DefaultPlantUnit()
+{
+    return MetricFlag() ? 2 : 19;
+}
+
+int DefaultHarvestUnit()
+{
+    return MetricFlag() ? 3 : 20;
 }

@@ -43,3 +43,10 @@ int AddGrowthStagesToCrop(int cropID, const QStringList& names);
 // The short name a master-list item takes from its name: its first three characters; for a growth
 // stage without " ; . / : * ? \ | < > and with spaces cleaned.
 QString DefaultShortName(const QString& name, bool growthStage);
+
+// The ID of the dataset's unit that the program's area unit names (Units.Unit), 0 when none.
+int GlobalAreaUnitID();
+// A new crop's planting and harvest units: 2 and 3 under the metric system, 19 and 20 under the
+// imperial system.
+int DefaultPlantUnit();
+int DefaultHarvestUnit();

@@ -3,12 +3,17 @@
 #include "Shared/db/UserData.h"
 
 #include "Shared/Common/URI.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Terminology.h"
+#include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/DataSteps.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/Forms.h"
 
 #include <QScopeGuard>
 
@@ -121,10 +126,39 @@ bool IsViticultureOnly(int clientID)
 {
     if (EditionFlags.CropDiaryEdition)
         return false;
+    const QString flag = QStringLiteral("VitOnly");
+    if (EditionFlags.UseEnterprise)
+        return EditionFlags.VitOnly || VitiGetConfigFlag(flag, clientID);
     if (EditionFlags.VitOnly)
-        return true;
-    (void)clientID; // the value is the current dataset's own
-    return GetConfigBoolean(clDataset, QStringLiteral("VitOnly"), false);
+        return clientID == 1 || VitiGetConfigFlag(flag, clientID);
+    return false;
+}
+
+QString ViticultureConfigSQL(const QString& name, int clientID)
+{
+    QString sql = QStringLiteral("SELECT * FROM Config");
+    if (clientID >= 1 && clientID != CurrentClientID()) {
+        QString path;
+        GetDBPathForClientID(clientID, path);
+        sql += QStringLiteral(" IN ") + Quote(path);
+    }
+    return sql + QStringLiteral(" WHERE ([Domain] = ") + Quote(name) + QStringLiteral(")");
+}
+
+bool VitiGetConfigFlag(const QString& name, int clientID)
+{
+    try {
+        auto q = OpenQuery(ViticultureConfigSQL(name, clientID), ooReRaise);
+        if (q->IsEmpty())
+            return false;
+        bool ok = false;
+        const int value = q->FieldByName("Value1")->AsString().trimmed().toInt(&ok);
+        return ok && value != 0;
+    } catch (const std::exception& e) {
+        ShowInfoMessage(Application->Title(), QStringLiteral("Error"),
+                        QStringLiteral("ViticultureOnly.VitiGetConfigFlag()\n\n") + Quote(name) + QStringLiteral("\n\n") + ErrorMessage(e), 1);
+        return false;
+    }
 }
 
 void InitialiseUserData(TValidateOptions options, TProgressBar* progress)

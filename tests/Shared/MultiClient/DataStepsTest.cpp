@@ -16,6 +16,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -260,8 +261,11 @@ namespace {
 
 TEST_F(DataStepsTest, AViticultureDatasetGetsTheModelsActivitiesAndOperations)
 {
+    const TEditionFlags saved = EditionFlags;
+    const auto restore = qScopeGuard([saved] { EditionFlags = saved; });
+    EditionFlags.UseEnterprise = true;   // an Enterprise dataset is viticulture-only by its own flag
     EXPECT_FALSE(ClientDataStepNames({}).contains(QStringLiteral("VitiRecs1")));
-    SetConfigBoolean(clDataset, QStringLiteral("VitOnly"), true);
+    Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (-2, 'VitOnly', '1')"));
     Exec(QStringLiteral("INSERT INTO Activities (ClientID, ActivityID, Activity) VALUES (0, 18, 'Crop Obs')"));
     Exec(QStringLiteral("INSERT INTO Activities (ClientID, ActivityID, Activity) VALUES (0, 22, 'Botrytis (own)')"));
     InitialiseClientData({});
