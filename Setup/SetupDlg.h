@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class TDataSet;
+class TControl;
+
+// The refusal of a set-up dialog's OK: an information box captioned with the dialog's caption, titled
+// "Please Note", whose message ends with a blank line and "Please try again."; the focus goes to the
+// field at fault.
+void RefuseSetupInput(const QString& caption, const QString& message, TControl* focus);
+
+// Whether the dataset is being edited or inserted.
+bool IsEditing(TDataSet* dataSet);
+
+class TEdit;
+// Turns a letter typed at the start of a word of the edit into a capital.
+void CapitaliseTypedKey(TEdit* edit, QChar& key);
