@@ -1,5 +1,6 @@
 #include "Setup/SetupDlg.h"
 
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Vcl/Controls.h"
@@ -22,4 +23,9 @@ void CapitaliseTypedKey(TEdit* edit, QChar& key)
     const int pos = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     if (pos == 0 || edit->Text().at(pos - 1).isSpace())
         key = key.toUpper();
+}
+
+bool SetupVitOnly()
+{
+    return ProgramFlags.ViticultureOnlyFlag;
 }

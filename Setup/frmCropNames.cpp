@@ -27,11 +27,6 @@ namespace {
 
 const QChar Nbsp(0x00A0);
 
-bool VitOnly()
-{
-    return ProgramFlags.ViticultureOnlyFlag;
-}
-
 template <class T>
 T* Placed(T* control, int left, int top, int width, int height = 21)
 {
@@ -56,17 +51,17 @@ TfrmCropNames::TfrmCropNames(TComponent* owner, bool adding) : T_KeyDlgDBTranFor
     paTitle = new TkxPanel(this, QStringLiteral("paTitle"));
     paTitle->SetAlign(alTop);
     paTitle->SetHeight(24);
-    paTitle->SetCaption(VitOnly() ? QStringLiteral("Variety Maintenance") : QStringLiteral("Crop Maintenance"));
+    paTitle->SetCaption(SetupVitOnly() ? QStringLiteral("Variety Maintenance") : QStringLiteral("Crop Maintenance"));
     TDataSource* ds = wwDataSource;
     auto bindCombo = [ds](TDBComboBox* c, const char* field) {
         c->SetDataSource(ds);
         c->SetDataField(QString::fromLatin1(field));
     };
-    lbCropType = Placed(new TLabel(this, QStringLiteral("lbCropType"), VitOnly() ? QStringLiteral("Variety Type") + Nbsp : QStringLiteral("Crop &Type")), 10, 36, 100, 13);
+    lbCropType = Placed(new TLabel(this, QStringLiteral("lbCropType"), SetupVitOnly() ? QStringLiteral("Variety Type") + Nbsp : QStringLiteral("Crop &Type")), 10, 36, 100, 13);
     cbCropType = Placed(new TDBComboBox(this, QStringLiteral("cbCropType")), 120, 32, 180);
     bindCombo(cbCropType, "CropType");
     cbCropType->setEditable(true);
-    lbCropName = Placed(new TLabel(this, QStringLiteral("lbCropName"), VitOnly() ? QStringLiteral("Variety Name") + Nbsp : QStringLiteral("Crop &Name")), 10, 64, 100, 13);
+    lbCropName = Placed(new TLabel(this, QStringLiteral("lbCropName"), SetupVitOnly() ? QStringLiteral("Variety Name") + Nbsp : QStringLiteral("Crop &Name")), 10, 64, 100, 13);
     cbCropName = Placed(new TDBComboBox(this, QStringLiteral("cbCropName")), 120, 60, 180);
     bindCombo(cbCropName, "CropName");
     cbCropName->setEditable(true);
@@ -121,7 +116,7 @@ TDataSet* TfrmCropNames::Crops() const
 
 QString TfrmCropNames::Noun() const
 {
-    return VitOnly() ? QStringLiteral("Variety") + Nbsp : QStringLiteral("Crop");
+    return SetupVitOnly() ? QStringLiteral("Variety") + Nbsp : QStringLiteral("Crop");
 }
 
 void TfrmCropNames::LoadCropTypes()
@@ -133,7 +128,7 @@ void TfrmCropNames::LoadCropTypes()
         for (q->First(); !q->Eof(); q->Next())
             existing << q->FieldByName("CropName")->AsString().trimmed().toUpper();
     }
-    const QString nameColumn = VitOnly() ? QStringLiteral("Variety_name") : QStringLiteral("Crop_name");
+    const QString nameColumn = SetupVitOnly() ? QStringLiteral("Variety_name") : QStringLiteral("Crop_name");
     auto suggestions = OpenCBQuery(QStringLiteral("SELECT CropType, %1 FROM CropsAndVarieties WHERE NOT (CropType IS NULL) GROUP BY CropType, %1 "
                                                   "ORDER BY CropType, %1").arg(nameColumn));
     for (suggestions->First(); suggestions && !suggestions->Eof(); suggestions->Next()) {
@@ -170,7 +165,7 @@ void TfrmCropNames::FormShow()
         const int area = GlobalAreaUnitID();
         crops->FieldByName("PlantUnitsPer")->SetAsInteger(area);
         crops->FieldByName("HarvestUnitPer")->SetAsInteger(area);
-        if (VitOnly()) {
+        if (SetupVitOnly()) {
             crops->FieldByName("CropType")->SetAsString(QStringLiteral("Vine"));
             crops->FieldByName("Viticulture")->SetAsBoolean(true);
         }
@@ -181,15 +176,15 @@ void TfrmCropNames::FormShow()
             crops->FieldByName("Perrenial")->SetAsBoolean(false);
         PreviousPlantUnit = FieldInt(crops, "PlantUnits");
     }
-    lbCropType->SetVisible(!VitOnly());
-    cbCropType->SetVisible(!VitOnly());
-    cbxPerennial->SetVisible(!VitOnly());
+    lbCropType->SetVisible(!SetupVitOnly());
+    cbCropType->SetVisible(!SetupVitOnly());
+    cbxPerennial->SetVisible(!SetupVitOnly());
     cbxSpecialHarvestUnits->SetVisible(!EditionFlags.CropDiaryEdition);
     cbxFodder->SetVisible(ProgramOptions.Fodder);
     cbxForage->SetVisible(ProgramOptions.Fodder);
     ShowCACodeFields(this);
     ApplyCropTypeRules();
-    if (Adding || VitOnly())
+    if (Adding || SetupVitOnly())
         cbCropName->SetFocus();
 }
 
@@ -214,7 +209,7 @@ void TfrmCropNames::ApplyCropTypeRules()
     FillUnitsList(cbPlantUnitsPer, QStringLiteral("A"), 55);
     if (!IsEditing(crops))
         crops->Edit();
-    if (!VitOnly() && crops->FieldByName("CropType")->AsString() != cbCropType->Text())
+    if (!SetupVitOnly() && crops->FieldByName("CropType")->AsString() != cbCropType->Text())
         crops->FieldByName("CropType")->SetAsString(cbCropType->Text());
     if (type.compare(QStringLiteral("Tree"), Qt::CaseInsensitive) == 0 || type.compare(QStringLiteral("Vine"), Qt::CaseInsensitive) == 0) {
         const int plants = GetIntegerFromSQL(QStringLiteral("SELECT UnitID FROM Units WHERE LongUnit = \"Plants\" OR Unit = \"Plants\""), {}, 18);
@@ -238,9 +233,9 @@ void TfrmCropNames::ApplyCropTypeRules()
 
 bool TfrmCropNames::Validate()
 {
-    const QString typeLabel = VitOnly() ? QStringLiteral("Variety Type") + Nbsp : QStringLiteral("Crop Type");
-    const QString nameLabel = VitOnly() ? QStringLiteral("Variety Name") + Nbsp : QStringLiteral("Crop Name");
-    const QString type = VitOnly() ? QStringLiteral("Vine") : cbCropType->Text().trimmed();
+    const QString typeLabel = SetupVitOnly() ? QStringLiteral("Variety Type") + Nbsp : QStringLiteral("Crop Type");
+    const QString nameLabel = SetupVitOnly() ? QStringLiteral("Variety Name") + Nbsp : QStringLiteral("Crop Name");
+    const QString type = SetupVitOnly() ? QStringLiteral("Vine") : cbCropType->Text().trimmed();
     const QString name = cbCropName->Text().trimmed();
     const int cropID = Adding ? -1 : FieldInt(Crops(), "CropID");
     if (type.isEmpty()) {
@@ -278,9 +273,9 @@ void TfrmCropNames::btOKClick()
     const QString name = cbCropName->Text().trimmed();
     if (crops->FieldByName("CropName")->AsString() != name)
         crops->FieldByName("CropName")->SetAsString(name);
-    if (!VitOnly() && crops->FieldByName("CropType")->AsString() != cbCropType->Text().trimmed())
+    if (!SetupVitOnly() && crops->FieldByName("CropType")->AsString() != cbCropType->Text().trimmed())
         crops->FieldByName("CropType")->SetAsString(cbCropType->Text().trimmed());
-    crops->FieldByName("Viticulture")->SetAsBoolean(VitOnly());
+    crops->FieldByName("Viticulture")->SetAsBoolean(SetupVitOnly());
     if (!Adding) {
         const int cropID = FieldInt(crops, "CropID");
         const int newUnit = FieldInt(crops, "PlantUnits");

@@ -54,7 +54,9 @@ const QSet<QString> BuiltCommands = {
     "DCFClick",
     "GraphsPaddockClick", "GraphsCroppedClick", "RainfallGraphs2Click", "GraphsLivestockClick",
     // The general-purpose diary's, which its library registers (tested with it).
-    "GPD1Click"};
+    "GPD1Click",
+    // The crop set-up's command, which its library registers (tested with it).
+    "CropListsClick"};
 
 class Scafold : public DatasetFixture {
 protected:

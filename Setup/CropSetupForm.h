@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Shared/Shell/BaseForms.h"
+
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+class TButton;
+class TDataSet;
+class TDBGrid;
+class TkxQuery;
+class TLabel;
+class TListBox;
+class TPageControl;
+class TTabSheet;
+
+// Crop Setup: the crops of the current dataset with the rows configured per crop on seven pages
+// (varieties, nutrients removed, growth stages, pests and diseases, crop monitoring, harvest classes
+// and harvest monitoring). Every add and edit goes to the crop, variety and class dialogs. In the
+// viticulture-only mode only the master crop shows, and the tables changed on it are copied to every
+// grape variety when the form closes.
+class TCropSetupForm : public T_KeyDlgForm {
+public:
+    explicit TCropSetupForm(TComponent* owner);
+    ~TCropSetupForm() override;
+    QString ClassName() const override { return QStringLiteral("TCropSetupForm"); }
+
+    // The page numbers of the start page.
+    enum { pgVarieties = 1, pgNutrients = 2, pgGrowthStages = 3, pgPests = 4, pgCmon = 5, pgClasses = 6, pgHarvMon = 7 };
+
+    TListBox* lbCrops = nullptr;
+    TLabel* lbCropName = nullptr;
+    TPageControl* pcPages = nullptr;
+    TTabSheet* tsVarieties = nullptr;
+    TTabSheet* tsNutrients = nullptr;
+    TTabSheet* tsGrowthStages = nullptr;
+    TTabSheet* tsPests = nullptr;
+    TTabSheet* tsCmon = nullptr;
+    TTabSheet* tsClasses = nullptr;
+    TTabSheet* tsHarvMon = nullptr;
+    TButton* btNewCrop = nullptr;
+    TButton* btEditCrop = nullptr;
+    TButton* btGrowingSeason = nullptr;
+    TButton* btAddVariety = nullptr;
+    TButton* btEditVariety = nullptr;
+    TButton* btAddClass = nullptr;
+    TButton* btEditClass = nullptr;
+    TButton* btClose = nullptr;
+
+    // The crop table positioned on the selected crop, and the detail tables of the selected crop.
+    std::unique_ptr<TkxQuery> tblCropNames;
+    std::unique_ptr<TkxQuery> tblCropVarieties, tblCropNutrRemoved, tblGrowthStages, tblPestList, tblCMonItems, tblHarvestClasses, tblHarvMonSel;
+
+    bool MayEdit = false;
+    int OptionFlags = 0;
+    // The configuration tables changed on the master crop (viticulture-only mode).
+    QStringList ChangedTables;
+
+    // Opens the datasets and applies the rights and settings.
+    void Prepare(int optionFlags);
+    // Fills the crop list; with keep the current crop stays selected.
+    void FillCropList(bool keep);
+    // Selects the crop of the list item and shows its rows.
+    void SelectCrop(int index);
+    int SelectedCropID() const;
+    void ShowPage(int page);
+    void NoteTableChanged(const QString& table);
+    // Copies the changed configuration of the master crop (viticulture-only mode).
+    void CopyChangedConfiguration();
+
+private:
+    void OpenDetails(int cropID);
+    void NewCrop();
+    void EditSelectedCrop();
+    void CropsChanged();
+    void AddVariety(bool adding);
+    void ClassCommand(bool adding);
+    void PostPendingEdits();
+    QList<int> FCropIDs;
+    TDBGrid* AddGrid(TTabSheet* page, const char* name, TkxQuery* table);
+};
+
+// Opens Crop Setup on the first crop (option flags as the caller gives them; the main window passes 7).
+void ShowCropSetup(int optionFlags);
+// Opens it on the crop and page given; in the viticulture-only mode on the master crop, whose absence
+// raises "Unable to Locate Master Crop!".
+void ShowCropSetupForCrop(int cropID, int startPage, int optionFlags);
+// Closes the lists module's shared crop datasets and, with reopen, opens the master lists again.
+void ResetCropListDatasets(bool reopen);

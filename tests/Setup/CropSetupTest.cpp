@@ -1,0 +1,134 @@
+// Crop Setup from the main window: a new crop with its type's growth stages, a variety and a class
+// through their dialogs; the master crop alone in the viticulture-only mode, with the changed tables
+// copied to every grape variety on closing.
+
+#include "Setup/CropSetupForm.h"
+#include "Setup/ViticultureOnly.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CropSetup : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        ProgramOptions = TProgramOptions();
+        SetCurrentClientID(1);
+        SetUserIsAdmin(true);
+        for (const char* row : {"1, 'ha', 'Hectares', 'A', 1", "2, 'kg', 'Kilograms', 'M', 1", "3, 't', 'Tonnes', 'M', 1000"})
+            Exec(QStringLiteral("INSERT INTO Units (UnitID, Unit, LongUnit, Type, Scale, IsMetric, IsImperial, UserDefined) VALUES (%1, True, False, False)")
+                     .arg(QString::fromLatin1(row)));
+        RefreshUnitsList();
+        SetAreaUnitShort("ha");
+        Exec("INSERT INTO CropGrowthStages (CropType_Description, Crop_GS_Description) VALUES ('Cereal', 'Tillering')", "TAVCBLocal");
+        Exec("INSERT INTO CropGrowthStages (CropType_Description, Crop_GS_Description) VALUES ('Cereal', 'tillering')", "TAVCBLocal");
+        Exec("INSERT INTO CropGrowthStages (CropType_Description, Crop_GS_Description) VALUES ('Cereal', 'Anthesis')", "TAVCBLocal");
+    }
+    void TearDown() override
+    {
+        delete Form;
+        SetUserIsAdmin(false);
+        FreeUnitsList();
+        ProgramFlags = TProgramFlags();
+        DatasetFixture::TearDown();
+    }
+    TScafoldForm* Form = nullptr;
+};
+
+} // namespace
+
+TEST_F(CropSetup, NewCropVarietyAndClassFromTheMainWindow)
+{
+    TTestScript script;
+    script.ExpectForm("CropSetupForm").Do([](TForm& f) {
+        EXPECT_EQ(FindControl<TListBox>(&f, "lbCrops")->Count(), 0);
+        EXPECT_FALSE(FindControl<TButton>(&f, "btEditCrop")->Enabled());
+        ClickFormButton(f, "btNewCrop");
+        auto* crops = FindControl<TListBox>(&f, "lbCrops");
+        ASSERT_EQ(crops->Count(), 1);
+        EXPECT_EQ(crops->ItemIndex(), 0);
+        ClickFormButton(f, "btAddVariety");
+        ClickFormButton(f, "btAddClass");
+    }).Click("btClose");
+    script.ExpectForm("frmCropNames").Do([](TForm& f) {
+        auto* type = FindControl<TDBComboBox>(&f, "cbCropType");
+        type->UserSelect(type->Items().IndexOf("Cereal"));
+        SimulateTyping(FindControl<TDBComboBox>(&f, "cbCropName"), "wheat");
+    }).Click("btOK");
+    script.ExpectForm("frmCropVariety").Do([](TForm& f) {
+        SimulateTyping(FindControl<TDBComboBox>(&f, "cbVariety"), "Mace");
+    }).Click("btOK");
+    script.ExpectForm("frmHarvestClass").Do([](TForm& f) { SimulateTyping(FindControl<TDBEdit>(&f, "edClass"), "h1 grade"); }).Click("btOK");
+
+    Form = new TScafoldForm;
+    Form->SetProgramOptions(true);
+    Form->RunCommand(QStringLiteral("CropListsClick"), nullptr);
+
+    const QString id = Scalar("SELECT CropID FROM CropNames WHERE CropName = 'wheat'").toString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Rows("SELECT M.Stage, G.DaysFromOrigin FROM GrowthStages G INNER JOIN GrowthStagesMaster M ON G.GrowthID = M.GrowthId ORDER BY M.Stage"),
+              (QStringList{"Anthesis|0", "Tillering|0"}));
+    EXPECT_EQ(Rows("SELECT CropID, Variety, SeedCostUnit, IsCurrent FROM CropVarieties"), QStringList{id + "|Mace|3|True"});
+    EXPECT_EQ(Rows("SELECT CropId, Class, IsCurrent FROM HarvestClasses"), QStringList{id + "|H1 Grade|True"});
+}
+
+TEST_F(CropSetup, OpensPositionedOnACropAndPage)
+{
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType) VALUES (1, 'Barley', 'Cereal')");
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType) VALUES (2, 'Wheat', 'Cereal')");
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType) VALUES (-999, 'Grapes', 'Vine')");
+    ProgramOptions.NutrientRemoval = false;
+    struct Case {
+        int crop, page;
+        const char* name;
+        const char* sheet;
+    };
+    for (const Case& c : {Case{2, 6, "Wheat", "tsClasses"}, Case{77, 1, "Barley", "tsVarieties"}, Case{1, 2, "Barley", "tsGrowthStages"}}) {
+        TTestScript script;
+        script.ExpectForm("CropSetupForm").Do([c](TForm& f) {
+            EXPECT_EQ(FindControl<TListBox>(&f, "lbCrops")->Count(), 2);   // no master crop
+            EXPECT_EQ(FindControl<TLabel>(&f, "lbCropName")->Caption(), QString::fromLatin1(c.name));
+            EXPECT_EQ(FindControl<TPageControl>(&f, "pcPages")->currentWidget()->objectName(), QString::fromLatin1(c.sheet));
+        }).Click("btClose");
+        ShowCropSetupForCrop(c.crop, c.page, 9);
+    }
+}
+
+TEST_F(CropSetup, ViticultureOnlyShowsTheMasterCropAndCopiesChangedTablesOnClosing)
+{
+    ProgramFlags.ViticultureOnlyFlag = true;
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType, Viticulture) VALUES (5, 'Shiraz', 'Vine', True)");
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType, Viticulture) VALUES (-999, 'Grapes', 'Vine', True)");
+    ASSERT_TRUE(VitiSetConfigFlag("VitOnlyPromoted", true, -1));
+    TTestScript script;
+    script.ExpectForm("CropSetupForm").Do([](TForm& f) {
+        EXPECT_EQ(FindControl<TLabel>(&f, "lbCropName")->Caption(), QStringLiteral("Grapes"));
+        EXPECT_FALSE(FindControl<TTabSheet>(&f, "tsVarieties")->TabVisible());
+        ClickFormButton(f, "btAddClass");
+    }).Click("btClose");
+    script.ExpectForm("frmHarvestClass").Do([](TForm& f) { SimulateTyping(FindControl<TDBEdit>(&f, "edClass"), "Premium"); }).Click("btOK");
+    ShowCropSetup(7);
+    EXPECT_EQ(Rows("SELECT CropId, Class FROM HarvestClasses ORDER BY CropId"), (QStringList{"-999|Premium", "5|Premium"}));
+
+    // A user who is not an administrator changes nothing that is copied.
+    SetUserIsAdmin(false);
+    script.ExpectForm("CropSetupForm").Do([](TForm& f) { EXPECT_FALSE(FindControl<TButton>(&f, "btAddClass")->Enabled()); }).Click("btClose");
+    ShowCropSetup(7);
+}
