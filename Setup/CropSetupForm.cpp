@@ -2,6 +2,7 @@
 
 #include "Setup/CropRecs.h"
 #include "Setup/SetupDlg.h"
+#include "Setup/_PickItems.h"
 #include "Setup/ViticultureOnly.h"
 #include "Setup/fmCropVariety.h"
 #include "Setup/frmCropNames.h"
@@ -77,6 +78,18 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     btAddClass = PageButton(tsClasses, "btAddClass", QStringLiteral("&Add Class"), 8, 330);
     btEditClass = PageButton(tsClasses, "btEditClass", QStringLiteral("&Edit Class"), 124, 330);
 
+    btPickNutrients = PageButton(tsNutrients, "btPickNutrients", QStringLiteral("Add/Remove..."), 8, 330);
+    btPickGrowthStages = PageButton(tsGrowthStages, "btPickGrowthStages", QStringLiteral("Add/Remove..."), 8, 330);
+    btPickPests = PageButton(tsPests, "btPickPests", QStringLiteral("Add/Remove..."), 8, 330);
+    btPickCmon = PageButton(tsCmon, "btPickCmon", QStringLiteral("Add/Remove..."), 8, 330);
+    btPickHarvMon = PageButton(tsHarvMon, "btPickHarvMon", QStringLiteral("Add/Remove..."), 8, 330);
+    btPickNutrients->OnClick = [this](TObject*) { PickItems(tblCropNutrRemoved.get(), QStringLiteral("cropnutrremoved"), &PickNutrients); };
+    btPickGrowthStages->OnClick = [this](TObject*) { PickItems(tblGrowthStages.get(), QStringLiteral("growthstages"), &PickCropGrowthStages); };
+    btPickPests->OnClick = [this](TObject*) {
+        PickItems(tblPestList.get(), QStringLiteral("pestlist"), [](TDataSet* t, int crop) { return PickCropTargetItems(t, crop, 0); });
+    };
+    btPickCmon->OnClick = [this](TObject*) { PickItems(tblCMonItems.get(), QStringLiteral("cmonitems"), &PickCropMonitoringItems); };
+    btPickHarvMon->OnClick = [this](TObject*) { PickItems(tblHarvMonSel.get(), QStringLiteral("harvmonsel"), &PickCropHarvestMonitoringItems); };
     lbCrops->OnClick = [this](TObject*) { SelectCrop(lbCrops->ItemIndex()); };
     lbCrops->OnDblClick = [this](TObject*) { EditSelectedCrop(); };
     btNewCrop->OnClick = [this](TObject*) { NewCrop(); };
@@ -116,7 +129,8 @@ void TCropSetupForm::Prepare(int optionFlags)
 {
     OptionFlags = ProgramOptions.Inventory ? optionFlags : (optionFlags & ~1);
     MayEdit = IsAdminUser();
-    for (TButton* b : {btNewCrop, btEditCrop, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass})
+    for (TButton* b : {btNewCrop, btEditCrop, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass, btPickNutrients,
+                       btPickGrowthStages, btPickPests, btPickCmon, btPickHarvMon})
         b->SetEnabled(MayEdit);
     tsVarieties->SetTabVisible(!SetupVitOnly());
     tsNutrients->SetTabVisible(ProgramOptions.NutrientRemoval);
@@ -155,7 +169,8 @@ void TCropSetupForm::SelectCrop(int index)
 {
     const bool none = index < 0 || index >= FCropIDs.size();
     lbCrops->SetItemIndex(none ? -1 : index);
-    for (TButton* b : {btEditCrop, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass})
+    for (TButton* b : {btEditCrop, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass, btPickNutrients,
+                       btPickGrowthStages, btPickPests, btPickCmon, btPickHarvMon})
         b->SetEnabled(MayEdit && !none);
     if (none) {
         lbCropName->SetCaption(QString());
@@ -280,6 +295,15 @@ void TCropSetupForm::ClassCommand(bool adding)
     }
     if (adding ? AddHarvestClass(tblHarvestClasses.get()) : EditHarvestClass(tblHarvestClasses.get()))
         NoteTableChanged(QStringLiteral("harvestclasses"));
+}
+
+void TCropSetupForm::PickItems(TkxQuery* table, const QString& changedTable, bool (*pick)(TDataSet*, int))
+{
+    const int id = SelectedCropID();
+    if (id == 0 || !table)
+        return;
+    if (pick(table, id))
+        NoteTableChanged(changedTable);
 }
 
 void TCropSetupForm::PostPendingEdits()

@@ -47,6 +47,12 @@ public:
     TButton* btAddClass = nullptr;
     TButton* btEditClass = nullptr;
     TButton* btClose = nullptr;
+    // The Add/Remove buttons of the selection pages.
+    TButton* btPickNutrients = nullptr;
+    TButton* btPickGrowthStages = nullptr;
+    TButton* btPickPests = nullptr;
+    TButton* btPickCmon = nullptr;
+    TButton* btPickHarvMon = nullptr;
 
     // The crop table positioned on the selected crop, and the detail tables of the selected crop.
     std::unique_ptr<TkxQuery> tblCropNames;
@@ -77,6 +83,7 @@ private:
     void AddVariety(bool adding);
     void ClassCommand(bool adding);
     void PostPendingEdits();
+    void PickItems(TkxQuery* table, const QString& changedTable, bool (*pick)(TDataSet*, int));
     QList<int> FCropIDs;
     TDBGrid* AddGrid(TTabSheet* page, const char* name, TkxQuery* table);
 };

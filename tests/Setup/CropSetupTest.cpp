@@ -66,6 +66,7 @@ TEST_F(CropSetup, NewCropVarietyAndClassFromTheMainWindow)
         EXPECT_EQ(crops->ItemIndex(), 0);
         ClickFormButton(f, "btAddVariety");
         ClickFormButton(f, "btAddClass");
+        ClickFormButton(f, "btPickNutrients");
     }).Click("btClose");
     script.ExpectForm("frmCropNames").Do([](TForm& f) {
         auto* type = FindControl<TDBComboBox>(&f, "cbCropType");
@@ -76,6 +77,8 @@ TEST_F(CropSetup, NewCropVarietyAndClassFromTheMainWindow)
         SimulateTyping(FindControl<TDBComboBox>(&f, "cbVariety"), "Mace");
     }).Click("btOK");
     script.ExpectForm("frmHarvestClass").Do([](TForm& f) { SimulateTyping(FindControl<TDBEdit>(&f, "edClass"), "h1 grade"); }).Click("btOK");
+    script.ExpectForm("frmPickItems").Do([](TForm& f) { ClickFormButton(f, "btnInclude"); }).Click("btnClose");
+    Exec("INSERT INTO MasterNutrients (NutrientID, Nutrient) VALUES (70, 'Nitrogen')");
 
     Form = new TScafoldForm;
     Form->SetProgramOptions(true);
@@ -87,6 +90,7 @@ TEST_F(CropSetup, NewCropVarietyAndClassFromTheMainWindow)
               (QStringList{"Anthesis|0", "Tillering|0"}));
     EXPECT_EQ(Rows("SELECT CropID, Variety, SeedCostUnit, IsCurrent FROM CropVarieties"), QStringList{id + "|Mace|3|True"});
     EXPECT_EQ(Rows("SELECT CropId, Class, IsCurrent FROM HarvestClasses"), QStringList{id + "|H1 Grade|True"});
+    EXPECT_EQ(Rows("SELECT CropID, NutrientID FROM CropNutrRemoved"), QStringList{id + "|70"});
 }
 
 TEST_F(CropSetup, OpensPositionedOnACropAndPage)
