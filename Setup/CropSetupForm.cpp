@@ -391,7 +391,7 @@ void ShowCropSetupForCrop(int cropID, int startPage, int optionFlags)
 
 namespace {
 
-const bool Registered = [] {
+const bool CropSetupRegistered = [] {
     RegisterAreaCommand(QStringLiteral("CropListsClick"), [](TScafoldForm&, TObject*) { ShowCropSetup(7); });
     return true;
 }();

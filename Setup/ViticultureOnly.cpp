@@ -4,6 +4,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
@@ -270,3 +271,16 @@ void VitiEvaluateCurrentDataset()
     VitiAddHardwiredCMonItems();
     VitiAutoPromoteCurrentDataset();
 }
+
+namespace {
+
+// The options pass settles the mode of the dataset it applies the options to.
+const bool ViticultureModeRegistered = [] {
+    ViticultureModeEvaluation = [] {
+        ProgramFlags.ViticultureOnlyFlag = IsViticultureOnly(CurrentClientID());
+        VitiEvaluateCurrentDataset();
+    };
+    return true;
+}();
+
+} // namespace

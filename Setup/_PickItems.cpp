@@ -1,5 +1,6 @@
 #include "Setup/_PickItems.h"
 
+#include "Setup/CropItemMasters.h"
 #include "Setup/SetupDlg.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
@@ -83,6 +84,15 @@ TfrmPickItems::TfrmPickItems(TComponent* owner, const TPickItemsKind& kind, TDat
     btnClose->SetModalResult(mrOk);
     btnClose->SetDefault(true);
     btnClose->SetCancel(true);
+    btnAdd = new TButton(this, QStringLiteral("btnAdd"), QStringLiteral("&Add..."));
+    btnAdd->SetBounds(8, 352, 80, 25);
+    btnEdit = new TButton(this, QStringLiteral("btnEdit"), QStringLiteral("&Edit..."));
+    btnEdit->SetBounds(96, 352, 80, 25);
+    btnEditChosen = new TButton(this, QStringLiteral("btnEditChosen"), QStringLiteral("Edit..."));
+    btnEditChosen->SetBounds(338, 352, 80, 25);
+    btnAdd->OnClick = [this](TObject*) { AddMasterItem(); };
+    btnEdit->OnClick = [this](TObject*) { EditMasterItem(grdMaster, false); };
+    btnEditChosen->OnClick = [this](TObject*) { EditMasterItem(grdSelect, true); };
     btnInclude->OnClick = [this](TObject*) { Include(); };
     btnIncAll->OnClick = [this](TObject*) { IncludeAll(); };
     btnExclude->OnClick = [this](TObject*) { Exclude(); };
@@ -169,14 +179,18 @@ void TfrmPickItems::UpdateButtons()
     const bool masterItems = !grdMaster->Cells(0, grdMaster->RowCount() - 1).isEmpty();
     btnInclude->SetEnabled(masterItems);
     btnIncAll->SetEnabled(masterItems);
+    btnEdit->SetEnabled(masterItems && bool(FKind.EditItem));
+    btnAdd->SetEnabled(bool(FKind.AddItem));
     if (FKind.ProtectFixedItems) {
         const bool removable = Removable(grdSelect->Row());
         btnExclude->SetEnabled(removable);
         btnExAll->SetEnabled(removable && (!SetupVitOnly() || FChosenKeys.size() > 4));
+        btnEditChosen->SetEnabled(removable && bool(FKind.EditItem));
     } else {
         const bool chosenItems = !grdSelect->Cells(0, grdSelect->RowCount() - 1).isEmpty();
         btnExclude->SetEnabled(chosenItems);
         btnExAll->SetEnabled(chosenItems);
+        btnEditChosen->SetEnabled(chosenItems && bool(FKind.EditItem));
     }
 }
 
@@ -194,7 +208,6 @@ void TfrmPickItems::AppendChosen(int itemKey)
     FChosen->FieldByName(FKind.OwnerKey)->SetAsInteger(FOwnerKey);
     FChosen->FieldByName(FKind.ItemKey)->SetAsInteger(itemKey);
     FChosen->Post();
-    Changed = true;
 }
 
 void TfrmPickItems::RestoreRow(TkxCellGrid* grid, int row)
@@ -210,8 +223,10 @@ void TfrmPickItems::RestoreRow(TkxCellGrid* grid, int row)
 void TfrmPickItems::Include()
 {
     const int row = grdMaster->Row();
-    if (const int key = MasterKeyOf(grdMaster->Cells(0, row)))
+    if (const int key = MasterKeyOf(grdMaster->Cells(0, row))) {
         AppendChosen(key);
+        Changed = true;
+    }
     RefreshLists();
     RestoreRow(grdMaster, row);
 }
@@ -219,8 +234,10 @@ void TfrmPickItems::Include()
 void TfrmPickItems::IncludeAll()
 {
     for (int r = 1; r < grdMaster->RowCount(); ++r)
-        if (const int key = MasterKeyOf(grdMaster->Cells(0, r)))
+        if (const int key = MasterKeyOf(grdMaster->Cells(0, r))) {
             AppendChosen(key);
+            Changed = true;
+        }
     RefreshLists();
 }
 
@@ -256,6 +273,38 @@ void TfrmPickItems::ExcludeAll()
     RefreshLists();
 }
 
+void TfrmPickItems::AddMasterItem()
+{
+    if (!FKind.AddItem)
+        return;
+    auto master = OpenQuery(QStringLiteral("SELECT * FROM ") + FKind.MasterTable, ooLive | ooReRaise);
+    if (FKind.AddItem(master.get())) {
+        try {
+            AppendChosen(master->FieldByName(FKind.MasterKey)->AsInteger());
+        } catch (...) {
+            RefreshLists();
+            throw;
+        }
+    }
+    RefreshLists();
+}
+
+void TfrmPickItems::EditMasterItem(TkxCellGrid* grid, bool chosen)
+{
+    const int row = grid->Row();
+    if (!FKind.EditItem || (chosen && FKind.ProtectFixedItems && !Removable(row)))
+        return;
+    auto master = OpenQuery(QStringLiteral("SELECT * FROM ") + FKind.MasterTable, ooLive | ooReRaise);
+    if (!master->Locate(FKind.MasterName, grid->Cells(0, row)))
+        return;
+    if (FKind.EditItem(master.get())) {
+        if (chosen)
+            Changed = true;
+        RefreshLists();
+        grid->MoveCurrent(0, qMin(row, grid->RowCount() - 1));
+    }
+}
+
 namespace {
 
 QString CropNameOf(int cropID)
@@ -277,6 +326,8 @@ bool PickCropGrowthStages(TDataSet* chosen, int cropID)
     TPickItemsKind k{QStringLiteral("Growth Stages Selection List"), QStringLiteral("Growth Stages Selection"), 15076,
                      QStringLiteral("GrowthStagesMaster"), QStringLiteral("GrowthId"), QStringLiteral("Stage"), QString(),
                      QStringLiteral("GrowthStages"), QStringLiteral("CropID"), QStringLiteral("GrowthID")};
+    k.AddItem = &AddGrowthStage;
+    k.EditItem = &EditGrowthStage;
     // Guides of the growth stage are cleaned for the crop's first variety only.
     const Variant first = GetValueFromSQL(QStringLiteral("SELECT VarietyID FROM CropVarieties WHERE CropID = :C"), {{"C", cropID}}, Variant());
     k.CleanUp = [first](int, int stage) {
@@ -298,6 +349,8 @@ bool PickCropMonitoringItems(TDataSet* chosen, int cropID)
                      QStringLiteral("CMonItemsMaster"), QStringLiteral("ItemID"), QStringLiteral("Item"), QStringLiteral("ItemID > 0"),
                      QStringLiteral("CMonItems"), QStringLiteral("CropID"), QStringLiteral("ItemID")};
     k.ProtectFixedItems = true;
+    k.AddItem = &AddMonitoringItem;
+    k.EditItem = &EditMonitoringItem;
     k.CleanUp = [](int crop, int item) {
         QString where = QStringLiteral("VarietyID IN (SELECT VarietyID FROM CropVarieties WHERE CropID = :C)");
         TSQLParams params{{"C", crop}};
@@ -319,6 +372,8 @@ bool PickCropTargetItems(TDataSet* chosen, int cropID, int kind)
                      QStringLiteral("TargetsList"), QStringLiteral("ItemID"), QStringLiteral("ItemName"), QStringLiteral("ItemType < 2"),
                      QStringLiteral("PestList"), QStringLiteral("CropID"), QStringLiteral("PestID")};
     k.TypeColumn = true;
+    k.AddItem = [](TDataSet* t) { return AddTargetItem(t, 0); };
+    k.EditItem = &EditTargetItem;
     return RunPickItems(k, chosen, cropID, CropNameOf(cropID));
 }
 
@@ -329,6 +384,8 @@ bool PickNutrients(TDataSet* chosen, int ownerKey)
                      QStringLiteral("MasterNutrients"), QStringLiteral("NutrientID"), QStringLiteral("Nutrient"), QString(),
                      fertiliser ? QStringLiteral("FertNutrList") : QStringLiteral("CropNutrRemoved"),
                      fertiliser ? QStringLiteral("ConId") : QStringLiteral("CropID"), QStringLiteral("NutrientID")};
+    k.AddItem = &AddMasterNutrient;
+    k.EditItem = &EditMasterNutrient;
     const QString owner = fertiliser
                               ? GetStringFromSQL(QStringLiteral("SELECT Consumable FROM Consumables WHERE ConID = ") + QString::number(ownerKey), QString())
                               : CropNameOf(ownerKey);
@@ -341,5 +398,7 @@ bool PickCropHarvestMonitoringItems(TDataSet* chosen, int cropID)
                      QStringLiteral("HarvMonMaster"), QStringLiteral("HarvMonId"), QStringLiteral("Item"), QString(),
                      QStringLiteral("HarvMonSel"), QStringLiteral("CropID"), QStringLiteral("HarvMonId")};
     k.ShortNameColumn = false;
+    k.AddItem = &AddHarvestMonitoringItem;
+    k.EditItem = &EditHarvestMonitoringItem;
     return RunPickItems(k, chosen, cropID, CropNameOf(cropID));
 }

@@ -26,6 +26,8 @@ struct TPickItemsKind {
     bool ProtectFixedItems = false; // monitoring items: keys below 1 stay chosen in the viticulture-only mode
     // Runs after rows of the item key (0: every item) left the crop's selection.
     std::function<void(int ownerKey, int itemKey)> CleanUp;
+    // The record dialogs of the master list, run on the window's own master table.
+    std::function<bool(TDataSet*)> AddItem, EditItem;
 };
 
 // The selection list of crop items: the master items not yet chosen on the left, the owner's chosen
@@ -45,6 +47,9 @@ public:
     TButton* btnExclude = nullptr;
     TButton* btnExAll = nullptr;
     TButton* btnClose = nullptr;
+    TButton* btnAdd = nullptr;
+    TButton* btnEdit = nullptr;
+    TButton* btnEditChosen = nullptr;
     bool Changed = false;
 
     void RefreshLists();
@@ -52,6 +57,8 @@ public:
     void IncludeAll();
     void Exclude();
     void ExcludeAll();
+    void AddMasterItem();
+    void EditMasterItem(TkxCellGrid* grid, bool chosen);
 
 private:
     void RestoreRow(TkxCellGrid* grid, int row);

@@ -7,6 +7,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/SQLParams.h"
+#include "Shared/db/UserData.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/Shell/UnitsList.h"
 #include "src/Db/ConfigFiler.h"
@@ -81,8 +82,12 @@ bool ProgramFile(const TOptionsContext& context, const char* name)
 
 } // namespace
 
+std::function<void()> ViticultureModeEvaluation;
+
 void SetClientSpecificFeatureFlags(const TOptionsContext& context)
 {
+    if (ViticultureModeEvaluation)
+        ViticultureModeEvaluation();
     const TEditionFlags& e = EditionFlags;
     TProgramOptions& o = ProgramOptions;
     o.VitOnly = ProgramFlags.ViticultureOnlyFlag;
@@ -298,7 +303,7 @@ void SetOperationsAndActivities()
                    {{"Caption", seeding}});
         ExecuteSQL(QStringLiteral("UPDATE Config SET Value3 = :Caption WHERE ([Domain] = 'PaddockYear') AND (Value4 = 'CropRecs')"),
                    {{"Caption", seeding}});
-        const bool promoted = o.VitOnly && GetConfigBoolean(clDataset, QStringLiteral("VitOnlyPromoted"), false);
+        const bool promoted = o.VitOnly && VitiGetConfigFlag(QStringLiteral("VitOnlyPromoted"), -1);
         SetOperationDisabled(1177, promoted);
         SetActivityDisabled(20, promoted);
         const std::tuple<int, int, bool> produce[] = {{1140, 10, o.Hay}, {1141, 1, o.Straw}, {1142, 8, o.Fodder}};

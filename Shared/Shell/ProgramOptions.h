@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Program options that the pick lists and paddock texts read: whether general overheads are recorded
 // (farm -20 is a real cost centre), whether paddock texts carry the paddock number, the wool system,
 // the measurement system, the current area unit and the project-code mode.
@@ -96,6 +98,10 @@ struct TOptionsContext {
 // Settles the values of the current client dataset (viticulture-only mode, livestock, individual animals,
 // precision maps, horticulture, the green book), writing back the values the store keeps in step.
 void SetClientSpecificFeatureFlags(const TOptionsContext& context);
+// Settles the viticulture-only mode of the current dataset (the mode flag, the master crop, the fixed
+// monitoring items and the promotion) before the dataset's options are read; the crop set-up library
+// sets it when loaded.
+extern std::function<void()> ViticultureModeEvaluation;
 // Settles every other option value in the pass's order, reading and writing the configuration store.
 // The chemical database's prerequisites are not checked here (ChemDBEnabled says only whether the
 // edition allows it).

@@ -20,6 +20,7 @@
 #include "Shared/Shell/OptionBox97.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/RefreshFlags.h"
+#include "Shared/db/UserData.h"
 #include "Shared/Shell/ScafoldMenus.h"
 #include "Shared/Shell/ScafoldTerminology.h"
 #include "Shared/Shell/TavMessage.h"
@@ -770,7 +771,7 @@ void TScafoldForm::GatherMenuContext()
     MenuContext.RecordEditsDeletes = GetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), false);
     MenuContext.HasMultipleClients = HasMultipleClients();
     MenuContext.CanCreateClients = CanCreateClients();
-    MenuContext.VitOnlyPromoted = GetConfigBoolean(clDataset, QStringLiteral("VitOnlyPromoted"), false);
+    MenuContext.VitOnlyPromoted = VitiGetConfigFlag(QStringLiteral("VitOnlyPromoted"), -1);
     const QString appPath = GetAppPath();
     MenuContext.RemoteSupportAvailable = !appPath.isEmpty() && QFileInfo::exists(appPath + QStringLiteral("KXTeamViewerQS.exe"));
     if (OnGatherMenuContext)

@@ -8,6 +8,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -134,4 +135,20 @@ TEST_F(PickItems, FixedMonitoringItemsStayChosenInTheViticultureOnlyMode)
     EXPECT_TRUE(PickCropMonitoringItems(chosen.get(), 1));
     EXPECT_EQ(Scalar("SELECT Count(*) FROM CMonItems WHERE CropID = 1").toInt(), 4);
     EXPECT_EQ(Scalar("SELECT Count(*) FROM CMonItems WHERE ItemID = 40").toInt(), 0);
+}
+
+// A master item added from the list is chosen at once; adding alone does not count as a change.
+TEST_F(PickItems, AddedMasterItemIsChosenAtOnce)
+{
+    auto chosen = OpenQuery("SELECT * FROM CropNutrRemoved WHERE CropID = 1 ORDER BY CropID, NutrientId", ooLive | ooReRaise);
+    TTestScript script;
+    script.ExpectForm("frmPickItems").Do([](TForm& f) {
+        ClickFormButton(f, "btnAdd");
+        EXPECT_EQ(Column(f, "grdSelect"), QStringList{"Zinc"});
+    }).Click("btnClose");
+    script.ExpectForm("frmMasterNutrients").Do([](TForm& f) {
+        SimulateTyping(FindControl<TDBEdit>(&f, "edName"), "Zinc");
+    }).Click("btOK");
+    EXPECT_FALSE(PickNutrients(chosen.get(), 1));
+    EXPECT_EQ(Rows("SELECT N.Nutrient FROM CropNutrRemoved C INNER JOIN MasterNutrients N ON C.NutrientID = N.NutrientID"), QStringList{"Zinc"});
 }

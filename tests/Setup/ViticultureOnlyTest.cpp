@@ -5,6 +5,7 @@
 #include "Setup/ViticultureOnly.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
@@ -146,4 +147,25 @@ TEST_F(ViticultureOnly, ConfigurationCopiedOnlyWhenPromotedAndByAnAdministrator)
     ASSERT_TRUE(VitiUpdateGrowingSeasonDataForVitiVariety());
     EXPECT_EQ(Rows("SELECT CropID, CropEndMonth, PercRain03 FROM CropNames WHERE CropID > 0 ORDER BY CropID"),
               (QStringList{"5|4|55", "6|4|55", "7|NULL|NULL"}));
+}
+
+// The options pass settles the mode through the hook the set-up library registers: dataset 1 of the
+// viticulture edition opened by an administrator gets its master crop, fixed items and promotion.
+TEST_F(ViticultureOnly, OptionsPassSettlesTheModeOfTheDataset)
+{
+    ProgramFlags.ViticultureOnlyFlag = false;
+    EditionFlags.VitOnly = true;
+    ASSERT_TRUE(bool(ViticultureModeEvaluation));
+    ViticultureModeEvaluation();
+    EXPECT_TRUE(ProgramFlags.ViticultureOnlyFlag);
+    EXPECT_TRUE(VitiGetConfigFlag("VitOnly", -1));
+    EXPECT_TRUE(VitiGetConfigFlag("VitOnlyPromoted", -1));
+    EXPECT_EQ(Rows("SELECT CropName FROM CropNames WHERE CropID = -999"), QStringList{"Grapes"});
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM CMonItems WHERE CropID = -999").toInt(), 4);
+
+    // Another edition: the mode is off and nothing more is made.
+    EditionFlags.VitOnly = false;
+    ViticultureModeEvaluation();
+    EXPECT_FALSE(ProgramFlags.ViticultureOnlyFlag);
+    EXPECT_FALSE(VitiGetConfigFlag("VitOnly", -1));
 }
