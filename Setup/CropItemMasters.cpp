@@ -2,6 +2,7 @@
 
 #include "Setup/CropRecs.h"
 #include "Setup/SetupDlg.h"
+#include "Shared/Delete/unDBDelete.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalPanel.h"
@@ -164,3 +165,12 @@ bool AddMasterNutrient(TDataSet* table) { return RunItemMaster(NutrientKind, tab
 bool EditMasterNutrient(TDataSet* table) { return RunItemMaster(NutrientKind, table, false); }
 bool AddHarvestMonitoringItem(TDataSet* table) { return RunItemMaster(HarvMonKind, table, true); }
 bool EditHarvestMonitoringItem(TDataSet* table) { return RunItemMaster(HarvMonKind, table, false); }
+
+bool DeleteTargetItem(TDataSet* table)
+{
+    const int key = table->FieldByName("ItemID")->AsInteger();
+    const QString name = table->FieldByName("ItemName")->AsString();
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM ChemRecsTgtWork WHERE TargetID = :T"), {{"T", key}});
+    return DeleteWithAssociatedData(table, QStringLiteral("Remove a %1").arg(QStringLiteral("Item")), QStringLiteral("Item"), name,
+                                    QStringLiteral("ItemId"), QString::number(key), false, true);
+}

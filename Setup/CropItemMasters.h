@@ -55,3 +55,6 @@ bool AddMasterNutrient(TDataSet* table);
 bool EditMasterNutrient(TDataSet* table);
 bool AddHarvestMonitoringItem(TDataSet* table);
 bool EditHarvestMonitoringItem(TDataSet* table);
+// Deletes the target item the table stands on with every row whose ItemId holds its key, after the
+// questions; true when deleted.
+bool DeleteTargetItem(TDataSet* table);

@@ -58,6 +58,7 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     lbCropName->SetBounds(220, 8, 400, 16);
     btNewCrop = PageButton(this, "btNewCrop", QStringLiteral("New C&rop..."), 8, 440);
     btEditCrop = PageButton(this, "btEditCrop", QStringLiteral("&Edit Crop..."), 124, 440);
+    btDeleteCrop = PageButton(this, "btDeleteCrop", QStringLiteral("&Delete Crop..."), 124, 412);
     btGrowingSeason = PageButton(this, "btGrowingSeason", QStringLiteral("Growing Season &Information..."), 240, 440);
     btGrowingSeason->SetWidth(190);
     btClose = PageButton(this, "btClose", QStringLiteral("&Close"), 640, 440);
@@ -77,6 +78,27 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     btEditVariety = PageButton(tsVarieties, "btEditVariety", QStringLiteral("&Edit..."), 124, 330);
     btAddClass = PageButton(tsClasses, "btAddClass", QStringLiteral("&Add Class"), 8, 330);
     btEditClass = PageButton(tsClasses, "btEditClass", QStringLiteral("&Edit Class"), 124, 330);
+    btDeleteVariety = PageButton(tsVarieties, "btDeleteVariety", QStringLiteral("&Delete "), 240, 330);
+    btDeleteClass = PageButton(tsClasses, "btDeleteClass", QStringLiteral("&Delete Class"), 240, 330);
+    btDeleteCrop->OnClick = [this](TObject*) { DeleteSelectedCrop(); };
+    btDeleteVariety->OnClick = [this](TObject*) {
+        if (SelectedCropID() == 0 || tblCropVarieties->IsEmpty())
+            return;
+        const int crop = SelectedCropID();
+        if (DeleteCropVariety(tblCropVarieties.get())) {
+            FillCropList(false);
+            SelectCrop(FCropIDs.indexOf(crop));
+        }
+    };
+    btDeleteClass->OnClick = [this](TObject*) {
+        if (tblHarvestClasses->IsEmpty())
+            return;
+        if (DeleteHarvestClass(tblHarvestClasses.get())) {
+            tblHarvestClasses->Close();
+            tblHarvestClasses->Open();
+            NoteTableChanged(QStringLiteral("harvestclasses"));
+        }
+    };
 
     btPickNutrients = PageButton(tsNutrients, "btPickNutrients", QStringLiteral("Add/Remove..."), 8, 330);
     btPickGrowthStages = PageButton(tsGrowthStages, "btPickGrowthStages", QStringLiteral("Add/Remove..."), 8, 330);
@@ -128,8 +150,14 @@ TDBGrid* TCropSetupForm::AddGrid(TTabSheet* page, const char* name, TkxQuery* ta
 void TCropSetupForm::Prepare(int optionFlags)
 {
     OptionFlags = ProgramOptions.Inventory ? optionFlags : (optionFlags & ~1);
+    // May edit: an administrator, or a user with the write right of the seed and fertiliser
+    // agronomist or of the configuration administration.
     MayEdit = IsAdminUser();
-    for (TButton* b : {btNewCrop, btEditCrop, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass, btPickNutrients,
+    if (!MayEdit)
+        if (TTavPermission* rights = TavPermission())
+            MayEdit = (rights->GlobalRights->SeedAndFertAgronomist && rights->GlobalRights->SeedAndFertAgronomist->GetWrite()) ||
+                      (rights->GlobalRights->ConfigAdmin && rights->GlobalRights->ConfigAdmin->GetWrite());
+    for (TButton* b : {btNewCrop, btEditCrop, btDeleteCrop, btDeleteVariety, btDeleteClass, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass, btPickNutrients,
                        btPickGrowthStages, btPickPests, btPickCmon, btPickHarvMon})
         b->SetEnabled(MayEdit);
     tsVarieties->SetTabVisible(!SetupVitOnly());
@@ -137,6 +165,9 @@ void TCropSetupForm::Prepare(int optionFlags)
     tsCmon->SetTabVisible(ProgramOptions.Cmon);
     tsPests->SetTabVisible(ProgramOptions.Pests);
     btGrowingSeason->SetVisible(ProgramOptions.WUE && !SetupVitOnly());
+    // The delete commands need the user's delete right (withdrawn by the "reporter" switch).
+    for (TButton* b : {btDeleteCrop, btDeleteVariety, btDeleteClass})
+        b->SetVisible(HasRecordRight(4));
     if (SetupVitOnly()) {
         btNewCrop->SetVisible(false);
         lbCrops->SetVisible(false);
@@ -169,7 +200,7 @@ void TCropSetupForm::SelectCrop(int index)
 {
     const bool none = index < 0 || index >= FCropIDs.size();
     lbCrops->SetItemIndex(none ? -1 : index);
-    for (TButton* b : {btEditCrop, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass, btPickNutrients,
+    for (TButton* b : {btEditCrop, btDeleteCrop, btDeleteVariety, btDeleteClass, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass, btPickNutrients,
                        btPickGrowthStages, btPickPests, btPickCmon, btPickHarvMon})
         b->SetEnabled(MayEdit && !none);
     if (none) {
@@ -181,6 +212,8 @@ void TCropSetupForm::SelectCrop(int index)
     if (!tblCropNames->Locate(QStringLiteral("CropID"), FCropIDs[index]))
         throw Exception(QStringLiteral("Unable to Locate Crop Name record\n\n") + name);
     lbCropName->SetCaption(name.trimmed().replace(QLatin1Char('&'), QStringLiteral("&&")));
+    // The crop named "Fodder" cannot be deleted from here.
+    btDeleteCrop->SetEnabled(MayEdit && name.trimmed().compare(QStringLiteral("Fodder"), Qt::CaseInsensitive) != 0);
     OpenDetails(FCropIDs[index]);
 }
 
@@ -272,6 +305,17 @@ void TCropSetupForm::EditSelectedCrop()
     if (EditCrop(tblCropNames.get()))
         CropsChanged();
     FillCropList(true);
+}
+
+void TCropSetupForm::DeleteSelectedCrop()
+{
+    const int id = SelectedCropID();
+    if (!MayEdit || id == 0 || !tblCropNames->Locate(QStringLiteral("CropID"), id))
+        return;
+    if (DeleteCrop(tblCropNames.get())) {
+        CropsChanged();
+        FillCropList(false);
+    }
 }
 
 void TCropSetupForm::AddVariety(bool adding)

@@ -41,6 +41,9 @@ public:
     TTabSheet* tsHarvMon = nullptr;
     TButton* btNewCrop = nullptr;
     TButton* btEditCrop = nullptr;
+    TButton* btDeleteCrop = nullptr;
+    TButton* btDeleteVariety = nullptr;
+    TButton* btDeleteClass = nullptr;
     TButton* btGrowingSeason = nullptr;
     TButton* btAddVariety = nullptr;
     TButton* btEditVariety = nullptr;
@@ -79,6 +82,7 @@ private:
     void OpenDetails(int cropID);
     void NewCrop();
     void EditSelectedCrop();
+    void DeleteSelectedCrop();
     void CropsChanged();
     void AddVariety(bool adding);
     void ClassCommand(bool adding);

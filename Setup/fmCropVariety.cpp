@@ -2,6 +2,8 @@
 
 #include "Setup/CropRecs.h"
 #include "Setup/SetupDlg.h"
+#include "Setup/frmCropNames.h"
+#include "Shared/Delete/RecDelete.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalPanel.h"
@@ -247,4 +249,14 @@ bool AddCropVariety(TDataSet* varieties, int cropID, int plantUnits)
 bool EditCropVariety(TDataSet* varieties, int cropID, int plantUnits)
 {
     return RunVarietyDialog(varieties, false, cropID, plantUnits);
+}
+
+bool DeleteCropVariety(TDataSet* varieties)
+{
+    const QString noun = SetupVitOnly() ? QStringLiteral("Clone") : QStringLiteral("Variety");
+    const bool deleted = DeleteCropOrVariety(varieties, noun, varieties->FieldByName("Variety")->AsString(), QStringLiteral("VarietyID"),
+                                             varieties->FieldByName("VarietyID")->AsInteger(), ckVariety,
+                                             QStringLiteral("fmCropVariety.DeleteCropVariety()"));
+    ClearSQL();
+    return deleted;
 }

@@ -42,3 +42,5 @@ private:
 // Opens the dialog on the variety table; true when the variety was posted.
 bool AddCropVariety(TDataSet* varieties, int cropID, int plantUnits);
 bool EditCropVariety(TDataSet* varieties, int cropID, int plantUnits);
+// Deletes the current variety with every row that refers to it, all or nothing; true when deleted.
+bool DeleteCropVariety(TDataSet* varieties);

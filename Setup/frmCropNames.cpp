@@ -2,6 +2,8 @@
 
 #include "Setup/CropRecs.h"
 #include "Setup/SetupDlg.h"
+#include "Shared/Delete/RecDelete.h"
+#include "Shared/Delete/unDBDelete.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalPanel.h"
@@ -370,4 +372,44 @@ bool AddCrop(TDataSet* crops)
 bool EditCrop(TDataSet* crops)
 {
     return RunCropDialog(crops, false);
+}
+
+bool DeleteCropOrVariety(TDataSet* table, const QString& noun, const QString& name, const QString& keyField, int id, int configKind,
+                         const QString& context)
+{
+    TDatabase* db = CurrentDatabase();
+    const bool owned = StartWriteTransaction(db);
+    try {
+        const bool confirmed = DeleteWithAssociatedData(table, QStringLiteral("Remove a %1").arg(noun), noun, name, keyField, QString::number(id), true, true);
+        if (!confirmed) {
+            if (owned)
+                db->Rollback();
+            return false;
+        }
+        {
+            TCursorGuard busy;
+            DeleteFromConfig(configKind, id, QString(), QString(), 0);
+            DBDelAll(QStringLiteral("*"), keyField, QString::number(id));
+        }
+        if (owned)
+            db->Commit();
+        return true;
+    } catch (const EAbort&) {
+        if (owned && db->InTransaction())
+            db->Rollback();
+        throw;
+    } catch (const std::exception& e) {
+        if (owned && db->InTransaction())
+            db->Rollback();
+        ShowError(e, context);
+        return false;
+    }
+}
+
+bool DeleteCrop(TDataSet* crops)
+{
+    const bool deleted = DeleteCropOrVariety(crops, QStringLiteral("Crop"), crops->FieldByName("CropName")->AsString(), QStringLiteral("CropId"),
+                                             crops->FieldByName("CropID")->AsInteger(), ckCrop, QStringLiteral("fmCropNames.DeleteCrop()"));
+    ClearSQL();
+    return deleted;
 }

@@ -71,3 +71,12 @@ bool EditCrop(TDataSet* crops);
 // all in one transaction, so that a failure changes no rate, no variety and not the crop. Errors reach
 // the caller.
 void ApplyPlantingUnitChange(TDataSet* crops, int cropID, int oldUnit, int newUnit, bool rescale);
+
+// Deletes the current crop of the table with every row that refers to it, after the counting
+// questions, all or nothing; true when it was deleted.
+bool DeleteCrop(TDataSet* crops);
+
+// The delete shared by crops and varieties: asks with the counts, then removes the item's
+// configuration and every row carrying its key, in one transaction; true when deleted.
+bool DeleteCropOrVariety(TDataSet* table, const QString& noun, const QString& name, const QString& keyField, int id, int configKind,
+                         const QString& context);

@@ -2,6 +2,7 @@
 
 #include "Setup/CropRecs.h"
 #include "Setup/SetupDlg.h"
+#include "Shared/Delete/unDBDelete.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
@@ -137,4 +138,14 @@ bool AddHarvestClass(TDataSet* classes)
 bool EditHarvestClass(TDataSet* classes)
 {
     return RunHarvestClassDialog(classes, false);
+}
+
+bool DeleteHarvestClass(TDataSet* classes)
+{
+    const QString noun = QStringLiteral("Harvest Class");
+    const QString name = classes->FieldByName("Class")->AsString();
+    if (name.contains(QLatin1Char(';')))
+        throw Exception(QStringLiteral("The class name may not contain \";\"."));
+    return DeleteWithAssociatedData(classes, QStringLiteral("Remove a %1").arg(noun), noun, name, QStringLiteral("CropId;Class"),
+                                    classes->FieldByName("CropId")->AsString() + QLatin1Char(';') + name, false, true);
 }

@@ -38,3 +38,6 @@ bool EditHarvestClass(TDataSet* classes);
 // Renames the class of the crop in its harvest records and posts the class row being edited, both or
 // neither. Errors reach the caller.
 void RenameHarvestClass(TDataSet* classes, int cropID, const QString& oldName, const QString& newName);
+// Deletes the current class with the rows of every table that carry its crop and name, after the
+// questions; true when deleted.
+bool DeleteHarvestClass(TDataSet* classes);

@@ -34,8 +34,10 @@ std::unique_ptr<TTavPermission>& Tree()
 bool IsAdminUser()
 {
     if (EditionFlags.SqlServerEdition) {
+        // A shared server's data: a command-line switch alone never makes the user an administrator;
+        // until the user's rights are worked out after the switch to a dataset the answer is no.
         if (!AdminAnswer)
-            AdminAnswer = FindCmdLineSwitch(QStringLiteral("admin"));
+            return false;
         return *AdminAnswer;
     }
     if (!AdminAnswer)

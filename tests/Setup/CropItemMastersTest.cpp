@@ -91,3 +91,19 @@ TEST_F(CropItemMasters, NameChecks)
     }
     EXPECT_EQ(Rows("SELECT Nutrient FROM MasterNutrients ORDER BY NutrientID"), (QStringList{"Nitrogen", "Potassium"}));
 }
+
+// Deleting a target item takes every row holding its key once both questions are answered Yes.
+TEST_F(CropItemMasters, DeleteTargetItemTakesItsRows)
+{
+    RegisterTables({"TargetsList", "PestList"});
+    Exec("INSERT INTO TargetsList (ItemID, ItemName, ItemType) VALUES (7, 'Wild Oats', 2)");
+    Exec("INSERT INTO TargetsList (ItemID, ItemName, ItemType) VALUES (8, 'Ryegrass', 2)");
+    Exec("INSERT INTO PestList (CropID, PestID) VALUES (1, 7)");
+    auto table = OpenQuery("SELECT * FROM TargetsList ORDER BY ItemID", ooLive | ooReRaise);
+    table->First();
+    TTestScript script;
+    script.ExpectMessage("Delete the Item \"Wild Oats\"").Answer(mrYes);
+    script.ExpectMessage("The number of records that will be removed").Answer(mrYes);
+    EXPECT_TRUE(DeleteTargetItem(table.get()));
+    EXPECT_EQ(Rows("SELECT ItemID FROM TargetsList"), QStringList{"8"});
+}

@@ -32,6 +32,7 @@ protected:
         ProgramOptions = TProgramOptions();
         SetCurrentClientID(1);
         SetUserIsAdmin(true);
+        GrantAllRecordRights();
         for (const char* row : {"1, 'ha', 'Hectares', 'A', 1", "2, 'kg', 'Kilograms', 'M', 1", "3, 't', 'Tonnes', 'M', 1000"})
             Exec(QStringLiteral("INSERT INTO Units (UnitID, Unit, LongUnit, Type, Scale, IsMetric, IsImperial, UserDefined) VALUES (%1, True, False, False)")
                      .arg(QString::fromLatin1(row)));
@@ -135,4 +136,37 @@ TEST_F(CropSetup, ViticultureOnlyShowsTheMasterCropAndCopiesChangedTablesOnClosi
     SetUserIsAdmin(false);
     script.ExpectForm("CropSetupForm").Do([](TForm& f) { EXPECT_FALSE(FindControl<TButton>(&f, "btAddClass")->Enabled()); }).Click("btClose");
     ShowCropSetup(7);
+}
+
+// Deleting a crop asks twice and then removes every row that carries the crop, or nothing when declined;
+// the crop named Fodder cannot be deleted here.
+TEST_F(CropSetup, DeleteCropTakesItsRowsOrNothing)
+{
+    RegisterTables({"CropNames", "CropVarieties", "HarvestClasses", "GrowthStages", "CropRecs"});
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType) VALUES (1, 'Barley', 'Cereal')");
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType) VALUES (2, 'Fodder', 'Other')");
+    Exec("INSERT INTO CropVarieties (VarietyID, CropID, Variety) VALUES (10, 1, 'Scope')");
+    Exec("INSERT INTO HarvestClasses (CropId, Class) VALUES (1, 'Malt')");
+    Exec("INSERT INTO CropRecs (JobNo, CropID, sowrate) VALUES (1, 1, 80)");
+    for (TModalResult answer : {mrNo, mrYes}) {
+        TTestScript script;
+        // The paddock diary's flags are rebuilt after the delete by an area not built yet.
+        script.ExpectMessage("not been implemented").Answer(mrOk).Always();
+        script.ExpectForm("CropSetupForm").Do([](TForm& f) {
+            auto* crops = FindControl<TListBox>(&f, "lbCrops");
+            crops->SetItemIndex(1);
+            crops->OnClick(crops);   // Fodder
+            EXPECT_FALSE(FindControl<TButton>(&f, "btDeleteCrop")->Enabled());
+            crops->SetItemIndex(0);
+            crops->OnClick(crops);   // Barley
+            ClickFormButton(f, "btDeleteCrop");
+        }).Click("btClose");
+        script.ExpectMessage("Delete the Crop \"Barley\" and all its associated data?").Answer(mrYes);
+        script.ExpectMessage("The number of records that will be removed").Answer(answer);
+        ShowCropSetup(7);
+        const int left = answer == mrYes ? 0 : 1;
+        for (const char* table : {"CropVarieties", "HarvestClasses", "CropRecs"})
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM %1 WHERE CropID = 1").arg(QString::fromLatin1(table))).toInt(), left) << table;
+        EXPECT_EQ(Scalar("SELECT Count(*) FROM CropNames WHERE CropID = 1").toInt(), left);
+    }
 }
