@@ -5,16 +5,11 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/StringList.h"
+#include "tests/Setup/RowsPrinter.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include <QScopeGuard>
 #include <gtest/gtest.h>
-
-// Lists of rows print as their lines when a comparison fails.
-inline void PrintTo(const QStringList& rows, std::ostream* os)
-{
-    *os << rows.join(QStringLiteral(" / ")).toStdString();
-}
 
 namespace {
 
