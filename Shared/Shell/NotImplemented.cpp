@@ -40,6 +40,12 @@ TDateTime GetTodayDate()
     return Date();
 }
 
+bool ShowContactsSearch(TDataSet*, int&)
+{
+    ShowNotImplemented();
+    return false;
+}
+
 void CalculateAllTotals()
 {
     ShowNotImplemented();

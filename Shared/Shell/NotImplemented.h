@@ -60,6 +60,10 @@ void ShowFoodQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bo
 void ShowZELBarleyQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bool combineIrrigationAndRainfall,
                            bool seasonNotes, bool allMachineryEvents, bool manualTasks);
 
+// Client dataset administration: the contact search dialog over the contacts query; true with the
+// chosen contact's key. Not built: nothing is chosen (false).
+bool ShowContactsSearch(TDataSet* contacts, int& supplierID);
+
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 

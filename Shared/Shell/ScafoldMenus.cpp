@@ -657,8 +657,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"mniPocketTAV2Utilities1Click", "ShowPocketTavUtilities"},
     {"mniREIClick", "ShowChemicalIntervalReports"},
     {"mniSLWTestsSetupClick", "ShowLabTestItemsSetup"},
-    {"mniStorageLocationsClick", "ShowStorageLocations"},
-    {"mniVendorsClick", "ShowContacts"},
 };
 
 // Commands that do nothing by design (the item is part of the menu, its work is not the program's).

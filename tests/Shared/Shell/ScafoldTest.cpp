@@ -56,7 +56,9 @@ const QSet<QString> BuiltCommands = {
     // The general-purpose diary's, which its library registers (tested with it).
     "GPD1Click",
     // The crop set-up's command, which its library registers (tested with it).
-    "CropListsClick"};
+    "CropListsClick",
+    // The contacts' and storage locations', which the set-up library registers (tested with it).
+    "mniVendorsClick", "mniStorageLocationsClick"};
 
 class Scafold : public DatasetFixture {
 protected:

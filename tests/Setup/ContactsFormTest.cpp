@@ -1,0 +1,162 @@
+// The Contacts form from the main window: a contact added by first name and surname, its kinds, the
+// search inside names and its alternates; the storage page's locations with their name rule and the
+// delete that clears every record that used a location.
+
+#include "Setup/inv_Lists.h"
+#include "Setup/inv_ListsForm.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Setup/RowsPrinter.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ContactsForm : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        ProgramOptions = TProgramOptions();
+        SetCurrentClientID(1);
+        GrantAllRecordRights();
+        SetUserIsAdmin(true);
+        Main = new TScafoldForm;
+    }
+    void TearDown() override
+    {
+        delete Main;
+        DatasetFixture::TearDown();
+    }
+    static void Settle() { QCoreApplication::processEvents(); }
+    TScafoldForm* Main = nullptr;
+};
+
+} // namespace
+
+TEST_F(ContactsForm, AddAContactByNameFindItAndChooseItsAlternates)
+{
+    Exec("INSERT INTO InvSuppliers (SupplierID, Supplier, Is_Vendor, IsCurrent, RequiresValidation) VALUES "
+         "(5, 'Acme', -1, -1, 0)");
+    TTestScript script;
+    script.ExpectForm("fmInvLists").Do([](TForm& form) {
+        auto& f = static_cast<TfmInvLists&>(form);
+        EXPECT_EQ(f.Caption(), "Vendors, Customers, Staff and Contractors");
+        EXPECT_FALSE(f.tsStorage->TabVisible());
+        ClickFormButton(f, "btnAdd");
+        SimulateTyping(f.edFirstName, "Ann");
+        SimulateTyping(f.edSurname, "Lee");
+        f.clbContactTypes->ToggleCheck(ctVendor - 1);
+        f.clbContactTypes->ToggleCheck(ctStaff - 1);
+        EXPECT_TRUE(f.tsStaff->TabVisible());
+        f.navContacts->BtnClick(nbPost);
+        Settle();
+        EXPECT_EQ(f.Contacts->FieldByName("Supplier")->AsString(), "Ann Lee");
+        EXPECT_TRUE(f.tsStaff->TabVisible());
+
+        SimulateTyping(f.edSearch, "lee");
+        f.tmrSearch->Fire();
+        EXPECT_EQ(f.Contacts->RecordCount(), 1);
+        EXPECT_EQ(f.Contacts->FieldByName("Supplier")->AsString(), "Ann Lee");
+        EXPECT_TRUE(f.btnClear->Enabled());
+
+        ClickFormButton(f, "btnSelectAlternates");
+        EXPECT_EQ(f.LinkedContacts->RecordCount(), 1);
+    }).Click("btnClose");
+    script.ExpectForm("frmSupplierAssociates").Do([](TForm& f) {
+        auto* available = FindControl<TListBox>(&f, "lbAvailable");
+        const int acme = available->Items().IndexOf(QStringLiteral("Acme"));
+        ASSERT_GE(acme, 0);
+        available->SetSelected(acme, true);
+        ClickFormButton(f, "btnAdd");
+    }).Click("btnClose");
+    script.ExpectMessage("Do you want to save changes?").Answer(mrYes);
+
+    Main->RunCommand(QStringLiteral("mniVendorsClick"), nullptr);
+    EXPECT_EQ(Rows("SELECT Supplier, Contact_First_Name, Contact_Surname, Is_Vendor, Is_Staff, Is_Client, IsCurrent, "
+                   "RequiresValidation, UserDefined FROM InvSuppliers WHERE SupplierID <> 5"),
+              QStringList({"Ann Lee|Ann|Lee|True|True|False|True|False|True"}));
+    EXPECT_EQ(Scalar("SELECT MainSupplierID FROM InvSuppliers WHERE SupplierID = 5"),
+              Scalar("SELECT SupplierID FROM InvSuppliers WHERE Supplier = 'Ann Lee'"));
+}
+
+// A contact with neither trading name nor names is refused and stays in edit.
+TEST_F(ContactsForm, AContactNeedsANameOrTradingName)
+{
+    TTestScript script;
+    script.ExpectForm("fmInvLists").Do([](TForm& form) {
+        auto& f = static_cast<TfmInvLists&>(form);
+        ClickFormButton(f, "btnAdd");
+        SimulateTyping(f.edSupplier, "   ");
+        // The post is abandoned silently, as the program's error trap passes an abort by.
+        EXPECT_THROW(f.navContacts->BtnClick(nbPost), EAbort);
+        EXPECT_EQ(f.Contacts->State(), dsInsert);
+        f.navContacts->BtnClick(nbCancel);
+    }).Click("btnClose");
+    script.ExpectMessage("1) Trading Name or 2) First Name and/or Surname").Answer(mrOk);
+    Main->RunCommand(QStringLiteral("mniVendorsClick"), nullptr);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM InvSuppliers").toInt(), 0);
+}
+
+TEST_F(ContactsForm, StorageLocationsAddRefuseAndDeleteEverywhere)
+{
+    Exec("INSERT INTO HarDsLst (HarvDestID, Destination, OnFarm, InventoryStore) VALUES (50, 'Silo', -1, -1)");
+    Exec("INSERT INTO Inventory (InventoryID, LocID) VALUES (1, 50)");
+    Exec("INSERT INTO ChemRecsBatch (LocID) VALUES (50)");
+    Exec("INSERT INTO HarvRecs (AutoRecID, HarvDestID) VALUES (1, 50)");
+    Exec("INSERT INTO HarvRecsOther (AutoRecID, HarvDestID) VALUES (1, 50)");
+    Exec("INSERT INTO HarvInvSales (MergeJobNo, HarvDestID, NewHarvDestID) VALUES (1, 50, 50)");
+    Exec("INSERT INTO InvChemRecs (JobNo, HarvDestID) VALUES (1, 50)");
+
+    TTestScript script;
+    script.ExpectForm("fmInvLists").Do([](TForm& form) {
+        auto& f = static_cast<TfmInvLists&>(form);
+        EXPECT_EQ(f.Caption(), "Storage Locations and Harvested Produce Destinations");
+        ClickFormButton(f, "btnAddLoc");
+        SimulateTyping(f.edDestination, "Shed");
+        f.navLocations->BtnClick(nbPost);
+        Settle();
+        EXPECT_EQ(f.lbLocations->Count(), 2);
+
+        ClickFormButton(f, "btnAddLoc");
+        SimulateTyping(f.edDestination, "SHED");
+        EXPECT_THROW(f.navLocations->BtnClick(nbPost), EAbort);
+        EXPECT_EQ(f.HarvDests->State(), dsInsert);
+        f.navLocations->BtnClick(nbCancel);
+        Settle();
+
+        f.lbLocations->SetItemIndex(f.lbLocations->Items().IndexOf(QStringLiteral("Silo")));
+        f.lbLocations->OnClick(f.lbLocations);
+        EXPECT_TRUE(f.cbHarvestDest->Checked());
+        EXPECT_TRUE(f.cbOnFarm->Checked());
+        ClickFormButton(f, "btnDeleteLoc");
+        EXPECT_EQ(f.lbLocations->Count(), 1);
+    }).Click("btnClose");
+    script.ExpectMessage("Delivery Destination \"SHED\" already exists\n\nPlease try again.").Answer(mrOk);
+
+    Main->RunCommand(QStringLiteral("mniStorageLocationsClick"), nullptr);
+    // A location saved with the harvest box unticked is a store of consumables.
+    EXPECT_EQ(Rows("SELECT Destination, InventoryStore, OnFarm FROM HarDsLst"), QStringList({"Shed|True|False"}));
+    for (const char* sql : {"SELECT LocID FROM Inventory", "SELECT LocID FROM ChemRecsBatch",
+                            "SELECT HarvDestID FROM HarvRecs", "SELECT HarvDestID FROM HarvRecsOther",
+                            "SELECT HarvDestID FROM HarvInvSales", "SELECT NewHarvDestID FROM HarvInvSales",
+                            "SELECT HarvDestID FROM InvChemRecs"})
+        EXPECT_EQ(Scalar(QString::fromLatin1(sql)), QVariant()) << sql;
+}
