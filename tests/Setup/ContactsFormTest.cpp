@@ -160,3 +160,30 @@ TEST_F(ContactsForm, StorageLocationsAddRefuseAndDeleteEverywhere)
                             "SELECT HarvDestID FROM InvChemRecs"})
         EXPECT_EQ(Scalar(QString::fromLatin1(sql)), QVariant()) << sql;
 }
+
+// Without the right to manage contacts the storage page neither adds, saves nor deletes a location.
+TEST_F(ContactsForm, StorageLocationsNeedTheRightToManageContacts)
+{
+    Exec("INSERT INTO HarDsLst (HarvDestID, Destination, OnFarm, InventoryStore) VALUES (50, 'Silo', 0, 0)");
+    SetUserIsAdmin(false);
+    TPermission* config = TavPermission() && TavPermission()->GlobalRights ? TavPermission()->GlobalRights->ConfigAdmin : nullptr;
+    const bool oldWrite = config ? config->Write : false;
+    if (config)
+        config->Write = false;
+    TTestScript script;
+    script.ExpectForm("fmInvLists").Do([](TForm& form) {
+        auto& f = static_cast<TfmInvLists&>(form);
+        EXPECT_FALSE(f.MayManageContacts());
+        EXPECT_FALSE(f.btnAddLoc->Enabled());
+        EXPECT_FALSE(f.btnDeleteLoc->Enabled());
+        f.btnDeleteLoc->OnClick(f.btnDeleteLoc);
+        f.HarvDests->Edit();
+        f.HarvDests->FieldByName("Destination")->SetAsString(QStringLiteral("Barn"));
+        EXPECT_THROW(f.HarvDests->Post(), EAbort);
+        f.HarvDests->Cancel();
+    }).Click("btnClose");
+    Main->RunCommand(QStringLiteral("mniStorageLocationsClick"), nullptr);
+    if (config)
+        config->Write = oldWrite;
+    EXPECT_EQ(Rows("SELECT HarvDestID, Destination FROM HarDsLst"), QStringList({"50|Silo"}));
+}
