@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Reports/GraphForm.h"
+#include "Reports/StdListingForm.h"
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/StringList.h"
+
+#include <memory>
+
+// The diary's listing of the values of chosen numeric data types.
+class TNumericDataRepForm : public T_StdListingForm {
+public:
+    explicit TNumericDataRepForm(TComponent* owner);
+    QString ClassName() const override { return QStringLiteral("TNumericDataRepForm"); }
+};
+
+// The diary's listing of the dates holding chosen reminders.
+class Tqrep_ReminderDates : public T_StdListingForm {
+public:
+    explicit Tqrep_ReminderDates(TComponent* owner);
+    QString ClassName() const override { return QStringLiteral("Tqrep_ReminderDates"); }
+};
+
+// The line graph of the values of chosen numeric data types over a period, one series per type,
+// its points evenly spaced in date order.
+class TGPDGraph : public TGraphForm {
+public:
+    explicit TGPDGraph(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TGPDGraph"); }
+    TButton* btDataSelect = nullptr;
+    // The chosen numeric data types and the period.
+    std::unique_ptr<TStringList> Names;
+    TDateTime FromDate = 0;
+    TDateTime ToDate = 0;
+    // Whether the last "Select data..." was confirmed.
+    bool Selected = false;
+    void btDataSelectClick();
+    // Draws one series per chosen type with values in the period; types without values get none.
+    void BuildGraph();
+};
+
+// The legend entry of a type's series: the name, " Average " and the mean rounded to the nearest
+// whole number, a half to the even neighbour.
+QString GPDSeriesTitle(const QString& name, double mean);
+
+// The queries of the diary's reports (the names and labels quoted, the dates as SQL date literals).
+QString NumericDataReportSql(const TStringList& names, TDateTime from, TDateTime to);
+QString ReminderDatesSql(int clientID, const TStringList& labels, TDateTime from, TDateTime to);
+QString GPDGraphSeriesSql(const QString& name, TDateTime from, TDateTime to);
+
+// The option dialogs; each gives the period and the ticked items.
+bool SelectNumericTypes(TStringList& names, TDateTime& from, TDateTime& to);
+bool SelectReminderTags(TStringList& labels, TDateTime& from, TDateTime& to);
+bool AskKeywordSearch(QString& words, TDateTime& from, TDateTime& to);
+
+void ShowNumericDataReport();
+void ShowReminderDatesReport();
+void ShowGPDGraph();
