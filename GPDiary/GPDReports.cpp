@@ -5,7 +5,10 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/db/NotesDataModule.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/Shell/PickDate.h"
+#include "Reports/SearchNotes.h"
 #include "src/Controls/DatePanel.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
@@ -343,4 +346,86 @@ void ShowGPDGraph()
     graph.btDataSelectClick();
     if (graph.Selected)
         graph.ShowModal();
+}
+
+// --- The diary's notes ------------------------------------------------------------------------------
+
+namespace {
+
+// The text of the notes module's query of the diary's notes (a module is made for the moment when
+// none exists).
+QString DiaryNotesSql()
+{
+    std::unique_ptr<TNotesDataModule> own;
+    TNotesDataModule* module = NotesDataModule();
+    if (!module) {
+        own = std::make_unique<TNotesDataModule>(nullptr);
+        module = own.get();
+    }
+    TkxQuery* q = module->Query(QStringLiteral("GPDJottings"));
+    return q ? q->Text() : QString();
+}
+
+QString PeriodCondition(TDateTime from, TDateTime to)
+{
+    return QStringLiteral("(Jottings.TheDate >= ") + DateToSQLStr(false, from) + QStringLiteral(") AND ")
+        + QStringLiteral("(Jottings.TheDate <= ") + DateToSQLStr(false, to) + QStringLiteral(")");
+}
+
+} // namespace
+
+QString GPDNotesSearchSql(const QString& words, TDateTime from, TDateTime to)
+{
+    QString sql = DiaryNotesSql();
+    InsertSQLWhere(sql, QStringLiteral("(Jottings.Jotting LIKE ") + QuoteText(QStringLiteral("*") + words + QStringLiteral("*"))
+                            + QStringLiteral(") AND ") + PeriodCondition(from, to));
+    SetSQLSortOrder(sql, QStringLiteral("TheDate"), QString());
+    return sql;
+}
+
+QString GPDNotesPeriodSql(TDateTime from, TDateTime to)
+{
+    QString sql = DiaryNotesSql();
+    InsertSQLWhere(sql, PeriodCondition(from, to));
+    SetSQLSortOrder(sql, QStringLiteral("TheDate"), QString());
+    return sql;
+}
+
+void SearchDiaryNotes()
+{
+    QString words;
+    TDateTime from = 0, to = 0;
+    if (!AskKeywordSearch(words, from, to))
+        return;
+    ShowSearchedWordsReport(words, GPDNotesSearchSql(words, from, to), QStringLiteral("General Purpose Diary Notes"),
+                            QStringLiteral("Date"), 65);
+}
+
+void PrintDiaryNotes(TDateTime from, TDateTime to)
+{
+    const QString sql = GPDNotesPeriodSql(from, to);
+    TStringList foundIn;
+    {
+        std::unique_ptr<TkxQuery> q = OpenQuery(sql);
+        if (q && q->Active())
+            for (q->First(); !q->Eof(); q->Next()) {
+                const QString f = q->FieldByName(QStringLiteral("FoundIn"))->AsString();
+                if (foundIn.IndexOf(f) < 0)
+                    foundIn.Add(f);
+            }
+    }
+    if (foundIn.Count() == 0) {
+        ShowInfoMessage(QStringLiteral("General Purpose Diary"), QStringLiteral("Please Note"), NoRecordsText, 5, 2);
+        return;
+    }
+    ShowNotesReport(sql,
+                    QStringLiteral("General Purpose Diary Notes between %1 and %2").arg(DateToStr(from), DateToStr(to)),
+                    foundIn, QStringLiteral("Date"), 65);
+}
+
+void PrintSelectedDiaryNotes()
+{
+    TDateTime from = 0, to = 0;
+    if (PickDateRange(from, to))
+        PrintDiaryNotes(from, to);
 }

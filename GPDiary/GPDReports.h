@@ -56,3 +56,11 @@ bool AskKeywordSearch(QString& words, TDateTime& from, TDateTime& to);
 void ShowNumericDataReport();
 void ShowReminderDatesReport();
 void ShowGPDGraph();
+
+// The diary's notes: the search of a period's notes for words (as one phrase), and the print of the
+// notes of a period (asked for, or given).
+QString GPDNotesSearchSql(const QString& words, TDateTime from, TDateTime to);
+QString GPDNotesPeriodSql(TDateTime from, TDateTime to);
+void SearchDiaryNotes();
+void PrintSelectedDiaryNotes();
+void PrintDiaryNotes(TDateTime from, TDateTime to);

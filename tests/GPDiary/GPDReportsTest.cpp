@@ -173,3 +173,41 @@ TEST_F(GPDReports, TheNumericReportListsTheTickedTypes)
     }
     EXPECT_EQ(Shown.size(), 1);
 }
+
+// The diary's notes search finds the words as one phrase, in the period only; the print lists the
+// period's notes, and an empty period gives the "Please Note" message.
+TEST_F(GPDReports, TheDiaryNotesAreSearchedAndPrintedForAPeriod)
+{
+    for (const auto& [day, note] : std::initializer_list<std::pair<TDateTime, const char*>>{
+             {Jan1, "Fence the wet paddock"}, {Jan2, "Wet ground, paddock closed"}, {Dec31 + 1, "the wet paddock again"}})
+        Add("Jottings", QStringLiteral("ClientID, TheDate, Jotting"),
+            QStringLiteral("1, %1, '%2'").arg(double(day)).arg(QString::fromLatin1(note)));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("GPDReportInfoForm")).Do([this](TForm& f) {
+            auto* edit = FindControl<TEdit>(&f, QStringLiteral("Edit1"));
+            EXPECT_EQ(edit->Text(), QStringLiteral("<<Enter Search Word(s) Here>>"));
+            edit->SetText(QStringLiteral("wet paddock"));
+            auto* p = FindControl<TDatePanel>(&f, QStringLiteral("DatePanel1"));
+            p->SetFromDate(Jan1);
+            p->SetToDate(Dec31);
+        }).Click(QStringLiteral("btnOK"));
+        SearchDiaryNotes();
+    }
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].contains(QStringLiteral("Fence the *wet paddock*"))) << Shown[0].toStdString();
+    EXPECT_FALSE(Shown[0].contains(QStringLiteral("closed")));
+    EXPECT_FALSE(Shown[0].contains(QStringLiteral("again")));
+
+    PrintDiaryNotes(Jan1, Dec31);
+    ASSERT_EQ(Shown.size(), 2);
+    EXPECT_TRUE(Shown[1].contains(QStringLiteral("Fence the wet paddock")));
+    EXPECT_TRUE(Shown[1].contains(QStringLiteral("Wet ground, paddock closed")));
+    EXPECT_FALSE(Shown[1].contains(QStringLiteral("again")));
+    {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("There were no records found")).Answer(mrOk);
+        PrintDiaryNotes(Dec31 + 5, Dec31 + 6);
+    }
+    EXPECT_EQ(Shown.size(), 2);
+}
