@@ -10,6 +10,8 @@
 #include "Shared/Shell/PickDate.h"
 #include "Reports/SearchNotes.h"
 #include "src/Controls/DatePanel.h"
+#include "src/Controls/kxCalendar.h"
+#include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Dialogs.h"
@@ -428,4 +430,58 @@ void PrintSelectedDiaryNotes()
     TDateTime from = 0, to = 0;
     if (PickDateRange(from, to))
         PrintDiaryNotes(from, to);
+}
+
+// --- The calendar print -----------------------------------------------------------------------------
+
+TPrintCalForm::TPrintCalForm(TComponent* owner)
+    : TForm(owner, QStringLiteral("PrintCalForm"))
+{
+    SetCaption(QStringLiteral("Printing Monthly Calendar"));
+    SetBounds(0, 0, 520, 400);
+    setStyleSheet(QStringLiteral("background-color: white;"));
+    Panel1 = new TPanel(this, QStringLiteral("Panel1"), QStringLiteral(" November : 2001"));
+    Panel1->SetBounds(0, 0, 520, 41);
+    btnPrint = new TButton(Panel1, QStringLiteral("btnPrint"), QStringLiteral("&Print"));
+    btnPrint->SetModalResult(mrOk);
+    btnPrint->SetBounds(340, 8, 80, 25);
+    btnClose = new TButton(Panel1, QStringLiteral("btnClose"), QStringLiteral("&Close"));
+    btnClose->SetModalResult(mrCancel);
+    btnClose->SetBounds(430, 8, 80, 25);
+    Calendar1 = new TkxCalendar(this, QStringLiteral("Calendar1"));
+    Calendar1->SetBounds(0, 41, 520, 359);
+    Calendar1->SetStartOfWeek(0);
+    Calendar1->SetUseCurrentDate(false);
+    DoCreate();
+}
+
+void TPrintCalForm::SetMonth(int day, int month, int year)
+{
+    Calendar1->SetCalendarDate(EncodeDate(year, month, day));
+    Panel1->SetText(QLatin1Char(' ') + FormatSettings.LongMonthNames.value(month - 1) + QStringLiteral(" : ")
+                    + QString::number(year));
+    Panel1->setStyleSheet(QStringLiteral("color: white;"));
+}
+
+void TPrintCalForm::PrepareForPrint()
+{
+    btnPrint->setVisible(false);
+    btnClose->setVisible(false);
+    Panel1->setStyleSheet(QStringLiteral("background-color: white; color: black;"));
+    SetBounds(Left(), Top(), Width() * 2, Height() * 2);
+    Panel1->SetBounds(0, 0, Width(), Panel1->Height());
+    Calendar1->SetBounds(0, Panel1->Height(), Width(), Height() - Panel1->Height());
+    QFont f = Calendar1->font();
+    f.setPointSize(30);
+    Calendar1->setFont(f);
+}
+
+void PrintMonthlyCalendar(int day, int month, int year)
+{
+    TPrintCalForm form;
+    form.SetMonth(day, month, year);
+    if (form.ShowModal() != mrOk)
+        return;
+    form.PrepareForPrint();
+    PrintFormImage(&form, Application->Title() + QStringLiteral(" - ") + QStringLiteral("Calender Report"), true);
 }

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+class TButton;
+class TkxCalendar;
+class TPanel;
+
 // The diary's listing of the values of chosen numeric data types.
 class TNumericDataRepForm : public T_StdListingForm {
 public:
@@ -64,3 +68,21 @@ QString GPDNotesPeriodSql(TDateTime from, TDateTime to);
 void SearchDiaryNotes();
 void PrintSelectedDiaryNotes();
 void PrintDiaryNotes(TDateTime from, TDateTime to);
+
+// The month calendar as printed: the month's name and year in the top panel, the calendar under it.
+class TPrintCalForm : public TForm {
+public:
+    explicit TPrintCalForm(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TPrintCalForm"); }
+    TPanel* Panel1 = nullptr;
+    TButton* btnPrint = nullptr;
+    TButton* btnClose = nullptr;
+    TkxCalendar* Calendar1 = nullptr;
+    // Shows the month of the date in the panel's caption.
+    void SetMonth(int day, int month, int year);
+    // Lays the form out for its picture: no buttons, black on white, twice the size, large days.
+    void PrepareForPrint();
+};
+
+// Shows the month of the day and prints its picture on a landscape page when "&Print" is chosen.
+void PrintMonthlyCalendar(int day, int month, int year);

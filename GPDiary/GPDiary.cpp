@@ -15,7 +15,6 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/ProgramSettings.h"
 #include "Shared/Shell/GlobalLists.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
@@ -427,7 +426,11 @@ void TGPDiaryForm::BuildControls()
         {"&Search Notes for Key Words", 12012, [] { SearchDiaryNotes(); }},
         {"List Dates With  &Reminders", 12013, [] { ShowReminderDatesReport(); }},
         {"&List Dates with Numeric Data", 12014, [] { ShowNumericDataReport(); }},
-        {"Print &Monthly Calendar ", 12015, [] { ShowNotImplemented(); }},   // the month calendar's picture
+        {"Print &Monthly Calendar ", 12015, [this] {
+             int y = 0, m = 0, d = 0;
+             DecodeDate(Calendar->CalendarDate(), y, m, d);
+             PrintMonthlyCalendar(d, m, y);
+         }},
         {"Print Selected &Notes", 12016, [] { PrintSelectedDiaryNotes(); }},
         {"Graph Numeric &Data", 12017, [] { ShowGPDGraph(); }}};
     for (const auto& [caption, help, run] : reports) {

@@ -12,6 +12,14 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include "Shared/Shell/GlobalDisplay.h"
+#include "src/Controls/kxCalendar.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,4 +218,39 @@ TEST_F(GPDReports, TheDiaryNotesAreSearchedAndPrintedForAPeriod)
         PrintDiaryNotes(Dec31 + 5, Dec31 + 6);
     }
     EXPECT_EQ(Shown.size(), 2);
+}
+
+// The calendar of February 2024: the month and year in the panel; closed, nothing is printed; laid out
+// for print, black on white at twice the size without buttons; "&Print" prints one picture.
+TEST_F(GPDReports, TheMonthCalendarIsPrintedAtTwiceItsSize)
+{
+    {
+        TPrintCalForm form;
+        form.SetMonth(14, 2, 2024);
+        EXPECT_EQ(form.Panel1->Text(), QStringLiteral(" February : 2024"));
+        EXPECT_EQ(form.Calendar1->Month(), 2);
+        EXPECT_EQ(form.Calendar1->StartOfWeek(), 0);
+        const int w = form.Width(), h = form.Height();
+        form.PrepareForPrint();
+        EXPECT_EQ(form.Width(), 2 * w);
+        EXPECT_EQ(form.Height(), 2 * h);
+        EXPECT_FALSE(form.btnPrint->isVisibleTo(&form));
+        EXPECT_EQ(form.Calendar1->font().pointSize(), 30);
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("calendar.pdf"));
+    SetPrinterFactory([pdf] {
+        auto printer = std::make_unique<QPrinter>();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    const auto restore = qScopeGuard([] { SetPrinterFactory({}); });
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PrintCalForm")).Click(QStringLiteral("btnClose"));
+    PrintMonthlyCalendar(14, 2, 2024);
+    EXPECT_FALSE(QFile::exists(pdf));
+    script.ExpectForm(QStringLiteral("PrintCalForm")).Click(QStringLiteral("btnPrint"));
+    PrintMonthlyCalendar(14, 2, 2024);
+    EXPECT_GT(QFile(pdf).size(), 0);
 }
