@@ -1,5 +1,6 @@
 #include "GPDiary/GPDiary.h"
 
+#include "GPDiary/GPDReports.h"
 #include "GPDiary/GPDTagLists.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/URI.h"
@@ -14,7 +15,6 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/ProgramSettings.h"
 #include "Shared/Shell/GlobalLists.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
@@ -422,18 +422,23 @@ void TGPDiaryForm::BuildControls()
     listItem("mnuListReminders", QStringLiteral("&Reminders"), 14003, false);
     listItem("mnuListNumericTypes", QStringLiteral("&Numeric Data Types"), 14005, true);
     mnuReports = new TPopupMenu(this, QStringLiteral("mnuReports"));
-    const std::pair<const char*, int> reports[] = {{"&Search Notes for Key Words", 12012},
-                                                   {"List Dates With  &Reminders", 12013},
-                                                   {"&List Dates with Numeric Data", 12014},
-                                                   {"Print &Monthly Calendar ", 12015},
-                                                   {"Print Selected &Notes", 12016},
-                                                   {"Graph Numeric &Data", 12017}};
-    for (const auto& [caption, help] : reports) {
+    const std::tuple<const char*, int, std::function<void()>> reports[] = {
+        {"&Search Notes for Key Words", 12012, [] { SearchDiaryNotes(); }},
+        {"List Dates With  &Reminders", 12013, [] { ShowReminderDatesReport(); }},
+        {"&List Dates with Numeric Data", 12014, [] { ShowNumericDataReport(); }},
+        {"Print &Monthly Calendar ", 12015, [this] {
+             int y = 0, m = 0, d = 0;
+             DecodeDate(Calendar->CalendarDate(), y, m, d);
+             PrintMonthlyCalendar(d, m, y);
+         }},
+        {"Print Selected &Notes", 12016, [] { PrintSelectedDiaryNotes(); }},
+        {"Graph Numeric &Data", 12017, [] { ShowGPDGraph(); }}};
+    for (const auto& [caption, help, run] : reports) {
         auto* item = new TMenuItem(this, QStringLiteral("mnuReport%1").arg(help), QString::fromLatin1(caption));
         item->SetHelpContext(help);
-        item->OnClick = [this](TObject*) {
+        item->OnClick = [this, run](TObject*) {
             RefreshDay(Calendar->CalendarDate());
-            ShowNotImplemented();
+            run();
         };
         mnuReports->Items()->Add(item);
     }
