@@ -11,6 +11,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>

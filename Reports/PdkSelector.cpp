@@ -1,4 +1,5 @@
 #include "Reports/PdkSelector.h"
+#include "Reports/CropQAReports.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Terminology.h"

@@ -79,16 +79,6 @@ void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
     ShowNotImplemented();
 }
 
-void ShowFoodQAReport(TStringList*, bool, bool, bool, bool, bool, bool)
-{
-    ShowNotImplemented();
-}
-
-void ShowZELBarleyQAReport(TStringList*, bool, bool, bool, bool, bool, bool)
-{
-    ShowNotImplemented();
-}
-
 void UpdateCropStatsCosts(int, const QString&, const QString&, double)
 {
     ShowNotImplementedOnce("UpdateCropStatsCosts");

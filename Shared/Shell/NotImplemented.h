@@ -10,7 +10,6 @@
 
 class TComponent;
 class TDataSet;
-class TStringList;
 
 // Shows the program's notice that a function has not been implemented yet.
 void ShowNotImplemented();
@@ -52,13 +51,6 @@ bool ShowSendEmail(const QStringList& attachments, const QString& subject, bool 
 // Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
 // client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
 void RebuildAllBusinessUnits(int options, const QStringList& businessUnits, TDateTime fromDate);
-
-// Food quality-assurance reports: the food crop QA report of the chosen crop areas (report areas with
-// the paddock ID as text) and its options, and the barley QA report. Not built: the notice.
-void ShowFoodQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bool combineIrrigationAndRainfall,
-                      bool seasonNotes, bool allMachineryEvents, bool manualTasks);
-void ShowZELBarleyQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bool combineIrrigationAndRainfall,
-                           bool seasonNotes, bool allMachineryEvents, bool manualTasks);
 
 // Client dataset administration: the contact search dialog over the contacts query; true with the
 // chosen contact's key. Not built: nothing is chosen (false).

@@ -519,7 +519,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"FertReps2Click", "ShowFertiliserReports"},
     {"FixedWidthFile1Click", "ShowCSVImport"},
     {"FixedWidthFile2Click", "ShowCSVExport"},
-    {"FoodCropQAClick", "ShowCropQAReport"},
     {"GeneralOverheads1Click", "ShowGeneralOverheads"},
     {"HarvInvMenuClick", "ShowHarvestInventory"},
     {"HarvRep1Click", "ShowHarvestReports"},

@@ -1,0 +1,453 @@
+// The food crop and barley quality-assurance reports: one pass over the chosen crop areas, and for
+// each area over the operation groups, feeding the record band line by line.
+
+#include "Reports/CropQAReports.h"
+#include "Reports/ReportSelections.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilClient.h"
+#include "src/Platform/Report/Report.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QScopeGuard>
+#include <exception>
+
+namespace {
+
+const QString MachineryName = QStringLiteral("Machinery Operations");
+const QString FertiliserName = QStringLiteral("Fertiliser Applications");
+const QString ChemicalName = QStringLiteral("Chemical Applications");
+const QString MonitoringName = QStringLiteral("Crop Monitoring");
+const QString ManualName = QStringLiteral("Manual Tasks");
+
+QString MachinerySQL(const QString& condition)
+{
+    return QStringLiteral("SELECT MachRecs.TheDate, MachRecs.JobNo, MachRecs.Year, MachRecs.PdkID, MachRecs.CropCode, "
+                          "WorkList.Method AS Item, MachRecs.Area AS Rate, '' AS Unit FROM MachRecs LEFT JOIN WorkList "
+                          "ON MachRecs.MethodID = WorkList.MethodId WHERE (MachRecs.PABRID = 0) AND (") + condition + QLatin1Char(')');
+}
+
+// The first machinery method of the job, the way the product went on.
+QString JobMethod(const QString& table)
+{
+    return QStringLiteral("(SELECT Min(WorkList.Method) FROM MachRecs AS JM INNER JOIN WorkList ON JM.MethodID = "
+                          "WorkList.MethodId WHERE JM.JobNo = ") + table + QStringLiteral(".JobNo) AS Method");
+}
+
+QString ChemicalSQL(const QString& chemTypes)
+{
+    return QStringLiteral("SELECT ChemRecs.TheDate, ChemRecs.JobNo, ChemRecs.Year, ChemRecs.PdkID, ChemRecs.CropCode, "
+                          "Consumables.Consumable AS Item, ChemRecs.Rate, Units.Unit AS Unit, (SELECT Min(TargetsList.ItemName) "
+                          "FROM ChemRecsTgt INNER JOIN TargetsList ON ChemRecsTgt.TargetID = TargetsList.ItemID WHERE "
+                          "ChemRecsTgt.ChemRecsKey = ChemRecs.AutoRecID) AS Target, ") + JobMethod(QStringLiteral("ChemRecs")) +
+           QStringLiteral(" FROM (ChemRecs INNER JOIN Consumables ON ChemRecs.ConID = Consumables.ConID) LEFT JOIN Units ON "
+                          "Consumables.ApplUnits = Units.UnitID WHERE (ChemRecs.PABRID = 0) AND (Consumables.ChemType ") + chemTypes +
+           QLatin1Char(')');
+}
+
+QString FertiliserSQL()
+{
+    return QStringLiteral("SELECT FertRecs.TheDate, FertRecs.JobNo, FertRecs.Year, FertRecs.PdkID, FertRecs.CropCode, "
+                          "Consumables.Consumable AS Item, FertRecs.Rate, Units.Unit AS Unit, ") + JobMethod(QStringLiteral("FertRecs")) +
+           QStringLiteral(" FROM (FertRecs INNER JOIN Consumables ON FertRecs.ConID = Consumables.ConID) LEFT JOIN Units ON "
+                          "Consumables.ApplUnits = Units.UnitID WHERE (FertRecs.PABRID = 0)");
+}
+
+TSqlData Group(const QString& table, int recsID, const QString& operation, const QString& caption, const QString& sql)
+{
+    return TSqlData{table, recsID, operation, caption, sql};
+}
+
+bool IsChemicalOrFertiliser(const TSqlData& g) { return g.RecsID == 1143 || g.RecsID == 1145 || g.RecsID == 1003; }
+
+// A text rate prints unchanged, a number as "#########0.###" unless it is 0.
+QString RateText(TField* f)
+{
+    if (!f || f->IsNull())
+        return QString();
+    bool number = false;
+    const double d = f->AsString().toDouble(&number);
+    if (!number)
+        return f->AsString();
+    return d == 0 ? QString() : FormatFloat(QStringLiteral("#########0.###"), d);
+}
+
+QString DateOrNA(TDateTime d) { return d > 0 ? DateToStr(d) : QStringLiteral("N/A"); }
+
+TDateTime MaxDate(const QString& table, const QString& where)
+{
+    return GetDateTimeFromSQL(QStringLiteral("SELECT Max(TheDate) FROM ") + table + QStringLiteral(" WHERE ") + where, QString(), 0);
+}
+
+// One printed line of the record band: up to six cells, and whether it heads something.
+struct TQALine {
+    QStringList Cells;
+    bool Heading = false;
+};
+
+class TCropQAReport {
+public:
+    explicit TCropQAReport(bool zel) : ZEL(zel) {}
+    bool ZEL;
+    bool Rainfall = false, SeasonNotes = false;
+    std::vector<TSqlData> Groups;
+    std::vector<TQALine> Lines;
+
+    void Add(const QStringList& cells, bool heading = false) { Lines.push_back({cells, heading}); }
+    void AddArea(const TReportAreaObject& a);
+    void AddGroups(const TReportAreaObject& a);
+    void Preview(const QString& title);
+};
+
+void TCropQAReport::AddArea(const TReportAreaObject& a)
+{
+    const QString pdkWhere = QStringLiteral("(PdkID = %1) AND ([Year] = %2)").arg(a.PdkID).arg(Quote(a.Season));
+    const QString areaWhere = pdkWhere + QStringLiteral(" AND (CropCode = ") + Quote(a.CropCode) + QLatin1Char(')');
+    QString cropName, variety, contract, germination, soilType, pdkNotes;
+    double cropArea = 0, totYield = 0, pdkArea = 0;
+    int gauge = 0;
+    bool hasCrop = false;
+    if (auto q = OpenQuery(QStringLiteral("SELECT CropStats.*, CropNames.CropName, CropVarieties.Variety FROM (CropStats LEFT JOIN "
+                                          "CropNames ON CropStats.CropID = CropNames.CropID) LEFT JOIN CropVarieties ON "
+                                          "CropStats.VarietyID = CropVarieties.VarietyID WHERE ") +
+                           QString(areaWhere).replace(QStringLiteral("(PdkID"), QStringLiteral("(CropStats.PdkID"))
+                               .replace(QStringLiteral("([Year]"), QStringLiteral("(CropStats.[Year]"))
+                               .replace(QStringLiteral("(CropCode"), QStringLiteral("(CropStats.CropCode")));
+        q && !q->Eof()) {
+        hasCrop = true;
+        cropName = q->FieldByName("CropName")->AsString();
+        variety = q->FieldByName("Variety")->AsString();
+        contract = q->FieldByName("ContractNumber")->AsString();
+        germination = q->FindField("Germination") ? q->FindField("Germination")->AsString() : QString();
+        cropArea = q->FieldByName("Area")->AsFloat();
+        totYield = q->FieldByName("TotYield")->AsFloat();
+    }
+    if (auto q = OpenQuery(QStringLiteral("SELECT * FROM PaddockList WHERE PdkID = %1").arg(a.PdkID)); q && !q->Eof()) {
+        pdkArea = q->FieldByName("AArea")->AsFloat();
+        gauge = q->FieldByName("GaugeID")->AsInteger();
+        soilType = q->FindField("SoilType") ? q->FindField("SoilType")->AsString() : QString();
+        pdkNotes = q->FindField("Notes") ? q->FindField("Notes")->AsString() : QString();
+    }
+    const QString unit = QLatin1Char(' ') + AreaUnitShort();
+    const TDateTime plant = MaxDate(QStringLiteral("CropRecs"), QStringLiteral("(PABRID = 0) AND ") + areaWhere);
+    const TDateTime harvest = MaxDate(QStringLiteral("HarvRecs"), QStringLiteral("(PABRID = 0) AND ") + areaWhere);
+    QString previous, before, yearsSince;
+    CropQAHistory(a.PdkID, a.Season, cropName, previous, before, yearsSince);
+    const auto na = [](const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("N/A") : s; };
+    if (ZEL) {
+        Add({QStringLiteral("ZEL Barley Quality Assurance Records")}, true);
+        if (!hasCrop)
+            Add({QStringLiteral("No Data Found...? ")});
+        Add({QStringLiteral("1. VARIETY"), na(variety), QStringLiteral("Previous Crop"), previous}, true);
+        Add({QStringLiteral("2. PARTNER DETAIL"), QStringLiteral("Contract No."), na(contract), QStringLiteral("Grower"), na(GetClientName())}, true);
+        Add({QStringLiteral("3. PADDOCK INFORMATION"), QStringLiteral("Paddock No."), na(a.Pdk), QStringLiteral("Area"),
+             FormatFloat(QStringLiteral("#########0.###"), cropArea) + unit, na(soilType)}, true);
+        Add({QStringLiteral("Paddock Comments"), na(pdkNotes)});
+        Add({QStringLiteral("4. SEED INFORMATION"), QStringLiteral("Date Sown"), DateOrNA(plant)}, true);
+        Add({QStringLiteral("5. CHEMICAL AND FERTILISER APPLICATIONS")}, true);
+        Add({QStringLiteral("Date Applied"), QStringLiteral("Product Applied"), QStringLiteral("Application Rate"),
+             QStringLiteral("Application Method"), QStringLiteral("Applicator"), QStringLiteral("Comments")}, true);
+        AddGroups(a);
+        Add({QStringLiteral("6. WEATHER RECORDS")}, true);
+        static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+        static const char* const totals[] = {"JanTot", "FebTot", "MarTot", "AprTot", "MayTot", "JunTot",
+                                             "JulTot", "AugTot", "SepTot", "OctTot", "NovTot", "DecTot"};
+        auto q = OpenQuery(QStringLiteral("SELECT MonthTot.* FROM MonthTot WHERE (gaugeid=%1) AND (Year=\"%2\")").arg(gauge).arg(a.Season));
+        const bool recorded = q && !q->Eof();
+        for (int half = 0; half < 2; ++half) {
+            QStringList cells;
+            for (int m = half * 6; m < half * 6 + 6; ++m)
+                cells << QString::fromLatin1(months[m]) + QLatin1Char(' ') +
+                             (recorded ? FormatFloat(QStringLiteral("0.#"), q->FieldByName(QString::fromLatin1(totals[m]))->AsFloat())
+                                       : QStringLiteral("NR"));
+            Add(cells);
+        }
+        Add({QStringLiteral("7. HARVEST"), QStringLiteral("Date Harvested"), DateOrNA(harvest), QStringLiteral("Date Winrowed"),
+             DateOrNA(MaxDate(QStringLiteral("MachRecs"), QStringLiteral("(PABRID = 0) AND ") + areaWhere + QStringLiteral(" AND (MachOpID = 11)")))},
+            true);
+        Add({QStringLiteral("Tonnage Harvested "), FormatFloat(QStringLiteral("0.##"), totYield), QStringLiteral("Yield/Hectare"),
+             QString::asprintf("%.1f", cropArea > 0 ? totYield / cropArea : 0.0) + QStringLiteral(" T/Ha")});
+        Add({QStringLiteral("8. GENERAL COMMENTS : PERFORMANCE OF THE VARIETY")}, true);
+        Add({QStringLiteral("I hereby certify that this record is true and correct and records all agrochemical and/or fertiliser usage on "
+                            "land, machinery and the crop as specified above and unless specified, applied to the total crop.")});
+        Add({QStringLiteral("SIGNED __________________________ NAME___________________________ DATE _________________")});
+        return;
+    }
+    Add({QStringLiteral("Paddock :"), a.Pdk, QStringLiteral("Crop :"), cropName, QStringLiteral("Variety :"), variety});
+    Add({QStringLiteral("Plant Date :"), DateOrNA(plant), QStringLiteral("Contract:"), QString(), QStringLiteral("Seed Source/Supplier:"), QString()});
+    Add({QStringLiteral("Paddock Area:"), FormatFloat(QStringLiteral("#########0.###"), pdkArea) + unit, QStringLiteral("Crop Area:"),
+         FormatFloat(QStringLiteral("#########0.###"), cropArea) + unit, QStringLiteral("Germination %:"), germination});
+    Add({QStringLiteral("Previous Crop:"), previous, QStringLiteral("Crop Before That:"), before, QStringLiteral("Years Since Same Crop:"), yearsSince});
+    const TDateTime soil = MaxDate(QStringLiteral("SoilRecs"), QStringLiteral("(PABRID = 0) AND ") + pdkWhere);
+    Add({QStringLiteral("Total Crop Yield:"),
+         FormatFloat(QStringLiteral("#########0.###"), totYield) + QStringLiteral(" (") +
+             FormatFloat(QStringLiteral("#########0.###"), cropArea > 0 ? totYield / cropArea : 0) + QStringLiteral(" /") + unit + QLatin1Char(')'),
+         QStringLiteral("Soil Test Completed:"), soil > 0 ? DateToStr(soil) : QStringLiteral("No test performed"),
+         QStringLiteral("Harvest Date :"), DateOrNA(harvest)});
+    if (Rainfall && gauge > 0) {
+        TDateTime start = 0, end = 0;
+        CropQAChartYear(a, start, end);
+        FillWeeklyRain(gauge, start, end);
+        Add({Format(QStringLiteral("Weekly Rainfall Totals for 12 Months to %s"), {DateToStr(end)})}, true);
+        auto q = OpenWorkQuery(QStringLiteral("SELECT dailyrain.TheDate, ' ' AS Item, dailyrain.Rainfall AS Rate, ' mm.' AS Unit\n"
+                                              "FROM dailyrain\nwhere (Rainfall > 0) ORDER BY TheDate"));
+        for (; q && !q->Eof(); q->Next())
+            Add({FormatDateTime(QStringLiteral("dd/MM/yy"), q->FieldByName("TheDate")->AsDateTime()),
+                 FormatFloat(QStringLiteral("#,##0.#"), q->FieldByName("Rate")->AsFloat()) + q->FieldByName("Unit")->AsString()});
+    }
+    AddGroups(a);
+    if (SeasonNotes) {
+        const QString notes = GetStringFromSQL(QStringLiteral("SELECT Notes FROM FPYStats WHERE ") + pdkWhere, QString());
+        if (!notes.trimmed().isEmpty())
+            Add({QStringLiteral("Season Notes:"), notes});
+    }
+}
+
+void TCropQAReport::AddGroups(const TReportAreaObject& a)
+{
+    int lastKind = -999;
+    int lastJob = -1;
+    QString lastItem, lastCaption;
+    for (const TSqlData& g : Groups) {
+        QString sql = g.SQL;
+        QString condition = QStringLiteral("([%1].PdkID = %2) AND ([%1].Year = %3) AND ([%1].CropCode = %4")
+                                .arg(g.TableName).arg(a.PdkID).arg(Quote(a.Season), Quote(a.CropCode));
+        // A crop monitoring record of the whole paddock ("#") belongs to every crop of it.
+        condition += g.RecsID == 1148 ? QStringLiteral(" OR [%1].CropCode = %2)").arg(g.TableName, Quote(QStringLiteral("#")))
+                                      : QStringLiteral(")");
+        InsertSQLWhere(sql, condition);
+        SetSQLSortOrder(sql, QStringLiteral("TheDate"), QStringLiteral("ASC"));
+        std::unique_ptr<TkxQuery> q;
+        try {
+            q = OpenQuery(sql, 1);
+        } catch (const std::exception& e) {
+            ShowDatasetError(e, nullptr, g.OperationName + QStringLiteral(" : ") + g.Caption);
+            continue;
+        }
+        if (!q || q->Eof())
+            continue;
+        if (!ZEL) {
+            if (g.RecsID != lastKind)
+                Add({g.OperationName}, true);
+            lastKind = g.RecsID;
+            const bool chemical = g.RecsID == 1143;
+            const bool monitoring = g.RecsID == 1148;
+            Add({g.Caption, QStringLiteral("Date"), QStringLiteral("Item"),
+                 monitoring ? QStringLiteral("Reading or Count") : g.RecsID == 1152 ? QStringLiteral("Application Rate") : QString(),
+                 monitoring ? QStringLiteral("Growth Stage")
+                            : chemical && g.Caption.compare(QStringLiteral("Wetters and Oils"), Qt::CaseInsensitive) != 0 ? QStringLiteral("Target") : QString(),
+                 chemical || g.RecsID == 1145 ? QStringLiteral("Method") : QString()}, true);
+        }
+        for (; !q->Eof(); q->Next()) {
+            const auto field = [&q](const char* name) { TField* f = q->FindField(QString::fromLatin1(name)); return f ? f->AsString() : QString(); };
+            const int job = q->FieldByName("JobNo")->AsInteger();
+            const QString item = field("Item");
+            const QString method = field("Method");
+            const TDateTime date = q->FieldByName("TheDate")->AsDateTime();
+            const bool repeat = IsChemicalOrFertiliser(g) && job == lastJob && item == lastItem;
+            lastJob = job;
+            lastItem = item;
+            if (ZEL) {
+                const QString caption = g.Caption != lastCaption ? g.Caption : QString();
+                lastCaption = g.Caption;
+                Add({caption, DateOrNA(date), item.isEmpty() ? QStringLiteral("N/A") : item,
+                     RateText(q->FindField("Rate")) + QLatin1Char(' ') + field("Unit") + QLatin1Char('/') + AreaUnitShort(),
+                     method.isEmpty() ? QStringLiteral("N/A") : method});
+            } else if (repeat) {
+                Add({QString(), QString(), QString(), QString(), QString(), method});
+            } else {
+                Add({QString(), DateOrNA(date), item.isEmpty() ? QStringLiteral("N/A") : item,
+                     (RateText(q->FindField("Rate")) + QLatin1Char(' ') + field("Unit")).trimmed(), field("Target"), method});
+            }
+        }
+    }
+}
+
+void TCropQAReport::Preview(const QString& title)
+{
+    TQuickRep QR;
+    QR.ReportTitle = title;
+    QR.Font.Size = 8;
+    TQRBand* header = QR.AddBand(rbPageHeader, QStringLiteral("PageHeaderBand"));
+    header->AddLabel(QStringLiteral("ReportTitle"), title, 0);
+    if (!ZEL)
+        header->AddLabel(QStringLiteral("TradeName"), QStringLiteral("Trading Name:  ") + GetClientName(), 0, 18);
+    header->Height = 36;
+    TQRBand* detail = QR.AddBand(rbDetail, QStringLiteral("RecordBand"));
+    static const double lefts[] = {0, 130, 260, 390, 520, 620};
+    std::vector<TQRLabel*> cells;
+    for (int i = 0; i < 6; ++i)
+        cells.push_back(detail->AddLabel(QStringLiteral("Cell%1").arg(i), QString(), lefts[i]));
+    std::size_t at = 0;
+    QR.BeforePrint = [&at](TQuickRep*, bool&) { at = 0; };
+    QR.OnNeedData = [this, &at](TQuickRep*, bool& more) { more = at < Lines.size(); };
+    detail->BeforePrint = [this, &at, cells](TQRBand*, bool&) {
+        const TQALine& line = Lines[at++];
+        for (int i = 0; i < 6; ++i)
+            cells[i]->SetCaption(i < line.Cells.size() ? line.Cells[i] : QString());
+    };
+    QR.Preview();
+}
+
+std::vector<TReportAreaObject*> AreasOf(TStringList* areas)
+{
+    std::vector<TReportAreaObject*> list;
+    for (int i = 0; areas && i < areas->Count(); ++i)
+        if (auto* a = dynamic_cast<TReportAreaObject*>(areas->Objects(i)))
+            list.push_back(a);
+    return list;
+}
+
+} // namespace
+
+std::vector<TSqlData> FoodQAGroups(bool cropMonitoring, bool allMachinery, bool manualTasks)
+{
+    std::vector<TSqlData> g;
+    const QString mach = QStringLiteral("Machrecs");
+    const QString chem = QStringLiteral("Chemrecs");
+    g.push_back(Group(mach, 1152, MachineryName, QStringLiteral("Land Preparation"), MachinerySQL(QStringLiteral("WorkList.MachOpID IN (1, 3, 4, 6, 10, 12)"))));
+    g.push_back(Group(mach, 1152, MachineryName, QStringLiteral("Planting and Seeding Operations"), MachinerySQL(QStringLiteral("WorkList.MachOpID = 7"))));
+    g.push_back(Group(QStringLiteral("Fertrecs"), 1145, FertiliserName, FertiliserName, FertiliserSQL()));
+    if (cropMonitoring)
+        g.push_back(Group(QStringLiteral("Cmonrecs"), 1148, MonitoringName, QStringLiteral("Crop Monitoring and Observations"),
+                          QStringLiteral("SELECT CMonRecs.TheDate, CMonRecs.JobNo, TargetsList.ItemName AS Item, CMonRecs.Reading AS Rate, "
+                                         "'' AS Unit FROM CMonRecs LEFT JOIN TargetsList ON CMonRecs.ProblemID = TargetsList.ItemID "
+                                         "WHERE (CMonRecs.PABRID = 0) AND (CMonRecs.CmonType < 3) AND EXISTS (SELECT 1 FROM CropStats WHERE "
+                                         "CropStats.PdkID = CMonRecs.PdkID AND CropStats.Year = CMonRecs.Year)")));
+    const struct { const char* caption; const char* types; } chems[] = {
+        {"Seed Dressings", "= 'S'"}, {"Herbicides", "= 'H'"}, {"Insecticides", "= 'I'"}, {"Regulators", "= 'R'"},
+        {"Defoliants", "= 'D'"}, {"Fungicides", "= 'F'"}, {"Wetters and Oils", "IN ('W', 'A', 'O')"}};
+    for (const auto& c : chems)
+        g.push_back(Group(chem, 1143, ChemicalName, QString::fromLatin1(c.caption), ChemicalSQL(QString::fromLatin1(c.types))));
+    g.push_back(Group(mach, 1152, MachineryName, QStringLiteral("Harvest Operations"), MachinerySQL(QStringLiteral("WorkList.MachOpID IN (2, 9, 11)"))));
+    if (allMachinery)
+        g.push_back(Group(mach, 1152, MachineryName, QStringLiteral("Other Machinery Operations"),
+                          MachinerySQL(QStringLiteral("WorkList.MachOpID <> 0 AND WorkList.MachOpID > 12"))));
+    if (manualTasks)
+        g.push_back(Group(QStringLiteral("Manurecs"), 1138, ManualName, ManualName,
+                          QStringLiteral("SELECT ManuRecs.TheDate, ManuRecs.JobNo, WorkList.Method AS Item, ManuRecs.Hours AS Rate, "
+                                         "'hrs' AS Unit FROM ManuRecs LEFT JOIN WorkList ON ManuRecs.MethodID = WorkList.MethodId "
+                                         "WHERE (ManuRecs.PABRID = 0)")));
+    return g;
+}
+
+std::vector<TSqlData> ZELBarleyQAGroups()
+{
+    std::vector<TSqlData> g;
+    const QString chem = QStringLiteral("Chemrecs");
+    const struct { const char* caption; const char* types; } chems[] = {
+        {"Seed Treatments", "= 'S'"}, {"Herbicides", "= 'H'"}, {"Regulators", "= 'R'"}, {"Fungicides", "= 'F'"}, {"Insecticides", "= 'I'"}};
+    for (const auto& c : chems)
+        g.push_back(Group(chem, 1143, ChemicalName, QString::fromLatin1(c.caption), ChemicalSQL(QString::fromLatin1(c.types))));
+    g.push_back(Group(chem, 1003, QStringLiteral("Other Chemicals"), QStringLiteral("Other Chemicals"),
+                      ChemicalSQL(QStringLiteral("NOT IN ('D', 'F', 'H', 'I', 'R', 'S')"))));
+    g.push_back(Group(QStringLiteral("Fertrecs"), 1145, FertiliserName, QStringLiteral("Fertilisers"), FertiliserSQL()));
+    return g;
+}
+
+void CropQAChartYear(const TReportAreaObject& a, TDateTime& start, TDateTime& end)
+{
+    const QString where = QStringLiteral("(PABRID = 0) AND (PdkID = %1) AND ([Year] = %2) AND (CropCode = %3)")
+                              .arg(a.PdkID).arg(Quote(a.Season), Quote(a.CropCode));
+    end = MaxDate(QStringLiteral("HarvRecs"), where);
+    if (end <= 0)
+        end = EncodeDate(a.Season.toInt(), 12, 31);
+    start = StartOfTheMonth(end - 365);
+    const TDateTime sown = GetDateTimeFromSQL(QStringLiteral("SELECT Min(TheDate) FROM CropRecs WHERE ") + where, QString(), 0);
+    if (sown > 0)
+        start = sown;
+}
+
+void FillWeeklyRain(int gaugeID, TDateTime start, TDateTime end)
+{
+    RunWorkSQL(QStringLiteral("DELETE FROM DailyRain"));
+    int sy = 0, sm = 0, sd = 0, ey = 0, em = 0, ed = 0;
+    DecodeDate(start, sy, sm, sd);
+    DecodeDate(end, ey, em, ed);
+    QHash<int, std::vector<double>> months;   // year * 100 + month: rain of days 1 to 31
+    auto q = OpenQuery(QStringLiteral("SELECT DayTotal.* FROM DayTotal WHERE (GaugeID = %1) AND (((Year * 100) + Month) >= %2) AND "
+                                      "(((Year * 100) + Month) <= %3) ORDER BY GaugeID, Year, Month")
+                           .arg(gaugeID).arg(sy * 100 + sm).arg(ey * 100 + em));
+    for (; q && !q->Eof(); q->Next()) {
+        std::vector<double> days(32, 0.0);
+        for (int d = 1; d <= 31; ++d)
+            days[d] = q->FieldByName(QStringLiteral("Day%1").arg(d))->AsFloat();
+        months.insert(q->FieldByName("Year")->AsInteger() * 100 + q->FieldByName("Month")->AsInteger(), days);
+    }
+    const auto write = [gaugeID](TDateTime week, double total) {
+        ExecuteWorkSQL(QStringLiteral("INSERT INTO dailyrain (gauge,thedate,rainfall) VALUES (%1,%2,%3)")
+                           .arg(gaugeID).arg(DateToSQLStr(false, week), FloatToSQLStr(total)));
+    };
+    TDateTime week = std::floor(start);
+    double total = 0;
+    for (TDateTime day = std::floor(start); day <= end; day += 1) {
+        int y = 0, m = 0, d = 0;
+        DecodeDate(day, y, m, d);
+        const auto it = months.constFind(y * 100 + m);
+        const double rain = it == months.constEnd() ? 0 : it.value()[d];
+        if (day <= week + 6) {
+            total += rain;
+        } else {
+            write(week, total);
+            week += 7;
+            total = rain;
+        }
+    }
+    // The last week, cut short by the end date, gets its bar as well.
+    if (week <= end)
+        write(week, total);
+}
+
+void CropQAHistory(int pdkID, const QString& season, const QString& cropName, QString& previous, QString& before, QString& yearsSince)
+{
+    previous = before = yearsSince = QStringLiteral("N/A");
+    auto q = OpenQuery(QStringLiteral("SELECT Year, cropstats.CropId, CropNames.CropName FROM cropstats INNER JOIN CropNames ON "
+                                      "cropstats.CropId = CropNames.CropID WHERE ([year] < ") + Quote(season) +
+                       QStringLiteral(") AND (pdkid = %1) ").arg(pdkID) + QStringLiteral("ORDER BY cropstats.Year DESC"));
+    for (int row = 0; q && !q->Eof(); q->Next(), ++row) {
+        const QString name = q->FieldByName("CropName")->AsString();
+        if (row == 0)
+            previous = name;
+        else if (row == 1)
+            before = name;
+        if (yearsSince == QLatin1String("N/A") && !cropName.isEmpty() && name == cropName)
+            yearsSince = QString::number(season.toInt() - q->FieldByName("Year")->AsInteger());
+    }
+}
+
+void ShowFoodQAReport(TStringList* areas, bool rainfall, bool cropMonitoring, bool, bool seasonNotes, bool allMachineryEvents,
+                      bool manualTasks)
+{
+    const QString title = QStringLiteral("Food Quality Assurance Report");
+    TCropQAReport rep(false);
+    rep.Rainfall = rainfall;
+    rep.SeasonNotes = seasonNotes;
+    rep.Groups = FoodQAGroups(cropMonitoring, allMachineryEvents, manualTasks);
+    const auto list = AreasOf(areas);
+    if (list.empty() || rep.Groups.empty()) {
+        ShowInfoMessage(title, QStringLiteral("Please Note"), QStringLiteral("Sorry, there was no data found for your reports selection criteria"));
+        return;
+    }
+    for (TReportAreaObject* a : list)
+        rep.AddArea(*a);
+    rep.Preview(title);
+}
+
+void ShowZELBarleyQAReport(TStringList* areas, bool, bool, bool, bool, bool, bool)
+{
+    const QString title = QStringLiteral("ZEL Barley Quality Assurance Report");
+    TCropQAReport rep(true);
+    rep.Groups = ZELBarleyQAGroups();
+    const auto list = AreasOf(areas);
+    if (list.empty()) {
+        ShowInfoMessage(title, QStringLiteral("Please Note"),
+                        QStringLiteral("There were no records found using your Report Options.\n\nPlease adjust your Report Options and try again."));
+        return;
+    }
+    for (TReportAreaObject* a : list)
+        rep.AddArea(*a);
+    rep.Preview(title);
+}
