@@ -164,3 +164,29 @@ TEST_F(CropQAReports, MenuItemsOpenTheSelectorForTheirReport)
         EXPECT_EQ(shown, kind) << item;
     }
 }
+
+// Machinery after chemicals is headed again, and a fertiliser row repeating the job and product of the
+// row before prints only its method.
+TEST_F(CropQAReports, FoodReportHeadingsAndRepeatedRows)
+{
+    Exec("INSERT INTO Units (UnitID, Unit) VALUES (1, 'kg')");
+    Exec("INSERT INTO Consumables (ConID, Consumable, ApplUnits, ChemType) VALUES (5, 'Urea', 1, 'N')");
+    Exec("INSERT INTO Consumables (ConID, Consumable, ApplUnits, ChemType) VALUES (6, 'Glyphosate', 1, 'H')");
+    Exec("INSERT INTO WorkList (MethodId, Method, MachOpID) VALUES (3, 'Spreader', 0)");
+    Exec("INSERT INTO WorkList (MethodId, Method, MachOpID) VALUES (4, 'Header', 2)");
+    Exec("INSERT INTO MachRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, PABRID, MethodID) VALUES (1, 20, " + Day(2013, 6, 1) + ", '2013', 11, 'A', 0, 3)");
+    for (int rate : {70, 71})
+        Exec(QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, PABRID, ConID, Rate) VALUES (1, 20, ") +
+             Day(2013, 6, 1) + QStringLiteral(", '2013', 11, 'A', 0, 5, %1)").arg(rate));
+    Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, PABRID, ConID, Rate) VALUES (1, 21, " + Day(2013, 6, 5) + ", '2013', 11, 'A', 0, 6, 2)");
+    Exec("INSERT INTO MachRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, PABRID, MethodID) VALUES (1, 22, " + Day(2013, 12, 1) + ", '2013', 11, 'A', 0, 4)");
+    AddArea(11, "North", "A");
+    ShowFoodQAReport(&areas, false, false, false, false, false, false);
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(text.count("Machinery Operations"), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains("Herbicides") && text.contains("Harvest Operations")) << text.toStdString();
+    EXPECT_EQ(text.count("Urea"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("70")) << text.toStdString();
+    EXPECT_FALSE(text.contains("71")) << text.toStdString();
+    EXPECT_EQ(text.count("Spreader"), 2) << text.toStdString();
+}
