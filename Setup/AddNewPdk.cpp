@@ -16,13 +16,6 @@
 
 namespace {
 
-QString Capitalised(QString term)
-{
-    if (!term.isEmpty())
-        term[0] = term[0].toUpper();
-    return term;
-}
-
 double Typed(const TEdit* edit)
 {
     bool ok = false;
@@ -48,7 +41,7 @@ TAddNewPdkForm::TAddNewPdkForm(TComponent* owner, bool editMode, const QString& 
     SetDialogLook(*this, 380, 250);
     SetHelpContext(15004);
 
-    lbFarm = new TLabel(this, QStringLiteral("lbFarm"), QStringLiteral("%1 is located on %2").arg(Capitalised(term), farmTerm));
+    lbFarm = new TLabel(this, QStringLiteral("lbFarm"), QStringLiteral("%1 is located on %2").arg(CapitalisedTerm(term), farmTerm));
     lbFarm->SetBounds(12, 14, 150, 16);
     cbFarm = new TComboBox(this, QStringLiteral("cbFarm"));
     cbFarm->SetBounds(170, 10, 196, 21);

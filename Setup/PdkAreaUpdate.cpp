@@ -301,9 +301,7 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
         return 1;
     const bool perennial = PerennialID > 0;
     const QString objectWord = perennial ? QStringLiteral("Block") : PaddockTerm();
-    QString capitalised = objectWord;
-    if (!capitalised.isEmpty())
-        capitalised[0] = capitalised[0].toUpper();
+    const QString capitalised = CapitalisedTerm(objectWord);
     const QString title = perennial ? QStringLiteral("%1 area update").arg(capitalised)
                                     : QStringLiteral("%1 arable area update").arg(capitalised);
     int result = 1;

@@ -22,6 +22,13 @@ QString FarmTerm()
     return GetConfigString(clPrivate, QStringLiteral("FarmName"), QStringLiteral("Farm"));
 }
 
+QString CapitalisedTerm(QString term)
+{
+    if (!term.isEmpty())
+        term[0] = term[0].toUpper();
+    return term;
+}
+
 double RoundPaddockArea(double area)
 {
     return RoundToDecimals(3, area);

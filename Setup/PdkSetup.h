@@ -24,6 +24,8 @@ constexpr double AreaTolerance = 0.000001;
 // The user's words for paddock and farm as configured.
 QString PaddockTerm();
 QString FarmTerm();
+// A term with its first letter in upper case.
+QString CapitalisedTerm(QString term);
 
 // --- Rules of a paddock record ---------------------------------------------------------------------
 
