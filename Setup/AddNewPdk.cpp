@@ -1,5 +1,6 @@
 #include "Setup/AddNewPdk.h"
 
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
@@ -196,6 +197,7 @@ void TAddNewPdkForm::btOKClick()
     const double workable = RoundPaddockArea(Typed(edSeedArea));
     if (!FEditMode) {
         try {
+            data->FieldByName("ClientID")->SetAsInteger(CurrentClientID());
             data->FieldByName("FarmID")->SetAsInteger(FarmID());
             data->FieldByName("PdkID")->SetAsInteger(GetNextPrimaryID());
             data->FieldByName("Pdk")->SetAsString(edPdk->Text().trimmed());

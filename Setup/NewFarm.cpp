@@ -227,8 +227,7 @@ void TNewFarmForm::btOKClick()
             const bool agistment =
                 ProgramOptions.LivestockInUse && name.compare(GetAgistmentFarmName(), Qt::CaseInsensitive) == 0;
             FFarms->FieldByName("FarmID")->SetAsInteger(agistment ? AgistmentFarmID : GetNextPrimaryID());
-            if (FFarms->FieldByName("ClientID")->IsNull())
-                FFarms->FieldByName("ClientID")->SetAsInteger(CurrentClientID());
+            FFarms->FieldByName("ClientID")->SetAsInteger(CurrentClientID());
         }
         FFarms->Post();
         if (FNewZealand)

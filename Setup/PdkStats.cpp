@@ -1,0 +1,402 @@
+#include "Setup/PdkStats.h"
+
+#include "Setup/AddNewPdk.h"
+#include "Setup/NewFarm.h"
+#include "Setup/PdkSetup.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/RefreshFlags.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/db/dbListsPaddocks.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Controls/kxTreeView.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QScopeGuard>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// The main window's "Farm and Paddock List..." opens the list.
+[[maybe_unused]] const bool FarmPdkCommand = [] {
+    RegisterAreaCommand(QStringLiteral("FarmPdkClick"), [](TScafoldForm&, TObject*) { ShowFarmsAndPaddocks(0); });
+    return true;
+}();
+
+constexpr int FarmIDRole = Qt::UserRole;
+constexpr int PdkIDRole = Qt::UserRole + 1;
+
+QString Doubled(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString NoneTitle()
+{
+    return QStringLiteral("( No %1 or %2 available )").arg(FarmTerm(), PaddockTerm());
+}
+
+} // namespace
+
+TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLiteral("PdkStatsForm"))
+{
+    SetCaption(QStringLiteral("Farms and Paddocks List"));
+    SetDialogLook(*this, 640, 420);
+    SetHelpContext(15000);
+
+    btnNewFarm = new TButton(this, QStringLiteral("btnNewFarm"), QStringLiteral("New %1 ...").arg(FarmTerm()));
+    btnNewFarm->SetBounds(8, 8, 110, 25);
+    btnNewFarm->SetHint(QStringLiteral("Add New Farm..."));
+    btnNewPdk = new TButton(this, QStringLiteral("btnNewPdk"), QStringLiteral("New %1 ...").arg(CapitalisedTerm(PaddockTerm())));
+    btnNewPdk->SetBounds(124, 8, 110, 25);
+    btnNewPdk->SetHint(QStringLiteral("Add New Paddock for Farm..."));
+    btnTools = new TButton(this, QStringLiteral("btnTools"), QStringLiteral("&Tools"));
+    btnTools->SetBounds(240, 8, 80, 25);
+    btnTools->SetHint(QStringLiteral("Tools Menu..."));
+    btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
+    btnClose->SetBounds(326, 8, 80, 25);
+    btnClose->SetHint(QStringLiteral("Close the Form..."));
+    btnClose->SetModalResult(mrOk);
+    btnClose->SetCancel(true);
+
+    PdkList = new TkxTreeView(this, QStringLiteral("PdkList"));
+    PdkList->SetBounds(8, 40, 220, 372);
+    PdkList->setHeaderHidden(true);
+    lbTitle = new TLabel(this, QStringLiteral("lbTitle"));
+    lbTitle->SetBounds(236, 40, 396, 20);
+    PageControl1 = new TPageControl(this, QStringLiteral("PageControl1"));
+    PageControl1->SetBounds(236, 64, 396, 348);
+    auto* areaTab = new TTabSheet(PageControl1, QStringLiteral("tsArea"), QStringLiteral("Area Information"));
+
+    tblPdkStats = new TkxTable(this);
+    tblPdkStats->SetName(QStringLiteral("tblPdkStats"));
+    tblPdkStats->SetDatabaseName(TavLocalDBName);
+    tblPdkStats->SetTableName(QStringLiteral("PdkStats"));
+    tblPdkStats->SetIndexFieldNames(QStringLiteral("PdkID"));
+    // Every save keeps the paddock rules: areas to 3 decimals, the grazable area within the total.
+    tblPdkStats->BeforePost = [](TDataSet* data) {
+        RoundPaddockAreas(data);
+        CheckGrazableArea(data);
+    };
+    dsPdkStats = new TDataSource(this);
+    dsPdkStats->SetName(QStringLiteral("dsPdkStats"));
+    dsPdkStats->SetDataSet(tblPdkStats);
+    int top = 12;
+    auto areaEdit = [&](const char* name, const char* field, const QString& caption) {
+        auto* label = new TLabel(areaTab, QStringLiteral("lb") + QString::fromLatin1(field), caption);
+        label->SetBounds(8, top + 4, 180, 16);
+        auto* edit = new TDBEdit(areaTab, QString::fromLatin1(name));
+        edit->SetBounds(196, top, 120, 21);
+        edit->SetDataSource(dsPdkStats);
+        edit->SetDataField(QString::fromLatin1(field));
+        top += 28;
+        return edit;
+    };
+    edSize = areaEdit("edSize", "Size", QStringLiteral("Total Area"));
+    edAArea = areaEdit("edAArea", "AArea", QStringLiteral("Arable Area"));
+    edSeedArea = areaEdit("edSeedArea", "SeedArea", QStringLiteral("Maximum Workable Area"));
+    edDseArea = areaEdit("edDseArea", "DseArea", QStringLiteral("Grazable Area"));
+    edIrrigatedArea = areaEdit("edIrrigatedArea", "IrrigatedArea", QStringLiteral("Irrigated Area"));
+    edTreeArea = areaEdit("edTreeArea", "TreeArea", QStringLiteral("Tree Plantation Area"));
+    // An irrigated area below 0 or above the total is cleared as it is typed.
+    edIrrigatedArea->OnChange = [this](TObject*) {
+        if (!tblPdkStats->Active() || tblPdkStats->Eof())
+            return;
+        const QString left = IrrigatedAreaAsTyped(edIrrigatedArea->Text(), tblPdkStats->FieldByName("Size")->AsFloat());
+        if (left != edIrrigatedArea->Text())
+            edIrrigatedArea->SetText(left);
+    };
+
+    Menu = new TPopupMenu(this, QStringLiteral("Menu"));
+    auto* farm = new TMenuItem(this, QStringLiteral("Farm1"), FarmTerm());
+    Menu->Items()->Add(farm);
+    NewFarm1 = new TMenuItem(this, QStringLiteral("NewFarm1"), QStringLiteral("New"));
+    EditFarm1 = new TMenuItem(this, QStringLiteral("EditFarm1"), QStringLiteral("Edit"));
+    farm->Add(NewFarm1);
+    farm->Add(EditFarm1);
+    auto* paddock = new TMenuItem(this, QStringLiteral("Paddock1"), CapitalisedTerm(PaddockTerm()));
+    Menu->Items()->Add(paddock);
+    NewPdk1 = new TMenuItem(this, QStringLiteral("NewPdk1"), QStringLiteral("New"));
+    EditPdk1 = new TMenuItem(this, QStringLiteral("EditPdk1"), QStringLiteral("Edit"));
+    paddock->Add(NewPdk1);
+    paddock->Add(EditPdk1);
+    Menu->OnPopup = [this](TObject*) { UpdateMenus(); };
+
+    btnNewFarm->OnClick = [this](TObject*) { NewFarmClick(); };
+    NewFarm1->OnClick = [this](TObject*) { NewFarmClick(); };
+    EditFarm1->OnClick = [this](TObject*) { RenameFarmClick(); };
+    btnNewPdk->OnClick = [this](TObject*) { NewPdkClick(); };
+    NewPdk1->OnClick = [this](TObject*) { NewPdkClick(); };
+    EditPdk1->OnClick = [this](TObject*) { RenamePdkClick(); };
+    btnTools->OnClick = [this](TObject*) {
+        const QPoint p = btnTools->ClientToScreen(QPoint(0, btnTools->Height()));
+        Menu->Popup(p.x(), p.y());
+    };
+    QObject::connect(PdkList, &QTreeWidget::currentItemChanged, PdkList, [this] { ShowNode(); });
+    QObject::connect(PdkList, &QTreeWidget::itemDoubleClicked, PdkList, [this] {
+        if (SelectedPdkID() > 0)
+            RenamePdkClick();
+        else if (!SelectedFarm().isEmpty())
+            RenameFarmClick();
+    });
+    DoCreate();
+    tblPdkStats->Open();
+}
+
+TPdkStatsForm::~TPdkStatsForm()
+{
+    tblPdkStats->Close();
+}
+
+void TPdkStatsForm::BuildTree()
+{
+    const QSignalBlocker block(PdkList);
+    PdkList->clear();
+    QString sql = QStringLiteral("SELECT Farms.FarmID, Farms.Farm, PdkStats.PdkID, PdkStats.Pdk FROM Farms INNER JOIN PdkStats ON "
+                                 "Farms.FarmID = PdkStats.FarmID WHERE (Farms.FarmID <> -20) AND (Farms.ClientID = :ClientID)");
+    if (ProgramOptions.VitOnly)
+        sql += QStringLiteral(" AND (Farms.FarmID <> -10)");
+    sql += QStringLiteral(" ORDER BY Farms.Farm, PdkStats.Pdk");
+    QTreeWidgetItem* farmNode = nullptr;
+    const auto q = OpenQuery(sql, TSQLParams{{"ClientID", CurrentClientID()}}, ooReRaise);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int farmID = q->FieldByName("FarmID")->AsInteger();
+        if (!farmNode || farmNode->data(0, FarmIDRole).toInt() != farmID) {
+            farmNode = new QTreeWidgetItem(PdkList, QStringList{q->FieldByName("Farm")->AsString().trimmed()});
+            farmNode->setData(0, FarmIDRole, farmID);
+            farmNode->setData(0, PdkIDRole, 0);
+        }
+        auto* node = new QTreeWidgetItem(farmNode, QStringList{q->FieldByName("Pdk")->AsString().trimmed()});
+        node->setData(0, FarmIDRole, farmID);
+        node->setData(0, PdkIDRole, q->FieldByName("PdkID")->AsInteger());
+    }
+    // Farms without listed paddocks follow as farm nodes of their own.
+    const auto farms = OpenQuery(QStringLiteral("SELECT Farms.Farm, Farms.FarmID FROM Farms WHERE (Farms.FarmID <> -20) AND "
+                                                "(Farms.ClientID = :ClientID) ORDER BY Farms.Farm"),
+                                 TSQLParams{{"ClientID", CurrentClientID()}}, ooReRaise);
+    for (farms->First(); !farms->Eof(); farms->Next()) {
+        const QString name = farms->FieldByName("Farm")->AsString().trimmed();
+        if (FindNode(name, QString()))
+            continue;
+        auto* node = new QTreeWidgetItem(PdkList, QStringList{name});
+        node->setData(0, FarmIDRole, farms->FieldByName("FarmID")->AsInteger());
+        node->setData(0, PdkIDRole, 0);
+    }
+    PdkList->expandAll();
+}
+
+QTreeWidgetItem* TPdkStatsForm::FindNode(const QString& farm, const QString& paddock) const
+{
+    for (int i = 0; i < PdkList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* farmNode = PdkList->topLevelItem(i);
+        if (farmNode->text(0).trimmed().compare(farm.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        if (paddock.trimmed().isEmpty())
+            return farmNode;
+        for (int j = 0; j < farmNode->childCount(); ++j)
+            if (farmNode->child(j)->text(0).trimmed().compare(paddock.trimmed(), Qt::CaseInsensitive) == 0)
+                return farmNode->child(j);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void TPdkStatsForm::SelectNode(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    if (node->parent())
+        node->parent()->setExpanded(true);
+    PdkList->setCurrentItem(node);
+    ShowNode();
+}
+
+QString TPdkStatsForm::SelectedFarm() const
+{
+    QTreeWidgetItem* node = PdkList->currentItem();
+    if (!node)
+        return QString();
+    return (node->parent() ? node->parent() : node)->text(0).trimmed();
+}
+
+QString TPdkStatsForm::SelectedPaddock() const
+{
+    QTreeWidgetItem* node = PdkList->currentItem();
+    return node && node->parent() ? node->text(0).trimmed() : QString();
+}
+
+int TPdkStatsForm::SelectedFarmID() const
+{
+    QTreeWidgetItem* node = PdkList->currentItem();
+    const int id = node ? node->data(0, FarmIDRole).toInt() : 0;
+    return id > 0 || id == AgistmentFarmID ? id : 0;
+}
+
+int TPdkStatsForm::SelectedPdkID() const
+{
+    QTreeWidgetItem* node = PdkList->currentItem();
+    return node && node->parent() ? node->data(0, PdkIDRole).toInt() : 0;
+}
+
+bool TPdkStatsForm::PostPaddock()
+{
+    if (tblPdkStats->State() == dsEdit || tblPdkStats->State() == dsInsert)
+        tblPdkStats->Post();
+    return true;
+}
+
+void TPdkStatsForm::ShowNode()
+{
+    PostPaddock();
+    const int pdkID = SelectedPdkID();
+    const QString farm = SelectedFarm();
+    if (farm.isEmpty()) {
+        PageControl1->SetEnabled(false);
+        lbTitle->SetCaption(NoneTitle());
+        UpdateMenus();
+        return;
+    }
+    if (pdkID > 0) {
+        dsPdkStats->SetDataSet(tblPdkStats);
+        tblPdkStats->Refresh();
+        const bool found = tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID);
+        lbTitle->SetCaption(found ? Doubled(farm) + QStringLiteral(": ") + Doubled(SelectedPaddock()) : NoneTitle());
+        PageControl1->SetEnabled(found);
+    } else {
+        // The farm's summary over its current paddocks.
+        dsPdkStats->SetDataSet(nullptr);
+        const auto q = OpenQuery(QStringLiteral("SELECT COUNT(*) AS N, SUM(Size) AS S, SUM(AArea) AS A, SUM(SeedArea) AS W, "
+                                                "SUM(DseArea) AS G, SUM(IrrigatedArea) AS I, SUM(TreeArea) AS T FROM PdkStats "
+                                                "WHERE (FarmID = :FarmID) AND (IsCurrent <> 0)"),
+                                 TSQLParams{{"FarmID", PdkList->currentItem()->data(0, FarmIDRole).toInt()}}, ooReRaise);
+        if (q->FieldByName("N")->AsInteger() > 0) {
+            edSize->TEdit::SetText(FormatArea(q->FieldByName("S")->AsFloat()));
+            edAArea->TEdit::SetText(FormatArea(q->FieldByName("A")->AsFloat()));
+            edSeedArea->TEdit::SetText(FormatArea(q->FieldByName("W")->AsFloat()));
+            edDseArea->TEdit::SetText(FormatArea(q->FieldByName("G")->AsFloat()));
+            edIrrigatedArea->TEdit::SetText(FormatArea(q->FieldByName("I")->AsFloat()));
+            edTreeArea->TEdit::SetText(FormatArea(q->FieldByName("T")->AsFloat()));
+            lbTitle->SetCaption(Doubled(farm) + QStringLiteral(": ") + FormatArea(q->FieldByName("S")->AsFloat()) + QStringLiteral(" ") +
+                                AreaUnitShort());
+        } else {
+            lbTitle->SetCaption(Doubled(farm) + QStringLiteral(": ") +
+                                QStringLiteral("( No %1 available )").arg(CapitalisedTerm(PaddockTerm())));
+        }
+        PageControl1->SetEnabled(false);
+    }
+    UpdateMenus();
+}
+
+void TPdkStatsForm::UpdateMenus()
+{
+    const bool any = PdkList->topLevelItemCount() > 0;
+    EditFarm1->SetEnabled(any);
+    EditPdk1->SetEnabled(SelectedPdkID() > 0);
+}
+
+bool TPdkStatsForm::CheckFarmSelected()
+{
+    if (!SelectedFarm().isEmpty())
+        return true;
+    const QString farm = FarmTerm().toLower();
+    ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
+                    PdkList->topLevelItemCount() == 0 ? QStringLiteral("Please ADD a %1 first.").arg(farm)
+                                                      : QStringLiteral("Please select a %1 before proceeding.").arg(farm));
+    return false;
+}
+
+void TPdkStatsForm::NewFarmClick()
+{
+    PostPaddock();
+    QString name;
+    if (!ShowFarmDetails(name))
+        return;
+    RefreshActiveForm(false);
+    MarkAllDatasetsStale();
+    BuildTree();
+    SelectNode(FindNode(name, QString()));
+}
+
+void TPdkStatsForm::RenameFarmClick()
+{
+    if (!EditFarm1->Enabled() || !CheckFarmSelected())
+        return;
+    PostPaddock();
+    QString name = SelectedFarm();
+    if (!ShowFarmDetails(name))
+        return;
+    tblPdkStats->Refresh();
+    BuildTree();
+    SelectNode(FindNode(name, QString()));
+}
+
+void TPdkStatsForm::NewPdkClick()
+{
+    if (!CheckFarmSelected())
+        return;
+    PostPaddock();
+    int farmID = 0, pdkID = 0;
+    QString farm, paddock;
+    if (!ShowAddPaddock(tblPdkStats, SelectedFarm(), farmID, farm, paddock, pdkID))
+        return;
+    RefreshActiveForm(false);
+    BuildTree();
+    SelectNode(FindNode(farm, paddock));
+    if (edTreeArea->CanFocus())
+        edTreeArea->SetFocus();
+}
+
+void TPdkStatsForm::RenamePdkClick()
+{
+    UpdateMenus();
+    if (!EditPdk1->Enabled() || !CheckFarmSelected())
+        return;
+    const QString farm = SelectedFarm();
+    if (!tblPdkStats->Locate(QStringLiteral("PdkID"), SelectedPdkID()))
+        return;
+    if (!ShowEditPaddock(tblPdkStats, farm))
+        return;
+    RefreshActiveForm(false);
+    const QString paddock = tblPdkStats->FieldByName("Pdk")->AsString();
+    BuildTree();
+    SelectNode(FindNode(farm, paddock));
+}
+
+void ShowFarmsAndPaddocks(int PdkID)
+{
+    PushBusyCursor();
+    auto form = std::make_unique<TPdkStatsForm>();
+    const auto done = qScopeGuard([&form] {
+        form.reset();
+        RefreshActiveForm(false);
+        RefreshMainPanelView();
+    });
+    form->BuildTree();
+    QTreeWidgetItem* selected = nullptr;
+    if (PdkID > 0) {
+        for (QTreeWidgetItemIterator it(form->PdkList); *it && !selected; ++it)
+            if ((*it)->parent() && (*it)->data(0, PdkIDRole).toInt() == PdkID)
+                selected = *it;
+    }
+    if (!selected && form->PdkList->topLevelItemCount() > 0) {
+        QTreeWidgetItem* first = form->PdkList->topLevelItem(0);
+        selected = first->childCount() > 0 ? first->child(0) : first;
+    }
+    if (selected)
+        form->SelectNode(selected);
+    else
+        form->ShowNode();
+    PopBusyCursor();
+    form->ShowModal();
+    if (form->tblPdkStats->State() == dsEdit || form->tblPdkStats->State() == dsInsert)
+        form->tblPdkStats->Post();
+}

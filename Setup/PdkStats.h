@@ -1,0 +1,67 @@
+#pragma once
+
+// The Farms and Paddocks List: the tree of farms and their paddocks, the area details of the selected
+// paddock (or the summary of the selected farm), and the commands that add and edit farms and paddocks.
+
+#include "Shared/Shell/BaseForms.h"
+
+#include <memory>
+
+class QTreeWidgetItem;
+class TButton;
+class TDBEdit;
+class TDataSource;
+class TkxTable;
+class TkxTreeView;
+class TLabel;
+class TMenuItem;
+class TPageControl;
+class TPopupMenu;
+
+class TPdkStatsForm : public T_KeyForm {
+public:
+    explicit TPdkStatsForm(TComponent* owner = nullptr);
+    ~TPdkStatsForm() override;
+    QString ClassName() const override { return QStringLiteral("TPdkStatsForm"); }
+
+    TkxTreeView* PdkList = nullptr;
+    TLabel* lbTitle = nullptr;
+    TPageControl* PageControl1 = nullptr;
+    TButton* btnNewFarm = nullptr;
+    TButton* btnNewPdk = nullptr;
+    TButton* btnTools = nullptr;
+    TButton* btnClose = nullptr;
+    TPopupMenu* Menu = nullptr;
+    TMenuItem *NewFarm1 = nullptr, *EditFarm1 = nullptr;
+    TMenuItem *NewPdk1 = nullptr, *EditPdk1 = nullptr;
+    TkxTable* tblPdkStats = nullptr;
+    TDataSource* dsPdkStats = nullptr;
+    TDBEdit *edSize = nullptr, *edAArea = nullptr, *edSeedArea = nullptr, *edDseArea = nullptr, *edIrrigatedArea = nullptr,
+            *edTreeArea = nullptr;
+
+    // Builds the tree again (farms in name order with their paddocks, then farms without paddocks).
+    void BuildTree();
+    // The node of a paddock under a farm (a farm node when the paddock is empty); nullptr when none.
+    QTreeWidgetItem* FindNode(const QString& farm, const QString& paddock) const;
+    void SelectNode(QTreeWidgetItem* node);
+    // The selection's farm name, paddock name (empty for a farm node), farm ID and paddock ID (0 when none).
+    QString SelectedFarm() const;
+    QString SelectedPaddock() const;
+    int SelectedFarmID() const;
+    int SelectedPdkID() const;
+    // Shows the selected node: the paddock's details or the farm's summary in the title and area edits.
+    void ShowNode();
+    void UpdateMenus();
+
+    void NewFarmClick();
+    void RenameFarmClick();
+    void NewPdkClick();
+    void RenamePdkClick();
+
+private:
+    bool CheckFarmSelected();
+    bool PostPaddock();
+};
+
+// Opens the Farms and Paddocks List; a paddock ID above 0 selects that paddock.
+void ShowFarmsAndPaddocks(int PdkID);

@@ -1,0 +1,133 @@
+// The Farms and Paddocks List reached from the main window: a new farm, a new paddock on it, records
+// made over the paddock, and an arable area edit carried to those records and to the cost totals.
+
+#include "Setup/PdkSetup.h"
+#include "Setup/PdkStats.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UnitsList.h"
+#include "src/Controls/kxTreeView.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FarmsAndPaddocks : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        ProgramOptions = TProgramOptions();
+        SetCurrentClientID(1);
+    }
+};
+
+void TypeInto(TForm& f, const char* edit, const QString& text)
+{
+    auto* e = FindControl<TEdit>(&f, QString::fromLatin1(edit));
+    e->setFocus();
+    e->selectAll();
+    SimulateTyping(e, text);
+}
+
+TMenuItem* MenuItem(TForm& f, const char* name)
+{
+    return dynamic_cast<TMenuItem*>(f.FindComponent(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+TEST_F(FarmsAndPaddocks, NewFarmNewPaddockAndAnArableAreaEditFromTheMainWindow)
+{
+    QStringList rebuilt;
+    TAreaTotalsRebuild saved = AreaTotalsRebuild();
+    AreaTotalsRebuild().CropStatsCosts = [&](int pdk, const QString& year, const QString&, const QSet<int>& kinds, double area) {
+        QList<int> k(kinds.begin(), kinds.end());
+        std::sort(k.begin(), k.end());
+        QStringList s;
+        for (int i : k)
+            s << QString::number(i);
+        rebuilt << QStringLiteral("%1 %2 [%3] %4").arg(pdk).arg(year, s.join(',')).arg(area);
+    };
+    AreaTotalsRebuild().FPYCosts = [](int, const QString&, const QSet<int>&, double) {};
+    const auto restore = qScopeGuard([&] { AreaTotalsRebuild() = saved; });
+
+    TScafoldForm main;
+    TTestScript script;
+    int pdkID = 0;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        EXPECT_EQ(list.lbTitle->Caption(), QStringLiteral("( No Farm or Paddock available )"));
+        EXPECT_FALSE(MenuItem(f, "EditFarm1")->Enabled());
+        ClickFormButton(f, "btnNewPdk");  // no farm yet
+        ClickFormButton(f, "btnNewFarm");
+        ASSERT_EQ(list.PdkList->topLevelItemCount(), 1);
+        EXPECT_EQ(list.SelectedFarm(), QStringLiteral("Home Farm"));
+        ClickFormButton(f, "btnNewPdk");
+        EXPECT_EQ(list.SelectedPaddock(), QStringLiteral("North")) << "the new paddock is selected";
+        pdkID = list.SelectedPdkID();
+        EXPECT_EQ(list.lbTitle->Caption(), QStringLiteral("Home Farm: North"));
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("Please ADD a farm first.")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { TypeInto(f, "edFarm", QStringLiteral("home farm")); }).Click(QStringLiteral("btOK"));
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+        TypeInto(f, "edPdk", QStringLiteral("north"));
+        TypeInto(f, "edSize", QStringLiteral("40"));
+    }).Click(QStringLiteral("btOK"));
+    main.RunCommand(main.CommandOf(QStringLiteral("FarmPdk")), nullptr);
+    ASSERT_GT(pdkID, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Farm, Pdk, Size, AArea, SeedArea, DseArea FROM Farms INNER JOIN PdkStats ON Farms.FarmID = PdkStats.FarmID")),
+              QStringList{QStringLiteral("Home Farm|North|40|40|40|40")});
+
+    // Records made over the paddock's 40.
+    Exec(QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, Type, Scale) VALUES (1, 1, 'kg', 'W', 1)"));
+    RefreshUnitsList();
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, PlantUnits, PlantUnitsPer) VALUES (1, 1, 'Wheat', 1, 1)"));
+    Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, SeedCostUnit) VALUES (1, 1, 1, 'Axe', 1)"));
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, ApplUnits, PurchUnits) VALUES (1, 1, 'Spray', 1, 1)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, Year, CropCode, Area) VALUES (1, %1, '2026', 'W', 40)").arg(pdkID));
+    Exec(QStringLiteral("INSERT INTO MachRecs (ClientID, AutoRecID, PdkID, Year, Area, OHeads, Fuel, Labour, Contract, YrPercent) "
+                        "VALUES (1, 1, %1, '2026', 40, 1, 2, 3, 4, 100)").arg(pdkID));
+    Exec(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID, BandPc, ConfigPc) VALUES (1, 1, 0, 0)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, AutoRecID, PdkID, Year, Area, ConID, Rate, Cost, SprayID, YrPercent) "
+                        "VALUES (1, 1, %1, '2026', 40, 1, 2, 5, 1, 100)").arg(pdkID));
+    Exec(QStringLiteral("INSERT INTO CropRecs (ClientID, AutoRecID, PdkID, Year, CropID, VarietyID, Area, WorkedArea, Cost, SowRate, YrPercent) "
+                        "VALUES (1, 1, %1, '2026', 1, 1, 40, 40, 0.5, 80, 100)").arg(pdkID));
+    Exec(QStringLiteral("INSERT INTO HarvRecsOther (ClientID, AutoRecID, PdkID, Year, Area, HarvType) VALUES (1, 1, %1, '2026', 40, 'F')").arg(pdkID));
+
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        EXPECT_EQ(list.SelectedPaddock(), QStringLiteral("North"));
+        MenuItem(f, "EditPdk1")->Click();
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+        TypeInto(f, "edAArea", QStringLiteral("50"));
+        ClickFormButton(f, "btOK");
+    }).Click(QStringLiteral("btCancel"));
+    script.ExpectMessage(QStringLiteral("The Arable Area you have entered for this paddock is 50")).Answer(mrOk);
+    main.RunCommand(QStringLiteral("FarmPdkClick"), nullptr);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT AArea FROM PdkStats")).toDouble(), 40) << "arable above the total is refused";
+
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) { MenuItem(f, "EditPdk1")->Click(); }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+        TypeInto(f, "edSize", QStringLiteral("60"));
+        TypeInto(f, "edAArea", QStringLiteral("50"));
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectMessage(QStringLiteral("You have modified the arable area for paddock")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("3 diary records updated.")).Answer(mrOk);
+    main.RunCommand(QStringLiteral("FarmPdkClick"), nullptr);
+
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Size, AArea, SeedArea, DseArea FROM PdkStats")), QStringList{QStringLiteral("60|50|50|50")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area, TotCst FROM MachRecs")), QStringList{QStringLiteral("50|500")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area, TotCst FROM ChemRecs")), QStringList{QStringLiteral("50|500")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area, WorkedArea, TotCst FROM CropRecs")), QStringList{QStringLiteral("50|50|2000")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM HarvRecsOther")), QStringList{QStringLiteral("40")}) << "fodder keeps its area";
+    EXPECT_EQ(rebuilt, QStringList{QStringLiteral("%1 2026 [3,9,10] 50").arg(pdkID)});
+}
