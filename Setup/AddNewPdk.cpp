@@ -24,12 +24,6 @@ double Typed(const TEdit* edit)
     return ok ? value : 0;
 }
 
-// Typing capitalises the first letter of each word: after the start, a blank or a separator.
-bool StartsWord(const QString& text, int position)
-{
-    return position <= 0 || QStringLiteral(" ,.;:[]()#-").contains(text.at(position - 1));
-}
-
 } // namespace
 
 TAddNewPdkForm::TAddNewPdkForm(TComponent* owner, bool editMode, const QString& farmName)
@@ -124,14 +118,7 @@ void TAddNewPdkForm::FormShow()
 
 void TAddNewPdkForm::NameKeyPress(QChar& key)
 {
-    if (key < QChar(' '))
-        return;
-    if (!IsNameCharAllowed(key)) {
-        key = QChar();
-        return;
-    }
-    if (StartsWord(edPdk->Text(), edPdk->cursorPosition()))
-        key = key.toUpper();
+    key = TypedNameKey(edPdk->Text(), edPdk->cursorPosition(), key, true);
 }
 
 void TAddNewPdkForm::Refuse(const QString& message, TEdit* focus)

@@ -173,15 +173,7 @@ void TNewFarmForm::SaveNumbers(TNumberList& list, int FarmID)
 
 void TNewFarmForm::NameKeyPress(TEdit* edit, QChar& key)
 {
-    if (key < QChar(' '))
-        return;
-    if (!IsNameCharAllowed(key)) {
-        key = QChar();
-        return;
-    }
-    const int at = edit->cursorPosition();
-    if (at == 0 || QStringLiteral(" ,.;:[]()#").contains(edit->Text().at(at - 1)))
-        key = key.toUpper();
+    key = TypedNameKey(edit->Text(), edit->cursorPosition(), key, true);
 }
 
 void TNewFarmForm::btOKClick()

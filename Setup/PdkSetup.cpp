@@ -131,6 +131,16 @@ bool IsNameCharAllowed(QChar c)
     return c.unicode() <= 128 && !QStringLiteral("\";./:*?\\|<>").contains(c);
 }
 
+QChar TypedNameKey(const QString& text, int cursor, QChar key, bool refuseNameChars)
+{
+    if (key < QChar(' '))
+        return key;
+    if (refuseNameChars && !IsNameCharAllowed(key))
+        return QChar();
+    const bool startsWord = cursor <= 0 || QStringLiteral(" ,.;:[]()#-").contains(text.at(cursor - 1));
+    return startsWord ? key.toUpper() : key;
+}
+
 QString GetAgistmentFarmName()
 {
     const QString name = GetStringFromSQL(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = -10"), QString());

@@ -68,6 +68,9 @@ TPdkNameKey PdkNameKey(int FarmID, const QString& name);
 QSet<TPdkNameKey> ReadPdkNameKeys();
 // Whether a character may stand in a farm or paddock name (no " ; . / : * ? \ | < > nor above code 128).
 bool IsNameCharAllowed(QChar c);
+// The key a name edit takes when typed at the cursor: the first letter of each word in upper case; the
+// refused characters of farm and paddock names give no key (QChar()) when asked.
+QChar TypedNameKey(const QString& text, int cursor, QChar key, bool refuseNameChars);
 // The name of the agistment farm -10, "Agisted Livestock" when there is none, cut to 20 characters.
 QString GetAgistmentFarmName();
 // The harvest type of hay (kind 12, "H"), straw (13, "S") and fodder (11, "F") records; empty otherwise.
