@@ -6,6 +6,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/InputForm.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/Scafold.h"
@@ -18,6 +19,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -129,6 +131,9 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     EditPdk1 = new TMenuItem(this, QStringLiteral("EditPdk1"), QStringLiteral("Edit"));
     paddock->Add(NewPdk1);
     paddock->Add(EditPdk1);
+    MovePdk1 = new TMenuItem(this, QStringLiteral("MovePdk1"), QStringLiteral("&Move to another farm"));
+    paddock->Add(MovePdk1);
+    MovePdk1->OnClick = [this](TObject*) { MovePdkClick(); };
     Menu->OnPopup = [this](TObject*) { UpdateMenus(); };
 
     btnNewFarm->OnClick = [this](TObject*) { NewFarmClick(); };
@@ -300,7 +305,8 @@ void TPdkStatsForm::UpdateMenus()
 {
     const bool any = PdkList->topLevelItemCount() > 0;
     EditFarm1->SetEnabled(any);
-    EditPdk1->SetEnabled(SelectedPdkID() > 0);
+    EditPdk1->SetEnabled(SelectedPdkID() > 0 && (WritePermission || LimitedPermission));
+    MovePdk1->SetEnabled(SelectedPdkID() > 0 && PdkList->topLevelItemCount() > 1);
 }
 
 bool TPdkStatsForm::CheckFarmSelected()
@@ -363,6 +369,10 @@ void TPdkStatsForm::RenamePdkClick()
     const QString farm = SelectedFarm();
     if (!tblPdkStats->Locate(QStringLiteral("PdkID"), SelectedPdkID()))
         return;
+    if (!WritePermission) {
+        RenamePaddockLimited();
+        return;
+    }
     if (!ShowEditPaddock(tblPdkStats, farm))
         return;
     RefreshActiveForm(false);
@@ -399,4 +409,99 @@ void ShowFarmsAndPaddocks(int PdkID)
     form->ShowModal();
     if (form->tblPdkStats->State() == dsEdit || form->tblPdkStats->State() == dsInsert)
         form->tblPdkStats->Post();
+}
+
+void TPdkStatsForm::RenamePaddockLimited()
+{
+    const int pdkID = SelectedPdkID();
+    if (pdkID <= 0 || !tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID))
+        return;
+    const QString oldName = tblPdkStats->FieldByName("Pdk")->AsString();
+    const int farmID = tblPdkStats->FieldByName("FarmID")->AsInteger();
+    QString name = oldName;
+    if (!InputItemName(true, QStringLiteral("Specify a new name for the Paddock"), name, 50, QString(), QStringLiteral("Rename Paddock"),
+                       false, false, QString(), QStringLiteral("\";./:*?\\|<>")) ||
+        name == oldName)
+        return;
+    // Another paddock of the farm with the name, compared trimmed and without regard to case; the
+    // paddock itself does not count, so a change of case alone is allowed.
+    if (GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM PdkStats WHERE (FarmID = :FarmID) AND (UCase(Trim(Pdk)) = :Pdk) AND "
+                                         "(PdkID <> :PdkID)"),
+                          TSQLParams{{"FarmID", farmID}, {"Pdk", name.trimmed().toUpper()}, {"PdkID", pdkID}}) > 0) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Paddock name already exists"));
+        return;
+    }
+    ExecuteSQL(QStringLiteral("UPDATE PdkStats SET Pdk = :Pdk WHERE PdkID = :PdkID"), TSQLParams{{"Pdk", name.trimmed()}, {"PdkID", pdkID}});
+    RefreshActiveForm(false);
+    const QString farm = SelectedFarm();
+    tblPdkStats->Refresh();
+    BuildTree();
+    SelectNode(FindNode(farm, name));
+}
+
+void TPdkStatsForm::MovePdkClick()
+{
+    UpdateMenus();
+    if (!MovePdk1->Enabled() || !CheckFarmSelected())
+        return;
+    const QString paddock = SelectedPaddock();
+    if (paddock.isEmpty()) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("No %1 selected").arg(PaddockTerm().toLower()));
+        return;
+    }
+    PostPaddock();
+    const QString farm = SelectedFarm();
+    const int pdkID = SelectedPdkID();
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    TPdkMoveForm move(this, paddock, farm);
+    if (move.ShowModal() != mrOk || move.lbFarms->ItemIndex() < 0)
+        return;
+    const int i = move.lbFarms->ItemIndex();
+    const QString newFarm = move.lbFarms->Items().Strings(i);
+    const int newFarmID = int(ObjToInt(move.lbFarms->Items().Objects(i)));
+    if (FindNode(newFarm, paddock))
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
+                        QStringLiteral("This %1 already exists in the new %2.").arg(PaddockTerm().toLower(), FarmTerm().toLower()));
+    if (newFarm.compare(farm, Qt::CaseInsensitive) == 0)
+        return;
+    const QString question = QStringLiteral("Moving %1 \"%2\" from").arg(PaddockTerm(), paddock) + QStringLiteral("\n\n\"%1\"\n\nto\n\n\"%2\"\n\n").arg(farm, newFarm) +
+                             QStringLiteral("Do you wish to proceed?");
+    if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
+        return;
+    if (!tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID))
+        return;
+    tblPdkStats->Edit();
+    tblPdkStats->FieldByName("FarmID")->SetAsInteger(newFarmID);
+    tblPdkStats->Post();
+    MarkAllDatasetsStale();
+    tblPdkStats->Refresh();
+    BuildTree();
+    for (QTreeWidgetItemIterator it(PdkList); *it; ++it)
+        if ((*it)->parent() && (*it)->data(0, PdkIDRole).toInt() == pdkID)
+            SelectNode(*it);
+}
+
+TPdkMoveForm::TPdkMoveForm(TComponent* owner, const QString& paddock, const QString& farm) : T_KeyDlgForm(owner, QStringLiteral("PdkMoveForm"))
+{
+    SetCaption(QStringLiteral("Moving a Paddock to another Farm"));
+    SetDialogLook(*this, 300, 260);
+    paHeading = new TPanel(this, QStringLiteral("paHeading"));
+    paHeading->SetBounds(0, 0, 300, 30);
+    paHeading->SetCaption(paddock);
+    lbMoving = new TLabel(this, QStringLiteral("lbMoving"),
+                          QStringLiteral("Moving %1 from ").arg(PaddockTerm()) + QStringLiteral("\"%1\"").arg(farm) + QStringLiteral(" to") +
+                              QStringLiteral("..."));
+    lbMoving->SetBounds(12, 36, 276, 16);
+    auto* prompt = new TLabel(this, QStringLiteral("lbPrompt"), QStringLiteral("Select the new &farm:"));
+    prompt->SetBounds(12, 58, 276, 16);
+    lbFarms = new TListBox(this, QStringLiteral("lbFarms"));
+    lbFarms->SetBounds(12, 78, 276, 140);
+    FillFarms(lbFarms, 5);
+    for (int i = lbFarms->Items().Count() - 1; i >= 0; --i)
+        if (lbFarms->Items().Strings(i).trimmed().compare(farm.trimmed(), Qt::CaseInsensitive) == 0)
+            lbFarms->Items().Delete(i);
+    if (lbFarms->Items().Count() > 0)
+        lbFarms->SetItemIndex(0);
+    DoCreate();
 }

@@ -33,7 +33,7 @@ public:
     TButton* btnClose = nullptr;
     TPopupMenu* Menu = nullptr;
     TMenuItem *NewFarm1 = nullptr, *EditFarm1 = nullptr;
-    TMenuItem *NewPdk1 = nullptr, *EditPdk1 = nullptr;
+    TMenuItem *NewPdk1 = nullptr, *EditPdk1 = nullptr, *MovePdk1 = nullptr;
     TkxTable* tblPdkStats = nullptr;
     TDataSource* dsPdkStats = nullptr;
     TDBEdit *edSize = nullptr, *edAArea = nullptr, *edSeedArea = nullptr, *edDseArea = nullptr, *edIrrigatedArea = nullptr,
@@ -57,10 +57,29 @@ public:
     void RenameFarmClick();
     void NewPdkClick();
     void RenamePdkClick();
+    void MovePdkClick();
+    // The paddock rename of users who may change names but not areas.
+    void RenamePaddockLimited();
+    // Users without the write permission who may still rename paddocks get the limited rename.
+    bool WritePermission = true;
+    bool LimitedPermission = false;
 
 private:
     bool CheckFarmSelected();
     bool PostPaddock();
+};
+
+class TListBox;
+class TPanel;
+
+// Moving a paddock to another farm: the farms to choose from, the first one chosen.
+class TPdkMoveForm : public T_KeyDlgForm {
+public:
+    TPdkMoveForm(TComponent* owner, const QString& paddock, const QString& farm);
+    QString ClassName() const override { return QStringLiteral("TPdkMoveForm"); }
+    TPanel* paHeading = nullptr;
+    TLabel* lbMoving = nullptr;
+    TListBox* lbFarms = nullptr;
 };
 
 // Opens the Farms and Paddocks List; a paddock ID above 0 selects that paddock.

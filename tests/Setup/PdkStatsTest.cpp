@@ -131,3 +131,70 @@ TEST_F(FarmsAndPaddocks, NewFarmNewPaddockAndAnArableAreaEditFromTheMainWindow)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM HarvRecsOther")), QStringList{QStringLiteral("40")}) << "fodder keeps its area";
     EXPECT_EQ(rebuilt, QStringList{QStringLiteral("%1 2026 [3,9,10] 50").arg(pdkID)});
 }
+
+namespace {
+
+class PaddockMaintenance : public FarmsAndPaddocks {
+protected:
+    void SetUp() override
+    {
+        FarmsAndPaddocks::SetUp();
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 12, 'Hill')"));
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 13, 'Creek')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk) VALUES (1, 5, 12, 'North')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk) VALUES (1, 6, 12, 'South')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk) VALUES (1, 7, 13, 'North')"));
+    }
+    QStringList Paddocks() { return Rows(QStringLiteral("SELECT PdkID, FarmID, Pdk FROM PdkStats ORDER BY PdkID")); }
+};
+
+} // namespace
+
+TEST_F(PaddockMaintenance, MovingToAFarmWithTheSameNameWarnsAndStillMovesOnYes)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(QStringLiteral("hill"), QStringLiteral("north")));
+        MenuItem(f, "MovePdk1")->Click();  // No
+        MenuItem(f, "MovePdk1")->Click();  // Yes
+        EXPECT_EQ(list.SelectedFarm(), QStringLiteral("Creek"));
+        EXPECT_EQ(list.SelectedPdkID(), 5);
+    }).Click(QStringLiteral("btnClose"));
+    for (int answer : {mrNo, mrYes}) {
+        script.ExpectForm(QStringLiteral("PdkMoveForm")).Do([](TForm& f) {
+            auto* farms = FindControl<TListBox>(&f, QStringLiteral("lbFarms"));
+            EXPECT_EQ(farms->Items().Count(), 1) << "every farm but the paddock's own";
+            EXPECT_EQ(farms->Items().Strings(farms->ItemIndex()), QStringLiteral("Creek"));
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectMessage(QStringLiteral("This paddock already exists in the new farm.")).Answer(mrOk);
+        script.ExpectMessage(QStringLiteral("Moving Paddock \"North\" from\n\n\"Hill\"\n\nto\n\n\"Creek\"\n\nDo you wish to proceed?"))
+            .Answer(TModalResult(answer));
+    }
+    ShowFarmsAndPaddocks(0);
+    EXPECT_EQ(Paddocks(), (QStringList{"5|13|North", "6|12|South", "7|13|North"}));
+}
+
+TEST_F(PaddockMaintenance, TheLimitedRenameRefusesANameOfTheFarmAndWritesTheNameAsGiven)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.WritePermission = false;
+        list.LimitedPermission = true;
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("North")));
+        MenuItem(f, "EditPdk1")->Click();  // "south ": another paddock of the farm
+        MenuItem(f, "EditPdk1")->Click();  // "NORTH": a change of case
+        MenuItem(f, "EditPdk1")->Click();  // a name with a quote
+        EXPECT_EQ(list.SelectedPaddock(), QStringLiteral("O'Brien"));
+    }).Click(QStringLiteral("btnClose"));
+    for (const char* name : {"south ", "NORTH", "O'Brien"})
+        script.ExpectForm(QStringLiteral("InputForm")).Do([name](TForm& f) {
+            auto* edit = f.findChild<QLineEdit*>(QStringLiteral("edInput"));
+            ASSERT_TRUE(edit);
+            edit->setText(QString::fromLatin1(name));
+        }).Click(QStringLiteral("OK"));
+    script.ExpectMessage(QStringLiteral("Paddock name already exists")).Answer(mrOk);
+    ShowFarmsAndPaddocks(0);
+    EXPECT_EQ(Paddocks(), (QStringList{"5|12|O'Brien", "6|12|South", "7|13|North"}));
+}
