@@ -3,6 +3,8 @@
 #include "Setup/AddNewPdk.h"
 #include "Setup/NewFarm.h"
 #include "Setup/PdkSetup.h"
+#include "Setup/SoilList.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/GlobalPanel.h"
@@ -86,9 +88,12 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     tblPdkStats->SetIndexFieldNames(QStringLiteral("PdkID"));
     // Every save keeps the paddock rules: areas to 3 decimals, the grazable area within the total.
     tblPdkStats->BeforePost = [](TDataSet* data) {
+        SetPaddockCurrent(data, data->FieldByName("IsCurrent")->AsBoolean(), Date());
         RoundPaddockAreas(data);
         CheckGrazableArea(data);
     };
+    // Deleting a paddock row first deletes its monthly growth rates.
+    tblPdkStats->BeforeDelete = [](TDataSet* data) { DeletePaddockGrowthRates(data->FieldByName("PdkID")->AsInteger()); };
     dsPdkStats = new TDataSource(this);
     dsPdkStats->SetName(QStringLiteral("dsPdkStats"));
     dsPdkStats->SetDataSet(tblPdkStats);
@@ -109,6 +114,85 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     edDseArea = areaEdit("edDseArea", "DseArea", QStringLiteral("Grazable Area"));
     edIrrigatedArea = areaEdit("edIrrigatedArea", "IrrigatedArea", QStringLiteral("Irrigated Area"));
     edTreeArea = areaEdit("edTreeArea", "TreeArea", QStringLiteral("Tree Plantation Area"));
+    for (TDBEdit* e : {edSize, edAArea, edSeedArea})
+        e->SetReadOnly(true);  // changed through the paddock dialog and its area update
+    edDseArea->OnExit = [this](TObject*) {
+        if (tblPdkStats->State() == dsEdit)
+            CheckGrazableArea(tblPdkStats);
+    };
+
+    auto* general = new TTabSheet(PageControl1, QStringLiteral("tsGeneral"), QStringLiteral("General Details"));
+    top = 12;
+    auto generalEdit = [&](const char* name, const char* field, const QString& caption) {
+        auto* label = new TLabel(general, QStringLiteral("lb") + QString::fromLatin1(field), caption);
+        label->SetBounds(8, top + 4, 160, 16);
+        auto* edit = new TDBEdit(general, QString::fromLatin1(name));
+        edit->SetBounds(176, top, 140, 21);
+        edit->SetDataSource(dsPdkStats);
+        edit->SetDataField(QString::fromLatin1(field));
+        top += 26;
+        return edit;
+    };
+    edIsCode = generalEdit("edIsCode", "IsCode", QStringLiteral("Paddock Number"));
+    edLocation = generalEdit("edLocation", "Location", QStringLiteral("Paddock Location"));
+    edLifeBegin = generalEdit("edLifeBegin", "LifeBegin", QStringLiteral("Date established"));
+    edLifeEnd = generalEdit("edLifeEnd", "LifeEnd", QStringLiteral("Date retired (if applicable)"));
+    // Not data-aware: a click decides itself whether the record is put into edit and posted.
+    DBCheckBox1 = new TCheckBox(general, QStringLiteral("DBCheckBox1"), QStringLiteral("Include in Current Paddock List ?"));
+    DBCheckBox1->SetBounds(8, top, 300, 17);
+    DBCheckBox1->OnClick = [this](TObject*) { DBCheckBox1Click(); };
+    top += 26;
+    qrySoils = OpenQuery(QStringLiteral("SELECT SoilId, Soil FROM SoilList ORDER BY Soil"), ooReRaise);
+    dsSoils = new TDataSource(this);
+    dsSoils->SetDataSet(qrySoils.get());
+    auto soilPicker = [&](const char* name, const char* field, const QString& caption, int tag) {
+        auto* label = new TLabel(general, QStringLiteral("lb") + QString::fromLatin1(field), caption);
+        label->SetBounds(8, top + 4, 160, 16);
+        auto* combo = new TDBLookupComboBox(general, QString::fromLatin1(name));
+        combo->SetBounds(176, top, 140, 21);
+        combo->SetDataSource(dsPdkStats);
+        combo->SetDataField(QString::fromLatin1(field));
+        combo->SetListSource(dsSoils);
+        combo->SetKeyField(QStringLiteral("SoilId"));
+        combo->SetListField(QStringLiteral("Soil"));
+        auto* add = new TButton(general, QStringLiteral("btnNewSoil0%1").arg(tag), QStringLiteral("New..."));
+        add->SetBounds(322, top, 60, 21);
+        add->SetTag(tag);
+        add->OnClick = [this, tag](TObject*) { btnNewSoilClick(tag); };
+        top += 26;
+        return std::make_pair(combo, add);
+    };
+    std::tie(cbSoil, btnNewSoil01) = soilPicker("cbSoil", "SoilId", QStringLiteral("Top Soil "), 1);
+    std::tie(cbSubSoil, btnNewSoil02) = soilPicker("cbSubSoil", "SoilAtDepthId", QStringLiteral("Sub Soil"), 2);
+    edTopSoilDepth = generalEdit("edTopSoilDepth", "TopSoilDepth", QStringLiteral("Top Soil Depth (cm)"));
+    btnSoilTypes = new TButton(general, QStringLiteral("btnSoilTypes"), QStringLiteral("Soil Type List Maintenance..."));
+    btnSoilTypes->SetBounds(176, top, 206, 23);
+    btnSoilTypes->OnClick = [this](TObject*) { btnSoilTypesClick(); };
+
+    auto* notes = new TTabSheet(PageControl1, QStringLiteral("tsNotes"), QStringLiteral("Notes"));
+    memNotes = new TDBMemo(notes, QStringLiteral("memNotes"));
+    memNotes->SetBounds(8, 8, 372, 300);
+    memNotes->SetDataSource(dsPdkStats);
+    memNotes->SetDataField(QStringLiteral("Notes"));
+    memNotes->SetReadOnly(true);
+
+    auto* other = new TTabSheet(PageControl1, QStringLiteral("tsOther"), QStringLiteral("Other"));
+    top = 12;
+    auto otherEdit = [&](const char* name, const char* field) {
+        auto* label = new TLabel(other, QStringLiteral("lb") + QString::fromLatin1(field), QString::fromLatin1(field));
+        label->SetBounds(8, top + 4, 160, 16);
+        auto* edit = new TDBEdit(other, QString::fromLatin1(name));
+        edit->SetBounds(176, top, 140, 21);
+        edit->SetDataSource(dsPdkStats);
+        edit->SetDataField(QString::fromLatin1(field));
+        top += 26;
+        return edit;
+    };
+    edNorthing = otherEdit("edNorthing", "Northing");
+    edEasting = otherEdit("edEasting", "Easting");
+    edLongitude = otherEdit("edLongitude", "Longitude");
+    edLatitude = otherEdit("edLatitude", "Latitude");
+
     // An irrigated area below 0 or above the total is cleared as it is typed.
     edIrrigatedArea->OnChange = [this](TObject*) {
         if (!tblPdkStats->Active() || tblPdkStats->Eof())
@@ -276,6 +360,9 @@ void TPdkStatsForm::ShowNode()
         const bool found = tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID);
         lbTitle->SetCaption(found ? Doubled(farm) + QStringLiteral(": ") + Doubled(SelectedPaddock()) : NoneTitle());
         PageControl1->SetEnabled(found);
+        const QSignalBlocker block(DBCheckBox1);
+        DBCheckBox1->SetChecked(found && tblPdkStats->FieldByName("IsCurrent")->AsBoolean());
+        edLifeEnd->SetEnabled(found && !DBCheckBox1->Checked());
     } else {
         // The farm's summary over its current paddocks.
         dsPdkStats->SetDataSet(nullptr);
@@ -504,4 +591,47 @@ TPdkMoveForm::TPdkMoveForm(TComponent* owner, const QString& paddock, const QStr
     if (lbFarms->Items().Count() > 0)
         lbFarms->SetItemIndex(0);
     DoCreate();
+}
+
+void TPdkStatsForm::DBCheckBox1Click()
+{
+    if (SelectedPdkID() <= 0 || !tblPdkStats->Active())
+        return;
+    try {
+        const bool wasEditing = tblPdkStats->State() == dsEdit;
+        if (!wasEditing)
+            tblPdkStats->Edit();
+        SetPaddockCurrent(tblPdkStats, DBCheckBox1->Checked(), Date());
+        if (!wasEditing)
+            tblPdkStats->Post();
+        edLifeEnd->SetEnabled(!DBCheckBox1->Checked());
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowDatasetError(e, tblPdkStats, QStringLiteral("TPdkStatsForm.DBCheckBox1Click()"));
+    }
+}
+
+void TPdkStatsForm::btnNewSoilClick(int tag)
+{
+    std::unique_ptr<TkxQuery> soils = OpenQuery(QStringLiteral("SELECT SoilList.* FROM SoilList ORDER BY Soil"), ooLive | ooReRaise);
+    if (!AddSoilType(soils.get()))
+        return;
+    qrySoils->Close();
+    qrySoils->Open();
+    const int newest = GetIntegerFromSQLDef(QStringLiteral("SELECT MAX(SoilID) FROM SoilList"), 0);
+    if (newest > 0 && (tblPdkStats->State() == dsEdit || tblPdkStats->State() == dsInsert))
+        tblPdkStats->FieldByName(tag == 1 ? "SoilId" : "SoilAtDepthId")->SetAsInteger(newest);
+}
+
+void TPdkStatsForm::btnSoilTypesClick()
+{
+    PostPaddock();
+    if (!ShowSoilTypesList())
+        return;
+    qrySoils->Close();
+    qrySoils->Open();
+    tblPdkStats->Refresh();
+    if (SelectedPdkID() > 0)
+        tblPdkStats->Locate(QStringLiteral("PdkID"), SelectedPdkID());
 }

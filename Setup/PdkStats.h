@@ -9,7 +9,11 @@
 
 class QTreeWidgetItem;
 class TButton;
+class TCheckBox;
 class TDBEdit;
+class TDBLookupComboBox;
+class TDBMemo;
+class TkxQuery;
 class TDataSource;
 class TkxTable;
 class TkxTreeView;
@@ -36,6 +40,20 @@ public:
     TMenuItem *NewPdk1 = nullptr, *EditPdk1 = nullptr, *MovePdk1 = nullptr;
     TkxTable* tblPdkStats = nullptr;
     TDataSource* dsPdkStats = nullptr;
+    // General Details, Notes and Other.
+    TDBEdit *edIsCode = nullptr, *edLocation = nullptr, *edLifeBegin = nullptr, *edLifeEnd = nullptr, *edTopSoilDepth = nullptr;
+    TCheckBox* DBCheckBox1 = nullptr;
+    TDBLookupComboBox *cbSoil = nullptr, *cbSubSoil = nullptr;
+    TButton *btnNewSoil01 = nullptr, *btnNewSoil02 = nullptr, *btnSoilTypes = nullptr;
+    std::unique_ptr<TkxQuery> qrySoils;
+    TDataSource* dsSoils = nullptr;
+    TDBMemo* memNotes = nullptr;
+    TDBEdit *edNorthing = nullptr, *edEasting = nullptr, *edLongitude = nullptr, *edLatitude = nullptr;
+    // A soil type added from the paddock: top soil (1) or sub soil (2) takes it while the paddock is edited.
+    void btnNewSoilClick(int tag);
+    void btnSoilTypesClick();
+    // "Include in Current Paddock List ?" clicked: the retired date follows.
+    void DBCheckBox1Click();
     TDBEdit *edSize = nullptr, *edAArea = nullptr, *edSeedArea = nullptr, *edDseArea = nullptr, *edIrrigatedArea = nullptr,
             *edTreeArea = nullptr;
 

@@ -9,6 +9,8 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UnitsList.h"
 #include "src/Controls/kxTreeView.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
@@ -197,4 +199,29 @@ TEST_F(PaddockMaintenance, TheLimitedRenameRefusesANameOfTheFarmAndWritesTheName
     script.ExpectMessage(QStringLiteral("Paddock name already exists")).Answer(mrOk);
     ShowFarmsAndPaddocks(0);
     EXPECT_EQ(Paddocks(), (QStringList{"5|12|O'Brien", "6|12|South", "7|13|North"}));
+}
+
+TEST_F(PaddockMaintenance, RetiringAPaddockAndAddingItsSoilFromTheDetails)
+{
+    Exec(QStringLiteral("UPDATE PdkStats SET IsCurrent = True WHERE PdkID = 5"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([this](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("North")));
+        EXPECT_FALSE(list.edLifeEnd->Enabled()) << "a current paddock has no retired date to edit";
+        list.DBCheckBox1->click();  // retired today
+        EXPECT_TRUE(list.edLifeEnd->Enabled());
+        EXPECT_EQ(Rows(QStringLiteral("SELECT IsCurrent, LifeEnd = Date() FROM PdkStats WHERE PdkID = 5")).value(0).toStdString(), "False|-1");
+        list.DBCheckBox1->click();  // current again
+        EXPECT_EQ(Rows(QStringLiteral("SELECT IsCurrent, LifeEnd FROM PdkStats WHERE PdkID = 5")).value(0), QStringLiteral("True|NULL"));
+        list.tblPdkStats->Edit();
+        ClickFormButton(f, "btnNewSoil02");
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("frmSoilList")).Do([](TForm& f) {
+        SimulateTyping(FindControl<TEdit>(&f, QStringLiteral("edSoil")), QStringLiteral("red loam"));
+    }).Click(QStringLiteral("btOK"));
+    ShowFarmsAndPaddocks(5);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Soil FROM PdkStats INNER JOIN SoilList ON PdkStats.SoilAtDepthId = SoilList.SoilId")),
+              QStringList{QStringLiteral("Red Loam")})
+        << "the sub soil takes the new soil type and the pending edit is posted on close";
 }
