@@ -9,6 +9,9 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/InputForm.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/Scafold.h"
@@ -209,6 +212,9 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     EditFarm1 = new TMenuItem(this, QStringLiteral("EditFarm1"), QStringLiteral("Edit"));
     farm->Add(NewFarm1);
     farm->Add(EditFarm1);
+    DeleteFarm1 = new TMenuItem(this, QStringLiteral("DeleteFarm1"), QStringLiteral("Delete"));
+    farm->Add(DeleteFarm1);
+    DeleteFarm1->OnClick = [this](TObject*) { DeleteFarmClick(); };
     auto* paddock = new TMenuItem(this, QStringLiteral("Paddock1"), CapitalisedTerm(PaddockTerm()));
     Menu->Items()->Add(paddock);
     NewPdk1 = new TMenuItem(this, QStringLiteral("NewPdk1"), QStringLiteral("New"));
@@ -217,6 +223,9 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     paddock->Add(EditPdk1);
     MovePdk1 = new TMenuItem(this, QStringLiteral("MovePdk1"), QStringLiteral("&Move to another farm"));
     paddock->Add(MovePdk1);
+    DeletePdk1 = new TMenuItem(this, QStringLiteral("DeletePdk1"), QStringLiteral("Delete"));
+    paddock->Add(DeletePdk1);
+    DeletePdk1->OnClick = [this](TObject*) { DeletePdkClick(); };
     MovePdk1->OnClick = [this](TObject*) { MovePdkClick(); };
     Menu->OnPopup = [this](TObject*) { UpdateMenus(); };
 
@@ -394,6 +403,18 @@ void TPdkStatsForm::UpdateMenus()
     EditFarm1->SetEnabled(any);
     EditPdk1->SetEnabled(SelectedPdkID() > 0 && (WritePermission || LimitedPermission));
     MovePdk1->SetEnabled(SelectedPdkID() > 0 && PdkList->topLevelItemCount() > 1);
+    // Farm -10 and its paddocks stay while livestock records of the other stations use them.
+    auto stationRecords = [](const QString& where, int id) {
+        return GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats INNER JOIN PdkStats ON LS_MobStats.PdkID = PdkStats.PdkID "
+                                                "WHERE (LS_MobStats.ActivityID IN (1172, 1173)) AND ") + where,
+                                 TSQLParams{{"ID", id}});
+    };
+    const int farmID = SelectedFarmID();
+    DeleteFarm1->SetEnabled(any && farmID != 0 && SelectedPdkID() == 0 &&
+                            (farmID != AgistmentFarmID || stationRecords(QStringLiteral("(PdkStats.FarmID = :ID)"), farmID) == 0));
+    const int pdkID = SelectedPdkID();
+    DeletePdk1->SetEnabled(pdkID > 0 && (PdkList->currentItem()->data(0, FarmIDRole).toInt() != AgistmentFarmID ||
+                                         stationRecords(QStringLiteral("(PdkStats.PdkID = :ID)"), pdkID) == 0));
 }
 
 bool TPdkStatsForm::CheckFarmSelected()
@@ -496,6 +517,11 @@ void ShowFarmsAndPaddocks(int PdkID)
     form->ShowModal();
     if (form->tblPdkStats->State() == dsEdit || form->tblPdkStats->State() == dsInsert)
         form->tblPdkStats->Post();
+    if (form->FarmsOrPaddocksDeleted) {
+        DiaryRebuild().PaddockDiary();
+        if (!EditionFlags.UseCropOnly)
+            DiaryRebuild().LivestockDiary();
+    }
 }
 
 void TPdkStatsForm::RenamePaddockLimited()
@@ -634,4 +660,104 @@ void TPdkStatsForm::btnSoilTypesClick()
     tblPdkStats->Refresh();
     if (SelectedPdkID() > 0)
         tblPdkStats->Locate(QStringLiteral("PdkID"), SelectedPdkID());
+}
+
+TDiaryRebuild& DiaryRebuild()
+{
+    static TDiaryRebuild rebuild{[] { ValidatePAD(-1, 3, TDateTime(0)); }, [] { ValidateLivestockDiary(); }};
+    return rebuild;
+}
+
+void RemovePaddockWithData(int PdkID)
+{
+    DeletePaddockGrowthRates(PdkID);
+    DeleteFromAllTables(QStringLiteral("PdkID"), PdkID, QStringList(), QStringLiteral("RecDelete.DeleteFromConfig()"));
+    MarkAllDatasetsStale();
+}
+
+void TPdkStatsForm::DeletePdkClick()
+{
+    UpdateMenus();
+    if (!DeletePdk1->Enabled())
+        return;
+    const QString paddock = SelectedPaddock();
+    if (paddock.isEmpty()) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("No %1 selected").arg(PaddockTerm().toLower()));
+        return;
+    }
+    const int farmID = PdkList->currentItem()->data(0, FarmIDRole).toInt();
+    const int pdkID = SelectedPdkID();
+    const QString question = QStringLiteral("You are about to delete %1...").arg(PaddockTerm()) + QStringLiteral("\n\n\"%1\"\n\n").arg(paddock) +
+                             QStringLiteral("ALL RECORDS FOR THIS %1 WILL BE DELETED PERMANENTLY!").arg(PaddockTerm().toUpper()) + QChar(0xA0) +
+                             QStringLiteral("\n\nDo you wish to proceed?");
+    if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
+        return;
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    try {
+        if (tblPdkStats->State() == dsEdit || tblPdkStats->State() == dsInsert)
+            tblPdkStats->Cancel();
+        if (farmID == AgistmentFarmID)
+            DeleteOtherStationSANs(pdkID);
+        RemovePaddockWithData(pdkID);
+        FarmsOrPaddocksDeleted = true;
+        RefreshActiveForm(false);
+        const QString farm = SelectedFarm();
+        tblPdkStats->Refresh();
+        BuildTree();
+        QTreeWidgetItem* farmNode = FindNode(farm, QString());
+        SelectNode(farmNode && farmNode->childCount() > 0 ? farmNode->child(0) : farmNode);
+        if (!farmNode)
+            ShowNode();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowDatasetError(e, tblPdkStats, QStringLiteral("TPdkStatsForm.DeletePdkClick()"));
+    }
+}
+
+void TPdkStatsForm::DeleteFarmClick()
+{
+    UpdateMenus();
+    if (!DeleteFarm1->Enabled() || !CheckFarmSelected())
+        return;
+    const QString farm = SelectedFarm();
+    const int farmID = SelectedFarmID();
+    const QString question = QStringLiteral("You are about to delete %1...").arg(FarmTerm().toLower()) + QStringLiteral("\n\n\"%1\"\n\n").arg(farm) +
+                             QStringLiteral("ALL RECORDS FOR THIS %1 WILL BE DELETED PERMANENTLY!").arg(FarmTerm().toUpper()) +
+                             QStringLiteral("\n\nALL ASSOCIATED %1S WILL BE DELETED AS WELL!").arg(PaddockTerm().toUpper()) + QChar(0xA0) +
+                             QStringLiteral("\n\nDo you wish to proceed?");
+    if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
+        return;
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    try {
+        if (tblPdkStats->State() == dsEdit || tblPdkStats->State() == dsInsert)
+            tblPdkStats->Cancel();
+        if (farmID == AgistmentFarmID && !EditionFlags.UseCropOnly)
+            DeleteOtherStationSANs(0);
+        // Each paddock with all its data first, then the farm's own rows.
+        QTreeWidgetItem* farmNode = FindNode(farm, QString());
+        while (farmNode && farmNode->childCount() > 0) {
+            QTreeWidgetItem* first = farmNode->child(0);
+            RemovePaddockWithData(first->data(0, PdkIDRole).toInt());
+            delete first;
+        }
+        FarmsOrPaddocksDeleted = true;
+        RefreshActiveForm(false);
+        DeleteFromAllTables(QStringLiteral("FarmID"), farmID, QStringList(), QStringLiteral("PdkSetup.DeleteFarmClick()"));
+        MarkAllDatasetsStale();
+        tblPdkStats->Refresh();
+        BuildTree();
+        if (PdkList->topLevelItemCount() > 0)
+            SelectNode(PdkList->topLevelItem(0));
+        else {
+            PdkList->setCurrentItem(nullptr);
+            ShowNode();
+        }
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowDatasetError(e, tblPdkStats, QStringLiteral("TPdkStatsForm.DeleteFarmClick()"));
+    }
 }

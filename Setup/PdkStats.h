@@ -5,6 +5,7 @@
 
 #include "Shared/Shell/BaseForms.h"
 
+#include <functional>
 #include <memory>
 
 class QTreeWidgetItem;
@@ -36,8 +37,8 @@ public:
     TButton* btnTools = nullptr;
     TButton* btnClose = nullptr;
     TPopupMenu* Menu = nullptr;
-    TMenuItem *NewFarm1 = nullptr, *EditFarm1 = nullptr;
-    TMenuItem *NewPdk1 = nullptr, *EditPdk1 = nullptr, *MovePdk1 = nullptr;
+    TMenuItem *NewFarm1 = nullptr, *EditFarm1 = nullptr, *DeleteFarm1 = nullptr;
+    TMenuItem *NewPdk1 = nullptr, *EditPdk1 = nullptr, *MovePdk1 = nullptr, *DeletePdk1 = nullptr;
     TkxTable* tblPdkStats = nullptr;
     TDataSource* dsPdkStats = nullptr;
     // General Details, Notes and Other.
@@ -76,6 +77,10 @@ public:
     void NewPdkClick();
     void RenamePdkClick();
     void MovePdkClick();
+    void DeletePdkClick();
+    void DeleteFarmClick();
+    // Set by the deletes; the diary flags are rebuilt once when the form closes.
+    bool FarmsOrPaddocksDeleted = false;
     // The paddock rename of users who may change names but not areas.
     void RenamePaddockLimited();
     // Users without the write permission who may still rename paddocks get the limited rename.
@@ -99,6 +104,16 @@ public:
     TLabel* lbMoving = nullptr;
     TListBox* lbFarms = nullptr;
 };
+
+// What the form has rebuilt after farms or paddocks were deleted: the paddock diary flags and the
+// livestock diary index (the defaults are the diaries' own routines).
+struct TDiaryRebuild {
+    std::function<void()> PaddockDiary;
+    std::function<void()> LivestockDiary;
+};
+TDiaryRebuild& DiaryRebuild();
+// Removes a paddock with all its data.
+void RemovePaddockWithData(int PdkID);
 
 // Opens the Farms and Paddocks List; a paddock ID above 0 selects that paddock.
 void ShowFarmsAndPaddocks(int PdkID);

@@ -225,3 +225,55 @@ TEST_F(PaddockMaintenance, RetiringAPaddockAndAddingItsSoilFromTheDetails)
               QStringList{QStringLiteral("Red Loam")})
         << "the sub soil takes the new soil type and the pending edit is posted on close";
 }
+
+TEST_F(PaddockMaintenance, DeletingAFarmRemovesEachPaddocksDataThenTheFarmAndRebuildsTheDiaryOnceAtClose)
+{
+    RegisterTables({"PdkStats", "SundRecs", "CropStats", "PdkGrowthRates", "Farms", "FarmSupplyNumbers"});
+    for (int id = 20; id < 23; ++id)
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk) VALUES (1, %1, 12, 'P%1')").arg(id));
+    for (int id : {5, 6, 7, 20, 21, 22}) {
+        Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, AutoRecID, PdkID, Area) VALUES (1, %1, %1, 1)").arg(id));
+        Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, Year, CropCode) VALUES (1, %1, '2026', 'W')").arg(id));
+        Exec(QStringLiteral("INSERT INTO PdkGrowthRates (PdkID, TheMonth, PGR) VALUES (%1, 1, 5)").arg(id));
+    }
+    Exec(QStringLiteral("INSERT INTO FarmSupplyNumbers (ClientID, SupplyNumberID, FarmID, SupplyNumber) VALUES (1, 1, 12, 'S')"));
+    Exec(QStringLiteral("INSERT INTO FarmSupplyNumbers (ClientID, SupplyNumberID, FarmID, SupplyNumber) VALUES (1, 2, 13, 'T')"));
+    int rebuilt = 0;
+    TDiaryRebuild saved = DiaryRebuild();
+    DiaryRebuild().PaddockDiary = [&] { ++rebuilt; };
+    DiaryRebuild().LivestockDiary = [] {};
+    const auto restore = qScopeGuard([&] { DiaryRebuild() = saved; });
+
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QString()));
+        ASSERT_EQ(list.PdkList->currentItem()->childCount(), 5);
+        MenuItem(f, "DeleteFarm1")->Click();  // No
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkStats")).toInt(), 6);
+        MenuItem(f, "DeleteFarm1")->Click();  // Yes
+        EXPECT_EQ(list.PdkList->topLevelItemCount(), 1);
+        EXPECT_EQ(list.SelectedFarm(), QStringLiteral("Creek"));
+        EXPECT_EQ(rebuilt, 0) << "not before the form closes";
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("ALL ASSOCIATED PADDOCKS WILL BE DELETED AS WELL!")).Answer(mrNo);
+    script.ExpectMessage(QStringLiteral("You are about to delete farm...\n\n\"Hill\"")).Answer(mrYes);
+    ShowFarmsAndPaddocks(0);
+    EXPECT_EQ(rebuilt, 1);
+    for (const char* table : {"PdkStats", "SundRecs", "CropStats", "PdkGrowthRates"})
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID FROM %1").arg(QString::fromLatin1(table))), QStringList{QStringLiteral("7")}) << table;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FarmID FROM Farms")), QStringList{QStringLiteral("13")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FarmID FROM FarmSupplyNumbers")), QStringList{QStringLiteral("13")});
+
+    // A paddock of its own, and nothing deleted: no rebuild.
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        EXPECT_FALSE(MenuItem(f, "DeleteFarm1")->Enabled()) << "a paddock node is selected";
+        MenuItem(f, "DeletePdk1")->Click();
+        EXPECT_EQ(dynamic_cast<TPdkStatsForm&>(f).lbTitle->Caption(), QStringLiteral("Creek: ( No Paddock available )"));
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("ALL RECORDS FOR THIS PADDOCK WILL BE DELETED PERMANENTLY!")).Answer(mrYes);
+    ShowFarmsAndPaddocks(7);
+    EXPECT_EQ(rebuilt, 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SundRecs")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkStats")).toInt(), 0);
+}
