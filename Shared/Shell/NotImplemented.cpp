@@ -260,3 +260,8 @@ void ShowAnnualTotsGraph() { ShowNotImplemented(); }
 void ShowAnnualMonthTotsGraph() { ShowNotImplemented(); }
 void ShowDecilesGraph() { ShowNotImplemented(); }
 void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }
+
+void DeleteOtherStationSANs(int)
+{
+    ShowNotImplementedOnce("DeleteOtherStationSANs");
+}

@@ -104,6 +104,9 @@ void VitiUpdateCropConfigurationItems(const QStringList& tables);
 
 // Livestock core: rebuilds the livestock diary index for every date. Not built: the notice.
 void ValidateLivestockDiary();
+// Livestock core: deletes the stock advice notices of the other stations' paddocks (a paddock ID, or 0
+// for every station paddock of farm -10). Not built: the notice once per run; nothing deleted.
+void DeleteOtherStationSANs(int PdkID);
 
 // Backup, restore and client dataset administration: the dialogs the client dataset commands open.
 // Not built: the notice; nothing is selected, added, imported, backed up or restored.

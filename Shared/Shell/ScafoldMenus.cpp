@@ -514,7 +514,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"EnterpriseStockTakeStatus1Click", "BrowseDataset"},
     {"ExportConfigurationLists2Click", "ShowExportConfigurationLists"},
     {"ExportRecommendations1Click", "ShowRecommendationExport"},
-    {"FarmPdkClick", "ShowFarmsAndPaddocks"},
     {"FertReps1Click", "ShowFertiliserReports"},
     {"FertReps2Click", "ShowFertiliserReports"},
     {"FixedWidthFile1Click", "ShowCSVImport"},

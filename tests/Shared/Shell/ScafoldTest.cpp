@@ -58,7 +58,9 @@ const QSet<QString> BuiltCommands = {
     // The crop set-up's command, which its library registers (tested with it).
     "CropListsClick",
     // The contacts' and storage locations', which the set-up library registers (tested with it).
-    "mniVendorsClick", "mniStorageLocationsClick"};
+    "mniVendorsClick", "mniStorageLocationsClick",
+    // The farm and paddock list's, which the set-up library registers (tested with it).
+    "FarmPdkClick"};
 
 class Scafold : public DatasetFixture {
 protected:

@@ -1,0 +1,410 @@
+// The area change update: the diary records of a paddock made over its old arable area (or over a
+// perennial planting's old area) follow the new area, their costs are worked out again, and the crop
+// and paddock-season totals are rebuilt.
+
+#include "Setup/PdkSetup.h"
+
+#include "Shared/Common/RecsCvt.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Global.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/RefreshFlags.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/db/dbListsLookups.h"
+#include "Shared/db/dbListsPaddocks.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/DataErrors.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QLocale>
+#include <QScopeGuard>
+#include <cmath>
+
+TAreaTotalsRebuild& AreaTotalsRebuild()
+{
+    // The diary's routines take no set of kinds; the work list of allocations reaches them once the
+    // diary's area lists are built.
+    static TAreaTotalsRebuild rebuild{
+        [](int PdkID, const QString& Year, const QString& CropCode, const QSet<int>&, double newArea) {
+            UpdateCropStatsCosts(PdkID, Year, CropCode, newArea);
+        },
+        [](int PdkID, const QString& Year, const QSet<int>&, double) { UpdateFPYCosts(PdkID, Year); },
+        [](const QList<TYearAllocArea>&) { UpdateYearAllocCosts(nullptr, false); }};
+    return rebuild;
+}
+
+namespace {
+
+// Record kinds as the record-type mapping numbers them.
+constexpr int rkChemicals = 3, rkIrrigation = 4, rkFertilisers = 5, rkManual = 6, rkSowing = 9, rkMachinery = 10,
+              rkHay = 12, rkStraw = 13, rkSundries = 14;
+
+// The record kinds in the order they are rewritten, each with its query.
+struct TAreaRecordKind {
+    int Kind;
+    const char* Select;
+};
+const TAreaRecordKind AreaRecordKinds[] = {
+    {rkSowing, "SELECT CropRecs.* FROM CropRecs "},
+    {rkMachinery, "SELECT MachRecs.* FROM MachRecs "},
+    {rkManual, "SELECT ManuRecs.* FROM ManuRecs "},
+    {rkChemicals, "SELECT ChemRecs.*, ChemRecsSpray.BandPc, ChemRecsSpray.ConfigPc FROM ChemRecs INNER JOIN ChemRecsSpray ON "
+                  "(ChemRecs.SprayID = ChemRecsSpray.SprayID) AND (ChemRecs.ClientID = ChemRecsSpray.ClientID) "},
+    {rkFertilisers, "SELECT FertRecs.* FROM FertRecs "},
+    {rkIrrigation, "SELECT IrriRecs.* FROM IrriRecs "},
+    {rkSundries, "SELECT SundRecs.* FROM SundRecs "},
+    {rkHay, "SELECT HarvRecsOther.* FROM HarvRecsOther "},
+};
+
+double Percent(TDataSet* q)
+{
+    const double p = q->FieldByName("YrPercent")->AsFloat();
+    return p == 0 ? 100.0 : p;
+}
+
+double Money(double value)
+{
+    return RoundToDecimals(2, value);
+}
+
+// The labour (or contract) rate per area unit of a machinery or manual-task record over the new area:
+// a rate that came from its labour rows over the old area follows the area, any other is kept.
+double FollowRate(int key, double rate, double oldArea, double newArea)
+{
+    const double total = GetFloatFromSQL(QStringLiteral("SELECT TotalCost FROM LabrRecs WHERE WorkRecsKey = %1 AND ClientID = %2")
+                                             .arg(key)
+                                             .arg(CurrentClientID()),
+                                         0.0);
+    if (total > 0 && Money(total / oldArea) == Money(rate))
+        return total / newArea;
+    return rate;
+}
+
+// Rewrites one record of the kind; false when its own condition leaves it as it is.
+bool RewriteRecord(int kind, TDataSet* q, double oldArea, double newArea)
+{
+    switch (kind) {
+    case rkSowing: {
+        int plantUnits = 0, plantUnitsPer = 0, seedCostUnit = 0;
+        if (!GetPlantAndSeedCostUnits(q->FieldByName("CropID")->AsInteger(), q->FieldByName("VarietyID")->AsInteger(), plantUnits,
+                                      plantUnitsPer, seedCostUnit, true))
+            return false;
+        q->Edit();
+        q->FieldByName("Area")->SetAsFloat(newArea);
+        if (std::fabs(q->FieldByName("WorkedArea")->AsFloat() - oldArea) < AreaTolerance) {
+            const double cost = UnitConvert(plantUnits, seedCostUnit, q->FieldByName("Cost")->AsFloat());
+            const double sowRate = q->FieldByName("SowRate")->AsFloat();
+            q->FieldByName("WorkedArea")->SetAsFloat(newArea);
+            q->FieldByName("TotCst")->SetAsFloat(Money(cost * sowRate * newArea * Percent(q) / 100));
+        }
+        return true;
+    }
+    case rkMachinery:
+    case rkManual: {
+        const double labour = FollowRate(q->FieldByName("WorkRecsKey")->AsInteger(), q->FieldByName("Labour")->AsFloat(), oldArea, newArea);
+        const double contract =
+            FollowRate(q->FieldByName("ContractRecsKey")->AsInteger(), q->FieldByName("Contract")->AsFloat(), oldArea, newArea);
+        q->Edit();
+        q->FieldByName("Labour")->SetAsFloat(labour);
+        q->FieldByName("Contract")->SetAsFloat(contract);
+        q->FieldByName("Area")->SetAsFloat(newArea);
+        double rate = labour + contract;
+        if (kind == rkMachinery)
+            rate += q->FieldByName("OHeads")->AsFloat() + q->FieldByName("Fuel")->AsFloat();
+        q->FieldByName("TotCst")->SetAsFloat(Money(rate * newArea * Percent(q) / 100));
+        return true;
+    }
+    case rkChemicals:
+    case rkFertilisers: {
+        const double rate = GetConsumableRateInPurchaseUnits(q->FieldByName("ConID")->AsInteger(), q->FieldByName("Rate")->AsFloat());
+        if (rate < 0)
+            return false;
+        double fractions = 1;
+        if (kind == rkChemicals) {
+            const double band = q->FieldByName("BandPc")->AsFloat();
+            const double config = q->FieldByName("ConfigPc")->AsFloat();
+            fractions = (band > 0 ? band / 100 : 1) * (config > 0 ? config / 100 : 1);
+        }
+        const double cost = q->FieldByName("Cost")->AsFloat();
+        const double percent = Percent(q);
+        q->Edit();
+        q->FieldByName("Area")->SetAsFloat(newArea);
+        q->FieldByName("TotCst")->SetAsFloat(Money(cost * rate * fractions * newArea * percent / 100));
+        return true;
+    }
+    case rkIrrigation: {
+        int unitID = 0;
+        const double appRate = GetIrriRecAppRate(q->FieldByName("PumpID")->AsInteger(), unitID, q->FieldByName("AppRate")->AsFloat(),
+                                                 q->FieldByName("TotOp")->AsFloat(), q->FieldByName("Area")->AsFloat());
+        if (!(appRate > 0))
+            return false;
+        q->Edit();
+        q->FieldByName("Area")->SetAsFloat(newArea);
+        if (QLocale().measurementSystem() == QLocale::MetricSystem)
+            q->FieldByName("TotOp")->SetAsFloat(RoundToDecimals(2, UnitConvert(7, unitID, newArea * appRate * 10)));
+        return true;
+    }
+    default:
+        q->Edit();
+        q->FieldByName("Area")->SetAsFloat(newArea);
+        return true;
+    }
+}
+
+QString Selection(const TAreaSelection& area, int Mode, double oldArea)
+{
+    if (Mode == 1)
+        return QStringLiteral(" WHERE (PdkID = %1) AND (Area > %2) AND (Area < %3)")
+            .arg(area.PdkID)
+            .arg(FloatToSQLStr(oldArea - AreaTolerance), FloatToSQLStr(oldArea + AreaTolerance));
+    return PdkYearCropWhere(area.PdkID, area.Year, area.CropCode, true);
+}
+
+} // namespace
+
+bool GetPlantAndSeedCostUnits(int CropID, int VarietyID, int& PlantUnits, int& PlantUnitsPer, int& SeedCostUnit, bool Check)
+{
+    try {
+        const auto variety = OpenQuery(QStringLiteral("SELECT SeedCostUnit FROM CropVarieties WHERE VarietyID = :VarietyID"),
+                                       TSQLParams{{"VarietyID", VarietyID}}, ooReRaise);
+        const auto crop = OpenQuery(QStringLiteral("SELECT PlantUnits, PlantUnitsPer FROM CropNames WHERE CropID = :CropID"),
+                                    TSQLParams{{"CropID", CropID}}, ooReRaise);
+        if (variety->Eof() || crop->Eof())
+            return false;
+        SeedCostUnit = variety->FieldByName("SeedCostUnit")->AsInteger();
+        PlantUnits = crop->FieldByName("PlantUnits")->AsInteger();
+        PlantUnitsPer = crop->FieldByName("PlantUnitsPer")->AsInteger();
+        return !Check || UnitsCompatible(PlantUnits, SeedCostUnit);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("PdkSetup.GetPlantAndSeedCostUnits()"));
+        return false;
+    }
+}
+
+double GetConsumableRateInPurchaseUnits(int ConID, double Rate)
+{
+    try {
+        const auto q = OpenQuery(QStringLiteral("SELECT ApplUnits, PurchUnits FROM Consumables WHERE ConID = :ConID"),
+                                 TSQLParams{{"ConID", ConID}}, ooReRaise);
+        if (q->Eof())
+            return -1;
+        const int appl = q->FieldByName("ApplUnits")->AsInteger();
+        const int purch = q->FieldByName("PurchUnits")->AsInteger();
+        if (appl > 0 && purch > 0 && appl != purch)
+            return UnitsCompatible(appl, purch) ? UnitConvert(appl, purch, Rate) : -1;
+        return Rate;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("PdkSetup.GetConsumableRateInPurchaseUnits()"));
+        return -1;
+    }
+}
+
+double GetIrriRecAppRate(int PumpID, int& UnitID, double AppRate, double TotOp, double Area)
+{
+    UnitID = 0;
+    try {
+        const auto q = OpenQuery(QStringLiteral("SELECT UnitID FROM PumpList WHERE PumpID = :PumpID"), TSQLParams{{"PumpID", PumpID}},
+                                 ooReRaise);
+        if (q->Eof())
+            return -1;
+        UnitID = q->FieldByName("UnitID")->AsInteger();
+        if (UnitID > 0) {
+            if (!UnitsCompatible(UnitID, 7))
+                return -1;
+            const double output = UnitConvert(UnitID, 7, TotOp) / 10;
+            return RoundToDecimals(2, Area == 0 ? 0 : output / Area);
+        }
+        return AppRate;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("PdkSetup.GetIrriRecAppRate()"));
+        return -1;
+    }
+}
+
+void UpdateRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, double NewArea, int Mode, int& Count,
+                                   QSet<int>& Touched)
+{
+    if (Mode < 0 || Mode > 2)
+        return;
+    const double oldArea = RoundPaddockArea(OldArea);
+    const double newArea = RoundPaddockArea(NewArea);
+    if (oldArea < AreaTolerance || newArea < AreaTolerance || std::fabs(oldArea - newArea) < AreaTolerance)
+        return;
+    const QString where = Selection(area, Mode, oldArea);
+    for (const TAreaRecordKind& kind : AreaRecordKinds) {
+        if (Mode == 2 && kind.Kind == rkSowing)
+            continue;
+        QString sql = QString::fromLatin1(kind.Select) + where;
+        if (kind.Kind == rkHay)
+            sql += QStringLiteral(" AND ((HarvType = %1) OR  (HarvType = %2))")
+                       .arg(Quote(GetHarvTypeForRecsID(rkStraw)), Quote(GetHarvTypeForRecsID(rkHay)));
+        const auto q = OpenQuery(sql, ooLive | ooReRaise);
+        if (q->Eof())
+            continue;
+        MarkDatasetStale(std::uint8_t(kind.Kind));
+        Touched.insert(kind.Kind);
+        for (q->First(); !q->Eof(); q->Next()) {
+            if (std::fabs(q->FieldByName("Area")->AsFloat() - oldArea) >= AreaTolerance)
+                continue;
+            if (RewriteRecord(kind.Kind, q.get(), oldArea, newArea)) {
+                q->Post();
+                ++Count;
+            }
+        }
+    }
+}
+
+void RebuildAreaTotals(const TAreaSelection& area, int Mode, const QSet<int>& Touched, double NewArea)
+{
+    if (Touched.isEmpty())
+        return;
+    TAreaTotalsRebuild& rebuild = AreaTotalsRebuild();
+    QList<TYearAllocArea> allocations;
+    QString allocSql = QStringLiteral("SELECT ClientID, PdkID, Year, JobYear FROM YearAllocByRec WHERE (PdkID = %1)").arg(area.PdkID);
+    if (Mode != 1)
+        allocSql += QStringLiteral(" AND (JobYear = %1)").arg(Quote(area.Year));
+    allocSql += QStringLiteral(" GROUP BY ClientID, PdkID, Year, JobYear");
+    const auto allocs = OpenQuery(allocSql, ooReRaise);
+    for (allocs->First(); !allocs->Eof(); allocs->Next())
+        allocations.append({allocs->FieldByName("PdkID")->AsInteger(), allocs->FieldByName("Year")->AsString(),
+                            allocs->FieldByName("JobYear")->AsString()});
+    if (!allocations.isEmpty())
+        rebuild.YearAllocCosts(allocations);
+    if (Mode == 1) {
+        const auto stats = OpenQuery(QStringLiteral("SELECT CropStats.* FROM CropStats WHERE (PdkID = %1)").arg(area.PdkID), ooReRaise);
+        for (stats->First(); !stats->Eof(); stats->Next()) {
+            const QString year = stats->FieldByName("Year")->AsString();
+            rebuild.CropStatsCosts(area.PdkID, year, stats->FieldByName("CropCode")->AsString(), Touched, NewArea);
+            rebuild.FPYCosts(area.PdkID, year, Touched, NewArea);
+        }
+    } else {
+        rebuild.CropStatsCosts(area.PdkID, area.Year, area.CropCode, Touched, NewArea);
+        rebuild.FPYCosts(area.PdkID, area.Year, Touched, NewArea);
+    }
+}
+
+int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double NewArea)
+{
+    if (std::fabs(OldArea - NewArea) < AreaTolerance)
+        return 1;
+    const bool perennial = PerennialID > 0;
+    const QString objectWord = perennial ? QStringLiteral("Block") : PaddockTerm();
+    const QString capitalised = CapitalisedTerm(objectWord);
+    const QString title = perennial ? QStringLiteral("%1 area update").arg(capitalised)
+                                    : QStringLiteral("%1 arable area update").arg(capitalised);
+    int result = 1;
+    if (Ask == 1) {
+        QStringList lines;
+        const QString fromTo = QStringLiteral("From %1 to %2").arg(FormatArea(OldArea), FormatArea(NewArea));
+        if (perennial) {
+            lines << QStringLiteral("You have modified the area for this %1").arg(objectWord) << QStringLiteral("...") << fromTo
+                  << QStringLiteral("Click \"Yes\" to update the area and costs for all records for all years for this %1 where the area "
+                                    "worked was %2.")
+                         .arg(objectWord, FormatArea(OldArea))
+                  << QStringLiteral("Click \"No\" to save your changes but not update old records.");
+        } else {
+            const QString lower = PaddockTerm().toLower();
+            lines << QStringLiteral("You have modified the arable area for %1").arg(lower) << QStringLiteral("...") << GetPdkName(PdkID)
+                  << fromTo
+                  << QStringLiteral("This procedure will update all records, for all years, for this %1. Only records with the same worked "
+                                    "area or seeded area will be updated. The area worked or seeded and the total cost for these records "
+                                    "will be updated.")
+                         .arg(lower)
+                  << QStringLiteral("The Maximum Workable Area and the Grazable Area for this %1 will also be updated to the new area if the "
+                                    "new area is greater than the old area.")
+                         .arg(lower)
+                  << QStringLiteral("Please select \"Yes\" to update, \"No\" to save changes without updating records, or \"Cancel\" to abort.");
+        }
+        result = AskYesNoCancel(title + QStringLiteral("..."), title, lines.join(QStringLiteral("\n\n")));
+        if (result != TavMsgYes)
+            return result;
+        RefreshActiveForm(false);
+    }
+
+    TDatabase* db = CurrentDatabase();
+    const bool callerTransaction = db && db->InTransaction();
+    if (callerTransaction)
+        db->Commit();
+    PushBusyCursor();
+    const auto restore = qScopeGuard([&] {
+        PopBusyCursor();
+        if (callerTransaction && db && !db->InTransaction())
+            db->StartTransaction();
+    });
+    int count = 0;
+    QList<TAreaSelection> areas;
+    QList<QSet<int>> touched;
+    const QString oldSql = FloatToSQLStr(RoundPaddockArea(OldArea));
+    const QString newSql = FloatToSQLStr(RoundPaddockArea(NewArea));
+    try {
+        db->StartTransaction();
+        if (perennial) {
+            const auto stats =
+                OpenQuery(QStringLiteral("SELECT CropStats.* FROM CropStats WHERE PerennialID = %1 ORDER BY Year").arg(PerennialID), ooReRaise);
+            QString cropCode;
+            for (stats->First(); !stats->Eof(); stats->Next()) {
+                if (cropCode.isEmpty())
+                    cropCode = stats->FieldByName("CropCode")->AsString();
+                TAreaSelection area{PdkID, stats->FieldByName("Year")->AsString(), cropCode};
+                QSet<int> kinds;
+                UpdateRecordsWithAdjustedArea(area, OldArea, NewArea, 0, count, kinds);
+                ExecuteSQL(QStringLiteral("UPDATE PdkGroups SET Area = %1").arg(newSql) + PdkYearCropWhere(PdkID, area.Year, cropCode, true));
+                areas << area;
+                touched << kinds;
+            }
+            for (const char* table : {"CropStats", "CropStats_Budget"})
+                ExecuteSQL(QStringLiteral("UPDATE %1 SET Area = %2 WHERE (PdkID = %3) AND (PerennialID = %4)")
+                               .arg(QString::fromLatin1(table), newSql)
+                               .arg(PdkID)
+                               .arg(PerennialID));
+        } else {
+            TAreaSelection area{PdkID, QString(), QString()};
+            QSet<int> kinds;
+            UpdateRecordsWithAdjustedArea(area, OldArea, NewArea, 1, count, kinds);
+            areas << area;
+            touched << kinds;
+            const auto plantings =
+                OpenQuery(QStringLiteral("SELECT AutoRecID FROM PerennialCrops  WHERE (PdkID = %1)  AND (Area = %2)").arg(PdkID).arg(oldSql),
+                          ooReRaise);
+            for (plantings->First(); !plantings->Eof(); plantings->Next()) {
+                for (const char* table : {"CropStats", "CropStats_Budget"}) {
+                    ExecuteSQL(QStringLiteral("UPDATE %1 SET Area = %2 WHERE (PdkID = %3) AND (Area = %4) AND (PerennialID = %5)")
+                                   .arg(QString::fromLatin1(table), newSql)
+                                   .arg(PdkID)
+                                   .arg(oldSql)
+                                   .arg(plantings->FieldByName("AutoRecID")->AsInteger()));
+                    ++count;
+                }
+            }
+            for (const char* table : {"PerennialCrops", "PdkGroups"})
+                ExecuteSQL(QStringLiteral("UPDATE %1 SET Area = %2 WHERE (PdkID = %3) AND (Area = %4)")
+                               .arg(QString::fromLatin1(table), newSql)
+                               .arg(PdkID)
+                               .arg(oldSql));
+        }
+        db->Commit();
+        for (int i = 0; i < areas.size(); ++i)
+            RebuildAreaTotals(areas.at(i), perennial ? 0 : 1, touched.at(i), RoundPaddockArea(NewArea));
+    } catch (const EDatabaseError& e) {
+        if (db->InTransaction())
+            db->Rollback();
+        MarkAllDatasetsStale();
+        ShowDatasetError(e, nullptr, title + QStringLiteral("\n"));
+        return 2;
+    }
+    if (count > 0)
+        ShowInfoMessage(title, QStringLiteral("Process Complete"), QStringLiteral("%1 diary records updated.").arg(count));
+    return result;
+}

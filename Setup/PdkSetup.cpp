@@ -1,0 +1,162 @@
+#include "Setup/PdkSetup.h"
+
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Global.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
+
+#include <cmath>
+
+QString PaddockTerm()
+{
+    return GetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Paddock"));
+}
+
+QString FarmTerm()
+{
+    return GetConfigString(clPrivate, QStringLiteral("FarmName"), QStringLiteral("Farm"));
+}
+
+QString CapitalisedTerm(QString term)
+{
+    if (!term.isEmpty())
+        term[0] = term[0].toUpper();
+    return term;
+}
+
+double RoundPaddockArea(double area)
+{
+    return RoundToDecimals(3, area);
+}
+
+void RoundPaddockAreas(TDataSet* paddock)
+{
+    for (const char* name : {"Size", "AArea", "SeedArea", "DseArea"}) {
+        TField* f = paddock->FindField(name);
+        if (f && !f->IsNull())
+            f->SetAsFloat(RoundPaddockArea(f->AsFloat()));
+    }
+}
+
+bool CheckGrazableArea(TDataSet* paddock)
+{
+    TField* dse = paddock->FieldByName("DseArea");
+    const double size = paddock->FieldByName("Size")->AsFloat();
+    if (dse->IsNull() || dse->AsFloat() - size <= AreaTolerance)
+        return false;
+    ShowInfoMessage(PaddockTerm(), QStringLiteral("Please Note"),
+                    QStringLiteral("The Grazable Area you have entered for this %1 is %2, which is greater than the Total Area of %3.")
+                        .arg(PaddockTerm().toLower(), QString::number(dse->AsFloat()), QString::number(size)));
+    dse->SetAsFloat(size);
+    return true;
+}
+
+QString IrrigatedAreaAsTyped(const QString& text, double totalArea)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return text;
+    return value < 0 || value > totalArea ? QString() : text;
+}
+
+void SetPaddockCurrent(TDataSet* paddock, bool current, TDateTime today)
+{
+    paddock->FieldByName("IsCurrent")->SetAsBoolean(current);
+    TField* lifeEnd = paddock->FieldByName("LifeEnd");
+    if (current)
+        lifeEnd->Clear();
+    else if (lifeEnd->IsNull())
+        lifeEnd->SetAsDateTime(today);
+}
+
+void SetDairyFlag(TDataSet* paddock, const QString& field, bool on, bool firmMode)
+{
+    paddock->FieldByName(field)->SetAsBoolean(on);
+    if (on && !firmMode) {
+        const QString other = field.compare(QStringLiteral("IsOnMilkingPlatform"), Qt::CaseInsensitive) == 0
+                                  ? QStringLiteral("IsPartOfTheRunOff")
+                                  : QStringLiteral("IsOnMilkingPlatform");
+        paddock->FieldByName(other)->SetAsBoolean(false);
+    }
+}
+
+void ClearIndicatorReferences(int PdkID)
+{
+    ExecuteSQL(QStringLiteral("UPDATE PdkStats SET IndicatorPdkID = Null WHERE IndicatorPdkID = :PdkID"),
+               TSQLParams{{"PdkID", PdkID}});
+}
+
+int EmitterTotal(int rows, double averageRowLength, double spacing)
+{
+    if (!(spacing > 0))
+        return -1;
+    return int(std::nearbyint(rows * averageRowLength / spacing));
+}
+
+void DeletePaddockGrowthRates(int PdkID)
+{
+    ExecuteSQL(QStringLiteral("DELETE FROM PdkGrowthRates WHERE (PdkID = %1)").arg(PdkID));
+}
+
+void WritePaddockGrowthRates(int PdkID, const QList<double>& rates)
+{
+    DeletePaddockGrowthRates(PdkID);
+    for (int month = 1; month <= 12 && month <= rates.size(); ++month)
+        ExecuteSQL(QStringLiteral("INSERT INTO PdkGrowthRates (PdkID, TheMonth, PGR) VALUES (:PdkID, :TheMonth, :PGR)"),
+                   TSQLParams{{"PdkID", PdkID}, {"TheMonth", month}, {"PGR", RoundToDecimals(1, rates.at(month - 1))}});
+}
+
+TPdkNameKey PdkNameKey(int FarmID, const QString& name)
+{
+    return TPdkNameKey{FarmID, name.trimmed().toUpper()};
+}
+
+QSet<TPdkNameKey> ReadPdkNameKeys()
+{
+    QSet<TPdkNameKey> keys;
+    const auto q = OpenQuery(QStringLiteral("SELECT FarmID,Pdk FROM PdkStats"), ooReRaise);
+    for (q->First(); !q->Eof(); q->Next())
+        keys.insert(PdkNameKey(q->FieldByName("FarmID")->AsInteger(), q->FieldByName("Pdk")->AsString()));
+    return keys;
+}
+
+bool IsNameCharAllowed(QChar c)
+{
+    return c.unicode() <= 128 && !QStringLiteral("\";./:*?\\|<>").contains(c);
+}
+
+QChar TypedNameKey(const QString& text, int cursor, QChar key, bool refuseNameChars)
+{
+    if (key < QChar(' '))
+        return key;
+    if (refuseNameChars && !IsNameCharAllowed(key))
+        return QChar();
+    const bool startsWord = cursor <= 0 || QStringLiteral(" ,.;:[]()#-").contains(text.at(cursor - 1));
+    return startsWord ? key.toUpper() : key;
+}
+
+QString GetAgistmentFarmName()
+{
+    const QString name = GetStringFromSQL(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = -10"), QString());
+    return (name.isEmpty() ? QStringLiteral("Agisted Livestock") : name).left(20);
+}
+
+QString GetHarvTypeForRecsID(int recsID)
+{
+    switch (recsID) {
+    case 12:
+        return QStringLiteral("H");
+    case 13:
+        return QStringLiteral("S");
+    case 11:
+        return QStringLiteral("F");
+    default:
+        return QString();
+    }
+}

@@ -1,0 +1,763 @@
+#include "Setup/PdkStats.h"
+
+#include "Setup/AddNewPdk.h"
+#include "Setup/NewFarm.h"
+#include "Setup/PdkSetup.h"
+#include "Setup/SoilList.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/InputForm.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/RefreshFlags.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/db/dbListsPaddocks.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Controls/kxTreeView.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QScopeGuard>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// The main window's "Farm and Paddock List..." opens the list.
+[[maybe_unused]] const bool FarmPdkCommand = [] {
+    RegisterAreaCommand(QStringLiteral("FarmPdkClick"), [](TScafoldForm&, TObject*) { ShowFarmsAndPaddocks(0); });
+    return true;
+}();
+
+constexpr int FarmIDRole = Qt::UserRole;
+constexpr int PdkIDRole = Qt::UserRole + 1;
+
+QString Doubled(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString NoneTitle()
+{
+    return QStringLiteral("( No %1 or %2 available )").arg(FarmTerm(), PaddockTerm());
+}
+
+} // namespace
+
+TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLiteral("PdkStatsForm"))
+{
+    SetCaption(QStringLiteral("Farms and Paddocks List"));
+    SetDialogLook(*this, 640, 420);
+    SetHelpContext(15000);
+
+    btnNewFarm = new TButton(this, QStringLiteral("btnNewFarm"), QStringLiteral("New %1 ...").arg(FarmTerm()));
+    btnNewFarm->SetBounds(8, 8, 110, 25);
+    btnNewFarm->SetHint(QStringLiteral("Add New Farm..."));
+    btnNewPdk = new TButton(this, QStringLiteral("btnNewPdk"), QStringLiteral("New %1 ...").arg(CapitalisedTerm(PaddockTerm())));
+    btnNewPdk->SetBounds(124, 8, 110, 25);
+    btnNewPdk->SetHint(QStringLiteral("Add New Paddock for Farm..."));
+    btnTools = new TButton(this, QStringLiteral("btnTools"), QStringLiteral("&Tools"));
+    btnTools->SetBounds(240, 8, 80, 25);
+    btnTools->SetHint(QStringLiteral("Tools Menu..."));
+    btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
+    btnClose->SetBounds(326, 8, 80, 25);
+    btnClose->SetHint(QStringLiteral("Close the Form..."));
+    btnClose->SetModalResult(mrOk);
+    btnClose->SetCancel(true);
+
+    PdkList = new TkxTreeView(this, QStringLiteral("PdkList"));
+    PdkList->SetBounds(8, 40, 220, 372);
+    PdkList->setHeaderHidden(true);
+    lbTitle = new TLabel(this, QStringLiteral("lbTitle"));
+    lbTitle->SetBounds(236, 40, 396, 20);
+    PageControl1 = new TPageControl(this, QStringLiteral("PageControl1"));
+    PageControl1->SetBounds(236, 64, 396, 348);
+    auto* areaTab = new TTabSheet(PageControl1, QStringLiteral("tsArea"), QStringLiteral("Area Information"));
+
+    tblPdkStats = new TkxTable(this);
+    tblPdkStats->SetName(QStringLiteral("tblPdkStats"));
+    tblPdkStats->SetDatabaseName(TavLocalDBName);
+    tblPdkStats->SetTableName(QStringLiteral("PdkStats"));
+    tblPdkStats->SetIndexFieldNames(QStringLiteral("PdkID"));
+    // Every save keeps the paddock rules: areas to 3 decimals, the grazable area within the total.
+    tblPdkStats->BeforePost = [](TDataSet* data) {
+        SetPaddockCurrent(data, data->FieldByName("IsCurrent")->AsBoolean(), Date());
+        RoundPaddockAreas(data);
+        CheckGrazableArea(data);
+    };
+    // Deleting a paddock row first deletes its monthly growth rates.
+    tblPdkStats->BeforeDelete = [](TDataSet* data) { DeletePaddockGrowthRates(data->FieldByName("PdkID")->AsInteger()); };
+    dsPdkStats = new TDataSource(this);
+    dsPdkStats->SetName(QStringLiteral("dsPdkStats"));
+    dsPdkStats->SetDataSet(tblPdkStats);
+    int top = 12;
+    auto areaEdit = [&](const char* name, const char* field, const QString& caption) {
+        auto* label = new TLabel(areaTab, QStringLiteral("lb") + QString::fromLatin1(field), caption);
+        label->SetBounds(8, top + 4, 180, 16);
+        auto* edit = new TDBEdit(areaTab, QString::fromLatin1(name));
+        edit->SetBounds(196, top, 120, 21);
+        edit->SetDataSource(dsPdkStats);
+        edit->SetDataField(QString::fromLatin1(field));
+        top += 28;
+        return edit;
+    };
+    edSize = areaEdit("edSize", "Size", QStringLiteral("Total Area"));
+    edAArea = areaEdit("edAArea", "AArea", QStringLiteral("Arable Area"));
+    edSeedArea = areaEdit("edSeedArea", "SeedArea", QStringLiteral("Maximum Workable Area"));
+    edDseArea = areaEdit("edDseArea", "DseArea", QStringLiteral("Grazable Area"));
+    edIrrigatedArea = areaEdit("edIrrigatedArea", "IrrigatedArea", QStringLiteral("Irrigated Area"));
+    edTreeArea = areaEdit("edTreeArea", "TreeArea", QStringLiteral("Tree Plantation Area"));
+    for (TDBEdit* e : {edSize, edAArea, edSeedArea})
+        e->SetReadOnly(true);  // changed through the paddock dialog and its area update
+    edDseArea->OnExit = [this](TObject*) {
+        if (tblPdkStats->State() == dsEdit)
+            CheckGrazableArea(tblPdkStats);
+    };
+
+    auto* general = new TTabSheet(PageControl1, QStringLiteral("tsGeneral"), QStringLiteral("General Details"));
+    top = 12;
+    auto generalEdit = [&](const char* name, const char* field, const QString& caption) {
+        auto* label = new TLabel(general, QStringLiteral("lb") + QString::fromLatin1(field), caption);
+        label->SetBounds(8, top + 4, 160, 16);
+        auto* edit = new TDBEdit(general, QString::fromLatin1(name));
+        edit->SetBounds(176, top, 140, 21);
+        edit->SetDataSource(dsPdkStats);
+        edit->SetDataField(QString::fromLatin1(field));
+        top += 26;
+        return edit;
+    };
+    edIsCode = generalEdit("edIsCode", "IsCode", QStringLiteral("Paddock Number"));
+    edLocation = generalEdit("edLocation", "Location", QStringLiteral("Paddock Location"));
+    edLifeBegin = generalEdit("edLifeBegin", "LifeBegin", QStringLiteral("Date established"));
+    edLifeEnd = generalEdit("edLifeEnd", "LifeEnd", QStringLiteral("Date retired (if applicable)"));
+    // Not data-aware: a click decides itself whether the record is put into edit and posted.
+    DBCheckBox1 = new TCheckBox(general, QStringLiteral("DBCheckBox1"), QStringLiteral("Include in Current Paddock List ?"));
+    DBCheckBox1->SetBounds(8, top, 300, 17);
+    DBCheckBox1->OnClick = [this](TObject*) { DBCheckBox1Click(); };
+    top += 26;
+    qrySoils = OpenQuery(QStringLiteral("SELECT SoilId, Soil FROM SoilList ORDER BY Soil"), ooReRaise);
+    dsSoils = new TDataSource(this);
+    dsSoils->SetDataSet(qrySoils.get());
+    auto soilPicker = [&](const char* name, const char* field, const QString& caption, int tag) {
+        auto* label = new TLabel(general, QStringLiteral("lb") + QString::fromLatin1(field), caption);
+        label->SetBounds(8, top + 4, 160, 16);
+        auto* combo = new TDBLookupComboBox(general, QString::fromLatin1(name));
+        combo->SetBounds(176, top, 140, 21);
+        combo->SetDataSource(dsPdkStats);
+        combo->SetDataField(QString::fromLatin1(field));
+        combo->SetListSource(dsSoils);
+        combo->SetKeyField(QStringLiteral("SoilId"));
+        combo->SetListField(QStringLiteral("Soil"));
+        auto* add = new TButton(general, QStringLiteral("btnNewSoil0%1").arg(tag), QStringLiteral("New..."));
+        add->SetBounds(322, top, 60, 21);
+        add->SetTag(tag);
+        add->OnClick = [this, tag](TObject*) { btnNewSoilClick(tag); };
+        top += 26;
+        return std::make_pair(combo, add);
+    };
+    std::tie(cbSoil, btnNewSoil01) = soilPicker("cbSoil", "SoilId", QStringLiteral("Top Soil "), 1);
+    std::tie(cbSubSoil, btnNewSoil02) = soilPicker("cbSubSoil", "SoilAtDepthId", QStringLiteral("Sub Soil"), 2);
+    edTopSoilDepth = generalEdit("edTopSoilDepth", "TopSoilDepth", QStringLiteral("Top Soil Depth (cm)"));
+    btnSoilTypes = new TButton(general, QStringLiteral("btnSoilTypes"), QStringLiteral("Soil Type List Maintenance..."));
+    btnSoilTypes->SetBounds(176, top, 206, 23);
+    btnSoilTypes->OnClick = [this](TObject*) { btnSoilTypesClick(); };
+
+    auto* notes = new TTabSheet(PageControl1, QStringLiteral("tsNotes"), QStringLiteral("Notes"));
+    memNotes = new TDBMemo(notes, QStringLiteral("memNotes"));
+    memNotes->SetBounds(8, 8, 372, 300);
+    memNotes->SetDataSource(dsPdkStats);
+    memNotes->SetDataField(QStringLiteral("Notes"));
+    memNotes->SetReadOnly(true);
+
+    auto* other = new TTabSheet(PageControl1, QStringLiteral("tsOther"), QStringLiteral("Other"));
+    top = 12;
+    auto otherEdit = [&](const char* name, const char* field) {
+        auto* label = new TLabel(other, QStringLiteral("lb") + QString::fromLatin1(field), QString::fromLatin1(field));
+        label->SetBounds(8, top + 4, 160, 16);
+        auto* edit = new TDBEdit(other, QString::fromLatin1(name));
+        edit->SetBounds(176, top, 140, 21);
+        edit->SetDataSource(dsPdkStats);
+        edit->SetDataField(QString::fromLatin1(field));
+        top += 26;
+        return edit;
+    };
+    edNorthing = otherEdit("edNorthing", "Northing");
+    edEasting = otherEdit("edEasting", "Easting");
+    edLongitude = otherEdit("edLongitude", "Longitude");
+    edLatitude = otherEdit("edLatitude", "Latitude");
+
+    // An irrigated area below 0 or above the total is cleared as it is typed.
+    edIrrigatedArea->OnChange = [this](TObject*) {
+        if (!tblPdkStats->Active() || tblPdkStats->Eof())
+            return;
+        const QString left = IrrigatedAreaAsTyped(edIrrigatedArea->Text(), tblPdkStats->FieldByName("Size")->AsFloat());
+        if (left != edIrrigatedArea->Text())
+            edIrrigatedArea->SetText(left);
+    };
+
+    Menu = new TPopupMenu(this, QStringLiteral("Menu"));
+    auto* farm = new TMenuItem(this, QStringLiteral("Farm1"), FarmTerm());
+    Menu->Items()->Add(farm);
+    NewFarm1 = new TMenuItem(this, QStringLiteral("NewFarm1"), QStringLiteral("New"));
+    EditFarm1 = new TMenuItem(this, QStringLiteral("EditFarm1"), QStringLiteral("Edit"));
+    farm->Add(NewFarm1);
+    farm->Add(EditFarm1);
+    DeleteFarm1 = new TMenuItem(this, QStringLiteral("DeleteFarm1"), QStringLiteral("Delete"));
+    farm->Add(DeleteFarm1);
+    DeleteFarm1->OnClick = [this](TObject*) { DeleteFarmClick(); };
+    auto* paddock = new TMenuItem(this, QStringLiteral("Paddock1"), CapitalisedTerm(PaddockTerm()));
+    Menu->Items()->Add(paddock);
+    NewPdk1 = new TMenuItem(this, QStringLiteral("NewPdk1"), QStringLiteral("New"));
+    EditPdk1 = new TMenuItem(this, QStringLiteral("EditPdk1"), QStringLiteral("Edit"));
+    paddock->Add(NewPdk1);
+    paddock->Add(EditPdk1);
+    MovePdk1 = new TMenuItem(this, QStringLiteral("MovePdk1"), QStringLiteral("&Move to another farm"));
+    paddock->Add(MovePdk1);
+    DeletePdk1 = new TMenuItem(this, QStringLiteral("DeletePdk1"), QStringLiteral("Delete"));
+    paddock->Add(DeletePdk1);
+    DeletePdk1->OnClick = [this](TObject*) { DeletePdkClick(); };
+    MovePdk1->OnClick = [this](TObject*) { MovePdkClick(); };
+    Menu->OnPopup = [this](TObject*) { UpdateMenus(); };
+
+    btnNewFarm->OnClick = [this](TObject*) { NewFarmClick(); };
+    NewFarm1->OnClick = [this](TObject*) { NewFarmClick(); };
+    EditFarm1->OnClick = [this](TObject*) { RenameFarmClick(); };
+    btnNewPdk->OnClick = [this](TObject*) { NewPdkClick(); };
+    NewPdk1->OnClick = [this](TObject*) { NewPdkClick(); };
+    EditPdk1->OnClick = [this](TObject*) { RenamePdkClick(); };
+    btnTools->OnClick = [this](TObject*) {
+        const QPoint p = btnTools->ClientToScreen(QPoint(0, btnTools->Height()));
+        Menu->Popup(p.x(), p.y());
+    };
+    QObject::connect(PdkList, &QTreeWidget::currentItemChanged, PdkList, [this] { ShowNode(); });
+    QObject::connect(PdkList, &QTreeWidget::itemDoubleClicked, PdkList, [this] {
+        if (SelectedPdkID() > 0)
+            RenamePdkClick();
+        else if (!SelectedFarm().isEmpty())
+            RenameFarmClick();
+    });
+    DoCreate();
+    tblPdkStats->Open();
+}
+
+TPdkStatsForm::~TPdkStatsForm()
+{
+    tblPdkStats->Close();
+}
+
+void TPdkStatsForm::BuildTree()
+{
+    const QSignalBlocker block(PdkList);
+    PdkList->clear();
+    QString sql = QStringLiteral("SELECT Farms.FarmID, Farms.Farm, PdkStats.PdkID, PdkStats.Pdk FROM Farms INNER JOIN PdkStats ON "
+                                 "Farms.FarmID = PdkStats.FarmID WHERE (Farms.FarmID <> -20) AND (Farms.ClientID = :ClientID)");
+    if (ProgramOptions.VitOnly)
+        sql += QStringLiteral(" AND (Farms.FarmID <> -10)");
+    sql += QStringLiteral(" ORDER BY Farms.Farm, PdkStats.Pdk");
+    QTreeWidgetItem* farmNode = nullptr;
+    const auto q = OpenQuery(sql, TSQLParams{{"ClientID", CurrentClientID()}}, ooReRaise);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int farmID = q->FieldByName("FarmID")->AsInteger();
+        if (!farmNode || farmNode->data(0, FarmIDRole).toInt() != farmID) {
+            farmNode = new QTreeWidgetItem(PdkList, QStringList{q->FieldByName("Farm")->AsString().trimmed()});
+            farmNode->setData(0, FarmIDRole, farmID);
+            farmNode->setData(0, PdkIDRole, 0);
+        }
+        auto* node = new QTreeWidgetItem(farmNode, QStringList{q->FieldByName("Pdk")->AsString().trimmed()});
+        node->setData(0, FarmIDRole, farmID);
+        node->setData(0, PdkIDRole, q->FieldByName("PdkID")->AsInteger());
+    }
+    // Farms without listed paddocks follow as farm nodes of their own.
+    const auto farms = OpenQuery(QStringLiteral("SELECT Farms.Farm, Farms.FarmID FROM Farms WHERE (Farms.FarmID <> -20) AND "
+                                                "(Farms.ClientID = :ClientID) ORDER BY Farms.Farm"),
+                                 TSQLParams{{"ClientID", CurrentClientID()}}, ooReRaise);
+    for (farms->First(); !farms->Eof(); farms->Next()) {
+        const QString name = farms->FieldByName("Farm")->AsString().trimmed();
+        if (FindNode(name, QString()))
+            continue;
+        auto* node = new QTreeWidgetItem(PdkList, QStringList{name});
+        node->setData(0, FarmIDRole, farms->FieldByName("FarmID")->AsInteger());
+        node->setData(0, PdkIDRole, 0);
+    }
+    PdkList->expandAll();
+}
+
+QTreeWidgetItem* TPdkStatsForm::FindNode(const QString& farm, const QString& paddock) const
+{
+    for (int i = 0; i < PdkList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* farmNode = PdkList->topLevelItem(i);
+        if (farmNode->text(0).trimmed().compare(farm.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        if (paddock.trimmed().isEmpty())
+            return farmNode;
+        for (int j = 0; j < farmNode->childCount(); ++j)
+            if (farmNode->child(j)->text(0).trimmed().compare(paddock.trimmed(), Qt::CaseInsensitive) == 0)
+                return farmNode->child(j);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void TPdkStatsForm::SelectNode(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    if (node->parent())
+        node->parent()->setExpanded(true);
+    PdkList->setCurrentItem(node);
+    ShowNode();
+}
+
+QString TPdkStatsForm::SelectedFarm() const
+{
+    QTreeWidgetItem* node = PdkList->currentItem();
+    if (!node)
+        return QString();
+    return (node->parent() ? node->parent() : node)->text(0).trimmed();
+}
+
+QString TPdkStatsForm::SelectedPaddock() const
+{
+    QTreeWidgetItem* node = PdkList->currentItem();
+    return node && node->parent() ? node->text(0).trimmed() : QString();
+}
+
+int TPdkStatsForm::SelectedFarmID() const
+{
+    QTreeWidgetItem* node = PdkList->currentItem();
+    const int id = node ? node->data(0, FarmIDRole).toInt() : 0;
+    return id > 0 || id == AgistmentFarmID ? id : 0;
+}
+
+int TPdkStatsForm::SelectedPdkID() const
+{
+    QTreeWidgetItem* node = PdkList->currentItem();
+    return node && node->parent() ? node->data(0, PdkIDRole).toInt() : 0;
+}
+
+bool TPdkStatsForm::PostPaddock()
+{
+    if (tblPdkStats->State() == dsEdit || tblPdkStats->State() == dsInsert)
+        tblPdkStats->Post();
+    return true;
+}
+
+void TPdkStatsForm::ShowNode()
+{
+    PostPaddock();
+    const int pdkID = SelectedPdkID();
+    const QString farm = SelectedFarm();
+    if (farm.isEmpty()) {
+        PageControl1->SetEnabled(false);
+        lbTitle->SetCaption(NoneTitle());
+        UpdateMenus();
+        return;
+    }
+    if (pdkID > 0) {
+        dsPdkStats->SetDataSet(tblPdkStats);
+        tblPdkStats->Refresh();
+        const bool found = tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID);
+        lbTitle->SetCaption(found ? Doubled(farm) + QStringLiteral(": ") + Doubled(SelectedPaddock()) : NoneTitle());
+        PageControl1->SetEnabled(found);
+        const QSignalBlocker block(DBCheckBox1);
+        DBCheckBox1->SetChecked(found && tblPdkStats->FieldByName("IsCurrent")->AsBoolean());
+        edLifeEnd->SetEnabled(found && !DBCheckBox1->Checked());
+    } else {
+        // The farm's summary over its current paddocks.
+        dsPdkStats->SetDataSet(nullptr);
+        const auto q = OpenQuery(QStringLiteral("SELECT COUNT(*) AS N, SUM(Size) AS S, SUM(AArea) AS A, SUM(SeedArea) AS W, "
+                                                "SUM(DseArea) AS G, SUM(IrrigatedArea) AS I, SUM(TreeArea) AS T FROM PdkStats "
+                                                "WHERE (FarmID = :FarmID) AND (IsCurrent <> 0)"),
+                                 TSQLParams{{"FarmID", PdkList->currentItem()->data(0, FarmIDRole).toInt()}}, ooReRaise);
+        if (q->FieldByName("N")->AsInteger() > 0) {
+            edSize->TEdit::SetText(FormatArea(q->FieldByName("S")->AsFloat()));
+            edAArea->TEdit::SetText(FormatArea(q->FieldByName("A")->AsFloat()));
+            edSeedArea->TEdit::SetText(FormatArea(q->FieldByName("W")->AsFloat()));
+            edDseArea->TEdit::SetText(FormatArea(q->FieldByName("G")->AsFloat()));
+            edIrrigatedArea->TEdit::SetText(FormatArea(q->FieldByName("I")->AsFloat()));
+            edTreeArea->TEdit::SetText(FormatArea(q->FieldByName("T")->AsFloat()));
+            lbTitle->SetCaption(Doubled(farm) + QStringLiteral(": ") + FormatArea(q->FieldByName("S")->AsFloat()) + QStringLiteral(" ") +
+                                AreaUnitShort());
+        } else {
+            lbTitle->SetCaption(Doubled(farm) + QStringLiteral(": ") +
+                                QStringLiteral("( No %1 available )").arg(CapitalisedTerm(PaddockTerm())));
+        }
+        PageControl1->SetEnabled(false);
+    }
+    UpdateMenus();
+}
+
+void TPdkStatsForm::UpdateMenus()
+{
+    const bool any = PdkList->topLevelItemCount() > 0;
+    EditFarm1->SetEnabled(any);
+    EditPdk1->SetEnabled(SelectedPdkID() > 0 && (WritePermission || LimitedPermission));
+    MovePdk1->SetEnabled(SelectedPdkID() > 0 && PdkList->topLevelItemCount() > 1);
+    // Farm -10 and its paddocks stay while livestock records of the other stations use them.
+    auto stationRecords = [](const QString& where, int id) {
+        return GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats INNER JOIN PdkStats ON LS_MobStats.PdkID = PdkStats.PdkID "
+                                                "WHERE (LS_MobStats.ActivityID IN (1172, 1173)) AND ") + where,
+                                 TSQLParams{{"ID", id}});
+    };
+    const int farmID = SelectedFarmID();
+    DeleteFarm1->SetEnabled(any && farmID != 0 && SelectedPdkID() == 0 &&
+                            (farmID != AgistmentFarmID || stationRecords(QStringLiteral("(PdkStats.FarmID = :ID)"), farmID) == 0));
+    const int pdkID = SelectedPdkID();
+    DeletePdk1->SetEnabled(pdkID > 0 && (PdkList->currentItem()->data(0, FarmIDRole).toInt() != AgistmentFarmID ||
+                                         stationRecords(QStringLiteral("(PdkStats.PdkID = :ID)"), pdkID) == 0));
+}
+
+bool TPdkStatsForm::CheckFarmSelected()
+{
+    if (!SelectedFarm().isEmpty())
+        return true;
+    const QString farm = FarmTerm().toLower();
+    ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
+                    PdkList->topLevelItemCount() == 0 ? QStringLiteral("Please ADD a %1 first.").arg(farm)
+                                                      : QStringLiteral("Please select a %1 before proceeding.").arg(farm));
+    return false;
+}
+
+void TPdkStatsForm::NewFarmClick()
+{
+    PostPaddock();
+    QString name;
+    if (!ShowFarmDetails(name))
+        return;
+    RefreshActiveForm(false);
+    MarkAllDatasetsStale();
+    BuildTree();
+    SelectNode(FindNode(name, QString()));
+}
+
+void TPdkStatsForm::RenameFarmClick()
+{
+    if (!EditFarm1->Enabled() || !CheckFarmSelected())
+        return;
+    PostPaddock();
+    QString name = SelectedFarm();
+    if (!ShowFarmDetails(name))
+        return;
+    tblPdkStats->Refresh();
+    BuildTree();
+    SelectNode(FindNode(name, QString()));
+}
+
+void TPdkStatsForm::NewPdkClick()
+{
+    if (!CheckFarmSelected())
+        return;
+    PostPaddock();
+    int farmID = 0, pdkID = 0;
+    QString farm, paddock;
+    if (!ShowAddPaddock(tblPdkStats, SelectedFarm(), farmID, farm, paddock, pdkID))
+        return;
+    RefreshActiveForm(false);
+    BuildTree();
+    SelectNode(FindNode(farm, paddock));
+    if (edTreeArea->CanFocus())
+        edTreeArea->SetFocus();
+}
+
+void TPdkStatsForm::RenamePdkClick()
+{
+    UpdateMenus();
+    if (!EditPdk1->Enabled() || !CheckFarmSelected())
+        return;
+    const QString farm = SelectedFarm();
+    if (!tblPdkStats->Locate(QStringLiteral("PdkID"), SelectedPdkID()))
+        return;
+    if (!WritePermission) {
+        RenamePaddockLimited();
+        return;
+    }
+    if (!ShowEditPaddock(tblPdkStats, farm))
+        return;
+    RefreshActiveForm(false);
+    const QString paddock = tblPdkStats->FieldByName("Pdk")->AsString();
+    BuildTree();
+    SelectNode(FindNode(farm, paddock));
+}
+
+void ShowFarmsAndPaddocks(int PdkID)
+{
+    PushBusyCursor();
+    auto form = std::make_unique<TPdkStatsForm>();
+    const auto done = qScopeGuard([&form] {
+        form.reset();
+        RefreshActiveForm(false);
+        RefreshMainPanelView();
+    });
+    form->BuildTree();
+    QTreeWidgetItem* selected = nullptr;
+    if (PdkID > 0) {
+        for (QTreeWidgetItemIterator it(form->PdkList); *it && !selected; ++it)
+            if ((*it)->parent() && (*it)->data(0, PdkIDRole).toInt() == PdkID)
+                selected = *it;
+    }
+    if (!selected && form->PdkList->topLevelItemCount() > 0) {
+        QTreeWidgetItem* first = form->PdkList->topLevelItem(0);
+        selected = first->childCount() > 0 ? first->child(0) : first;
+    }
+    if (selected)
+        form->SelectNode(selected);
+    else
+        form->ShowNode();
+    PopBusyCursor();
+    form->ShowModal();
+    if (form->tblPdkStats->State() == dsEdit || form->tblPdkStats->State() == dsInsert)
+        form->tblPdkStats->Post();
+    if (form->FarmsOrPaddocksDeleted) {
+        DiaryRebuild().PaddockDiary();
+        if (!EditionFlags.UseCropOnly)
+            DiaryRebuild().LivestockDiary();
+    }
+}
+
+void TPdkStatsForm::RenamePaddockLimited()
+{
+    const int pdkID = SelectedPdkID();
+    if (pdkID <= 0 || !tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID))
+        return;
+    const QString oldName = tblPdkStats->FieldByName("Pdk")->AsString();
+    const int farmID = tblPdkStats->FieldByName("FarmID")->AsInteger();
+    QString name = oldName;
+    if (!InputItemName(true, QStringLiteral("Specify a new name for the Paddock"), name, 50, QString(), QStringLiteral("Rename Paddock"),
+                       false, false, QString(), QStringLiteral("\";./:*?\\|<>")) ||
+        name == oldName)
+        return;
+    // Another paddock of the farm with the name, compared trimmed and without regard to case; the
+    // paddock itself does not count, so a change of case alone is allowed.
+    if (GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM PdkStats WHERE (FarmID = :FarmID) AND (UCase(Trim(Pdk)) = :Pdk) AND "
+                                         "(PdkID <> :PdkID)"),
+                          TSQLParams{{"FarmID", farmID}, {"Pdk", name.trimmed().toUpper()}, {"PdkID", pdkID}}) > 0) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Paddock name already exists"));
+        return;
+    }
+    ExecuteSQL(QStringLiteral("UPDATE PdkStats SET Pdk = :Pdk WHERE PdkID = :PdkID"), TSQLParams{{"Pdk", name.trimmed()}, {"PdkID", pdkID}});
+    RefreshActiveForm(false);
+    const QString farm = SelectedFarm();
+    tblPdkStats->Refresh();
+    BuildTree();
+    SelectNode(FindNode(farm, name));
+}
+
+void TPdkStatsForm::MovePdkClick()
+{
+    UpdateMenus();
+    if (!MovePdk1->Enabled() || !CheckFarmSelected())
+        return;
+    const QString paddock = SelectedPaddock();
+    if (paddock.isEmpty()) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("No %1 selected").arg(PaddockTerm().toLower()));
+        return;
+    }
+    PostPaddock();
+    const QString farm = SelectedFarm();
+    const int pdkID = SelectedPdkID();
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    TPdkMoveForm move(this, paddock, farm);
+    if (move.ShowModal() != mrOk || move.lbFarms->ItemIndex() < 0)
+        return;
+    const int i = move.lbFarms->ItemIndex();
+    const QString newFarm = move.lbFarms->Items().Strings(i);
+    const int newFarmID = int(ObjToInt(move.lbFarms->Items().Objects(i)));
+    if (FindNode(newFarm, paddock))
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
+                        QStringLiteral("This %1 already exists in the new %2.").arg(PaddockTerm().toLower(), FarmTerm().toLower()));
+    if (newFarm.compare(farm, Qt::CaseInsensitive) == 0)
+        return;
+    const QString question = QStringLiteral("Moving %1 \"%2\" from").arg(PaddockTerm(), paddock) + QStringLiteral("\n\n\"%1\"\n\nto\n\n\"%2\"\n\n").arg(farm, newFarm) +
+                             QStringLiteral("Do you wish to proceed?");
+    if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
+        return;
+    if (!tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID))
+        return;
+    tblPdkStats->Edit();
+    tblPdkStats->FieldByName("FarmID")->SetAsInteger(newFarmID);
+    tblPdkStats->Post();
+    MarkAllDatasetsStale();
+    tblPdkStats->Refresh();
+    BuildTree();
+    for (QTreeWidgetItemIterator it(PdkList); *it; ++it)
+        if ((*it)->parent() && (*it)->data(0, PdkIDRole).toInt() == pdkID)
+            SelectNode(*it);
+}
+
+TPdkMoveForm::TPdkMoveForm(TComponent* owner, const QString& paddock, const QString& farm) : T_KeyDlgForm(owner, QStringLiteral("PdkMoveForm"))
+{
+    SetCaption(QStringLiteral("Moving a Paddock to another Farm"));
+    SetDialogLook(*this, 300, 260);
+    paHeading = new TPanel(this, QStringLiteral("paHeading"));
+    paHeading->SetBounds(0, 0, 300, 30);
+    paHeading->SetCaption(paddock);
+    lbMoving = new TLabel(this, QStringLiteral("lbMoving"),
+                          QStringLiteral("Moving %1 from ").arg(PaddockTerm()) + QStringLiteral("\"%1\"").arg(farm) + QStringLiteral(" to") +
+                              QStringLiteral("..."));
+    lbMoving->SetBounds(12, 36, 276, 16);
+    auto* prompt = new TLabel(this, QStringLiteral("lbPrompt"), QStringLiteral("Select the new &farm:"));
+    prompt->SetBounds(12, 58, 276, 16);
+    lbFarms = new TListBox(this, QStringLiteral("lbFarms"));
+    lbFarms->SetBounds(12, 78, 276, 140);
+    FillFarms(lbFarms, 5);
+    for (int i = lbFarms->Items().Count() - 1; i >= 0; --i)
+        if (lbFarms->Items().Strings(i).trimmed().compare(farm.trimmed(), Qt::CaseInsensitive) == 0)
+            lbFarms->Items().Delete(i);
+    if (lbFarms->Items().Count() > 0)
+        lbFarms->SetItemIndex(0);
+    DoCreate();
+}
+
+void TPdkStatsForm::DBCheckBox1Click()
+{
+    if (SelectedPdkID() <= 0 || !tblPdkStats->Active())
+        return;
+    try {
+        const bool wasEditing = tblPdkStats->State() == dsEdit;
+        if (!wasEditing)
+            tblPdkStats->Edit();
+        SetPaddockCurrent(tblPdkStats, DBCheckBox1->Checked(), Date());
+        if (!wasEditing)
+            tblPdkStats->Post();
+        edLifeEnd->SetEnabled(!DBCheckBox1->Checked());
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowDatasetError(e, tblPdkStats, QStringLiteral("TPdkStatsForm.DBCheckBox1Click()"));
+    }
+}
+
+void TPdkStatsForm::btnNewSoilClick(int tag)
+{
+    std::unique_ptr<TkxQuery> soils = OpenQuery(QStringLiteral("SELECT SoilList.* FROM SoilList ORDER BY Soil"), ooLive | ooReRaise);
+    if (!AddSoilType(soils.get()))
+        return;
+    qrySoils->Close();
+    qrySoils->Open();
+    const int newest = GetIntegerFromSQLDef(QStringLiteral("SELECT MAX(SoilID) FROM SoilList"), 0);
+    if (newest > 0 && (tblPdkStats->State() == dsEdit || tblPdkStats->State() == dsInsert))
+        tblPdkStats->FieldByName(tag == 1 ? "SoilId" : "SoilAtDepthId")->SetAsInteger(newest);
+}
+
+void TPdkStatsForm::btnSoilTypesClick()
+{
+    PostPaddock();
+    if (!ShowSoilTypesList())
+        return;
+    qrySoils->Close();
+    qrySoils->Open();
+    tblPdkStats->Refresh();
+    if (SelectedPdkID() > 0)
+        tblPdkStats->Locate(QStringLiteral("PdkID"), SelectedPdkID());
+}
+
+TDiaryRebuild& DiaryRebuild()
+{
+    static TDiaryRebuild rebuild{[] { ValidatePAD(-1, 3, TDateTime(0)); }, [] { ValidateLivestockDiary(); }};
+    return rebuild;
+}
+
+void RemovePaddockWithData(int PdkID)
+{
+    DeletePaddockGrowthRates(PdkID);
+    DeleteFromAllTables(QStringLiteral("PdkID"), PdkID, QStringList(), QStringLiteral("RecDelete.DeleteFromConfig()"));
+    MarkAllDatasetsStale();
+}
+
+void TPdkStatsForm::DeletePdkClick()
+{
+    UpdateMenus();
+    if (!DeletePdk1->Enabled())
+        return;
+    const QString paddock = SelectedPaddock();
+    if (paddock.isEmpty()) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("No %1 selected").arg(PaddockTerm().toLower()));
+        return;
+    }
+    const int farmID = PdkList->currentItem()->data(0, FarmIDRole).toInt();
+    const int pdkID = SelectedPdkID();
+    const QString question = QStringLiteral("You are about to delete %1...").arg(PaddockTerm()) + QStringLiteral("\n\n\"%1\"\n\n").arg(paddock) +
+                             QStringLiteral("ALL RECORDS FOR THIS %1 WILL BE DELETED PERMANENTLY!").arg(PaddockTerm().toUpper()) + QChar(0xA0) +
+                             QStringLiteral("\n\nDo you wish to proceed?");
+    if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
+        return;
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    try {
+        if (tblPdkStats->State() == dsEdit || tblPdkStats->State() == dsInsert)
+            tblPdkStats->Cancel();
+        if (farmID == AgistmentFarmID)
+            DeleteOtherStationSANs(pdkID);
+        RemovePaddockWithData(pdkID);
+        FarmsOrPaddocksDeleted = true;
+        RefreshActiveForm(false);
+        const QString farm = SelectedFarm();
+        tblPdkStats->Refresh();
+        BuildTree();
+        QTreeWidgetItem* farmNode = FindNode(farm, QString());
+        SelectNode(farmNode && farmNode->childCount() > 0 ? farmNode->child(0) : farmNode);
+        if (!farmNode)
+            ShowNode();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowDatasetError(e, tblPdkStats, QStringLiteral("TPdkStatsForm.DeletePdkClick()"));
+    }
+}
+
+void TPdkStatsForm::DeleteFarmClick()
+{
+    UpdateMenus();
+    if (!DeleteFarm1->Enabled() || !CheckFarmSelected())
+        return;
+    const QString farm = SelectedFarm();
+    const int farmID = SelectedFarmID();
+    const QString question = QStringLiteral("You are about to delete %1...").arg(FarmTerm().toLower()) + QStringLiteral("\n\n\"%1\"\n\n").arg(farm) +
+                             QStringLiteral("ALL RECORDS FOR THIS %1 WILL BE DELETED PERMANENTLY!").arg(FarmTerm().toUpper()) +
+                             QStringLiteral("\n\nALL ASSOCIATED %1S WILL BE DELETED AS WELL!").arg(PaddockTerm().toUpper()) + QChar(0xA0) +
+                             QStringLiteral("\n\nDo you wish to proceed?");
+    if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
+        return;
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    try {
+        if (tblPdkStats->State() == dsEdit || tblPdkStats->State() == dsInsert)
+            tblPdkStats->Cancel();
+        if (farmID == AgistmentFarmID && !EditionFlags.UseCropOnly)
+            DeleteOtherStationSANs(0);
+        // Each paddock with all its data first, then the farm's own rows.
+        QTreeWidgetItem* farmNode = FindNode(farm, QString());
+        while (farmNode && farmNode->childCount() > 0) {
+            QTreeWidgetItem* first = farmNode->child(0);
+            RemovePaddockWithData(first->data(0, PdkIDRole).toInt());
+            delete first;
+        }
+        FarmsOrPaddocksDeleted = true;
+        RefreshActiveForm(false);
+        DeleteFromAllTables(QStringLiteral("FarmID"), farmID, QStringList(), QStringLiteral("PdkSetup.DeleteFarmClick()"));
+        MarkAllDatasetsStale();
+        tblPdkStats->Refresh();
+        BuildTree();
+        if (PdkList->topLevelItemCount() > 0)
+            SelectNode(PdkList->topLevelItem(0));
+        else {
+            PdkList->setCurrentItem(nullptr);
+            ShowNode();
+        }
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowDatasetError(e, tblPdkStats, QStringLiteral("TPdkStatsForm.DeleteFarmClick()"));
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+// The Farms and Paddocks List: the tree of farms and their paddocks, the area details of the selected
+// paddock (or the summary of the selected farm), and the commands that add and edit farms and paddocks.
+
+#include "Shared/Shell/BaseForms.h"
+
+#include <functional>
+#include <memory>
+
+class QTreeWidgetItem;
+class TButton;
+class TCheckBox;
+class TDBEdit;
+class TDBLookupComboBox;
+class TDBMemo;
+class TkxQuery;
+class TDataSource;
+class TkxTable;
+class TkxTreeView;
+class TLabel;
+class TMenuItem;
+class TPageControl;
+class TPopupMenu;
+
+class TPdkStatsForm : public T_KeyForm {
+public:
+    explicit TPdkStatsForm(TComponent* owner = nullptr);
+    ~TPdkStatsForm() override;
+    QString ClassName() const override { return QStringLiteral("TPdkStatsForm"); }
+
+    TkxTreeView* PdkList = nullptr;
+    TLabel* lbTitle = nullptr;
+    TPageControl* PageControl1 = nullptr;
+    TButton* btnNewFarm = nullptr;
+    TButton* btnNewPdk = nullptr;
+    TButton* btnTools = nullptr;
+    TButton* btnClose = nullptr;
+    TPopupMenu* Menu = nullptr;
+    TMenuItem *NewFarm1 = nullptr, *EditFarm1 = nullptr, *DeleteFarm1 = nullptr;
+    TMenuItem *NewPdk1 = nullptr, *EditPdk1 = nullptr, *MovePdk1 = nullptr, *DeletePdk1 = nullptr;
+    TkxTable* tblPdkStats = nullptr;
+    TDataSource* dsPdkStats = nullptr;
+    // General Details, Notes and Other.
+    TDBEdit *edIsCode = nullptr, *edLocation = nullptr, *edLifeBegin = nullptr, *edLifeEnd = nullptr, *edTopSoilDepth = nullptr;
+    TCheckBox* DBCheckBox1 = nullptr;
+    TDBLookupComboBox *cbSoil = nullptr, *cbSubSoil = nullptr;
+    TButton *btnNewSoil01 = nullptr, *btnNewSoil02 = nullptr, *btnSoilTypes = nullptr;
+    std::unique_ptr<TkxQuery> qrySoils;
+    TDataSource* dsSoils = nullptr;
+    TDBMemo* memNotes = nullptr;
+    TDBEdit *edNorthing = nullptr, *edEasting = nullptr, *edLongitude = nullptr, *edLatitude = nullptr;
+    // A soil type added from the paddock: top soil (1) or sub soil (2) takes it while the paddock is edited.
+    void btnNewSoilClick(int tag);
+    void btnSoilTypesClick();
+    // "Include in Current Paddock List ?" clicked: the retired date follows.
+    void DBCheckBox1Click();
+    TDBEdit *edSize = nullptr, *edAArea = nullptr, *edSeedArea = nullptr, *edDseArea = nullptr, *edIrrigatedArea = nullptr,
+            *edTreeArea = nullptr;
+
+    // Builds the tree again (farms in name order with their paddocks, then farms without paddocks).
+    void BuildTree();
+    // The node of a paddock under a farm (a farm node when the paddock is empty); nullptr when none.
+    QTreeWidgetItem* FindNode(const QString& farm, const QString& paddock) const;
+    void SelectNode(QTreeWidgetItem* node);
+    // The selection's farm name, paddock name (empty for a farm node), farm ID and paddock ID (0 when none).
+    QString SelectedFarm() const;
+    QString SelectedPaddock() const;
+    int SelectedFarmID() const;
+    int SelectedPdkID() const;
+    // Shows the selected node: the paddock's details or the farm's summary in the title and area edits.
+    void ShowNode();
+    void UpdateMenus();
+
+    void NewFarmClick();
+    void RenameFarmClick();
+    void NewPdkClick();
+    void RenamePdkClick();
+    void MovePdkClick();
+    void DeletePdkClick();
+    void DeleteFarmClick();
+    // Set by the deletes; the diary flags are rebuilt once when the form closes.
+    bool FarmsOrPaddocksDeleted = false;
+    // The paddock rename of users who may change names but not areas.
+    void RenamePaddockLimited();
+    // Users without the write permission who may still rename paddocks get the limited rename.
+    bool WritePermission = true;
+    bool LimitedPermission = false;
+
+private:
+    bool CheckFarmSelected();
+    bool PostPaddock();
+};
+
+class TListBox;
+class TPanel;
+
+// Moving a paddock to another farm: the farms to choose from, the first one chosen.
+class TPdkMoveForm : public T_KeyDlgForm {
+public:
+    TPdkMoveForm(TComponent* owner, const QString& paddock, const QString& farm);
+    QString ClassName() const override { return QStringLiteral("TPdkMoveForm"); }
+    TPanel* paHeading = nullptr;
+    TLabel* lbMoving = nullptr;
+    TListBox* lbFarms = nullptr;
+};
+
+// What the form has rebuilt after farms or paddocks were deleted: the paddock diary flags and the
+// livestock diary index (the defaults are the diaries' own routines).
+struct TDiaryRebuild {
+    std::function<void()> PaddockDiary;
+    std::function<void()> LivestockDiary;
+};
+TDiaryRebuild& DiaryRebuild();
+// Removes a paddock with all its data.
+void RemovePaddockWithData(int PdkID);
+
+// Opens the Farms and Paddocks List; a paddock ID above 0 selects that paddock.
+void ShowFarmsAndPaddocks(int PdkID);

@@ -1,0 +1,159 @@
+// The paddock dialog opened for real offscreen: names unique within a farm, the area limits, the new
+// paddock's record, and an edited arable area carried to the records through the area update.
+
+#include "Setup/AddNewPdk.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AddNewPdk : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 12, 'Hill')"));
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 13, 'Creek')"));
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, -20, 'Overheads')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, Size, AArea, SeedArea, DseArea) "
+                            "VALUES (1, 5, 12, 'NORTH BLOCK ', 40, 40, 40, 40)"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, Size, AArea, SeedArea, DseArea) "
+                            "VALUES (1, 6, 1, '2North', 10, 10, 10, 10)"));
+    }
+    std::string Paddock(int id)
+    {
+        return Rows(QStringLiteral("SELECT FarmID, Pdk, Size, AArea, SeedArea, DseArea, IsCurrent FROM PdkStats WHERE PdkID = %1").arg(id))
+            .value(0)
+            .toStdString();
+    }
+};
+
+void Type(TForm& f, const char* edit, const QString& text)
+{
+    auto* e = FindControl<TEdit>(&f, QString::fromLatin1(edit));
+    e->setFocus();
+    e->selectAll();
+    if (text.isEmpty())
+        e->del();
+    else
+        SimulateTyping(e, text);
+}
+
+void ChooseFarm(TForm& f, const QString& farm)
+{
+    auto* combo = FindControl<TComboBox>(&f, QStringLiteral("cbFarm"));
+    combo->UserSelect(combo->Items().IndexOf(farm));
+}
+
+} // namespace
+
+TEST_F(AddNewPdk, ANameIsUniqueWithinItsFarmAndTheTotalFillsTheOtherAreas)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+        auto* combo = FindControl<TComboBox>(&f, QStringLiteral("cbFarm"));
+        EXPECT_EQ(combo->Items().Text().trimmed().split('\n'), (QStringList{"Creek", "Hill"})) << "no overheads farm";
+        EXPECT_EQ(combo->Text(), QStringLiteral("Hill")) << "the farm given is chosen";
+        ClickFormButton(f, "btOK");  // no name
+        Type(f, "edPdk", QStringLiteral("north block"));
+        EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("edPdk"))->Text(), QStringLiteral("North Block")) << "words capitalised";
+        Type(f, "edSize", QStringLiteral("40"));
+        EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("edAArea"))->Text(), QStringLiteral("40"));
+        EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("edSeedArea"))->Text(), QStringLiteral("40"));
+        ClickFormButton(f, "btOK");  // farm 12 has NORTH BLOCK already
+        ChooseFarm(f, QStringLiteral("Creek"));
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectMessage(QStringLiteral("Please enter a paddock name first before continuing.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("This Farm - Paddock combination already exists.")).Answer(mrOk);
+    int farmID = 0, pdkID = 0;
+    QString farm, paddock;
+    ASSERT_TRUE(ShowAddPaddock(nullptr, QStringLiteral("Hill"), farmID, farm, paddock, pdkID));
+    EXPECT_EQ(farmID, 13);
+    EXPECT_EQ(farm, QStringLiteral("Creek"));
+    EXPECT_EQ(paddock, QStringLiteral("North Block"));
+    EXPECT_EQ(Paddock(pdkID), ("13|North Block|40|40|40|40|True"));
+
+    // Farm 1's "2North" does not stand in the way of "North" on farm 12 (the old joined keys did).
+    Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Alpha')"));
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+        Type(f, "edPdk", QStringLiteral("North"));
+        Type(f, "edSize", QStringLiteral("12.34567"));
+    }).Click(QStringLiteral("btOK"));
+    ASSERT_TRUE(ShowAddPaddock(nullptr, QStringLiteral("Hill"), farmID, farm, paddock, pdkID));
+    EXPECT_EQ(Paddock(pdkID), ("12|North|12.346|12.346|12.346|12.346|True"));
+}
+
+TEST_F(AddNewPdk, AreaLimits)
+{
+    const struct {
+        const char *size, *arable, *workable, *refusal;
+    } cases[] = {
+        {"100", "100", "150", nullptr},
+        {"100", "100", "150.01", "greater than the maximum allowable area of \n\n150"},
+        {"100", "100.5", "100", "The Arable Area you have entered for this paddock is 100.5"},
+        {"100", "", "100", nullptr},
+        {"0", "0", "0", "Please enter an area for this paddock before continuing ..."},
+        {"", "", "", "Please enter an area for this paddock"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        TTestScript script;
+        const QString name = QStringLiteral("Paddock %1").arg(++n);
+        script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([&](TForm& f) {
+            Type(f, "edPdk", name);
+            Type(f, "edSize", QString::fromLatin1(c.size));
+            Type(f, "edAArea", QString::fromLatin1(c.arable));
+            Type(f, "edSeedArea", QString::fromLatin1(c.workable));
+            if (c.refusal) {
+                ClickFormButton(f, "btOK");
+                EXPECT_TRUE(f.Visible()) << "a refusal keeps the dialog open";
+            }
+        }).Click(c.refusal ? QStringLiteral("btCancel") : QStringLiteral("btOK"));
+        if (c.refusal)
+            script.ExpectMessage(QString::fromLatin1(c.refusal)).Answer(mrOk);
+        int farmID = 0, pdkID = 0;
+        QString farm, paddock;
+        EXPECT_EQ(ShowAddPaddock(nullptr, QStringLiteral("Hill"), farmID, farm, paddock, pdkID), c.refusal == nullptr) << n;
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkStats WHERE Pdk = '%1'").arg(name)).toInt(), c.refusal ? 0 : 1) << n;
+    }
+}
+
+TEST_F(AddNewPdk, EditingTheArableAreaCarriesItToTheRecords)
+{
+    Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, AutoRecID, PdkID, Area) VALUES (1, 1, 5, 40)"));
+    TkxTable paddocks;
+    paddocks.SetDatabaseName(QStringLiteral("TavLocal"));
+    paddocks.SetTableName(QStringLiteral("PdkStats"));
+    paddocks.Open();
+    ASSERT_TRUE(paddocks.Locate(QStringLiteral("PdkID"), 5));
+    TTestScript script;
+    // Lowering the arable area keeps the workable and grazable areas; No leaves the records.
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+        EXPECT_FALSE(FindControl<TComboBox>(&f, QStringLiteral("cbFarm"))->Enabled());
+        Type(f, "edAArea", QStringLiteral("30"));
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectMessage(QStringLiteral("You have modified the arable area for paddock")).Answer(mrNo);
+    EXPECT_TRUE(ShowEditPaddock(&paddocks, QStringLiteral("Hill")));
+    EXPECT_EQ(Paddock(5), ("12|NORTH BLOCK|40|30|40|40|False")) << "the name is stored trimmed, the paddock keeps the others";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Area FROM SundRecs")).toDouble(), 40);
+
+    Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, AutoRecID, PdkID, Area) VALUES (1, 2, 5, 30)"));
+    // Cancel keeps the dialog open; raising it with Yes sets all three and rewrites the records.
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+        Type(f, "edAArea", QStringLiteral("50"));
+        Type(f, "edSize", QStringLiteral("60"));
+        ClickFormButton(f, "btOK");
+        EXPECT_TRUE(f.Visible());
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectMessage(QStringLiteral("arable area")).Answer(mrCancel);
+    script.ExpectMessage(QStringLiteral("arable area")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("1 diary records updated.")).Answer(mrOk);
+    EXPECT_TRUE(ShowEditPaddock(&paddocks, QStringLiteral("Hill")));
+    EXPECT_EQ(Paddock(5), ("12|NORTH BLOCK|60|50|50|50|False"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM SundRecs ORDER BY AutoRecID")), (QStringList{"40", "50"}))
+        << "records over the arable area at opening follow";
+}

@@ -1,0 +1,112 @@
+// The farm dialog opened for real offscreen: a farm found whatever the case of its name, names unique
+// among the farms, the agistment farm's key, and the New Zealand numbers loaded and saved with the farm.
+
+#include "Setup/NewFarm.h"
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NewFarm : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm, NearestTown) VALUES (1, 12, 'North Farm', 'Ayr')"));
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 13, 'South')"));
+        FOldLivestock = ProgramOptions.LivestockInUse;
+    }
+    void TearDown() override
+    {
+        ProgramOptions.LivestockInUse = FOldLivestock;
+        SetCurrentCountry(nullptr);
+        DatasetFixture::TearDown();
+    }
+    QStringList Farms() { return Rows(QStringLiteral("SELECT FarmID, Farm, NearestTown FROM Farms ORDER BY FarmID")); }
+    bool FOldLivestock = false;
+};
+
+void TypeName(TForm& f, const QString& name)
+{
+    auto* e = FindControl<TEdit>(&f, QStringLiteral("edFarm"));
+    e->setFocus();
+    e->selectAll();
+    e->del();
+    SimulateTyping(e, name);
+}
+
+} // namespace
+
+TEST_F(NewFarm, AFarmIsFoundWhateverTheCaseAndItsNameStaysUnique)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) {
+        EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("edFarm"))->Text(), QStringLiteral("North Farm"));
+        TypeName(f, QStringLiteral("south"));
+        ClickFormButton(f, "btOK");
+        TypeName(f, QStringLiteral("   "));
+        ClickFormButton(f, "btOK");
+        TypeName(f, QStringLiteral("north farm"));
+        EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("edFarm"))->Text(), QStringLiteral("North Farm")) << "words capitalised";
+        SimulateTyping(FindControl<TEdit>(&f, QStringLiteral("edFarm")), QStringLiteral("s;/"));
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectMessage(QStringLiteral("Farm \"South\" already exists\n\nPlease specify another Farm before proceeding.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Please specify the Farm before proceeding.")).Answer(mrOk);
+    QString name = QStringLiteral("north farm");
+    ASSERT_TRUE(ShowFarmDetails(name));
+    EXPECT_EQ(name, QStringLiteral("North Farms"));
+    EXPECT_EQ(Farms(), (QStringList{"12|North Farms|Ayr", "13|South|NULL"})) << "edited, not added";
+}
+
+TEST_F(NewFarm, ANewFarmNamedAsTheAgistmentFarmTakesItsKey)
+{
+    TTestScript script;
+    ProgramOptions.LivestockInUse = true;
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) {
+        SimulateTyping(FindControl<TEdit>(&f, QStringLiteral("edNearestTown")), QStringLiteral("Bute"));
+    }).Click(QStringLiteral("btOK"));
+    QString name = QStringLiteral("agisted livestock");
+    ASSERT_TRUE(ShowFarmDetails(name));
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Click(QStringLiteral("btOK"));
+    QString other = QStringLiteral("West");
+    ASSERT_TRUE(ShowFarmDetails(other));
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Click(QStringLiteral("btCancel"));
+    QString cancelled = QStringLiteral("East");
+    EXPECT_FALSE(ShowFarmDetails(cancelled));
+    const QStringList farms = Farms();
+    ASSERT_EQ(farms.size(), 4);
+    EXPECT_EQ(farms.first(), QStringLiteral("-10|agisted livestock|Bute"));
+    EXPECT_TRUE(farms.last().endsWith(QStringLiteral("|West|NULL"))) << farms.last().toStdString();
+    EXPECT_GT(farms.last().section('|', 0, 0).toInt(), 13) << "a new key";
+}
+
+TEST_F(NewFarm, NewZealandNumbersAreLoadedAndSavedWithTheFarm)
+{
+    SetCurrentCountry(new TCountry(1));
+    Exec(QStringLiteral("INSERT INTO FarmSupplyNumbers (ClientID, SupplyNumberID, FarmID, SupplyNumber) VALUES (1, 501, 12, 'S-1')"));
+    Exec(QStringLiteral("INSERT INTO FarmSupplyNumbers (ClientID, SupplyNumberID, FarmID, SupplyNumber) VALUES (1, 502, 12, 'S-2')"));
+    Exec(QStringLiteral("INSERT INTO FarmSupplyNumbers (ClientID, SupplyNumberID, FarmID, SupplyNumber) VALUES (1, 503, 13, 'S-9')"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) {
+        auto* list = FindControl<TListBox>(&f, QStringLiteral("lstSupply"));
+        EXPECT_EQ(list->Items().Count(), 2) << "the farm's own rows";
+        list->SetItemIndex(0);
+        ClickFormButton(f, "btDeleteSupply");
+        ClickFormButton(f, "btAddSupply");
+        ClickFormButton(f, "btAddLicence");
+        FindControl<TCheckBox>(&f, QStringLiteral("cbxDairy"))->click();
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectInput(QStringLiteral("Supply Numbers")).Answer(QStringLiteral("S-3"));
+    script.ExpectInput(QStringLiteral("LIC Numbers")).Answer(QStringLiteral("L-1"));
+    QString name = QStringLiteral("North Farm");
+    ASSERT_TRUE(ShowFarmDetails(name));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FarmID, SupplyNumber FROM FarmSupplyNumbers ORDER BY SupplyNumber")),
+              (QStringList{"12|S-2", "12|S-3", "13|S-9"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FarmID, LicenceNumber FROM FarmLicenceNumbers")), QStringList{QStringLiteral("12|L-1")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT IsDairyFarm FROM Farms WHERE FarmID = 12")), QStringList{QStringLiteral("True")});
+}

@@ -1,0 +1,279 @@
+// The Farms and Paddocks List reached from the main window: a new farm, a new paddock on it, records
+// made over the paddock, and an arable area edit carried to those records and to the cost totals.
+
+#include "Setup/PdkSetup.h"
+#include "Setup/PdkStats.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UnitsList.h"
+#include "src/Controls/kxTreeView.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FarmsAndPaddocks : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        ProgramOptions = TProgramOptions();
+        SetCurrentClientID(1);
+    }
+};
+
+void TypeInto(TForm& f, const char* edit, const QString& text)
+{
+    auto* e = FindControl<TEdit>(&f, QString::fromLatin1(edit));
+    e->setFocus();
+    e->selectAll();
+    SimulateTyping(e, text);
+}
+
+TMenuItem* MenuItem(TForm& f, const char* name)
+{
+    return dynamic_cast<TMenuItem*>(f.FindComponent(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+TEST_F(FarmsAndPaddocks, NewFarmNewPaddockAndAnArableAreaEditFromTheMainWindow)
+{
+    QStringList rebuilt;
+    TAreaTotalsRebuild saved = AreaTotalsRebuild();
+    AreaTotalsRebuild().CropStatsCosts = [&](int pdk, const QString& year, const QString&, const QSet<int>& kinds, double area) {
+        QList<int> k(kinds.begin(), kinds.end());
+        std::sort(k.begin(), k.end());
+        QStringList s;
+        for (int i : k)
+            s << QString::number(i);
+        rebuilt << QStringLiteral("%1 %2 [%3] %4").arg(pdk).arg(year, s.join(',')).arg(area);
+    };
+    AreaTotalsRebuild().FPYCosts = [](int, const QString&, const QSet<int>&, double) {};
+    const auto restore = qScopeGuard([&] { AreaTotalsRebuild() = saved; });
+
+    TScafoldForm main;
+    TTestScript script;
+    int pdkID = 0;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        EXPECT_EQ(list.lbTitle->Caption(), QStringLiteral("( No Farm or Paddock available )"));
+        EXPECT_FALSE(MenuItem(f, "EditFarm1")->Enabled());
+        ClickFormButton(f, "btnNewPdk");  // no farm yet
+        ClickFormButton(f, "btnNewFarm");
+        ASSERT_EQ(list.PdkList->topLevelItemCount(), 1);
+        EXPECT_EQ(list.SelectedFarm(), QStringLiteral("Home Farm"));
+        ClickFormButton(f, "btnNewPdk");
+        EXPECT_EQ(list.SelectedPaddock(), QStringLiteral("North")) << "the new paddock is selected";
+        pdkID = list.SelectedPdkID();
+        EXPECT_EQ(list.lbTitle->Caption(), QStringLiteral("Home Farm: North"));
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("Please ADD a farm first.")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { TypeInto(f, "edFarm", QStringLiteral("home farm")); }).Click(QStringLiteral("btOK"));
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+        TypeInto(f, "edPdk", QStringLiteral("north"));
+        TypeInto(f, "edSize", QStringLiteral("40"));
+    }).Click(QStringLiteral("btOK"));
+    main.RunCommand(main.CommandOf(QStringLiteral("FarmPdk")), nullptr);
+    ASSERT_GT(pdkID, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Farm, Pdk, Size, AArea, SeedArea, DseArea FROM Farms INNER JOIN PdkStats ON Farms.FarmID = PdkStats.FarmID")),
+              QStringList{QStringLiteral("Home Farm|North|40|40|40|40")});
+
+    // Records made over the paddock's 40.
+    Exec(QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, Type, Scale) VALUES (1, 1, 'kg', 'W', 1)"));
+    RefreshUnitsList();
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, PlantUnits, PlantUnitsPer) VALUES (1, 1, 'Wheat', 1, 1)"));
+    Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, SeedCostUnit) VALUES (1, 1, 1, 'Axe', 1)"));
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, ApplUnits, PurchUnits) VALUES (1, 1, 'Spray', 1, 1)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, Year, CropCode, Area) VALUES (1, %1, '2026', 'W', 40)").arg(pdkID));
+    Exec(QStringLiteral("INSERT INTO MachRecs (ClientID, AutoRecID, PdkID, Year, Area, OHeads, Fuel, Labour, Contract, YrPercent) "
+                        "VALUES (1, 1, %1, '2026', 40, 1, 2, 3, 4, 100)").arg(pdkID));
+    Exec(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID, BandPc, ConfigPc) VALUES (1, 1, 0, 0)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, AutoRecID, PdkID, Year, Area, ConID, Rate, Cost, SprayID, YrPercent) "
+                        "VALUES (1, 1, %1, '2026', 40, 1, 2, 5, 1, 100)").arg(pdkID));
+    Exec(QStringLiteral("INSERT INTO CropRecs (ClientID, AutoRecID, PdkID, Year, CropID, VarietyID, Area, WorkedArea, Cost, SowRate, YrPercent) "
+                        "VALUES (1, 1, %1, '2026', 1, 1, 40, 40, 0.5, 80, 100)").arg(pdkID));
+    Exec(QStringLiteral("INSERT INTO HarvRecsOther (ClientID, AutoRecID, PdkID, Year, Area, HarvType) VALUES (1, 1, %1, '2026', 40, 'F')").arg(pdkID));
+
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        EXPECT_EQ(list.SelectedPaddock(), QStringLiteral("North"));
+        MenuItem(f, "EditPdk1")->Click();
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+        TypeInto(f, "edAArea", QStringLiteral("50"));
+        ClickFormButton(f, "btOK");
+    }).Click(QStringLiteral("btCancel"));
+    script.ExpectMessage(QStringLiteral("The Arable Area you have entered for this paddock is 50")).Answer(mrOk);
+    main.RunCommand(QStringLiteral("FarmPdkClick"), nullptr);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT AArea FROM PdkStats")).toDouble(), 40) << "arable above the total is refused";
+
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) { MenuItem(f, "EditPdk1")->Click(); }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+        TypeInto(f, "edSize", QStringLiteral("60"));
+        TypeInto(f, "edAArea", QStringLiteral("50"));
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectMessage(QStringLiteral("You have modified the arable area for paddock")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("3 diary records updated.")).Answer(mrOk);
+    main.RunCommand(QStringLiteral("FarmPdkClick"), nullptr);
+
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Size, AArea, SeedArea, DseArea FROM PdkStats")), QStringList{QStringLiteral("60|50|50|50")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area, TotCst FROM MachRecs")), QStringList{QStringLiteral("50|500")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area, TotCst FROM ChemRecs")), QStringList{QStringLiteral("50|500")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area, WorkedArea, TotCst FROM CropRecs")), QStringList{QStringLiteral("50|50|2000")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM HarvRecsOther")), QStringList{QStringLiteral("40")}) << "fodder keeps its area";
+    EXPECT_EQ(rebuilt, QStringList{QStringLiteral("%1 2026 [3,9,10] 50").arg(pdkID)});
+}
+
+namespace {
+
+class PaddockMaintenance : public FarmsAndPaddocks {
+protected:
+    void SetUp() override
+    {
+        FarmsAndPaddocks::SetUp();
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 12, 'Hill')"));
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 13, 'Creek')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk) VALUES (1, 5, 12, 'North')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk) VALUES (1, 6, 12, 'South')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk) VALUES (1, 7, 13, 'North')"));
+    }
+    QStringList Paddocks() { return Rows(QStringLiteral("SELECT PdkID, FarmID, Pdk FROM PdkStats ORDER BY PdkID")); }
+};
+
+} // namespace
+
+TEST_F(PaddockMaintenance, MovingToAFarmWithTheSameNameWarnsAndStillMovesOnYes)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(QStringLiteral("hill"), QStringLiteral("north")));
+        MenuItem(f, "MovePdk1")->Click();  // No
+        MenuItem(f, "MovePdk1")->Click();  // Yes
+        EXPECT_EQ(list.SelectedFarm(), QStringLiteral("Creek"));
+        EXPECT_EQ(list.SelectedPdkID(), 5);
+    }).Click(QStringLiteral("btnClose"));
+    for (int answer : {mrNo, mrYes}) {
+        script.ExpectForm(QStringLiteral("PdkMoveForm")).Do([](TForm& f) {
+            auto* farms = FindControl<TListBox>(&f, QStringLiteral("lbFarms"));
+            EXPECT_EQ(farms->Items().Count(), 1) << "every farm but the paddock's own";
+            EXPECT_EQ(farms->Items().Strings(farms->ItemIndex()), QStringLiteral("Creek"));
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectMessage(QStringLiteral("This paddock already exists in the new farm.")).Answer(mrOk);
+        script.ExpectMessage(QStringLiteral("Moving Paddock \"North\" from\n\n\"Hill\"\n\nto\n\n\"Creek\"\n\nDo you wish to proceed?"))
+            .Answer(TModalResult(answer));
+    }
+    ShowFarmsAndPaddocks(0);
+    EXPECT_EQ(Paddocks(), (QStringList{"5|13|North", "6|12|South", "7|13|North"}));
+}
+
+TEST_F(PaddockMaintenance, TheLimitedRenameRefusesANameOfTheFarmAndWritesTheNameAsGiven)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.WritePermission = false;
+        list.LimitedPermission = true;
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("North")));
+        MenuItem(f, "EditPdk1")->Click();  // "south ": another paddock of the farm
+        MenuItem(f, "EditPdk1")->Click();  // "NORTH": a change of case
+        MenuItem(f, "EditPdk1")->Click();  // a name with a quote
+        EXPECT_EQ(list.SelectedPaddock(), QStringLiteral("O'Brien"));
+    }).Click(QStringLiteral("btnClose"));
+    for (const char* name : {"south ", "NORTH", "O'Brien"})
+        script.ExpectForm(QStringLiteral("InputForm")).Do([name](TForm& f) {
+            auto* edit = f.findChild<QLineEdit*>(QStringLiteral("edInput"));
+            ASSERT_TRUE(edit);
+            edit->setText(QString::fromLatin1(name));
+        }).Click(QStringLiteral("OK"));
+    script.ExpectMessage(QStringLiteral("Paddock name already exists")).Answer(mrOk);
+    ShowFarmsAndPaddocks(0);
+    EXPECT_EQ(Paddocks(), (QStringList{"5|12|O'Brien", "6|12|South", "7|13|North"}));
+}
+
+TEST_F(PaddockMaintenance, RetiringAPaddockAndAddingItsSoilFromTheDetails)
+{
+    Exec(QStringLiteral("UPDATE PdkStats SET IsCurrent = True WHERE PdkID = 5"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([this](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("North")));
+        EXPECT_FALSE(list.edLifeEnd->Enabled()) << "a current paddock has no retired date to edit";
+        list.DBCheckBox1->click();  // retired today
+        EXPECT_TRUE(list.edLifeEnd->Enabled());
+        EXPECT_EQ(Rows(QStringLiteral("SELECT IsCurrent, LifeEnd = Date() FROM PdkStats WHERE PdkID = 5")).value(0).toStdString(), "False|-1");
+        list.DBCheckBox1->click();  // current again
+        EXPECT_EQ(Rows(QStringLiteral("SELECT IsCurrent, LifeEnd FROM PdkStats WHERE PdkID = 5")).value(0), QStringLiteral("True|NULL"));
+        list.tblPdkStats->Edit();
+        ClickFormButton(f, "btnNewSoil02");
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("frmSoilList")).Do([](TForm& f) {
+        SimulateTyping(FindControl<TEdit>(&f, QStringLiteral("edSoil")), QStringLiteral("red loam"));
+    }).Click(QStringLiteral("btOK"));
+    ShowFarmsAndPaddocks(5);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Soil FROM PdkStats INNER JOIN SoilList ON PdkStats.SoilAtDepthId = SoilList.SoilId")),
+              QStringList{QStringLiteral("Red Loam")})
+        << "the sub soil takes the new soil type and the pending edit is posted on close";
+}
+
+TEST_F(PaddockMaintenance, DeletingAFarmRemovesEachPaddocksDataThenTheFarmAndRebuildsTheDiaryOnceAtClose)
+{
+    RegisterTables({"PdkStats", "SundRecs", "CropStats", "PdkGrowthRates", "Farms", "FarmSupplyNumbers"});
+    for (int id = 20; id < 23; ++id)
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk) VALUES (1, %1, 12, 'P%1')").arg(id));
+    for (int id : {5, 6, 7, 20, 21, 22}) {
+        Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, AutoRecID, PdkID, Area) VALUES (1, %1, %1, 1)").arg(id));
+        Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, Year, CropCode) VALUES (1, %1, '2026', 'W')").arg(id));
+        Exec(QStringLiteral("INSERT INTO PdkGrowthRates (PdkID, TheMonth, PGR) VALUES (%1, 1, 5)").arg(id));
+    }
+    Exec(QStringLiteral("INSERT INTO FarmSupplyNumbers (ClientID, SupplyNumberID, FarmID, SupplyNumber) VALUES (1, 1, 12, 'S')"));
+    Exec(QStringLiteral("INSERT INTO FarmSupplyNumbers (ClientID, SupplyNumberID, FarmID, SupplyNumber) VALUES (1, 2, 13, 'T')"));
+    int rebuilt = 0;
+    TDiaryRebuild saved = DiaryRebuild();
+    DiaryRebuild().PaddockDiary = [&] { ++rebuilt; };
+    DiaryRebuild().LivestockDiary = [] {};
+    const auto restore = qScopeGuard([&] { DiaryRebuild() = saved; });
+
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QString()));
+        ASSERT_EQ(list.PdkList->currentItem()->childCount(), 5);
+        MenuItem(f, "DeleteFarm1")->Click();  // No
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkStats")).toInt(), 6);
+        MenuItem(f, "DeleteFarm1")->Click();  // Yes
+        EXPECT_EQ(list.PdkList->topLevelItemCount(), 1);
+        EXPECT_EQ(list.SelectedFarm(), QStringLiteral("Creek"));
+        EXPECT_EQ(rebuilt, 0) << "not before the form closes";
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("ALL ASSOCIATED PADDOCKS WILL BE DELETED AS WELL!")).Answer(mrNo);
+    script.ExpectMessage(QStringLiteral("You are about to delete farm...\n\n\"Hill\"")).Answer(mrYes);
+    ShowFarmsAndPaddocks(0);
+    EXPECT_EQ(rebuilt, 1);
+    for (const char* table : {"PdkStats", "SundRecs", "CropStats", "PdkGrowthRates"})
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID FROM %1").arg(QString::fromLatin1(table))), QStringList{QStringLiteral("7")}) << table;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FarmID FROM Farms")), QStringList{QStringLiteral("13")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FarmID FROM FarmSupplyNumbers")), QStringList{QStringLiteral("13")});
+
+    // A paddock of its own, and nothing deleted: no rebuild.
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        EXPECT_FALSE(MenuItem(f, "DeleteFarm1")->Enabled()) << "a paddock node is selected";
+        MenuItem(f, "DeletePdk1")->Click();
+        EXPECT_EQ(dynamic_cast<TPdkStatsForm&>(f).lbTitle->Caption(), QStringLiteral("Creek: ( No Paddock available )"));
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("ALL RECORDS FOR THIS PADDOCK WILL BE DELETED PERMANENTLY!")).Answer(mrYes);
+    ShowFarmsAndPaddocks(7);
+    EXPECT_EQ(rebuilt, 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SundRecs")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkStats")).toInt(), 0);
+}
