@@ -55,6 +55,52 @@ int DayOf(TDateTime date)
     return int(std::floor(double(date)));
 }
 
+// A button of the diary's button rows: 24 pixels high, with its tool tip.
+TButton* RowButton(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                   const QString& hint)
+{
+    auto* button = new TButton(parent, name, caption);
+    button->SetBounds(left, top, width, 24);
+    button->SetHint(hint);
+    return button;
+}
+
+// The component names, tool tips and help topic of one list of the day's entries.
+struct TEntryListNames {
+    QString panel, title, add, addHint, remove, removeHint, newItem, newItemHint, items, grid;
+    int helpContext = 0;
+};
+
+struct TEntryList {
+    TPanel* title = nullptr;
+    TButton *add = nullptr, *remove = nullptr, *newItem = nullptr;
+    TComboBox* items = nullptr;
+    TwwDBGrid* grid = nullptr;
+};
+
+// A list of the day's entries filling its parent: a title row with the add, delete and new-item buttons
+// and the hidden choice of items, over the grid of entries.
+TEntryList BuildEntryList(QWidget* parent, TDataSource* source, const TEntryListNames& names)
+{
+    TEntryList list;
+    auto* panel = new TPanel(parent, names.panel);
+    panel->SetAlign(alClient);
+    list.title = new TPanel(panel, names.title);
+    list.title->SetAlign(alTop);
+    list.title->SetHeight(30);
+    list.add = RowButton(list.title, names.add, QStringLiteral("+"), 4, 3, 24, names.addHint);
+    list.remove = RowButton(list.title, names.remove, QStringLiteral("-"), 30, 3, 24, names.removeHint);
+    list.newItem = RowButton(list.title, names.newItem, QStringLiteral("New"), 58, 3, 50, names.newItemHint);
+    list.items = new TComboBox(list.title, names.items);
+    list.items->hide();
+    list.grid = new TwwDBGrid(panel, names.grid);
+    list.grid->SetAlign(alClient);
+    list.grid->SetDataSource(source);
+    list.grid->SetOptions(dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgTabs);
+    list.grid->SetHelpContext(names.helpContext);
+    return list;
+}
+
 // Shows the error of a diary step and lets the diary go on.
 template <class F>
 void Guarded(const QString& context, F&& step)
@@ -223,24 +269,16 @@ void TGPDiaryForm::BuildControls()
     YearSpin = new TUpDown(top, QStringLiteral("YearSpin"));
     YearSpin->SetBounds(194, 5, 18, 24);
     YearSpin->SetHint(QStringLiteral("Up / Down a Year"));
-    btnJumptoToday = new TButton(top, QStringLiteral("btnJumptoToday"), QStringLiteral("&Today"));
-    btnJumptoToday->SetBounds(218, 5, 60, 24);
-    btnJumptoToday->SetHint(QStringLiteral("Jump to today's date"));
+    btnJumptoToday = RowButton(top, QStringLiteral("btnJumptoToday"), QStringLiteral("&Today"), 218, 5, 60, QStringLiteral("Jump to today's date"));
     dbnJottings = new TDBNavigator(top, QStringLiteral("dbnJottings"));
     dbnJottings->SetBounds(284, 5, 100, 24);
     dbnJottings->SetDataSource(dsGPDDates);
     dbnJottings->SetVisibleButtons(TNavButtonSet((1u << nbFirst) | (1u << nbPrior) | (1u << nbNext) | (1u << nbLast)));
-    btnReports = new TButton(top, QStringLiteral("btnReports"), QStringLiteral("Reports"));
-    btnReports->SetBounds(390, 5, 70, 24);
-    btnReports->SetHint(QStringLiteral("Reports Menu..."));
-    btnLists = new TButton(top, QStringLiteral("btnLists"), QStringLiteral("Lists"));
-    btnLists->SetBounds(464, 5, 70, 24);
-    btnLists->SetHint(QStringLiteral("Lists Menu..."));
+    btnReports = RowButton(top, QStringLiteral("btnReports"), QStringLiteral("Reports"), 390, 5, 70, QStringLiteral("Reports Menu..."));
+    btnLists = RowButton(top, QStringLiteral("btnLists"), QStringLiteral("Lists"), 464, 5, 70, QStringLiteral("Lists Menu..."));
     btHelp = new TButton(top, QStringLiteral("btHelp"), QStringLiteral("&Help"));
     btHelp->SetBounds(600, 5, 70, 24);
-    btnClose = new TButton(top, QStringLiteral("btnClose"), QStringLiteral("&Close"));
-    btnClose->SetBounds(676, 5, 70, 24);
-    btnClose->SetHint(QStringLiteral("Close the Diary"));
+    btnClose = RowButton(top, QStringLiteral("btnClose"), QStringLiteral("&Close"), 676, 5, 70, QStringLiteral("Close the Diary"));
     btnClose->SetDefault(true);
     btnClose->SetCancel(true);
 
@@ -260,28 +298,18 @@ void TGPDiaryForm::BuildControls()
     CalendarSplitter = new TSplitter(pnlLeftSide, QStringLiteral("CalendarSplitter"));
     CalendarSplitter->SetAlign(alTop);
     CalendarSplitter->SetMinSize(150);
-    auto* numericPanel = new TPanel(pnlLeftSide, QStringLiteral("paNumeric"));
-    numericPanel->SetAlign(alClient);
-    auto* numericButtons = new TPanel(numericPanel, QStringLiteral("paNumericButtons"));
-    numericButtons->SetAlign(alTop);
-    numericButtons->SetHeight(30);
-    btAddData = new TButton(numericButtons, QStringLiteral("btAddData"), QStringLiteral("+"));
-    btAddData->SetBounds(4, 3, 24, 24);
-    btAddData->SetHint(QStringLiteral("Add Numeric data for this day"));
-    btDeleteData = new TButton(numericButtons, QStringLiteral("btDeleteData"), QStringLiteral("-"));
-    btDeleteData->SetBounds(30, 3, 24, 24);
-    btDeleteData->SetHint(QStringLiteral("Delete current entry"));
-    NewNumeric = new TButton(numericButtons, QStringLiteral("NewNumeric"), QStringLiteral("New"));
-    NewNumeric->SetBounds(58, 3, 50, 24);
-    NewNumeric->SetHint(QStringLiteral("Add a new Numeric data item"));
-    cbNumeric = new TComboBox(numericButtons, QStringLiteral("cbNumeric"));
+    const TEntryList numeric = BuildEntryList(pnlLeftSide, dsNumeric,
+        {.panel = QStringLiteral("paNumeric"), .title = QStringLiteral("paNumericButtons"),
+         .add = QStringLiteral("btAddData"), .addHint = QStringLiteral("Add Numeric data for this day"),
+         .remove = QStringLiteral("btDeleteData"), .removeHint = QStringLiteral("Delete current entry"),
+         .newItem = QStringLiteral("NewNumeric"), .newItemHint = QStringLiteral("Add a new Numeric data item"),
+         .items = QStringLiteral("cbNumeric"), .grid = QStringLiteral("grdNumericData"), .helpContext = 14005});
+    btAddData = numeric.add;
+    btDeleteData = numeric.remove;
+    NewNumeric = numeric.newItem;
+    cbNumeric = numeric.items;
     cbNumeric->SetBounds(112, 4, 120, 21);
-    cbNumeric->hide();
-    grdNumericData = new TwwDBGrid(numericPanel, QStringLiteral("grdNumericData"));
-    grdNumericData->SetAlign(alClient);
-    grdNumericData->SetDataSource(dsNumeric);
-    grdNumericData->SetOptions(dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgTabs);
-    grdNumericData->SetHelpContext(14005);
+    grdNumericData = numeric.grid;
 
     paJottings = new TPanel(paRightSide, QStringLiteral("paJottings"));
     paJottings->SetAlign(alTop);
@@ -289,15 +317,9 @@ void TGPDiaryForm::BuildControls()
     auto* notesTitle = new TPanel(paJottings, QStringLiteral("paNotesTitle"), QStringLiteral("Diary Notes"));
     notesTitle->SetAlign(alTop);
     notesTitle->SetHeight(30);
-    btnSaveNotes = new TButton(notesTitle, QStringLiteral("btnSaveNotes"), QStringLiteral("&Save"));
-    btnSaveNotes->SetBounds(4, 3, 60, 24);
-    btnSaveNotes->SetHint(QStringLiteral("Save the diary notes"));
-    btnCancelNotes = new TButton(notesTitle, QStringLiteral("btnCancelNotes"), QStringLiteral("Cancel"));
-    btnCancelNotes->SetBounds(68, 3, 60, 24);
-    btnCancelNotes->SetHint(QStringLiteral("Cancel changes/additions to notes"));
-    btnTools = new TButton(notesTitle, QStringLiteral("btnTools"), QStringLiteral("Tools"));
-    btnTools->SetBounds(132, 3, 60, 24);
-    btnTools->SetHint(QStringLiteral("Tools Menu..."));
+    btnSaveNotes = RowButton(notesTitle, QStringLiteral("btnSaveNotes"), QStringLiteral("&Save"), 4, 3, 60, QStringLiteral("Save the diary notes"));
+    btnCancelNotes = RowButton(notesTitle, QStringLiteral("btnCancelNotes"), QStringLiteral("Cancel"), 68, 3, 60, QStringLiteral("Cancel changes/additions to notes"));
+    btnTools = RowButton(notesTitle, QStringLiteral("btnTools"), QStringLiteral("Tools"), 132, 3, 60, QStringLiteral("Tools Menu..."));
     auto* pnlJotting = new TPanel(paJottings, QStringLiteral("pnlJotting"));
     pnlJotting->SetAlign(alClient);
     Jotting = new TMemo(pnlJotting, QStringLiteral("Jotting"));
@@ -306,27 +328,18 @@ void TGPDiaryForm::BuildControls()
     JottingsSplitter = new TSplitter(paRightSide, QStringLiteral("JottingsSplitter"));
     JottingsSplitter->SetAlign(alTop);
     JottingsSplitter->SetMinSize(50);
-    auto* remindersPanel = new TPanel(paRightSide, QStringLiteral("paReminders"));
-    remindersPanel->SetAlign(alClient);
-    paTodaysTitle = new TPanel(remindersPanel, QStringLiteral("paTodaysTitle"));
-    paTodaysTitle->SetAlign(alTop);
-    paTodaysTitle->SetHeight(30);
-    btAddReminder = new TButton(paTodaysTitle, QStringLiteral("btAddReminder"), QStringLiteral("+"));
-    btAddReminder->SetBounds(4, 3, 24, 24);
-    btAddReminder->SetHint(QStringLiteral("Add Reminder for this day"));
-    btDeleteRem = new TButton(paTodaysTitle, QStringLiteral("btDeleteRem"), QStringLiteral("-"));
-    btDeleteRem->SetBounds(30, 3, 24, 24);
-    btDeleteRem->SetHint(QStringLiteral("Delete current Reminder"));
-    NewReminder = new TButton(paTodaysTitle, QStringLiteral("NewReminder"), QStringLiteral("New"));
-    NewReminder->SetBounds(58, 3, 50, 24);
-    NewReminder->SetHint(QStringLiteral("Add a new Reminder"));
-    cbReminder = new TComboBox(paTodaysTitle, QStringLiteral("cbReminder"));
-    cbReminder->hide();
-    RemindersGrid = new TwwDBGrid(remindersPanel, QStringLiteral("RemindersGrid"));
-    RemindersGrid->SetAlign(alClient);
-    RemindersGrid->SetDataSource(dsReminders);
-    RemindersGrid->SetOptions(dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgTabs);
-    RemindersGrid->SetHelpContext(14003);
+    const TEntryList reminders = BuildEntryList(paRightSide, dsReminders,
+        {.panel = QStringLiteral("paReminders"), .title = QStringLiteral("paTodaysTitle"),
+         .add = QStringLiteral("btAddReminder"), .addHint = QStringLiteral("Add Reminder for this day"),
+         .remove = QStringLiteral("btDeleteRem"), .removeHint = QStringLiteral("Delete current Reminder"),
+         .newItem = QStringLiteral("NewReminder"), .newItemHint = QStringLiteral("Add a new Reminder"),
+         .items = QStringLiteral("cbReminder"), .grid = QStringLiteral("RemindersGrid"), .helpContext = 14003});
+    paTodaysTitle = reminders.title;
+    btAddReminder = reminders.add;
+    btDeleteRem = reminders.remove;
+    NewReminder = reminders.newItem;
+    cbReminder = reminders.items;
+    RemindersGrid = reminders.grid;
 
     // Moving through the calendar.
     Calendar->OnChange = [this](TObject*) { Guarded(QStringLiteral("GPDiaryForm.CalendarChange()"), [this] { CalendarChange(); }); };
