@@ -52,6 +52,27 @@ QString NoneTitle()
     return QStringLiteral("( No %1 or %2 available )").arg(FarmTerm(), PaddockTerm());
 }
 
+// Where a tab's captioned rows put their label and their data control.
+struct TRowColumns {
+    int labelWidth, controlLeft, controlWidth;
+};
+constexpr TRowColumns GeneralColumns{160, 176, 140};
+
+// A captioned data control of one paddock field on the row at top: the label, named after the field, on the
+// left and the control beside it.
+template <class Control>
+Control* AddRowControl(QWidget* tab, const TRowColumns& columns, int top, const char* name, const char* field,
+                       const QString& caption, TDataSource* source)
+{
+    auto* label = new TLabel(tab, QStringLiteral("lb") + QString::fromLatin1(field), caption);
+    label->SetBounds(8, top + 4, columns.labelWidth, 16);
+    auto* control = new Control(tab, QString::fromLatin1(name));
+    control->SetBounds(columns.controlLeft, top, columns.controlWidth, 21);
+    control->SetDataSource(source);
+    control->SetDataField(QString::fromLatin1(field));
+    return control;
+}
+
 } // namespace
 
 TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLiteral("PdkStatsForm"))
@@ -102,12 +123,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     dsPdkStats->SetDataSet(tblPdkStats);
     int top = 12;
     auto areaEdit = [&](const char* name, const char* field, const QString& caption) {
-        auto* label = new TLabel(areaTab, QStringLiteral("lb") + QString::fromLatin1(field), caption);
-        label->SetBounds(8, top + 4, 180, 16);
-        auto* edit = new TDBEdit(areaTab, QString::fromLatin1(name));
-        edit->SetBounds(196, top, 120, 21);
-        edit->SetDataSource(dsPdkStats);
-        edit->SetDataField(QString::fromLatin1(field));
+        auto* edit = AddRowControl<TDBEdit>(areaTab, {180, 196, 120}, top, name, field, caption, dsPdkStats);
         top += 28;
         return edit;
     };
@@ -127,12 +143,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     auto* general = new TTabSheet(PageControl1, QStringLiteral("tsGeneral"), QStringLiteral("General Details"));
     top = 12;
     auto generalEdit = [&](const char* name, const char* field, const QString& caption) {
-        auto* label = new TLabel(general, QStringLiteral("lb") + QString::fromLatin1(field), caption);
-        label->SetBounds(8, top + 4, 160, 16);
-        auto* edit = new TDBEdit(general, QString::fromLatin1(name));
-        edit->SetBounds(176, top, 140, 21);
-        edit->SetDataSource(dsPdkStats);
-        edit->SetDataField(QString::fromLatin1(field));
+        auto* edit = AddRowControl<TDBEdit>(general, GeneralColumns, top, name, field, caption, dsPdkStats);
         top += 26;
         return edit;
     };
@@ -149,12 +160,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     dsSoils = new TDataSource(this);
     dsSoils->SetDataSet(qrySoils.get());
     auto soilPicker = [&](const char* name, const char* field, const QString& caption, int tag) {
-        auto* label = new TLabel(general, QStringLiteral("lb") + QString::fromLatin1(field), caption);
-        label->SetBounds(8, top + 4, 160, 16);
-        auto* combo = new TDBLookupComboBox(general, QString::fromLatin1(name));
-        combo->SetBounds(176, top, 140, 21);
-        combo->SetDataSource(dsPdkStats);
-        combo->SetDataField(QString::fromLatin1(field));
+        auto* combo = AddRowControl<TDBLookupComboBox>(general, GeneralColumns, top, name, field, caption, dsPdkStats);
         combo->SetListSource(dsSoils);
         combo->SetKeyField(QStringLiteral("SoilId"));
         combo->SetListField(QStringLiteral("Soil"));
