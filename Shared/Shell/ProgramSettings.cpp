@@ -203,6 +203,24 @@ QString MonthName(int month, bool longName)
     return QLocale().monthName(month, longName ? QLocale::LongFormat : QLocale::ShortFormat);
 }
 
+// The panel filling a settings page, holding the page's controls.
+TPanel* AddPagePanel(TTabSheet* page, const QString& name)
+{
+    auto* panel = new TPanel(page, name);
+    panel->SetAlign(alClient);
+    return panel;
+}
+
+// The panel of a settings page taller than the dialog: it scrolls within the page.
+TPanel* AddScrollingPagePanel(TTabSheet* page, const QString& scrollName, const QString& name, int height)
+{
+    auto* scroll = new TScrollBox(page, scrollName);
+    scroll->SetAlign(alClient);
+    auto* panel = new TPanel(scroll, name);
+    panel->SetBounds(0, 0, 480, height);
+    return panel;
+}
+
 } // namespace
 
 int DefaultStartScreen()
@@ -367,8 +385,7 @@ TCheckBox* TMoreGeneralSettingsForm::OptionBox(const QString& domain) const
 void TMoreGeneralSettingsForm::BuildSettings1()
 {
     GS1 = new TTabSheet(PageControl, QStringLiteral("GS1"), QStringLiteral("Settings (1)"));
-    auto* page = new TPanel(GS1, QStringLiteral("paSettings1"));
-    page->SetAlign(alClient);
+    auto* page = AddPagePanel(GS1, QStringLiteral("paSettings1"));
     paLivestock = new TPanel(page, QStringLiteral("paLivestock"));
     paLivestock->SetAlign(alTop);
     paLivestock->SetHeight(34);
@@ -450,10 +467,7 @@ void TMoreGeneralSettingsForm::BuildSettings1()
 void TMoreGeneralSettingsForm::BuildSettings2()
 {
     GS2 = new TTabSheet(PageControl, QStringLiteral("GS2"), QStringLiteral("Settings (2)"));
-    auto* scroll = new TScrollBox(GS2, QStringLiteral("sbSettings2"));
-    scroll->SetAlign(alClient);
-    Panel5 = new TPanel(scroll, QStringLiteral("Panel5"));
-    Panel5->SetBounds(0, 0, 480, 760);
+    Panel5 = AddScrollingPagePanel(GS2, QStringLiteral("sbSettings2"), QStringLiteral("Panel5"), 760);
     int y = 6;
     AddLabel(Panel5, QStringLiteral("laSettings2"), QStringLiteral("Select the features you wish to use..."), y);
     const bool hort = ProgramOptions.Horticulture;
@@ -559,8 +573,7 @@ void TMoreGeneralSettingsForm::BuildSettings2()
 void TMoreGeneralSettingsForm::BuildCropping()
 {
     Cropping = new TTabSheet(PageControl, QStringLiteral("Cropping"), QStringLiteral("Cropping"));
-    auto* panel = new TPanel(Cropping, QStringLiteral("Panel6"));
-    panel->SetAlign(alClient);
+    auto* panel = AddPagePanel(Cropping, QStringLiteral("Panel6"));
     int y = 6;
     AddLabel(panel, QStringLiteral("laSeasonInfo"),
              QStringLiteral("TAV will use the information below to calculate the season you are in as you enter the date "
@@ -643,10 +656,7 @@ void TMoreGeneralSettingsForm::BuildCropping()
 void TMoreGeneralSettingsForm::BuildLivestock()
 {
     LSTab = new TTabSheet(PageControl, QStringLiteral("LSTab"), QStringLiteral("Livestock"));
-    auto* scroll = new TScrollBox(LSTab, QStringLiteral("sbLivestock"));
-    scroll->SetAlign(alClient);
-    auto* panel = new TPanel(scroll, QStringLiteral("Panel3"));
-    panel->SetBounds(0, 0, 480, 560);
+    auto* panel = AddScrollingPagePanel(LSTab, QStringLiteral("sbLivestock"), QStringLiteral("Panel3"), 560);
     int y = 6;
     AddLabel(panel, QStringLiteral("laLUDefine"), QStringLiteral("Define your Livestock Units in terms of Body Weight..."), y);
     new TLabel(panel, QStringLiteral("laLUAnimal"), QStringLiteral("I Define a \"Livestock Unit\" as an Animal of"));
@@ -712,8 +722,7 @@ void TMoreGeneralSettingsForm::BuildLivestock()
 void TMoreGeneralSettingsForm::BuildIndividualAnimals()
 {
     tshtSingleAnimal = new TTabSheet(PageControl, QStringLiteral("tshtSingleAnimal"), QStringLiteral("Individual Animals"));
-    auto* panel = new TPanel(tshtSingleAnimal, QStringLiteral("paSingleAnimal"));
-    panel->SetAlign(alClient);
+    auto* panel = AddPagePanel(tshtSingleAnimal, QStringLiteral("paSingleAnimal"));
     int y = 6;
     AddLabel(panel, QStringLiteral("laLookBack"),
              QStringLiteral("Set the number of weeks that TAV should look back when retrieving a list of animals from a "
@@ -832,8 +841,7 @@ void TMoreGeneralSettingsForm::SetUpIndividualAnimalWeights()
 void TMoreGeneralSettingsForm::BuildPasture()
 {
     PastureTab = new TTabSheet(PageControl, QStringLiteral("PastureTab"), QStringLiteral("Pasture Monitoring"));
-    auto* panel = new TPanel(PastureTab, QStringLiteral("fpPanel1"));
-    panel->SetAlign(alClient);
+    auto* panel = AddPagePanel(PastureTab, QStringLiteral("fpPanel1"));
     int y = 6;
     AddLabel(panel, QStringLiteral("laPastureHeading"), QStringLiteral("*Set Your Pasture Monitoring Parameters ..."), y);
     auto row = [&](const QString& label, const QString& name, bool combo) -> QWidget* {
@@ -899,10 +907,7 @@ void TMoreGeneralSettingsForm::BuildPasture()
 void TMoreGeneralSettingsForm::BuildUserSettings()
 {
     tsUserSettings = new TTabSheet(PageControl, QStringLiteral("tsUserSettings"), QStringLiteral("User Settings"));
-    auto* scroll = new TScrollBox(tsUserSettings, QStringLiteral("sbUserSettings"));
-    scroll->SetAlign(alClient);
-    auto* panel = new TPanel(scroll, QStringLiteral("paUserSettings"));
-    panel->SetBounds(0, 0, 480, 700);
+    auto* panel = AddScrollingPagePanel(tsUserSettings, QStringLiteral("sbUserSettings"), QStringLiteral("paUserSettings"), 700);
     int y = 6;
     AddLabel(panel, QStringLiteral("paScreenTitle"), QStringLiteral("Screen Settings"), y);
     ToolBarVisible = AddBox(panel, QStringLiteral("ToolBarVisible"), QStringLiteral("Main Toolbar"), y);
@@ -972,8 +977,7 @@ void TMoreGeneralSettingsForm::BuildUserSettings()
 void TMoreGeneralSettingsForm::BuildInventory()
 {
     tsInventorySettings = new TTabSheet(PageControl, QStringLiteral("tsInventorySettings"), QStringLiteral("Inventory Settings"));
-    auto* panel = new TPanel(tsInventorySettings, QStringLiteral("paInventoryByBatchNumbers"));
-    panel->SetAlign(alClient);
+    auto* panel = AddPagePanel(tsInventorySettings, QStringLiteral("paInventoryByBatchNumbers"));
     int y = 6;
     AddLabel(panel, QStringLiteral("laInvHeading"), QStringLiteral("Select the inventory settings you wish to use"), y);
     AddLabel(panel, QStringLiteral("laBatchTitle"), QStringLiteral("Tracking Inventory Stock on Hand by Batch Number"), y);
