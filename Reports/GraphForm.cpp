@@ -3,6 +3,7 @@
 #include "Reports/GraphStyles.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/InputForm.h"
+#include "Shared/db/Formulae.h"
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
@@ -18,6 +19,13 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolTip>
+
+void SelectNewestSeason(TComboBox* seasons)
+{
+    FillYears(seasons);
+    if (seasons->Items().Count() > 0)
+        seasons->SetItemIndex(0);
+}
 
 QString PieMarkWithShare(const QString& markText, double value, double total)
 {

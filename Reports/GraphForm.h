@@ -9,6 +9,7 @@
 
 class QScrollBar;
 class TButton;
+class TComboBox;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
@@ -84,3 +85,18 @@ private:
 // Prints the chart on one landscape page of the current printer (through the printer seam while one
 // stands in).
 void PrintChartLandscape(TChart& chart);
+
+// Fills a graph's season list, newest first, and chooses the newest season when there is one.
+void SelectNewestSeason(TComboBox* seasons);
+
+// Readies a season comparison graph before it shows: the cropped-area view takes its own caption, and the
+// graph is drawn for the newest season.
+template <class SeasonGraph>
+void PrepareSeasonGraph(SeasonGraph& form, bool paddockMode, const QString& croppedAreaCaption)
+{
+    if (!paddockMode)
+        form.SetCaption(croppedAreaCaption);
+    form.FPaddockMode = paddockMode;
+    SelectNewestSeason(form.YearList);
+    form.YearListChange();
+}

@@ -235,13 +235,7 @@ void ShowGrossMargin(bool paddockMode)
 {
     OpenDatabases();
     TGrossMarginGraphForm form;
-    if (!paddockMode)
-        form.SetCaption(QStringLiteral("Cropped Areas - Season Net Income Comparison Graph"));
-    form.FPaddockMode = paddockMode;
-    FillYears(form.YearList);
-    if (form.YearList->Items().Count() > 0)
-        form.YearList->SetItemIndex(0);
-    form.YearListChange();
+    PrepareSeasonGraph(form, paddockMode, QStringLiteral("Cropped Areas - Season Net Income Comparison Graph"));
     Screen->SetCursor(crDefault);
     form.ShowModal();
 }

@@ -318,13 +318,7 @@ void ShowIncomeExpense(bool paddockMode)
 {
     OpenDatabases();
     TPdkYearGraphForm form;
-    if (!paddockMode)
-        form.SetCaption(QStringLiteral("Cropped Area - Season Income and Expenditure Graph"));
-    form.FPaddockMode = paddockMode;
-    FillYears(form.YearList);
-    if (form.YearList->Items().Count() > 0)
-        form.YearList->SetItemIndex(0);
-    form.YearListChange();
+    PrepareSeasonGraph(form, paddockMode, QStringLiteral("Cropped Area - Season Income and Expenditure Graph"));
     form.ShowModal();
 }
 
