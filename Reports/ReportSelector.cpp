@@ -420,6 +420,25 @@ QTreeWidgetItem* T_ReportSelector::AddNode(QTreeWidgetItem* parent, const QStrin
     return node;
 }
 
+void T_ReportSelector::AddGroupedAreas(TkxQuery& rows, const QString& groupField, int groupImage, int leafImage,
+                                       const std::function<TGroupedLeaf()>& leafOfRow)
+{
+    QTreeWidgetItem* groupNode = nullptr;
+    QString group;
+    bool first = true;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const QString name = rows.FieldByName(groupField)->AsString();
+        if (first || name != group) {
+            group = name;
+            first = false;
+            groupNode = AddNode(nullptr, group, groupImage, nullptr);
+        }
+        const TGroupedLeaf leaf = leafOfRow();
+        FAreaObjects.emplace_back(leaf.Object);
+        AddNode(groupNode, leaf.Text, leafImage, leaf.Object);
+    }
+}
+
 void T_ReportSelector::ClearAreas()
 {
     tvAvailableAreas->UnSelectAllNodes();
@@ -540,20 +559,10 @@ void T_ReportSelector::FillCropVarieties(bool budget)
     if (budget)
         sql.replace(QStringLiteral("CropStats"), QStringLiteral("CropStats_Budget"));
     std::unique_ptr<TkxQuery> q = OpenQuery(sql, ooReRaise);
-    QTreeWidgetItem* cropNode = nullptr;
-    QString crop;
-    bool first = true;
-    for (q->First(); !q->Eof(); q->Next()) {
-        const QString name = q->FieldByName(QStringLiteral("CropName"))->AsString();
-        if (first || name != crop) {
-            crop = name;
-            first = false;
-            cropNode = AddNode(nullptr, crop, 2, nullptr);
-        }
-        auto* holder = new TIntegerObj(q->FieldByName(QStringLiteral("VarietyID"))->AsInteger());
-        FAreaObjects.emplace_back(holder);
-        AddNode(cropNode, q->FieldByName(QStringLiteral("Variety"))->AsString(), EditionFlags.Horticulture ? 5 : 4, holder);
-    }
+    AddGroupedAreas(*q, QStringLiteral("CropName"), 2, EditionFlags.Horticulture ? 5 : 4, [&q] {
+        return TGroupedLeaf{q->FieldByName(QStringLiteral("Variety"))->AsString(),
+                            new TIntegerObj(q->FieldByName(QStringLiteral("VarietyID"))->AsInteger())};
+    });
     // The list lines read "crop: variety".
     AvailableAreas->Clear();
     for (QTreeWidgetItem* leaf : tvAvailableAreas->GetLowestNodeList()) {
@@ -571,20 +580,10 @@ void T_ReportSelector::FillMobs()
                        "FROM (LS_MobsList INNER JOIN LS_Categories ON LS_MobsList.CatID = LS_Categories.CatID) INNER JOIN LS_SubCats ON "
                        "(LS_MobsList.CatID = LS_SubCats.CatID) AND (LS_MobsList.SubCatId = LS_SubCats.SubCatID) ORDER BY Category, MobCode"),
         ooReRaise);
-    QTreeWidgetItem* catNode = nullptr;
-    QString category;
-    bool first = true;
-    for (q->First(); !q->Eof(); q->Next()) {
-        const QString cat = q->FieldByName(QStringLiteral("Category"))->AsString();
-        if (first || cat != category) {
-            category = cat;
-            first = false;
-            catNode = AddNode(nullptr, cat, 7, nullptr);
-        }
-        auto* holder = new TIntegerObj(q->FieldByName(QStringLiteral("ClientID"))->AsInteger(), q->FieldByName(QStringLiteral("MobID"))->AsInteger(), 0);
-        FAreaObjects.emplace_back(holder);
-        AddNode(catNode, q->FieldByName(QStringLiteral("MobCode"))->AsString() + AreaKeySeparator + q->FieldByName(QStringLiteral("Nickname"))->AsString(), 2, holder);
-    }
+    AddGroupedAreas(*q, QStringLiteral("Category"), 7, 2, [&q] {
+        return TGroupedLeaf{q->FieldByName(QStringLiteral("MobCode"))->AsString() + AreaKeySeparator + q->FieldByName(QStringLiteral("Nickname"))->AsString(),
+                            new TIntegerObj(q->FieldByName(QStringLiteral("ClientID"))->AsInteger(), q->FieldByName(QStringLiteral("MobID"))->AsInteger(), 0)};
+    });
     FillListFromTree();
 }
 

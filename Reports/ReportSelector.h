@@ -3,6 +3,7 @@
 #include "Reports/ReportSelections.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <functional>
 #include <vector>
 
 class TPanel;
@@ -22,6 +23,7 @@ class TTabSheet;
 class TDatePanel;
 class TPopupMenu;
 class QTreeWidgetItem;
+class TkxQuery;
 
 // The base of every report dialog: choose the report, the items, the areas (of one of five kinds),
 // the seasons or a date range and the style, then Generate Report. The area tree and the area list
@@ -133,6 +135,14 @@ protected:
 
 private:
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& text, int image, TObject* object);
+    // The text of the current row's leaf and the object standing for its area (owned by the tree).
+    struct TGroupedLeaf {
+        QString Text;
+        TObject* Object = nullptr;
+    };
+    // Adds every row of the query, sorted by its group field, as a leaf under one top node per group.
+    void AddGroupedAreas(TkxQuery& rows, const QString& groupField, int groupImage, int leafImage,
+                         const std::function<TGroupedLeaf()>& leafOfRow);
     void FillListFromTree();
     void ClearAreas();
     std::vector<std::unique_ptr<TObject>> FAreaObjects;
