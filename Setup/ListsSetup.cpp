@@ -1,0 +1,88 @@
+#include "Setup/ListsSetup.h"
+
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/db/dbListsLookups.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
+
+int FertiliserTypeForLiquid(bool canBeAppliedAsLiquid)
+{
+    return canBeAppliedAsLiquid ? ctFertiliserLiquid : ctFertiliser;
+}
+
+bool IsFertiliserType(int type)
+{
+    return type == ctFertiliser || type == ctFertiliserLiquid;
+}
+
+bool FertiliserListed(const Variant& fertType, bool showOnceOffBlends)
+{
+    if (VarIsNull(fertType))
+        return true;
+    return showOnceOffBlends || fertType.toInt() != ftOnceOffBlend;
+}
+
+void PrepareConsumableForPost(TDataSet* consumable)
+{
+    TField* rateType = consumable->FindField(QStringLiteral("DefaultRateType"));
+    if (rateType && rateType->IsNull())
+        rateType->SetAsInteger(0);
+}
+
+QString ChemTypeDesc(const QString& chemType)
+{
+    const QString letter = chemType.trimmed().left(1).toUpper();
+    return letter.isEmpty() ? QString() : GetConsumableTypeDescriptionForChemType(letter);
+}
+
+Variant ChemicalSoftnessIndexTotal(const Variant& human, const Variant& soilWater, const Variant& ecological)
+{
+    if (VarIsNull(human) && VarIsNull(soilWater) && VarIsNull(ecological))
+        return Variant();
+    double total = 0;
+    for (const Variant* v : {&human, &soilWater, &ecological})
+        if (!VarIsNull(*v))
+            total += v->toDouble();
+    return Variant(total);
+}
+
+void InitActiveIngredient(TDataSet* actives, int ConID, int purchaseUnit)
+{
+    actives->FieldByName("ConID")->SetAsInteger(ConID);
+    actives->FieldByName("NumeratorUnitID")->SetAsInteger(1);
+    const QString type = GetUnitType(purchaseUnit);
+    if (type == QLatin1String("?"))
+        return;
+    if (MetricFlag() && type == QLatin1String("M")) {
+        actives->FieldByName("DenominatorUnitID")->SetAsInteger(2);
+        return;
+    }
+    if (const TUnitRecord* base = GetBaseUnitForType(type))
+        actives->FieldByName("DenominatorUnitID")->SetAsInteger(base->UnitID);
+}
+
+bool ValidateActiveIngredient(TDataSet* actives, const QString& activeName)
+{
+    const int conID = actives->FieldByName("ConID")->AsInteger();
+    const int activeID = actives->FieldByName("ActiveID")->AsInteger();
+    if (conID <= 0 || activeID <= 0) {
+        actives->Cancel();
+        return false;
+    }
+    const int others = GetIntegerFromSQLDef(QStringLiteral("SELECT Count(*) FROM ConsumablesActiveIngredients WHERE ConID = %1 AND ActiveID = %2")
+                                                .arg(conID)
+                                                .arg(activeID),
+                                            0);
+    const bool sameRow = actives->State() == dsEdit && actives->FieldByName("ActiveID")->OldValue().toInt() == activeID;
+    if (others > (sameRow ? 1 : 0)) {
+        actives->Cancel();
+        ShowInfoMessage(QStringLiteral("Consumable Actives"), QStringLiteral("Please Note"),
+                        QStringLiteral("%1 \"%2\" already exists").arg(QStringLiteral("Consumable Active"), activeName)
+                            + QStringLiteral("\n\nPlease try again."));
+        return false;
+    }
+    return true;
+}
