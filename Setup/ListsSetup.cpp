@@ -4,9 +4,16 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbListsLookups.h"
+#include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
+
+bool IsEditingRow(TDataSet* ds)
+{
+    return ds && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
 
 int FertiliserTypeForLiquid(bool canBeAppliedAsLiquid)
 {
@@ -85,4 +92,24 @@ bool ValidateActiveIngredient(TDataSet* actives, const QString& activeName)
         return false;
     }
     return true;
+}
+
+void DeleteInvActiveRecsForConID(int ConID)
+{
+    if (ConID <= 0)
+        return;
+    try {
+        ExecuteSQL(QStringLiteral("DELETE FROM InvActiveIngredients WHERE InventoryID IN (SELECT InventoryID FROM Inventory "
+                                  "WHERE ConID = :ConID AND Purchase <> 0)"),
+                   TSQLParams{{"ConID", ConID}});
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("inv_Actives.DeleteInvActiveRecsForConID()"));
+    }
+}
+
+void AddActiveToLocalMasterList(int ActiveID, const QString& name)
+{
+    if (GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM Actives WHERE ActiveID = :ID"), TSQLParams{{"ID", ActiveID}}, 0) > 0)
+        return;
+    ExecuteSQL(QStringLiteral("INSERT INTO Actives (ActiveID, Active) VALUES (:ID, :Name)"), TSQLParams{{"ID", ActiveID}, {"Name", name}});
 }

@@ -10,6 +10,9 @@ class TDataSet;
 // items (Consumables) told apart by their type code, the actives of a chemical held once each, and the
 // values derived for display.
 
+// Whether the dataset is editing or inserting a row.
+bool IsEditingRow(TDataSet* ds);
+
 // Consumables.Type codes.
 constexpr int ctFertiliser = 1;
 constexpr int ctChemical = 2;
@@ -44,3 +47,9 @@ void InitActiveIngredient(TDataSet* actives, int ConID, int purchaseUnit);
 // Checks the row about to be posted: a row without chemical or active is refused silently, a
 // duplicate active with the "already exists" message; both cancel the row and give false.
 bool ValidateActiveIngredient(TDataSet* actives, const QString& activeName);
+
+// Removes the active-ingredient rows of the consumable's purchases in the inventory (nothing for a
+// ConID of 0 or less); errors are shown.
+void DeleteInvActiveRecsForConID(int ConID);
+// Adds an active to the dataset's actives list when it is not there yet.
+void AddActiveToLocalMasterList(int ActiveID, const QString& name);

@@ -1,5 +1,7 @@
 #include "Setup/fmUnitsMaint.h"
 
+#include "Setup/ListsSetup.h"
+
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -20,11 +22,6 @@
 namespace {
 
 const QString UnitNoun = QStringLiteral("Unit of Measure");
-
-bool Editing(TDataSet* ds)
-{
-    return ds && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
 
 // A scale that is empty or rounds to less than 1.
 bool ScaleBelowOne(TField* scale)
@@ -105,14 +102,14 @@ void TfrmUnitsMaint::FormShow()
     TDataSet* units = Units();
     FOldLongName = units->FieldByName("LongUnit")->AsString();
     QString type = units->FieldByName("Type")->AsString().trimmed().toUpper();
-    if (type.isEmpty() && Editing(units)) {
+    if (type.isEmpty() && IsEditingRow(units)) {
         type = QStringLiteral("O");
         units->FieldByName("Type")->SetAsString(type);
     }
     const int index = type.isEmpty() ? -1 : QString::fromLatin1(UnitTypeLetters).indexOf(type.at(0));
     cbType->SetItemIndex(index);
     if (ScaleBelowOne(units->FieldByName("Scale"))) {
-        if (!Editing(units))
+        if (!IsEditingRow(units))
             units->Edit();
         units->FieldByName("Scale")->SetAsFloat(1);
     }
@@ -126,7 +123,7 @@ void TfrmUnitsMaint::TypeChange()
     edScale->setEnabled(base != nullptr);
     lbScaleUnit->setEnabled(base != nullptr);
     TDataSet* units = Units();
-    if (Editing(units) && ScaleBelowOne(units->FieldByName("Scale")))
+    if (IsEditingRow(units) && ScaleBelowOne(units->FieldByName("Scale")))
         units->FieldByName("Scale")->SetAsFloat(1);
 }
 
@@ -164,7 +161,7 @@ bool TfrmUnitsMaint::Validate()
 void TfrmUnitsMaint::btOKClick()
 {
     TDataSet* units = Units();
-    if (!Editing(units)) {
+    if (!IsEditingRow(units)) {
         SetModalResult(mrCancel);
         return;
     }
@@ -213,7 +210,7 @@ int AddUnit()
             units->Cancel();
         }
     } catch (const std::exception& e) {
-        if (units && Editing(units.get()))
+        if (units && IsEditingRow(units.get()))
             units->Cancel();
         ShowDatasetError(e, units.get(), caption);
         result = -1;
@@ -236,12 +233,12 @@ bool EditUnit(int UnitID)
                 PrepareUnitForPost(units.get());
                 units->Post();
                 result = true;
-            } else if (Editing(units.get())) {
+            } else if (IsEditingRow(units.get())) {
                 units->Cancel();
             }
         }
     } catch (const std::exception& e) {
-        if (units && Editing(units.get()))
+        if (units && IsEditingRow(units.get()))
             units->Cancel();
         ShowDatasetError(e, units.get(), caption);
         result = false;
