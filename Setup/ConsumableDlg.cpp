@@ -3,7 +3,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
-#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
@@ -20,7 +20,7 @@
 
 int DefaultUnit(int metricUnit, int imperialUnit)
 {
-    return MetricFlag() ? metricUnit : imperialUnit;
+    return IsMetric() ? metricUnit : imperialUnit;
 }
 
 TConsumableDlg::TConsumableDlg(TComponent* owner, const QString& name, bool addMode, const QString& storedName, const QString& kindWord,

@@ -1,6 +1,5 @@
 #include "Setup/ListsSetup.h"
 
-#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbListsLookups.h"
@@ -9,6 +8,8 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Db/kxDBTables.h"
 
 bool IsEditingRow(TDataSet* ds)
 {
@@ -63,7 +64,7 @@ void InitActiveIngredient(TDataSet* actives, int ConID, int purchaseUnit)
     const QString type = GetUnitType(purchaseUnit);
     if (type == QLatin1String("?"))
         return;
-    if (MetricFlag() && type == QLatin1String("M")) {
+    if (IsMetric() && type == QLatin1String("M")) {
         actives->FieldByName("DenominatorUnitID")->SetAsInteger(2);
         return;
     }
@@ -112,4 +113,22 @@ void AddActiveToLocalMasterList(int ActiveID, const QString& name)
     if (GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM Actives WHERE ActiveID = :ID"), TSQLParams{{"ID", ActiveID}}, 0) > 0)
         return;
     ExecuteSQL(QStringLiteral("INSERT INTO Actives (ActiveID, Active) VALUES (:ID, :Name)"), TSQLParams{{"ID", ActiveID}, {"Name", name}});
+}
+
+void LoadFertiliserMixConstituents(int MixID, TStringList* List)
+{
+    for (int i = 0; i < List->Count(); ++i)
+        delete List->Objects(i);
+    List->Clear();
+    const auto q = OpenQuery(QStringLiteral("SELECT ConID, Consumable, Percentage, ApplUnits FROM FertiliserMixesConstituentsBrowse "
+                                            "WHERE MixID = %1 ORDER BY Consumable")
+                                 .arg(MixID),
+                             ooReRaise);
+    for (; !q->Eof(); q->Next()) {
+        auto* item = new TFertObj;
+        item->ConID = q->FieldByName("ConID")->AsInteger();
+        item->Percentage = q->FieldByName("Percentage")->AsFloat();
+        item->ApplUnits = q->FieldByName("ApplUnits")->AsInteger();
+        List->AddObject(q->FieldByName("Consumable")->AsString(), item);
+    }
 }

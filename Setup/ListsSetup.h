@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Rtl/Variant.h"
 
 #include <QString>
@@ -53,3 +54,18 @@ bool ValidateActiveIngredient(TDataSet* actives, const QString& activeName);
 void DeleteInvActiveRecsForConID(int ConID);
 // Adds an active to the dataset's actives list when it is not there yet.
 void AddActiveToLocalMasterList(int ActiveID, const QString& name);
+
+class TStringList;
+
+// One constituent fertiliser of a saved fertiliser mix.
+class TFertObj : public TObject {
+public:
+    int ConID = 0;
+    bool Chosen = true;
+    double Percentage = 0;
+    int ApplUnits = 0;
+};
+
+// Frees the list's objects and empties it, then adds a TFertObj for each constituent of the mix under
+// the fertiliser's name, in the order of the names; the caller owns the list and its objects.
+void LoadFertiliserMixConstituents(int MixID, TStringList* List);

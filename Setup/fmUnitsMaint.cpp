@@ -4,7 +4,6 @@
 
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
-#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/Formulae.h"
@@ -185,7 +184,7 @@ void PrepareUnitForPost(TDataSet* unit)
     TField* scale = unit->FieldByName("Scale");
     if (ScaleBelowOne(scale))
         scale->SetAsFloat(1);
-    const bool metric = MetricFlag();
+    const bool metric = IsMetric();
     unit->FieldByName("IsMetric")->SetAsBoolean(metric);
     unit->FieldByName("IsImperial")->SetAsBoolean(!metric);
 }

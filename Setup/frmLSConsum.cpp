@@ -5,7 +5,6 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
-#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TodayDate.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
@@ -87,7 +86,7 @@ TfrmLSConsum::TfrmLSConsum(TComponent* owner, bool feed) : T_KeyDlgDBTranForm(ow
     btNew = new TButton(body, QStringLiteral("btNew"), QStringLiteral("&New..."));
     btNew->SetBounds(336, 164, 70, 23);
     btNew->OnClick = [this](TObject*) { btNewClick(); };
-    auto* flowLabel = FieldLabel(body, "lbKgsPerSec", MetricFlag() ? QStringLiteral("&Kgs Per Second") : QStringLiteral("&Lbs Per Second"), 8, 190);
+    auto* flowLabel = FieldLabel(body, "lbKgsPerSec", IsMetric() ? QStringLiteral("&Kgs Per Second") : QStringLiteral("&Lbs Per Second"), 8, 190);
     edKgsPerSec = BoundEdit(body, "edKgsPerSec", ds, "KgsPerSec", 160, 190, 60);
     auto* flowHint = FieldLabel(body, "lbFlowRate", QStringLiteral("(Flow rate for Trail Feeding)"), 226, 190);
     cbHGP = new TDBCheckBox(body, QStringLiteral("cbHGP"), QStringLiteral("Hormone Growth Promotant?"));

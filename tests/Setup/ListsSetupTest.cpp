@@ -6,6 +6,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/StringList.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -96,4 +97,28 @@ TEST_F(ConsumableRules, ActivesAreHeldOnceEach)
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT ConID, ActiveID, NumeratorUnitID FROM ConsumablesActiveIngredients ORDER BY ActiveID")),
               (QStringList{"5|7|1", "5|8|1", "5|9|1"}));
+}
+
+// The constituents of a mix come in the order of the fertilisers' names; a mix without any empties
+// the caller's list.
+TEST_F(ConsumableRules, FertiliserMixConstituentsInNameOrder)
+{
+    for (const char* row : {"10, 'Urea', 1, 2", "11, 'DAP', 1, 2"})
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, ApplUnits) VALUES (1, %1)").arg(QLatin1String(row)));
+    Exec(QStringLiteral("INSERT INTO FertiliserMixes (ClientID, MixID, MixName) VALUES (1, 7, 'Starter')"));
+    Exec(QStringLiteral("INSERT INTO FertiliserMixesConstituents (ClientID, MixID, ConID, Percentage) VALUES (1, 7, 10, 40)"));
+    Exec(QStringLiteral("INSERT INTO FertiliserMixesConstituents (ClientID, MixID, ConID, Percentage) VALUES (1, 7, 11, 60)"));
+    TStringList list;
+    list.AddObject(QStringLiteral("stale"), new TFertObj);
+    LoadFertiliserMixConstituents(7, &list);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0], QStringLiteral("DAP"));
+    auto* dap = static_cast<TFertObj*>(list.Objects(0));
+    EXPECT_EQ(dap->ConID, 11);
+    EXPECT_EQ(dap->Percentage, 60);
+    EXPECT_EQ(dap->ApplUnits, 2);
+    EXPECT_TRUE(dap->Chosen);
+    EXPECT_EQ(list[1], QStringLiteral("Urea"));
+    LoadFertiliserMixConstituents(8, &list);
+    EXPECT_EQ(list.Count(), 0);
 }
