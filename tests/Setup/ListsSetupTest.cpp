@@ -122,3 +122,20 @@ TEST_F(ConsumableRules, FertiliserMixConstituentsInNameOrder)
     LoadFertiliserMixConstituents(8, &list);
     EXPECT_EQ(list.Count(), 0);
 }
+
+// An active joins the dataset's actives list once; the inventory's actives of the consumable's
+// purchases go, those of other rows stay.
+TEST_F(ConsumableRules, ActivesListAndInventoryActives)
+{
+    AddActiveToLocalMasterList(7, QStringLiteral("Glyphosate"));
+    AddActiveToLocalMasterList(7, QStringLiteral("Glyphosate"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ActiveID, Active FROM Actives")), QStringList{"7|Glyphosate"});
+    for (const char* row : {"1, 5, True", "2, 5, False", "3, 6, True"})
+        Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, ConID, Purchase) VALUES (1, %1)").arg(QLatin1String(row)));
+    for (int inv : {1, 2, 3})
+        Exec(QStringLiteral("INSERT INTO InvActiveIngredients (ClientID, InventoryID, ActiveID) VALUES (1, %1, 7)").arg(inv));
+    DeleteInvActiveRecsForConID(0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM InvActiveIngredients")).toInt(), 3);
+    DeleteInvActiveRecsForConID(5);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT InventoryID FROM InvActiveIngredients ORDER BY InventoryID")), (QStringList{"2", "3"}));
+}
