@@ -5,7 +5,7 @@
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UnitsList.h"
-#include "Shared/Shell/unDBDelete.h"
+#include "Shared/Delete/unDBDelete.h"
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DataSource.h"
@@ -272,6 +272,6 @@ bool DeleteChemical(TDataSet* query)
     const int conID = query->FieldByName("ConID")->AsInteger();
     if (!ProgramFlags.CropOnlyEditionFlag)
         DeleteInvActiveRecsForConID(conID);
-    return DeleteWithAssociatedData(query, QStringLiteral("Remove a %1").arg(ChemicalWord), ChemicalWord, true, false,
-                                    {QString::number(conID)}, {QStringLiteral("ConId")}, query->FieldByName("Consumable")->AsString());
+    return DeleteWithAssociatedData(query, QStringLiteral("Remove a %1").arg(ChemicalWord), ChemicalWord, query->FieldByName("Consumable")->AsString(),
+                                    QStringLiteral("ConId"), QString::number(conID), false, true);
 }

@@ -6,7 +6,7 @@
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
-#include "Shared/Shell/unDBDelete.h"
+#include "Shared/Delete/unDBDelete.h"
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
@@ -299,7 +299,6 @@ bool EditFertiliser(TDataSet* query, bool)
 
 bool DeleteFertiliser(TDataSet* query)
 {
-    return DeleteWithAssociatedData(query, QStringLiteral("Remove a %1").arg(FertiliserWord), FertiliserWord, true, false,
-                                    {query->FieldByName("ConId")->AsString()}, {QStringLiteral("ConId")},
-                                    query->FieldByName("Consumable")->AsString());
+    return DeleteWithAssociatedData(query, QStringLiteral("Remove a %1").arg(FertiliserWord), FertiliserWord, query->FieldByName("Consumable")->AsString(),
+                                    QStringLiteral("ConId"), query->FieldByName("ConId")->AsString(), false, true);
 }

@@ -8,7 +8,7 @@
 #include "Shared/Shell/TodayDate.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
-#include "Shared/Shell/unDBDelete.h"
+#include "Shared/Delete/unDBDelete.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbListsLivestock.h"
@@ -331,7 +331,6 @@ bool EditFeedConsumable(int ConID, bool)
 
 bool DeleteLivestockConsumable(TDataSet* query)
 {
-    return DeleteWithAssociatedData(query, QStringLiteral("Remove a %1").arg(LSConsumableNoun), LSConsumableNoun, true, false,
-                                    {query->FieldByName("ConId")->AsString()}, {QStringLiteral("ConId")},
-                                    query->FieldByName("Consumable")->AsString());
+    return DeleteWithAssociatedData(query, QStringLiteral("Remove a %1").arg(LSConsumableNoun), LSConsumableNoun, query->FieldByName("Consumable")->AsString(),
+                                    QStringLiteral("ConId"), query->FieldByName("ConId")->AsString(), false, true);
 }

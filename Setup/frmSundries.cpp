@@ -3,7 +3,7 @@
 #include "Setup/ListsSetup.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalPanel.h"
-#include "Shared/Shell/unDBDelete.h"
+#include "Shared/Delete/unDBDelete.h"
 #include "Shared/db/dbListsConsumables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
@@ -121,7 +121,6 @@ bool EditSundry(TDataSet* query, bool)
 
 bool DeleteSundry(TDataSet* query)
 {
-    return DeleteWithAssociatedData(query, QStringLiteral("Remove a %1").arg(SundryWord), SundryWord, true, false,
-                                    {query->FieldByName("ConID")->AsString()}, {QStringLiteral("ConID")},
-                                    query->FieldByName("Consumable")->AsString());
+    return DeleteWithAssociatedData(query, QStringLiteral("Remove a %1").arg(SundryWord), SundryWord, query->FieldByName("Consumable")->AsString(),
+                                    QStringLiteral("ConID"), query->FieldByName("ConID")->AsString(), false, true);
 }

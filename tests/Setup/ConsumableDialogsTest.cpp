@@ -152,6 +152,7 @@ TEST_F(ConsumableDialogs, SundryDefaultsRefusalAndDelete)
     q->Close();
     q->Open();
     ASSERT_TRUE(q->Locate(QStringLiteral("ConID"), id));
+    RegisterTables({QStringLiteral("Consumables"), QStringLiteral("SundRecs"), QStringLiteral("ChemRecs")});
     script.ExpectMessage(QStringLiteral("Delete the Sundry Item \"Twine\" and all its associated data?")).Answer(mrYes);
     script.ExpectMessage(QStringLiteral("The number of records that will be removed")).Answer(mrYes);
     EXPECT_TRUE(DeleteSundry(q.get()));
