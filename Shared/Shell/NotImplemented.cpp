@@ -34,12 +34,6 @@ void GetValueFromCroppingRecs(const QString&, int, const QString&, Variant& resu
     result = defaultValue;
 }
 
-TDateTime GetTodayDate()
-{
-    ShowNotImplemented();
-    return Date();
-}
-
 bool ShowContactsSearch(TDataSet*, int&)
 {
     ShowNotImplemented();

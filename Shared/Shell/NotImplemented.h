@@ -25,11 +25,6 @@ void ShowNotImplemented();
 void GetValueFromCroppingRecs(const QString& table, int mode, const QString& expression, Variant& result,
                               const Variant& defaultValue, int options, const QString& where);
 
-// Livestock core: today's date, or the firm's virtual date while that mode is on. Not built: today.
-TDateTime GetTodayDate();
-
-
-
 // Paddock activities diary: recalculates every crop and paddock-season total of the dataset. Not
 // built: nothing is recalculated.
 void CalculateAllTotals();

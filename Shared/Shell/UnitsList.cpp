@@ -2,7 +2,6 @@
 
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
-
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Platform/Data/Fields.h"
@@ -298,4 +297,24 @@ bool CreateGlobalAreaUnitObject()
         ShowError(e, context);
         return false;
     }
+}
+
+QString GetUnitType(int unitID)
+{
+    const TUnitRecord* u = FindUnit(unitID);
+    return u ? u->TypeLetter : QStringLiteral("?");
+}
+
+const TUnitRecord* GetBaseUnitForType(const QString& typeLetter)
+{
+    if (typeLetter == QLatin1String("O"))
+        if (const TUnitRecord* each = FindUnit(16))
+            return each;
+    if (!Units())
+        RefreshUnitsList();
+    const bool metric = IsMetric();
+    for (const TUnitRecord& u : *Units())
+        if (!u.UserDefined && u.TypeLetter == typeLetter && (metric ? u.IsMetric : u.IsImperial) && u.Scale == 1.0)
+            return &u;
+    return nullptr;
 }

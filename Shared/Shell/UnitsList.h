@@ -69,3 +69,8 @@ const TUnitRecord* GlobalAreaUnit();
 // afterwards. A unit missing from the list is shown through the error trap.
 bool CreateGlobalAreaUnitObject();
 void DestroyGlobalAreaUnitObject();
+// The unit's type letter; "?" for a unit not in the list.
+QString GetUnitType(int unitID);
+// The base unit of a type in the current measurement system: the first standard unit of that type
+// with scale 1, Each (unit 16) for type O when it exists; nullptr when there is none.
+const TUnitRecord* GetBaseUnitForType(const QString& typeLetter);

@@ -1,0 +1,8 @@
+#include "Shared/Shell/TodayDate.h"
+
+#include "src/Platform/Rtl/DateTime.h"
+
+TDateTime GetTodayDate()
+{
+    return Date();
+}
