@@ -13,6 +13,8 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/ReadOnlyForms.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/TavMessage.h"
@@ -246,14 +248,49 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
         Menu->Popup(p.x(), p.y());
     };
     QObject::connect(PdkList, &QTreeWidget::currentItemChanged, PdkList, [this] { ShowNode(); });
-    QObject::connect(PdkList, &QTreeWidget::itemDoubleClicked, PdkList, [this] {
-        if (SelectedPdkID() > 0)
-            RenamePdkClick();
-        else if (!SelectedFarm().isEmpty())
-            RenameFarmClick();
-    });
+    QObject::connect(PdkList, &QTreeWidget::itemDoubleClicked, PdkList, [this] { PdkListDblClick(); });
+    PdkList->SetPopupMenu(Menu);
     DoCreate();
     tblPdkStats->Open();
+    ApplyPermissions();
+}
+
+void TPdkStatsForm::ApplyPermissions()
+{
+    TTavPermission* rights = TavPermission();
+    auto writes = [](const TPermission* right) { return right && right->GetWrite(); };
+    WritePermission = IsAdminUser() || (rights && rights->GlobalRights && writes(rights->GlobalRights->ConfigAdmin));
+    LimitedPermission = !WritePermission && rights && (writes(rights->Cropping) || writes(rights->Livestock));
+    Menu2 = new TPopupMenu(this, QStringLiteral("Menu2"));
+    RenamePaddock1 = new TMenuItem(this, QStringLiteral("RenamePaddock1"), QStringLiteral("Rename Paddock"));
+    Menu2->Items()->Add(RenamePaddock1);
+    RenamePaddock1->OnClick = [this](TObject*) { PdkListDblClick(); };
+    Menu2->OnPopup = [this](TObject*) { UpdateMenus(); };
+    if (!WritePermission) {
+        SetFormReadOnly(this);
+        btnTools->SetVisible(false);
+        btnSoilTypes->SetVisible(false);
+        PdkList->SetPopupMenu(Menu2);
+    }
+    btnNewFarm->SetEnabled(WritePermission);
+    // The delete commands stay for users who may delete records.
+    DeleteFarm1->SetVisible(WritePermission || HasRecordRight(4));
+    DeletePdk1->SetVisible(WritePermission || HasRecordRight(4));
+}
+
+void TPdkStatsForm::PdkListDblClick()
+{
+    if (SelectedFarm().isEmpty())
+        return;
+    if (!WritePermission) {
+        if (LimitedPermission && SelectedPdkID() > 0)
+            RenamePaddockLimited();
+        return;
+    }
+    if (SelectedPdkID() > 0)
+        RenamePdkClick();
+    else
+        RenameFarmClick();
 }
 
 TPdkStatsForm::~TPdkStatsForm()
@@ -421,6 +458,10 @@ void TPdkStatsForm::UpdateMenus()
     const int pdkID = SelectedPdkID();
     DeletePdk1->SetEnabled(pdkID > 0 && (PdkList->currentItem()->data(0, FarmIDRole).toInt() != AgistmentFarmID ||
                                          stationRecords(QStringLiteral("(PdkStats.PdkID = :ID)"), pdkID) == 0));
+    if (RenamePaddock1) {
+        RenamePaddock1->SetVisible(WritePermission || LimitedPermission);
+        RenamePaddock1->SetEnabled(RenamePaddock1->Visible() && pdkID > 0);
+    }
 }
 
 bool TPdkStatsForm::CheckFarmSelected()
@@ -436,6 +477,8 @@ bool TPdkStatsForm::CheckFarmSelected()
 
 void TPdkStatsForm::NewFarmClick()
 {
+    if (!WritePermission)
+        return;
     PostPaddock();
     QString name;
     if (!ShowFarmDetails(name))
@@ -448,7 +491,7 @@ void TPdkStatsForm::NewFarmClick()
 
 void TPdkStatsForm::RenameFarmClick()
 {
-    if (!EditFarm1->Enabled() || !CheckFarmSelected())
+    if (!WritePermission || !EditFarm1->Enabled() || !CheckFarmSelected())
         return;
     PostPaddock();
     QString name = SelectedFarm();

@@ -83,11 +83,19 @@ public:
     bool FarmsOrPaddocksDeleted = false;
     // The paddock rename of users who may change names but not areas.
     void RenamePaddockLimited();
-    // Users without the write permission who may still rename paddocks get the limited rename.
+    // Worked out from the user's rights when the form is created: the write permission belongs to
+    // administrators and to users who may write the configuration; the limited permission (paddock
+    // renames only) to the others who may write cropping or livestock.
     bool WritePermission = true;
     bool LimitedPermission = false;
+    // Users without the write permission: the read-only popup menu of the tree with "Rename Paddock".
+    TPopupMenu* Menu2 = nullptr;
+    TMenuItem* RenamePaddock1 = nullptr;
+    // A double click on the tree (and "Rename Paddock"): the limited rename, or Edit of the farm or paddock.
+    void PdkListDblClick();
 
 private:
+    void ApplyPermissions();
     bool CheckFarmSelected();
     bool PostPaddock();
 };

@@ -8,6 +8,8 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "src/Controls/kxTreeView.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -16,6 +18,7 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QScopeGuard>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@ protected:
         DatasetFixture::SetUp();
         ProgramOptions = TProgramOptions();
         SetCurrentClientID(1);
+        SetUserIsAdmin(true);
     }
 };
 
@@ -199,6 +203,76 @@ TEST_F(PaddockMaintenance, TheLimitedRenameRefusesANameOfTheFarmAndWritesTheName
     script.ExpectMessage(QStringLiteral("Paddock name already exists")).Answer(mrOk);
     ShowFarmsAndPaddocks(0);
     EXPECT_EQ(Paddocks(), (QStringList{"5|12|O'Brien", "6|12|South", "7|13|North"}));
+}
+
+// The user's rights decide the form: administrators and configuration writers maintain everything,
+// users who may only write cropping rename paddocks through the read-only menu, others only look.
+TEST_F(PaddockMaintenance, TheUsersRightsDecideWhatTheListOffers)
+{
+    struct Case {
+        const char* name;
+        bool admin, configWrite, croppingWrite;
+        bool write, limited;
+    };
+    const Case cases[] = {
+        {"administrator", true, false, false, true, false},
+        {"configuration writer", false, true, false, true, false},
+        {"cropping writer", false, false, true, false, true},
+        {"reader", false, false, false, false, false},
+    };
+    TTavPermission* tree = TavPermission();
+    ASSERT_TRUE(tree && tree->GlobalRights && tree->GlobalRights->ConfigAdmin && tree->Cropping && tree->Livestock);
+    const bool oldCroppingInUse = ProgramOptions.CroppingInUse;
+    const bool oldLivestockInUse = EditionFlags.LivestockInUse;
+    const bool oldWrites[] = {tree->GlobalRights->ConfigAdmin->Write, tree->Cropping->Write, tree->Livestock->Write};
+    const auto restore = qScopeGuard([&] {
+        ProgramOptions.CroppingInUse = oldCroppingInUse;
+        EditionFlags.LivestockInUse = oldLivestockInUse;
+        tree->GlobalRights->ConfigAdmin->Write = oldWrites[0];
+        tree->Cropping->Write = oldWrites[1];
+        tree->Livestock->Write = oldWrites[2];
+        SetUserIsAdmin(true);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUserIsAdmin(c.admin);
+        ProgramOptions.CroppingInUse = true;
+        EditionFlags.LivestockInUse = true;
+        tree->GlobalRights->ConfigAdmin->Write = c.configWrite;
+        tree->Cropping->Write = c.croppingWrite;
+        tree->Livestock->Write = false;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&c](TForm& f) {
+            auto& list = dynamic_cast<TPdkStatsForm&>(f);
+            EXPECT_EQ(list.WritePermission, c.write);
+            EXPECT_EQ(list.LimitedPermission, c.limited);
+            EXPECT_EQ(list.btnTools->Visible(), c.write);
+            EXPECT_EQ(list.btnNewFarm->Enabled(), c.write);
+            EXPECT_EQ(list.btnSoilTypes->Visible(), c.write);
+            EXPECT_EQ(list.PdkList->PopupMenu(), c.write ? list.Menu : list.Menu2);
+            list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("North")));
+            list.UpdateMenus();
+            EXPECT_EQ(MenuItem(f, "RenamePaddock1")->Visible(), c.write || c.limited);
+            EXPECT_EQ(MenuItem(f, "RenamePaddock1")->Enabled(), c.write || c.limited);
+            EXPECT_EQ(MenuItem(f, "EditPdk1")->Enabled(), c.write || c.limited);
+            if (!c.write) {
+                list.PdkListDblClick();  // the limited rename, or nothing for a reader
+                list.btnNewFarm->Click();
+                list.SelectNode(list.FindNode(QStringLiteral("Hill"), QString()));
+                list.PdkListDblClick();  // a farm node: no farm edit without the write permission
+            }
+        }).Click(QStringLiteral("btnClose"));
+        if (c.limited)
+            script.ExpectForm(QStringLiteral("InputForm")).Do([](TForm& f) {
+                auto* edit = f.findChild<QLineEdit*>(QStringLiteral("edInput"));
+                ASSERT_TRUE(edit);
+                edit->setText(QStringLiteral("West"));
+            }).Click(QStringLiteral("OK"));
+        ShowFarmsAndPaddocks(0);
+        EXPECT_EQ(Paddocks(), (QStringList{c.limited ? "5|12|West" : "5|12|North", "6|12|South", "7|13|North"}));
+        Exec(QStringLiteral("UPDATE PdkStats SET Pdk = 'North' WHERE PdkID = 5"));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Farms")), QStringList{QStringLiteral("2")});
+    }
 }
 
 TEST_F(PaddockMaintenance, RetiringAPaddockAndAddingItsSoilFromTheDetails)
