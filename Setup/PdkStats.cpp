@@ -14,6 +14,7 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/ReadOnlyForms.h"
+#include "src/Db/ConfigFiler.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/Scafold.h"
@@ -99,8 +100,26 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     btnClose->SetCancel(true);
 
     PdkList = new TkxTreeView(this, QStringLiteral("PdkList"));
-    PdkList->SetBounds(8, 40, 220, 372);
+    PdkList->SetBounds(8, 40, 220, 326);
     PdkList->setHeaderHidden(true);
+    cbxStartCollapsed = new TCheckBox(this, QStringLiteral("cbxStartCollapsed"), QStringLiteral("Always Start Collapsed"));
+    cbxStartCollapsed->SetBounds(8, 372, 220, 17);
+    cbxStartCollapsed->SetChecked(GetConfigBoolean(clUser, QStringLiteral("StartCollapsed"), false));
+    cbxStartCollapsed->OnClick = [this](TObject*) { SetConfigBoolean(clUser, QStringLiteral("StartCollapsed"), cbxStartCollapsed->Checked()); };
+    cbxHideNonCurrentPdks = new TCheckBox(this, QStringLiteral("cbxHideNonCurrentPdks"), QStringLiteral("Hide Non Current Paddocks"));
+    cbxHideNonCurrentPdks->SetBounds(8, 392, 220, 17);
+    cbxHideNonCurrentPdks->SetChecked(GetConfigBoolean(clUser, QStringLiteral("ConfigHideNonCurrentPdks"), false));
+    cbxHideNonCurrentPdks->OnClick = [this](TObject*) {
+        SetConfigBoolean(clUser, QStringLiteral("ConfigHideNonCurrentPdks"), cbxHideNonCurrentPdks->Checked());
+        const int pdkID = SelectedPdkID();
+        const QString farm = SelectedFarm();
+        BuildTree();
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(PdkList); *it && !node && pdkID > 0; ++it)
+            if ((*it)->parent() && (*it)->data(0, PdkIDRole).toInt() == pdkID)
+                node = *it;
+        SelectNode(node ? node : FindNode(farm, QString()));
+    };
     lbTitle = new TLabel(this, QStringLiteral("lbTitle"));
     lbTitle->SetBounds(236, 40, 396, 20);
     PageControl1 = new TPageControl(this, QStringLiteral("PageControl1"));
@@ -236,6 +255,14 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     DeletePdk1->OnClick = [this](TObject*) { DeletePdkClick(); };
     MovePdk1->OnClick = [this](TObject*) { MovePdkClick(); };
     Menu->OnPopup = [this](TObject*) { UpdateMenus(); };
+    CollapseAll1 = new TMenuItem(this, QStringLiteral("CollapseAll1"), QStringLiteral("Collapse All"));
+    ExpandAll1 = new TMenuItem(this, QStringLiteral("ExpandAll1"), QStringLiteral("Expand All"));
+    Menu->Items()->Add(CollapseAll1);
+    Menu->Items()->Add(ExpandAll1);
+    CollapseAll1->OnClick = [this](TObject*) { CollapseAll1Click(true); };
+    ExpandAll1->OnClick = [this](TObject*) { CollapseAll1Click(false); };
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { FormKeyDown(key, shift); };
 
     btnNewFarm->OnClick = [this](TObject*) { NewFarmClick(); };
     NewFarm1->OnClick = [this](TObject*) { NewFarmClick(); };
@@ -278,6 +305,25 @@ void TPdkStatsForm::ApplyPermissions()
     DeletePdk1->SetVisible(WritePermission || HasRecordRight(4));
 }
 
+void TPdkStatsForm::CollapseAll1Click(bool collapse)
+{
+    if (collapse)
+        PdkList->collapseAll();
+    else
+        PdkList->expandAll();
+    ShowNode();
+}
+
+void TPdkStatsForm::FormKeyDown(Word& key, TShiftState shift)
+{
+    if (shift != (ssCtrl | ssShift) || key != VK_F11)
+        return;
+    key = 0;
+    const int farmID = SelectedFarmID();
+    const int mapID = GetIntegerFromSQLDef(QStringLiteral("SELECT FarmMapID FROM Farms WHERE FarmID = %1").arg(farmID), 0);
+    ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("FarmMapID: ") + QString::number(mapID));
+}
+
 void TPdkStatsForm::PdkListDblClick()
 {
     if (SelectedFarm().isEmpty())
@@ -306,6 +352,8 @@ void TPdkStatsForm::BuildTree()
                                  "Farms.FarmID = PdkStats.FarmID WHERE (Farms.FarmID <> -20) AND (Farms.ClientID = :ClientID)");
     if (ProgramOptions.VitOnly)
         sql += QStringLiteral(" AND (Farms.FarmID <> -10)");
+    if (cbxHideNonCurrentPdks->Checked())
+        sql += QStringLiteral(" AND (PdkStats.IsCurrent <> 0)");
     sql += QStringLiteral(" ORDER BY Farms.Farm, PdkStats.Pdk");
     QTreeWidgetItem* farmNode = nullptr;
     const auto q = OpenQuery(sql, TSQLParams{{"ClientID", CurrentClientID()}}, ooReRaise);
@@ -548,6 +596,8 @@ void ShowFarmsAndPaddocks(int PdkID)
         RefreshMainPanelView();
     });
     form->BuildTree();
+    if (form->cbxStartCollapsed->Checked())
+        form->PdkList->collapseAll();
     QTreeWidgetItem* selected = nullptr;
     if (PdkID > 0) {
         for (QTreeWidgetItemIterator it(form->PdkList); *it && !selected; ++it)

@@ -91,6 +91,13 @@ public:
     // Users without the write permission: the read-only popup menu of the tree with "Rename Paddock".
     TPopupMenu* Menu2 = nullptr;
     TMenuItem* RenamePaddock1 = nullptr;
+    // "Always Start Collapsed" and "Hide Non Current Paddocks" under the tree, kept in the user's settings.
+    TCheckBox *cbxStartCollapsed = nullptr, *cbxHideNonCurrentPdks = nullptr;
+    TMenuItem *CollapseAll1 = nullptr, *ExpandAll1 = nullptr;
+    // Collapse All (collapse true) and Expand All: the whole tree, then the selected node shown.
+    void CollapseAll1Click(bool collapse);
+    // Ctrl+Shift+F11 tells the selected farm's map link.
+    void FormKeyDown(Word& key, TShiftState shift);
     // A double click on the tree (and "Rename Paddock"): the limited rename, or Edit of the farm or paddock.
     void PdkListDblClick();
 

@@ -275,6 +275,51 @@ TEST_F(PaddockMaintenance, TheUsersRightsDecideWhatTheListOffers)
     }
 }
 
+// The tree's collapse options and the hidden non-current paddocks are the user's settings; the menu
+// collapses and expands the tree; Ctrl+Shift+F11 tells the selected farm's map link.
+TEST_F(PaddockMaintenance, TheTreeKeepsTheUsersCollapseAndHideSettings)
+{
+    Exec(QStringLiteral("UPDATE PdkStats SET IsCurrent = (PdkID <> 6)"));
+    Exec(QStringLiteral("UPDATE Farms SET FarmMapID = 77 WHERE FarmID = 12"));
+    auto paddocksOf = [](TPdkStatsForm& list, const char* farm) {
+        QStringList names;
+        QTreeWidgetItem* node = list.FindNode(QString::fromLatin1(farm), QString());
+        for (int i = 0; node && i < node->childCount(); ++i)
+            names << node->child(i)->text(0);
+        return names;
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        EXPECT_FALSE(list.cbxStartCollapsed->Checked());
+        EXPECT_TRUE(list.FindNode(QStringLiteral("Creek"), QString())->isExpanded());
+        EXPECT_EQ(paddocksOf(list, "Hill"), (QStringList{"North", "South"}));
+        MenuItem(f, "CollapseAll1")->Click();
+        EXPECT_FALSE(list.FindNode(QStringLiteral("Creek"), QString())->isExpanded());
+        MenuItem(f, "ExpandAll1")->Click();
+        EXPECT_TRUE(list.FindNode(QStringLiteral("Creek"), QString())->isExpanded());
+        list.cbxStartCollapsed->click();
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("North")));
+        list.cbxHideNonCurrentPdks->click();
+        EXPECT_EQ(paddocksOf(list, "Hill"), QStringList{"North"}) << "South is no longer current";
+        EXPECT_EQ(list.SelectedPdkID(), 5);
+        SimulateKey(list.PdkList, VK_F11, ssCtrl | ssShift);
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("FarmMapID: 77")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        EXPECT_TRUE(list.cbxStartCollapsed->Checked());
+        EXPECT_TRUE(list.cbxHideNonCurrentPdks->Checked());
+        EXPECT_TRUE(list.FindNode(QStringLiteral("Creek"), QString())->isExpanded()) << "the selected paddock's farm";
+        EXPECT_FALSE(list.FindNode(QStringLiteral("Hill"), QString())->isExpanded()) << "started collapsed";
+        EXPECT_EQ(paddocksOf(list, "Hill"), QStringList{"North"});
+        list.cbxHideNonCurrentPdks->click();
+        EXPECT_EQ(paddocksOf(list, "Hill"), (QStringList{"North", "South"}));
+    }).Click(QStringLiteral("btnClose"));
+    ShowFarmsAndPaddocks(0);
+    ShowFarmsAndPaddocks(0);
+}
+
 TEST_F(PaddockMaintenance, RetiringAPaddockAndAddingItsSoilFromTheDetails)
 {
     Exec(QStringLiteral("UPDATE PdkStats SET IsCurrent = True WHERE PdkID = 5"));
