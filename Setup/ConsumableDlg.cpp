@@ -1,5 +1,7 @@
 #include "Setup/ConsumableDlg.h"
 
+#include "Setup/ListsSetup.h"
+
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
@@ -7,6 +9,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbListsRescale.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Global/GlobalTools.h"
@@ -63,7 +66,10 @@ TDataSet* TConsumableDlg::Data() const
 bool TConsumableDlg::Run(TDataSet* consumables)
 {
     SetCaption((FAddMode ? QStringLiteral("Add a %1") : QStringLiteral("Edit a %1")).arg(FKindWord));
-    return ShowForm(consumables, FAddMode ? 0 : 1);
+    const bool posted = ShowForm(consumables, FAddMode ? 0 : 1);
+    if (IsEditingRow(consumables))
+        consumables->Cancel();
+    return posted;
 }
 
 void TConsumableDlg::ShowFrame()
@@ -152,4 +158,20 @@ void TConsumableDlg::FailOK(const std::exception& error, const QString& context)
     ResetBusyCursor();
     ShowDatasetError(error, Data(), context);
     SetModalResult(mrCancel);
+}
+
+void TConsumableDlg::MatchApplicationUnits(TwwDBComboBox* applicationUnits, const QString& errorContext)
+{
+    try {
+        TDataSet* data = Data();
+        const int purchase = data->FieldByName("PurchUnits")->AsInteger();
+        const QString type = GetUnitType(purchase);
+        const QString offered = (type == QLatin1String("L") || type == QLatin1String("M")) ? type : QStringLiteral("ML");
+        FillUnitsList(applicationUnits, offered, ulBuiltIn | ulUserDefined | ulMapped | ulNoReload);
+        if (IsEditingRow(data) && !data->FieldByName("PurchUnits")->IsNull()
+            && GetUnitType(data->FieldByName("ApplUnits")->AsInteger()) != type)
+            data->FieldByName("ApplUnits")->SetAsInteger(purchase);
+    } catch (const std::exception& e) {
+        ShowError(e, errorContext);
+    }
 }

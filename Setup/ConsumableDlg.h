@@ -8,6 +8,7 @@ class TControl;
 class TDBCheckBox;
 class TDataSet;
 class TPanel;
+class TwwDBComboBox;
 
 // The frame the chemical, fertiliser and sundry dialogs share: a modal add or edit of the caller's
 // current Consumables row, the stacked panels of the data area, the captions, the current-use box,
@@ -25,8 +26,8 @@ public:
     bool AddMode() const { return FAddMode; }
     QString StoredName() const { return FStoredName; }
 
-    // Appends a row (add mode) or edits the current one and shows the dialog; true when the row was
-    // posted.
+    // Appends a row (add mode) or edits the current one and shows the dialog; a row still in edit
+    // afterwards is cancelled. True when the row was posted.
     bool Run(TDataSet* consumables);
 
 protected:
@@ -48,6 +49,10 @@ protected:
     // After an edit was posted: re-scales past records of changed units, or puts the old units back
     // and keeps the dialog open; true when the dialog may close.
     bool RescaleChangedUnits(int type, const char* purchaseField, int oldPurchase, const char* applicationField, int oldApplication);
+    // After a purchase unit change: offers the application units of the purchase unit's type (litres
+    // and mass their own, anything else millilitres) and, while the row is edited, moves an
+    // application unit of another type to the purchase unit. Errors are shown under errorContext.
+    void MatchApplicationUnits(TwwDBComboBox* applicationUnits, const QString& errorContext);
     // An unexpected error of OK: shown, and the dialog ends with Cancel.
     void FailOK(const std::exception& error, const QString& context);
 

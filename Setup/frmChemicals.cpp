@@ -189,20 +189,8 @@ void TfrmChemicals::FormShow()
 
 void TfrmChemicals::cbPurchaseUnitsChange()
 {
-    if (FOpening)
-        return;
-    try {
-        TDataSet* data = Data();
-        const int purchase = data->FieldByName("PurchUnits")->AsInteger();
-        const QString type = GetUnitType(purchase);
-        const QString offered = (type == QLatin1String("L") || type == QLatin1String("M")) ? type : QStringLiteral("ML");
-        FillUnitsList(cbApplUnits, offered, ulBuiltIn | ulUserDefined | ulMapped | ulNoReload);
-        if (IsEditingRow(data) && !data->FieldByName("PurchUnits")->IsNull()
-            && GetUnitType(data->FieldByName("ApplUnits")->AsInteger()) != type)
-            data->FieldByName("ApplUnits")->SetAsInteger(purchase);
-    } catch (const std::exception& e) {
-        ShowError(e, QStringLiteral("TfrmChemicals.cbPurchaseUnitsChange()"));
-    }
+    if (!FOpening)
+        MatchApplicationUnits(cbApplUnits, QStringLiteral("TfrmChemicals.cbPurchaseUnitsChange()"));
 }
 
 void TfrmChemicals::btOKClick()
@@ -247,10 +235,7 @@ void TfrmChemicals::btOKClick()
 bool AddChemical(TDataSet* query, bool)
 {
     TfrmChemicals form(nullptr, true, QString());
-    const bool result = form.Run(query);
-    if (IsEditingRow(query))
-        query->Cancel();
-    return result;
+    return form.Run(query);
 }
 
 bool EditChemical(TDataSet* query, bool)
@@ -261,10 +246,7 @@ bool EditChemical(TDataSet* query, bool)
         if (TField* f = query->FindField(QString::fromLatin1(field)))
             groups << f->AsString();
     form.AddGroupItems(groups);
-    const bool result = form.Run(query);
-    if (IsEditingRow(query))
-        query->Cancel();
-    return result;
+    return form.Run(query);
 }
 
 bool DeleteChemical(TDataSet* query)

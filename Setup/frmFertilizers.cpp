@@ -213,20 +213,8 @@ void TfrmFertilizers::FormShow()
 
 void TfrmFertilizers::cbPurchaseUnitsChange()
 {
-    if (FOpening)
-        return;
-    try {
-        TDataSet* data = Data();
-        const int purchase = data->FieldByName("PurchUnits")->AsInteger();
-        const QString type = GetUnitType(purchase);
-        const QString offered = (type == QLatin1String("L") || type == QLatin1String("M")) ? type : QStringLiteral("ML");
-        FillUnitsList(cbApplUnits, offered, ulBuiltIn | ulUserDefined | ulMapped | ulNoReload);
-        if (IsEditingRow(data) && !data->FieldByName("PurchUnits")->IsNull()
-            && GetUnitType(data->FieldByName("ApplUnits")->AsInteger()) != type)
-            data->FieldByName("ApplUnits")->SetAsInteger(purchase);
-    } catch (const std::exception& e) {
-        ShowError(e, QStringLiteral("TfrmFertilizers.cbPurchaseUnitsChange()"));
-    }
+    if (!FOpening)
+        MatchApplicationUnits(cbApplUnits, QStringLiteral("TfrmFertilizers.cbPurchaseUnitsChange()"));
 }
 
 void TfrmFertilizers::WriteAnalysis()
@@ -282,19 +270,13 @@ void TfrmFertilizers::btOKClick()
 bool AddFertiliser(TDataSet* query, bool)
 {
     TfrmFertilizers form(nullptr, true, QString());
-    const bool result = form.Run(query);
-    if (IsEditingRow(query))
-        query->Cancel();
-    return result;
+    return form.Run(query);
 }
 
 bool EditFertiliser(TDataSet* query, bool)
 {
     TfrmFertilizers form(nullptr, false, query->FieldByName("Consumable")->AsString());
-    const bool result = form.Run(query);
-    if (IsEditingRow(query))
-        query->Cancel();
-    return result;
+    return form.Run(query);
 }
 
 bool DeleteFertiliser(TDataSet* query)

@@ -102,18 +102,13 @@ void TfrmSundries::btOKClick()
 bool AddSundry(TDataSet* query, bool)
 {
     TfrmSundries form(nullptr, true, QString());
-    const bool result = form.Run(query);
-    if (query->State() == dsEdit || query->State() == dsInsert)
-        query->Cancel();
-    return result;
+    return form.Run(query);
 }
 
 bool EditSundry(TDataSet* query, bool)
 {
     TfrmSundries form(nullptr, false, query->FieldByName("Consumable")->AsString());
     const bool result = form.Run(query);
-    if (query->State() == dsEdit || query->State() == dsInsert)
-        query->Cancel();
     if (form.Renamed)
         RefreshMainPanelView();
     return result;
