@@ -175,3 +175,13 @@ void TConsumableDlg::MatchApplicationUnits(TwwDBComboBox* applicationUnits, cons
         ShowError(e, errorContext);
     }
 }
+
+void TConsumableDlg::FinishPanels()
+{
+    auto* inUse = AddSubPanel("paInUse", 26);
+    cbCurrentlyInUse = new TDBCheckBox(inUse, QStringLiteral("cbCurrentlyInUse"), QStringLiteral("&Include in current data entry picklist?"));
+    cbCurrentlyInUse->SetBounds(8, 4, 300, 17);
+    cbCurrentlyInUse->SetDataSource(wwDataSource);
+    cbCurrentlyInUse->SetDataField(QStringLiteral("CurrentlyInUse"));
+    LayoutPanels();
+}

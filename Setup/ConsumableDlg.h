@@ -35,6 +35,8 @@ protected:
     TPanel* AddSubPanel(const char* name, int height);
     // Sizes the data area and the dialog to the visible sub-panels.
     void LayoutPanels();
+    // Adds the current-use box as the last sub-panel, then lays the panels out.
+    void FinishPanels();
     TDataSet* Data() const;
     // The frame's part of opening: the current-use box.
     void ShowFrame();

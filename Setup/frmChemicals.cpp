@@ -132,12 +132,7 @@ TfrmChemicals::TfrmChemicals(TComponent* owner, bool addMode, const QString& sto
     cbIsContaminant->SetDataSource(wwDataSource);
     cbIsContaminant->SetDataField(QStringLiteral("IsContaminant"));
     contaminant->setVisible(ProgramFlags.TarsenGrainsCompanyFlag);
-    auto* inUse = AddSubPanel("paInUse", 26);
-    cbCurrentlyInUse = new TDBCheckBox(inUse, QStringLiteral("cbCurrentlyInUse"), QStringLiteral("&Include in current data entry picklist?"));
-    cbCurrentlyInUse->SetBounds(8, 4, 300, 17);
-    cbCurrentlyInUse->SetDataSource(wwDataSource);
-    cbCurrentlyInUse->SetDataField(QStringLiteral("CurrentlyInUse"));
-    LayoutPanels();
+    FinishPanels();
     cbChemicals->OnExit = [this](TObject*) { DefaultUnits(); };
     cbPurchaseUnits->OnChange = [this](TObject*) { cbPurchaseUnitsChange(); };
     btOK->OnClick = [this](TObject*) { btOKClick(); };

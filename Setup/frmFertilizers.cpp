@@ -121,12 +121,7 @@ TfrmFertilizers::TfrmFertilizers(TComponent* owner, bool addMode, const QString&
     edShortName->SetDataField(QStringLiteral("ShortName"));
     cbLiquid = new TCheckBox(p, QStringLiteral("cbLiquid"), QStringLiteral("Can be applied as &liquid"));
     cbLiquid->SetBounds(8, 140, 250, 17);
-    auto* inUse = AddSubPanel("paInUse", 26);
-    cbCurrentlyInUse = new TDBCheckBox(inUse, QStringLiteral("cbCurrentlyInUse"), QStringLiteral("&Include in current data entry picklist?"));
-    cbCurrentlyInUse->SetBounds(8, 4, 300, 17);
-    cbCurrentlyInUse->SetDataSource(wwDataSource);
-    cbCurrentlyInUse->SetDataField(QStringLiteral("CurrentlyInUse"));
-    LayoutPanels();
+    FinishPanels();
     cbFertilisers->OnExit = [this](TObject*) { NameExit(); };
     cbFertilisers->OnDblClick = [this](TObject*) { ShowAnalysis(); };
     cbLiquid->OnClick = [this](TObject*) {

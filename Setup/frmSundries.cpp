@@ -41,12 +41,7 @@ TfrmSundries::TfrmSundries(TComponent* owner, bool addMode, const QString& store
     cbUnits->SetBounds(140, 58, 150, 21);
     cbUnits->SetDataSource(wwDataSource);
     cbUnits->SetDataField(QStringLiteral("SundUnitId"));
-    auto* inUse = AddSubPanel("paInUse", 26);
-    cbCurrentlyInUse = new TDBCheckBox(inUse, QStringLiteral("cbCurrentlyInUse"), QStringLiteral("&Include in current data entry picklist?"));
-    cbCurrentlyInUse->SetBounds(8, 4, 300, 17);
-    cbCurrentlyInUse->SetDataSource(wwDataSource);
-    cbCurrentlyInUse->SetDataField(QStringLiteral("CurrentlyInUse"));
-    LayoutPanels();
+    FinishPanels();
     edName->OnExit = [this](TObject*) { DefaultUnits(); };
     btOK->OnClick = [this](TObject*) { btOKClick(); };
     OnShow = [this](TObject*) { FormShow(); };
