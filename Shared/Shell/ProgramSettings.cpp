@@ -211,6 +211,18 @@ TPanel* AddPagePanel(TTabSheet* page, const QString& name)
     return panel;
 }
 
+// The "Select All" and "Select None" buttons side by side at y: each ticks or clears the page's feature boxes.
+void AddSelectAllNone(QWidget* parent, const QString& allName, const QString& noneName, int y, TButton*& all,
+                      TButton*& none, const std::function<void(bool)>& select)
+{
+    all = new TButton(parent, allName, QStringLiteral("Select All"));
+    all->SetBounds(10, y, 90, 25);
+    none = new TButton(parent, noneName, QStringLiteral("Select None"));
+    none->SetBounds(110, y, 90, 25);
+    all->OnClick = [select](TObject*) { select(true); };
+    none->OnClick = [select](TObject*) { select(false); };
+}
+
 // The panel of a settings page taller than the dialog: it scrolls within the page.
 TPanel* AddScrollingPagePanel(TTabSheet* page, const QString& scrollName, const QString& name, int height)
 {
@@ -555,13 +567,9 @@ void TMoreGeneralSettingsForm::BuildSettings2()
     y += 26;
     cbDEConfigurationRights = AddBox(Panel5, QStringLiteral("cbDEConfigurationRights"),
                                      QStringLiteral("Allow Data Entry users configuration Rights"), y);
-    btnSettings2SelectAll = new TButton(Panel5, QStringLiteral("btnSettings2SelectAll"), QStringLiteral("Select All"));
-    btnSettings2SelectAll->SetBounds(10, y, 90, 25);
-    btnSettings2SelectNone = new TButton(Panel5, QStringLiteral("btnSettings2SelectNone"), QStringLiteral("Select None"));
-    btnSettings2SelectNone->SetBounds(110, y, 90, 25);
+    AddSelectAllNone(Panel5, QStringLiteral("btnSettings2SelectAll"), QStringLiteral("btnSettings2SelectNone"), y,
+                     btnSettings2SelectAll, btnSettings2SelectNone, [this](bool on) { SelectAllSettings2(on); });
 
-    btnSettings2SelectAll->OnClick = [this](TObject*) { SelectAllSettings2(true); };
-    btnSettings2SelectNone->OnClick = [this](TObject*) { SelectAllSettings2(false); };
     OptionBox(QStringLiteral("Chemicals"))->OnClick = [this](TObject*) { ChemicalsClick(); };
     OptionBox(QStringLiteral("Irrigation"))->OnClick = [this](TObject*) { IrrigationClick(); };
     OptionBox(QStringLiteral("Weather"))->OnClick = [this](TObject*) { WeatherClick(); };
@@ -642,12 +650,8 @@ void TMoreGeneralSettingsForm::BuildCropping()
     }
     SoilMoisture = OptionBox(QStringLiteral("SoilMoisture"));
     cbRowSelection = OptionBox(QStringLiteral("RowSelection"));
-    AllCropStuff = new TButton(CropFeatures, QStringLiteral("AllCropStuff"), QStringLiteral("Select All"));
-    AllCropStuff->SetBounds(10, cy, 90, 25);
-    NoCropStuff = new TButton(CropFeatures, QStringLiteral("NoCropStuff"), QStringLiteral("Select None"));
-    NoCropStuff->SetBounds(110, cy, 90, 25);
-    AllCropStuff->OnClick = [this](TObject*) { SelectAllCropFeatures(true); };
-    NoCropStuff->OnClick = [this](TObject*) { SelectAllCropFeatures(false); };
+    AddSelectAllNone(CropFeatures, QStringLiteral("AllCropStuff"), QStringLiteral("NoCropStuff"), cy, AllCropStuff,
+                     NoCropStuff, [this](bool on) { SelectAllCropFeatures(on); });
     Crops->OnClick = [this](TObject*) { CropsClick(); };
     Perennial->OnClick = [this](TObject*) { CropsClick(); };
     OptionBox(QStringLiteral("Pests"))->OnClick = [this](TObject*) { PestsClick(); };

@@ -104,6 +104,23 @@ protected:
                 return a->isVisible() && button->isEnabled();
         return false;
     }
+    // Sets the flags of one edition ("standard", "viticulture", "cropdiary" or, otherwise, the enterprise
+    // edition on the server database); what else an enterprise test wants it adds afterwards.
+    static void UseEdition(const QString& e)
+    {
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        if (e == "standard") {
+            EditionFlags.UseLivestock = true;
+        } else if (e == "viticulture") {
+            EditionFlags.UseViticulture = EditionFlags.UseCropOnly = true;
+            ProgramFlags.ViticultureOnlyFlag = true;
+        } else if (e == "cropdiary") {
+            EditionFlags.CropDiaryEdition = EditionFlags.UseCropOnly = true;
+        } else {
+            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = true;
+        }
+    }
     TScafoldForm* Form = nullptr;
 };
 
@@ -233,19 +250,10 @@ TEST_F(Scafold, OptionsPassSwitchesTheWindowByEditionAndStoredOptions)
         {"enterprise", "DemoSwitch", false},             {"enterprise", "EnterpriseLabel", true},
     };
     for (const Case& c : cases) {
-        EditionFlags = TEditionFlags();
-        ProgramFlags = TProgramFlags();
         const QString e = QString::fromLatin1(c.edition);
-        if (e == "standard") {
+        UseEdition(e);
+        if (e == "enterprise")
             EditionFlags.UseLivestock = true;
-        } else if (e == "viticulture") {
-            EditionFlags.UseViticulture = EditionFlags.UseCropOnly = true;
-            ProgramFlags.ViticultureOnlyFlag = true;
-        } else if (e == "cropdiary") {
-            EditionFlags.CropDiaryEdition = EditionFlags.UseCropOnly = true;
-        } else {
-            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseLivestock = true;
-        }
         Open();
         Form->resize(800, 600);
         if (QString::fromLatin1(c.item) == "EnterpriseLabel")
@@ -505,19 +513,10 @@ TEST_F(Scafold, MainWindowOfEachEditionIsShownAndPictured)
     };
     for (const Case c : {Case{"standard", "LivestockActivitiesDiary1"}, Case{"viticulture", "CropPhenology1"},
                          Case{"cropdiary", "PaddockActivitiesDiary1"}, Case{"enterprise", "Selectaclient1"}}) {
-        EditionFlags = TEditionFlags();
-        ProgramFlags = TProgramFlags();
         const QString e = QString::fromLatin1(c.edition);
-        if (e == "standard") {
-            EditionFlags.UseLivestock = true;
-        } else if (e == "viticulture") {
-            EditionFlags.UseViticulture = EditionFlags.UseCropOnly = true;
-            ProgramFlags.ViticultureOnlyFlag = true;
-        } else if (e == "cropdiary") {
-            EditionFlags.CropDiaryEdition = EditionFlags.UseCropOnly = true;
-        } else {
-            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-        }
+        UseEdition(e);
+        if (e == "enterprise")
+            EditionFlags.UseMultiClient = true;
         Open();
         Form->resize(1024, 700);
         Form->show();
