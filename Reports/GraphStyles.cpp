@@ -33,6 +33,27 @@ const TBarStyle BarStyles[] = {bsRectangle, bsPyramid, bsInvPyramid, bsCilinder,
 const TChartPenStyle PenStyles[] = {psSolid, psClear, psDot, psDash, psDashDot, psDashDotDot};
 const TBrushStyle Patterns[] = {bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross};
 
+struct TColourRowNames {
+    QString check, checkCaption, button, buttonCaption, shape;
+};
+
+struct TColourRow {
+    TCheckBox* check;
+    TButton* button;
+    TShape* shape;
+};
+
+// One general-settings line: the switch, the button that picks its colour and the swatch showing it.
+TColourRow ColourRow(QWidget* parent, const TColourRowNames& names, int top)
+{
+    TColourRow row{new TCheckBox(parent, names.check, names.checkCaption), new TButton(parent, names.button, names.buttonCaption),
+                   new TShape(parent, names.shape)};
+    row.check->SetBounds(10, top + 4, 110, 17);
+    row.button->SetBounds(130, top, 130, 24);
+    row.shape->SetBounds(270, top, 30, 24);
+    return row;
+}
+
 } // namespace
 
 TGraphStyles::TGraphStyles(TComponent* owner, TChart& chart) : T_KeyDlgForm(owner, QStringLiteral("GraphStyles")), FChart(chart)
@@ -44,18 +65,16 @@ TGraphStyles::TGraphStyles(TComponent* owner, TChart& chart) : T_KeyDlgForm(owne
 
     gbGeneral = new TGroupBox(this, QStringLiteral("gbGeneral"), QStringLiteral("General Settings"));
     gbGeneral->SetBounds(8, 8, 404, 140);
-    chkBackColor = new TCheckBox(gbGeneral, QStringLiteral("chkBackColor"), QStringLiteral("Back Panel"));
-    chkBackColor->SetBounds(10, 20, 110, 17);
-    btBackColor = new TButton(gbGeneral, QStringLiteral("btBackColor"), QStringLiteral("Back Panel Colour"));
-    btBackColor->SetBounds(130, 16, 130, 24);
-    shpBackColor = new TShape(gbGeneral, QStringLiteral("shpBackColor"));
-    shpBackColor->SetBounds(270, 16, 30, 24);
-    chkGradientOn = new TCheckBox(gbGeneral, QStringLiteral("chkGradientOn"), QStringLiteral("Gradient"));
-    chkGradientOn->SetBounds(10, 50, 110, 17);
-    btGradientColor = new TButton(gbGeneral, QStringLiteral("btGradientColor"), QStringLiteral("Gradient Colour"));
-    btGradientColor->SetBounds(130, 46, 130, 24);
-    shpGradientColor = new TShape(gbGeneral, QStringLiteral("shpGradientColor"));
-    shpGradientColor->SetBounds(270, 46, 30, 24);
+    const TColourRow back = ColourRow(gbGeneral, {QStringLiteral("chkBackColor"), QStringLiteral("Back Panel"),
+        QStringLiteral("btBackColor"), QStringLiteral("Back Panel Colour"), QStringLiteral("shpBackColor")}, 16);
+    chkBackColor = back.check;
+    btBackColor = back.button;
+    shpBackColor = back.shape;
+    const TColourRow gradient = ColourRow(gbGeneral, {QStringLiteral("chkGradientOn"), QStringLiteral("Gradient"),
+        QStringLiteral("btGradientColor"), QStringLiteral("Gradient Colour"), QStringLiteral("shpGradientColor")}, 46);
+    chkGradientOn = gradient.check;
+    btGradientColor = gradient.button;
+    shpGradientColor = gradient.shape;
     lblXAxis = new TLabel(gbGeneral, QStringLiteral("lblXAxis"), QStringLiteral("X-Axis Font Size"));
     lblXAxis->SetBounds(10, 84, 100, 16);
     cbXAxis = new TComboBox(gbGeneral, QStringLiteral("cbXAxis"));

@@ -48,6 +48,16 @@ TButton* CommandButton(QWidget* parent, const QString& name, const QString& capt
     return b;
 }
 
+// The Select All / De-Select All / Invert Selections column beside a selection list; the
+// buttons' tags run from firstTag so one click handler tells them apart.
+void SelectionButtons(QWidget* parent, const QString& selectAll, const QString& deselectAll, const QString& invert,
+                      int firstTag, int left, int top, TButton*& selectButton, TButton*& deselectButton, TButton*& invertButton)
+{
+    selectButton = CommandButton(parent, selectAll, QStringLiteral("Select All"), firstTag, left, top);
+    deselectButton = CommandButton(parent, deselectAll, QStringLiteral("De-Select All"), firstTag + 1, left, top + 27);
+    invertButton = CommandButton(parent, invert, QStringLiteral("Invert Selections"), firstTag + 2, left, top + 54);
+}
+
 } // namespace
 
 T_ReportSelector::T_ReportSelector(TComponent* owner, const QString& name)
@@ -90,9 +100,8 @@ T_ReportSelector::T_ReportSelector(TComponent* owner, const QString& name)
     AvailableItems = new TListBox(grpSelect_1, QStringLiteral("AvailableItems"));
     AvailableItems->SetMultiSelect(true);
     AvailableItems->SetBounds(4, 17, 380, 125);
-    SelectAll = CommandButton(grpSelect_1, QStringLiteral("SelectAll"), QStringLiteral("Select All"), 0, 400, 17);
-    DeSelectAll = CommandButton(grpSelect_1, QStringLiteral("DeSelectAll"), QStringLiteral("De-Select All"), 1, 400, 44);
-    Invert = CommandButton(grpSelect_1, QStringLiteral("Invert"), QStringLiteral("Invert Selections"), 2, 400, 71);
+    SelectionButtons(grpSelect_1, QStringLiteral("SelectAll"), QStringLiteral("DeSelectAll"), QStringLiteral("Invert"), 0, 400, 17,
+                     SelectAll, DeSelectAll, Invert);
 
     kxBackPanel = new TPanel(this, QStringLiteral("kxBackPanel"));
     kxBackPanel->SetBounds(4, 258, 490, 288);
@@ -113,9 +122,8 @@ T_ReportSelector::T_ReportSelector(TComponent* owner, const QString& name)
     moMGPaddocks = new TMultiOutline(grpSelect_3, QStringLiteral("moMGPaddocks"));
     moMGPaddocks->SetBounds(4, 44, 380, 210);
     moMGPaddocks->SetItemSeparator(QString(QChar(178)));
-    Select4 = CommandButton(grpSelect_3, QStringLiteral("Select4"), QStringLiteral("Select All"), 9, 395, 44);
-    DeselectAll4 = CommandButton(grpSelect_3, QStringLiteral("DeselectAll4"), QStringLiteral("De-Select All"), 10, 395, 71);
-    Invert4 = CommandButton(grpSelect_3, QStringLiteral("Invert4"), QStringLiteral("Invert Selections"), 11, 395, 98);
+    SelectionButtons(grpSelect_3, QStringLiteral("Select4"), QStringLiteral("DeselectAll4"), QStringLiteral("Invert4"), 9, 395, 44,
+                     Select4, DeselectAll4, Invert4);
     grpSelect_2 = new TGroupBox(kxBackPanel, QStringLiteral("grpSelect_2"), QStringLiteral("Step &3"));
     grpSelect_2->SetBounds(0, 0, 490, 288);
     NoteBook1 = new TNotebook(grpSelect_2, QStringLiteral("NoteBook1"));
@@ -129,9 +137,8 @@ T_ReportSelector::T_ReportSelector(TComponent* owner, const QString& name)
     AvailableAreas = new TListBox(lb, QStringLiteral("AvailableAreas"));
     AvailableAreas->SetMultiSelect(true);
     AvailableAreas->SetBounds(0, 0, 380, 265);
-    SelectAll2 = CommandButton(grpSelect_2, QStringLiteral("SelectAll2"), QStringLiteral("Select All"), 3, 400, 17);
-    DeSelectAll2 = CommandButton(grpSelect_2, QStringLiteral("DeSelectAll2"), QStringLiteral("De-Select All"), 4, 400, 44);
-    Invert2 = CommandButton(grpSelect_2, QStringLiteral("Invert2"), QStringLiteral("Invert Selections"), 5, 400, 71);
+    SelectionButtons(grpSelect_2, QStringLiteral("SelectAll2"), QStringLiteral("DeSelectAll2"), QStringLiteral("Invert2"), 3, 400, 17,
+                     SelectAll2, DeSelectAll2, Invert2);
     lblIndicator = new TLabel(grpSelect_2, QStringLiteral("lblIndicator"), QStringLiteral("Display Only..."));
     lblIndicator->SetBounds(400, 110, 80, 15);
     CurrentPdk = new TCheckBox(grpSelect_2, QStringLiteral("CurrentPdk"), QStringLiteral("Current Paddocks"));
@@ -152,9 +159,8 @@ T_ReportSelector::T_ReportSelector(TComponent* owner, const QString& name)
     YearList = new TListBox(grpYearSelection, QStringLiteral("YearList"));
     YearList->SetMultiSelect(true);
     YearList->SetBounds(4, 17, 160, 225);
-    Select3 = CommandButton(grpYearSelection, QStringLiteral("Select3"), QStringLiteral("Select All"), 6, 180, 17);
-    DeselectAll3 = CommandButton(grpYearSelection, QStringLiteral("DeselectAll3"), QStringLiteral("De-Select All"), 7, 180, 44);
-    Invert3 = CommandButton(grpYearSelection, QStringLiteral("Invert3"), QStringLiteral("Invert Selections"), 8, 180, 71);
+    SelectionButtons(grpYearSelection, QStringLiteral("Select3"), QStringLiteral("DeselectAll3"), QStringLiteral("Invert3"), 6, 180, 17,
+                     Select3, DeselectAll3, Invert3);
     lblBudgetReport = new TLabel(grpYearSelection, QStringLiteral("lblBudgetReport"), QStringLiteral("Budget Report For "));
     lblBudgetReport->SetVisible(false);
     lblBudgetReport2 = new TLabel(grpYearSelection, QStringLiteral("lblBudgetReport2"), QStringLiteral("Budget Report For "));
