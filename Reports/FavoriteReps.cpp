@@ -1,7 +1,6 @@
 #include "Reports/FavoriteReps.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/MainWindow.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Terminology.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -235,13 +234,12 @@ void TFavoriteReps::btnPreviewClick()
             item->Click();
         return;
     }
-    bool ran = false;
+    // The command goes to the main window as a menu command would; a number no entry of the menu
+    // carries any more does nothing, as an unknown menu command does.
     if (RunMainWindowCommand)
-        ran = RunMainWindowCommand(row.CommandID);
+        RunMainWindowCommand(row.CommandID);
     else if (auto* scafold = dynamic_cast<TScafoldForm*>(MainWindow()))
-        ran = scafold->RunCommandID(row.CommandID);
-    if (!ran)
-        ShowNotImplemented();
+        scafold->RunCommandID(row.CommandID);
 }
 
 void TFavoriteReps::btnRenameClick()
