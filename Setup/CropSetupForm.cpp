@@ -3,6 +3,8 @@
 #include "Setup/CropRecs.h"
 #include "Setup/SetupDlg.h"
 #include "Setup/_PickItems.h"
+#include "Setup/frmCropLTGSGuide.h"
+#include "Setup/frmCropMIGSGuide.h"
 #include "Setup/ViticultureOnly.h"
 #include "Setup/fmCropVariety.h"
 #include "Setup/frmCropNames.h"
@@ -17,7 +19,9 @@
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dBLists.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
@@ -27,6 +31,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 namespace {
@@ -36,6 +41,33 @@ TButton* PageButton(QWidget* parent, const char* name, const QString& caption, i
     auto* b = new TButton(parent, QString::fromLatin1(name), caption);
     b->SetBounds(left, top, 110, 25);
     return b;
+}
+
+// The client's chosen test items of the table, with the calculated crop and variety columns the
+// guides read.
+std::unique_ptr<TkxQuery> TestItemsQuery(const QString& table, std::function<int()> crop, std::function<int()> variety)
+{
+    auto q = std::make_unique<TkxQuery>();
+    q->SetDatabaseName(QStringLiteral("TavLocal"));
+    q->SetSQLText(QStringLiteral("SELECT %1.LongName,%1.ID ,%1.URI FROM %1 WHERE (((%1.UserPick)>0)) ORDER BY %1.UserPick;").arg(table));
+    auto field = [&q](TField* f, const char* name, bool calculated) {
+        f->SetFieldName(QString::fromLatin1(name));
+        if (calculated)
+            f->SetFieldKind(fkCalculated);
+        f->SetDataSet(q.get());
+    };
+    field(new TStringField(q.get()), "LongName", false);
+    field(new TIntegerField(q.get()), "ID", false);
+    field(new TStringField(q.get()), "URI", false);
+    field(new TIntegerField(q.get()), "CropId", true);
+    field(new TIntegerField(q.get()), "VarietyId", true);
+    q->OnCalcFields = [crop = std::move(crop), variety = std::move(variety)](TDataSet* ds) {
+        ds->FieldByName("CropId")->SetAsInteger(crop());
+        const int v = variety();
+        if (v != 0)
+            ds->FieldByName("VarietyId")->SetAsInteger(v);
+    };
+    return q;
 }
 
 std::unique_ptr<TkxQuery> OpenDetail(const QString& table, const QString& order, int cropID)
@@ -112,6 +144,26 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     };
     btPickCmon->OnClick = [this](TObject*) { PickItems(tblCMonItems.get(), QStringLiteral("cmonitems"), &PickCropMonitoringItems); };
     btPickHarvMon->OnClick = [this](TObject*) { PickItems(tblHarvMonSel.get(), QStringLiteral("harvmonsel"), &PickCropHarvestMonitoringItems); };
+    btGuides = PageButton(this, "btGuides", QStringLiteral("Crop Monitoring  Guides"), 440, 440);
+    btGuides->SetWidth(150);
+    mnuGuides = new TPopupMenu(this, QStringLiteral("mnuGuides"));
+    miObservationGuides = new TMenuItem(this, QStringLiteral("miObservationGuides"), QStringLiteral("Crop Observations Guides"));
+    miLeafTestGuides = new TMenuItem(this, QStringLiteral("miLeafTestGuides"), QStringLiteral("Leaf Test Guides"));
+    miSapTestGuides = new TMenuItem(this, QStringLiteral("miSapTestGuides"), QStringLiteral("Sap Test Guides"));
+    for (TMenuItem* item : {miObservationGuides, miLeafTestGuides, miSapTestGuides})
+        mnuGuides->Items()->Add(item);
+    btGuides->OnClick = [this](TObject*) {
+        const QPoint p = btGuides->ClientToScreen(QPoint(0, btGuides->Height()));
+        mnuGuides->Popup(p.x(), p.y());
+    };
+    miObservationGuides->OnClick = [this](TObject*) { MonitoringGuides(); };
+    miLeafTestGuides->OnClick = [this](TObject*) { TestGuides(true); };
+    miSapTestGuides->OnClick = [this](TObject*) { TestGuides(false); };
+    const auto currentVariety = [this] {
+        return tblCropVarieties && !tblCropVarieties->IsEmpty() ? tblCropVarieties->FieldByName("VarietyID")->AsInteger() : 0;
+    };
+    qLeafTests = TestItemsQuery(QStringLiteral("LeafTest"), [this] { return SelectedCropID(); }, currentVariety);
+    qSapTests = TestItemsQuery(QStringLiteral("SapTest"), [this] { return SelectedCropID(); }, currentVariety);
     lbCrops->OnClick = [this](TObject*) { SelectCrop(lbCrops->ItemIndex()); };
     lbCrops->OnDblClick = [this](TObject*) { EditSelectedCrop(); };
     btNewCrop->OnClick = [this](TObject*) { NewCrop(); };
@@ -165,6 +217,7 @@ void TCropSetupForm::Prepare(int optionFlags)
     tsCmon->SetTabVisible(ProgramOptions.Cmon);
     tsPests->SetTabVisible(ProgramOptions.Pests);
     btGrowingSeason->SetVisible(ProgramOptions.WUE && !SetupVitOnly());
+    btGuides->SetVisible(!EditionFlags.CropDiaryEdition);
     // The delete commands need the user's delete right (withdrawn by the "reporter" switch).
     for (TButton* b : {btDeleteCrop, btDeleteVariety, btDeleteClass})
         b->SetVisible(HasRecordRight(4));
@@ -362,6 +415,45 @@ void TCropSetupForm::PostPendingEdits()
             ShowError(e, QStringLiteral("TCropSetupForm.FormCloseQuery()"));
         }
     }
+}
+
+void TCropSetupForm::MonitoringGuides()
+{
+    PostPendingEdits();
+    if (!tblCropVarieties || tblCropVarieties->IsEmpty() || tblCropVarieties->FieldByName("VarietyID")->IsNull()) {
+        ShowInfoMessage(QStringLiteral("Varieties"), QStringLiteral("Please Note"), QStringLiteral("Please select at least one Variety to configure a Monitoring Item guide."));
+        return;
+    }
+    ShowMonitoringItemGuides(tblCropVarieties.get());
+}
+
+void TCropSetupForm::TestGuides(bool leaf)
+{
+    PostPendingEdits();
+    TkxQuery* items = leaf ? qLeafTests.get() : qSapTests.get();
+    const QString kind = leaf ? QStringLiteral("Leaf") : QStringLiteral("Sap");
+    const QString caption = QStringLiteral("Setup %1 Test Items").arg(kind);
+    // Offered once: after setting the items up, the command starts again only when there are some.
+    for (bool offered = false;;) {
+        items->Close();
+        items->Open();
+        if (!items->FieldByName("VarietyId")->IsNull()) {
+            ShowTestItemGuides(items, leaf ? QStringLiteral("LEAF") : QStringLiteral("SAP"));
+            break;
+        }
+        if (!items->IsEmpty()) {
+            ShowInfoMessage(caption, QStringLiteral("Please Note"), QStringLiteral("Please select at least one Variety to configure a %1 Test Item guide.").arg(kind));
+            break;
+        }
+        if (offered
+            || AskYesNo(caption, QStringLiteral("Confirmation"),
+                        QStringLiteral("%1 test items have not yet been setup or selected.\n\nWould you like to select / setup %2 test items now?").arg(kind, kind.toLower()))
+                   != TavMsgYes)
+            break;
+        offered = true;
+        ShowLabTestItemsSetup(leaf ? 1 : 4);
+    }
+    items->Close();
 }
 
 void ResetCropListDatasets(bool reopen)

@@ -12,7 +12,9 @@ class TDBGrid;
 class TkxQuery;
 class TLabel;
 class TListBox;
+class TMenuItem;
 class TPageControl;
+class TPopupMenu;
 class TTabSheet;
 
 // Crop Setup: the crops of the current dataset with the rows configured per crop on seven pages
@@ -56,9 +58,18 @@ public:
     TButton* btPickPests = nullptr;
     TButton* btPickCmon = nullptr;
     TButton* btPickHarvMon = nullptr;
+    // "Crop Monitoring  Guides" and its menu of the growth stage guides of the current variety.
+    TButton* btGuides = nullptr;
+    TPopupMenu* mnuGuides = nullptr;
+    TMenuItem* miObservationGuides = nullptr;
+    TMenuItem* miLeafTestGuides = nullptr;
+    TMenuItem* miSapTestGuides = nullptr;
 
     // The crop table positioned on the selected crop, and the detail tables of the selected crop.
     std::unique_ptr<TkxQuery> tblCropNames;
+    // The client's chosen leaf and sap test items, each row with the selected crop and the current
+    // variety (CropId, VarietyId): they drive the test item guides.
+    std::unique_ptr<TkxQuery> qLeafTests, qSapTests;
     std::unique_ptr<TkxQuery> tblCropVarieties, tblCropNutrRemoved, tblGrowthStages, tblPestList, tblCMonItems, tblHarvestClasses, tblHarvMonSel;
 
     bool MayEdit = false;
@@ -87,6 +98,8 @@ private:
     void AddVariety(bool adding);
     void ClassCommand(bool adding);
     void PostPendingEdits();
+    void MonitoringGuides();
+    void TestGuides(bool leaf);
     void PickItems(TkxQuery* table, const QString& changedTable, bool (*pick)(TDataSet*, int));
     QList<int> FCropIDs;
     TDBGrid* AddGrid(TTabSheet* page, const char* name, TkxQuery* table);

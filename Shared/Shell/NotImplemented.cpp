@@ -259,3 +259,8 @@ void DeleteOtherStationSANs(int)
 {
     ShowNotImplementedOnce("DeleteOtherStationSANs");
 }
+
+void ShowLabTestItemsSetup(int)
+{
+    ShowNotImplemented();
+}

@@ -51,6 +51,10 @@ void RebuildAllBusinessUnits(int options, const QStringList& businessUnits, TDat
 // chosen contact's key. Not built: nothing is chosen (false).
 bool ShowContactsSearch(TDataSet* contacts, int& supplierID);
 
+// Laboratory tests: the set-up of the client's soil, leaf, water and sap test items, opened on the
+// page given (1 leaf tests, 4 sap tests). Not built: the notice; nothing is set up.
+void ShowLabTestItemsSetup(int page);
+
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
