@@ -10,7 +10,15 @@
 #include "Setup/frmCropNames.h"
 #include "Setup/frmCropSeason.h"
 #include "Setup/frmHarvestClass.h"
+#include "Shared/Browse/BrowseView.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/GlobalDisplay.h"
+#include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/MemoEdit.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/db/Formulae.h"
+#include "Shared/db/dbBrowse.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalPanel.h"
@@ -29,10 +37,14 @@
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -70,9 +82,22 @@ std::unique_ptr<TkxQuery> TestItemsQuery(const QString& table, std::function<int
     return q;
 }
 
-std::unique_ptr<TkxQuery> OpenDetail(const QString& table, const QString& order, int cropID)
+// A detail table of the crop: its own columns with the names and codes of the master list it points
+// at (read-only), ordered as its key.
+std::unique_ptr<TkxQuery> OpenDetail(const QString& table, const QString& lookups, const QString& join, const QString& order, int cropID)
 {
-    return OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE CropID = %2 ORDER BY %3").arg(table).arg(cropID).arg(order), ooLive | ooReRaise);
+    return OpenQuery(QStringLiteral("SELECT %1.*%2 FROM %1%3 WHERE %1.CropID = :C ORDER BY %4").arg(table, lookups, join, order),
+                     {{"C", cropID}, {"NF", QStringLiteral("Item Not Found")}}, ooLive | ooReRaise);
+}
+
+// The grid's columns: "field<TAB>width<TAB>title" lines ("<TAB>T" read-only); C.A. code columns only
+// with the option to show them.
+void SetGridColumns(TDBGrid* grid, QStringList lines)
+{
+    if (!ShowCACode)
+        lines.removeIf([](const QString& l) { return l.section(QLatin1Char('\t'), 0, 0).compare(QStringLiteral("CACode"), Qt::CaseInsensitive) == 0; });
+    grid->Selected().SetText(lines.join(QLatin1Char('\n')));
+    grid->ApplySelected();
 }
 
 } // namespace
@@ -85,9 +110,56 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     SetClientHeight(480);
     paKeyButtons->SetVisible(false);
     lbCrops = new TListBox(this, QStringLiteral("lbCrops"));
-    lbCrops->SetBounds(8, 8, 200, 420);
+    lbCrops->SetBounds(8, 8, 200, 368);
     lbCropName = new TLabel(this, QStringLiteral("lbCropName"));
     lbCropName->SetBounds(220, 8, 400, 16);
+    dsCrop = new TDataSource(this);
+    dsCrop->SetName(QStringLiteral("dsCrop"));
+    auto headerLabel = [this](const char* name, int left, int top, int width) {
+        auto* l = new TLabel(this, QString::fromLatin1(name));
+        l->SetBounds(left, top, width, 16);
+        return l;
+    };
+    lbCropType = headerLabel("lbCropType", 220, 28, 150);
+    lbHarvestUnits = headerLabel("lbHarvestUnits", 380, 28, 180);
+    lbPlantUnits = headerLabel("lbPlantUnits", 570, 28, 180);
+    lbCACode = headerLabel("lbCACode", 220, 50, 60);
+    lbCACode->SetCaption(QStringLiteral("C.A. Code"));
+    edCACode = new TDBEdit(this, QStringLiteral("edCACode"));
+    edCACode->SetBounds(290, 46, 90, 21);
+    edCACode->SetDataSource(dsCrop);
+    edCACode->SetDataField(QStringLiteral("CACode"));
+    lbSeedGradeFactor = headerLabel("lbSeedGradeFactor", 400, 50, 110);
+    lbSeedGradeFactor->SetCaption(QStringLiteral("Seed Grade Factor"));
+    edSeedGradeFactor = new TDBEdit(this, QStringLiteral("edSeedGradeFactor"));
+    edSeedGradeFactor->SetBounds(515, 46, 70, 21);
+    edSeedGradeFactor->SetDataSource(dsCrop);
+    edSeedGradeFactor->SetDataField(QStringLiteral("SeedGradeFactor"));
+    btTools = PageButton(this, "btTools", QStringLiteral("&Tools"), 8, 384);
+    btBrowse = PageButton(this, "btBrowse", QStringLiteral("&Browse"), 124, 384);
+    btNotes = new TBitBtn(this, QStringLiteral("btNotes"), QStringLiteral("&Notes"));
+    btNotes->SetBounds(8, 412, 110, 25);
+    mnuCrops = new TPopupMenu(this, QStringLiteral("mnuCrops"));
+    miNewCrop = new TMenuItem(this, QStringLiteral("miNewCrop"), QStringLiteral("&New Crop..."));
+    miDeleteCrop = new TMenuItem(this, QStringLiteral("miDeleteCrop"), QStringLiteral("&Delete Crop..."));
+    miEditCrop = new TMenuItem(this, QStringLiteral("miEditCrop"), QStringLiteral("&Edit Crop..."));
+    miInventory = new TMenuItem(this, QStringLiteral("miInventory"), QStringLiteral("Inventory"));
+    for (TMenuItem* item : {miNewCrop, miDeleteCrop, miEditCrop, miInventory})
+        mnuCrops->Items()->Add(item);
+    lbCrops->SetPopupMenu(mnuCrops);
+    btTools->OnClick = [this](TObject*) {
+        const QPoint p = btTools->ClientToScreen(QPoint(0, btTools->Height()));
+        mnuCrops->Popup(p.x(), p.y());
+    };
+    miNewCrop->OnClick = [this](TObject*) { NewCrop(); };
+    miEditCrop->OnClick = [this](TObject*) { EditSelectedCrop(); };
+    miDeleteCrop->OnClick = [this](TObject*) { DeleteSelectedCrop(); };
+    miInventory->OnClick = [this](TObject*) {
+        if (!EditionFlags.CropDiaryEdition)
+            ShowInventoryOfConsumables((OptionFlags & 8) ? 2 : 0);
+    };
+    btBrowse->OnClick = [this](TObject*) { BrowseCrops(); };
+    btNotes->OnClick = [this](TObject*) { EditNotes(); };
     btNewCrop = PageButton(this, "btNewCrop", QStringLiteral("New C&rop..."), 8, 440);
     btEditCrop = PageButton(this, "btEditCrop", QStringLiteral("&Edit Crop..."), 124, 440);
     btDeleteCrop = PageButton(this, "btDeleteCrop", QStringLiteral("&Delete Crop..."), 124, 412);
@@ -97,7 +169,7 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     btClose->SetModalResult(mrOk);
     btClose->SetCancel(true);
     pcPages = new TPageControl(this, QStringLiteral("pcPages"));
-    pcPages->SetBounds(220, 30, 530, 400);
+    pcPages->SetBounds(220, 72, 530, 358);
     auto page = [this](const char* name, const QString& caption) { return new TTabSheet(pcPages, QString::fromLatin1(name), caption); };
     tsVarieties = page("tsVarieties", QStringLiteral("Varieties"));
     tsNutrients = page("tsNutrients", QStringLiteral("Nutrients Removed"));
@@ -221,9 +293,21 @@ void TCropSetupForm::Prepare(int optionFlags)
     // The delete commands need the user's delete right (withdrawn by the "reporter" switch).
     for (TButton* b : {btDeleteCrop, btDeleteVariety, btDeleteClass})
         b->SetVisible(HasRecordRight(4));
+    miDeleteCrop->SetVisible(HasRecordRight(4));
+    for (TMenuItem* item : {miNewCrop, miDeleteCrop, miEditCrop})
+        item->SetEnabled(MayEdit);
+    miInventory->SetVisible(ProgramOptions.Inventory);
+    miInventory->SetEnabled(MayEdit && (OptionFlags & 1));
+    lbSeedGradeFactor->SetVisible(ProgramFlags.TarsenGrainsCompanyFlag);
+    edSeedGradeFactor->SetVisible(ProgramFlags.TarsenGrainsCompanyFlag);
+    ShowCACodeFields(this);
+    edCACode->SetReadOnly(!MayEdit);
+    edSeedGradeFactor->SetReadOnly(!MayEdit);
     if (SetupVitOnly()) {
-        btNewCrop->SetVisible(false);
-        lbCrops->SetVisible(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{btNewCrop, lbCrops, btTools, btBrowse, btNotes})
+            w->setVisible(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{lbCropType, lbHarvestUnits, lbPlantUnits, edCACode, edSeedGradeFactor})
+            w->setEnabled(false);
     }
 }
 
@@ -232,7 +316,12 @@ void TCropSetupForm::FillCropList(bool keep)
     const int keepID = keep ? SelectedCropID() : 0;
     lbCrops->Items().Clear();
     FCropIDs.clear();
+    dsCrop->SetDataSet(nullptr);
     tblCropNames = OpenQuery(CropListSQL(SetupVitOnly()), ooLive | ooReRaise);
+    // After a crop row is posted every view rereads its datasets.
+    tblCropNames->AfterPost = [](TDataSet*) { MarkAllDatasetsStale(); };
+    AttachEditDeleteLog(tblCropNames.get(), QStringLiteral("CropNames"));
+    dsCrop->SetDataSet(tblCropNames.get());
     for (tblCropNames->First(); !tblCropNames->Eof(); tblCropNames->Next()) {
         lbCrops->Items().Add(tblCropNames->FieldByName("CropName")->AsString());
         FCropIDs << tblCropNames->FieldByName("CropID")->AsInteger();
@@ -256,8 +345,11 @@ void TCropSetupForm::SelectCrop(int index)
     for (TButton* b : {btEditCrop, btDeleteCrop, btDeleteVariety, btDeleteClass, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass, btPickNutrients,
                        btPickGrowthStages, btPickPests, btPickCmon, btPickHarvMon})
         b->SetEnabled(MayEdit && !none);
+    for (QWidget* w : std::initializer_list<QWidget*>{lbCropType, lbHarvestUnits, lbPlantUnits, btNotes, btBrowse, btTools})
+        w->setEnabled(!none);
     if (none) {
         lbCropName->SetCaption(QString());
+        ShowCropHeader();
         OpenDetails(-1);
         return;
     }
@@ -267,30 +359,141 @@ void TCropSetupForm::SelectCrop(int index)
     lbCropName->SetCaption(name.trimmed().replace(QLatin1Char('&'), QStringLiteral("&&")));
     // The crop named "Fodder" cannot be deleted from here.
     btDeleteCrop->SetEnabled(MayEdit && name.trimmed().compare(QStringLiteral("Fodder"), Qt::CaseInsensitive) != 0);
+    ShowCropHeader();
     OpenDetails(FCropIDs[index]);
+}
+
+void TCropSetupForm::ShowCropHeader()
+{
+    const bool crop = tblCropNames && !tblCropNames->IsEmpty() && SelectedCropID() != 0;
+    const auto units = [this, crop](const char* unit, const char* per) {
+        if (!crop)
+            return QString();
+        return GetUnitName(tblCropNames->FieldByName(unit)->AsInteger(), unLong) + QStringLiteral(" per ")
+               + GetUnitName(tblCropNames->FieldByName(per)->AsInteger(), unLong | unSingular);
+    };
+    lbCropType->SetCaption(QStringLiteral("Crop Type: ") + (crop ? tblCropNames->FieldByName("CropType")->AsString() : QString()));
+    lbHarvestUnits->SetCaption(QStringLiteral("Harvest Units: ") + units("HarvestUnit", "HarvestUnitPer"));
+    lbPlantUnits->SetCaption(QStringLiteral("Planting Units: ") + units("PlantUnits", "PlantUnitsPer"));
+    SetNotesButtonGlyph(btNotes, crop ? tblCropNames.get() : nullptr, nullptr, nullptr);
 }
 
 void TCropSetupForm::OpenDetails(int cropID)
 {
-    tblCropVarieties = OpenDetail(QStringLiteral("CropVarieties"), QStringLiteral("CropID, Variety"), cropID);
-    tblCropNutrRemoved = OpenDetail(QStringLiteral("CropNutrRemoved"), QStringLiteral("CropID, NutrientId"), cropID);
-    tblGrowthStages = OpenDetail(QStringLiteral("GrowthStages"), QStringLiteral("CropID, GrowthID"), cropID);
-    tblPestList = OpenDetail(QStringLiteral("PestList"), QStringLiteral("CropID, PestID"), cropID);
-    tblCMonItems = OpenDetail(QStringLiteral("CMonItems"), QStringLiteral("CropID, ItemId"), cropID);
-    tblHarvestClasses = OpenDetail(QStringLiteral("HarvestClasses"), QStringLiteral("CropID, Class"), cropID);
-    tblHarvMonSel = OpenDetail(QStringLiteral("HarvMonSel"), QStringLiteral("CropID, HarvMonId"), cropID);
+    const bool vitOnly = SetupVitOnly();
+    const QString tendro = vitOnly ? QStringLiteral("Tendro ID") : QString();
+    tblCropVarieties = OpenDetail(QStringLiteral("CropVarieties"), QString(), QString(), QStringLiteral("CropVarieties.CropID, CropVarieties.Variety"), cropID);
+    tblCropNutrRemoved = OpenDetail(QStringLiteral("CropNutrRemoved"), QStringLiteral(", MasterNutrients.Nutrient, MasterNutrients.CACode"),
+                                    QStringLiteral(" LEFT JOIN MasterNutrients ON CropNutrRemoved.NutrientID = MasterNutrients.NutrientID"),
+                                    QStringLiteral("CropNutrRemoved.CropID, CropNutrRemoved.NutrientID"), cropID);
+    tblGrowthStages = OpenDetail(QStringLiteral("GrowthStages"),
+                                 QStringLiteral(", GrowthStagesMaster.Stage, GrowthStagesMaster.CACode, GrowthStagesMaster.TendroGrowthStageID AS TendroID"),
+                                 QStringLiteral(" LEFT JOIN GrowthStagesMaster ON GrowthStages.GrowthID = GrowthStagesMaster.GrowthID"),
+                                 QStringLiteral("GrowthStages.CropID, GrowthStages.GrowthID"), cropID);
+    tblPestList = OpenDetail(QStringLiteral("PestList"),
+                             QStringLiteral(", TargetsList.ItemName, TargetsList.CACode, IIf(TargetsList.ItemType = 0, 'Disease', 'Pest') AS ItemType, TargetsList.TendroID"),
+                             QStringLiteral(" LEFT JOIN TargetsList ON PestList.PestID = TargetsList.ItemID"), QStringLiteral("PestList.CropID, PestList.PestID"), cropID);
+    tblCMonItems = OpenDetail(QStringLiteral("CMonItems"), QStringLiteral(", IIf(CMonItemsMaster.Item Is Null, :NF, CMonItemsMaster.Item) AS Item, CMonItemsMaster.CACode"),
+                              QStringLiteral(" LEFT JOIN CMonItemsMaster ON CMonItems.ItemID = CMonItemsMaster.ItemID"), QStringLiteral("CMonItems.CropID, CMonItems.ItemID"),
+                              cropID);
+    tblHarvestClasses = OpenDetail(QStringLiteral("HarvestClasses"), QString(), QString(), QStringLiteral("HarvestClasses.CropID, HarvestClasses.Class"), cropID);
+    tblHarvMonSel = OpenDetail(QStringLiteral("HarvMonSel"), QStringLiteral(", HarvMonMaster.Item, HarvMonMaster.CACode"),
+                               QStringLiteral(" LEFT JOIN HarvMonMaster ON HarvMonSel.HarvMonID = HarvMonMaster.HarvMonID"),
+                               QStringLiteral("HarvMonSel.CropID, HarvMonSel.HarvMonID"), cropID);
     tblHarvestClasses->OnNewRecord = [this](TDataSet* ds) {
         ds->FieldByName("IsCurrent")->SetAsBoolean(true);
+        ds->FieldByName("MergeJobNo")->SetAsInteger(GetNextPrimaryID());
         ds->FieldByName("CropId")->SetAsInteger(SelectedCropID());
     };
     tblCropVarieties->OnNewRecord = [](TDataSet* ds) { ds->FieldByName("IsCurrent")->SetAsBoolean(true); };
-    AddGrid(tsVarieties, "grVarieties", tblCropVarieties.get());
-    AddGrid(tsNutrients, "grNutrients", tblCropNutrRemoved.get());
-    AddGrid(tsGrowthStages, "grGrowthStages", tblGrowthStages.get());
-    AddGrid(tsPests, "grPests", tblPestList.get());
-    AddGrid(tsCmon, "grCmon", tblCMonItems.get());
-    AddGrid(tsClasses, "grClasses", tblHarvestClasses.get());
-    AddGrid(tsHarvMon, "grHarvMon", tblHarvMonSel.get());
+    WatchDetail(tblCropVarieties.get(), QStringLiteral("CropVarieties"), false);
+    WatchDetail(tblCropNutrRemoved.get(), QStringLiteral("CropNutrRemoved"), true);
+    WatchDetail(tblGrowthStages.get(), QStringLiteral("GrowthStages"), false);
+    WatchDetail(tblPestList.get(), QStringLiteral("PestList"), false);
+    WatchDetail(tblCMonItems.get(), QStringLiteral("CMonItems"), true);
+    WatchDetail(tblHarvestClasses.get(), QStringLiteral("HarvestClasses"), false);
+    WatchDetail(tblHarvMonSel.get(), QStringLiteral("HarvMonSel"), false);
+
+    SetGridColumns(AddGrid(tsVarieties, "grVarieties", tblCropVarieties.get()),
+                   {"Variety\t36\tVariety\tT", "CACode\t10\tCA Code", "SeedCost\t13\tSeed/Plant Cost", "IsCurrent\t14\tCurrently In Use? "});
+    SetGridColumns(AddGrid(tsNutrients, "grNutrients", tblCropNutrRemoved.get()), {"Nutrient\t20\tNutrient\tT", "CACode\t20\tCACode\tT", "Amount\t14\tKg/Tonne"});
+    QStringList stageColumns{"Stage\t22\tStage\tT", "CACode\t10\tCA Code\tT"};
+    if (!vitOnly)
+        stageColumns << QStringLiteral("DaysFromOrigin\t10\tDays from Origin");
+    else
+        stageColumns << QStringLiteral("TendroID\t10\tTendro ID\tT");
+    SetGridColumns(AddGrid(tsGrowthStages, "grGrowthStages", tblGrowthStages.get()), stageColumns);
+    QStringList pestColumns{"ItemName\t27\tPest or Disease\tT", "CACode\t11\tCA Code\tT", "ItemType\t20\tItem Type\tT"};
+    if (vitOnly)
+        pestColumns << QStringLiteral("TendroID\t10\tTendro ID\tT");
+    SetGridColumns(AddGrid(tsPests, "grPests", tblPestList.get()), pestColumns);
+    QStringList cmonColumns{"Item\t23\tMonitoring Item\tT", "CACode\t11\tCA Code\tT"};
+    if (!vitOnly)
+        cmonColumns << QStringLiteral("GrowthID\t41\tPerformed at Growth Stage");
+    TDBGrid* cmon = AddGrid(tsCmon, "grCmon", tblCMonItems.get());
+    SetGridColumns(cmon, cmonColumns);
+    // "Performed at Growth Stage" offers the crop's growth stages.
+    if (TColumn* stage = cmon->Columns().Find(QStringLiteral("GrowthID"))) {
+        stage->SetCombo();
+        stage->SetMapList(true);
+        stage->PickList().Clear();
+        auto stages = OpenQuery(QStringLiteral("SELECT GrowthStages.GrowthID, GrowthStagesMaster.Stage FROM GrowthStages INNER JOIN GrowthStagesMaster ON "
+                                               "GrowthStages.GrowthID = GrowthStagesMaster.GrowthID WHERE GrowthStages.CropID = :C ORDER BY GrowthStagesMaster.Stage"),
+                                {{"C", cropID}}, ooReRaise);
+        for (stages->First(); !stages->Eof(); stages->Next())
+            stage->PickList().Add(stages->FieldByName("Stage")->AsString().trimmed() + QLatin1Char('\t') + stages->FieldByName("GrowthID")->AsString());
+    }
+    SetGridColumns(AddGrid(tsClasses, "grClasses", tblHarvestClasses.get()),
+                   {"Class\t17\tClass\tT", "CACode\t14\tCA Code\tT", "BasePrice\t9\tBase Price", "IsCurrent\t5\tCurrently in Use?"});
+    TDBGrid* harvMon = AddGrid(tsHarvMon, "grHarvMon", tblHarvMonSel.get());
+    SetGridColumns(harvMon, {"Item\t27\tHarvest Item\tT", "CACode\t12\tCACode\tT"});
+    harvMon->SetReadOnly(true);
+}
+
+void TCropSetupForm::WatchDetail(TkxQuery* table, const QString& tableName, bool mergeJobNo)
+{
+    if (mergeJobNo)
+        table->BeforePost = [](TDataSet* ds) { ds->FieldByName("MergeJobNo")->SetAsInteger(GetNextPrimaryID()); };
+    AttachEditDeleteLog(table, tableName);
+    table->BeforeInsert = [this](TDataSet* ds) {
+        if (RefuseGridInsert(ds))
+            Abort();
+    };
+    if (tableName.compare(QStringLiteral("CropVarieties"), Qt::CaseInsensitive) != 0)
+        table->AfterPost = [this, name = tableName.toLower()](TDataSet*) { NoteTableChanged(name); };
+}
+
+bool TCropSetupForm::RefuseGridInsert(TDataSet* table)
+{
+    // Rows are added by the dialogs and selection lists only: a row typed into the page's grid is
+    // abandoned, with a note when the grid has no item yet.
+    auto* grid = dynamic_cast<TDBGrid*>(QApplication::focusWidget());
+    if (!grid || grid->DataSet() != table)
+        return false;
+    if (!table->IsEmpty())
+        return true;
+    struct TRefusal {
+        TkxQuery* Table;
+        const char* Message;
+        const char* Caption;
+        TButton* Button;
+    };
+    const TRefusal refusals[] = {
+        {tblCropVarieties.get(), "Before editing this record a variety must first be added.", "Varieties", nullptr},
+        {tblCropNutrRemoved.get(), "Before editing this record a Nutrient must first be added.", "Nutrients Removed", nullptr},
+        {tblHarvestClasses.get(), "Before editing this record a Class must first be added.", "Harvest Classes", nullptr},
+        {tblGrowthStages.get(), "Before editing this record a Growth Stage must first be added.", "Add/Remove Growth Stages", btPickGrowthStages},
+        {tblCMonItems.get(), "Before editing this record a Monitoring Item must first be added.", "Add/Remove Monitoring Items", btPickCmon},
+    };
+    for (const TRefusal& r : refusals) {
+        if (r.Table != table)
+            continue;
+        ShowInfoMessage(QString::fromLatin1(r.Caption), QStringLiteral("Please Note"), QString::fromLatin1(r.Message));
+        if (r.Button)
+            (r.Button->Enabled() ? static_cast<QWidget*>(r.Button) : static_cast<QWidget*>(lbCrops))->setFocus();
+        return true;
+    }
+    return true;
 }
 
 void TCropSetupForm::ShowPage(int page)
@@ -332,6 +535,9 @@ void TCropSetupForm::CopyChangedConfiguration()
 void TCropSetupForm::CropsChanged()
 {
     ApplyCottonRule();
+    // The main window shows its cotton menus only while the dataset has cotton crops.
+    if (TMainWindowLink* window = MainWindow())
+        window->UpdateCottonMenuItems();
     if (tblHarvestClasses) {
         tblHarvestClasses->Close();
         tblHarvestClasses->Open();
@@ -425,6 +631,29 @@ void TCropSetupForm::MonitoringGuides()
         return;
     }
     ShowMonitoringItemGuides(tblCropVarieties.get());
+}
+
+void TCropSetupForm::EditNotes()
+{
+    if (!tblCropNames || tblCropNames->IsEmpty())
+        return;
+    if (!PostIfEditing(tblCropNames.get()))
+        return;
+    if (EditRecordNotes(tblCropNames.get(), MayEdit ? 44 : 52, MayEdit) && MayEdit)
+        PostIfEditing(tblCropNames.get());
+    else if (IsEditing(tblCropNames.get()))
+        tblCropNames->Cancel();
+    SetNotesButtonGlyph(btNotes, tblCropNames.get(), nullptr, nullptr);
+}
+
+void TCropSetupForm::BrowseCrops()
+{
+    if (tblCropVarieties && !PostIfEditing(tblCropVarieties.get()))
+        return;
+    TDataSet* cropList = Browse() ? Browse()->FindDataSet(QStringLiteral("CropList")) : nullptr;
+    if (!cropList)
+        return;
+    BrowseDataset(QStringLiteral("Crop List"), cropList, 0);
 }
 
 void TCropSetupForm::TestGuides(bool leaf)

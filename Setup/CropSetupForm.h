@@ -6,8 +6,11 @@
 #include <QStringList>
 #include <memory>
 
+class TBitBtn;
 class TButton;
 class TDataSet;
+class TDataSource;
+class TDBEdit;
 class TDBGrid;
 class TkxQuery;
 class TLabel;
@@ -33,6 +36,24 @@ public:
 
     TListBox* lbCrops = nullptr;
     TLabel* lbCropName = nullptr;
+    // The crop header: type, harvest and planting units, C.A. code and (one firm's) seed grade factor.
+    TLabel* lbCropType = nullptr;
+    TLabel* lbHarvestUnits = nullptr;
+    TLabel* lbPlantUnits = nullptr;
+    TLabel* lbCACode = nullptr;
+    TDBEdit* edCACode = nullptr;
+    TLabel* lbSeedGradeFactor = nullptr;
+    TDBEdit* edSeedGradeFactor = nullptr;
+    TDataSource* dsCrop = nullptr;
+    // "&Tools" drops down the crop list's menu; "&Browse" and "&Notes".
+    TButton* btTools = nullptr;
+    TButton* btBrowse = nullptr;
+    TBitBtn* btNotes = nullptr;
+    TPopupMenu* mnuCrops = nullptr;
+    TMenuItem* miNewCrop = nullptr;
+    TMenuItem* miDeleteCrop = nullptr;
+    TMenuItem* miEditCrop = nullptr;
+    TMenuItem* miInventory = nullptr;
     TPageControl* pcPages = nullptr;
     TTabSheet* tsVarieties = nullptr;
     TTabSheet* tsNutrients = nullptr;
@@ -100,6 +121,13 @@ private:
     void PostPendingEdits();
     void MonitoringGuides();
     void TestGuides(bool leaf);
+    void EditNotes();
+    void BrowseCrops();
+    void ShowCropHeader();
+    // Refuses a row typed into the page's grid when the current row has no item (true: refused).
+    bool RefuseGridInsert(TDataSet* table);
+    // The edit log and the changed-table note of a detail table's rows.
+    void WatchDetail(TkxQuery* table, const QString& tableName, bool mergeJobNo);
     void PickItems(TkxQuery* table, const QString& changedTable, bool (*pick)(TDataSet*, int));
     QList<int> FCropIDs;
     TDBGrid* AddGrid(TTabSheet* page, const char* name, TkxQuery* table);

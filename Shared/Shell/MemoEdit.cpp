@@ -496,3 +496,29 @@ bool ShowNotesEditor(TStringList* List, int Options, QTextEdit* RichText, const 
     editor.qryTemplates->Close();
     return ok;
 }
+
+bool EditRecordNotes(TDataSet* Record, int Options, bool Write)
+{
+    if (Write && Record->State() == dsBrowse)
+        Record->Edit();
+    QTextEdit rich;
+    {
+        TCursorGuard busy;
+        rich.setHtml(Record->FieldByName("LinkedDocuments")->AsString());
+    }
+    TStringList notes(Record->FieldByName("Notes")->AsString().split(QLatin1Char('\n')));
+    if (!ShowNotesEditor(&notes, Options, &rich))
+        return false;
+    if (Write) {
+        const QString text = notes.Text().trimmed();
+        if (text.isEmpty())
+            Record->FieldByName("Notes")->Clear();
+        else
+            Record->FieldByName("Notes")->SetAsString(text);
+        if (rich.toPlainText().trimmed().isEmpty())
+            Record->FieldByName("LinkedDocuments")->Clear();
+        else
+            Record->FieldByName("LinkedDocuments")->SetAsString(rich.toHtml());
+    }
+    return true;
+}

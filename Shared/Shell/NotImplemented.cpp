@@ -264,3 +264,8 @@ void ShowLabTestItemsSetup(int)
 {
     ShowNotImplemented();
 }
+
+void ShowInventoryOfConsumables(int)
+{
+    ShowNotImplemented();
+}

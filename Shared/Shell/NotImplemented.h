@@ -55,6 +55,10 @@ bool ShowContactsSearch(TDataSet* contacts, int& supplierID);
 // page given (1 leaf tests, 4 sap tests). Not built: the notice; nothing is set up.
 void ShowLabTestItemsSetup(int page);
 
+// Inventory: the "Inventory of Consumables" form, mode 0, or 2 when opened from within another
+// dialog. Not built: the notice.
+void ShowInventoryOfConsumables(int mode);
+
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 

@@ -5,6 +5,8 @@
 #include "Setup/CropSetupForm.h"
 #include "Setup/ViticultureOnly.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -14,10 +16,12 @@
 #include "Shared/Shell/Version.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,4 +173,114 @@ TEST_F(CropSetup, DeleteCropTakesItsRowsOrNothing)
             EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM %1 WHERE CropID = 1").arg(QString::fromLatin1(table))).toInt(), left) << table;
         EXPECT_EQ(Scalar("SELECT Count(*) FROM CropNames WHERE CropID = 1").toInt(), left);
     }
+}
+
+// The pages show the names and codes of the master lists their rows point at; a monitoring item gone
+// from its list shows as not found, a target of type 0 as a disease.
+TEST_F(CropSetup, PagesShowTheMasterListNames)
+{
+    ShowCACode = true;
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType, HarvestUnit, HarvestUnitPer, PlantUnits, PlantUnitsPer) VALUES (1, 'Barley', 'Cereal', 3, 1, 2, 1)");
+    Exec("INSERT INTO MasterNutrients (NutrientID, Nutrient, CACode) VALUES (70, 'Nitrogen', 'N1')");
+    Exec("INSERT INTO CropNutrRemoved (CropID, NutrientID, Amount) VALUES (1, 70, 17.5)");
+    Exec("INSERT INTO GrowthStagesMaster (GrowthID, Stage, CACode) VALUES (3, 'Booting', 'B3')");
+    Exec("INSERT INTO GrowthStages (CropID, GrowthID, DaysFromOrigin) VALUES (1, 3, 60)");
+    Exec("INSERT INTO TargetsList (ItemID, ItemName, ItemType, CACode) VALUES (8, 'Rust', 0, 'R8')");
+    Exec("INSERT INTO TargetsList (ItemID, ItemName, ItemType, CACode) VALUES (9, 'Aphid', 1, 'A9')");
+    Exec("INSERT INTO PestList (CropID, PestID) VALUES (1, 8)");
+    Exec("INSERT INTO PestList (CropID, PestID) VALUES (1, 9)");
+    Exec("INSERT INTO CMonItemsMaster (ItemID, Item, CACode) VALUES (4, 'Weeds', 'W4')");
+    Exec("INSERT INTO CMonItems (CropID, ItemID, GrowthID) VALUES (1, 4, 3)");
+    Exec("INSERT INTO CMonItems (CropID, ItemID) VALUES (1, 99)");
+    Exec("INSERT INTO HarvMonMaster (HarvMonID, Item, CACode) VALUES (6, 'Protein', 'P6')");
+    Exec("INSERT INTO HarvMonSel (CropID, HarvMonID) VALUES (1, 6)");
+    struct Case {
+        const char* grid;
+        QStringList fields;
+        QStringList rows;   // cells joined by "|"
+    };
+    const QList<Case> cases = {
+        {"grNutrients", {"Nutrient", "CACode", "Amount"}, {"Nitrogen|N1|17.5"}},
+        {"grGrowthStages", {"Stage", "CACode", "DaysFromOrigin"}, {"Booting|B3|60"}},
+        {"grPests", {"ItemName", "CACode", "ItemType"}, {"Rust|R8|Disease", "Aphid|A9|Pest"}},
+        {"grCmon", {"Item", "CACode", "GrowthID"}, {"Weeds|W4|Booting", "Item Not Found||"}},
+        {"grHarvMon", {"Item", "CACode"}, {"Protein|P6"}},
+    };
+    TTestScript script;
+    script.ExpectForm("CropSetupForm").Do([&cases](TForm& f) {
+        EXPECT_EQ(FindControl<TLabel>(&f, "lbCropType")->Caption(), "Crop Type: Cereal");
+        EXPECT_TRUE(FindControl<TLabel>(&f, "lbHarvestUnits")->Caption().startsWith("Harvest Units: Tonnes per Hectare"));
+        EXPECT_FALSE(FindControl<TDBEdit>(&f, "edSeedGradeFactor")->isVisibleTo(&f));
+        for (const Case& c : cases) {
+            auto* grid = FindControl<TDBGrid>(&f, c.grid);
+            QStringList rows;
+            for (int row = 0; row < grid->DataSet()->RecordCount(); ++row) {
+                QStringList cells;
+                for (const QString& field : c.fields)
+                    cells << grid->CellText(row, field);
+                rows << cells.join('|');
+            }
+            EXPECT_EQ(rows, c.rows) << c.grid;
+            EXPECT_EQ(grid->VisibleColumnCount(), c.fields.size()) << c.grid;
+        }
+        // "Performed at Growth Stage" is chosen from the crop's stages; the post takes a merge number.
+        EXPECT_TRUE(FindControl<TDBGrid>(&f, "grCmon")->EditCell(1, "GrowthID", 3));
+        FindControl<TDBGrid>(&f, "grCmon")->DataSet()->Post();
+    }).Click("btClose");
+    ShowCropSetup(7);
+    EXPECT_EQ(Rows("SELECT ItemID, GrowthID, MergeJobNo IS NOT NULL FROM CMonItems ORDER BY ItemID"), (QStringList{"4|3|0", "99|3|-1"}));
+    ShowCACode = false;
+}
+
+// Without the option to show them, the C.A. code columns and box are hidden; one firm sees the seed
+// grade factor.
+TEST_F(CropSetup, CACodesAndSeedGradeFactorFollowTheSettings)
+{
+    ShowCACode = false;
+    ProgramFlags.TarsenGrainsCompanyFlag = true;
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType, SeedGradeFactor) VALUES (1, 'Barley', 'Cereal', 1.5)");
+    TTestScript script;
+    script.ExpectForm("CropSetupForm").Do([](TForm& f) {
+        EXPECT_FALSE(FindControl<TDBEdit>(&f, "edCACode")->isVisibleTo(&f));
+        EXPECT_EQ(FindControl<TDBGrid>(&f, "grVarieties")->Columns().Find("CACode"), nullptr);
+        auto* factor = FindControl<TDBEdit>(&f, "edSeedGradeFactor");
+        EXPECT_TRUE(factor->isVisibleTo(&f));
+        factor->SetText("1.25");
+    }).Click("btClose");
+    ShowCropSetup(7);
+    EXPECT_EQ(Scalar("SELECT SeedGradeFactor FROM CropNames WHERE CropID = 1").toDouble(), 1.25);
+}
+
+// The crop's notes are edited in the notes editor and stored with the crop; emptied notes are stored
+// as null.
+TEST_F(CropSetup, NotesOfTheCrop)
+{
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType, Notes) VALUES (1, 'Barley', 'Cereal', 'Old')");
+    for (const char* text : {"Sow after the break", ""}) {
+        TTestScript script;
+        script.ExpectForm("CropSetupForm").Do([](TForm& f) { ClickFormButton(f, "btNotes"); }).Click("btClose");
+        script.ExpectForm("MemoEditForm").Do([text](TForm& f) { dynamic_cast<TMemoEditForm&>(f).Memo->SetText(QString::fromLatin1(text)); }).Click("btOK");
+        ShowCropSetup(7);
+        EXPECT_EQ(Rows("SELECT Notes FROM CropNames"), QStringList{*text ? QString::fromLatin1(text) : QStringLiteral("NULL")});
+    }
+}
+
+// A row typed into a page's grid is refused: the dialogs and selection lists add the rows.
+TEST_F(CropSetup, GridsTakeNoTypedRows)
+{
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType) VALUES (1, 'Barley', 'Cereal')");
+    TTestScript script;
+    script.ExpectMessage("Before editing this record a variety must first be added.").Answer(mrOk);
+    script.ExpectForm("CropSetupForm").Do([](TForm& f) {
+        f.activateWindow();
+        QCoreApplication::processEvents();
+        auto* grid = FindControl<TDBGrid>(&f, "grVarieties");
+        FindControl<TPageControl>(&f, "pcPages")->setCurrentWidget(FindControl<TTabSheet>(&f, "tsVarieties"));
+        grid->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_ANY_THROW(grid->DataSet()->Append());
+        EXPECT_EQ(grid->DataSet()->State(), dsBrowse);
+    }).Click("btClose");
+    ShowCropSetup(7);
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM CropVarieties").toInt(), 0);
 }
