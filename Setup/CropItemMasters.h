@@ -2,9 +2,13 @@
 
 #include "Shared/Shell/BaseForms.h"
 
+class QWidget;
 class TDataSet;
+class TDBCheckBox;
+class TDBComboBox;
 class TDBEdit;
 class TLabel;
+class TwwDBComboBox;
 
 // The record dialogs of the crop item master lists: growth stages, monitoring items, target items,
 // nutrients and harvest monitoring items. One family with one layout and the same checks: the name
@@ -30,17 +34,40 @@ public:
     QString ClassName() const override { return QStringLiteral("TfrmCropItemMaster"); }
 
     TkxPanel* paTitle = nullptr;
+    // The name: a combo box of suggestions for growth stages, an edit box for the others.
     TDBEdit* edName = nullptr;
+    TDBComboBox* cbName = nullptr;
     TDBEdit* edShortName = nullptr;
     TDBEdit* edCACode = nullptr;
+    // Growth stages in the viticulture-only mode.
+    TDBEdit* edTendroID = nullptr;
+    // Target items: the type of a crop pest or disease, and (one firm) the contaminant flag.
+    TwwDBComboBox* cbItemType = nullptr;
+    TDBCheckBox* cbxContaminant = nullptr;
     bool Adding = false;
     QString OldName;
     bool Edited = false;
+    // Target items: 0 crop pests and diseases, 1 weeds and pasture species; -1 for the other lists.
+    int TargetKind = -1;
+    int OldItemType = -1;
+
+    // Lays the target dialog out for its kind.
+    void SetTargetKind(int kind);
+    // The growth stage names suggested: the crop types' stage names not yet in the master list, with
+    // the current name.
+    QStringList StageSuggestions() const;
 
 private:
     TDataSet* Table() const;
-    void NameExit();
+    QString NameText() const;
+    TControl* NameControl() const;
+    // Fills an empty short name from the name (in add mode, or also when editing).
+    void NameExit(bool alsoEditing = false);
+    // The name checks; false (after the message) when the name is refused.
+    bool Validate();
     void btOKClick();
+    // Hides the control with its label and moves the controls below up into the gap.
+    void CloseUp(QWidget* control);
     TCropItemMasterKind FKind;
 };
 

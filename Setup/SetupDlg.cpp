@@ -20,8 +20,15 @@ bool IsEditing(TDataSet* dataSet)
 
 void CapitaliseTypedKey(TEdit* edit, QChar& key)
 {
+    CapitaliseTypedKey(static_cast<QLineEdit*>(edit), key);
+}
+
+void CapitaliseTypedKey(QLineEdit* edit, QChar& key)
+{
+    if (!edit)
+        return;
     const int pos = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    if (pos == 0 || edit->Text().at(pos - 1).isSpace())
+    if (pos == 0 || edit->text().at(pos - 1).isSpace())
         key = key.toUpper();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLineEdit;
 class TDataSet;
 class TControl;
 
@@ -16,6 +17,7 @@ bool IsEditing(TDataSet* dataSet);
 class TEdit;
 // Turns a letter typed at the start of a word of the edit into a capital.
 void CapitaliseTypedKey(TEdit* edit, QChar& key);
+void CapitaliseTypedKey(QLineEdit* edit, QChar& key);
 
 // Whether the program runs the current dataset in the viticulture-only mode.
 bool SetupVitOnly();
