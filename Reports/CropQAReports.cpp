@@ -268,10 +268,12 @@ void TCropQAReport::AddArea(const TReportAreaObject& a)
             generation = FieldText(q.get(), "LastSeedGeneration");
             certification = FieldText(q.get(), "CertificationNo");
         }
-        const TDateTime purchased = GetDateTimeFromSQL(
-            QStringLiteral("SELECT TheDate FROM Inventory WHERE (SeedGeneration = 1) AND (CertificationNo = ") +
-                Quote(certification.isEmpty() ? QStringLiteral("-1") : certification) + QStringLiteral(") AND (VarietyID=%1) AND (Purchase <> 0) ORDER BY TheDate").arg(varietyID),
-            QString(), 0);
+        const QString certificationNo = certification.isEmpty() ? QStringLiteral("-1") : certification;
+        const TDateTime purchased =
+            GetDateTimeFromSQL(QStringLiteral("SELECT TheDate FROM Inventory WHERE (SeedGeneration = 1) AND (CertificationNo = ") +
+                                   Quote(certificationNo) +
+                                   QStringLiteral(") AND (VarietyID=%1) AND (Purchase <> 0) ORDER BY TheDate").arg(varietyID),
+                               QString(), 0);
         Add({QStringLiteral("4. SEED INFORMATION"), QStringLiteral("Seed Generation"), NA(generation), QStringLiteral("Certification No."),
              NA(certification)}, true);
         Add({QString(), QStringLiteral("Date Purchased"), DateOrNA(purchased), QStringLiteral("Date Sown"), DateOrNA(plant)});
