@@ -13,7 +13,9 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include "Shared/Shell/UnitsList.h"
+#include "src/Platform/Report/Export.h"
 #include "src/Platform/Report/Prepared.h"
+#include "tests/src/Platform/Report/TestHelpers.h"
 #include "Shared/db/dbUtil.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,7 @@ protected:
         RefreshFarmFilter();
         old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
             titles << r.Pages->Title;
+            prepared = *r.Pages;
             pages.clear();
             charts.clear();
             for (int i = 0; i < r.Pages->PageCount(); ++i) {
@@ -89,6 +92,8 @@ protected:
     // Each page's text, and its charts as "name left width" (left from the page's first item).
     QStringList pages;
     QStringList charts;
+    // The last report previewed.
+    TQRPreparedReport prepared;
     // The printed heights of the last column's texts.
     QList<double> commentHeights;
 };
@@ -153,6 +158,13 @@ TEST_F(CropQAReports, FoodReportOfTheChosenCrops)
         EXPECT_EQ(pages[i].count("Paddock :"), 1) << pages[i].toStdString();
         EXPECT_TRUE(charts[i].startsWith("RainfallChart")) << charts[i].toStdString();
     }
+    // Exported to PDF, the record reads the same.
+    TestSupport::TempFolder folder;
+    ExportQRReport(prepared, qefPdf, folder.File("QA.pdf"));
+    const QString pdf = RunProgram(QStringLiteral("pdftotext"), {folder.File("QA.pdf"), QStringLiteral("-")});
+    EXPECT_EQ(pdf.count("Years Since Same Crop:"), 3) << pdf.toStdString();
+    EXPECT_EQ(pdf.count("Ryegrass"), 2) << pdf.toStdString();
+    EXPECT_EQ(pdf.count(QLatin1Char('\f')), 3) << pdf.toStdString();
 }
 
 // The charts of an area by the options: irrigation at the left with rainfall beside it, either alone
