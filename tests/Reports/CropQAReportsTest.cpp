@@ -220,6 +220,13 @@ TEST_F(CropQAReports, BarleyReportWeatherAndNoData)
     TStringList none;
     ShowZELBarleyQAReport(&none, true, false, false, false, false, false);
     EXPECT_EQ(titles.size(), 2);
+    EXPECT_TRUE(Dialogs.Shown.join("\n").contains("There were no records found using your Report Options.")) << Dialogs.Shown.join("\n").toStdString();
+    // A crop area without its crop row is reported, and its record still prints.
+    areas.Clear();
+    AddArea(12, "South", "B");
+    ShowZELBarleyQAReport(&areas, true, false, false, false, false, false);
+    EXPECT_EQ(titles.size(), 3);
+    EXPECT_TRUE(Dialogs.Shown.join("\n").contains("No Data Found...? ")) << Dialogs.Shown.join("\n").toStdString();
 }
 
 // The main window's food and barley QA items share one command; each opens the QA selector for its
