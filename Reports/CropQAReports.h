@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <vector>
 
+class TChart;
 class TStringList;
 class TReportAreaObject;
 
@@ -34,6 +35,24 @@ void CropQAChartYear(const TReportAreaObject& area, TDateTime& start, TDateTime&
 // Refills the work table DailyRain with the weekly rain of the gauge from start to end, each week
 // dated by its first day; the last week, cut short by the end date, is written as well.
 void FillWeeklyRain(int gaugeID, TDateTime start, TDateTime end);
+
+// The charts of a crop area's year: which of the rainfall, irrigation and combined charts it shows,
+// the rainfall chart's title, the weekly rain (bars dated by each week's first day) and the area's
+// irrigation records.
+struct TCropQAChartData {
+    bool Rainfall = false;
+    bool Irrigation = false;
+    bool Combined = false;
+    QString RainfallTitle;
+    std::vector<std::pair<TDateTime, double>> Rain;
+    std::vector<std::pair<TDateTime, double>> Irrigations;
+};
+// The charts of the area: the combined chart only when irrigation and rainfall are combined, the
+// irrigation chart only when they are not and the area has irrigation, the rainfall chart only with
+// rainfall asked for and not combined. Refills DailyRain with the weekly rain of the paddock's gauge.
+TCropQAChartData CropQAChartData(const TReportAreaObject& area, int gaugeID, bool rainfall, bool combineIrrigationAndRainfall);
+// Fills the three charts with the area's series, titles and axes.
+void FillCropQACharts(const TCropQAChartData& data, TChart& rainfall, TChart& irrigation, TChart& combined);
 
 // The paddock's crops before the season, latest first ("N/A" for each missing), and the seasons
 // since the same crop was grown ("N/A" when it never was).

@@ -15,6 +15,7 @@ const bool RecordReportCommandsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("Printselectednotes1Click"), [](TScafoldForm&, TObject*) { ShowPrintNotes(); });
     RegisterAreaCommand(QStringLiteral("CroppedAreasReport1Click"), [](TScafoldForm&, TObject*) { ShowCroppedAreasReport(); });
     RegisterAreaCommand(QStringLiteral("ProductsConsumed1Click"), [](TScafoldForm&, TObject*) { ShowProductsConsumedSummary(); });
+    RegisterAreaCommand(QStringLiteral("PaddockSummaryReport1Click"), [](TScafoldForm&, TObject*) { RunSelectedPaddocksReport(0); });
     RegisterAreaCommand(QStringLiteral("DCFClick"), [](TScafoldForm&, TObject*) { ShowDataCollectionForms(); });
     // Both QA menu items share the command; the barley item opens the selector for the barley report.
     RegisterAreaCommand(QStringLiteral("FoodCropQAClick"), [](TScafoldForm&, TObject* sender) {

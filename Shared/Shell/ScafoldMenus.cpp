@@ -572,7 +572,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"PaddockActivitiesdiary2Click", "ShowPaddockDiaryReports"},
     {"PaddockBudgetView1Click", "ShowPaddockSeasonView"},
     {"PaddockGrazingHistoriesReports1Click", "ShowPaddockLivestockHistories"},
-    {"PaddockSummaryReport1Click", "ShowMultiClientReport"},
     {"PaddockYearRecords1Click", "ShowPaddockSeasonView"},
     {"Paddockgrossmarginreports1Click", "ShowPaddockIncomeExpenseReports"},
     {"Paddockstatisticsreports1Click", "ShowPaddockStatisticsReports"},

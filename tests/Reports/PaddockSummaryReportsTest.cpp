@@ -15,6 +15,22 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
+
+// The timing of an operation against the first sowing of its paddock-season.
+TEST(PaddockSummary, Timing)
+{
+    const TDateTime sown = EncodeDate(2013, 5, 3);
+    struct Case { TDateTime date; TDateTime sowing; const char* stage; const char* timing; };
+    for (const Case& c : {Case{EncodeDate(2013, 4, 20), sown, "_", "Pre Planting"},
+                          Case{sown + 0.5, sown, "Tillering", "At Planting"},
+                          Case{EncodeDate(2013, 7, 9), sown, "Tillering", "Tillering"},
+                          Case{EncodeDate(2013, 7, 9), sown, "_", "Post Planting (July)"},
+                          // Without a sowing date every operation counts as after sowing.
+                          Case{EncodeDate(2013, 4, 20), 0, "_", "Post Planting (April)"},
+                          Case{EncodeDate(2013, 4, 20), 0, "Booting", "Booting"}})
+        EXPECT_EQ(PaddockSummaryTiming(c.date, c.sowing, QString::fromLatin1(c.stage)), c.timing) << c.timing;
+}
 
 TEST(SelectedPaddocks, SeasonAndSummaryKeys)
 {
@@ -103,4 +119,165 @@ TEST_F(SelectedPaddocksReports, ProductsConsumedAndCroppedAreasOfTheChosenPaddoc
     ASSERT_EQ(titles.size(), 2);
     EXPECT_TRUE(text.contains("North")) << text.toStdString();
     EXPECT_FALSE(text.contains("South")) << text.toStdString();
+}
+
+namespace {
+
+QString Day(int y, int m, int d) { return QString::number(EncodeDate(y, m, d)); }
+
+// North grows wheat in 2013 after canola in 2012 and barley in 2005; its season holds a spray before
+// sowing, the sowing with its fertiliser, two sprays in July (one at a recorded growth stage) and a
+// weed. South's season is not chosen. Budget 5 ("Plan A") plans a sowing of North in 2014.
+class PaddockSummaryReport : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        SetCurrentClientID(1);
+        Exec("INSERT INTO Farms (FarmID, Farm, ClientID) VALUES (1, 'Home', 1)");
+        Exec("INSERT INTO PdkStats (PdkID, FarmID, Pdk, Size, AArea, ClientID) VALUES (11, 1, 'North', 50, 50, 1)");
+        Exec("INSERT INTO PdkStats (PdkID, FarmID, Pdk, Size, AArea, ClientID) VALUES (12, 1, 'South', 30, 30, 1)");
+        UpdateFormulaeYearRange(2013);
+        Exec("INSERT INTO FPYStats (PdkID, [Year], ClientID, Notes) VALUES (11, '2013', 1, 'Dry finish')");
+        Exec("INSERT INTO FPYStats (PdkID, [Year], ClientID, Notes) VALUES (12, '2013', 1, 'Not chosen')");
+        Exec("INSERT INTO CropNames (CropID, CropName) VALUES (1, 'Wheat')");
+        Exec("INSERT INTO CropNames (CropID, CropName) VALUES (2, 'Canola')");
+        Exec("INSERT INTO CropNames (CropID, CropName) VALUES (3, 'Barley')");
+        Exec("INSERT INTO CropVarieties (CropID, VarietyID, Variety) VALUES (1, 1, 'Mace')");
+        for (const char* row : {"11, '2013', 'A', 1, 1, 40, 80", "11, '2012', 'A', 2, 0, 50, 60", "11, '2005', 'A', 3, 0, 50, 100",
+                                "12, '2013', 'A', 1, 1, 30, 30"})
+            Exec(QStringLiteral("INSERT INTO CropStats (PdkID, [Year], CropCode, CropID, VarietyID, Area, TotYield, ClientID) VALUES (%1, 1)")
+                     .arg(QLatin1String(row)));
+        Exec("INSERT INTO Units (UnitID, Unit, LongUnit) VALUES (1, 'L', 'Litres')");
+        Exec("INSERT INTO Units (UnitID, Unit, LongUnit) VALUES (2, 'kg', 'Kilograms')");
+        Exec("INSERT INTO Consumables (ConID, Consumable, ApplUnits, ChemType, ChemGroup) VALUES (5, 'Glyphosate', 1, 'H', 'Group M')");
+        Exec("INSERT INTO Consumables (ConID, Consumable, ApplUnits, ChemType) VALUES (6, 'Urea', 2, '')");
+        Exec("INSERT INTO Consumables (ConID, Consumable, ApplUnits, ChemType) VALUES (7, 'Tilt', 1, 'F')");
+        Exec("INSERT INTO GrowthStagesMaster (GrowthID, Stage) VALUES (3, 'Flag Leaf')");
+        Exec("INSERT INTO ChemRecsSpray (SprayID, GrowthID) VALUES (1, 3)");
+        Exec("INSERT INTO CropRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, VarietyID, SowRate, PlantUnits, Area, TotCst, PABRID) "
+             "VALUES (1, 2, " + Day(2013, 5, 3) + ", '2013', 11, 'A', 1, 80, 2, 40, 1200, 0)");
+        Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID) VALUES (1, 1, " +
+             Day(2013, 4, 20) + ", '2013', 11, 'A', 5, 1.5, 40, 400, 0)");
+        Exec("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID) VALUES (1, 2, " +
+             Day(2013, 5, 3) + ", '2013', 11, 'A', 6, 70, 40, 2000, 0)");
+        for (const auto& [job, day, spray] : {std::tuple{3, 10, 0}, std::tuple{4, 12, 1}})
+            Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID, "
+                                "SprayID) VALUES (1, %1, %2, '2013', 11, 'A', 7, 0.5, 40, 200, 0, %3)")
+                     .arg(job).arg(Day(2013, 7, day)).arg(spray));
+        // Another season's spray and a plan's spray stay out of the season's list.
+        Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID) VALUES (1, 8, " +
+             Day(2012, 7, 1) + ", '2012', 11, 'A', 5, 9, 40, 400, 0)");
+        Exec("INSERT INTO TargetsList (ItemID, ItemName, ItemType) VALUES (9, 'Ryegrass', 2)");
+        Exec("INSERT INTO TargetsList (ItemID, ItemName, ItemType) VALUES (10, 'Aphids', 1)");
+        Exec("INSERT INTO CMonRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, PABRID, ProblemID, Reading, Comment) VALUES (1, 6, " +
+             Day(2013, 7, 1) + ", '2013', 11, 'A', 0, 9, ' 12 ', ' In the gateway ')");
+        Exec("INSERT INTO CMonRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, PABRID, ProblemID, Reading) VALUES (1, 7, " +
+             Day(2013, 7, 1) + ", '2013', 11, 'A', 0, 10, '3')");
+        // The budget.
+        Exec("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 5, 'Plan A', 3)");
+        Exec("INSERT INTO FPYStats_Budget (PdkID, [Year], BudgetID, ClientID, Notes) VALUES (11, '2014', 5, 1, 'Budget notes')");
+        Exec("INSERT INTO CropStats_Budget (PdkID, [Year], CropCode, BudgetID, CropID, Area, ClientID) VALUES (11, '2014', 'A', 5, 3, 50, 1)");
+        Exec("INSERT INTO CropRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, VarietyID, SowRate, Area, TotCst, PABRID) VALUES (1, 30, " +
+             Day(2014, 5, 10) + ", '2014', 11, 'A', 1, 90, 50, 1000, 5)");
+        Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID) VALUES (1, 31, " +
+             Day(2014, 5, 1) + ", '2014', 11, 'A', 5, 2, 50, 250, 5)");
+        RefreshFarmFilter();
+        old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
+            titles << r.Pages->Title;
+            for (int i = 0; i < r.Pages->PageCount(); ++i)
+                text += r.Pages->PageText(i);
+        });
+    }
+    void TearDown() override
+    {
+        RegisterPreviewClass(old);
+        DatasetFixture::TearDown();
+    }
+    // The printed lines holding the text.
+    QStringList LinesWith(const QString& what) const
+    {
+        return text.split(QLatin1Char('\n')).filter(what);
+    }
+    TQRPreviewer old;
+    QStringList titles;
+    QString text;
+};
+
+} // namespace
+
+// The chosen paddock-season: its crop history of the last six seasons, its operations timed against
+// the sowing with their cost per area and total, its weeds and its notes.
+TEST_F(PaddockSummaryReport, ChosenPaddockSeason)
+{
+    ShowPaddockSummaryReport({"North: Home2013"});
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles[0], "Paddock Summary Report - 2013");
+    EXPECT_FALSE(text.contains("South") || text.contains("Not chosen")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Crop History:")) << text.toStdString();
+    EXPECT_TRUE(text.contains("This Year")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Canola")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Barley")) << text.toStdString();   // more than six seasons before
+    EXPECT_TRUE(text.contains("2.00")) << text.toStdString();       // 80 over 40
+    // Canola's season had the glyphosate of group M.
+    ASSERT_EQ(LinesWith("Canola").size(), 1);
+    EXPECT_TRUE(LinesWith("Canola")[0].trimmed().endsWith("M")) << LinesWith("Canola")[0].toStdString();
+    struct Row { const char* item; const char* timing; const char* cost; };
+    for (const Row& r : {Row{"Glyphosate", "Pre Planting", "10.00"}, Row{"Mace", "At Planting", "30.00"}, Row{"Urea", "", "50.00"},
+                         Row{"Tilt", "Post Planting (July)", "5.00"}}) {
+        const QStringList lines = LinesWith(QString::fromLatin1(r.item)).filter(QStringLiteral("$"));
+        ASSERT_FALSE(lines.isEmpty()) << r.item << text.toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromLatin1(r.cost))) << lines[0].toStdString();
+        if (*r.timing)
+            EXPECT_TRUE(lines[0].contains(QString::fromLatin1(r.timing))) << lines[0].toStdString();
+    }
+    // The fertiliser shares the sowing's timing and the two July sprays show "Post Planting" once; the
+    // spray at a recorded growth stage shows the stage.
+    EXPECT_EQ(text.count("At Planting"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("Post Planting (July)"), 1) << text.toStdString();
+    EXPECT_EQ(LinesWith("Tilt").size(), 2);
+    EXPECT_TRUE(text.contains("Flag Leaf")) << text.toStdString();
+    EXPECT_TRUE(text.contains("100.00")) << text.toStdString();     // 10 + 30 + 50 + 5 + 5
+    EXPECT_FALSE(LinesWith("Glyphosate").join("").contains("9.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Ryegrass 12")) << text.toStdString();
+    EXPECT_TRUE(text.contains("In the gateway")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Aphids")) << text.toStdString();
+    EXPECT_TRUE(text.contains("General Comments") && text.contains("Dry finish")) << text.toStdString();
+}
+
+// The budget's summary: every paddock of the budget, its planned operations, the budget's crops.
+TEST_F(PaddockSummaryReport, BudgetSummary)
+{
+    ShowBudgetSummaryReport(5);
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles[0], "Paddock Summary Report - Budget : Plan A");
+    EXPECT_TRUE(text.contains("Barley")) << text.toStdString();
+    EXPECT_TRUE(text.contains("This Year")) << text.toStdString();
+    ASSERT_EQ(LinesWith("Glyphosate").size(), 1) << text.toStdString();
+    EXPECT_TRUE(LinesWith("Glyphosate")[0].contains("Pre Planting")) << text.toStdString();
+    EXPECT_TRUE(LinesWith("At Planting").join("").contains("Mace")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Tilt") || text.contains("Urea")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Budget notes")) << text.toStdString();
+}
+
+// The main window's command asks for the paddocks and prints the summary of the chosen season; a
+// choice of none gives the no-item message.
+TEST_F(PaddockSummaryReport, MenuCommand)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkSelector")).Do([](TForm& f) {
+        auto& d = dynamic_cast<TPdkSelector&>(f);
+        d.cbSeason->SetItemIndex(d.cbSeason->Items().IndexOf("2013"));
+        d.SeasonChange();
+        d.AvailablePdks->SetSelected(d.AvailablePdks->Items().IndexOf("North: Home"), true);
+    }).Click(QStringLiteral("btnOK"));
+    script.ExpectForm(QStringLiteral("PdkSelector")).Click(QStringLiteral("btnOK"));
+    script.ExpectMessage(QStringLiteral("No Item selected")).Answer(mrOk);
+    TScafoldForm form;
+    form.SetProgramOptions(true);
+    form.RunCommand(QStringLiteral("PaddockSummaryReport1Click"), nullptr);
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_TRUE(text.contains("Dry finish") && !text.contains("Not chosen")) << text.toStdString();
+    form.RunCommand(QStringLiteral("PaddockSummaryReport1Click"), nullptr);
+    EXPECT_EQ(titles.size(), 1);
 }

@@ -51,6 +51,7 @@ const QSet<QString> BuiltCommands = {
     // The report framework's commands, which its library registers (tested with it).
     "Favourites1Click", "HarvestStockOnHandReport1Click", "PerennialRepsClick",
     "Searchnotesforkeywords1Click", "Printselectednotes1Click", "CroppedAreasReport1Click", "ProductsConsumed1Click",
+    "PaddockSummaryReport1Click",
     "DCFClick", "FoodCropQAClick",
     "GraphsPaddockClick", "GraphsCroppedClick", "RainfallGraphs2Click", "GraphsLivestockClick",
     // The general-purpose diary's, which its library registers (tested with it).
