@@ -157,9 +157,9 @@ TfrmCropItemMaster::TfrmCropItemMaster(TComponent* owner, const TCropItemMasterK
                 l->SetVisible(SetupVitOnly());
         }
         if (cbxContaminant && !ProgramFlags.TarsenGrainsCompanyFlag)
-            CloseUp(cbxContaminant);
+            CloseUpControl(this, cbxContaminant);
         if (!ShowCACode)
-            CloseUp(edCACode);
+            CloseUpControl(this, edCACode);
         if (cbName) {
             const QString current = cbName->Text();
             cbName->Items().Clear();
@@ -187,26 +187,8 @@ void TfrmCropItemMaster::SetTargetKind(int kind)
     if (kind == 1) {
         paTitle->SetCaption(SetupVitOnly() ? QStringLiteral("Weeds") : QStringLiteral("Weeds and Pasture Species"));
         SetHelpContext(15303);
-        CloseUp(cbItemType);
+        CloseUpControl(this, cbItemType);
     }
-}
-
-void TfrmCropItemMaster::CloseUp(QWidget* control)
-{
-    if (!control || !control->isVisibleTo(this))
-        return;
-    const int top = control->y();
-    control->setVisible(false);
-    const QString labelName = QStringLiteral("lb") + control->objectName().mid(2);
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w == control || w == paTitle || w == paKeyButtons)
-            continue;
-        if (w->objectName() == labelName && qAbs(w->y() - top) <= 4)
-            w->setVisible(false);
-        else if (w->y() > top + 4)
-            w->move(w->x(), w->y() - RowHeight);
-    }
-    SetClientHeight(ClientHeight() - RowHeight);
 }
 
 QStringList TfrmCropItemMaster::StageSuggestions() const

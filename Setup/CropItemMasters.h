@@ -66,8 +66,6 @@ private:
     // The name checks; false (after the message) when the name is refused.
     bool Validate();
     void btOKClick();
-    // Hides the control with its label and moves the controls below up into the gap.
-    void CloseUp(QWidget* control);
     TCropItemMasterKind FKind;
 };
 

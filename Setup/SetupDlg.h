@@ -3,6 +3,8 @@
 #include <QString>
 
 class QLineEdit;
+class QWidget;
+class TForm;
 class TDataSet;
 class TControl;
 
@@ -21,3 +23,7 @@ void CapitaliseTypedKey(QLineEdit* edit, QChar& key);
 
 // Whether the program runs the current dataset in the viticulture-only mode.
 bool SetupVitOnly();
+
+// Hides a control of the dialog with the label on its row and closes the gap: the controls below move
+// up by the row's height and the dialog shrinks by it. A control already hidden changes nothing.
+void CloseUpControl(TForm* dialog, QWidget* control);

@@ -14,6 +14,7 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
+#include "Shared/db/dBLists.h"
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
@@ -49,7 +50,7 @@ TfrmCropNames::TfrmCropNames(TComponent* owner, bool adding) : T_KeyDlgDBTranFor
     SetCaption(QStringLiteral("New Crop..."));
     SetHelpContext(15052);
     SetClientWidth(420);
-    SetClientHeight(330);
+    SetClientHeight(356);
     paTitle = new TkxPanel(this, QStringLiteral("paTitle"));
     paTitle->SetAlign(alTop);
     paTitle->SetHeight(24);
@@ -105,6 +106,10 @@ TfrmCropNames::TfrmCropNames(TComponent* owner, bool adding) : T_KeyDlgDBTranFor
     edCACode = Placed(new TDBEdit(this, QStringLiteral("edCACode")), 120, 262, 100);
     edCACode->SetDataSource(ds);
     edCACode->SetDataField(QStringLiteral("CACode"));
+    lbSeedGradeFactor = Placed(new TLabel(this, QStringLiteral("lbSeedGradeFactor"), QStringLiteral("Seed Grade Factor")), 10, 294, 100, 13);
+    edSeedGradeFactor = Placed(new TDBEdit(this, QStringLiteral("edSeedGradeFactor")), 120, 290, 100);
+    edSeedGradeFactor->SetDataSource(ds);
+    edSeedGradeFactor->SetDataField(QStringLiteral("SeedGradeFactor"));
     cbCropType->OnChange = [this](TObject*) { ApplyCropTypeRules(); };
     OnShow = [this](TObject*) { FormShow(); };
     btOK->OnClick = [this](TObject*) { btOKClick(); };
@@ -178,13 +183,19 @@ void TfrmCropNames::FormShow()
             crops->FieldByName("Perrenial")->SetAsBoolean(false);
         PreviousPlantUnit = FieldInt(crops, "PlantUnits");
     }
-    lbCropType->SetVisible(!SetupVitOnly());
-    cbCropType->SetVisible(!SetupVitOnly());
-    cbxPerennial->SetVisible(!SetupVitOnly());
-    cbxSpecialHarvestUnits->SetVisible(!EditionFlags.CropDiaryEdition);
-    cbxFodder->SetVisible(ProgramOptions.Fodder);
-    cbxForage->SetVisible(ProgramOptions.Fodder);
-    ShowCACodeFields(this);
+    // Hidden controls close up: the controls below move up and the dialog shrinks.
+    const auto hideIf = [this](bool hidden, std::initializer_list<QWidget*> controls) {
+        if (hidden)
+            for (QWidget* w : controls)
+                CloseUpControl(this, w);
+    };
+    hideIf(SetupVitOnly(), {cbCropType, cbxPerennial});
+    hideIf(EditionFlags.CropDiaryEdition, {cbxSpecialHarvestUnits});
+    hideIf(!ProgramOptions.Fodder, {cbxFodder, cbxForage});
+    hideIf(!ShowCACode, {edCACode});
+    hideIf(!ProgramFlags.TarsenGrainsCompanyFlag, {edSeedGradeFactor});
+    if (SetupVitOnly() && !crops->FieldByName("Perrenial")->AsBoolean())
+        crops->FieldByName("Perrenial")->SetAsBoolean(true);
     ApplyCropTypeRules();
     if (Adding || SetupVitOnly())
         cbCropName->SetFocus();
@@ -351,12 +362,31 @@ void ApplyPlantingUnitChange(TDataSet* crops, int cropID, int oldUnit, int newUn
 
 namespace {
 
+// Closes and opens the shared crop names list, so that the dialog's checks read it afresh.
+void ReopenCropNamesList()
+{
+    if (TLists* lists = Lists())
+        if (TDataSet* names = lists->FindDataSet(QStringLiteral("CropNames"))) {
+            names->Close();
+            names->Open();
+        }
+}
+
 bool RunCropDialog(TDataSet* crops, bool adding)
 {
+    if (adding)
+        ReopenCropNamesList();
     TfrmCropNames dlg(nullptr, adding);
     const bool ok = dlg.ShowForm(crops, adding ? 0 : 1);
     if (IsEditing(crops))
         crops->Cancel();
+    if (adding)
+        if (TLists* lists = Lists())
+            if (TDataSet* names = lists->FindDataSet(QStringLiteral("CropNames"))) {
+                if (IsEditing(names))
+                    names->Cancel();
+                names->Close();
+            }
     if (dlg.NameChanged)
         RefreshMainPanelView();
     return ok;

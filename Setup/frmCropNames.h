@@ -40,6 +40,9 @@ public:
     TDBCheckBox* cbxForage = nullptr;
     TLabel* lbCACode = nullptr;
     TDBEdit* edCACode = nullptr;
+    // One firm's seed grade factor.
+    TLabel* lbSeedGradeFactor = nullptr;
+    TDBEdit* edSeedGradeFactor = nullptr;
 
     bool Adding = false;
     QString OldName, OldType;

@@ -4,12 +4,15 @@
 
 #include "Setup/frmCropNames.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -158,4 +161,43 @@ TEST_F(CropDialog, AFailureInTheRescaleChangesNoRate)
     EXPECT_EQ(Rows("SELECT sowrate FROM CropRecs ORDER BY JobNo"), (QStringList{"80", "60"}));
     EXPECT_EQ(Rows("SELECT SeedCostUnit FROM CropVarieties ORDER BY VarietyID"), (QStringList{"3", "40"}));
     EXPECT_EQ(Scalar("SELECT PlantUnits FROM CropNames WHERE CropID = 1").toInt(), 2);
+}
+
+// Controls hidden by the settings close up: the ones below move up and the dialog shrinks by their
+// rows; one firm edits the seed grade factor.
+TEST_F(CropDialog, HiddenControlsCloseUp)
+{
+    struct Case {
+        bool fodder, codes, firm;
+    };
+    QList<int> heights;
+    QList<int> okTops;
+    for (const Case& c : {Case{true, true, true}, Case{false, true, true}, Case{false, false, false}}) {
+        ProgramOptions.Fodder = c.fodder;
+        ShowCACode = c.codes;
+        ProgramFlags.TarsenGrainsCompanyFlag = c.firm;
+        TTestScript script;
+        script.ExpectForm("frmCropNames").Do([&](TForm& f) {
+            EXPECT_EQ(FindControl<TDBCheckBox>(&f, "cbxForage")->isVisibleTo(&f), c.fodder);
+            EXPECT_EQ(FindControl<TDBEdit>(&f, "edCACode")->isVisibleTo(&f), c.codes);
+            EXPECT_EQ(FindControl<TLabel>(&f, "lbCACode")->isVisibleTo(&f), c.codes);
+            auto* factor = FindControl<TDBEdit>(&f, "edSeedGradeFactor");
+            EXPECT_EQ(factor->isVisibleTo(&f), c.firm);
+            heights << f.ClientHeight();
+            if (c.firm) {
+                // Nothing overlaps the seed grade factor once the rows above have closed up.
+                EXPECT_GT(factor->y(), FindControl<TDBCheckBox>(&f, "cbxPerennial")->y());
+                factor->SetText("0.9");
+            }
+        }).Click("btOK");
+        Crops->Locate("CropID", 1);
+        EXPECT_TRUE(EditCrop(Crops.get()));
+    }
+    ProgramOptions = TProgramOptions();
+    ShowCACode = false;
+    ProgramFlags.TarsenGrainsCompanyFlag = false;
+    ASSERT_EQ(heights.size(), 3);
+    EXPECT_GT(heights[0], heights[1]);   // the fodder and forage boxes went
+    EXPECT_GT(heights[1], heights[2]);   // and then the code and factor rows
+    EXPECT_EQ(Scalar("SELECT SeedGradeFactor FROM CropNames WHERE CropID = 1").toDouble(), 0.9);
 }
