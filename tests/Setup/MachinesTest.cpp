@@ -127,7 +127,7 @@ TEST_F(Machines, AddedMachineTakesItsOperationsDefaults)
     EXPECT_EQ(Rows("SELECT Method, Manual, MachOpID, IsCurrent, WorkCost, WorkCostType, Labour, LabourCostType, Fuel, FuelCostType, "
                    "Contract, ContractCostType FROM WorkList WHERE Method = 'Baler'"),
               QStringList{"Baler|False|2|True|12.5|H|0|H|0|H|0|H"});
-    EXPECT_EQ(Scalar("SELECT TheDate FROM WorkList WHERE Method = 'Baler'").toDouble(), Date());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM WorkList WHERE Method = 'Baler' AND TheDate = %1").arg(Date())).toInt(), 1);
 
     // Without leaving the operation box the row is completed on OK.
     script.ExpectForm("frmWorkingLists").Do([](TForm& f) {
