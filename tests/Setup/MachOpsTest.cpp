@@ -5,6 +5,7 @@
 #include "Setup/frmMachOps.h"
 #include "Setup/frmMachOpsMaint.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
@@ -196,4 +197,26 @@ TEST_F(MachOps, DeleteFreesTheMachinesAndRemovesTheRecordsOrNothing)
     EXPECT_EQ(Rows("SELECT Method, MachOpID FROM WorkList"), QStringList{"Mulcher|0"});
     EXPECT_EQ(Rows("SELECT JobNo FROM MachRecs"), QStringList{"8"});
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM MachOps WHERE MachOpID = 20").toInt(), 0);
+}
+
+// In the firms that keep a business unit's current operations, an OK removes the operation's pair for
+// the business unit, since its box is not offered.
+TEST_F(MachOps, FirmsKeepingClientOperationsLoseThePairOnOK)
+{
+    Exec("INSERT INTO ClientMachOps (MachOpID, ClientID) VALUES (20, 1)");
+    Exec("INSERT INTO ClientMachOps (MachOpID, ClientID) VALUES (20, 2)");
+    auto ops = OpenQuery("Select * FROM MachOps", ooLive | ooReRaise);
+    for (const bool orvane : {false, true}) {
+        ProgramFlags.OrvaneCompanyFlag = orvane;
+        ASSERT_TRUE(ops->Locate("MachOpID", 20));
+        TTestScript script;
+        script.ExpectForm("frmMachOpsMaint").Do([](TForm& f) {
+            EXPECT_FALSE(FindControl<TControl>(&f, "paClientCurrent")->Visible());
+            FindControl<TDBCheckBox>(&f, "cbIsCurrent")->click();
+        }).Click("btOK");
+        EXPECT_TRUE(EditMachineOperation(ops.get()));
+        EXPECT_EQ(Rows("SELECT ClientID FROM ClientMachOps ORDER BY ClientID"), orvane ? QStringList{"2"} : (QStringList{"1", "2"})) << orvane;
+    }
+    ProgramFlags.OrvaneCompanyFlag = false;
+    EXPECT_EQ(Rows("SELECT IsCurrent FROM MachOps WHERE MachOpID = 20"), QStringList{"True"});
 }

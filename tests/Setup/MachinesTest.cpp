@@ -290,3 +290,44 @@ TEST_F(Machines, DeletingAMachineRemovesItsRecordsAfterBothQuestions)
     EXPECT_EQ(Rows("SELECT JobNo FROM MachRecs ORDER BY JobNo"), (QStringList{"13", "14"}));
     EXPECT_EQ(Rows("SELECT MethodId FROM WorkList ORDER BY MethodId"), (QStringList{"2", "3"}));
 }
+
+// "New" beside the operation, the category and the type adds one and the row takes the operation or
+// category just added.
+TEST_F(Machines, NewOperationCategoryAndTypeFromTheDialogs)
+{
+    ProgramOptions.MachMaintenaceAndScheduling = true;
+    TTestScript script;
+    script.ExpectForm("frmWorkingLists").Do([](TForm& f) {
+        FindControl<TDBEdit>(&f, "edMethod")->SetText("Mulcher");
+        ClickFormButton(f, "btnNewMachOp");
+        EXPECT_EQ(FindControl<TwwDBComboBox>(&f, "cbMachOp")->Text(), QStringLiteral("Mulching"));
+        ClickFormButton(f, "btnNewMachType");
+        EXPECT_GE(FindControl<TwwDBComboBox>(&f, "cbMachineryType")->findText("Mulcher Type"), 0);
+    }).Click("btOK");
+    script.ExpectForm("frmMachOpsMaint").WithCaption("Add a Machine Operation").Do([](TForm& f) {
+        FindControl<TDBEdit>(&f, "edDescription")->SetText("Mulching");
+    }).Click("btOK");
+    script.ExpectForm("frmMachTypesMaint").Do([](TForm& f) {
+        FindControl<TEdit>(&f, "edName")->SetText("Mulcher Type");
+        FindControl<TComboBox>(&f, "cbBasis")->UserSelect(0);
+        FindControl<TEdit>(&f, "edServiceInterval")->SetText("100");
+        FindControl<TEdit>(&f, "edReminder")->SetText("10");
+    }).Click("btOK");
+    ASSERT_TRUE(AddMachine(Items.get()));
+    EXPECT_EQ(Rows("SELECT MachOps.Description, MachOps.IsManual, MachOps.IsCurrent FROM WorkList INNER JOIN MachOps ON WorkList.MachOpID = "
+                   "MachOps.MachOpID WHERE Method = 'Mulcher'"),
+              QStringList{"Mulching|False|True"});
+    EXPECT_EQ(Rows("SELECT Name, ServiceInterval FROM MachineryTypes"), QStringList{"Mulcher Type|100"});
+
+    script.ExpectForm("frmManTasks").Do([](TForm& f) {
+        FindControl<TDBEdit>(&f, "edMethod")->SetText("Tying");
+        ClickFormButton(f, "btnNewMachOp");
+    }).Click("btOK");
+    script.ExpectForm("frmMachOpsMaint").WithCaption("Add a Manual Task Category").Do([](TForm& f) {
+        FindControl<TDBEdit>(&f, "edDescription")->SetText("Trellis Work");
+    }).Click("btOK");
+    ASSERT_TRUE(AddManualTask(Items.get()));
+    EXPECT_EQ(Rows("SELECT MachOps.Description, MachOps.IsManual FROM WorkList INNER JOIN MachOps ON WorkList.MachOpID = MachOps.MachOpID "
+                   "WHERE Method = 'Tying'"),
+              QStringList{"Trellis Work|True"});
+}
