@@ -134,11 +134,7 @@ TkxQuery* TfrmMachOps::OpenEditQuery()
 
 void TfrmMachOps::ReopenListOn(int machOpID, const QString& failure)
 {
-    qryList->DisableControls();
-    {
-        const auto enable = qScopeGuard([this] { qryList->EnableControls(); });
-        OpenList();
-    }
+    OpenList();
     if (!qryList->Locate(QStringLiteral("MachOpID"), machOpID))
         throw Exception(failure);
 }

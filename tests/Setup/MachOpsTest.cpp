@@ -50,7 +50,11 @@ protected:
     // Adds an operation or category named so through the list's Add button.
     void AddThroughList(bool manual, const QString& name, TTestScript& script)
     {
-        script.ExpectForm("frmMachOps").Do([](TForm& f) { ClickFormButton(f, "btnAdd"); }).Click("btnClose");
+        script.ExpectForm("frmMachOps").Do([name](TForm& f) {
+            ClickFormButton(f, "btnAdd");
+            // The list stands on the row just added.
+            EXPECT_EQ(FindControl<TDBGrid>(&f, "grdOps")->DataSet()->FieldByName("Description")->AsString().compare(name, Qt::CaseInsensitive), 0);
+        }).Click("btnClose");
         script.ExpectForm("frmMachOpsMaint").Do([name](TForm& f) {
             auto* ed = FindControl<TDBEdit>(&f, "edDescription");
             ed->selectAll();
