@@ -51,6 +51,8 @@ protected:
         Items.reset();
         ProgramOptions.MachMaintenaceAndScheduling = false;
         ProgramFlags.HorticultureFlag = false;
+        ProgramFlags.OrvaneCompanyFlag = false;
+        ProgramFlags.BrenmoorCompanyFlag = false;
         DatasetFixture::TearDown();
     }
     static void Choose(TForm& f, const char* combo, const QString& display)
@@ -330,4 +332,36 @@ TEST_F(Machines, NewOperationCategoryAndTypeFromTheDialogs)
     EXPECT_EQ(Rows("SELECT MachOps.Description, MachOps.IsManual FROM WorkList INNER JOIN MachOps ON WorkList.MachOpID = MachOps.MachOpID "
                    "WHERE Method = 'Tying'"),
               QStringList{"Trellis Work|True"});
+}
+
+// The firm modes show their own panels on the machine dialog only; in the Orvane firm mode "New"
+// beside the operation opens the operations list.
+TEST_F(Machines, FirmPanels)
+{
+    struct Case {
+        bool orvane, brenmoor;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        ProgramFlags.OrvaneCompanyFlag = c.orvane;
+        ProgramFlags.BrenmoorCompanyFlag = c.brenmoor;
+        TTestScript script;
+        script.ExpectForm("frmWorkingLists").Do([c](TForm& f) {
+            EXPECT_EQ(FindControl<TControl>(&f, "paOrvane")->Visible(), c.orvane);
+            EXPECT_EQ(FindControl<TControl>(&f, "paDelivery")->Visible(), c.brenmoor);
+            if (c.brenmoor)
+                EXPECT_TRUE(FindControl<TLabel>(&f, "lbTareWeight")->Caption().endsWith(QStringLiteral(")")));
+            auto* newOp = FindControl<TButton>(&f, "btnNewMachOp");
+            EXPECT_EQ(newOp->Caption(), c.orvane ? QStringLiteral("Maintain...") : QStringLiteral("New"));
+            if (c.orvane)
+                ClickFormButton(f, "btnNewMachOp");
+        }).Click("btCancel");
+        if (c.orvane)
+            script.ExpectForm("frmMachOps").WithCaption("Machinery Operations").Click("btnClose");
+        EXPECT_FALSE(AddMachine(Items.get()));
+        script.ExpectForm("frmManTasks").Do([](TForm& f) {
+            EXPECT_FALSE(FindControl<TControl>(&f, "paOrvane")->Visible());
+            EXPECT_FALSE(FindControl<TControl>(&f, "paDelivery")->Visible());
+        }).Click("btCancel");
+        EXPECT_FALSE(AddManualTask(Items.get()));
+    }
 }
