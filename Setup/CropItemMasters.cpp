@@ -247,25 +247,25 @@ bool TfrmCropItemMaster::Validate()
     if (t->FieldByName(nameField)->AsString() != typed)
         t->FieldByName(nameField)->SetAsString(typed);
     if (typed.isEmpty()) {
-        RefuseSetupInput(Caption(), QStringLiteral("\"%1\" must have a value").arg(word), NameControl());
+        RefuseSetupInput(MessageCaption.isEmpty() ? Caption() : MessageCaption, QStringLiteral("\"%1\" must have a value").arg(word), NameControl());
         return false;
     }
     const bool taken = GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM %1 WHERE UCase(Trim(%2)) = UCase(:N) AND %3 <> :K")
                                              .arg(QString::fromLatin1(FKind.Table), nameField, QString::fromLatin1(FKind.KeyField)),
                                          {{"N", typed}, {"K", t->FieldByName(FKind.KeyField)->IsNull() ? -1 : t->FieldByName(FKind.KeyField)->AsInteger()}}, 0) > 0;
     if (Adding && taken) {
-        RefuseSetupInput(Caption(), QStringLiteral("%1 \"%2\" already exists").arg(word, typed), NameControl());
+        RefuseSetupInput(MessageCaption.isEmpty() ? Caption() : MessageCaption, QStringLiteral("%1 \"%2\" already exists").arg(word, typed), NameControl());
         return false;
     }
     if (!Adding && typed != OldName && taken) {
         t->FieldByName(nameField)->SetAsString(OldName);
-        RefuseSetupInput(Caption(), QStringLiteral("Edited %1 already exists").arg(word), NameControl());
+        RefuseSetupInput(MessageCaption.isEmpty() ? Caption() : MessageCaption, QStringLiteral("Edited %1 already exists").arg(word), NameControl());
         return false;
     }
     if (TargetKind == 1)
         t->FieldByName("ItemType")->SetAsInteger(2);
     if (TargetKind >= 0 && t->FieldByName("ItemType")->IsNull()) {
-        RefuseSetupInput(Caption(), QStringLiteral("\"%1\" must have a value").arg(QStringLiteral("Item Type")), cbItemType);
+        RefuseSetupInput(MessageCaption.isEmpty() ? Caption() : MessageCaption, QStringLiteral("\"%1\" must have a value").arg(QStringLiteral("Item Type")), cbItemType);
         return false;
     }
     return true;

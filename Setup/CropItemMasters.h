@@ -50,6 +50,8 @@ public:
     // Target items: 0 crop pests and diseases, 1 weeds and pasture species; -1 for the other lists.
     int TargetKind = -1;
     int OldItemType = -1;
+    // The caption of the refusal messages; the dialog's own caption when empty.
+    QString MessageCaption;
 
     // Lays the target dialog out for its kind.
     void SetTargetKind(int kind);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Setup/CropGuideForm.h"
+#include "src/Platform/Data/DataSet.h"
 
 class TDataSet;
 

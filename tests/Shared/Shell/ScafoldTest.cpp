@@ -61,7 +61,9 @@ const QSet<QString> BuiltCommands = {
     // The contacts' and storage locations', which the set-up library registers (tested with it).
     "mniVendorsClick", "mniStorageLocationsClick",
     // The farm and paddock list's, which the set-up library registers (tested with it).
-    "FarmPdkClick"};
+    "FarmPdkClick",
+    // The weeds', pest stages' and paddock crop phenology's, which the set-up library registers (tested with it).
+    "WeedsListClick", "PestsGrowthStages1Click"};
 
 class Scafold : public DatasetFixture {
 protected:

@@ -1,0 +1,15 @@
+// The main window's commands of the weeds and pasture species, the pest growth stages and the paddock
+// crop phenology, registered when the library is loaded.
+
+#include "Setup/fmWeedsPastureAndPestStagesList.h"
+#include "Shared/Shell/Scafold.h"
+
+namespace {
+
+const bool PaddockToolsCommandsRegistered = [] {
+    RegisterAreaCommand(QStringLiteral("WeedsListClick"), [](TScafoldForm&, TObject*) { ShowWeedsList(); });
+    RegisterAreaCommand(QStringLiteral("PestsGrowthStages1Click"), [](TScafoldForm&, TObject*) { ShowPestGrowthStages(); });
+    return true;
+}();
+
+} // namespace
