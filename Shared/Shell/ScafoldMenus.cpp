@@ -496,7 +496,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"CottonGinningReports1Click", "ShowCottonReports"},
     {"CottonModulesandGinningResults1Click", "ShowDatasetImport"},
     {"CottonRecords1Click", "ShowCottonGinResults"},
-    {"CropPhenology1Click", "ShowCropPhenology"},
     {"CropRep1Click", "ShowCropYieldReports"},
     {"CropRep2Click", "ShowRotationReportOptions"},
     {"CropRep3Click", "ShowCropGrossMarginReports"},
