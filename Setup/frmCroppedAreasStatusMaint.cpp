@@ -12,6 +12,7 @@
 #include "Shared/db/dbUtilDatabases.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/DBGrids.h"
@@ -72,8 +73,11 @@ TfrmCroppedAreasStatusMaint::TfrmCroppedAreasStatusMaint(const QString& season, 
 {
     SetCaption(QStringLiteral("Cropped Areas Status Maintenance"));
     SetDialogLook(*this, 640, 400);
-    setMinimumSize(300, 230);
     SetBorderStyle(bsSizeable);
+    SetConstraints(TSizeConstraints{300, 230, 0, 0});
+    // The dialog keeps its size and place between runs.
+    auto* global = new TkxGlobalForm(this);
+    global->SetFormOptions(TkxFormOptions{foSaveFormDimensions, foLoadFormDimensions});
     lbNote = new TLabel(this, QStringLiteral("lbNote"),
                         QStringLiteral("Please Note : This facility is typically used where more than one crop has been planted in a Paddock for the "
                                        "Season. Only Cropped Areas marked as \"Current\" will be displayed in the Area Selection screen."));
