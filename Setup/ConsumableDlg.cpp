@@ -5,6 +5,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
@@ -119,7 +120,7 @@ void TConsumableDlg::SetNewRowKeys(int type)
     const int id = GetNextPrimaryID();
     data->FieldByName("ConID")->SetAsInteger(id);
     data->FieldByName("Type")->SetAsInteger(type);
-    if (EditionFlags.UseConsumableInterfacing)
+    if (EditionFlags.UseConsumableInterfacing && !ProgramFlags.HaldenCompanyFlag)
         data->FieldByName("ACCode")->SetAsString(QString::number(id));
 }
 

@@ -1,18 +1,26 @@
 #include "Setup/frmChemicals.h"
 
 #include "Setup/ListsSetup.h"
+#include "Shared/Common/ChemDBLink.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/Delete/unDBDelete.h"
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DataSource.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -53,8 +61,10 @@ int TfrmChemicals::TypeIndexOf(const QString& letter)
 }
 
 TfrmChemicals::TfrmChemicals(TComponent* owner, bool addMode, const QString& storedName)
-    : TConsumableDlg(owner, QStringLiteral("frmChemicals"), addMode, storedName, ChemicalWord, QStringLiteral("Chemicals"), ctChemical)
+    : TConsumableDlg(owner, QStringLiteral("frmChemicals"), addMode, storedName, ChemicalWord, QStringLiteral("Chemicals"), ctChemical),
+      FSuggestions(CurrentChemProductSource())
 {
+    const TChemProductSource source = FSuggestions.Source();
     SetDialogLook(*this, 460, 300);
     SetHelpContext(15103);
     AddSubPanel("paTitle", 30)->SetText(QStringLiteral("Chemical Maintenance"));
@@ -67,8 +77,13 @@ TfrmChemicals::TfrmChemicals(TComponent* owner, bool addMode, const QString& sto
         cbxChemType->Items().Add(QString::fromLatin1(t.name));
     AddLabel(name, "lbChemicals", QStringLiteral("On Farm Chemical &Name"), 8, 34);
     cbChemicals = new TComboBox(name, QStringLiteral("cbChemicals"));
-    cbChemicals->SetBounds(160, 32, 270, 21);
+    cbChemicals->SetBounds(160, 32, 250, 21);
     cbChemicals->SetMaxLength(50);
+    btnChemDB = new TButton(name, QStringLiteral("btnChemDB"), QStringLiteral("..."));
+    btnChemDB->SetBounds(414, 32, 24, 21);
+    btnChemDB->SetHint(QStringLiteral("Browse the Chemical Database..."));
+    btnChemDB->SetHelpContext(18001);
+    btnChemDB->setVisible(source == TChemProductSource::ChemDB);
     AddLabel(name, "lbShortName", QStringLiteral("&Short Name"), 8, 60);
     edShortName = new TDBEdit(name, QStringLiteral("edShortName"));
     edShortName->SetBounds(160, 58, 70, 21);
@@ -92,6 +107,12 @@ TfrmChemicals::TfrmChemicals(TComponent* owner, bool addMode, const QString& sto
         for (const QString& g : groups)
             combo->Items().Add(g);
     }
+    paGreenbook = AddSubPanel("paGreenbook", 30);
+    btnGBDownload = new TButton(paGreenbook, QStringLiteral("btnGBDownload"), QStringLiteral("Download chemical details from Greenbook"));
+    btnGBDownload->SetBounds(8, 4, 250, 24);
+    btnGBLookup = new TButton(paGreenbook, QStringLiteral("btnGBLookup"), QStringLiteral("Lookup on Greenbook"));
+    btnGBLookup->SetBounds(264, 4, 150, 24);
+    paGreenbook->setVisible(source == TChemProductSource::Greenbook);
     auto* units = AddSubPanel("paUnits", 84);
     AddLabel(units, "lbPurchaseUnits", QStringLiteral("Purchase &Units"), 8, 8);
     cbPurchaseUnits = new TwwDBComboBox(units, QStringLiteral("cbPurchaseUnits"));
@@ -132,8 +153,84 @@ TfrmChemicals::TfrmChemicals(TComponent* owner, bool addMode, const QString& sto
     cbIsContaminant->SetDataSource(wwDataSource);
     cbIsContaminant->SetDataField(QStringLiteral("IsContaminant"));
     contaminant->setVisible(ProgramFlags.TarsenGrainsCompanyFlag);
+
+    paRestriction = AddSubPanel("paRestriction", 56);
+    AddLabel(paRestriction, "lbRestriction", QStringLiteral("Restriction on Use:"), 8, 8);
+    AddLabel(paRestriction, "lbRestrictionUntil", QStringLiteral("Until"), 8, 32);
+    edRestrictionDays = new TDBEdit(paRestriction, QStringLiteral("edRestrictionDays"));
+    edRestrictionDays->SetBounds(44, 30, 40, 21);
+    edRestrictionDays->SetMaxLength(4);
+    edRestrictionDays->SetDataSource(wwDataSource);
+    edRestrictionDays->SetDataField(QStringLiteral("RestrictionOnUseDays"));
+    AddLabel(paRestriction, "lbRestrictionDays", QStringLiteral("days before Harvest, or before"), 90, 32)->SetWidth(170);
+    GrowthStages = new TkxQuery(this);
+    GrowthStages->SetName(QStringLiteral("GrowthStages"));
+    GrowthStages->SetDatabaseName(TavLocalDBName);
+    GrowthStages->SetSQLText(QStringLiteral("SELECT GrowthID, Stage FROM GrowthStagesMaster ORDER BY Stage"));
+    dsGrowthStages = new TDataSource(this);
+    dsGrowthStages->SetDataSet(GrowthStages);
+    cbRestrictionGrowth = new TDBLookupComboBox(paRestriction, QStringLiteral("cbRestrictionGrowth"));
+    cbRestrictionGrowth->SetBounds(262, 30, 120, 21);
+    cbRestrictionGrowth->SetDataSource(wwDataSource);
+    cbRestrictionGrowth->SetDataField(QStringLiteral("RestrictionOnUseGrowthID"));
+    cbRestrictionGrowth->SetListSource(dsGrowthStages);
+    cbRestrictionGrowth->SetKeyField(QStringLiteral("GrowthID"));
+    cbRestrictionGrowth->SetListField(QStringLiteral("Stage"));
+    AddLabel(paRestriction, "lbRestrictionStage", QStringLiteral("this Growth Stage"), 386, 32);
+    paRestriction->setVisible(ProgramFlags.ViticultureOnlyFlag);
+
+    paInvVariance = AddSubPanel("paInvVariance", 56);
+    AddLabel(paInvVariance, "lbValueTolerance", QStringLiteral("Inventory $ Variance Limit"), 8, 8)->SetWidth(150);
+    edValueTolerance = new TDBEdit(paInvVariance, QStringLiteral("edValueTolerance"));
+    edValueTolerance->SetBounds(160, 6, 60, 21);
+    edValueTolerance->SetDataSource(wwDataSource);
+    edValueTolerance->SetDataField(QStringLiteral("SOH_Value_Tolerance"));
+    lbValueDefault = AddLabel(paInvVariance, "lbValueDefault", QStringLiteral("Default = "), 228, 8);
+    AddLabel(paInvVariance, "lbPercentageTolerance", QStringLiteral("Inventory % Variance Limit"), 8, 32)->SetWidth(150);
+    edPercentageTolerance = new TDBEdit(paInvVariance, QStringLiteral("edPercentageTolerance"));
+    edPercentageTolerance->SetBounds(160, 30, 60, 21);
+    edPercentageTolerance->SetDataSource(wwDataSource);
+    edPercentageTolerance->SetDataField(QStringLiteral("SOH_Percentage_Tolerance"));
+    lbPercentageDefault = AddLabel(paInvVariance, "lbPercentageDefault", QStringLiteral("Default = "), 228, 32);
+    paInvVariance->setVisible(EditionFlags.UseConsumableInterfacing || ProgramFlags.HaldenCompanyFlag);
+
+    paSoftness = AddSubPanel("paSoftness", 56);
+    AddLabel(paSoftness, "lbSoftness", QStringLiteral("Chemical Softness Index"), 8, 8);
+    struct TIndexEdit {
+        TDBEdit** edit;
+        const char* name;
+        const char* field;
+        const char* label;
+    };
+    int left = 8;
+    for (const TIndexEdit& e : {TIndexEdit{&edHumanSI, "edHumanSI", "HumanSoftnessIndex", "Human"},
+                                TIndexEdit{&edSoilWaterSI, "edSoilWaterSI", "SoilWaterSoftnessIndex", "Soil && Water"},
+                                TIndexEdit{&edEcologicalSI, "edEcologicalSI", "EcologicalSoftnessIndex", "Ecological"}}) {
+        AddLabel(paSoftness, (std::string("lb") + (e.name + 2)).c_str(), QString::fromLatin1(e.label), left, 32)->SetWidth(70);
+        *e.edit = new TDBEdit(paSoftness, QString::fromLatin1(e.name));
+        (*e.edit)->SetBounds(left + 72, 30, 40, 21);
+        (*e.edit)->SetMaxLength(5);
+        (*e.edit)->SetDataSource(wwDataSource);
+        (*e.edit)->SetDataField(QString::fromLatin1(e.field));
+        left += 120;
+    }
+    AddLabel(paSoftness, "lbSoftnessTotalCaption", QStringLiteral("Total"), left, 32)->SetWidth(36);
+    lbSoftnessTotal = AddLabel(paSoftness, "lbSoftnessTotal", QString(), left + 38, 32);
+    paSoftness->setVisible(ProgramFlags.HaldenCompanyFlag);
     FinishPanels();
     cbChemicals->OnExit = [this](TObject*) { DefaultUnits(); };
+    cbxChemType->OnChange = [this](TObject*) { cbxChemTypeChange(); };
+    cbChemicals->OnChange = [this](TObject*) { cbChemicalsChange(); };
+    btnChemDB->OnClick = [this](TObject*) { btnChemDBClick(); };
+    // The Greenbook buttons have no work of their own.
+    btnGBDownload->OnClick = [](TObject*) {};
+    btnGBLookup->OnClick = [](TObject*) {};
+    wwDataSource->OnDataChange = [this](TDataSource*, TField* field) {
+        if (!field || field->FieldName().contains(QStringLiteral("SoftnessIndex"), Qt::CaseInsensitive))
+            ShowSoftnessTotal();
+        if (!field || field->FieldName().compare(QStringLiteral("ChemType"), Qt::CaseInsensitive) == 0)
+            ShowToleranceDefaults();
+    };
     cbPurchaseUnits->OnChange = [this](TObject*) { cbPurchaseUnitsChange(); };
     btOK->OnClick = [this](TObject*) { btOKClick(); };
     OnShow = [this](TObject*) { FormShow(); };
@@ -174,12 +271,204 @@ void TfrmChemicals::FormShow()
     FillUnitsList(cbPurchaseUnits, QStringLiteral("ML"), ulBuiltIn | ulUserDefined | ulMapped);
     FillUnitsList(cbApplUnits, QStringLiteral("ML"), ulBuiltIn | ulUserDefined | ulMapped | ulNoReload);
     DefaultUnits();
+    if (paRestriction->isVisible())
+        OpenDataset(GrowthStages, ooReRaise);
     cbxChemType->SetItemIndex(TypeIndexOf(data->FieldByName("ChemType")->AsString()));
-    cbChemicals->SetText(data->FieldByName("Consumable")->AsString());
+    // Products already held as chemicals are not offered for a new one.
+    FExistingNames.clear();
+    if (AddMode()) {
+        const auto names = OpenQuery(QStringLiteral("SELECT Consumables.Consumable FROM Consumables WHERE (((Consumables.Type)=2))"), ooReRaise);
+        for (; !names->Eof(); names->Next())
+            FExistingNames << names->FieldByName("Consumable")->AsString().trimmed();
+        FExistingNames.sort(Qt::CaseInsensitive);
+    }
+    LoadSuggestions();
     ShowFrame();
     cbxChemType->SetFocus();
     FOpening = false;
+    ApplyCurrentName(arOpening);
     cbPurchaseUnitsChange();
+    ShowSoftnessTotal();
+    ShowToleranceDefaults();
+}
+
+void TfrmChemicals::LoadSuggestions()
+{
+    TDataSet* data = Data();
+    FCurrent = nullptr;
+    FLoadedType = TypeLetterAt(cbxChemType->ItemIndex());
+    FSuggestions.Load(FLoadedType, FExistingNames, StoredName(), data->FieldByName("ApplUnits")->AsInteger());
+    const QString name = data->FieldByName("Consumable")->AsString();
+    const QString text = cbChemicals->Text().isEmpty() ? name : cbChemicals->Text();
+    QStringList items = FSuggestions.DisplayNames();
+    if (!text.trimmed().isEmpty() && !items.contains(text, Qt::CaseInsensitive))
+        items << text;
+    items.sort(Qt::CaseInsensitive);
+    cbChemicals->Items().Clear();
+    for (const QString& item : items)
+        cbChemicals->Items().Add(item);
+    cbChemicals->SetText(text);
+}
+
+void TfrmChemicals::SetTypeLetter(const QString& letter)
+{
+    const int index = TypeIndexOf(letter);
+    if (index >= 0)
+        cbxChemType->SetItemIndex(index);
+    Data()->FieldByName("ChemType")->SetAsString(letter);
+}
+
+void TfrmChemicals::ApplyCurrentName(TApplyReason reason)
+{
+    TDataSet* data = Data();
+    if (!IsEditingRow(data) || FApplying)
+        return;
+    FApplying = true;
+    const auto done = qScopeGuard([this] { FApplying = false; });
+    const QString text = cbChemicals->Text().trimmed();
+    if (AddMode() && reason == arNameChanged) {
+        TField* shortName = data->FieldByName("ShortName");
+        shortName->SetAsString(text.left(shortName->Size() > 0 ? shortName->Size() : 6).toUpper());
+    }
+    FCurrent = FSuggestions.Find(text);
+    if (FCurrent || reason != arOpening)
+        for (const char* field : {"ChemGroup", "ChemScndGroup"})
+            data->FieldByName(field)->Clear();
+    if (FCurrent) {
+        FSuggestions.LookupDetails(FCurrent, TypeLetterAt(cbxChemType->ItemIndex()));
+        FCurrent->DisplayName = text;
+        if (!FCurrent->ChemType.isEmpty())
+            SetTypeLetter(FCurrent->ChemType.left(1).toUpper());
+        for (auto [group, field] : {std::pair{FCurrent->Group1, "ChemGroup"}, std::pair{FCurrent->Group2, "ChemScndGroup"}}) {
+            if (group.isEmpty())
+                continue;
+            const QString value = ChemicalGroupValue(group);
+            AddGroupItems({value});
+            data->FieldByName(field)->SetAsString(value);
+        }
+        if (FCurrent->WithholdingDays > 0)
+            data->FieldByName("ChemWithHold")->SetAsFloat(FCurrent->WithholdingDays);
+        data->FieldByName("CACode")->SetAsString(FCurrent->RegistrationCode);
+        if (TField* rei = data->FindField(QStringLiteral("REI")); rei && FCurrent->REI > 0)
+            rei->SetAsInteger(FCurrent->REI);
+        if (TField* gb = data->FindField(QStringLiteral("GreenBookID")); gb && FCurrent->GreenbookID > 0)
+            gb->SetAsInteger(FCurrent->GreenbookID);
+    }
+    EnableProductButtons();
+}
+
+void TfrmChemicals::EnableProductButtons()
+{
+    TDataSet* data = Data();
+    btnChemDB->SetEnabled(true);
+    const bool greenbook = FSuggestions.Source() == TChemProductSource::Greenbook && FCurrent && FCurrent->GreenbookID > 0;
+    btnGBLookup->SetEnabled(greenbook);
+    btnGBDownload->SetEnabled(greenbook && data->FieldByName("PurchUnits")->AsInteger() > 0 && data->FieldByName("ApplUnits")->AsInteger() > 0);
+}
+
+void TfrmChemicals::cbxChemTypeChange()
+{
+    if (!isVisible() || FApplying)
+        return;
+    TCursorGuard busy;
+    LoadSuggestions();
+    ApplyCurrentName(arTypeChanged);
+}
+
+void TfrmChemicals::cbChemicalsChange()
+{
+    if (!isVisible() || FApplying)
+        return;
+    ApplyCurrentName(arNameChanged);
+}
+
+void TfrmChemicals::btnChemDBClick()
+{
+    TDataSet* data = Data();
+    const QString letter = TypeLetterAt(cbxChemType->ItemIndex());
+    const int chemTypes = letter.isEmpty() ? ChemDB::ctAny : GetChemDBChemicalTypesForConsumableTypes(letter);
+    QString product, code;
+    if (FCurrent) {
+        product = FCurrent->ProductName;
+        code = FCurrent->RegistrationCode;
+    } else if (!cbChemicals->Text().trimmed().isEmpty()) {
+        product = cbChemicals->Text().trimmed();
+        code = data->FieldByName("CACode")->AsString();
+    }
+    const TChemDBSettings& s = ChemDBSettings();
+    int modes = s.OperatingModes;
+    if (AddMode())
+        modes |= ChemDB::omSelectItem | ChemDB::omSelectProperties;
+    const int result = ShowChemDBDlg(modes, QStringLiteral("Chemical Database"), s.CompanyCodes, s.IndustryTypes, chemTypes, 0, product,
+                                     QString(), code);
+    RefreshChemDBCompanyCode(ProgramFlags.ViticultureOnlyFlag);
+    ApplyBrowserChoice(result);
+}
+
+void TfrmChemicals::ApplyBrowserChoice(int result)
+{
+    if (!AddMode() || (result != ChemDB::rtItemSelected && result != ChemDB::rtPropertiesSelected))
+        return;
+    repaint();
+    const QString product = ChemDB_GetLastSelectedProductName();
+    if (product.isEmpty())
+        return;
+    TDataSet* data = Data();
+    const QString letter = ChemDB_GetLastSelectedChemTypeCode().trimmed().toUpper();
+    if (TypeIndexOf(letter) >= 0) {
+        cbxChemType->SetItemIndex(TypeIndexOf(letter));
+        data->FieldByName("ChemType")->SetAsString(letter);
+        if (letter != FLoadedType)
+            LoadSuggestions();
+    }
+    TConsumableInfo* info = FSuggestions.Find(product.left(50).trimmed());
+    if (!info)
+        return;
+    if (cbChemicals->Items().IndexOf(info->DisplayName) < 0)
+        cbChemicals->Items().Add(info->DisplayName);
+    if (result == ChemDB::rtItemSelected) {
+        cbChemicals->SetText(info->DisplayName);
+        data->FieldByName("Consumable")->SetAsString(info->DisplayName);
+        if (data->FieldByName("ShortName")->IsNull())
+            data->FieldByName("ShortName")->SetAsString(info->DisplayName.left(6).toUpper());
+    }
+    if (result == ChemDB::rtItemSelected) {
+        ApplyCurrentName(arBrowser);
+    } else {
+        // The user's name stays; only the product's details are taken.
+        const QString kept = cbChemicals->Text();
+        cbChemicals->SetText(info->DisplayName);
+        ApplyCurrentName(arBrowser);
+        cbChemicals->SetText(kept);
+    }
+    cbChemicals->SetFocus();
+}
+
+void TfrmChemicals::ShowSoftnessTotal()
+{
+    TDataSet* data = Data();
+    if (!lbSoftnessTotal || !data || !data->Active())
+        return;
+    bool any = false;
+    double total = 0;
+    for (const char* field : {"HumanSoftnessIndex", "SoilWaterSoftnessIndex", "EcologicalSoftnessIndex"})
+        if (TField* f = data->FindField(QString::fromLatin1(field)); f && !f->IsNull()) {
+            any = true;
+            total += f->AsFloat();
+        }
+    lbSoftnessTotal->SetCaption(any ? QString::number(total) : QString());
+}
+
+void TfrmChemicals::ShowToleranceDefaults()
+{
+    TDataSet* data = Data();
+    if (!paInvVariance->isVisible() || !data || !data->Active())
+        return;
+    const auto q = OpenQuery(QStringLiteral("SELECT ValueTolerance, PercentageTolerance FROM InvTolerances WHERE ChemType = :ChemType"),
+                             TSQLParams{{"ChemType", data->FieldByName("ChemType")->AsString()}}, ooReRaise);
+    const bool found = !q->IsEmpty();
+    lbValueDefault->SetCaption(QStringLiteral("Default = ") + (found ? q->FieldByName("ValueTolerance")->AsString() : QString()));
+    lbPercentageDefault->SetCaption(QStringLiteral("Default = ") + (found ? q->FieldByName("PercentageTolerance")->AsString() : QString()));
 }
 
 void TfrmChemicals::cbPurchaseUnitsChange()
@@ -196,6 +485,8 @@ void TfrmChemicals::btOKClick()
         data->FieldByName("ChemType")->SetAsString(letter.isEmpty() ? QStringLiteral("H") : letter);
         if (data->FieldByName("Consumable")->AsString() != cbChemicals->Text())
             data->FieldByName("Consumable")->SetAsString(cbChemicals->Text());
+        if (FCurrent && !FCurrent->RegistrationCode.isEmpty() && FCurrent->RegistrationCode != data->FieldByName("CACode")->AsString().trimmed())
+            data->FieldByName("CACode")->SetAsString(FCurrent->RegistrationCode);
         if (data->FieldByName("ChemType")->AsString().trimmed().isEmpty()) {
             Refuse(QStringLiteral("\"Chemical Type\" must have a value"), cbxChemType);
             return;
@@ -212,16 +503,32 @@ void TfrmChemicals::btOKClick()
         }
         PrepareConsumableForPost(data);
         StampDate();
+        const TChemProductSource source = FSuggestions.Source();
         if (AddMode()) {
             SetNewRowKeys(ctChemical);
             if (data->FieldByName("IsContaminant")->IsNull())
                 data->FieldByName("IsContaminant")->SetAsBoolean(false);
+            if (FCurrent)
+                FCurrent->ConID = data->FieldByName("ConID")->AsInteger();
+            if (source == TChemProductSource::ChemDB) {
+                InsertActiveIngredients(source, true, FCurrent, false);
+                ImportRegistrantAsContact(data->FieldByName("Consumable")->AsString(), FCurrent);
+            } else if (source == TChemProductSource::Greenbook) {
+                InsertActiveIngredients(source, true, FCurrent, true);
+            }
             SetModalResult(mrOk);
             return;
         }
         PostIfEditing(data);
-        if (RescaleChangedUnits(ctChemical, "PurchUnits", FOldPurchase, "ApplUnits", FOldAppl))
+        if (source == TChemProductSource::Greenbook && FCurrent) {
+            FCurrent->ConID = data->FieldByName("ConID")->AsInteger();
+            InsertActiveIngredients(source, false, FCurrent, true);
+        }
+        if (RescaleChangedUnits(ctChemical, "PurchUnits", FOldPurchase, "ApplUnits", FOldAppl)) {
+            if (source == TChemProductSource::ChemDB)
+                ImportRegistrantAsContact(data->FieldByName("Consumable")->AsString(), FCurrent);
             SetModalResult(mrOk);
+        }
     } catch (const std::exception& e) {
         FailOK(e, QStringLiteral("TfrmChemicals.btOKClick()"));
     }

@@ -2,6 +2,7 @@
 
 #include "Setup/fmSupplierAssociates.h"
 #include "Setup/inv_Lists.h"
+#include "Shared/Shell/ContactsSearch.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/GlobalDisplay.h"
@@ -544,7 +545,7 @@ void TfmInvLists::btnSearchClick()
     if (!PostIfEditing(Contacts))
         return;
     int id = -1;
-    if (ShowContactsSearch(Contacts, id) && id > 0)
+    if (ShowContactsSearch(id, Contacts->Text()) && id > 0)
         Contacts->Locate(QStringLiteral("SupplierID"), id);
 }
 

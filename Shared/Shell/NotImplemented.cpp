@@ -34,10 +34,10 @@ void GetValueFromCroppingRecs(const QString&, int, const QString&, Variant& resu
     result = defaultValue;
 }
 
-bool ShowContactsSearch(TDataSet*, int&)
+int ShowChemDBDlg(int, const QString&, int, int, int, int, const QString&, const QString&, const QString&)
 {
     ShowNotImplemented();
-    return false;
+    return 0;
 }
 
 void CalculateAllTotals()

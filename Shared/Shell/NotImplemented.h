@@ -47,9 +47,10 @@ bool ShowSendEmail(const QStringList& attachments, const QString& subject, bool 
 // client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
 void RebuildAllBusinessUnits(int options, const QStringList& businessUnits, TDateTime fromDate);
 
-// Client dataset administration: the contact search dialog over the contacts query; true with the
-// chosen contact's key. Not built: nothing is chosen (false).
-bool ShowContactsSearch(TDataSet* contacts, int& supplierID);
+// Chemical database: the product browser with the operating modes, caption, filters and the product,
+// active and registration code to open on; the browser's result code. Not built: the notice; 0.
+int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int industryTypes, int chemTypes, int targetType,
+                  const QString& product, const QString& active, const QString& registrationCode);
 
 // Laboratory tests: the set-up of the client's soil, leaf, water and sap test items, opened on the
 // page given (1 leaf tests, 4 sap tests). Not built: the notice; nothing is set up.

@@ -6,6 +6,6 @@ void ClearCompanySwitches()
 {
     TProgramFlags& f = ProgramFlags;
     f.KelmCompanyFlag = f.TarsenGrainsCompanyFlag = f.KetterNorlanCompanyFlag = f.PlexaCompanyFlag = false;
-    f.OrvaneCompanyFlag = f.BrenmoorCompanyFlag = f.HalvorGroupCompanyFlag = false;
+    f.OrvaneCompanyFlag = f.BrenmoorCompanyFlag = f.HalvorGroupCompanyFlag = f.HaldenCompanyFlag = false;
     f.ProjectDataDumpFlag = false;
 }

@@ -16,6 +16,8 @@ struct TProgramFlags {
     bool OrvaneCompanyFlag = false;
     bool BrenmoorCompanyFlag = false;
     bool HalvorGroupCompanyFlag = false;
+    // The Halden firm's features: salaried staff, chemical softness indexes, stock variance limits.
+    bool HaldenCompanyFlag = false;
     // The current client's dataset runs in viticulture-only mode.
     bool ViticultureOnlyFlag = false;
     bool HorticultureFlag = false;

@@ -32,6 +32,7 @@ QString TemplateFolder()
         SchemaDatabases::Build(templates.File(QStringLiteral("TAVWork.mdb")), QStringLiteral("TAVWork"));
         SchemaDatabases::Build(templates.File(QStringLiteral("TAVQueries.mdb")), QStringLiteral("TAVQueries"));
         SchemaDatabases::Build(templates.File(QStringLiteral("ClientsAndBudgets.mdb")), QStringLiteral("TAVClientsAndBudgets"));
+        SchemaDatabases::Build(templates.File(QStringLiteral("ChemDB.mdb")), QStringLiteral("ChemDB"), QStringLiteral("data/ChemDBdbSchema.xml"));
         built = true;
     }
     return templates.Path();
@@ -65,14 +66,17 @@ void DatasetFixture::SetUp()
     WorkFile = folder.File(QStringLiteral("TAVWork.mdb"));
     QueriesFile = folder.File(QStringLiteral("TAVQueries.mdb"));
     CBFile = folder.File(QStringLiteral("ClientsAndBudgets.mdb"));
+    ChemDBFile = folder.File(QStringLiteral("ChemDB.mdb"));
     ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAV.mdb")), TavFile));
     ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAVWork.mdb")), WorkFile));
     ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAVQueries.mdb")), QueriesFile));
     ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("ClientsAndBudgets.mdb")), CBFile));
+    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("ChemDB.mdb")), ChemDBFile));
     SetDatabaseAlias(false, QStringLiteral("TAV"), TavFile);
     SetDatabaseAlias(false, QStringLiteral("TAVWork"), WorkFile);
     SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
+    SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), ChemDBFile);
 
     if (StandInModules) {
         Lists = std::make_unique<TComponent>();

@@ -18,8 +18,8 @@ public:
     TModalResult Answer = mrNone;
 };
 
-// A client dataset, a work database, a query-definition database and a clients-and-budgets database
-// built from the program's schema file in a temporary folder; the registry's aliases point at them,
+// A client dataset, a work database, a query-definition database, a clients-and-budgets database and
+// an empty chemical database built from the program's schema files in a temporary folder; the registry's aliases point at them,
 // and connections named as the program's data modules name them ("TavLocal", "TavWorkLocal",
 // "TAVQueriesLocal", "TAVCBLocal") stand in the session unless the test creates the data modules
 // itself. Dialogs are recorded, not shown.
@@ -43,7 +43,7 @@ protected:
     bool StandInModules = true;
 
     TestSupport::TempFolder folder;
-    QString TavFile, WorkFile, QueriesFile, CBFile;
+    QString TavFile, WorkFile, QueriesFile, CBFile, ChemDBFile;
     std::unique_ptr<TComponent> Lists;     // the lists module's stand-in with its connections
     std::unique_ptr<TComponent> CBModule;  // the client dataset registry module's stand-in
     TDatabase* TavDatabase = nullptr;

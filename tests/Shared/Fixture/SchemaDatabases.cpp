@@ -10,7 +10,7 @@
 
 namespace SchemaDatabases {
 
-void Build(const QString& fileName, const QString& databaseName)
+void Build(const QString& fileName, const QString& databaseName, const QString& schemaFile)
 {
     if (!CreateDatabaseFile(fileName))
         throw Exception(QStringLiteral("The database file %1 exists").arg(fileName));
@@ -25,7 +25,7 @@ void Build(const QString& fileName, const QString& databaseName)
             log << QStringLiteral("Question: ") + q.Text;
             return qbIgnore;
         };
-        ddf.ApplySchemaFromFile(TestSupport::SourceFile(QStringLiteral("data/dbSchema.xml")), databaseName, alias, TDDFOptions());
+        ddf.ApplySchemaFromFile(TestSupport::SourceFile(schemaFile), databaseName, alias, TDDFOptions());
         failed = ddf.ErrorsOccurred || !ddf.SchemaApplied;
     }
     Session()->DeleteAlias(alias);
