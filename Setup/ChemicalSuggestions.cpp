@@ -332,7 +332,8 @@ void ImportRegistrantAsContact(const QString& consumable, const TConsumableInfo*
             .arg(CurrentClientID())
             .arg(withCode ? QStringLiteral(" AND (NRACODE = :NRACode)") : QString()),
         QStringLiteral("ChemDB_Product"), 0);
-    q->ParamByName(QStringLiteral("Product"))->SetAsString(consumable);
+    // A product cut to the name's width is found by its full name.
+    q->ParamByName(QStringLiteral("Product"))->SetAsString(info ? info->ProductName : consumable);
     if (withCode)
         q->ParamByName(QStringLiteral("NRACode"))->SetAsString(info->RegistrationCode);
     q->SetName(QStringLiteral("ChemDBRegistrant"));

@@ -373,6 +373,7 @@ void TfrmChemicals::cbxChemTypeChange()
     TCursorGuard busy;
     LoadSuggestions();
     ApplyCurrentName(arTypeChanged);
+    ShowToleranceDefaults();
 }
 
 void TfrmChemicals::cbChemicalsChange()
@@ -465,7 +466,9 @@ void TfrmChemicals::ShowToleranceDefaults()
     if (!paInvVariance->isVisible() || !data || !data->Active())
         return;
     const auto q = OpenQuery(QStringLiteral("SELECT ValueTolerance, PercentageTolerance FROM InvTolerances WHERE ChemType = :ChemType"),
-                             TSQLParams{{"ChemType", data->FieldByName("ChemType")->AsString()}}, ooReRaise);
+                             TSQLParams{{"ChemType", cbxChemType->ItemIndex() >= 0 ? TypeLetterAt(cbxChemType->ItemIndex())
+                                                                                   : data->FieldByName("ChemType")->AsString()}},
+                             ooReRaise);
     const bool found = !q->IsEmpty();
     lbValueDefault->SetCaption(QStringLiteral("Default = ") + (found ? q->FieldByName("ValueTolerance")->AsString() : QString()));
     lbPercentageDefault->SetCaption(QStringLiteral("Default = ") + (found ? q->FieldByName("PercentageTolerance")->AsString() : QString()));

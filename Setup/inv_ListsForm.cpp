@@ -155,7 +155,8 @@ void TfmInvLists::BuildContactsPage()
             for (const TLabelItem& l : GridLabels)
                 if (f->FieldName().compare(QLatin1String(l.field), Qt::CaseInsensitive) == 0) {
                     f->SetDisplayLabel(QLatin1String(l.label));
-                    f->SetVisible(QLatin1String(l.field) != QLatin1String("Is_SalaryStaff"));
+                    // The salaried column belongs to the Halden firm's features.
+                    f->SetVisible(QLatin1String(l.field) != QLatin1String("Is_SalaryStaff") || ProgramFlags.HaldenCompanyFlag);
                 }
         }
         if (gdContacts)
@@ -387,9 +388,10 @@ void TfmInvLists::ShowStaffTab()
     if (!visible && pcDetails->ActivePage() == tsStaff)
         pcDetails->SetActivePage(tsAddress);
     tsStaff->SetTabVisible(visible);
-    // Salaried staff are a mode of one firm that this program does not carry.
-    lblSalaryStaff->SetVisible(false);
-    cbxSalaryStaff->SetVisible(false);
+    // Salaried staff are one of the Halden firm's features.
+    const bool salaried = visible && staff && ProgramFlags.HaldenCompanyFlag;
+    lblSalaryStaff->SetVisible(salaried);
+    cbxSalaryStaff->SetVisible(salaried);
 }
 
 void TfmInvLists::ContactTypesClickCheck()

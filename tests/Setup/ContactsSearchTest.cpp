@@ -1,0 +1,141 @@
+// The contact search: the condition a search text gives, the contacts it finds (begins with, or
+// anywhere after a leading "*"), the contact it hands back (after Cancel too), the contacts form's
+// Search button moving to the chosen contact, and the salaried-staff box of the Halden features.
+
+#include "Setup/inv_Lists.h"
+#include "Setup/inv_ListsForm.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ContactsSearch.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Setup/RowsPrinter.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ContactsSearch : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        ProgramOptions = TProgramOptions();
+        SetCurrentClientID(1);
+        GrantAllRecordRights();
+        SetUserIsAdmin(true);
+        for (const char* row : {"1, 'Farm Supplies', 'Bob', 'Hay'", "2, 'FARMERS', NULL, NULL", "3, 'Old Farm', 'Sue', 'Barrow'",
+                                "4, 'Seed Co', 'Farley', 'Jones'"})
+            Exec(QStringLiteral("INSERT INTO InvSuppliers (SupplierID, Supplier, Contact_First_Name, Contact_Surname, Is_Vendor, IsCurrent, "
+                                "RequiresValidation) VALUES (%1, -1, -1, 0)")
+                     .arg(QLatin1String(row)));
+    }
+    void TearDown() override
+    {
+        ProgramFlags = TProgramFlags();
+        DatasetFixture::TearDown();
+    }
+    static QStringList Found(TContactsSearchForm& f)
+    {
+        QStringList names;
+        for (f.Contacts->First(); !f.Contacts->Eof(); f.Contacts->Next())
+            names << f.Contacts->FieldByName("Supplier")->AsString();
+        return names;
+    }
+};
+
+} // namespace
+
+TEST(ContactsSearchText, BeginsWithOrAnywhere)
+{
+    struct Case {
+        const char* text;
+        const char* condition;
+    };
+    for (const Case c : {Case{"", "(A LIKE '*') OR  (B LIKE '*')"}, Case{"far", "(A LIKE 'far*') OR  (B LIKE 'far*')"},
+                         Case{"*farm", "(A LIKE '*farm*') OR  (B LIKE '*farm*')"}})
+        EXPECT_EQ(ContactsSearchCondition(QString::fromLatin1(c.text), {QStringLiteral("A"), QStringLiteral("B")}), QString::fromLatin1(c.condition))
+            << c.text;
+}
+
+// Typed text finds what begins with it in any shown column, without regard to case; "*" finds it
+// anywhere. Cancel still hands back the contact that was current.
+TEST_F(ContactsSearch, FindsByAnyShownColumn)
+{
+    struct Case {
+        const char* typed;
+        QStringList found;
+    };
+    for (const Case& c : {Case{"far", {"Farm Supplies", "FARMERS", "Seed Co"}}, Case{"*farm", {"Farm Supplies", "FARMERS", "Old Farm"}},
+                          Case{"", {"Farm Supplies", "FARMERS", "Old Farm", "Seed Co"}}}) {
+        int id = -1;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("TContactsSearchForm")).WithCaption(QStringLiteral("Contacts Search Form")).Do([&](TForm& form) {
+            auto& f = dynamic_cast<TContactsSearchForm&>(form);
+            if (*c.typed)
+                SimulateTyping(f.edSearch, QString::fromLatin1(c.typed));
+            EXPECT_EQ(Found(f), c.found) << c.typed;
+            f.Contacts->Last();
+        }).Click(QStringLiteral("btCancel"));
+        EXPECT_FALSE(ShowContactsSearch(id, QStringLiteral("SELECT * FROM InvSuppliers ORDER BY SupplierID")));
+        EXPECT_EQ(id, Scalar(QStringLiteral("SELECT SupplierID FROM InvSuppliers WHERE Supplier = '%1'").arg(c.found.last())).toInt()) << c.typed;
+    }
+}
+
+// From the contacts form: Search over its list, a double click on a found contact chooses it and the
+// form moves to it.
+TEST_F(ContactsSearch, ContactsFormMovesToTheChosenContact)
+{
+    auto* main = new TScafoldForm;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmInvLists")).Do([](TForm& form) {
+        auto& f = static_cast<TfmInvLists&>(form);
+        ClickFormButton(f, QStringLiteral("btnSearch"));
+        EXPECT_EQ(f.Contacts->FieldByName("Supplier")->AsString(), QStringLiteral("Old Farm"));
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("TContactsSearchForm")).Do([](TForm& form) {
+        auto& f = dynamic_cast<TContactsSearchForm&>(form);
+        SimulateTyping(f.edSearch, QStringLiteral("*row"));
+        ASSERT_EQ(Found(f), QStringList{QStringLiteral("Old Farm")});
+        f.grdContacts->OnDblClick(f.grdContacts);
+    });
+    main->RunCommand(QStringLiteral("mniVendorsClick"), nullptr);
+    delete main;
+}
+
+// The salaried-staff box shows for staff only with the Halden features.
+TEST_F(ContactsSearch, SalariedStaffBoxFollowsTheHaldenFeatures)
+{
+    for (const bool halden : {false, true}) {
+        ProgramFlags.HaldenCompanyFlag = halden;
+        auto* main = new TScafoldForm;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmInvLists")).Do([halden](TForm& form) {
+            auto& f = static_cast<TfmInvLists&>(form);
+            f.clbContactTypes->ToggleCheck(ctStaff - 1);
+            f.pcDetails->SetActivePage(f.tsStaff);
+            EXPECT_EQ(!f.cbxSalaryStaff->isHidden(), halden);
+            EXPECT_EQ(!f.lblSalaryStaff->isHidden(), halden);
+            EXPECT_EQ(f.Contacts->FieldByName("Is_SalaryStaff")->Visible(), halden);
+            f.clbContactTypes->ToggleCheck(ctStaff - 1);
+            f.clbContactTypes->ToggleCheck(ctContractor - 1);
+            EXPECT_TRUE(f.cbxSalaryStaff->isHidden());
+            f.Contacts->Cancel();
+        }).Click(QStringLiteral("btnClose"));
+        main->RunCommand(QStringLiteral("mniVendorsClick"), nullptr);
+        delete main;
+    }
+}
