@@ -17,9 +17,11 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/PictureMask.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QLineEdit>
 #include <QScopeGuard>
 
 namespace {
@@ -283,6 +285,9 @@ void TfrmChemicals::FormShow()
         FExistingNames.sort(Qt::CaseInsensitive);
     }
     LoadSuggestions();
+    // A new name's words start with capitals.
+    if (AddMode() && cbChemicals->lineEdit())
+        cbChemicals->lineEdit()->setValidator(new TPictureValidator(QStringLiteral("*[![*?]*[{#, ,.,;,,;;,:,;[,;],(,),}],#,@]"), cbChemicals));
     ShowFrame();
     cbxChemType->SetFocus();
     FOpening = false;

@@ -1,5 +1,6 @@
 #include "Shared/Shell/CompanySettings.h"
 
+#include "Shared/Common/ChemDBLink.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -33,6 +34,7 @@ void SetCompanySettings(int options)
     TProgramFlags& f = ProgramFlags;
     try {
         LogDebugMsg(QStringLiteral("Set Company Settings Options : ") + CompanySettingsOptionsText(options));
+        SetChemDBDefaults(f.ViticultureOnlyFlag);
         if (!(options & scsoOverride)) {
             QString name;
             try {

@@ -172,7 +172,8 @@ TEST_F(ChemicalSuggestions, EditingLeavesActivesAndUnmatchedNameClearsGroups)
 }
 
 // The browser's choice: Select Product names the chemical after the product, Select Properties keeps
-// the user's name and takes the product's details; a product not offered changes nothing.
+// the user's name (typed words start with capitals) and takes the product's details; a product not
+// offered changes nothing.
 TEST_F(ChemicalSuggestions, BrowserChoiceNamesOrLendsDetails)
 {
     struct Case {
@@ -182,7 +183,7 @@ TEST_F(ChemicalSuggestions, BrowserChoiceNamesOrLendsDetails)
         const char* storedName;
         const char* group;
     };
-    for (const Case c : {Case{ChemDB::rtItemSelected, "LONG", "", "LONG", "B Group"}, Case{ChemDB::rtPropertiesSelected, "LONG", "Yard Spray", "Yard Spray", "B Group"},
+    for (const Case c : {Case{ChemDB::rtItemSelected, "LONG", "", "LONG", "B Group"}, Case{ChemDB::rtPropertiesSelected, "LONG", "yard spray", "Yard Spray", "B Group"},
                          Case{ChemDB::rtItemSelected, "Roundup", "Yard Spray", "Yard Spray", ""}}) {
         const QString product = QLatin1String(c.product) == QLatin1String("LONG") ? LongProduct : QString::fromLatin1(c.product);
         const QString stored = QLatin1String(c.storedName) == QLatin1String("LONG") ? LongDisplay : QString::fromLatin1(c.storedName);
