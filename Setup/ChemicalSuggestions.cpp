@@ -211,7 +211,7 @@ void TChemicalSuggestions::LookupDetails(TConsumableInfo* info, const QString& d
     TCursorGuard busy;
     const QString type = info->ChemType.isEmpty() ? dialogType : info->ChemType;
     if (FSource != TChemProductSource::ChemDB) {
-        // The older per-type lists: a product they hold gives up the list's groups, code and period.
+        // The older per-type lists of fungicides, seed dressings, herbicides and insecticides.
         for (const TOldList& list : OldLists) {
             if (type.trimmed().toUpper() != QLatin1Char(list.letter))
                 continue;
@@ -220,10 +220,11 @@ void TChemicalSuggestions::LookupDetails(TConsumableInfo* info, const QString& d
                                        QString::fromLatin1(list.sql) + QStringLiteral(" WHERE (%1 = :Name) GROUP BY %1 ORDER BY %1").arg(name),
                                        TSQLParams{{"Name", info->ProductName}}, ooReRaise);
             if (!q->IsEmpty()) {
-                info->Group1.clear();
-                info->Group2.clear();
-                info->RegistrationCode.clear();
-                info->WithholdingDays = 0;
+                // The older list's registration code and groups stand for the product's; its
+                // withholding period, which that list does not hold, stays.
+                info->RegistrationCode = FieldText(q.get(), "CACode").trimmed();
+                info->Group1 = FieldText(q.get(), "Group1");
+                info->Group2 = FieldText(q.get(), "Group2");
             }
         }
         return;

@@ -69,8 +69,9 @@ public:
     // The first product of that display name (without regard to case), or none.
     TConsumableInfo* Find(const QString& displayName) const;
 
-    // Reads the product's details from its source into the suggestion (type, groups, registration
-    // code, withholding days and, from the chemical database, the actives the master list knows).
+    // Reads the product's details from its source into the suggestion: from the chemical database its
+    // type, groups, registration code, withholding days and the actives the master list knows; for the
+    // other sources the registration code and groups of the older per-type list that holds it.
     void LookupDetails(TConsumableInfo* info, const QString& dialogType) const;
 
 private:

@@ -249,3 +249,35 @@ TEST_F(ChemicalSuggestions, NoChemicalDatabaseLeavesAPlainEditor)
     ASSERT_TRUE(AddChemical(q.get()));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Consumable, ChemType FROM Consumables WHERE ConID <> 100")), QStringList{"Home Brew|H"});
 }
+
+// The plain list of the crop-diary edition: products without a Greenbook ID; a product the older
+// herbicide list holds takes that list's registration code and groups, and keeps its period.
+TEST_F(ChemicalSuggestions, PlainListTakesTheOlderListsCodeAndGroups)
+{
+    EditionFlags.CropDiaryEdition = true;
+    for (const char* row : {"'C1', 'Old Herb', 0, 'H', 'a', 5", "'C2', 'Listed Herb', 0, 'H', 'k', 9", "'C3', 'Green Herb', 12, 'H', 'b', 3"})
+        Exec(QStringLiteral("INSERT INTO Chemicals (CA_Code, ChemicalName, GreenBookID, ChemicalType, Group1, WHP) VALUES (%1)").arg(QLatin1String(row)),
+             TavCBDBName);
+    Exec(QStringLiteral("INSERT INTO Herbicides (CA_Code, Herbicide_Name, Group1, Group2) VALUES ('H77', 'Old Herb', 'd', 'e')"), TavCBDBName);
+    struct Case {
+        const char* name;
+        const char* stored;
+    };
+    for (const Case c : {Case{"Old Herb", "H77|D Group|E Group|5"}, Case{"Listed Herb", "C2|K Group|NULL|9"}}) {
+        Exec(QStringLiteral("DELETE FROM Consumables WHERE ConID <> 100"));
+        const auto q = Chemicals();
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("TfrmChemicals")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<TfrmChemicals&>(f);
+            EXPECT_FALSE(form.btnChemDB->isVisible());
+            Choose(form.cbxChemType, QStringLiteral("Herbicide"));
+            EXPECT_EQ(form.cbChemicals->Items().IndexOf(QStringLiteral("Green Herb")), -1);
+            Choose(form.cbChemicals, QString::fromLatin1(c.name));
+        }).Click(QStringLiteral("btOK"));
+        ASSERT_TRUE(AddChemical(q.get())) << c.name;
+        EXPECT_EQ(Rows(QStringLiteral("SELECT CACode, ChemGroup, ChemScndGroup, ChemWithHold FROM Consumables WHERE ConID <> 100")),
+                  QStringList{QString::fromLatin1(c.stored)})
+            << c.name;
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ConsumablesActiveIngredients")).toInt(), 0);
+}
