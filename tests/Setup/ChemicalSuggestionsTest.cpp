@@ -206,7 +206,7 @@ TEST_F(ChemicalSuggestions, BrowserChoiceNamesOrLendsDetails)
 }
 
 // Greenbook products: the list's groups, code, period and Greenbook ID, and its actives in the
-// application unit, replacing the chemical's own.
+// application unit, which replace the chemical's own when it is edited.
 TEST_F(ChemicalSuggestions, GreenbookProductWritesItsActives)
 {
     ProgramOptions.UseGreenbook = true;
@@ -232,6 +232,16 @@ TEST_F(ChemicalSuggestions, GreenbookProductWritesItsActives)
     EXPECT_EQ(Rows(QStringLiteral("SELECT ActiveID, Quantity, NumeratorUnitID, DenominatorUnitID FROM ConsumablesActiveIngredients WHERE ConID = %1").arg(id)),
               QStringList{"600|0.36|6|6"});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM InvSuppliers")).toInt(), 0);
+
+    // Editing it replaces the actives it holds by the product's.
+    Exec(QStringLiteral("UPDATE ConsumablesActiveIngredients SET Quantity = 9"));
+    Exec(QStringLiteral("INSERT INTO ConsumablesActiveIngredients (ConID, ActiveID, Quantity) VALUES (%1, 601, 1)").arg(id));
+    q->Close();
+    q->Open();
+    ASSERT_TRUE(q->Locate(QStringLiteral("ConID"), id));
+    script.ExpectForm(QStringLiteral("TfrmChemicals")).Click(QStringLiteral("btOK"));
+    ASSERT_TRUE(EditChemical(q.get()));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ActiveID, Quantity FROM ConsumablesActiveIngredients WHERE ConID = %1").arg(id)), QStringList{"600|0.36"});
 }
 
 // Without the chemical database the dialog says so and stays a plain editor.
