@@ -1,5 +1,7 @@
 #include "Shared/Shell/ContactsSearch.h"
 
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
@@ -16,18 +18,19 @@ struct TSearchColumn {
     const char* title;
     int width;
     bool readOnly;
+    bool email = false; // kept in e-mail mode
 };
 // The shown columns; every other column of the contacts is hidden and not searched.
 const TSearchColumn SearchColumns[] = {
     {"SupplierNumber", "Contact Number / Code", 20, false},
     {"AccountNumber", "Account Number", 20, true},
-    {"Supplier", "Trading Name", 35, false},
-    {"Contact_First_Name", "First Name", 15, false},
-    {"Contact_Surname", "Surname", 20, false},
+    {"Supplier", "Trading Name", 35, false, true},
+    {"Contact_First_Name", "First Name", 15, false, true},
+    {"Contact_Surname", "Surname", 20, false, true},
     {"Postal_Address_Line1", "Address 1", 20, false},
     {"Postal_Address_Line2", "Address 2", 20, false},
     {"Postal_Address_Line3", "Address 3", 20, false},
-    {"EMail", "EMail ", 30, false},
+    {"EMail", "EMail ", 30, false, true},
     {"Phone_Number", "Telephone", 15, false},
     {"Phone_Number_Extra", "Telephone Extra", 15, false},
     {"Mobile_Phone", "Mobile", 15, false},
@@ -43,12 +46,37 @@ const TSearchColumn SearchColumns[] = {
 
 } // namespace
 
-QStringList ContactsSearchFields()
+QStringList ContactsSearchFields(bool emailOnly)
 {
     QStringList fields;
     for (const TSearchColumn& c : SearchColumns)
-        fields << QString::fromLatin1(c.field);
+        if (!emailOnly || c.email)
+            fields << QString::fromLatin1(c.field);
     return fields;
+}
+
+namespace {
+
+QString BuildContactEmailSQL(const QString& column)
+{
+    QStringList lines{QStringLiteral("SELECT Supplier, Contact_First_Name, Contact_Surname"),
+                      QStringLiteral(", InvSuppliers.") + column + QStringLiteral(" AS [Email]"), QStringLiteral("FROM InvSuppliers")};
+    if (EditionFlags.SqlServerEdition)
+        lines << QStringLiteral("INNER JOIN ClientInvSupplier ON InvSuppliers.SupplierID = ClientInvSupplier.SupplierID");
+    lines << QStringLiteral("WHERE (InvSuppliers.") + column + QStringLiteral(" IS NOT NULL) AND (RequiresValidation = 0)");
+    if (EditionFlags.SqlServerEdition)
+        lines << QStringLiteral("AND (ClientInvSupplier.ClientID = %1)").arg(CurrentClientID());
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString BuildContactEmailUnionSQL()
+{
+    return QStringList{BuildContactEmailSQL(QStringLiteral("email")), BuildContactEmailSQL(QStringLiteral("email2")),
+                       BuildContactEmailSQL(QStringLiteral("email3"))}
+               .join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(" ORDER BY Supplier");
 }
 
 QString ContactsSearchCondition(const QString& searchText, const QStringList& fields)
@@ -114,7 +142,7 @@ void TContactsSearchForm::ContactsAfterOpen()
         Contacts->Fields()[i]->SetVisible(false);
     grdContacts->Selected().Clear();
     for (const TSearchColumn& c : SearchColumns)
-        if (TField* f = Contacts->FindField(QString::fromLatin1(c.field))) {
+        if (TField* f = Contacts->FindField(QString::fromLatin1(c.field)); f && (!FEmailOnly || c.email)) {
             f->SetVisible(true);
             f->SetDisplayLabel(QString::fromLatin1(c.title));
             f->SetDisplayWidth(c.width);
@@ -130,10 +158,15 @@ void TContactsSearchForm::RunSearch()
     grdContacts->SetEnabled(false);
     Contacts->Close();
     QString sql = FBaseSQL;
-    InsertSQLWhere(sql, ContactsSearchCondition(edSearch->Text(), ContactsSearchFields()));
+    InsertSQLWhere(sql, ContactsSearchCondition(edSearch->Text(), ContactsSearchFields(FEmailOnly)));
     Contacts->SetSQLText(sql);
     OpenDataset(Contacts);
     grdContacts->SetEnabled(true);
+}
+
+void TContactsSearchForm::KeepEmailFields()
+{
+    FEmailOnly = true;
 }
 
 void TContactsSearchForm::edSearchKeyDown(Word& key)
@@ -166,4 +199,18 @@ bool ShowContactsSearch(int& supplierID, const QString& queryText)
     if (form.Contacts->Active() && !form.Contacts->IsEmpty())
         supplierID = form.Contacts->FieldByName("SupplierID")->AsInteger();
     return chosen;
+}
+
+bool SelectContactEmail(QString& address)
+{
+    address.clear();
+    TContactsSearchForm form(nullptr);
+    form.KeepEmailFields();
+    form.SetBaseSQL(BuildContactEmailUnionSQL());
+    form.RunSearch();
+    if (form.ShowModal() != mrOk)
+        return false;
+    if (form.Contacts->Active() && !form.Contacts->IsEmpty())
+        address = form.Contacts->FieldByName("EMail")->AsString();
+    return true;
 }

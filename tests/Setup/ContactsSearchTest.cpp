@@ -139,3 +139,28 @@ TEST_F(ContactsSearch, SalariedStaffBoxFollowsTheHaldenFeatures)
         delete main;
     }
 }
+
+// Choosing an e-mail address: one row per address of every contact that needs no validation, by
+// trading name; the search reaches the address too.
+TEST_F(ContactsSearch, EmailChoiceListsEveryAddress)
+{
+    Exec(QStringLiteral("UPDATE InvSuppliers SET EMail = 'a@farm', Email2 = 'b@farm', Email3 = 'c@farm' WHERE SupplierID = 3"));
+    Exec(QStringLiteral("UPDATE InvSuppliers SET EMail = 'x@seed' WHERE SupplierID = 4"));
+    Exec(QStringLiteral("UPDATE InvSuppliers SET EMail = 'hidden@farm', RequiresValidation = -1 WHERE SupplierID = 1"));
+    QString address = QStringLiteral("old");
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("TContactsSearchForm")).Do([](TForm& form) {
+        auto& f = dynamic_cast<TContactsSearchForm&>(form);
+        QStringList rows;
+        for (f.Contacts->First(); !f.Contacts->Eof(); f.Contacts->Next())
+            rows << f.Contacts->FieldByName("Supplier")->AsString() + QLatin1Char('|') + f.Contacts->FieldByName("EMail")->AsString();
+        EXPECT_EQ(rows, (QStringList{"Old Farm|a@farm", "Old Farm|b@farm", "Old Farm|c@farm", "Seed Co|x@seed"}));
+        SimulateTyping(f.edSearch, QStringLiteral("x@"));
+        ASSERT_EQ(f.Contacts->RecordCount(), 1);
+    }).Click(QStringLiteral("btOK"));
+    EXPECT_TRUE(SelectContactEmail(address));
+    EXPECT_EQ(address, QStringLiteral("x@seed"));
+    script.ExpectForm(QStringLiteral("TContactsSearchForm")).Click(QStringLiteral("btCancel"));
+    EXPECT_FALSE(SelectContactEmail(address));
+    EXPECT_TRUE(address.isEmpty());
+}
