@@ -315,6 +315,12 @@ void TfrmChemicals::LoadSuggestions()
     cbChemicals->SetText(text);
 }
 
+void TfrmChemicals::SetShortNameFrom(const QString& name)
+{
+    TField* shortName = Data()->FieldByName("ShortName");
+    shortName->SetAsString(name.trimmed().left(shortName->Size() > 0 ? shortName->Size() : 6).toUpper());
+}
+
 void TfrmChemicals::SetTypeLetter(const QString& letter)
 {
     const int index = TypeIndexOf(letter);
@@ -331,10 +337,8 @@ void TfrmChemicals::ApplyCurrentName(TApplyReason reason)
     FApplying = true;
     const auto done = qScopeGuard([this] { FApplying = false; });
     const QString text = cbChemicals->Text().trimmed();
-    if (AddMode() && reason == arNameChanged) {
-        TField* shortName = data->FieldByName("ShortName");
-        shortName->SetAsString(text.left(shortName->Size() > 0 ? shortName->Size() : 6).toUpper());
-    }
+    if (AddMode() && reason == arNameChanged)
+        SetShortNameFrom(text);
     FCurrent = FSuggestions.Find(text);
     if (FCurrent || reason != arOpening)
         for (const char* field : {"ChemGroup", "ChemScndGroup"})
@@ -436,7 +440,7 @@ void TfrmChemicals::ApplyBrowserChoice(int result)
         cbChemicals->SetText(info->DisplayName);
         data->FieldByName("Consumable")->SetAsString(info->DisplayName);
         if (data->FieldByName("ShortName")->IsNull())
-            data->FieldByName("ShortName")->SetAsString(info->DisplayName.left(6).toUpper());
+            SetShortNameFrom(info->DisplayName);
     }
     if (result == ChemDB::rtItemSelected) {
         ApplyCurrentName(arBrowser);

@@ -75,6 +75,8 @@ private:
     void ApplyCurrentName(TApplyReason reason);
     void EnableProductButtons();
     void SetTypeLetter(const QString& letter);
+    // The short name: the name's first characters, as many as the column holds, in capitals.
+    void SetShortNameFrom(const QString& name);
     void ShowSoftnessTotal();
     void ShowToleranceDefaults();
     void cbxChemTypeChange();
