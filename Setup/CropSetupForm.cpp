@@ -639,7 +639,7 @@ void TCropSetupForm::EditNotes()
         return;
     if (!PostIfEditing(tblCropNames.get()))
         return;
-    if (EditRecordNotes(tblCropNames.get(), MayEdit ? 44 : 52, MayEdit) && MayEdit)
+    if (EditRecordNotes(tblCropNames.get(), MayEdit ? neClear | neTemplates | neWordWrap : neClear | neReadOnly | neWordWrap, MayEdit) && MayEdit)
         PostIfEditing(tblCropNames.get());
     else if (IsEditing(tblCropNames.get()))
         tblCropNames->Cancel();

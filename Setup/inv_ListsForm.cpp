@@ -519,25 +519,8 @@ void TfmInvLists::btnNotesClick()
 {
     navContacts->SetEnabled(false);
     const auto restore = qScopeGuard([this] { navContacts->SetEnabled(true); });
-    if (FMayManage && Contacts->State() == dsBrowse)
-        Contacts->Edit();
-    QTextEdit rich;
-    {
-        TCursorGuard busy;
-        rich.setHtml(Contacts->FieldByName("LinkedDocuments")->AsString());
-    }
-    TStringList notes(Contacts->FieldByName("Notes")->AsString().split(QLatin1Char('\n')));
-    if (ShowNotesEditor(&notes, 4 | 8 | 32, &rich)) {
-        const QString text = notes.Text().trimmed();
-        if (text.isEmpty())
-            Contacts->FieldByName("Notes")->Clear();
-        else
-            Contacts->FieldByName("Notes")->SetAsString(text);
-        if (rich.toPlainText().trimmed().isEmpty())
-            Contacts->FieldByName("LinkedDocuments")->Clear();
-        else
-            Contacts->FieldByName("LinkedDocuments")->SetAsString(rich.toHtml());
-    }
+    // Only a user who may manage contacts has the row in edit, so only theirs are stored.
+    EditRecordNotes(Contacts, neClear | neTemplates | neWordWrap, FMayManage);
     if (FMayManage)
         PostIfEditing(Contacts);
 }

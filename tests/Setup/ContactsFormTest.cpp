@@ -17,6 +17,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "Shared/Shell/MemoEdit.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Setup/RowsPrinter.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
@@ -186,4 +187,30 @@ TEST_F(ContactsForm, StorageLocationsNeedTheRightToManageContacts)
     if (config)
         config->Write = oldWrite;
     EXPECT_EQ(Rows("SELECT HarvDestID, Destination FROM HarDsLst"), QStringList({"50|Silo"}));
+}
+
+// The contact's notes: a user who may manage contacts stores them (emptied notes as null); one who may
+// not can read them and nothing is written.
+TEST_F(ContactsForm, NotesStoredOnlyByAUserWhoMayManageContacts)
+{
+    Exec("INSERT INTO InvSuppliers (SupplierID, Supplier, Is_Vendor, IsCurrent, RequiresValidation, Notes) VALUES (5, 'Acme', -1, -1, 0, 'Old')");
+    TPermission* config = TavPermission() && TavPermission()->GlobalRights ? TavPermission()->GlobalRights->ConfigAdmin : nullptr;
+    const bool oldWrite = config ? config->Write : false;
+    struct Case {
+        bool manager;
+        const char* typed;
+        const char* stored;
+    };
+    for (const Case& c : {Case{false, "Changed", "Old"}, Case{true, "Net 30 days", "Net 30 days"}, Case{true, "", "NULL"}}) {
+        SetUserIsAdmin(c.manager);
+        if (config)
+            config->Write = c.manager;
+        TTestScript script;
+        script.ExpectForm("fmInvLists").Do([](TForm& form) { ClickFormButton(form, "btnNotes"); }).Click("btnClose");
+        script.ExpectForm("MemoEditForm").Do([&c](TForm& f) { dynamic_cast<TMemoEditForm&>(f).Memo->SetText(QString::fromLatin1(c.typed)); }).Click("btOK");
+        Main->RunCommand(QStringLiteral("mniVendorsClick"), nullptr);
+        EXPECT_EQ(Rows("SELECT Notes FROM InvSuppliers"), QStringList{QString::fromLatin1(c.stored)}) << c.manager << c.typed;
+    }
+    if (config)
+        config->Write = oldWrite;
 }
