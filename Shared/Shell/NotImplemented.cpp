@@ -265,7 +265,19 @@ void ShowLabTestItemsSetup(int)
     ShowNotImplemented();
 }
 
+int ShowBackDater(int, int)
+{
+    ShowNotImplemented();
+    return mrCancel;
+}
+
 void ShowInventoryOfConsumables(int)
 {
     ShowNotImplemented();
+}
+
+int ShowChemDBDlg(const QString&)
+{
+    ShowNotImplemented();
+    return 0;
 }

@@ -490,7 +490,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"CombinedRep1Click", "ShowCombinedGrossMargins"},
     {"ConsumablesInventoryStockTakeReport1Click", "BrowseDataset"},
     {"ConsumablesInventoryTransactionReport1Click", "ShowInventoryTransactionsReport"},
-    {"ConsumablesLists1Click", "ShowConsumablesList"},
     {"ConsumablesStockOnHandReport1Click", "ShowStockOnHandReport"},
     {"ConsumablesStockonhandByBatchNumber1Click", "ShowStockOnHandReport"},
     {"CottonGinningReports1Click", "ShowCottonReports"},

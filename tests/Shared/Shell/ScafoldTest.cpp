@@ -63,7 +63,9 @@ const QSet<QString> BuiltCommands = {
     // The farm and paddock list's, which the set-up library registers (tested with it).
     "FarmPdkClick",
     // The weeds', pest stages' and paddock crop phenology's, which the set-up library registers (tested with it).
-    "WeedsListClick", "PestsGrowthStages1Click", "CropPhenology1Click"};
+    "WeedsListClick", "PestsGrowthStages1Click", "CropPhenology1Click",
+    // The consumables list's, which the set-up library registers (tested with it).
+    "ConsumablesLists1Click"};
 
 class Scafold : public DatasetFixture {
 protected:

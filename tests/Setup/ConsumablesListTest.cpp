@@ -1,0 +1,430 @@
+// The Consumables List from the main window: items of every kind added, edited and deleted through
+// their dialogs, costs edited in place and saved with today's date, the crop withholding periods, the
+// actives and nutrients of the chosen item, the rights, and the diary rebuilds after deletes.
+
+#include "Setup/ListsForm.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Setup/RowsPrinter.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QCoreApplication>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConsumablesList : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        EditionFlags = TEditionFlags();
+        EditionFlags.UseLivestock = true;
+        ProgramFlags = TProgramFlags();
+        ProgramOptions = TProgramOptions();
+        SetCurrentClientID(1);
+        SetUserIsAdmin(true);
+        RebuildUserRights();
+        for (const char* row : {"6, 'L', 'Litres', 'L', 1", "7, 'mL', 'Millilitres', 'L', 0.001", "5, 'mL', 'Mils', 'L', 0.001",
+                                "2, 'kg', 'Kilograms', 'M', 1", "3, 't', 'Tonnes', 'M', 1000"})
+            Exec(QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, LongUnit, Type, Scale, IsMetric, IsImperial) VALUES (1, %1, True, False)")
+                     .arg(QLatin1String(row)));
+        const char* items[] = {"100, 'Roundup', 2, 6, 6, 7", "101, 'Simazine', 2, 6, 6, 14", "110, 'Urea', 1, 3, 2, NULL",
+                               "111, 'UAN', 9, 6, 6, NULL",  "120, 'Twine', 4, NULL, NULL, NULL", "130, 'Drench', 16, 6, 5, NULL",
+                               "140, 'Hay', 32, 3, 2, NULL"};
+        for (const char* row : items)
+            Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, PurchUnits, ApplUnits, ChemWithHold, CurrentlyInUse) "
+                                "VALUES (1, %1, True)")
+                     .arg(QLatin1String(row)));
+        Exec(QStringLiteral("UPDATE Consumables SET SundUnitId = 2 WHERE ConID = 120"));
+        Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (1, 1, 'Wheat')"));
+        Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (1, 2, 'Barley')"));
+        Exec(QStringLiteral("INSERT INTO Actives (ActiveID, Active) VALUES (1, 'Glyphosate')"));
+        Exec(QStringLiteral("INSERT INTO Actives (ActiveID, Active) VALUES (2, 'Atrazine')"));
+        Exec(QStringLiteral("INSERT INTO ConsumablesActiveIngredients (ClientID, ConID, ActiveID, Quantity) VALUES (1, 100, 1, 360)"));
+        Exec(QStringLiteral("INSERT INTO ConsumablesActiveIngredients (ClientID, ConID, ActiveID, Quantity) VALUES (1, 101, 2, 500)"));
+        Exec(QStringLiteral("INSERT INTO MasterNutrients (ClientID, NutrientID, Nutrient) VALUES (1, 1, 'Nitrogen')"));
+        Exec(QStringLiteral("INSERT INTO MasterNutrients (ClientID, NutrientID, Nutrient) VALUES (1, 2, 'Phosphorus')"));
+        Exec(QStringLiteral("INSERT INTO FertNutrList (ClientID, ConID, NutrientID, [Percent]) VALUES (1, 110, 1, 46)"));
+        Exec(QStringLiteral("INSERT INTO FertNutrList (ClientID, ConID, NutrientID, [Percent]) VALUES (1, 111, 1, 32)"));
+        Exec(QStringLiteral("INSERT INTO FertNutrList (ClientID, ConID, NutrientID, [Percent]) VALUES (1, 111, 2, 1)"));
+        RefreshUnitsList();
+        RegisterTables({QStringLiteral("Consumables"), QStringLiteral("ChemRecs"), QStringLiteral("FertRecs"), QStringLiteral("SundRecs"),
+                        QStringLiteral("LS_MobRecs"), QStringLiteral("ConsumablesActiveIngredients"), QStringLiteral("FertNutrList")});
+        Main = new TScafoldForm;
+        SavedPaddockRebuild = RebuildPaddockDiaryFlags;
+        SavedLivestockRebuild = RebuildLivestockDiaryIndex;
+        RebuildPaddockDiaryFlags = [this](int clientID, int options, TDateTime date) {
+            PaddockRebuilds << QStringLiteral("%1,%2,%3").arg(clientID).arg(options).arg(double(date));
+        };
+        RebuildLivestockDiaryIndex = [this] { ++LivestockRebuilds; };
+    }
+    void TearDown() override
+    {
+        RebuildPaddockDiaryFlags = SavedPaddockRebuild;
+        RebuildLivestockDiaryIndex = SavedLivestockRebuild;
+        delete Main;
+        FreeUnitsList();
+        DatasetFixture::TearDown();
+    }
+
+    // Opens the list from the main window's menu command.
+    void RunFromMainWindow() { Main->RunCommand(QStringLiteral("ConsumablesLists1Click"), nullptr); }
+
+    static void Settle() { QCoreApplication::processEvents(); }
+    static QStringList Names(TListsForm& f, int kind)
+    {
+        QStringList names;
+        for (int i = 0; i < f.Pages[kind].List->Count(); ++i)
+            names << f.Pages[kind].List->Items()[i];
+        return names;
+    }
+    // Chooses the item in the kind's list, as a click on it does.
+    static void Choose(TListsForm& f, int kind, const QString& name)
+    {
+        const int at = Names(f, kind).indexOf(name);
+        ASSERT_GE(at, 0) << name.toStdString();
+        f.pcLists->UserChangePage(f.Pages[kind].Sheet);
+        f.Pages[kind].List->SetItemIndex(at);
+        f.Pages[kind].List->Click();
+    }
+    static QStringList GridColumn(TwwDBGrid* grid, const QString& field)
+    {
+        QStringList cells;
+        TDataSet* ds = grid->DataSet();
+        for (int r = 0; ds && ds->Active() && r < ds->RecordCount(); ++r)
+            cells << grid->CellText(r, field);
+        return cells;
+    }
+
+    TScafoldForm* Main = nullptr;
+    QStringList PaddockRebuilds;
+    int LivestockRebuilds = 0;
+    std::function<void(int, int, TDateTime)> SavedPaddockRebuild;
+    std::function<void()> SavedLivestockRebuild;
+};
+
+// How each kind's dialog is driven: its form, the control its name is typed in, and the kind's type.
+struct TKindCase {
+    int Kind;
+    const char* Dialog;
+    const char* NameControl;
+    const char* Existing;
+    int Type;
+};
+const TKindCase KindCases[] = {
+    {TListsForm::kChem, "TfrmChemicals", "cbChemicals", "Roundup", 2},
+    {TListsForm::kFert, "TfrmFertilizers", "cbFertilisers", "Urea", 1},
+    {TListsForm::kSund, "TfrmSundries", "edName", "Twine", 4},
+    {TListsForm::kVet, "TfrmLSConsum", "edName", "Drench", 16},
+    {TListsForm::kFeed, "TfrmLSConsum", "edName", "Hay", 32},
+};
+
+void TypeName(TForm& f, const char* control, const QString& name)
+{
+    if (auto* combo = FindControl<TComboBox>(&f, QLatin1String(control)))
+        combo->SetText(name);
+    else if (auto* db = FindControl<TDBEdit>(&f, QLatin1String(control)))
+        db->SetText(name);
+    else if (auto* edit = FindControl<TEdit>(&f, QLatin1String(control)))
+        edit->SetText(name);
+    else
+        ADD_FAILURE() << "no name control " << control;
+}
+
+} // namespace
+
+// Each kind: an item added through its dialog is listed and chosen, renamed through the edit entry,
+// and deleted through the delete entry after the questions; the database follows each step.
+TEST_F(ConsumablesList, AddEditAndDeleteOfEveryKindReachTheDatabase)
+{
+    for (const TKindCase& c : KindCases) {
+        SCOPED_TRACE(c.Dialog + std::string(" ") + c.Existing);
+        const QString added = QStringLiteral("New %1").arg(c.Type);
+        const QString renamed = QStringLiteral("Renamed %1").arg(c.Type);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+            auto& f = static_cast<TListsForm&>(form);
+            f.pcLists->UserChangePage(f.Pages[c.Kind].Sheet);
+            ASSERT_TRUE(f.Pages[c.Kind].Add->Enabled());
+            f.Pages[c.Kind].Add->Click();
+            EXPECT_TRUE(Names(f, c.Kind).contains(added));
+            EXPECT_EQ(f.Pages[c.Kind].List->Items()[f.Pages[c.Kind].List->ItemIndex()], added);
+
+            Choose(f, c.Kind, added);
+            f.Pages[c.Kind].Edit->Click();
+            EXPECT_TRUE(Names(f, c.Kind).contains(renamed));
+            EXPECT_FALSE(Names(f, c.Kind).contains(added));
+
+            Choose(f, c.Kind, renamed);
+            f.Pages[c.Kind].Delete->Click();
+            EXPECT_FALSE(Names(f, c.Kind).contains(renamed));
+            EXPECT_TRUE(Names(f, c.Kind).contains(QLatin1String(c.Existing)));
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectForm(QLatin1String(c.Dialog)).Do([&](TForm& f) { TypeName(f, c.NameControl, added); }).Click(QStringLiteral("btOK"));
+        script.ExpectForm(QLatin1String(c.Dialog)).Do([&](TForm& f) { TypeName(f, c.NameControl, renamed); }).Click(QStringLiteral("btOK"));
+        script.ExpectMessage(QStringLiteral("and all its associated data?")).Answer(mrYes);
+        script.ExpectMessage(QStringLiteral("The number of records that will be removed")).Answer(mrYes).Always();
+        RunFromMainWindow();
+        script.Verify();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Consumables WHERE Consumable IN ('%1', '%2')").arg(added, renamed)).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Consumables WHERE Consumable = '%1'").arg(QLatin1String(c.Existing))).toInt(), 1);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Consumables")).toInt(), 7);
+    // Each delete of a chemical, fertiliser or sundry rebuilt the paddock diary flags at its list's close,
+    // each delete of a livestock item the livestock diary index.
+    EXPECT_EQ(PaddockRebuilds, (QStringList{"-1,3,0", "-1,3,0", "-1,3,0"}));
+    EXPECT_EQ(LivestockRebuilds, 2);
+}
+
+// An added item is stored with its kind's type while the list is open: the add reaches the database
+// at once, and an added fertiliser is a solid one.
+TEST_F(ConsumablesList, AddedItemsAreStoredWithTheirType)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        for (const TKindCase& c : KindCases) {
+            f.pcLists->UserChangePage(f.Pages[c.Kind].Sheet);
+            f.Pages[c.Kind].Add->Click();
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT Type FROM Consumables WHERE Consumable = 'Item %1'").arg(c.Type)).toInt(), c.Type) << c.Dialog;
+        }
+    }).Click(QStringLiteral("btClose"));
+    for (const TKindCase& c : KindCases) {
+        const QString name = QStringLiteral("Item %1").arg(c.Type);
+        script.ExpectForm(QLatin1String(c.Dialog)).Do([c, name](TForm& f) { TypeName(f, c.NameControl, name); }).Click(QStringLiteral("btOK"));
+    }
+    RunFromMainWindow();
+    EXPECT_TRUE(PaddockRebuilds.isEmpty());
+    EXPECT_EQ(LivestockRebuilds, 0);
+}
+
+// The cost typed in place is saved by the navigator with today's date; an item made non-current while
+// its page hides those leaves the list at once; "per crop..." gives the chemical one row per crop at
+// its general period.
+TEST_F(ConsumablesList, CostEditedInPlaceAndCropWithholdingPeriods)
+{
+    Exec(QStringLiteral("UPDATE Consumables SET TheDate = 1000, DefaultRateType = NULL"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        EXPECT_EQ(f.Caption(), QStringLiteral("Consumables List"));
+        EXPECT_EQ(f.pcLists->ActivePage(), f.Pages[TListsForm::kChem].Sheet);
+        EXPECT_FALSE(f.Sheets[TListsForm::pgChemMixes]->TabVisible());
+        EXPECT_EQ(Names(f, TListsForm::kChem), (QStringList{"Roundup", "Simazine"}));
+        Choose(f, TListsForm::kChem, QStringLiteral("Simazine"));
+        auto* cost = FindControl<TDBEdit>(&f, QStringLiteral("edChemCost"));
+        ASSERT_TRUE(cost->isEnabled());
+        SimulateTyping(cost, QStringLiteral("12.5"));
+        f.Pages[TListsForm::kChem].Nav->BtnClick(nbPost);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Cost, DefaultRateType FROM Consumables WHERE ConID = 101")), QStringList{"12.5|0"});
+        EXPECT_EQ(std::floor(Scalar(QStringLiteral("SELECT TheDate FROM Consumables WHERE ConID = 101")).toDouble()), std::floor(double(Date())));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT TheDate FROM Consumables WHERE ConID = 100")).toDouble(), 1000.0);
+
+        f.btPerCrop->Click();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT CropID, WHP FROM ConsumablesWHPperCrop WHERE ConID = 101 ORDER BY CropID")),
+                  (QStringList{"1|14", "2|14"}));
+
+        FindControl<TDBCheckBox>(&f, QStringLiteral("cbChemInUse"))->click();
+        f.Pages[TListsForm::kChem].Nav->BtnClick(nbPost);
+        Settle();
+        EXPECT_EQ(Names(f, TListsForm::kChem), QStringList{"Roundup"});
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectForm(QStringLiteral("PickWHPperCropForm")).Click(QStringLiteral("btOK"));
+    RunFromMainWindow();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CurrentlyInUse FROM Consumables WHERE ConID = 101")), QStringList{"False"});
+}
+
+// Closing with "&Close" posts a pending edit; closing with the window's close box leaves it unsaved.
+TEST_F(ConsumablesList, CloseButtonPostsAndCloseBoxDiscards)
+{
+    for (const bool withClose : {true, false}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+            auto& f = static_cast<TListsForm&>(form);
+            Choose(f, TListsForm::kSund, QStringLiteral("Twine"));
+            SimulateTyping(FindControl<TDBEdit>(&f, QStringLiteral("edSundCost")), withClose ? QStringLiteral("3") : QStringLiteral("9"));
+            if (withClose)
+                ClickFormButton(f, QStringLiteral("btClose"));
+            else
+                f.close();
+        });
+        EXPECT_EQ(ShowConsumablesList(TListsForm::pgSundries, 120, 3), withClose);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cost FROM Consumables WHERE ConID = 120")), QStringList{"3"});
+}
+
+// The actives grid shows the chosen chemical's actives; a new active is stored with the chemical's key,
+// and one it already holds is refused with the message and stores nothing.
+TEST_F(ConsumablesList, ActivesOfTheChosenChemical)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        EXPECT_EQ(GridColumn(f.grdActives, QStringLiteral("ActiveID")), QStringList{"Glyphosate"});
+        Choose(f, TListsForm::kChem, QStringLiteral("Simazine"));
+        EXPECT_EQ(GridColumn(f.grdActives, QStringLiteral("ActiveID")), QStringList{"Atrazine"});
+        ASSERT_TRUE(f.btAddActive->Enabled());
+
+        f.btAddActive->Click();
+        f.qryActives->FieldByName("ActiveID")->SetAsInteger(1);
+        f.qryActives->FieldByName("Quantity")->SetAsFloat(250);
+        f.qryActives->Post();
+        EXPECT_EQ(GridColumn(f.grdActives, QStringLiteral("ActiveID")), (QStringList{"Atrazine", "Glyphosate"}));
+
+        f.btAddActive->Click();
+        f.qryActives->FieldByName("ActiveID")->SetAsInteger(2);
+        EXPECT_THROW(f.qryActives->Post(), EAbort);
+        EXPECT_FALSE(f.qryActives->State() == dsInsert);
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectMessage(QStringLiteral("Consumable Active \"Atrazine\" already exists")).WithCaption(QStringLiteral("Consumable Actives")).Answer(mrOk);
+    RunFromMainWindow();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ActiveID, Quantity, NumeratorUnitID, DenominatorUnitID FROM ConsumablesActiveIngredients "
+                                  "WHERE ConID = 101 ORDER BY ActiveID")),
+              (QStringList{"1|250|1|6", "2|500|NULL|NULL"}));
+}
+
+// The nutrients grid shows the chosen fertiliser's analysis, and the liquid box its type; ticking the
+// box and saving stores type 9.
+TEST_F(ConsumablesList, NutrientsAndLiquidBoxOfTheChosenFertiliser)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        Choose(f, TListsForm::kFert, QStringLiteral("UAN"));
+        EXPECT_EQ(GridColumn(f.grdNutrients, QStringLiteral("NutrientID")), (QStringList{"Nitrogen", "Phosphorus"}));
+        EXPECT_TRUE(f.cbLiquid->Checked());
+        Choose(f, TListsForm::kFert, QStringLiteral("Urea"));
+        EXPECT_EQ(GridColumn(f.grdNutrients, QStringLiteral("NutrientID")), QStringList{"Nitrogen"});
+        EXPECT_EQ(GridColumn(f.grdNutrients, QStringLiteral("Percent")), QStringList{"46"});
+        EXPECT_FALSE(f.cbLiquid->Checked());
+        f.cbLiquid->click();
+        f.Pages[TListsForm::kFert].Nav->BtnClick(nbPost);
+        EXPECT_EQ(Names(f, TListsForm::kFert), (QStringList{"UAN", "Urea"}));
+    }).Click(QStringLiteral("btClose"));
+    EXPECT_TRUE(ShowConsumablesList(TListsForm::pgFertilisers, 111, 3));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Type FROM Consumables WHERE ConID = 110")), QStringList{"9"});
+}
+
+// Opening on a page with an item selects it; with -1, or an item that page does not list, the first.
+TEST_F(ConsumablesList, StartPageAndItem)
+{
+    struct Case {
+        int page, item, kind;
+        const char* selected;
+    };
+    for (const Case c : {Case{TListsForm::pgFertilisers, 111, TListsForm::kFert, "UAN"}, Case{TListsForm::pgFertilisers, 110, TListsForm::kFert, "Urea"},
+                         Case{TListsForm::pgFertilisers, -1, TListsForm::kFert, "UAN"}, Case{TListsForm::pgFertilisers, 100, TListsForm::kFert, "UAN"},
+                         Case{TListsForm::pgVet, 130, TListsForm::kVet, "Drench"}}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+            auto& f = static_cast<TListsForm&>(form);
+            EXPECT_EQ(f.pcLists->ActivePage(), f.Pages[c.kind].Sheet) << c.item;
+            const auto& p = f.Pages[c.kind];
+            ASSERT_GE(p.List->ItemIndex(), 0);
+            EXPECT_EQ(p.List->Items()[p.List->ItemIndex()], QLatin1String(c.selected)) << c.item;
+            EXPECT_EQ(p.Query->FieldByName("Consumable")->AsString(), QLatin1String(c.selected)) << c.item;
+        }).Click(QStringLiteral("btClose"));
+        ShowConsumablesList(c.page, c.item, 3);
+    }
+}
+
+// What the user may do: an administrator changes everything; a user whose cropping rights are
+// read-only only looks (View Mode Only, nothing editable, no "per crop..."); an empty list still lets
+// a user who may edit add.
+TEST_F(ConsumablesList, RightsDecideWhatMayBeChanged)
+{
+    struct Case {
+        const char* who;
+        bool admin;
+        bool cropWrite;
+        bool mayEdit, readOnly;
+    };
+    for (const Case c : {Case{"administrator", true, true, true, false}, Case{"read-only user", false, false, false, true}}) {
+        SCOPED_TRACE(c.who);
+        SetUserIsAdmin(c.admin);
+        RebuildUserRights();
+        if (!c.admin)
+            TavPermission()->RevokeAll();
+        TavPermission()->Cropping->Write = c.cropWrite;
+        const TConsumablesRights r = ConsumablesListRights();
+        EXPECT_EQ(r.MayEditLists, c.mayEdit);
+        EXPECT_EQ(r.ReadOnly, c.readOnly);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+            auto& f = static_cast<TListsForm&>(form);
+            const auto& chem = f.Pages[TListsForm::kChem];
+            EXPECT_EQ(chem.Add->Enabled(), c.mayEdit);
+            EXPECT_EQ(FindControl<TDBEdit>(&f, QStringLiteral("edChemCost"))->isEnabled(), !c.readOnly);
+            EXPECT_EQ(chem.Nav->Enabled(), !c.readOnly);
+            EXPECT_EQ(chem.ViewOnly->Visible(), c.readOnly);
+            EXPECT_EQ(f.btPerCrop->Visible(), !c.readOnly);
+            EXPECT_EQ(chem.Query->CanModify(), !c.readOnly);
+            EXPECT_TRUE(chem.Notes->Enabled());
+        }).Click(QStringLiteral("btClose"));
+        RunFromMainWindow();
+    }
+    SetUserIsAdmin(true);
+    RebuildUserRights();
+    Exec(QStringLiteral("DELETE FROM Consumables WHERE Type = 4"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        const auto& sund = f.Pages[TListsForm::kSund];
+        EXPECT_TRUE(sund.Add->Enabled());
+        EXPECT_FALSE(FindControl<TDBEdit>(&f, QStringLiteral("edSundCost"))->isEnabled());
+        EXPECT_FALSE(sund.Nav->Enabled());
+    }).Click(QStringLiteral("btClose"));
+    ShowConsumablesList(TListsForm::pgSundries, -1, 3);
+}
+
+// Hiding non-current items follows the page's box, which is kept for the user.
+TEST_F(ConsumablesList, HideNonCurrentBoxIsKept)
+{
+    Exec(QStringLiteral("UPDATE Consumables SET CurrentlyInUse = False WHERE ConID = 101"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        EXPECT_EQ(Names(f, TListsForm::kChem), QStringList{"Roundup"});
+        f.Pages[TListsForm::kChem].Hide->click();
+        EXPECT_EQ(Names(f, TListsForm::kChem), (QStringList{"Roundup", "Simazine"}));
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        EXPECT_FALSE(f.Pages[TListsForm::kChem].Hide->Checked());
+        EXPECT_EQ(Names(f, TListsForm::kChem), (QStringList{"Roundup", "Simazine"}));
+    }).Click(QStringLiteral("btClose"));
+    RunFromMainWindow();
+    RunFromMainWindow();
+}
+
+// The page SQL leaves out once-off blends unless they are shown, and non-current items when hidden.
+TEST(ConsumablesListSQL, FertiliserPageConditions)
+{
+    struct Case {
+        bool current, onceOff;
+        bool hasCurrent, hasBlend;
+    };
+    for (const Case c : {Case{false, false, false, true}, Case{true, false, true, true}, Case{true, true, true, false}, Case{false, true, false, false}}) {
+        const QString sql = FertilisersPageSQL(c.current, c.onceOff);
+        EXPECT_EQ(sql.contains(QStringLiteral("CurrentlyInUse <> 0")), c.hasCurrent) << sql.toStdString();
+        EXPECT_EQ(sql.contains(QStringLiteral("FertType <> 2")), c.hasBlend) << sql.toStdString();
+        EXPECT_TRUE(sql.contains(QStringLiteral("[Type] IN (1,9)")));
+    }
+}
