@@ -29,6 +29,8 @@
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbListsFill.h"
 #include "Shared/db/SQLParams.h"
+#include "Shared/db/dbBrowse.h"
+#include "Shared/db/dbLSBrowse.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
@@ -1133,7 +1135,11 @@ void TListsForm::BrowseClick(int kind)
             return;
         title = QLatin1String(Kinds[kind].BrowseWord);
     }
-    BrowseDataset(QStringLiteral("%1 Listing").arg(title), p.Query, 49);
+    // The browse modules hold the kind's listing; without them the page's own items are listed.
+    const char* listNames[] = {"ChemList", "FertList", "Sundlist", "LS_VetTreatments", "LS_SuppFeeds"};
+    TDataModule* module = LivestockKind(kind) ? static_cast<TDataModule*>(LSBrowse()) : static_cast<TDataModule*>(Browse());
+    TDataSet* listing = module ? module->Query(QLatin1String(listNames[kind])) : nullptr;
+    BrowseDataset(QStringLiteral("%1 Listing").arg(title), listing ? listing : p.Query, 49);
     ShowSelected(kind);
 }
 

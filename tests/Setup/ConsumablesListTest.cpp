@@ -428,3 +428,92 @@ TEST(ConsumablesListSQL, FertiliserPageConditions)
         EXPECT_TRUE(sql.contains(QStringLiteral("[Type] IN (1,9)")));
     }
 }
+
+// The road from the main window through the chemical dialog: a fertiliser's name is refused, a chemical
+// added without a type is stored as a herbicide, and a change of purchase and application units, agreed
+// through the question, re-scales the chemical's past records.
+TEST_F(ConsumablesList, ChemicalAddedAndItsUnitsChangedFromTheList)
+{
+    Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, ConID, Rate, Cost) VALUES (1, 100, 2, 10)"));
+    auto choose = [](TForm& f, const char* combo, const QString& display) {
+        auto* box = FindControl<TwwDBComboBox>(&f, QLatin1String(combo));
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < box->Items().Count(); ++i)
+            if (box->DisplayText(i) == display)
+                return box->UserSelect(i);
+        ADD_FAILURE() << "no item " << display.toStdString();
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        ClickFormButton(f, QStringLiteral("btAddChem"));
+        EXPECT_EQ(Names(f, TListsForm::kChem), (QStringList{"Roundup", "Simazine", "Spray Oil"}));
+        Choose(f, TListsForm::kChem, QStringLiteral("Roundup"));
+        f.Pages[TListsForm::kChem].Edit->Click();
+        EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("lbChemPurchasedIn"))->Caption(), QStringLiteral(" Millilitres"));
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectMessage(QStringLiteral("Chemical \"urea\" already exists")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("TfrmChemicals")).WithCaption(QStringLiteral("Add a Chemical")).Do([](TForm& f) {
+        TypeName(f, "cbChemicals", QStringLiteral("urea"));
+        ClickFormButton(f, QStringLiteral("btOK"));
+        EXPECT_TRUE(f.isVisible());
+        TypeName(f, "cbChemicals", QStringLiteral("Spray Oil"));
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectMessage(QStringLiteral("Past records will need to be updated")).Answer(mrYes);
+    script.ExpectForm(QStringLiteral("TfrmChemicals")).WithCaption(QStringLiteral("Edit a Chemical")).Do([&](TForm& f) {
+        choose(f, "cbPurchaseUnits", QStringLiteral("Millilitres"));
+        choose(f, "cbApplUnits", QStringLiteral("Millilitres"));
+    }).Click(QStringLiteral("btOK"));
+    RunFromMainWindow();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ChemType, Type FROM Consumables WHERE Consumable = 'Spray Oil'")), QStringList{"H|2"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PurchUnits, ApplUnits FROM Consumables WHERE ConID = 100")), QStringList{"7|7"});
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT Rate FROM ChemRecs")).toDouble(), 2000, 1e-6);
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT Cost FROM ChemRecs")).toDouble(), 0.01, 1e-9);
+}
+
+// "Once off" special blends stay off the fertiliser page until the Tools entry shows them, and the
+// choice is kept.
+TEST_F(ConsumablesList, OnceOffBlendsShownOnlyWhenAsked)
+{
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, FertType, CurrentlyInUse) VALUES (1, 112, 'Blend 7', 1, 2, True)"));
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, FertType, CurrentlyInUse) VALUES (1, 113, 'Mix A', 1, 1, True)"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        EXPECT_EQ(Names(f, TListsForm::kFert), (QStringList{"Mix A", "UAN", "Urea"}));
+        f.miShowOnceOff->Click();
+        EXPECT_TRUE(f.miShowOnceOff->Checked());
+        EXPECT_EQ(Names(f, TListsForm::kFert), (QStringList{"Blend 7", "Mix A", "UAN", "Urea"}));
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        EXPECT_TRUE(Names(f, TListsForm::kFert).contains(QStringLiteral("Blend 7")));
+    }).Click(QStringLiteral("btClose"));
+    RunFromMainWindow();
+    RunFromMainWindow();
+}
+
+// The inventory entries follow the program's inventory option whatever the caller passes; the
+// back-date entries follow the caller's option bit.
+TEST_F(ConsumablesList, InventoryAndBackdateEntriesFollowOptions)
+{
+    struct Case {
+        bool inventoryOption;
+        int options;
+        bool inventoryShown, inventoryEnabled, backdateShown;
+    };
+    for (const Case c : {Case{true, 3, true, true, true}, Case{false, 3, false, false, true}, Case{true, 4, true, false, false}}) {
+        ProgramOptions.Inventory = c.inventoryOption;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+            auto& f = static_cast<TListsForm&>(form);
+            for (int k = 0; k < TListsForm::KindCount; ++k) {
+                const auto& p = f.Pages[k];
+                EXPECT_EQ(p.Inventory->Visible(), c.inventoryShown) << k;
+                EXPECT_EQ(p.Backdate->Visible(), c.backdateShown) << k;
+            }
+            EXPECT_EQ(f.Pages[TListsForm::kChem].Inventory->Enabled(), c.inventoryEnabled);
+        }).Click(QStringLiteral("btClose"));
+        ShowConsumablesList(TListsForm::pgChemicals, -1, c.options);
+    }
+}
