@@ -812,11 +812,11 @@ void TListsForm::NotesClick(int kind)
         return;
     const bool livestock = LivestockKind(kind);
     const bool readOnly = livestock ? !FRights.MayEditLivestock : !FRights.MayEditLists || FRights.ReadOnly;
-    int options = 4 | 32;
+    int options = neClear | neWordWrap;
     if (readOnly)
-        options |= 16;
+        options |= neReadOnly;
     if (livestock ? FRights.MayEditLists || FRights.MayEditLivestock : !readOnly)
-        options |= 8;
+        options |= neTemplates;
     p.Nav->SetEnabled(false);
     const auto restore = qScopeGuard([&] { SetPageState(kind); });
     if (!readOnly && !IsEditingRow(p.Query))

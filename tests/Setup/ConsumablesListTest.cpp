@@ -4,6 +4,7 @@
 
 #include "Setup/ListsForm.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
@@ -12,6 +13,7 @@
 #include "Shared/Shell/Version.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/RichText/RichText.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
@@ -24,6 +26,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QCoreApplication>
+#include <QTextEdit>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -515,5 +518,45 @@ TEST_F(ConsumablesList, InventoryAndBackdateEntriesFollowOptions)
             EXPECT_EQ(f.Pages[TListsForm::kChem].Inventory->Enabled(), c.inventoryEnabled);
         }).Click(QStringLiteral("btClose"));
         ShowConsumablesList(TListsForm::pgChemicals, -1, c.options);
+    }
+}
+
+// The notes of an item: what the editor gives back is saved with the row (linked documents as rich
+// text), an emptied note becomes null, and a user who may not edit lists only reads them.
+TEST_F(ConsumablesList, NotesOfAnItemAreSavedWithIt)
+{
+    struct Case {
+        bool admin;
+        const char* typed;
+        const char* linked;
+        const char* stored;
+        bool readOnly;
+    };
+    for (const Case c : {Case{true, "Keep dry", "Label attached", "Keep dry", false}, Case{true, "", "", "NULL", false},
+                         Case{false, "Not kept", "", "NULL", true}}) {
+        SCOPED_TRACE(c.typed);
+        SetUserIsAdmin(c.admin);
+        RebuildUserRights();
+        if (!c.admin)
+            TavPermission()->RevokeAll();
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+            auto& f = static_cast<TListsForm&>(form);
+            Choose(f, TListsForm::kSund, QStringLiteral("Twine"));
+            ASSERT_TRUE(f.Pages[TListsForm::kSund].Notes->Enabled());
+            f.Pages[TListsForm::kSund].Notes->Click();
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectForm(QStringLiteral("MemoEditForm")).Do([&](TForm& f) {
+            auto& e = dynamic_cast<TMemoEditForm&>(f);
+            EXPECT_EQ(e.Memo->ReadOnly(), c.readOnly);
+            e.Memo->SetText(QLatin1String(c.typed));
+            e.LinkedDocs->setPlainText(QLatin1String(c.linked));
+        }).Click(QStringLiteral("btOK"));
+        ShowConsumablesList(TListsForm::pgSundries, 120, 3);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Notes FROM Consumables WHERE ConID = 120")), QStringList{QLatin1String(c.stored)});
+        if (!c.readOnly) {
+            const QString linked = Scalar(QStringLiteral("SELECT LinkedDocuments FROM Consumables WHERE ConID = 120")).toString();
+            EXPECT_EQ(RtfToPlainText(linked).trimmed(), QLatin1String(c.linked));
+        }
     }
 }
