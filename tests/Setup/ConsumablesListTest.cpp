@@ -355,34 +355,48 @@ TEST_F(ConsumablesList, RightsDecideWhatMayBeChanged)
 {
     struct Case {
         const char* who;
-        bool admin;
-        bool cropWrite;
-        bool mayEdit, readOnly;
+        bool admin, cropWrite, configAdmin, livestockWrite, brenmoor;
+        bool mayEdit, readOnly, mayEditLivestock;
     };
-    for (const Case c : {Case{"administrator", true, true, true, false}, Case{"read-only user", false, false, false, true}}) {
+    EditionFlags.LivestockInUse = true;
+    for (const Case c : {Case{"administrator", true, true, false, true, false, true, false, true},
+                         Case{"read-only user", false, false, false, false, false, false, true, false},
+                         Case{"configuration administrator", false, true, true, false, false, true, false, true},
+                         Case{"livestock writer", false, true, false, true, false, false, false, true},
+                         Case{"firm user without the list right", false, true, false, false, true, false, true, false}}) {
         SCOPED_TRACE(c.who);
+        ProgramFlags.BrenmoorCompanyFlag = c.brenmoor;
         SetUserIsAdmin(c.admin);
         RebuildUserRights();
         if (!c.admin)
             TavPermission()->RevokeAll();
         TavPermission()->Cropping->Write = c.cropWrite;
+        TavPermission()->GlobalRights->ConfigAdmin->Write = c.configAdmin;
+        TavPermission()->Livestock->Write = c.livestockWrite;
         const TConsumablesRights r = ConsumablesListRights();
         EXPECT_EQ(r.MayEditLists, c.mayEdit);
         EXPECT_EQ(r.ReadOnly, c.readOnly);
+        EXPECT_EQ(r.MayEditLivestock, c.mayEditLivestock);
         TTestScript script;
         script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
             auto& f = static_cast<TListsForm&>(form);
             const auto& chem = f.Pages[TListsForm::kChem];
-            EXPECT_EQ(chem.Add->Enabled(), c.mayEdit);
-            EXPECT_EQ(FindControl<TDBEdit>(&f, QStringLiteral("edChemCost"))->isEnabled(), !c.readOnly);
+            const bool changes = c.mayEdit && !c.readOnly;
+            EXPECT_EQ(chem.Add->Enabled(), changes);
+            EXPECT_EQ(FindControl<TDBEdit>(&f, QStringLiteral("edChemCost"))->isEnabled(), changes);
             EXPECT_EQ(chem.Nav->Enabled(), !c.readOnly);
             EXPECT_EQ(chem.ViewOnly->Visible(), c.readOnly);
             EXPECT_EQ(f.btPerCrop->Visible(), !c.readOnly);
             EXPECT_EQ(chem.Query->CanModify(), !c.readOnly);
             EXPECT_TRUE(chem.Notes->Enabled());
+            const auto& vet = f.Pages[TListsForm::kVet];
+            EXPECT_EQ(vet.ViewOnly->Visible(), !c.mayEditLivestock);
+            EXPECT_EQ(vet.Add->Enabled(), c.mayEditLivestock);
+            EXPECT_EQ(FindControl<TDBEdit>(&f, QStringLiteral("edVetCost"))->isEnabled(), c.mayEditLivestock);
         }).Click(QStringLiteral("btClose"));
         RunFromMainWindow();
     }
+    ProgramFlags.BrenmoorCompanyFlag = false;
     SetUserIsAdmin(true);
     RebuildUserRights();
     Exec(QStringLiteral("DELETE FROM Consumables WHERE Type = 4"));
