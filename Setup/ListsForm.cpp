@@ -47,6 +47,9 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextDocument>
@@ -581,6 +584,10 @@ void TListsForm::Prepare()
         lbCACode->SetCaption(QStringLiteral("EPA-Registration No"));
     }
     paRestrictions->SetVisible(ProgramFlags.ViticultureOnlyFlag || ProgramFlags.TarsenGrainsCompanyFlag);
+    // The use restrictions belong to the viticulture-only edition, the contaminant flag to one firm.
+    for (const char* name : {"lbRestrictionDays", "edRestrictionDays", "lbRestrictionDaysUnit", "lbRestrictionStage", "cbRestrictionStage"})
+        if (auto* c = FindControl<TControl>(paRestrictions, QLatin1String(name)))
+            c->SetVisible(ProgramFlags.ViticultureOnlyFlag);
     cbIsContaminant->SetVisible(ProgramFlags.TarsenGrainsCompanyFlag);
     btPerCrop->SetVisible(!ProgramFlags.ViticultureOnlyFlag && !FRights.ReadOnly);
     if (FRights.ReadOnly)
@@ -595,6 +602,18 @@ void TListsForm::Prepare()
         ShowSelected(k);
         TrySetFocus(Pages[k].List);
     }
+}
+
+void TListsForm::FormKeyPress(QChar& key)
+{
+    if (key != QLatin1Char('\r'))
+        return;
+    QWidget* focused = focusWidget();
+    if (!focused || qobject_cast<QTextEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused) ||
+        qobject_cast<QAbstractButton*>(focused) || qobject_cast<QAbstractItemView*>(focused->parentWidget()))
+        return;
+    focusNextChild();
+    key = QChar();
 }
 
 // --- Posting ---------------------------------------------------------------------------------------

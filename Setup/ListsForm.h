@@ -157,6 +157,10 @@ public:
     bool CropItemDeleted = false;
     bool LivestockItemDeleted = false;
 
+protected:
+    // Enter moves the focus to the next control (a memo keeps it for its line break).
+    void FormKeyPress(QChar& key) override;
+
 private:
     void BuildPage(int kind);
     void BuildChemicalDetail(TKindPage& p);

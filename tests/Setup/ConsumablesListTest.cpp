@@ -25,6 +25,7 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextEdit>
 #include <cmath>
@@ -235,6 +236,11 @@ TEST_F(ConsumablesList, CostEditedInPlaceAndCropWithholdingPeriods)
         auto* cost = FindControl<TDBEdit>(&f, QStringLiteral("edChemCost"));
         ASSERT_TRUE(cost->isEnabled());
         SimulateTyping(cost, QStringLiteral("12.5"));
+        QApplication::setActiveWindow(&f);
+        cost->SetFocus();
+        ASSERT_EQ(f.ActiveControl(), cost);
+        SimulateKey(cost, VK_RETURN, 0, QLatin1Char('\r'));
+        EXPECT_NE(f.ActiveControl(), cost) << "Enter moves on to the next control";
         f.Pages[TListsForm::kChem].Nav->BtnClick(nbPost);
         EXPECT_EQ(Rows(QStringLiteral("SELECT Cost, DefaultRateType FROM Consumables WHERE ConID = 101")), QStringList{"12.5|0"});
         EXPECT_EQ(std::floor(Scalar(QStringLiteral("SELECT TheDate FROM Consumables WHERE ConID = 101")).toDouble()), std::floor(double(Date())));
@@ -572,5 +578,45 @@ TEST_F(ConsumablesList, NotesOfAnItemAreSavedWithIt)
             const QString linked = Scalar(QStringLiteral("SELECT LinkedDocuments FROM Consumables WHERE ConID = 120")).toString();
             EXPECT_EQ(RtfToPlainText(linked).trimmed(), QLatin1String(c.linked));
         }
+    }
+}
+
+// The chemical page's fields follow the edition and options: the chemical database entries, the
+// re-entry interval, the restrictions and contaminant flag, "per crop..." and the name of the
+// registration code.
+TEST_F(ConsumablesList, ChemicalPageFieldsFollowTheOptions)
+{
+    struct Case {
+        const char* setting;
+        bool greenbook, cropDiary, horticulture, vitOnly, tarsen;
+        bool chemDatabase, rei, restrictions, contaminant, perCrop;
+        const char* caCodeLabel;
+    };
+    for (const Case c : {Case{"plain", false, false, false, false, false, true, false, false, false, true, "C.A. C&ode"},
+                         Case{"greenbook", true, false, false, false, false, false, false, false, false, true, "EPA-Registration No"},
+                         Case{"crop diary", false, true, false, false, false, false, false, false, false, true, "C.A. C&ode"},
+                         Case{"horticulture", false, false, true, false, false, true, true, false, false, true, "C.A. C&ode"},
+                         Case{"viticulture only", false, false, false, true, false, true, false, true, false, false, "C.A. C&ode"},
+                         Case{"grain firm", false, false, false, false, true, true, false, false, true, true, "C.A. C&ode"}}) {
+        SCOPED_TRACE(c.setting);
+        ProgramOptions.UseGreenbook = c.greenbook;
+        EditionFlags.CropDiaryEdition = c.cropDiary;
+        ProgramFlags.HorticultureFlag = c.horticulture;
+        ProgramFlags.ViticultureOnlyFlag = c.vitOnly;
+        ProgramFlags.TarsenGrainsCompanyFlag = c.tarsen;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+            auto& f = static_cast<TListsForm&>(form);
+            EXPECT_EQ(f.miChemDatabase->Visible(), c.chemDatabase);
+            EXPECT_EQ(f.miUpdateActives->Visible(), c.chemDatabase);
+            EXPECT_EQ(f.btViewActive->isVisible(), c.chemDatabase);
+            EXPECT_EQ(f.miGreenBook->Visible(), c.greenbook);
+            EXPECT_EQ(f.paREI->isVisible(), c.rei);
+            EXPECT_EQ(FindControl<TDBEdit>(&f, QStringLiteral("edRestrictionDays"))->isVisible(), c.restrictions);
+            EXPECT_EQ(f.cbIsContaminant->isVisible(), c.contaminant);
+            EXPECT_EQ(f.btPerCrop->isVisible(), c.perCrop);
+            EXPECT_EQ(f.lbCACode->Caption(), QLatin1String(c.caCodeLabel));
+        }).Click(QStringLiteral("btClose"));
+        RunFromMainWindow();
     }
 }
