@@ -596,6 +596,8 @@ void TListsForm::Prepare()
     if (!MayChange(kVet))
         for (int k : {kVet, kFeed})
             Pages[k].Tools->SetVisible(false);
+    for (int kind = 0; kind < KindCount; ++kind)
+        SetPageState(kind);
     UpdateViewOnly();
     const int k = ActiveKind();
     if (k >= 0) {
