@@ -326,9 +326,18 @@ TEST_F(ConsumablesList, NutrientsAndLiquidBoxOfTheChosenFertiliser)
         f.cbLiquid->click();
         f.Pages[TListsForm::kFert].Nav->BtnClick(nbPost);
         EXPECT_EQ(Names(f, TListsForm::kFert), (QStringList{"UAN", "Urea"}));
+
+        // A row without a nutrient must be given one before another row is inserted.
+        Exec(QStringLiteral("INSERT INTO FertNutrList (ClientID, ConID, NutrientID, [Percent]) VALUES (1, 110, 0, 5)"));
+        Choose(f, TListsForm::kFert, QStringLiteral("Urea"));
+        ASSERT_TRUE(f.tblFertNutrList->Locate(QStringLiteral("NutrientID"), 0));
+        EXPECT_THROW(f.tblFertNutrList->Append(), EAbort);
+        EXPECT_EQ(f.tblFertNutrList->State(), dsBrowse);
     }).Click(QStringLiteral("btClose"));
+    script.ExpectMessage(QStringLiteral("Please specify the Nutrients before proceeding.")).WithCaption(QStringLiteral("Fertilisers")).Answer(mrOk);
     EXPECT_TRUE(ShowConsumablesList(TListsForm::pgFertilisers, 111, 3));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Type FROM Consumables WHERE ConID = 110")), QStringList{"9"});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM FertNutrList WHERE ConID = 110")).toInt(), 2);
 }
 
 // Opening on a page with an item selects it; with -1, or an item that page does not list, the first.
@@ -619,4 +628,24 @@ TEST_F(ConsumablesList, ChemicalPageFieldsFollowTheOptions)
         }).Click(QStringLiteral("btClose"));
         RunFromMainWindow();
     }
+}
+
+// The back-dater and the inventory are reached through the Tools entries; the back-dater's entry saves
+// the pending edit first. Both areas are not built yet and say so.
+TEST_F(ConsumablesList, ToolsEntriesReachTheBackDaterAndTheInventory)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        Choose(f, TListsForm::kFert, QStringLiteral("Urea"));
+        SimulateTyping(FindControl<TDBEdit>(&f, QStringLiteral("edFertCost")), QStringLiteral("640"));
+        ASSERT_TRUE(f.Pages[TListsForm::kFert].Backdate->Enabled());
+        f.Pages[TListsForm::kFert].Backdate->Click();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Cost FROM Consumables WHERE ConID = 110")), QStringList{"640"});
+        ASSERT_TRUE(f.Pages[TListsForm::kFert].Inventory->Enabled());
+        f.Pages[TListsForm::kFert].Inventory->Click();
+        EXPECT_EQ(f.Pages[TListsForm::kFert].List->Items()[f.Pages[TListsForm::kFert].List->ItemIndex()], QStringLiteral("Urea"));
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Answer(mrOk).Times(2);
+    RunFromMainWindow();
 }
