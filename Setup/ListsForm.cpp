@@ -28,6 +28,7 @@
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbListsFill.h"
 #include "Shared/db/SQLParams.h"
+#include "Shared/db/dBLists.h"
 #include "Shared/db/dbBrowse.h"
 #include "Shared/db/dbLSBrowse.h"
 #include "Shared/db/dbUtil.h"
@@ -878,7 +879,7 @@ void TListsForm::BrowseClick(int kind)
     // The browse modules hold the kind's listing; without them the page's own items are listed.
     const char* listNames[] = {"ChemList", "FertList", "Sundlist", "LS_VetTreatments", "LS_SuppFeeds"};
     TDataModule* module = LivestockKind(kind) ? static_cast<TDataModule*>(LSBrowse()) : static_cast<TDataModule*>(Browse());
-    TDataSet* listing = module ? module->Query(QLatin1String(listNames[kind])) : nullptr;
+    TDataSet* listing = module ? module->FindDataSet(QLatin1String(listNames[kind])) : nullptr;
     BrowseDataset(QStringLiteral("%1 Listing").arg(title), listing ? listing : p.Query, 49);
     ShowSelected(kind);
 }
@@ -941,6 +942,13 @@ bool ShowConsumablesList(int page, int item, int options)
         if (livestockDeleted && !EditionFlags.UseCropOnly)
             RebuildLivestockDiaryIndex();
     }
+    // The lists module's copies are read again, so that the pick lists show what changed here.
+    if (TLists* lists = Lists())
+        for (const char* name : {"Consumables", "FertNutrList"})
+            if (TDataSet* shared = lists->FindDataSet(QLatin1String(name)); shared && shared->Active()) {
+                shared->Close();
+                shared->Open();
+            }
     RefreshActiveForm(false);
     return closed;
 }
