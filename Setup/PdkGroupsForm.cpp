@@ -7,6 +7,7 @@
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/InputForm.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/dBLists.h"
 #include "Shared/db/dbListsPaddocks.h"
 #include "Shared/db/dbUtil.h"
