@@ -2,6 +2,7 @@
 
 #include "Setup/ListsFormRows.h"
 
+#include "Setup/ChemicalSuggestions.h"
 #include "Setup/ListsSetup.h"
 #include "Setup/frmChemicals.h"
 #include "Setup/frmFertilizers.h"
@@ -562,7 +563,7 @@ void TListsForm::Prepare()
         else if (TTabSheet* first = pcLists->FindNextPage(nullptr, true))
             pcLists->SetActivePage(first);
         const bool inventory = ProgramOptions.Inventory && !EditionFlags.CropDiaryEdition;
-        const bool chemDatabase = !ProgramOptions.UseGreenbook && !EditionFlags.CropDiaryEdition;
+        const bool chemDatabase = CurrentChemProductSource() == TChemProductSource::ChemDB;
         const bool reporter = FindCmdLineSwitch(QStringLiteral("reporter"));
         for (int k = 0; k < KindCount; ++k) {
             Pages[k].Inventory->SetVisible(inventory);

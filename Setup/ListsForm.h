@@ -207,6 +207,10 @@ private:
     bool FShowOnceOff = false;
 };
 
+// Replaces the chemical's actives with those the chemical database gives the product; false (and
+// nothing changed) without a chemical, a product, or actives of the product.
+bool ReplaceActivesFromProduct(int ConID, const QString& chemType, const QString& product);
+
 // The routine that rebuilds the paddock diary flags after chemicals, fertilisers or sundries were
 // deleted (the diary's own; kept here so that a caller may watch it).
 extern std::function<void(int clientID, int options, TDateTime date)> RebuildPaddockDiaryFlags;

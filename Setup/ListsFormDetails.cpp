@@ -4,13 +4,16 @@
 
 #include "Setup/ListsForm.h"
 #include "Setup/ListsFormRows.h"
+#include "Setup/ChemicalSuggestions.h"
 #include "Setup/ListsSetup.h"
 #include "Setup/PickWHPperCropForm.h"
 #include "Setup/_PickItems.h"
+#include "Shared/Common/ChemDBLink.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"
@@ -251,20 +254,55 @@ void TListsForm::NutrientsBeforeInsert()
 
 void TListsForm::ChemDatabaseClick(bool withActive)
 {
-    (void)withActive;
-    // The chemical database browser belongs to the chemical database, which has its own module.
-    ShowChemDBDlg(QStringLiteral("Chemical Database"));
+    // The chosen chemical (and active) is preselected when the chemicals page is the one in front.
+    TkxQuery* q = Pages[kChem].Query;
+    QString product, code, active;
+    if (ActiveKind() == kChem && q->Active() && !q->IsEmpty() && SelectedID(kChem) > 0) {
+        product = q->FieldByName("Consumable")->AsString();
+        code = q->FieldByName("CACode")->AsString();
+        if (withActive && qryActives->Active() && !qryActives->IsEmpty())
+            active = cbActive->DisplayOfValue(qryActives->FieldByName("ActiveID")->AsString());
+    }
+    const TChemDBSettings& s = ChemDBSettings();
+    ShowChemDBDlg(s.OperatingModes, QStringLiteral("Chemical Database"), s.CompanyCodes, s.IndustryTypes, s.ChemTypes, 0, product, active, code);
+    RefreshChemDBCompanyCode(ProgramFlags.ViticultureOnlyFlag);
 }
 
 void TListsForm::UpdateActivesClick()
 {
     TkxQuery* q = Pages[kChem].Query;
-    if (!q->Active() || q->IsEmpty() || q->FieldByName("ConID")->AsInteger() <= 0 ||
-        q->FieldByName("Consumable")->AsString().trimmed().isEmpty())
+    if (!q->Active() || q->IsEmpty())
+        return;
+    const int id = q->FieldByName("ConID")->AsInteger();
+    const QString name = q->FieldByName("Consumable")->AsString();
+    if (id <= 0 || name.trimmed().isEmpty())
         return;
     PostIfEditing(qryActives);
-    ShowChemDBDlg(QStringLiteral("Chemical Database"));
+    const QString type = q->FieldByName("ChemType")->AsString().trimmed();
+    const TChemDBSettings& s = ChemDBSettings();
+    const int result = ShowChemDBDlg(s.OperatingModes | ChemDB::omSelectProperties, QStringLiteral("Chemical Database"), s.CompanyCodes,
+                                     s.IndustryTypes, type.isEmpty() ? ChemDB::ctAny : GetChemDBChemicalTypesForConsumableTypes(type), 0, name,
+                                     QString(), q->FieldByName("CACode")->AsString());
+    if (result == ChemDB::rtItemSelected || result == ChemDB::rtPropertiesSelected)
+        ReplaceActivesFromProduct(id, type, ChemDB_GetLastSelectedProductName());
     ShowSelected(kChem);
+}
+
+bool ReplaceActivesFromProduct(int ConID, const QString& chemType, const QString& product)
+{
+    if (ConID <= 0 || product.trimmed().isEmpty())
+        return false;
+    TChemicalSuggestions reader(TChemProductSource::ChemDB);
+    TConsumableInfo info;
+    info.ConID = ConID;
+    info.ProductName = product;
+    info.DisplayName = product.left(50).trimmed();
+    info.ChemType = chemType;
+    reader.LookupDetails(&info, chemType);
+    if (info.Actives.isEmpty())
+        return false;
+    InsertActiveIngredients(TChemProductSource::ChemDB, true, &info, true);
+    return true;
 }
 
 void TListsForm::AddActiveClick()

@@ -275,9 +275,3 @@ void ShowInventoryOfConsumables(int)
 {
     ShowNotImplemented();
 }
-
-int ShowChemDBDlg(const QString&)
-{
-    ShowNotImplemented();
-    return 0;
-}

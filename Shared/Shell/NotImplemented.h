@@ -163,6 +163,3 @@ void ShowRainFrequenciesGraph(bool cumulative);
 // Consumables: the back-dater of past costs for a kind (0 to 10) and a crop (-1 for none); its modal
 // result. Not built: the notice; nothing re-costed (mrCancel).
 int ShowBackDater(int kind, int cropID);
-// Chemical database: the browser of products with the caption; 2 or 3 when a product was chosen. Not
-// built: the notice; nothing chosen (0).
-int ShowChemDBDlg(const QString& caption);

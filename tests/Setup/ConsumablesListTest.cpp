@@ -649,3 +649,29 @@ TEST_F(ConsumablesList, ToolsEntriesReachTheBackDaterAndTheInventory)
     script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Answer(mrOk).Times(2);
     RunFromMainWindow();
 }
+
+// "Update Actives" opens the chemical database browser for the chosen chemical; a product without
+// actives known to it, like a chemical without a key or a product name, leaves the chemical's actives
+// as they were.
+TEST_F(ConsumablesList, UpdateActivesKeepsActivesWithoutProductActives)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        ASSERT_TRUE(f.miUpdateActives->Visible());
+        ASSERT_TRUE(f.miUpdateActives->Enabled());
+        f.miUpdateActives->Click();
+        EXPECT_EQ(GridColumn(f.grdActives, QStringLiteral("ActiveID")), QStringList{"Glyphosate"});
+        f.miChemDatabase->Click();
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Answer(mrOk).Times(2);
+    RunFromMainWindow();
+    struct Case {
+        int conID;
+        const char* product;
+    };
+    for (const Case c : {Case{100, "Roundup CT"}, Case{0, "Roundup CT"}, Case{100, " "}})
+        EXPECT_FALSE(ReplaceActivesFromProduct(c.conID, QStringLiteral("H"), QLatin1String(c.product))) << c.conID << c.product;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ConID, ActiveID, Quantity FROM ConsumablesActiveIngredients ORDER BY ConID")),
+              (QStringList{"100|1|360", "101|2|500"}));
+}
