@@ -3,6 +3,7 @@
 #include "Setup/AddNewPdk.h"
 #include "Setup/NewFarm.h"
 #include "Setup/PdkSetup.h"
+#include "Setup/PdkStatsPerennialTabs.h"
 #include "Setup/SoilList.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -132,10 +133,16 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     tblPdkStats->SetTableName(QStringLiteral("PdkStats"));
     tblPdkStats->SetIndexFieldNames(QStringLiteral("PdkID"));
     // Every save keeps the paddock rules: areas to 3 decimals, the grazable area within the total.
-    tblPdkStats->BeforePost = [](TDataSet* data) {
+    tblPdkStats->BeforePost = [this](TDataSet* data) {
         SetPaddockCurrent(data, data->FieldByName("IsCurrent")->AsBoolean(), Date());
         RoundPaddockAreas(data);
         CheckGrazableArea(data);
+        if (PerennialTabs)
+            PerennialTabs->BeforePaddockPost(data);
+    };
+    tblPdkStats->AfterCancel = [this](TDataSet*) {
+        if (PerennialTabs)
+            PerennialTabs->AfterPaddockCancel();
     };
     // Deleting a paddock row first deletes its monthly growth rates.
     tblPdkStats->BeforeDelete = [](TDataSet* data) { DeletePaddockGrowthRates(data->FieldByName("PdkID")->AsInteger()); };
@@ -199,6 +206,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     btnSoilTypes->SetBounds(176, top, 206, 23);
     btnSoilTypes->OnClick = [this](TObject*) { btnSoilTypesClick(); };
 
+    PerennialTabs = std::make_unique<TPdkPerennialTabs>(*this);
     auto* notes = new TTabSheet(PageControl1, QStringLiteral("tsNotes"), QStringLiteral("Notes"));
     memNotes = new TDBMemo(notes, QStringLiteral("memNotes"));
     memNotes->SetBounds(8, 8, 372, 300);
@@ -206,6 +214,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     memNotes->SetDataField(QStringLiteral("Notes"));
     memNotes->SetReadOnly(true);
 
+    PerennialTabs->CreatePastureTab();
     auto* other = new TTabSheet(PageControl1, QStringLiteral("tsOther"), QStringLiteral("Other"));
     top = 12;
     auto otherEdit = [&](const char* name, const char* field) {
@@ -316,6 +325,16 @@ void TPdkStatsForm::CollapseAll1Click(bool collapse)
 
 void TPdkStatsForm::FormKeyDown(Word& key, TShiftState shift)
 {
+    // Ctrl+Shift+0 rebuilds every paddock's planting summary, Ctrl+Shift+1 recalculates every planting's area.
+    if (shift == (ssCtrl | ssShift) && (key == '0' || key == '1')) {
+        const bool recalc = key == '1';
+        key = 0;
+        if (recalc)
+            PerennialTabs->RecalcAllPerennialAreas(false);
+        else
+            PerennialTabs->RebuildPaddockSummaryStats(false);
+        return;
+    }
     if (shift != (ssCtrl | ssShift) || key != VK_F11)
         return;
     key = 0;
@@ -341,7 +360,17 @@ void TPdkStatsForm::PdkListDblClick()
 
 TPdkStatsForm::~TPdkStatsForm()
 {
+    PerennialTabs.reset();
     tblPdkStats->Close();
+}
+
+QList<int> TPdkStatsForm::TreePaddockIDs() const
+{
+    QList<int> ids;
+    for (QTreeWidgetItemIterator it(PdkList); *it; ++it)
+        if ((*it)->parent() && (*it)->data(0, PdkIDRole).toInt() > 0)
+            ids << (*it)->data(0, PdkIDRole).toInt();
+    return ids;
 }
 
 void TPdkStatsForm::BuildTree()
@@ -449,12 +478,14 @@ void TPdkStatsForm::ShowNode()
     const int pdkID = SelectedPdkID();
     const QString farm = SelectedFarm();
     if (farm.isEmpty()) {
+        PerennialTabs->ShowPaddock(0);
         PageControl1->SetEnabled(false);
         lbTitle->SetCaption(NoneTitle());
         UpdateMenus();
         return;
     }
     if (pdkID > 0) {
+        PerennialTabs->BeforeShowPaddock(pdkID);
         dsPdkStats->SetDataSet(tblPdkStats);
         tblPdkStats->Refresh();
         const bool found = tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID);
@@ -463,7 +494,9 @@ void TPdkStatsForm::ShowNode()
         const QSignalBlocker block(DBCheckBox1);
         DBCheckBox1->SetChecked(found && tblPdkStats->FieldByName("IsCurrent")->AsBoolean());
         edLifeEnd->SetEnabled(found && !DBCheckBox1->Checked());
+        PerennialTabs->ShowPaddock(found ? pdkID : 0);
     } else {
+        PerennialTabs->ShowPaddock(0);
         // The farm's summary over its current paddocks.
         dsPdkStats->SetDataSet(nullptr);
         const auto q = OpenQuery(QStringLiteral("SELECT COUNT(*) AS N, SUM(Size) AS S, SUM(AArea) AS A, SUM(SeedArea) AS W, "

@@ -21,6 +21,7 @@ class TkxTreeView;
 class TLabel;
 class TMenuItem;
 class TPageControl;
+class TPdkPerennialTabs;
 class TPopupMenu;
 
 class TPdkStatsForm : public T_KeyForm {
@@ -100,6 +101,10 @@ public:
     void FormKeyDown(Word& key, TShiftState shift);
     // A double click on the tree (and "Rename Paddock"): the limited rename, or Edit of the farm or paddock.
     void PdkListDblClick();
+    // The layout and "Pasture Monitoring" tabs.
+    std::unique_ptr<TPdkPerennialTabs> PerennialTabs;
+    // The paddock IDs of the tree's paddock nodes.
+    QList<int> TreePaddockIDs() const;
 
 private:
     void ApplyPermissions();

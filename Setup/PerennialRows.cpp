@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double Tiny = 1e-6;
+constexpr double RowsTiny = 1e-6;
 
 // The smallest and largest row ID of a section (0 when it has no rows).
 QPair<int, int> SectionRowRange(int sectionID)
@@ -168,7 +168,7 @@ TPerennialRowTotals PerennialRowTotals(int perennialID, double rowSpacing, doubl
 
 int CalcPlantsFromSpacing(double rowSpacing, double plantSpacing, double area)
 {
-    if (rowSpacing <= Tiny || plantSpacing <= Tiny)
+    if (rowSpacing <= RowsTiny || plantSpacing <= RowsTiny)
         return 0;
     if (!IsMetric()) {
         rowSpacing /= 3.28084;
@@ -189,10 +189,10 @@ void RecalcPerennialArea(int perennialID)
     const double area = q->FieldByName("Area")->AsFloat();
     const TPerennialRowTotals t =
         PerennialRowTotals(perennialID, q->FieldByName("RowSpacing")->AsFloat(), q->FieldByName("PlantsPerMetre")->AsFloat());
-    if (t.Area <= Tiny)
+    if (t.Area <= RowsTiny)
         return;
     ExecuteSQL(QStringLiteral("UPDATE PerennialCrops SET Area = %1, NumOfRows = %2, TotalPlants = %3, AvRowLength = %4 WHERE (AutoRecID = %5)")
-                   .arg(FloatToSQLStr(t.Area - area > Tiny ? t.Area : area))
+                   .arg(FloatToSQLStr(t.Area - area > RowsTiny ? t.Area : area))
                    .arg(t.Rows)
                    .arg(t.Plants)
                    .arg(FloatToSQLStr(t.AvRowLength))

@@ -116,6 +116,17 @@ void GetMaxYearOfUseForPerennial(int, int& firstSeason, int& lastSeason)
     lastSeason = 0;
 }
 
+void CleanupPerennialCropStatsRecords(int)
+{
+    ShowNotImplementedOnce("CleanupPerennialCropStatsRecords");
+}
+
+int CountPerennialRecords(int, bool)
+{
+    ShowNotImplementedOnce("CountPerennialRecords");
+    return 0;
+}
+
 bool RecordRightsInclude(int)
 {
     ShowNotImplementedOnce("RecordRightsInclude");

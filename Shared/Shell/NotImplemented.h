@@ -75,6 +75,11 @@ void FillAreaListFromSQL(const QString& sql, TAreaList* areas, bool withJobYear)
 bool ConfirmCropRecordDelete(int flags, bool& keepOtherRecords, bool& deletePerennialConfig);
 void ClearPerennialsBuiltFlags(const QString& season, int budgetID);
 void GetMaxYearOfUseForPerennial(int perennialID, int& firstSeason, int& lastSeason);
+// Paddock activities diary: the perennial planting's crop statistics outside its seasons are removed,
+// and its diary records counted (stopping at the first when asked). Not built: nothing removed; no
+// records counted (0).
+void CleanupPerennialCropStatsRecords(int perennialID);
+int CountPerennialRecords(int perennialID, bool stopAtFirst);
 
 // Users and rights: whether the user's record rights hold the member (1 to 5). Not built: true, the
 // rights every user has unless the run is a reporter's.

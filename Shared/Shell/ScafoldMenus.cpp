@@ -589,7 +589,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"RebuildStockNumbersforAllBusinessUnits1Click", "database maintenance"},
     {"ReconciliationReports1Click", "ShowReconciliationReports"},
     {"ResetLSLoggedOutStatus1Click", "ResetLivestockLogout"},
-    {"RootstockVarietiesandClonesLists1Click", "ShowRootstocksAndClones"},
     {"SADLGainRepSel1Click", "ShowDLWGReportOptions"},
     {"SANListButtonClick", "ShowStockAdviceNotices"},
     {"SANewAnimalsClick", "ShowBulkAddAnimals"},

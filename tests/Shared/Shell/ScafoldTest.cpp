@@ -65,7 +65,9 @@ const QSet<QString> BuiltCommands = {
     // The weeds', pest stages' and paddock crop phenology's, which the set-up library registers (tested with it).
     "WeedsListClick", "PestsGrowthStages1Click", "CropPhenology1Click",
     // The consumables list's, which the set-up library registers (tested with it).
-    "ConsumablesLists1Click"};
+    "ConsumablesLists1Click",
+    // The rootstock and clone lists', which the set-up library registers (tested with it).
+    "RootstockVarietiesandClonesLists1Click"};
 
 class Scafold : public DatasetFixture {
 protected:

@@ -1,0 +1,372 @@
+#include "Setup/PdkStatsPerennialTabs.h"
+
+#include "Setup/PdkStats.h"
+#include "Setup/PerennialRows.h"
+#include "Setup/PerennialsForm.h"
+#include "Setup/SetupDlg.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/MeasurementWording.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int MonthRole = Qt::UserRole;
+
+QString LayoutTerm()
+{
+    return ProgramOptions.PerennialCropWord.isEmpty() ? QStringLiteral("Perennial Crop") : ProgramOptions.PerennialCropWord;
+}
+
+} // namespace
+
+TPdkPerennialTabs::TPdkPerennialTabs(TPdkStatsForm& form) : FForm(form)
+{
+    tsPerennials = new TTabSheet(form.PageControl1, QStringLiteral("tsPerennials"), LayoutTerm());
+    tsPerennials->SetTabVisible(ProgramOptions.Perennial && !EditionFlags.CropDiaryEdition);
+    grdPerennials = new TDBGrid(tsPerennials, QStringLiteral("grdPerennials"));
+    grdPerennials->SetBounds(4, 4, 380, 240);
+    grdPerennials->SetReadOnly(true);
+    dsPerennials = new TDataSource(&form);
+    dsPerennials->SetName(QStringLiteral("dsPerennials"));
+    grdPerennials->SetDataSource(dsPerennials);
+    QStringList columns{QStringLiteral("CropName\t15\tCrop"), QStringLiteral("Variety\t15\tVariety"), QStringLiteral("Area\t6\tArea"),
+                        QStringLiteral("CropYear\t5\tSeason~Estab.")};
+    if (ProgramOptions.Horticulture)
+        columns << QStringLiteral("NumOfRows\t6\tRows") << QStringLiteral("RowSpacing\t6\tRow Spacing") << QStringLiteral("PlantsPerMetre\t6\tPlant Spacing")
+                << QStringLiteral("TotalPlants\t7\tTotal Plants");
+    for (const QString& c : columns)
+        grdPerennials->Selected().Add(c);
+    auto button = [&](const char* name, const QString& caption, int left, int tag) {
+        auto* b = new TButton(tsPerennials, QString::fromLatin1(name), caption);
+        b->SetBounds(left, 250, 80, 25);
+        b->SetTag(tag);
+        b->OnClick = [this, tag](TObject*) { BtnPerennialsClick(tag); };
+        return b;
+    };
+    btnAddPerennial = button("btnAddPerennial", QStringLiteral("Add..."), 4, 0);
+    btnEditPerennial = button("btnEditPerennial", QStringLiteral("Edit..."), 90, 1);
+    btnDeletePerennial = button("btnDeletePerennial", QStringLiteral("Delete..."), 176, 2);
+    QObject::connect(grdPerennials, &QAbstractItemView::doubleClicked, grdPerennials, [this] { BtnPerennialsClick(1); });
+    lbPlantsPerHa = new TLabel(tsPerennials, QStringLiteral("lbPlantsPerHa"));
+    lbPlantsPerHa->SetBounds(4, 282, 380, 16);
+}
+
+TPdkPerennialTabs::~TPdkPerennialTabs()
+{
+    if (qryPerennials)
+        qryPerennials->Close();
+}
+
+void TPdkPerennialTabs::CreatePastureTab()
+{
+    tsPasture = new TTabSheet(FForm.PageControl1, QStringLiteral("tsPasture"), QStringLiteral("Pasture Monitoring"));
+    tsPasture->SetTabVisible((ProgramOptions.Pasture && ProgramOptions.LivestockInUse && !ProgramOptions.VitOnly) ||
+                             ProgramFlags.SwardLookoutInstalled);
+    const bool sward = ProgramFlags.SwardLookoutInstalled;
+    const bool countryZero = CurrentCountry() && CurrentCountry()->IsCountry(0);
+    auto* heading = new TLabel(tsPasture, QStringLiteral("lbPastureHeading"),
+                               sward ? QStringLiteral("Set Your \"Sward Lookout\" Parameters for this Paddock...") : QString());
+    heading->SetBounds(4, 4, 380, 16);
+    lbMap = new TLabel(tsPasture, QStringLiteral("lbMap"), QStringLiteral("Polygon Number"));
+    lbMap->SetBounds(4, 26, 200, 16);
+    lbMap->SetVisible(sward);
+    auto* edMap = new TDBEdit(tsPasture, QStringLiteral("edMap"));
+    edMap->SetBounds(230, 24, 80, 21);
+    edMap->SetDataSource(FForm.dsPdkStats);
+    edMap->SetDataField(QStringLiteral("Map"));
+    edMap->SetReadOnly(true);
+    edMap->SetVisible(sward);
+    int top = sward ? 52 : 52 - 29 + 6;
+    auto watch = [&](const char* name, const char* field, const QString& foo, const QString& other) {
+        auto* label = new TLabel(tsPasture, QStringLiteral("lb") + QString::fromLatin1(field), countryZero ? foo : other);
+        label->SetBounds(4, top + 4, 220, 16);
+        auto* unit = new TLabel(tsPasture, QStringLiteral("lbUnit") + QString::fromLatin1(field), DryMatterPerAreaText());
+        unit->SetBounds(316, top + 4, 80, 16);
+        auto* edit = new TDBEdit(tsPasture, QString::fromLatin1(name));
+        edit->SetBounds(230, top, 80, 21);
+        edit->SetDataSource(FForm.dsPdkStats);
+        edit->SetDataField(QString::fromLatin1(field));
+        top += 26;
+        return edit;
+    };
+    edFOOatBreakOfSeason = watch("edFOOatBreakOfSeason", "FOOatBreakOfSeason", QStringLiteral("Optimum minimum FOO at Break of Season"),
+                                 QStringLiteral("Optimum Pasture Cover at Start of Season:"));
+    edFOOLow = watch("edFOOLow", "FOOLow", QStringLiteral("Growing Season - Low Watch Point"), QStringLiteral("Pasture Cover - Low Watch Point"));
+    edFOOHigh = watch("edFOOHigh", "FOOHigh", QStringLiteral("Growing Season - High Watch Point"), QStringLiteral("Pasture Cover - High Watch Point"));
+    edFOOResidual = watch("edFOOResidual", "FOOResidual", QStringLiteral("Optimum Residual FOO at Season End"),
+                          QStringLiteral("Optimum Residual Pasture Cover at Season End"));
+    auto* explanation = new TLabel(tsPasture, QStringLiteral("lbFOO"), QStringLiteral("\"FOO\" = Food On Offer (%1)").arg(DryMatterPerAreaText()));
+    explanation->SetBounds(4, top, 380, 16);
+    explanation->SetVisible(sward && countryZero);
+    top += 20;
+    btnDefaultPGR2 = new TButton(tsPasture, QStringLiteral("btnDefaultPGR2"), QStringLiteral("Use Defaults"));
+    btnDefaultPGR2->SetBounds(4, top, 90, 25);
+    btnDefaultPGR2->OnClick = [this](TObject*) { DefaultWatchPoints(); };
+    top += 30;
+    cbxInCrop = new TDBCheckBox(tsPasture, QStringLiteral("cbxInCrop"), QStringLiteral("Paddock in crop last year?"));
+    cbxInCrop->SetBounds(4, top, 190, 17);
+    cbxInCrop->SetDataSource(FForm.dsPdkStats);
+    cbxInCrop->SetDataField(QStringLiteral("InCrop"));
+    cbxInCropThisYear = new TDBCheckBox(tsPasture, QStringLiteral("cbxInCropThisYear"), QStringLiteral("Paddock in crop this year?"));
+    cbxInCropThisYear->SetBounds(196, top, 190, 17);
+    cbxInCropThisYear->SetDataSource(FForm.dsPdkStats);
+    cbxInCropThisYear->SetDataField(QStringLiteral("InCropThisYear"));
+    top += 24;
+
+    // The twelve months from the season-break month.
+    grdPGR = new QTableWidget(1, 12, tsPasture);
+    grdPGR->setObjectName(QStringLiteral("grdPGR"));
+    grdPGR->setGeometry(4, top, 380, 56);
+    grdPGR->verticalHeader()->hide();
+    const QList<int> months = GrowthRateMonths(GetConfigInteger(clDataset, QStringLiteral("SeasonBreak"), 4));
+    for (int c = 0; c < 12; ++c) {
+        auto* head = new QTableWidgetItem(FormatSettings.ShortMonthNames.value(months[c] - 1));
+        head->setData(MonthRole, months[c]);
+        grdPGR->setHorizontalHeaderItem(c, head);
+        grdPGR->setColumnWidth(c, 30);
+        auto* cell = new QTableWidgetItem(QStringLiteral("0.0"));
+        cell->setTextAlignment(Qt::AlignCenter);
+        grdPGR->setItem(0, c, cell);
+    }
+    // A typed rate is read as a number and shown with one decimal; the paddock goes into edit.
+    QObject::connect(grdPGR, &QTableWidget::itemChanged, grdPGR, [this](QTableWidgetItem* item) {
+        if (FLoading)
+            return;
+        const QString shown = GrowthRateText(item->text());
+        if (item->text() != shown) {
+            const QSignalBlocker block(grdPGR);
+            item->setText(shown);
+        }
+        PutPaddockInEdit();
+    });
+    top += 60;
+    btnDefaultPGR = new TButton(tsPasture, QStringLiteral("btnDefaultPGR"), QStringLiteral("Use Defaults"));
+    btnDefaultPGR->SetBounds(4, top, 90, 25);
+    btnDefaultPGR->OnClick = [this](TObject*) {
+        LoadGrowthRates(QStringLiteral("SELECT TheMonth, PGR FROM PGRDefaults ORDER BY TheMonth"), QStringLiteral("PGR"), true);
+    };
+    btnCalcPGR = new TButton(tsPasture, QStringLiteral("btnCalcPGR"), QStringLiteral("Calculate"));
+    btnCalcPGR->SetBounds(100, top, 90, 25);
+    btnCalcPGR->OnClick = [this](TObject*) {
+        if (FPdkID <= 0)
+            return;
+        LoadGrowthRates(QStringLiteral("SELECT Month([TheDate]) AS TheMonth, Avg(PGR) AS AvePGR\nFROM PastureRecs WHERE (PdkID = %1)\nGROUP BY "
+                                       "Month([TheDate]) ORDER BY Month([TheDate])")
+                            .arg(FPdkID),
+                        QStringLiteral("AvePGR"), true);
+    };
+}
+
+void TPdkPerennialTabs::PutPaddockInEdit()
+{
+    TDataSet* paddock = FForm.tblPdkStats;
+    if (FPdkID > 0 && paddock->Active() && paddock->State() == dsBrowse)
+        paddock->Edit();
+}
+
+void TPdkPerennialTabs::LoadGrowthRates(const QString& sql, const QString& rateField, bool edit)
+{
+    if (!grdPGR)
+        return;
+    {
+        FLoading = true;
+        const auto done = qScopeGuard([this] { FLoading = false; });
+        QHash<int, double> rates;
+        if (FPdkID > 0 || edit) {
+            const auto q = OpenQuery(sql, ooReRaise);
+            for (q->First(); !q->Eof(); q->Next())
+                rates[q->FieldByName("TheMonth")->AsInteger()] = q->FieldByName(rateField)->AsFloat();
+        }
+        for (int c = 0; c < 12; ++c) {
+            const int month = grdPGR->horizontalHeaderItem(c)->data(MonthRole).toInt();
+            grdPGR->item(0, c)->setText(GrowthRateText(FloatToSQLStr(rates.value(month, 0.0))));
+        }
+    }
+    if (edit)
+        PutPaddockInEdit();
+}
+
+void TPdkPerennialTabs::DefaultWatchPoints()
+{
+    TDataSet* paddock = FForm.tblPdkStats;
+    if (FPdkID <= 0 || !FForm.WritePermission)
+        return;
+    PutPaddockInEdit();
+    paddock->FieldByName("FOOatBreakOfSeason")->SetAsInteger(GetConfigInteger(clDataset, QStringLiteral("FOOAtBreak"), 500));
+    paddock->FieldByName("FOOLow")->SetAsInteger(GetConfigInteger(clDataset, QStringLiteral("FOOLow"), 500));
+    paddock->FieldByName("FOOHigh")->SetAsInteger(GetConfigInteger(clDataset, QStringLiteral("FOOHigh"), 2500));
+    paddock->FieldByName("FOOResidual")->SetAsInteger(GetConfigInteger(clDataset, QStringLiteral("FOOResidual"), 2000));
+    paddock->Post();
+}
+
+void TPdkPerennialTabs::BeforeShowPaddock(int pdkID)
+{
+    if (pdkID > 0 && !EditionFlags.CropDiaryEdition)
+        UpdatePaddockPerennialSummary(pdkID);
+}
+
+void TPdkPerennialTabs::ShowPaddock(int pdkID)
+{
+    FPdkID = pdkID;
+    if (qryPerennials)
+        qryPerennials->Close();
+    qryPerennials = OpenQuery(QStringLiteral("SELECT [CropName], [Variety], [Area], [CropYear], [NumOfRows], [RowSpacing], [AvRowLength], "
+                                             "[PlantsPerMetre], [TotalPlants], [PdkID], [VarietyID], [CropID], [Current], [AutoRecID], [Rootstock], "
+                                             "[Clone], [URI], [EarliestHarvestDate], [TargetYield], [GrowthStage], [GrowthID], "
+                                             "[GrowthIDLastUpdated], [HarvestUnit], [RetiredYear]\nFROM PerennialCropDetails\nWHERE PdkId = :Pdk\n"
+                                             "ORDER BY RetiredYear, CropYear"),
+                              TSQLParams{{"Pdk", pdkID}}, ooReRaise);
+    dsPerennials->SetDataSet(qryPerennials.get());
+    grdPerennials->ApplySelected();
+    QString caption = QStringLiteral("Plants / %1").arg(AreaUnitShort());
+    if (pdkID > 0 && !EditionFlags.CropDiaryEdition) {
+        const double area =
+            GetFloatFromSQL(QStringLiteral("SELECT SUM(Area) FROM PerennialCrops WHERE (PdkID = %1) AND (Current <> 0)").arg(pdkID), 0.0);
+        if (area > 0)
+            caption += QStringLiteral(" (") + FormatFloat(QStringLiteral("#########0.###"), area) + QStringLiteral(" ") + AreaUnitShort() +
+                       QStringLiteral(")");
+    }
+    lbPlantsPerHa->SetCaption(caption);
+    UpdateButtons();
+    LoadGrowthRates(QStringLiteral("SELECT TheMonth, PGR FROM PdkGrowthRates WHERE (PdkID = %1) ORDER BY TheMonth").arg(pdkID), QStringLiteral("PGR"),
+                    false);
+}
+
+void TPdkPerennialTabs::UpdateButtons()
+{
+    const bool shown = FPdkID > 0;
+    const bool any = qryPerennials && !qryPerennials->IsEmpty();
+    bool add = shown, del = shown && any;
+    PerennialViewOnly = false;
+    QString edit = QStringLiteral("Edit...");
+    if (!FForm.WritePermission) {
+        if (ProgramFlags.BrenmoorCompanyFlag) {
+            if (any && CountPerennialRecords(qryPerennials->FieldByName("AutoRecID")->AsInteger(), true) > 0) {
+                PerennialViewOnly = true;
+                del = false;
+                edit = QStringLiteral("&View...");
+            }
+        } else {
+            PerennialViewOnly = true;
+            add = del = false;
+            edit = QStringLiteral("&View...");
+        }
+    }
+    btnAddPerennial->SetEnabled(add);
+    btnEditPerennial->SetEnabled(shown && any);
+    btnEditPerennial->SetCaption(edit);
+    btnDeletePerennial->SetEnabled(del && HasRecordRight(4));
+}
+
+void TPdkPerennialTabs::BtnPerennialsClick(int tag)
+{
+    if (EditionFlags.CropDiaryEdition || FPdkID <= 0)
+        return;
+    UpdateButtons();
+    TButton* button = tag == 0 ? btnAddPerennial : tag == 1 ? btnEditPerennial : btnDeletePerennial;
+    if (!button->Enabled())
+        return;
+    const bool any = qryPerennials && !qryPerennials->IsEmpty();
+    if (tag != 0 && !any)
+        return;
+    const int pdkID = FPdkID;
+    if (IsEditing(FForm.tblPdkStats))
+        FForm.tblPdkStats->Post();
+    const double arable = GetFloatFromSQL(QStringLiteral("SELECT AArea FROM PdkStats WHERE PdkID = %1").arg(pdkID), 0.0);
+    const int id = any ? qryPerennials->FieldByName("AutoRecID")->AsInteger() : 0;
+    bool changed = false;
+    const auto again = qScopeGuard([this] { FForm.ShowNode(); });
+    if (tag == 0)
+        changed = PerennialsForm::AddPerennialCrop(pdkID, arable);
+    else if (tag == 1)
+        changed = PerennialsForm::EditPerennialCrop(id, arable, PerennialViewOnly);
+    else
+        changed = PerennialsForm::DeletePerennialCrop(id);
+    if (changed)
+        qryPerennials->Close();
+}
+
+void TPdkPerennialTabs::BeforePaddockPost(TDataSet* paddock)
+{
+    if (FLoading || !grdPGR || !FForm.WritePermission)
+        return;
+    const int pdkID = paddock->FieldByName("PdkID")->AsInteger();
+    if (pdkID <= 0 || pdkID != FPdkID)
+        return;
+    QList<QPair<int, QString>> rates;
+    for (int c = 0; c < 12; ++c)
+        rates.append({grdPGR->horizontalHeaderItem(c)->data(MonthRole).toInt(), grdPGR->item(0, c)->text()});
+    SavePaddockGrowthRates(pdkID, rates);
+}
+
+void TPdkPerennialTabs::AfterPaddockCancel()
+{
+    LoadGrowthRates(QStringLiteral("SELECT TheMonth, PGR FROM PdkGrowthRates WHERE (PdkID = %1) ORDER BY TheMonth").arg(FPdkID), QStringLiteral("PGR"),
+                    false);
+}
+
+void TPdkPerennialTabs::RebuildPaddockSummaryStats(bool quiet)
+{
+    if (EditionFlags.CropDiaryEdition || !FForm.WritePermission)
+        return;
+    const auto again = qScopeGuard([this] {
+        ResetBusyCursor();
+        FForm.ShowNode();
+    });
+    if (!quiet && AskYesNoCancelDefaultNo(FForm.Caption(), QStringLiteral("Confirmation"),
+                                          QStringLiteral("Do you wish to rebuild ALL Paddock Summary Statistics values now?") +
+                                              QStringLiteral("\n\n") + QStringLiteral("Do you wish to proceed?")) != TavMsgYes)
+        return;
+    PushBusyCursor();
+    for (int pdkID : FForm.TreePaddockIDs())
+        UpdatePaddockPerennialSummary(pdkID);
+    PopBusyCursor();
+    if (!quiet)
+        ShowInfoMessage(FForm.Caption(), QStringLiteral("Confirmation"), QStringLiteral("Process Complete"));
+}
+
+void TPdkPerennialTabs::RecalcAllPerennialAreas(bool quiet)
+{
+    if (EditionFlags.CropDiaryEdition || !FForm.WritePermission)
+        return;
+    if (!quiet && AskYesNoCancelDefaultNo(FForm.Caption(), QStringLiteral("Confirmation"),
+                                          QStringLiteral("Do you wish to recalculate ALL Perennial Areas now?") + QStringLiteral("\n\n") +
+                                              QStringLiteral("Do you wish to proceed?")) != TavMsgYes)
+        return;
+    const auto again = qScopeGuard([this] {
+        ResetBusyCursor();
+        FForm.ShowNode();
+    });
+    PushBusyCursor();
+    try {
+        if (IsEditing(FForm.tblPdkStats))
+            FForm.tblPdkStats->Post();
+        RecalcAllPerennialAreasOf(FForm.TreePaddockIDs());
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("TPdkStatsForm.RecalcAllPerennialAreas()"));
+    }
+}

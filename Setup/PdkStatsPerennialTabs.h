@@ -1,0 +1,71 @@
+#pragma once
+
+// The two tabs of the Farms and Paddocks List that belong to the perennial plantings and the pasture:
+// the layout tab (the plantings of the selected paddock, its planting summary and the commands that
+// rebuild every summary and recalculate every planting's area) and the "Pasture Monitoring" tab (the
+// food-on-offer watch points and the twelve monthly growth rates saved with the paddock).
+
+#include <QString>
+#include <memory>
+
+class QTableWidget;
+class TButton;
+class TDataSet;
+class TDataSource;
+class TDBGrid;
+class TDBEdit;
+class TDBCheckBox;
+class TkxQuery;
+class TLabel;
+class TPdkStatsForm;
+class TTabSheet;
+
+class TPdkPerennialTabs {
+public:
+    explicit TPdkPerennialTabs(TPdkStatsForm& form);
+    ~TPdkPerennialTabs();
+    // The pasture tab comes after the notes; the form creates it when its notes tab exists.
+    void CreatePastureTab();
+
+    // Layout tab.
+    TTabSheet* tsPerennials = nullptr;
+    TDBGrid* grdPerennials = nullptr;
+    TButton *btnAddPerennial = nullptr, *btnEditPerennial = nullptr, *btnDeletePerennial = nullptr;
+    TLabel* lbPlantsPerHa = nullptr;
+    std::unique_ptr<TkxQuery> qryPerennials;
+    TDataSource* dsPerennials = nullptr;
+    bool PerennialViewOnly = false;
+    // Pasture Monitoring tab.
+    TTabSheet* tsPasture = nullptr;
+    TDBEdit *edFOOatBreakOfSeason = nullptr, *edFOOLow = nullptr, *edFOOHigh = nullptr, *edFOOResidual = nullptr;
+    TDBCheckBox *cbxInCrop = nullptr, *cbxInCropThisYear = nullptr;
+    TLabel* lbMap = nullptr;
+    QTableWidget* grdPGR = nullptr;
+    TButton *btnDefaultPGR = nullptr, *btnCalcPGR = nullptr, *btnDefaultPGR2 = nullptr;
+
+    // Before a paddock is shown: its planting summary is worked out and written.
+    void BeforeShowPaddock(int pdkID);
+    // After it is shown (0: none): its plantings, summary label, buttons and growth rates.
+    void ShowPaddock(int pdkID);
+    // Before every post of the paddock: the growth rates are saved (with the write permission).
+    void BeforePaddockPost(TDataSet* paddock);
+    // After a cancel of the paddock: the growth rates of the record again.
+    void AfterPaddockCancel();
+
+    // Add..., Edit... and Delete... by their tags 0, 1 and 2.
+    void BtnPerennialsClick(int tag);
+    void RebuildPaddockSummaryStats(bool quiet);
+    void RecalcAllPerennialAreas(bool quiet);
+    // Growth rates loaded into the grid from a query of TheMonth and a rate column; the paddock is put
+    // into edit unless loading.
+    void LoadGrowthRates(const QString& sql, const QString& rateField, bool edit);
+    // Watch points from the configuration; the paddock is posted.
+    void DefaultWatchPoints();
+
+private:
+    TPdkStatsForm& FForm;
+    int FPdkID = 0;
+    bool FLoading = false;
+    void UpdateButtons();
+    void PutPaddockInEdit();
+};

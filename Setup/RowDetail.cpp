@@ -1,0 +1,119 @@
+#include "Setup/RowDetail.h"
+
+#include "Setup/SetupDlg.h"
+#include "Shared/Shell/GlobalGrids.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/RtlMath.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QScopeGuard>
+
+TRowDetail::TRowDetail(TComponent* owner, int perennialID, bool locked, double plantSpacing)
+    : T_KeyDlgForm(owner, QStringLiteral("RowDetail")), PerennialID(perennialID), Locked(locked), PlantSpacing(plantSpacing)
+{
+    SetCaption(QStringLiteral("Row and Plant Spaces Details"));
+    SetClientWidth(420);
+    SetClientHeight(420);
+    grdRows = new TDBGrid(this, QStringLiteral("grdRows"));
+    grdRows->SetBounds(8, 8, 404, 330);
+    lbTotalRows = new TLabel(this, QStringLiteral("lbTotalRows"));
+    lbTotalRows->SetBounds(8, 344, 300, 16);
+    btnDeleteRows = new TButton(this, QStringLiteral("btnDeleteRows"), QStringLiteral("&Delete Rows"));
+    btnDeleteRows->SetBounds(8, 366, 100, 25);
+    btnDeleteRows->SetHint(QStringLiteral("Delete ALL rows with zero Plant Spaces?"));
+    TTavPermission* rights = TavPermission();
+    btnDeleteRows->SetVisible(ProgramFlags.BrenmoorCompanyFlag && rights && rights->Cropping && rights->Cropping->GetWrite());
+    btnDeleteRows->OnClick = [this](TObject*) { DeleteRowsClick(); };
+    // "&Close" takes the place of OK; the dialog has no Cancel.
+    btnClose = btOK;
+    btnClose->SetCaption(QStringLiteral("&Close"));
+    btnClose->OnClick = [this](TObject*) {
+        if (PostIfEditing(qryRows.get()))
+            SetModalResult(mrOk);
+        else
+            SetModalResult(mrNone);
+    };
+    btCancel->SetVisible(false);
+
+    qryRows = OpenQuery(
+        QStringLiteral("SELECT PerennialRowDetail.*, PerennialRowSections.SectionNumber, PerennialRowSections.NumberOfRows, '' AS Variety, '' AS RootStock "
+                       "FROM PerennialRowDetail INNER JOIN PerennialRowSections ON (PerennialRowDetail.ClientID = PerennialRowSections.ClientID) AND "
+                       "(PerennialRowDetail.SectionID = PerennialRowSections.SectionID) AND (PerennialRowDetail.PerennialID = "
+                       "PerennialRowSections.PerennialID) WHERE (PerennialRowDetail.PerennialID = :APerennialID) ORDER BY "
+                       "PerennialRowSections.SectionNumber, PerennialRowDetail.RowNumber"),
+        TSQLParams{{"APerennialID", PerennialID}}, ooLive | ooReRaise);
+    qryRows->AfterPost = [this](TDataSet*) { RowsChanged = true; };
+    qryRows->FieldByName("VineSpace")->OnChange = [this](TField*) {
+        if (FCalculating)
+            return;
+        FCalculating = true;
+        qryRows->FieldByName("RowLength")->SetAsFloat(qryRows->FieldByName("VineSpace")->AsInteger() * PlantSpacing);
+        FCalculating = false;
+    };
+    qryRows->FieldByName("RowLength")->OnChange = [this](TField*) {
+        if (FCalculating)
+            return;
+        FCalculating = true;
+        qryRows->FieldByName("VineSpace")
+            ->SetAsInteger(PlantSpacing == 0 ? 0 : int(Round(qryRows->FieldByName("RowLength")->AsFloat() / PlantSpacing)));
+        FCalculating = false;
+    };
+    dsRows = new TDataSource(this);
+    dsRows->SetName(QStringLiteral("dsRows"));
+    dsRows->SetDataSet(qryRows.get());
+    grdRows->SetDataSource(dsRows);
+    // Locked sections: only the row labels can change.
+    const QString lockedMark = Locked ? QStringLiteral("\tT") : QString();
+    for (const QString& column : {QStringLiteral("SectionNumber\t8\tSection Number\tT"), QStringLiteral("RowNumber\t10\tRow Number"),
+                                  QStringLiteral("VineSpace\t10\tPlant Spaces") + lockedMark, QStringLiteral("RowLength\t10\tRow Length") + lockedMark})
+        grdRows->Selected().Add(column);
+    grdRows->ApplySelected();
+    grdRows->SetKeyOptions(TDBGridKeyOptions(0));
+    Reopen();
+    DoCreate();
+}
+
+TRowDetail::~TRowDetail()
+{
+    qryRows->Close();
+}
+
+void TRowDetail::Reopen()
+{
+    if (qryRows->Active()) {
+        qryRows->Close();
+        qryRows->Open();
+    }
+    lbTotalRows->SetCaption(QStringLiteral("Total Number of Rows :") + QStringLiteral(" ") + QString::number(qryRows->RecordCount()) +
+                            QStringLiteral(" "));
+}
+
+void TRowDetail::DeleteRowsClick()
+{
+    if (Locked)
+        return;
+    if (AskYesNo(Caption(), QStringLiteral("Confirmation"), QStringLiteral("\nAre you sure you wish to delete ALL rows with zero Plant Spaces?")) !=
+        TavMsgYes)
+        return;
+    if (!PostIfEditing(qryRows.get()))
+        return;
+    ExecuteSQL(QStringLiteral("DELETE FROM PerennialRowDetail WHERE (([VineSpace] IS NULL) OR ([VineSpace] <= 0)) AND (PerennialID = %1)")
+                   .arg(PerennialID));
+    RowsChanged = true;
+    Reopen();
+}
+
+bool ShowRowDetails(int PerennialID, bool Locked, double PlantSpacing)
+{
+    TRowDetail form(nullptr, PerennialID, Locked, PlantSpacing);
+    const bool closed = form.ShowModal() == mrOk;
+    CancelIfEditing(form.qryRows.get());
+    return closed && form.RowsChanged;
+}

@@ -1,0 +1,264 @@
+// The perennial plantings of a paddock from the Farms and Paddocks List: adding a planting with its
+// spacings and a section of rows, the paddock's summary following, an area edit running the area
+// update; the planting dialog's checks and its view-only mode; the pasture growth rates saved with
+// the paddock.
+
+#include "Setup/PdkSetup.h"
+#include "Setup/PdkStats.h"
+#include "Setup/PdkStatsPerennialTabs.h"
+#include "Setup/PerennialsForm.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Perennials : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        ProgramOptions = TProgramOptions();
+        ProgramOptions.Horticulture = true;
+        EditionFlags.CropDiaryEdition = false;
+        SetCurrentClientID(1);
+        SetUserIsAdmin(true);
+        SetIsMetric(true);
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, Size, AArea, IsCurrent) VALUES (1, 10, 1, 'Block A', 5, 5, -1)"));
+        Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (1, 1, 'Grapes')"));
+        Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety) VALUES (1, 2, 1, 'Shiraz')"));
+    }
+};
+
+void TypePerennialField(TForm& f, const char* edit, const QString& text)
+{
+    auto* e = FindControl<TEdit>(&f, QString::fromLatin1(edit));
+    ASSERT_NE(e, nullptr) << edit;
+    e->setFocus();
+    e->selectAll();
+    SimulateTyping(e, text);
+    // Leaving the edit writes the typed text to the field.
+    if (auto* db = dynamic_cast<TDBEdit*>(e))
+        db->UpdateRecord();
+}
+
+// The routines of the diary that are not built yet show their notice once each.
+void AllowDiaryNotices(TTestScript& script)
+{
+    script.ExpectMessage(QStringLiteral("has not been implemented")).Answer(mrOk).Always();
+}
+
+} // namespace
+
+TEST_F(Perennials, APlantingWithASectionOfRowsFromTheMainWindowAndAnAreaEdit)
+{
+    TScafoldForm main;
+    TTestScript script;
+    AllowDiaryNotices(script);
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(QStringLiteral("Home"), QStringLiteral("Block A")));
+        list.PageControl1->SetActivePage(list.PerennialTabs->tsPerennials);
+        EXPECT_FALSE(list.PerennialTabs->btnEditPerennial->Enabled()) << "no planting yet";
+        ClickFormButton(f, "btnAddPerennial");
+        EXPECT_EQ(list.PerennialTabs->qryPerennials->RecordCount(), 1) << "the list is read again";
+        EXPECT_EQ(list.PerennialTabs->lbPlantsPerHa->Caption(), QStringLiteral("Plants / %1 (1 %1)").arg(AreaUnitShort()));
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("PerennialsForm")).Do([this](TForm& f) {
+        auto& dlg = dynamic_cast<TPerennialsForm&>(f);
+        EXPECT_EQ(dlg.edArea->Text(), QStringLiteral("5")) << "the free arable area";
+        dlg.cbCrop->UserSelect(0);
+        dlg.cbVariety->UserSelect(0);
+        TypePerennialField(f, "edArea", QStringLiteral("1"));
+        TypePerennialField(f, "edRowSpacing", QStringLiteral("3"));
+        TypePerennialField(f, "edPlantsPerMetre", QStringLiteral("1.5"));
+        EXPECT_EQ(dlg.Record()->FieldByName("TotalPlants")->AsInteger(), 2222) << "plants from the spacings on 1 ha";
+        ClickFormButton(f, "btnAddSection");
+        TDBGrid* grid = dlg.grdSections;
+        ASSERT_TRUE(grid->EditCell(0, QStringLiteral("NumberOfRows"), 10));
+        ASSERT_TRUE(grid->EditCell(0, QStringLiteral("VineFirstRow"), 100));
+        ASSERT_TRUE(grid->EditCell(0, QStringLiteral("VineLastRow"), 120));
+        EXPECT_EQ(grid->CellText(0, QStringLiteral("LengthLastRow")).toDouble(), 180.0) << "the length follows the plants";
+        dlg.navSections->BtnClick(nbPost);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT RowNumber & ':' & VineSpace FROM PerennialRowDetail ORDER BY RowID")),
+                  (QStringList{"01:100", "02:102", "03:104", "04:106", "05:108", "06:110", "07:112", "08:114", "09:116", "10:120"}));
+        EXPECT_EQ(dlg.Record()->FieldByName("TotalPlants")->AsInteger(), 1092) << "the rows' plants";
+        EXPECT_EQ(dlg.Record()->FieldByName("NumOfRows")->AsInteger(), 10);
+        EXPECT_EQ(dlg.lbCalcArea->Caption(), QStringLiteral("Total Calculated Area : 0.491 %1. of 10 rows in 1 sections.").arg(AreaUnitShort()));
+    }).Click(QStringLiteral("btOK"));
+    main.RunCommand(main.CommandOf(QStringLiteral("FarmPdk")), nullptr);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, CropID, VarietyID, Area, RowSpacing, PlantsPerMetre, TotalPlants, NumOfRows, Current FROM "
+                                  "PerennialCrops")),
+              QStringList{QStringLiteral("10|1|2|1|3|1.5|1092|10|True")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TotalPlants, NumOfRows, PlantsPerHa FROM PdkStats WHERE PdkID = 10")), QStringList{QStringLiteral("1092|10|1092")})
+        << "the paddock's summary follows its plantings";
+
+    // An area edit runs the area update over the planting's crop statistics.
+    const int id = Scalar(QStringLiteral("SELECT AutoRecID FROM PerennialCrops")).toInt();
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, Year, CropCode, Area, PerennialID) VALUES (1, 10, '2026', 'A', 1, %1)").arg(id));
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        EXPECT_EQ(list.PerennialTabs->btnEditPerennial->Caption(), QStringLiteral("Edit..."));
+        ClickFormButton(f, "btnEditPerennial");
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("PerennialsForm")).Do([](TForm& f) {
+        TypePerennialField(f, "edArea", QStringLiteral("1.5"));
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectMessage(QStringLiteral("You have modified the area for this Block")).Answer(mrYes);
+    ShowFarmsAndPaddocks(10);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM PerennialCrops")), QStringList{QStringLiteral("1.5")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM CropStats")), QStringList{QStringLiteral("1.5")});
+}
+
+TEST_F(Perennials, TheDialogRefusesWhatItMustAndCancellingANewPlantingLeavesNoRows)
+{
+    struct Case {
+        const char* what;
+        const char* area;
+        bool chooseCrop;
+        const char* message;
+    };
+    const QList<Case> cases{
+        {"no crop", "1", false, "Please specify a Crop and Variety before continuing..."},
+        {"no area", "0", true, "Please specify an Area > 0"},
+        {"above the arable area", "5.001", true, "cannot exceed Block A Arable Area of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTestScript script;
+        AllowDiaryNotices(script);
+        script.ExpectForm(QStringLiteral("PerennialsForm")).Do([&](TForm& f) {
+            auto& dlg = dynamic_cast<TPerennialsForm&>(f);
+            if (c.chooseCrop) {
+                dlg.cbCrop->UserSelect(0);
+                dlg.cbVariety->UserSelect(0);
+            }
+            TypePerennialField(f, "edArea", QString::fromLatin1(c.area));
+            TypePerennialField(f, "edPlantsPerMetre", QStringLiteral("1.5"));
+            ClickFormButton(f, "btnAddSection");
+            dlg.grdSections->EditCell(0, QStringLiteral("NumberOfRows"), 3);
+            dlg.navSections->BtnClick(nbPost);
+            ClickFormButton(f, "btOK");
+            EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
+        }).Click(QStringLiteral("btCancel"));
+        script.ExpectMessage(QString::fromLatin1(c.message)).Answer(mrOk);
+        EXPECT_FALSE(PerennialsForm::AddPerennialCrop(10, 5));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PerennialCrops")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PerennialRowSections")).toInt(), 0) << "the new planting's sections go";
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PerennialRowDetail")).toInt(), 0);
+    }
+}
+
+TEST_F(Perennials, SectionsInUseAreLockedAndAViewOnlyPlantingSavesNothing)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, PlantsPerMetre, Current) VALUES "
+                        "(1, 50, 10, 1, 2, 1, 1.5, -1)"));
+    Exec(QStringLiteral("INSERT INTO PerennialRowSections (ClientID, PerennialID, SectionID, SectionNumber, NumberOfRows) VALUES (1, 50, 51, 1, 2)"));
+    Exec(QStringLiteral("INSERT INTO JobRowRecs (ClientID, JobNo, PdkID, PerennialID, SectionID, RowID) VALUES (1, 7, 10, 50, 51, 1)"));
+    TTestScript script;
+    AllowDiaryNotices(script);
+    script.ExpectForm(QStringLiteral("PerennialsForm")).Do([](TForm& f) {
+        auto& dlg = dynamic_cast<TPerennialsForm&>(f);
+        EXPECT_TRUE(dlg.SectionsLocked);
+        EXPECT_FALSE(dlg.btnAddSection->Enabled());
+        EXPECT_EQ(dlg.lbSectionsTitle->Caption(), QStringLiteral("Section Details (Partially Locked - In Use)"));
+        Word key = '1';
+        SetUserIsAdmin(false);
+        dlg.FormKeyDown(key, ssCtrl | ssShift);
+        EXPECT_TRUE(dlg.SectionsLocked) << "unlocking needs the write permission";
+        SetUserIsAdmin(true);
+        key = '1';
+        dlg.FormKeyDown(key, ssCtrl | ssShift);
+        EXPECT_FALSE(dlg.SectionsLocked);
+        EXPECT_TRUE(dlg.btnAddSection->Enabled());
+    }).Click(QStringLiteral("btCancel"));
+    script.ExpectForm(QStringLiteral("PerennialsForm")).Do([](TForm& f) {
+        auto& dlg = dynamic_cast<TPerennialsForm&>(f);
+        EXPECT_FALSE(dlg.btOK->Enabled());
+        EXPECT_FALSE(dlg.edArea->isEnabled());
+        ClickFormButton(f, "btOK");
+    }).Click(QStringLiteral("btCancel"));
+    EXPECT_FALSE(PerennialsForm::EditPerennialCrop(50, 5));
+    EXPECT_FALSE(PerennialsForm::EditPerennialCrop(50, 5, true));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM PerennialCrops")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(Perennials, DeletingAPlantingAsksFirstAndRemovesItsRecords)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, Current) VALUES (1, 50, 10, 1, 2, 1, -1)"));
+    TTestScript script;
+    AllowDiaryNotices(script);
+    script.ExpectMessage(QStringLiteral("you want to Delete this record")).WithCaption(QStringLiteral("Remove a Perennial Crop")).Answer(mrNo);
+    EXPECT_FALSE(PerennialsForm::DeletePerennialCrop(50));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PerennialCrops")).toInt(), 1);
+    script.ExpectMessage(QStringLiteral("you want to Delete this record")).Answer(mrYes);
+    EXPECT_TRUE(PerennialsForm::DeletePerennialCrop(50));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PerennialCrops")).toInt(), 0);
+}
+
+TEST_F(Perennials, GrowthRatesRunFromTheSeasonBreakAndAreSavedWithThePaddock)
+{
+    SetConfigInteger(clDataset, QStringLiteral("SeasonBreak"), 7);
+    Exec(QStringLiteral("INSERT INTO PdkGrowthRates (ClientID, PdkID, TheMonth, PGR) VALUES (1, 10, 7, 4.5)"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        QTableWidget* grid = f.findChild<QTableWidget*>(QStringLiteral("grdPGR"));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Jul"));
+        EXPECT_EQ(grid->horizontalHeaderItem(11)->text(), QStringLiteral("Jun"));
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("4.5"));
+        grid->item(0, 1)->setText(QStringLiteral("12.34"));
+        EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("12.3"));
+        grid->item(0, 2)->setText(QStringLiteral("abc"));
+        EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("0.0"));
+        EXPECT_EQ(list.tblPdkStats->State(), dsEdit) << "a typed rate puts the paddock into edit";
+        list.tblPdkStats->Post();
+    }).Click(QStringLiteral("btnClose"));
+    ShowFarmsAndPaddocks(10);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TheMonth & ':' & PGR FROM PdkGrowthRates WHERE PdkID = 10 ORDER BY TheMonth")),
+              (QStringList{"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:4.5", "8:12.3", "9:0", "10:0", "11:0", "12:0"}));
+}
+
+TEST_F(Perennials, RecalculatingAllAreasNeedsTheWritePermissionAndAsksFirst)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, Area, Current) VALUES (1, 50, 10, 2, -1)"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([this](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.WritePermission = false;
+        Word key = '1';
+        list.FormKeyDown(key, ssCtrl | ssShift);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Area FROM PerennialCrops")).toDouble(), 2.0) << "nothing asked, nothing changed";
+        list.WritePermission = true;
+        key = '1';
+        list.FormKeyDown(key, ssCtrl | ssShift);  // No
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Area FROM PerennialCrops")).toDouble(), 2.0);
+        key = '1';
+        list.FormKeyDown(key, ssCtrl | ssShift);  // Yes
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Area FROM PerennialCrops")).toDouble(), 0.01) << "a planting without rows";
+        key = '0';
+        list.FormKeyDown(key, ssCtrl | ssShift);
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("recalculate ALL Perennial Areas")).Answer(mrNo);
+    script.ExpectMessage(QStringLiteral("recalculate ALL Perennial Areas")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("rebuild ALL Paddock Summary Statistics")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    ShowFarmsAndPaddocks(10);
+}
