@@ -293,7 +293,7 @@ void TRootstockandClone::CloneNodeChosen()
 
 void TRootstockandClone::UpdateCloneButtons()
 {
-    const bool add = ChosenCloneLevelID() != 0 && MayEditLists && !CroppingReadOnly;
+    const bool add = ChosenCloneLevelID() != 0 && MayEditLists;
     btnAddClone->SetEnabled(add);
     btnEditClone->SetEnabled(add && qryClones && !qryClones->IsEmpty());
     btnDeleteClone->SetEnabled(add && qryClones && !qryClones->IsEmpty());

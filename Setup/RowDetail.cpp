@@ -7,8 +7,10 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -31,43 +33,52 @@ TRowDetail::TRowDetail(TComponent* owner, int perennialID, bool locked, double p
     TTavPermission* rights = TavPermission();
     btnDeleteRows->SetVisible(ProgramFlags.BrenmoorCompanyFlag && rights && rights->Cropping && rights->Cropping->GetWrite());
     btnDeleteRows->OnClick = [this](TObject*) { DeleteRowsClick(); };
-    // "&Close" takes the place of OK; the dialog has no Cancel.
-    btnClose = btOK;
-    btnClose->SetCaption(QStringLiteral("&Close"));
+    // "&Close" takes the place of OK and Cancel.
+    btnClose = new TButton(paKeyButtons, QStringLiteral("btnClose"), QStringLiteral("&Close"));
+    btnClose->SetBounds(btOK->Left(), btOK->Top(), btOK->Width(), btOK->Height());
     btnClose->OnClick = [this](TObject*) {
-        if (PostIfEditing(qryRows.get()))
+        if (PostIfEditing(mtRows.get()))
             SetModalResult(mrOk);
-        else
-            SetModalResult(mrNone);
     };
+    btOK->SetVisible(false);
     btCancel->SetVisible(false);
 
-    qryRows = OpenQuery(
-        QStringLiteral("SELECT PerennialRowDetail.*, PerennialRowSections.SectionNumber, PerennialRowSections.NumberOfRows, '' AS Variety, '' AS RootStock "
-                       "FROM PerennialRowDetail INNER JOIN PerennialRowSections ON (PerennialRowDetail.ClientID = PerennialRowSections.ClientID) AND "
-                       "(PerennialRowDetail.SectionID = PerennialRowSections.SectionID) AND (PerennialRowDetail.PerennialID = "
-                       "PerennialRowSections.PerennialID) WHERE (PerennialRowDetail.PerennialID = :APerennialID) ORDER BY "
-                       "PerennialRowSections.SectionNumber, PerennialRowDetail.RowNumber"),
-        TSQLParams{{"APerennialID", PerennialID}}, ooLive | ooReRaise);
-    qryRows->AfterPost = [this](TDataSet*) { RowsChanged = true; };
-    qryRows->FieldByName("VineSpace")->OnChange = [this](TField*) {
-        if (FCalculating)
+    mtRows = std::make_unique<TMemTable>(nullptr);
+    Reopen();
+    mtRows->BeforePost = [this](TDataSet* row) {
+        if (FLoading)
+            return;
+        ExecuteSQL(QStringLiteral("UPDATE PerennialRowDetail SET RowNumber = :RowNumber, VineSpace = :VineSpace, RowLength = :RowLength WHERE "
+                                  "(PerennialID = :PerennialID) AND (SectionID = :SectionID) AND (RowID = :RowID)"),
+                   TSQLParams{{"RowNumber", row->FieldByName("RowNumber")->AsString()},
+                              {"VineSpace", row->FieldByName("VineSpace")->AsInteger()},
+                              {"RowLength", row->FieldByName("RowLength")->AsFloat()},
+                              {"PerennialID", PerennialID},
+                              {"SectionID", row->FieldByName("SectionID")->AsInteger()},
+                              {"RowID", row->FieldByName("RowID")->AsInteger()}});
+    };
+    mtRows->AfterPost = [this](TDataSet*) {
+        if (!FLoading)
+            RowsChanged = true;
+    };
+    mtRows->FieldByName("VineSpace")->OnChange = [this](TField*) {
+        if (FCalculating || FLoading)
             return;
         FCalculating = true;
-        qryRows->FieldByName("RowLength")->SetAsFloat(qryRows->FieldByName("VineSpace")->AsInteger() * PlantSpacing);
+        mtRows->FieldByName("RowLength")->SetAsFloat(mtRows->FieldByName("VineSpace")->AsInteger() * PlantSpacing);
         FCalculating = false;
     };
-    qryRows->FieldByName("RowLength")->OnChange = [this](TField*) {
-        if (FCalculating)
+    mtRows->FieldByName("RowLength")->OnChange = [this](TField*) {
+        if (FCalculating || FLoading)
             return;
         FCalculating = true;
-        qryRows->FieldByName("VineSpace")
-            ->SetAsInteger(PlantSpacing == 0 ? 0 : int(Round(qryRows->FieldByName("RowLength")->AsFloat() / PlantSpacing)));
+        mtRows->FieldByName("VineSpace")
+            ->SetAsInteger(PlantSpacing == 0 ? 0 : int(Round(mtRows->FieldByName("RowLength")->AsFloat() / PlantSpacing)));
         FCalculating = false;
     };
     dsRows = new TDataSource(this);
     dsRows->SetName(QStringLiteral("dsRows"));
-    dsRows->SetDataSet(qryRows.get());
+    dsRows->SetDataSet(mtRows.get());
     grdRows->SetDataSource(dsRows);
     // Locked sections: only the row labels can change.
     const QString lockedMark = Locked ? QStringLiteral("\tT") : QString();
@@ -76,22 +87,34 @@ TRowDetail::TRowDetail(TComponent* owner, int perennialID, bool locked, double p
         grdRows->Selected().Add(column);
     grdRows->ApplySelected();
     grdRows->SetKeyOptions(TDBGridKeyOptions(0));
-    Reopen();
     DoCreate();
 }
 
 TRowDetail::~TRowDetail()
 {
-    qryRows->Close();
+    mtRows->Close();
 }
 
 void TRowDetail::Reopen()
 {
-    if (qryRows->Active()) {
-        qryRows->Close();
-        qryRows->Open();
+    const auto rows = OpenQuery(
+        QStringLiteral("SELECT PerennialRowDetail.*, PerennialRowSections.SectionNumber, PerennialRowSections.NumberOfRows, '' AS Variety, '' AS RootStock "
+                       "FROM PerennialRowDetail INNER JOIN PerennialRowSections ON (PerennialRowDetail.ClientID = PerennialRowSections.ClientID) AND "
+                       "(PerennialRowDetail.SectionID = PerennialRowSections.SectionID) AND (PerennialRowDetail.PerennialID = "
+                       "PerennialRowSections.PerennialID) WHERE (PerennialRowDetail.PerennialID = :APerennialID) ORDER BY "
+                       "PerennialRowSections.SectionNumber, PerennialRowDetail.RowNumber"),
+        TSQLParams{{"APerennialID", PerennialID}}, ooReRaise);
+    FLoading = true;
+    const auto done = qScopeGuard([this] { FLoading = false; });
+    const bool first = !mtRows->Active();
+    if (first) {
+        mtRows->LoadFromDataSet(rows.get(), mtcpoStructure);
+    } else {
+        mtRows->EmptyTable();
+        mtRows->LoadFromDataSet(rows.get(), mtcpoAppend);
     }
-    lbTotalRows->SetCaption(QStringLiteral("Total Number of Rows :") + QStringLiteral(" ") + QString::number(qryRows->RecordCount()) +
+    mtRows->First();
+    lbTotalRows->SetCaption(QStringLiteral("Total Number of Rows :") + QStringLiteral(" ") + QString::number(mtRows->RecordCount()) +
                             QStringLiteral(" "));
 }
 
@@ -102,7 +125,7 @@ void TRowDetail::DeleteRowsClick()
     if (AskYesNo(Caption(), QStringLiteral("Confirmation"), QStringLiteral("\nAre you sure you wish to delete ALL rows with zero Plant Spaces?")) !=
         TavMsgYes)
         return;
-    if (!PostIfEditing(qryRows.get()))
+    if (!PostIfEditing(mtRows.get()))
         return;
     ExecuteSQL(QStringLiteral("DELETE FROM PerennialRowDetail WHERE (([VineSpace] IS NULL) OR ([VineSpace] <= 0)) AND (PerennialID = %1)")
                    .arg(PerennialID));
@@ -114,6 +137,6 @@ bool ShowRowDetails(int PerennialID, bool Locked, double PlantSpacing)
 {
     TRowDetail form(nullptr, PerennialID, Locked, PlantSpacing);
     const bool closed = form.ShowModal() == mrOk;
-    CancelIfEditing(form.qryRows.get());
+    CancelIfEditing(form.mtRows.get());
     return closed && form.RowsChanged;
 }

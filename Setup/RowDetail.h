@@ -11,7 +11,7 @@ class TButton;
 class TDataSet;
 class TDataSource;
 class TDBGrid;
-class TkxQuery;
+class TMemTable;
 class TLabel;
 
 class TRowDetail : public T_KeyDlgForm {
@@ -24,7 +24,8 @@ public:
     TLabel* lbTotalRows = nullptr;
     TButton* btnDeleteRows = nullptr;
     TButton* btnClose = nullptr;
-    std::unique_ptr<TkxQuery> qryRows;
+    // The rows as the grid edits them; each posted row is written back to its row of the planting.
+    std::unique_ptr<TMemTable> mtRows;
     TDataSource* dsRows = nullptr;
 
     int PerennialID = 0;
@@ -38,6 +39,7 @@ public:
 
 private:
     bool FCalculating = false;
+    bool FLoading = false;
     void Reopen();
 };
 

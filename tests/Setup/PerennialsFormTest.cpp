@@ -7,6 +7,8 @@
 #include "Setup/PdkStats.h"
 #include "Setup/PdkStatsPerennialTabs.h"
 #include "Setup/PerennialsForm.h"
+#include "Setup/RowDetail.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
@@ -23,6 +25,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -261,4 +264,45 @@ TEST_F(Perennials, RecalculatingAllAreasNeedsTheWritePermissionAndAsksFirst)
     script.ExpectMessage(QStringLiteral("rebuild ALL Paddock Summary Statistics")).Answer(mrYes);
     script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
     ShowFarmsAndPaddocks(10);
+}
+
+TEST_F(Perennials, RowDetailsChangePlantSpacesAndTheSectionsFollowTheRows)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, PlantsPerMetre, Current) VALUES "
+                        "(1, 50, 10, 1, 2, 1, 2, -1)"));
+    Exec(QStringLiteral("INSERT INTO PerennialRowSections (ClientID, PerennialID, SectionID, SectionNumber, NumberOfRows) VALUES (1, 50, 51, 1, 4)"));
+    GenerateSectionRows(50, 51, 10, 40, 4, 2);
+    TTavPermission* rights = TavPermission();
+    ASSERT_TRUE(rights && rights->Cropping);
+    const bool oldWrite = rights->Cropping->Write;
+    const bool oldBrenmoor = ProgramFlags.BrenmoorCompanyFlag;
+    const auto restore = qScopeGuard([&] {
+        rights->Cropping->Write = oldWrite;
+        ProgramFlags.BrenmoorCompanyFlag = oldBrenmoor;
+    });
+    rights->Cropping->Write = true;
+    ProgramFlags.BrenmoorCompanyFlag = true;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("RowDetail")).Do([](TForm& f) {
+        auto& dlg = dynamic_cast<TRowDetail&>(f);
+        EXPECT_EQ(dlg.lbTotalRows->Caption(), QStringLiteral("Total Number of Rows : 4 "));
+        EXPECT_FALSE(dlg.grdRows->EditCell(1, QStringLiteral("VineSpace"), 0)) << "locked: only the row labels change";
+        EXPECT_TRUE(dlg.grdRows->EditCell(1, QStringLiteral("RowNumber"), QStringLiteral("2a")));
+    }).Click(QStringLiteral("btnClose"));
+    EXPECT_TRUE(ShowRowDetails(50, true, 2));
+    script.ExpectForm(QStringLiteral("RowDetail")).Do([](TForm& f) {
+        auto& dlg = dynamic_cast<TRowDetail&>(f);
+        ASSERT_TRUE(dlg.btnDeleteRows->isVisibleTo(&f));
+        EXPECT_TRUE(dlg.grdRows->EditCell(1, QStringLiteral("VineSpace"), 0));
+        EXPECT_EQ(dlg.grdRows->CellText(1, QStringLiteral("RowLength")).toDouble(), 0.0);
+        EXPECT_TRUE(dlg.grdRows->EditCell(3, QStringLiteral("RowLength"), 50));
+        EXPECT_EQ(dlg.grdRows->CellText(3, QStringLiteral("VineSpace")).toInt(), 25) << "plant spaces from the length";
+        dlg.btnDeleteRows->Click();
+        EXPECT_EQ(dlg.lbTotalRows->Caption(), QStringLiteral("Total Number of Rows : 3 "));
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("delete ALL rows with zero Plant Spaces")).Answer(mrYes);
+    EXPECT_TRUE(ShowRowDetails(50, false, 2));
+    UpdateSectionsFromRows(50);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NumberOfRows, VineFirstRow, VineLastRow FROM PerennialRowSections")), QStringList{QStringLiteral("3|10|25")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT RowNumber FROM PerennialRowDetail ORDER BY RowID")), (QStringList{"1", "3", "4"}));
 }
