@@ -306,3 +306,38 @@ TEST_F(Perennials, RowDetailsChangePlantSpacesAndTheSectionsFollowTheRows)
     EXPECT_EQ(Rows(QStringLiteral("SELECT NumberOfRows, VineFirstRow, VineLastRow FROM PerennialRowSections")), QStringList{QStringLiteral("3|10|25")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT RowNumber FROM PerennialRowDetail ORDER BY RowID")), (QStringList{"1", "3", "4"}));
 }
+
+TEST_F(Perennials, CropStatisticsFollowANewVarietyOnlyWhenThePlantingIsSaved)
+{
+    Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety) VALUES (1, 3, 1, 'Merlot')"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, Current) VALUES (1, 50, 10, 1, 2, 1, -1)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, Year, CropCode, Area, CropID, VarietyID, PerennialID) VALUES "
+                        "(1, 10, '2026', 'A', 7, 1, 2, 50)"));
+    const QString stats = QStringLiteral("SELECT CropID, VarietyID, Area FROM CropStats");
+    TTestScript script;
+    AllowDiaryNotices(script);
+    script.ExpectForm(QStringLiteral("PerennialsForm")).Do([&](TForm& f) {
+        auto& dlg = dynamic_cast<TPerennialsForm&>(f);
+        EXPECT_EQ(dlg.cbVariety->Text(), QStringLiteral("Shiraz"));
+        dlg.cbVariety->UserSelect(dlg.cbVariety->Items().IndexOf(QStringLiteral("Merlot")));
+        TypePerennialField(f, "edArea", QStringLiteral("9"));
+        ClickFormButton(f, "btOK");  // refused: above the arable area
+        EXPECT_EQ(Rows(stats), QStringList{QStringLiteral("1|2|7")}) << "nothing re-pointed before the checks pass";
+        // Alt+F9 writes every planting's area to its crop statistics, then the dialog closes as cancelled.
+        Word key = VK_F9;
+        dlg.FormKeyDown(key, ssAlt);
+    }).Click(QStringLiteral("btCancel"));
+    script.ExpectMessage(QStringLiteral("cannot exceed")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("update your records to match the perennial cropped areas")).Answer(mrYes);
+    EXPECT_FALSE(PerennialsForm::EditPerennialCrop(50, 5));
+    EXPECT_EQ(Rows(stats), QStringList{QStringLiteral("1|2|1")});
+
+    script.ExpectForm(QStringLiteral("PerennialsForm")).Do([&](TForm& f) {
+        auto& dlg = dynamic_cast<TPerennialsForm&>(f);
+        dlg.cbVariety->UserSelect(dlg.cbVariety->Items().IndexOf(QStringLiteral("Merlot")));
+        EXPECT_EQ(dlg.Record()->FieldByName("Clone")->AsString(), QString()) << "another variety clears the clone";
+    }).Click(QStringLiteral("btOK"));
+    EXPECT_TRUE(PerennialsForm::EditPerennialCrop(50, 5));
+    EXPECT_EQ(Rows(stats), QStringList{QStringLiteral("1|3|1")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VarietyID FROM PerennialCrops")), QStringList{QStringLiteral("3")});
+}
