@@ -4,7 +4,10 @@
 #include "Setup/PerennialRows.h"
 #include "Setup/PerennialsForm.h"
 #include "Setup/SetupDlg.h"
+#include "Cropping/Shared/RowSelection.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/MeasurementWording.h"
@@ -20,6 +23,8 @@
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/RtlMath.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -71,10 +76,142 @@ TPdkPerennialTabs::TPdkPerennialTabs(TPdkStatsForm& form) : FForm(form)
     QObject::connect(grdPerennials, &QAbstractItemView::doubleClicked, grdPerennials, [this] { BtnPerennialsClick(1); });
     lbPlantsPerHa = new TLabel(tsPerennials, QStringLiteral("lbPlantsPerHa"));
     lbPlantsPerHa->SetBounds(4, 282, 380, 16);
+
+    // The viticulture page: the selected planting's attributes for the model programs.
+    // Viticulture-only mode: the list gives room to the attributes, which scroll below it.
+    auto* sbViti = new TScrollBox(tsPerennials, QStringLiteral("sbViti"));
+    sbViti->SetBounds(4, 150, 380, 166);
+    sbViti->SetVisible(ProgramOptions.VitOnly);
+    if (ProgramOptions.VitOnly) {
+        grdPerennials->SetBounds(4, 4, 380, 90);
+        for (TButton* b : {btnAddPerennial, btnEditPerennial, btnDeletePerennial})
+            b->SetBounds(b->Left(), 100, 80, 25);
+        lbPlantsPerHa->SetBounds(4, 130, 380, 16);
+    }
+    paViti = new TPanel(sbViti->ClientWidget(), QStringLiteral("paViti"));
+    paViti->SetBounds(0, 0, 350, 420);
+    dsSelected = new TDataSource(&form);
+    dsSelected->SetName(QStringLiteral("dsSelected"));
+    int top = 4;
+    auto label = [&](const char* name, const QString& caption) {
+        auto* l = new TLabel(paViti, QString::fromLatin1(name), caption);
+        l->SetBounds(4, top + 4, 150, 16);
+        return l;
+    };
+    auto edit = [&](const char* name, const char* field, const QString& caption) {
+        auto* l = label((QByteArray("lb") + field).constData(), caption);
+        auto* e = new TDBEdit(paViti, QString::fromLatin1(name));
+        e->SetBounds(160, top, 70, 21);
+        e->SetDataSource(dsSelected);
+        e->SetDataField(QString::fromLatin1(field));
+        top += 24;
+        return std::make_pair(l, e);
+    };
+    auto choice = [&](const char* name, const char* field, const QString& caption, const QStringList& items) {
+        auto* l = label((QByteArray("lb") + field).constData(), caption);
+        auto* c = new TwwDBComboBox(paViti, QString::fromLatin1(name));
+        c->SetBounds(160, top, 130, 21);
+        c->SetMapList(true);
+        for (int i = 0; i < items.size(); ++i)
+            c->Items().Add(items[i] + QStringLiteral("\t") + QString::number(i));
+        c->SetDataSource(dsSelected);
+        c->SetDataField(QString::fromLatin1(field));
+        c->ApplyList();
+        top += 24;
+        return std::make_pair(l, static_cast<TwwDBComboBox*>(c));
+    };
+    auto check = [&](const char* name, const char* field, const QString& caption, const QString& hint = QString()) {
+        auto* c = new TDBCheckBox(paViti, QString::fromLatin1(name), caption);
+        c->SetBounds(4, top, 280, 17);
+        c->SetDataSource(dsSelected);
+        c->SetDataField(QString::fromLatin1(field));
+        c->SetHint(hint);
+        top += 20;
+        return c;
+    };
+    QStringList irrigation{QStringLiteral("None"), QStringLiteral("Dripper"), QStringLiteral("Flood"), QStringLiteral("Overhead")};
+    if (!ProgramOptions.UseValves)
+        irrigation << QStringLiteral("Undervine Sprinkler");
+    choice("cbIrrigationType", "IrrigationType", QStringLiteral("Irrigation"), irrigation);
+    edEmmitterSpacing = edit("edEmmitterSpacing", "EmmitterSpacing", QStringLiteral("Emitter Spacing")).second;
+    top -= 24;
+    edTotalEmmitters = edit("edTotalEmmitters", "TotalEmmitters", QStringLiteral("Total Emitters")).second;
+    edTotalEmmitters->SetBounds(160, top + 24, 70, 21);
+    top += 24;
+    btTotalEmittersCalculationPerennial = new TButton(paViti, QStringLiteral("btTotalEmittersCalculationPerennial"), QStringLiteral("Calc"));
+    btTotalEmittersCalculationPerennial->SetBounds(236, top - 24, 50, 21);
+    btTotalEmittersCalculationPerennial->OnClick = [this](TObject*) { btTotalEmittersCalculationPerennialClick(); };
+    auto output = edit("edEmitterOutput", "EmitterOutput", QStringLiteral("Emitter Output"));
+    edEmitterOutput = output.second;
+    output.first->SetVisible(!ProgramOptions.UseValves);
+    edEmitterOutput->SetVisible(!ProgramOptions.UseValves);
+    edTensionLimit = edit("edTensionLimit", "TensionLimit", QStringLiteral("Tension Limit")).second;
+    choice("cbAspect", "Aspect", QStringLiteral("Aspect"), {QStringLiteral("Exposed"), QStringLiteral("Sheltered")});
+    choice("cbCanopy", "Canopy", QStringLiteral("Canopy"), {QStringLiteral("Congested"), QStringLiteral("Open")});
+    choice("cbEndUse", "EndUse", QStringLiteral("End Use"),
+           {QStringLiteral("Early wine"), QStringLiteral("Late wine"), QStringLiteral("Early table"), QStringLiteral("Late table"),
+            QStringLiteral("Dried fruit")});
+    choice("cbBlackSpotLevel", "BlackSpotLevel", QStringLiteral("Black Spot"),
+           {QStringLiteral("None"), QStringLiteral("Crop loss"), QStringLiteral("Trace"), QStringLiteral("Don't know")});
+    edBlackSpotCount = edit("edBlackSpotCount", "BlackSpotCount", QStringLiteral("Black Spot sprays")).second;
+    edBlackSpotCount->SetHint(QStringLiteral("Count of Black Spot sprays applied before flowing last year"));
+    choice("cbPowderyMildewLevel", "PowderyMildewLevel", QStringLiteral("Powdery Mildew"),
+           {QStringLiteral("None"), QStringLiteral("High"), QStringLiteral("Low"), QStringLiteral("Don't know")});
+    check("cbxBotrytisPresent", "BotrytisPresent", QStringLiteral("Botrytis"), QStringLiteral("Was botrytis present or any affect last year?"));
+    check("cbxAttrSandyProfile", "AttrSandyProfile", QStringLiteral("Sandy Profile"));
+    check("cbxAttrWaterLimited", "AttrWaterLimited", QStringLiteral("Water Limited"));
+    check("cbxAttrFrostControl", "AttrFrostControl", QStringLiteral("Frost Control Strategy"));
+    check("cbxAttrDifficultVineyard", "AttrDifficultVineyard", QStringLiteral("Difficult Vineyard"));
+    check("cbxAttrMinChemUse", "AttrMinChemUse", QStringLiteral("Minimal Chemical Use"));
+    check("cbxAttrWaterLoggingInRootZone", "AttrWaterLoggingInRootZone", QStringLiteral("Water logging in Rootzone"),
+          QStringLiteral("Does water logging in the rootzone occur in winter or spring?"));
+    choice("cbGrowthRateAfterFlowering", "GrowthRateAfterFlowering", QStringLiteral("Estimated Growth Rate after flowering"),
+           {QStringLiteral("Low"), QStringLiteral("High")});
+}
+
+void TPdkPerennialTabs::PerennialsDisplayAfterScroll()
+{
+    if (!ProgramOptions.VitOnly)
+        return;
+    if (qrySelected) {
+        PostIfEditing(qrySelected.get());
+        qrySelected->Close();
+    }
+    const bool any = qryPerennials && !qryPerennials->IsEmpty();
+    qrySelected = OpenQuery(QStringLiteral("SELECT * FROM PerennialCrops WHERE (PdkID = :APdkID) AND (AutoRecID = :APerennialID)"),
+                            TSQLParams{{"APdkID", FPdkID}, {"APerennialID", any ? qryPerennials->FieldByName("AutoRecID")->AsInteger() : -1}},
+                            ooLive | ooReRaise);
+    qrySelected->BeforeEdit = [](TDataSet* data) { GetEditOrDelete()->BeforeEdit(data, QStringLiteral("PerennialCrops")); };
+    qrySelected->BeforePost = [](TDataSet* data) {
+        if (data->State() == dsEdit)
+            GetEditOrDelete()->BeforePost(data, QStringLiteral("PerennialCrops"));
+    };
+    dsSelected->SetDataSet(qrySelected.get());
+    paViti->SetEnabled(any && FPdkID > 0);
+}
+
+void TPdkPerennialTabs::btTotalEmittersCalculationPerennialClick()
+{
+    if (!qrySelected || qrySelected->IsEmpty())
+        return;
+    TDataSet* planting = qrySelected.get();
+    if (!IsEditing(planting))
+        planting->Edit();
+    TField* area = planting->FieldByName("Area");
+    TField* rows = planting->FieldByName("RowSpacing");
+    TField* spacing = planting->FieldByName("EmmitterSpacing");
+    int emitters = 0;
+    if (!area->IsNull() && !rows->IsNull() && !spacing->IsNull() && rows->AsFloat() != 0 && spacing->AsFloat() != 0)
+        emitters = int(Round(area->AsFloat() * AreaUnitSquareMetres() / rows->AsFloat() / spacing->AsFloat()));
+    planting->FieldByName("TotalEmmitters")->SetAsInteger(emitters);
 }
 
 TPdkPerennialTabs::~TPdkPerennialTabs()
 {
+    if (qrySelected) {
+        CancelIfEditing(qrySelected.get());
+        qrySelected->Close();
+    }
     if (qryPerennials)
         qryPerennials->Close();
 }
@@ -238,6 +375,14 @@ void TPdkPerennialTabs::ShowPaddock(int pdkID)
                                              "[GrowthIDLastUpdated], [HarvestUnit], [RetiredYear]\nFROM PerennialCropDetails\nWHERE PdkId = :Pdk\n"
                                              "ORDER BY RetiredYear, CropYear"),
                               TSQLParams{{"Pdk", pdkID}}, ooReRaise);
+    qryPerennials->BeforeScroll = [this](TDataSet*) {
+        if (qrySelected)
+            PostIfEditing(qrySelected.get());
+    };
+    qryPerennials->AfterScroll = [this](TDataSet*) {
+        if (!FLoading)
+            PerennialsDisplayAfterScroll();
+    };
     dsPerennials->SetDataSet(qryPerennials.get());
     grdPerennials->ApplySelected();
     QString caption = QStringLiteral("Plants / %1").arg(AreaUnitShort());
@@ -250,6 +395,7 @@ void TPdkPerennialTabs::ShowPaddock(int pdkID)
     }
     lbPlantsPerHa->SetCaption(caption);
     UpdateButtons();
+    PerennialsDisplayAfterScroll();
     LoadGrowthRates(QStringLiteral("SELECT TheMonth, PGR FROM PdkGrowthRates WHERE (PdkID = %1) ORDER BY TheMonth").arg(pdkID), QStringLiteral("PGR"),
                     false);
 }

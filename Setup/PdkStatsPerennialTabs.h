@@ -17,6 +17,7 @@ class TDBEdit;
 class TDBCheckBox;
 class TkxQuery;
 class TLabel;
+class TPanel;
 class TPdkStatsForm;
 class TTabSheet;
 
@@ -35,6 +36,17 @@ public:
     std::unique_ptr<TkxQuery> qryPerennials;
     TDataSource* dsPerennials = nullptr;
     bool PerennialViewOnly = false;
+    // The model attributes of the selected planting (viticulture-only mode).
+    std::unique_ptr<TkxQuery> qrySelected;
+    TDataSource* dsSelected = nullptr;
+    TPanel* paViti = nullptr;
+    TDBEdit *edEmmitterSpacing = nullptr, *edTotalEmmitters = nullptr, *edEmitterOutput = nullptr, *edTensionLimit = nullptr,
+            *edBlackSpotCount = nullptr;
+    TButton* btTotalEmittersCalculationPerennial = nullptr;
+    // Another planting chosen: a pending edit of the one shown is posted and the chosen one opened.
+    void PerennialsDisplayAfterScroll();
+    // "Calc": emitters of the planting from its area and its row and emitter spacings.
+    void btTotalEmittersCalculationPerennialClick();
     // Pasture Monitoring tab.
     TTabSheet* tsPasture = nullptr;
     TDBEdit *edFOOatBreakOfSeason = nullptr, *edFOOLow = nullptr, *edFOOHigh = nullptr, *edFOOResidual = nullptr;

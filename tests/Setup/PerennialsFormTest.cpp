@@ -341,3 +341,28 @@ TEST_F(Perennials, CropStatisticsFollowANewVarietyOnlyWhenThePlantingIsSaved)
     EXPECT_EQ(Rows(stats), QStringList{QStringLiteral("1|3|1")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT VarietyID FROM PerennialCrops")), QStringList{QStringLiteral("3")});
 }
+
+TEST_F(Perennials, TheViticultureAttributesOfTheChosenPlantingAndItsEmitters)
+{
+    ProgramOptions.VitOnly = true;
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, RowSpacing, EmmitterSpacing, CropYear, "
+                        "Current) VALUES (1, 50, 10, 1, 2, 2, 2.5, 0.5, '2001', -1)"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, CropYear, TotalEmmitters, Current) "
+                        "VALUES (1, 51, 10, 1, 2, 1, '2002', 99, -1)"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        TPdkPerennialTabs& tabs = *list.PerennialTabs;
+        ASSERT_TRUE(tabs.qrySelected);
+        EXPECT_EQ(tabs.qrySelected->FieldByName("AutoRecID")->AsInteger(), 50);
+        tabs.btTotalEmittersCalculationPerennial->Click();
+        EXPECT_EQ(tabs.qrySelected->FieldByName("TotalEmmitters")->AsInteger(), 16000) << "2 ha x 10000 / 2.5 / 0.5";
+        tabs.qryPerennials->Next();  // the pending edit is posted first
+        EXPECT_EQ(tabs.qrySelected->FieldByName("AutoRecID")->AsInteger(), 51);
+        tabs.btTotalEmittersCalculationPerennial->Click();
+        EXPECT_EQ(tabs.qrySelected->FieldByName("TotalEmmitters")->AsInteger(), 0) << "no spacings: no emitters";
+        tabs.qrySelected->Cancel();
+    }).Click(QStringLiteral("btnClose"));
+    ShowFarmsAndPaddocks(10);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AutoRecID, TotalEmmitters FROM PerennialCrops ORDER BY AutoRecID")), (QStringList{"50|16000", "51|99"}));
+}
