@@ -366,3 +366,33 @@ TEST_F(Perennials, TheViticultureAttributesOfTheChosenPlantingAndItsEmitters)
     ShowFarmsAndPaddocks(10);
     EXPECT_EQ(Rows(QStringLiteral("SELECT AutoRecID, TotalEmmitters FROM PerennialCrops ORDER BY AutoRecID")), (QStringList{"50|16000", "51|99"}));
 }
+
+TEST_F(Perennials, ASectionNeedsANumberOfItsOwn)
+{
+    struct Case {
+        int number;
+        const char* message;
+    };
+    TTestScript script;
+    AllowDiaryNotices(script);
+    script.ExpectForm(QStringLiteral("PerennialsForm")).Do([](TForm& f) {
+        auto& dlg = dynamic_cast<TPerennialsForm&>(f);
+        TypePerennialField(f, "edPlantsPerMetre", QStringLiteral("1.5"));
+        ClickFormButton(f, "btnAddSection");
+        dlg.grdSections->EditCell(0, QStringLiteral("NumberOfRows"), 2);
+        dlg.navSections->Button(nbPost)->click();
+        EXPECT_EQ(dlg.qrySections->FieldByName("SectionNumber")->AsInteger(), 1);
+        for (const Case c : {Case{0, "Please specify the Section Number before proceeding."}, Case{1, "Section Number \"1\" already exists"}}) {
+            ClickFormButton(f, "btnAddSection");
+            EXPECT_EQ(dlg.qrySections->FieldByName("SectionNumber")->AsInteger(), 2) << "the next number";
+            EXPECT_EQ(dlg.qrySections->FieldByName("NumberOfRows")->AsInteger(), 2) << "the row count of the section last posted";
+            dlg.grdSections->EditCell(1, QStringLiteral("SectionNumber"), c.number);
+            dlg.navSections->Button(nbPost)->click();  // refused: the section stays in insert
+            EXPECT_EQ(dlg.qrySections->State(), dsInsert) << c.message;
+            dlg.navSections->Button(nbCancel)->click();
+        }
+    }).Click(QStringLiteral("btCancel"));
+    script.ExpectMessage(QStringLiteral("Please specify the Section Number before proceeding.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Section Number \"1\" already exists")).Answer(mrOk);
+    EXPECT_FALSE(PerennialsForm::AddPerennialCrop(10, 5));
+}
