@@ -12,6 +12,7 @@
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/ReadOnlyForms.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/Formulae.h"
@@ -83,6 +84,8 @@ TRootstockandClone::TRootstockandClone(TComponent* owner) : T_KeyForm(owner, QSt
     btnEditVariety = NewButton(tsClones, "btnEditVariety", QStringLiteral("Edit Variety"), 104, 310, 96);
     btnDeleteVariety = NewButton(tsClones, "btnDeleteVariety", QStringLiteral("Delete Variety"), 104, 338, 96);
     btnBrowse = NewButton(tsClones, "btnBrowse", QStringLiteral("&Browse"), 492, 310, 88);
+    btnNotes = NewButton(tsClones, "btnNotes", QStringLiteral("&Notes"), 4, 338, 96);
+    btnNotes->OnClick = [this](TObject*) { NotesClick(); };
 
     otRootstocks = new TkxTreeView(tsRootstocks, QStringLiteral("otRootstocks"));
     otRootstocks->SetBounds(4, 4, 200, 330);
@@ -188,6 +191,7 @@ void TRootstockandClone::Prepare(int page)
     CroppingReadOnly = !(rights && Writes(rights->Cropping));
     VitOnly = SetupVitOnly();
     btnAddVariety->SetVisible(VitOnly);
+    btnNotes->SetVisible(VitOnly);
     btnAddVariety->SetEnabled(MayEditLists);
     btnEditVariety->SetVisible(VitOnly && !CroppingReadOnly);
     btnDeleteVariety->SetVisible(VitOnly && !CroppingReadOnly && HasRecordRight(4));
@@ -395,6 +399,17 @@ void TRootstockandClone::DeleteVarietyClick()
     if (DeleteCrop(qryCrops.get()))
         FillCloneOutline();
     CloneNodeChosen();
+}
+
+void TRootstockandClone::NotesClick()
+{
+    if (!VitOnly || ChosenCloneLevelID() == 0 || !LocateChosenCrop())
+        return;
+    EditRecordNotes(qryCrops.get(), 4 | 32 | (MayEditLists ? 8 : 16), MayEditLists);
+    if (MayEditLists)
+        PostIfEditing(qryCrops.get());
+    else
+        CancelIfEditing(qryCrops.get());
 }
 
 void TRootstockandClone::LoadRootstocks()

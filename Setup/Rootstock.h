@@ -35,7 +35,7 @@ public:
     TPanel* paCloneTitle = nullptr;
     TDBGrid* grdClones = nullptr;
     TButton *btnAddClone = nullptr, *btnEditClone = nullptr, *btnDeleteClone = nullptr, *btnAddVariety = nullptr, *btnEditVariety = nullptr,
-            *btnDeleteVariety = nullptr, *btnBrowse = nullptr;
+            *btnDeleteVariety = nullptr, *btnBrowse = nullptr, *btnNotes = nullptr;
     std::unique_ptr<TkxQuery> qryClones;
     std::unique_ptr<TkxQuery> qryCrops;
     TDataSource* dsClones = nullptr;
@@ -63,6 +63,8 @@ public:
     void AddVarietyClick();
     void EditVarietyClick();
     void DeleteVarietyClick();
+    // The chosen grape variety's notes and linked documents (viticulture-only mode).
+    void NotesClick();
     void LoadRootstocks();
     void RootstockNodeChosen();
     void AddRootstockClick();

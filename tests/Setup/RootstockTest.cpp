@@ -5,6 +5,7 @@
 #include "Setup/CloneName.h"
 #include "Setup/Rootstock.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"
@@ -168,4 +169,31 @@ TEST_F(Rootstocks, AUserWithoutRightsToTheListsChangesNothing)
     ShowRootstocksAndClones(0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Clone FROM Vit_Clones")), QStringList{QStringLiteral("Old")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Rootstock FROM Vit_Rootstocks")), QStringList{QStringLiteral("Ramsey")});
+}
+
+TEST_F(Rootstocks, InTheViticultureOnlyModeTheGrapeVarietiesAreCropsAndTheirNotesAreKept)
+{
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, Viticulture) VALUES (1, -999, 'Master', -1)"));
+    const bool old = ProgramFlags.ViticultureOnlyFlag;
+    const auto restore = qScopeGuard([old] { ProgramFlags.ViticultureOnlyFlag = old; });
+    ProgramFlags.ViticultureOnlyFlag = true;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("RootstockandClone")).Do([](TForm& f) {
+        auto& form = dynamic_cast<TRootstockandClone&>(f);
+        EXPECT_EQ(f.Caption(), QStringLiteral("Viticulture Varieties, Clones and Rootstock Lists"));
+        EXPECT_EQ(form.tsClones->Caption(), QStringLiteral("Variety List"));
+        QStringList nodes;
+        for (int i = 0; i < form.otClones->topLevelItemCount(); ++i)
+            nodes << form.otClones->topLevelItem(i)->text(0);
+        EXPECT_EQ(nodes, QStringList{QStringLiteral("Grapes")}) << "the master crop is never a grape variety";
+        form.otClones->setCurrentItem(form.otClones->topLevelItem(0));
+        EXPECT_EQ(form.grdClones->DataSet()->RecordCount(), 2) << "the crop's varieties are its clones";
+        EXPECT_TRUE(form.btnAddClone->Enabled());
+        form.btnNotes->Click();
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("MemoEditForm")).Do([](TForm& f) {
+        FindControl<TMemo>(&f, QStringLiteral("Memo"))->SetText(QStringLiteral("Planted 1998"));
+    }).Click(QStringLiteral("btOK"));
+    ShowRootstocksAndClones(0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Notes FROM CropNames WHERE CropID = 1")), QStringList{QStringLiteral("Planted 1998")});
 }
