@@ -396,3 +396,34 @@ TEST_F(Perennials, ASectionNeedsANumberOfItsOwn)
     script.ExpectMessage(QStringLiteral("Section Number \"1\" already exists")).Answer(mrOk);
     EXPECT_FALSE(PerennialsForm::AddPerennialCrop(10, 5));
 }
+
+TEST_F(Perennials, GrowthRatesFromTheDefaultsOrThePaddocksRecordsAndWatchPointsFromTheSettings)
+{
+    SetConfigInteger(clDataset, QStringLiteral("SeasonBreak"), 1);
+    SetConfigInteger(clDataset, QStringLiteral("FOOHigh"), 3000);
+    Exec(QStringLiteral("INSERT INTO PGRDefaults (ClientID, TheMonth, PGR) VALUES (1, 2, 15.25)"));
+    // Two records in March average 20.05; one in May on another paddock does not count.
+    Exec(QStringLiteral("INSERT INTO PastureRecs (ClientID, TheDate, PdkID, PGR) VALUES (1, #3/2/2026#, 10, 20)"));
+    Exec(QStringLiteral("INSERT INTO PastureRecs (ClientID, TheDate, PdkID, PGR) VALUES (1, #3/20/2026#, 10, 20.1)"));
+    Exec(QStringLiteral("INSERT INTO PastureRecs (ClientID, TheDate, PdkID, PGR) VALUES (1, #5/2/2026#, 11, 9)"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        TPdkPerennialTabs& tabs = *list.PerennialTabs;
+        QTableWidget* grid = tabs.grdPGR;
+        tabs.btnDefaultPGR->Click();
+        EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("15.3"));
+        EXPECT_EQ(list.tblPdkStats->State(), dsEdit);
+        tabs.btnCalcPGR->Click();
+        EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("0.0"));
+        EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("20.1"));
+        EXPECT_EQ(grid->item(0, 4)->text(), QStringLiteral("0.0"));
+        list.tblPdkStats->Cancel();
+        EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("0.0")) << "a cancel reloads the paddock's own rates";
+        tabs.btnDefaultPGR2->Click();
+    }).Click(QStringLiteral("btnClose"));
+    ShowFarmsAndPaddocks(10);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FOOatBreakOfSeason, FOOLow, FOOHigh, FOOResidual FROM PdkStats WHERE PdkID = 10")),
+              QStringList{QStringLiteral("500|500|3000|2000")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkGrowthRates WHERE PdkID = 10")).toInt(), 12) << "saved with the paddock's post";
+}
