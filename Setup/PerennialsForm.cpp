@@ -355,6 +355,9 @@ void TPerennialsForm::Prepare()
         qrySections->OnNewRecord = [this](TDataSet* data) { SectionNewRecord(data); };
         qrySections->BeforePost = [this](TDataSet* data) { SectionBeforePost(data); };
         qrySections->AfterPost = [this](TDataSet* data) { SectionAfterPost(data); };
+        qrySections->AfterScroll = [this](TDataSet*) { UpdateSectionButtons(); };
+        qrySections->AfterDelete = [this](TDataSet*) { UpdateSectionButtons(); };
+        edPlantsPerMetre->OnChange = [this](TObject*) { UpdateSectionButtons(); };
         qrySections->FieldByName("VineFirstRow")->OnChange = [this](TField*) { SectionPlantsChanged(true, false); };
         qrySections->FieldByName("LengthFirstRow")->OnChange = [this](TField*) { SectionPlantsChanged(true, true); };
         qrySections->FieldByName("VineLastRow")->OnChange = [this](TField*) { SectionPlantsChanged(false, false); };
@@ -368,6 +371,7 @@ void TPerennialsForm::Prepare()
                               GetIntegerFromSQLDef(QStringLiteral("SELECT COUNT(*) FROM LabrRowRecs") + where, 0) > 0);
         }
     }
+    UpdateSectionButtons();
     if (ViewOnly) {
         for (QWidget* w : std::initializer_list<QWidget*>{cbCrop, cbVariety, cbRootstock, cbClone, edArea, cbCropYear, cbRetiredYear, edRowSpacing,
                                                          edPlantsPerMetre, edTotalPlants, edTargetYield, edTargetYieldPerHa, btnAddSection,
@@ -607,6 +611,15 @@ void TPerennialsForm::UpdatePerennialTotals()
                                .arg(t.Sections));
 }
 
+void TPerennialsForm::UpdateSectionButtons()
+{
+    if (!qrySections)
+        return;
+    const bool open = !SectionsLocked && !ViewOnly && paSections->isEnabled();
+    btnAddSection->SetEnabled(open && SafeStrToFloat(edPlantsPerMetre->Text(), 0) > 0);
+    btnDeleteSection->SetEnabled(open && !qrySections->IsEmpty());
+}
+
 void TPerennialsForm::SetSectionsLocked(bool locked)
 {
     SectionsLocked = locked;
@@ -615,6 +628,7 @@ void TPerennialsForm::SetSectionsLocked(bool locked)
     grdSections->SetReadOnly(locked || ViewOnly);
     grdSections->SetKeyOptions(locked ? TDBGridKeyOptions(0) : TDBGridKeyOptions(dgAllowDelete | dgAllowInsert));
     lbSectionsTitle->SetCaption(locked ? QStringLiteral("Section Details (Partially Locked - In Use)") : QStringLiteral("Section Details"));
+    UpdateSectionButtons();
     paSections->SetHint(
         locked ? QStringLiteral("This %1 has had activities recorded where not all rows were specified. \r\n\r\nYou cannot modify the Section Details "
                                 "until you have either assigned all rows or remove these existing activities.\r\n\r\nYou may also have to adjust "
@@ -711,6 +725,7 @@ void TPerennialsForm::DeleteSectionClick()
     qrySections->Delete();
     qrySections->Close();
     qrySections->Open();
+    UpdateSectionButtons();
     UpdatePerennialTotals();
 }
 

@@ -60,6 +60,8 @@ public:
     void Prepare();
     void UpdatePerennialTotals();
     void SetSectionsLocked(bool locked);
+    // "&Add" needs the plant spacing, "&Delete" a section; neither while the sections are locked.
+    void UpdateSectionButtons();
     void AddSectionClick();
     void DeleteSectionClick();
     void RowDetailsClick();

@@ -377,7 +377,10 @@ TEST_F(Perennials, ASectionNeedsANumberOfItsOwn)
     AllowDiaryNotices(script);
     script.ExpectForm(QStringLiteral("PerennialsForm")).Do([](TForm& f) {
         auto& dlg = dynamic_cast<TPerennialsForm&>(f);
+        EXPECT_FALSE(dlg.btnAddSection->Enabled()) << "no plant spacing yet";
+        EXPECT_FALSE(dlg.btnDeleteSection->Enabled());
         TypePerennialField(f, "edPlantsPerMetre", QStringLiteral("1.5"));
+        EXPECT_TRUE(dlg.btnAddSection->Enabled());
         ClickFormButton(f, "btnAddSection");
         dlg.grdSections->EditCell(0, QStringLiteral("NumberOfRows"), 2);
         dlg.navSections->Button(nbPost)->click();
