@@ -430,3 +430,29 @@ TEST_F(Perennials, GrowthRatesFromTheDefaultsOrThePaddocksRecordsAndWatchPointsF
               QStringList{QStringLiteral("500|500|3000|2000")});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkGrowthRates WHERE PdkID = 10")).toInt(), 12) << "saved with the paddock's post";
 }
+
+TEST_F(Perennials, NewVarietiesClonesAndRootstocksFromTheDialog)
+{
+    ProgramOptions.VitOnly = true;
+    TTestScript script;
+    AllowDiaryNotices(script);
+    script.ExpectForm(QStringLiteral("PerennialsForm")).Do([](TForm& f) {
+        auto& dlg = dynamic_cast<TPerennialsForm&>(f);
+        EXPECT_TRUE(dlg.cbRootstock->isVisibleTo(&f));
+        dlg.btnNewVariety->Click();  // no crop chosen
+        dlg.btnNewClone->Click();    // no variety chosen
+        dlg.btnNewRootstock->Click();
+        EXPECT_EQ(dlg.cbRootstock->Text(), QStringLiteral("Ramsey"));
+        EXPECT_EQ(dlg.Record()->FieldByName("Rootstock")->AsString(), QStringLiteral("Ramsey"));
+    }).Click(QStringLiteral("btCancel"));
+    script.ExpectMessage(QStringLiteral("Please select a Crop before entering a new Variety.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Please select a Crop before proceeding.")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("AddCloneName")).Do([](TForm& f) {
+        EXPECT_EQ(f.Caption(), QStringLiteral("Add a Rootstock"));
+        auto* edit = FindControl<TEdit>(&f, QStringLiteral("edName"));
+        SimulateTyping(edit, QStringLiteral("Ramsey"));
+        dynamic_cast<TDBEdit*>(edit)->UpdateRecord();
+    }).Click(QStringLiteral("btOK"));
+    EXPECT_FALSE(PerennialsForm::AddPerennialCrop(10, 5));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Rootstock FROM Vit_Rootstocks")), QStringList{QStringLiteral("Ramsey")});
+}
