@@ -20,6 +20,7 @@
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
@@ -130,6 +131,8 @@ TPerennialsForm::TPerennialsForm(TComponent* owner, bool adding, int pdkID, doub
     cbRetiredYear = new TComboBox(this, QStringLiteral("cbRetiredYear"));
     cbRetiredYear->SetStyle(csDropDownList);
     cbRetiredYear->SetBounds(124, 152, 80, 21);
+    lbRetiredSeason = new TLabel(this, QStringLiteral("lbRetiredSeason"), QStringLiteral("Season"));
+    lbRetiredSeason->SetBounds(212, 156, 60, 16);
     edRowSpacing = RowEdit(this, "edRowSpacing", "RowSpacing", QStringLiteral("Row Spacing (%1)").arg(LengthUnitShort()), 8, 182, wwDataSource);
     edPlantsPerMetre =
         RowEdit(this, "edPlantsPerMetre", "PlantsPerMetre", QStringLiteral("Plant Spacing (%1)").arg(LengthUnitShort()), 8, 208, wwDataSource);
@@ -155,13 +158,17 @@ TPerennialsForm::TPerennialsForm(TComponent* owner, bool adding, int pdkID, doub
     edTargetYieldPerHa = new TEdit(this, QStringLiteral("edTargetYieldPerHa"));
     edTargetYieldPerHa->SetBounds(430, 234, 60, 21);
     edTargetYieldPerHa->SetMaxLength(5);
+    lbTargetYieldUnit = new TLabel(this, QStringLiteral("lbTargetYieldUnit"));
+    lbTargetYieldUnit->SetBounds(360, 258, 60, 16);
+    lbTargetYieldPerHaUnit = new TLabel(this, QStringLiteral("lbTargetYieldPerHaUnit"));
+    lbTargetYieldPerHaUnit->SetBounds(430, 258, 60, 16);
     // Rootstock, clone and target yield belong to the viticulture-only layout with the horticulture option.
     const bool vitLayout = ProgramOptions.Horticulture && vitOnly;
     for (TControl* c : std::initializer_list<TControl*>{lbRootstock, cbRootstock, btnNewRootstock})
         c->SetVisible(vitLayout);
     for (TControl* c : std::initializer_list<TControl*>{lbClone, cbClone, btnNewClone})
         c->SetVisible(false);
-    for (TControl* c : std::initializer_list<TControl*>{edTargetYield, edTargetYieldPerHa})
+    for (TControl* c : std::initializer_list<TControl*>{edTargetYield, edTargetYieldPerHa, lbTargetYieldUnit, lbTargetYieldPerHaUnit})
         c->SetVisible(vitLayout);
     for (TButton* b : {btnNewCrop, btnNewVariety, btnNewRootstock, btnNewClone})
         b->SetEnabled(FWritePermission && !ViewOnly);
@@ -311,6 +318,7 @@ void TPerennialsForm::Prepare()
         record->FieldByName("Area")->SetAsFloat(free > 0 ? free : 0.0);
         lbRetired->SetVisible(false);
         cbRetiredYear->SetVisible(false);
+        lbRetiredSeason->SetVisible(false);
     } else {
         if (!ViewOnly)
             record->Edit();
@@ -347,6 +355,8 @@ void TPerennialsForm::Prepare()
     };
     record->FieldByName("TargetYield")->OnChange = [this](TField*) { TargetYieldChanged(false); };
     record->FieldByName("Area")->OnChange = [this](TField*) { TargetYieldChanged(false); };
+    record->FieldByName("CropID")->OnChange = [this](TField*) { ShowHarvestUnit(); };
+    ShowHarvestUnit();
     TargetYieldChanged(false);
 
     if (ProgramOptions.Horticulture) {
@@ -571,6 +581,15 @@ void TPerennialsForm::TargetYieldChanged(bool perArea)
         const double perHa = area > 0 ? RoundToDecimals(1, record->FieldByName("TargetYield")->AsFloat() / area) : 0.0;
         edTargetYieldPerHa->SetText(FormatFloat(QStringLiteral("0.#"), perHa));
     }
+}
+
+void TPerennialsForm::ShowHarvestUnit()
+{
+    const int unit = GetIntegerFromSQLDef(
+        QStringLiteral("SELECT HarvestUnit FROM CropNames WHERE CropID = %1").arg(Record()->FieldByName("CropID")->AsInteger()), 0);
+    const QString name = unit > 0 ? GetUnitName(unit, 1) : QString();
+    lbTargetYieldUnit->SetCaption(name);
+    lbTargetYieldPerHaUnit->SetCaption(name);
 }
 
 void TPerennialsForm::UpdatePerennialTotals()

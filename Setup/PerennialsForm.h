@@ -35,7 +35,8 @@ public:
     TDBEdit *edArea = nullptr, *edRowSpacing = nullptr, *edPlantsPerMetre = nullptr, *edTotalPlants = nullptr, *edTargetYield = nullptr;
     TEdit* edTargetYieldPerHa = nullptr;
     TComboBox *cbCropYear = nullptr, *cbRetiredYear = nullptr;
-    TLabel *lbRetired = nullptr, *lbCalcArea = nullptr;
+    TLabel *lbRetired = nullptr, *lbRetiredSeason = nullptr, *lbCalcArea = nullptr;
+    TLabel *lbTargetYieldUnit = nullptr, *lbTargetYieldPerHaUnit = nullptr;
     // The sections (horticulture option).
     TPanel* paSections = nullptr;
     TLabel* lbSectionsTitle = nullptr;
@@ -95,6 +96,8 @@ private:
     void NewRootstockClick();
     void NewCloneClick();
     void TargetYieldChanged(bool perArea);
+    // Both target-yield unit labels show the short name of the crop's harvest unit.
+    void ShowHarvestUnit();
     void SectionNewRecord(TDataSet* data);
     void SectionBeforePost(TDataSet* data);
     void SectionAfterPost(TDataSet* data);
