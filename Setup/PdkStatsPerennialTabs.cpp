@@ -1,6 +1,7 @@
 #include "Setup/PdkStatsPerennialTabs.h"
 
 #include "Setup/PdkStats.h"
+#include "Setup/fmCropGrowthStages.h"
 #include "Setup/PerennialRows.h"
 #include "Setup/PerennialsForm.h"
 #include "Setup/SetupDlg.h"
@@ -167,6 +168,34 @@ TPdkPerennialTabs::TPdkPerennialTabs(TPdkStatsForm& form) : FForm(form)
           QStringLiteral("Does water logging in the rootzone occur in winter or spring?"));
     choice("cbGrowthRateAfterFlowering", "GrowthRateAfterFlowering", QStringLiteral("Estimated Growth Rate after flowering"),
            {QStringLiteral("Low"), QStringLiteral("High")});
+    // The phenology shows from the planting list, read-only.
+    auto shown = [&](const char* name, const char* field, const QString& caption) {
+        label((QByteArray("lb") + field).constData(), caption);
+        auto* e = new TDBEdit(paViti, QString::fromLatin1(name));
+        e->SetBounds(160, top, 100, 21);
+        e->SetDataSource(dsPerennials);
+        e->SetDataField(QString::fromLatin1(field));
+        e->SetReadOnly(true);
+        top += 24;
+        return e;
+    };
+    edGrowthStage = shown("edGrowthStage", "GrowthStage", QStringLiteral("Phenology"));
+    btnSetGrowthStage = new TButton(paViti, QStringLiteral("btnSetGrowthStage"), QStringLiteral("..."));
+    btnSetGrowthStage->SetBounds(264, top - 24, 24, 21);
+    btnSetGrowthStage->OnClick = [this](TObject*) { btnSetGrowthStageClick(); };
+    edGrowthIDLastUpdated = shown("edGrowthIDLastUpdated", "GrowthIDLastUpdated", QStringLiteral("Last Updated"));
+}
+
+void TPdkPerennialTabs::btnSetGrowthStageClick()
+{
+    if (!qryPerennials || qryPerennials->IsEmpty() || FPdkID <= 0)
+        return;
+    if (qrySelected)
+        PostIfEditing(qrySelected.get());
+    const int id = qryPerennials->FieldByName("AutoRecID")->AsInteger();
+    ShowPaddockCropPhenology(qryPerennials->FieldByName("CropID")->AsInteger(), id);
+    ShowPaddock(FPdkID);
+    qryPerennials->Locate(QStringLiteral("AutoRecID"), id);
 }
 
 void TPdkPerennialTabs::PerennialsDisplayAfterScroll()

@@ -43,6 +43,10 @@ public:
     TDBEdit *edEmmitterSpacing = nullptr, *edTotalEmmitters = nullptr, *edEmitterOutput = nullptr, *edTensionLimit = nullptr,
             *edBlackSpotCount = nullptr;
     TButton* btTotalEmittersCalculationPerennial = nullptr;
+    TDBEdit *edGrowthStage = nullptr, *edGrowthIDLastUpdated = nullptr;
+    TButton* btnSetGrowthStage = nullptr;
+    // "..." beside "Phenology": the planting's crop phenology, then the list again on the same planting.
+    void btnSetGrowthStageClick();
     // Another planting chosen: a pending edit of the one shown is posted and the chosen one opened.
     void PerennialsDisplayAfterScroll();
     // "Calc": emitters of the planting from its area and its row and emitter spacings.

@@ -362,7 +362,10 @@ TEST_F(Perennials, TheViticultureAttributesOfTheChosenPlantingAndItsEmitters)
         tabs.btTotalEmittersCalculationPerennial->Click();
         EXPECT_EQ(tabs.qrySelected->FieldByName("TotalEmmitters")->AsInteger(), 0) << "no spacings: no emitters";
         tabs.qrySelected->Cancel();
+        tabs.btnSetGrowthStage->Click();
+        EXPECT_EQ(tabs.qrySelected->FieldByName("AutoRecID")->AsInteger(), 51) << "back on the same planting";
     }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("TfmCropGrowthStages")).Answer(mrCancel);
     ShowFarmsAndPaddocks(10);
     EXPECT_EQ(Rows(QStringLiteral("SELECT AutoRecID, TotalEmmitters FROM PerennialCrops ORDER BY AutoRecID")), (QStringList{"50|16000", "51|99"}));
 }
