@@ -740,8 +740,14 @@ void TPerennialsForm::DeleteSectionClick()
                                 QStringLiteral("\nAre you sure you want to Delete this record?") + QStringLiteral("\n\n") + QStringLiteral("Section") +
                                     QStringLiteral(" : ") + number + QStringLiteral("\n\n") + QStringLiteral("Do you wish to proceed?")) != TavMsgYes)
         return;
-    ExecuteSQL(QStringLiteral("DELETE FROM PerennialRowDetail WHERE (SectionID = %1)").arg(qrySections->FieldByName("SectionID")->AsInteger()));
-    qrySections->Delete();
+    {
+        // The section's rows go with it, or neither does.
+        TDatabase* db = CurrentDatabase();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+        ExecuteSQL(QStringLiteral("DELETE FROM PerennialRowDetail WHERE (SectionID = %1)").arg(qrySections->FieldByName("SectionID")->AsInteger()));
+        qrySections->Delete();
+        transaction.Commit();
+    }
     qrySections->Close();
     qrySections->Open();
     UpdateSectionButtons();

@@ -378,7 +378,7 @@ TEST_F(Perennials, ASectionNeedsANumberOfItsOwn)
     };
     TTestScript script;
     AllowDiaryNotices(script);
-    script.ExpectForm(QStringLiteral("PerennialsForm")).Do([](TForm& f) {
+    script.ExpectForm(QStringLiteral("PerennialsForm")).Do([this](TForm& f) {
         auto& dlg = dynamic_cast<TPerennialsForm&>(f);
         EXPECT_FALSE(dlg.btnAddSection->Enabled()) << "no plant spacing yet";
         EXPECT_FALSE(dlg.btnDeleteSection->Enabled());
@@ -397,9 +397,24 @@ TEST_F(Perennials, ASectionNeedsANumberOfItsOwn)
             EXPECT_EQ(dlg.qrySections->State(), dsInsert) << c.message;
             dlg.navSections->Button(nbCancel)->click();
         }
+        // A second section, then the first deleted: its rows go, the others keep their IDs.
+        ClickFormButton(f, "btnAddSection");
+        dlg.navSections->Button(nbPost)->click();
+        const QString rows = QStringLiteral("SELECT SectionID & ':' & RowID FROM PerennialRowDetail ORDER BY RowID");
+        ASSERT_EQ(Rows(rows).size(), 4);
+        const QStringList second = Rows(rows).mid(2);
+        dlg.qrySections->First();
+        ClickFormButton(f, "btnDeleteSection");  // No
+        EXPECT_EQ(Rows(rows).size(), 4);
+        ClickFormButton(f, "btnDeleteSection");  // Yes
+        EXPECT_EQ(Rows(rows), second);
+        EXPECT_EQ(dlg.qrySections->RecordCount(), 1);
+        EXPECT_TRUE(dlg.lbCalcArea->Caption().endsWith(QStringLiteral("of 2 rows in 1 sections."))) << dlg.lbCalcArea->Caption().toStdString();
     }).Click(QStringLiteral("btCancel"));
     script.ExpectMessage(QStringLiteral("Please specify the Section Number before proceeding.")).Answer(mrOk);
     script.ExpectMessage(QStringLiteral("Section Number \"1\" already exists")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Section : 1")).Answer(mrNo);
+    script.ExpectMessage(QStringLiteral("Section : 1")).Answer(mrYes);
     EXPECT_FALSE(PerennialsForm::AddPerennialCrop(10, 5));
 }
 
