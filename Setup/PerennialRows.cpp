@@ -102,6 +102,9 @@ void RenumberPerennialRows(int perennialID)
     struct TRow {
         int SectionID, RowID;
     };
+    // The rows are read in the transaction that moves them, so no other writer comes between.
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     QVector<TRow> rows;
     {
         const auto q = OpenQuery(
@@ -114,8 +117,6 @@ void RenumberPerennialRows(int perennialID)
         for (q->First(); !q->Eof(); q->Next())
             rows.append({q->FieldByName("SectionID")->AsInteger(), q->FieldByName("RowID")->AsInteger()});
     }
-    TDatabase* db = CurrentDatabase();
-    TTransactionScope transaction(db, StartWriteTransaction(db));
     // First every row to a temporary ID counting down from 9999999, so that no final ID meets one
     // still in use; then, from the last row back, the final IDs 1, 2, 3 ...
     int temporary = 9999999;
@@ -131,13 +132,13 @@ void RenumberPerennialRows(int perennialID)
 
 void UpdateSectionsFromRows(int perennialID)
 {
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     const auto sections =
         OpenQuery(QStringLiteral("SELECT SectionID FROM PerennialRowSections WHERE (PerennialID = %1) ORDER BY SectionID").arg(perennialID), ooReRaise);
     QList<int> ids;
     for (sections->First(); !sections->Eof(); sections->Next())
         ids << sections->FieldByName("SectionID")->AsInteger();
-    TDatabase* db = CurrentDatabase();
-    TTransactionScope transaction(db, StartWriteTransaction(db));
     for (int s : ids) {
         const QString where = QStringLiteral("(PerennialID = %1) AND (SectionID = %2)").arg(perennialID).arg(s);
         const int count = GetIntegerFromSQLDef(QStringLiteral("SELECT COUNT(RowID) FROM PerennialRowDetail WHERE ") + where, 0);
