@@ -87,6 +87,14 @@ TRowDetail::TRowDetail(TComponent* owner, int perennialID, bool locked, double p
         grdRows->Selected().Add(column);
     grdRows->ApplySelected();
     grdRows->SetKeyOptions(TDBGridKeyOptions(0));
+    // Locked sections keep the cursor on the row labels; otherwise the section number is passed over.
+    grdRows->OnColEnter = [this](TObject*) {
+        TField* field = grdRows->SelectedField();
+        if (!field || field->FieldName().compare(QStringLiteral("RowNumber"), Qt::CaseInsensitive) == 0)
+            return;
+        if (Locked || field->FieldName().compare(QStringLiteral("SectionNumber"), Qt::CaseInsensitive) == 0)
+            grdRows->SetSelectedField(mtRows->FieldByName("RowNumber"));
+    };
     DoCreate();
 }
 

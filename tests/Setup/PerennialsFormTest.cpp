@@ -287,6 +287,8 @@ TEST_F(Perennials, RowDetailsChangePlantSpacesAndTheSectionsFollowTheRows)
         auto& dlg = dynamic_cast<TRowDetail&>(f);
         EXPECT_EQ(dlg.lbTotalRows->Caption(), QStringLiteral("Total Number of Rows : 4 "));
         EXPECT_FALSE(dlg.grdRows->EditCell(1, QStringLiteral("VineSpace"), 0)) << "locked: only the row labels change";
+        dlg.grdRows->SetSelectedIndex(2);
+        EXPECT_EQ(dlg.grdRows->SelectedField()->FieldName(), QStringLiteral("RowNumber")) << "the cursor stays on the row labels";
         EXPECT_TRUE(dlg.grdRows->EditCell(1, QStringLiteral("RowNumber"), QStringLiteral("2a")));
     }).Click(QStringLiteral("btnClose"));
     EXPECT_TRUE(ShowRowDetails(50, true, 2));
