@@ -26,6 +26,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
@@ -81,8 +82,16 @@ TRootstockandClone::TRootstockandClone(TComponent* owner) : T_KeyForm(owner, QSt
     btnEditClone = NewButton(tsClones, "btnEditClone", QStringLiteral("&Edit Clone"), 304, 310, 90);
     btnDeleteClone = NewButton(tsClones, "btnDeleteClone", QStringLiteral("&Delete Clone"), 398, 310, 90);
     btnAddVariety = NewButton(tsClones, "btnAddVariety", QStringLiteral("&Add Variety..."), 4, 310, 96);
-    btnEditVariety = NewButton(tsClones, "btnEditVariety", QStringLiteral("Edit Variety"), 104, 310, 96);
-    btnDeleteVariety = NewButton(tsClones, "btnDeleteVariety", QStringLiteral("Delete Variety"), 104, 338, 96);
+    btnTools = NewButton(tsClones, "btnTools", QStringLiteral("&Tools"), 104, 310, 96);
+    ToolsMenu = new TPopupMenu(this, QStringLiteral("ToolsMenu"));
+    EditVariety1 = new TMenuItem(this, QStringLiteral("EditVariety1"), QStringLiteral("Edit Variety"));
+    DeleteVariety1 = new TMenuItem(this, QStringLiteral("DeleteVariety1"), QStringLiteral("Delete Variety"));
+    ToolsMenu->Items()->Add(EditVariety1);
+    ToolsMenu->Items()->Add(DeleteVariety1);
+    btnTools->OnClick = [this](TObject*) {
+        const QPoint p = btnTools->ClientToScreen(QPoint(0, btnTools->Height()));
+        ToolsMenu->Popup(p.x(), p.y());
+    };
     btnBrowse = NewButton(tsClones, "btnBrowse", QStringLiteral("&Browse"), 492, 310, 88);
     btnNotes = NewButton(tsClones, "btnNotes", QStringLiteral("&Notes"), 4, 338, 96);
     btnNotes->OnClick = [this](TObject*) { NotesClick(); };
@@ -151,8 +160,8 @@ TRootstockandClone::TRootstockandClone(TComponent* owner) : T_KeyForm(owner, QSt
     btnEditClone->OnClick = [this](TObject*) { AddCloneClick(false); };
     btnDeleteClone->OnClick = [this](TObject*) { DeleteCloneClick(); };
     btnAddVariety->OnClick = [this](TObject*) { AddVarietyClick(); };
-    btnEditVariety->OnClick = [this](TObject*) { EditVarietyClick(); };
-    btnDeleteVariety->OnClick = [this](TObject*) { DeleteVarietyClick(); };
+    EditVariety1->OnClick = [this](TObject*) { EditVarietyClick(); };
+    DeleteVariety1->OnClick = [this](TObject*) { DeleteVarietyClick(); };
     btnAddRootstock->OnClick = [this](TObject*) { AddRootstockClick(); };
     btnDeleteRootstock->OnClick = [this](TObject*) { DeleteRootstockClick(); };
     btnBrowse->OnClick = [this](TObject*) {
@@ -193,8 +202,11 @@ void TRootstockandClone::Prepare(int page)
     btnAddVariety->SetVisible(VitOnly);
     btnNotes->SetVisible(VitOnly);
     btnAddVariety->SetEnabled(MayEditLists);
-    btnEditVariety->SetVisible(VitOnly && !CroppingReadOnly);
-    btnDeleteVariety->SetVisible(VitOnly && !CroppingReadOnly && HasRecordRight(4));
+    btnTools->SetVisible(VitOnly && !CroppingReadOnly);
+    DeleteVariety1->SetVisible(HasRecordRight(4));
+    // "&Notes" takes the place of "&Tools" when that is hidden.
+    if (VitOnly && CroppingReadOnly)
+        btnNotes->SetBounds(btnTools->Left(), btnTools->Top(), btnNotes->Width(), btnNotes->Height());
     // Without the rights to the lists the clone grid is read-only, as are the rootstock names.
     grdClones->SetReadOnly(!MayEditLists || CroppingReadOnly);
     edRootstock->SetReadOnly(!MayEditLists);
@@ -271,6 +283,16 @@ void TRootstockandClone::OpenClones(int id)
     dsClones->SetDataSet(qryClones.get());
     grdClones->Selected().Clear();
     if (VitOnly) {
+        // "Plant Cost": the variety's seed cost as money and its unit.
+        qryClones->FieldByName("SeedCost")->OnGetText = [this](TField* field, QString& text, bool displayText) {
+            if (qryClones->IsEmpty())
+                text.clear();
+            else if (displayText)
+                text = Format(QStringLiteral("%m"), {field->AsFloat()}) + QStringLiteral(" / ") +
+                       qryClones->FieldByName("SeedCostUnitLong")->AsString();
+            else
+                text = field->AsString();
+        };
         grdClones->Selected().Add(QStringLiteral("Variety\t20\tClone"));
         grdClones->Selected().Add(QStringLiteral("SeedCost\t12\tPlant Cost\tT"));
     } else {
@@ -301,8 +323,11 @@ void TRootstockandClone::UpdateCloneButtons()
     btnAddClone->SetEnabled(add);
     btnEditClone->SetEnabled(add && qryClones && !qryClones->IsEmpty());
     btnDeleteClone->SetEnabled(add && qryClones && !qryClones->IsEmpty());
-    btnEditVariety->SetEnabled(add && VitOnly);
-    btnDeleteVariety->SetEnabled(add && VitOnly);
+    btnTools->SetEnabled(add && VitOnly);
+    EditVariety1->SetEnabled(btnTools->Enabled());
+    DeleteVariety1->SetEnabled(btnTools->Enabled());
+    // Without the tools the outline has no pop-up menu.
+    otClones->SetPopupMenu(btnTools->Visible() && btnTools->Enabled() ? ToolsMenu : nullptr);
 }
 
 bool TRootstockandClone::LocateChosenCrop()
@@ -375,7 +400,7 @@ void TRootstockandClone::AddVarietyClick()
 
 void TRootstockandClone::EditVarietyClick()
 {
-    if (!VitOnly || !btnEditVariety->Enabled() || !LocateChosenCrop())
+    if (!VitOnly || !EditVariety1->Enabled() || !LocateChosenCrop())
         return;
     const int cropID = ChosenCloneLevelID();
     const bool saved = EditCrop(qryCrops.get());
@@ -394,7 +419,7 @@ void TRootstockandClone::EditVarietyClick()
 
 void TRootstockandClone::DeleteVarietyClick()
 {
-    if (!VitOnly || !btnDeleteVariety->Enabled() || !LocateChosenCrop())
+    if (!VitOnly || !DeleteVariety1->Enabled() || !DeleteVariety1->Visible() || !LocateChosenCrop())
         return;
     if (DeleteCrop(qryCrops.get()))
         FillCloneOutline();

@@ -18,6 +18,8 @@ class TDBNavigator;
 class TkxQuery;
 class TkxTable;
 class TkxTreeView;
+class TMenuItem;
+class TPopupMenu;
 class TPageControl;
 class TPanel;
 class TTabSheet;
@@ -34,8 +36,11 @@ public:
     TkxTreeView* otClones = nullptr;
     TPanel* paCloneTitle = nullptr;
     TDBGrid* grdClones = nullptr;
-    TButton *btnAddClone = nullptr, *btnEditClone = nullptr, *btnDeleteClone = nullptr, *btnAddVariety = nullptr, *btnEditVariety = nullptr,
-            *btnDeleteVariety = nullptr, *btnBrowse = nullptr, *btnNotes = nullptr;
+    TButton *btnAddClone = nullptr, *btnEditClone = nullptr, *btnDeleteClone = nullptr, *btnAddVariety = nullptr, *btnTools = nullptr,
+            *btnBrowse = nullptr, *btnNotes = nullptr;
+    // The "&Tools" menu of the viticulture-only mode (also the clone outline's pop-up menu).
+    TPopupMenu* ToolsMenu = nullptr;
+    TMenuItem *EditVariety1 = nullptr, *DeleteVariety1 = nullptr;
     std::unique_ptr<TkxQuery> qryClones;
     std::unique_ptr<TkxQuery> qryCrops;
     TDataSource* dsClones = nullptr;

@@ -174,9 +174,16 @@ TEST_F(Rootstocks, AUserWithoutRightsToTheListsChangesNothing)
 TEST_F(Rootstocks, InTheViticultureOnlyModeTheGrapeVarietiesAreCropsAndTheirNotesAreKept)
 {
     Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, Viticulture) VALUES (1, -999, 'Master', -1)"));
+    TTavPermission* rights = TavPermission();
+    ASSERT_TRUE(rights && rights->Cropping);
     const bool old = ProgramFlags.ViticultureOnlyFlag;
-    const auto restore = qScopeGuard([old] { ProgramFlags.ViticultureOnlyFlag = old; });
+    const bool oldCropping = rights->Cropping->Write;
+    const auto restore = qScopeGuard([&] {
+        ProgramFlags.ViticultureOnlyFlag = old;
+        rights->Cropping->Write = oldCropping;
+    });
     ProgramFlags.ViticultureOnlyFlag = true;
+    rights->Cropping->Write = true;
     TTestScript script;
     script.ExpectForm(QStringLiteral("RootstockandClone")).Do([](TForm& f) {
         auto& form = dynamic_cast<TRootstockandClone&>(f);
@@ -189,6 +196,10 @@ TEST_F(Rootstocks, InTheViticultureOnlyModeTheGrapeVarietiesAreCropsAndTheirNote
         form.otClones->setCurrentItem(form.otClones->topLevelItem(0));
         EXPECT_EQ(form.grdClones->DataSet()->RecordCount(), 2) << "the crop's varieties are its clones";
         EXPECT_TRUE(form.btnAddClone->Enabled());
+        EXPECT_TRUE(form.grdClones->CellText(0, QStringLiteral("SeedCost")).contains(QStringLiteral(" / "))) << "the plant cost with its unit";
+        EXPECT_TRUE(form.btnTools->isVisibleTo(&f));
+        EXPECT_TRUE(form.btnTools->Enabled());
+        EXPECT_NE(form.otClones->PopupMenu(), nullptr) << "the outline's menu is the tools'";
         form.btnNotes->Click();
     }).Click(QStringLiteral("btnClose"));
     script.ExpectForm(QStringLiteral("MemoEditForm")).Do([](TForm& f) {
