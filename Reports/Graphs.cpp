@@ -1,5 +1,6 @@
 #include "Reports/Graphs.h"
 
+#include "Reports/CmonGraphs.h"
 #include "Reports/GrossMarginGraph.h"
 #include "Reports/PdkYearGraph.h"
 #include "Reports/WoolGraphs.h"

@@ -239,8 +239,6 @@ void ShowCumulativePGRGraph() { ShowNotImplemented(); }
 void ShowWUEGraph(int) { ShowNotImplemented(); }
 void ShowWUEvsYieldGraphSelector() { ShowNotImplemented(); }
 void ShowWUEvsYieldReports() { ShowNotImplemented(); }
-void ShowCropMonitoringGraphSelector(int) { ShowNotImplemented(); }
-void ShowAnalysisGraphSelector(int) { ShowNotImplemented(); }
 void ShowFeedWedgeGraph() { ShowNotImplemented(); }
 void ShowGrazingHistoryGraph() { ShowNotImplemented(); }
 void ShowGrazingComparisonGraph() { ShowNotImplemented(); }

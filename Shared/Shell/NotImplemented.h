@@ -140,8 +140,6 @@ void ShowCumulativePGRGraph();
 void ShowWUEGraph(int mode);
 void ShowWUEvsYieldGraphSelector();
 void ShowWUEvsYieldReports();
-void ShowCropMonitoringGraphSelector(int kind);
-void ShowAnalysisGraphSelector(int kind);
 void ShowFeedWedgeGraph();
 void ShowGrazingHistoryGraph();
 void ShowGrazingComparisonGraph();

@@ -131,6 +131,8 @@ TEST_F(GraphChooser, EveryOpenerRunsFromTheChooser)
     }).Always();
     for (const char* graph : {"PdkYearGraphForm", "GrossMarginGraphForm", "CropCostsGraphs", "WoolGraphs"})
         script.ExpectForm(QString::fromLatin1(graph)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("CloseButton")).Always();
+    for (const char* selector : {"PdkSelector1", "PdkSelector2"})
+        script.ExpectForm(QString::fromLatin1(selector)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("btClose")).Always();
     int rows = 0;
     for (int category : {gcGeneral, gcCrop, gcRain, gcLivestock}) {
         script.ExpectForm(QStringLiteral("Graphs")).Do([&](TForm& f) {
