@@ -231,7 +231,6 @@ bool StoreUserRight(int, const QString&, bool)
     return false;
 }
 
-void ShowHerbicideResistanceSelector() { ShowNotImplemented(); }
 void ShowHarvestGraph() { ShowNotImplemented(); }
 void ShowIrrigationGraph(bool) { ShowNotImplemented(); }
 void ShowPastureGrowthRateGraph() { ShowNotImplemented(); }

@@ -133,6 +133,8 @@ TEST_F(GraphChooser, EveryOpenerRunsFromTheChooser)
         script.ExpectForm(QString::fromLatin1(graph)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("CloseButton")).Always();
     for (const char* selector : {"PdkSelector1", "PdkSelector2"})
         script.ExpectForm(QString::fromLatin1(selector)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("btClose")).Always();
+    for (const char* selector : {"HerbiResRepForm1"})
+        script.ExpectForm(QString::fromLatin1(selector)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("btCancel")).Always();
     int rows = 0;
     for (int category : {gcGeneral, gcCrop, gcRain, gcLivestock}) {
         script.ExpectForm(QStringLiteral("Graphs")).Do([&](TForm& f) {
