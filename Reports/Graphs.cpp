@@ -2,6 +2,7 @@
 
 #include "Reports/CmonGraphs.h"
 #include "Reports/GrossMarginGraph.h"
+#include "Reports/HarvestIrriGraphs.h"
 #include "Reports/HerbResGraph.h"
 #include "Reports/PdkYearGraph.h"
 #include "Reports/WoolGraphs.h"

@@ -231,8 +231,6 @@ bool StoreUserRight(int, const QString&, bool)
     return false;
 }
 
-void ShowHarvestGraph() { ShowNotImplemented(); }
-void ShowIrrigationGraph(bool) { ShowNotImplemented(); }
 void ShowPastureGrowthRateGraph() { ShowNotImplemented(); }
 void ShowCumulativePGRGraph() { ShowNotImplemented(); }
 void ShowWUEGraph(int) { ShowNotImplemented(); }
