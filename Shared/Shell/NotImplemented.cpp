@@ -231,8 +231,6 @@ bool StoreUserRight(int, const QString&, bool)
     return false;
 }
 
-void ShowPastureGrowthRateGraph() { ShowNotImplemented(); }
-void ShowCumulativePGRGraph() { ShowNotImplemented(); }
 void ShowWUEGraph(int) { ShowNotImplemented(); }
 void ShowWUEvsYieldGraphSelector() { ShowNotImplemented(); }
 void ShowWUEvsYieldReports() { ShowNotImplemented(); }

@@ -132,8 +132,6 @@ bool StoreUserRight(int userID, const QString& right, bool write);
 
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
 // own. Not built: the notice.
-void ShowPastureGrowthRateGraph();
-void ShowCumulativePGRGraph();
 void ShowWUEGraph(int mode);
 void ShowWUEvsYieldGraphSelector();
 void ShowWUEvsYieldReports();

@@ -129,7 +129,8 @@ TEST_F(GraphChooser, EveryOpenerRunsFromTheChooser)
         ++opened;
         return mrOk;
     }).Always();
-    for (const char* graph : {"PdkYearGraphForm", "GrossMarginGraphForm", "CropCostsGraphs", "WoolGraphs", "HarvestGraph", "IrriGraphsForm"})
+    for (const char* graph : {"PdkYearGraphForm", "GrossMarginGraphForm", "CropCostsGraphs", "WoolGraphs", "HarvestGraph", "IrriGraphsForm",
+                              "FoodOnOfferGraph", "CummPGRGraph"})
         script.ExpectForm(QString::fromLatin1(graph)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("CloseButton")).Always();
     for (const char* selector : {"PdkSelector1", "PdkSelector2"})
         script.ExpectForm(QString::fromLatin1(selector)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("btClose")).Always();
