@@ -4,6 +4,7 @@
 #include "Reports/GrossMarginGraph.h"
 #include "Reports/HarvestIrriGraphs.h"
 #include "Reports/HerbResGraph.h"
+#include "Reports/LivestockGraphs.h"
 #include "Reports/PastureGraphs.h"
 #include "Reports/PdkYearGraph.h"
 #include "Reports/WoolGraphs.h"

@@ -234,10 +234,6 @@ bool StoreUserRight(int, const QString&, bool)
 void ShowWUEGraph(int) { ShowNotImplemented(); }
 void ShowWUEvsYieldGraphSelector() { ShowNotImplemented(); }
 void ShowWUEvsYieldReports() { ShowNotImplemented(); }
-void ShowFeedWedgeGraph() { ShowNotImplemented(); }
-void ShowGrazingHistoryGraph() { ShowNotImplemented(); }
-void ShowGrazingComparisonGraph() { ShowNotImplemented(); }
-void ShowAgeSexGraph() { ShowNotImplemented(); }
 void ShowSoilLeafTestGraphs() { ShowNotImplemented(); }
 void ShowDailyWeatherGraph() { ShowNotImplemented(); }
 void ShowMonthTotsGraph() { ShowNotImplemented(); }

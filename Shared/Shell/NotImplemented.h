@@ -135,10 +135,6 @@ bool StoreUserRight(int userID, const QString& right, bool write);
 void ShowWUEGraph(int mode);
 void ShowWUEvsYieldGraphSelector();
 void ShowWUEvsYieldReports();
-void ShowFeedWedgeGraph();
-void ShowGrazingHistoryGraph();
-void ShowGrazingComparisonGraph();
-void ShowAgeSexGraph();
 // Laboratory tests: the soil and leaf test graph selector. Not built: the notice.
 void ShowSoilLeafTestGraphs();
 // Rainfall and weather graphs: daily environmental data, monthly totals, cumulative monthly totals,

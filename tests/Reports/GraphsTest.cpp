@@ -130,7 +130,8 @@ TEST_F(GraphChooser, EveryOpenerRunsFromTheChooser)
         return mrOk;
     }).Always();
     for (const char* graph : {"PdkYearGraphForm", "GrossMarginGraphForm", "CropCostsGraphs", "WoolGraphs", "HarvestGraph", "IrriGraphsForm",
-                              "FoodOnOfferGraph", "CummPGRGraph"})
+                              "FoodOnOfferGraph", "CummPGRGraph", "LSGraph1Form",
+                              "lsGraphForm2", "lsFeedWedge", "AgeSex"})
         script.ExpectForm(QString::fromLatin1(graph)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("CloseButton")).Always();
     for (const char* selector : {"PdkSelector1", "PdkSelector2"})
         script.ExpectForm(QString::fromLatin1(selector)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("btClose")).Always();
