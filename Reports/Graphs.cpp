@@ -7,6 +7,7 @@
 #include "Reports/LivestockGraphs.h"
 #include "Reports/PastureGraphs.h"
 #include "Reports/PdkYearGraph.h"
+#include "Reports/WUEGraphs.h"
 #include "Reports/WoolGraphs.h"
 
 #include "Shared/Shell/BusyCursor.h"

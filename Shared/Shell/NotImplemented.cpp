@@ -45,18 +45,6 @@ void CalculateAllTotals()
     ShowNotImplemented();
 }
 
-double GetCropAvailableRainfall(TDataSet*)
-{
-    ShowNotImplementedOnce("GetCropAvailableRainfall");
-    return 0;
-}
-
-double GetCropIrrigationApplied(TDataSet*)
-{
-    ShowNotImplementedOnce("GetCropIrrigationApplied");
-    return 0;
-}
-
 void RefreshActiveActivities()
 {
     ShowNotImplementedOnce("RefreshActiveActivities");
@@ -231,9 +219,6 @@ bool StoreUserRight(int, const QString&, bool)
     return false;
 }
 
-void ShowWUEGraph(int) { ShowNotImplemented(); }
-void ShowWUEvsYieldGraphSelector() { ShowNotImplemented(); }
-void ShowWUEvsYieldReports() { ShowNotImplemented(); }
 void ShowSoilLeafTestGraphs() { ShowNotImplemented(); }
 void ShowDailyWeatherGraph() { ShowNotImplemented(); }
 void ShowMonthTotsGraph() { ShowNotImplemented(); }

@@ -131,11 +131,11 @@ TEST_F(GraphChooser, EveryOpenerRunsFromTheChooser)
     }).Always();
     for (const char* graph : {"PdkYearGraphForm", "GrossMarginGraphForm", "CropCostsGraphs", "WoolGraphs", "HarvestGraph", "IrriGraphsForm",
                               "FoodOnOfferGraph", "CummPGRGraph", "LSGraph1Form",
-                              "lsGraphForm2", "lsFeedWedge", "AgeSex"})
+                              "lsGraphForm2", "lsFeedWedge", "AgeSex", "WUEGraphForm"})
         script.ExpectForm(QString::fromLatin1(graph)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("CloseButton")).Always();
     for (const char* selector : {"PdkSelector1", "PdkSelector2"})
         script.ExpectForm(QString::fromLatin1(selector)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("btClose")).Always();
-    for (const char* selector : {"HerbiResRepForm1"})
+    for (const char* selector : {"HerbiResRepForm1", "REP_WUEvsYieldForm"})
         script.ExpectForm(QString::fromLatin1(selector)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("btCancel")).Always();
     int rows = 0;
     for (int category : {gcGeneral, gcCrop, gcRain, gcLivestock}) {
