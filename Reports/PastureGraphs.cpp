@@ -6,6 +6,7 @@
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/db/dbListsLivestock.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
@@ -618,11 +619,7 @@ TCummPGRGraph::TCummPGRGraph(TComponent* owner) : TPastureGraphBase(owner, QStri
 
 void TCummPGRGraph::FillBudgets()
 {
-    cbBudget->Items().Clear();
-    auto q = OpenQuery(QStringLiteral("SELECT BudgetID, BudgetName FROM PB_Budgets ORDER BY BudgetName"), ooReRaise);
-    for (q->First(); !q->Eof(); q->Next())
-        cbBudget->Items().AddObject(q->FieldByName(QStringLiteral("BudgetName"))->AsString(),
-                                    IntToObj(q->FieldByName(QStringLiteral("BudgetID"))->AsInteger()));
+    FillPBBudgets(cbBudget);
 }
 
 void TCummPGRGraph::ShowFOOClick()
