@@ -429,7 +429,7 @@ void ShowAnalysisGraphSelector(int kind)
     dlg.pnlTitle->SetCaption(kind == 1 ? QStringLiteral("Leaf Test Results") : QStringLiteral("Sap Analysis Results"));
     dlg.AreaSQL = kind == 1 ? QStringLiteral("SELECT LeafTestedCrops.* FROM LeafTestedCrops") : QStringLiteral("SELECT SapTestedCrops.* FROM SapTestedCrops");
     dlg.FillSeasons();
-    FillTestItems(dlg.AvailableItems, kind == 1 ? 1 : 4);
+    FillTestItems(dlg.AvailableItems, (kind == 1 ? 1 : 4) | 256);
     dlg.FSettingUp = false;
     if (!dlg.Season.isEmpty())
         dlg.SeasonComboChange();

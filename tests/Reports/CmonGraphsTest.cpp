@@ -221,3 +221,33 @@ TEST_F(CmonGraphs, PestCountsAgainstInsecticideSprays)
     }).Click(QStringLiteral("CloseButton"));
     ShowPestInsecticideGraph(QStringLiteral("2023"), {QStringLiteral("Aphids")}, areas);
 }
+
+// The leaf test selector offers the tested areas of the season and the picked test items; its graph
+// plots each result above 0 at its date.
+TEST_F(CmonGraphs, LeafTestSelectorAndGraph)
+{
+    Exec(QStringLiteral("INSERT INTO LeafTest (Id, LongName, UserPick) VALUES (1, 'Nitrogen', 1)"));
+    Exec(QStringLiteral("INSERT INTO LeafTest (Id, LongName, UserPick) VALUES (2, 'Boron', 2)"));
+    Exec(QStringLiteral("INSERT INTO LeafRecs (JobNo, PdkID, [Year], CropCode, TheDate, GrowthID, PABRID) VALUES (300, 11, '2023', 'A', 45010, 1, 0)"));
+    Exec(QStringLiteral("INSERT INTO LeafRecs (JobNo, PdkID, [Year], CropCode, TheDate, GrowthID, PABRID) VALUES (301, 11, '2023', 'A', 45040, 2, 0)"));
+    for (const char* d : {"300, 1, 4.2", "300, 2, 0", "301, 1, 3.9"})
+        Exec(QStringLiteral("INSERT INTO LeafRecsDet (JobNo, Id, Result) VALUES (%1)").arg(QString::fromLatin1(d)));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkSelector2")).Do([](TForm& f) {
+        auto& dlg = dynamic_cast<TPdkSelector2&>(f);
+        EXPECT_EQ(dlg.pnlTitle->Caption(), QStringLiteral("Leaf Test Results"));
+        EXPECT_EQ(dlg.AvailableItems->Count(), 2);
+        dlg.SeasonCombo->SetItemIndex(dlg.SeasonCombo->Items().IndexOf(QStringLiteral("2023")));
+        dlg.SeasonComboChange();
+        ASSERT_EQ(dlg.AvailablePdks->Count(), 1) << "only North was tested";
+        dlg.btDoIt->click();
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectForm(QStringLiteral("CmonGraph")).Do([](TForm& f) {
+        auto& g = dynamic_cast<TCmonGraph&>(f);
+        EXPECT_EQ(g.Chart().Title.Text.value(0), QStringLiteral("Leaf Test Graph : 2023"));
+        ASSERT_EQ(g.Chart().SeriesCount(), 2);
+        EXPECT_EQ(Points(g.Chart().Series(0)), QStringList({"45010=4.2", "45040=3.9"}));
+        EXPECT_EQ(g.Chart().Series(1)->Count(), 0) << "a result of 0 is not drawn";
+    }).Click(QStringLiteral("CloseButton"));
+    ShowAnalysisGraphSelector(1);
+}
