@@ -467,6 +467,9 @@ void TAgeSex::DrawGraph()
                 Series[row]->Add(f->IsNull() ? 0 : f->AsFloat(), f->FieldName());
             }
         }
+        // The sexes the category has no stock of stay out of the legend.
+        for (TBarSeries* s : Series)
+            s->ShowInLegend = s->Count() > 0;
     }
     Chart().Title.Text = QStringList{GetClientName() + QStringLiteral(" : ") + QStringLiteral("Current Age - Sex - Numbers Graph for ") + category};
     Chart1->Refresh();

@@ -522,7 +522,8 @@ void TFoodOnOfferGraph::DrawGraph()
                 DecodeDate(FEndDate, ey, em, ed);
                 const TDateTime start = SameDayInYear(FStartDate, OrvaneFeatures() ? year - 1 : year);
                 const TDateTime end = SameDayInYear(FEndDate, year);
-                WidenBottomAxis(start, end);
+                // The other year's rates are drawn on the displayed year's dates, so the axis keeps the
+                // displayed period.
                 for (const auto& [date, rate] : GrowthRates(FPdkID, start, end, "PGR")) {
                     const int month = MonthOfDate(date);
                     const int shown = DisplayedYear() - (OrvaneFeatures() && month >= 7 ? 1 : 0);

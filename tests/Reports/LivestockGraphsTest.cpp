@@ -224,8 +224,10 @@ TEST_F(LivestockGraphs, AgeSexStacksTheCategorysTallies)
         g.DrawGraph();
         EXPECT_EQ(g.Series[0]->Title, QStringLiteral("Ewes")) << "an all-female category draws one series, titled with its word for females";
         EXPECT_EQ(Points(g.Series[0], 0), QStringList({"2020=10", "Mixed=4"}));
-        for (int i : {1, 2, 3})
+        for (int i : {1, 2, 3}) {
             EXPECT_EQ(g.Series[i]->Count(), 0);
+            EXPECT_FALSE(g.Series[i]->ShowInLegend);
+        }
         EXPECT_TRUE(g.Chart().Title.Text.value(0).endsWith(QStringLiteral(" : Current Age - Sex - Numbers Graph for Ewes")));
         TestSupport::TempFolder folder;
         EXPECT_TRUE(g.SaveToPng(folder.File(QStringLiteral("agesex.png"))));

@@ -147,6 +147,8 @@ TEST_F(PastureGrowthGraphs, GrowthRateCapacityForecastAverageAndComparisons)
         ASSERT_EQ(g.FCompareSeries.size(), 3u);
         EXPECT_EQ(Points(g.FCompareSeries[0]), QStringList({"1/3=15", "11/3=15", "5/4=12", "12/4=12"})) << "the month's default on every date";
         EXPECT_EQ(Points(g.FCompareSeries[1]), QStringList({"5/3=7"})) << "2023 drawn on the displayed year";
+        EXPECT_EQ(g.Chart().BottomAxis.Minimum, EncodeDate(2024, 1, 1)) << "the axis keeps the displayed period";
+        EXPECT_EQ(g.Chart().BottomAxis.Maximum, EncodeDate(2024, 12, 31));
         EXPECT_EQ(Points(g.FCompareSeries[2]), QStringList({"1/3=30"}));
         EXPECT_EQ(g.srPGR->Title, QStringLiteral("North : Hillview"));
         EXPECT_TRUE(g.Chart().Title.Text.value(0).startsWith(QStringLiteral("Pasture Growth Rate Within Farm Comparisons ")));
