@@ -1,7 +1,8 @@
 // The main window's graph commands: the graph chooser on the paddock, crop, rainfall and livestock
-// graphs, registered when the report library is loaded.
+// graphs, and the water use efficiency reports, registered when the report library is loaded.
 
 #include "Reports/Graphs.h"
+#include "Reports/WUEGraphs.h"
 #include "Shared/Shell/Scafold.h"
 
 namespace {
@@ -13,6 +14,7 @@ const bool GraphCommandsRegistered = [] {
         const int c = category;
         RegisterAreaCommand(QString::fromLatin1(command), [c](TScafoldForm&, TObject*) { ShowGraphList(c); });
     }
+    RegisterAreaCommand(QStringLiteral("WUERepsClick"), [](TScafoldForm&, TObject*) { ShowWUEvsYieldReports(); });
     return true;
 }();
 

@@ -1,7 +1,13 @@
 #include "Reports/Graphs.h"
 
+#include "Reports/CmonGraphs.h"
 #include "Reports/GrossMarginGraph.h"
+#include "Reports/HarvestIrriGraphs.h"
+#include "Reports/HerbResGraph.h"
+#include "Reports/LivestockGraphs.h"
+#include "Reports/PastureGraphs.h"
 #include "Reports/PdkYearGraph.h"
+#include "Reports/WUEGraphs.h"
 #include "Reports/WoolGraphs.h"
 
 #include "Shared/Shell/BusyCursor.h"
@@ -16,6 +22,9 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QHeaderView>
+#include <QPixmap>
+#include <algorithm>
+#include <functional>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
@@ -231,6 +240,91 @@ private:
 
 } // namespace
 
+namespace {
+
+// The chooser's pictures: a small drawing of each graph's kind, 100 x 70 pixels. Kinds: p pie,
+// b bars, g grouped bars, s stacked bars, w bars from the highest down, l lines, m bars with a line.
+QPixmap GraphPicture(char kind, int seed)
+{
+    QPixmap picture(100, 70);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(0, 0, 99, 69);
+    const QRect plot(10, 8, 82, 54);
+    p.setPen(Qt::black);
+    if (kind != 'p') {
+        p.drawLine(plot.bottomLeft(), plot.bottomRight());
+        p.drawLine(plot.bottomLeft(), plot.topLeft());
+    }
+    // Heights that differ from picture to picture.
+    const auto height = [seed](int i) { return 12 + ((i * 37 + seed * 23) % 38); };
+    switch (kind) {
+    case 'p': {
+        const QRect pie(22, 6, 56, 56);
+        int start = 90 * 16;
+        const int spans[] = {130, 80, 60, 50, 40};
+        for (int i = 0; i < 5; ++i) {
+            p.setBrush(TChart::PaletteColor(i + seed));
+            p.drawPie(pie, start, -spans[i] * 16);
+            start -= spans[i] * 16;
+        }
+        break;
+    }
+    case 'l':
+    case 'm': {
+        if (kind == 'm')
+            for (int i = 0; i < 7; ++i) {
+                const int h = height(i);
+                p.fillRect(QRect(plot.left() + 4 + i * 11, plot.bottom() - h, 8, h), TChart::PaletteColor(seed));
+            }
+        for (int line = 0; line < (kind == 'm' ? 1 : 2); ++line) {
+            p.setPen(QPen(TChart::PaletteColor(seed + line + 1), 2));
+            QPointF last;
+            for (int i = 0; i < 8; ++i) {
+                const QPointF point(plot.left() + 2 + i * 11, plot.bottom() - height(i + line * 3));
+                if (i > 0)
+                    p.drawLine(last, point);
+                last = point;
+            }
+        }
+        break;
+    }
+    default: {
+        std::vector<int> heights;
+        for (int i = 0; i < 7; ++i)
+            heights.push_back(height(i));
+        if (kind == 'w')
+            std::sort(heights.begin(), heights.end(), std::greater<int>());
+        for (int i = 0; i < 7; ++i) {
+            const int x = plot.left() + 4 + i * 11;
+            if (kind == 's') {
+                const int low = heights[size_t(i)] / 2;
+                p.fillRect(QRect(x, plot.bottom() - low, 8, low), TChart::PaletteColor(0));
+                p.fillRect(QRect(x, plot.bottom() - heights[size_t(i)], 8, heights[size_t(i)] - low), TChart::PaletteColor(1));
+            } else if (kind == 'g') {
+                p.fillRect(QRect(x, plot.bottom() - heights[size_t(i)], 4, heights[size_t(i)]), TChart::PaletteColor(seed));
+                const int other = height(i + 4);
+                p.fillRect(QRect(x + 4, plot.bottom() - other, 4, other), TChart::PaletteColor(seed + 1));
+            } else {
+                p.fillRect(QRect(x, plot.bottom() - heights[size_t(i)], 8, heights[size_t(i)]), TChart::PaletteColor(seed));
+            }
+        }
+        break;
+    }
+    }
+    return picture;
+}
+
+void AddGraphPictures(TImageList* list, const char* kinds)
+{
+    for (int i = 0; kinds[i]; ++i)
+        list->Add(GraphPicture(kinds[i], i));
+}
+
+} // namespace
+
 TGraphs::TGraphs(TComponent* owner) : T_KeyDlgForm(owner, QStringLiteral("Graphs"))
 {
     SetCaption(QStringLiteral("Graphs"));
@@ -269,6 +363,10 @@ TGraphs::TGraphs(TComponent* owner) : T_KeyDlgForm(owner, QStringLiteral("Graphs
     CropYearImageList->SetName(QStringLiteral("CropYearImageList"));
     RainfallImageList->SetName(QStringLiteral("RainfallImageList"));
     LSImageList->SetName(QStringLiteral("LSImageList"));
+    AddGraphPictures(PdkYearImageList, "pbglmblwb");
+    AddGraphPictures(CropYearImageList, "ppbbbblbglgllb");
+    AddGraphPictures(RainfallImageList, "gllbblbbl");
+    AddGraphPictures(LSImageList, "mbsl");
     btnShowGraph->OnClick = [this](TObject*) { btnShowGraphClick(); };
     QObject::connect(GraphList, &QTableWidget::cellDoubleClicked, GraphList, [this] {
         try {

@@ -1,5 +1,6 @@
 #include "Reports/PdkYearGraph.h"
 
+#include "Cropping/Shared/AreaConditions.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Reports/PdkSelector.h"
 #include "Reports/ReportSelections.h"
@@ -369,6 +370,27 @@ void ShowPaddockSeasonGraph(const QString& farm, const QString& paddock, const Q
     {
         auto qry = OpenQuery(sql, ooReRaise);
         form.FillFPYSeries(qry.get(), farm + QLatin1Char('/') + paddock + QStringLiteral(" : ") + season);
+    }
+    form.ShowModal();
+}
+
+void ShowBudgetPaddockSeasonGraph(const QString& farm, const QString& paddock, const QString& budgetKey)
+{
+    OpenDatabases();
+    TPdkYearGraphForm form;
+    form.FPaddockMode = true;
+    form.FBudgetMode = true;
+    form.YearList->SetVisible(false);
+    form.PdksList->SetVisible(false);
+    // The key is a plan number: only its value reaches the SQL text.
+    const QString key = QString::number(budgetKey.trimmed().toInt());
+    const QString budgetName = GetPABRFieldValue(QStringLiteral("PABRName"), QStringLiteral("(PABRID = ") + key + QLatin1Char(')'), QString());
+    QString sql = PaddockTotalsSQL + QStringLiteral(" WHERE (Farm = ") + Quote(farm) + QStringLiteral(") AND (Pdk = ") + Quote(paddock)
+                  + QStringLiteral(") AND (FPYStatsBrowse.BudgetID = ") + key + QLatin1Char(')');
+    ReplaceTableInSQL(sql, QStringLiteral("fpystatsbrowse"), QStringLiteral("fpystats_budgetbrowse"));
+    {
+        auto qry = OpenQuery(sql, ooReRaise);
+        form.FillFPYSeries(qry.get(), farm + QLatin1Char('/') + paddock + QStringLiteral(" : ") + budgetName);
     }
     form.ShowModal();
 }

@@ -81,3 +81,5 @@ void ShowCropIncomeExpenseGraph();
 void ShowAreaUsageGraph();
 // One paddock-season of the actual records, from the Paddock/Season View.
 void ShowPaddockSeasonGraph(const QString& farm, const QString& paddock, const QString& season);
+// A budget's income and expenses of one paddock (the budget key is the plan number as text).
+void ShowBudgetPaddockSeasonGraph(const QString& farm, const QString& paddock, const QString& budgetKey);

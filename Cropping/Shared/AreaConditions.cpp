@@ -2,6 +2,8 @@
 
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/kxDBTables.h"
 
 TActivityBudget ActivityBudget;
 
@@ -36,6 +38,34 @@ QString MakeBudgetIDWhere(int BudgetID, bool WithWhere, const QString& Table)
     if (!Table.isEmpty())
         where.replace(QStringLiteral("BudgetID"), QStringLiteral("[%1].BudgetID").arg(Table));
     return WithWhere ? QStringLiteral(" WHERE") + where : where;
+}
+
+QString MakePABRIDWhere(int PABRID, bool WithWhere, const QString& Table)
+{
+    const QString column = Table.isEmpty() ? QStringLiteral("PABRID") : QStringLiteral("[%1].PABRID").arg(Table);
+    const QString where = QStringLiteral(" (%1 = %2) ").arg(column).arg(PABRID);
+    return WithWhere ? QStringLiteral(" WHERE") + where : where;
+}
+
+QString MakePABRIDPdkYearWhere(int PABRID, int PdkID, const QString& Season, const QString& Table, bool WithWhere)
+{
+    const QString prefix = Table.isEmpty() ? QString() : QStringLiteral("[%1].").arg(Table);
+    const QString where = QStringLiteral(" (%1PABRID = %2) and (%1PdkID = %3) and (%1[Year] = %4) ").arg(prefix).arg(PABRID).arg(PdkID).arg(Quote(Season));
+    return WithWhere ? QStringLiteral(" WHERE") + where : where;
+}
+
+QString GetPABRFieldValue(const QString& Field, const QString& Condition, const QString& Default)
+{
+    // The field name is the program's own; only letters, digits and underscores are taken.
+    QString field;
+    for (const QChar c : Field)
+        if (c.isLetterOrNumber() || c == QLatin1Char('_'))
+            field += c;
+    auto q = OpenQuery(QStringLiteral("SELECT %1 FROM PABR WHERE %2").arg(field, Condition), ooReRaise);
+    q->First();
+    if (q->Eof() || q->Fields().Fields(0)->IsNull())
+        return Default;
+    return q->Fields().Fields(0)->AsString();
 }
 
 bool UseBudgetTables()

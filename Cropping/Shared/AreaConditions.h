@@ -14,6 +14,13 @@ QString MakeJoinedClientWhereWithOverheads(int ClientID, const QString& FirstTab
 // " (BudgetID = n) ", the column qualified as "[Table].BudgetID" when a table is given, " WHERE" in
 // front when asked.
 QString MakeBudgetIDWhere(int BudgetID, bool WithWhere, const QString& Table);
+// The plan link of records: " (PABRID = n) " (0 the actual records), qualified as "[Table].PABRID" when
+// a table is given, " WHERE" in front when asked.
+QString MakePABRIDWhere(int PABRID, bool WithWhere, const QString& Table = QString());
+// " (PABRID = n) and (PdkID = p) and ([Year] = 'season') ", qualified and with " WHERE" as above.
+QString MakePABRIDPdkYearWhere(int PABRID, int PdkID, const QString& Season, const QString& Table, bool WithWhere);
+// One field of the plans-and-budgets row of the condition, as text; the default when there is none.
+QString GetPABRFieldValue(const QString& Field, const QString& Condition, const QString& Default);
 
 // The activity mode and the current budget: mode 3 is budgeting; the budget types 0 and 6 keep their
 // figures in the budget tables (FPYStats_Budget, CropStats_Budget).

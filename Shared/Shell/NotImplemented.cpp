@@ -45,18 +45,6 @@ void CalculateAllTotals()
     ShowNotImplemented();
 }
 
-double GetCropAvailableRainfall(TDataSet*)
-{
-    ShowNotImplementedOnce("GetCropAvailableRainfall");
-    return 0;
-}
-
-double GetCropIrrigationApplied(TDataSet*)
-{
-    ShowNotImplementedOnce("GetCropIrrigationApplied");
-    return 0;
-}
-
 void RefreshActiveActivities()
 {
     ShowNotImplementedOnce("RefreshActiveActivities");
@@ -242,20 +230,6 @@ bool StoreUserRight(int, const QString&, bool)
     return false;
 }
 
-void ShowHerbicideResistanceSelector() { ShowNotImplemented(); }
-void ShowHarvestGraph() { ShowNotImplemented(); }
-void ShowIrrigationGraph(bool) { ShowNotImplemented(); }
-void ShowPastureGrowthRateGraph() { ShowNotImplemented(); }
-void ShowCumulativePGRGraph() { ShowNotImplemented(); }
-void ShowWUEGraph(int) { ShowNotImplemented(); }
-void ShowWUEvsYieldGraphSelector() { ShowNotImplemented(); }
-void ShowWUEvsYieldReports() { ShowNotImplemented(); }
-void ShowCropMonitoringGraphSelector(int) { ShowNotImplemented(); }
-void ShowAnalysisGraphSelector(int) { ShowNotImplemented(); }
-void ShowFeedWedgeGraph() { ShowNotImplemented(); }
-void ShowGrazingHistoryGraph() { ShowNotImplemented(); }
-void ShowGrazingComparisonGraph() { ShowNotImplemented(); }
-void ShowAgeSexGraph() { ShowNotImplemented(); }
 void ShowSoilLeafTestGraphs() { ShowNotImplemented(); }
 void ShowDailyWeatherGraph() { ShowNotImplemented(); }
 void ShowMonthTotsGraph() { ShowNotImplemented(); }

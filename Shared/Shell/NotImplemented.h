@@ -29,10 +29,6 @@ void GetValueFromCroppingRecs(const QString& table, int mode, const QString& exp
 // built: nothing is recalculated.
 void CalculateAllTotals();
 
-// Crop water-use figures of the crop query's current record (once per run). Not built: 0.
-double GetCropAvailableRainfall(TDataSet* cropQuery);
-double GetCropIrrigationApplied(TDataSet* cropQuery);
-
 // Called after every switch of client dataset (each shows the notice once per run).
 // Paddock activities diary: reloads the activity filter of the current dataset. Not built: nothing.
 void RefreshActiveActivities();
@@ -137,20 +133,6 @@ bool StoreUserRight(int userID, const QString& right, bool write);
 
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
 // own. Not built: the notice.
-void ShowHerbicideResistanceSelector();
-void ShowHarvestGraph();
-void ShowIrrigationGraph(bool cropMode);
-void ShowPastureGrowthRateGraph();
-void ShowCumulativePGRGraph();
-void ShowWUEGraph(int mode);
-void ShowWUEvsYieldGraphSelector();
-void ShowWUEvsYieldReports();
-void ShowCropMonitoringGraphSelector(int kind);
-void ShowAnalysisGraphSelector(int kind);
-void ShowFeedWedgeGraph();
-void ShowGrazingHistoryGraph();
-void ShowGrazingComparisonGraph();
-void ShowAgeSexGraph();
 // Laboratory tests: the soil and leaf test graph selector. Not built: the notice.
 void ShowSoilLeafTestGraphs();
 // Rainfall and weather graphs: daily environmental data, monthly totals, cumulative monthly totals,

@@ -623,7 +623,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"Viewanydatabasefile1Click", "ShowBrowseAnyDataset"},
     {"VirusTestClick", "ShowVirusTestRecords"},
     {"VirusTestResults2Click", "ShowVirusTestReports"},
-    {"WUERepsClick", "ShowWUEReports"},
     {"Water1Click", "ShowWaterTestRecords"},
     {"WaterSourceMonitoringRecords1Click", "ShowQARecords"},
     {"WaterSourcemonitoringReport1Click", "ShowQAReports"},

@@ -5,6 +5,7 @@
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/db/CropWaterUse.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/ProgramFlags.h"

@@ -198,6 +198,19 @@ void FillOtherCostItems(TwwDBComboBox* combo, int options)
                             QStringLiteral("OtherCostName"), QStringLiteral("OtherCostID"), options & 1);
 }
 
+void FillCategoryList(TObject* control, bool allCategories, int farmID)
+{
+    const QString sql =
+        allCategories || farmID == 0
+            ? QStringLiteral("SELECT Category, CatID FROM ls_categories ORDER BY Category")
+            : QStringLiteral("SELECT DISTINCT(LS_Categories.Category), LS_Categories.CatID FROM ((LSPaddockList INNER JOIN LS_MobStats ON "
+                             "LSPaddockList.PdkID = LS_MobStats.PdkID AND LSPaddockList.ClientID = LS_MobStats.ClientID)  INNER JOIN LS_MobsList ON "
+                             "LS_MobStats.MobID = LS_MobsList.MobID) INNER JOIN LS_Categories ON LS_Categories.CatID = LS_MobsList.CatID WHERE "
+                             "LSPaddockList.FarmID = %1 ORDER BY Category")
+                  .arg(farmID);
+    FillObjectFromSQLMapped(control, sql, QStringLiteral("Category"), QStringLiteral("CatID"), true);
+}
+
 void FillPBBudgets(TComboBox* combo)
 {
     FillObjectFromSQL(combo, QStringLiteral("SELECT BudgetID, BudgetName FROM PB_Budgets ORDER BY BudgetName"), QStringLiteral("BudgetName"),

@@ -39,3 +39,6 @@ void FillClientProjectsAtDate(TObject* control, int options, TDateTime date);
 void FillOtherCostItems(TwwDBComboBox* combo, int options);
 // Pasture budgets.
 void FillPBBudgets(TComboBox* combo);
+// Livestock category names, each with its CatID: every category (all asked, or no farm given), else
+// the categories with number records on the farm.
+void FillCategoryList(TObject* control, bool allCategories, int farmID);

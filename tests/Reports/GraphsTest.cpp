@@ -14,6 +14,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Platform/Vcl/ImgList.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -129,12 +130,28 @@ TEST_F(GraphChooser, EveryOpenerRunsFromTheChooser)
         ++opened;
         return mrOk;
     }).Always();
-    for (const char* graph : {"PdkYearGraphForm", "GrossMarginGraphForm", "CropCostsGraphs", "WoolGraphs"})
+    for (const char* graph : {"PdkYearGraphForm", "GrossMarginGraphForm", "CropCostsGraphs", "WoolGraphs", "HarvestGraph", "IrriGraphsForm",
+                              "FoodOnOfferGraph", "CummPGRGraph", "LSGraph1Form",
+                              "lsGraphForm2", "lsFeedWedge", "AgeSex", "WUEGraphForm"})
         script.ExpectForm(QString::fromLatin1(graph)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("CloseButton")).Always();
+    for (const char* selector : {"PdkSelector1", "PdkSelector2"})
+        script.ExpectForm(QString::fromLatin1(selector)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("btClose")).Always();
+    for (const char* selector : {"HerbiResRepForm1", "REP_WUEvsYieldForm"})
+        script.ExpectForm(QString::fromLatin1(selector)).Do([&](TForm&) { ++opened; }).Click(QStringLiteral("btCancel")).Always();
     int rows = 0;
     for (int category : {gcGeneral, gcCrop, gcRain, gcLivestock}) {
         script.ExpectForm(QStringLiteral("Graphs")).Do([&](TForm& f) {
             auto& g = dynamic_cast<TGraphs&>(f);
+            // Every row has its picture in the category's list.
+            for (int row = 0; row < int(g.FEntries.size()); ++row) {
+                const int picture = GraphEntryPicture(g.FEntries[size_t(row)].Text, row);
+                ASSERT_LT(picture, g.CategoryImages()->Count()) << category << '/' << row;
+                EXPECT_FALSE(g.CategoryImages()->GetBitmap(picture).isNull());
+            }
+            if (category == gcCrop) {
+                TestSupport::TempFolder folder;
+                EXPECT_TRUE(g.grab().save(folder.File(QStringLiteral("chooser.png"))));
+            }
             for (int row = 0; row < g.GraphList->rowCount(); ++row) {
                 g.GraphList->setCurrentCell(row, 1);
                 g.btnShowGraph->click();

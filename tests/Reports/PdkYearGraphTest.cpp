@@ -114,6 +114,27 @@ TEST_F(PdkYearGraph, PaddockSeasonGraphQuotesTheNames)
     ShowPaddockSeasonGraph(QStringLiteral("Hillview"), QStringLiteral("O'Brien's"), QStringLiteral("2023"));
 }
 
+// A budget's paddock graph reads the budget totals of that budget only, titled with the budget's name;
+// a key that is no number reaches the SQL only as a number.
+TEST_F(PdkYearGraph, BudgetPaddockSeasonGraph)
+{
+    Exec(QStringLiteral("INSERT INTO PABR (PABRID, PABRName, PABRType, Season) VALUES (7, 'Dry year', 2, 2023)"));
+    Exec(QStringLiteral("INSERT INTO FPYStats_Budget (PdkID, [Year], BudgetID, Seed, Income, Total) VALUES (11, '2023', 7, 10, 30, 10)"));
+    Exec(QStringLiteral("INSERT INTO FPYStats_Budget (PdkID, [Year], BudgetID, Seed, Fert, Income, Total) VALUES (11, '2023', 8, 10, 5, 30, 15)"));
+    Exec(QStringLiteral("INSERT INTO FPYStats (PdkID, [Year], Seed, Fert, Chem, Income, Total) VALUES (11, '2023', 1, 2, 3, 30, 6)"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkYearGraphForm")).Do([](TForm& f) {
+        auto& g = dynamic_cast<TPdkYearGraphForm&>(f);
+        EXPECT_EQ(g.Chart().Title.Text.at(0), QStringLiteral("Income and Expenses for Hillview/North : Dry year"));
+        EXPECT_EQ(g.Series1->Count(), 2) << "income and seeding of budget 7";
+    }).Click(QStringLiteral("CloseButton"));
+    ShowBudgetPaddockSeasonGraph(QStringLiteral("Hillview"), QStringLiteral("North"), QStringLiteral("7"));
+    script.ExpectForm(QStringLiteral("PdkYearGraphForm")).Do([](TForm& f) {
+        EXPECT_EQ(dynamic_cast<TPdkYearGraphForm&>(f).Series1->Count(), 0);
+    }).Click(QStringLiteral("CloseButton"));
+    ShowBudgetPaddockSeasonGraph(QStringLiteral("Hillview"), QStringLiteral("North"), QStringLiteral("7) OR (1=1"));
+}
+
 // Seasons by start month and naming: the season of a date and a season's first and last day.
 TEST_F(PdkYearGraph, SeasonsOfDatesAndTheirRanges)
 {

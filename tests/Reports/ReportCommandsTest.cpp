@@ -9,6 +9,8 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Report/Report.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Xml/XmlDataFile.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"

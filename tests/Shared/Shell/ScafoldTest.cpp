@@ -54,6 +54,7 @@ const QSet<QString> BuiltCommands = {
     "PaddockSummaryReport1Click",
     "DCFClick", "FoodCropQAClick",
     "GraphsPaddockClick", "GraphsCroppedClick", "RainfallGraphs2Click", "GraphsLivestockClick",
+    "WUERepsClick",
     // The general-purpose diary's, which its library registers (tested with it).
     "GPD1Click",
     // The crop set-up's command, which its library registers (tested with it).
