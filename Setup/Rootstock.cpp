@@ -389,13 +389,18 @@ void TRootstockandClone::AddVarietyClick()
         const int cropID = qryCrops->FieldByName("CropID")->AsInteger();
         VarietiesChanged = true;
         FillCloneOutline();
-        QTreeWidgetItem* found = nullptr;
-        for (int i = 0; i < otClones->topLevelItemCount() && !found; ++i)
-            if (otClones->topLevelItem(i)->data(0, IDRole).toInt() == cropID)
-                found = otClones->topLevelItem(i);
-        otClones->setCurrentItem(found ? found : otClones->topLevelItem(0));
+        SelectVarietyNode(cropID);
     }
     CloneNodeChosen();
+}
+
+void TRootstockandClone::SelectVarietyNode(int cropID)
+{
+    QTreeWidgetItem* found = nullptr;
+    for (int i = 0; i < otClones->topLevelItemCount() && !found; ++i)
+        if (otClones->topLevelItem(i)->data(0, IDRole).toInt() == cropID)
+            found = otClones->topLevelItem(i);
+    otClones->setCurrentItem(found ? found : otClones->topLevelItem(0));
 }
 
 void TRootstockandClone::EditVarietyClick()
@@ -408,11 +413,7 @@ void TRootstockandClone::EditVarietyClick()
     if (saved) {
         VarietiesChanged = true;
         FillCloneOutline();
-        QTreeWidgetItem* found = nullptr;
-        for (int i = 0; i < otClones->topLevelItemCount() && !found; ++i)
-            if (otClones->topLevelItem(i)->data(0, IDRole).toInt() == cropID)
-                found = otClones->topLevelItem(i);
-        otClones->setCurrentItem(found ? found : otClones->topLevelItem(0));
+        SelectVarietyNode(cropID);
     }
     CloneNodeChosen();
 }

@@ -66,6 +66,8 @@ public:
     void AddCloneClick(bool add);
     void DeleteCloneClick();
     void AddVarietyClick();
+    // Makes the variety's node of the clone outline current (the first node when it is not there).
+    void SelectVarietyNode(int cropID);
     void EditVarietyClick();
     void DeleteVarietyClick();
     // The chosen grape variety's notes and linked documents (viticulture-only mode).

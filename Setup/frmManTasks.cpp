@@ -12,13 +12,7 @@ namespace {
 bool RunManualTaskDialog(TDataSet* items, bool adding)
 {
     TfrmManTasks dlg(nullptr, adding);
-    const bool ok = dlg.ShowForm(items, adding ? 0 : 1);
-    if (!adding) {
-        CancelIfEditing(items);
-        if (dlg.DataChanged)
-            RefreshMainPanelView();
-    }
-    return ok;
+    return RunWorkingListDialog(dlg, items, adding);
 }
 
 } // namespace
@@ -36,7 +30,5 @@ bool EditManualTask(TDataSet* items)
 
 bool DelManualTask(TDataSet* items)
 {
-    const QString word = QStringLiteral("Manual Task");
-    return DeleteWithAssociatedData(items, QStringLiteral("Remove a %1").arg(word), word, items->FieldByName("Method")->AsString(),
-                                    QStringLiteral("MethodID"), items->FieldByName("MethodId")->AsString(), false, true);
+    return DeleteWorkingListItem(items, QStringLiteral("Manual Task"));
 }

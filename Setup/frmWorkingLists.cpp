@@ -494,6 +494,13 @@ namespace {
 bool RunMachineDialog(TDataSet* items, bool adding)
 {
     TfrmWorkingLists dlg(nullptr, adding);
+    return RunWorkingListDialog(dlg, items, adding);
+}
+
+} // namespace
+
+bool RunWorkingListDialog(TfrmWorkingLists& dlg, TDataSet* items, bool adding)
+{
     const bool ok = dlg.ShowForm(items, adding ? 0 : 1);
     if (!adding) {
         CancelIfEditing(items);
@@ -503,7 +510,11 @@ bool RunMachineDialog(TDataSet* items, bool adding)
     return ok;
 }
 
-} // namespace
+bool DeleteWorkingListItem(TDataSet* items, const QString& word)
+{
+    return DeleteWithAssociatedData(items, QStringLiteral("Remove a %1").arg(word), word, items->FieldByName("Method")->AsString(),
+                                    QStringLiteral("MethodId"), items->FieldByName("MethodId")->AsString(), false, true);
+}
 
 bool AddMachine(TDataSet* items)
 {
@@ -518,7 +529,5 @@ bool EditMachine(TDataSet* items)
 
 bool DelMachine(TDataSet* items)
 {
-    const QString word = QStringLiteral("Machine");
-    return DeleteWithAssociatedData(items, QStringLiteral("Remove a %1").arg(word), word, items->FieldByName("Method")->AsString(),
-                                    QStringLiteral("MethodId"), items->FieldByName("MethodId")->AsString(), false, true);
+    return DeleteWorkingListItem(items, QStringLiteral("Machine"));
 }

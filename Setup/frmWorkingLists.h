@@ -117,3 +117,8 @@ bool AddMachine(TDataSet* items);
 bool EditMachine(TDataSet* items);
 // Deletes the machine with every row that carries its MethodId, after two confirmations.
 bool DelMachine(TDataSet* items);
+// What the machine and manual task entry routines share: runs the dialog on the list's dataset (an edit
+// left pending is cancelled, the docked view refreshed after a change), and deletes the item the list
+// stands on with its associated data after the questions.
+bool RunWorkingListDialog(TfrmWorkingLists& dlg, TDataSet* items, bool adding);
+bool DeleteWorkingListItem(TDataSet* items, const QString& word);
