@@ -1,6 +1,7 @@
 #include "Reports/CmonGraphs.h"
 
 #include "Cropping/Shared/AreaInfo.h"
+#include "Reports/PdkSelector.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
@@ -186,17 +187,7 @@ void TCmonSelectorBase::LoadAreas(const QString& sql)
 
 void TCmonSelectorBase::ChangeStateClick(int tag)
 {
-    for (int i = 1; i <= PdksMO->ItemCount(); ++i) {
-        TOutlineNode* node = PdksMO->Items(i);
-        if (node->GetLevel() != 2)
-            continue;
-        node->SetSelect(tag == 0 ? true : tag == 1 ? false : !node->Select());
-    }
-    AvailablePdks->setUpdatesEnabled(false);
-    for (int i = 0; i < AvailablePdks->Count(); ++i)
-        AvailablePdks->SetSelected(i, tag == 0 ? true : tag == 1 ? false : !AvailablePdks->Selected(i));
-    AvailablePdks->setUpdatesEnabled(true);
-    PdksMO->update();
+    ChangeAreaPickerSelection(PdksMO, AvailablePdks, tag);
 }
 
 void TCmonSelectorBase::ListOrMOClick()
@@ -207,22 +198,8 @@ void TCmonSelectorBase::ListOrMOClick()
 
 void TCmonSelectorBase::SyncViews(bool outlineToList)
 {
-    if (FSettingUp)
-        return;
-    int k = 0;
-    for (int i = 1; i <= PdksMO->ItemCount(); ++i) {
-        TOutlineNode* node = PdksMO->Items(i);
-        if (node->GetLevel() != 2)
-            continue;
-        if (k < AvailablePdks->Count()) {
-            if (outlineToList)
-                AvailablePdks->SetSelected(k, node->Select());
-            else
-                node->SetSelect(AvailablePdks->Selected(k));
-        }
-        ++k;
-    }
-    PdksMO->update();
+    if (!FSettingUp)
+        SyncAreaPickerViews(PdksMO, AvailablePdks, outlineToList);
 }
 
 void TCmonSelectorBase::FillSeasons()

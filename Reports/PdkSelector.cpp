@@ -176,39 +176,49 @@ void TPdkSelector::SeasonChange()
     PopBusyCursor();
 }
 
-void TPdkSelector::SyncViews(bool outlineToList)
+void SyncAreaPickerViews(TMultiOutline* outline, TListBox* list, bool outlineToList)
 {
-    if (FSuppress)
-        return;
     // The k-th paddock node of the outline is the k-th line of the list.
     int k = 0;
-    for (int i = 1; i <= PdksMO->ItemCount(); ++i) {
-        TOutlineNode* node = PdksMO->Items(i);
+    for (int i = 1; i <= outline->ItemCount(); ++i) {
+        TOutlineNode* node = outline->Items(i);
         if (node->GetLevel() != 2)
             continue;
-        if (k < AvailablePdks->Count()) {
+        if (k < list->Count()) {
             if (outlineToList)
-                AvailablePdks->SetSelected(k, node->Select());
+                list->SetSelected(k, node->Select());
             else
-                node->SetSelect(AvailablePdks->Selected(k));
+                node->SetSelect(list->Selected(k));
         }
         ++k;
     }
-    PdksMO->update();
+    outline->update();
+}
+
+void ChangeAreaPickerSelection(TMultiOutline* outline, TListBox* list, int command)
+{
+    const auto chosen = [command](bool was) { return command == 0 ? true : command == 1 ? false : !was; };
+    for (int i = 1; i <= outline->ItemCount(); ++i) {
+        TOutlineNode* node = outline->Items(i);
+        if (node->GetLevel() == 2)
+            node->SetSelect(chosen(node->Select()));
+    }
+    list->setUpdatesEnabled(false);
+    for (int i = 0; i < list->Count(); ++i)
+        list->SetSelected(i, chosen(list->Selected(i)));
+    list->setUpdatesEnabled(true);
+    outline->update();
+}
+
+void TPdkSelector::SyncViews(bool outlineToList)
+{
+    if (!FSuppress)
+        SyncAreaPickerViews(PdksMO, AvailablePdks, outlineToList);
 }
 
 void TPdkSelector::CommandClick(int tag)
 {
-    for (int i = 1; i <= PdksMO->ItemCount(); ++i) {
-        TOutlineNode* node = PdksMO->Items(i);
-        if (tag == 2)
-            node->SetSelect(!node->Select());
-        else if (node->GetLevel() == 2)
-            node->SetSelect(tag == 0);
-    }
-    for (int i = 0; i < AvailablePdks->Count(); ++i)
-        AvailablePdks->SetSelected(i, tag == 0 ? true : tag == 1 ? false : !AvailablePdks->Selected(i));
-    PdksMO->update();
+    ChangeAreaPickerSelection(PdksMO, AvailablePdks, tag);
 }
 
 std::vector<int> TPdkSelector::ChosenEntries() const

@@ -17,6 +17,12 @@ class TMultiOutline;
 // "Select Paddocks": paddocks, or the crop areas of paddocks, of one season, in an outline of farms
 // and a flat list kept in step. The plain picker fills the caller's area list; the QA selector stays
 // open and generates its report from its own button.
+// The paddock pickers show the paddocks two ways: an outline of farms and their paddocks, or a plain
+// list of the paddocks in the same order. Copies the selection from one view to the other.
+void SyncAreaPickerViews(TMultiOutline* outline, TListBox* list, bool outlineToList);
+// Selects every paddock of both views (0), none (1), or inverts the selection (2).
+void ChangeAreaPickerSelection(TMultiOutline* outline, TListBox* list, int command);
+
 class TPdkSelector : public TForm {
 public:
     explicit TPdkSelector(TComponent* owner);
