@@ -234,6 +234,7 @@ bool ShowAddPaddock(TDataSet* paddocks, const QString& farmName, int& FarmID, QS
     if (!paddocks) {
         own = OpenQuery(QStringLiteral("SELECT PdkStats.* FROM PdkStats WHERE PdkID = -9999"), ooLive | ooReRaise);
         paddocks = own.get();
+        AttachPaddockSaveRules(paddocks);
     }
     TAddNewPdkForm form(nullptr, false, farmName);
     if (!form.ShowForm(paddocks, 0))

@@ -1,8 +1,10 @@
 #include "Setup/PdkSetup.h"
 
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
@@ -10,6 +12,7 @@
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 QString PaddockTerm()
@@ -88,6 +91,8 @@ void SetDairyFlag(TDataSet* paddock, const QString& field, bool on, bool firmMod
 
 void ClearIndicatorReferences(int PdkID)
 {
+    GetEditOrDelete()->LogEditBySQL(QStringLiteral("PdkStats"), QStringLiteral("SELECT * FROM PdkStats WHERE IndicatorPdkID = :PdkID"),
+                                    TSQLParams{{"PdkID", PdkID}});
     ExecuteSQL(QStringLiteral("UPDATE PdkStats SET IndicatorPdkID = Null WHERE IndicatorPdkID = :PdkID"),
                TSQLParams{{"PdkID", PdkID}});
 }
@@ -97,6 +102,43 @@ int EmitterTotal(int rows, double averageRowLength, double spacing)
     if (!(spacing > 0))
         return -1;
     return int(std::nearbyint(rows * averageRowLength / spacing));
+}
+
+Variant GetRainGaugeValue(int GaugeID, const QString& field)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(field).hasMatch())
+        throw Exception(QStringLiteral("Invalid rain gauge field \"%1\"").arg(field));
+    return GetValueFromTableList(TTavAlias::TAV, QStringList{QStringLiteral("RainGauges")}, tlMax, QStringLiteral("Max(%1)").arg(field),
+                                 QStringLiteral("Where (GaugeID = :GaugeID)"), Variant(0), true, false, TSQLParams{{"GaugeID", GaugeID}});
+}
+
+void SetPaddockModelLocation(TDataSet* paddock)
+{
+    if (!ProgramOptions.VitOnly)
+        return;
+    TField* gauge = paddock->FieldByName("GaugeId");
+    TField* location = paddock->FieldByName("TendroLocationID");
+    if (gauge->IsNull() || gauge->AsInteger() <= 0) {
+        location->Clear();
+        return;
+    }
+    const Variant value = GetRainGaugeValue(gauge->AsInteger(), QStringLiteral("TendroLocationID"));
+    if (VarIsNull(value))
+        location->Clear();
+    else
+        location->SetAsInteger(value.toInt());
+}
+
+void AttachPaddockSaveRules(TDataSet* paddock)
+{
+    const TDataSetNotifyEvent beforePost = paddock->BeforePost;
+    paddock->BeforePost = [beforePost](TDataSet* data) {
+        if (beforePost)
+            beforePost(data);
+        SetPaddockModelLocation(data);
+    };
+    AttachEditDeleteLog(paddock, QStringLiteral("PdkStats"));
 }
 
 void DeletePaddockGrowthRates(int PdkID)

@@ -5,6 +5,7 @@
 // a paddock's old area.
 
 #include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Variant.h"
 
 #include <QList>
 #include <QSet>
@@ -49,6 +50,15 @@ void ClearIndicatorReferences(int PdkID);
 // The emitters of a paddock's rows for an emitter spacing above 0 (halves to even); -1 otherwise
 // (the total is kept).
 int EmitterTotal(int rows, double averageRowLength, double spacing);
+// The largest value of a field of RainGauges over the rows of the gauge (0 when it has none). Only a
+// plain field name is taken; anything else raises an exception.
+Variant GetRainGaugeValue(int GaugeID, const QString& field);
+// In viticulture-only mode the paddock's model location becomes its gauge's (empty without a gauge
+// above 0); outside it nothing changes.
+void SetPaddockModelLocation(TDataSet* paddock);
+// Hooks what every save of a paddock record keeps into a PdkStats dataset, after the handlers it
+// already has: the model location of its gauge, then the edit/delete log of its edits and deletes.
+void AttachPaddockSaveRules(TDataSet* paddock);
 // Deletes the paddock's monthly growth rates (before the paddock row itself is deleted).
 void DeletePaddockGrowthRates(int PdkID);
 // Rewrites the paddock's twelve monthly growth rates whole (one decimal each).

@@ -5,6 +5,7 @@
 #include "Setup/PdkSetup.h"
 #include "Setup/PdkStatsPerennialTabs.h"
 #include "Setup/SoilList.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -146,6 +147,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     };
     // Deleting a paddock row first deletes its monthly growth rates.
     tblPdkStats->BeforeDelete = [](TDataSet* data) { DeletePaddockGrowthRates(data->FieldByName("PdkID")->AsInteger()); };
+    AttachPaddockSaveRules(tblPdkStats);
     dsPdkStats = new TDataSource(this);
     dsPdkStats->SetName(QStringLiteral("dsPdkStats"));
     dsPdkStats->SetDataSet(tblPdkStats);
@@ -676,6 +678,8 @@ void TPdkStatsForm::RenamePaddockLimited()
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Paddock name already exists"));
         return;
     }
+    GetEditOrDelete()->LogEditBySQL(QStringLiteral("PdkStats"), QStringLiteral("SELECT * FROM PdkStats WHERE PdkID = :PdkID"),
+                                    TSQLParams{{"PdkID", pdkID}});
     ExecuteSQL(QStringLiteral("UPDATE PdkStats SET Pdk = :Pdk WHERE PdkID = :PdkID"), TSQLParams{{"Pdk", name.trimmed()}, {"PdkID", pdkID}});
     RefreshActiveForm(false);
     const QString farm = SelectedFarm();
@@ -755,6 +759,11 @@ void TPdkStatsForm::DBCheckBox1Click()
 {
     if (SelectedPdkID() <= 0 || !tblPdkStats->Active())
         return;
+    // Showing a paddock sets the box to its record; only a change of the box is written.
+    if (tblPdkStats->FieldByName("IsCurrent")->AsBoolean() == DBCheckBox1->Checked()) {
+        edLifeEnd->SetEnabled(!DBCheckBox1->Checked());
+        return;
+    }
     try {
         const bool wasEditing = tblPdkStats->State() == dsEdit;
         if (!wasEditing)

@@ -3,6 +3,7 @@
 // update changes no record.
 
 #include "Setup/PdkSetup.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
 #include "src/Db/kxDBTables.h"
@@ -10,6 +11,7 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <functional>
 #include <sqlite3.h>
@@ -150,6 +152,48 @@ TEST_F(PdkRules, IndicatorReferencesAndGrowthRatesFollowThePaddock)
               (QStringList{"1.3", "12.6"}));
     DeletePaddockGrowthRates(10);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkGrowthRates")).toInt(), 1) << "only the paddock's own rows go";
+}
+
+// In viticulture-only mode a saved paddock takes its gauge's model location; without a gauge above 0
+// the location is emptied, and outside the mode it is left alone.
+TEST_F(PdkRules, ASavedPaddockTakesItsGaugesModelLocationInViticultureOnlyMode)
+{
+    paddocks.Cancel();
+    ExecRows([this](const QString& q) { Exec(q); }, QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge, TendroLocationID) VALUES "
+                        "(1, 3, 'Home', 42), (1, 4, 'Hill', NULL)"));
+    struct Case {
+        const char* name;
+        bool vitOnly;
+        const char* gauge;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the gauge's location", true, "3", "42"},
+        {"a gauge without a location", true, "4", "0"},
+        {"a gauge that has no row", true, "9", "0"},
+        {"no gauge", true, "NULL", "NULL"},
+        {"gauge 0", true, "0", "NULL"},
+        {"outside the mode", false, "3", "7"},
+    };
+    const bool oldVitOnly = ProgramOptions.VitOnly;
+    const auto restore = qScopeGuard([&] { ProgramOptions.VitOnly = oldVitOnly; });
+    TkxTable table;
+    table.SetDatabaseName(QStringLiteral("TavLocal"));
+    table.SetTableName(QStringLiteral("PdkStats"));
+    AttachPaddockSaveRules(&table);
+    table.Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions.VitOnly = c.vitOnly;
+        Exec(QStringLiteral("UPDATE PdkStats SET TendroLocationID = 7, GaugeId = %1").arg(QString::fromLatin1(c.gauge)));
+        table.Refresh();
+        ASSERT_TRUE(table.Locate(QStringLiteral("PdkID"), 10));
+        table.Edit();
+        table.FieldByName("Pdk")->SetAsString(QStringLiteral("North"));
+        table.Post();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT TendroLocationID FROM PdkStats")), QStringList{QString::fromLatin1(c.expected)});
+    }
+    EXPECT_ANY_THROW(GetRainGaugeValue(3, QStringLiteral("TendroLocationID) FROM PdkStats --")));
 }
 
 TEST_F(PdkRules, NameKeysPairTheFarmWithTheTrimmedUpperCaseName)

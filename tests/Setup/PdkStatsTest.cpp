@@ -3,6 +3,8 @@
 
 #include "Setup/PdkSetup.h"
 #include "Setup/PdkStats.h"
+#include "Shared/Common/EditOrDelete.h"
+#include "src/Db/ConfigFiler.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -395,4 +397,30 @@ TEST_F(PaddockMaintenance, DeletingAFarmRemovesEachPaddocksDataThenTheFarmAndReb
     EXPECT_EQ(rebuilt, 2);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SundRecs")).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkStats")).toInt(), 0);
+}
+
+// Every edit of a paddock made from the list leaves its row in the edit/delete log: a save of the
+// paddock record and the limited rename written straight to the table.
+TEST_F(PaddockMaintenance, EditsOfAPaddockFromTheListLeaveTheirRowsInTheEditLog)
+{
+    RegisterField(QStringLiteral("PdkStats"), QStringLiteral("PdkID"), true, true);
+    SetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), true);
+    FreeEditOrDelete();
+    Exec(QStringLiteral("UPDATE PdkStats SET IsCurrent = True, URI = 'u' & PdkID"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("North")));
+        list.DBCheckBox1->click();  // retired: the record is edited and posted
+        list.WritePermission = false;
+        list.LimitedPermission = true;
+        MenuItem(f, "EditPdk1")->Click();
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("InputForm")).Do([](TForm& f) {
+        f.findChild<QLineEdit*>(QStringLiteral("edInput"))->setText(QStringLiteral("West"));
+    }).Click(QStringLiteral("OK"));
+    ShowFarmsAndPaddocks(0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, OldKeyValues, NewKeyValues, EditOrDelete, URIField FROM EditDelete")),
+              (QStringList{"PdkStats|5|5|E|u5", "PdkStats|5|5|E|u5"}));
+    EXPECT_EQ(Paddocks(), (QStringList{"5|12|West", "6|12|South", "7|13|North"}));
 }
