@@ -4,9 +4,11 @@
 #include "Setup/NewFarm.h"
 #include "Setup/PdkSetup.h"
 #include "Setup/PdkStatsPerennialTabs.h"
+#include "Setup/PdkStatsPanels.h"
 #include "Setup/SoilList.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/FarmFilter.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/GlobalPanel.h"
@@ -291,6 +293,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     DoCreate();
     tblPdkStats->Open();
     ApplyPermissions();
+    DetailPanels = std::make_unique<TPdkDetailPanels>(*this);
 }
 
 void TPdkStatsForm::ApplyPermissions()
@@ -483,6 +486,7 @@ void TPdkStatsForm::ShowNode()
         PerennialTabs->ShowPaddock(0);
         PageControl1->SetEnabled(false);
         lbTitle->SetCaption(NoneTitle());
+        DetailPanels->ShowNode(0, false);
         UpdateMenus();
         return;
     }
@@ -520,6 +524,7 @@ void TPdkStatsForm::ShowNode()
         }
         PageControl1->SetEnabled(false);
     }
+    DetailPanels->ShowNode(pdkID, PageControl1->Enabled());
     UpdateMenus();
 }
 
@@ -567,6 +572,7 @@ void TPdkStatsForm::NewFarmClick()
     if (!ShowFarmDetails(name))
         return;
     RefreshActiveForm(false);
+    RefreshFarmFilter();
     MarkAllDatasetsStale();
     BuildTree();
     SelectNode(FindNode(name, QString()));
@@ -887,6 +893,7 @@ void TPdkStatsForm::DeleteFarmClick()
         FarmsOrPaddocksDeleted = true;
         RefreshActiveForm(false);
         DeleteFromAllTables(QStringLiteral("FarmID"), farmID, QStringList(), QStringLiteral("PdkSetup.DeleteFarmClick()"));
+        RefreshFarmFilter();
         MarkAllDatasetsStale();
         tblPdkStats->Refresh();
         BuildTree();

@@ -22,6 +22,7 @@ class TLabel;
 class TMenuItem;
 class TPageControl;
 class TPdkPerennialTabs;
+class TPdkDetailPanels;
 class TPopupMenu;
 
 class TPdkStatsForm : public T_KeyForm {
@@ -82,6 +83,9 @@ public:
     void DeleteFarmClick();
     // Set by the deletes; the diary flags are rebuilt once when the form closes.
     bool FarmsOrPaddocksDeleted = false;
+    // The rainfall station, indicator, projects, storage and emitter panels, the notes editor, the zones
+    // tab, Browse and "Save Paddock and Details As ...".
+    std::unique_ptr<TPdkDetailPanels> DetailPanels;
     // The paddock rename of users who may change names but not areas.
     void RenamePaddockLimited();
     // Worked out from the user's rights when the form is created: the write permission belongs to

@@ -245,6 +245,17 @@ void DeleteOtherStationSANs(int)
     ShowNotImplementedOnce("DeleteOtherStationSANs");
 }
 
+bool AddRainGauge(TDataSet*)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ShowEnvironConfigLists(int, int)
+{
+    ShowNotImplemented();
+}
+
 void ShowLabTestItemsSetup(int)
 {
     ShowNotImplemented();

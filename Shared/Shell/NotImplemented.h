@@ -112,6 +112,12 @@ void ValidateLivestockDiary();
 // Livestock core: deletes the stock advice notices of the other stations' paddocks (a paddock ID, or 0
 // for every station paddock of farm -10). Not built: the notice once per run; nothing deleted.
 void DeleteOtherStationSANs(int PdkID);
+// Rainfall and water: the rain gauge dialog appending one gauge to the gauge table; true on OK with the
+// table on the new gauge. Not built: the notice; nothing is added (false).
+bool AddRainGauge(TDataSet* gauges);
+// Rainfall and water: the environment lists opened on one page (0 water sources, 1 weather and rainfall
+// stations) with the option. Not built: the notice.
+void ShowEnvironConfigLists(int page, int option);
 
 // Backup, restore and client dataset administration: the dialogs the client dataset commands open.
 // Not built: the notice; nothing is selected, added, imported, backed up or restored.

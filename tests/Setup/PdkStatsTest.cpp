@@ -74,7 +74,7 @@ TEST_F(FarmsAndPaddocks, NewFarmNewPaddockAndAnArableAreaEditFromTheMainWindow)
         auto& list = dynamic_cast<TPdkStatsForm&>(f);
         EXPECT_EQ(list.lbTitle->Caption(), QStringLiteral("( No Farm or Paddock available )"));
         EXPECT_FALSE(MenuItem(f, "EditFarm1")->Enabled());
-        ClickFormButton(f, "btnNewPdk");  // no farm yet
+        EXPECT_FALSE(list.btnNewPdk->Enabled()) << "no farm yet";
         ClickFormButton(f, "btnNewFarm");
         ASSERT_EQ(list.PdkList->topLevelItemCount(), 1);
         EXPECT_EQ(list.SelectedFarm(), QStringLiteral("Home Farm"));
@@ -83,7 +83,6 @@ TEST_F(FarmsAndPaddocks, NewFarmNewPaddockAndAnArableAreaEditFromTheMainWindow)
         pdkID = list.SelectedPdkID();
         EXPECT_EQ(list.lbTitle->Caption(), QStringLiteral("Home Farm: North"));
     }).Click(QStringLiteral("btnClose"));
-    script.ExpectMessage(QStringLiteral("Please ADD a farm first.")).Answer(mrOk);
     script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { TypeInto(f, "edFarm", QStringLiteral("home farm")); }).Click(QStringLiteral("btOK"));
     script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
         TypeInto(f, "edPdk", QStringLiteral("north"));

@@ -1,0 +1,80 @@
+#pragma once
+
+// The detail panels of the Farms and Paddocks List besides the areas: the rainfall station, the
+// indicator paddock, the projects of a capital paddock, the storage facilities and the emitters of the
+// General Details tab, the paddock notes editor, the Management Zones tab, the Browse button and the
+// "Save Paddock and Details As ..." menu item. Each follows its feature switch and the user's rights.
+
+#include <memory>
+
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TDataSource;
+class TDBEdit;
+class TDBLookupComboBox;
+class TkxQuery;
+class TkxTreeView;
+class TLabel;
+class TListBox;
+class TMenuItem;
+class TPanel;
+class TPdkStatsForm;
+class TTabSheet;
+
+class TPdkDetailPanels {
+public:
+    explicit TPdkDetailPanels(TPdkStatsForm& form);
+    ~TPdkDetailPanels();
+
+    // After a node was shown: the panels enabled by the user's rights, the zones, the projects and the
+    // indicator panel of the paddock (PdkID 0 for a farm node or none).
+    void ShowNode(int PdkID, bool found);
+    // The menu items of the panels follow the selection.
+    void UpdateMenus();
+
+    void btnNewGaugeClick();
+    void btnNotesClick();
+    void btnBrowseClick();
+    void cbxIsIndicatorPdkClick();
+    void cbIndicatorPdkChange();
+    void EmitterSpacingChange();
+    void RefreshIndicatorPanel(bool fromClick);
+    void FillZones(int PdkID);
+    void FillProjects(int PdkID);
+
+    // Rainfall station.
+    TLabel* lbGauge = nullptr;
+    TDBLookupComboBox* cbGauge = nullptr;
+    TButton* btnNewGauge = nullptr;
+    // Indicator paddock.
+    TPanel* paIndicator = nullptr;
+    TCheckBox* cbxIsIndicatorPdk = nullptr;
+    TLabel* lbIndicatorPdk = nullptr;
+    TComboBox* cbIndicatorPdk = nullptr;
+    // Projects assigned to a capital paddock (a read-only display).
+    TPanel* paProjects = nullptr;
+    TListBox* lstProjects = nullptr;
+    TCheckBox* cbxCapitalBlock = nullptr;
+    // Storage facilities.
+    TPanel* paStorage = nullptr;
+    TDBLookupComboBox *cbFertLocation = nullptr, *cbChemLocation = nullptr;
+    // Emitters of the paddock.
+    TPanel* paIrrigation = nullptr;
+    TDBEdit *edEmmitterSpacing = nullptr, *edTotalEmmitters = nullptr, *edEmitterOutput = nullptr;
+    // Notes, zones, browse and the menu items.
+    TButton* btnNotes = nullptr;
+    TTabSheet* tsZones = nullptr;
+    TkxTreeView* tvZones = nullptr;
+    TButton* btnBrowse = nullptr;
+    TMenuItem* SavePdkAs1 = nullptr;
+    TMenuItem* ZoneLayerOptions1 = nullptr;
+
+private:
+    TPdkStatsForm& F;
+    std::unique_ptr<TkxQuery> FGauges, FLocations;
+    TDataSource *FGaugeSource = nullptr, *FLocationSource = nullptr;
+    // The farm whose indicator paddocks the picker holds (0 when none).
+    int FIndicatorFarm = 0;
+    bool FRefreshingIndicator = false;
+};

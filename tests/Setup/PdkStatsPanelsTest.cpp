@@ -1,0 +1,240 @@
+// The detail panels of the Farms and Paddocks List: which panels each feature switch shows, and what
+// the notes editor, the indicator paddock picker, the emitter spacing, the zones and Browse do with the
+// paddock's record.
+
+#include "Setup/PdkStats.h"
+#include "Setup/PdkStatsPanels.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/MemoEdit.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "src/Controls/kxTreeView.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QScopeGuard>
+#include <functional>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PdkPanels : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        ProgramOptions = TProgramOptions();
+        SetCurrentClientID(1);
+        SetUserIsAdmin(true);
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 12, 'Hill')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, IsCurrent, NumOfRows, AvRowLength) "
+                            "VALUES (1, 5, 12, 'North', True, 10, 100)"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, IsCurrent) VALUES (1, 6, 12, 'South', True)"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, IsCurrent) VALUES (1, 7, 12, 'West', True)"));
+    }
+    void TearDown() override
+    {
+        ProgramFlags = TProgramFlags();
+        EditionFlags.SqlServerEdition = false;
+        DatasetFixture::TearDown();
+    }
+    // Opens the list on the paddock and runs the steps on its panels.
+    void OnPaddock(int PdkID, const std::function<void(TPdkStatsForm&)>& steps, TTestScript& script)
+    {
+        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&steps](TForm& f) { steps(dynamic_cast<TPdkStatsForm&>(f)); }).Click(
+            QStringLiteral("btnClose"));
+        ShowFarmsAndPaddocks(PdkID);
+    }
+};
+
+TMenuItem* PanelMenuItem(TForm& f, const char* name)
+{
+    return dynamic_cast<TMenuItem*>(f.FindComponent(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+TEST_F(PdkPanels, EachPanelFollowsItsFeatureSwitch)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        bool gauge, indicator, projects, storage, irrigation;
+        const char* gaugeCaption;
+    };
+    const Case cases[] = {
+        {"defaults", [] {}, true, true, false, false, false, "Rainfall Station"},
+        {"no weather, no indicator paddocks", [] { ProgramOptions.Weather = false; ProgramOptions.IndicatorPaddocks = false; }, false,
+         false, false, false, false, "Rainfall Station"},
+        {"viticulture-only", [] { ProgramOptions.VitOnly = true; ProgramOptions.Horticulture = true; }, true, true, false, false, false,
+         " Weather / Rainfall Station"},
+        {"horticulture with irrigation", [] { ProgramOptions.Horticulture = true; }, true, true, false, false, true, "Rainfall Station"},
+        {"capital paddocks of the server editions", [] { EditionFlags.SqlServerEdition = true; ProgramOptions.UseCapitalPaddocks = true; },
+         true, true, true, false, false, "Rainfall Station"},
+        {"capital paddocks outside them", [] { ProgramOptions.UseCapitalPaddocks = true; }, true, true, false, false, false,
+         "Rainfall Station"},
+        {"the storage firm", [] { ProgramFlags.BrenmoorCompanyFlag = true; }, true, true, false, true, false, "Rainfall Station"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions = TProgramOptions();
+        ProgramFlags = TProgramFlags();
+        EditionFlags.SqlServerEdition = false;
+        c.set();
+        TTestScript script;
+        OnPaddock(5, [&c](TPdkStatsForm& list) {
+            TPdkDetailPanels& p = *list.DetailPanels;
+            EXPECT_EQ(p.cbGauge->Visible(), c.gauge);
+            EXPECT_EQ(p.btnNewGauge->Visible(), c.gauge);
+            EXPECT_EQ(p.lbGauge->Caption(), QString::fromLatin1(c.gaugeCaption));
+            EXPECT_EQ(p.paIndicator->Visible(), c.indicator);
+            EXPECT_EQ(p.paProjects->Visible(), c.projects);
+            EXPECT_FALSE(p.paProjects->Enabled()) << "a read-only display";
+            EXPECT_EQ(p.paStorage->Visible(), c.storage);
+            EXPECT_EQ(p.SavePdkAs1->Visible(), c.storage);
+            EXPECT_EQ(p.paIrrigation->Visible(), c.irrigation);
+            EXPECT_TRUE(list.PageControl1->Enabled());
+            EXPECT_FALSE(p.tsZones->TabVisible()) << "the client has no zones";
+        }, script);
+    }
+}
+
+// In the server editions a user with neither the write nor the limited permission only looks.
+TEST_F(PdkPanels, TheServerEditionsEnableThePanelsForWritersAndLimitedUsersOnly)
+{
+    EditionFlags.SqlServerEdition = true;
+    TTestScript script;
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        EXPECT_TRUE(list.PageControl1->Enabled());
+        list.WritePermission = false;
+        list.LimitedPermission = true;
+        list.ShowNode();
+        EXPECT_TRUE(list.PageControl1->Enabled());
+        EXPECT_FALSE(list.DetailPanels->btnNewGauge->Enabled()) << "a new gauge needs the write permission";
+        list.LimitedPermission = false;
+        list.ShowNode();
+        EXPECT_FALSE(list.PageControl1->Enabled());
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QString()));
+        EXPECT_FALSE(list.PageControl1->Enabled()) << "a farm node";
+        EXPECT_FALSE(list.btnNewPdk->Enabled()) << "New Paddock needs the write permission";
+    }, script);
+}
+
+TEST_F(PdkPanels, TheNotesEditorWritesThePaddocksNotesAndEmptyNotesAsNull)
+{
+    Exec(QStringLiteral("UPDATE PdkStats SET Notes = 'Old' WHERE PdkID = 5"));
+    TTestScript script;
+    for (const char* text : {"Sprayed for weeds", ""})
+        script.ExpectForm(QStringLiteral("MemoEditForm")).Do([text](TForm& f) {
+            dynamic_cast<TMemoEditForm&>(f).Memo->SetText(QString::fromLatin1(text));
+        }).Click(QStringLiteral("btOK"));
+    script.ExpectForm(QStringLiteral("MemoEditForm")).Do([](TForm& f) {
+        dynamic_cast<TMemoEditForm&>(f).Memo->SetText(QStringLiteral("Lost"));
+    }).Click(QStringLiteral("btCancel"));
+    QStringList seen;
+    OnPaddock(5, [&](TPdkStatsForm& list) {
+        for (int i = 0; i < 3; ++i) {
+            list.DetailPanels->btnNotes->Click();
+            seen << Rows(QStringLiteral("SELECT Notes FROM PdkStats WHERE PdkID = 5")).value(0).trimmed();
+            EXPECT_EQ(list.tblPdkStats->State(), dsBrowse);
+        }
+    }, script);
+    EXPECT_EQ(seen, (QStringList{"Sprayed for weeds", "NULL", "NULL"}));
+}
+
+// The picker offers the farm's other indicator paddocks; clearing a paddock's indicator flag leaves no
+// paddock naming it.
+TEST_F(PdkPanels, IndicatorPaddocksArePickedFromTheFarmAndForgottenWhenTheFlagIsCleared)
+{
+    Exec(QStringLiteral("UPDATE PdkStats SET IsIndicatorPdk = (PdkID = 6)"));
+    Exec(QStringLiteral("UPDATE PdkStats SET IndicatorPdkID = 6 WHERE PdkID = 7"));
+    TTestScript script;
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        TPdkDetailPanels& p = *list.DetailPanels;
+        EXPECT_FALSE(p.cbxIsIndicatorPdk->Checked());
+        ASSERT_EQ(p.cbIndicatorPdk->Items().Count(), 1);
+        EXPECT_EQ(p.cbIndicatorPdk->Items().Strings(0), QStringLiteral("South"));
+        EXPECT_TRUE(p.cbIndicatorPdk->Enabled());
+        p.cbIndicatorPdk->SetItemIndex(0);
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("South")));  // posts North
+        EXPECT_TRUE(p.cbxIsIndicatorPdk->Checked());
+        EXPECT_FALSE(p.cbIndicatorPdk->Enabled()) << "an indicator paddock names none";
+        p.cbxIsIndicatorPdk->click();
+    }, script);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, IsIndicatorPdk, IndicatorPdkID FROM PdkStats ORDER BY PdkID")),
+              (QStringList{"5|False|NULL", "6|False|NULL", "7|False|NULL"}));
+}
+
+TEST_F(PdkPanels, AnEmitterSpacingAboveZeroGivesTheEmittersOfTheRows)
+{
+    ProgramOptions.Horticulture = true;
+    TTestScript script;
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        // The rows of the paddock's plantings, as their summary gives them.
+        list.tblPdkStats->Edit();
+        list.tblPdkStats->FieldByName("NumOfRows")->SetAsInteger(10);
+        list.tblPdkStats->FieldByName("AvRowLength")->SetAsFloat(100);
+        list.tblPdkStats->Post();
+        for (const char* spacing : {"0.8", "0"}) {
+            list.tblPdkStats->Edit();
+            list.DetailPanels->edEmmitterSpacing->SetText(QString::fromLatin1(spacing));
+            list.tblPdkStats->Post();
+        }
+    }, script);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT EmmitterSpacing, TotalEmmitters FROM PdkStats WHERE PdkID = 5")), QStringList{"0|1250"})
+        << "a spacing of 0 keeps the total";
+}
+
+TEST_F(PdkPanels, TheZonesOfTheClientShowTheirTabAndAreListedUnderTheirLayer)
+{
+    Exec(QStringLiteral("INSERT INTO PdkZones (ClientID, PdkZoneID, PdkID, PdkZoneName, MapID) VALUES (1, 1, 5, 'Wet Corner', 11)"));
+    Exec(QStringLiteral("INSERT INTO PdkZones (ClientID, PdkZoneID, PdkID, PdkZoneName, MapID) VALUES (1, 2, 5, 'Crest', 12)"));
+    Exec(QStringLiteral("INSERT INTO PdkZones (ClientID, PdkZoneID, PdkID, PdkZoneName, MapID) VALUES (1, 3, 6, 'Gully', 13)"));
+    TTestScript script;
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        TPdkDetailPanels& p = *list.DetailPanels;
+        EXPECT_TRUE(p.tsZones->TabVisible());
+        EXPECT_TRUE(PanelMenuItem(list, "ZoneLayerOptions1")->Visible());
+        EXPECT_EQ(p.tsZones->PageIndex() + 1, list.findChild<TTabSheet*>(QStringLiteral("tsNotes"))->PageIndex()) << "before Notes";
+        ASSERT_EQ(p.tvZones->topLevelItemCount(), 1);
+        QTreeWidgetItem* layer = p.tvZones->topLevelItem(0);
+        ASSERT_EQ(layer->childCount(), 2);
+        EXPECT_TRUE(layer->child(0)->text(0).startsWith(QStringLiteral("Crest [")));
+        EXPECT_TRUE(layer->child(1)->text(0).startsWith(QStringLiteral("Wet Corner [")));
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QString()));
+        EXPECT_EQ(p.tvZones->topLevelItemCount(), 0) << "no paddock selected";
+    }, script);
+}
+
+TEST_F(PdkPanels, BrowseShowsThePaddockStatisticsAndSaveAsChangesNothing)
+{
+    ProgramFlags.BrenmoorCompanyFlag = true;
+    TTestScript script;
+    // The browser may show notices of what it calls that is not built.
+    script.ExpectMessage(QStringLiteral("not been implemented")).Always();
+    int rows = -1;
+    script.ExpectForm(QStringLiteral("BrowseViewForm")).Do([&rows](TForm& f) {
+        EXPECT_EQ(f.Caption(), QStringLiteral("Paddock Areas and Statistics Records"));
+        if (auto* grid = f.findChild<QAbstractItemView*>())
+            rows = grid->model()->rowCount();
+    }).Click(QStringLiteral("CloseButton"));
+    const QString paddocks = QStringLiteral("SELECT PdkID, FarmID, Pdk, Size, AArea, SeedArea, Notes FROM PdkStats ORDER BY PdkID");
+    const QStringList before = Rows(paddocks);
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        list.DetailPanels->UpdateMenus();
+        EXPECT_TRUE(list.DetailPanels->SavePdkAs1->Enabled());
+        list.DetailPanels->SavePdkAs1->Click();
+        list.DetailPanels->btnBrowse->Click();
+    }, script);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(Rows(paddocks), before);
+}
