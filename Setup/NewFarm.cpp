@@ -5,10 +5,12 @@
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilClient.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/Dialogs.h"
@@ -28,7 +30,7 @@ TNewFarmForm::TNewFarmForm(TComponent* owner, const QString& farmName) : T_KeyDl
 {
     SetCaption(QStringLiteral("Farms"));
     FNewZealand = IsNewZealand();
-    SetDialogLook(*this, 420, FNewZealand ? 420 : 170);
+    SetDialogLook(*this, 420, FNewZealand ? 450 : 170);
 
     int top = 12;
     auto row = [this, &top](const QString& name, const QString& caption, int maxLength) {
@@ -57,6 +59,21 @@ TNewFarmForm::TNewFarmForm(TComponent* owner, const QString& farmName) : T_KeyDl
         BuildNumberList(Supply, QStringLiteral("Supply Numbers"), QStringLiteral("Supply"), top);
         BuildNumberList(Licence, QStringLiteral("LIC Numbers"), QStringLiteral("Licence"), top + 80);
         BuildNumberList(HealthBoard, QStringLiteral("AHB #'s"), QStringLiteral("HealthBoard"), top + 160);
+        // The species of each health board number.
+        auto* species = new TLabel(this, QStringLiteral("lbSpecies"), QStringLiteral("Species"));
+        species->SetBounds(12, top + 236, 140, 16);
+        cbSpecies = new TComboBox(this, QStringLiteral("cbSpecies"));
+        cbSpecies->SetBounds(160, top + 232, 160, 21);
+        cbSpecies->SetStyle(csDropDownList);
+        const auto types = OpenQuery(QStringLiteral("SELECT TypeID, TypeName FROM LiveStockTypes"), ooReRaise);
+        for (types->First(); !types->Eof(); types->Next())
+            cbSpecies->Items().AddObject(types->FieldByName("TypeName")->AsString(), IntToObj(types->FieldByName("TypeID")->AsInteger()));
+        HealthBoard.List->OnClick = [this](TObject*) { ShowSpecies(); };
+        cbSpecies->OnChange = [this](TObject*) {
+            const int i = HealthBoard.List->ItemIndex();
+            if (i >= 0 && cbSpecies->ItemIndex() >= 0)
+                HealthBoard.Species[i] = int(ObjToInt(cbSpecies->Items().Objects(cbSpecies->ItemIndex())));
+        };
     } else {
         edNearestTown = row(QStringLiteral("edNearestTown"), QStringLiteral("Nearest &Town"), 50);
         if (ShowCACode)
@@ -81,6 +98,11 @@ TNewFarmForm::TNewFarmForm(TComponent* owner, const QString& farmName) : T_KeyDl
             edFarmcode->SetText(FFarms->FieldByName("Farmcode")->AsString());
         if (edPIC)
             edPIC->SetText(FFarms->FieldByName("NationalLivestockNumber")->AsString());
+        // The firm's farms carry the business's customer number as their code.
+        if (edFarmcode && ProgramFlags.OrvaneCompanyFlag) {
+            edFarmcode->SetText(GetClientBudgetField(13));
+            edFarmcode->SetReadOnly(true);
+        }
         if (FNewZealand) {
             edAgribase->SetText(FFarms->FieldByName("AgribaseNumber")->AsString());
             edNLN->SetText(FFarms->FieldByName("NationalLivestockNumber")->AsString());
@@ -91,6 +113,10 @@ TNewFarmForm::TNewFarmForm(TComponent* owner, const QString& farmName) : T_KeyDl
     } else {
         FFarms->Append();
         edFarm->SetText(farmName.trimmed());
+        if (edFarmcode && ProgramFlags.OrvaneCompanyFlag) {
+            edFarmcode->SetText(GetClientBudgetField(13));
+            edFarmcode->SetReadOnly(true);
+        }
     }
     btOK->OnClick = [this](TObject*) { btOKClick(); };
     DoCreate();
@@ -116,6 +142,12 @@ void TNewFarmForm::BuildNumberList(TNumberList& list, const QString& caption, co
         if (InputQuery(caption, caption, value) && !value.trimmed().isEmpty()) {
             l->List->Items().Add(value.trimmed().left(50));
             l->IDs.append(0);
+            l->Species.append(l == &HealthBoard && cbSpecies && cbSpecies->ItemIndex() >= 0
+                                  ? int(ObjToInt(cbSpecies->Items().Objects(cbSpecies->ItemIndex())))
+                                  : 0);
+            l->List->SetItemIndex(l->List->Items().Count() - 1);
+            if (l == &HealthBoard)
+                ShowSpecies();
         }
     };
     auto* edit = new TButton(this, QStringLiteral("btEdit") + prefix, QStringLiteral("Edit"));
@@ -137,17 +169,21 @@ void TNewFarmForm::BuildNumberList(TNumberList& list, const QString& caption, co
         if (l->IDs.at(i) > 0)
             l->Deleted.append(l->IDs.at(i));
         l->IDs.removeAt(i);
+        l->Species.removeAt(i);
         l->List->Items().Delete(i);
     };
 }
 
 void TNewFarmForm::LoadNumbers(TNumberList& list)
 {
-    const auto q = OpenQuery(QStringLiteral("SELECT %1, %2 FROM %3 WHERE FarmID = :FarmID ORDER BY %2").arg(list.KeyField, list.NumberField, list.Table),
+    const bool species = &list == &HealthBoard;
+    const auto q = OpenQuery(QStringLiteral("SELECT %1, %2%4 FROM %3 WHERE FarmID = :FarmID ORDER BY %2")
+                                 .arg(list.KeyField, list.NumberField, list.Table, species ? QStringLiteral(", LivestockTypeID") : QString()),
                              TSQLParams{{"FarmID", FFarms->FieldByName("FarmID")->AsInteger()}}, ooReRaise);
     for (q->First(); !q->Eof(); q->Next()) {
         list.List->Items().Add(q->FieldByName(list.NumberField)->AsString());
         list.IDs.append(q->FieldByName(list.KeyField)->AsInteger());
+        list.Species.append(species ? q->FieldByName("LivestockTypeID")->AsInteger() : 0);
     }
 }
 
@@ -167,8 +203,24 @@ void TNewFarmForm::SaveNumbers(TNumberList& list, int FarmID)
                        TSQLParams{{"ID", id}, {"FarmID", FarmID}, {"ClientID", CurrentClientID()}, {"Number", number}});
             list.IDs[i] = id;
         }
+        if (&list == &HealthBoard) {
+            const int species = list.Species.value(i);
+            ExecuteSQL(QStringLiteral("UPDATE FarmHealthBoardNumbers SET LivestockTypeID = :Species WHERE FarmHealthBoardID = :ID"),
+                       TSQLParams{{"Species", species > 0 ? Variant(species) : Null()}, {"ID", list.IDs.at(i)}});
+        }
     }
     list.Deleted.clear();
+}
+
+void TNewFarmForm::ShowSpecies()
+{
+    const int i = HealthBoard.List->ItemIndex();
+    const int species = i >= 0 ? HealthBoard.Species.value(i) : 0;
+    int index = -1;
+    for (int j = 0; j < cbSpecies->Items().Count(); ++j)
+        if (int(ObjToInt(cbSpecies->Items().Objects(j))) == species)
+            index = j;
+    cbSpecies->SetItemIndex(index);
 }
 
 void TNewFarmForm::NameKeyPress(TEdit* edit, QChar& key)

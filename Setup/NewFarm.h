@@ -14,6 +14,7 @@ class TkxQuery;
 class TListBox;
 class TPanel;
 class TButton;
+class TComboBox;
 
 class TNewFarmForm : public T_KeyDlgForm {
 public:
@@ -35,9 +36,12 @@ public:
         QString Table, KeyField, NumberField;
         TListBox* List = nullptr;
         QList<int> IDs;         // 0 for a number added in the dialog
+        QList<int> Species;     // the livestock type of each health board number (0 when none)
         QList<int> Deleted;     // rows to delete on OK
     };
     TNumberList Supply, Licence, HealthBoard;
+    // The species of the selected health board number, picked from the livestock types.
+    TComboBox* cbSpecies = nullptr;
 
     bool EditMode() const { return FEditMode; }
     QString SavedName() const { return FSavedName; }
@@ -48,6 +52,7 @@ private:
     void SaveNumbers(TNumberList& list, int FarmID);
     void btOKClick();
     void NameKeyPress(TEdit* edit, QChar& key);
+    void ShowSpecies();
 
     std::unique_ptr<TkxQuery> FFarms;
     bool FEditMode = false;

@@ -3,11 +3,16 @@
 
 #include "Setup/NewFarm.h"
 #include "Shared/Shell/Country.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,4 +114,67 @@ TEST_F(NewFarm, NewZealandNumbersAreLoadedAndSavedWithTheFarm)
               (QStringList{"12|S-2", "12|S-3", "13|S-9"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT FarmID, LicenceNumber FROM FarmLicenceNumbers")), QStringList{QStringLiteral("12|L-1")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT IsDairyFarm FROM Farms WHERE FarmID = 12")), QStringList{QStringLiteral("True")});
+}
+
+// Each health board number carries its species, picked from the livestock types, loaded and saved
+// with the number.
+TEST_F(NewFarm, HealthBoardNumbersKeepTheirSpecies)
+{
+    SetCurrentCountry(new TCountry(1));
+    Exec(QStringLiteral("DELETE FROM LivestockTypes"));
+    Exec(QStringLiteral("INSERT INTO LivestockTypes (TypeID, TypeName) VALUES (1, 'Sheep')"));
+    Exec(QStringLiteral("INSERT INTO LivestockTypes (TypeID, TypeName) VALUES (2, 'Cattle')"));
+    Exec(QStringLiteral("INSERT INTO FarmHealthBoardNumbers (ClientID, FarmHealthBoardID, FarmID, AHBNumber, LivestockTypeID) "
+                        "VALUES (1, 601, 12, 'A-1', 1)"));
+    auto pick = [](TForm& f, const char* species) {
+        auto* combo = FindControl<TComboBox>(&f, QStringLiteral("cbSpecies"));
+        combo->SetItemIndex(combo->Items().IndexOf(QString::fromLatin1(species)));
+        combo->OnChange(combo);
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Do([&pick](TForm& f) {
+        auto* list = FindControl<TListBox>(&f, QStringLiteral("lstHealthBoard"));
+        auto* combo = FindControl<TComboBox>(&f, QStringLiteral("cbSpecies"));
+        ASSERT_EQ(list->Items().Count(), 1);
+        list->SetItemIndex(0);
+        list->OnClick(list);
+        EXPECT_EQ(combo->Text(), QStringLiteral("Sheep")) << "the number's own species";
+        pick(f, "Cattle");  // A-1 becomes a cattle number
+        ClickFormButton(f, "btAddHealthBoard");  // A-2 takes the species shown
+        ClickFormButton(f, "btAddHealthBoard");  // A-3, then its species changed
+        pick(f, "Sheep");
+    }).Click(QStringLiteral("btOK"));
+    for (const char* number : {"A-2", "A-3"})
+        script.ExpectInput(QStringLiteral("AHB #'s")).Answer(QString::fromLatin1(number));
+    QString name = QStringLiteral("North Farm");
+    ASSERT_TRUE(ShowFarmDetails(name));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FarmID, AHBNumber, LivestockTypeID FROM FarmHealthBoardNumbers ORDER BY AHBNumber")),
+              (QStringList{"12|A-1|2", "12|A-2|2", "12|A-3|1"}));
+}
+
+// In the firm's own mode the farm code shows the business's customer number and is not stored.
+TEST_F(NewFarm, TheFirmsFarmCodeIsTheCustomerNumber)
+{
+    Exec(QStringLiteral("UPDATE Farms SET Farmcode = 'OLD' WHERE FarmID = 12"));
+    const bool oldFlag = ProgramFlags.OrvaneCompanyFlag;
+    const bool oldCA = ShowCACode;
+    const auto restore = qScopeGuard([&] {
+        ProgramFlags.OrvaneCompanyFlag = oldFlag;
+        ShowCACode = oldCA;
+    });
+    ProgramFlags.OrvaneCompanyFlag = true;
+    ShowCACode = true;
+    SetCurrentClientID(1);
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, CustomerNum) VALUES (1, 'Riverside', 'CLIENT', 'C-778')"),
+         TavCBDBName);
+    const QString customer = QStringLiteral("C-778");
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Do([&customer](TForm& f) {
+        auto* code = FindControl<TEdit>(&f, QStringLiteral("edFarmcode"));
+        EXPECT_EQ(code->Text(), customer);
+        EXPECT_TRUE(code->ReadOnly());
+    }).Click(QStringLiteral("btOK"));
+    QString name = QStringLiteral("North Farm");
+    ASSERT_TRUE(ShowFarmDetails(name));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Farmcode FROM Farms WHERE FarmID = 12")), QStringList{QStringLiteral("OLD")});
 }
