@@ -10,6 +10,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
@@ -62,6 +63,14 @@ const TAreaRecordKind AreaRecordKinds[] = {
     {rkHay, "SELECT HarvRecsOther.* FROM HarvRecsOther "},
 };
 
+// The program's area unit: the global area unit, or hectare (acre in imperial units) before it exists.
+int ProgramAreaUnitID()
+{
+    if (const TUnitRecord* unit = GlobalAreaUnit())
+        return unit->UnitID;
+    return IsMetric() ? 11 : 25;
+}
+
 double Percent(TDataSet* q)
 {
     const double p = q->FieldByName("YrPercent")->AsFloat();
@@ -95,11 +104,16 @@ bool RewriteRecord(int kind, TDataSet* q, double oldArea, double newArea)
         if (!GetPlantAndSeedCostUnits(q->FieldByName("CropID")->AsInteger(), q->FieldByName("VarietyID")->AsInteger(), plantUnits,
                                       plantUnitsPer, seedCostUnit, true))
             return false;
+        // The sowing rate is per the crop's area unit; it must be expressible per the program's area unit.
+        const int areaUnit = ProgramAreaUnitID();
+        if (plantUnitsPer != areaUnit && !UnitsCompatible(plantUnitsPer, areaUnit))
+            return false;
         q->Edit();
         q->FieldByName("Area")->SetAsFloat(newArea);
         if (std::fabs(q->FieldByName("WorkedArea")->AsFloat() - oldArea) < AreaTolerance) {
             const double cost = UnitConvert(plantUnits, seedCostUnit, q->FieldByName("Cost")->AsFloat());
-            const double sowRate = q->FieldByName("SowRate")->AsFloat();
+            // A rate per the crop's area unit times the crop's units in one program area unit.
+            const double sowRate = UnitConvert(areaUnit, plantUnitsPer, q->FieldByName("SowRate")->AsFloat());
             q->FieldByName("WorkedArea")->SetAsFloat(newArea);
             q->FieldByName("TotCst")->SetAsFloat(Money(cost * sowRate * newArea * Percent(q) / 100));
         }
@@ -300,10 +314,12 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
     if (std::fabs(OldArea - NewArea) < AreaTolerance)
         return 1;
     const bool perennial = PerennialID > 0;
-    const QString objectWord = perennial ? QStringLiteral("Block") : PaddockTerm();
-    const QString capitalised = CapitalisedTerm(objectWord);
-    const QString title = perennial ? QStringLiteral("%1 area update").arg(capitalised)
-                                    : QStringLiteral("%1 arable area update").arg(capitalised);
+    // The perennial layout term names a planting ("Tree/Vine Crop Layout" with horticulture).
+    const QString layoutTerm =
+        ProgramOptions.PerennialCropWord.isEmpty() ? QStringLiteral("Perennial Crop") : ProgramOptions.PerennialCropWord;
+    const QString objectWord = perennial ? layoutTerm : PaddockTerm();
+    const QString title = perennial ? QStringLiteral("%1 area update").arg(layoutTerm)
+                                    : QStringLiteral("%1 arable area update").arg(CapitalisedTerm(PaddockTerm()));
     int result = 1;
     if (Ask == 1) {
         QStringList lines;

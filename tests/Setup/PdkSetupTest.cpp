@@ -258,9 +258,10 @@ protected:
         Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, Size, AArea) VALUES (1, 10, 1, 'North', 40, 20)"));
         Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, Year, CropCode, Area) VALUES (1, 10, '2025', 'W', 20)"));
         ExecRows([this](const QString& q) { Exec(q); }, QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, Type, Scale) VALUES (1, 1, 'kg', 'W', 1), (1, 2, 't', 'W', 1000), "
-                            "(1, 3, 'L', 'V', 1)"));
+                            "(1, 3, 'L', 'V', 1), (1, 11, 'ha', 'A', 10000), (1, 40, 'sq', 'A', 100)"));
         RefreshUnitsList();
-        Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, PlantUnits, PlantUnitsPer) VALUES (1, 1, 'Wheat', 1, 1)"));
+        SetIsMetric(true);
+        Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, PlantUnits, PlantUnitsPer) VALUES (1, 1, 'Wheat', 1, 11)"));
         Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, SeedCostUnit) VALUES (1, 1, 1, 'Axe', 1)"));
         ExecRows([this](const QString& q) { Exec(q); }, QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, ApplUnits, PurchUnits) VALUES (1, 1, 'Spray', 3, 3), "
                             "(1, 2, 'Urea', 1, 2), (1, 3, 'Odd', 1, 3)"));
@@ -324,6 +325,47 @@ TEST_F(AreaUpdate, YesRewritesTheRecordsOverTheOldAreaAndRebuildsTheTotals)
                              "group|25|0|0",
                          }).join('\n').toStdString());
     EXPECT_EQ(log.Calls, (QStringList{"crop 10 2025 W [3,5,9,10,12,14] 25", "season 10 2025 25"}));
+}
+
+// A sowing record is costed with its rate put per the program's area unit: a rate per 100 square
+// metres is 100 times the rate per hectare; a rate per a unit that is no area leaves the record alone.
+TEST_F(AreaUpdate, SowingRatesArePutPerTheProgramsAreaUnit)
+{
+    struct Case {
+        const char* name;
+        int plantUnitsPer;
+        const char* sowing;
+    };
+    const Case cases[] = {
+        {"per hectare", 11, "sow1|25|25|1000"},          // 0.5 x 80 x 25
+        {"per 100 square metres", 40, "sow1|25|25|100000"},  // 0.5 x 8000 x 25
+        {"per kilogram", 1, "sow1|20|20|800"},
+    };
+    TRebuildLog log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("UPDATE CropNames SET PlantUnitsPer = %1").arg(c.plantUnitsPer));
+        Exec(QStringLiteral("UPDATE CropRecs SET Area = 20, WorkedArea = 20, TotCst = 800 WHERE AutoRecID = 1"));
+        Exec(QStringLiteral("UPDATE CropRecs SET Area = 20 WHERE AutoRecID = 2"));
+        int count = 0;
+        QSet<int> touched;
+        UpdateRecordsWithAdjustedArea(TAreaSelection{10, QString(), QString()}, 20, 25, 1, count, touched);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT 'sow' & AutoRecID, Area, WorkedArea, TotCst FROM CropRecs WHERE AutoRecID = 1")),
+                  QStringList{QString::fromLatin1(c.sowing)});
+        Exec(QStringLiteral("UPDATE MachRecs SET Area = 20 WHERE AutoRecID < 3"));
+    }
+}
+
+// A perennial planting's area change speaks of the perennial layout term.
+TEST_F(AreaUpdate, APlantingsAreaChangeNamesTheLayoutTerm)
+{
+    const QString oldWord = ProgramOptions.PerennialCropWord;
+    const auto restore = qScopeGuard([&] { ProgramOptions.PerennialCropWord = oldWord; });
+    ProgramOptions.PerennialCropWord = QStringLiteral("Tree/Vine Crop Layout");
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("You have modified the area for this Tree/Vine Crop Layout")).Answer(mrNo);
+    EXPECT_EQ(ApplyAreaChange(10, 5, 1, 20, 25), TavMsgNo);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM PerennialCrops WHERE AutoRecID = 5")), QStringList{QStringLiteral("20")});
 }
 
 TEST_F(AreaUpdate, AnswersAndEqualOrEmptyAreas)

@@ -95,8 +95,10 @@ TEST_F(FarmsAndPaddocks, NewFarmNewPaddockAndAnArableAreaEditFromTheMainWindow)
 
     // Records made over the paddock's 40.
     Exec(QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, Type, Scale) VALUES (1, 1, 'kg', 'W', 1)"));
+    Exec(QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, Type, Scale) VALUES (1, 11, 'ha', 'A', 10000)"));
     RefreshUnitsList();
-    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, PlantUnits, PlantUnitsPer) VALUES (1, 1, 'Wheat', 1, 1)"));
+    SetIsMetric(true);
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, PlantUnits, PlantUnitsPer) VALUES (1, 1, 'Wheat', 1, 11)"));
     Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, SeedCostUnit) VALUES (1, 1, 1, 'Axe', 1)"));
     Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, ApplUnits, PurchUnits) VALUES (1, 1, 'Spray', 1, 1)"));
     Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, Year, CropCode, Area) VALUES (1, %1, '2026', 'W', 40)").arg(pdkID));

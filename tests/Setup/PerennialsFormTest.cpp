@@ -123,7 +123,7 @@ TEST_F(Perennials, APlantingWithASectionOfRowsFromTheMainWindowAndAnAreaEdit)
     script.ExpectForm(QStringLiteral("PerennialsForm")).Do([](TForm& f) {
         TypePerennialField(f, "edArea", QStringLiteral("1.5"));
     }).Click(QStringLiteral("btOK"));
-    script.ExpectMessage(QStringLiteral("You have modified the area for this Block")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("You have modified the area for this Perennial Crop")).Answer(mrYes);
     ShowFarmsAndPaddocks(10);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM PerennialCrops")), QStringList{QStringLiteral("1.5")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM CropStats")), QStringList{QStringLiteral("1.5")});
