@@ -4,6 +4,7 @@
 
 #include "Setup/PdkSetup.h"
 
+#include "Cropping/Shared/DiaryCounts.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -173,12 +174,30 @@ bool RewriteRecord(int kind, TDataSet* q, double oldArea, double newArea)
 
 QString Selection(const TAreaSelection& area, int Mode, double oldArea)
 {
-    if (Mode == 1)
-        return QStringLiteral(" WHERE (PdkID = %1) AND (Area > %2) AND (Area < %3)")
-            .arg(area.PdkID)
-            .arg(FloatToSQLStr(oldArea - AreaTolerance), FloatToSQLStr(oldArea + AreaTolerance));
-    return PdkYearCropWhere(area.PdkID, area.Year, area.CropCode, true);
+    QString where = Mode == 1 ? QStringLiteral(" WHERE (PdkID = %1) AND (Area > %2) AND (Area < %3)")
+                                    .arg(area.PdkID)
+                                    .arg(FloatToSQLStr(oldArea - AreaTolerance), FloatToSQLStr(oldArea + AreaTolerance))
+                              : PdkYearCropWhere(area.PdkID, area.Year, area.CropCode, true);
+    // In the budget view mode only the current budget's records.
+    if (PlanBudgetMode == pbmBudget)
+        where += QStringLiteral(" AND (PABRID = %1) ").arg(CurrentBudgetID);
+    return where;
 }
+
+// Keeps the plan/budget view mode and budget of the moment and puts them back when it goes.
+class TBudgetViewModeKeeper {
+public:
+    TBudgetViewModeKeeper() : FBudget(PlanBudgetMode == pbmBudget), FBudgetID(CurrentBudgetID) {}
+    ~TBudgetViewModeKeeper() { SetBudgetViewMode(FBudget, FBudgetID); }
+    TBudgetViewModeKeeper(const TBudgetViewModeKeeper&) = delete;
+    TBudgetViewModeKeeper& operator=(const TBudgetViewModeKeeper&) = delete;
+    bool Budget() const { return FBudget; }
+    int BudgetID() const { return FBudgetID; }
+
+private:
+    bool FBudget;
+    int FBudgetID;
+};
 
 } // namespace
 
@@ -285,17 +304,21 @@ void RebuildAreaTotals(const TAreaSelection& area, int Mode, const QSet<int>& To
     if (Touched.isEmpty())
         return;
     TAreaTotalsRebuild& rebuild = AreaTotalsRebuild();
-    QList<TYearAllocArea> allocations;
-    QString allocSql = QStringLiteral("SELECT ClientID, PdkID, Year, JobYear FROM YearAllocByRec WHERE (PdkID = %1)").arg(area.PdkID);
-    if (Mode != 1)
-        allocSql += QStringLiteral(" AND (JobYear = %1)").arg(Quote(area.Year));
-    allocSql += QStringLiteral(" GROUP BY ClientID, PdkID, Year, JobYear");
-    const auto allocs = OpenQuery(allocSql, ooReRaise);
-    for (allocs->First(); !allocs->Eof(); allocs->Next())
-        allocations.append({allocs->FieldByName("PdkID")->AsInteger(), allocs->FieldByName("Year")->AsString(),
-                            allocs->FieldByName("JobYear")->AsString()});
-    if (!allocations.isEmpty())
-        rebuild.YearAllocCosts(allocations);
+    const TBudgetViewModeKeeper keep;
+    // The carried-forward allocations are those of the actual records.
+    if (!keep.Budget()) {
+        QList<TYearAllocArea> allocations;
+        QString allocSql = QStringLiteral("SELECT ClientID, PdkID, Year, JobYear FROM YearAllocByRec WHERE (PdkID = %1)").arg(area.PdkID);
+        if (Mode != 1)
+            allocSql += QStringLiteral(" AND (JobYear = %1)").arg(Quote(area.Year));
+        allocSql += QStringLiteral(" GROUP BY ClientID, PdkID, Year, JobYear");
+        const auto allocs = OpenQuery(allocSql, ooReRaise);
+        for (allocs->First(); !allocs->Eof(); allocs->Next())
+            allocations.append({allocs->FieldByName("PdkID")->AsInteger(), allocs->FieldByName("Year")->AsString(),
+                                allocs->FieldByName("JobYear")->AsString()});
+        if (!allocations.isEmpty())
+            rebuild.YearAllocCosts(allocations);
+    }
     if (Mode == 1) {
         const auto stats = OpenQuery(QStringLiteral("SELECT CropStats.* FROM CropStats WHERE (PdkID = %1)").arg(area.PdkID), ooReRaise);
         for (stats->First(); !stats->Eof(); stats->Next()) {
@@ -306,6 +329,17 @@ void RebuildAreaTotals(const TAreaSelection& area, int Mode, const QSet<int>& To
     } else {
         rebuild.CropStatsCosts(area.PdkID, area.Year, area.CropCode, Touched, NewArea);
         rebuild.FPYCosts(area.PdkID, area.Year, Touched, NewArea);
+    }
+    // Then the budgets' totals, each with its own budget made current.
+    const QString budgetSql = Mode == 1 ? QStringLiteral("SELECT CropStats_Budget.* FROM CropStats_Budget WHERE (PdkID = %1)").arg(area.PdkID)
+                                        : QStringLiteral("SELECT CropStats_Budget.* FROM CropStats_Budget") +
+                                              PdkYearCropWhere(area.PdkID, area.Year, area.CropCode, true);
+    const auto budgets = OpenQuery(budgetSql, ooReRaise);
+    for (budgets->First(); !budgets->Eof(); budgets->Next()) {
+        SetBudgetViewMode(true, budgets->FieldByName("BudgetID")->AsInteger());
+        const QString year = budgets->FieldByName("Year")->AsString();
+        rebuild.CropStatsCosts(area.PdkID, year, budgets->FieldByName("CropCode")->AsString(), Touched, NewArea);
+        rebuild.FPYCosts(area.PdkID, year, Touched, NewArea);
     }
 }
 
@@ -359,9 +393,12 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
         if (callerTransaction && db && !db->InTransaction())
             db->StartTransaction();
     });
+    const TBudgetViewModeKeeper keepViewMode;
     int count = 0;
     QList<TAreaSelection> areas;
     QList<QSet<int>> touched;
+    // The budget each area was rewritten for (-999: the actual records).
+    QList<int> areaBudgets;
     const QString oldSql = FloatToSQLStr(RoundPaddockArea(OldArea));
     const QString newSql = FloatToSQLStr(RoundPaddockArea(NewArea));
     try {
@@ -379,6 +416,28 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
                 ExecuteSQL(QStringLiteral("UPDATE PdkGroups SET Area = %1").arg(newSql) + PdkYearCropWhere(PdkID, area.Year, cropCode, true));
                 areas << area;
                 touched << kinds;
+                areaBudgets << -999;
+            }
+            // The same for the budgets, each row's budget made current.
+            {
+                const TBudgetViewModeKeeper keepBudget;
+                SetBudgetViewMode(true, -999);
+                const auto budgets = OpenQuery(
+                    QStringLiteral("SELECT CropStats_Budget.* FROM CropStats_Budget WHERE PerennialID = %1 ORDER BY Year").arg(PerennialID),
+                    ooReRaise);
+                for (budgets->First(); !budgets->Eof(); budgets->Next()) {
+                    if (cropCode.isEmpty())
+                        cropCode = budgets->FieldByName("CropCode")->AsString();
+                    const int budgetID = budgets->FieldByName("BudgetID")->AsInteger();
+                    SetBudgetViewMode(true, budgetID);
+                    TAreaSelection area{PdkID, budgets->FieldByName("Year")->AsString(), cropCode};
+                    QSet<int> kinds;
+                    UpdateRecordsWithAdjustedArea(area, OldArea, NewArea, 0, count, kinds);
+                    ExecuteSQL(QStringLiteral("UPDATE PdkGroups SET Area = %1").arg(newSql) + PdkYearCropWhere(PdkID, area.Year, cropCode, true));
+                    areas << area;
+                    touched << kinds;
+                    areaBudgets << budgetID;
+                }
             }
             for (const char* table : {"CropStats", "CropStats_Budget"})
                 ExecuteSQL(QStringLiteral("UPDATE %1 SET Area = %2 WHERE (PdkID = %3) AND (PerennialID = %4)")
@@ -391,6 +450,7 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
             UpdateRecordsWithAdjustedArea(area, OldArea, NewArea, 1, count, kinds);
             areas << area;
             touched << kinds;
+            areaBudgets << -999;
             const auto plantings =
                 OpenQuery(QStringLiteral("SELECT AutoRecID FROM PerennialCrops  WHERE (PdkID = %1)  AND (Area = %2)").arg(PdkID).arg(oldSql),
                           ooReRaise);
@@ -411,8 +471,11 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
                                .arg(oldSql));
         }
         db->Commit();
-        for (int i = 0; i < areas.size(); ++i)
+        for (int i = 0; i < areas.size(); ++i) {
+            SetBudgetViewMode(areaBudgets.at(i) != -999, areaBudgets.at(i));
             RebuildAreaTotals(areas.at(i), perennial ? 0 : 1, touched.at(i), RoundPaddockArea(NewArea));
+        }
+        SetBudgetViewMode(keepViewMode.Budget(), keepViewMode.BudgetID());
     } catch (const EDatabaseError& e) {
         if (db->InTransaction())
             db->Rollback();

@@ -3,6 +3,7 @@
 // update changes no record.
 
 #include "Setup/PdkSetup.h"
+#include "Cropping/Shared/DiaryCounts.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
@@ -366,6 +367,56 @@ TEST_F(AreaUpdate, APlantingsAreaChangeNamesTheLayoutTerm)
     script.ExpectMessage(QStringLiteral("You have modified the area for this Tree/Vine Crop Layout")).Answer(mrNo);
     EXPECT_EQ(ApplyAreaChange(10, 5, 1, 20, 25), TavMsgNo);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM PerennialCrops WHERE AutoRecID = 5")), QStringList{QStringLiteral("20")});
+}
+
+// In the budget view mode only the current budget's records follow; the totals of every budget of the
+// paddock are rebuilt with that budget current, and the view mode is put back afterwards.
+TEST_F(AreaUpdate, BudgetsFollowWithTheirOwnRecordsAndTotals)
+{
+    Exec(QStringLiteral("UPDATE MachRecs SET PABRID = 0"));
+    Exec(QStringLiteral("INSERT INTO MachRecs (ClientID, AutoRecID, PdkID, Year, CropCode, Area, Labour, PABRID) VALUES (1, 9, 10, '2025', 'W', 20, 4, 77)"));
+    Exec(QStringLiteral("INSERT INTO CropStats_Budget (ClientID, PdkID, Year, CropCode, Area, BudgetID, PerennialID) VALUES (1, 10, '2025', 'W', 20, 77, 5)"));
+    Exec(QStringLiteral("UPDATE CropStats SET PerennialID = 5"));
+    struct Case {
+        const char* name;
+        bool budget;
+        const char* rewritten;
+    };
+    const Case cases[] = {
+        {"actual records", false, "1,2,9"},
+        {"budget 77", true, "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("UPDATE MachRecs SET Area = 20 WHERE AutoRecID <> 3"));
+        SetBudgetViewMode(c.budget, c.budget ? 77 : -999);
+        int count = 0;
+        QSet<int> touched;
+        UpdateRecordsWithAdjustedArea(TAreaSelection{10, QStringLiteral("2025"), QStringLiteral("W")}, 20, 25, 2, count, touched);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT AutoRecID FROM MachRecs WHERE Area = 25 ORDER BY AutoRecID")).join(','),
+                  QString::fromLatin1(c.rewritten));
+    }
+    SetBudgetViewMode(false, -999);
+
+    QStringList calls;
+    TRebuildLog log;
+    AreaTotalsRebuild().CropStatsCosts = [&calls](int, const QString& year, const QString&, const QSet<int>&, double area) {
+        calls << QStringLiteral("crop %1 %2 budget %3").arg(year).arg(area).arg(PlanBudgetMode == pbmBudget ? CurrentBudgetID : 0);
+    };
+    AreaTotalsRebuild().FPYCosts = [](int, const QString&, const QSet<int>&, double) {};
+    Exec(QStringLiteral("UPDATE MachRecs SET Area = 20 WHERE AutoRecID <> 3"));
+    EXPECT_EQ(ApplyAreaChange(10, -1, 0, 20, 25), 1);
+    EXPECT_EQ(calls, (QStringList{"crop 2025 25 budget 0", "crop 2025 25 budget 77"}));
+    EXPECT_EQ(PlanBudgetMode, pbmActuals);
+    EXPECT_EQ(CurrentBudgetID, -999);
+
+    // A planting's area: its budget rows are rewritten with their budget current.
+    calls.clear();
+    EXPECT_EQ(ApplyAreaChange(10, 5, 0, 25, 30), 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM CropStats_Budget UNION ALL SELECT Area FROM CropStats")), (QStringList{"30", "30"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM MachRecs WHERE AutoRecID = 9")), QStringList{QStringLiteral("30")});
+    EXPECT_TRUE(calls.contains(QStringLiteral("crop 2025 30 budget 77"))) << calls.join(';').toStdString();
+    EXPECT_EQ(PlanBudgetMode, pbmActuals);
 }
 
 TEST_F(AreaUpdate, AnswersAndEqualOrEmptyAreas)
