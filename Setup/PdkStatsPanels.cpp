@@ -4,6 +4,7 @@
 #include "Setup/PdkStats.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/MeasurementWording.h"
@@ -20,6 +21,7 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -58,7 +60,9 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     QWidget* general = F.findChild<TTabSheet*>(QStringLiteral("tsGeneral"));
     // The detail panels take a second column of the General Details tab.
     F.SetClientWidth(F.ClientWidth() + 300);
+    F.SetClientHeight(F.ClientHeight() + 60);
     F.PageControl1->SetWidth(F.PageControl1->Width() + 300);
+    F.PageControl1->SetHeight(F.PageControl1->Height() + 60);
     constexpr int left = 396;
     int top = 12;
 
@@ -164,6 +168,93 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
             data->FieldByName("IndicatorPdkID")->Clear();
     };
 
+    // The area tab: units in the captions, the non-arable areas and the livestock information.
+    const QString areaUnit = AreaUnitShort();
+    auto relabel = [this](const char* name, const QString& caption) {
+        if (auto* label = F.findChild<TLabel*>(QString::fromLatin1(name)))
+            label->SetCaption(caption);
+    };
+    relabel("lbSize", QStringLiteral("Total Area (%1)").arg(areaUnit));
+    relabel("lbDseArea", QStringLiteral("Grazable Area (%1)").arg(areaUnit));
+    relabel("lbTopSoilDepth", QStringLiteral("Top Soil Depth (%1)").arg(SmallLengthUnitShort()));
+    QWidget* areaTab = F.findChild<TTabSheet*>(QStringLiteral("tsArea"));
+    int areaTop = 12;
+    auto areaHeading = [&](const char* name, const QString& caption) {
+        (new TLabel(areaTab, QString::fromLatin1(name), caption))->SetBounds(left, areaTop + 4, 280, 16);
+        areaTop += 24;
+    };
+    auto areaRow = [&](const char* name, const char* field, const QString& caption) {
+        auto* label = new TLabel(areaTab, QStringLiteral("lb") + QString::fromLatin1(field), caption);
+        label->SetBounds(left, areaTop + 4, 170, 16);
+        auto* edit = new TDBEdit(areaTab, QString::fromLatin1(name));
+        edit->SetBounds(left + 174, areaTop, 100, 21);
+        edit->SetDataSource(F.dsPdkStats);
+        edit->SetDataField(QString::fromLatin1(field));
+        areaTop += 28;
+        return std::make_pair(label, edit);
+    };
+    areaHeading("lbNonArable", QStringLiteral("Non-Arable Areas :"));
+    edWaterSaltArea = areaRow("edWaterSaltArea", "WaterSaltArea", QStringLiteral(" Water or Salt Affected Area")).second;
+    edRemnantVegArea = areaRow("edRemnantVegArea", "RemnantVegArea", QStringLiteral("Remnant Vegetation Area")).second;
+    const int livestockTop = areaTop;
+    areaHeading("lbLivestock", QStringLiteral("Livestock Information :"));
+    const auto maxDse = areaRow("edMaxDse", "MaxDse", QStringLiteral("Maximum stocking rate"));
+    const auto water = areaRow("edWater", "Water", QStringLiteral("Stock Water system"));
+    edMaxDse = maxDse.second;
+    edWater = water.second;
+    cbxIsOnMilkingPlatform = new TDBCheckBox(areaTab, QStringLiteral("cbxIsOnMilkingPlatform"), QStringLiteral("Is on the Milking Platform? "));
+    cbxIsPartOfTheRunOff = new TDBCheckBox(areaTab, QStringLiteral("cbxIsPartOfTheRunOff"), QStringLiteral("Is part of the Run-Off?"));
+    lbMilkingPlatformArea = new TLabel(areaTab, QStringLiteral("lbMilkingPlatformArea"));
+    lbRunOffArea = new TLabel(areaTab, QStringLiteral("lbRunOffArea"));
+    for (auto [box, label] : {std::pair{cbxIsOnMilkingPlatform, lbMilkingPlatformArea}, std::pair{cbxIsPartOfTheRunOff, lbRunOffArea}}) {
+        box->SetBounds(left, areaTop, 280, 17);
+        box->SetDataSource(F.dsPdkStats);
+        label->SetBounds(left, areaTop, 280, 16);
+        box->SetVisible(false);
+        label->SetVisible(false);
+        areaTop += 24;
+    }
+    cbxIsOnMilkingPlatform->SetDataField(QStringLiteral("IsOnMilkingPlatform"));
+    cbxIsPartOfTheRunOff->SetDataField(QStringLiteral("IsPartOfTheRunOff"));
+    // Outside the firm's own mode a paddock is on the milking platform or part of the run-off, not both.
+    for (const char* flag : {"IsOnMilkingPlatform", "IsPartOfTheRunOff"}) {
+        const QString field = QString::fromLatin1(flag);
+        F.tblPdkStats->FieldByName(field)->OnChange = [this, field](TField* f) {
+            if (FSettingDairy || !f->AsBoolean() || !Editing(F.tblPdkStats))
+                return;
+            FSettingDairy = true;
+            const auto done = qScopeGuard([this] { FSettingDairy = false; });
+            SetDairyFlag(F.tblPdkStats, field, true, ProgramFlags.KelmCompanyFlag);
+        };
+    }
+    // The livestock controls need livestock.
+    for (QWidget* w : areaTab->findChildren<QWidget*>()) {
+        auto* c = dynamic_cast<TControl*>(w);
+        if (c && (c->Tag() == 100 || w->geometry().top() >= livestockTop + 4) && w->geometry().left() >= left && !ProgramOptions.LivestockInUse)
+            c->SetVisible(false);
+    }
+    for (const char* name : {"lbDseArea", "edDseArea"})
+        if (auto* c = F.findChild<QWidget*>(QString::fromLatin1(name)))
+            dynamic_cast<TControl*>(c)->SetVisible(ProgramOptions.LivestockInUse);
+
+    // The General Details tab: the paddock's code and value.
+    int generalTop = top + 86;
+    auto generalRow = [&](const char* name, const char* field, const QString& caption) {
+        auto* label = new TLabel(general, QStringLiteral("lb") + QString::fromLatin1(field), caption);
+        label->SetBounds(left, generalTop + 4, 150, 16);
+        auto* edit = new TDBEdit(general, QString::fromLatin1(name));
+        edit->SetBounds(left + 154, generalTop, 130, 21);
+        edit->SetDataSource(F.dsPdkStats);
+        edit->SetDataField(QString::fromLatin1(field));
+        generalTop += 26;
+        return std::make_pair(label, edit);
+    };
+    edValHa = generalRow("edValHa", "ValHa", QStringLiteral("Value %1/%2").arg(FormatSettings.CurrencyString, areaUnit)).second;
+    const auto code = generalRow("edPaddock", "Paddock", QStringLiteral("Paddock Code (CA Code)"));
+    edPaddock = code.second;
+    code.first->SetVisible(ShowCACode);
+    edPaddock->SetVisible(ShowCACode);
+
     // The notes editor of the Notes tab.
     auto* notes = F.findChild<TTabSheet*>(QStringLiteral("tsNotes"));
     btnNotes = new TButton(notes, QStringLiteral("btnNotes"), QStringLiteral("Add / Edit Paddock Notes..."));
@@ -202,7 +293,14 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     ZoneLayerOptions1 = new TMenuItem(&F, QStringLiteral("ZoneLayerOptions1"), QStringLiteral("Zone Layer Options..."));
     ZoneLayerOptions1->SetVisible(zones);
     F.Menu->Items()->Add(ZoneLayerOptions1);
-    const TNotifyEvent popup = F.Menu->OnPopup;
+    const TCloseQueryEvent closeQuery = F.OnCloseQuery;
+    F.OnCloseQuery = [this, closeQuery](TObject* sender, bool& canClose) {
+        if (closeQuery)
+            closeQuery(sender, canClose);
+        if (canClose)
+            canClose = CanClose();
+    };
+        const TNotifyEvent popup = F.Menu->OnPopup;
     F.Menu->OnPopup = [this, popup](TObject* sender) {
         if (popup)
             popup(sender);
@@ -213,7 +311,8 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
 TPdkDetailPanels::~TPdkDetailPanels()
 {
     if (F.tblPdkStats && F.tblPdkStats->Active())
-        F.tblPdkStats->FieldByName("EmmitterSpacing")->OnChange = nullptr;
+        for (const char* field : {"EmmitterSpacing", "IsOnMilkingPlatform", "IsPartOfTheRunOff"})
+            F.tblPdkStats->FieldByName(field)->OnChange = nullptr;
 }
 
 void TPdkDetailPanels::UpdateMenus()
@@ -236,7 +335,66 @@ void TPdkDetailPanels::ShowNode(int PdkID, bool found)
     if (paProjects->Visible())
         FillProjects(shown ? PdkID : 0);
     RefreshIndicatorPanel(false);
+    const int farmID = F.PdkList->currentItem() ? F.PdkList->currentItem()->data(0, Qt::UserRole).toInt() : 0;
+    ShowDairy(shown ? PdkID : 0, farmID);
+    if (PdkID <= 0 && farmID != 0)
+        ShowFarmSummary(farmID);
     UpdateMenus();
+}
+
+void TPdkDetailPanels::ShowFarmSummary(int FarmID)
+{
+    const auto q = OpenQuery(QStringLiteral("SELECT COUNT(*) AS N, SUM(WaterSaltArea) AS W, SUM(RemnantVegArea) AS R FROM PdkStats "
+                                            "WHERE (FarmID = :FarmID) AND (IsCurrent <> 0)"),
+                             TSQLParams{{"FarmID", FarmID}}, ooReRaise);
+    if (q->FieldByName("N")->AsInteger() == 0)
+        return;
+    edWaterSaltArea->TEdit::SetText(FormatArea(q->FieldByName("W")->AsFloat()));
+    edRemnantVegArea->TEdit::SetText(FormatArea(q->FieldByName("R")->AsFloat()));
+}
+
+void TPdkDetailPanels::ShowDairy(int PdkID, int FarmID)
+{
+    for (TControl* c : std::initializer_list<TControl*>{cbxIsOnMilkingPlatform, cbxIsPartOfTheRunOff, lbMilkingPlatformArea, lbRunOffArea})
+        c->SetVisible(false);
+    if (!(CurrentCountry() && CurrentCountry()->IsCountry(1) && ProgramOptions.LivestockInUse))
+        return;
+    if (PdkID > 0) {
+        const bool dairy = GetIntegerFromSQL(QStringLiteral("SELECT IsDairyFarm FROM Farms INNER JOIN PdkStats ON Farms.FarmID = PdkStats.FarmID "
+                                                            "WHERE PdkID = :PdkID"),
+                                             TSQLParams{{"PdkID", PdkID}}, 0) != 0;
+        cbxIsOnMilkingPlatform->SetVisible(dairy);
+        cbxIsPartOfTheRunOff->SetVisible(dairy);
+        return;
+    }
+    if (FarmID == 0 ||
+        GetIntegerFromSQL(QStringLiteral("SELECT IsDairyFarm FROM Farms WHERE FarmID = :FarmID"), TSQLParams{{"FarmID", FarmID}}, 0) == 0)
+        return;
+    auto sum = [FarmID](const char* flag) {
+        const auto q = OpenQuery(QStringLiteral("SELECT SUM(DseArea) AS A FROM PdkStats WHERE (FarmID = :FarmID) AND (IsCurrent <> 0) AND (%1 <> 0)")
+                                     .arg(QString::fromLatin1(flag)),
+                                 TSQLParams{{"FarmID", FarmID}}, ooReRaise);
+        return FormatArea(q->FieldByName("A")->AsFloat());
+    };
+    lbMilkingPlatformArea->SetCaption(QStringLiteral("Milking Platform Area (%1)").arg(AreaUnitShort()) + QStringLiteral(" ") +
+                                      sum("IsOnMilkingPlatform"));
+    lbRunOffArea->SetCaption(QStringLiteral("Run-Off Area (%1)").arg(AreaUnitShort()) + QStringLiteral(" ") + sum("IsPartOfTheRunOff"));
+    lbMilkingPlatformArea->SetVisible(true);
+    lbRunOffArea->SetVisible(true);
+}
+
+bool TPdkDetailPanels::CanClose()
+{
+    TDataSet* data = F.tblPdkStats;
+    if (!F.PageControl1->Enabled() || !ProgramOptions.LivestockInUse || !data->Active() || data->IsEmpty())
+        return true;
+    if (!Editing(data)) {
+        if (data->FieldByName("DseArea")->IsNull() || data->FieldByName("DseArea")->AsFloat() - data->FieldByName("Size")->AsFloat() <= AreaTolerance)
+            return true;
+        data->Edit();
+    }
+    // A corrected grazable area keeps the form open for the user to see it.
+    return !CheckGrazableArea(data);
 }
 
 void TPdkDetailPanels::FillZones(int PdkID)

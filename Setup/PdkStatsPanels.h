@@ -11,6 +11,7 @@ class TButton;
 class TCheckBox;
 class TComboBox;
 class TDataSource;
+class TDBCheckBox;
 class TDBEdit;
 class TDBLookupComboBox;
 class TkxQuery;
@@ -42,6 +43,9 @@ public:
     void RefreshIndicatorPanel(bool fromClick);
     void FillZones(int PdkID);
     void FillProjects(int PdkID);
+    // The milking-platform and run-off boxes of a dairy farm's paddock, or the farm's two areas.
+    void ShowDairy(int PdkID, int FarmID);
+    void ShowFarmSummary(int FarmID);
 
     // Rainfall station.
     TLabel* lbGauge = nullptr;
@@ -67,6 +71,13 @@ public:
     TTabSheet* tsZones = nullptr;
     TkxTreeView* tvZones = nullptr;
     TButton* btnBrowse = nullptr;
+    // The area tab's non-arable areas and livestock information, and the General Details tab's code and value.
+    TDBEdit *edWaterSaltArea = nullptr, *edRemnantVegArea = nullptr, *edMaxDse = nullptr, *edWater = nullptr;
+    TDBCheckBox *cbxIsOnMilkingPlatform = nullptr, *cbxIsPartOfTheRunOff = nullptr;
+    TLabel *lbMilkingPlatformArea = nullptr, *lbRunOffArea = nullptr;
+    TDBEdit *edPaddock = nullptr, *edValHa = nullptr;
+    // The grazable area checked again when the form is asked to close; false keeps it open.
+    bool CanClose();
     TMenuItem* SavePdkAs1 = nullptr;
     TMenuItem* ZoneLayerOptions1 = nullptr;
 
@@ -77,4 +88,5 @@ private:
     // The farm whose indicator paddocks the picker holds (0 when none).
     int FIndicatorFarm = 0;
     bool FRefreshingIndicator = false;
+    bool FSettingDairy = false;
 };

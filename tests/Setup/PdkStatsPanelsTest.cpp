@@ -5,6 +5,7 @@
 #include "Setup/PdkStats.h"
 #include "Setup/PdkStatsPanels.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Country.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -237,4 +238,50 @@ TEST_F(PdkPanels, BrowseShowsThePaddockStatisticsAndSaveAsChangesNothing)
     }, script);
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(Rows(paddocks), before);
+}
+
+// A dairy farm's paddock in New Zealand is on the milking platform or part of the run-off, not both;
+// the farm shows the grazable areas of each.
+TEST_F(PdkPanels, MilkingPlatformAndRunOffOfADairyFarmsPaddocks)
+{
+    SetCurrentCountry(new TCountry(1));
+    const auto country = qScopeGuard([] { SetCurrentCountry(nullptr); });
+    ProgramOptions.LivestockInUse = true;
+    Exec(QStringLiteral("UPDATE Farms SET IsDairyFarm = True"));
+    Exec(QStringLiteral("UPDATE PdkStats SET Size = 100, DseArea = PdkID, IsOnMilkingPlatform = (PdkID = 6), IsPartOfTheRunOff = (PdkID = 7)"));
+    TTestScript script;
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        TPdkDetailPanels& p = *list.DetailPanels;
+        ASSERT_TRUE(p.cbxIsOnMilkingPlatform->Visible());
+        EXPECT_TRUE(p.cbxIsPartOfTheRunOff->Visible());
+        list.tblPdkStats->Edit();
+        p.cbxIsOnMilkingPlatform->click();
+        p.cbxIsPartOfTheRunOff->click();  // clears the milking platform
+        list.tblPdkStats->Post();
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QString()));
+        EXPECT_FALSE(p.cbxIsOnMilkingPlatform->Visible());
+        EXPECT_TRUE(p.lbMilkingPlatformArea->Visible());
+        EXPECT_TRUE(p.lbMilkingPlatformArea->Caption().endsWith(QStringLiteral(" 6")));
+        EXPECT_TRUE(p.lbRunOffArea->Caption().endsWith(QStringLiteral(" 12"))) << "5 and 7";
+    }, script);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT IsOnMilkingPlatform, IsPartOfTheRunOff FROM PdkStats WHERE PdkID = 5")), QStringList{"False|True"});
+
+    // Not a dairy farm: no boxes.
+    Exec(QStringLiteral("UPDATE Farms SET IsDairyFarm = False"));
+    OnPaddock(5, [](TPdkStatsForm& list) { EXPECT_FALSE(list.DetailPanels->cbxIsOnMilkingPlatform->Visible()); }, script);
+}
+
+// Closing with a grazable area above the total resets it, says so and keeps the form open once.
+TEST_F(PdkPanels, ClosingWithAGrazableAreaAboveTheTotalResetsItAndStaysOpen)
+{
+    ProgramOptions.LivestockInUse = true;
+    Exec(QStringLiteral("UPDATE PdkStats SET Size = 40, DseArea = 50 WHERE PdkID = 5"));
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("The Grazable Area you have entered for this paddock is 50, which is greater than the Total Area of 40."))
+        .Answer(mrOk);
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        EXPECT_FALSE(list.CloseQuery());
+        EXPECT_TRUE(list.CloseQuery());
+    }, script);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DseArea FROM PdkStats WHERE PdkID = 5")), QStringList{QStringLiteral("40")});
 }
