@@ -1,6 +1,7 @@
 #include "Setup/NewFarm.h"
 
 #include "Setup/PdkSetup.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -84,6 +85,7 @@ TNewFarmForm::TNewFarmForm(TComponent* owner, const QString& farmName) : T_KeyDl
 
     FFarms = OpenQuery(QStringLiteral("SELECT Farms.* FROM Farms WHERE ClientID = :ClientID"), TSQLParams{{"ClientID", CurrentClientID()}},
                        ooLive | ooReRaise);
+    AttachEditDeleteLog(FFarms.get(), QStringLiteral("Farms"));
     for (FFarms->First(); !FFarms->Eof(); FFarms->Next())
         if (FFarms->FieldByName("Farm")->AsString().trimmed().compare(farmName.trimmed(), Qt::CaseInsensitive) == 0) {
             FEditMode = true;
@@ -189,13 +191,21 @@ void TNewFarmForm::LoadNumbers(TNumberList& list)
 
 void TNewFarmForm::SaveNumbers(TNumberList& list, int FarmID)
 {
-    for (int id : list.Deleted)
+    const QString byKey = QStringLiteral("SELECT * FROM %1 WHERE %2 = :ID").arg(list.Table, list.KeyField);
+    for (int id : list.Deleted) {
+        GetEditOrDelete()->LogDeleteBySQL(list.Table, byKey, TSQLParams{{"ID", id}});
         ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(list.Table, list.KeyField), TSQLParams{{"ID", id}});
+    }
     for (int i = 0; i < list.IDs.size(); ++i) {
         const QString number = list.List->Items().Strings(i);
         if (list.IDs.at(i) > 0) {
-            ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 = :Number WHERE %3 = :ID").arg(list.Table, list.NumberField, list.KeyField),
-                       TSQLParams{{"Number", number}, {"ID", list.IDs.at(i)}});
+            // Only a changed number is written (and logged).
+            const auto stored = OpenQuery(byKey, TSQLParams{{"ID", list.IDs.at(i)}}, ooReRaise);
+            if (!stored->Eof() && stored->FieldByName(list.NumberField)->AsString() != number) {
+                GetEditOrDelete()->LogEditBySQL(list.Table, byKey, TSQLParams{{"ID", list.IDs.at(i)}});
+                ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 = :Number WHERE %3 = :ID").arg(list.Table, list.NumberField, list.KeyField),
+                           TSQLParams{{"Number", number}, {"ID", list.IDs.at(i)}});
+            }
         } else {
             const int id = GetNextPrimaryID();
             ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2, FarmID, ClientID, %3) VALUES (:ID, :FarmID, :ClientID, :Number)")

@@ -116,8 +116,9 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
 
 // Rewrites the records of one paddock made over the old arable area (mode 1) or of one paddock,
 // season and crop code (mode 0, or mode 2 without sowing records) with the new area and their costs;
-// adds the number of records rewritten to Count. The record kinds touched are added to Touched.
-// Runs in the caller's transaction; errors go to the caller.
+// adds the number of records rewritten to Count. The record kinds touched are added to Touched. In the
+// budget view mode only the current budget's records are rewritten. Runs in the caller's transaction;
+// errors go to the caller.
 struct TAreaSelection {
     int PdkID = 0;
     QString Year;
@@ -125,7 +126,10 @@ struct TAreaSelection {
 };
 void UpdateRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, double NewArea, int Mode, int& Count,
                                    QSet<int>& Touched);
-// The totals rebuilt after UpdateRecordsWithAdjustedArea touched record kinds.
+// The totals rebuilt after UpdateRecordsWithAdjustedArea touched record kinds: the carried-forward
+// allocations (outside the budget view mode), the crop and season totals, then those of every budget
+// of the paddock (mode 1) or of the paddock, season and crop code, each with its budget current. The
+// view mode and budget are put back afterwards.
 void RebuildAreaTotals(const TAreaSelection& area, int Mode, const QSet<int>& Touched, double NewArea);
 
 // The lookups of the update.

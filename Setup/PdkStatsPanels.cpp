@@ -255,6 +255,14 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     code.first->SetVisible(ShowCACode);
     edPaddock->SetVisible(ShowCACode);
 
+    // The Other tab's centroid under its heading.
+    if (QWidget* other = F.findChild<TTabSheet*>(QStringLiteral("tsOther"))) {
+        for (QWidget* w : other->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            w->move(w->x() + 8, w->y() + 24);
+        (new TLabel(other, QStringLiteral("lbCentroid"), QStringLiteral("Paddock Centroid (Geo-Location of the centre of the Paddock)")))
+            ->SetBounds(8, 10, 380, 16);
+    }
+
     // The notes editor of the Notes tab.
     auto* notes = F.findChild<TTabSheet*>(QStringLiteral("tsNotes"));
     btnNotes = new TButton(notes, QStringLiteral("btnNotes"), QStringLiteral("Add / Edit Paddock Notes..."));

@@ -2,6 +2,8 @@
 // among the farms, the agistment farm's key, and the New Zealand numbers loaded and saved with the farm.
 
 #include "Setup/NewFarm.h"
+#include "Shared/Common/EditOrDelete.h"
+#include "src/Db/ConfigFiler.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -177,4 +179,27 @@ TEST_F(NewFarm, TheFirmsFarmCodeIsTheCustomerNumber)
     QString name = QStringLiteral("North Farm");
     ASSERT_TRUE(ShowFarmDetails(name));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Farmcode FROM Farms WHERE FarmID = 12")), QStringList{QStringLiteral("OLD")});
+}
+
+// The farm's edit and the removal of one of its numbers leave their rows in the edit/delete log; a
+// number left as it was is not rewritten.
+TEST_F(NewFarm, EditsAndRemovedNumbersAreLogged)
+{
+    SetCurrentCountry(new TCountry(1));
+    RegisterField(QStringLiteral("Farms"), QStringLiteral("FarmID"), true, true);
+    RegisterField(QStringLiteral("FarmSupplyNumbers"), QStringLiteral("SupplyNumberID"), true, true);
+    SetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), true);
+    FreeEditOrDelete();
+    Exec(QStringLiteral("INSERT INTO FarmSupplyNumbers (ClientID, SupplyNumberID, FarmID, SupplyNumber) VALUES (1, 501, 12, 'S-1')"));
+    Exec(QStringLiteral("INSERT INTO FarmSupplyNumbers (ClientID, SupplyNumberID, FarmID, SupplyNumber) VALUES (1, 502, 12, 'S-2')"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) {
+        auto* list = FindControl<TListBox>(&f, QStringLiteral("lstSupply"));
+        list->SetItemIndex(0);
+        ClickFormButton(f, "btDeleteSupply");
+    }).Click(QStringLiteral("btOK"));
+    QString name = QStringLiteral("North Farm");
+    ASSERT_TRUE(ShowFarmDetails(name));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, OldKeyValues, EditOrDelete FROM EditDelete")),
+              (QStringList{"Farms|12|E", "FarmSupplyNumbers|501|D"}));
 }
