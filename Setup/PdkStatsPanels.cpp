@@ -159,6 +159,14 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     paIrrigation->SetVisible(ProgramOptions.Irrigation && ProgramOptions.Horticulture && !ProgramOptions.VitOnly);
     // A spacing changed to a value above 0 gives the emitters of the paddock's rows.
     F.tblPdkStats->FieldByName("EmmitterSpacing")->OnChange = [this](TField*) { EmitterSpacingChange(); };
+    // The three areas changed through the paddock dialog read as the plain number, with one space after
+    // it while browsing.
+    for (const char* field : {"Size", "AArea", "SeedArea"})
+        F.tblPdkStats->FieldByName(field)->OnGetText = [this](TField* f, QString& text, bool) {
+            text = f->IsNull() ? QString() : QString::number(f->AsFloat());
+            if (!text.isEmpty() && F.tblPdkStats->State() == dsBrowse)
+                text += QLatin1Char(' ');
+        };
     // In the server editions an indicator paddock is saved without an indicator paddock of its own.
     const TDataSetNotifyEvent beforePost = F.tblPdkStats->BeforePost;
     F.tblPdkStats->BeforePost = [beforePost](TDataSet* data) {
@@ -321,6 +329,9 @@ TPdkDetailPanels::~TPdkDetailPanels()
     if (F.tblPdkStats && F.tblPdkStats->Active())
         for (const char* field : {"EmmitterSpacing", "IsOnMilkingPlatform", "IsPartOfTheRunOff"})
             F.tblPdkStats->FieldByName(field)->OnChange = nullptr;
+    if (F.tblPdkStats && F.tblPdkStats->Active())
+        for (const char* field : {"Size", "AArea", "SeedArea"})
+            F.tblPdkStats->FieldByName(field)->OnGetText = nullptr;
 }
 
 void TPdkDetailPanels::UpdateMenus()
@@ -343,6 +354,19 @@ void TPdkDetailPanels::ShowNode(int PdkID, bool found)
     if (paProjects->Visible())
         FillProjects(shown ? PdkID : 0);
     RefreshIndicatorPanel(false);
+    // In the server editions with horticulture a limited user keeps the soils, notes and location but
+    // not the areas and details; the rainfall station stays readable.
+    if (enabled && EditionFlags.SqlServerEdition && ProgramOptions.Horticulture && !F.WritePermission && F.LimitedPermission) {
+        for (QWidget* w : F.findChild<TTabSheet*>(QStringLiteral("tsArea"))->findChildren<QWidget*>())
+            if (w != cbxIsOnMilkingPlatform && w != cbxIsPartOfTheRunOff)
+                w->setEnabled(false);
+        for (const char* name : {"edIsCode", "edLocation", "edLifeBegin", "edLifeEnd", "DBCheckBox1", "edValHa", "edPaddock", "paIndicator",
+                                 "paStorage", "paIrrigation", "btnNewGauge"})
+            if (QWidget* w = F.findChild<QWidget*>(QString::fromLatin1(name)))
+                w->setEnabled(false);
+        lbGauge->SetEnabled(ProgramOptions.Weather);
+        cbGauge->SetEnabled(lbGauge->Enabled());
+    }
     const int farmID = F.PdkList->currentItem() ? F.PdkList->currentItem()->data(0, Qt::UserRole).toInt() : 0;
     ShowDairy(shown ? PdkID : 0, farmID);
     if (PdkID <= 0 && farmID != 0)

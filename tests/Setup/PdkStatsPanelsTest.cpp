@@ -130,6 +130,28 @@ TEST_F(PdkPanels, TheServerEditionsEnableThePanelsForWritersAndLimitedUsersOnly)
     }, script);
 }
 
+// With horticulture in the server editions a limited user edits the soils but not the areas or details.
+TEST_F(PdkPanels, ALimitedHorticultureUserEditsTheSoilsButNotTheAreasOrDetails)
+{
+    EditionFlags.SqlServerEdition = true;
+    ProgramOptions.Horticulture = true;
+    Exec(QStringLiteral("UPDATE PdkStats SET Size = 12.5 WHERE PdkID = 5"));
+    TTestScript script;
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        EXPECT_EQ(list.edSize->Text(), QStringLiteral("12.5 ")) << "read with a space while browsing";
+        EXPECT_TRUE(list.edTreeArea->Enabled());
+        list.WritePermission = false;
+        list.LimitedPermission = true;
+        list.ShowNode();
+        TPdkDetailPanels& p = *list.DetailPanels;
+        EXPECT_TRUE(list.PageControl1->Enabled());
+        for (QWidget* w : std::initializer_list<QWidget*>{list.edTreeArea, list.edIsCode, list.edLocation, p.paIndicator, p.btnNewGauge})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        for (QWidget* w : std::initializer_list<QWidget*>{list.cbSoil, list.cbSubSoil, p.cbGauge, p.btnNotes})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    }, script);
+}
+
 TEST_F(PdkPanels, TheNotesEditorWritesThePaddocksNotesAndEmptyNotesAsNull)
 {
     Exec(QStringLiteral("UPDATE PdkStats SET Notes = 'Old' WHERE PdkID = 5"));
