@@ -28,6 +28,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QFontMetrics>
 #include <QScopeGuard>
 #include <QTreeWidgetItem>
 
@@ -53,6 +54,20 @@ TDBEdit* PanelEdit(TPanel* panel, int top, const char* name, const char* field, 
 }
 
 } // namespace
+
+QString FitNewButtonCaption(const QFontMetrics& metrics, int buttonWidth, const QString& term, int shortest, const QString& shortTerm)
+{
+    const int room = buttonWidth - metrics.horizontalAdvance(QStringLiteral("______"));
+    const QString full = QStringLiteral("New %1 ...").arg(term);
+    if (metrics.horizontalAdvance(full) <= room)
+        return full;
+    QString cut = term;
+    while (!cut.isEmpty() && metrics.horizontalAdvance(cut + QStringLiteral(" ...")) > room)
+        cut.chop(1);
+    if (cut.length() < shortest)
+        cut = shortTerm;
+    return QStringLiteral("New %1 ...").arg(cut);
+}
 
 TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
 {
@@ -288,6 +303,14 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     const bool zones = GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM PaddockZones WHERE ClientID = :ClientID"),
                                             TSQLParams{{"ClientID", CurrentClientID()}}, 0) > 0;
     tsZones->SetTabVisible(zones);
+
+    // The tool-bar captions cut to their buttons: a farm term below 5 letters gives the short farm
+    // term, a paddock term below 8 its first 7 letters.
+    const QString farmTerm = FarmTerm();
+    const QString paddockTerm = CapitalisedTerm(PaddockTerm());
+    F.btnNewFarm->SetCaption(FitNewButtonCaption(F.btnNewFarm->fontMetrics(), F.btnNewFarm->Width(), farmTerm, 5,
+                                                 farmTerm.length() > 4 ? farmTerm.left(4) + QStringLiteral(".") : farmTerm));
+    F.btnNewPdk->SetCaption(FitNewButtonCaption(F.btnNewPdk->fontMetrics(), F.btnNewPdk->Width(), paddockTerm, 8, paddockTerm.left(7)));
 
     // "&Browse" and the menu items.
     btnBrowse = new TButton(&F, QStringLiteral("btnBrowse"), QStringLiteral("&Browse"));

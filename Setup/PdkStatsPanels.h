@@ -23,6 +23,13 @@ class TPanel;
 class TPdkStatsForm;
 class TTabSheet;
 
+class QFontMetrics;
+class QString;
+
+// "New %s ..." for a tool-bar button: the term cut from its end until it fits the button less the width
+// of "______"; a term cut below the shortest length gives the short term instead.
+QString FitNewButtonCaption(const QFontMetrics& metrics, int buttonWidth, const QString& term, int shortest, const QString& shortTerm);
+
 class TPdkDetailPanels {
 public:
     explicit TPdkDetailPanels(TPdkStatsForm& form);

@@ -21,6 +21,8 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QScopeGuard>
 #include <functional>
 #include <QTreeWidgetItem>
@@ -306,4 +308,21 @@ TEST_F(PdkPanels, ClosingWithAGrazableAreaAboveTheTotalResetsItAndStaysOpen)
         EXPECT_TRUE(list.CloseQuery());
     }, script);
     EXPECT_EQ(Rows(QStringLiteral("SELECT DseArea FROM PdkStats WHERE PdkID = 5")), QStringList{QStringLiteral("40")});
+}
+
+TEST_F(PdkPanels, ToolBarCaptionsAreCutToTheirButtons)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const int width = 110;
+    const int room = width - metrics.horizontalAdvance(QStringLiteral("______"));
+    EXPECT_EQ(FitNewButtonCaption(metrics, width, QStringLiteral("Farm"), 5, QStringLiteral("Farm")), QStringLiteral("New Farm ..."));
+    const QString cut = FitNewButtonCaption(metrics, width, QStringLiteral("Agricultural Holding"), 5, QStringLiteral("Agri."));
+    ASSERT_TRUE(cut.startsWith(QStringLiteral("New Agricult")) && cut.endsWith(QStringLiteral(" ..."))) << cut.toStdString();
+    const QString term = cut.mid(4, cut.length() - 8);
+    EXPECT_LE(metrics.horizontalAdvance(term + QStringLiteral(" ...")), room);
+    EXPECT_GT(metrics.horizontalAdvance(QStringLiteral("Agricultural Holding").left(term.length() + 1) + QStringLiteral(" ...")), room)
+        << "cut one letter at a time, no further than needed";
+    EXPECT_EQ(FitNewButtonCaption(metrics, 40, QStringLiteral("Agricultural Holding"), 5, QStringLiteral("Agri.")), QStringLiteral("New Agri. ..."))
+        << "cut below five letters";
+    EXPECT_EQ(FitNewButtonCaption(metrics, 40, QStringLiteral("Management Block"), 8, QStringLiteral("Managem")), QStringLiteral("New Managem ..."));
 }
