@@ -6,6 +6,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QMutex>
 #include <QtEndian>
 #include <algorithm>
