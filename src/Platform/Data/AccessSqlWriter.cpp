@@ -883,13 +883,22 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
     std::vector<ResolvedItem> items;
     QHash<QString, ExprPtr> aliases;
     int exprNumber = 1000;
+    // How many items go by each name, counted when a qualified column first asks.
     QHash<QString, int> nameCount;
-    for (const SelectItem& it : core.Items) {
-        if (it.Alias.isEmpty() && it.Value->Kind == ExprKind::Column)
-            nameCount[LowerKey(it.Value->Parts.last())]++;
-        else if (!it.Alias.isEmpty())
-            nameCount[LowerKey(it.Alias)]++;
-    }
+    bool counted = false;
+    auto countOf = [&](const QString& name) {
+        if (!counted) {
+            counted = true;
+            for (const SelectItem& it : core.Items) {
+                if (it.Alias.isEmpty() && it.Value->Kind == ExprKind::Column)
+                    nameCount[LowerKey(it.Value->Parts.last())]++;
+                else if (!it.Alias.isEmpty())
+                    nameCount[LowerKey(it.Alias)]++;
+            }
+        }
+        return nameCount.value(LowerKey(name));
+    };
+    items.reserve(core.Items.size());
     for (const SelectItem& it : core.Items) {
         ResolvedItem r;
         r.Value = aliases.isEmpty() ? it.Value : Substitute(it.Value, aliases);
@@ -908,7 +917,7 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
                 // A name of an earlier item used as an item of its own keeps that name.
                 r.Alias = v->Parts.last();
             } else if (v->Kind == ExprKind::Column) {
-                if (v->Parts.size() > 1 && nameCount.value(LowerKey(v->Parts.last())) > 1)
+                if (v->Parts.size() > 1 && countOf(v->Parts.last()) > 1)
                     r.Alias = v->Parts.join(QLatin1Char('.'));
             } else if (v->Kind != ExprKind::Star && !IsPlainColumn(v)) {
                 r.Alias = QStringLiteral("Expr%1").arg(exprNumber++);
@@ -916,7 +925,7 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
         }
         if (!it.Alias.isEmpty() && !MentionsColumn(it.Value, it.Alias))
             aliases.insert(LowerKey(it.Alias), r.Value);
-        items.push_back(r);
+        items.push_back(std::move(r));
     }
     return items;
 }
