@@ -814,7 +814,36 @@ int TDataSet::MoveBy(int distance)
 
 void TDataSet::Next()
 {
-    MoveBy(1);
+    // Browsing the rows held with no data source to tell (a walk through a result): the steps of
+    // MoveBy(1), without its calls that find nothing to do.
+    TDataSetPrivate& p = *d;
+    if (p.State != dsBrowse || p.ReadingForward || !p.Sources.empty()) {
+        MoveBy(1);
+        return;
+    }
+    CheckActive();
+    p.EnsureOrder();
+    DoBeforeScroll();
+    if (p.Eof)
+        return;
+    p.Bof = p.Eof = false;
+    const int count = int(p.View.size());
+    if (count == 0) {
+        p.Bof = p.Eof = true;
+    } else {
+        const int room = count - 1 - p.Cur;
+        const int moved = std::min(1, room);
+        if (room < 1)
+            p.Eof = true;
+        p.Cur += moved;
+        if (moved != 0) {
+            if (TRecord* r = p.CurrentRecord())
+                r->CalcValid = false;
+            if (p.DisableCount > 0)
+                p.PendingDataChange = true;
+        }
+    }
+    DoAfterScroll();
 }
 
 void TDataSet::Prior()
