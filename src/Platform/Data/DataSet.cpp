@@ -1548,12 +1548,7 @@ bool TDataSet::FieldChanged(int fieldNo) const
 
 const TSlot* TDataSet::ActiveSlots() const
 {
-    // Browsing without calculated fields (the common case of reading values): the current record.
-    const TDataSetPrivate& p = *d;
-    if (p.State == dsBrowse && !p.Override && p.CalcFields.empty())
-        return p.Cur >= 0 && size_t(p.Cur) < p.View.size() ? p.View[size_t(p.Cur)]->Slots() : nullptr;
-    TRecord* r = p.ActiveRecord();
-    return r ? r->Slots() : nullptr;
+    return d->ActiveSlots();
 }
 
 void TDataSet::SetActiveValue(const TField* field, const Variant& value)
