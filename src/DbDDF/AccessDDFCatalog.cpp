@@ -63,9 +63,15 @@ QString Join(const QStringList& quoted)
 
 QString Q(const QString& name)
 {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
+    QString quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += QLatin1Char('"');
+    if (name.contains(QLatin1Char('"')))
+        quoted += QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    else
+        quoted += name;
+    quoted += QLatin1Char('"');
+    return quoted;
 }
 
 QString Literal(const QString& text)
@@ -389,7 +395,7 @@ QString ColumnSql(const TFieldDef& field, const QString& keyName, bool implicitK
     switch (field.DataType) {
     case ftString:
     case ftFixedChar:
-    case ftWideString: type = QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(field.Size > 0 ? field.Size : 255); break;
+    case ftWideString: type = QStringLiteral("TEXT(") + QString::number(field.Size > 0 ? field.Size : 255) + QStringLiteral(") COLLATE NOCASE"); break;
     case ftGuid: type = QStringLiteral("TEXT(40) COLLATE NOCASE"); break;
     case ftMemo:
     case ftFmtMemo: type = QStringLiteral("LONGTEXT COLLATE NOCASE"); break;

@@ -288,20 +288,22 @@ QString TCustomDDF::AliasLocation(const QString& alias)
 int TCustomDDF::DDFParseString(const QString& text, QStringList& list)
 {
     list.clear();
-    QString item;
+    // Items are the runs between the commas outside double quotes (the quotes kept); every item but
+    // the last is trimmed. An empty run is a null text.
+    const auto run = [&](qsizetype from, qsizetype to) { return to > from ? text.mid(from, to - from) : QString(); };
+    const QChar* d = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
     bool quoted = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"')) {
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] == QLatin1Char('"')) {
             quoted = !quoted;
-            item += c;
-        } else if (c == QLatin1Char(',') && !quoted) {
-            list << item.trimmed();
-            item.clear();
-        } else {
-            item += c;
+        } else if (d[i] == QLatin1Char(',') && !quoted) {
+            list << run(start, i).trimmed();
+            start = i + 1;
         }
     }
-    list << item;
+    list << run(start, n);
     for (QString& s : list)
         if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
             s = s.mid(1, s.size() - 2);

@@ -8,30 +8,58 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace AccessSql::Tree {
 
-bool Token::IsWord(const char* word) const
+bool Token::WordFolded(const char* word) const
 {
-    return Kind == TokKind::Word && Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
-bool Token::IsSymbol(const char* symbol) const
-{
-    return Kind == TokKind::Symbol && Text == QLatin1String(symbol);
+    return Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 bool IsReservedWord(const QString& word)
 {
-    static const QSet<QString> words = {
-        "SELECT", "FROM",   "WHERE",  "GROUP",   "ORDER",  "BY",     "HAVING", "UNION",  "ALL",
-        "AS",     "ON",     "JOIN",   "INNER",   "LEFT",   "RIGHT",  "OUTER",  "FULL",   "SET",
-        "INTO",   "VALUES", "INSERT", "UPDATE",  "DELETE", "AND",    "OR",     "NOT",    "XOR",
-        "EQV",    "IMP",    "MOD",    "LIKE",    "BETWEEN", "IN",    "IS",     "NULL",   "EXISTS",
-        "DISTINCT", "DISTINCTROW", "TOP", "PERCENT", "TRANSFORM", "PIVOT", "ASC", "DESC", "TRUE",
-        "FALSE",  "CREATE", "DROP",   "ALTER",   "TABLE",  "INDEX",  "CONSTRAINT", "PRIMARY", "KEY",
-        "PARAMETERS", "CASE", "WHEN", "THEN", "ELSE", "END",
+    // Sorted, for a binary search of the upper-cased word.
+    static const char* const words[] = {
+        "ALL",      "ALTER",   "AND",    "AS",        "ASC",     "BETWEEN",   "BY",         "CASE",
+        "CONSTRAINT", "CREATE", "DELETE", "DESC",     "DISTINCT", "DISTINCTROW", "DROP",    "ELSE",
+        "END",      "EQV",     "EXISTS", "FALSE",     "FROM",    "FULL",      "GROUP",      "HAVING",
+        "IMP",      "IN",      "INDEX",  "INNER",     "INSERT",  "INTO",      "IS",         "JOIN",
+        "KEY",      "LEFT",    "LIKE",   "MOD",       "NOT",     "NULL",      "ON",         "OR",
+        "ORDER",    "OUTER",   "PARAMETERS", "PERCENT", "PIVOT", "PRIMARY",   "RIGHT",      "SELECT",
+        "SET",      "TABLE",   "THEN",   "TOP",       "TRANSFORM", "TRUE",    "UNION",      "UPDATE",
+        "VALUES",   "WHEN",    "WHERE",  "XOR",
     };
-    return words.contains(word.toUpper());
+    constexpr qsizetype longest = 11;
+    const qsizetype n = word.size();
+    if (n == 0 || n > longest) {
+        // Only a letter outside ASCII could upper-case to a shorter or longer reserved word.
+        bool ascii = true;
+        for (const QChar c : word)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            return false;
+    }
+    char upper[longest + 1];
+    const QChar* d = word.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c >= 0x80 || i >= longest) {
+            static const QSet<QString> set = [] {
+                QSet<QString> all;
+                for (const char* w : words)
+                    all.insert(QString::fromLatin1(w));
+                return all;
+            }();
+            return set.contains(word.toUpper());
+        }
+        upper[i] = char(c >= u'a' && c <= u'z' ? c - 32 : c);
+    }
+    upper[n] = 0;
+    return std::binary_search(std::begin(words), std::end(words), static_cast<const char*>(upper),
+                              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
 }
 
 void FailAt(const QString& text, int pos, const QString& what)
@@ -45,14 +73,55 @@ void FailAt(const QString& text, int pos, const QString& what)
 
 namespace {
 
-bool IsWordStart(QChar c)
+inline bool IsWordStart(QChar c)
 {
-    return c.isLetter() || c == QLatin1Char('_');
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+    return c.isLetter();
 }
 
-bool IsWordChar(QChar c)
+inline bool IsWordChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+    return c.isLetterOrNumber();
+}
+
+// The text of a symbol token, without building a new string for each.
+QString SymbolText(char16_t first, char16_t second)
+{
+    if (second == 0) {
+        switch (first) {
+        case u'=': return QStringLiteral("=");
+        case u'<': return QStringLiteral("<");
+        case u'>': return QStringLiteral(">");
+        case u'+': return QStringLiteral("+");
+        case u'-': return QStringLiteral("-");
+        case u'*': return QStringLiteral("*");
+        case u'/': return QStringLiteral("/");
+        case u'\\': return QStringLiteral("\\");
+        case u'^': return QStringLiteral("^");
+        case u'&': return QStringLiteral("&");
+        case u'(': return QStringLiteral("(");
+        case u')': return QStringLiteral(")");
+        case u',': return QStringLiteral(",");
+        case u'.': return QStringLiteral(".");
+        case u';': return QStringLiteral(";");
+        case u'!': return QStringLiteral("!");
+        default: return QString();
+        }
+    }
+    if (first == u'<' && second == u'=')
+        return QStringLiteral("<=");
+    if (first == u'>' && second == u'=')
+        return QStringLiteral(">=");
+    if (first == u'<' && second == u'>')
+        return QStringLiteral("<>");
+    if (first == u'!' && second == u'=')
+        return QStringLiteral("!=");
+    return QString();
 }
 
 // Year of a literal written with two digits, as Access reads it: 00 to 29 this century, 30 to 99 the
@@ -194,14 +263,14 @@ std::vector<Token> Tokenize(const QString& text)
 {
     std::vector<Token> tokens;
     const int n = int(text.size());
+    tokens.reserve(size_t(n / 4 + 2));
     int i = 0;
-    auto push = [&](TokKind kind, const QString& t, int pos, double v = 0) {
-        Token tok;
+    auto push = [&](TokKind kind, QString&& t, int pos, double v = 0) {
+        Token& tok = tokens.emplace_back();
         tok.Kind = kind;
-        tok.Text = t;
+        tok.Text = std::move(t);
         tok.Pos = pos;
         tok.Value = v;
-        tokens.push_back(tok);
     };
     while (i < n) {
         const QChar c = text.at(i);
@@ -224,27 +293,35 @@ std::vector<Token> Tokenize(const QString& text)
             continue;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // The value is taken in runs up to each doubled quote.
             QString value;
             ++i;
+            int run = i;
             bool closed = false;
             while (i < n) {
                 const QChar ch = text.at(i);
                 if (ch == c) {
                     if (i + 1 < n && text.at(i + 1) == c) {
-                        value += c;
+                        value += QStringView(text).mid(run, i + 1 - run);
                         i += 2;
+                        run = i;
                         continue;
+                    }
+                    if (value.isEmpty()) {
+                        if (i > run)
+                            value = text.mid(run, i - run);
+                    } else {
+                        value += QStringView(text).mid(run, i - run);
                     }
                     ++i;
                     closed = true;
                     break;
                 }
-                value += ch;
                 ++i;
             }
             if (!closed)
                 FailAt(text, start, QStringLiteral("text literal without its closing quote"));
-            push(TokKind::String, value, start);
+            push(TokKind::String, std::move(value), start);
             continue;
         }
         if (c == QLatin1Char('[')) {
@@ -317,29 +394,21 @@ std::vector<Token> Tokenize(const QString& text)
             i = j;
             continue;
         }
-        static const char* twoChar[] = {"<=", ">=", "<>", "!="};
-        bool matched = false;
-        for (const char* op : twoChar) {
-            if (text.mid(i, 2) == QLatin1String(op)) {
-                push(TokKind::Symbol, QString::fromLatin1(op), start);
-                i += 2;
-                matched = true;
-                break;
-            }
-        }
-        if (matched)
+        const char16_t second = i + 1 < n ? text.at(i + 1).unicode() : 0;
+        if ((c == QLatin1Char('<') && (second == u'=' || second == u'>')) || (c == QLatin1Char('>') && second == u'=')
+            || (c == QLatin1Char('!') && second == u'=')) {
+            push(TokKind::Symbol, SymbolText(c.unicode(), second), start);
+            i += 2;
             continue;
-        if (QStringLiteral("=<>+-*/\\^&(),.;!").contains(c)) {
-            push(TokKind::Symbol, QString(c), start);
+        }
+        if (QString symbol = SymbolText(c.unicode(), 0); !symbol.isNull()) {
+            push(TokKind::Symbol, std::move(symbol), start);
             ++i;
             continue;
         }
         FailAt(text, start, QStringLiteral("unexpected character '%1'").arg(c));
     }
-    Token end;
-    end.Kind = TokKind::End;
-    end.Pos = n;
-    tokens.push_back(end);
+    push(TokKind::End, QString(), n);
     return tokens;
 }
 

@@ -54,9 +54,10 @@ private:
         const size_t i = std::min(FPos + ahead, FTokens.size() - 1);
         return FTokens[i];
     }
-    Token Next()
+    // The token at the position, which then moves on (the tokens stay where they are).
+    const Token& Next()
     {
-        Token t = Peek();
+        const Token& t = Peek();
         if (FPos < FTokens.size() - 1)
             ++FPos;
         return t;
@@ -371,7 +372,7 @@ private:
         } else if (Peek().Kind == TokKind::Bracket && Peek().Text.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive)
                    && Peek(1).IsSymbol(".")) {
             // [SELECT ...]. AS alias, the form in which Access stores subqueries of a FROM clause.
-            const Token inner = Next();
+            const Token& inner = Next();
             Next();
             ref->RefKind = TableRef::Subquery;
             Parser sub(inner.Text, FLevels.Depth(), FLevels.Nesting());
@@ -767,10 +768,8 @@ private:
         Level chain(FLevels);
         for (;;) {
             const Token& t = Peek();
-            if (t.Kind == TokKind::Symbol
-                && (t.Text == QLatin1String("=") || t.Text == QLatin1String("<>") || t.Text == QLatin1String("!=")
-                    || t.Text == QLatin1String("<") || t.Text == QLatin1String(">")
-                    || t.Text == QLatin1String("<=") || t.Text == QLatin1String(">="))) {
+            if (t.IsSymbol("=") || t.IsSymbol("<>") || t.IsSymbol("!=") || t.IsSymbol("<") || t.IsSymbol(">")
+                || t.IsSymbol("<=") || t.IsSymbol(">=")) {
                 chain.Chain();
                 QString op = Next().Text;
                 if (op == QLatin1String("!="))
@@ -911,7 +910,7 @@ private:
     ExprPtr ParseUnary()
     {
         if (Peek().IsSymbol("-") || Peek().IsSymbol("+")) {
-            const Token t = Next();
+            const Token& t = Next();
             Level nest(FLevels);
             nest.Nest();
             ExprPtr operand = ParseUnary();
@@ -1009,21 +1008,21 @@ private:
         const Token& t = Peek();
         switch (t.Kind) {
         case TokKind::Number: {
-            const Token n = Next();
+            const Token& n = Next();
             return MakeExpr(ExprKind::Number, n.Text, n.Pos);
         }
         case TokKind::String: {
-            const Token s = Next();
+            const Token& s = Next();
             return MakeExpr(ExprKind::String, s.Text, s.Pos);
         }
         case TokKind::Date: {
-            const Token d = Next();
+            const Token& d = Next();
             auto e = MakeExpr(ExprKind::Date, d.Text, d.Pos);
             e->Value = d.Value;
             return e;
         }
         case TokKind::Param: {
-            const Token p = Next();
+            const Token& p = Next();
             return MakeExpr(ExprKind::Param, p.Text, p.Pos);
         }
         case TokKind::Bracket:
@@ -1053,7 +1052,7 @@ private:
             return MakeExpr(ExprKind::Null, QString(), pos);
         }
         if (t.IsWord("TRUE") || t.IsWord("FALSE")) {
-            const Token b = Next();
+            const Token& b = Next();
             auto e = MakeExpr(ExprKind::Boolean, b.Text, b.Pos);
             e->Value = b.IsWord("TRUE") ? -1 : 0;
             return e;
@@ -1076,7 +1075,7 @@ private:
         }
         if (Peek(1).IsSymbol("(") && !t.IsWord("IN")) {
             // A function call; Left and Right are functions here, not joins.
-            const Token name = Next();
+            const Token& name = Next();
             Next();
             auto e = MakeExpr(ExprKind::Func, name.Text, name.Pos);
             if (AcceptSymbol(")"))

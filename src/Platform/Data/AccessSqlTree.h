@@ -24,9 +24,42 @@ struct Token {
     // Offset of the token in the text, for messages.
     int Pos = 0;
 
-    bool IsWord(const char* word) const;
-    bool IsSymbol(const char* symbol) const;
+    // word: an ASCII keyword, compared without case; symbol: the operator or punctuation exactly.
+    bool IsWord(const char* word) const
+    {
+        if (Kind != TokKind::Word)
+            return false;
+        const qsizetype n = Text.size();
+        const QChar* d = Text.constData();
+        qsizetype i = 0;
+        for (; word[i]; ++i) {
+            if (i == n)
+                return false;
+            const char16_t c = d[i].unicode();
+            if (c >= 0x80)
+                return WordFolded(word); // a letter outside ASCII may fold to one of the keyword's
+            if (AsciiLower(c) != AsciiLower(char16_t(uchar(word[i]))))
+                return false;
+        }
+        return i == n;
+    }
+    bool IsSymbol(const char* symbol) const
+    {
+        if (Kind != TokKind::Symbol)
+            return false;
+        const qsizetype n = Text.size();
+        const QChar* d = Text.constData();
+        qsizetype i = 0;
+        for (; symbol[i]; ++i)
+            if (i == n || d[i].unicode() != char16_t(uchar(symbol[i])))
+                return false;
+        return i == n;
+    }
     bool IsName() const { return Kind == TokKind::Word || Kind == TokKind::Bracket; }
+
+private:
+    static char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+    bool WordFolded(const char* word) const;
 };
 
 // Splits the text into tokens, dropping blanks and comments. Raises EAccessSqlError on an

@@ -125,7 +125,7 @@ void Writer::WriteUpdate(const Statement& s)
     for (size_t i = 0; i < s.Sets.size(); ++i)
         values << QLatin1Char('(') + E(s.Sets[i].Value) + QStringLiteral(") AS [AccValue%1]").arg(i + 1);
     // The value that a SET writes, converted by its column's type.
-    auto setValue = [&](size_t i, const TableRef* t) {
+    auto setValue = [&](size_t i, const TableRef* t) -> QString {
         const QString column = s.Sets[i].Column.last();
         return Q(column) + QStringLiteral(" = ")
             + StoreText(s.Sets[i].Value, QStringLiteral("[AccUpdate].[AccValue%1]").arg(i + 1),

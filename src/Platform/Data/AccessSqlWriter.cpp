@@ -129,10 +129,52 @@ const FuncSpec* FindFunc(const QString& name)
     return nullptr;
 }
 
+QString LowerKey(const QString& text)
+{
+    const QChar* d = text.constData();
+    const qsizetype n = text.size();
+    qsizetype firstUpper = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c >= 0x80)
+            return text.toLower();
+        if (firstUpper < 0 && c >= u'A' && c <= u'Z')
+            firstUpper = i;
+    }
+    if (firstUpper < 0)
+        return text;
+    QString lower = text;
+    QChar* p = lower.data();
+    for (qsizetype i = firstUpper; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            p[i] = QChar(char16_t(c + 32));
+    }
+    return lower;
+}
+
+void AppendQuoted(QString& out, const QString& name)
+{
+    if (!name.contains(QLatin1Char(']'))) {
+        out.reserve(out.size() + name.size() + 2);
+        out += QLatin1Char('[');
+        out += name;
+        out += QLatin1Char(']');
+        return;
+    }
+    out += Q(name);
+}
+
 QString Q(const QString& name)
 {
-    if (!name.contains(QLatin1Char(']')))
-        return QLatin1Char('[') + name + QLatin1Char(']');
+    if (!name.contains(QLatin1Char(']'))) {
+        QString quoted;
+        quoted.reserve(name.size() + 2);
+        quoted += QLatin1Char('[');
+        quoted += name;
+        quoted += QLatin1Char(']');
+        return quoted;
+    }
     QString n = name;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
@@ -304,12 +346,15 @@ QString Writer::SchemaFor(const QString& file)
 
 QString Writer::TableName(const QStringList& parts, const QString& schema)
 {
-    QStringList quoted;
-    for (const QString& p : parts)
-        quoted << Q(p);
     if (!schema.isEmpty())
-        return schema + QLatin1Char('.') + quoted.last();
-    return quoted.join(QLatin1Char('.'));
+        return schema + QLatin1Char('.') + Q(parts.last());
+    QString t;
+    for (const QString& p : parts) {
+        if (!t.isEmpty())
+            t += QLatin1Char('.');
+        AppendQuoted(t, p);
+    }
+    return t;
 }
 
 std::optional<QStringList> Writer::TableColumns(const QString& schema, const QString& table)
@@ -513,7 +558,7 @@ QString Writer::NoCase(const QString& text)
 
 QString Writer::Param(const QString& name)
 {
-    const QString key = name.toLower();
+    const QString key = LowerKey(name);
     auto it = ParamSpelling.find(key);
     if (it == ParamSpelling.end()) {
         it = ParamSpelling.insert(key, name);
@@ -564,17 +609,21 @@ QString Writer::E(const ExprPtr& e, bool predicate)
     case ExprKind::Column: {
         if (StripQualifiers)
             return Q(e->Parts.last());
-        QStringList parts;
-        for (const QString& p : e->Parts)
-            parts << Q(p);
-        return parts.join(QLatin1Char('.'));
+        QString t;
+        for (const QString& p : e->Parts) {
+            if (!t.isEmpty())
+                t += QLatin1Char('.');
+            AppendQuoted(t, p);
+        }
+        return t;
     }
     case ExprKind::Star: {
-        QStringList parts;
-        for (const QString& p : e->Parts)
-            parts << Q(p);
-        parts << QStringLiteral("*");
-        return parts.join(QLatin1Char('.'));
+        QString t;
+        for (const QString& p : e->Parts) {
+            AppendQuoted(t, p);
+            t += QLatin1Char('.');
+        }
+        return t + QLatin1Char('*');
     }
     case ExprKind::Func:
         return Function(e, predicate);
@@ -793,7 +842,7 @@ QString Writer::Function(const ExprPtr& e, bool predicate)
 ExprPtr Writer::Substitute(const ExprPtr& e, const QHash<QString, ExprPtr>& aliases)
 {
     if (e->Kind == ExprKind::Column && e->Parts.size() == 1) {
-        auto it = aliases.find(e->Parts.first().toLower());
+        auto it = aliases.find(LowerKey(e->Parts.first()));
         if (it != aliases.end()) {
             auto p = MakeExpr(ExprKind::Paren, QString(), e->Pos);
             p->Args = {it.value()};
@@ -834,13 +883,22 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
     std::vector<ResolvedItem> items;
     QHash<QString, ExprPtr> aliases;
     int exprNumber = 1000;
+    // How many items go by each name, counted when a qualified column first asks.
     QHash<QString, int> nameCount;
-    for (const SelectItem& it : core.Items) {
-        if (it.Alias.isEmpty() && it.Value->Kind == ExprKind::Column)
-            nameCount[it.Value->Parts.last().toLower()]++;
-        else if (!it.Alias.isEmpty())
-            nameCount[it.Alias.toLower()]++;
-    }
+    bool counted = false;
+    auto countOf = [&](const QString& name) {
+        if (!counted) {
+            counted = true;
+            for (const SelectItem& it : core.Items) {
+                if (it.Alias.isEmpty() && it.Value->Kind == ExprKind::Column)
+                    nameCount[LowerKey(it.Value->Parts.last())]++;
+                else if (!it.Alias.isEmpty())
+                    nameCount[LowerKey(it.Alias)]++;
+            }
+        }
+        return nameCount.value(LowerKey(name));
+    };
+    items.reserve(core.Items.size());
     for (const SelectItem& it : core.Items) {
         ResolvedItem r;
         r.Value = aliases.isEmpty() ? it.Value : Substitute(it.Value, aliases);
@@ -859,15 +917,15 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
                 // A name of an earlier item used as an item of its own keeps that name.
                 r.Alias = v->Parts.last();
             } else if (v->Kind == ExprKind::Column) {
-                if (v->Parts.size() > 1 && nameCount.value(v->Parts.last().toLower()) > 1)
+                if (v->Parts.size() > 1 && countOf(v->Parts.last()) > 1)
                     r.Alias = v->Parts.join(QLatin1Char('.'));
             } else if (v->Kind != ExprKind::Star && !IsPlainColumn(v)) {
                 r.Alias = QStringLiteral("Expr%1").arg(exprNumber++);
             }
         }
         if (!it.Alias.isEmpty() && !MentionsColumn(it.Value, it.Alias))
-            aliases.insert(it.Alias.toLower(), r.Value);
-        items.push_back(r);
+            aliases.insert(LowerKey(it.Alias), r.Value);
+        items.push_back(std::move(r));
     }
     return items;
 }
@@ -895,7 +953,7 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
             Column c;
             c.Item = r;
             c.Name = ItemName(r);
-            nameCount[c.Name.toLower()]++;
+            nameCount[LowerKey(c.Name)]++;
             columns.push_back(c);
             continue;
         }
@@ -916,13 +974,13 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
                 c.FromStar = true;
                 c.Qualifier = qualifier;
                 c.Name = n;
-                nameCount[n.toLower()]++;
+                nameCount[LowerKey(n)]++;
                 columns.push_back(c);
             }
         }
     }
     if (std::none_of(columns.begin(), columns.end(),
-                     [&](const Column& c) { return c.FromStar && nameCount.value(c.Name.toLower()) > 1; }))
+                     [&](const Column& c) { return c.FromStar && nameCount.value(LowerKey(c.Name)) > 1; }))
         return;
     std::vector<ResolvedItem> expanded;
     for (const Column& c : columns) {
@@ -933,7 +991,7 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
         ResolvedItem r;
         r.Value = MakeExpr(ExprKind::Column);
         r.Value->Parts = QStringList{c.Qualifier, c.Name};
-        if (nameCount.value(c.Name.toLower()) > 1)
+        if (nameCount.value(LowerKey(c.Name)) > 1)
             r.Alias = c.Qualifier + QLatin1Char('.') + c.Name;
         expanded.push_back(r);
     }

@@ -32,6 +32,10 @@ struct FuncSpec {
 const FuncSpec* FindFunc(const QString& name);
 
 QString Q(const QString& name);
+// Q(name) added to the end of out.
+void AppendQuoted(QString& out, const QString& name);
+// text.toLower(), without the Unicode tables for the plain ASCII names that most are.
+QString LowerKey(const QString& text);
 
 QString QuoteText(const QString& text);
 

@@ -6,6 +6,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QMutex>
 #include <QtEndian>
 #include <algorithm>
@@ -813,7 +814,36 @@ int TDataSet::MoveBy(int distance)
 
 void TDataSet::Next()
 {
-    MoveBy(1);
+    // Browsing the rows held with no data source to tell (a walk through a result): the steps of
+    // MoveBy(1), without its calls that find nothing to do.
+    TDataSetPrivate& p = *d;
+    if (p.State != dsBrowse || p.ReadingForward || !p.Sources.empty()) {
+        MoveBy(1);
+        return;
+    }
+    CheckActive();
+    p.EnsureOrder();
+    DoBeforeScroll();
+    if (p.Eof)
+        return;
+    p.Bof = p.Eof = false;
+    const int count = int(p.View.size());
+    if (count == 0) {
+        p.Bof = p.Eof = true;
+    } else {
+        const int room = count - 1 - p.Cur;
+        const int moved = std::min(1, room);
+        if (room < 1)
+            p.Eof = true;
+        p.Cur += moved;
+        if (moved != 0) {
+            if (TRecord* r = p.CurrentRecord())
+                r->CalcValid = false;
+            if (p.DisableCount > 0)
+                p.PendingDataChange = true;
+        }
+    }
+    DoAfterScroll();
 }
 
 void TDataSet::Prior()
@@ -1518,12 +1548,7 @@ bool TDataSet::FieldChanged(int fieldNo) const
 
 const TSlot* TDataSet::ActiveSlots() const
 {
-    // Browsing without calculated fields (the common case of reading values): the current record.
-    const TDataSetPrivate& p = *d;
-    if (p.State == dsBrowse && !p.Override && p.CalcFields.empty())
-        return p.Cur >= 0 && size_t(p.Cur) < p.View.size() ? p.View[size_t(p.Cur)]->Slots() : nullptr;
-    TRecord* r = p.ActiveRecord();
-    return r ? r->Slots() : nullptr;
+    return d->ActiveSlots();
 }
 
 void TDataSet::SetActiveValue(const TField* field, const Variant& value)

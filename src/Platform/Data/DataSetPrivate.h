@@ -156,6 +156,15 @@ struct TDataSetPrivate {
     }
     TRecord* CurrentRecord() const { return Cur >= 0 && Cur < int(View.size()) ? View[size_t(Cur)] : nullptr; }
     TRecord* ActiveRecord() const;
+    // The slots of the active record, found at once when browsing without calculated fields (the
+    // common case of reading values).
+    const TSlot* ActiveSlots() const
+    {
+        if (State == dsBrowse && !Override && CalcFields.empty())
+            return Cur >= 0 && size_t(Cur) < View.size() ? View[size_t(Cur)]->Slots() : nullptr;
+        TRecord* r = ActiveRecord();
+        return r ? r->Slots() : nullptr;
+    }
     void EnsureCalc(TRecord* rec);
     void Calculate(TRecord* rec);
     bool PassesView(TRecord* rec);

@@ -2,6 +2,7 @@
 
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/DataSetPrivate.h"
 #include "src/Platform/Data/RecordSlots.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
@@ -318,7 +319,7 @@ const TSlot* TField::Slot() const
 {
     if (!FDataSet || FOffset < 0)
         return nullptr;
-    const TSlot* values = FDataSet->ActiveSlots();
+    const TSlot* values = FDataSet->d->ActiveSlots();
     return values ? values + FOffset : nullptr;
 }
 

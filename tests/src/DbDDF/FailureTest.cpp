@@ -283,6 +283,10 @@ TEST_F(FailingSchema, AFieldLineThatCannotBeReadRefusesTheFile)
         {"Farm,S,50,yes", "the required flag \"yes\" is not a number"},
         {"Farm,S,50", "a field line has 4 or 5 items, this one has 3"},
         {"Farm,S,50,0,x,y", "a field line has 4 or 5 items, this one has 6"},
+        {"Farm,S,50,0,x,", "a field line has 4 or 5 items, this one has 6"},
+        {"Farm,\"S,x\",50,0", "Illegal field type - must be one character"},
+        {" ,S,50,0", "the field has no name"},
+        {"Farm,M,65536,0", "the size 65536 is outside 0 to 65535"},
     };
     const QString original = Table("Farms").Definition;
     for (const Case& c : cases) {
@@ -306,6 +310,17 @@ TEST_F(FailingSchema, AFieldLineThatCannotBeReadRefusesTheFile)
         }
         EXPECT_EQ(State(*this), before);
         EXPECT_EQ(Value(Alias, QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = 1")).toString(), QStringLiteral("Kept"));
+    }
+}
+
+// Quoted items and blanks around them read as the items themselves: the file is applied.
+TEST_F(FailingSchema, AFieldLineWithQuotesAndBlanksIsRead)
+{
+    const QString original = Table("Farms").Definition;
+    for (const char* line : {"\"Farm\",\"S\", 50 , 0", "Farm,S,50,0,\"x,y\"", " Farm , S ,\"50\",\"0\""}) {
+        SCOPED_TRACE(line);
+        Table("Farms").Definition = ReplaceLine(original, QStringLiteral("Farm,"), QString::fromUtf8(line));
+        EXPECT_NO_THROW(Apply(Save(), TDDFOptions{doForceUpdate}));
     }
 }
 

@@ -131,7 +131,8 @@ TEST(AccessTranslation, RefusedTextsSayWhereAndWhy)
                          Case{"SELECT a FROM t WHERE d > #1/1/2000", "date literal without its closing #"},
                          Case{"SELECT a FROM t WHERE b = %s", "unexpected character '%'"},
                          Case{"SELECT IIf(a, b) FROM t", "IIf takes 3 argument(s), not 2"},
-                         Case{"PARAMETERS [x] Long; SELECT a FROM t WHERE b = [x]", "PARAMETERS declarations are not supported"},
+                         Case{"PARAMETERS [x] Long; SELECT a FROM t WHERE b = [x]",
+                              "PARAMETERS declarations are not supported"},
                          Case{"SELECT a FROM t; TRANSFORM Sum(x) SELECT k FROM a GROUP BY k PIVOT p",
                               "a crosstab must be the only statement"},
                          Case{"ALTER TABLE t ADD ID COUNTER", "a counter column cannot be added"},
@@ -163,4 +164,34 @@ TEST(AccessTranslation, EngineFunctionsCanBeCalledByTheirNames)
         values << DialectDatabase::Render(ColumnValue(st, i));
     sqlite3_finalize(st);
     EXPECT_EQ(values, (QStringList{"b", "5", "", "-1", "2004-03-05", "1", "2004"}));
+}
+
+TEST(AccessTranslation, KeywordsLiteralsSymbolsAndNamesAreReadAsWritten)
+{
+    // Keywords in any case (a letter outside ASCII compares by its case folding), literals with
+    // doubled quotes, every operator, and names with letters outside ASCII, which compare without
+    // case when two columns of a list share a name.
+    struct Case {
+        const char* Access;
+        const char* Sqlite;
+    };
+    for (const Case c : {
+             Case{"sElEcT a fRoM t wHeRe b = 1 oRdEr By a DeSc",
+                  "SELECT [a] FROM [t] WHERE ([b] = 1) ORDER BY [a] DESC"},
+             Case{"SELECT '', 'it''s', '''', \"a\"\"b\", 'x''''y', \"\", 'é''ß'",
+                  "SELECT '' AS [Expr1000], 'it''s' AS [Expr1001], '''' AS [Expr1002], 'a\"b' AS [Expr1003], 'x''''y' AS [Expr1004], '' AS [Expr1005], 'é''ß' AS [Expr1006]"},
+             Case{"SELECT a FROM t WHERE b <= 1 AND c >= 2 AND d <> 3 AND e != 4 AND f < 5 AND g > 6 AND h = 7",
+                  "SELECT [a] FROM [t] WHERE (([b] <= 1) AND ([c] >= 2) AND ([d] <> 3) AND ([e] <> 4) AND ([f] < 5) AND ([g] > 6) AND ([h] = 7))"},
+             Case{"SELECT a \\ 2, a ^ -2, a & 'x' & b, -a, +a, a MOD 3, a / 2, a * 2, a - 1, a + 1 FROM t",
+                  "SELECT AccIntDiv([a], 2) AS [Expr1000], AccPow([a], (-2)) AS [Expr1001], AccConcat([a], 'x', [b]) AS [Expr1002], (-[a]) AS [Expr1003], [a], AccMod([a], 3) AS [Expr1004], ([a] * 1.0 / 2) AS [Expr1005], ([a] * 2) AS [Expr1006], ([a] - 1) AS [Expr1007], ([a] + 1) AS [Expr1008] FROM [t]"},
+             Case{"SELECT t.Name, u.NAME, t.Maß, u.MAß, Größe AS Maße, Maße + 1 AS Mehr FROM t, u",
+                  "SELECT [t].[Name] AS [t.Name], [u].[NAME] AS [u.NAME], [t].[Maß] AS [t.Maß], [u].[MAß] AS [u.MAß], [Größe] AS [Maße], (([Größe]) + 1) AS [Mehr] FROM [t], [u]"},
+             Case{"SELECT Key, Größe FROM t WHERE Key IS NOT NULL AND Größe NOT LIKE 'a*' ORDER BY Key",
+                  "SELECT [Key], [Größe] FROM [t] WHERE (([Key] IS NOT NULL) AND ([Größe] NOT LIKE 'a%')) ORDER BY [Key]"},
+             Case{"\u017FELECT a FROM t WHERE b LI\u212AE 'x'", "SELECT [a] FROM [t] WHERE ([b] LIKE 'x')"},
+         }) {
+        const TTranslation t = Translate(QString::fromUtf8(c.Access));
+        ASSERT_EQ(t.Statements.size(), 1) << c.Access;
+        EXPECT_EQ(t.Statements[0].Sql.toStdString(), c.Sqlite) << c.Access;
+    }
 }
