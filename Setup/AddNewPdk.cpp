@@ -3,6 +3,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbListsPaddocks.h"
 #include "Shared/db/dbUtil.h"
@@ -29,8 +30,8 @@ double Typed(const TEdit* edit)
 TAddNewPdkForm::TAddNewPdkForm(TComponent* owner, bool editMode, const QString& farmName)
     : T_KeyDlgDBTranForm(owner, QStringLiteral("AddNewPdkForm")), FEditMode(editMode)
 {
-    const QString term = PaddockTerm();
-    QString farmTerm = FarmTerm();
+    const QString term = PaddockTerm;
+    QString farmTerm = FarmTerm;
     farmTerm = farmTerm.length() > 4 ? farmTerm.left(4) + QStringLiteral(".") : farmTerm;
     SetCaption(editMode ? QStringLiteral("Edit %1 Details").arg(term) : QStringLiteral("Add a %1").arg(term));
     SetDialogLook(*this, 380, 250);
@@ -123,7 +124,7 @@ void TAddNewPdkForm::NameKeyPress(QChar& key)
 
 void TAddNewPdkForm::Refuse(const QString& message, TEdit* focus)
 {
-    ShowInfoMessage(QStringLiteral("%1 Details").arg(PaddockTerm()), QStringLiteral("Please Note"), message, 0);
+    ShowInfoMessage(QStringLiteral("%1 Details").arg(PaddockTerm), QStringLiteral("Please Note"), message, 0);
     SetModalResult(mrNone);
     if (focus && focus->CanFocus())
         focus->SetFocus();
@@ -131,7 +132,7 @@ void TAddNewPdkForm::Refuse(const QString& message, TEdit* focus)
 
 bool TAddNewPdkForm::Validate()
 {
-    const QString term = PaddockTerm();
+    const QString term = PaddockTerm;
     const QString lower = term.toLower();
     if (cbFarm->Text().isEmpty() || FarmID() == 0) {
         Refuse(QStringLiteral("Please select a Farm before continuing."), edPdk);

@@ -9,6 +9,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
@@ -240,7 +241,7 @@ void TNewFarmForm::NameKeyPress(TEdit* edit, QChar& key)
 
 void TNewFarmForm::btOKClick()
 {
-    const QString farmTerm = CapitalisedTerm(FarmTerm());
+    const QString farmTerm = CapitalisedTerm(FarmTerm);
     const QString name = edFarm->Text().trimmed();
     auto refuse = [this](const QString& message) {
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), message, 0);

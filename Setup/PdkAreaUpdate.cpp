@@ -14,6 +14,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbListsPaddocks.h"
@@ -351,9 +352,9 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
     // The perennial layout term names a planting ("Tree/Vine Crop Layout" with horticulture).
     const QString layoutTerm =
         ProgramOptions.PerennialCropWord.isEmpty() ? QStringLiteral("Perennial Crop") : ProgramOptions.PerennialCropWord;
-    const QString objectWord = perennial ? layoutTerm : PaddockTerm();
+    const QString objectWord = perennial ? layoutTerm : PaddockTerm;
     const QString title = perennial ? QStringLiteral("%1 area update").arg(layoutTerm)
-                                    : QStringLiteral("%1 arable area update").arg(CapitalisedTerm(PaddockTerm()));
+                                    : QStringLiteral("%1 arable area update").arg(CapitalisedTerm(PaddockTerm));
     int result = 1;
     if (Ask == 1) {
         QStringList lines;
@@ -365,7 +366,7 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
                          .arg(objectWord, FormatArea(OldArea))
                   << QStringLiteral("Click \"No\" to save your changes but not update old records.");
         } else {
-            const QString lower = PaddockTerm().toLower();
+            const QString lower = PaddockTerm.toLower();
             lines << QStringLiteral("You have modified the arable area for %1").arg(lower) << QStringLiteral("...") << GetPdkName(PdkID)
                   << fromTo
                   << QStringLiteral("This procedure will update all records, for all years, for this %1. Only records with the same worked "

@@ -6,6 +6,7 @@
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
@@ -14,16 +15,6 @@
 
 #include <QRegularExpression>
 #include <cmath>
-
-QString PaddockTerm()
-{
-    return GetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Paddock"));
-}
-
-QString FarmTerm()
-{
-    return GetConfigString(clPrivate, QStringLiteral("FarmName"), QStringLiteral("Farm"));
-}
 
 QString CapitalisedTerm(QString term)
 {
@@ -52,9 +43,9 @@ bool CheckGrazableArea(TDataSet* paddock)
     const double size = paddock->FieldByName("Size")->AsFloat();
     if (dse->IsNull() || dse->AsFloat() - size <= AreaTolerance)
         return false;
-    ShowInfoMessage(PaddockTerm(), QStringLiteral("Please Note"),
+    ShowInfoMessage(PaddockTerm, QStringLiteral("Please Note"),
                     QStringLiteral("The Grazable Area you have entered for this %1 is %2, which is greater than the Total Area of %3.")
-                        .arg(PaddockTerm().toLower(), QString::number(dse->AsFloat()), QString::number(size)));
+                        .arg(PaddockTerm.toLower(), QString::number(dse->AsFloat()), QString::number(size)));
     dse->SetAsFloat(size);
     return true;
 }

@@ -22,9 +22,6 @@ constexpr int AgistmentFarmID = -10;
 // Two areas closer than this are the same area.
 constexpr double AreaTolerance = 0.000001;
 
-// The user's words for paddock and farm as configured.
-QString PaddockTerm();
-QString FarmTerm();
 // A term with its first letter in upper case.
 QString CapitalisedTerm(QString term);
 

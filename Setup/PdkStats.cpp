@@ -15,6 +15,7 @@
 #include "Shared/Shell/InputForm.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/ReadOnlyForms.h"
@@ -56,7 +57,7 @@ QString Doubled(QString text)
 
 QString NoneTitle()
 {
-    return QStringLiteral("( No %1 or %2 available )").arg(FarmTerm(), PaddockTerm());
+    return QStringLiteral("( No %1 or %2 available )").arg(FarmTerm, PaddockTerm);
 }
 
 // Where a tab's captioned rows put their label and their data control.
@@ -88,10 +89,10 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     SetDialogLook(*this, 640, 420);
     SetHelpContext(15000);
 
-    btnNewFarm = new TButton(this, QStringLiteral("btnNewFarm"), QStringLiteral("New %1 ...").arg(FarmTerm()));
+    btnNewFarm = new TButton(this, QStringLiteral("btnNewFarm"), QStringLiteral("New %1 ...").arg(FarmTerm));
     btnNewFarm->SetBounds(8, 8, 110, 25);
     btnNewFarm->SetHint(QStringLiteral("Add New Farm..."));
-    btnNewPdk = new TButton(this, QStringLiteral("btnNewPdk"), QStringLiteral("New %1 ...").arg(CapitalisedTerm(PaddockTerm())));
+    btnNewPdk = new TButton(this, QStringLiteral("btnNewPdk"), QStringLiteral("New %1 ...").arg(CapitalisedTerm(PaddockTerm)));
     btnNewPdk->SetBounds(124, 8, 110, 25);
     btnNewPdk->SetHint(QStringLiteral("Add New Paddock for Farm..."));
     btnTools = new TButton(this, QStringLiteral("btnTools"), QStringLiteral("&Tools"));
@@ -246,7 +247,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     };
 
     Menu = new TPopupMenu(this, QStringLiteral("Menu"));
-    auto* farm = new TMenuItem(this, QStringLiteral("Farm1"), FarmTerm());
+    auto* farm = new TMenuItem(this, QStringLiteral("Farm1"), FarmTerm);
     Menu->Items()->Add(farm);
     NewFarm1 = new TMenuItem(this, QStringLiteral("NewFarm1"), QStringLiteral("New"));
     EditFarm1 = new TMenuItem(this, QStringLiteral("EditFarm1"), QStringLiteral("Edit"));
@@ -255,7 +256,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     DeleteFarm1 = new TMenuItem(this, QStringLiteral("DeleteFarm1"), QStringLiteral("Delete"));
     farm->Add(DeleteFarm1);
     DeleteFarm1->OnClick = [this](TObject*) { DeleteFarmClick(); };
-    auto* paddock = new TMenuItem(this, QStringLiteral("Paddock1"), CapitalisedTerm(PaddockTerm()));
+    auto* paddock = new TMenuItem(this, QStringLiteral("Paddock1"), CapitalisedTerm(PaddockTerm));
     Menu->Items()->Add(paddock);
     NewPdk1 = new TMenuItem(this, QStringLiteral("NewPdk1"), QStringLiteral("New"));
     EditPdk1 = new TMenuItem(this, QStringLiteral("EditPdk1"), QStringLiteral("Edit"));
@@ -520,7 +521,7 @@ void TPdkStatsForm::ShowNode()
                                 AreaUnitShort());
         } else {
             lbTitle->SetCaption(Doubled(farm) + QStringLiteral(": ") +
-                                QStringLiteral("( No %1 available )").arg(CapitalisedTerm(PaddockTerm())));
+                                QStringLiteral("( No %1 available )").arg(CapitalisedTerm(PaddockTerm)));
         }
         PageControl1->SetEnabled(false);
     }
@@ -556,7 +557,7 @@ bool TPdkStatsForm::CheckFarmSelected()
 {
     if (!SelectedFarm().isEmpty())
         return true;
-    const QString farm = FarmTerm().toLower();
+    const QString farm = FarmTerm.toLower();
     ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
                     PdkList->topLevelItemCount() == 0 ? QStringLiteral("Please ADD a %1 first.").arg(farm)
                                                       : QStringLiteral("Please select a %1 before proceeding.").arg(farm));
@@ -701,7 +702,7 @@ void TPdkStatsForm::MovePdkClick()
         return;
     const QString paddock = SelectedPaddock();
     if (paddock.isEmpty()) {
-        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("No %1 selected").arg(PaddockTerm().toLower()));
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("No %1 selected").arg(PaddockTerm.toLower()));
         return;
     }
     PostPaddock();
@@ -717,10 +718,10 @@ void TPdkStatsForm::MovePdkClick()
     const int newFarmID = int(ObjToInt(move.lbFarms->Items().Objects(i)));
     if (FindNode(newFarm, paddock))
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
-                        QStringLiteral("This %1 already exists in the new %2.").arg(PaddockTerm().toLower(), FarmTerm().toLower()));
+                        QStringLiteral("This %1 already exists in the new %2.").arg(PaddockTerm.toLower(), FarmTerm.toLower()));
     if (newFarm.compare(farm, Qt::CaseInsensitive) == 0)
         return;
-    const QString question = QStringLiteral("Moving %1 \"%2\" from").arg(PaddockTerm(), paddock) + QStringLiteral("\n\n\"%1\"\n\nto\n\n\"%2\"\n\n").arg(farm, newFarm) +
+    const QString question = QStringLiteral("Moving %1 \"%2\" from").arg(PaddockTerm, paddock) + QStringLiteral("\n\n\"%1\"\n\nto\n\n\"%2\"\n\n").arg(farm, newFarm) +
                              QStringLiteral("Do you wish to proceed?");
     if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
         return;
@@ -745,7 +746,7 @@ TPdkMoveForm::TPdkMoveForm(TComponent* owner, const QString& paddock, const QStr
     paHeading->SetBounds(0, 0, 300, 30);
     paHeading->SetCaption(paddock);
     lbMoving = new TLabel(this, QStringLiteral("lbMoving"),
-                          QStringLiteral("Moving %1 from ").arg(PaddockTerm()) + QStringLiteral("\"%1\"").arg(farm) + QStringLiteral(" to") +
+                          QStringLiteral("Moving %1 from ").arg(PaddockTerm) + QStringLiteral("\"%1\"").arg(farm) + QStringLiteral(" to") +
                               QStringLiteral("..."));
     lbMoving->SetBounds(12, 36, 276, 16);
     auto* prompt = new TLabel(this, QStringLiteral("lbPrompt"), QStringLiteral("Select the new &farm:"));
@@ -829,13 +830,13 @@ void TPdkStatsForm::DeletePdkClick()
         return;
     const QString paddock = SelectedPaddock();
     if (paddock.isEmpty()) {
-        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("No %1 selected").arg(PaddockTerm().toLower()));
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("No %1 selected").arg(PaddockTerm.toLower()));
         return;
     }
     const int farmID = PdkList->currentItem()->data(0, FarmIDRole).toInt();
     const int pdkID = SelectedPdkID();
-    const QString question = QStringLiteral("You are about to delete %1...").arg(PaddockTerm()) + QStringLiteral("\n\n\"%1\"\n\n").arg(paddock) +
-                             QStringLiteral("ALL RECORDS FOR THIS %1 WILL BE DELETED PERMANENTLY!").arg(PaddockTerm().toUpper()) + QChar(0xA0) +
+    const QString question = QStringLiteral("You are about to delete %1...").arg(PaddockTerm) + QStringLiteral("\n\n\"%1\"\n\n").arg(paddock) +
+                             QStringLiteral("ALL RECORDS FOR THIS %1 WILL BE DELETED PERMANENTLY!").arg(PaddockTerm.toUpper()) + QChar(0xA0) +
                              QStringLiteral("\n\nDo you wish to proceed?");
     if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
         return;
@@ -870,9 +871,9 @@ void TPdkStatsForm::DeleteFarmClick()
         return;
     const QString farm = SelectedFarm();
     const int farmID = SelectedFarmID();
-    const QString question = QStringLiteral("You are about to delete %1...").arg(FarmTerm().toLower()) + QStringLiteral("\n\n\"%1\"\n\n").arg(farm) +
-                             QStringLiteral("ALL RECORDS FOR THIS %1 WILL BE DELETED PERMANENTLY!").arg(FarmTerm().toUpper()) +
-                             QStringLiteral("\n\nALL ASSOCIATED %1S WILL BE DELETED AS WELL!").arg(PaddockTerm().toUpper()) + QChar(0xA0) +
+    const QString question = QStringLiteral("You are about to delete %1...").arg(FarmTerm.toLower()) + QStringLiteral("\n\n\"%1\"\n\n").arg(farm) +
+                             QStringLiteral("ALL RECORDS FOR THIS %1 WILL BE DELETED PERMANENTLY!").arg(FarmTerm.toUpper()) +
+                             QStringLiteral("\n\nALL ASSOCIATED %1S WILL BE DELETED AS WELL!").arg(PaddockTerm.toUpper()) + QChar(0xA0) +
                              QStringLiteral("\n\nDo you wish to proceed?");
     if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
         return;

@@ -13,6 +13,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbListsPaddocks.h"
@@ -306,8 +307,8 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
 
     // The tool-bar captions cut to their buttons: a farm term below 5 letters gives the short farm
     // term, a paddock term below 8 its first 7 letters.
-    const QString farmTerm = FarmTerm();
-    const QString paddockTerm = CapitalisedTerm(PaddockTerm());
+    const QString farmTerm = FarmTerm;
+    const QString paddockTerm = CapitalisedTerm(PaddockTerm);
     F.btnNewFarm->SetCaption(FitNewButtonCaption(F.btnNewFarm->fontMetrics(), F.btnNewFarm->Width(), farmTerm, 5,
                                                  farmTerm.length() > 4 ? farmTerm.left(4) + QStringLiteral(".") : farmTerm));
     F.btnNewPdk->SetCaption(FitNewButtonCaption(F.btnNewPdk->fontMetrics(), F.btnNewPdk->Width(), paddockTerm, 8, paddockTerm.left(7)));
@@ -630,5 +631,5 @@ void TPdkDetailPanels::btnBrowseClick()
                                             "LEFT JOIN SoilList AS SubSoil ON PdkStats.SoilAtDepthId = SubSoil.SoilId "
                                             "WHERE PdkStats.ClientID = :ClientID ORDER BY Farms.Farm, PdkStats.Pdk"),
                              TSQLParams{{"ClientID", CurrentClientID()}}, ooReRaise);
-    BrowseDataset(QStringLiteral("%1 Areas and Statistics Records").arg(CapitalisedTerm(PaddockTerm())), q.get(), 49);
+    BrowseDataset(QStringLiteral("%1 Areas and Statistics Records").arg(CapitalisedTerm(PaddockTerm)), q.get(), 49);
 }

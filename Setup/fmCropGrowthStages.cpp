@@ -7,6 +7,7 @@
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
 #include "Setup/PdkSetup.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbListsCrops.h"
@@ -30,7 +31,7 @@ namespace {
 QString PerennialCropTerm()
 {
     if (ProgramFlags.ViticultureOnlyFlag)
-        return PaddockTerm() + QStringLiteral(" Layout");
+        return PaddockTerm + QStringLiteral(" Layout");
     if (ProgramFlags.HorticultureFlag)
         return QStringLiteral("Tree/Vine Crop Layout");
     return QStringLiteral("Perennial Crop");

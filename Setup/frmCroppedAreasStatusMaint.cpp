@@ -8,6 +8,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalLists.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "src/Db/ConfigFiler.h"
@@ -192,8 +193,8 @@ void TfrmCroppedAreasStatusMaint::OpenGrid()
         c->SetReadOnly(true);
         return c;
     };
-    column("Farm", CapitalisedTerm(FarmTerm()));
-    column("Pdk", CapitalisedTerm(PaddockTerm()));
+    column("Farm", CapitalisedTerm(FarmTerm));
+    column("Pdk", CapitalisedTerm(PaddockTerm));
     column("CropName", QStringLiteral("Crop"));
     column("Variety", QStringLiteral("Variety"));
     column("CropCode", QStringLiteral("Code"));
