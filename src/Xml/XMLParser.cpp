@@ -592,8 +592,9 @@ void TXMLParser::ClearEntities()
 
 // Element and attribute names come again and again; keeping one copy of each saves an allocation and
 // a copy per tag.
-const QString* TXMLParser::Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow)
+const QString* TXMLParser::Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow, int& index)
 {
+    index = -1;
     const qsizetype n = to - from;
     size_t mask = FNameSlots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -605,7 +606,9 @@ const QString* TXMLParser::Intern(const QChar* from, const QChar* to, size_t has
             }
             FNames.emplace_back(from, n);
             FNameHashes.push_back(hash);
+            FNextNames.push_back(0);
             FNameSlots[i] = int(FNames.size());
+            index = int(FNames.size()) - 1;
             if (FNames.size() * 2 > FNameSlots.size()) {
                 std::vector<int> grown(FNameSlots.size() * 2, 0);
                 mask = grown.size() - 1;
@@ -628,8 +631,10 @@ const QString* TXMLParser::Intern(const QChar* from, const QChar* to, size_t has
         qsizetype c = 0;
         while (c < n && k[c] == from[c])
             ++c;
-        if (c == n)
+        if (c == n) {
+            index = slot - 1;
             return &known;
+        }
     }
 }
 
@@ -640,13 +645,32 @@ inline bool EndsName(char16_t c)
 
 // A name ends at a blank or control character, "=", "/" or ">". Its hash covers every character and
 // is seeded anew for each process, so that a document cannot be made of names that all meet in one
-// chain of the table.
+// chain of the table. The name that followed the previous one last time is compared first, without
+// a hash.
 const QString* TXMLParser::ReadName(QString& overflow)
 {
     const QChar* start = FPos;
+    const int last = FLastName;
+    if (last >= 0) {
+        if (const int next = FNextNames[size_t(last)]; next > 0) {
+            const QString& expected = FNames[size_t(next - 1)];
+            const qsizetype n = expected.size();
+            if (FEnd - start > n && EndsName(start[n].unicode())
+                && std::memcmp(start, expected.constData(), size_t(n) * sizeof(QChar)) == 0) {
+                FPos = start + n;
+                FLastName = next - 1;
+                return &expected;
+            }
+        }
+    }
     while (FPos < FEnd && !EndsName(FPos->unicode()))
         ++FPos;
-    return Intern(start, FPos, qHash(QStringView(start, FPos - start), FHashSeed), overflow);
+    int index = -1;
+    const QString* name = Intern(start, FPos, qHash(QStringView(start, FPos - start), FHashSeed), overflow, index);
+    if (last >= 0 && index >= 0)
+        FNextNames[size_t(last)] = index + 1;
+    FLastName = index;
+    return name;
 }
 
 // Finds the terminator, returning the text before it and consuming both; the end of the input first

@@ -177,7 +177,9 @@ private:
             ++FPos;
     }
     const QString* ReadName(QString& overflow);
-    const QString* Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow);
+    // The kept name of the characters (index set to its place among the kept names), or the overflow
+    // text holding them once MaxKeptNames names are kept (index -1).
+    const QString* Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow, int& index);
     QStringView Resolve(QStringView raw, QString& scratch);
     void ResolveInto(QStringView raw, QString& out, int depth);
     bool ResolveReference(QStringView& rest, QString& out, int depth);
@@ -209,6 +211,11 @@ private:
     static constexpr int MaxKeptNames = 65536;
     std::deque<QString> FNames;
     std::vector<size_t> FNameHashes;
+    // For each kept name, the name read after it last time (its index plus one, 0 when none), and the
+    // index of the name read last (-1 when it is not kept): documents repeat the same tags and
+    // attributes in the same order, so the name that followed last time is tried first.
+    std::vector<int> FNextNames;
+    int FLastName = -1;
     std::vector<int> FNameSlots;
     size_t FHashSeed;
     const QString* FName = &FTokenText;
