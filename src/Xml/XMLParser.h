@@ -143,7 +143,7 @@ public:
 
     // Bytes of the document decoded at a time (a token longer than that takes more); tests make it small
     // so that tokens cross the pieces. Set it before any parser starts.
-    static constexpr qsizetype DefaultPieceBytes = 512 * 1024;
+    static constexpr qsizetype DefaultPieceBytes = 256 * 1024;
     static inline qsizetype PieceBytes = DefaultPieceBytes;
 
     static constexpr qint64 DefaultMaxEntityExpansion = 4 * 1024 * 1024;

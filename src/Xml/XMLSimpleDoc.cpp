@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <limits>
 
 // --- TXMLAttributes --------------------------------------------------------------------------------
 
@@ -37,11 +38,11 @@ TXMLElementList::~TXMLElementList()
 
 void TXMLElementList::Clear()
 {
-    if (FCapacity > 0)
+    if (FCapacityBits > 0)
         delete[] FItems;
     FItems = nullptr;
     FCount = 0;
-    FCapacity = 0;
+    FCapacityBits = 0;
 }
 
 void TXMLElementList::Borrow(TXMLElement** items, int count)
@@ -67,14 +68,19 @@ void TXMLElementList::SetItems(int index, TXMLElement* element)
 
 int TXMLElementList::Add(TXMLElement* element)
 {
-    if (FCount >= FCapacity) {
-        const int capacity = std::max(4, FCount * 2);
-        auto* items = new TXMLElement*[size_t(capacity)];
+    if (FCount >= Capacity()) {
+        if (FCount >= std::numeric_limits<int>::max() / 4)
+            throw EListError(QStringLiteral("List capacity exceeded (%1)").arg(FCount));
+        // At least twice the count, as a power of two from 4 on.
+        unsigned char bits = 3;
+        while ((1 << (bits - 1)) < FCount * 2)
+            ++bits;
+        auto* items = new TXMLElement*[size_t(1) << (bits - 1)];
         std::copy(FItems, FItems + FCount, items);
-        if (FCapacity > 0)
+        if (FCapacityBits > 0)
             delete[] FItems;
         FItems = items;
-        FCapacity = capacity;
+        FCapacityBits = bits;
     }
     FItems[FCount++] = element;
     return FCount - 1;
@@ -91,9 +97,9 @@ void TXMLElementList::Delete(int index)
 // --- TXMLElement ------------------------------------------------------------------------------------
 
 TXMLElement::TXMLElement(TXMLElementType elementType, const QString& name, TXMLElement* parent)
-    : ElementType(elementType)
-    , Name(name)
+    : Name(name)
     , Parent(parent)
+    , ElementType(elementType)
 {
 }
 
@@ -173,10 +179,11 @@ void* TXMLSimpleDocHandler::Allocate(size_t size) const
 {
     // Nodes and arrays of pointers need no more than the alignment of a pointer.
     static_assert(alignof(TXMLElement) <= alignof(void*));
+    static_assert(sizeof(void*) != 8 || sizeof(TXMLElement) <= 80, "a node's type and flag share the end of its list");
     size = (size + alignof(void*) - 1) & ~(alignof(void*) - 1);
     if (FBlocks.empty() || FBlockUsed + size > FBlockSize) {
-        // Blocks grow with the document, from 64 KB to 4 MB.
-        const size_t next = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 4 * 1024 * 1024);
+        // Blocks grow with the document, from 64 KB to 1 MB (so that the last one wastes little).
+        const size_t next = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 1024 * 1024);
         FBlockSize = std::max(next, size);
         FBlocks.emplace_back(new std::max_align_t[FBlockSize / sizeof(std::max_align_t)]);
         FBlockUsed = 0;

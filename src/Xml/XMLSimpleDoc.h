@@ -15,7 +15,7 @@
 // and children, texts, comments and instructions under a document root, with the document's declaration
 // data, document-type ids, unparsed entities and notations beside it.
 
-enum TXMLElementType { xtDocument, xtElement, xtComment, xtInstruction, xtText };
+enum TXMLElementType : unsigned char { xtDocument, xtElement, xtComment, xtInstruction, xtText };
 
 class TXMLElement;
 
@@ -77,9 +77,13 @@ private:
     // Takes an array kept elsewhere (with the tree) as the entries of an empty list.
     void Borrow(TXMLElement** items, int count);
 
+    int Capacity() const { return FCapacityBits > 0 ? 1 << (FCapacityBits - 1) : 0; }
+
     TXMLElement** FItems = nullptr;
     int FCount = 0;
-    int FCapacity = 0; // 0 while the array is not the list's own
+    // The size of the list's own array as a power of two (its exponent plus one), 0 while the array is
+    // not the list's own; kept in one byte, so that the node holding the list can use the rest.
+    unsigned char FCapacityBits = 0;
 };
 
 // One node of the tree. It owns its attribute list and its children. The nodes of a parsed document
@@ -94,6 +98,16 @@ public:
     // A node of a parsed document is emptied in place; its memory goes with the tree's.
     void operator delete(TXMLElement* element, std::destroying_delete_t);
 
+    // Tag name of an element, target of an instruction, "XML Document" for the root, "" otherwise.
+    QString Name;
+    // Text of a text or comment node, data of an instruction, "" for elements.
+    QString Text;
+    // name=value entries.
+    TXMLAttributes Attributes;
+    TXMLElement* Parent;
+    // The type and the flag below sit in the unused end of the list of children, so that a node takes
+    // 80 bytes.
+    [[no_unique_address]] TXMLElementList Children;
     TXMLElementType ElementType;
 
 private:
@@ -101,14 +115,6 @@ private:
     bool FKeptWithTree = false;
 
 public:
-    // Tag name of an element, target of an instruction, "XML Document" for the root, "" otherwise.
-    QString Name;
-    // Text of a text or comment node, data of an instruction, "" for elements.
-    QString Text;
-    // name=value entries.
-    TXMLAttributes Attributes;
-    TXMLElementList Children;
-    TXMLElement* Parent;
 
     // Joins text children that follow one another, at every level below this node.
     void Normalise();

@@ -300,6 +300,35 @@ TEST(SimpleDoc, NodesOfAParsedTreeCanBeAddedTakenOutAndDeleted)
     EXPECT_EQ(Dump(doc->Root()), "document XML Document\n  element z\n");
 }
 
+TEST(SimpleDoc, ChildListsGrowInOrderBesideTheNodesOwnFields)
+{
+    // A parsed element of five children and a node of the caller's own each take 1,000 more children;
+    // a list's size sits beside its node's type and its mark of a node kept with the tree, which must
+    // stay as they were (a parsed node deleted wrongly as one of the caller's would crash).
+    auto doc = Tree("<r><a/><a/><a/><a/><a/></r>");
+    TXMLElement* r = doc->Root()->Children.Items(0);
+    auto* own = new TXMLElement(xtComment, QString(), r);
+    r->Children.Add(own);
+    for (int i = 0; i < 1000; ++i)
+        for (TXMLElement* parent : {r, own}) {
+            auto* e = new TXMLElement(xtText, QString(), parent);
+            e->Text = QString::number(i);
+            parent->Children.Add(e);
+        }
+    ASSERT_EQ(r->Children.Count(), 1006);
+    ASSERT_EQ(own->Children.Count(), 1000);
+    EXPECT_EQ(r->ElementType, xtElement);
+    EXPECT_EQ(own->ElementType, xtComment);
+    EXPECT_EQ(r->Children.Items(4)->Name, QStringLiteral("a"));
+    for (int i : {0, 1, 3, 4, 7, 8, 255, 256, 999}) {
+        EXPECT_EQ(r->Children.Items(6 + i)->Text, QString::number(i)) << i;
+        EXPECT_EQ(own->Children.Items(i)->Text, QString::number(i)) << i;
+    }
+    doc->Root()->Children.Delete(0);
+    delete r;
+    EXPECT_EQ(doc->Root()->Children.Count(), 0);
+}
+
 TEST(SimpleDoc, AttributesAnswerLookUpsByNameBeforeAndAfterMore)
 {
     auto doc = Tree("<r a=\"1\" Bee=\"two=2\"/>");
