@@ -36,15 +36,6 @@ TXMLElementList::~TXMLElementList()
     Clear();
 }
 
-void TXMLElementList::Clear()
-{
-    if (FCapacityBits > 0)
-        delete[] FItems;
-    FItems = nullptr;
-    FCount = 0;
-    FCapacityBits = 0;
-}
-
 void TXMLElementList::Borrow(TXMLElement** items, int count)
 {
     Clear();
@@ -171,26 +162,23 @@ void TXMLSimpleDocHandler::FreeTree()
     FRoot.reset();
     FOpen.clear();
     FBlocks.clear();
+    FBlock = nullptr;
     FBlockUsed = 0;
     FBlockSize = 0;
+    FJoinAtEnd = false;
 }
 
-void* TXMLSimpleDocHandler::Allocate(size_t size) const
+void* TXMLSimpleDocHandler::AllocateBlock(size_t size) const
 {
-    // Nodes and arrays of pointers need no more than the alignment of a pointer.
     static_assert(alignof(TXMLElement) <= alignof(void*));
     static_assert(sizeof(void*) != 8 || sizeof(TXMLElement) <= 80, "a node's type and flag share the end of its list");
-    size = (size + alignof(void*) - 1) & ~(alignof(void*) - 1);
-    if (FBlocks.empty() || FBlockUsed + size > FBlockSize) {
-        // Blocks grow with the document, from 64 KB to 1 MB (so that the last one wastes little).
-        const size_t next = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 1024 * 1024);
-        FBlockSize = std::max(next, size);
-        FBlocks.emplace_back(new std::max_align_t[FBlockSize / sizeof(std::max_align_t)]);
-        FBlockUsed = 0;
-    }
-    void* p = reinterpret_cast<char*>(FBlocks.back().get()) + FBlockUsed;
-    FBlockUsed += size;
-    return p;
+    // Blocks grow with the document, from 64 KB to 1 MB (so that the last one wastes little).
+    const size_t next = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 1024 * 1024);
+    FBlockSize = std::max(next, size);
+    FBlocks.emplace_back(new std::max_align_t[(FBlockSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]);
+    FBlock = reinterpret_cast<char*>(FBlocks.back().get());
+    FBlockUsed = size;
+    return FBlock;
 }
 
 void TXMLSimpleDocHandler::TakeChildren(TXMLElement* element, size_t start) const
@@ -212,6 +200,8 @@ void TXMLSimpleDocHandler::TakeChildren(TXMLElement* element, size_t start) cons
 
 void TXMLSimpleDocHandler::Settle() const
 {
+    if (!FGathered.empty())
+        FJoinAtEnd = true;
     for (size_t i = FOpen.size(); i-- > 0;) {
         TakeChildren(FOpen[i].first, FOpen[i].second);
         FOpen[i].second = 0;
@@ -263,8 +253,9 @@ void TXMLSimpleDocHandler::StartDocument()
 
 void TXMLSimpleDocHandler::EndDocument()
 {
+    const bool join = FJoinAtEnd;
     Settle();
-    if (FRoot)
+    if (FRoot && join)
         FRoot->Normalise();
 }
 
@@ -276,8 +267,10 @@ TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const Q
     e->FKeptWithTree = true;
     if (!FOpen.empty() && FOpen.back().first == FCurrent)
         FGathered.push_back(e);
-    else
+    else {
         FCurrent->Children.Add(e); // a node of the tree made current from outside
+        FJoinAtEnd = true;
+    }
     return e;
 }
 
@@ -383,8 +376,15 @@ void TXMLSimpleDocHandler::Characters(QStringView text)
             blank = false;
             break;
         }
-    if (!blank)
-        AddChild(xtText, QString())->Text = text.toString();
+    if (blank)
+        return;
+    // A text that follows a text of the same element is joined to it.
+    if (!FOpen.empty() && FOpen.back().first == FCurrent && FGathered.size() > FOpen.back().second
+        && FGathered.back()->ElementType == xtText) {
+        FGathered.back()->Text += text;
+        return;
+    }
+    AddChild(xtText, QString())->Text = text.toString();
 }
 
 void TXMLSimpleDocHandler::ProcessingInstruction(const QString& target, const QString& data)

@@ -73,7 +73,14 @@ private:
     friend class TXMLElement;
     friend class TXMLSimpleDocHandler;
     // Empties the list (its own array is freed).
-    void Clear();
+    void Clear()
+    {
+        if (FCapacityBits > 0)
+            delete[] FItems;
+        FItems = nullptr;
+        FCount = 0;
+        FCapacityBits = 0;
+    }
     // Takes an array kept elsewhere (with the tree) as the entries of an empty list.
     void Borrow(TXMLElement** items, int count);
 
@@ -198,7 +205,17 @@ public:
 private:
     void FreeLists();
     TXMLElement* AddChild(TXMLElementType elementType, const QString& name);
-    void* Allocate(size_t size) const;
+    void* Allocate(size_t size) const
+    {
+        // Nodes and arrays of pointers need no more than the alignment of a pointer.
+        size = (size + alignof(void*) - 1) & ~(alignof(void*) - 1);
+        if (FBlockUsed + size > FBlockSize)
+            return AllocateBlock(size);
+        void* p = FBlock + FBlockUsed;
+        FBlockUsed += size;
+        return p;
+    }
+    void* AllocateBlock(size_t size) const;
     // Gives the element the children gathered for it from place start on.
     void TakeChildren(TXMLElement* element, size_t start) const;
     // Hands every child gathered so far to its element, so that the tree can be read as it stands.
@@ -213,8 +230,12 @@ private:
     mutable std::vector<std::pair<TXMLElement*, size_t>> FOpen;
     // The memory of the nodes and their arrays of children.
     mutable std::vector<std::unique_ptr<std::max_align_t[]>> FBlocks;
+    mutable char* FBlock = nullptr; // the last block
     mutable size_t FBlockUsed = 0;
     mutable size_t FBlockSize = 0;
+    // Texts are joined to the text before them as they arrive; a tree read or changed in the middle of
+    // a document is joined once more at its end.
+    mutable bool FJoinAtEnd = false;
     QString FDocTypeName;
     QString FPublicId;
     QString FSystemId;

@@ -264,6 +264,18 @@ TEST(SimpleDoc, TheTreeReadsWholeWhileElementsAreOpenAndAfterAFailedParse)
                                  "    element q\n"
                                  "      element s\n"
                                  "        text [y]\n");
+    // Neighbouring texts are joined as they arrive, so a tree broken off holds them joined too.
+    {
+        TSAXQuillParser parser(doc, doc, nullptr, doc);
+        TSAXInputSource source(QByteArray("<r>a<![CDATA[b]]>c &amp; <!--k-->d<![CDATA[e]]><q>"));
+        EXPECT_ANY_THROW(parser.Parse(source));
+    }
+    EXPECT_EQ(Dump(doc->Root()), "document XML Document\n"
+                                 "  element r\n"
+                                 "    text [abc & ]\n"
+                                 "    comment [k]\n"
+                                 "    text [de]\n"
+                                 "    element q\n");
     TSAXQuillParser parser(doc, doc, nullptr, doc);
     TSAXInputSource source(QByteArray("<n>1</n>"));
     parser.Parse(source);
