@@ -41,16 +41,21 @@ qsizetype CountLineFeeds(const char16_t* p, const char16_t* end)
 {
     qsizetype count = 0;
 #if defined(__SSE2__)
+    // Each of eight lanes counts the line feeds in its place, up to 32,767 rounds before the lanes are
+    // added up.
     const __m128i lf = _mm_set1_epi16(short(u'\n'));
     while (end - p >= 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // Two mask bits per line feed; most pieces of eight hold none.
-        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lf))); mask != 0; mask &= mask - 1)
-            ++count;
-        p += 8;
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 32767 && end - p >= 8; ++round, p += 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(chunk, lf));
+        }
+        alignas(16) quint16 counts[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+        for (const quint16 c : counts)
+            count += c;
     }
 #endif
-    count /= 2;
     for (; p < end; ++p)
         count += *p == u'\n';
     return count;
@@ -411,6 +416,16 @@ struct TNeedMoreInput {};
 
 bool IsAscii(const char* p, const char* end)
 {
+#if defined(__SSE2__)
+    while (end - p >= 64) {
+        const auto* v = reinterpret_cast<const __m128i*>(p);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            return false;
+        p += 64;
+    }
+#endif
     while (end - p >= 8) {
         quint64 word;
         std::memcpy(&word, p, 8);
