@@ -561,7 +561,7 @@ TStringList TXMLParser::Parameters() const
     TStringList list;
     switch (FToken) {
     case toElement:
-        for (int i = 0; i < FAttributes.Length(); ++i)
+        for (int i = 0; i < Attributes().Length(); ++i)
             list.Add(FAttributes.Name(i) + u'=' + FAttributes.Value(i));
         break;
     case toInstruction:
@@ -749,8 +749,14 @@ bool TXMLParser::ReadToken()
     if (!FTokenText.isEmpty())
         FTokenText.clear();
     FText = QStringView();
+    FTextIsBlank = false;
     if (FAttributes.Length() > 0)
         FAttributes.Clear();
+    FAttributesMade = true;
+    if (!FRawAttributes.empty()) {
+        FRawAttributes.clear();
+        FAttributeNameCopies.clear();
+    }
     if (FToken >= toDTD) {
         FPublic.clear();
         FSystem.clear();
@@ -776,7 +782,20 @@ bool TXMLParser::ReadToken()
 
 void TXMLParser::ReadText()
 {
-    const QChar* p = FindEither(FPos, FEnd, u'<', u'&');
+    // Most texts between tags are layout: blanks up to the next tag.
+    const QChar* p = FPos;
+    while (p < FEnd && p->unicode() <= 32)
+        ++p;
+    if (p == FEnd ? !MoreInput() : p->unicode() == u'<') {
+        const QStringView raw(FPos, p - FPos); // not empty: the text starts with a character other than "<"
+        FPos = p;
+        FCurrent = raw.back();
+        FToken = toText;
+        FText = raw;
+        FTextIsBlank = true;
+        return;
+    }
+    p = FindEither(p, FEnd, u'<', u'&');
     const bool reference = p < FEnd && p->unicode() == u'&';
     if (reference)
         p = FindChar(p, FEnd, u'<');
@@ -885,10 +904,13 @@ void TXMLParser::ReadTag()
             }
             EndOfInput(kPartTag);
         }
-        TSAXAttribute attribute;
-        attribute.Name = *ReadName(FAttributeName);
-        if (attribute.Name.isEmpty())
+        const QString* name = ReadName(FAttributeName);
+        if (name->isEmpty())
             EndOfInput(kPartTag);
+        if (name == &FAttributeName) {
+            FAttributeNameCopies.push_back(FAttributeName);
+            name = &FAttributeNameCopies.back();
+        }
         PassBlanks();
         if (FPos >= FEnd || *FPos != u'=')
             EndOfInput(kPartTag);
@@ -914,10 +936,19 @@ void TXMLParser::ReadTag()
                 ++FPos;
             raw = QStringView(start, FPos - start);
         }
-        attribute.Value = AttributeValuesAsWritten ? raw.toString() : Resolve(raw, FValueScratch).toString();
-        FAttributes.Add(std::move(attribute));
+        FRawAttributes.push_back(TRawAttribute{name, raw});
+        if (!AttributeValuesAsWritten)
+            FAttributes.Add(TSAXAttribute{*name, Resolve(raw, FValueScratch).toString(), atCData});
     }
+    FAttributesMade = !AttributeValuesAsWritten;
     FCurrent = u'>';
+}
+
+void TXMLParser::MakeAttributes() const
+{
+    for (const TRawAttribute& a : FRawAttributes)
+        FAttributes.Add(TSAXAttribute{*a.Name, a.Value.toString(), atCData});
+    FAttributesMade = true;
 }
 
 void TXMLParser::ReadDocType()

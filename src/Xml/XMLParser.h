@@ -119,7 +119,22 @@ public:
     // Text, CDATA and comment text, instruction data; valid until the next token.
     QStringView Text() const { return FText; }
     // Attributes of an element token, in document order.
-    const TSAXAttributeList& Attributes() const { return FAttributes; }
+    const TSAXAttributeList& Attributes() const
+    {
+        if (!FAttributesMade)
+            MakeAttributes();
+        return FAttributes;
+    }
+    // The same attributes as found in the text: each name (kept until the next token) and the value as
+    // written between its quotes, valid until the next token; for readers that take the values as
+    // written without a list of their own.
+    struct TRawAttribute {
+        const QString* Name;
+        QStringView Value;
+    };
+    const std::vector<TRawAttribute>& RawAttributes() const { return FRawAttributes; }
+    // Whether a text token is blanks and control characters only, as written.
+    bool TextIsBlank() const { return FTextIsBlank; }
     // PUBLIC, SYSTEM, NDATA and Value of document-type, entity and notation tokens ("" when absent).
     const QString& PublicId() const { return FPublic; }
     const QString& SystemId() const { return FSystem; }
@@ -181,6 +196,7 @@ private:
     // text holding them once MaxKeptNames names are kept (index -1).
     const QString* Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow, int& index);
     QStringView Resolve(QStringView raw, QString& scratch);
+    void MakeAttributes() const;
     void ResolveInto(QStringView raw, QString& out, int depth);
     bool ResolveReference(QStringView& rest, QString& out, int depth);
 
@@ -196,7 +212,13 @@ private:
     QStringView FText;
     QString FTextScratch;
     QString FValueScratch;
-    TSAXAttributeList FAttributes;
+    // The attributes as found; the list is made of them when first asked for (at once when values
+    // are resolved), and the names the tokenizer does not keep are copied for the token.
+    mutable TSAXAttributeList FAttributes;
+    mutable bool FAttributesMade = true;
+    std::vector<TRawAttribute> FRawAttributes;
+    std::deque<QString> FAttributeNameCopies;
+    bool FTextIsBlank = false;
     QString FPublic, FSystem, FNData, FValue;
     QString FPublicIdOfDocument, FSystemIdOfDocument;
     bool FInDTD = false;

@@ -274,6 +274,42 @@ TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const Q
     return e;
 }
 
+namespace {
+
+constexpr int FewAttributes = 8;
+
+// Most tags hold a few attributes of distinct names with values: their entries are made at once.
+// False (nothing made) for any other list.
+template <typename NameOf, typename ValueOf>
+bool MakePlainEntries(int count, NameOf nameOf, ValueOf valueOf, QStringList& entries)
+{
+    if (count > FewAttributes)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (QStringView(valueOf(i)).isEmpty())
+            return false;
+        const QString& name = nameOf(i);
+        for (int j = 0; j < i; ++j) {
+            const QString& other = nameOf(j);
+            if (&other == &name || other.compare(name, Qt::CaseInsensitive) == 0)
+                return false;
+        }
+    }
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString& name = nameOf(i);
+        const QStringView value = valueOf(i);
+        QString entry(name.size() + 1 + value.size(), Qt::Uninitialized);
+        QChar* out = std::copy(name.cbegin(), name.cend(), entry.data());
+        *out++ = u'=';
+        std::copy(value.cbegin(), value.cend(), out);
+        entries.append(std::move(entry));
+    }
+    return true;
+}
+
+} // namespace
+
 void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttributeList& attributes)
 {
     TXMLElement* e = AddChild(xtElement, name);
@@ -282,31 +318,44 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
     const int count = attributes.Length();
     if (count == 0)
         return;
-    // Most tags hold a few attributes of distinct names with values: their entries are made at once.
-    constexpr int FewAttributes = 8;
-    if (const auto* list = dynamic_cast<const TSAXAttributeList*>(&attributes); list && count <= FewAttributes) {
-        bool plain = true;
-        for (int i = 0; i < count && plain; ++i) {
-            const TSAXAttribute& a = list->Item(i);
-            plain = !a.Value.isEmpty();
-            for (int j = 0; j < i && plain; ++j)
-                plain = list->Item(j).Name.compare(a.Name, Qt::CaseInsensitive) != 0;
-        }
-        if (plain) {
-            auto data = std::make_unique<TXMLAttributes::TData>();
-            data->Entries.reserve(count);
-            for (int i = 0; i < count; ++i) {
-                const TSAXAttribute& a = list->Item(i);
-                QString entry(a.Name.size() + 1 + a.Value.size(), Qt::Uninitialized);
-                QChar* out = std::copy(a.Name.cbegin(), a.Name.cend(), entry.data());
-                *out++ = u'=';
-                std::copy(a.Value.cbegin(), a.Value.cend(), out);
-                data->Entries.append(std::move(entry));
-            }
-            e->Attributes.FData = std::move(data);
+    if (const auto* list = dynamic_cast<const TSAXAttributeList*>(&attributes)) {
+        QStringList entries;
+        if (MakePlainEntries(
+                count, [list](int i) -> const QString& { return list->Item(i).Name; },
+                [list](int i) -> const QString& { return list->Item(i).Value; }, entries)) {
+            e->Attributes.FData = std::make_unique<TXMLAttributes::TData>();
+            e->Attributes.FData->Entries = std::move(entries);
             return;
         }
     }
+    SetAttributes(e, attributes);
+}
+
+void TXMLSimpleDocHandler::StartElementAsWritten(const QString& name,
+                                                 const std::vector<TXMLParser::TRawAttribute>& attributes)
+{
+    TXMLElement* e = AddChild(xtElement, name);
+    FCurrent = e;
+    FOpen.emplace_back(e, FGathered.size());
+    if (attributes.empty())
+        return;
+    QStringList entries;
+    if (MakePlainEntries(
+            int(attributes.size()), [&](int i) -> const QString& { return *attributes[size_t(i)].Name; },
+            [&](int i) { return attributes[size_t(i)].Value; }, entries)) {
+        e->Attributes.FData = std::make_unique<TXMLAttributes::TData>();
+        e->Attributes.FData->Entries = std::move(entries);
+        return;
+    }
+    TSAXAttributeList list;
+    for (const TXMLParser::TRawAttribute& a : attributes)
+        list.Add(TSAXAttribute{*a.Name, a.Value.toString(), atCData});
+    SetAttributes(e, list);
+}
+
+void TXMLSimpleDocHandler::SetAttributes(TXMLElement* e, const ISAXAttributeList& attributes)
+{
+    const int count = attributes.Length();
     // The attributes are set by name in order, names found without regard to case: a repeated name
     // keeps its first place with the last spelling and value, an empty value takes the entry out (and
     // a later value adds it again at the end). Worked out in one pass; a tag of many attributes finds

@@ -2,6 +2,7 @@
 
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Xml/SAX.h"
+#include "src/Xml/XMLParser.h"
 
 #include <QString>
 #include <QStringList>
@@ -203,6 +204,11 @@ public:
     }
 
 private:
+    friend class TSAXQuillParser;
+    // StartElement with the attributes as the built-in tokenizer found them, values as written.
+    void StartElementAsWritten(const QString& name, const std::vector<TXMLParser::TRawAttribute>& attributes);
+    // Sets the attributes by name in order, as a list of name=value entries does.
+    void SetAttributes(TXMLElement* e, const ISAXAttributeList& attributes);
     void FreeLists();
     TXMLElement* AddChild(TXMLElementType elementType, const QString& name);
     void* Allocate(size_t size) const

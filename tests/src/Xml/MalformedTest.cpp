@@ -112,8 +112,9 @@ TEST(Malformed, LinesAreCountedThroughALargeDocument)
                 ADD_FAILURE() << ParserName(kind) << ": no exception";
             } catch (const ESAXParseException& e) {
                 EXPECT_EQ(e.LineNumber(), lastLine) << ParserName(kind) << " in pieces of " << piece;
-                if (kind == TParserKind::BuiltIn) // after "  <b></c>"; the platform parser counts its own way
+                if (kind == TParserKind::BuiltIn) { // after "  <b></c>"; the platform parser counts its own way
                     EXPECT_EQ(e.ColumnNumber(), 9) << " in pieces of " << piece;
+                }
             }
             TXMLParser::PieceBytes = TXMLParser::DefaultPieceBytes;
         }

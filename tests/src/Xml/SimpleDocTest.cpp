@@ -177,6 +177,34 @@ TEST(SimpleDoc, NormaliseJoinsEveryRunOfNeighbouringTextsInOrder)
     EXPECT_EQ(element->Children.Items(0)->Parent, element);
 }
 
+TEST(SimpleDoc, ATreeHandedTokensDirectlyIsTheTreeOfEveryEvent)
+{
+    // The built-in parser hands a tree of the handler's own class its tokens directly (attributes as
+    // found, no blank texts); a class derived from it receives every event through the handler's
+    // interface. Both build the same tree (a text that is blank once resolved is dropped too).
+    class Derived : public TXMLSimpleDocHandler {};
+    const QByteArray docs[] = {
+        "<r a=\"1\" A=\"2\" b=\"\" c=\"&amp;\">\n  <x>  </x>\n<y>&#32;</y><z><![CDATA[ ]]>t<![CDATA[u]]></z></r>\n",
+        "<r x='1' x='2' y=\"\" Y='3'/>",
+        "<r a0='0' a1='1' a2='2' a3='3' a4='4' a5='5' a6='6' a7='7' a8='8' A0=''>\t<!-- c -->\r\n<?p d?> </r>",
+        "\n <r><s k=\"v\">1 &lt; 2</s>\n<s k=\"w\" l=\"x\"/><s/></r> \n",
+    };
+    for (const QByteArray& doc : docs) {
+        auto direct = Tree(doc);
+        auto derived = std::make_shared<Derived>();
+        TSAXQuillParser parser(derived, derived, nullptr, derived);
+        TSAXInputSource source(doc);
+        parser.Parse(source);
+        EXPECT_EQ(Dump(direct->Root()), Dump(derived->Root())) << doc.toStdString();
+    }
+    EXPECT_EQ(Dump(Tree(docs[0])->Root()), "document XML Document\n"
+                                           "  element r {A=2,c=&amp;}\n"
+                                           "    element x\n"
+                                           "    element y\n"
+                                           "    element z\n"
+                                           "      text [tu]\n");
+}
+
 TEST(SimpleDoc, AttributesAreSetByNameInOrderWhateverTheirCase)
 {
     // Each list of attributes gives the entries that setting them one by one by name gives.
