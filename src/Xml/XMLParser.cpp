@@ -806,8 +806,7 @@ void TXMLParser::ReadText()
     FCurrent = raw.back();
     FToken = toText;
     if (reference) {
-        FTextScratch.resize(0);
-        ResolveInto(raw, FTextScratch, 0);
+        ResolveText(raw);
         FText = FTextScratch;
     } else {
         FText = raw;
@@ -1122,6 +1121,42 @@ void TXMLParser::ReadDeclaration(TXMLToken kind, const QString& part)
     }
 }
 
+// The text with its references resolved into FTextScratch. Character references and the predefined
+// entities never take more characters than they replace, so they are written straight into room of the
+// text's length; the rest of a text that names a declared entity is resolved by ResolveInto.
+void TXMLParser::ResolveText(QStringView raw)
+{
+    FTextScratch.resize(raw.size());
+    QChar* const begin = FTextScratch.data();
+    QChar* out = begin;
+    const QChar* p = raw.data();
+    const QChar* const end = p + raw.size();
+    for (;;) {
+        const QChar* amp = FindChar(p, end, u'&');
+        std::memcpy(static_cast<void*>(out), p, size_t(amp - p) * sizeof(QChar));
+        out += amp - p;
+        if (amp == end)
+            break;
+        const QStringView rest(amp, end);
+        if (const qsizetype length = ReferenceLength(rest)) {
+            const int count = ResolveCharacter(rest.mid(1, length - 2), out);
+            if (count > 0) {
+                out += count;
+                p = amp + length;
+                continue;
+            }
+            if (count == 0 && !FEntities.isEmpty()) {
+                FTextScratch.truncate(out - begin);
+                ResolveInto(rest, FTextScratch, 0);
+                return;
+            }
+        }
+        *out++ = u'&';
+        p = amp + 1;
+    }
+    FTextScratch.truncate(out - begin);
+}
+
 // The text with its references resolved; the raw text itself when it holds none.
 QStringView TXMLParser::Resolve(QStringView raw, QString& scratch)
 {
@@ -1153,22 +1188,26 @@ void TXMLParser::ResolveInto(QStringView raw, QString& out, int depth)
 
 // Resolves the reference at the start of rest (which begins with "&") into out and moves rest past it;
 // false (nothing consumed) when it is no reference this parser resolves.
-bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
+// The length of the reference at the start of text (which begins with "&") up to its ";", or 0 when no
+// ";" closes a name there.
+qsizetype TXMLParser::ReferenceLength(QStringView text)
 {
-    qsizetype semi = -1;
-    const qsizetype limit = qMin<qsizetype>(rest.size(), 256);
+    const qsizetype limit = qMin<qsizetype>(text.size(), 256);
     for (qsizetype i = 1; i < limit; ++i) {
-        const QChar c = rest[i];
-        if (c == u';') {
-            semi = i;
-            break;
-        }
+        const QChar c = text[i];
+        if (c == u';')
+            return i >= 2 ? i + 1 : 0;
         if (c == u'&' || c == u'<' || IsBlankOrNul(c))
-            break;
+            return 0;
     }
-    if (semi < 2)
-        return false;
-    const QStringView name = rest.mid(1, semi - 1);
+    return 0;
+}
+
+// The characters of a character reference or of one of the five predefined entities (the name between
+// "&" and ";") written at out: their number (1 or 2), 0 for another name, -1 for a character
+// reference that is no character of a document.
+int TXMLParser::ResolveCharacter(QStringView name, QChar* out)
+{
     if (name.front() == u'#') {
         bool ok = false;
         uint code = 0;
@@ -1182,15 +1221,14 @@ bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
         const bool isXmlChar = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
                                || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
         if (!ok || !isXmlChar)
-            return false;
+            return -1;
         if (QChar::requiresSurrogates(code)) {
-            out += QChar(QChar::highSurrogate(code));
-            out += QChar(QChar::lowSurrogate(code));
-        } else {
-            out += QChar(char16_t(code));
+            out[0] = QChar(QChar::highSurrogate(code));
+            out[1] = QChar(QChar::lowSurrogate(code));
+            return 2;
         }
-        rest = rest.mid(semi + 1);
-        return true;
+        out[0] = QChar(char16_t(code));
+        return 1;
     }
     // The five predefined entities.
     QChar predefined;
@@ -1213,8 +1251,25 @@ bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
     default:
         break;
     }
-    if (!predefined.isNull()) {
-        out += predefined;
+    if (predefined.isNull())
+        return 0;
+    out[0] = predefined;
+    return 1;
+}
+
+bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
+{
+    const qsizetype length = ReferenceLength(rest);
+    if (length == 0)
+        return false;
+    const qsizetype semi = length - 1;
+    const QStringView name = rest.mid(1, semi - 1);
+    QChar characters[2];
+    const int count = ResolveCharacter(name, characters);
+    if (count < 0)
+        return false;
+    if (count > 0) {
+        out.append(characters, count);
         rest = rest.mid(semi + 1);
         return true;
     }

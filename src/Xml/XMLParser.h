@@ -199,6 +199,9 @@ private:
     void MakeAttributes() const;
     void ResolveInto(QStringView raw, QString& out, int depth);
     bool ResolveReference(QStringView& rest, QString& out, int depth);
+    void ResolveText(QStringView raw);
+    static qsizetype ReferenceLength(QStringView text);
+    static int ResolveCharacter(QStringView name, QChar* out);
 
     // The document's bytes still to decode from FNextByte on, and how they are read.
     enum TCoding { coAscii, coUtf8, coWindows1252 };
