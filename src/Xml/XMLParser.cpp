@@ -46,9 +46,16 @@ qsizetype CountLineFeeds(const char16_t* p, const char16_t* end)
     const __m128i lf = _mm_set1_epi16(short(u'\n'));
     while (end - p >= 8) {
         __m128i lanes = _mm_setzero_si128();
-        for (int round = 0; round < 32767 && end - p >= 8; ++round, p += 8) {
+        int rounds = 0;
+        for (; rounds < 32766 && end - p >= 16; rounds += 2, p += 16) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+            lanes = _mm_sub_epi16(lanes, _mm_add_epi16(_mm_cmpeq_epi16(first, lf), _mm_cmpeq_epi16(second, lf)));
+        }
+        if (rounds < 32767 && end - p >= 8) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(chunk, lf));
+            p += 8;
         }
         alignas(16) quint16 counts[8];
         _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
@@ -755,7 +762,8 @@ bool TXMLParser::ReadToken()
     FAttributesMade = true;
     if (!FRawAttributes.empty()) {
         FRawAttributes.clear();
-        FAttributeNameCopies.clear();
+        if (!FAttributeNameCopies.empty())
+            FAttributeNameCopies.clear();
     }
     if (FToken >= toDTD) {
         FPublic.clear();
