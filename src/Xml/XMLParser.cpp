@@ -109,6 +109,22 @@ inline bool ParseDigits(QStringView digits, uint base, uint& code, bool& ok)
     return true;
 }
 
+// Whether the n characters at a and b are the same; four at a time.
+inline bool SameCharacters(const QChar* a, const QChar* b, qsizetype n)
+{
+    for (; n >= 4; a += 4, b += 4, n -= 4) {
+        quint64 x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n > 0; ++a, ++b, --n)
+        if (*a != *b)
+            return false;
+    return true;
+}
+
 inline const QChar* FindChar(const QChar* p, const QChar* end, char16_t c)
 {
     return FindEither(p, end, c, c);
@@ -629,6 +645,7 @@ const QString* TXMLParser::Intern(const QChar* from, const QChar* to, size_t has
             FNames.emplace_back(from, n);
             FNameHashes.push_back(hash);
             FNextNames.push_back(0);
+            FNamePlaces.push_back(&FNames.back());
             FNameSlots[i] = int(FNames.size());
             index = int(FNames.size()) - 1;
             if (FNames.size() * 2 > FNameSlots.size()) {
@@ -675,13 +692,12 @@ const QString* TXMLParser::ReadName(QString& overflow)
     const int last = FLastName;
     if (last >= 0) {
         if (const int next = FNextNames[size_t(last)]; next > 0) {
-            const QString& expected = FNames[size_t(next - 1)];
-            const qsizetype n = expected.size();
-            if (FEnd - start > n && EndsName(start[n].unicode())
-                && std::memcmp(start, expected.constData(), size_t(n) * sizeof(QChar)) == 0) {
+            const QString* expected = FNamePlaces[size_t(next - 1)];
+            const qsizetype n = expected->size();
+            if (FEnd - start > n && EndsName(start[n].unicode()) && SameCharacters(start, expected->constData(), n)) {
                 FPos = start + n;
                 FLastName = next - 1;
-                return &expected;
+                return expected;
             }
         }
     }
@@ -864,15 +880,10 @@ void TXMLParser::ReadClosingTag()
     if (FExpectedClosing) {
         const qsizetype n = FExpectedClosing->size();
         const QChar* e = FExpectedClosing->constData();
-        if (FEnd - FPos > n && EndsName(FPos[n].unicode())) {
-            qsizetype c = 0;
-            while (c < n && e[c] == FPos[c])
-                ++c;
-            if (c == n) {
-                FName = FExpectedClosing;
-                FPos += n;
-                known = true;
-            }
+        if (FEnd - FPos > n && EndsName(FPos[n].unicode()) && SameCharacters(e, FPos, n)) {
+            FName = FExpectedClosing;
+            FPos += n;
+            known = true;
         }
     }
     if (!known)

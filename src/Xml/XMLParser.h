@@ -240,6 +240,7 @@ private:
     // index of the name read last (-1 when it is not kept): documents repeat the same tags and
     // attributes in the same order, so the name that followed last time is tried first.
     std::vector<int> FNextNames;
+    std::vector<const QString*> FNamePlaces; // where each kept name is
     int FLastName = -1;
     std::vector<int> FNameSlots;
     size_t FHashSeed;
