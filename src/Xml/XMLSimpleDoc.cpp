@@ -104,8 +104,10 @@ TXMLElement::~TXMLElement()
     while (!pending.empty()) {
         TXMLElement* e = pending.back();
         pending.pop_back();
-        pending.insert(pending.end(), e->Children.begin(), e->Children.end());
-        e->Children.Clear();
+        if (e->Children.Count() > 0) {
+            pending.insert(pending.end(), e->Children.begin(), e->Children.end());
+            e->Children.Clear();
+        }
         delete e;
     }
 }

@@ -123,7 +123,6 @@ private:
     bool FKeptWithTree = false;
 
 public:
-
     // Joins text children that follow one another, at every level below this node.
     void Normalise();
 };
