@@ -133,14 +133,16 @@ int main(int argc, char** argv)
     xmlInitParser();
     TPairBench bench("The element tree against pugixml and libxml2, and the built-in SAX parser against libxml2's");
 
+    // The documents are made before the first round, outside the timing.
+    const auto make16 = [] { Document(16); };
     auto handler = std::make_shared<CountingHandler>();
     bench.Add({"SAX parse, 16 MB / libxml2 SAX",
-               {nullptr, [&] {
+               {make16, [&] {
                     TSAXQuillParser parser(handler);
                     TSAXInputSource source(Document(16));
                     parser.Parse(source);
                 }},
-               {nullptr, [&] {
+               {make16, [&] {
                     xmlSAXHandler sax{};
                     sax.initialized = XML_SAX2_MAGIC;
                     sax.startElementNs = CountStart;
@@ -152,12 +154,13 @@ int main(int argc, char** argv)
                7, ""});
     const int sizes[] = {1, 8, 32, 128};
     for (const int mb : sizes)
-        bench.Add({"tree, " + std::to_string(mb) + " MB / pugixml", {nullptr, [mb] { BuildTree(Document(mb)); }},
-                   {nullptr, [mb] { BuildPugixml(Document(mb)); }}, mb >= 128 ? 3 : mb >= 32 ? 5 : 9, "2"});
-    bench.Add({"tree, 400k texts in one element / pugixml", {nullptr, [] { BuildTree(ManyTextsDocument()); }},
-               {nullptr, [] { BuildPugixml(ManyTextsDocument()); }}, 7, ""});
-    bench.Add({"tree, 16 MB / libxml2 tree", {nullptr, [] { BuildTree(Document(16)); }},
-               {nullptr, [] { BuildLibXml2(Document(16)); }}, 7, ""});
+        bench.Add({"tree, " + std::to_string(mb) + " MB / pugixml", {[mb] { Document(mb); }, [mb] { BuildTree(Document(mb)); }},
+                   {[mb] { Document(mb); }, [mb] { BuildPugixml(Document(mb)); }}, mb >= 128 ? 3 : mb >= 32 ? 5 : 9, "2"});
+    const auto makeTexts = [] { ManyTextsDocument(); };
+    bench.Add({"tree, 400k texts in one element / pugixml", {makeTexts, [] { BuildTree(ManyTextsDocument()); }},
+               {makeTexts, [] { BuildPugixml(ManyTextsDocument()); }}, 7, ""});
+    bench.Add({"tree, 16 MB / libxml2 tree", {make16, [] { BuildTree(Document(16)); }},
+               {make16, [] { BuildLibXml2(Document(16)); }}, 7, ""});
     if (!bench.ParseOptions(argc, argv))
         return 0;
     if (bench.Memory() && bench.Selected("memory")) {

@@ -1,6 +1,9 @@
 #include "src/Xml/SAXQuillParser.h"
 
+#include "src/Xml/XMLSimpleDoc.h"
+
 #include <QStringList>
+#include <typeinfo>
 
 namespace {
 
@@ -49,11 +52,16 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
     tokenizer.MaxEntityExpansion = MaxEntityExpansion;
     tokenizer.MaxEntityDepth = MaxEntityDepth;
     FTokenizer = &tokenizer;
+    ISAXDocumentHandler* handler = FDocumentHandler.get();
+    FTree = AttributeValuesAsWritten && typeid(*handler) == typeid(TXMLSimpleDocHandler)
+                ? static_cast<TXMLSimpleDocHandler*>(handler)
+                : nullptr;
     struct Release {
         TSAXQuillParser& parser;
         ~Release()
         {
             parser.FTokenizer = nullptr;
+            parser.FTree = nullptr;
             parser.FElementStack.clear();
             parser.FOverflowNames.clear();
         }
@@ -74,12 +82,19 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
             FDocumentHandler->ProcessingInstruction(tokenizer.Name(), tokenizer.Text().toString());
             break;
         case toText:
-            // Blanks around the root element are layout, not content.
-            if (!FElementStack.empty() || !IsBlankText(tokenizer.Text()))
+            // Blanks around the root element are layout, not content; the tree keeps no blank text.
+            if (FTree) {
+                if (!tokenizer.TextIsBlank())
+                    FTree->TXMLSimpleDocHandler::Characters(tokenizer.Text());
+            } else if (!FElementStack.empty() || !(tokenizer.TextIsBlank() || IsBlankText(tokenizer.Text()))) {
                 FDocumentHandler->Characters(tokenizer.Text());
+            }
             break;
         case toCData:
-            FDocumentHandler->Characters(tokenizer.Text());
+            if (FTree)
+                FTree->TXMLSimpleDocHandler::Characters(tokenizer.Text());
+            else
+                FDocumentHandler->Characters(tokenizer.Text());
             break;
         case toDTD:
             FDTDHandler->DocumentType(tokenizer.Name(), tokenizer.PublicId(), tokenizer.SystemId());
@@ -131,11 +146,19 @@ void TSAXQuillParser::DoElement()
     switch (FTokenizer->TagType()) {
     case ttOpening:
         Push(name);
-        FDocumentHandler->StartElement(name, FTokenizer->Attributes());
+        if (FTree)
+            FTree->StartElementAsWritten(name, FTokenizer->RawAttributes());
+        else
+            FDocumentHandler->StartElement(name, FTokenizer->Attributes());
         break;
     case ttEmpty:
-        FDocumentHandler->StartElement(name, FTokenizer->Attributes());
-        FDocumentHandler->EndElement(name);
+        if (FTree) {
+            FTree->StartElementAsWritten(name, FTokenizer->RawAttributes());
+            FTree->TXMLSimpleDocHandler::EndElement(name);
+        } else {
+            FDocumentHandler->StartElement(name, FTokenizer->Attributes());
+            FDocumentHandler->EndElement(name);
+        }
         break;
     case ttClosing:
         if (FElementStack.empty())
@@ -143,7 +166,10 @@ void TSAXQuillParser::DoElement()
         if (FElementStack.back() != &name && *FElementStack.back() != name)
             Fail(QStringLiteral("Mismatched closing tag - %1 - should be %2").arg(name, *FElementStack.back()));
         // The name may be the stack's own copy: report before it goes.
-        FDocumentHandler->EndElement(name);
+        if (FTree)
+            FTree->TXMLSimpleDocHandler::EndElement(name);
+        else
+            FDocumentHandler->EndElement(name);
         Pop();
         break;
     }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class TXMLSimpleDocHandler;
+
 // The library's own SAX parser: reads a whole document and reports it to the handlers. It knows
 // elements with attributes, text, CDATA sections, comments, processing instructions and a document-type
 // declaration whose internal subset declares entities and notations; it checks that closing tags match
@@ -56,4 +58,7 @@ private:
     std::vector<const QString*> FElementStack;
     std::deque<QString> FOverflowNames;
     TXMLParser* FTokenizer = nullptr;
+    // The document handler when it is an element tree itself (no class derived from it), which takes
+    // the tokens without a list of attributes, blank texts, or a virtual call; nullptr otherwise.
+    TXMLSimpleDocHandler* FTree = nullptr;
 };

@@ -41,16 +41,28 @@ qsizetype CountLineFeeds(const char16_t* p, const char16_t* end)
 {
     qsizetype count = 0;
 #if defined(__SSE2__)
+    // Each of eight lanes counts the line feeds in its place, up to 32,767 rounds before the lanes are
+    // added up.
     const __m128i lf = _mm_set1_epi16(short(u'\n'));
     while (end - p >= 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // Two mask bits per line feed; most pieces of eight hold none.
-        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lf))); mask != 0; mask &= mask - 1)
-            ++count;
-        p += 8;
+        __m128i lanes = _mm_setzero_si128();
+        int rounds = 0;
+        for (; rounds < 32766 && end - p >= 16; rounds += 2, p += 16) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+            lanes = _mm_sub_epi16(lanes, _mm_add_epi16(_mm_cmpeq_epi16(first, lf), _mm_cmpeq_epi16(second, lf)));
+        }
+        if (rounds < 32767 && end - p >= 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(chunk, lf));
+            p += 8;
+        }
+        alignas(16) quint16 counts[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+        for (const quint16 c : counts)
+            count += c;
     }
 #endif
-    count /= 2;
     for (; p < end; ++p)
         count += *p == u'\n';
     return count;
@@ -94,6 +106,22 @@ inline bool ParseDigits(QStringView digits, uint base, uint& code, bool& ok)
     }
     code = value;
     ok = true;
+    return true;
+}
+
+// Whether the n characters at a and b are the same; four at a time.
+inline bool SameCharacters(const QChar* a, const QChar* b, qsizetype n)
+{
+    for (; n >= 4; a += 4, b += 4, n -= 4) {
+        quint64 x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n > 0; ++a, ++b, --n)
+        if (*a != *b)
+            return false;
     return true;
 }
 
@@ -411,6 +439,16 @@ struct TNeedMoreInput {};
 
 bool IsAscii(const char* p, const char* end)
 {
+#if defined(__SSE2__)
+    while (end - p >= 64) {
+        const auto* v = reinterpret_cast<const __m128i*>(p);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            return false;
+        p += 64;
+    }
+#endif
     while (end - p >= 8) {
         quint64 word;
         std::memcpy(&word, p, 8);
@@ -546,7 +584,7 @@ TStringList TXMLParser::Parameters() const
     TStringList list;
     switch (FToken) {
     case toElement:
-        for (int i = 0; i < FAttributes.Length(); ++i)
+        for (int i = 0; i < Attributes().Length(); ++i)
             list.Add(FAttributes.Name(i) + u'=' + FAttributes.Value(i));
         break;
     case toInstruction:
@@ -592,8 +630,9 @@ void TXMLParser::ClearEntities()
 
 // Element and attribute names come again and again; keeping one copy of each saves an allocation and
 // a copy per tag.
-const QString* TXMLParser::Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow)
+const QString* TXMLParser::Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow, int& index)
 {
+    index = -1;
     const qsizetype n = to - from;
     size_t mask = FNameSlots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -605,7 +644,10 @@ const QString* TXMLParser::Intern(const QChar* from, const QChar* to, size_t has
             }
             FNames.emplace_back(from, n);
             FNameHashes.push_back(hash);
+            FNextNames.push_back(0);
+            FNamePlaces.push_back(&FNames.back());
             FNameSlots[i] = int(FNames.size());
+            index = int(FNames.size()) - 1;
             if (FNames.size() * 2 > FNameSlots.size()) {
                 std::vector<int> grown(FNameSlots.size() * 2, 0);
                 mask = grown.size() - 1;
@@ -628,8 +670,10 @@ const QString* TXMLParser::Intern(const QChar* from, const QChar* to, size_t has
         qsizetype c = 0;
         while (c < n && k[c] == from[c])
             ++c;
-        if (c == n)
+        if (c == n) {
+            index = slot - 1;
             return &known;
+        }
     }
 }
 
@@ -640,13 +684,31 @@ inline bool EndsName(char16_t c)
 
 // A name ends at a blank or control character, "=", "/" or ">". Its hash covers every character and
 // is seeded anew for each process, so that a document cannot be made of names that all meet in one
-// chain of the table.
+// chain of the table. The name that followed the previous one last time is compared first, without
+// a hash.
 const QString* TXMLParser::ReadName(QString& overflow)
 {
     const QChar* start = FPos;
+    const int last = FLastName;
+    if (last >= 0) {
+        if (const int next = FNextNames[size_t(last)]; next > 0) {
+            const QString* expected = FNamePlaces[size_t(next - 1)];
+            const qsizetype n = expected->size();
+            if (FEnd - start > n && EndsName(start[n].unicode()) && SameCharacters(start, expected->constData(), n)) {
+                FPos = start + n;
+                FLastName = next - 1;
+                return expected;
+            }
+        }
+    }
     while (FPos < FEnd && !EndsName(FPos->unicode()))
         ++FPos;
-    return Intern(start, FPos, qHash(QStringView(start, FPos - start), FHashSeed), overflow);
+    int index = -1;
+    const QString* name = Intern(start, FPos, qHash(QStringView(start, FPos - start), FHashSeed), overflow, index);
+    if (last >= 0 && index >= 0)
+        FNextNames[size_t(last)] = index + 1;
+    FLastName = index;
+    return name;
 }
 
 // Finds the terminator, returning the text before it and consuming both; the end of the input first
@@ -710,8 +772,15 @@ bool TXMLParser::ReadToken()
     if (!FTokenText.isEmpty())
         FTokenText.clear();
     FText = QStringView();
+    FTextIsBlank = false;
     if (FAttributes.Length() > 0)
         FAttributes.Clear();
+    FAttributesMade = true;
+    if (!FRawAttributes.empty()) {
+        FRawAttributes.clear();
+        if (!FAttributeNameCopies.empty())
+            FAttributeNameCopies.clear();
+    }
     if (FToken >= toDTD) {
         FPublic.clear();
         FSystem.clear();
@@ -737,7 +806,20 @@ bool TXMLParser::ReadToken()
 
 void TXMLParser::ReadText()
 {
-    const QChar* p = FindEither(FPos, FEnd, u'<', u'&');
+    // Most texts between tags are layout: blanks up to the next tag.
+    const QChar* p = FPos;
+    while (p < FEnd && p->unicode() <= 32)
+        ++p;
+    if (p == FEnd ? !MoreInput() : p->unicode() == u'<') {
+        const QStringView raw(FPos, p - FPos); // not empty: the text starts with a character other than "<"
+        FPos = p;
+        FCurrent = raw.back();
+        FToken = toText;
+        FText = raw;
+        FTextIsBlank = true;
+        return;
+    }
+    p = FindEither(p, FEnd, u'<', u'&');
     const bool reference = p < FEnd && p->unicode() == u'&';
     if (reference)
         p = FindChar(p, FEnd, u'<');
@@ -748,8 +830,7 @@ void TXMLParser::ReadText()
     FCurrent = raw.back();
     FToken = toText;
     if (reference) {
-        FTextScratch.resize(0);
-        ResolveInto(raw, FTextScratch, 0);
+        ResolveText(raw);
         FText = FTextScratch;
     } else {
         FText = raw;
@@ -799,15 +880,10 @@ void TXMLParser::ReadClosingTag()
     if (FExpectedClosing) {
         const qsizetype n = FExpectedClosing->size();
         const QChar* e = FExpectedClosing->constData();
-        if (FEnd - FPos > n && EndsName(FPos[n].unicode())) {
-            qsizetype c = 0;
-            while (c < n && e[c] == FPos[c])
-                ++c;
-            if (c == n) {
-                FName = FExpectedClosing;
-                FPos += n;
-                known = true;
-            }
+        if (FEnd - FPos > n && EndsName(FPos[n].unicode()) && SameCharacters(e, FPos, n)) {
+            FName = FExpectedClosing;
+            FPos += n;
+            known = true;
         }
     }
     if (!known)
@@ -846,10 +922,13 @@ void TXMLParser::ReadTag()
             }
             EndOfInput(kPartTag);
         }
-        TSAXAttribute attribute;
-        attribute.Name = *ReadName(FAttributeName);
-        if (attribute.Name.isEmpty())
+        const QString* name = ReadName(FAttributeName);
+        if (name->isEmpty())
             EndOfInput(kPartTag);
+        if (name == &FAttributeName) {
+            FAttributeNameCopies.push_back(FAttributeName);
+            name = &FAttributeNameCopies.back();
+        }
         PassBlanks();
         if (FPos >= FEnd || *FPos != u'=')
             EndOfInput(kPartTag);
@@ -875,10 +954,19 @@ void TXMLParser::ReadTag()
                 ++FPos;
             raw = QStringView(start, FPos - start);
         }
-        attribute.Value = AttributeValuesAsWritten ? raw.toString() : Resolve(raw, FValueScratch).toString();
-        FAttributes.Add(std::move(attribute));
+        FRawAttributes.push_back(TRawAttribute{name, raw});
+        if (!AttributeValuesAsWritten)
+            FAttributes.Add(TSAXAttribute{*name, Resolve(raw, FValueScratch).toString(), atCData});
     }
+    FAttributesMade = !AttributeValuesAsWritten;
     FCurrent = u'>';
+}
+
+void TXMLParser::MakeAttributes() const
+{
+    for (const TRawAttribute& a : FRawAttributes)
+        FAttributes.Add(TSAXAttribute{*a.Name, a.Value.toString(), atCData});
+    FAttributesMade = true;
 }
 
 void TXMLParser::ReadDocType()
@@ -1052,6 +1140,42 @@ void TXMLParser::ReadDeclaration(TXMLToken kind, const QString& part)
     }
 }
 
+// The text with its references resolved into FTextScratch. Character references and the predefined
+// entities never take more characters than they replace, so they are written straight into room of the
+// text's length; the rest of a text that names a declared entity is resolved by ResolveInto.
+void TXMLParser::ResolveText(QStringView raw)
+{
+    FTextScratch.resize(raw.size());
+    QChar* const begin = FTextScratch.data();
+    QChar* out = begin;
+    const QChar* p = raw.data();
+    const QChar* const end = p + raw.size();
+    for (;;) {
+        const QChar* amp = FindChar(p, end, u'&');
+        std::memcpy(static_cast<void*>(out), p, size_t(amp - p) * sizeof(QChar));
+        out += amp - p;
+        if (amp == end)
+            break;
+        const QStringView rest(amp, end);
+        if (const qsizetype length = ReferenceLength(rest)) {
+            const int count = ResolveCharacter(rest.mid(1, length - 2), out);
+            if (count > 0) {
+                out += count;
+                p = amp + length;
+                continue;
+            }
+            if (count == 0 && !FEntities.isEmpty()) {
+                FTextScratch.truncate(out - begin);
+                ResolveInto(rest, FTextScratch, 0);
+                return;
+            }
+        }
+        *out++ = u'&';
+        p = amp + 1;
+    }
+    FTextScratch.truncate(out - begin);
+}
+
 // The text with its references resolved; the raw text itself when it holds none.
 QStringView TXMLParser::Resolve(QStringView raw, QString& scratch)
 {
@@ -1083,22 +1207,26 @@ void TXMLParser::ResolveInto(QStringView raw, QString& out, int depth)
 
 // Resolves the reference at the start of rest (which begins with "&") into out and moves rest past it;
 // false (nothing consumed) when it is no reference this parser resolves.
-bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
+// The length of the reference at the start of text (which begins with "&") up to its ";", or 0 when no
+// ";" closes a name there.
+qsizetype TXMLParser::ReferenceLength(QStringView text)
 {
-    qsizetype semi = -1;
-    const qsizetype limit = qMin<qsizetype>(rest.size(), 256);
+    const qsizetype limit = qMin<qsizetype>(text.size(), 256);
     for (qsizetype i = 1; i < limit; ++i) {
-        const QChar c = rest[i];
-        if (c == u';') {
-            semi = i;
-            break;
-        }
+        const QChar c = text[i];
+        if (c == u';')
+            return i >= 2 ? i + 1 : 0;
         if (c == u'&' || c == u'<' || IsBlankOrNul(c))
-            break;
+            return 0;
     }
-    if (semi < 2)
-        return false;
-    const QStringView name = rest.mid(1, semi - 1);
+    return 0;
+}
+
+// The characters of a character reference or of one of the five predefined entities (the name between
+// "&" and ";") written at out: their number (1 or 2), 0 for another name, -1 for a character
+// reference that is no character of a document.
+int TXMLParser::ResolveCharacter(QStringView name, QChar* out)
+{
     if (name.front() == u'#') {
         bool ok = false;
         uint code = 0;
@@ -1112,15 +1240,14 @@ bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
         const bool isXmlChar = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
                                || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
         if (!ok || !isXmlChar)
-            return false;
+            return -1;
         if (QChar::requiresSurrogates(code)) {
-            out += QChar(QChar::highSurrogate(code));
-            out += QChar(QChar::lowSurrogate(code));
-        } else {
-            out += QChar(char16_t(code));
+            out[0] = QChar(QChar::highSurrogate(code));
+            out[1] = QChar(QChar::lowSurrogate(code));
+            return 2;
         }
-        rest = rest.mid(semi + 1);
-        return true;
+        out[0] = QChar(char16_t(code));
+        return 1;
     }
     // The five predefined entities.
     QChar predefined;
@@ -1143,8 +1270,25 @@ bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
     default:
         break;
     }
-    if (!predefined.isNull()) {
-        out += predefined;
+    if (predefined.isNull())
+        return 0;
+    out[0] = predefined;
+    return 1;
+}
+
+bool TXMLParser::ResolveReference(QStringView& rest, QString& out, int depth)
+{
+    const qsizetype length = ReferenceLength(rest);
+    if (length == 0)
+        return false;
+    const qsizetype semi = length - 1;
+    const QStringView name = rest.mid(1, semi - 1);
+    QChar characters[2];
+    const int count = ResolveCharacter(name, characters);
+    if (count < 0)
+        return false;
+    if (count > 0) {
+        out.append(characters, count);
         rest = rest.mid(semi + 1);
         return true;
     }

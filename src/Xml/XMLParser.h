@@ -119,7 +119,22 @@ public:
     // Text, CDATA and comment text, instruction data; valid until the next token.
     QStringView Text() const { return FText; }
     // Attributes of an element token, in document order.
-    const TSAXAttributeList& Attributes() const { return FAttributes; }
+    const TSAXAttributeList& Attributes() const
+    {
+        if (!FAttributesMade)
+            MakeAttributes();
+        return FAttributes;
+    }
+    // The same attributes as found in the text: each name (kept until the next token) and the value as
+    // written between its quotes, valid until the next token; for readers that take the values as
+    // written without a list of their own.
+    struct TRawAttribute {
+        const QString* Name;
+        QStringView Value;
+    };
+    const std::vector<TRawAttribute>& RawAttributes() const { return FRawAttributes; }
+    // Whether a text token is blanks and control characters only, as written.
+    bool TextIsBlank() const { return FTextIsBlank; }
     // PUBLIC, SYSTEM, NDATA and Value of document-type, entity and notation tokens ("" when absent).
     const QString& PublicId() const { return FPublic; }
     const QString& SystemId() const { return FSystem; }
@@ -143,7 +158,7 @@ public:
 
     // Bytes of the document decoded at a time (a token longer than that takes more); tests make it small
     // so that tokens cross the pieces. Set it before any parser starts.
-    static constexpr qsizetype DefaultPieceBytes = 512 * 1024;
+    static constexpr qsizetype DefaultPieceBytes = 256 * 1024;
     static inline qsizetype PieceBytes = DefaultPieceBytes;
 
     static constexpr qint64 DefaultMaxEntityExpansion = 4 * 1024 * 1024;
@@ -177,10 +192,16 @@ private:
             ++FPos;
     }
     const QString* ReadName(QString& overflow);
-    const QString* Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow);
+    // The kept name of the characters (index set to its place among the kept names), or the overflow
+    // text holding them once MaxKeptNames names are kept (index -1).
+    const QString* Intern(const QChar* from, const QChar* to, size_t hash, QString& overflow, int& index);
     QStringView Resolve(QStringView raw, QString& scratch);
+    void MakeAttributes() const;
     void ResolveInto(QStringView raw, QString& out, int depth);
     bool ResolveReference(QStringView& rest, QString& out, int depth);
+    void ResolveText(QStringView raw);
+    static qsizetype ReferenceLength(QStringView text);
+    static int ResolveCharacter(QStringView name, QChar* out);
 
     // The document's bytes still to decode from FNextByte on, and how they are read.
     enum TCoding { coAscii, coUtf8, coWindows1252 };
@@ -194,7 +215,13 @@ private:
     QStringView FText;
     QString FTextScratch;
     QString FValueScratch;
-    TSAXAttributeList FAttributes;
+    // The attributes as found; the list is made of them when first asked for (at once when values
+    // are resolved), and the names the tokenizer does not keep are copied for the token.
+    mutable TSAXAttributeList FAttributes;
+    mutable bool FAttributesMade = true;
+    std::vector<TRawAttribute> FRawAttributes;
+    std::deque<QString> FAttributeNameCopies;
+    bool FTextIsBlank = false;
     QString FPublic, FSystem, FNData, FValue;
     QString FPublicIdOfDocument, FSystemIdOfDocument;
     bool FInDTD = false;
@@ -209,6 +236,12 @@ private:
     static constexpr int MaxKeptNames = 65536;
     std::deque<QString> FNames;
     std::vector<size_t> FNameHashes;
+    // For each kept name, the name read after it last time (its index plus one, 0 when none), and the
+    // index of the name read last (-1 when it is not kept): documents repeat the same tags and
+    // attributes in the same order, so the name that followed last time is tried first.
+    std::vector<int> FNextNames;
+    std::vector<const QString*> FNamePlaces; // where each kept name is
+    int FLastName = -1;
     std::vector<int> FNameSlots;
     size_t FHashSeed;
     const QString* FName = &FTokenText;

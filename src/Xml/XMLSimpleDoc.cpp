@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <limits>
 
 // --- TXMLAttributes --------------------------------------------------------------------------------
 
@@ -35,15 +36,6 @@ TXMLElementList::~TXMLElementList()
     Clear();
 }
 
-void TXMLElementList::Clear()
-{
-    if (FCapacity > 0)
-        delete[] FItems;
-    FItems = nullptr;
-    FCount = 0;
-    FCapacity = 0;
-}
-
 void TXMLElementList::Borrow(TXMLElement** items, int count)
 {
     Clear();
@@ -67,14 +59,19 @@ void TXMLElementList::SetItems(int index, TXMLElement* element)
 
 int TXMLElementList::Add(TXMLElement* element)
 {
-    if (FCount >= FCapacity) {
-        const int capacity = std::max(4, FCount * 2);
-        auto* items = new TXMLElement*[size_t(capacity)];
+    if (FCount >= Capacity()) {
+        if (FCount >= std::numeric_limits<int>::max() / 4)
+            throw EListError(QStringLiteral("List capacity exceeded (%1)").arg(FCount));
+        // At least twice the count, as a power of two from 4 on.
+        unsigned char bits = 3;
+        while ((1 << (bits - 1)) < FCount * 2)
+            ++bits;
+        auto* items = new TXMLElement*[size_t(1) << (bits - 1)];
         std::copy(FItems, FItems + FCount, items);
-        if (FCapacity > 0)
+        if (FCapacityBits > 0)
             delete[] FItems;
         FItems = items;
-        FCapacity = capacity;
+        FCapacityBits = bits;
     }
     FItems[FCount++] = element;
     return FCount - 1;
@@ -91,9 +88,9 @@ void TXMLElementList::Delete(int index)
 // --- TXMLElement ------------------------------------------------------------------------------------
 
 TXMLElement::TXMLElement(TXMLElementType elementType, const QString& name, TXMLElement* parent)
-    : ElementType(elementType)
-    , Name(name)
+    : Name(name)
     , Parent(parent)
+    , ElementType(elementType)
 {
 }
 
@@ -107,8 +104,10 @@ TXMLElement::~TXMLElement()
     while (!pending.empty()) {
         TXMLElement* e = pending.back();
         pending.pop_back();
-        pending.insert(pending.end(), e->Children.begin(), e->Children.end());
-        e->Children.Clear();
+        if (e->Children.Count() > 0) {
+            pending.insert(pending.end(), e->Children.begin(), e->Children.end());
+            e->Children.Clear();
+        }
         delete e;
     }
 }
@@ -165,25 +164,23 @@ void TXMLSimpleDocHandler::FreeTree()
     FRoot.reset();
     FOpen.clear();
     FBlocks.clear();
+    FBlock = nullptr;
     FBlockUsed = 0;
     FBlockSize = 0;
+    FJoinAtEnd = false;
 }
 
-void* TXMLSimpleDocHandler::Allocate(size_t size) const
+void* TXMLSimpleDocHandler::AllocateBlock(size_t size) const
 {
-    // Nodes and arrays of pointers need no more than the alignment of a pointer.
     static_assert(alignof(TXMLElement) <= alignof(void*));
-    size = (size + alignof(void*) - 1) & ~(alignof(void*) - 1);
-    if (FBlocks.empty() || FBlockUsed + size > FBlockSize) {
-        // Blocks grow with the document, from 64 KB to 4 MB.
-        const size_t next = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 4 * 1024 * 1024);
-        FBlockSize = std::max(next, size);
-        FBlocks.emplace_back(new std::max_align_t[FBlockSize / sizeof(std::max_align_t)]);
-        FBlockUsed = 0;
-    }
-    void* p = reinterpret_cast<char*>(FBlocks.back().get()) + FBlockUsed;
-    FBlockUsed += size;
-    return p;
+    static_assert(sizeof(void*) != 8 || sizeof(TXMLElement) <= 80, "a node's type and flag share the end of its list");
+    // Blocks grow with the document, from 64 KB to 1 MB (so that the last one wastes little).
+    const size_t next = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 1024 * 1024);
+    FBlockSize = std::max(next, size);
+    FBlocks.emplace_back(new std::max_align_t[(FBlockSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]);
+    FBlock = reinterpret_cast<char*>(FBlocks.back().get());
+    FBlockUsed = size;
+    return FBlock;
 }
 
 void TXMLSimpleDocHandler::TakeChildren(TXMLElement* element, size_t start) const
@@ -205,6 +202,8 @@ void TXMLSimpleDocHandler::TakeChildren(TXMLElement* element, size_t start) cons
 
 void TXMLSimpleDocHandler::Settle() const
 {
+    if (!FGathered.empty())
+        FJoinAtEnd = true;
     for (size_t i = FOpen.size(); i-- > 0;) {
         TakeChildren(FOpen[i].first, FOpen[i].second);
         FOpen[i].second = 0;
@@ -256,8 +255,9 @@ void TXMLSimpleDocHandler::StartDocument()
 
 void TXMLSimpleDocHandler::EndDocument()
 {
+    const bool join = FJoinAtEnd;
     Settle();
-    if (FRoot)
+    if (FRoot && join)
         FRoot->Normalise();
 }
 
@@ -269,10 +269,48 @@ TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const Q
     e->FKeptWithTree = true;
     if (!FOpen.empty() && FOpen.back().first == FCurrent)
         FGathered.push_back(e);
-    else
+    else {
         FCurrent->Children.Add(e); // a node of the tree made current from outside
+        FJoinAtEnd = true;
+    }
     return e;
 }
+
+namespace {
+
+constexpr int FewAttributes = 8;
+
+// Most tags hold a few attributes of distinct names with values: their entries are made at once.
+// False (nothing made) for any other list.
+template <typename NameOf, typename ValueOf>
+bool MakePlainEntries(int count, NameOf nameOf, ValueOf valueOf, QStringList& entries)
+{
+    if (count > FewAttributes)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (QStringView(valueOf(i)).isEmpty())
+            return false;
+        const QString& name = nameOf(i);
+        for (int j = 0; j < i; ++j) {
+            const QString& other = nameOf(j);
+            if (&other == &name || other.compare(name, Qt::CaseInsensitive) == 0)
+                return false;
+        }
+    }
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString& name = nameOf(i);
+        const QStringView value = valueOf(i);
+        QString entry(name.size() + 1 + value.size(), Qt::Uninitialized);
+        QChar* out = std::copy(name.cbegin(), name.cend(), entry.data());
+        *out++ = u'=';
+        std::copy(value.cbegin(), value.cend(), out);
+        entries.append(std::move(entry));
+    }
+    return true;
+}
+
+} // namespace
 
 void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttributeList& attributes)
 {
@@ -282,31 +320,44 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
     const int count = attributes.Length();
     if (count == 0)
         return;
-    // Most tags hold a few attributes of distinct names with values: their entries are made at once.
-    constexpr int FewAttributes = 8;
-    if (const auto* list = dynamic_cast<const TSAXAttributeList*>(&attributes); list && count <= FewAttributes) {
-        bool plain = true;
-        for (int i = 0; i < count && plain; ++i) {
-            const TSAXAttribute& a = list->Item(i);
-            plain = !a.Value.isEmpty();
-            for (int j = 0; j < i && plain; ++j)
-                plain = list->Item(j).Name.compare(a.Name, Qt::CaseInsensitive) != 0;
-        }
-        if (plain) {
-            auto data = std::make_unique<TXMLAttributes::TData>();
-            data->Entries.reserve(count);
-            for (int i = 0; i < count; ++i) {
-                const TSAXAttribute& a = list->Item(i);
-                QString entry(a.Name.size() + 1 + a.Value.size(), Qt::Uninitialized);
-                QChar* out = std::copy(a.Name.cbegin(), a.Name.cend(), entry.data());
-                *out++ = u'=';
-                std::copy(a.Value.cbegin(), a.Value.cend(), out);
-                data->Entries.append(std::move(entry));
-            }
-            e->Attributes.FData = std::move(data);
+    if (const auto* list = dynamic_cast<const TSAXAttributeList*>(&attributes)) {
+        QStringList entries;
+        if (MakePlainEntries(
+                count, [list](int i) -> const QString& { return list->Item(i).Name; },
+                [list](int i) -> const QString& { return list->Item(i).Value; }, entries)) {
+            e->Attributes.FData = std::make_unique<TXMLAttributes::TData>();
+            e->Attributes.FData->Entries = std::move(entries);
             return;
         }
     }
+    SetAttributes(e, attributes);
+}
+
+void TXMLSimpleDocHandler::StartElementAsWritten(const QString& name,
+                                                 const std::vector<TXMLParser::TRawAttribute>& attributes)
+{
+    TXMLElement* e = AddChild(xtElement, name);
+    FCurrent = e;
+    FOpen.emplace_back(e, FGathered.size());
+    if (attributes.empty())
+        return;
+    QStringList entries;
+    if (MakePlainEntries(
+            int(attributes.size()), [&](int i) -> const QString& { return *attributes[size_t(i)].Name; },
+            [&](int i) { return attributes[size_t(i)].Value; }, entries)) {
+        e->Attributes.FData = std::make_unique<TXMLAttributes::TData>();
+        e->Attributes.FData->Entries = std::move(entries);
+        return;
+    }
+    TSAXAttributeList list;
+    for (const TXMLParser::TRawAttribute& a : attributes)
+        list.Add(TSAXAttribute{*a.Name, a.Value.toString(), atCData});
+    SetAttributes(e, list);
+}
+
+void TXMLSimpleDocHandler::SetAttributes(TXMLElement* e, const ISAXAttributeList& attributes)
+{
+    const int count = attributes.Length();
     // The attributes are set by name in order, names found without regard to case: a repeated name
     // keeps its first place with the last spelling and value, an empty value takes the entry out (and
     // a later value adds it again at the end). Worked out in one pass; a tag of many attributes finds
@@ -376,8 +427,15 @@ void TXMLSimpleDocHandler::Characters(QStringView text)
             blank = false;
             break;
         }
-    if (!blank)
-        AddChild(xtText, QString())->Text = text.toString();
+    if (blank)
+        return;
+    // A text that follows a text of the same element is joined to it.
+    if (!FOpen.empty() && FOpen.back().first == FCurrent && FGathered.size() > FOpen.back().second
+        && FGathered.back()->ElementType == xtText) {
+        FGathered.back()->Text += text;
+        return;
+    }
+    AddChild(xtText, QString())->Text = text.toString();
 }
 
 void TXMLSimpleDocHandler::ProcessingInstruction(const QString& target, const QString& data)

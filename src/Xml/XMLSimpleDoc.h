@@ -2,6 +2,7 @@
 
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Xml/SAX.h"
+#include "src/Xml/XMLParser.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,7 @@
 // and children, texts, comments and instructions under a document root, with the document's declaration
 // data, document-type ids, unparsed entities and notations beside it.
 
-enum TXMLElementType { xtDocument, xtElement, xtComment, xtInstruction, xtText };
+enum TXMLElementType : unsigned char { xtDocument, xtElement, xtComment, xtInstruction, xtText };
 
 class TXMLElement;
 
@@ -73,13 +74,24 @@ private:
     friend class TXMLElement;
     friend class TXMLSimpleDocHandler;
     // Empties the list (its own array is freed).
-    void Clear();
+    void Clear()
+    {
+        if (FCapacityBits > 0)
+            delete[] FItems;
+        FItems = nullptr;
+        FCount = 0;
+        FCapacityBits = 0;
+    }
     // Takes an array kept elsewhere (with the tree) as the entries of an empty list.
     void Borrow(TXMLElement** items, int count);
 
+    int Capacity() const { return FCapacityBits > 0 ? 1 << (FCapacityBits - 1) : 0; }
+
     TXMLElement** FItems = nullptr;
     int FCount = 0;
-    int FCapacity = 0; // 0 while the array is not the list's own
+    // The size of the list's own array as a power of two (its exponent plus one), 0 while the array is
+    // not the list's own; kept in one byte, so that the node holding the list can use the rest.
+    unsigned char FCapacityBits = 0;
 };
 
 // One node of the tree. It owns its attribute list and its children. The nodes of a parsed document
@@ -94,6 +106,16 @@ public:
     // A node of a parsed document is emptied in place; its memory goes with the tree's.
     void operator delete(TXMLElement* element, std::destroying_delete_t);
 
+    // Tag name of an element, target of an instruction, "XML Document" for the root, "" otherwise.
+    QString Name;
+    // Text of a text or comment node, data of an instruction, "" for elements.
+    QString Text;
+    // name=value entries.
+    TXMLAttributes Attributes;
+    TXMLElement* Parent;
+    // The type and the flag below sit in the unused end of the list of children, so that a node takes
+    // 80 bytes.
+    [[no_unique_address]] TXMLElementList Children;
     TXMLElementType ElementType;
 
 private:
@@ -101,15 +123,6 @@ private:
     bool FKeptWithTree = false;
 
 public:
-    // Tag name of an element, target of an instruction, "XML Document" for the root, "" otherwise.
-    QString Name;
-    // Text of a text or comment node, data of an instruction, "" for elements.
-    QString Text;
-    // name=value entries.
-    TXMLAttributes Attributes;
-    TXMLElementList Children;
-    TXMLElement* Parent;
-
     // Joins text children that follow one another, at every level below this node.
     void Normalise();
 };
@@ -190,9 +203,24 @@ public:
     }
 
 private:
+    friend class TSAXQuillParser;
+    // StartElement with the attributes as the built-in tokenizer found them, values as written.
+    void StartElementAsWritten(const QString& name, const std::vector<TXMLParser::TRawAttribute>& attributes);
+    // Sets the attributes by name in order, as a list of name=value entries does.
+    void SetAttributes(TXMLElement* e, const ISAXAttributeList& attributes);
     void FreeLists();
     TXMLElement* AddChild(TXMLElementType elementType, const QString& name);
-    void* Allocate(size_t size) const;
+    void* Allocate(size_t size) const
+    {
+        // Nodes and arrays of pointers need no more than the alignment of a pointer.
+        size = (size + alignof(void*) - 1) & ~(alignof(void*) - 1);
+        if (FBlockUsed + size > FBlockSize)
+            return AllocateBlock(size);
+        void* p = FBlock + FBlockUsed;
+        FBlockUsed += size;
+        return p;
+    }
+    void* AllocateBlock(size_t size) const;
     // Gives the element the children gathered for it from place start on.
     void TakeChildren(TXMLElement* element, size_t start) const;
     // Hands every child gathered so far to its element, so that the tree can be read as it stands.
@@ -207,8 +235,12 @@ private:
     mutable std::vector<std::pair<TXMLElement*, size_t>> FOpen;
     // The memory of the nodes and their arrays of children.
     mutable std::vector<std::unique_ptr<std::max_align_t[]>> FBlocks;
+    mutable char* FBlock = nullptr; // the last block
     mutable size_t FBlockUsed = 0;
     mutable size_t FBlockSize = 0;
+    // Texts are joined to the text before them as they arrive; a tree read or changed in the middle of
+    // a document is joined once more at its end.
+    mutable bool FJoinAtEnd = false;
     QString FDocTypeName;
     QString FPublicId;
     QString FSystemId;

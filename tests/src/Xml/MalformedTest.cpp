@@ -2,6 +2,7 @@
 
 #include "src/Xml/SAXMSParser.h"
 #include "src/Xml/SAXQuillParser.h"
+#include "src/Xml/XMLParser.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,36 @@ TEST(Malformed, TheColumnCountsCharactersSinceTheLastLineFeed)
     } catch (const ESAXParseException& e) {
         EXPECT_EQ(e.LineNumber(), 2);
         EXPECT_EQ(e.ColumnNumber(), 11); // after "  <b>°°</c>", the degree signs one character each
+    }
+}
+
+TEST(Malformed, LinesAreCountedThroughALargeDocument)
+{
+    // More line feeds than a count of one place holds, across many pieces of the document, and a
+    // failure on the last line; both parsers agree on the line.
+    QByteArray doc = "<r>\n";
+    const int records = 150000;
+    for (int i = 0; i < records; ++i)
+        doc += i % 3 == 0 ? "<x>1\n\n</x>\n" : "<y a=\"\n\">\u00b0</y>\n";
+    doc += "  <b></c>";
+    const int lastLine = 2 + records + (records + 2) / 3 * 2 + (records - (records + 2) / 3);
+    for (TParserKind kind : {TParserKind::BuiltIn, TParserKind::Platform}) {
+        // The built-in parser in its pieces, and with the whole document in one piece.
+        for (const qsizetype piece : {TXMLParser::DefaultPieceBytes, qsizetype(doc.size())}) {
+            TXMLParser::PieceBytes = piece;
+            auto parser = MakeParser(kind, std::make_shared<TEventRecorder>());
+            TSAXInputSource source(doc);
+            try {
+                parser->Parse(source);
+                ADD_FAILURE() << ParserName(kind) << ": no exception";
+            } catch (const ESAXParseException& e) {
+                EXPECT_EQ(e.LineNumber(), lastLine) << ParserName(kind) << " in pieces of " << piece;
+                if (kind == TParserKind::BuiltIn) { // after "  <b></c>"; the platform parser counts its own way
+                    EXPECT_EQ(e.ColumnNumber(), 9) << " in pieces of " << piece;
+                }
+            }
+            TXMLParser::PieceBytes = TXMLParser::DefaultPieceBytes;
+        }
     }
 }
 

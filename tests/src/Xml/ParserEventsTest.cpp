@@ -191,6 +191,34 @@ TEST(ParserEvents, DeepNestingAndLongTextAgree)
     }
 }
 
+TEST(ParserEvents, NamesRepeatedInChangingOrdersAgree)
+{
+    // The tokenizer first tries the name that followed the previous name last time: names that
+    // begin with, end within or extend that name, and orders that change from record to record, must
+    // still arrive as written, whole and in pieces.
+    QByteArray doc = "<r>\n";
+    const char* const orders[] = {"<a x=\"1\" xy=\"2\"><ab>1</ab><a/><abc>2</abc></a>",
+                                  "<a xy=\"3\" x=\"4\"><abc>5</abc><ab>6</ab><a>7</a></a>",
+                                  "<ab x=\"8\"><a/><b/><a x=\"9\"/></ab>",
+                                  "<a x=\"1\" xy=\"2\"><ab>1</ab><a/><abc>2</abc></a>",
+                                  "<b><b><b/></b></b><ab/><a xy=\"0\"/>"};
+    for (int i = 0; i < 3; ++i)
+        for (const char* order : orders)
+            doc += QByteArray(order) + "\n";
+    doc += "</r>";
+    const Events whole = EventsOf(TParserKind::BuiltIn, doc);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_NE(std::find(whole.begin(), whole.end(), "<a xy=[3] x=[4]>"), whole.end());
+    EXPECT_NE(std::find(whole.begin(), whole.end(), "<abc>"), whole.end());
+    EXPECT_EQ(PlatformShape(whole), EventsOf(TParserKind::Platform, doc));
+    for (const qsizetype piece : {1, 2, 3, 7}) {
+        TXMLParser::PieceBytes = piece;
+        const Events pieces = EventsOf(TParserKind::BuiltIn, doc);
+        TXMLParser::PieceBytes = TXMLParser::DefaultPieceBytes;
+        EXPECT_EQ(pieces, whole) << "in pieces of " << piece;
+    }
+}
+
 TEST(ParserEvents, DocumentsOfTheWriterShapeAgree)
 {
     // The shape of the system's XML data files: CR LF line ends between elements, escaped values and

@@ -177,6 +177,34 @@ TEST(SimpleDoc, NormaliseJoinsEveryRunOfNeighbouringTextsInOrder)
     EXPECT_EQ(element->Children.Items(0)->Parent, element);
 }
 
+TEST(SimpleDoc, ATreeHandedTokensDirectlyIsTheTreeOfEveryEvent)
+{
+    // The built-in parser hands a tree of the handler's own class its tokens directly (attributes as
+    // found, no blank texts); a class derived from it receives every event through the handler's
+    // interface. Both build the same tree (a text that is blank once resolved is dropped too).
+    class Derived : public TXMLSimpleDocHandler {};
+    const QByteArray docs[] = {
+        "<r a=\"1\" A=\"2\" b=\"\" c=\"&amp;\">\n  <x>  </x>\n<y>&#32;</y><z><![CDATA[ ]]>t<![CDATA[u]]></z></r>\n",
+        "<r x='1' x='2' y=\"\" Y='3'/>",
+        "<r a0='0' a1='1' a2='2' a3='3' a4='4' a5='5' a6='6' a7='7' a8='8' A0=''>\t<!-- c -->\r\n<?p d?> </r>",
+        "\n <r><s k=\"v\">1 &lt; 2</s>\n<s k=\"w\" l=\"x\"/><s/></r> \n",
+    };
+    for (const QByteArray& doc : docs) {
+        auto direct = Tree(doc);
+        auto derived = std::make_shared<Derived>();
+        TSAXQuillParser parser(derived, derived, nullptr, derived);
+        TSAXInputSource source(doc);
+        parser.Parse(source);
+        EXPECT_EQ(Dump(direct->Root()), Dump(derived->Root())) << doc.toStdString();
+    }
+    EXPECT_EQ(Dump(Tree(docs[0])->Root()), "document XML Document\n"
+                                           "  element r {A=2,c=&amp;}\n"
+                                           "    element x\n"
+                                           "    element y\n"
+                                           "    element z\n"
+                                           "      text [tu]\n");
+}
+
 TEST(SimpleDoc, AttributesAreSetByNameInOrderWhateverTheirCase)
 {
     // Each list of attributes gives the entries that setting them one by one by name gives.
@@ -264,6 +292,18 @@ TEST(SimpleDoc, TheTreeReadsWholeWhileElementsAreOpenAndAfterAFailedParse)
                                  "    element q\n"
                                  "      element s\n"
                                  "        text [y]\n");
+    // Neighbouring texts are joined as they arrive, so a tree broken off holds them joined too.
+    {
+        TSAXQuillParser parser(doc, doc, nullptr, doc);
+        TSAXInputSource source(QByteArray("<r>a<![CDATA[b]]>c &amp; <!--k-->d<![CDATA[e]]><q>"));
+        EXPECT_ANY_THROW(parser.Parse(source));
+    }
+    EXPECT_EQ(Dump(doc->Root()), "document XML Document\n"
+                                 "  element r\n"
+                                 "    text [abc & ]\n"
+                                 "    comment [k]\n"
+                                 "    text [de]\n"
+                                 "    element q\n");
     TSAXQuillParser parser(doc, doc, nullptr, doc);
     TSAXInputSource source(QByteArray("<n>1</n>"));
     parser.Parse(source);
@@ -298,6 +338,35 @@ TEST(SimpleDoc, NodesOfAParsedTreeCanBeAddedTakenOutAndDeleted)
     TSAXInputSource source(QByteArray("<z/>"));
     parser.Parse(source);
     EXPECT_EQ(Dump(doc->Root()), "document XML Document\n  element z\n");
+}
+
+TEST(SimpleDoc, ChildListsGrowInOrderBesideTheNodesOwnFields)
+{
+    // A parsed element of five children and a node of the caller's own each take 1,000 more children;
+    // a list's size sits beside its node's type and its mark of a node kept with the tree, which must
+    // stay as they were (a parsed node deleted wrongly as one of the caller's would crash).
+    auto doc = Tree("<r><a/><a/><a/><a/><a/></r>");
+    TXMLElement* r = doc->Root()->Children.Items(0);
+    auto* own = new TXMLElement(xtComment, QString(), r);
+    r->Children.Add(own);
+    for (int i = 0; i < 1000; ++i)
+        for (TXMLElement* parent : {r, own}) {
+            auto* e = new TXMLElement(xtText, QString(), parent);
+            e->Text = QString::number(i);
+            parent->Children.Add(e);
+        }
+    ASSERT_EQ(r->Children.Count(), 1006);
+    ASSERT_EQ(own->Children.Count(), 1000);
+    EXPECT_EQ(r->ElementType, xtElement);
+    EXPECT_EQ(own->ElementType, xtComment);
+    EXPECT_EQ(r->Children.Items(4)->Name, QStringLiteral("a"));
+    for (int i : {0, 1, 3, 4, 7, 8, 255, 256, 999}) {
+        EXPECT_EQ(r->Children.Items(6 + i)->Text, QString::number(i)) << i;
+        EXPECT_EQ(own->Children.Items(i)->Text, QString::number(i)) << i;
+    }
+    doc->Root()->Children.Delete(0);
+    delete r;
+    EXPECT_EQ(doc->Root()->Children.Count(), 0);
 }
 
 TEST(SimpleDoc, AttributesAnswerLookUpsByNameBeforeAndAfterMore)
