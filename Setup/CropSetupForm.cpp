@@ -184,6 +184,16 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     btEditClass = PageButton(tsClasses, "btEditClass", QStringLiteral("&Edit Class"), 124, 330);
     btDeleteVariety = PageButton(tsVarieties, "btDeleteVariety", QStringLiteral("&Delete "), 240, 330);
     btDeleteClass = PageButton(tsClasses, "btDeleteClass", QStringLiteral("&Delete Class"), 240, 330);
+    btBackDateCosts = PageButton(tsVarieties, "btBackDateCosts", QStringLiteral("Back Date Cost&s..."), 356, 330);
+    btBackDateIncome = PageButton(tsClasses, "btBackDateIncome", QStringLiteral("Back Date Inc&ome"), 356, 330);
+    btBackDateCosts->OnClick = [this](TObject*) {
+        if (SelectedCropID() != 0 && PostIfEditing(tblCropVarieties.get()))
+            ShowBackDater(8, SelectedCropID());
+    };
+    btBackDateIncome->OnClick = [this](TObject*) {
+        if (SelectedCropID() != 0 && PostIfEditing(tblHarvestClasses.get()))
+            ShowBackDater(9, SelectedCropID());
+    };
     btDeleteCrop->OnClick = [this](TObject*) { DeleteSelectedCrop(); };
     btDeleteVariety->OnClick = [this](TObject*) {
         if (SelectedCropID() == 0 || tblCropVarieties->IsEmpty())
@@ -282,7 +292,7 @@ void TCropSetupForm::Prepare(int optionFlags)
             MayEdit = (rights->GlobalRights->SeedAndFertAgronomist && rights->GlobalRights->SeedAndFertAgronomist->GetWrite()) ||
                       (rights->GlobalRights->ConfigAdmin && rights->GlobalRights->ConfigAdmin->GetWrite());
     for (TButton* b : {btNewCrop, btEditCrop, btDeleteCrop, btDeleteVariety, btDeleteClass, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass, btPickNutrients,
-                       btPickGrowthStages, btPickPests, btPickCmon, btPickHarvMon})
+                       btPickGrowthStages, btPickPests, btPickCmon, btPickHarvMon, btBackDateCosts, btBackDateIncome})
         b->SetEnabled(MayEdit);
     tsVarieties->SetTabVisible(!SetupVitOnly());
     tsNutrients->SetTabVisible(ProgramOptions.NutrientRemoval);
@@ -290,6 +300,8 @@ void TCropSetupForm::Prepare(int optionFlags)
     tsPests->SetTabVisible(ProgramOptions.Pests);
     btGrowingSeason->SetVisible(ProgramOptions.WUE && !SetupVitOnly());
     btGuides->SetVisible(!EditionFlags.CropDiaryEdition);
+    btBackDateCosts->SetVisible(OptionFlags & 2);
+    btBackDateIncome->SetVisible(OptionFlags & 4);
     // The delete commands need the user's delete right (withdrawn by the "reporter" switch).
     for (TButton* b : {btDeleteCrop, btDeleteVariety, btDeleteClass})
         b->SetVisible(HasRecordRight(4));
@@ -343,7 +355,7 @@ void TCropSetupForm::SelectCrop(int index)
     const bool none = index < 0 || index >= FCropIDs.size();
     lbCrops->SetItemIndex(none ? -1 : index);
     for (TButton* b : {btEditCrop, btDeleteCrop, btDeleteVariety, btDeleteClass, btGrowingSeason, btAddVariety, btEditVariety, btAddClass, btEditClass, btPickNutrients,
-                       btPickGrowthStages, btPickPests, btPickCmon, btPickHarvMon})
+                       btPickGrowthStages, btPickPests, btPickCmon, btPickHarvMon, btBackDateCosts, btBackDateIncome})
         b->SetEnabled(MayEdit && !none);
     for (QWidget* w : std::initializer_list<QWidget*>{lbCropType, lbHarvestUnits, lbPlantUnits, btNotes, btBrowse, btTools})
         w->setEnabled(!none);
@@ -421,11 +433,11 @@ void TCropSetupForm::OpenDetails(int cropID)
     if (!vitOnly)
         stageColumns << QStringLiteral("DaysFromOrigin\t10\tDays from Origin");
     else
-        stageColumns << QStringLiteral("TendroID\t10\tTendro ID\tT");
+        stageColumns << QStringLiteral("TendroID\t10\tTendro ID");
     SetGridColumns(AddGrid(tsGrowthStages, "grGrowthStages", tblGrowthStages.get()), stageColumns);
     QStringList pestColumns{"ItemName\t27\tPest or Disease\tT", "CACode\t11\tCA Code\tT", "ItemType\t20\tItem Type\tT"};
     if (vitOnly)
-        pestColumns << QStringLiteral("TendroID\t10\tTendro ID\tT");
+        pestColumns << QStringLiteral("TendroID\t10\tTendro ID");
     SetGridColumns(AddGrid(tsPests, "grPests", tblPestList.get()), pestColumns);
     QStringList cmonColumns{"Item\t23\tMonitoring Item\tT", "CACode\t11\tCA Code\tT"};
     if (!vitOnly)
@@ -442,6 +454,30 @@ void TCropSetupForm::OpenDetails(int cropID)
                                 {{"C", cropID}}, ooReRaise);
         for (stages->First(); !stages->Eof(); stages->Next())
             stage->PickList().Add(stages->FieldByName("Stage")->AsString().trimmed() + QLatin1Char('\t') + stages->FieldByName("GrowthID")->AsString());
+    }
+    // In the viticulture-only mode the Tendro IDs are edited on the pages and belong to the master lists.
+    if (vitOnly) {
+        TTavPermission* rights = TavPermission();
+        const bool mayWrite = IsAdminUser() || (rights && rights->Cropping && rights->Cropping->GetWrite());
+        struct TTendroLink {
+            TkxQuery* Table;
+            const char* Sql;
+            const char* Key;
+        };
+        for (const TTendroLink& link : {TTendroLink{tblGrowthStages.get(), "UPDATE GrowthStagesMaster SET TendroGrowthStageID = :T WHERE GrowthID = :K", "GrowthID"},
+                                        TTendroLink{tblPestList.get(), "UPDATE TargetsList SET TendroID = :T WHERE ItemID = :K", "PestID"}}) {
+            TField* tendro = link.Table->FieldByName("TendroID");
+            tendro->SetReadOnly(!mayWrite);
+            tendro->OnChange = [link](TField* f) {
+                TDataSet* ds = f->DataSet();
+                if (ds->State() != dsEdit && ds->State() != dsInsert)
+                    return;
+                ExecuteSQL(QString::fromLatin1(link.Sql), {{"T", f->IsNull() ? QVariant() : QVariant(f->AsInteger())}, {"K", ds->FieldByName(link.Key)->AsInteger()}});
+            };
+        }
+        for (TDBGrid* grid : {tsGrowthStages->findChild<TDBGrid*>(QStringLiteral("grGrowthStages")), tsPests->findChild<TDBGrid*>(QStringLiteral("grPests"))})
+            if (TColumn* column = grid->Columns().Find(QStringLiteral("TendroID")))
+                column->SetReadOnly(!mayWrite);
     }
     SetGridColumns(AddGrid(tsClasses, "grClasses", tblHarvestClasses.get()),
                    {"Class\t17\tClass\tT", "CACode\t14\tCA Code\tT", "BasePrice\t9\tBase Price", "IsCurrent\t5\tCurrently in Use?"});

@@ -71,6 +71,9 @@ public:
     TButton* btAddVariety = nullptr;
     TButton* btEditVariety = nullptr;
     TButton* btAddClass = nullptr;
+    // Re-costing past records of the crop (shown by the caller's option flags).
+    TButton* btBackDateCosts = nullptr;
+    TButton* btBackDateIncome = nullptr;
     TButton* btEditClass = nullptr;
     TButton* btClose = nullptr;
     // The Add/Remove buttons of the selection pages.

@@ -284,3 +284,42 @@ TEST_F(CropSetup, GridsTakeNoTypedRows)
     ShowCropSetup(7);
     EXPECT_EQ(Scalar("SELECT Count(*) FROM CropVarieties").toInt(), 0);
 }
+
+// In the viticulture-only mode a Tendro ID typed on the growth stage or pest page is written to the
+// master list's row.
+TEST_F(CropSetup, TendroIDsReachTheMasterLists)
+{
+    ProgramFlags.ViticultureOnlyFlag = true;
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType, Viticulture) VALUES (-999, 'Grapes', 'Vine', True)");
+    Exec("INSERT INTO GrowthStagesMaster (GrowthID, Stage) VALUES (3, 'Budburst')");
+    Exec("INSERT INTO GrowthStages (CropID, GrowthID) VALUES (-999, 3)");
+    Exec("INSERT INTO TargetsList (ItemID, ItemName, ItemType) VALUES (8, 'Downy Mildew', 0)");
+    Exec("INSERT INTO PestList (CropID, PestID) VALUES (-999, 8)");
+    ASSERT_TRUE(VitiSetConfigFlag("VitOnlyPromoted", true, -1));
+    TTestScript script;
+    script.ExpectForm("CropSetupForm").Do([](TForm& f) {
+        for (const char* grid : {"grGrowthStages", "grPests"}) {
+            auto* g = FindControl<TDBGrid>(&f, grid);
+            EXPECT_TRUE(g->EditCell(0, "TendroID", 41)) << grid;
+            g->DataSet()->Post();
+        }
+    }).Click("btClose");
+    ShowCropSetup(7);
+    EXPECT_EQ(Scalar("SELECT TendroGrowthStageID FROM GrowthStagesMaster WHERE GrowthID = 3").toInt(), 41);
+    EXPECT_EQ(Scalar("SELECT TendroID FROM TargetsList WHERE ItemID = 8").toInt(), 41);
+}
+
+// The back-date buttons follow the caller's option flags.
+TEST_F(CropSetup, BackDateButtonsFollowTheOptionFlags)
+{
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType) VALUES (1, 'Barley', 'Cereal')");
+    for (int flags : {1, 2, 4, 7}) {
+        TTestScript script;
+        script.ExpectForm("CropSetupForm").Do([flags](TForm& f) {
+            // Each sits on its page (a page not shown hides its controls): asked whether it was hidden.
+            EXPECT_EQ(!FindControl<TButton>(&f, "btBackDateCosts")->isHidden(), (flags & 2) != 0) << flags;
+            EXPECT_EQ(!FindControl<TButton>(&f, "btBackDateIncome")->isHidden(), (flags & 4) != 0) << flags;
+        }).Click("btClose");
+        ShowCropSetup(flags);
+    }
+}
