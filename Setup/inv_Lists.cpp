@@ -4,6 +4,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/ClientData.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbUtil.h"
@@ -232,3 +233,15 @@ void ImportContacts(TDataSet* source, const QString& nameField, TContactTypes ki
         ShowError(e, QStringLiteral("Inv_Lists.ImportContacts()"));
     }
 }
+
+namespace {
+
+// The client data steps move the old lists into the contacts through the import above.
+const bool ContactImporterInstalled = [] {
+    SetContactImporter([](const QString& table, const QString& nameField, unsigned kinds) {
+        ImportContacts(table, nameField, TContactTypes::FromBits(quint16(kinds)));
+    });
+    return true;
+}();
+
+} // namespace

@@ -29,6 +29,13 @@ public:
         for (TContactType k : kinds)
             FBits = quint16(FBits | (1u << unsigned(k)));
     }
+    // The set of the bits given (bit n for kind n).
+    static constexpr TContactTypes FromBits(quint16 bits)
+    {
+        TContactTypes kinds;
+        kinds.FBits = bits;
+        return kinds;
+    }
     constexpr bool Contains(int kind) const { return kind >= 0 && kind < 16 && (FBits & (1u << unsigned(kind))) != 0; }
     constexpr quint16 Bits() const { return FBits; }
 

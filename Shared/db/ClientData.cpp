@@ -426,6 +426,21 @@ void UpdateLS_AttributesBW1()
     }
 }
 
+TContactImporter& ContactImporter()
+{
+    static TContactImporter importer;
+    return importer;
+}
+
+// Moves an old list into the contacts: supplier links of the client that point nowhere go first.
+std::function<void()> MigrateToContacts(const QString& table, const QString& nameField, unsigned kinds)
+{
+    return [table, nameField, kinds] {
+        ExecuteSQL(QStringLiteral("DELETE FROM ClientInvSupplier WHERE SupplierID NOT IN (SELECT SupplierID FROM InvSuppliers)"));
+        ContactImporter()(table, nameField, kinds);
+    };
+}
+
 TDataStepList ClientSteps(TValidateOptions options)
 {
     const TValidateDataScope scope = GetValidateDataScope(options);
@@ -448,6 +463,14 @@ TDataStepList ClientSteps(TValidateOptions options)
     add(data && IsViticultureOnly(CurrentClientID()), "VitiRecs1", VitiRecs1);
     add(data, "PEXFactors1", PEXFactors1);
     add(data, "PestStageDefaults1", PestStageDefaults1);
+    // The old produce acquirers (as customers), staff and contractors, and the pastoral firm's suppliers.
+    const bool importer = bool(ContactImporter());
+    add(data && importer && notDone(QStringLiteral("MigrateProduceAcquirers1")), "MigrateProduceAcquirers1",
+        MigrateToContacts(QStringLiteral("Acquirers"), QStringLiteral("Acquirer"), 4));
+    add(data && importer && notDone(QStringLiteral("MigrateLabrListToContacts2")), "MigrateLabrListToContacts2",
+        MigrateToContacts(QStringLiteral("LabrList"), QStringLiteral("LabrName"), 1));
+    add(data && importer && notDone(QStringLiteral("MigrateLSSuppliersToContacts1")), "MigrateLSSuppliersToContacts1",
+        MigrateToContacts(QStringLiteral("QV_Suppliers"), QStringLiteral("Supplier"), 1));
     add(data && tav6 && notDone(QStringLiteral("MigrateInvSuppliersToContacts1")), "MigrateInvSuppliersToContacts1", MigrateInvSuppliersToContacts1);
     add(data, "SetPermanentStaff", Statements({QStringLiteral("UPDATE invSuppliers SET Is_PermanentStaff = 0 WHERE Is_PermanentStaff IS NULL")}));
     add(data, "SetHarvestDest", Statements({QStringLiteral("UPDATE invSuppliers SET HarvestDestination = 0 WHERE HarvestDestination IS NULL")}));
@@ -689,6 +712,11 @@ void FixDupConsumables1()
         ExecuteSQL(QStringLiteral("UPDATE Consumables SET Consumable = :Name WHERE ConID = :ConID"),
                    {{"Name", candidate}, {"ConID", q->FieldByName("HighestConID")->AsInteger()}});
     }
+}
+
+void SetContactImporter(TContactImporter importer)
+{
+    ContactImporter() = std::move(importer);
 }
 
 QStringList ClientDataStepNames(TValidateOptions options)

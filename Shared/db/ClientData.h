@@ -2,6 +2,8 @@
 
 #include "Shared/MultiClient/MultiClient.h"
 
+#include <functional>
+
 class TProgressBar;
 
 // The client data steps: brings the current dataset's own data up to the level the program expects
@@ -10,6 +12,12 @@ class TProgressBar;
 // location 6; administrators only. A run with failed steps ends, after the report, with the silent
 // abort.
 void InitialiseClientData(TValidateOptions options, TProgressBar* progress = nullptr);
+
+// The contact import of the contacts area (the old list table, its name field, the contact kinds as
+// bits: bit n for kind n), installed when that area's library is loaded. Without it the steps that
+// move the old lists into the contacts are not registered, so their done-flags stay unset.
+using TContactImporter = std::function<void(const QString& table, const QString& nameField, unsigned kinds)>;
+void SetContactImporter(TContactImporter importer);
 
 // The names of the steps registered for these options, in order (for the debug log and tests).
 QStringList ClientDataStepNames(TValidateOptions options);

@@ -3,6 +3,9 @@
 
 #include "Setup/inv_Lists.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/ClientData.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "tests/Setup/RowsPrinter.h"
@@ -182,4 +185,25 @@ TEST_F(Contacts, ImportArgumentsAndEmptySource)
     }
     ImportContacts(QStringLiteral("Acquirers"), QStringLiteral("Acquirer"), {ctCustomer});
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM InvSuppliers").toInt(), 0);
+}
+
+// The client data steps move the old lists into the contacts once: acquirers as customers, staff and
+// contractors, the pastoral firm's suppliers; links of the client to contacts that do not exist go.
+TEST_F(Contacts, DataStepsMoveTheOldListsIntoTheContacts)
+{
+    SetUserIsAdmin(true);
+    Insert("INSERT INTO Acquirers (AcquirerID, Acquirer)", {"5, 'Mill Co'"});
+    Insert("INSERT INTO LabrList (LabrId, LabrName, Staff)", {"7, 'Ann Lee', -1"});
+    Insert("INSERT INTO QV_Suppliers (SupplierID, Supplier, SupplierType)", {"3, 'Truck', 1"});
+    Insert("INSERT INTO ClientInvSupplier (ClientID, SupplierID)", {"1, 999"});
+    const QStringList steps = ClientDataStepNames({});
+    for (const char* step : {"MigrateProduceAcquirers1", "MigrateLabrListToContacts2", "MigrateLSSuppliersToContacts1"})
+        EXPECT_TRUE(steps.contains(QString::fromLatin1(step))) << step;
+    InitialiseClientData({});
+    EXPECT_EQ(Rows("SELECT Supplier, Is_Client, Is_Staff, Is_Carrier FROM InvSuppliers ORDER BY Supplier"),
+              QStringList({"Ann Lee|False|True|False", "Mill Co|True|False|False", "Truck|False|False|True"}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ClientInvSupplier WHERE SupplierID = 999").toInt(), 0);
+    for (const char* step : {"MigrateProduceAcquirers1", "MigrateLabrListToContacts2", "MigrateLSSuppliersToContacts1"})
+        EXPECT_TRUE(GetConfigBoolean(clAllClients, QString::fromLatin1(step), false)) << step;
+    SetUserIsAdmin(false);
 }
