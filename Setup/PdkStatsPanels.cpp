@@ -6,6 +6,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/MemoEdit.h"
@@ -23,6 +24,7 @@
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -183,6 +185,14 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
             if (!text.isEmpty() && F.tblPdkStats->State() == dsBrowse)
                 text += QLatin1Char(' ');
         };
+    // The notes button's picture follows the paddock record that becomes current.
+    const TDataSetNotifyEvent afterScroll = F.tblPdkStats->AfterScroll;
+    F.tblPdkStats->AfterScroll = [this, afterScroll](TDataSet* data) {
+        if (afterScroll)
+            afterScroll(data);
+        if (btnNotes)
+            ShowNotesGlyph();
+    };
     // In the server editions an indicator paddock is saved without an indicator paddock of its own.
     const TDataSetNotifyEvent beforePost = F.tblPdkStats->BeforePost;
     F.tblPdkStats->BeforePost = [beforePost](TDataSet* data) {
@@ -289,7 +299,7 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
 
     // The notes editor of the Notes tab.
     auto* notes = F.findChild<TTabSheet*>(QStringLiteral("tsNotes"));
-    btnNotes = new TButton(notes, QStringLiteral("btnNotes"), QStringLiteral("Add / Edit Paddock Notes..."));
+    btnNotes = new TBitBtn(notes, QStringLiteral("btnNotes"), QStringLiteral("Add / Edit Paddock Notes..."));
     btnNotes->SetHint(QStringLiteral("Enter / Edit Paddock Notes"));
     btnNotes->SetBounds(8, 312, 200, 25);
     btnNotes->OnClick = [this](TObject*) { btnNotesClick(); };
@@ -372,6 +382,7 @@ void TPdkDetailPanels::ShowNode(int PdkID, bool found)
     F.btnNewPdk->SetEnabled(F.WritePermission && F.PdkList->topLevelItemCount() > 0);
     btnNewGauge->SetEnabled(enabled && F.WritePermission);
     btnNotes->SetEnabled(enabled);
+    ShowNotesGlyph();
     paProjects->SetEnabled(false);
     if (tsZones->TabVisible())
         FillZones(shown ? PdkID : 0);
@@ -619,6 +630,14 @@ void TPdkDetailPanels::btnNotesClick()
     }
     if (write && Editing(data))
         data->Post();
+    ShowNotesGlyph();
+}
+
+void TPdkDetailPanels::ShowNotesGlyph()
+{
+    TDataSet* data = F.tblPdkStats;
+    const bool shown = F.SelectedPdkID() > 0 && data->Active() && !data->IsEmpty();
+    SetNotesButtonGlyph(btnNotes, shown ? data : nullptr, nullptr, nullptr);
 }
 
 void TPdkDetailPanels::btnBrowseClick()

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TBitBtn;
 class TButton;
 class TCheckBox;
 class TComboBox;
@@ -74,7 +75,9 @@ public:
     TPanel* paIrrigation = nullptr;
     TDBEdit *edEmmitterSpacing = nullptr, *edTotalEmmitters = nullptr, *edEmitterOutput = nullptr;
     // Notes, zones, browse and the menu items.
-    TButton* btnNotes = nullptr;
+    // Its picture shows whether the paddock has notes or linked documents.
+    TBitBtn* btnNotes = nullptr;
+    void ShowNotesGlyph();
     TTabSheet* tsZones = nullptr;
     TkxTreeView* tvZones = nullptr;
     TButton* btnBrowse = nullptr;

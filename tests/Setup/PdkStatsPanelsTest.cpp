@@ -6,6 +6,7 @@
 #include "Setup/PdkStatsPanels.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
+#include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -13,7 +14,9 @@
 #include "Shared/Shell/Version.h"
 #include "src/Controls/kxTreeView.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -58,6 +61,34 @@ protected:
         ShowFarmsAndPaddocks(PdkID);
     }
 };
+
+// A main window holding the two notes pictures: red for "no notes", green for "has notes".
+class TNotesWindow : public TMainWindowLink {
+public:
+    TNotesWindow()
+    {
+        for (Qt::GlobalColor c : {Qt::red, Qt::green}) {
+            QPixmap p(16, 16);
+            p.fill(c);
+            Images.Add(p);
+        }
+    }
+    QString Caption() const override { return QString(); }
+    void SetCaption(const QString&) override {}
+    bool Enabled() const override { return true; }
+    void SetEnabled(bool) override {}
+    bool Visible() const override { return true; }
+    bool StatusBarVisible() const override { return false; }
+    void StatusBarProgress(int, int) override {}
+    void HideStatusBarProgress() override {}
+    TImageList* ImageListNotes() const override { return const_cast<TImageList*>(&Images); }
+    TImageList Images;
+};
+
+bool ShowsHasNotes(const TBitBtn* button)
+{
+    return !button->Glyph().isNull() && button->Glyph().toImage().pixel(2, 2) == QColor(Qt::green).rgb();
+}
 
 TMenuItem* PanelMenuItem(TForm& f, const char* name)
 {
@@ -174,6 +205,39 @@ TEST_F(PdkPanels, TheNotesEditorWritesThePaddocksNotesAndEmptyNotesAsNull)
         }
     }, script);
     EXPECT_EQ(seen, (QStringList{"Sprayed for weeds", "NULL", "NULL"}));
+}
+
+// The notes button's picture says whether the paddock on show has notes or linked documents, and
+// follows the notes editor.
+TEST_F(PdkPanels, TheNotesButtonPictureShowsWhetherThePaddockHasNotes)
+{
+    TNotesWindow window;
+    SetMainWindow(&window);
+    const auto forget = qScopeGuard([] { SetMainWindow(nullptr); });
+    Exec(QStringLiteral("UPDATE PdkStats SET Notes = 'Fenced' WHERE PdkID = 5"));
+    Exec(QStringLiteral("UPDATE PdkStats SET LinkedDocuments = 'map.pdf' WHERE PdkID = 7"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MemoEditForm")).Do([](TForm& f) {
+        dynamic_cast<TMemoEditForm&>(f).Memo->SetText(QStringLiteral("Resown"));
+    }).Click(QStringLiteral("btOK"));
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        TBitBtn* button = list.DetailPanels->btnNotes;
+        ASSERT_EQ(list.FindComponent(QStringLiteral("btnNotes")), button);
+        struct Case {
+            const char* paddock;
+            bool hasNotes;
+        };
+        for (const Case& c : {Case{"North", true}, Case{"South", false}, Case{"West", true}}) {
+            list.SelectNode(list.FindNode(QStringLiteral("Hill"), QString::fromLatin1(c.paddock)));
+            EXPECT_EQ(ShowsHasNotes(button), c.hasNotes) << c.paddock;
+        }
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("South")));
+        button->Click();
+        EXPECT_TRUE(ShowsHasNotes(button)) << "notes just written";
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QString()));
+        EXPECT_FALSE(ShowsHasNotes(button)) << "a farm node";
+    }, script);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Notes FROM PdkStats WHERE PdkID = 6")), QStringList{"Resown"});
 }
 
 // The picker offers the farm's other indicator paddocks; clearing a paddock's indicator flag leaves no
