@@ -207,8 +207,10 @@ void TRootstockandClone::Prepare(int page)
     // "&Notes" takes the place of "&Tools" when that is hidden.
     if (VitOnly && CroppingReadOnly)
         btnNotes->SetBounds(btnTools->Left(), btnTools->Top(), btnNotes->Width(), btnNotes->Height());
-    // Without the rights to the lists the clone grid is read-only, as are the rootstock names.
-    grdClones->SetReadOnly(!MayEditLists || CroppingReadOnly);
+    // Without the rights to the lists the clone grid is read-only, as are the rootstock names. In the
+    // viticulture-only mode the grid selects whole rows for those who edit through the dialogs (or when
+    // cropping is read-only) and is edited in place by the others.
+    grdClones->SetReadOnly(SetupVitOnly() ? MayEditLists || CroppingReadOnly : !MayEditLists || CroppingReadOnly);
     edRootstock->SetReadOnly(!MayEditLists);
     navRootstocks->SetEnabled(MayEditLists);
     if (VitOnly) {
@@ -295,6 +297,7 @@ void TRootstockandClone::OpenClones(int id)
         };
         grdClones->Selected().Add(QStringLiteral("Variety\t20\tClone"));
         grdClones->Selected().Add(QStringLiteral("SeedCost\t12\tPlant Cost\tT"));
+        grdClones->Selected().Add(QStringLiteral("IsCurrent\t8\tInclude in~pick lists?"));
     } else {
         grdClones->Selected().Add(QStringLiteral("Clone\t30\tClone"));
     }

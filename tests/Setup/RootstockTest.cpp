@@ -208,3 +208,53 @@ TEST_F(Rootstocks, InTheViticultureOnlyModeTheGrapeVarietiesAreCropsAndTheirNote
     ShowRootstocksAndClones(0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Notes FROM CropNames WHERE CropID = 1")), QStringList{QStringLiteral("Planted 1998")});
 }
+
+// The viticulture-only grid carries "Include in pick lists?"; a user without rights to the lists but
+// with cropping rights ticks it in place, one who edits through the dialogs or has cropping read-only
+// cannot.
+TEST_F(Rootstocks, TheViticultureOnlyGridIncludesAVarietyInThePickLists)
+{
+    Exec(QStringLiteral("UPDATE CropVarieties SET IsCurrent = True"));
+    TTavPermission* tree = TavPermission();
+    ASSERT_TRUE(tree && tree->GlobalRights && tree->GlobalRights->ConfigAdmin && tree->Cropping);
+    const bool oldVit = ProgramFlags.ViticultureOnlyFlag;
+    const bool oldConfig = tree->GlobalRights->ConfigAdmin->Write;
+    const bool oldCropping = tree->Cropping->Write;
+    const auto restore = qScopeGuard([&] {
+        ProgramFlags.ViticultureOnlyFlag = oldVit;
+        tree->GlobalRights->ConfigAdmin->Write = oldConfig;
+        tree->Cropping->Write = oldCropping;
+        SetUserIsAdmin(true);
+    });
+    ProgramFlags.ViticultureOnlyFlag = true;
+    if (tree->GlobalRights->SeedAndFertAgronomist)
+        tree->GlobalRights->SeedAndFertAgronomist->Write = false;
+    struct Case {
+        const char* name;
+        bool listRights, cropping, editsInPlace;
+    };
+    for (const Case& c : {Case{"list rights", true, true, false}, Case{"cropping read-only", false, false, false},
+                          Case{"cropping only", false, true, true}}) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("UPDATE CropVarieties SET IsCurrent = True"));
+        SetUserIsAdmin(c.listRights);
+        tree->GlobalRights->ConfigAdmin->Write = c.listRights;
+        tree->Cropping->Write = c.cropping;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("RootstockandClone")).Do([&c](TForm& f) {
+            auto& form = dynamic_cast<TRootstockandClone&>(f);
+            form.otClones->setCurrentItem(Node(form.otClones, QStringLiteral("Grapes")));
+            QStringList titles;
+            for (int i = 0; i < form.grdClones->VisibleColumnCount(); ++i)
+                titles << form.grdClones->VisibleColumn(i)->FieldName();
+            EXPECT_EQ(titles, (QStringList{"Variety", "SeedCost", "IsCurrent"}));
+            TColumn* column = form.grdClones->VisibleColumn(2);
+            EXPECT_TRUE(column->Title().contains(QStringLiteral("pick lists?"))) << column->Title().toStdString();
+            EXPECT_EQ(form.grdClones->ReadOnly(), !c.editsInPlace);
+            form.grdClones->DataSet()->First();
+            EXPECT_EQ(form.grdClones->EditCell(0, QStringLiteral("IsCurrent"), false), c.editsInPlace);
+        }).Click(QStringLiteral("btnClose"));
+        ShowRootstocksAndClones(0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CropVarieties WHERE IsCurrent = False")).toInt(), c.editsInPlace ? 1 : 0);
+    }
+}
