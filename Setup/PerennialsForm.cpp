@@ -20,6 +20,7 @@
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
@@ -66,6 +67,16 @@ QString AreaText(double area)
     return FormatFloat(QStringLiteral("########0.###"), area);
 }
 
+// The text with the user's terms applied in the viticulture-only mode, without the marker of a rewrite.
+QString Terms(const QString& text)
+{
+    if (!ProgramOptions.VitOnly)
+        return text;
+    QString s = TerminologyText(text);
+    s.remove(TerminologyMarker);
+    return s;
+}
+
 int SeasonOf(const QString& text, int whenEmpty)
 {
     bool ok = false;
@@ -93,7 +104,8 @@ TPerennialsForm::TPerennialsForm(TComponent* owner, bool adding, int pdkID, doub
     SetCaption(QStringLiteral("Perennial Crop Details"));
     SetHelpContext(15054);
     SetClientWidth(560);
-    SetClientHeight(ProgramOptions.Horticulture ? 560 : 330);
+    // The full layout; the rows the options hide close up below.
+    SetClientHeight(606 + paKeyButtons->Height());
     FWritePermission = WritesConfiguration();
     paTitle = new TkxPanel(this, QStringLiteral("paTitle"));
     paTitle->SetAlign(alTop);
@@ -119,7 +131,7 @@ TPerennialsForm::TPerennialsForm(TComponent* owner, bool adding, int pdkID, doub
     btnNewVariety->SetBounds(330, 58, 60, 21);
     edArea = RowEdit(this, "edArea", "Area", QStringLiteral("Area"), 8, 100, wwDataSource);
     edArea->SetBounds(124, 100, 200, 21);
-    auto* lbCropYear = new TLabel(this, QStringLiteral("lbCropYear"), QStringLiteral("Season Established"));
+    lbCropYear = new TLabel(this, QStringLiteral("lbCropYear"), QStringLiteral("Season Established"));
     lbCropYear->SetBounds(8, 130, 110, 16);
     cbCropYear = new TComboBox(this, QStringLiteral("cbCropYear"));
     cbCropYear->SetStyle(csDropDownList);
@@ -133,51 +145,42 @@ TPerennialsForm::TPerennialsForm(TComponent* owner, bool adding, int pdkID, doub
     cbRetiredYear->SetBounds(124, 152, 80, 21);
     lbRetiredSeason = new TLabel(this, QStringLiteral("lbRetiredSeason"), QStringLiteral("Season"));
     lbRetiredSeason->SetBounds(212, 156, 60, 16);
-    edRowSpacing = RowEdit(this, "edRowSpacing", "RowSpacing", QStringLiteral("Row Spacing (%1)").arg(LengthUnitShort()), 8, 182, wwDataSource);
+    edRowSpacing = RowEdit(this, "edRowSpacing", "RowSpacing", QStringLiteral("Row Spacing (%1)").arg(LengthUnitShort()), 8, 178, wwDataSource);
     edPlantsPerMetre =
-        RowEdit(this, "edPlantsPerMetre", "PlantsPerMetre", QStringLiteral("Plant Spacing (%1)").arg(LengthUnitShort()), 8, 208, wwDataSource);
+        RowEdit(this, "edPlantsPerMetre", "PlantsPerMetre", QStringLiteral("Plant Spacing (%1)").arg(LengthUnitShort()), 8, 204, wwDataSource);
     edPlantsPerMetre->SetColor(clYellow);
-    edTotalPlants = RowEdit(this, "edTotalPlants", "TotalPlants", QStringLiteral("Total Plants"), 8, 234, wwDataSource);
+    edTotalPlants = RowEdit(this, "edTotalPlants", "TotalPlants", QStringLiteral("Total Plants"), 8, 230, wwDataSource);
     auto* lbRootstock = new TLabel(this, QStringLiteral("lbRootstock"), QStringLiteral("Rootstock"));
-    lbRootstock->SetBounds(280, 186, 80, 16);
+    lbRootstock->SetBounds(8, 260, 100, 16);
     cbRootstock = new TComboBox(this, QStringLiteral("cbRootstock"));
     cbRootstock->SetStyle(csDropDownList);
-    cbRootstock->SetBounds(360, 182, 130, 21);
+    cbRootstock->SetBounds(124, 256, 200, 21);
     btnNewRootstock = new TButton(this, QStringLiteral("btnNewRootstock"), QStringLiteral("New..."));
-    btnNewRootstock->SetBounds(494, 182, 60, 21);
+    btnNewRootstock->SetBounds(330, 256, 60, 21);
     auto* lbClone = new TLabel(this, QStringLiteral("lbClone"), QStringLiteral("Clone"));
-    lbClone->SetBounds(280, 212, 80, 16);
+    lbClone->SetBounds(8, 286, 100, 16);
     cbClone = new TComboBox(this, QStringLiteral("cbClone"));
     cbClone->SetStyle(csDropDownList);
-    cbClone->SetBounds(360, 208, 130, 21);
+    cbClone->SetBounds(124, 282, 200, 21);
     btnNewClone = new TButton(this, QStringLiteral("btnNewClone"), QStringLiteral("New..."));
-    btnNewClone->SetBounds(494, 208, 60, 21);
-    edTargetYield = RowEdit(this, "edTargetYield", "TargetYield", QStringLiteral("Target Yield"), 280, 234, wwDataSource);
-    edTargetYield->SetBounds(360, 234, 60, 21);
+    btnNewClone->SetBounds(330, 282, 60, 21);
+    edTargetYield = RowEdit(this, "edTargetYield", "TargetYield", QStringLiteral("Target Yield"), 8, 308, wwDataSource);
+    edTargetYield->SetBounds(124, 308, 60, 21);
     edTargetYield->SetMaxLength(5);
-    edTargetYieldPerHa = new TEdit(this, QStringLiteral("edTargetYieldPerHa"));
-    edTargetYieldPerHa->SetBounds(430, 234, 60, 21);
-    edTargetYieldPerHa->SetMaxLength(5);
     lbTargetYieldUnit = new TLabel(this, QStringLiteral("lbTargetYieldUnit"));
-    lbTargetYieldUnit->SetBounds(360, 258, 60, 16);
+    lbTargetYieldUnit->SetBounds(190, 312, 60, 16);
+    edTargetYieldPerHa = new TEdit(this, QStringLiteral("edTargetYieldPerHa"));
+    edTargetYieldPerHa->SetBounds(260, 308, 60, 21);
+    edTargetYieldPerHa->SetMaxLength(5);
     lbTargetYieldPerHaUnit = new TLabel(this, QStringLiteral("lbTargetYieldPerHaUnit"));
-    lbTargetYieldPerHaUnit->SetBounds(430, 258, 60, 16);
-    // Rootstock, clone and target yield belong to the viticulture-only layout with the horticulture option.
-    const bool vitLayout = ProgramOptions.Horticulture && vitOnly;
-    for (TControl* c : std::initializer_list<TControl*>{lbRootstock, cbRootstock, btnNewRootstock})
-        c->SetVisible(vitLayout);
-    for (TControl* c : std::initializer_list<TControl*>{lbClone, cbClone, btnNewClone})
-        c->SetVisible(false);
-    for (TControl* c : std::initializer_list<TControl*>{edTargetYield, edTargetYieldPerHa, lbTargetYieldUnit, lbTargetYieldPerHaUnit})
-        c->SetVisible(vitLayout);
+    lbTargetYieldPerHaUnit->SetBounds(326, 312, 60, 16);
     for (TButton* b : {btnNewCrop, btnNewVariety, btnNewRootstock, btnNewClone})
         b->SetEnabled(FWritePermission && !ViewOnly);
 
     // The row sections.
     paSections = new TPanel(this, QStringLiteral("paSections"));
-    paSections->SetBounds(8, 266, 544, 250);
+    paSections->SetBounds(8, 348, 544, 250);
     paSections->SetCaption(QString());
-    paSections->SetVisible(ProgramOptions.Horticulture);
     lbSectionsTitle = new TLabel(paSections, QStringLiteral("lbSectionsTitle"), QStringLiteral("Section Details"));
     lbSectionsTitle->SetBounds(4, 4, 400, 16);
     grdSections = new TDBGrid(paSections, QStringLiteral("grdSections"));
@@ -185,10 +188,9 @@ TPerennialsForm::TPerennialsForm(TComponent* owner, bool adding, int pdkID, doub
     dsSections = new TDataSource(this);
     dsSections->SetName(QStringLiteral("dsSections"));
     grdSections->SetDataSource(dsSections);
-    const QString plants = vitOnly ? QStringLiteral("Vines") : QStringLiteral("Plants");
     for (const QString& column : {QStringLiteral("SectionNumber\t8\tSection~Number"), QStringLiteral("NumberOfRows\t8\tNumber~of Rows"),
-                                  QStringLiteral("VineFirstRow\t10\t%1 in~First Row").arg(plants), QStringLiteral("LengthFirstRow\t10\tLength of~First Row"),
-                                  QStringLiteral("VineLastRow\t10\t%1 in~Last Row").arg(plants), QStringLiteral("LengthLastRow\t10\tLength of~Last Row")})
+                                  Terms(QStringLiteral("VineFirstRow\t10\tPlants in~First Row")), QStringLiteral("LengthFirstRow\t10\tLength of~First Row"),
+                                  Terms(QStringLiteral("VineLastRow\t10\tPlants in~Last Row")), QStringLiteral("LengthLastRow\t10\tLength of~Last Row")})
         grdSections->Selected().Add(column);
     navSections = new TDBNavigator(paSections, QStringLiteral("navSections"));
     navSections->SetBounds(4, 190, 60, 25);
@@ -202,6 +204,31 @@ TPerennialsForm::TPerennialsForm(TComponent* owner, bool adding, int pdkID, doub
     btnRowDetails->SetBounds(222, 190, 200, 25);
     lbCalcArea = new TLabel(paSections, QStringLiteral("lbCalcArea"));
     lbCalcArea->SetBounds(4, 222, 530, 16);
+
+    // In the viticulture-only mode the season labels speak the user's terms.
+    if (vitOnly)
+        for (TLabel* label : {lbCropYear, lbRetired, lbRetiredSeason})
+            label->SetCaption(Terms(label->Caption()));
+    // Rows the options hide close up and the dialog shrinks by their height: rootstock and target yield
+    // belong to the viticulture-only layout with the horticulture option, the sections to that option;
+    // the clone row is never shown.
+    if (!ProgramOptions.Horticulture) {
+        const int gap = paSections->Top() + paSections->Height() - (edTargetYield->Top() + edTargetYield->Height());
+        paSections->SetVisible(false);
+        SetClientHeight(ClientHeight() - gap);
+    }
+    const bool vitLayout = ProgramOptions.Horticulture && vitOnly;
+    if (!vitLayout) {
+        for (TControl* c : std::initializer_list<TControl*>{edTargetYieldPerHa, lbTargetYieldUnit, lbTargetYieldPerHaUnit})
+            c->SetVisible(false);
+        CloseUpControl(this, edTargetYield);
+    }
+    btnNewClone->SetVisible(false);
+    CloseUpControl(this, cbClone);
+    if (!vitLayout) {
+        btnNewRootstock->SetVisible(false);
+        CloseUpControl(this, cbRootstock);
+    }
 
     cbCrop->OnChange = [this](TObject*) { CropChosen(); };
     cbVariety->OnChange = [this](TObject*) { VarietyChosen(); };
@@ -316,9 +343,9 @@ void TPerennialsForm::Prepare()
             QStringLiteral("SELECT SUM(Area) FROM PerennialCrops WHERE (PdkID = %1) AND (RetiredYear IS NULL)").arg(PdkID), 0.0);
         const double free = RoundToDecimals(3, ArableArea - planted);
         record->FieldByName("Area")->SetAsFloat(free > 0 ? free : 0.0);
-        lbRetired->SetVisible(false);
-        cbRetiredYear->SetVisible(false);
+        // No retired season for a new planting: the row closes up.
         lbRetiredSeason->SetVisible(false);
+        CloseUpControl(this, cbRetiredYear);
     } else {
         if (!ViewOnly)
             record->Edit();

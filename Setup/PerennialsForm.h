@@ -35,6 +35,7 @@ public:
     TDBEdit *edArea = nullptr, *edRowSpacing = nullptr, *edPlantsPerMetre = nullptr, *edTotalPlants = nullptr, *edTargetYield = nullptr;
     TEdit* edTargetYieldPerHa = nullptr;
     TComboBox *cbCropYear = nullptr, *cbRetiredYear = nullptr;
+    TLabel* lbCropYear = nullptr;
     TLabel *lbRetired = nullptr, *lbRetiredSeason = nullptr, *lbCalcArea = nullptr;
     TLabel *lbTargetYieldUnit = nullptr, *lbTargetYieldPerHaUnit = nullptr;
     // The sections (horticulture option).

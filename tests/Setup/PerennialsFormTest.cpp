@@ -16,6 +16,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -165,6 +166,61 @@ TEST_F(Perennials, TheDialogRefusesWhatItMustAndCancellingANewPlantingLeavesNoRo
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PerennialCrops")).toInt(), 0);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PerennialRowSections")).toInt(), 0) << "the new planting's sections go";
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PerennialRowDetail")).toInt(), 0);
+    }
+}
+
+// Rows the options hide close up: the rows below move up into the gap and the dialog shrinks by it.
+// In the viticulture-only mode the season labels and the plant-count titles speak the user's terms.
+TEST_F(Perennials, HiddenRowsCloseUpAndTheDialogShrinks)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, Current) VALUES (1, 50, 10, 1, 2, 1, -1)"));
+    const bool oldVit = EditionFlags.UseViticulture;
+    const auto restore = qScopeGuard([oldVit] { EditionFlags.UseViticulture = oldVit; });
+    struct Case {
+        const char* what;
+        bool horticulture, vitOnly, adding;
+        bool rootstockAndYield, sections;
+        int height;        // the client height above the button row
+        int sectionsTop;   // -1 when hidden
+        const char* seasonLabel;
+    };
+    const QList<Case> cases{
+        {"viticulture-only with horticulture", true, true, false, true, true, 580, 322, "Vintage Established"},
+        {"the same, adding: no retired row", true, true, true, true, true, 554, 296, "Vintage Established"},
+        {"horticulture", true, false, false, false, true, 514, 256, "Season Established"},
+        {"neither", false, false, false, false, false, 259, -1, "Season Established"},
+        {"viticulture-only without horticulture", false, true, false, false, false, 259, -1, "Vintage Established"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramOptions.Horticulture = c.horticulture;
+        ProgramOptions.VitOnly = c.vitOnly;
+        EditionFlags.UseViticulture = c.vitOnly;
+        TTestScript script;
+        AllowDiaryNotices(script);
+        script.ExpectForm(QStringLiteral("PerennialsForm")).Do([&c](TForm& f) {
+            auto& dlg = dynamic_cast<TPerennialsForm&>(f);
+            EXPECT_EQ(f.ClientHeight() - dlg.paKeyButtons->Height(), c.height);
+            for (QWidget* w : std::initializer_list<QWidget*>{dlg.cbRootstock, dlg.btnNewRootstock, dlg.edTargetYield, dlg.edTargetYieldPerHa})
+                EXPECT_EQ(w->isVisibleTo(&f), c.rootstockAndYield) << w->objectName().toStdString();
+            EXPECT_FALSE(dlg.cbClone->isVisibleTo(&f));
+            EXPECT_EQ(dlg.cbRetiredYear->isVisibleTo(&f), !c.adding);
+            EXPECT_EQ(dlg.lbRetired->isVisibleTo(&f), !c.adding);
+            EXPECT_EQ(dlg.paSections->isVisibleTo(&f), c.sections);
+            if (c.sections)
+                EXPECT_EQ(dlg.paSections->y(), c.sectionsTop);
+            // Nothing shown runs under the button row.
+            for (QWidget* w : f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (w->isVisibleTo(&f) && w != static_cast<QWidget*>(dlg.paKeyButtons) && w != static_cast<QWidget*>(dlg.paTitle))
+                    EXPECT_LE(w->y() + w->height(), c.height) << w->objectName().toStdString();
+            }
+            EXPECT_EQ(dlg.lbCropYear->Caption(), QString::fromLatin1(c.seasonLabel));
+            EXPECT_EQ(dlg.grdSections->Columns()[2]->Title().contains(QStringLiteral("Vines")), c.vitOnly);
+        }).Click(QStringLiteral("btCancel"));
+        if (c.adding)
+            PerennialsForm::AddPerennialCrop(10, 5);
+        else
+            PerennialsForm::EditPerennialCrop(50, 5);
     }
 }
 
