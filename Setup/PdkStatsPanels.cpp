@@ -2,6 +2,7 @@
 
 #include "Setup/PdkSetup.h"
 #include "Setup/PdkStats.h"
+#include "Setup/PdkStatsPerennialTabs.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
@@ -376,8 +377,7 @@ void TPdkDetailPanels::UpdateMenus()
 void TPdkDetailPanels::ShowNode(int PdkID, bool found)
 {
     const bool shown = PdkID > 0 && found;
-    // In the server editions the panels need the write or the limited permission.
-    const bool enabled = shown && (!EditionFlags.SqlServerEdition || F.WritePermission || F.LimitedPermission);
+    const bool enabled = PanelsEnabled(shown);
     F.PageControl1->SetEnabled(enabled);
     F.btnNewPdk->SetEnabled(F.WritePermission && F.PdkList->topLevelItemCount() > 0);
     btnNewGauge->SetEnabled(enabled && F.WritePermission);
@@ -402,11 +402,19 @@ void TPdkDetailPanels::ShowNode(int PdkID, bool found)
         lbGauge->SetEnabled(ProgramOptions.Weather);
         cbGauge->SetEnabled(lbGauge->Enabled());
     }
+    // The planting buttons follow the panels' state.
+    if (F.PerennialTabs)
+        F.PerennialTabs->UpdateButtons();
     const int farmID = F.PdkList->currentItem() ? F.PdkList->currentItem()->data(0, Qt::UserRole).toInt() : 0;
     ShowDairy(shown ? PdkID : 0, farmID);
     if (PdkID <= 0 && farmID != 0)
         ShowFarmSummary(farmID);
     UpdateMenus();
+}
+
+bool TPdkDetailPanels::PanelsEnabled(bool paddockShown) const
+{
+    return paddockShown && (!EditionFlags.SqlServerEdition || F.WritePermission || F.LimitedPermission);
 }
 
 void TPdkDetailPanels::ShowFarmSummary(int FarmID)

@@ -39,6 +39,9 @@ public:
     // After a node was shown: the panels enabled by the user's rights, the zones, the projects and the
     // indicator panel of the paddock (PdkID 0 for a farm node or none).
     void ShowNode(int PdkID, bool found);
+    // Whether the detail panels are enabled for a paddock on show: always outside the server editions,
+    // there with the write or the limited permission.
+    bool PanelsEnabled(bool paddockShown) const;
     // The menu items of the panels follow the selection.
     void UpdateMenus();
 

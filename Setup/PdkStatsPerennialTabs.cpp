@@ -1,6 +1,7 @@
 #include "Setup/PdkStatsPerennialTabs.h"
 
 #include "Setup/PdkStats.h"
+#include "Setup/PdkStatsPanels.h"
 #include "Setup/fmCropGrowthStages.h"
 #include "Setup/PerennialRows.h"
 #include "Setup/PerennialsForm.h"
@@ -411,6 +412,9 @@ void TPdkPerennialTabs::ShowPaddock(int pdkID)
     qryPerennials->AfterScroll = [this](TDataSet*) {
         if (!FLoading)
             PerennialsDisplayAfterScroll();
+        // With the Brenmoor setting whether a planting can be edited depends on its diary records.
+        if (EditionFlags.SqlServerEdition && ProgramOptions.Horticulture && ProgramFlags.BrenmoorCompanyFlag && btnEditPerennial)
+            UpdateButtons();
     };
     dsPerennials->SetDataSet(qryPerennials.get());
     grdPerennials->ApplySelected();
@@ -431,27 +435,33 @@ void TPdkPerennialTabs::ShowPaddock(int pdkID)
 
 void TPdkPerennialTabs::UpdateButtons()
 {
-    const bool shown = FPdkID > 0;
     const bool any = qryPerennials && !qryPerennials->IsEmpty();
-    bool add = shown, del = shown && any;
+    const bool enabled = FPdkID > 0 && (!FForm.DetailPanels || FForm.DetailPanels->PanelsEnabled(true));
+    bool add = enabled, edit = enabled && any, del = enabled && any;
     PerennialViewOnly = false;
-    QString edit = QStringLiteral("Edit...");
-    if (!FForm.WritePermission) {
-        if (ProgramFlags.BrenmoorCompanyFlag) {
-            if (any && CountPerennialRecords(qryPerennials->FieldByName("AutoRecID")->AsInteger(), true) > 0) {
+    QString caption = QStringLiteral("Edit...");
+    // The server editions with horticulture: without the write permission plantings are viewed, unless
+    // the Brenmoor setting lets a planting without diary records be edited (but not deleted).
+    if (EditionFlags.SqlServerEdition && ProgramOptions.Horticulture) {
+        if (!enabled) {
+            caption = QStringLiteral("&View...");
+        } else if (!FForm.WritePermission) {
+            if (ProgramFlags.BrenmoorCompanyFlag) {
+                if (any && CountPerennialRecords(qryPerennials->FieldByName("AutoRecID")->AsInteger(), true) > 0) {
+                    PerennialViewOnly = true;
+                    del = false;
+                    caption = QStringLiteral("&View...");
+                }
+            } else {
                 PerennialViewOnly = true;
-                del = false;
-                edit = QStringLiteral("&View...");
+                add = del = false;
+                caption = QStringLiteral("&View...");
             }
-        } else {
-            PerennialViewOnly = true;
-            add = del = false;
-            edit = QStringLiteral("&View...");
         }
     }
     btnAddPerennial->SetEnabled(add);
-    btnEditPerennial->SetEnabled(shown && any);
-    btnEditPerennial->SetCaption(edit);
+    btnEditPerennial->SetEnabled(edit);
+    btnEditPerennial->SetCaption(caption);
     btnDeletePerennial->SetEnabled(del && HasRecordRight(4));
 }
 

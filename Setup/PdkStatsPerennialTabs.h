@@ -77,11 +77,12 @@ public:
     void LoadGrowthRates(const QString& sql, const QString& rateField, bool edit);
     // Watch points from the configuration; the paddock is posted.
     void DefaultWatchPoints();
+    // The planting buttons' state, each time the detail panels are enabled or disabled.
+    void UpdateButtons();
 
 private:
     TPdkStatsForm& FForm;
     int FPdkID = 0;
     bool FLoading = false;
-    void UpdateButtons();
     void PutPaddockInEdit();
 };

@@ -169,6 +169,58 @@ TEST_F(Perennials, TheDialogRefusesWhatItMustAndCancellingANewPlantingLeavesNoRo
     }
 }
 
+// The planting buttons in the server editions with horticulture follow the panels and the user's
+// rights; elsewhere they follow the panels alone.
+TEST_F(Perennials, PlantingButtonsFollowTheEditionAndTheUsersRights)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, Current) VALUES (1, 50, 10, 1, 2, 1, -1)"));
+    GrantAllRecordRights();
+    const auto restore = qScopeGuard([] {
+        EditionFlags.SqlServerEdition = false;
+        ProgramFlags = TProgramFlags();
+    });
+    struct Case {
+        const char* what;
+        bool server, horticulture, write, limited, brenmoor;
+        bool add, edit, del;
+        const char* caption;
+        bool viewOnly;
+    };
+    const QList<Case> cases{
+        {"desktop edition without the write permission", false, true, false, false, false, true, true, true, "Edit...", false},
+        {"server, writer", true, true, true, false, false, true, true, true, "Edit...", false},
+        {"server, limited user", true, true, false, true, false, false, true, false, "&View...", true},
+        {"server, limited user, Brenmoor, no diary records", true, true, false, true, true, true, true, true, "Edit...", false},
+        {"server, no rights: panels disabled", true, true, false, false, false, false, false, false, "&View...", false},
+        {"server without horticulture, limited user", true, false, false, true, false, true, true, true, "Edit...", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditionFlags.SqlServerEdition = c.server;
+        ProgramOptions.Horticulture = c.horticulture;
+        ProgramFlags.BrenmoorCompanyFlag = c.brenmoor;
+        TTestScript script;
+        AllowDiaryNotices(script);
+        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&c](TForm& f) {
+            auto& list = dynamic_cast<TPdkStatsForm&>(f);
+            list.WritePermission = c.write;
+            list.LimitedPermission = c.limited;
+            list.SelectNode(list.FindNode(QStringLiteral("Home"), QStringLiteral("Block A")));
+            list.ShowNode();
+            TPdkPerennialTabs& tabs = *list.PerennialTabs;
+            EXPECT_EQ(tabs.btnAddPerennial->Enabled(), c.add);
+            EXPECT_EQ(tabs.btnEditPerennial->Enabled(), c.edit);
+            EXPECT_EQ(tabs.btnDeletePerennial->Enabled(), c.del);
+            EXPECT_EQ(tabs.btnEditPerennial->Caption(), QString::fromLatin1(c.caption));
+            EXPECT_EQ(tabs.PerennialViewOnly, c.viewOnly);
+            // With the buttons disabled double-clicking the list opens nothing.
+            if (!c.edit)
+                tabs.BtnPerennialsClick(1);
+        }).Click(QStringLiteral("btnClose"));
+        ShowFarmsAndPaddocks(10);
+    }
+}
+
 // Rows the options hide close up: the rows below move up into the gap and the dialog shrinks by it.
 // In the viticulture-only mode the season labels and the plant-count titles speak the user's terms.
 TEST_F(Perennials, HiddenRowsCloseUpAndTheDialogShrinks)
