@@ -24,8 +24,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        ProgramOptions = TProgramOptions();
-        EditionFlags = TEditionFlags();
         seam.Printers = {"Office"};
         seam.DefaultPrinter = "Office";
         seam.OnJob = [this](const QByteArray& pdf, const QString&) { jobs << pdf; };

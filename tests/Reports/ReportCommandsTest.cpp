@@ -26,9 +26,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
-        ProgramFlags = TProgramFlags();
-        ProgramOptions = TProgramOptions();
         SetCurrentClientID(1);
         ExecuteQueriesDBSQL(QStringLiteral("DELETE FROM StandardReports"));
         ASSERT_TRUE(XMLtoDB(TestSupport::SourceFile("data/TavQueries.xml"), TavQueriesDBName, nullptr, {}, {}, dbBrindell));

@@ -26,8 +26,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        ProgramOptions = TProgramOptions();
-        EditionFlags = TEditionFlags();
         SetCurrentClientID(1);
         Module = std::make_unique<TNotesDataModule>(nullptr);
         old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {

@@ -20,7 +20,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
         SetAppPath(folder.Path());
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside Pastoral', 'CLIENT')"), TavCBDBName);
         Exec(QStringLiteral("CREATE TABLE RepRows (N TEXT, Cost REAL, C1 REAL, C2 REAL, C3 REAL, C4 REAL, C5 REAL, C6 REAL, "

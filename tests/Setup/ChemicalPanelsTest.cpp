@@ -25,9 +25,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
-        ProgramFlags = TProgramFlags();
-        ProgramOptions = TProgramOptions();
         Exec(QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, LongUnit, Type, Scale, IsMetric, IsImperial) VALUES (1, 6, 'L', 'Litres', 'L', 1, True, False)"));
         for (const char* row : {"1, 'Budburst'", "2, 'Veraison'"})
             Exec(QStringLiteral("INSERT INTO GrowthStagesMaster (GrowthID, Stage) VALUES (%1)").arg(QLatin1String(row)));

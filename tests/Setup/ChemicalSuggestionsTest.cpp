@@ -31,9 +31,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
-        ProgramFlags = TProgramFlags();
-        ProgramOptions = TProgramOptions();
         SetChemDBDefaults(false);
         for (const char* row : {"6, 'L', 'Litres', 'L', 1", "7, 'mL', 'Millilitres', 'L', 0.001", "2, 'kg', 'Kilograms', 'M', 1"})
             Exec(QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, LongUnit, Type, Scale, IsMetric, IsImperial) VALUES (1, %1, True, False)")

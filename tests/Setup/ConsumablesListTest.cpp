@@ -38,7 +38,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
         EditionFlags.UseLivestock = true;
         ProgramFlags = TProgramFlags();
         ProgramOptions = TProgramOptions();

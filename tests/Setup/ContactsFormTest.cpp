@@ -33,9 +33,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
-        ProgramFlags = TProgramFlags();
-        ProgramOptions = TProgramOptions();
         SetCurrentClientID(1);
         GrantAllRecordRights();
         SetUserIsAdmin(true);

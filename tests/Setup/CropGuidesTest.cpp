@@ -52,8 +52,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
-        ProgramOptions = TProgramOptions();
         SetCurrentClientID(1);
         SetUserIsAdmin(true);
         Exec("INSERT INTO CropNames (CropID, CropName, CropType) VALUES (1, 'Wheat', 'Cereal')");

@@ -38,7 +38,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        ProgramOptions = TProgramOptions();
         SetCurrentClientID(1);
         SetUserIsAdmin(true);
         Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 12, 'Hill')"));

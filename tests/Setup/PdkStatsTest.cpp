@@ -31,7 +31,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        ProgramOptions = TProgramOptions();
         SetCurrentClientID(1);
         SetUserIsAdmin(true);
     }

@@ -37,7 +37,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        ProgramOptions = TProgramOptions();
         ProgramOptions.Horticulture = true;
         EditionFlags.CropDiaryEdition = false;
         SetCurrentClientID(1);

@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        ProgramFlags = TProgramFlags();
         SetCurrentClientID(1);
         Exec("INSERT INTO CropNames (CropID, CropName) VALUES (1, 'Wheat')");
     }

@@ -30,7 +30,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        ProgramOptions = TProgramOptions();
         SetCurrentClientID(1);
         SetUserIsAdmin(true);
         Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, Viticulture) VALUES (1, 1, 'Grapes', -1)"));

@@ -19,8 +19,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
-        ProgramFlags = TProgramFlags();
         SetCurrentClientID(1);
         ProgramFlags.ViticultureOnlyFlag = true;
         SetUserIsAdmin(true);

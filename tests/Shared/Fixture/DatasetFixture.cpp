@@ -3,7 +3,10 @@
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
 #include "Shared/db/GlobalModules.h"
@@ -52,6 +55,10 @@ TDatabase* Connection(TComponent* owner, const QString& component, const QString
 
 void DatasetFixture::SetUp()
 {
+    // Every test starts from the standard edition with the options at their defaults.
+    EditionFlags = TEditionFlags();
+    ProgramFlags = TProgramFlags();
+    ProgramOptions = TProgramOptions();
     ResetFormatSettings();
     FOldHandler = SetModalHandler(&Dialogs);
     Registry::ResetHives();

@@ -22,7 +22,8 @@ public:
 // an empty chemical database built from the program's schema files in a temporary folder; the registry's aliases point at them,
 // and connections named as the program's data modules name them ("TavLocal", "TavWorkLocal",
 // "TAVQueriesLocal", "TAVCBLocal") stand in the session unless the test creates the data modules
-// itself. Dialogs are recorded, not shown.
+// itself. Dialogs are recorded, not shown. The edition flags, firm flags and program options start at
+// their defaults.
 class DatasetFixture : public ::testing::Test {
 protected:
     void SetUp() override;

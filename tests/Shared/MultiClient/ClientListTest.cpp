@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
         EditionFlags.UseMultiClient = true;
         SetUserIsAdmin(true);
         GetMultiClient();

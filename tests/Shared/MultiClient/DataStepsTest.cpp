@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
         SetUserIsAdmin(true);
         SetConfigUserName(QStringLiteral("ann"), true);
     }

@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
         EditionFlags.UseMultiClient = true;
     }
     void TearDown() override

@@ -35,7 +35,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
         EditionFlags.UseMultiClient = true;
         ProgramFlags = TProgramFlags();
         SetUserIsAdmin(true);

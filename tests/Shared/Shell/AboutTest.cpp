@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        ProgramFlags = TProgramFlags();
         SetCurrentClientID(1);
     }
     void TearDown() override

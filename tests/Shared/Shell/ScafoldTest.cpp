@@ -75,9 +75,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
-        ProgramFlags = TProgramFlags();
-        ProgramOptions = TProgramOptions();
         SetCurrentClientID(1);
     }
     void TearDown() override

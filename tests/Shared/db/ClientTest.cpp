@@ -23,8 +23,6 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        EditionFlags = TEditionFlags();
-        ProgramFlags = TProgramFlags();
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside & Sons Pty. Ltd.', 'CLIENT')"),
              TavCBDBName);
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, Email, Address1, Address2, State, PostCode, Phone, FAX, "
