@@ -1,6 +1,7 @@
 #include "Setup/inv_ListsForm.h"
 
 #include "Setup/fmSupplierAssociates.h"
+#include "Setup/frmBackDater.h"
 #include "Setup/inv_Lists.h"
 #include "Shared/Shell/ContactsSearch.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -564,8 +565,7 @@ void TfmInvLists::BackdateClick()
 {
     if (!PostIfEditing(Contacts))
         return;
-    // The back-dater of staff costs belongs to the consumables area, not built yet.
-    ShowNotImplemented();
+    ShowBackDater(bdStaff, -1);
 }
 
 // --- Storage page ----------------------------------------------------------------------------------

@@ -86,6 +86,11 @@ void FillAreaListFromSQL(const QString&, TAreaList*, bool)
     ShowNotImplementedOnce("FillAreaListFromSQL");
 }
 
+void UpdateTotalsAfterPost(int, int, const QString&, int, const QSet<int>&, double, const QString&, TDateTime)
+{
+    ShowNotImplementedOnce("UpdateTotalsAfterPost");
+}
+
 bool ConfirmCropRecordDelete(int, bool&, bool&)
 {
     ShowNotImplemented();

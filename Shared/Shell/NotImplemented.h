@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +69,10 @@ void UpdateFPYCosts(int pdkID, const QString& season);
 void UpdateYearAllocCosts(TAreaList* areas, bool updateTotals);
 void ValidatePAD(int clientID, int options, TDateTime date);
 void FillAreaListFromSQL(const QString& sql, TAreaList* areas, bool withJobYear);
+// Paddock activities diary: after a record was re-costed, the crop statistics of its crop code, the
+// paddock-season totals and the diary flag of its date (once per run). Not built: nothing is updated.
+void UpdateTotalsAfterPost(int activity, int pdkID, const QString& season, int flag, const QSet<int>& recordKinds,
+                           double area, const QString& cropCode, TDateTime date);
 bool ConfirmCropRecordDelete(int flags, bool& keepOtherRecords, bool& deletePerennialConfig);
 void ClearPerennialsBuiltFlags(const QString& season, int budgetID);
 void GetMaxYearOfUseForPerennial(int perennialID, int& firstSeason, int& lastSeason);
