@@ -18,21 +18,21 @@
 namespace {
 
 // Below this a cost or a factor counts as none.
-constexpr double Tiny = 0.000001;
+constexpr double BackDateTiny = 0.000001;
 
-QString SQLDate(TDateTime date) { return DateToSQLStr(false, date); }
+QString BackDateSQLDate(TDateTime date) { return DateToSQLStr(false, date); }
 
-QString QuotedYear(TDateTime date)
+QString BackDateYear(TDateTime date)
 {
     int y = 0, m = 0, d = 0;
     DecodeDate(date, y, m, d);
     return Quote(QString::number(y));
 }
 
-std::unique_ptr<TkxQuery> OpenLive(const QString& sql) { return OpenQuery(sql, ooLive | ooReRaise); }
-std::unique_ptr<TkxQuery> OpenReadOnly(const QString& sql) { return OpenQuery(sql, ooReRaise); }
+std::unique_ptr<TkxQuery> OpenBackDateLive(const QString& sql) { return OpenQuery(sql, ooLive | ooReRaise); }
+std::unique_ptr<TkxQuery> OpenBackDateQuery(const QString& sql) { return OpenQuery(sql, ooReRaise); }
 
-double FieldFloat(TDataSet* ds, const char* name) { return ds->FieldByName(QString::fromLatin1(name))->AsFloat(); }
+double BackDateFloat(TDataSet* ds, const char* name) { return ds->FieldByName(QString::fromLatin1(name))->AsFloat(); }
 
 // One run: the settings, the per-item state the rules share, and the count.
 class TBackDateRun {
@@ -86,7 +86,7 @@ double TBackDateRun::AveragePrice(const QString& keyCondition, double fallback)
 {
     const QString pattern = QStringLiteral("SELECT %1 FROM Inventory WHERE (") + keyCondition
                             + QStringLiteral(") AND (TheDate >= %2) AND (TheDate <= %3) AND (Purchase <> 0)");
-    const auto text = [&](const QString& expr) { return pattern.arg(expr, SQLDate(S.FromDate), SQLDate(S.ToDate)); };
+    const auto text = [&](const QString& expr) { return pattern.arg(expr, BackDateSQLDate(S.FromDate), BackDateSQLDate(S.ToDate)); };
     if (GetIntegerFromSQL(text(QStringLiteral("Count(*)"))) <= 0)
         return fallback;
     const double quantity = GetFloatFromSQL(text(QStringLiteral("SUM(Quantity)")), 0.0);
@@ -98,7 +98,7 @@ bool TBackDateRun::UnitsMatch(int purchaseUnit, int applicationUnit, bool seed)
     if (UnitsCompatible(purchaseUnit, applicationUnit)) {
         if (!seed) {
             const double factor = SafeDivide(GetUnitScale(purchaseUnit), GetUnitScale(applicationUnit));
-            UnitFactor = factor <= Tiny ? 1.0 : factor;
+            UnitFactor = factor <= BackDateTiny ? 1.0 : factor;
         }
         return true;
     }
@@ -111,10 +111,10 @@ bool TBackDateRun::UnitsMatch(int purchaseUnit, int applicationUnit, bool seed)
 
 bool TBackDateRun::ConsumablePrice(int conID)
 {
-    const auto item = OpenReadOnly(QStringLiteral("SELECT Cost, Type, PurchUnits, ApplUnits, SundUnitId FROM Consumables WHERE ConID = %1").arg(conID));
+    const auto item = OpenBackDateQuery(QStringLiteral("SELECT Cost, Type, PurchUnits, ApplUnits, SundUnitId FROM Consumables WHERE ConID = %1").arg(conID));
     if (item->Eof())
         return false;
-    const double cost = FieldFloat(item.get(), "Cost");
+    const double cost = BackDateFloat(item.get(), "Cost");
     if (S.UseAveragePrice)
         Price = AveragePrice(QStringLiteral("ConID = %1").arg(conID), cost);
     else
@@ -130,13 +130,13 @@ bool TBackDateRun::ConsumablePrice(int conID)
 
 bool TBackDateRun::SeedPrice(int varietyID)
 {
-    const auto variety = OpenReadOnly(
+    const auto variety = OpenBackDateQuery(
         QStringLiteral("SELECT CropVarieties.SeedCost, CropVarieties.SeedCostUnit, CropNames.PlantUnits, CropNames.PlantUnitsPer FROM "
                        "CropVarieties LEFT JOIN CropNames ON CropVarieties.CropID = CropNames.CropID WHERE CropVarieties.VarietyID = %1")
             .arg(varietyID));
     if (variety->Eof())
         return false;
-    const double cost = FieldFloat(variety.get(), "SeedCost");
+    const double cost = BackDateFloat(variety.get(), "SeedCost");
     if (S.UseAveragePrice)
         Price = AveragePrice(QStringLiteral("VarietyID = %1").arg(varietyID), cost);
     else
@@ -151,7 +151,7 @@ void TBackDateRun::AfterPost(TDataSet* record, int activity, const QSet<int>& ki
 {
     if (T.AfterPost)
         T.AfterPost(activity, record->FieldByName("PdkID")->AsInteger(), record->FieldByName("Year")->AsString(), 0, kinds,
-                    FieldFloat(record, "Area"), record->FieldByName("CropCode")->AsString(), record->FieldByName("TheDate")->AsFloat());
+                    BackDateFloat(record, "Area"), record->FieldByName("CropCode")->AsString(), record->FieldByName("TheDate")->AsFloat());
 }
 
 // Chemicals (with their band and configuration shares) and fertilisers: the unit factor is taken
@@ -164,28 +164,28 @@ void TBackDateRun::Consumables(const QString& table, int conID, bool shares)
                                      "(ChemRecs.PABRID = PABR.PABRID)  AND (ChemRecs.ClientID = PABR.ClientID) WHERE (ChemRecs.ConID = %1)")
                                : QStringLiteral("SELECT FertRecs.* FROM FertRecs LEFT JOIN PABR ON (FertRecs.PABRID = PABR.PABRID)  AND "
                                                 "(FertRecs.ClientID = PABR.ClientID) WHERE (FertRecs.ConID = %1)");
-    const auto q = OpenLive(Select(sql.arg(conID), table));
+    const auto q = OpenBackDateLive(Select(sql.arg(conID), table));
     const int activity = BackDateActivity(S.Kind, false);
     const QSet<int> kinds = BackDateRecordKinds(S.Kind, false);
     for (; !q->Eof(); q->Next()) {
         ++Count;
         double config = 1, band = 1;
         if (shares) {
-            if (const double c = FieldFloat(q.get(), "ConfigPc"); c > 0)
+            if (const double c = BackDateFloat(q.get(), "ConfigPc"); c > 0)
                 config = c / 100;
-            if (const double b = FieldFloat(q.get(), "BandPc"); b > 0)
+            if (const double b = BackDateFloat(q.get(), "BandPc"); b > 0)
                 band = b / 100;
         }
-        const double area = FieldFloat(q.get(), "Area"), rate = FieldFloat(q.get(), "Rate");
-        if (const double total = FieldFloat(q.get(), "TotCst"); total > Tiny) {
-            const double factor = area * rate * FieldFloat(q.get(), "Cost") * band * config / total;
-            if (factor > Tiny)
+        const double area = BackDateFloat(q.get(), "Area"), rate = BackDateFloat(q.get(), "Rate");
+        if (const double total = BackDateFloat(q.get(), "TotCst"); total > BackDateTiny) {
+            const double factor = area * rate * BackDateFloat(q.get(), "Cost") * band * config / total;
+            if (factor > BackDateTiny)
                 UnitFactor = factor;
         }
         q->Edit();
         q->FieldByName("Cost")->SetAsFloat(Price);
         const double cost = UnitFactor == 0 ? 0 : area * rate * Price * band * config / UnitFactor;
-        q->FieldByName("TotCst")->SetAsFloat(Price != 0 ? RoundToDecimals(3, cost * FieldFloat(q.get(), "YrPercent") / 100) : 0);
+        q->FieldByName("TotCst")->SetAsFloat(Price != 0 ? RoundToDecimals(3, cost * BackDateFloat(q.get(), "YrPercent") / 100) : 0);
         q->Post();
         AfterPost(q.get(), activity, kinds);
     }
@@ -193,7 +193,7 @@ void TBackDateRun::Consumables(const QString& table, int conID, bool shares)
 
 void TBackDateRun::Sundries(int conID)
 {
-    const auto q = OpenLive(Select(QStringLiteral("SELECT SundRecs.* FROM SundRecs LEFT JOIN PABR ON (SundRecs.PABRID = PABR.PABRID)  AND "
+    const auto q = OpenBackDateLive(Select(QStringLiteral("SELECT SundRecs.* FROM SundRecs LEFT JOIN PABR ON (SundRecs.PABRID = PABR.PABRID)  AND "
                                                   "(SundRecs.ClientID = PABR.ClientID) WHERE (SundRecs.ConID = %1)")
                                        .arg(conID),
                                    QStringLiteral("SundRecs")));
@@ -201,7 +201,7 @@ void TBackDateRun::Sundries(int conID)
         ++Count;
         q->Edit();
         q->FieldByName("Cost")->SetAsFloat(Price);
-        q->FieldByName("TotCst")->SetAsFloat(Price > 0 ? RoundToDecimals(3, Price * FieldFloat(q.get(), "Quantity")) : 0);
+        q->FieldByName("TotCst")->SetAsFloat(Price > 0 ? RoundToDecimals(3, Price * BackDateFloat(q.get(), "Quantity")) : 0);
         q->Post();
         AfterPost(q.get(), BackDateActivity(S.Kind, false), BackDateRecordKinds(S.Kind, false));
     }
@@ -210,15 +210,15 @@ void TBackDateRun::Sundries(int conID)
 // Feeds and treatments re-cost the actual livestock records of the period, in budget runs too.
 void TBackDateRun::Livestock(int conID)
 {
-    const auto q = OpenLive(QStringLiteral("SELECT ConID,  RateHd, Cost, Tally, TtlCst FROM LS_MobRecs WHERE (ConID = %1) AND (TheDate >= %2) AND "
+    const auto q = OpenBackDateLive(QStringLiteral("SELECT ConID,  RateHd, Cost, Tally, TtlCst FROM LS_MobRecs WHERE (ConID = %1) AND (TheDate >= %2) AND "
                                            "(TheDate <= %3)")
                                 .arg(conID)
-                                .arg(SQLDate(S.FromDate), SQLDate(S.ToDate)));
+                                .arg(BackDateSQLDate(S.FromDate), BackDateSQLDate(S.ToDate)));
     for (; !q->Eof(); q->Next()) {
         ++Count;
         q->Edit();
         q->FieldByName("Cost")->SetAsFloat(Price);
-        const double perHead = UnitConvert(ApplUnit, PurchUnit, FieldFloat(q.get(), "RateHd"));
+        const double perHead = UnitConvert(ApplUnit, PurchUnit, BackDateFloat(q.get(), "RateHd"));
         q->FieldByName("TtlCst")->SetAsFloat(Price != 0 ? RoundToDecimals(3, q->FieldByName("Tally")->AsInteger() * perHead * Price) : 0);
         q->Post();
     }
@@ -226,18 +226,18 @@ void TBackDateRun::Livestock(int conID)
 
 bool TBackDateRun::Pumps(int pumpID)
 {
-    const auto pump = OpenReadOnly(QStringLiteral("SELECT HO, Cost FROM PumpList WHERE (PumpID = %1)").arg(pumpID));
+    const auto pump = OpenBackDateQuery(QStringLiteral("SELECT HO, Cost FROM PumpList WHERE (PumpID = %1)").arg(pumpID));
     if (pump->Eof())
         return false;
     const bool byHour = pump->FieldByName("HO")->AsString().toUpper() == QLatin1String("H");
-    const double cost = FieldFloat(pump.get(), "Cost");
-    const auto q = OpenLive(Select(QStringLiteral("SELECT IrriRecs.* FROM IrriRecs LEFT JOIN PABR ON (IrriRecs.PABRID = PABR.PABRID)  AND "
+    const double cost = BackDateFloat(pump.get(), "Cost");
+    const auto q = OpenBackDateLive(Select(QStringLiteral("SELECT IrriRecs.* FROM IrriRecs LEFT JOIN PABR ON (IrriRecs.PABRID = PABR.PABRID)  AND "
                                                   "(IrriRecs.ClientID = PABR.ClientID) WHERE (IrriRecs.PumpID = %1)")
                                        .arg(pumpID),
                                    QStringLiteral("IrriRecs")));
     for (; !q->Eof(); q->Next()) {
         ++Count;
-        const double used = byHour ? FieldFloat(q.get(), "Hours") : std::trunc(FieldFloat(q.get(), "TotOP"));
+        const double used = byHour ? BackDateFloat(q.get(), "Hours") : std::trunc(BackDateFloat(q.get(), "TotOP"));
         q->Edit();
         q->FieldByName("TotCst")->SetAsFloat(cost != 0 ? RoundToDecimals(3, used * cost) : 0);
         q->Post();
@@ -250,25 +250,25 @@ bool TBackDateRun::Pumps(int pumpID)
 // per hour); other bases, and labour entered per staff member, keep what the record holds.
 bool TBackDateRun::WorkMethod(int methodID)
 {
-    const auto work = OpenReadOnly(QStringLiteral("SELECT * FROM WorkList WHERE MethodID = %1").arg(methodID));
+    const auto work = OpenBackDateQuery(QStringLiteral("SELECT * FROM WorkList WHERE MethodID = %1").arg(methodID));
     if (work->Eof())
         return false;
     const bool manual = work->FieldByName("Manual")->AsBoolean();
     const QString table = manual ? QStringLiteral("ManuRecs") : QStringLiteral("MachRecs");
-    const auto q = OpenLive(Select(QStringLiteral("SELECT %1.* FROM %1 LEFT JOIN PABR ON (%1.PABRID = PABR.PABRID)  AND (%1.ClientID = PABR.ClientID) "
+    const auto q = OpenBackDateLive(Select(QStringLiteral("SELECT %1.* FROM %1 LEFT JOIN PABR ON (%1.PABRID = PABR.PABRID)  AND (%1.ClientID = PABR.ClientID) "
                                                   "WHERE (%1.MethodID = %2) ")
                                        .arg(table)
                                        .arg(methodID),
                                    table));
     const auto recost = [&](const char* column, const char* typeField, const char* amountField) {
         const QString type = work->FieldByName(QString::fromLatin1(typeField))->AsString().left(1).toUpper();
-        const double amount = FieldFloat(work.get(), amountField);
+        const double amount = BackDateFloat(work.get(), amountField);
         if (type == QLatin1String("A"))
             q->FieldByName(QString::fromLatin1(column))->SetAsFloat(RoundToDecimals(3, amount));
         else if (type == QLatin1String("T")) {
-            const double area = FieldFloat(q.get(), "Area");
+            const double area = BackDateFloat(q.get(), "Area");
             q->FieldByName(QString::fromLatin1(column))
-                ->SetAsFloat(area == 0 ? 0 : RoundToDecimals(3, FieldFloat(q.get(), "Hours") * amount / area));
+                ->SetAsFloat(area == 0 ? 0 : RoundToDecimals(3, BackDateFloat(q.get(), "Hours") * amount / area));
         }
     };
     const auto hasStaffRows = [&](const char* keyField) {
@@ -288,13 +288,13 @@ bool TBackDateRun::WorkMethod(int methodID)
             recost("Labour", "LabourCostType", "Labour");
         if (!hasStaffRows("ContractRecsKey"))
             recost("Contract", "ContractCostType", "Contract");
-        double perArea = FieldFloat(q.get(), "Labour") + FieldFloat(q.get(), "Contract");
+        double perArea = BackDateFloat(q.get(), "Labour") + BackDateFloat(q.get(), "Contract");
         if (!manual)
-            perArea += FieldFloat(q.get(), "OHeads") + FieldFloat(q.get(), "Fuel");
+            perArea += BackDateFloat(q.get(), "OHeads") + BackDateFloat(q.get(), "Fuel");
         // A record without a share of its year counts in full.
-        if (FieldFloat(q.get(), "YrPercent") == 0)
+        if (BackDateFloat(q.get(), "YrPercent") == 0)
             q->FieldByName("YrPercent")->SetAsFloat(100);
-        q->FieldByName("TotCst")->SetAsFloat(RoundToDecimals(3, FieldFloat(q.get(), "YrPercent") * 0.01 * FieldFloat(q.get(), "Area") * perArea));
+        q->FieldByName("TotCst")->SetAsFloat(RoundToDecimals(3, BackDateFloat(q.get(), "YrPercent") * 0.01 * BackDateFloat(q.get(), "Area") * perArea));
         q->Post();
         AfterPost(q.get(), BackDateActivity(S.Kind, manual), BackDateRecordKinds(S.Kind, manual));
     }
@@ -325,25 +325,25 @@ bool TBackDateRun::Staff(int labrID)
         sql.replace(QStringLiteral("%TableName%"), table, Qt::CaseInsensitive);
         sql.replace(QStringLiteral("%KeyField%"), keyField, Qt::CaseInsensitive);
         const bool manual = table == QLatin1String("ManuRecs");
-        const auto q = OpenReadOnly(Select(sql, table));
+        const auto q = OpenBackDateQuery(Select(sql, table));
         for (; !q->Eof(); q->Next()) {
             ++Count;
             const int key = q->FieldByName(keyField)->AsInteger();
             ExecuteSQL(QStringLiteral("UPDATE LabrRecs SET TotalCost = %1 WHERE (WorkRecsKey=%2) AND (LabrID = %3)")
-                           .arg(FloatToSQLStr(RoundToDecimals(3, FieldFloat(q.get(), "HoursWorked") * rate)))
+                           .arg(FloatToSQLStr(RoundToDecimals(3, BackDateFloat(q.get(), "HoursWorked") * rate)))
                            .arg(key)
                            .arg(labrID));
             const double labour = GetFloatFromSQL(QStringLiteral("SELECT SUM(TotalCost) FROM LabrRecs  WHERE (WorkRecsKey=%1)").arg(key), 0.0);
-            const double area = FieldFloat(q.get(), "Area"), share = FieldFloat(q.get(), "YrPercent");
+            const double area = BackDateFloat(q.get(), "Area"), share = BackDateFloat(q.get(), "YrPercent");
             // A record without area or share of its year cannot be costed per area: it is left alone.
             if (area == 0 || share == 0)
                 continue;
-            const double difference = labour - area * FieldFloat(q.get(), pass.column);
+            const double difference = labour - area * BackDateFloat(q.get(), pass.column);
             if (std::fabs(difference) < 0.001)
                 continue;
             ExecuteSQL(QStringLiteral("UPDATE %1 SET TotCst = %2, %3 = %4 WHERE (%5 = %6)")
                            .arg(table)
-                           .arg(FloatToSQLStr(RoundToDecimals(3, share * 0.01 * (difference + 100 / share * FieldFloat(q.get(), "TotCst")))))
+                           .arg(FloatToSQLStr(RoundToDecimals(3, share * 0.01 * (difference + 100 / share * BackDateFloat(q.get(), "TotCst")))))
                            .arg(QString::fromLatin1(pass.column))
                            .arg(FloatToSQLStr(RoundToDecimals(3, labour / area)))
                            .arg(keyField)
@@ -356,7 +356,7 @@ bool TBackDateRun::Staff(int labrID)
 
 void TBackDateRun::Seed(int varietyID)
 {
-    const auto q = OpenLive(Select(QStringLiteral("SELECT CropRecs.* FROM CropRecs LEFT JOIN PABR ON (CropRecs.PABRID = PABR.PABRID)  AND "
+    const auto q = OpenBackDateLive(Select(QStringLiteral("SELECT CropRecs.* FROM CropRecs LEFT JOIN PABR ON (CropRecs.PABRID = PABR.PABRID)  AND "
                                                   "(CropRecs.ClientID = PABR.ClientID) WHERE (CropRecs.VarietyID = %1) ")
                                        .arg(varietyID),
                                    QStringLiteral("CropRecs")));
@@ -366,9 +366,9 @@ void TBackDateRun::Seed(int varietyID)
         ++Count;
         q->Edit();
         q->FieldByName("Cost")->SetAsFloat(Price);
-        const double seedCost = RoundToDecimals(2, FieldFloat(q.get(), "Area") * UnitConvert(PlantUnit, SeedCostUnit, Price)
-                                                       * UnitConvert(PlantUnitPer, areaUnitID, FieldFloat(q.get(), "SowRate")));
-        q->FieldByName("TotCst")->SetAsFloat(RoundToDecimals(3, FieldFloat(q.get(), "YrPercent") * 0.01 * seedCost));
+        const double seedCost = RoundToDecimals(2, BackDateFloat(q.get(), "Area") * UnitConvert(PlantUnit, SeedCostUnit, Price)
+                                                       * UnitConvert(PlantUnitPer, areaUnitID, BackDateFloat(q.get(), "SowRate")));
+        q->FieldByName("TotCst")->SetAsFloat(RoundToDecimals(3, BackDateFloat(q.get(), "YrPercent") * 0.01 * seedCost));
         q->Post();
         if (q->FieldByName("MainCrop")->AsBoolean())
             AfterPost(q.get(), BackDateActivity(S.Kind, false), BackDateRecordKinds(S.Kind, false));
@@ -387,7 +387,7 @@ void TBackDateRun::HarvestClass(int cropID, const QString& className)
             const QString pattern = QStringLiteral("SELECT %1 FROM HarvInvSales WHERE ([Class] = %2) AND (HarvDestID = %3) AND (TheDate >= %4) AND "
                                                    "(TheDate <= %5)");
             const auto text = [&](const QString& expr) {
-                return pattern.arg(expr, Quote(className)).arg(destID).arg(SQLDate(S.FromDate), SQLDate(S.ToDate));
+                return pattern.arg(expr, Quote(className)).arg(destID).arg(BackDateSQLDate(S.FromDate), BackDateSQLDate(S.ToDate));
             };
             if (GetIntegerFromSQL(text(QStringLiteral("Count(*)"))) > 0)
                 price = SafeDivide(GetFloatFromSQL(text(QStringLiteral("SUM(UnitPrice * TotUnits)")), 0.0),
@@ -395,7 +395,7 @@ void TBackDateRun::HarvestClass(int cropID, const QString& className)
         }
         return WithPercentage(price);
     };
-    const auto q = OpenLive(Select(QStringLiteral("SELECT HarvRecs.* FROM (HarvRecs LEFT JOIN PABR ON (HarvRecs.PABRID = PABR.PABRID)  AND "
+    const auto q = OpenBackDateLive(Select(QStringLiteral("SELECT HarvRecs.* FROM (HarvRecs LEFT JOIN PABR ON (HarvRecs.PABRID = PABR.PABRID)  AND "
                                                   "(HarvRecs.ClientID = PABR.ClientID)  ) LEFT JOIN HarDsLst ON (HarvRecs.ClientID = HarDsLst.ClientID) AND "
                                                   "(HarvRecs.HarvDestID = HarDsLst.HarvDestId) WHERE (HarvRecs.CropID = %1) AND (HarvRecs.[Class] = %2)")
                                        .arg(cropID)
@@ -406,7 +406,7 @@ void TBackDateRun::HarvestClass(int cropID, const QString& className)
         const double price = priceAt(q->FieldByName("HarvDestID")->AsInteger());
         q->Edit();
         q->FieldByName("UnitPrice")
-            ->SetAsFloat(RoundToDecimals(3, price - FieldFloat(q.get(), "Discounts") + FieldFloat(q.get(), "Premiums")));
+            ->SetAsFloat(RoundToDecimals(3, price - BackDateFloat(q.get(), "Discounts") + BackDateFloat(q.get(), "Premiums")));
         q->Post();
         AfterPost(q.get(), BackDateActivity(S.Kind, false), BackDateRecordKinds(S.Kind, false));
     }
@@ -418,7 +418,7 @@ void TBackDateRun::YearAllocations()
         return;
     T.YearAllocations(QStringLiteral("SELECT ClientID, PdkID, [Year], JobYear FROM YearAllocByRec WHERE (JobYear >= %1) AND (JobYear <= %2) "
                                      "GROUP BY ClientID, PdkID, [Year], JobYear")
-                          .arg(QuotedYear(S.FromDate), QuotedYear(S.ToDate)));
+                          .arg(BackDateYear(S.FromDate), BackDateYear(S.ToDate)));
 }
 
 bool TBackDateRun::RunItem(const TBackDateItem& item)
@@ -524,7 +524,7 @@ QString BackDateCondition(const QString& table, const TBackDateSettings& setting
         return table + QStringLiteral(".PABRID = ") + QString::number(settings.BudgetID);
     // Actual records have no plan row: they count as belonging to no budget.
     return QStringLiteral("(%1.TheDate >= %2) AND (%1.TheDate <= %3) AND (Nz(PABR.PABRType, 0) <> 3)")
-        .arg(table, SQLDate(settings.FromDate), SQLDate(settings.ToDate));
+        .arg(table, BackDateSQLDate(settings.FromDate), BackDateSQLDate(settings.ToDate));
 }
 
 TBackDateResult RunBackDate(const TBackDateSettings& settings, const TBackDateTotals& totals)

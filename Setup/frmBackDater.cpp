@@ -24,10 +24,10 @@
 
 namespace {
 
-const QString GeneralInfo = QStringLiteral(
+const QString BackDaterGeneralInfo = QStringLiteral(
     "1. Select the items you need to back-date.\n2. Choose the period of actual records, or the budget.\n3. Choose the price "
     "to use, then press OK.");
-const QString HarvestInfo = QStringLiteral(
+const QString BackDaterHarvestInfo = QStringLiteral(
     "1. Select the harvest classes you need to back-date.\n2. Choose the period of harvest records, or the budget.\n3. Choose "
     "whether to use the average sale price, then press OK.");
 
@@ -125,13 +125,13 @@ TfrmBackDater::TfrmBackDater(TComponent* owner, int kind, int cropID)
 
     FillItems();
     cbAveragePrice->SetEnabled(FKind <= bdVetTreatments || FKind == bdSeed || FKind == bdHarvestIncome);
-    meInfo->SetText(GeneralInfo);
+    meInfo->SetText(BackDaterGeneralInfo);
     if (FKind == bdHarvestIncome) {
         lbTitle->SetCaption(QStringLiteral("Backdate Harvest Income for ") + GetCropName(FCropID) + QStringLiteral("..."));
         cbAveragePrice->SetCaption(QStringLiteral("Use the average &Inventory Sale Price."));
         rbCurrentCosts->SetCaption(QStringLiteral("Use Current Class Prices"));
         rbPercentCosts->SetCaption(QStringLiteral("Use Class Prices Plus/Minus %"));
-        meInfo->SetText(HarvestInfo);
+        meInfo->SetText(BackDaterHarvestInfo);
     }
     cbMasterPrice->SetVisible(EditionFlags.SqlServerEdition && FMayMaintain && FKind <= bdVetTreatments
                               && GetConfigBoolean(clSystem, QStringLiteral("ClientConsumablePrices"), false));

@@ -551,7 +551,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"LivestockServices1Click", "ShowLivestockServicesForm"},
     {"MCP_ReportClick", "ShowMultiClientCropMonitoringReports"},
     {"MachReps1Click", "ShowMachineryReports"},
-    {"Machinerylist1Click", "ShowMachineryCostsCalculator"},
     {"Machreps2Click", "ShowMachineryReports"},
     {"ManagementGroupReports1Click", "ShowManagementGroupReports"},
     {"ManuReps1Click", "ShowManualTaskReports"},

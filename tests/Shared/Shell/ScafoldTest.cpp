@@ -68,7 +68,9 @@ const QSet<QString> BuiltCommands = {
     // The consumables list's, which the set-up library registers (tested with it).
     "ConsumablesLists1Click",
     // The rootstock and clone lists', which the set-up library registers (tested with it).
-    "RootstockVarietiesandClonesLists1Click"};
+    "RootstockVarietiesandClonesLists1Click",
+    // The machinery costs calculator's, which the set-up library registers (tested with it).
+    "Machinerylist1Click"};
 
 class Scafold : public DatasetFixture {
 protected:
