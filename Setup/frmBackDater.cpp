@@ -239,7 +239,7 @@ void TfrmBackDater::btOKClick()
     }
     Changed = true;
     btOK->SetEnabled(true);
-    ShowInfoMessage(Caption(), LastResult.Failed ? QStringLiteral("Backdating Failed") : QStringLiteral("Please Note"), BackDateSummary(LastResult),
+    ShowInfoMessage(lbTitle->Caption(), LastResult.Failed ? QStringLiteral("Backdating Failed") : QStringLiteral("Please Note"), BackDateSummary(LastResult),
                     LastResult.Failed ? 1 : 5, 2);
 }
 

@@ -282,6 +282,7 @@ void TfrmMachines::SelectMachine()
         throw Exception(QStringLiteral("Unable to locate MethodID for Method : ") + item->Method);
     MethodID = item->MethodID;
     paTitle->SetCaption(item->Method);
+    SetNotesButtonGlyph(btNotes, Machines, nullptr, nullptr);
     ShowResults();
 }
 
