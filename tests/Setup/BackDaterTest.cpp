@@ -338,3 +338,43 @@ TEST_F(BackDater, FormReportsAFailedRun)
     ShowBackDater(bdChemicals, -1);
     EXPECT_EQ(Rows("SELECT Cost, TotCst FROM ChemRecs"), QStringList({"2|60"}));
 }
+
+// Choosing "Budget" shows the budget in place of the period, switches the shared mode to it, and a
+// run takes the budget's records at the item's price plus the percentage.
+TEST_F(BackDater, FormBudgetRunWithAPercentage)
+{
+    Exec("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 77, 'Plan 2014', 3)");
+    Exec("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 78, 'A plan', 1)");
+    Consumable(100, 2, 4, 6, 6);
+    Record("ChemRecs", 1, "ConID, Cost, Rate, Area, TotCst, YrPercent", "100, 2, 3, 10, 60, 100");
+    Exec("UPDATE ChemRecs SET PABRID = 77");
+    Record("ChemRecs", 2, "ConID, Cost, Rate, Area, TotCst, YrPercent", "100, 2, 3, 10, 60, 100");
+    TTotalsLog log;
+    TTestScript script;
+    script.ExpectForm("frmBackDater").Do([&](TForm& form) {
+        auto& f = static_cast<TfrmBackDater&>(form);
+        ASSERT_EQ(f.cbBudget->Items().Count(), 1);
+        EXPECT_EQ(f.cbBudget->Text(), "Plan 2014");
+        EXPECT_TRUE(f.cbAveragePrice->Enabled());
+        f.rgDataType->Buttons(1)->click();
+        EXPECT_EQ(PlanBudgetMode, pbmBudget);
+        EXPECT_EQ(CurrentBudgetID, 77);
+        EXPECT_FALSE(f.DatePanel->Visible());
+        EXPECT_TRUE(f.paBudget->Visible());
+        EXPECT_FALSE(f.cbAveragePrice->Enabled());
+        EXPECT_FALSE(f.edPercent->Enabled());
+        f.rbPercentCosts->click();
+        EXPECT_TRUE(f.edPercent->Enabled());
+        f.edPercent->SetText("-25");
+        f.Totals = log.Totals();
+        f.lbItems->SetSelected(0, true);
+        f.ItemsClick();
+        ClickFormButton(f, "btOK");
+        f.rgDataType->Buttons(0)->click();
+        EXPECT_EQ(PlanBudgetMode, pbmActuals);
+    }).Click("btClose");
+    script.ExpectMessage("1 Record(s) updated.").Answer(mrOk);
+    ShowBackDater(bdChemicals, -1);
+    EXPECT_EQ(Rows("SELECT AutoRecID, Cost, TotCst FROM ChemRecs ORDER BY AutoRecID"), QStringList({"1|3|90", "2|2|60"}));
+    EXPECT_TRUE(log.AllocationQueries.isEmpty());
+}
