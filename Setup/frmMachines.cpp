@@ -25,6 +25,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QTextEdit>
 
@@ -63,6 +64,21 @@ TfrmMachines::TfrmMachines(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
 
     tvMachines = new TMultiOutline(this, QStringLiteral("tvMachines"));
     tvMachines->SetBounds(8, 8, 200, 470);
+    // Machines no longer in use are drawn in grey.
+    tvMachines->SetStyle(otOwnerDraw);
+    tvMachines->OnDrawItem = [](TCustomMultiOutline* outline, int row, const QRect& rect, TOwnerDrawState state) {
+        TOutlineNode* node = outline->GetVisibleNode(row);
+        QPainter* canvas = outline->Canvas();
+        if (!node || !canvas)
+            return;
+        const bool selected = state.Contains(odSelected);
+        const QPalette palette = outline->palette();
+        canvas->fillRect(rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));
+        const auto* item = dynamic_cast<const TWorkListItem*>(node->Data);
+        canvas->setPen(selected ? palette.color(QPalette::HighlightedText)
+                                : (item && !item->IsCurrent ? QColor(Qt::gray) : palette.color(QPalette::Text)));
+        canvas->drawText(rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, node->Text());
+    };
     paTitle = new TkxPanel(this, QStringLiteral("paTitle"));
     paTitle->SetBounds(216, 8, 556, 24);
 

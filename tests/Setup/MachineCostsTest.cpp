@@ -210,3 +210,29 @@ TEST_F(MachineCalculator, ReportOfAMachineThatIsGoneShowsNothing)
     ASSERT_EQ(titles, QStringList({"Machine Details and Costs Report - Tractor"}));
     EXPECT_TRUE(text.contains("Annual Total Variable Costs")) << text.toStdString();
 }
+
+// Machines no longer in use are left out while "Hide Non Current Machines" is ticked (its first
+// state for one who maintains the configuration); others never see the box.
+TEST_F(MachineCalculator, HideNonCurrentMachines)
+{
+    Exec("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, IsCurrent) VALUES (1, 202, 'Old Truck', 0, 0)");
+    TTestScript script;
+    script.ExpectForm("frmMachines").Do([&](TForm& form) {
+        auto& f = static_cast<TfrmMachines&>(form);
+        EXPECT_TRUE(f.cbHideNonCurrent->Checked());
+        EXPECT_EQ(f.tvMachines->GetItemCount(), 2);
+        f.cbHideNonCurrent->click();
+        EXPECT_EQ(f.tvMachines->GetItemCount(), 3);
+        EXPECT_EQ(f.tvMachines->Get(1)->Text(), "Old Truck");
+        EXPECT_EQ(f.MethodID, 200);
+    }).Click("btClose");
+    ShowMachineryCostsCalculator(200);
+
+    SetUserIsAdmin(false);
+    script.ExpectForm("frmMachines").Do([&](TForm& form) {
+        auto& f = static_cast<TfrmMachines&>(form);
+        EXPECT_FALSE(f.cbHideNonCurrent->Visible());
+        EXPECT_EQ(f.tvMachines->GetItemCount(), 3);
+    }).Click("btClose");
+    ShowMachineryCostsCalculator(200);
+}
