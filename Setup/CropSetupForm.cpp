@@ -2,6 +2,7 @@
 
 #include "Setup/CropRecs.h"
 #include "Setup/SetupDlg.h"
+#include "Setup/frmBackDater.h"
 #include "Setup/_PickItems.h"
 #include "Setup/frmCropLTGSGuide.h"
 #include "Setup/frmCropMIGSGuide.h"

@@ -4,8 +4,13 @@
 
 #include "Cropping/Shared/DiaryCounts.h"
 #include "Setup/BackDating.h"
+#include "Setup/CropSetupForm.h"
 #include "Setup/frmBackDater.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/Shell/UnitsList.h"
 #include "src/Controls/DatePanel.h"
 #include "src/Platform/Rtl/Exceptions.h"
@@ -377,4 +382,48 @@ TEST_F(BackDater, FormBudgetRunWithAPercentage)
     ShowBackDater(bdChemicals, -1);
     EXPECT_EQ(Rows("SELECT AutoRecID, Cost, TotCst FROM ChemRecs ORDER BY AutoRecID"), QStringList({"1|3|90", "2|2|60"}));
     EXPECT_TRUE(log.AllocationQueries.isEmpty());
+}
+
+// Crop Setup's back-date buttons open the back-dater on the crop's varieties (seed costs) and on its
+// harvest classes (income).
+TEST_F(BackDater, CropSetupOpensItOnTheCropsVarietiesAndClasses)
+{
+    EditionFlags = TEditionFlags();
+    ProgramFlags = TProgramFlags();
+    ProgramOptions = TProgramOptions();
+    SetUserIsAdmin(true);
+    GrantAllRecordRights();
+    Exec("INSERT INTO CropNames (ClientID, CropID, CropName, CropType, PlantUnits, PlantUnitsPer) VALUES (1, 50, 'Wheat', 'Cereal', 2, 4)");
+    Exec("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, SeedCost, SeedCostUnit) VALUES (1, 400, 50, 'Mace', 0.8, 2)");
+    Exec("INSERT INTO HarvestClasses (ClientID, CropID, Class, BasePrice) VALUES (1, 50, 'APW', 300)");
+    Record("CropRecs", 9, "VarietyID, Area, SowRate, YrPercent, MainCrop, Cost, TotCst", "400, 10, 50, 100, 0, 0.5, 250");
+    TTestScript script;
+    script.ExpectForm("CropSetupForm").Do([](TForm& f) {
+        auto* costs = FindControl<TButton>(&f, "btBackDateCosts");
+        EXPECT_TRUE(costs->Visible());
+        EXPECT_FALSE(FindControl<TButton>(&f, "btBackDateIncome")->Visible());
+        ClickFormButton(f, "btBackDateCosts");
+    }).Click("btClose");
+    script.ExpectForm("frmBackDater").Do([](TForm& form) {
+        auto& f = static_cast<TfrmBackDater&>(form);
+        ASSERT_EQ(f.lbItems->Count(), 1);
+        EXPECT_EQ(f.lbItems->Items()[0], "Mace");
+        f.DatePanel->SetFromDate(From);
+        f.DatePanel->SetToDate(To);
+        f.lbItems->SetSelected(0, true);
+        f.ItemsClick();
+        ClickFormButton(f, "btOK");
+    }).Click("btClose");
+    script.ExpectMessage("1 Record(s) updated.").Answer(mrOk);
+    ShowCropSetupForCrop(50, 1, 2);
+    EXPECT_EQ(Rows("SELECT Cost, TotCst FROM CropRecs"), QStringList({"0.8|400"}));
+
+    script.ExpectForm("CropSetupForm").Do([](TForm& f) { ClickFormButton(f, "btBackDateIncome"); }).Click("btClose");
+    script.ExpectForm("frmBackDater").Do([](TForm& form) {
+        auto& f = static_cast<TfrmBackDater&>(form);
+        EXPECT_EQ(f.lbItems->Items().Strings(0), "APW");
+        EXPECT_TRUE(f.lbTitle->Caption().startsWith("Backdate Harvest Income for Wheat"));
+        EXPECT_EQ(f.cbAveragePrice->Caption(), "Use the average &Inventory Sale Price.");
+    }).Click("btClose");
+    ShowCropSetupForCrop(50, 6, 4);
 }
