@@ -143,16 +143,15 @@ TfrmBackDater::TfrmBackDater(TComponent* owner, int kind, int cropID)
     cbAveragePrice->OnClick = [this](TObject*) { AveragePriceClick(); };
     lbItems->OnClick = [this](TObject*) { ItemsClick(); };
     btOK->OnClick = [this](TObject*) { btOKClick(); };
-    OnDestroy = [this](TObject*) {
-        if (Changed)
-            MarkAllDatasetsStale();
-    };
     UpdateOK();
     DoCreate();
 }
 
 TfrmBackDater::~TfrmBackDater()
 {
+    // After a run every view reloads what it shows.
+    if (Changed)
+        MarkAllDatasetsStale();
     // The shared activity mode and budget are the caller's again.
     SetBudgetViewMode(FSavedMode == pbmBudget, FSavedBudget);
 }

@@ -9,6 +9,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/Shell/UnitsList.h"
@@ -296,6 +297,7 @@ TEST_F(BackDater, FormRunsTheChosenItemsAndPutsTheModeBack)
     Record("ChemRecs", 1, "ConID, Cost, Rate, Area, TotCst, YrPercent", "100, 2, 3, 10, 60, 100");
     Record("ChemRecs", 2, "ConID, Cost, Rate, Area, TotCst, YrPercent", "101, 2, 3, 10, 60, 100");
     SetBudgetViewMode(true, 5);
+    MarkDatasetCurrent(3, 0);
     TTotalsLog log;
     TTestScript script;
     script.ExpectForm("frmBackDater").Do([&](TForm& form) {
@@ -318,6 +320,8 @@ TEST_F(BackDater, FormRunsTheChosenItemsAndPutsTheModeBack)
     EXPECT_EQ(Rows("SELECT ConID, Cost, TotCst FROM ChemRecs ORDER BY AutoRecID"), QStringList({"100|4|120", "101|2|60"}));
     EXPECT_EQ(PlanBudgetMode, pbmBudget);
     EXPECT_EQ(CurrentBudgetID, 5);
+    // After a run every view reloads its records.
+    EXPECT_FALSE(IsDatasetCurrent(3, 0));
 }
 
 // A failed run from the form says so and changes nothing.
