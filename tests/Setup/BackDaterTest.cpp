@@ -431,3 +431,34 @@ TEST_F(BackDater, CropSetupOpensItOnTheCropsVarietiesAndClasses)
     }).Click("btClose");
     ShowCropSetupForCrop(50, 6, 4);
 }
+
+// The average price of the period's purchases (or of the destination's sales) in place of the
+// item's price; without any, the item's own price.
+TEST_F(BackDater, AveragePricesOfThePeriod)
+{
+    Consumable(100, 2, 4, 6, 6);
+    Record("ChemRecs", 1, "ConID, Cost, Rate, Area, TotCst, YrPercent", "100, 2, 3, 10, 60, 100");
+    for (const char* row : {"1, 100, 5, 10, -1", "2, 100, 8, 30, -1", "3, 100, 99, 100, 0"})
+        Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, ConID, Cost, Quantity, Purchase, TheDate) VALUES (1, %1, %2)")
+                 .arg(QLatin1String(row))
+                 .arg(InPeriod));
+    Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, ConID, Cost, Quantity, Purchase, TheDate) VALUES (1, 4, 100, 50, 10, -1, %1)")
+             .arg(EncodeDate(2012, 6, 1)));
+    TBackDateSettings s = Settings(bdChemicals, 100);
+    s.UseAveragePrice = true;
+    TTotalsLog log;
+    RunBackDate(s, log.Totals());
+    EXPECT_EQ(Rows("SELECT Cost, TotCst FROM ChemRecs"), QStringList({"7.25|217.5"}));
+
+    Exec("INSERT INTO HarvestClasses (ClientID, CropID, Class, BasePrice) VALUES (1, 50, 'APW', 300)");
+    Record("HarvRecs", 10, "CropID, Class, HarvDestID, Discounts, Premiums, UnitPrice, Area", "50, 'APW', 60, 0, 0, 0, 10");
+    Record("HarvRecs", 11, "CropID, Class, HarvDestID, Discounts, Premiums, UnitPrice, Area", "50, 'APW', 61, 0, 0, 0, 10");
+    for (const char* row : {"1, 60, 320, 10", "2, 60, 340, 30"})
+        Exec(QStringLiteral("INSERT INTO HarvInvSales (ClientID, MergeJobNo, HarvDestID, UnitPrice, TotUnits, Class, TheDate) VALUES (1, %1, 'APW', %2)")
+                 .arg(QLatin1String(row))
+                 .arg(InPeriod));
+    s = Settings(bdHarvestIncome, 50, "APW");
+    s.UseAveragePrice = true;
+    RunBackDate(s, log.Totals());
+    EXPECT_EQ(Rows("SELECT HarvDestID, UnitPrice FROM HarvRecs ORDER BY AutoRecID"), QStringList({"60|335", "61|300"}));
+}
