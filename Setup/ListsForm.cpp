@@ -4,6 +4,7 @@
 
 #include "Setup/ChemicalSuggestions.h"
 #include "Setup/ListsSetup.h"
+#include "Setup/frmBackDater.h"
 #include "Setup/frmChemicals.h"
 #include "Setup/frmFertilizers.h"
 #include "Setup/frmLSConsum.h"

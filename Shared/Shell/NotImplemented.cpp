@@ -266,12 +266,6 @@ void ShowLabTestItemsSetup(int)
     ShowNotImplemented();
 }
 
-int ShowBackDater(int, int)
-{
-    ShowNotImplemented();
-    return mrCancel;
-}
-
 void ShowInventoryOfConsumables(int)
 {
     ShowNotImplemented();

@@ -158,6 +158,3 @@ void ShowAnnualMonthTotsGraph();
 void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
-// Consumables: the back-dater of past costs for a kind (0 to 10) and a crop (-1 for none); its modal
-// result. Not built: the notice; nothing re-costed (mrCancel).
-int ShowBackDater(int kind, int cropID);

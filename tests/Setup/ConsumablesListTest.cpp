@@ -3,6 +3,7 @@
 // actives and nutrients of the chosen item, the rights, and the diary rebuilds after deletes.
 
 #include "Setup/ListsForm.h"
+#include "Setup/frmBackDater.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -630,7 +631,7 @@ TEST_F(ConsumablesList, ChemicalPageFieldsFollowTheOptions)
 }
 
 // The back-dater and the inventory are reached through the Tools entries; the back-dater's entry saves
-// the pending edit first. Both areas are not built yet and say so.
+// the pending edit first and opens on the page's kind. The inventory is not built yet and says so.
 TEST_F(ConsumablesList, ToolsEntriesReachTheBackDaterAndTheInventory)
 {
     TTestScript script;
@@ -645,7 +646,11 @@ TEST_F(ConsumablesList, ToolsEntriesReachTheBackDaterAndTheInventory)
         f.Pages[TListsForm::kFert].Inventory->Click();
         EXPECT_EQ(f.Pages[TListsForm::kFert].List->Items()[f.Pages[TListsForm::kFert].List->ItemIndex()], QStringLiteral("Urea"));
     }).Click(QStringLiteral("btClose"));
-    script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Answer(mrOk).Times(2);
+    script.ExpectForm(QStringLiteral("frmBackDater")).Do([](TForm& form) {
+        auto& f = static_cast<TfrmBackDater&>(form);
+        EXPECT_GE(f.lbItems->Items().IndexOf(QStringLiteral("Urea")), 0);
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Answer(mrOk);
     RunFromMainWindow();
 }
 
