@@ -22,6 +22,7 @@
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
