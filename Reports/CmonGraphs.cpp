@@ -414,17 +414,27 @@ void ShowAnalysisGraphSelector(int kind)
     dlg.ShowModal();
 }
 
+namespace {
+
+// The "Areas :" box at the head of the monitoring and pest graphs.
+void AddAreasBox(QWidget* panel, TLabel*& label, TComboBox*& areas)
+{
+    label = new TLabel(panel, QStringLiteral("Label1"), QStringLiteral("Areas :"));
+    label->SetBounds(8, 10, 40, 15);
+    areas = new TComboBox(panel, QStringLiteral("Areas"));
+    areas->SetStyle(csDropDownList);
+    areas->SetBounds(52, 6, 380, 21);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // Monitoring and test graph
 
 TCmonGraph::TCmonGraph(TComponent* owner) : TGraphForm(owner, QStringLiteral("CmonGraph"))
 {
     SetCaption(QStringLiteral("Crop Monitoring Graphs"));
-    Label1 = new TLabel(Panel2, QStringLiteral("Label1"), QStringLiteral("Areas :"));
-    Label1->SetBounds(8, 10, 40, 15);
-    Areas = new TComboBox(Panel2, QStringLiteral("Areas"));
-    Areas->SetStyle(csDropDownList);
-    Areas->SetBounds(52, 6, 380, 21);
+    AddAreasBox(Panel2, Label1, Areas);
     FAreas.SetOwnsObjects(true);
     TChart& chart = Chart();
     chart.BottomAxis.DateTimeFormat = QStringLiteral("d/MM/yyyy");
@@ -656,11 +666,7 @@ QString TPestGraphForm::InsecticidesSQL()
 TPestGraphForm::TPestGraphForm(TComponent* owner) : TGraphForm(owner, QStringLiteral("PestGraphForm"))
 {
     SetCaption(QStringLiteral("Crop Monitoring Graphs"));
-    Label1 = new TLabel(Panel2, QStringLiteral("Label1"), QStringLiteral("Areas :"));
-    Label1->SetBounds(8, 10, 40, 15);
-    Areas = new TComboBox(Panel2, QStringLiteral("Areas"));
-    Areas->SetStyle(csDropDownList);
-    Areas->SetBounds(52, 6, 380, 21);
+    AddAreasBox(Panel2, Label1, Areas);
     FAreas.SetOwnsObjects(true);
     TChart& chart = Chart();
     chart.BottomAxis.Title = QStringLiteral("Dates");

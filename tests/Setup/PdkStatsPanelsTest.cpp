@@ -22,6 +22,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/Shared/Fixture/NotesWindow.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QApplication>
@@ -59,29 +60,6 @@ protected:
             QStringLiteral("btnClose"));
         ShowFarmsAndPaddocks(PdkID);
     }
-};
-
-// A main window holding the two notes pictures: red for "no notes", green for "has notes".
-class TNotesWindow : public TMainWindowLink {
-public:
-    TNotesWindow()
-    {
-        for (Qt::GlobalColor c : {Qt::red, Qt::green}) {
-            QPixmap p(16, 16);
-            p.fill(c);
-            Images.Add(p);
-        }
-    }
-    QString Caption() const override { return QString(); }
-    void SetCaption(const QString&) override {}
-    bool Enabled() const override { return true; }
-    void SetEnabled(bool) override {}
-    bool Visible() const override { return true; }
-    bool StatusBarVisible() const override { return false; }
-    void StatusBarProgress(int, int) override {}
-    void HideStatusBarProgress() override {}
-    TImageList* ImageListNotes() const override { return const_cast<TImageList*>(&Images); }
-    TImageList Images;
 };
 
 bool ShowsHasNotes(const TBitBtn* button)
