@@ -9,6 +9,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/dBLists.h"
 #include "Shared/db/dbBrowse.h"
 #include "Shared/db/dbListsCropAreas.h"
 #include "Shared/db/dbListsFill.h"

@@ -3,6 +3,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/db/dBLists.h"
 #include "Shared/db/dbBrowse.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"

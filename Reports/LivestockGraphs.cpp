@@ -12,6 +12,7 @@
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/dBLists.h"
 #include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbListsLivestock.h"
 #include "Shared/db/dbListsPaddocks.h"

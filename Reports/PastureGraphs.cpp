@@ -6,6 +6,7 @@
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/db/dBLists.h"
 #include "Shared/db/dbListsLivestock.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"

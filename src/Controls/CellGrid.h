@@ -5,6 +5,7 @@
 #include "src/Platform/Vcl/Controls.h"
 #include "src/Platform/Vcl/Graphics.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
 #include <functional>

@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>

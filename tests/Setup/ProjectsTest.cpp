@@ -7,6 +7,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Version.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Setup/RowsPrinter.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"

@@ -3,6 +3,7 @@
 
 #include "src/Platform/Data/Dbf.h"
 #include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Exceptions.h"
 #include "tests/Support/TestSupport.h"
 
 #include <QFile>
