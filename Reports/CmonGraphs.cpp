@@ -190,6 +190,16 @@ void TCmonSelectorBase::ChangeStateClick(int tag)
     ChangeAreaPickerSelection(PdksMO, AvailablePdks, tag);
 }
 
+void TCmonSelectorBase::SeasonChosen(const std::function<QString()>& areasSQL)
+{
+    Season = SeasonCombo->Text();
+    PushBusyCursor();
+    const auto reset = qScopeGuard([] { ResetBusyCursor(); });
+    Areas->SetText(QStringLiteral("Step 3 : Select Cropped Areas in ") + Season + QLatin1Char(' '));
+    LoadAreas(areasSQL());
+    EnableAreaControls(true);
+}
+
 void TCmonSelectorBase::ListOrMOClick()
 {
     AvailablePdks->SetVisible(ListOrMO->Checked());
@@ -315,14 +325,8 @@ void TPdkSelector1::ReportGroupClick()
 
 void TPdkSelector1::SeasonComboChange()
 {
-    if (FSettingUp)
-        return;
-    Season = SeasonCombo->Text();
-    PushBusyCursor();
-    const auto reset = qScopeGuard([] { ResetBusyCursor(); });
-    Areas->SetText(QStringLiteral("Step 3 : Select Cropped Areas in ") + Season + QLatin1Char(' '));
-    LoadAreas(AreasSQL());
-    EnableAreaControls(true);
+    if (!FSettingUp)
+        SeasonChosen([this] { return AreasSQL(); });
 }
 
 void TPdkSelector1::btDoItClick()
@@ -358,15 +362,7 @@ void TPdkSelector2::SeasonComboChange()
 {
     if (FSettingUp)
         return;
-    Season = SeasonCombo->Text();
-    PushBusyCursor();
-    const auto reset = qScopeGuard([] { ResetBusyCursor(); });
-    Areas->SetText(QStringLiteral("Step 3 : Select Cropped Areas in ") + Season + QLatin1Char(' '));
-    QString sql = AreaSQL;
-    if (!Season.isEmpty())
-        sql += QStringLiteral(" WHERE [YEAR] = ") + Quote(Season);
-    LoadAreas(sql);
-    EnableAreaControls(true);
+    SeasonChosen([this] { return Season.isEmpty() ? AreaSQL : AreaSQL + QStringLiteral(" WHERE [YEAR] = ") + Quote(Season); });
 }
 
 void TPdkSelector2::btDoItClick()

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     // Fills the seasons and chooses the first; without a season the area controls are disabled.
     void FillSeasons();
     void EnableAreaControls(bool enabled);
+    // The season chosen: the areas box is titled with it and filled from the areas query of the season.
+    void SeasonChosen(const std::function<QString()>& areasSQL);
     // Checks and collects the choices (every area and item when none is selected); false after telling
     // the user what is missing.
     bool CollectChoices(TStringList& areas, QStringList& items);

@@ -186,3 +186,24 @@ void TConsumableDlg::FinishPanels()
     cbCurrentlyInUse->SetDataField(QStringLiteral("CurrentlyInUse"));
     LayoutPanels();
 }
+
+TDBEdit* ConsumableFieldEdit(QWidget* parent, const char* name, TDataSource* source, const char* field, int left, int top, int width, int maxLength)
+{
+    auto* edit = new TDBEdit(parent, QString::fromLatin1(name));
+    edit->SetBounds(left, top, width, 21);
+    if (maxLength > 0)
+        edit->SetMaxLength(maxLength);
+    edit->SetDataSource(source);
+    edit->SetDataField(QString::fromLatin1(field));
+    return edit;
+}
+
+TwwDBComboBox* ConsumableFieldCombo(QWidget* parent, const char* name, TDataSource* source, const char* field, int left, int top, int width)
+{
+    auto* combo = new TwwDBComboBox(parent, QString::fromLatin1(name));
+    combo->SetStyle(csDropDownList);
+    combo->SetBounds(left, top, width, 21);
+    combo->SetDataSource(source);
+    combo->SetDataField(QString::fromLatin1(field));
+    return combo;
+}

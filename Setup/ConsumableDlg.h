@@ -4,11 +4,21 @@
 
 #include <exception>
 
+class TDataSource;
+class TDBEdit;
+class TwwDBComboBox;
+
 class TControl;
 class TDBCheckBox;
 class TDataSet;
 class TPanel;
 class TwwDBComboBox;
+
+// A data-aware edit and a drop-down list (21 pixels high) bound to a field of the dialog's record, as
+// the consumable dialogs lay them out; a maximum length of 0 leaves the entry unlimited.
+TDBEdit* ConsumableFieldEdit(QWidget* parent, const char* name, TDataSource* source, const char* field, int left, int top, int width,
+                             int maxLength = 0);
+TwwDBComboBox* ConsumableFieldCombo(QWidget* parent, const char* name, TDataSource* source, const char* field, int left, int top, int width);
 
 // The frame the chemical, fertiliser and sundry dialogs share: a modal add or edit of the caller's
 // current Consumables row, the stacked panels of the data area, the captions, the current-use box,

@@ -1,5 +1,6 @@
 #include "Setup/frmLSConsum.h"
 
+#include "Setup/ConsumableDlg.h"
 #include "Setup/ListsSetup.h"
 #include "Setup/frmLSActivityMaint.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -26,15 +27,6 @@ namespace {
 
 const QString LSConsumableNoun = QStringLiteral("livestock consumable");
 
-TDBEdit* BoundEdit(QWidget* parent, const char* name, TDataSource* source, const char* field, int left, int top, int width)
-{
-    auto* edit = new TDBEdit(parent, QString::fromLatin1(name));
-    edit->SetBounds(left, top, width, 21);
-    edit->SetDataSource(source);
-    edit->SetDataField(QString::fromLatin1(field));
-    return edit;
-}
-
 TLabel* FieldLabel(QWidget* parent, const char* name, const QString& text, int left, int top)
 {
     auto* label = new TLabel(parent, QString::fromLatin1(name), text);
@@ -42,15 +34,6 @@ TLabel* FieldLabel(QWidget* parent, const char* name, const QString& text, int l
     return label;
 }
 
-TwwDBComboBox* BoundCombo(QWidget* parent, const char* name, TDataSource* source, const char* field, int left, int top)
-{
-    auto* combo = new TwwDBComboBox(parent, QString::fromLatin1(name));
-    combo->SetStyle(csDropDownList);
-    combo->SetBounds(left, top, 170, 21);
-    combo->SetDataSource(source);
-    combo->SetDataField(QString::fromLatin1(field));
-    return combo;
-}
 
 } // namespace
 
@@ -67,34 +50,34 @@ TfrmLSConsum::TfrmLSConsum(TComponent* owner, bool feed) : T_KeyDlgDBTranForm(ow
     body->SetAlign(alClient);
     TDataSource* ds = wwDataSource;
     FieldLabel(body, "lbName", QStringLiteral("&Product Name"), 8, 8);
-    edName = BoundEdit(body, "edName", ds, "Consumable", 160, 8, 250);
+    edName = ConsumableFieldEdit(body, "edName", ds, "Consumable", 160, 8, 250);
     edName->SetMaxLength(50);
     FieldLabel(body, "lbPurchUnits", QStringLiteral("Purchase &Unit"), 8, 34);
-    cbxPurchUnits = BoundCombo(body, "cbxPurchUnits", ds, "PurchUnits", 160, 34);
+    cbxPurchUnits = ConsumableFieldCombo(body, "cbxPurchUnits", ds, "PurchUnits", 160, 34, 170);
     FieldLabel(body, "lbApplUnits", QStringLiteral("&Application Unit"), 8, 60);
-    cbxApplUnits = BoundCombo(body, "cbxApplUnits", ds, "ApplUnits", 160, 60);
+    cbxApplUnits = ConsumableFieldCombo(body, "cbxApplUnits", ds, "ApplUnits", 160, 60, 170);
     FieldLabel(body, "lbCost", QStringLiteral("Cos&t (%1) per unit").arg(FormatSettings.CurrencyString), 8, 86);
-    edCost = BoundEdit(body, "edCost", ds, "Cost", 160, 86, 90);
+    edCost = ConsumableFieldEdit(body, "edCost", ds, "Cost", 160, 86, 90);
     lbWithHold = FieldLabel(body, "lbWithHold", feed ? QStringLiteral("Kgs Per Day") : QStringLiteral("&Withholding Period"), 8, 112);
-    edWithHold = BoundEdit(body, "edWithHold", ds, feed ? "FeedKgPerDay" : "WithHold", 160, 112, 60);
+    edWithHold = ConsumableFieldEdit(body, "edWithHold", ds, feed ? "FeedKgPerDay" : "WithHold", 160, 112, 60);
     FieldLabel(body, "lbWithHoldDays", feed ? QStringLiteral("(To maintain 1 L.U.)") : QStringLiteral("Days"), 226, 112);
     auto* esiLabel = FieldLabel(body, "lbESI", feed ? QString() : QStringLiteral("&E.S.I."), 8, 138);
-    edESI = BoundEdit(body, "edESI", ds, "ESI", 160, 138, 60);
+    edESI = ConsumableFieldEdit(body, "edESI", ds, "ESI", 160, 138, 60);
     auto* esiDays = FieldLabel(body, "lbESIDays", QStringLiteral("Days"), 226, 138);
     lbActivity = FieldLabel(body, "lbActivity", QStringLiteral("&Livestock Activity"), 8, 164);
-    cbActivity = BoundCombo(body, "cbActivity", ds, "ActivityId", 160, 164);
+    cbActivity = ConsumableFieldCombo(body, "cbActivity", ds, "ActivityId", 160, 164, 170);
     btNew = new TButton(body, QStringLiteral("btNew"), QStringLiteral("&New..."));
     btNew->SetBounds(336, 164, 70, 23);
     btNew->OnClick = [this](TObject*) { btNewClick(); };
     auto* flowLabel = FieldLabel(body, "lbKgsPerSec", IsMetric() ? QStringLiteral("&Kgs Per Second") : QStringLiteral("&Lbs Per Second"), 8, 190);
-    edKgsPerSec = BoundEdit(body, "edKgsPerSec", ds, "KgsPerSec", 160, 190, 60);
+    edKgsPerSec = ConsumableFieldEdit(body, "edKgsPerSec", ds, "KgsPerSec", 160, 190, 60);
     auto* flowHint = FieldLabel(body, "lbFlowRate", QStringLiteral("(Flow rate for Trail Feeding)"), 226, 190);
     cbHGP = new TDBCheckBox(body, QStringLiteral("cbHGP"), QStringLiteral("Hormone Growth Promotant?"));
     cbHGP->SetBounds(8, 216, 250, 17);
     cbHGP->SetDataSource(ds);
     cbHGP->SetDataField(QStringLiteral("HGP"));
     FieldLabel(body, "lbCACode", QStringLiteral("C.A. Cod&e"), 8, 240);
-    edCACode = BoundEdit(body, "edCACode", ds, "CACode", 160, 240, 90);
+    edCACode = ConsumableFieldEdit(body, "edCACode", ds, "CACode", 160, 240, 90);
     cbCurrentlyInUse = new TDBCheckBox(body, QStringLiteral("cbCurrentlyInUse"), QStringLiteral("&Include in current data entry picklist?"));
     cbCurrentlyInUse->SetBounds(8, 266, 300, 17);
     cbCurrentlyInUse->SetDataSource(ds);
