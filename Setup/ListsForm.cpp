@@ -38,7 +38,6 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
-#include "src/Platform/RichText/RichText.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -843,23 +842,7 @@ void TListsForm::NotesClick(int kind)
         options |= neTemplates;
     p.Nav->SetEnabled(false);
     const auto restore = qScopeGuard([&] { SetPageState(kind); });
-    if (!readOnly && !IsEditingRow(p.Query))
-        p.Query->Edit();
-    QTextEdit rich;
-    RtfToDocument(p.Query->FieldByName("LinkedDocuments")->AsString(), *rich.document());
-    TStringList notes;
-    notes.SetText(p.Query->FieldByName("Notes")->AsString());
-    if (ShowNotesEditor(&notes, options, &rich) && !readOnly) {
-        const QString text = notes.Text().trimmed();
-        if (text.isEmpty())
-            p.Query->FieldByName("Notes")->Clear();
-        else
-            p.Query->FieldByName("Notes")->SetAsString(text);
-        if (rich.toPlainText().trimmed().isEmpty())
-            p.Query->FieldByName("LinkedDocuments")->Clear();
-        else
-            p.Query->FieldByName("LinkedDocuments")->SetAsString(DocumentToRtf(*rich.document()));
-    }
+    EditRecordNotes(p.Query, options, !readOnly);
     if (!readOnly)
         PostIfEditing(p.Query);
     SetNotesButtonGlyph(p.Notes, p.Query, nullptr, nullptr);

@@ -14,6 +14,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DataSource.h"
+#include "src/Platform/RichText/RichText.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -504,7 +505,7 @@ bool EditRecordNotes(TDataSet* Record, int Options, bool Write)
     QTextEdit rich;
     {
         TCursorGuard busy;
-        rich.setHtml(Record->FieldByName("LinkedDocuments")->AsString());
+        RtfToDocument(Record->FieldByName("LinkedDocuments")->AsString(), *rich.document());
     }
     TStringList notes(Record->FieldByName("Notes")->AsString().split(QLatin1Char('\n')));
     if (!ShowNotesEditor(&notes, Options, &rich))
@@ -518,7 +519,7 @@ bool EditRecordNotes(TDataSet* Record, int Options, bool Write)
         if (rich.toPlainText().trimmed().isEmpty())
             Record->FieldByName("LinkedDocuments")->Clear();
         else
-            Record->FieldByName("LinkedDocuments")->SetAsString(rich.toHtml());
+            Record->FieldByName("LinkedDocuments")->SetAsString(DocumentToRtf(*rich.document()));
     }
     return true;
 }

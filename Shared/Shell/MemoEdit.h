@@ -112,7 +112,7 @@ private:
 // bits above; true when closed with OK, and then (unless read-only) the list and the rich text hold
 // what was edited. FileName is the default name for "Save To File" ("TavLogFile.log" when empty).
 bool ShowNotesEditor(TStringList* List, int Options, QTextEdit* RichText = nullptr, const QString& FileName = QString());
-// Edits the Notes and LinkedDocuments (rich text) of the dataset's current record in the notes editor
+// Edits the Notes and LinkedDocuments (rich text, stored as RTF) of the dataset's current record in the notes editor
 // with the options. With write the record is put in edit state first and, on OK, the texts edited are
 // written to it (an empty text as null), left for the caller to post. True when closed with OK.
 bool EditRecordNotes(TDataSet* Record, int Options, bool Write);

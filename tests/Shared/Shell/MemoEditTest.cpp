@@ -6,8 +6,10 @@
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/RichText/RichText.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -236,4 +238,42 @@ TEST_F(NotesEditor, ClearingSavingAndPrinting)
     EXPECT_EQ(file.ToQStringList(), (QStringList{"Line one", "Line two"}));
     EXPECT_GT(QFile(printed).size(), 0) << "the notes were printed";
     EXPECT_TRUE(notes.IsEmpty());
+}
+
+// A record's notes and linked documents: the documents are read from and stored as RTF, the format
+// other installations exchange; emptied texts are stored as null; without write nothing is written.
+TEST_F(NotesEditor, RecordNotesKeepTheirDocumentsAsRtf)
+{
+    Exec("INSERT INTO CropNames (CropID, CropName, Notes, LinkedDocuments) VALUES (1, 'Barley', 'Old', "
+         "'{\\rtf1\\ansi {\\b Soil} report\\par}')");
+    auto crops = OpenQuery(QStringLiteral("SELECT * FROM CropNames"), ooLive | ooReRaise);
+    struct Case {
+        bool write;
+        const char* notes;
+        const char* document;   // appended to the documents; nullptr empties them
+        const char* storedNotes;
+        bool rtf;               // the documents stored as RTF (else null)
+    };
+    for (const Case& c : {Case{false, "Lost", " lost", "Old", true}, Case{true, "Sow early", " and map", "Sow early", true},
+                          Case{true, "", nullptr, "NULL", false}}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MemoEditForm")).Do([&c](TForm& f) {
+            TMemoEditForm& e = EditorOf(f);
+            EXPECT_TRUE(e.LinkedDocs->toPlainText().startsWith(QStringLiteral("Soil report")) || !c.rtf);
+            e.Memo->SetText(QString::fromLatin1(c.notes));
+            if (c.document)
+                e.LinkedDocs->append(QString::fromLatin1(c.document));
+            else
+                e.LinkedDocs->clear();
+        }).Click(QStringLiteral("btOK"));
+        EXPECT_TRUE(EditRecordNotes(crops.get(), neClear | neTemplates | neWordWrap, c.write));
+        if (c.write)
+            crops->Post();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Notes FROM CropNames")), QStringList{QString::fromLatin1(c.storedNotes)});
+        const QString stored = Scalar(QStringLiteral("SELECT LinkedDocuments FROM CropNames")).toString();
+        EXPECT_EQ(IsRtf(stored), c.rtf) << stored.toStdString();
+        if (c.rtf)
+            EXPECT_TRUE(RtfToPlainText(stored).startsWith(QStringLiteral("Soil report"))) << stored.toStdString();
+    }
+    EXPECT_TRUE(RtfToPlainText(Scalar(QStringLiteral("SELECT LinkedDocuments FROM CropNames")).toString()).isEmpty());
 }
