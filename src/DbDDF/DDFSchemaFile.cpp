@@ -63,7 +63,7 @@ bool FieldLineReads(QStringView line)
 
 bool IsElement(const TXMLElement* e, const char* name)
 {
-    return e->ElementType == xtElement && e->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return e->ElementType == xtElement && e->Name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 // An attribute's value, its name compared without case, un-escaped (the parser gives values as written);
@@ -85,7 +85,7 @@ QString FirstChildText(const TXMLElement* e)
 {
     if (e->Children.Count() == 0)
         throw EListError(QStringLiteral("List index out of bounds (0)"));
-    return e->Children.Items(0)->Text;
+    return e->Children.Items(0)->Text();
 }
 
 } // namespace
@@ -154,11 +154,12 @@ void TCustomDDF::LoadFromFile(const QString& fileName)
             int version = 8;
             for (const TXMLElement* c : d->Children) {
                 if (c->ElementType == xtText) {
-                    if (!c->Text.trimmed().isEmpty())
-                        text = c->Text.trimmed();
-                } else if (c->ElementType == xtElement && c->Name == QLatin1String("DropCommand")) {
+                    const QStringView trimmed = c->TextView().trimmed();
+                    if (!trimmed.isEmpty())
+                        text = trimmed.toString();
+                } else if (c->ElementType == xtElement && c->Name() == QLatin1String("DropCommand")) {
                     dropCommand = FirstChildText(c);
-                } else if (c->ElementType == xtElement && c->Name == QLatin1String("MinSQLServerVersion")) {
+                } else if (c->ElementType == xtElement && c->Name() == QLatin1String("MinSQLServerVersion")) {
                     version = StrToIntDef(FirstChildText(c).trimmed(), 8);
                 }
             }

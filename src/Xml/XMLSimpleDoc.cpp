@@ -6,17 +6,78 @@
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <atomic>
 #include <limits>
+
+namespace {
+
+// Changes made to trees from outside (a child added or put in place, a name or text set, an attribute
+// list of a node's own): a handler whose tree saw none since its document started frees the tree
+// without visiting its nodes.
+std::atomic<quint64> treeChanges{0};
+
+void NoteTreeChange()
+{
+    treeChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+const QString& EmptyName()
+{
+    static const QString name;
+    return name;
+}
+
+const QString& DocumentName()
+{
+    static const QString name = QStringLiteral("XML Document");
+    return name;
+}
+
+QString Entry(const QString& name, QStringView value)
+{
+    QString entry(name.size() + 1 + value.size(), Qt::Uninitialized);
+    QChar* out = std::copy(name.cbegin(), name.cend(), entry.data());
+    *out++ = u'=';
+    std::copy(value.cbegin(), value.cend(), out);
+    return entry;
+}
+
+} // namespace
 
 // --- TXMLAttributes --------------------------------------------------------------------------------
 
-void TXMLAttributes::Add(const QString& entry)
+TXMLAttributes::~TXMLAttributes()
 {
     if (!FData)
-        FData = std::make_unique<TData>();
-    FData->Entries.append(entry);
+        return;
+    delete FData->List;
+    FData->List = nullptr;
+    if (FData->Owned)
+        delete FData;
+}
+
+QStringList TXMLAttributes::ToQStringList() const
+{
+    if (!FData)
+        return QStringList();
     if (FData->List)
-        FData->List->Add(entry);
+        return FData->List->ToQStringList();
+    QStringList entries;
+    entries.reserve(FData->Count);
+    const TEntry* kept = FData->Entries();
+    for (int i = 0; i < FData->Count; ++i)
+        entries.append(Entry(*kept[i].Name, QStringView(kept[i].Value, kept[i].Size)));
+    return entries;
+}
+
+void TXMLAttributes::Add(const QString& entry)
+{
+    if (!FData) {
+        FData = new TData;
+        FData->Owned = true;
+        NoteTreeChange();
+    }
+    const_cast<TStringList&>(List()).Add(entry);
 }
 
 const TStringList& TXMLAttributes::List() const
@@ -24,8 +85,11 @@ const TStringList& TXMLAttributes::List() const
     static const TStringList empty;
     if (!FData)
         return empty;
-    if (!FData->List)
-        FData->List = std::make_unique<TStringList>(FData->Entries);
+    if (!FData->List) {
+        FData->List = new TStringList(ToQStringList());
+        if (FData->Made)
+            FData->Made->push_back(FData);
+    }
     return *FData->List;
 }
 
@@ -55,10 +119,12 @@ void TXMLElementList::SetItems(int index, TXMLElement* element)
     if (index < 0 || index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     FItems[index] = element;
+    NoteTreeChange();
 }
 
 int TXMLElementList::Add(TXMLElement* element)
 {
+    NoteTreeChange();
     if (FCount >= Capacity()) {
         if (FCount >= std::numeric_limits<int>::max() / 4)
             throw EListError(QStringLiteral("List capacity exceeded (%1)").arg(FCount));
@@ -88,14 +154,19 @@ void TXMLElementList::Delete(int index)
 // --- TXMLElement ------------------------------------------------------------------------------------
 
 TXMLElement::TXMLElement(TXMLElementType elementType, const QString& name, TXMLElement* parent)
-    : Name(name)
+    : FName(name.isEmpty() ? &EmptyName() : new QString(name))
     , Parent(parent)
     , ElementType(elementType)
+    , FFlags(name.isEmpty() ? 0 : OwnsName)
 {
 }
 
 TXMLElement::~TXMLElement()
 {
+    if (FFlags & OwnsName)
+        delete FName;
+    if (FFlags & OwnsText)
+        delete[] FText;
     // Children are freed without recursion, so that a deeply nested document cannot exhaust the stack.
     if (Children.Count() == 0)
         return;
@@ -114,37 +185,106 @@ TXMLElement::~TXMLElement()
 
 void TXMLElement::operator delete(TXMLElement* element, std::destroying_delete_t)
 {
-    const bool keptWithTree = element->FKeptWithTree;
+    const bool keptWithTree = element->FFlags & KeptWithTree;
     element->~TXMLElement();
     if (!keptWithTree)
         ::operator delete(element);
 }
 
-void TXMLElement::Normalise()
+void TXMLElement::SetName(const QString& name)
 {
-    // Each run of neighbouring texts is joined into its first text in one pass over the children, so
-    // that an element of many texts (text and CDATA sections in turn) takes time in step with its size.
-    std::vector<TXMLElement*> pending{this};
+    const QString* old = (FFlags & OwnsName) ? FName : nullptr;
+    FName = name.isEmpty() ? &EmptyName() : new QString(name);
+    FFlags = (FFlags & ~OwnsName) | (name.isEmpty() ? 0 : OwnsName);
+    delete old;
+    NoteTreeChange();
+}
+
+void TXMLElement::TakeText(const char16_t* text, qsizetype size, bool own)
+{
+    if (FFlags & OwnsText)
+        delete[] FText;
+    FText = text;
+    FTextSize = size;
+    FFlags = (FFlags & ~OwnsText) | (own ? OwnsText : 0);
+}
+
+void TXMLElement::SetText(QStringView text)
+{
+    char16_t* copy = nullptr;
+    if (!text.isEmpty()) {
+        copy = new char16_t[size_t(text.size())];
+        std::copy(text.utf16(), text.utf16() + text.size(), copy);
+        NoteTreeChange();
+    }
+    TakeText(copy, text.size(), copy != nullptr);
+}
+
+namespace {
+
+// Joins each run of neighbouring text children into its first text at every level below top, in one
+// pass over the children, so that an element of many texts (text and CDATA sections in turn) takes
+// time in step with its size. join(first, next, end) gives first the texts of the run.
+template <typename Join>
+void JoinTexts(TXMLElement* top, Join join)
+{
+    std::vector<TXMLElement*> pending{top};
     while (!pending.empty()) {
         TXMLElement* e = pending.back();
         pending.pop_back();
-        TXMLElementList& children = e->Children;
-        const int count = children.Count();
+        TXMLElement* const* items = e->Children.begin();
+        const int count = e->Children.Count();
         int kept = 0;
-        for (int i = 0; i < count; ++i) {
-            TXMLElement* child = children.FItems[i];
-            TXMLElement* previous = kept > 0 ? children.FItems[kept - 1] : nullptr;
-            if (child->ElementType == xtText && previous && previous->ElementType == xtText) {
-                previous->Text += child->Text;
-                delete child;
-            } else {
-                children.FItems[kept++] = child;
-                if (child->Children.Count() > 0)
-                    pending.push_back(child);
+        for (int i = 0; i < count;) {
+            TXMLElement* child = items[i];
+            int next = i + 1;
+            if (child->ElementType == xtText) {
+                while (next < count && items[next]->ElementType == xtText)
+                    ++next;
+                if (next - i > 1) {
+                    join(child, items + i + 1, items + next);
+                    for (int j = i + 1; j < next; ++j)
+                        delete items[j];
+                }
             }
+            const_cast<TXMLElement**>(items)[kept++] = child;
+            if (child->Children.Count() > 0)
+                pending.push_back(child);
+            i = next;
         }
-        children.FCount = kept;
+        while (e->Children.Count() > kept)
+            e->Children.Delete(e->Children.Count() - 1);
     }
+}
+
+// The length of a run of texts once joined, and their characters written from out on.
+qsizetype JoinedSize(const TXMLElement* first, TXMLElement* const* next, TXMLElement* const* end)
+{
+    qsizetype size = first->TextView().size();
+    for (auto it = next; it != end; ++it)
+        size += (*it)->TextView().size();
+    return size;
+}
+
+void WriteJoined(char16_t* out, const TXMLElement* first, TXMLElement* const* next, TXMLElement* const* end)
+{
+    const auto write = [&out](QStringView text) { out = std::copy(text.utf16(), text.utf16() + text.size(), out); };
+    write(first->TextView());
+    for (auto it = next; it != end; ++it)
+        write((*it)->TextView());
+}
+
+} // namespace
+
+void TXMLElement::Normalise()
+{
+    JoinTexts(this, [](TXMLElement* first, TXMLElement* const* next, TXMLElement* const* end) {
+        const qsizetype size = JoinedSize(first, next, end);
+        auto* joined = new char16_t[size_t(size)];
+        WriteJoined(joined, first, next, end);
+        first->TakeText(joined, size, true);
+        NoteTreeChange();
+    });
 }
 
 // --- TXMLSimpleDocHandler ---------------------------------------------------------------------------
@@ -159,28 +299,99 @@ TXMLSimpleDocHandler::~TXMLSimpleDocHandler()
 
 void TXMLSimpleDocHandler::FreeTree()
 {
-    Settle();
+    if (treeChanges.load(std::memory_order_relaxed) != FChangesAtStart) {
+        // Nodes may hold memory of their own (or be the caller's): every node is visited.
+        Settle();
+        FRoot.reset();
+    } else {
+        // Everything the nodes hold is in the tree's memory, but for the attribute lists made below.
+        (void)FRoot.release();
+    }
+    for (const TXMLAttributes::TData* data : FMadeLists) {
+        delete data->List;
+        data->List = nullptr;
+    }
+    FMadeLists.clear();
     FCurrent = nullptr;
-    FRoot.reset();
+    FGathered.clear();
     FOpen.clear();
     FBlocks.clear();
     FBlock = nullptr;
     FBlockUsed = 0;
     FBlockSize = 0;
+    FTextNode = nullptr;
+    FTextLimit = nullptr;
+    FNamesSeen.fill(TNameSeen{});
+    FNamesByText.clear();
+    FNames.clear();
     FJoinAtEnd = false;
 }
 
 void* TXMLSimpleDocHandler::AllocateBlock(size_t size) const
 {
     static_assert(alignof(TXMLElement) <= alignof(void*));
-    static_assert(sizeof(void*) != 8 || sizeof(TXMLElement) <= 80, "a node's type and flag share the end of its list");
+    static_assert(sizeof(void*) != 8 || sizeof(TXMLElement) <= 56, "a node's type and flags share the end of its list");
     // Blocks grow with the document, from 64 KB to 1 MB (so that the last one wastes little).
-    const size_t next = FBlocks.empty() ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 1024 * 1024);
+    const size_t next = FBlockSize == 0 ? 64 * 1024 : std::min<size_t>(FBlockSize * 2, 1024 * 1024);
     FBlockSize = std::max(next, size);
     FBlocks.emplace_back(new std::max_align_t[(FBlockSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]);
     FBlock = reinterpret_cast<char*>(FBlocks.back().get());
     FBlockUsed = size;
     return FBlock;
+}
+
+char16_t* TXMLSimpleDocHandler::AllocateText(qsizetype size, qsizetype reserve)
+{
+    // A text longer than this goes to a piece of memory of its own, so that it leaves no block unused.
+    constexpr size_t LongText = 64 * 1024;
+    FTextNode = nullptr;
+    const size_t bytes = size_t(size) * sizeof(char16_t);
+    char16_t* text;
+    if (FBlockUsed + bytes <= FBlockSize) {
+        text = reinterpret_cast<char16_t*>(FBlock + FBlockUsed);
+        FBlockUsed += bytes;
+        FTextLimit = reinterpret_cast<char16_t*>(FBlock + FBlockSize);
+        FTextInBlock = true;
+    } else if (size_t(reserve) * sizeof(char16_t) > LongText) {
+        const size_t room = (size_t(reserve) * sizeof(char16_t) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+        FBlocks.emplace_back(new std::max_align_t[room]);
+        text = reinterpret_cast<char16_t*>(FBlocks.back().get());
+        FTextLimit = text + reserve;
+        FTextInBlock = false;
+    } else {
+        text = static_cast<char16_t*>(AllocateBlock(bytes));
+        FTextLimit = reinterpret_cast<char16_t*>(FBlock + FBlockSize);
+        FTextInBlock = true;
+    }
+    return text;
+}
+
+void TXMLSimpleDocHandler::KeepText(TXMLElement* e, QStringView text)
+{
+    char16_t* kept = AllocateText(text.size(), text.size());
+    std::copy(text.utf16(), text.utf16() + text.size(), kept);
+    e->TakeText(kept, text.size(), false);
+    FTextNode = e;
+}
+
+void TXMLSimpleDocHandler::JoinText(TXMLElement* e, QStringView text)
+{
+    const qsizetype size = text.size();
+    char16_t* end = const_cast<char16_t*>(e->FText) + e->FTextSize;
+    if (e == FTextNode && !(e->FFlags & TXMLElement::OwnsText) && size <= FTextLimit - end) {
+        std::copy(text.utf16(), text.utf16() + size, end);
+        e->FTextSize += size;
+        if (FTextInBlock)
+            FBlockUsed += size_t(size) * sizeof(char16_t);
+        return;
+    }
+    // The text moves to a place where it can grow to twice its length, so that a text of many pieces
+    // is copied a few times in all.
+    const qsizetype joined = e->FTextSize + size;
+    char16_t* kept = AllocateText(joined, joined * 2);
+    std::copy(text.utf16(), text.utf16() + size, std::copy(e->FText, e->FText + e->FTextSize, kept));
+    e->TakeText(kept, joined, false);
+    FTextNode = e;
 }
 
 void TXMLSimpleDocHandler::TakeChildren(TXMLElement* element, size_t start) const
@@ -220,6 +431,21 @@ void TXMLSimpleDocHandler::FreeLists()
     FNotations = TXMLNotationList();
 }
 
+const QString* TXMLSimpleDocHandler::KeepNewName(const QString& name, TNameSeen& seen)
+{
+    const QString* kept = FNamesByText.value(name);
+    if (!kept) {
+        // A name that does not own its characters is copied, so that the kept one always does (its
+        // characters' address then tells it apart).
+        FNames.push_back(name.data_ptr().isMutable() ? name : QString(name.constData(), name.size()));
+        kept = &FNames.back();
+        FNamesByText.insert(*kept, kept);
+    }
+    seen.Characters = kept->constData();
+    seen.Name = kept;
+    return kept;
+}
+
 void TXMLSimpleDocHandler::DocumentType(const QString& name, const QString& publicId, const QString& systemId)
 {
     FDocTypeName = name;
@@ -248,7 +474,9 @@ void TXMLSimpleDocHandler::StartDocument()
     FVersion = 0;
     FreeTree();
     FreeLists();
-    FRoot = std::make_unique<TXMLElement>(xtDocument, QStringLiteral("XML Document"), nullptr);
+    FChangesAtStart = treeChanges.load(std::memory_order_relaxed);
+    FRoot.reset(new (Allocate(sizeof(TXMLElement)))
+                    TXMLElement(TXMLElement::TKept{}, xtDocument, &DocumentName(), nullptr));
     FCurrent = FRoot.get();
     FOpen.emplace_back(FCurrent, 0);
 }
@@ -258,15 +486,20 @@ void TXMLSimpleDocHandler::EndDocument()
     const bool join = FJoinAtEnd;
     Settle();
     if (FRoot && join)
-        FRoot->Normalise();
+        JoinTexts(FRoot.get(), [this](TXMLElement* first, TXMLElement* const* next, TXMLElement* const* end) {
+            const qsizetype size = JoinedSize(first, next, end);
+            char16_t* joined = AllocateText(size, size);
+            WriteJoined(joined, first, next, end);
+            first->TakeText(joined, size, false);
+        });
+    FTextNode = nullptr;
 }
 
-TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const QString& name)
+TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const QString* name)
 {
     if (!FCurrent)
         StartDocument();
-    auto* e = new (Allocate(sizeof(TXMLElement))) TXMLElement(elementType, name, FCurrent);
-    e->FKeptWithTree = true;
+    auto* e = new (Allocate(sizeof(TXMLElement))) TXMLElement(TXMLElement::TKept{}, elementType, name, FCurrent);
     if (!FOpen.empty() && FOpen.back().first == FCurrent)
         FGathered.push_back(e);
     else {
@@ -280,132 +513,134 @@ namespace {
 
 constexpr int FewAttributes = 8;
 
-// Most tags hold a few attributes of distinct names with values: their entries are made at once.
-// False (nothing made) for any other list.
-template <typename NameOf, typename ValueOf>
-bool MakePlainEntries(int count, NameOf nameOf, ValueOf valueOf, QStringList& entries)
+} // namespace
+
+void TXMLSimpleDocHandler::KeepAttributes(TXMLElement* e, int count, const QString* const* names,
+                                          const QStringView* values)
 {
-    if (count > FewAttributes)
-        return false;
+    using TData = TXMLAttributes::TData;
+    using TEntry = TXMLAttributes::TEntry;
+    size_t characters = 0;
+    for (int i = 0; i < count; ++i)
+        characters += size_t(values[i].size());
+    auto* data = new (Allocate(sizeof(TData) + size_t(count) * sizeof(TEntry) + characters * sizeof(char16_t))) TData;
+    data->Made = &FMadeLists;
+    data->Count = count;
+    TEntry* entries = data->Entries();
+    auto* out = reinterpret_cast<char16_t*>(entries + count);
     for (int i = 0; i < count; ++i) {
-        if (QStringView(valueOf(i)).isEmpty())
-            return false;
-        const QString& name = nameOf(i);
-        for (int j = 0; j < i; ++j) {
-            const QString& other = nameOf(j);
-            if (&other == &name || other.compare(name, Qt::CaseInsensitive) == 0)
-                return false;
-        }
+        const QStringView value = values[i];
+        entries[i] = TEntry{names[i], out, value.size()};
+        out = std::copy(value.utf16(), value.utf16() + value.size(), out);
     }
-    entries.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const QString& name = nameOf(i);
-        const QStringView value = valueOf(i);
-        QString entry(name.size() + 1 + value.size(), Qt::Uninitialized);
-        QChar* out = std::copy(name.cbegin(), name.cend(), entry.data());
-        *out++ = u'=';
-        std::copy(value.cbegin(), value.cend(), out);
-        entries.append(std::move(entry));
-    }
-    return true;
+    e->Attributes.FData = data;
 }
 
-} // namespace
+template <typename NameOf, typename ValueOf>
+void TXMLSimpleDocHandler::SetAttributes(TXMLElement* e, int count, NameOf nameOf, ValueOf valueOf)
+{
+    // Most tags hold a few attributes of distinct names with values: they are kept as they come.
+    if (count <= FewAttributes) {
+        const QString* names[FewAttributes];
+        QStringView values[FewAttributes];
+        bool plain = true;
+        for (int i = 0; i < count && plain; ++i) {
+            values[i] = valueOf(i);
+            names[i] = KeepName(nameOf(i));
+            plain = !values[i].isEmpty();
+            for (int j = 0; j < i && plain; ++j)
+                plain = names[j] != names[i] && names[j]->compare(*names[i], Qt::CaseInsensitive) != 0;
+        }
+        if (plain) {
+            KeepAttributes(e, count, names, values);
+            return;
+        }
+    }
+    // The attributes are set by name in order, names found without regard to case: a repeated name
+    // keeps its first place with the last spelling and value, an empty value takes the entry out (and
+    // a later value adds it again at the end). Worked out in one pass; a tag of many attributes finds
+    // names through a hash, so that it costs time in step with its length.
+    struct Entry {
+        const QString* name;
+        QStringView value;
+        bool kept;
+    };
+    QVarLengthArray<Entry, FewAttributes> entries; // on the stack for a tag of a few attributes
+    QHash<QString, qsizetype> places;
+    const auto find = [&](const QString& name) -> Entry* {
+        if (count <= FewAttributes) {
+            for (Entry& entry : entries)
+                if (entry.kept && (entry.name == &name || entry.name->compare(name, Qt::CaseInsensitive) == 0))
+                    return &entry;
+            return nullptr;
+        }
+        const auto it = places.constFind(name.toLower());
+        return it != places.constEnd() ? &entries[it.value()] : nullptr;
+    };
+    for (int i = 0; i < count; ++i) {
+        const QString* name = KeepName(nameOf(i));
+        const QStringView value = valueOf(i);
+        if (Entry* entry = find(*name)) {
+            if (value.isEmpty()) {
+                entry->kept = false;
+                if (count > FewAttributes)
+                    places.remove(name->toLower());
+            } else {
+                entry->name = name;
+                entry->value = value;
+            }
+        } else if (!value.isEmpty()) {
+            if (count > FewAttributes)
+                places.insert(name->toLower(), entries.size());
+            entries.push_back(Entry{name, value, true});
+        }
+    }
+    QVarLengthArray<const QString*, FewAttributes> names;
+    QVarLengthArray<QStringView, FewAttributes> values;
+    for (const Entry& entry : entries)
+        if (entry.kept) {
+            names.push_back(entry.name);
+            values.push_back(entry.value);
+        }
+    if (!names.isEmpty())
+        KeepAttributes(e, int(names.size()), names.data(), values.data());
+}
 
 void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttributeList& attributes)
 {
-    TXMLElement* e = AddChild(xtElement, name);
+    TXMLElement* e = AddChild(xtElement, KeepName(name));
     FCurrent = e;
     FOpen.emplace_back(e, FGathered.size());
     const int count = attributes.Length();
     if (count == 0)
         return;
     if (const auto* list = dynamic_cast<const TSAXAttributeList*>(&attributes)) {
-        QStringList entries;
-        if (MakePlainEntries(
-                count, [list](int i) -> const QString& { return list->Item(i).Name; },
-                [list](int i) -> const QString& { return list->Item(i).Value; }, entries)) {
-            e->Attributes.FData = std::make_unique<TXMLAttributes::TData>();
-            e->Attributes.FData->Entries = std::move(entries);
-            return;
-        }
+        SetAttributes(
+            e, count, [list](int i) -> const QString& { return list->Item(i).Name; },
+            [list](int i) { return QStringView(list->Item(i).Value); });
+        return;
     }
-    SetAttributes(e, attributes);
+    // Names and values of another list are copies: they are held while the entries are worked out.
+    std::vector<std::pair<QString, QString>> copies;
+    copies.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        copies.emplace_back(attributes.Name(i), attributes.Value(i));
+    SetAttributes(
+        e, count, [&copies](int i) -> const QString& { return copies[size_t(i)].first; },
+        [&copies](int i) { return QStringView(copies[size_t(i)].second); });
 }
 
 void TXMLSimpleDocHandler::StartElementAsWritten(const QString& name,
                                                  const std::vector<TXMLParser::TRawAttribute>& attributes)
 {
-    TXMLElement* e = AddChild(xtElement, name);
+    TXMLElement* e = AddChild(xtElement, KeepName(name));
     FCurrent = e;
     FOpen.emplace_back(e, FGathered.size());
     if (attributes.empty())
         return;
-    QStringList entries;
-    if (MakePlainEntries(
-            int(attributes.size()), [&](int i) -> const QString& { return *attributes[size_t(i)].Name; },
-            [&](int i) { return attributes[size_t(i)].Value; }, entries)) {
-        e->Attributes.FData = std::make_unique<TXMLAttributes::TData>();
-        e->Attributes.FData->Entries = std::move(entries);
-        return;
-    }
-    TSAXAttributeList list;
-    for (const TXMLParser::TRawAttribute& a : attributes)
-        list.Add(TSAXAttribute{*a.Name, a.Value.toString(), atCData});
-    SetAttributes(e, list);
-}
-
-void TXMLSimpleDocHandler::SetAttributes(TXMLElement* e, const ISAXAttributeList& attributes)
-{
-    const int count = attributes.Length();
-    // The attributes are set by name in order, names found without regard to case: a repeated name
-    // keeps its first place with the last spelling and value, an empty value takes the entry out (and
-    // a later value adds it again at the end). Worked out in one pass; a tag of many attributes finds
-    // names through a hash, so that it costs time in step with its length.
-    struct Entry {
-        QString name;
-        QString value;
-        bool kept;
-    };
-    QVarLengthArray<Entry, FewAttributes> entries; // on the stack for a tag of a few attributes
-    QHash<QString, size_t> places;
-    const auto find = [&](const QString& name) -> Entry* {
-        if (count <= FewAttributes) {
-            for (Entry& entry : entries)
-                if (entry.kept && entry.name.compare(name, Qt::CaseInsensitive) == 0)
-                    return &entry;
-            return nullptr;
-        }
-        const auto it = places.constFind(name.toLower());
-        return it != places.constEnd() ? &entries[qsizetype(it.value())] : nullptr;
-    };
-    for (int i = 0; i < count; ++i) {
-        QString attributeName = attributes.Name(i);
-        QString value = attributes.Value(i);
-        if (Entry* entry = find(attributeName)) {
-            if (value.isEmpty()) {
-                entry->kept = false;
-                if (count > FewAttributes)
-                    places.remove(attributeName.toLower());
-            } else {
-                entry->name = std::move(attributeName);
-                entry->value = std::move(value);
-            }
-        } else if (!value.isEmpty()) {
-            if (count > FewAttributes)
-                places.insert(attributeName.toLower(), size_t(entries.size()));
-            entries.push_back(Entry{std::move(attributeName), std::move(value), true});
-        }
-    }
-    QStringList kept;
-    kept.reserve(entries.size());
-    for (const Entry& entry : entries)
-        if (entry.kept)
-            kept.append(entry.name + QLatin1Char('=') + entry.value);
-    if (!kept.isEmpty()) {
-        e->Attributes.FData = std::make_unique<TXMLAttributes::TData>();
-        e->Attributes.FData->Entries = std::move(kept);
-    }
+    SetAttributes(
+        e, int(attributes.size()), [&attributes](int i) -> const QString& { return *attributes[size_t(i)].Name; },
+        [&attributes](int i) { return attributes[size_t(i)].Value; });
 }
 
 void TXMLSimpleDocHandler::EndElement(const QString&)
@@ -432,10 +667,10 @@ void TXMLSimpleDocHandler::Characters(QStringView text)
     // A text that follows a text of the same element is joined to it.
     if (!FOpen.empty() && FOpen.back().first == FCurrent && FGathered.size() > FOpen.back().second
         && FGathered.back()->ElementType == xtText) {
-        FGathered.back()->Text += text;
+        JoinText(FGathered.back(), text);
         return;
     }
-    AddChild(xtText, QString())->Text = text.toString();
+    KeepText(AddChild(xtText, &EmptyName()), text);
 }
 
 void TXMLSimpleDocHandler::ProcessingInstruction(const QString& target, const QString& data)
@@ -458,10 +693,10 @@ void TXMLSimpleDocHandler::ProcessingInstruction(const QString& target, const QS
                 FVersion = StrToFloatDef(value, 0);
         }
     }
-    AddChild(xtInstruction, target)->Text = data;
+    KeepText(AddChild(xtInstruction, KeepName(target)), data);
 }
 
 void TXMLSimpleDocHandler::Comment(QStringView text)
 {
-    AddChild(xtComment, QString())->Text = text.toString();
+    KeepText(AddChild(xtComment, &EmptyName()), text);
 }

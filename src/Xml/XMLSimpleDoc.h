@@ -4,9 +4,13 @@
 #include "src/Xml/SAX.h"
 #include "src/Xml/XMLParser.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
+#include <array>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <new>
 #include <utility>
@@ -21,33 +25,49 @@ enum TXMLElementType : unsigned char { xtDocument, xtElement, xtComment, xtInstr
 class TXMLElement;
 
 // The attributes of an element as name=value entries, read as a string list is; an element without
-// attributes (most of them) takes no memory for them, and one with attributes holds just their texts
-// until it is asked for a look-up by name (the string list is then made once).
+// attributes (most of them) takes no memory for them. An element of a parsed document keeps its
+// entries as texts in the tree's memory until it is asked for an entry or a look-up by name; the
+// string list is then made once (and freed with the tree).
 class TXMLAttributes {
 public:
-    int Count() const { return FData ? int(FData->Entries.size()) : 0; }
-    const QString& Strings(int index) const
-    {
-        return index >= 0 && index < Count() ? FData->Entries.at(index) : List().Strings(index);
-    }
+    TXMLAttributes() = default;
+    ~TXMLAttributes();
+    TXMLAttributes(const TXMLAttributes&) = delete;
+    TXMLAttributes& operator=(const TXMLAttributes&) = delete;
+
+    int Count() const { return !FData ? 0 : FData->List ? FData->List->Count() : FData->Count; }
+    const QString& Strings(int index) const { return List().Strings(index); }
     const QString& operator[](int index) const { return Strings(index); }
     QString Names(int index) const { return List().Names(index); }
     QString Values(const QString& name) const { return List().Values(name); }
     QString ValueFromIndex(int index) const { return List().ValueFromIndex(index); }
     int IndexOfName(const QString& name) const { return List().IndexOfName(name); }
     QChar NameValueSeparator() const { return List().NameValueSeparator(); }
-    QStringList ToQStringList() const { return FData ? FData->Entries : QStringList(); }
+    QStringList ToQStringList() const;
     void Add(const QString& entry);
     // The entries as a string list (an empty one when there are none).
     const TStringList& List() const;
 
 private:
     friend class TXMLSimpleDocHandler;
-    struct TData {
-        QStringList Entries;
-        mutable std::unique_ptr<TStringList> List; // made when first asked for
+    // One entry kept with the tree: the name (kept once by the handler) and the value's characters.
+    struct TEntry {
+        const QString* Name;
+        const char16_t* Value;
+        qsizetype Size;
     };
-    std::unique_ptr<TData> FData;
+    // The entries kept with the tree follow the head in the same piece of memory.
+    struct TData {
+        mutable TStringList* List = nullptr; // made when first asked for; then it holds every entry
+        // Where the handler notes the lists it has to free with the tree (none for a list of its own).
+        std::vector<const TData*>* Made = nullptr;
+        int Count = 0;
+        bool Owned = false; // on the heap, freed with the element
+        const TEntry* Entries() const { return reinterpret_cast<const TEntry*>(this + 1); }
+        TEntry* Entries() { return reinterpret_cast<TEntry*>(this + 1); }
+    };
+    static_assert(sizeof(TData) % alignof(TEntry) == 0);
+    TData* FData = nullptr;
 };
 
 // The children of an element; the list does not free them (their element does). The children of an
@@ -95,9 +115,15 @@ private:
 };
 
 // One node of the tree. It owns its attribute list and its children. The nodes of a parsed document
-// are kept together in the memory of the handler that built them and live as long as its tree;
-// deleting one of them (or its element) frees what it holds.
+// are kept together in the memory of the handler that built them and live as long as its tree, their
+// texts and names too; deleting one of them (or its element) frees what it holds of its own.
 class TXMLElement {
+    // The name: kept by the handler for the nodes of a parsed document, the node's own otherwise.
+    const QString* FName;
+    // The text's characters: in the tree's memory for a parsed document, the node's own when set here.
+    const char16_t* FText = nullptr;
+    qsizetype FTextSize = 0;
+
 public:
     TXMLElement(TXMLElementType elementType, const QString& name, TXMLElement* parent);
     ~TXMLElement();
@@ -106,21 +132,40 @@ public:
     // A node of a parsed document is emptied in place; its memory goes with the tree's.
     void operator delete(TXMLElement* element, std::destroying_delete_t);
 
-    // Tag name of an element, target of an instruction, "XML Document" for the root, "" otherwise.
-    QString Name;
-    // Text of a text or comment node, data of an instruction, "" for elements.
-    QString Text;
+    // Tag name of an element, target of an instruction, "XML Document" for the root, "" otherwise;
+    // valid while the node lives.
+    const QString& Name() const { return *FName; }
+    void SetName(const QString& name);
+    // Text of a text or comment node, data of an instruction, "" for elements: a copy of its own, and
+    // the characters in place (valid while the node and its tree live, and its text is not set again).
+    QString Text() const { return QString(reinterpret_cast<const QChar*>(FText), FTextSize); }
+    QStringView TextView() const { return QStringView(FText, FTextSize); }
+    void SetText(QStringView text);
+
     // name=value entries.
     TXMLAttributes Attributes;
     TXMLElement* Parent;
-    // The type and the flag below sit in the unused end of the list of children, so that a node takes
-    // 80 bytes.
+    // The type and the flags below sit in the unused end of the list of children, so that a node takes
+    // 56 bytes.
     [[no_unique_address]] TXMLElementList Children;
     TXMLElementType ElementType;
 
 private:
     friend class TXMLSimpleDocHandler;
-    bool FKeptWithTree = false;
+    enum : unsigned char { KeptWithTree = 1, OwnsName = 2, OwnsText = 4 };
+    unsigned char FFlags = 0;
+
+    // A node of a parsed document: name and text are the tree's.
+    struct TKept {};
+    TXMLElement(TKept, TXMLElementType elementType, const QString* name, TXMLElement* parent)
+        : FName(name)
+        , Parent(parent)
+        , ElementType(elementType)
+        , FFlags(KeptWithTree)
+    {
+    }
+    // Takes the characters as the node's text (its own to free, or the tree's).
+    void TakeText(const char16_t* text, qsizetype size, bool own);
 
 public:
     // Joins text children that follow one another, at every level below this node.
@@ -206,21 +251,42 @@ private:
     friend class TSAXQuillParser;
     // StartElement with the attributes as the built-in tokenizer found them, values as written.
     void StartElementAsWritten(const QString& name, const std::vector<TXMLParser::TRawAttribute>& attributes);
-    // Sets the attributes by name in order, as a list of name=value entries does.
-    void SetAttributes(TXMLElement* e, const ISAXAttributeList& attributes);
+    // Sets the attributes by name in order, as a list of name=value entries does, and keeps them with
+    // the tree. nameOf(i) gives a const QString&, valueOf(i) a QStringView.
+    template <typename NameOf, typename ValueOf>
+    void SetAttributes(TXMLElement* e, int count, NameOf nameOf, ValueOf valueOf);
+    void KeepAttributes(TXMLElement* e, int count, const QString* const* names, const QStringView* values);
     void FreeLists();
-    TXMLElement* AddChild(TXMLElementType elementType, const QString& name);
+    TXMLElement* AddChild(TXMLElementType elementType, const QString* name);
+    // The name kept once for the tree. The parser hands the same string for a repeated name, so a
+    // name is first looked for by its characters' address among those seen last.
+    const QString* KeepName(const QString& name)
+    {
+        TNameSeen& seen = FNamesSeen[(quintptr(&name) / sizeof(void*)) % NamesSeen];
+        if (seen.Characters == name.constData() && seen.Name->size() == name.size() && name.data_ptr().isMutable())
+            return seen.Name;
+        return KeepNewName(name, seen);
+    }
+    struct TNameSeen;
+    const QString* KeepNewName(const QString& name, TNameSeen& seen);
     void* Allocate(size_t size) const
     {
-        // Nodes and arrays of pointers need no more than the alignment of a pointer.
-        size = (size + alignof(void*) - 1) & ~(alignof(void*) - 1);
-        if (FBlockUsed + size > FBlockSize)
+        // Nodes and arrays of pointers need no more than the alignment of a pointer; texts that sit
+        // between them may have left the place at any even address.
+        FTextNode = nullptr;
+        const size_t at = (FBlockUsed + alignof(void*) - 1) & ~(alignof(void*) - 1);
+        if (at + size > FBlockSize)
             return AllocateBlock(size);
-        void* p = FBlock + FBlockUsed;
-        FBlockUsed += size;
-        return p;
+        FBlockUsed = at + size;
+        return FBlock + at;
     }
     void* AllocateBlock(size_t size) const;
+    // Room for a text of size characters in the tree's memory, where it can grow to reserve if it has
+    // to go to a new place.
+    char16_t* AllocateText(qsizetype size, qsizetype reserve);
+    void KeepText(TXMLElement* e, QStringView text);
+    // Joins the text to the text of node e (the last text made, which grows in place where it can).
+    void JoinText(TXMLElement* e, QStringView text);
     // Gives the element the children gathered for it from place start on.
     void TakeChildren(TXMLElement* element, size_t start) const;
     // Hands every child gathered so far to its element, so that the tree can be read as it stands.
@@ -233,11 +299,29 @@ private:
     // own in one array of their number), and where each open element's begin.
     mutable std::vector<TXMLElement*> FGathered;
     mutable std::vector<std::pair<TXMLElement*, size_t>> FOpen;
-    // The memory of the nodes and their arrays of children.
+    // The memory of the nodes, their texts and attributes and their arrays of children.
     mutable std::vector<std::unique_ptr<std::max_align_t[]>> FBlocks;
     mutable char* FBlock = nullptr; // the last block
     mutable size_t FBlockUsed = 0;
     mutable size_t FBlockSize = 0;
+    // The last text made, while nothing came after it: it grows in place up to the limit.
+    mutable TXMLElement* FTextNode = nullptr;
+    char16_t* FTextLimit = nullptr;
+    bool FTextInBlock = false; // at the end of the last block (else in a piece of its own)
+    // Names kept once for the tree, found by their characters, and the last seen of each place.
+    std::deque<QString> FNames;
+    QHash<QString, const QString*> FNamesByText;
+    struct TNameSeen {
+        const QChar* Characters = nullptr;
+        const QString* Name = nullptr;
+    };
+    static constexpr size_t NamesSeen = 64;
+    std::array<TNameSeen, NamesSeen> FNamesSeen{};
+    // Attribute lists made for look-ups, freed with the tree.
+    std::vector<const TXMLAttributes::TData*> FMadeLists;
+    // The count of changes made to trees from outside when this document started: while it stands, no
+    // node of the tree holds memory of its own, and the tree goes without a walk over its nodes.
+    quint64 FChangesAtStart = 0;
     // Texts are joined to the text before them as they arrive; a tree read or changed in the middle of
     // a document is joined once more at its end.
     mutable bool FJoinAtEnd = false;

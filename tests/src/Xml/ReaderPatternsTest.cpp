@@ -25,7 +25,7 @@ void WriteFile(const QString& name, const QByteArray& content)
 const TXMLElement* Child(const TXMLElement* e, const char* name)
 {
     for (const TXMLElement* c : e->Children)
-        if (c->ElementType == xtElement && c->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+        if (c->ElementType == xtElement && c->Name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return c;
     return nullptr;
 }
@@ -90,7 +90,7 @@ TEST(ReaderPatterns, ASchemaFileWrittenWithTheWriterReadsBackIntoTheSameValues)
     EXPECT_EQ(XMLUnEscape(Child(contents, "database")->Attributes.Values(QStringLiteral("Name"))), database);
 
     const TXMLElement* db = schema->Children.Items(schema->Children.Count() - 1);
-    EXPECT_EQ(db->Name, "Database");
+    EXPECT_EQ(db->Name(), "Database");
     EXPECT_EQ(XMLUnEscape(db->Attributes.Values(QStringLiteral("NAME"))), database);
     EXPECT_DOUBLE_EQ(XMLStrToDateTime(db->Attributes.Values(QStringLiteral("TimeStamp"))), stamp);
     const TXMLElement* tables = Child(db, "Tables");
@@ -103,12 +103,12 @@ TEST(ReaderPatterns, ASchemaFileWrittenWithTheWriterReadsBackIntoTheSameValues)
     // blanks the writer puts before the next tag.
     ASSERT_GE(def->Children.Count(), 3);
     ASSERT_EQ(def->Children.Items(0)->ElementType, xtText);
-    EXPECT_EQ(def->Children.Items(0)->Text.trimmed(), definition);
+    EXPECT_EQ(def->Children.Items(0)->Text().trimmed(), definition);
     const TXMLElement* drop = Child(def, "DropCommand");
     ASSERT_NE(drop, nullptr);
     ASSERT_EQ(drop->Children.Count(), 1);
-    EXPECT_EQ(drop->Children.Items(0)->Text, dropCommand);
-    EXPECT_EQ(Child(def, "MinSQLServerVersion")->Children.Items(0)->Text, "9");
+    EXPECT_EQ(drop->Children.Items(0)->Text(), dropCommand);
+    EXPECT_EQ(Child(def, "MinSQLServerVersion")->Children.Items(0)->Text(), "9");
 }
 
 TEST(ReaderPatterns, AnOutsideFileReadsIntoATreeAndAnEmptyFileIntoAnEmptyOne)
@@ -131,8 +131,8 @@ TEST(ReaderPatterns, AnOutsideFileReadsIntoATreeAndAnEmptyFileIntoAnEmptyOne)
     ASSERT_NE(rec, nullptr);
     // Layout between the tags gives no nodes: the children are the three tags and the comment.
     ASSERT_EQ(rec->Children.Count(), 3);
-    EXPECT_EQ(Child(rec, "product")->Children.Items(0)->Text, "Urea <46%>");
-    EXPECT_EQ(Child(rec, "rate")->Children.Items(0)->Text, "1,5");
+    EXPECT_EQ(Child(rec, "product")->Children.Items(0)->Text(), "Urea <46%>");
+    EXPECT_EQ(Child(rec, "rate")->Children.Items(0)->Text(), "1,5");
     EXPECT_EQ(rec->Children.Items(2)->ElementType, xtComment);
 
     // An empty file and a file holding only the declaration read as documents without elements, which
@@ -208,6 +208,6 @@ TEST(ReaderPatterns, WebExchangeDocumentsGiveAttributeValuesAsWrittenUnlessAsked
         EXPECT_EQ(data->Attributes.Values(QStringLiteral("ID")), "1");
         EXPECT_EQ(data->Attributes.Values(QStringLiteral("Compressed")), "1");
         ASSERT_EQ(data->Children.Count(), 1);
-        EXPECT_EQ(data->Children.Items(0)->Text, "UEsDBBQAAAAIAA\r\nAAIQBmYWtl");
+        EXPECT_EQ(data->Children.Items(0)->Text(), "UEsDBBQAAAAIAA\r\nAAIQBmYWtl");
     }
 }

@@ -21,10 +21,10 @@ std::string Dump(const TXMLElement* e, int depth = 0)
 {
     static const char* kinds[] = {"document", "element", "comment", "instruction", "text"};
     std::string line = std::string(size_t(depth) * 2, ' ') + kinds[e->ElementType];
-    if (!e->Name.isEmpty())
-        line += " " + e->Name.toStdString();
-    if (!e->Text.isEmpty())
-        line += " [" + e->Text.toStdString() + "]";
+    if (!e->Name().isEmpty())
+        line += " " + e->Name().toStdString();
+    if (!e->Text().isEmpty())
+        line += " [" + e->Text().toStdString() + "]";
     if (e->Attributes.Count() > 0)
         line += " {" + e->Attributes.ToQStringList().join(u',').toStdString() + "}";
     line += "\n";
@@ -153,7 +153,7 @@ TEST(SimpleDoc, NormaliseJoinsEveryRunOfNeighbouringTextsInOrder)
     TXMLElement root(xtDocument, QStringLiteral("XML Document"), nullptr);
     const auto add = [](TXMLElement* parent, TXMLElementType type, const char* text) {
         auto* e = new TXMLElement(type, type == xtElement ? QStringLiteral("e") : QString(), parent);
-        e->Text = QString::fromLatin1(text);
+        e->SetText(QString::fromLatin1(text));
         parent->Children.Add(e);
         return e;
     };
@@ -264,7 +264,7 @@ TEST(SimpleDoc, TheTreeReadsWholeWhileElementsAreOpenAndAfterAFailedParse)
                                     "    text [one]\n"
                                     "    element b\n"
                                     "      text [two]\n");
-    EXPECT_EQ(handler.Current()->Name, "b");
+    EXPECT_EQ(handler.Current()->Name(), "b");
     handler.Characters(u"three");
     handler.EndElement(QStringLiteral("b"));
     handler.StartElement(QStringLiteral("c"), none);
@@ -352,17 +352,17 @@ TEST(SimpleDoc, ChildListsGrowInOrderBesideTheNodesOwnFields)
     for (int i = 0; i < 1000; ++i)
         for (TXMLElement* parent : {r, own}) {
             auto* e = new TXMLElement(xtText, QString(), parent);
-            e->Text = QString::number(i);
+            e->SetText(QString::number(i));
             parent->Children.Add(e);
         }
     ASSERT_EQ(r->Children.Count(), 1006);
     ASSERT_EQ(own->Children.Count(), 1000);
     EXPECT_EQ(r->ElementType, xtElement);
     EXPECT_EQ(own->ElementType, xtComment);
-    EXPECT_EQ(r->Children.Items(4)->Name, QStringLiteral("a"));
+    EXPECT_EQ(r->Children.Items(4)->Name(), QStringLiteral("a"));
     for (int i : {0, 1, 3, 4, 7, 8, 255, 256, 999}) {
-        EXPECT_EQ(r->Children.Items(6 + i)->Text, QString::number(i)) << i;
-        EXPECT_EQ(own->Children.Items(i)->Text, QString::number(i)) << i;
+        EXPECT_EQ(r->Children.Items(6 + i)->Text(), QString::number(i)) << i;
+        EXPECT_EQ(own->Children.Items(i)->Text(), QString::number(i)) << i;
     }
     doc->Root()->Children.Delete(0);
     delete r;
@@ -393,4 +393,197 @@ TEST(SimpleDoc, AttributesAnswerLookUpsByNameBeforeAndAfterMore)
     EXPECT_EQ(none.Values("a"), "");
     EXPECT_EQ(none.IndexOfName("a"), -1);
     EXPECT_THROW(none.Strings(0), EListError);
+}
+
+TEST(SimpleDoc, TextsOfManyPiecesAreJoinedWhole)
+{
+    // Pieces of text and CDATA in turn: a few, and so many that the text outgrows the tree's blocks
+    // and moves while it grows; a long first piece; texts that grow beside attributes and other nodes,
+    // which must keep their own texts.
+    const auto pieces = [](int count, const QString& first) {
+        QByteArray doc = first.toUtf8();
+        QString text = first;
+        for (int i = 0; i < count; ++i) {
+            const QString piece = QStringLiteral("n%1\u00e9 ").arg(i);
+            const QString section = QStringLiteral("<%1>").arg(i % 7);
+            doc += piece.toUtf8() + "<![CDATA[" + section.toUtf8() + "]]>";
+            text += piece + section;
+        }
+        return std::make_pair(doc, text);
+    };
+    struct Case {
+        int count;
+        QString first;
+    };
+    const Case cases[] = {{1, QString()}, {3, QStringLiteral("a")}, {5000, QString()}, {150000, QString()},
+                          {10, QString(100000, u'x')}, {2, QString(40000, u'y')}};
+    for (const Case& c : cases) {
+        const auto [inner, text] = pieces(c.count, c.first);
+        auto doc = Tree("<r><!--before--><a k=\"v\">" + inner + "</a><b k=\"w\">" + inner
+                        + "<c/>tail<![CDATA[!]]></b><!--after--></r>");
+        const TXMLElement* r = doc->Root()->Children.Items(0);
+        ASSERT_EQ(r->Children.Count(), 4) << c.count;
+        const TXMLElement* a = r->Children.Items(1);
+        const TXMLElement* b = r->Children.Items(2);
+        ASSERT_EQ(a->Children.Count(), 1);
+        EXPECT_TRUE(a->Children.Items(0)->TextView() == text) << c.count;
+        ASSERT_EQ(b->Children.Count(), 3);
+        EXPECT_TRUE(b->Children.Items(0)->TextView() == text) << c.count;
+        EXPECT_EQ(b->Children.Items(2)->Text(), "tail!");
+        EXPECT_EQ(r->Children.Items(0)->Text(), "before");
+        EXPECT_EQ(r->Children.Items(3)->Text(), "after");
+        EXPECT_EQ(a->Attributes.ToQStringList(), QStringList{"k=v"});
+        EXPECT_EQ(b->Attributes.Values("K"), "w");
+    }
+}
+
+TEST(SimpleDoc, ATreeReadWhileTextsArriveJoinsThemAtTheEnd)
+{
+    TXMLSimpleDocHandler handler;
+    TSAXAttributeList none;
+    handler.StartDocument();
+    handler.StartElement(QStringLiteral("a"), none);
+    handler.Characters(u"x");
+    handler.Characters(u"y");
+    EXPECT_EQ(handler.Current()->Children.Items(0)->Text(), "xy");
+    // Read here: the pieces that follow go to a node of their own until the document ends.
+    handler.Characters(u"z");
+    EXPECT_EQ(handler.Root()->Children.Items(0)->Children.Count(), 2);
+    handler.Characters(QString(70000, u'l'));
+    handler.Comment(u"c");
+    handler.Characters(u"w");
+    handler.StartElement(QStringLiteral("b"), none);
+    handler.EndElement(QStringLiteral("b"));
+    handler.Characters(u"v");
+    handler.EndElement(QStringLiteral("a"));
+    handler.EndDocument();
+    const TXMLElement* a = handler.Root()->Children.Items(0);
+    EXPECT_EQ(Dump(a).substr(0, 17), "element a\n  text ");
+    ASSERT_EQ(a->Children.Count(), 5);
+    EXPECT_EQ(a->Children.Items(0)->Text(), "xyz" + QString(70000, u'l'));
+    EXPECT_EQ(a->Children.Items(1)->Text(), "c");
+    EXPECT_EQ(a->Children.Items(2)->Text(), "w");
+    EXPECT_EQ(a->Children.Items(3)->Name(), "b");
+    EXPECT_EQ(a->Children.Items(4)->Text(), "v");
+}
+
+TEST(SimpleDoc, NodesChangedByHandInAParsedTreeAreFreedWithIt)
+{
+    // Every kind of change a caller can make to a parsed tree; the next parse frees the tree with
+    // what the changes gave its nodes (an address sanitizer build shows anything lost or freed twice).
+    auto doc = std::make_shared<TXMLSimpleDocHandler>();
+    TSAXQuillParser parser(doc, doc, nullptr, doc);
+    TSAXInputSource source(QByteArray("<r a=\"1\"><b>t</b><c/><d>u</d></r>"));
+    parser.Parse(source);
+    TXMLElement* r = doc->Root()->Children.Items(0);
+    TXMLElement* b = r->Children.Items(0);
+    b->SetName(QStringLiteral("bee"));
+    b->Children.Items(0)->SetText(QStringLiteral("own text"));
+    r->Children.Items(1)->Attributes.Add(QStringLiteral("x=2"));
+    EXPECT_EQ(r->Attributes.Values("A"), "1");
+    r->Attributes.Add(QStringLiteral("y=3"));
+    auto* added = new TXMLElement(xtElement, QStringLiteral("e"), r);
+    added->Attributes.Add(QStringLiteral("z=4"));
+    auto* text = new TXMLElement(xtText, QString(), added);
+    text->SetText(QStringLiteral("hand"));
+    added->Children.Add(text);
+    r->Children.Add(added);
+    TXMLElement* d = r->Children.Items(2);
+    auto* more = new TXMLElement(xtText, QString(), d);
+    more->SetText(QStringLiteral("+more"));
+    d->Children.Add(more);
+    d->Normalise();
+    EXPECT_EQ(Dump(doc->Root()), "document XML Document\n"
+                                 "  element r {a=1,y=3}\n"
+                                 "    element bee\n"
+                                 "      text [own text]\n"
+                                 "    element c {x=2}\n"
+                                 "    element d\n"
+                                 "      text [u+more]\n"
+                                 "    element e {z=4}\n"
+                                 "      text [hand]\n");
+    const QString kept = d->Children.Items(0)->Text();
+    TSAXInputSource next(QByteArray("<s q=\"1\">v</s>"));
+    parser.Parse(next);
+    EXPECT_EQ(Dump(doc->Root()), "document XML Document\n  element s {q=1}\n    text [v]\n");
+    EXPECT_EQ(kept, "u+more");
+}
+
+TEST(SimpleDoc, AttributesOfManyElementsAnswerAfterTheParse)
+{
+    QByteArray xml = "<r>";
+    for (int i = 0; i < 2000; ++i)
+        xml += "<e id=\"" + QByteArray::number(i) + "\" Kind=\"k\u00e9" + QByteArray::number(i % 3)
+               + "\" v=\"a=b\"/>";
+    xml += "<m a=\"1\" b=\"\" A=\"2\"/></r>";
+    auto doc = Tree(xml);
+    const TXMLElement* r = doc->Root()->Children.Items(0);
+    ASSERT_EQ(r->Children.Count(), 2001);
+    // Every other element is asked by name; the rest answer from the texts as kept.
+    for (int i = 0; i < 2000; ++i) {
+        const TXMLAttributes& a = r->Children.Items(i)->Attributes;
+        const QStringList entries{"id=" + QString::number(i), QStringLiteral("Kind=k\u00e9%1").arg(i % 3), "v=a=b"};
+        if (i % 2 == 0) {
+            ASSERT_EQ(a.Values("ID"), QString::number(i));
+            EXPECT_EQ(a.Values("kind"), QStringLiteral("k\u00e9%1").arg(i % 3));
+            EXPECT_EQ(a.IndexOfName("V"), 2);
+            EXPECT_EQ(a.Names(1), "Kind");
+        }
+        ASSERT_EQ(a.Count(), 3);
+        EXPECT_EQ(a.ToQStringList(), entries) << i;
+        EXPECT_EQ(a[2], "v=a=b");
+    }
+    const TXMLAttributes& m = r->Children.Items(2000)->Attributes;
+    EXPECT_EQ(m.ToQStringList(), QStringList{"A=2"});
+    EXPECT_EQ(m.ValueFromIndex(0), "2");
+}
+
+TEST(SimpleDoc, CopiesOfTextsAndNamesOutliveTheTree)
+{
+    auto doc = Tree("<?pi data?><root><item code=\"c1\">first text</item><!--note--></root>");
+    const TXMLElement* root = doc->Root()->Children.Items(1);
+    const TXMLElement* item = root->Children.Items(0);
+    const QString name = item->Name();
+    const QString target = doc->Root()->Children.Items(0)->Name();
+    const QString data = doc->Root()->Children.Items(0)->Text();
+    const QString text = item->Children.Items(0)->Text();
+    const QString comment = root->Children.Items(1)->Text();
+    const QStringList entries = item->Attributes.ToQStringList();
+    const QString value = item->Attributes.Values("CODE");
+    doc.reset();
+    // Another tree takes the memory the first one gave back.
+    for (int i = 0; i < 3; ++i) {
+        auto other = Tree("<x>" + QByteArray(200, char('a' + i)) + "</x>");
+        EXPECT_EQ(other->Root()->Children.Items(0)->Children.Items(0)->Text(), QString(200, QChar(u'a' + i)));
+    }
+    EXPECT_EQ(name, "item");
+    EXPECT_EQ(target, "pi");
+    EXPECT_EQ(data, "data");
+    EXPECT_EQ(text, "first text");
+    EXPECT_EQ(comment, "note");
+    EXPECT_EQ(entries, QStringList{"code=c1"});
+    EXPECT_EQ(value, "c1");
+}
+
+TEST(SimpleDoc, ASecondDocumentOfTheSameHandlerHasItsOwnNames)
+{
+    // Names are kept once per tree; a second document (whose names may sit where the first one's
+    // did) is read with its own.
+    auto doc = std::make_shared<TXMLSimpleDocHandler>();
+    for (int round = 0; round < 3; ++round) {
+        QByteArray xml = "<root" + QByteArray::number(round) + ">";
+        for (int i = 0; i < 50; ++i)
+            xml += "<n" + QByteArray::number(round * 100 + i) + " a" + QByteArray::number(round) + "=\"1\"/>";
+        xml += "</root" + QByteArray::number(round) + ">";
+        TSAXQuillParser parser(doc, doc, nullptr, doc);
+        TSAXInputSource source(xml);
+        parser.Parse(source);
+        const TXMLElement* root = doc->Root()->Children.Items(0);
+        EXPECT_EQ(root->Name(), "root" + QString::number(round));
+        ASSERT_EQ(root->Children.Count(), 50);
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_EQ(root->Children.Items(i)->Name(), "n" + QString::number(round * 100 + i));
+            EXPECT_EQ(root->Children.Items(i)->Attributes.ToQStringList(), QStringList{"a" + QString::number(round) + "=1"});
+        }
+    }
 }

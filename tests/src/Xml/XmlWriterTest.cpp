@@ -71,7 +71,7 @@ TEST(XmlWriter, EscapesValuesUnlessTheCallerWritesMarkup)
     parser.Parse(file);
     const TXMLElement* definition = doc->Root()->Children.Items(1)->Children.Items(0);
     EXPECT_EQ(XMLUnEscape(definition->Attributes.Values(QStringLiteral("Name"))), "A&B");
-    EXPECT_EQ(definition->Children.Items(0)->Text, "x < y & \"z\"");
+    EXPECT_EQ(definition->Children.Items(0)->Text(), "x < y & \"z\"");
 }
 
 TEST(XmlWriter, WritesValuesInTheCurrentFormats)

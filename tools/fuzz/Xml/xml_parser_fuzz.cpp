@@ -42,7 +42,7 @@ void CheckTree(const TXMLElement* root)
             Check(child->Parent == e, "child's parent");
             Check(child->ElementType != xtDocument, "document node below the root");
             if (child->ElementType == xtText) {
-                Check(HasContent(child->Text), "blank text node");
+                Check(HasContent(child->Text()), "blank text node");
                 Check(!previous || previous->ElementType != xtText, "neighbouring texts not joined");
             }
             previous = child;
@@ -88,7 +88,7 @@ std::string Outcome(const QByteArray& bytes)
     while (!pending.empty()) {
         const auto [e, depth] = pending.back();
         pending.pop_back();
-        out += QString(depth, u' ') + QString::number(e->ElementType) + u' ' + e->Name + u'[' + e->Text + u']';
+        out += QString(depth, u' ') + QString::number(e->ElementType) + u' ' + e->Name() + u'[' + e->Text() + u']';
         for (int i = 0; i < e->Attributes.Count(); ++i)
             out += u' ' + e->Attributes[i];
         out += u'\n';
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const TXMLElement* a = handler->Root()->Children.Items(0);
         if (HasContent(text)) {
             Check(a->Children.Count() == 1, "escaped text in one node");
-            Check(a->Children.Items(0)->Text == text, "escaped text read back");
+            Check(a->Children.Items(0)->Text() == text, "escaped text read back");
         } else {
             Check(a->Children.Count() == 0, "blank text gives no node");
         }
