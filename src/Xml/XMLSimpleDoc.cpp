@@ -21,10 +21,12 @@ void NoteTreeChange()
     treeChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The name of texts and comments.
+const QString emptyName;
+
 const QString& EmptyName()
 {
-    static const QString name;
-    return name;
+    return emptyName;
 }
 
 const QString& DocumentName()
@@ -340,38 +342,23 @@ void* TXMLSimpleDocHandler::AllocateBlock(size_t size) const
     return FBlock;
 }
 
-char16_t* TXMLSimpleDocHandler::AllocateText(qsizetype size, qsizetype reserve)
+char16_t* TXMLSimpleDocHandler::AllocateTextElsewhere(qsizetype size, qsizetype reserve)
 {
     // A text longer than this goes to a piece of memory of its own, so that it leaves no block unused.
     constexpr size_t LongText = 64 * 1024;
-    FTextNode = nullptr;
-    const size_t bytes = size_t(size) * sizeof(char16_t);
     char16_t* text;
-    if (FBlockUsed + bytes <= FBlockSize) {
-        text = reinterpret_cast<char16_t*>(FBlock + FBlockUsed);
-        FBlockUsed += bytes;
-        FTextLimit = reinterpret_cast<char16_t*>(FBlock + FBlockSize);
-        FTextInBlock = true;
-    } else if (size_t(reserve) * sizeof(char16_t) > LongText) {
+    if (size_t(reserve) * sizeof(char16_t) > LongText) {
         const size_t room = (size_t(reserve) * sizeof(char16_t) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
         FBlocks.emplace_back(new std::max_align_t[room]);
         text = reinterpret_cast<char16_t*>(FBlocks.back().get());
         FTextLimit = text + reserve;
         FTextInBlock = false;
     } else {
-        text = static_cast<char16_t*>(AllocateBlock(bytes));
+        text = static_cast<char16_t*>(AllocateBlock(size_t(size) * sizeof(char16_t)));
         FTextLimit = reinterpret_cast<char16_t*>(FBlock + FBlockSize);
         FTextInBlock = true;
     }
     return text;
-}
-
-void TXMLSimpleDocHandler::KeepText(TXMLElement* e, QStringView text)
-{
-    char16_t* kept = AllocateText(text.size(), text.size());
-    std::copy(text.utf16(), text.utf16() + text.size(), kept);
-    e->TakeText(kept, text.size(), false);
-    FTextNode = e;
 }
 
 void TXMLSimpleDocHandler::JoinText(TXMLElement* e, QStringView text)
@@ -402,7 +389,10 @@ void TXMLSimpleDocHandler::TakeChildren(TXMLElement* element, size_t start) cons
     TXMLElementList& children = element->Children;
     if (children.Count() == 0) {
         auto* items = static_cast<TXMLElement**>(Allocate(count * sizeof(TXMLElement*)));
-        std::copy(FGathered.begin() + qsizetype(start), FGathered.end(), items);
+        if (count == 1)
+            items[0] = FGathered.back(); // most elements hold one text
+        else
+            std::copy(FGathered.begin() + qsizetype(start), FGathered.end(), items);
         children.Borrow(items, int(count));
     } else {
         for (size_t i = start; i < FGathered.size(); ++i)
@@ -495,7 +485,7 @@ void TXMLSimpleDocHandler::EndDocument()
     FTextNode = nullptr;
 }
 
-TXMLElement* TXMLSimpleDocHandler::AddChild(TXMLElementType elementType, const QString* name)
+TXMLElement* TXMLSimpleDocHandler::AddChildElsewhere(TXMLElementType elementType, const QString* name)
 {
     if (!FCurrent)
         StartDocument();

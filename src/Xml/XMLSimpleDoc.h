@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <deque>
@@ -257,7 +258,16 @@ private:
     void SetAttributes(TXMLElement* e, int count, NameOf nameOf, ValueOf valueOf);
     void KeepAttributes(TXMLElement* e, int count, const QString* const* names, const QStringView* values);
     void FreeLists();
-    TXMLElement* AddChild(TXMLElementType elementType, const QString* name);
+    TXMLElement* AddChild(TXMLElementType elementType, const QString* name)
+    {
+        if (!FCurrent || FOpen.empty() || FOpen.back().first != FCurrent) [[unlikely]]
+            return AddChildElsewhere(elementType, name);
+        auto* e = new (Allocate(sizeof(TXMLElement))) TXMLElement(TXMLElement::TKept{}, elementType, name, FCurrent);
+        FGathered.push_back(e);
+        return e;
+    }
+    // A child of a document not started yet, or of a node made current from outside.
+    TXMLElement* AddChildElsewhere(TXMLElementType elementType, const QString* name);
     // The name kept once for the tree. The parser hands the same string for a repeated name, so a
     // name is first looked for by its characters' address among those seen last.
     const QString* KeepName(const QString& name)
@@ -283,8 +293,28 @@ private:
     void* AllocateBlock(size_t size) const;
     // Room for a text of size characters in the tree's memory, where it can grow to reserve if it has
     // to go to a new place.
-    char16_t* AllocateText(qsizetype size, qsizetype reserve);
-    void KeepText(TXMLElement* e, QStringView text);
+    char16_t* AllocateText(qsizetype size, qsizetype reserve)
+    {
+        FTextNode = nullptr;
+        const size_t bytes = size_t(size) * sizeof(char16_t);
+        if (FBlockUsed + bytes > FBlockSize)
+            return AllocateTextElsewhere(size, reserve);
+        auto* text = reinterpret_cast<char16_t*>(FBlock + FBlockUsed);
+        FBlockUsed += bytes;
+        FTextLimit = reinterpret_cast<char16_t*>(FBlock + FBlockSize);
+        FTextInBlock = true;
+        return text;
+    }
+    char16_t* AllocateTextElsewhere(qsizetype size, qsizetype reserve);
+    // Keeps the text as the text of new node e.
+    void KeepText(TXMLElement* e, QStringView text)
+    {
+        char16_t* kept = AllocateText(text.size(), text.size());
+        std::copy(text.utf16(), text.utf16() + text.size(), kept);
+        e->FText = kept;
+        e->FTextSize = text.size();
+        FTextNode = e;
+    }
     // Joins the text to the text of node e (the last text made, which grows in place where it can).
     void JoinText(TXMLElement* e, QStringView text);
     // Gives the element the children gathered for it from place start on.
