@@ -4,6 +4,7 @@
 #include "src/Xml/XMLParser.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
@@ -661,6 +662,47 @@ void TXMLSimpleDocHandler::Characters(QStringView text)
         return;
     }
     KeepText(AddChild(xtText, &EmptyName()), text);
+}
+
+void TXMLSimpleDocHandler::CharactersUtf8(QByteArrayView text)
+{
+    // A byte above 32 is a character above 32 once decoded (or the replacement character), so the
+    // bytes tell a blank text as its characters do.
+    bool blank = true;
+    for (const char c : text)
+        if (uchar(c) > 32) {
+            blank = false;
+            break;
+        }
+    if (blank)
+        return;
+    // A text decodes to no more UTF-16 characters than it has bytes.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const auto decode = [&decoder, text](char16_t* out) {
+        return reinterpret_cast<char16_t*>(decoder.appendToBuffer(reinterpret_cast<QChar*>(out), text));
+    };
+    if (!FOpen.empty() && FOpen.back().first == FCurrent && FGathered.size() > FOpen.back().second
+        && FGathered.back()->ElementType == xtText) {
+        TXMLElement* e = FGathered.back();
+        char16_t* end = const_cast<char16_t*>(e->FText) + e->FTextSize;
+        if (e == FTextNode && !(e->FFlags & TXMLElement::OwnsText) && text.size() <= FTextLimit - end) {
+            const qsizetype size = decode(end) - end;
+            e->FTextSize += size;
+            if (FTextInBlock)
+                FBlockUsed += size_t(size) * sizeof(char16_t);
+        } else {
+            JoinText(e, QString::fromUtf8(text));
+        }
+        return;
+    }
+    TXMLElement* e = AddChild(xtText, &EmptyName());
+    char16_t* kept = AllocateText(text.size(), text.size());
+    const qsizetype size = decode(kept) - kept;
+    if (FTextInBlock) // the room not used goes back (it is the end of the block's used part)
+        FBlockUsed -= size_t(text.size() - size) * sizeof(char16_t);
+    e->FText = kept;
+    e->FTextSize = size;
+    FTextNode = e;
 }
 
 void TXMLSimpleDocHandler::ProcessingInstruction(const QString& target, const QString& data)

@@ -4,6 +4,7 @@
 #include "src/Xml/SAX.h"
 #include "src/Xml/XMLParser.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -227,6 +228,10 @@ public:
     void Characters(QStringView text) override;
     void ProcessingInstruction(const QString& target, const QString& data) override;
     void Comment(QStringView text) override;
+    // Characters of a text given as UTF-8 (read as QString::fromUtf8 reads it: a leading byte-order
+    // mark dropped, bytes that are not UTF-8 as replacement characters), decoded straight into the
+    // tree's memory: for a reader that holds the document's bytes.
+    void CharactersUtf8(QByteArrayView text);
 
     // The document node ("XML Document"), nullptr before the first parse.
     TXMLElement* Root() const

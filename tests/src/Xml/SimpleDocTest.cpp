@@ -587,3 +587,46 @@ TEST(SimpleDoc, ASecondDocumentOfTheSameHandlerHasItsOwnNames)
         }
     }
 }
+
+TEST(SimpleDoc, TextsGivenAsUtf8BuildTheTreeOfTheSameTexts)
+{
+    // The same run of events, texts handed once as UTF-16 and once as UTF-8 bytes: pieces in a row are
+    // joined, blank ones dropped, bytes that are not UTF-8 and a leading byte-order mark read as
+    // QString::fromUtf8 reads them.
+    const QByteArray pieces[] = {"plain", " \t\n", "caf\xc3\xa9", "\xf0\x9f\x8c\xbe wheat", "bad \xff\xc3 bytes",
+                                 "\xef\xbb\xbf" "bom", QByteArray(70000, 'l'), "", "\x01\x02", "end"};
+    TXMLSimpleDocHandler utf16;
+    TXMLSimpleDocHandler utf8;
+    TSAXAttributeList none;
+    for (TXMLSimpleDocHandler* h : {&utf16, &utf8}) {
+        h->StartDocument();
+        h->StartElement(QStringLiteral("r"), none);
+    }
+    for (int round = 0; round < 3; ++round)
+        for (const QByteArray& piece : pieces) {
+            // Round 0 joins all pieces; round 1 gives each its own element; round 2 puts comments between.
+            for (TXMLSimpleDocHandler* h : {&utf16, &utf8}) {
+                if (round == 1)
+                    h->StartElement(QStringLiteral("p"), none);
+                if (h == &utf16)
+                    h->Characters(QString::fromUtf8(piece));
+                else
+                    h->CharactersUtf8(piece);
+                if (round == 1)
+                    h->EndElement(QStringLiteral("p"));
+                if (round == 2)
+                    h->Comment(u"c");
+            }
+        }
+    for (TXMLSimpleDocHandler* h : {&utf16, &utf8}) {
+        h->EndElement(QStringLiteral("r"));
+        h->EndDocument();
+    }
+    const std::string expected = Dump(utf16.Root());
+    EXPECT_TRUE(Dump(utf8.Root()) == expected) << Dump(utf8.Root()).substr(0, 300);
+    const TXMLElement* r = utf8.Root()->Children.Items(0);
+    EXPECT_EQ(r->Children.Items(0)->Text().left(21), QStringLiteral("plaincaf\u00e9\U0001F33E wheatbad "));
+    EXPECT_EQ(r->Children.Items(1)->Children.Items(0)->Text(), "plain");
+    EXPECT_EQ(r->Children.Items(5)->Children.Items(0)->Text(), "bad \uFFFD\uFFFD bytes");
+    EXPECT_EQ(r->Children.Items(6)->Children.Items(0)->Text(), "bom");
+}
