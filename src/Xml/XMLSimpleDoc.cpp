@@ -365,12 +365,9 @@ char16_t* TXMLSimpleDocHandler::AllocateTextElsewhere(qsizetype size, qsizetype 
 void TXMLSimpleDocHandler::JoinText(TXMLElement* e, QStringView text)
 {
     const qsizetype size = text.size();
-    char16_t* end = const_cast<char16_t*>(e->FText) + e->FTextSize;
-    if (e == FTextNode && !(e->FFlags & TXMLElement::OwnsText) && size <= FTextLimit - end) {
+    if (char16_t* end = GrowingText(e, size)) {
         std::copy(text.utf16(), text.utf16() + size, end);
-        e->FTextSize += size;
-        if (FTextInBlock)
-            FBlockUsed += size_t(size) * sizeof(char16_t);
+        TextGrown(e, size);
         return;
     }
     // The text moves to a place where it can grow to twice its length, so that a text of many pieces
@@ -658,7 +655,13 @@ void TXMLSimpleDocHandler::Characters(QStringView text)
     // A text that follows a text of the same element is joined to it.
     if (!FOpen.empty() && FOpen.back().first == FCurrent && FGathered.size() > FOpen.back().second
         && FGathered.back()->ElementType == xtText) {
-        JoinText(FGathered.back(), text);
+        TXMLElement* e = FGathered.back();
+        if (char16_t* end = GrowingText(e, text.size())) {
+            std::copy(text.utf16(), text.utf16() + text.size(), end);
+            TextGrown(e, text.size());
+        } else {
+            JoinText(e, text);
+        }
         return;
     }
     KeepText(AddChild(xtText, &EmptyName()), text);
@@ -684,12 +687,8 @@ void TXMLSimpleDocHandler::CharactersUtf8(QByteArrayView text)
     if (!FOpen.empty() && FOpen.back().first == FCurrent && FGathered.size() > FOpen.back().second
         && FGathered.back()->ElementType == xtText) {
         TXMLElement* e = FGathered.back();
-        char16_t* end = const_cast<char16_t*>(e->FText) + e->FTextSize;
-        if (e == FTextNode && !(e->FFlags & TXMLElement::OwnsText) && text.size() <= FTextLimit - end) {
-            const qsizetype size = decode(end) - end;
-            e->FTextSize += size;
-            if (FTextInBlock)
-                FBlockUsed += size_t(size) * sizeof(char16_t);
+        if (char16_t* end = GrowingText(e, text.size())) {
+            TextGrown(e, decode(end) - end);
         } else {
             JoinText(e, QString::fromUtf8(text));
         }

@@ -322,6 +322,19 @@ private:
     }
     // Joins the text to the text of node e (the last text made, which grows in place where it can).
     void JoinText(TXMLElement* e, QStringView text);
+    // Where the text of node e ends, when it is the last text made and can grow there by size
+    // characters (nullptr otherwise); and the growth once written.
+    char16_t* GrowingText(TXMLElement* e, qsizetype size) const
+    {
+        char16_t* end = const_cast<char16_t*>(e->FText) + e->FTextSize;
+        return e == FTextNode && !(e->FFlags & TXMLElement::OwnsText) && size <= FTextLimit - end ? end : nullptr;
+    }
+    void TextGrown(TXMLElement* e, qsizetype size)
+    {
+        e->FTextSize += size;
+        if (FTextInBlock)
+            FBlockUsed += size_t(size) * sizeof(char16_t);
+    }
     // Gives the element the children gathered for it from place start on.
     void TakeChildren(TXMLElement* element, size_t start) const;
     // Hands every child gathered so far to its element, so that the tree can be read as it stands.
