@@ -537,7 +537,9 @@ void TXMLSimpleDocHandler::SetAttributes(TXMLElement* e, int count, NameOf nameO
             names[i] = KeepName(nameOf(i));
             plain = !values[i].isEmpty();
             for (int j = 0; j < i && plain; ++j)
-                plain = names[j] != names[i] && names[j]->compare(*names[i], Qt::CaseInsensitive) != 0;
+                plain = names[j] != names[i]
+                        && (names[j]->size() != names[i]->size() // case folding keeps the length
+                            || names[j]->compare(*names[i], Qt::CaseInsensitive) != 0);
         }
         if (plain) {
             KeepAttributes(e, count, names, values);
