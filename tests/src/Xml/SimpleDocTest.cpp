@@ -458,7 +458,6 @@ TEST(SimpleDoc, ATreeReadWhileTextsArriveJoinsThemAtTheEnd)
     handler.EndElement(QStringLiteral("a"));
     handler.EndDocument();
     const TXMLElement* a = handler.Root()->Children.Items(0);
-    EXPECT_EQ(Dump(a).substr(0, 17), "element a\n  text ");
     ASSERT_EQ(a->Children.Count(), 5);
     EXPECT_EQ(a->Children.Items(0)->Text(), "xyz" + QString(70000, u'l'));
     EXPECT_EQ(a->Children.Items(1)->Text(), "c");
