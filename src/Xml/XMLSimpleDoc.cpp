@@ -390,7 +390,7 @@ void TXMLSimpleDocHandler::TakeChildren(TXMLElement* element, size_t start) cons
         if (count == 1)
             items[0] = FGathered.back(); // most elements hold one text
         else
-            std::copy(FGathered.begin() + qsizetype(start), FGathered.end(), items);
+            std::copy(FGathered.begin() + start, FGathered.end(), items);
         children.Borrow(items, int(count));
     } else {
         for (size_t i = start; i < FGathered.size(); ++i)
@@ -466,7 +466,7 @@ void TXMLSimpleDocHandler::StartDocument()
     FRoot.reset(new (Allocate(sizeof(TXMLElement)))
                     TXMLElement(TXMLElement::TKept{}, xtDocument, &DocumentName(), nullptr));
     FCurrent = FRoot.get();
-    FOpen.emplace_back(FCurrent, 0);
+    FOpen.push_back({FCurrent, 0});
 }
 
 void TXMLSimpleDocHandler::EndDocument()
@@ -600,7 +600,7 @@ void TXMLSimpleDocHandler::StartElement(const QString& name, const ISAXAttribute
 {
     TXMLElement* e = AddChild(xtElement, KeepName(name));
     FCurrent = e;
-    FOpen.emplace_back(e, FGathered.size());
+    FOpen.push_back({e, FGathered.size()});
     const int count = attributes.Length();
     if (count == 0)
         return;
@@ -625,7 +625,7 @@ void TXMLSimpleDocHandler::StartElementAsWritten(const QString& name,
 {
     TXMLElement* e = AddChild(xtElement, KeepName(name));
     FCurrent = e;
-    FOpen.emplace_back(e, FGathered.size());
+    FOpen.push_back({e, FGathered.size()});
     if (attributes.empty())
         return;
     SetAttributes(

@@ -345,8 +345,42 @@ private:
     TXMLElement* FCurrent = nullptr;
     // The children of the open elements, gathered until their element ends (each then takes its
     // own in one array of their number), and where each open element's begin.
-    mutable std::vector<TXMLElement*> FGathered;
-    mutable std::vector<std::pair<TXMLElement*, size_t>> FOpen;
+    // A stack whose growth is out of line, so that a push stays a few instructions.
+    template <typename T>
+    class TStack {
+    public:
+        size_t size() const { return FSize; }
+        bool empty() const { return FSize == 0; }
+        T& back() const { return FItems[FSize - 1]; }
+        T& operator[](size_t index) const { return FItems[index]; }
+        const T* begin() const { return FItems.get(); }
+        const T* end() const { return FItems.get() + FSize; }
+        void push_back(const T& item)
+        {
+            if (FSize == FCapacity) [[unlikely]]
+                Grow();
+            FItems[FSize++] = item;
+        }
+        void pop_back() { --FSize; }
+        // Drops the items from place size on.
+        void resize(size_t size) { FSize = std::min(size, FSize); }
+        void clear() { FSize = 0; }
+
+    private:
+        Q_NEVER_INLINE void Grow()
+        {
+            const size_t capacity = std::max<size_t>(64, FCapacity * 2);
+            auto items = std::make_unique<T[]>(capacity);
+            std::copy(FItems.get(), FItems.get() + FSize, items.get());
+            FItems = std::move(items);
+            FCapacity = capacity;
+        }
+        std::unique_ptr<T[]> FItems;
+        size_t FSize = 0;
+        size_t FCapacity = 0;
+    };
+    mutable TStack<TXMLElement*> FGathered;
+    mutable TStack<std::pair<TXMLElement*, size_t>> FOpen;
     // The memory of the nodes, their texts and attributes and their arrays of children.
     mutable std::vector<std::unique_ptr<std::max_align_t[]>> FBlocks;
     mutable char* FBlock = nullptr; // the last block
