@@ -172,10 +172,15 @@ void TAccessDDF::CreateTable(const QString& tableName, const TFieldDefs& fieldDe
     DDFLog(QStringLiteral("Creating ") + tableName);
     try {
         const QStringList statements = CreateTableSql(tableName, fieldDefs, indexDefs);
-        TSavepoint savepoint(Engine(), "ddf_create");
-        for (const QString& sql : statements)
-            Exec(sql);
-        savepoint.Release();
+        if (statements.size() == 1) {
+            // One statement leaves nothing behind when it fails.
+            Exec(statements.front());
+        } else {
+            TSavepoint savepoint(Engine(), "ddf_create", &FStatements);
+            for (const QString& sql : statements)
+                Exec(sql);
+            savepoint.Release();
+        }
     } catch (const EAbort&) {
         throw;
     } catch (...) {
@@ -225,7 +230,7 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
     auto beginChanges = [&] {
         if (!savepoint) {
             legacy = std::make_unique<TLegacyAlter>(Engine());
-            savepoint = std::make_unique<TSavepoint>(Engine(), "ddf_table");
+            savepoint = std::make_unique<TSavepoint>(Engine(), "ddf_table", &FStatements);
             FStructureChanged = true;
         }
     };
@@ -506,7 +511,11 @@ void TAccessDDF::ApplySchema(const QString& databaseName, const QString& alias, 
     Connection = connection.get();
     struct Reset {
         TAccessDDF* Self;
-        ~Reset() { Self->Connection = nullptr; }
+        ~Reset()
+        {
+            Self->FStatements.Clear();
+            Self->Connection = nullptr;
+        }
     } reset{this};
     ErrorsOccurred = false;
     FStructureChanged = false;

@@ -101,6 +101,8 @@ private:
     void StoredDefinition(const AccessDDF::TTableInfo& table, TDDFTableDefs& defs, QString* text);
 
     AccessDDF::TCatalog FCatalog;
+    // The savepoints' statements, prepared once for the connection.
+    AccessDDF::TStatementCache FStatements;
     // The connection that read the version date, kept open so that an application that follows
     // finds the database open (opening it parses its whole structure).
     std::unique_ptr<TDatabase> FVersionConnection;

@@ -54,11 +54,6 @@ bool IsNumericType(TFieldType type)
     return type != ftString && type != ftMemo && type != ftFixedChar && type != ftWideString && type != ftFmtMemo;
 }
 
-QString Join(const QStringList& quoted)
-{
-    return quoted.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 QString Q(const QString& name)
@@ -389,38 +384,74 @@ const TIndexDef* PrimaryIndex(const TIndexDefs& indexes)
     return nullptr;
 }
 
-QString ColumnSql(const TFieldDef& field, const QString& keyName, bool implicitKey)
+namespace {
+
+void AppendQuoted(QString& out, const QString& name)
 {
-    QString type;
+    out += QLatin1Char('"');
+    if (name.contains(QLatin1Char('"')))
+        out += QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    else
+        out += name;
+    out += QLatin1Char('"');
+}
+
+void AppendColumnSql(QString& sql, const TFieldDef& field, const QString& keyName, bool implicitKey)
+{
+    QLatin1String type;
     switch (field.DataType) {
     case ftString:
     case ftFixedChar:
-    case ftWideString: type = QStringLiteral("TEXT(") + QString::number(field.Size > 0 ? field.Size : 255) + QStringLiteral(") COLLATE NOCASE"); break;
-    case ftGuid: type = QStringLiteral("TEXT(40) COLLATE NOCASE"); break;
+    case ftWideString: break;
+    case ftGuid: type = QLatin1String("TEXT(40) COLLATE NOCASE"); break;
     case ftMemo:
-    case ftFmtMemo: type = QStringLiteral("LONGTEXT COLLATE NOCASE"); break;
+    case ftFmtMemo: type = QLatin1String("LONGTEXT COLLATE NOCASE"); break;
     case ftSmallint:
-    case ftWord: type = QStringLiteral("SMALLINT"); break;
-    case ftInteger: type = QStringLiteral("INTEGER"); break;
-    case ftBoolean: type = QStringLiteral("BIT"); break;
+    case ftWord: type = QLatin1String("SMALLINT"); break;
+    case ftInteger: type = QLatin1String("INTEGER"); break;
+    case ftBoolean: type = QLatin1String("BIT"); break;
     case ftFloat:
     case ftCurrency:
-    case ftBCD: type = QStringLiteral("DOUBLE"); break;
-    case ftTime: type = QStringLiteral("TIME"); break;
+    case ftBCD: type = QLatin1String("DOUBLE"); break;
+    case ftTime: type = QLatin1String("TIME"); break;
     case ftDate:
-    case ftDateTime: type = QStringLiteral("DATETIME"); break;
+    case ftDateTime: type = QLatin1String("DATETIME"); break;
     case ftAutoInc:
-        if (implicitKey)
-            return Q(field.Name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
-        return Q(field.Name) + QStringLiteral(" INTEGER CONSTRAINT ") + Q(keyName) + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+        AppendQuoted(sql, field.Name);
+        if (implicitKey) {
+            sql += QLatin1String(" INTEGER PRIMARY KEY AUTOINCREMENT");
+            return;
+        }
+        sql += QLatin1String(" INTEGER CONSTRAINT ");
+        AppendQuoted(sql, keyName);
+        sql += QLatin1String(" PRIMARY KEY AUTOINCREMENT");
+        return;
     default: throw Exception(QStringLiteral("Unknown data type %1").arg(int(field.DataType)));
     }
-    QString sql = Q(field.Name) + QLatin1Char(' ') + type;
+    AppendQuoted(sql, field.Name);
+    sql += QLatin1Char(' ');
+    if (type.isNull()) {
+        sql += QLatin1String("TEXT(");
+        sql += QString::number(field.Size > 0 ? field.Size : 255);
+        sql += QLatin1String(") COLLATE NOCASE");
+    } else {
+        sql += type;
+    }
     if (field.Required)
-        sql += QStringLiteral(" NOT NULL");
+        sql += QLatin1String(" NOT NULL");
     QString value;
-    if (!ExpectedDefault(field, &value).isEmpty())
-        sql += QStringLiteral(" DEFAULT ") + value;
+    if (!ExpectedDefault(field, &value).isEmpty()) {
+        sql += QLatin1String(" DEFAULT ");
+        sql += value;
+    }
+}
+
+} // namespace
+
+QString ColumnSql(const TFieldDef& field, const QString& keyName, bool implicitKey)
+{
+    QString sql;
+    AppendColumnSql(sql, field, keyName, implicitKey);
     return sql;
 }
 
@@ -439,18 +470,34 @@ QStringList CreateTableSql(const QString& table, const TFieldDefs& fields, const
                             && !(primary->Options & ixDescending);
     if (!counter.isEmpty() && primary && !counterKey)
         throw Exception(QStringLiteral("The counter field %1 must be the table's primary key").arg(counter));
-    QStringList columns;
+    QString create;
+    create.reserve(64 + 48 * fields.Count());
+    create += QLatin1String("CREATE TABLE ");
+    AppendQuoted(create, table);
+    create += QLatin1String(" (");
+    const QString keyName = counterKey ? primary->Name : QString();
     for (int i = 0; i < fields.Count(); ++i) {
-        const TFieldDef& f = *fields.Items(i);
-        columns << ColumnSql(f, counterKey ? primary->Name : QString(), !counterKey);
+        if (i > 0)
+            create += QLatin1String(", ");
+        AppendColumnSql(create, *fields.Items(i), keyName, !counterKey);
     }
     if (primary && !counterKey) {
-        QStringList keys;
-        for (const QString& f : keyFields)
-            keys << Q(f) + ((primary->Options & ixDescending) ? QStringLiteral(" DESC") : QString());
-        columns << QStringLiteral("CONSTRAINT ") + Q(primary->Name) + QStringLiteral(" PRIMARY KEY (") + Join(keys) + QLatin1Char(')');
+        if (fields.Count() > 0)
+            create += QLatin1String(", ");
+        create += QLatin1String("CONSTRAINT ");
+        AppendQuoted(create, primary->Name);
+        create += QLatin1String(" PRIMARY KEY (");
+        for (qsizetype i = 0; i < keyFields.size(); ++i) {
+            if (i > 0)
+                create += QLatin1String(", ");
+            AppendQuoted(create, keyFields[i]);
+            if (primary->Options & ixDescending)
+                create += QLatin1String(" DESC");
+        }
+        create += QLatin1Char(')');
     }
-    QStringList sql{QStringLiteral("CREATE TABLE ") + Q(table) + QStringLiteral(" (") + Join(columns) + QLatin1Char(')')};
+    create += QLatin1Char(')');
+    QStringList sql{create};
     if (indexes)
         for (int i = 0; i < indexes->Count(); ++i)
             if (!(indexes->Items(i)->Options & ixPrimary))
@@ -460,12 +507,21 @@ QStringList CreateTableSql(const QString& table, const TFieldDefs& fields, const
 
 QString CreateIndexSql(const QString& table, const TIndexDef& index)
 {
-    QStringList cols;
-    for (const QString& f : IndexFields(index.Fields))
-        cols << Q(f) + ((index.Options & ixDescending) ? QStringLiteral(" DESC") : QString());
-    return QStringLiteral("CREATE ") + ((index.Options & (ixUnique | ixPrimary)) ? QStringLiteral("UNIQUE ") : QString())
-        + QStringLiteral("INDEX ") + Q(PhysicalIndexName(table, index.Name)) + QStringLiteral(" ON ") + Q(table)
-        + QStringLiteral(" (") + Join(cols) + QLatin1Char(')');
+    QString sql = (index.Options & (ixUnique | ixPrimary)) ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX ");
+    AppendQuoted(sql, PhysicalIndexName(table, index.Name));
+    sql += QLatin1String(" ON ");
+    AppendQuoted(sql, table);
+    sql += QLatin1String(" (");
+    const QStringList fields = IndexFields(index.Fields);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            sql += QLatin1String(", ");
+        AppendQuoted(sql, fields[i]);
+        if (index.Options & ixDescending)
+            sql += QLatin1String(" DESC");
+    }
+    sql += QLatin1Char(')');
+    return sql;
 }
 
 QString AccessColumnText(const TFieldDef& field)
@@ -507,11 +563,34 @@ QString AccessCreateIndexText(const QString& table, const TIndexDef& index)
 
 // --- Transactions ---------------------------------------------------------------------------------
 
-TSavepoint::TSavepoint(TDbConnection& connection, const char* name)
+void TStatementCache::Run(TDbConnection& connection, const QString& sql)
+{
+    if (&connection != FConnection) {
+        FStatements.clear();
+        FConnection = &connection;
+    }
+    TDbStatementPtr& st = FStatements[sql];
+    if (!st)
+        st = connection.Prepare(sql);
+    st->Step();
+    st->Reset();
+}
+
+void TStatementCache::Clear()
+{
+    FStatements.clear();
+    FConnection = nullptr;
+}
+
+TSavepoint::TSavepoint(TDbConnection& connection, const char* name, TStatementCache* cache)
     : FConnection(connection)
     , FName(QLatin1String(name))
+    , FCache(cache)
 {
-    FConnection.Execute(QStringLiteral("SAVEPOINT ") + FName);
+    if (FCache)
+        FCache->Run(FConnection, QStringLiteral("SAVEPOINT ") + FName);
+    else
+        FConnection.Execute(QStringLiteral("SAVEPOINT ") + FName);
     FOpen = true;
 }
 
@@ -528,7 +607,10 @@ void TSavepoint::Release()
     if (!FOpen)
         return;
     FOpen = false;
-    FConnection.Execute(QStringLiteral("RELEASE ") + FName);
+    if (FCache)
+        FCache->Run(FConnection, QStringLiteral("RELEASE ") + FName);
+    else
+        FConnection.Execute(QStringLiteral("RELEASE ") + FName);
 }
 
 void TSavepoint::Rollback()
@@ -572,11 +654,35 @@ const QString OriginalMark = QStringLiteral("/*query:");
 
 QString ViewCreateSql(const QString& name, const QString& engineSelect, const QString& originalSql)
 {
-    QString original = originalSql;
-    original.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    original.replace(QLatin1String("*/"), QLatin1String("*\\/"));
-    return QStringLiteral("CREATE VIEW ") + Q(name) + QStringLiteral(" AS ") + OriginalMark + original
-        + QStringLiteral("*/ ") + engineSelect;
+    QString sql;
+    sql.reserve(32 + name.size() + originalSql.size() + engineSelect.size());
+    sql += QLatin1String("CREATE VIEW ");
+    AppendQuoted(sql, name);
+    sql += QLatin1String(" AS ");
+    sql += OriginalMark;
+    // Backslashes doubled and "*/" written "*\/", so that the comment ends where it should.
+    const QChar* d = originalSql.constData();
+    const qsizetype n = originalSql.size();
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const bool slash = d[i] == QLatin1Char('\\');
+        const bool end = d[i] == QLatin1Char('*') && i + 1 < n && d[i + 1] == QLatin1Char('/');
+        if (!slash && !end)
+            continue;
+        sql.append(d + plain, i - plain);
+        if (slash) {
+            sql += QLatin1String("\\\\");
+            plain = i + 1;
+        } else {
+            sql += QLatin1String("*\\/");
+            plain = i + 2;
+            ++i;
+        }
+    }
+    sql.append(d + plain, n - plain);
+    sql += QLatin1String("*/ ");
+    sql += engineSelect;
+    return sql;
 }
 
 QString ViewOriginalSql(const QString& createSql)

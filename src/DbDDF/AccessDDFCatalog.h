@@ -114,10 +114,24 @@ const TIndexDef* PrimaryIndex(const TIndexDefs& indexes);
 QString AccessColumnText(const TFieldDef& field);
 QString AccessCreateIndexText(const QString& table, const TIndexDef& index);
 
-// A savepoint of the engine: everything done after it is undone unless it is released.
+// The processor's own statements without parameters, kept prepared for the connection it works on
+// (the connection's cache of statements is emptied whenever a table or view is made, which the
+// processor does all the time). Cleared before the connection closes.
+class TStatementCache {
+public:
+    void Run(TDbConnection& connection, const QString& sql);
+    void Clear();
+
+private:
+    TDbConnection* FConnection = nullptr;
+    QHash<QString, TDbStatementPtr> FStatements;
+};
+
+// A savepoint of the engine: everything done after it is undone unless it is released. Its
+// statements are run through the cache when one is given.
 class TSavepoint {
 public:
-    TSavepoint(TDbConnection& connection, const char* name);
+    TSavepoint(TDbConnection& connection, const char* name, TStatementCache* cache = nullptr);
     ~TSavepoint();
     TSavepoint(const TSavepoint&) = delete;
     TSavepoint& operator=(const TSavepoint&) = delete;
@@ -127,6 +141,7 @@ public:
 private:
     TDbConnection& FConnection;
     QString FName;
+    TStatementCache* FCache;
     bool FOpen = false;
 };
 

@@ -40,7 +40,7 @@ void TAccessDDF::CreateQuery(const QString& name, bool replace, const QString& s
                 CheckView(engine, Q(name));
             return;
         }
-        TSavepoint savepoint(engine, "ddf_view");
+        TSavepoint savepoint(engine, "ddf_view", &FStatements);
         if (exists)
             engine.Execute(QStringLiteral("DROP VIEW ") + Q(name));
         engine.Execute(create);
@@ -179,6 +179,7 @@ void TAccessDDF::SetDBVersionDate(const QString& databaseName, const QString& ta
             DDFLog(QStringLiteral(" ****** Setting DB Version FAILED with error ... "));
             DDFLog(CurrentExceptionMessage());
             DDFLog(QStringLiteral("  2nd Attempt : Trying again using a TTable instead of TQuery ...."));
+            FStatements.Clear();
             if (Connection)
                 Connection->Close();
             try {

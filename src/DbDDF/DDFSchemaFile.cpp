@@ -19,48 +19,6 @@ namespace {
     throw Exception(QStringLiteral("Unable to open Schema file \"%1\" - %2").arg(fileName, reason));
 }
 
-// Whether a field line reads without a problem, as DDFFieldLineProblem would find on the items of
-// DDFParseString, judged on the line's own text without copying its items. A false answer is
-// looked at again the long way, for the message.
-bool FieldLineReads(QStringView line)
-{
-    QStringView items[5];
-    int count = 0;
-    qsizetype start = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i <= line.size(); ++i) {
-        const bool end = i == line.size();
-        if (!end && line[i] == QLatin1Char('"')) {
-            quoted = !quoted;
-            continue;
-        }
-        if (!end && (line[i] != QLatin1Char(',') || quoted))
-            continue;
-        if (count == 5)
-            return false;
-        QStringView item = line.mid(start, i - start);
-        if (!end)
-            item = item.trimmed(); // all but the last item
-        if (item.size() >= 2 && item.startsWith(QLatin1Char('"')) && item.endsWith(QLatin1Char('"')))
-            item = item.mid(1, item.size() - 2);
-        items[count++] = item;
-        start = i + 1;
-    }
-    if (count != 4 && count != 5)
-        return false;
-    if (items[0].trimmed().isEmpty() || items[1].size() != 1)
-        return false;
-    const char16_t letter = items[1].at(0).unicode();
-    if (!QStringView(u"ABDFLMNST").contains(QChar(letter)))
-        return false;
-    bool ok = false;
-    const qlonglong size = items[2].trimmed().toLongLong(&ok);
-    if (!ok || size < 0 || size > (letter == u'S' ? 255 : 65535))
-        return false;
-    items[3].trimmed().toLongLong(&ok);
-    return ok;
-}
-
 bool IsElement(const TXMLElement* e, const char* name)
 {
     return e->ElementType == xtElement && e->Name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -225,16 +183,23 @@ void TCustomDDF::CheckFieldLines(const QString& fileName)
         return at < 0 ? 0 : int(fileText.left(at).count(QLatin1Char('\n'))) + 1;
     };
     QStringList items;
+    TDDFFieldLine fieldLine;
     for (const auto& schema : FDatabases)
         for (const auto& item : schema->Tables) {
-            for (const QString& raw : item->Definition.split(QLatin1Char('\n'))) {
-                const QString line = raw.trimmed();
-                if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            const QStringView all(item->Definition);
+            for (qsizetype from = 0; from <= all.size();) {
+                qsizetype to = all.indexOf(QLatin1Char('\n'), from);
+                if (to < 0)
+                    to = all.size();
+                const QStringView view = all.mid(from, to - from).trimmed();
+                from = to + 1;
+                if (view.isEmpty() || view.front() == QLatin1Char(';'))
                     continue;
-                if (line == QLatin1String("Indexes:"))
+                if (view == QLatin1String("Indexes:"))
                     break;
-                if (FieldLineReads(line))
+                if (DDFReadFieldLine(view, fieldLine))
                     continue;
+                const QString line = view.toString();
                 const QString problem = DDFFieldLineProblem(items, DDFParseString(line, items));
                 if (problem.isEmpty())
                     continue;

@@ -135,6 +135,77 @@ QString DDFFieldLineProblem(const QStringList& items, int count)
     return QString();
 }
 
+namespace {
+
+// A number of plain digits (no sign, no blanks) no greater than limit.
+bool PlainNumber(QStringView text, int limit, int& value)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return false;
+    qint64 v = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    if (v > limit)
+        return false;
+    value = int(v);
+    return true;
+}
+
+} // namespace
+
+bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out)
+{
+    out.Count = 0;
+    qsizetype start = 0;
+    bool quoted = false;
+    const QChar* d = line.data();
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        const bool end = i == n;
+        if (!end && d[i] == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (!end && (d[i] != QLatin1Char(',') || quoted))
+            continue;
+        if (out.Count == 5)
+            return false;
+        QStringView item = line.mid(start, i - start);
+        if (!end)
+            item = item.trimmed(); // all but the last item
+        if (item.size() >= 2 && item.front() == QLatin1Char('"') && item.back() == QLatin1Char('"'))
+            item = item.mid(1, item.size() - 2);
+        out.Items[out.Count++] = item;
+        start = i + 1;
+    }
+    if (out.Count != 4 && out.Count != 5)
+        return false;
+    if (out.Items[0].trimmed().isEmpty() || out.Items[1].size() != 1)
+        return false;
+    const char16_t letter = out.Items[1].front().unicode();
+    switch (letter) {
+    case 'A': out.Type = ftAutoInc; break;
+    case 'B': out.Type = ftBoolean; break;
+    case 'D': out.Type = ftDateTime; break;
+    case 'F': out.Type = ftFloat; break;
+    case 'L': out.Type = ftInteger; break;
+    case 'M': out.Type = ftMemo; break;
+    case 'N': out.Type = ftSmallint; break;
+    case 'S': out.Type = ftString; break;
+    case 'T': out.Type = ftTime; break;
+    default: return false;
+    }
+    int required = 0;
+    if (!PlainNumber(out.Items[2].trimmed(), letter == u'S' ? 255 : 65535, out.Size)
+        || !PlainNumber(out.Items[3].trimmed(), 999999999, required))
+        return false;
+    out.Required = required != 0;
+    return true;
+}
+
 QString DDFTypeLetter(TFieldType type)
 {
     switch (type) {
@@ -316,17 +387,39 @@ void TCustomDDF::ParseTableDefinition(const QString& tableName, const QString& t
     defs.Indexes.Clear();
     bool indexSection = false;
     QStringList items;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+    // The server engine's processor gives some columns defaults of its own: its lines go the long way.
+    const bool server = ClassName().compare(QLatin1String("TMSSQLDDF"), Qt::CaseInsensitive) == 0;
+    TDDFFieldLine fieldLine;
+    // Whether a definition of that name is already in the list (compared without case).
+    const auto listed = [](const auto& list, QStringView name) {
+        for (int i = 0; i < list.Count(); ++i) {
+            const QString& other = list.Items(i)->Name;
+            if (other.size() == name.size() && QStringView(other).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    const QStringView all(text);
+    for (qsizetype from = 0; from <= all.size();) {
+        qsizetype to = all.indexOf(QLatin1Char('\n'), from);
+        if (to < 0)
+            to = all.size();
+        const QStringView view = all.mid(from, to - from).trimmed();
+        from = to + 1;
+        if (view.isEmpty() || view.front() == QLatin1Char(';'))
             continue;
-        if (line == QLatin1String("Indexes:")) {
+        if (view == QLatin1String("Indexes:")) {
             indexSection = true;
             continue;
         }
-        const int count = DDFParseString(line, items);
         if (!indexSection) {
+            // A plain four-item line of a new field is read in place.
+            if (!server && DDFReadFieldLine(view, fieldLine) && fieldLine.Count == 4 && !listed(defs.Fields, fieldLine.Items[0])) {
+                defs.Fields.Add(fieldLine.Items[0].toString(), fieldLine.Type, fieldLine.Size, fieldLine.Required);
+                continue;
+            }
+            const QString line = view.toString();
+            const int count = DDFParseString(line, items);
             if (count != 4 && count != 5)
                 continue;
             try {
@@ -337,7 +430,7 @@ void TCustomDDF::ParseTableDefinition(const QString& tableName, const QString& t
                     throw Exception(QStringLiteral("Duplicate field name '%1'").arg(items[0]));
                 TFieldDef* def = defs.Fields.Add(items[0], type, size, required);
                 def->DefaultValue = count == 5 ? items[4] : QString();
-                if (ClassName().compare(QLatin1String("TMSSQLDDF"), Qt::CaseInsensitive) == 0) {
+                if (server) {
                     // The server engine fills these columns itself.
                     if (def->Name == QLatin1String("GUID"))
                         def->DefaultValue = QStringLiteral("(('{'+CONVERT([varchar](40),newid(),0))+'}')");
@@ -354,10 +447,11 @@ void TCustomDDF::ParseTableDefinition(const QString& tableName, const QString& t
                 ErrorsOccurred = true;
             }
         } else {
-            if (count != 3)
+            const QString line = view.toString();
+            if (DDFParseString(line, items) != 3)
                 continue;
             try {
-                if (defs.Indexes.IndexOf(items[0]) >= 0)
+                if (listed(defs.Indexes, items[0]))
                     throw Exception(QStringLiteral("Duplicate index name '%1'").arg(items[0]));
                 defs.Indexes.Add(items[0], items[1], DDFIndexOptions(items[2]));
             } catch (const Exception& e) {

@@ -237,6 +237,18 @@ TFieldType DDFFieldType(const QString& letter);
 // count, the type letter, a size that is not a number or outside 0-255 for text and 0-65535 for the
 // others, a required flag that is not a number); empty when it can be read.
 QString DDFFieldLineProblem(const QStringList& items, int count);
+// A field line of the table-definition text read without copies: its items split as DDFParseString
+// splits them (views of the line), its type, size and required flag. False when the line is not
+// plainly readable (DDFFieldLineProblem could find a problem, or a number holds more than digits);
+// such a line is read the long way.
+struct TDDFFieldLine {
+    QStringView Items[5];
+    int Count = 0;
+    TFieldType Type = ftUnknown;
+    int Size = 0;
+    bool Required = false;
+};
+bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out);
 // The type letter of a field type ("S" for text), empty when the format has none.
 QString DDFTypeLetter(TFieldType type);
 // The index options of the option letters of an index line (empty: case-insensitive), and back
