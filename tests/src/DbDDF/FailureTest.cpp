@@ -186,6 +186,54 @@ TEST_F(FailingSchema, AViewThatCannotBeMadeAsksWhetherToGoOn)
     EXPECT_GT(StoredVersionDate(Alias), OldDate);
 }
 
+// On a new database, a view in the middle of the schema that reads a missing column is not kept, nor
+// is a later view that reads it; each asks in turn, and every other view is made.
+TEST_F(FailingSchema, AFailingViewAmongManyIsLeftOutAlone)
+{
+    const int count = Schema->Views.Count();
+    ASSERT_GT(count, 10);
+    TDDFList views;
+    for (int i = 0; i < count; ++i) {
+        if (i == count / 2) {
+            views.Add(QStringLiteral("BrokenView"), QStringLiteral("SELECT Farms.Farm, Farms.NoSuchColumn FROM Farms"));
+            views.Add(QStringLiteral("ReadsBroken"), QStringLiteral("SELECT BrokenView.Farm FROM BrokenView"));
+        }
+        views.Add(Schema->Views.Items(i)->Name, Schema->Views.Items(i)->Definition);
+    }
+    Schema->Views.CopyFrom(views);
+    const QString file = Save();
+    NewDatabase(QStringLiteral("Fresh"));
+
+    Answers = {qbYes, qbYes};
+    Log.clear();
+    Questions.clear();
+    auto ddf = NewProcessor();
+    ddf->ApplySchemaFromFile(file, Alias, QStringLiteral("Fresh"), TDDFOptions());
+    EXPECT_TRUE(ddf->SchemaApplied);
+    EXPECT_FALSE(ddf->ErrorsOccurred);
+    ASSERT_EQ(Questions.size(), 2) << Questions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Questions[0].startsWith(QLatin1String("Confirm | BrokenView\n\nError: "))) << Questions[0].toStdString();
+    EXPECT_TRUE(Questions[0].contains(QLatin1String("no such column: Farms.NoSuchColumn"))) << Questions[0].toStdString();
+    EXPECT_TRUE(Questions[1].startsWith(QLatin1String("Confirm | ReadsBroken\n\nError: "))) << Questions[1].toStdString();
+    EXPECT_TRUE(Questions[1].contains(QLatin1String("no such table: main.BrokenView"))) << Questions[1].toStdString();
+    ASSERT_EQ(ErrorLines().size(), 2) << ErrorLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ErrorLines()[0].startsWith(QLatin1String("Warning: Error creating query .. BrokenView .. ")));
+    EXPECT_TRUE(ErrorLines()[1].startsWith(QLatin1String("Warning: Error creating query .. ReadsBroken .. ")));
+
+    // Every other view is there, in the schema's order, and reads its tables.
+    QStringList made;
+    for (const QVariantList& row : Rows(QStringLiteral("Fresh"), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY rowid")))
+        made << row[0].toString();
+    QStringList expected;
+    for (const auto& item : Schema->Views)
+        if (item->Name != QLatin1String("BrokenView") && item->Name != QLatin1String("ReadsBroken"))
+            expected << item->Name;
+    EXPECT_EQ(made, expected);
+    for (const QString& view : made)
+        EXPECT_NO_THROW(Rows(QStringLiteral("Fresh"), QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(view))) << view.toStdString();
+    EXPECT_GT(StoredVersionDate(QStringLiteral("Fresh")), 0);
+}
+
 // An index the data does not allow (a unique index over duplicate rows) is a warning: the rest of the
 // schema applies, the version date is written, and the next start does not apply the schema again.
 TEST_F(FailingSchema, AnIndexThatCannotBeMadeIsAWarningAndTheDateIsWritten)

@@ -79,6 +79,9 @@ TEST(TableDefinition, FieldAndIndexLinesAsTheFormatReadsThem)
                                             "Big,L,0,0\n"
                                             "Real,F,0,0\n"
                                             "Memo,M,0,0\n"
+                                            "\"Quoted, Name\",S,5,0\n"
+                                            "name,S,5,0\n"
+                                            "Wide,S,300,0\n"
                                             "Indexes: \n"
                                             "pk_T,ID,P\n"
                                             "ByName,Name;When,\n"
@@ -92,7 +95,7 @@ TEST(TableDefinition, FieldAndIndexLinesAsTheFormatReadsThem)
         fields << QStringLiteral("%1 %2 %3 %4 %5").arg(f.Name, DDFTypeLetter(f.DataType)).arg(f.Size).arg(f.Required).arg(f.DefaultValue);
     }
     EXPECT_EQ(fields, (QStringList{"ID A 0 0 ", "Name S 50 1 Unnamed", "When D 0 0 ", "At T 0 0 ", "Flag B 0 0 -1", "Small N 0 0 ",
-                                   "Big L 0 0 ", "Real F 0 0 ", "Memo M 0 0 "}));
+                                   "Big L 0 0 ", "Real F 0 0 ", "Memo M 0 0 ", "Quoted, Name S 5 0 ", "Wide S 300 0 "}));
     QStringList indexes;
     for (int i = 0; i < defs.Indexes.Count(); ++i) {
         const TIndexDef& x = *defs.Indexes.Items(i);
@@ -103,6 +106,7 @@ TEST(TableDefinition, FieldAndIndexLinesAsTheFormatReadsThem)
                        "Error in structure file, fields section T, offending line = \"Odd,X,0,0\"\n\nUnknown field type \"X\"",
                        "Error in structure file, fields section T, offending line = \"Long,LL,0,0\"\n\nIllegal field type - must be one character",
                        "Error in structure file, fields section T, offending line = \"BadSize,S,ten,0\"\n\n'ten' is not a valid integer value",
+                       "Error in structure file, fields section T, offending line = \"name,S,5,0\"\n\nDuplicate field name 'name'",
                        "Error in structure file, index section T, offending line =\"ByName,Name,C\"\n\nDuplicate index name 'ByName'",
                    }));
     EXPECT_TRUE(ddf.ErrorsOccurred);
