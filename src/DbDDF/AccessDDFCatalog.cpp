@@ -45,8 +45,8 @@ QString PrimaryKeyName(const QString& sql)
 
 bool IsClientOrUserNumber(const QString& name)
 {
-    return name.compare(QLatin1String("ClientID"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("UserID"), Qt::CaseInsensitive) == 0;
+    return (name.size() == 8 && name.compare(QLatin1String("ClientID"), Qt::CaseInsensitive) == 0)
+        || (name.size() == 6 && name.compare(QLatin1String("UserID"), Qt::CaseInsensitive) == 0);
 }
 
 bool IsNumericType(TFieldType type)

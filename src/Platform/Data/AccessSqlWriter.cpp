@@ -1349,6 +1349,9 @@ QStringList ServerParams(const QString& text)
 // bracketed names: a marker inside a quoted value is the value's own text, not the marker.
 bool HasServerMarker(const QString& text)
 {
+    // Most texts hold no comment at all.
+    if (!text.contains(QLatin1String("/*")))
+        return false;
     const int n = int(text.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = text[i];
