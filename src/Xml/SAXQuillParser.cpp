@@ -1,6 +1,7 @@
 #include "src/Xml/SAXQuillParser.h"
 
 #include "src/Xml/XMLSimpleDoc.h"
+#include "src/Xml/XMLTreeReader.h"
 
 #include <QStringList>
 #include <typeinfo>
@@ -48,14 +49,20 @@ void TSAXQuillParser::Fail(const QString& message)
 void TSAXQuillParser::ParseInput(TSAXInputSource& source)
 {
     FDocumentHandler->SetDocumentLocator(this);
+    FReadByTreeReader = false;
+    ISAXDocumentHandler* handler = FDocumentHandler.get();
+    auto* tree = AttributeValuesAsWritten && typeid(*handler) == typeid(TXMLSimpleDocHandler)
+                     ? static_cast<TXMLSimpleDocHandler*>(handler)
+                     : nullptr;
+    if (tree && UseTreeReader && ReadTree(*tree, source.Bytes())) {
+        FReadByTreeReader = true;
+        return;
+    }
     TXMLParser tokenizer(source.Bytes(), FPublicId, FSystemId, AttributeValuesAsWritten);
     tokenizer.MaxEntityExpansion = MaxEntityExpansion;
     tokenizer.MaxEntityDepth = MaxEntityDepth;
     FTokenizer = &tokenizer;
-    ISAXDocumentHandler* handler = FDocumentHandler.get();
-    FTree = AttributeValuesAsWritten && typeid(*handler) == typeid(TXMLSimpleDocHandler)
-                ? static_cast<TXMLSimpleDocHandler*>(handler)
-                : nullptr;
+    FTree = tree;
     struct Release {
         TSAXQuillParser& parser;
         ~Release()
@@ -117,6 +124,52 @@ void TSAXQuillParser::ParseInput(TSAXInputSource& source)
         Fail(QStringLiteral("Missing closing tag(s) - %1").arg(open.join(QStringLiteral(", "))));
     }
     FDocumentHandler->EndDocument();
+}
+
+bool TSAXQuillParser::ReadTree(TXMLSimpleDocHandler& tree, const QByteArray& bytes)
+{
+    // The tree's own entry points, as the tokenizer's tokens reach them. The document starts with the
+    // first thing read: the tokenizer fails without starting it when its first token is malformed, and
+    // the reader reads the first token whole before passing it on.
+    class TTreeSink final : public TXMLTreeSink {
+    public:
+        explicit TTreeSink(TXMLSimpleDocHandler& tree)
+            : FTree(tree)
+        {
+        }
+        void Instruction(const QString& target, const QString& data) override
+        {
+            Start();
+            FTree.TXMLSimpleDocHandler::ProcessingInstruction(target, data);
+        }
+        void Comment(QStringView text) override
+        {
+            Start();
+            FTree.TXMLSimpleDocHandler::Comment(text);
+        }
+        void Characters(QStringView text) override { FTree.TXMLSimpleDocHandler::Characters(text); }
+        void StartElement(const QString& name, const std::vector<TXMLParser::TRawAttribute>& attributes) override
+        {
+            Start();
+            FTree.StartElementAsWritten(name, attributes);
+        }
+        void EndElement(const QString& name) override { FTree.TXMLSimpleDocHandler::EndElement(name); }
+
+    private:
+        void Start()
+        {
+            if (!FStarted) {
+                FTree.TXMLSimpleDocHandler::StartDocument();
+                FStarted = true;
+            }
+        }
+        TXMLSimpleDocHandler& FTree;
+        bool FStarted = false;
+    } sink(tree);
+    if (!ReadXmlTree(bytes, MaxElementDepth, sink))
+        return false;
+    tree.TXMLSimpleDocHandler::EndDocument();
+    return true;
 }
 
 void TSAXQuillParser::Push(const QString& name)

@@ -41,6 +41,12 @@ public:
     // references unresolved, as the exchange peers expect: they un-escape values themselves
     // (XMLUnEscape). False resolves them as text is resolved.
     bool AttributeValuesAsWritten = true;
+    // A document built into an element tree (the handler a TXMLSimpleDocHandler itself, values as
+    // written) is first read straight from its bytes when it has the common form ReadXmlTree takes;
+    // any other document, or all of them when this is false, goes through the tokenizer.
+    bool UseTreeReader = true;
+    // Whether the last document was read straight into the element tree.
+    bool ReadByTreeReader() const { return FReadByTreeReader; }
 
 protected:
     void ParseInput(TSAXInputSource& source) override;
@@ -49,6 +55,9 @@ private:
     [[noreturn]] void Fail(const QString& message);
     void DoElement();
     void DoEntity();
+    // The document read into the tree straight from its bytes; false when it has another form, the
+    // tree then holding part of it until the tokenizer starts the document again.
+    bool ReadTree(TXMLSimpleDocHandler& tree, const QByteArray& bytes);
 
     void Push(const QString& name);
     void Pop();
@@ -61,4 +70,5 @@ private:
     // The document handler when it is an element tree itself (no class derived from it), which takes
     // the tokens without a list of attributes, blank texts, or a virtual call; nullptr otherwise.
     TXMLSimpleDocHandler* FTree = nullptr;
+    bool FReadByTreeReader = false;
 };

@@ -2,6 +2,7 @@
 
 #include "src/Xml/SAX.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <string>
@@ -43,3 +44,8 @@ std::vector<std::string> EventsOf(TParserKind kind, const QByteArray& document);
 // type right after "start document" (named or empty, with or without a declaration), and no event for
 // the XML declaration. Apart from these (and attribute values, which it resolves), the two agree.
 std::vector<std::string> PlatformShape(const std::vector<std::string>& builtInEvents);
+
+// The documents of the shared tables of the parser tests (well-formed ones with their events, malformed
+// ones with their failures), for tests that read them another way.
+std::vector<QByteArray> WellFormedTestDocuments();
+std::vector<QByteArray> MalformedTestDocuments();

@@ -46,6 +46,14 @@ std::vector<MalformedCase> MalformedDocuments()
 
 } // namespace
 
+std::vector<QByteArray> MalformedTestDocuments()
+{
+    std::vector<QByteArray> documents;
+    for (const MalformedCase& c : MalformedDocuments())
+        documents.push_back(c.document);
+    return documents;
+}
+
 TEST(Malformed, BuiltInParserRaisesParseExceptionsWithTheirPlace)
 {
     for (const MalformedCase& c : MalformedDocuments()) {

@@ -111,6 +111,14 @@ QByteArray Nested(int depth)
 
 } // namespace
 
+std::vector<QByteArray> WellFormedTestDocuments()
+{
+    std::vector<QByteArray> documents;
+    for (const DocumentCase& c : WellFormedDocuments())
+        documents.push_back(c.document);
+    return documents;
+}
+
 TEST(ParserEvents, BothParsersGiveTheSameEventsForWellFormedDocuments)
 {
     for (const DocumentCase& c : WellFormedDocuments()) {
