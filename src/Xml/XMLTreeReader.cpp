@@ -166,11 +166,11 @@ inline unsigned SpecialBytes(__m128i v)
 }
 #endif
 
-// Whether the n bytes at a and b are the same; both lie within a text that ends at end.
+// Whether the n bytes at a and b are the same; both lie within a text that ends at end, b before a.
 inline bool SameBytes(const uchar* a, const uchar* b, qsizetype n, const uchar* end)
 {
 #if defined(__SSE2__)
-    if (n <= 16 && end - a >= 16 && end - b >= 16) {
+    if (n <= 16 && end - a >= 16) {
         const unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(Load16(a), Load16(b))));
         return (differ & ((1u << n) - 1)) == 0;
     }
@@ -353,6 +353,7 @@ public:
 
 private:
     struct TName {
+        const QString* Text;
         const uchar* Bytes;
         qsizetype Length;
         size_t Hash;
@@ -378,7 +379,24 @@ private:
             ++p;
         return p;
     }
-    int ReadName(const uchar*& p);
+    // The name at p, which moves past it; the name that followed the previous one last time is tried
+    // first, as documents repeat their tags and attributes in the same order.
+    int ReadName(const uchar*& p)
+    {
+        if (FLastName >= 0) {
+            if (const int next = FNames[size_t(FLastName)].Next; next >= 0) {
+                const TName& expected = FNames[size_t(next)];
+                if (FEnd - p > expected.Length && SameBytes(p, expected.Bytes, expected.Length, FEnd)
+                    && !kName.Part[p[expected.Length]]) {
+                    p += expected.Length;
+                    FLastName = next;
+                    return next;
+                }
+            }
+        }
+        return ReadOtherName(p);
+    }
+    int ReadOtherName(const uchar*& p);
     int Intern(const uchar* from, const uchar* to);
     const uchar* ReadText(const uchar* p);
     const uchar* ReadInstruction(const uchar* p, bool atStart);
@@ -514,9 +532,11 @@ const uchar* TReader::ReadTag(const uchar* p)
     const uchar after = At(p);
     if (!kName.Blank[after] && after != '/' && after != '>')
         GiveUp();
-    FValues.Clear();
-    FValuePlaces.clear();
     bool empty = false;
+    if (!FValuePlaces.empty()) {
+        FValues.Clear();
+        FValuePlaces.clear();
+    }
     for (;;) {
         p = PassBlanks(p);
         const uchar c = At(p);
@@ -546,15 +566,17 @@ const uchar* TReader::ReadTag(const uchar* p)
             GiveUp();
         const qsizetype from = FValues.Size();
         Convert<false>(p, close, FEnd, FValues);
-        FValuePlaces.push_back(TValuePlace{&FNameTexts[size_t(attribute)], from, FValues.Size() - from});
+        FValuePlaces.push_back(TValuePlace{FNames[size_t(attribute)].Text, from, FValues.Size() - from});
         p = close + 1;
     }
-    FAttributes.clear();
-    for (const TValuePlace& place : FValuePlaces)
-        FAttributes.push_back(TXMLParser::TRawAttribute{place.Name, FValues.View(place.From, place.Size)});
+    if (!FAttributes.empty() || !FValuePlaces.empty()) {
+        FAttributes.clear();
+        for (const TValuePlace& place : FValuePlaces)
+            FAttributes.push_back(TXMLParser::TRawAttribute{place.Name, FValues.View(place.From, place.Size)});
+    }
     if (!empty && int(FOpen.size()) >= FMaxDepth)
         GiveUp();
-    const QString& text = FNameTexts[size_t(name)];
+    const QString& text = *FNames[size_t(name)].Text;
     FSink.StartElement(text, FAttributes);
     if (empty)
         FSink.EndElement(text);
@@ -576,37 +598,24 @@ const uchar* TReader::ReadClosingTag(const uchar* p)
     p = PassBlanks(p + open.Length);
     if (At(p) != '>')
         GiveUp();
-    FSink.EndElement(FNameTexts[size_t(name)]);
+    FSink.EndElement(*open.Text);
     FOpen.pop_back();
     return p + 1;
 }
 
-// The name at p, which moves past it; the name that followed the previous one last time is tried
-// first, as documents repeat their tags and attributes in the same order.
-int TReader::ReadName(const uchar*& p)
+// The name at p, which is not the one expected there (ReadName); p moves past it.
+int TReader::ReadOtherName(const uchar*& p)
 {
     const uchar* from = p;
     if (!kName.Start[At(from)])
         GiveUp();
-    const int last = FLastName;
-    if (last >= 0) {
-        if (const int next = FNames[size_t(last)].Next; next >= 0) {
-            const TName& expected = FNames[size_t(next)];
-            if (FEnd - from > expected.Length && SameBytes(from, expected.Bytes, expected.Length, FEnd)
-                && !kName.Part[from[expected.Length]]) {
-                p = from + expected.Length;
-                FLastName = next;
-                return next;
-            }
-        }
-    }
     const uchar* q = from + 1;
     while (q < FEnd && kName.Part[*q])
         ++q;
     p = q;
     const int index = Intern(from, q);
-    if (last >= 0)
-        FNames[size_t(last)].Next = index;
+    if (FLastName >= 0)
+        FNames[size_t(FLastName)].Next = index;
     FLastName = index;
     return index;
 }
@@ -624,7 +633,7 @@ int TReader::Intern(const uchar* from, const uchar* to)
             if (int(FNames.size()) >= MaxNames)
                 GiveUp();
             FNameTexts.push_back(QString::fromLatin1(reinterpret_cast<const char*>(from), n));
-            FNames.push_back(TName{from, n, hash, -1});
+            FNames.push_back(TName{&FNameTexts.back(), from, n, hash, -1});
             const int index = int(FNames.size()) - 1;
             FSlots[i] = index + 1;
             if (FNames.size() * 2 > FSlots.size()) {

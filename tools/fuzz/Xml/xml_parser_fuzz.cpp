@@ -1,6 +1,7 @@
 // Fuzz target: the built-in SAX parser with the element tree on any bytes, and the escaping round trip.
 // Any input must end either in a tree whose links and joined texts are sound or in ESAXException;
-// any other exception, a crash, a leak or undefined behaviour is a finding.
+// any other exception, a crash, a leak or undefined behaviour is a finding. The tree read straight from
+// the bytes, read in pieces and read through the tokenizer must be the same.
 
 #include "src/Xml/SAXQuillParser.h"
 #include "src/Xml/XMLParser.h"
@@ -68,12 +69,14 @@ std::shared_ptr<TXMLSimpleDocHandler> Parse(const QByteArray& bytes)
     return handler;
 }
 
-// The tree as text, or the failure with its place.
-std::string Outcome(const QByteArray& bytes)
+// The tree as text with the declaration's data, or the failure with its place; read straight from the
+// bytes where the document has the common form (treeReader), else through the tokenizer.
+std::string Outcome(const QByteArray& bytes, bool treeReader)
 {
     auto handler = std::make_shared<TXMLSimpleDocHandler>();
     TSAXQuillParser parser(handler, handler, nullptr, handler);
     parser.MaxEntityExpansion = 1 << 20;
+    parser.UseTreeReader = treeReader;
     TSAXInputSource source(bytes);
     try {
         parser.Parse(source);
@@ -83,7 +86,8 @@ std::string Outcome(const QByteArray& bytes)
     } catch (const ESAXException& e) {
         return "failure " + e.Message().toStdString();
     }
-    QString out;
+    QString out = handler->Encoding() + u'|' + QString::number(handler->Version()) + u'|'
+                  + QString::number(handler->Standalone()) + u'\n';
     std::vector<std::pair<const TXMLElement*, int>> pending{{handler->Root(), 0}};
     while (!pending.empty()) {
         const auto [e, depth] = pending.back();
@@ -106,14 +110,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto handler = Parse(bytes))
         CheckTree(handler->Root());
 
-    // Decoded a few bytes at a time, the document reads as when decoded whole.
-    const std::string whole = Outcome(bytes);
+    // Decoded a few bytes at a time, the document reads as when decoded whole; read straight from its
+    // bytes into the tree, it gives the same tree or failure.
+    const std::string whole = Outcome(bytes, false);
     TXMLParser::PieceBytes = 1 + (size > 0 ? data[size - 1] % 7 : 0);
-    const std::string pieces = Outcome(bytes);
+    const std::string pieces = Outcome(bytes, false);
     TXMLParser::PieceBytes = TXMLParser::DefaultPieceBytes;
     if (whole != pieces)
         std::fprintf(stderr, "whole:\n%s\npieces:\n%s\n", whole.c_str(), pieces.c_str());
     Check(whole == pieces, "document read in pieces as whole");
+    const std::string direct = Outcome(bytes, true);
+    if (whole != direct)
+        std::fprintf(stderr, "tokenizer:\n%s\ntree reader:\n%s\n", whole.c_str(), direct.c_str());
+    Check(whole == direct, "document read straight into the tree as through the tokenizer");
 
     // Whatever text the writer escapes, the parser gives back as it was, as text and (un-escaped by the
     // reader) as an attribute.
