@@ -28,21 +28,19 @@ struct TNameCharacters {
     bool Blank[256] = {};
     constexpr TNameCharacters()
     {
-        Blank[' '] = Blank['\n'] = Blank['\t'] = Blank['\r'] = true;
+        for (const uchar c : {' ', '\n', '\t', '\r'})
+            Blank[c] = true;
         for (int c = 'a'; c <= 'z'; ++c)
             Start[c] = Part[c] = Start[c - 'a' + 'A'] = Part[c - 'a' + 'A'] = true;
         for (int c = '0'; c <= '9'; ++c)
             Part[c] = true;
-        Start['_'] = Part['_'] = Start[':'] = Part[':'] = true;
-        Part['.'] = Part['-'] = true;
+        for (const uchar c : {'_', ':'})
+            Start[c] = Part[c] = true;
+        for (const uchar c : {'.', '-'})
+            Part[c] = true;
     }
 };
 constexpr TNameCharacters kName;
-
-inline bool IsBlank(uchar c)
-{
-    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
-}
 
 inline bool IsXmlCharacter(uint code)
 {
@@ -507,10 +505,10 @@ const uchar* TReader::ReadInstruction(const uchar* p, bool atStart)
     while (q < FEnd && kName.Part[*q])
         ++q;
     const uchar after = At(q);
-    if (!IsBlank(after) && after != '?')
+    if (!kName.Blank[after] && after != '?')
         GiveUp();
     if (q - from == 3 && (from[0] | 0x20) == 'x' && (from[1] | 0x20) == 'm' && (from[2] | 0x20) == 'l'
-        && !(atStart && std::memcmp(from, "xml", 3) == 0 && IsBlank(after)))
+        && !(atStart && std::memcmp(from, "xml", 3) == 0 && kName.Blank[after]))
         GiveUp();
     const QString target = QString::fromLatin1(reinterpret_cast<const char*>(from), q - from);
     q = PassBlanks(q);
