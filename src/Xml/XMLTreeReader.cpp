@@ -148,15 +148,13 @@ inline __m128i BlankBytes(__m128i v)
                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
 }
 
-// The bytes of the sixteen that the plain widening does not cover: control characters other than tab,
-// line feed and carriage return, bytes of multi-byte characters and, in text, "&", "]" and "<".
+// The bytes of the sixteen that the plain widening does not cover: control characters (tab, line feed
+// and carriage return among them, which are taken one by one), bytes of multi-byte characters and, in
+// text, "&", "]" and "<".
 template <bool Text>
 inline unsigned SpecialBytes(__m128i v)
 {
-    const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)); // below 0x20, or 0x80 and above
-    const __m128i blanks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
-                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-    __m128i special = _mm_andnot_si128(blanks, low);
+    __m128i special = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)); // below 0x20, or 0x80 and above
     if constexpr (Text)
         special = _mm_or_si128(special, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))),
                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
@@ -285,12 +283,15 @@ const uchar* Convert(const uchar* p, const uchar* end, const uchar* docEnd, TScr
     // A character never takes more code units than bytes; sixteen more for the last wide store. A text
     // whose end is not known yet takes room as it goes.
     char16_t* o = scratch.Reserve(Text ? 256 : end - p + 16);
+    const char16_t* limit = scratch.Limit() - 16;
     for (;;) {
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         while (docEnd - p >= 16) {
-            if (Text && scratch.Limit() - o < 16)
+            if (Text && o > limit) {
                 o = scratch.Grow(o, 1024);
+                limit = scratch.Limit() - 16;
+            }
             const __m128i v = Load16(p);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
@@ -313,8 +314,10 @@ const uchar* Convert(const uchar* p, const uchar* end, const uchar* docEnd, TScr
                 GiveUp();
             break;
         }
-        if (Text && scratch.Limit() - o < 16)
+        if (Text && o > limit) {
             o = scratch.Grow(o, 1024);
+            limit = scratch.Limit() - 16;
+        }
         const uchar c = *p;
         if (c >= 0x80) {
             Utf8Sequence(p, end, o);
@@ -445,7 +448,6 @@ void TReader::Read()
             GiveUp();
         } else if (*p != '<') {
             p = ReadText(p);
-            continue;
         }
         const uchar next = At(p + 1);
         if (next == '/') {
@@ -481,6 +483,7 @@ void TReader::Read()
 }
 
 // A run of text up to the next markup (p is on a character other than "<"); blanks alone are layout.
+// Answers where the markup begins.
 const uchar* TReader::ReadText(const uchar* p)
 {
     const uchar* from = p;
@@ -536,6 +539,10 @@ const uchar* TReader::ReadTag(const uchar* p)
         FValuePlaces.clear();
     }
     for (;;) {
+        if (At(p) == '>') { // most tags end right after their name or last value
+            ++p;
+            break;
+        }
         p = PassBlanks(p);
         const uchar c = At(p);
         if (c == '>') {
@@ -593,9 +600,12 @@ const uchar* TReader::ReadClosingTag(const uchar* p)
     const TName& open = FNames[size_t(name)];
     if (FEnd - p <= open.Length || !SameBytes(p, open.Bytes, open.Length, FEnd) || kName.Part[p[open.Length]])
         GiveUp();
-    p = PassBlanks(p + open.Length);
-    if (At(p) != '>')
-        GiveUp();
+    p += open.Length;
+    if (*p != '>') {
+        p = PassBlanks(p);
+        if (At(p) != '>')
+            GiveUp();
+    }
     FSink.EndElement(*open.Text);
     FOpen.pop_back();
     return p + 1;
