@@ -90,7 +90,7 @@ bool ExpectSameTree(const QByteArray& document, const std::string& label = std::
     return fast.ByTreeReader;
 }
 
-QByteArray Nested(int depth)
+QByteArray NestedElements(int depth)
 {
     QByteArray doc;
     for (int i = 0; i < depth; ++i)
@@ -161,9 +161,9 @@ TEST(TreeReader, EachConstructOfTheCommonFormIsTakenAndEachOtherFormGivenUp)
         {"brackets and greater-than signs in text", "<a>] ]] ]>] 1 > 0 </a>", true},
         {"another instruction starting with xml", "<?xml-stylesheet href='a.css'?><a/>", true},
         {"a root holding only text", "<Name>Paddock 7 &amp; 8</Name>", true},
-        {"the deepest nesting allowed", Nested(TSAXQuillParser::DefaultMaxElementDepth), true},
+        {"the deepest nesting allowed", NestedElements(TSAXQuillParser::DefaultMaxElementDepth), true},
 
-        {"nesting deeper than allowed", Nested(TSAXQuillParser::DefaultMaxElementDepth + 1), false},
+        {"nesting deeper than allowed", NestedElements(TSAXQuillParser::DefaultMaxElementDepth + 1), false},
         {"a document type", "<!DOCTYPE a SYSTEM \"a.dtd\"><a/>", false},
         {"another declared encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>x</a>", false},
         {"another declared encoding after a byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"latin1\"?><a>x</a>", false},
