@@ -307,3 +307,28 @@ TEST(TreeReader, RandomDocumentsGiveTheSameOutcomeEitherWay)
     // The generator is of use only if the tree reader takes a fair share of the documents.
     EXPECT_GT(taken, count / 5) << taken << " of " << count;
 }
+
+// A handler reused for a second document: whichever way the second is read, the tree left is the one
+// the tokenizer leaves, the first document's when the second fails in its first token.
+TEST(TreeReader, AReusedHandlerKeepsWhatTheTokenizerLeaves)
+{
+    const QByteArray second[] = {"<?xml version", "<a><b>x</b>&nbsp;</a>", "<a><b>x</b></c>", "<a><b>x</b></a>"};
+    for (const QByteArray& doc : second) {
+        std::string trees[2];
+        for (const bool treeReader : {false, true}) {
+            auto handler = std::make_shared<TXMLSimpleDocHandler>();
+            TSAXQuillParser parser(handler, handler, nullptr, handler);
+            parser.UseTreeReader = treeReader;
+            TSAXInputSource first(QByteArray("<first x=\"1\">one</first>"));
+            parser.Parse(first);
+            TSAXInputSource source(doc);
+            try {
+                parser.Parse(source);
+            } catch (const ESAXParseException& e) {
+                trees[treeReader] = "ERROR " + e.Message().toStdString() + "\n";
+            }
+            trees[treeReader] += TreeText(handler->Root(), 0);
+        }
+        EXPECT_EQ(trees[1], trees[0]) << Escaped(doc);
+    }
+}
