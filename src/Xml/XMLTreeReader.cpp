@@ -251,26 +251,42 @@ inline void Reference(const uchar*& p, const uchar* end, char16_t*& o)
         p = q + 1;
         return;
     }
-    const qsizetype left = end - q;
-    const auto is = [&](const char* name, qsizetype n) { return left > n && std::memcmp(q, name, size_t(n)) == 0 && q[n] == ';'; };
-    if (is("lt", 2)) {
-        *o++ = u'<';
-        p = q + 3;
-    } else if (is("gt", 2)) {
-        *o++ = u'>';
-        p = q + 3;
-    } else if (is("amp", 3)) {
-        *o++ = u'&';
-        p = q + 4;
-    } else if (is("quot", 4)) {
-        *o++ = u'"';
-        p = q + 5;
-    } else if (is("apos", 4)) {
-        *o++ = u'\'';
-        p = q + 5;
-    } else {
+    // Five bytes are read (a name of four letters and ";"): a text of a complete document is followed
+    // by a closing tag at least.
+    if (end - q < 5)
         GiveUp();
+    char16_t c = 0;
+    qsizetype n = 0;
+    switch (q[0]) {
+    case 'l':
+    case 'g':
+        if (q[1] == 't' && q[2] == ';') {
+            c = q[0] == 'l' ? u'<' : u'>';
+            n = 3;
+        }
+        break;
+    case 'a':
+        if (q[1] == 'm' && q[2] == 'p' && q[3] == ';') {
+            c = u'&';
+            n = 4;
+        } else if (q[1] == 'p' && q[2] == 'o' && q[3] == 's' && q[4] == ';') {
+            c = u'\'';
+            n = 5;
+        }
+        break;
+    case 'q':
+        if (q[1] == 'u' && q[2] == 'o' && q[3] == 't' && q[4] == ';') {
+            c = u'"';
+            n = 5;
+        }
+        break;
+    default:
+        break;
     }
+    if (n == 0)
+        GiveUp();
+    *o++ = c;
+    p = q + n;
 }
 
 // Appends the characters of the bytes from p on to the scratch, checking that each is one the reader
@@ -306,6 +322,10 @@ const uchar* Convert(const uchar* p, const uchar* end, const uchar* docEnd, TScr
             const int plain = __builtin_ctz(mask);
             p += plain;
             o += plain;
+            if (Text && *p == '<') {
+                scratch.SetEnd(o);
+                return p;
+            }
             break;
         }
 #endif
