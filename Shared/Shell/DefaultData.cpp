@@ -62,12 +62,12 @@ void PrepareDefaultDatabases()
     };
     const QString chemSchema = app + QStringLiteral("ChemDBdbSchema.xml");
     const TDefault files[] = {
-        {templates + QStringLiteral("TAV.mdb"), QStringLiteral("TAV")},
-        {templates + QStringLiteral("Budgets/Budget1.mdb"), QStringLiteral("TAV")},
-        {templates + QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("TAVClientsAndBudgets")},
-        {templates + QStringLiteral("TAVWork.MDB"), QStringLiteral("TAVWork")},
-        {app + QStringLiteral("TavWork.mdb"), QStringLiteral("TAVWork")},
-        {app + QStringLiteral("TAVQueries.MDB"), QStringLiteral("TAVQueries")},
+        {templates + QStringLiteral("TAV.mdb"), QStringLiteral("TAV"), QString()},
+        {templates + QStringLiteral("Budgets/Budget1.mdb"), QStringLiteral("TAV"), QString()},
+        {templates + QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("TAVClientsAndBudgets"), QString()},
+        {templates + QStringLiteral("TAVWork.MDB"), QStringLiteral("TAVWork"), QString()},
+        {app + QStringLiteral("TavWork.mdb"), QStringLiteral("TAVWork"), QString()},
+        {app + QStringLiteral("TAVQueries.MDB"), QStringLiteral("TAVQueries"), QString()},
         {app + QStringLiteral("ChemDB.mdb"), QStringLiteral("ChemDB"), chemSchema},
     };
     for (const TDefault& d : files) {

@@ -186,15 +186,8 @@ void TCustomDDF::CheckFieldLines(const QString& fileName)
     TDDFFieldLine fieldLine;
     for (const auto& schema : FDatabases)
         for (const auto& item : schema->Tables) {
-            const QStringView all(item->Definition);
-            for (qsizetype from = 0; from <= all.size();) {
-                qsizetype to = all.indexOf(QLatin1Char('\n'), from);
-                if (to < 0)
-                    to = all.size();
-                const QStringView view = all.mid(from, to - from).trimmed();
-                from = to + 1;
-                if (view.isEmpty() || view.front() == QLatin1Char(';'))
-                    continue;
+            qsizetype from = 0;
+            for (QStringView view; DDFNextDefinitionLine(item->Definition, from, view);) {
                 if (view == QLatin1String("Indexes:"))
                     break;
                 if (DDFReadFieldLine(view, fieldLine))

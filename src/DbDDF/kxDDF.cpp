@@ -156,6 +156,20 @@ bool PlainNumber(QStringView text, int limit, int& value)
 
 } // namespace
 
+bool DDFNextDefinitionLine(QStringView text, qsizetype& from, QStringView& line)
+{
+    while (from <= text.size()) {
+        qsizetype to = text.indexOf(QLatin1Char('\n'), from);
+        if (to < 0)
+            to = text.size();
+        line = text.mid(from, to - from).trimmed();
+        from = to + 1;
+        if (!line.isEmpty() && line.front() != QLatin1Char(';'))
+            return true;
+    }
+    return false;
+}
+
 bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out)
 {
     out.Count = 0;
@@ -399,15 +413,8 @@ void TCustomDDF::ParseTableDefinition(const QString& tableName, const QString& t
         }
         return false;
     };
-    const QStringView all(text);
-    for (qsizetype from = 0; from <= all.size();) {
-        qsizetype to = all.indexOf(QLatin1Char('\n'), from);
-        if (to < 0)
-            to = all.size();
-        const QStringView view = all.mid(from, to - from).trimmed();
-        from = to + 1;
-        if (view.isEmpty() || view.front() == QLatin1Char(';'))
-            continue;
+    qsizetype from = 0;
+    for (QStringView view; DDFNextDefinitionLine(text, from, view);) {
         if (view == QLatin1String("Indexes:")) {
             indexSection = true;
             continue;

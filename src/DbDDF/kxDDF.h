@@ -249,6 +249,9 @@ struct TDDFFieldLine {
     bool Required = false;
 };
 bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out);
+// The next line of a table-definition text from place from on, trimmed, passing over empty lines and
+// comment lines (";..."); false at the end of the text. from moves past the line.
+bool DDFNextDefinitionLine(QStringView text, qsizetype& from, QStringView& line);
 // The type letter of a field type ("S" for text), empty when the format has none.
 QString DDFTypeLetter(TFieldType type);
 // The index options of the option letters of an index line (empty: case-insensitive), and back

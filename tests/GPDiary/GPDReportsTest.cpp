@@ -58,8 +58,9 @@ protected:
             auto* l = FindControl<TCheckListBox>(&f, QString::fromLatin1(list));
             ASSERT_NE(l, nullptr);
             auto* ok = FindControl<TButton>(&f, QStringLiteral("btnOK"));
-            if (QString::fromLatin1(list) == QStringLiteral("DataList"))
+            if (QString::fromLatin1(list) == QStringLiteral("DataList")) {
                 EXPECT_FALSE(ok->isEnabled()) << "OK waits for a ticked type";
+            }
             for (const QString& t : tick)
                 l->ToggleCheck(l->Items().IndexOf(t));
             auto* p = FindControl<TDatePanel>(&f, QStringLiteral("DatePanel1"));
