@@ -182,9 +182,23 @@ QString Q(const QString& name)
 
 QString QuoteText(const QString& text)
 {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
+    QString quoted;
+    AppendQuotedText(quoted, text);
+    return quoted;
+}
+
+void AppendQuotedText(QString& out, const QString& text)
+{
+    out.reserve(out.size() + text.size() + 2);
+    out += QLatin1Char('\'');
+    qsizetype from = 0;
+    for (qsizetype quote = text.indexOf(QLatin1Char('\'')); quote >= 0; quote = text.indexOf(QLatin1Char('\''), from)) {
+        out += QStringView(text).mid(from, quote + 1 - from);
+        out += QLatin1Char('\'');
+        from = quote + 1;
+    }
+    out += QStringView(text).mid(from);
+    out += QLatin1Char('\'');
 }
 
 QString DateNumber(double value)
@@ -346,15 +360,26 @@ QString Writer::SchemaFor(const QString& file)
 
 QString Writer::TableName(const QStringList& parts, const QString& schema)
 {
-    if (!schema.isEmpty())
-        return schema + QLatin1Char('.') + Q(parts.last());
     QString t;
-    for (const QString& p : parts) {
-        if (!t.isEmpty())
-            t += QLatin1Char('.');
-        AppendQuoted(t, p);
-    }
+    AppendTableName(t, parts, schema);
     return t;
+}
+
+void Writer::AppendTableName(QString& out, const QStringList& parts, const QString& schema)
+{
+    if (!schema.isEmpty()) {
+        out += schema;
+        out += QLatin1Char('.');
+        AppendQuoted(out, parts.last());
+        return;
+    }
+    bool first = true;
+    for (const QString& p : parts) {
+        if (!first)
+            out += QLatin1Char('.');
+        first = false;
+        AppendQuoted(out, p);
+    }
 }
 
 std::optional<QStringList> Writer::TableColumns(const QString& schema, const QString& table)
@@ -439,37 +464,68 @@ QString Writer::FromSchema(const std::vector<TableRefPtr>& from)
 
 QString Writer::TableRefText(const TableRefPtr& ref, const QString& schema, bool rightOperand)
 {
+    QString text;
+    AppendTableRef(text, ref, schema, rightOperand);
+    return text;
+}
+
+void Writer::AppendTableRef(QString& out, const TableRefPtr& ref, const QString& schema, bool rightOperand)
+{
     switch (ref->RefKind) {
-    case TableRef::Table: {
-        QString t = TableName(ref->Name, schema);
-        if (!ref->Alias.isEmpty())
-            t += QStringLiteral(" AS ") + Q(ref->Alias);
-        else if (!schema.isEmpty())
-            t += QStringLiteral(" AS ") + Q(ref->Name.last());
-        return t;
-    }
-    case TableRef::Subquery: {
-        QString t = QLatin1Char('(') + SelectText(*ref->Sub) + QLatin1Char(')');
-        if (!ref->Alias.isEmpty())
-            t += QStringLiteral(" AS ") + Q(ref->Alias);
-        return t;
-    }
+    case TableRef::Table:
+        AppendTableName(out, ref->Name, schema);
+        if (!ref->Alias.isEmpty()) {
+            out += QLatin1String(" AS ");
+            AppendQuoted(out, ref->Alias);
+        } else if (!schema.isEmpty()) {
+            out += QLatin1String(" AS ");
+            AppendQuoted(out, ref->Name.last());
+        }
+        return;
+    case TableRef::Subquery:
+        out += QLatin1Char('(');
+        out += SelectText(*ref->Sub);
+        out += QLatin1Char(')');
+        if (!ref->Alias.isEmpty()) {
+            out += QLatin1String(" AS ");
+            AppendQuoted(out, ref->Alias);
+        }
+        return;
     case TableRef::Join: {
-        QString t = TableRefText(ref->Left, schema) + QLatin1Char(' ') + ref->JoinType
-            + QStringLiteral(" JOIN ") + TableRefText(ref->Right, schema, true) + QStringLiteral(" ON ")
-            + E(ref->On, true);
-        return rightOperand ? QLatin1Char('(') + t + QLatin1Char(')') : t;
+        // The condition and the right operand are written before the left operand: parameters and
+        // files are numbered in that order.
+        const QString on = E(ref->On, true);
+        const QString right = TableRefText(ref->Right, schema, true);
+        if (rightOperand)
+            out += QLatin1Char('(');
+        AppendTableRef(out, ref->Left, schema);
+        out += QLatin1Char(' ');
+        out += ref->JoinType;
+        out += QLatin1String(" JOIN ");
+        out += right;
+        out += QLatin1String(" ON ");
+        out += on;
+        if (rightOperand)
+            out += QLatin1Char(')');
+        return;
     }
     }
-    return QString();
 }
 
 QString Writer::FromText(const std::vector<TableRefPtr>& from, const QString& schema)
 {
-    QStringList parts;
-    for (const TableRefPtr& r : from)
-        parts << TableRefText(r, schema);
-    return parts.join(QStringLiteral(", "));
+    QString text;
+    AppendFrom(text, from, schema);
+    return text;
+}
+
+void Writer::AppendFrom(QString& out, const std::vector<TableRefPtr>& from, const QString& schema)
+{
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (i > 0)
+            out += QLatin1String(", ");
+        AppendTableRef(out, from[i], schema);
+    }
 }
 
 Ty Writer::TypeOf(const ExprPtr& e)
@@ -556,7 +612,7 @@ QString Writer::NoCase(const QString& text)
     return QLatin1Char('(') + text + QStringLiteral(") COLLATE NOCASE");
 }
 
-QString Writer::Param(const QString& name)
+const QString& Writer::Param(const QString& name)
 {
     const QString key = LowerKey(name);
     auto it = ParamSpelling.find(key);
@@ -565,7 +621,7 @@ QString Writer::Param(const QString& name)
         if (!Out.Params.contains(name, Qt::CaseInsensitive))
             Out.Params << name;
     }
-    return QLatin1Char(':') + it.value();
+    return it.value();
 }
 
 QString Writer::Pred(const QString& condition, bool predicate)
@@ -593,46 +649,159 @@ void Writer::FlattenConcat(const ExprPtr& e, std::vector<ExprPtr>& operands)
 
 QString Writer::E(const ExprPtr& e, bool predicate)
 {
+    QString text;
+    AppendE(text, e, predicate);
+    return text;
+}
+
+void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
+{
+    // A condition used as a value is written "(-condition)".
+    const auto openPred = [&] {
+        if (!predicate)
+            out += QLatin1String("(-");
+    };
+    const auto closePred = [&] {
+        if (!predicate)
+            out += QLatin1Char(')');
+    };
     switch (e->Kind) {
     case ExprKind::Number:
-        return e->Text;
+        out += e->Text;
+        return;
     case ExprKind::String:
-        return QuoteText(e->Text);
+        AppendQuotedText(out, e->Text);
+        return;
+    case ExprKind::Null:
+        out += QLatin1String("NULL");
+        return;
+    case ExprKind::Boolean:
+        out += e->Value != 0 ? QLatin1String("-1") : QLatin1String("0");
+        return;
+    case ExprKind::Param:
+        out += QLatin1Char(':');
+        out += Param(e->Text);
+        return;
+    case ExprKind::Column: {
+        if (StripQualifiers) {
+            AppendQuoted(out, e->Parts.last());
+            return;
+        }
+        bool first = true;
+        for (const QString& p : e->Parts) {
+            if (!first)
+                out += QLatin1Char('.');
+            first = false;
+            AppendQuoted(out, p);
+        }
+        return;
+    }
+    case ExprKind::Star:
+        for (const QString& p : e->Parts) {
+            AppendQuoted(out, p);
+            out += QLatin1Char('.');
+        }
+        out += QLatin1Char('*');
+        return;
+    case ExprKind::Unary:
+        out += QLatin1String("(-");
+        AppendE(out, e->Args[0]);
+        out += QLatin1Char(')');
+        return;
+    case ExprKind::Paren:
+        out += QLatin1Char('(');
+        AppendE(out, e->Args[0], predicate);
+        out += QLatin1Char(')');
+        return;
+    case ExprKind::Compare: {
+        // A Yes/No column compared with True: any value other than 0 reads as true.
+        for (int side = 0; side < 2; ++side) {
+            const ExprPtr& b = e->Args[size_t(side)];
+            const ExprPtr& c = e->Args[size_t(1 - side)];
+            if (b->Kind == ExprKind::Boolean && b->Value != 0 && IsPlainColumn(c)
+                && (e->Text == QLatin1String("=") || e->Text == QLatin1String("<>"))) {
+                openPred();
+                out += QLatin1Char('(');
+                AppendE(out, c);
+                out += e->Text == QLatin1String("=") ? QLatin1String(" <> 0)") : QLatin1String(" = 0)");
+                closePred();
+                return;
+            }
+        }
+        openPred();
+        out += QLatin1Char('(');
+        if (NeedsNoCase(e->Args[0], e->Args[1])) {
+            out += QLatin1Char('(');
+            AppendE(out, e->Args[0]);
+            out += QLatin1String(") COLLATE NOCASE");
+        } else {
+            AppendE(out, e->Args[0]);
+        }
+        out += QLatin1Char(' ');
+        out += e->Text;
+        out += QLatin1Char(' ');
+        AppendE(out, e->Args[1]);
+        out += QLatin1Char(')');
+        closePred();
+        return;
+    }
+    case ExprKind::IsNull:
+        openPred();
+        out += QLatin1Char('(');
+        AppendE(out, e->Args[0]);
+        out += e->Negated ? QLatin1String(" IS NOT NULL)") : QLatin1String(" IS NULL)");
+        closePred();
+        return;
+    case ExprKind::Not:
+        openPred();
+        out += QLatin1String("(NOT ");
+        AppendE(out, e->Args[0], true);
+        out += QLatin1Char(')');
+        closePred();
+        return;
+    case ExprKind::Logic:
+        if (e->Text == QLatin1String("AND") || e->Text == QLatin1String("OR")) {
+            // A chain of one operator is written as one list: nested parentheses would soon be
+            // deeper than the engine reads.
+            std::vector<const ExprPtr*> operands;
+            for (const Expr* x = e.get();; x = x->Args[0].get()) {
+                operands.push_back(&x->Args[1]);
+                if (x->Args[0]->Kind != ExprKind::Logic || x->Args[0]->Text != e->Text) {
+                    operands.push_back(&x->Args[0]);
+                    break;
+                }
+            }
+            openPred();
+            out += QLatin1Char('(');
+            for (auto it = operands.rbegin(); it != operands.rend(); ++it) {
+                if (it != operands.rbegin()) {
+                    out += QLatin1Char(' ');
+                    out += e->Text;
+                    out += QLatin1Char(' ');
+                }
+                AppendE(out, **it, true);
+            }
+            out += QLatin1Char(')');
+            closePred();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    out += ComposedE(e, predicate);
+}
+
+// The kinds whose text is put together from the texts of their parts.
+QString Writer::ComposedE(const ExprPtr& e, bool predicate)
+{
+    switch (e->Kind) {
     case ExprKind::Date:
         return DateNumber(e->Value);
-    case ExprKind::Null:
-        return QStringLiteral("NULL");
-    case ExprKind::Boolean:
-        return e->Value != 0 ? QStringLiteral("-1") : QStringLiteral("0");
-    case ExprKind::Param:
-        return Param(e->Text);
-    case ExprKind::Column: {
-        if (StripQualifiers)
-            return Q(e->Parts.last());
-        QString t;
-        for (const QString& p : e->Parts) {
-            if (!t.isEmpty())
-                t += QLatin1Char('.');
-            AppendQuoted(t, p);
-        }
-        return t;
-    }
-    case ExprKind::Star: {
-        QString t;
-        for (const QString& p : e->Parts) {
-            AppendQuoted(t, p);
-            t += QLatin1Char('.');
-        }
-        return t + QLatin1Char('*');
-    }
     case ExprKind::Func:
         return Function(e, predicate);
-    case ExprKind::Unary:
-        return QStringLiteral("(-") + E(e->Args[0]) + QLatin1Char(')');
     case ExprKind::Binary:
         return BinaryText(e);
-    case ExprKind::Paren:
-        return QLatin1Char('(') + E(e->Args[0], predicate) + QLatin1Char(')');
     case ExprKind::Subquery:
         return QLatin1Char('(') + ValueSubqueryText(*e->Sub) + QLatin1Char(')');
     case ExprKind::Case: {
@@ -646,22 +815,6 @@ QString Writer::E(const ExprPtr& e, bool predicate)
         if (e->HasElse)
             t += QStringLiteral(" ELSE ") + E(e->Args.back());
         return t + QStringLiteral(" END)");
-    }
-    case ExprKind::Compare: {
-        // A Yes/No column compared with True: any value other than 0 reads as true.
-        for (int side = 0; side < 2; ++side) {
-            const ExprPtr& b = e->Args[size_t(side)];
-            const ExprPtr& c = e->Args[size_t(1 - side)];
-            if (b->Kind == ExprKind::Boolean && b->Value != 0 && IsPlainColumn(c)
-                && (e->Text == QLatin1String("=") || e->Text == QLatin1String("<>")))
-                return Pred(QLatin1Char('(') + E(c) + (e->Text == QLatin1String("=") ? QStringLiteral(" <> 0)") : QStringLiteral(" = 0)")),
-                            predicate);
-        }
-        QString l = E(e->Args[0]);
-        if (NeedsNoCase(e->Args[0], e->Args[1]))
-            l = NoCase(l);
-        return Pred(QLatin1Char('(') + l + QLatin1Char(' ') + e->Text + QLatin1Char(' ') + E(e->Args[1]) + QLatin1Char(')'),
-                    predicate);
     }
     case ExprKind::Like: {
         const QString x = E(e->Args[0]);
@@ -705,45 +858,24 @@ QString Writer::E(const ExprPtr& e, bool predicate)
                         + ValueSubqueryText(*e->Sub) + QStringLiteral("))"),
                     predicate);
     }
-    case ExprKind::IsNull:
-        return Pred(QLatin1Char('(') + E(e->Args[0]) + (e->Negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
-                    predicate);
     case ExprKind::Exists:
         return Pred(QStringLiteral("(EXISTS (") + ValueSubqueryText(*e->Sub) + QStringLiteral("))"), predicate);
-    case ExprKind::Not:
-        return Pred(QStringLiteral("(NOT ") + E(e->Args[0], true) + QLatin1Char(')'), predicate);
     case ExprKind::Logic: {
+        const QString a = E(e->Args[0], true), b = E(e->Args[1], true);
+        const QString ta = QStringLiteral("(CASE WHEN ") + a + QStringLiteral(" THEN 1 ELSE 0 END)");
+        const QString tb = QStringLiteral("(CASE WHEN ") + b + QStringLiteral(" THEN 1 ELSE 0 END)");
         QString cond;
-        if (e->Text == QLatin1String("AND") || e->Text == QLatin1String("OR")) {
-            // A chain of one operator is written as one list: nested parentheses would soon be
-            // deeper than the engine reads.
-            std::vector<ExprPtr> operands;
-            for (ExprPtr x = e;; x = x->Args[0]) {
-                operands.push_back(x->Args[1]);
-                if (x->Args[0]->Kind != ExprKind::Logic || x->Args[0]->Text != e->Text) {
-                    operands.push_back(x->Args[0]);
-                    break;
-                }
-            }
-            QStringList parts;
-            for (auto it = operands.rbegin(); it != operands.rend(); ++it)
-                parts << E(*it, true);
-            cond = QLatin1Char('(') + parts.join(QLatin1Char(' ') + e->Text + QLatin1Char(' ')) + QLatin1Char(')');
-        } else {
-            const QString a = E(e->Args[0], true), b = E(e->Args[1], true);
-            const QString ta = QStringLiteral("(CASE WHEN ") + a + QStringLiteral(" THEN 1 ELSE 0 END)");
-            const QString tb = QStringLiteral("(CASE WHEN ") + b + QStringLiteral(" THEN 1 ELSE 0 END)");
-            if (e->Text == QLatin1String("XOR"))
-                cond = QLatin1Char('(') + ta + QStringLiteral(" <> ") + tb + QLatin1Char(')');
-            else if (e->Text == QLatin1String("EQV"))
-                cond = QLatin1Char('(') + ta + QStringLiteral(" = ") + tb + QLatin1Char(')');
-            else
-                cond = QStringLiteral("((NOT ") + a + QStringLiteral(") OR ") + b + QLatin1Char(')');
-        }
+        if (e->Text == QLatin1String("XOR"))
+            cond = QLatin1Char('(') + ta + QStringLiteral(" <> ") + tb + QLatin1Char(')');
+        else if (e->Text == QLatin1String("EQV"))
+            cond = QLatin1Char('(') + ta + QStringLiteral(" = ") + tb + QLatin1Char(')');
+        else
+            cond = QStringLiteral("((NOT ") + a + QStringLiteral(") OR ") + b + QLatin1Char(')');
         return Pred(cond, predicate);
     }
+    default:
+        return QString();
     }
-    return QString();
 }
 
 QString Writer::BinaryText(const ExprPtr& e)
@@ -1027,20 +1159,29 @@ QString Writer::StoreText(const ExprPtr& value, const QString& text, const Store
 
 QString Writer::ItemsText(const std::vector<ResolvedItem>& items, const StoreTarget* store)
 {
-    QStringList list;
+    QString text;
+    AppendItems(text, items, store);
+    return text;
+}
+
+void Writer::AppendItems(QString& out, const std::vector<ResolvedItem>& items, const StoreTarget* store)
+{
     for (size_t i = 0; i < items.size(); ++i) {
         const ResolvedItem& r = items[i];
+        if (i > 0)
+            out += QLatin1String(", ");
         // After a * the columns that the items go to are no longer known.
         if (r.Value->Kind == ExprKind::Star)
             store = nullptr;
-        QString t = E(r.Value);
         if (store)
-            t = StoreText(r.Value, t, *store, int(i));
-        if (!r.Alias.isEmpty())
-            t += QStringLiteral(" AS ") + Q(r.Alias);
-        list << t;
+            out += StoreText(r.Value, E(r.Value), *store, int(i));
+        else
+            AppendE(out, r.Value);
+        if (!r.Alias.isEmpty()) {
+            out += QLatin1String(" AS ");
+            AppendQuoted(out, r.Alias);
+        }
     }
-    return list.join(QStringLiteral(", "));
 }
 
 QString Writer::GroupTerm(const ExprPtr& e)
@@ -1218,25 +1359,37 @@ QString Writer::LimitText(const SelectCore& core, const QString& schema, const s
 QString Writer::CoreBody(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items,
                          const QString& extra, const StoreTarget* store)
 {
-    QString s = QStringLiteral("SELECT ");
+    QString s;
+    s.reserve(256);
+    s += QLatin1String("SELECT ");
     if (core.Distinct)
-        s += QStringLiteral("DISTINCT ");
-    s += ItemsText(items, store);
-    if (!extra.isEmpty())
-        s += QStringLiteral(", ") + extra;
-    if (!core.From.empty())
-        s += QStringLiteral(" FROM ") + FromText(core.From, schema);
-    if (core.Where)
-        s += QStringLiteral(" WHERE ") + E(core.Where, true);
+        s += QLatin1String("DISTINCT ");
+    AppendItems(s, items, store);
+    if (!extra.isEmpty()) {
+        s += QLatin1String(", ");
+        s += extra;
+    }
+    if (!core.From.empty()) {
+        s += QLatin1String(" FROM ");
+        AppendFrom(s, core.From, schema);
+    }
+    if (core.Where) {
+        s += QLatin1String(" WHERE ");
+        AppendE(s, core.Where, true);
+    }
     QStringList g;
     for (const ExprPtr& e : core.GroupBy)
         g << GroupTerm(e);
     if (g.isEmpty())
         g = RecordGroupTerms(core, schema, items);
-    if (!g.isEmpty())
-        s += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
-    if (core.Having)
-        s += QStringLiteral(" HAVING ") + E(core.Having, true);
+    if (!g.isEmpty()) {
+        s += QLatin1String(" GROUP BY ");
+        s += g.join(QLatin1String(", "));
+    }
+    if (core.Having) {
+        s += QLatin1String(" HAVING ");
+        AppendE(s, core.Having, true);
+    }
     return s;
 }
 
@@ -1349,8 +1502,12 @@ QStringList ServerParams(const QString& text)
 // bracketed names: a marker inside a quoted value is the value's own text, not the marker.
 bool HasServerMarker(const QString& text)
 {
-    // Most texts hold no comment at all.
-    if (!text.contains(QLatin1String("/*")))
+    // Most texts hold no comment at all: a slash is looked for first, which is quick.
+    const QStringView view(text);
+    qsizetype slash = view.indexOf(QLatin1Char('/'));
+    while (slash >= 0 && !(slash + 1 < view.size() && view[slash + 1] == QLatin1Char('*')))
+        slash = view.indexOf(QLatin1Char('/'), slash + 1);
+    if (slash < 0)
         return false;
     const int n = int(text.size());
     for (int i = 0; i < n; ++i) {

@@ -38,6 +38,8 @@ void AppendQuoted(QString& out, const QString& name);
 QString LowerKey(const QString& text);
 
 QString QuoteText(const QString& text);
+// QuoteText(text) added to the end of out.
+void AppendQuotedText(QString& out, const QString& text);
 
 QString DateNumber(double value);
 
@@ -101,6 +103,7 @@ private:
 
     QString SchemaFor(const QString& file);
     QString TableName(const QStringList& parts, const QString& schema);
+    void AppendTableName(QString& out, const QStringList& parts, const QString& schema);
 
     // What the connection of the options tells of the tables (nothing without one, or for a table it
     // does not know; the translation is then marked as reading the schema).
@@ -116,7 +119,9 @@ private:
     // every table of the clause.
     QString FromSchema(const std::vector<TableRefPtr>& from);
     QString TableRefText(const TableRefPtr& ref, const QString& schema, bool rightOperand = false);
+    void AppendTableRef(QString& out, const TableRefPtr& ref, const QString& schema, bool rightOperand = false);
     QString FromText(const std::vector<TableRefPtr>& from, const QString& schema);
+    void AppendFrom(QString& out, const std::vector<TableRefPtr>& from, const QString& schema);
 
     // --- Types -----------------------------------------------------------------------------------
 
@@ -129,13 +134,18 @@ private:
 
     // --- Expressions -----------------------------------------------------------------------------
 
-    QString Param(const QString& name);
+    // The spelling of the parameter's first appearance, which every use of it keeps.
+    const QString& Param(const QString& name);
 
     // A condition: as a value it is -1 or 0 as in Access.
     static QString Pred(const QString& condition, bool predicate);
     QString Args(const ExprPtr& e, int from = 0);
     void FlattenConcat(const ExprPtr& e, std::vector<ExprPtr>& operands);
     QString E(const ExprPtr& e, bool predicate = false);
+    // E(e, predicate) added to the end of out.
+    void AppendE(QString& out, const ExprPtr& e, bool predicate = false);
+    // E of the kinds whose text is put together from the texts of their parts.
+    QString ComposedE(const ExprPtr& e, bool predicate);
     QString BinaryText(const ExprPtr& e);
     void CheckArgs(const ExprPtr& e, int lo, int hi);
     QString Function(const ExprPtr& e, bool predicate);
@@ -165,6 +175,7 @@ private:
     // The name a column of the select list gets.
     static QString ItemName(const ResolvedItem& item);
     QString ItemsText(const std::vector<ResolvedItem>& items, const StoreTarget* store = nullptr);
+    void AppendItems(QString& out, const std::vector<ResolvedItem>& items, const StoreTarget* store = nullptr);
     // A term of GROUP BY, or the value of an ORDER BY term: texts without case.
     QString GroupTerm(const ExprPtr& e);
     // The terms that leave one row per record of the tables whose fields a DISTINCTROW query
