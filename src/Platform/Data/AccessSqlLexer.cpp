@@ -14,6 +14,34 @@
 
 namespace AccessSql::Tree {
 
+bool Token::WordEquals(const char* word) const
+{
+    const qsizetype n = Text.size();
+    const QChar* d = Text.constData();
+    qsizetype i = 0;
+    for (; word[i]; ++i) {
+        if (i == n)
+            return false;
+        const char16_t c = d[i].unicode();
+        if (c >= 0x80)
+            return WordFolded(word); // a letter outside ASCII may fold to one of the keyword's
+        if (AsciiLower(c) != AsciiLower(char16_t(uchar(word[i]))))
+            return false;
+    }
+    return i == n;
+}
+
+bool Token::SymbolEquals(const char* symbol) const
+{
+    const qsizetype n = Text.size();
+    const QChar* d = Text.constData();
+    qsizetype i = 0;
+    for (; symbol[i]; ++i)
+        if (i == n || d[i].unicode() != char16_t(uchar(symbol[i])))
+            return false;
+    return i == n;
+}
+
 bool Token::WordFolded(const char* word) const
 {
     return Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;

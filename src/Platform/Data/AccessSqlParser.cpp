@@ -115,7 +115,9 @@ private:
     // A name with optional qualifiers: a.b.c
     QStringList ParseQualifiedName(const char* what)
     {
-        QStringList parts{ParseName(what)};
+        QStringList parts;
+        parts.reserve(2);
+        parts << ParseName(what);
         while (Peek().IsSymbol(".") && Peek(1).IsName()) {
             Next();
             parts << ParseName(what);
@@ -945,14 +947,17 @@ private:
     ExprPtr ParseNameRef()
     {
         const int pos = Peek().Pos;
-        QStringList parts{Next().Text};
+        // Most names are a column with its table.
+        QStringList parts;
+        parts.reserve(2);
+        parts << Next().Text;
         for (;;) {
             if ((Peek().IsSymbol(".") || Peek().IsSymbol("!"))) {
                 if (Peek(1).IsSymbol("*")) {
                     Next();
                     Next();
                     auto e = MakeExpr(ExprKind::Star, QString(), pos);
-                    e->Parts = parts;
+                    e->Parts = std::move(parts);
                     return e;
                 }
                 if (Peek(1).IsName()) {
@@ -964,7 +969,7 @@ private:
             break;
         }
         auto e = MakeExpr(ExprKind::Column, QString(), pos);
-        e->Parts = parts;
+        e->Parts = std::move(parts);
         return e;
     }
 

@@ -25,40 +25,28 @@ struct Token {
     int Pos = 0;
 
     // word: an ASCII keyword, compared without case; symbol: the operator or punctuation exactly.
+    // The first character is compared here, so that most tokens are told apart without a call.
     bool IsWord(const char* word) const
     {
-        if (Kind != TokKind::Word)
+        if (Kind != TokKind::Word || Text.isEmpty())
             return false;
-        const qsizetype n = Text.size();
-        const QChar* d = Text.constData();
-        qsizetype i = 0;
-        for (; word[i]; ++i) {
-            if (i == n)
-                return false;
-            const char16_t c = d[i].unicode();
-            if (c >= 0x80)
-                return WordFolded(word); // a letter outside ASCII may fold to one of the keyword's
-            if (AsciiLower(c) != AsciiLower(char16_t(uchar(word[i]))))
-                return false;
-        }
-        return i == n;
+        const char16_t c = Text.front().unicode();
+        if (c < 0x80 && AsciiLower(c) != AsciiLower(char16_t(uchar(word[0]))))
+            return false;
+        return WordEquals(word);
     }
     bool IsSymbol(const char* symbol) const
     {
-        if (Kind != TokKind::Symbol)
+        if (Kind != TokKind::Symbol || Text.isEmpty() || Text.front().unicode() != char16_t(uchar(symbol[0])))
             return false;
-        const qsizetype n = Text.size();
-        const QChar* d = Text.constData();
-        qsizetype i = 0;
-        for (; symbol[i]; ++i)
-            if (i == n || d[i].unicode() != char16_t(uchar(symbol[i])))
-                return false;
-        return i == n;
+        return Text.size() == 1 ? symbol[1] == 0 : SymbolEquals(symbol);
     }
     bool IsName() const { return Kind == TokKind::Word || Kind == TokKind::Bracket; }
 
 private:
     static char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+    bool WordEquals(const char* word) const;
+    bool SymbolEquals(const char* symbol) const;
     bool WordFolded(const char* word) const;
 };
 

@@ -131,32 +131,38 @@ const FuncSpec* FindFunc(const QString& name)
 
 QString LowerKey(const QString& text)
 {
+    QString buffer;
+    return LowerKey(text, buffer);
+}
+
+const QString& LowerKey(const QString& text, QString& buffer)
+{
     const QChar* d = text.constData();
     const qsizetype n = text.size();
     qsizetype firstUpper = -1;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
-        if (c >= 0x80)
-            return text.toLower();
+        if (c >= 0x80) {
+            buffer = text.toLower();
+            return buffer;
+        }
         if (firstUpper < 0 && c >= u'A' && c <= u'Z')
             firstUpper = i;
     }
     if (firstUpper < 0)
         return text;
-    QString lower = text;
-    QChar* p = lower.data();
-    for (qsizetype i = firstUpper; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c >= u'A' && c <= u'Z')
-            p[i] = QChar(char16_t(c + 32));
+    buffer.resize(n);
+    QChar* p = buffer.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        p[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
     }
-    return lower;
+    return buffer;
 }
 
 void AppendQuoted(QString& out, const QString& name)
 {
     if (!name.contains(QLatin1Char(']'))) {
-        out.reserve(out.size() + name.size() + 2);
         out += QLatin1Char('[');
         out += name;
         out += QLatin1Char(']');
@@ -189,7 +195,6 @@ QString QuoteText(const QString& text)
 
 void AppendQuotedText(QString& out, const QString& text)
 {
-    out.reserve(out.size() + text.size() + 2);
     out += QLatin1Char('\'');
     qsizetype from = 0;
     for (qsizetype quote = text.indexOf(QLatin1Char('\'')); quote >= 0; quote = text.indexOf(QLatin1Char('\''), from)) {
@@ -974,7 +979,8 @@ QString Writer::Function(const ExprPtr& e, bool predicate)
 ExprPtr Writer::Substitute(const ExprPtr& e, const QHash<QString, ExprPtr>& aliases)
 {
     if (e->Kind == ExprKind::Column && e->Parts.size() == 1) {
-        auto it = aliases.find(LowerKey(e->Parts.first()));
+        QString buffer;
+        auto it = aliases.find(LowerKey(e->Parts.first(), buffer));
         if (it != aliases.end()) {
             auto p = MakeExpr(ExprKind::Paren, QString(), e->Pos);
             p->Args = {it.value()};
@@ -1018,17 +1024,18 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
     // How many items go by each name, counted when a qualified column first asks.
     QHash<QString, int> nameCount;
     bool counted = false;
+    QString keyBuffer;
     auto countOf = [&](const QString& name) {
         if (!counted) {
             counted = true;
             for (const SelectItem& it : core.Items) {
                 if (it.Alias.isEmpty() && it.Value->Kind == ExprKind::Column)
-                    nameCount[LowerKey(it.Value->Parts.last())]++;
+                    nameCount[LowerKey(it.Value->Parts.last(), keyBuffer)]++;
                 else if (!it.Alias.isEmpty())
-                    nameCount[LowerKey(it.Alias)]++;
+                    nameCount[LowerKey(it.Alias, keyBuffer)]++;
             }
         }
-        return nameCount.value(LowerKey(name));
+        return nameCount.value(LowerKey(name, keyBuffer));
     };
     items.reserve(core.Items.size());
     for (const SelectItem& it : core.Items) {
@@ -1080,12 +1087,13 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
     };
     std::vector<Column> columns;
     QHash<QString, int> nameCount;
+    QString keyBuffer;
     for (const ResolvedItem& r : items) {
         if (r.Value->Kind != ExprKind::Star) {
             Column c;
             c.Item = r;
             c.Name = ItemName(r);
-            nameCount[LowerKey(c.Name)]++;
+            nameCount[LowerKey(c.Name, keyBuffer)]++;
             columns.push_back(c);
             continue;
         }
@@ -1106,13 +1114,13 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
                 c.FromStar = true;
                 c.Qualifier = qualifier;
                 c.Name = n;
-                nameCount[LowerKey(n)]++;
+                nameCount[LowerKey(n, keyBuffer)]++;
                 columns.push_back(c);
             }
         }
     }
     if (std::none_of(columns.begin(), columns.end(),
-                     [&](const Column& c) { return c.FromStar && nameCount.value(LowerKey(c.Name)) > 1; }))
+                     [&](const Column& c) { return c.FromStar && nameCount.value(LowerKey(c.Name, keyBuffer)) > 1; }))
         return;
     std::vector<ResolvedItem> expanded;
     for (const Column& c : columns) {
@@ -1123,7 +1131,7 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
         ResolvedItem r;
         r.Value = MakeExpr(ExprKind::Column);
         r.Value->Parts = QStringList{c.Qualifier, c.Name};
-        if (nameCount.value(LowerKey(c.Name)) > 1)
+        if (nameCount.value(LowerKey(c.Name, keyBuffer)) > 1)
             r.Alias = c.Qualifier + QLatin1Char('.') + c.Name;
         expanded.push_back(r);
     }

@@ -36,6 +36,9 @@ QString Q(const QString& name);
 void AppendQuoted(QString& out, const QString& name);
 // text.toLower(), without the Unicode tables for the plain ASCII names that most are.
 QString LowerKey(const QString& text);
+// The same, written into buffer when it differs from text: no new string once the buffer is large
+// enough. The result lives until the buffer changes.
+const QString& LowerKey(const QString& text, QString& buffer);
 
 QString QuoteText(const QString& text);
 // QuoteText(text) added to the end of out.
