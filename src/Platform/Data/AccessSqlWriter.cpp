@@ -131,33 +131,72 @@ const FuncSpec* FindFunc(const QString& name)
 
 QString LowerKey(const QString& text)
 {
-    QString buffer;
-    return LowerKey(text, buffer);
-}
-
-const QString& LowerKey(const QString& text, QString& buffer)
-{
     const QChar* d = text.constData();
     const qsizetype n = text.size();
     qsizetype firstUpper = -1;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
-        if (c >= 0x80) {
-            buffer = text.toLower();
-            return buffer;
-        }
+        if (c >= 0x80)
+            return text.toLower();
         if (firstUpper < 0 && c >= u'A' && c <= u'Z')
             firstUpper = i;
     }
     if (firstUpper < 0)
         return text;
-    buffer.resize(n);
-    QChar* p = buffer.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = d[i].unicode();
-        p[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    QString lower = text;
+    QChar* p = lower.data();
+    for (qsizetype i = firstUpper; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            p[i] = QChar(char16_t(c + 32));
     }
-    return buffer;
+    return lower;
+}
+
+namespace {
+
+bool IsAscii(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+char16_t AsciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+size_t LowerHash(QStringView text, size_t seed)
+{
+    size_t h = seed ^ size_t(text.size());
+    for (const QChar c : text)
+        h = h * 31 + AsciiLower(c.unicode());
+    return h;
+}
+
+} // namespace
+
+bool operator==(TNameKey a, TNameKey b)
+{
+    const bool asciiA = IsAscii(a.Name), asciiB = IsAscii(b.Name);
+    if (asciiA && asciiB) {
+        if (a.Name.size() != b.Name.size())
+            return false;
+        for (qsizetype i = 0; i < a.Name.size(); ++i)
+            if (AsciiLower(a.Name[i].unicode()) != AsciiLower(b.Name[i].unicode()))
+                return false;
+        return true;
+    }
+    return a.Name.toString().toLower() == b.Name.toString().toLower();
+}
+
+size_t qHash(TNameKey key, size_t seed)
+{
+    if (IsAscii(key.Name))
+        return LowerHash(key.Name, seed);
+    return LowerHash(key.Name.toString().toLower(), seed);
 }
 
 void AppendQuoted(QString& out, const QString& name)
@@ -976,11 +1015,10 @@ QString Writer::Function(const ExprPtr& e, bool predicate)
         + QLatin1Char(')');
 }
 
-ExprPtr Writer::Substitute(const ExprPtr& e, const QHash<QString, ExprPtr>& aliases)
+ExprPtr Writer::Substitute(const ExprPtr& e, const QHash<TNameKey, ExprPtr>& aliases)
 {
     if (e->Kind == ExprKind::Column && e->Parts.size() == 1) {
-        QString buffer;
-        auto it = aliases.find(LowerKey(e->Parts.first(), buffer));
+        auto it = aliases.find(TNameKey{e->Parts.first()});
         if (it != aliases.end()) {
             auto p = MakeExpr(ExprKind::Paren, QString(), e->Pos);
             p->Args = {it.value()};
@@ -1019,23 +1057,23 @@ bool Writer::MentionsColumn(const ExprPtr& e, const QString& name)
 std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
 {
     std::vector<ResolvedItem> items;
-    QHash<QString, ExprPtr> aliases;
+    // Keyed by the aliases of core's items.
+    QHash<TNameKey, ExprPtr> aliases;
     int exprNumber = 1000;
     // How many items go by each name, counted when a qualified column first asks.
-    QHash<QString, int> nameCount;
+    QHash<TNameKey, int> nameCount;
     bool counted = false;
-    QString keyBuffer;
     auto countOf = [&](const QString& name) {
         if (!counted) {
             counted = true;
             for (const SelectItem& it : core.Items) {
                 if (it.Alias.isEmpty() && it.Value->Kind == ExprKind::Column)
-                    nameCount[LowerKey(it.Value->Parts.last(), keyBuffer)]++;
+                    nameCount[TNameKey{it.Value->Parts.last()}]++;
                 else if (!it.Alias.isEmpty())
-                    nameCount[LowerKey(it.Alias, keyBuffer)]++;
+                    nameCount[TNameKey{it.Alias}]++;
             }
         }
-        return nameCount.value(LowerKey(name, keyBuffer));
+        return nameCount.value(TNameKey{name});
     };
     items.reserve(core.Items.size());
     for (const SelectItem& it : core.Items) {
@@ -1063,7 +1101,7 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
             }
         }
         if (!it.Alias.isEmpty() && !MentionsColumn(it.Value, it.Alias))
-            aliases.insert(LowerKey(it.Alias), r.Value);
+            aliases.insert(TNameKey{it.Alias}, r.Value);
         items.push_back(std::move(r));
     }
     return items;
@@ -1086,15 +1124,15 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
         QString Name;
     };
     std::vector<Column> columns;
-    QHash<QString, int> nameCount;
-    QString keyBuffer;
+    // Keyed by the names held in columns.
+    QHash<TNameKey, int> nameCount;
     for (const ResolvedItem& r : items) {
         if (r.Value->Kind != ExprKind::Star) {
             Column c;
             c.Item = r;
             c.Name = ItemName(r);
-            nameCount[LowerKey(c.Name, keyBuffer)]++;
             columns.push_back(c);
+            nameCount[TNameKey{columns.back().Name}]++;
             continue;
         }
         std::vector<TableRef*> starSources = sources;
@@ -1114,13 +1152,13 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
                 c.FromStar = true;
                 c.Qualifier = qualifier;
                 c.Name = n;
-                nameCount[LowerKey(n, keyBuffer)]++;
                 columns.push_back(c);
+                nameCount[TNameKey{columns.back().Name}]++;
             }
         }
     }
     if (std::none_of(columns.begin(), columns.end(),
-                     [&](const Column& c) { return c.FromStar && nameCount.value(LowerKey(c.Name, keyBuffer)) > 1; }))
+                     [&](const Column& c) { return c.FromStar && nameCount.value(TNameKey{c.Name}) > 1; }))
         return;
     std::vector<ResolvedItem> expanded;
     for (const Column& c : columns) {
@@ -1131,7 +1169,7 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
         ResolvedItem r;
         r.Value = MakeExpr(ExprKind::Column);
         r.Value->Parts = QStringList{c.Qualifier, c.Name};
-        if (nameCount.value(LowerKey(c.Name, keyBuffer)) > 1)
+        if (nameCount.value(TNameKey{c.Name}) > 1)
             r.Alias = c.Qualifier + QLatin1Char('.') + c.Name;
         expanded.push_back(r);
     }

@@ -36,9 +36,14 @@ QString Q(const QString& name);
 void AppendQuoted(QString& out, const QString& name);
 // text.toLower(), without the Unicode tables for the plain ASCII names that most are.
 QString LowerKey(const QString& text);
-// The same, written into buffer when it differs from text: no new string once the buffer is large
-// enough. The result lives until the buffer changes.
-const QString& LowerKey(const QString& text, QString& buffer);
+
+// A name as the key of a hash: equal to another when their LowerKey texts are, without a lowered
+// copy of the plain ASCII names that most are. The text it views must outlive the key.
+struct TNameKey {
+    QStringView Name;
+};
+bool operator==(TNameKey a, TNameKey b);
+size_t qHash(TNameKey key, size_t seed = 0);
 
 QString QuoteText(const QString& text);
 // QuoteText(text) added to the end of out.
@@ -157,7 +162,7 @@ private:
 
     // A copy of the expression with the select-list aliases replaced by their expressions
     // (subqueries keep their own scope).
-    ExprPtr Substitute(const ExprPtr& e, const QHash<QString, ExprPtr>& aliases);
+    ExprPtr Substitute(const ExprPtr& e, const QHash<TNameKey, ExprPtr>& aliases);
     static bool MentionsColumn(const ExprPtr& e, const QString& name);
     // Whether the expression is no deeper than a text may be (counting from depth) and has no more
     // nodes than the budget, which it uses up.
