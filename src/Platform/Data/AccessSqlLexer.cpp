@@ -9,8 +9,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace AccessSql::Tree {
 
@@ -47,22 +49,67 @@ bool Token::WordFolded(const char* word) const
     return Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// The reserved words, sorted.
+const char* const ReservedWords[] = {
+    "ALL",      "ALTER",   "AND",    "AS",        "ASC",     "BETWEEN",   "BY",         "CASE",
+    "CONSTRAINT", "CREATE", "DELETE", "DESC",     "DISTINCT", "DISTINCTROW", "DROP",    "ELSE",
+    "END",      "EQV",     "EXISTS", "FALSE",     "FROM",    "FULL",      "GROUP",      "HAVING",
+    "IMP",      "IN",      "INDEX",  "INNER",     "INSERT",  "INTO",      "IS",         "JOIN",
+    "KEY",      "LEFT",    "LIKE",   "MOD",       "NOT",     "NULL",      "ON",         "OR",
+    "ORDER",    "OUTER",   "PARAMETERS", "PERCENT", "PIVOT", "PRIMARY",   "RIGHT",      "SELECT",
+    "SET",      "TABLE",   "THEN",   "TOP",       "TRANSFORM", "TRUE",    "UNION",      "UPDATE",
+    "VALUES",   "WHEN",    "WHERE",  "XOR",
+};
+constexpr qsizetype LongestReservedWord = 11;
+constexpr int ReservedWordCount = int(std::size(ReservedWords));
+
+// The index in ReservedWords of the upper-case ASCII word of n letters, or -1: only the words of its
+// first letter are compared.
+int FindReservedWord(const char* upper, qsizetype n)
+{
+    struct TRange {
+        int First = 0;
+        int End = 0;
+    };
+    static const std::array<TRange, 26> byLetter = [] {
+        std::array<TRange, 26> ranges{};
+        for (int i = 0; i < ReservedWordCount; ++i) {
+            TRange& r = ranges[size_t(ReservedWords[i][0] - 'A')];
+            if (r.End == 0)
+                r.First = i;
+            r.End = i + 1;
+        }
+        return ranges;
+    }();
+    if (n == 0 || upper[0] < 'A' || upper[0] > 'Z')
+        return -1;
+    const TRange& r = byLetter[size_t(upper[0] - 'A')];
+    for (int i = r.First; i < r.End; ++i)
+        if (std::strlen(ReservedWords[i]) == size_t(n) && std::memcmp(ReservedWords[i], upper, size_t(n)) == 0)
+            return i;
+    return -1;
+}
+
+// The text of a reserved word written in upper case, shared by every token that spells it so.
+const QString& ReservedWordText(int index)
+{
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> all;
+        for (const char* w : ReservedWords)
+            all.push_back(QString::fromLatin1(w));
+        return all;
+    }();
+    return texts[size_t(index)];
+}
+
+} // namespace
+
 bool IsReservedWord(const QString& word)
 {
-    // Sorted, for a binary search of the upper-cased word.
-    static const char* const words[] = {
-        "ALL",      "ALTER",   "AND",    "AS",        "ASC",     "BETWEEN",   "BY",         "CASE",
-        "CONSTRAINT", "CREATE", "DELETE", "DESC",     "DISTINCT", "DISTINCTROW", "DROP",    "ELSE",
-        "END",      "EQV",     "EXISTS", "FALSE",     "FROM",    "FULL",      "GROUP",      "HAVING",
-        "IMP",      "IN",      "INDEX",  "INNER",     "INSERT",  "INTO",      "IS",         "JOIN",
-        "KEY",      "LEFT",    "LIKE",   "MOD",       "NOT",     "NULL",      "ON",         "OR",
-        "ORDER",    "OUTER",   "PARAMETERS", "PERCENT", "PIVOT", "PRIMARY",   "RIGHT",      "SELECT",
-        "SET",      "TABLE",   "THEN",   "TOP",       "TRANSFORM", "TRUE",    "UNION",      "UPDATE",
-        "VALUES",   "WHEN",    "WHERE",  "XOR",
-    };
-    constexpr qsizetype longest = 11;
     const qsizetype n = word.size();
-    if (n == 0 || n > longest) {
+    if (n == 0 || n > LongestReservedWord) {
         // Only a letter outside ASCII could upper-case to a shorter or longer reserved word.
         bool ascii = true;
         for (const QChar c : word)
@@ -70,14 +117,14 @@ bool IsReservedWord(const QString& word)
         if (ascii)
             return false;
     }
-    char upper[longest + 1];
+    char upper[LongestReservedWord + 1];
     const QChar* d = word.constData();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
-        if (c >= 0x80 || i >= longest) {
+        if (c >= 0x80 || i >= LongestReservedWord) {
             static const QSet<QString> set = [] {
                 QSet<QString> all;
-                for (const char* w : words)
+                for (const char* w : ReservedWords)
                     all.insert(QString::fromLatin1(w));
                 return all;
             }();
@@ -85,9 +132,7 @@ bool IsReservedWord(const QString& word)
         }
         upper[i] = char(c >= u'a' && c <= u'z' ? c - 32 : c);
     }
-    upper[n] = 0;
-    return std::binary_search(std::begin(words), std::end(words), static_cast<const char*>(upper),
-                              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    return FindReservedWord(upper, n) >= 0;
 }
 
 void FailAt(const QString& text, int pos, const QString& what)
@@ -416,9 +461,21 @@ std::vector<Token> Tokenize(const QString& text)
         }
         if (IsWordStart(c)) {
             int j = i;
-            while (j < n && IsWordChar(text.at(j)))
+            bool upperLetters = true;
+            while (j < n && IsWordChar(text.at(j))) {
+                const char16_t u = text.at(j).unicode();
+                upperLetters = upperLetters && u >= u'A' && u <= u'Z';
                 ++j;
-            push(TokKind::Word, text.mid(i, j - i), start);
+            }
+            // A keyword written in upper case, as most are, shares one text.
+            int reserved = -1;
+            if (upperLetters && j - i <= LongestReservedWord) {
+                char word[LongestReservedWord];
+                for (int k = i; k < j; ++k)
+                    word[k - i] = char(text.at(k).unicode());
+                reserved = FindReservedWord(word, j - i);
+            }
+            push(TokKind::Word, reserved >= 0 ? QString(ReservedWordText(reserved)) : text.mid(i, j - i), start);
             i = j;
             continue;
         }

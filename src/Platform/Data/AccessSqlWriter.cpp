@@ -180,8 +180,7 @@ size_t LowerHash(QStringView text, size_t seed)
 
 bool operator==(TNameKey a, TNameKey b)
 {
-    const bool asciiA = IsAscii(a.Name), asciiB = IsAscii(b.Name);
-    if (asciiA && asciiB) {
+    if (IsAscii(a.Name) && IsAscii(b.Name)) {
         if (a.Name.size() != b.Name.size())
             return false;
         for (qsizetype i = 0; i < a.Name.size(); ++i)
@@ -194,9 +193,13 @@ bool operator==(TNameKey a, TNameKey b)
 
 size_t qHash(TNameKey key, size_t seed)
 {
-    if (IsAscii(key.Name))
-        return LowerHash(key.Name, seed);
-    return LowerHash(key.Name.toString().toLower(), seed);
+    size_t h = seed ^ size_t(key.Name.size());
+    for (const QChar c : key.Name) {
+        if (c.unicode() >= 0x80)
+            return LowerHash(key.Name.toString().toLower(), seed);
+        h = h * 31 + AsciiLower(c.unicode());
+    }
+    return h;
 }
 
 void AppendQuoted(QString& out, const QString& name)
