@@ -204,13 +204,21 @@ size_t qHash(TNameKey key, size_t seed)
 
 void AppendQuoted(QString& out, const QString& name)
 {
-    if (!name.contains(QLatin1Char(']'))) {
-        out += QLatin1Char('[');
-        out += name;
-        out += QLatin1Char(']');
-        return;
+    // Written in place, with one growth of out; a name that holds "]" is quoted otherwise.
+    const qsizetype at = out.size(), n = name.size();
+    out.resize(at + n + 2);
+    QChar* p = out.data() + at;
+    const QChar* d = name.constData();
+    p[0] = QLatin1Char('[');
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] == QLatin1Char(']')) {
+            out.resize(at);
+            out += Q(name);
+            return;
+        }
+        p[i + 1] = d[i];
     }
-    out += Q(name);
+    p[n + 1] = QLatin1Char(']');
 }
 
 QString Q(const QString& name)
