@@ -51,6 +51,49 @@ Ty Merge(Ty a, Ty b)
     return Ty::Unknown;
 }
 
+namespace {
+
+bool IsAscii(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+char16_t AsciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// name.toUpper() == upper, for an upper-case ASCII word, without an upper-cased copy of a plain
+// ASCII name.
+bool NameIs(const QString& name, const char* upper)
+{
+    const QChar* d = name.constData();
+    const qsizetype n = name.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c >= 0x80)
+            return name.toUpper() == QLatin1String(upper);
+        // A letter outside ASCII further on only ever makes the upper-case text longer.
+        if (!upper[i] || (c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) != char16_t(uchar(upper[i])))
+            return false;
+    }
+    return upper[i] == 0;
+}
+
+size_t LowerHash(QStringView text, size_t seed)
+{
+    size_t h = seed ^ size_t(text.size());
+    for (const QChar c : text)
+        h = h * 31 + AsciiLower(c.unicode());
+    return h;
+}
+
+} // namespace
+
 const FuncSpec* FindFunc(const QString& name)
 {
     static const FuncSpec specs[] = {
@@ -122,9 +165,8 @@ const FuncSpec* FindFunc(const QString& name)
         {"ISNUMERIC", "IsNumeric", 1, 1, Ty::Number, false},
         {"ISDATE", "IsDate", 1, 1, Ty::Number, false},
     };
-    const QString upper = name.toUpper();
     for (const FuncSpec& s : specs)
-        if (upper == QLatin1String(s.Access))
+        if (NameIs(name, s.Access))
             return &s;
     return nullptr;
 }
@@ -153,30 +195,6 @@ QString LowerKey(const QString& text)
     return lower;
 }
 
-namespace {
-
-bool IsAscii(QStringView text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
-char16_t AsciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-
-size_t LowerHash(QStringView text, size_t seed)
-{
-    size_t h = seed ^ size_t(text.size());
-    for (const QChar c : text)
-        h = h * 31 + AsciiLower(c.unicode());
-    return h;
-}
-
-} // namespace
 
 bool operator==(TNameKey a, TNameKey b)
 {
@@ -335,9 +353,12 @@ TableRef* FindSource(const std::vector<TableRef*>& tables, const QString& qualif
 
 bool IsAggregateCall(const ExprPtr& e)
 {
-    static const QSet<QString> aggregates = {"SUM", "AVG", "COUNT", "MIN", "MAX", "FIRST", "LAST",
-                                             "STDEV", "STDEVP", "VAR", "VARP"};
-    return e->Kind == ExprKind::Func && aggregates.contains(e->Text.toUpper());
+    if (e->Kind != ExprKind::Func)
+        return false;
+    for (const char* aggregate : {"SUM", "AVG", "COUNT", "MIN", "MAX", "FIRST", "LAST", "STDEV", "STDEVP", "VAR", "VARP"})
+        if (NameIs(e->Text, aggregate))
+            return true;
+    return false;
 }
 
 bool HasAggregate(const ExprPtr& e)
@@ -610,15 +631,14 @@ Ty Writer::TypeOf(const ExprPtr& e)
         }
         return Ty::Number;
     case ExprKind::Func: {
-        const QString n = e->Text.toUpper();
-        if (n == QLatin1String("IIF") && e->Args.size() == 3)
+        if (NameIs(e->Text, "IIF") && e->Args.size() == 3)
             return Merge(TypeOf(e->Args[1]), TypeOf(e->Args[2]));
-        if (n == QLatin1String("NZ")) {
+        if (NameIs(e->Text, "NZ")) {
             if (e->Args.size() == 2)
                 return Merge(TypeOf(e->Args[0]), TypeOf(e->Args[1]));
             return Ty::Unknown;
         }
-        if (n == QLatin1String("ISNULL"))
+        if (NameIs(e->Text, "ISNULL"))
             return Ty::Number;
         if (const FuncSpec* f = FindFunc(e->Text)) {
             if (f->ResultFromArg && !e->Args.empty())
@@ -982,13 +1002,12 @@ void Writer::CheckArgs(const ExprPtr& e, int lo, int hi)
 
 QString Writer::Function(const ExprPtr& e, bool predicate)
 {
-    const QString name = e->Text.toUpper();
-    if (name == QLatin1String("IIF")) {
+    if (NameIs(e->Text, "IIF")) {
         CheckArgs(e, 3, 3);
         return QStringLiteral("(CASE WHEN ") + E(e->Args[0], true) + QStringLiteral(" THEN ") + E(e->Args[1])
             + QStringLiteral(" ELSE ") + E(e->Args[2]) + QStringLiteral(" END)");
     }
-    if (name == QLatin1String("SWITCH")) {
+    if (NameIs(e->Text, "SWITCH")) {
         if (e->Args.empty() || e->Args.size() % 2 != 0)
             Fail(e->Pos, QStringLiteral("Switch takes pairs of a condition and a value"));
         QString t = QStringLiteral("(CASE");
@@ -996,7 +1015,7 @@ QString Writer::Function(const ExprPtr& e, bool predicate)
             t += QStringLiteral(" WHEN ") + E(e->Args[i], true) + QStringLiteral(" THEN ") + E(e->Args[i + 1]);
         return t + QStringLiteral(" END)");
     }
-    if (name == QLatin1String("CHOOSE")) {
+    if (NameIs(e->Text, "CHOOSE")) {
         if (e->Args.size() < 2)
             Fail(e->Pos, QStringLiteral("Choose takes an index and at least one value"));
         QString t = QStringLiteral("(CASE Fix(") + E(e->Args[0]) + QLatin1Char(')');
@@ -1004,18 +1023,18 @@ QString Writer::Function(const ExprPtr& e, bool predicate)
             t += QStringLiteral(" WHEN %1 THEN ").arg(i) + E(e->Args[i]);
         return t + QStringLiteral(" END)");
     }
-    if (name == QLatin1String("ISNULL")) {
+    if (NameIs(e->Text, "ISNULL")) {
         CheckArgs(e, 1, 1);
         return Pred(QLatin1Char('(') + E(e->Args[0]) + QStringLiteral(" IS NULL)"), predicate);
     }
-    if (name == QLatin1String("NZ")) {
+    if (NameIs(e->Text, "NZ")) {
         CheckArgs(e, 1, 2);
         return QStringLiteral("COALESCE(") + E(e->Args[0]) + QStringLiteral(", ")
             + (e->Args.size() == 2 ? E(e->Args[1]) : QStringLiteral("''")) + QLatin1Char(')');
     }
     const FuncSpec* spec = FindFunc(e->Text);
     if (e->StarArg) {
-        if (name != QLatin1String("COUNT"))
+        if (!NameIs(e->Text, "COUNT"))
             Fail(e->Pos, QStringLiteral("%1(*) is not a function").arg(e->Text));
         return QStringLiteral("COUNT(*)");
     }
