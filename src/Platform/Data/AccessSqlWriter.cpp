@@ -706,10 +706,18 @@ QString Writer::Pred(const QString& condition, bool predicate)
 
 QString Writer::Args(const ExprPtr& e, int from)
 {
-    QStringList a;
-    for (size_t i = size_t(from); i < e->Args.size(); ++i)
-        a << E(e->Args[i]);
-    return a.join(QStringLiteral(", "));
+    QString text;
+    AppendArgs(text, e, from);
+    return text;
+}
+
+void Writer::AppendArgs(QString& out, const ExprPtr& e, int from)
+{
+    for (size_t i = size_t(from); i < e->Args.size(); ++i) {
+        if (i > size_t(from))
+            out += QLatin1String(", ");
+        AppendE(out, e->Args[i]);
+    }
 }
 
 void Writer::FlattenConcat(const ExprPtr& e, std::vector<ExprPtr>& operands)
@@ -771,6 +779,12 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         }
         return;
     }
+    case ExprKind::Func:
+        AppendFunction(out, e, predicate);
+        return;
+    case ExprKind::Binary:
+        AppendBinary(out, e);
+        return;
     case ExprKind::Star:
         for (const QString& p : e->Parts) {
             AppendQuoted(out, p);
@@ -873,10 +887,6 @@ QString Writer::ComposedE(const ExprPtr& e, bool predicate)
     switch (e->Kind) {
     case ExprKind::Date:
         return DateNumber(e->Value);
-    case ExprKind::Func:
-        return Function(e, predicate);
-    case ExprKind::Binary:
-        return BinaryText(e);
     case ExprKind::Subquery:
         return QLatin1Char('(') + ValueSubqueryText(*e->Sub) + QLatin1Char(')');
     case ExprKind::Case: {
@@ -953,41 +963,72 @@ QString Writer::ComposedE(const ExprPtr& e, bool predicate)
     }
 }
 
-QString Writer::BinaryText(const ExprPtr& e)
+void Writer::AppendBinary(QString& out, const ExprPtr& e)
 {
     const QString& op = e->Text;
     if (op == QLatin1String("&")) {
         std::vector<ExprPtr> operands;
         FlattenConcat(e, operands);
-        QStringList a;
-        for (const ExprPtr& o : operands)
-            a << E(o);
-        return QStringLiteral("AccConcat(") + a.join(QStringLiteral(", ")) + QLatin1Char(')');
+        out += QLatin1String("AccConcat(");
+        for (size_t i = 0; i < operands.size(); ++i) {
+            if (i > 0)
+                out += QLatin1String(", ");
+            AppendE(out, operands[i]);
+        }
+        out += QLatin1Char(')');
+        return;
     }
-    const QString l = E(e->Args[0]), r = E(e->Args[1]);
+    // The operator's text around the operands' texts; both operands are written (their parameters
+    // numbered) before the operator is looked at.
+    const char* before = nullptr;
+    const char* between = nullptr;
     if (op == QLatin1String("+")) {
         const Ty ta = TypeOf(e->Args[0]), tb = TypeOf(e->Args[1]);
-        if (ta == Ty::Text && tb == Ty::Text)
-            return QLatin1Char('(') + l + QStringLiteral(" || ") + r + QLatin1Char(')');
-        // A number and anything but a text adds: Access reads a text column's value as a number
-        // then, as SQLite does.
-        if ((ta == Ty::Number || tb == Ty::Number) && ta != Ty::Text && tb != Ty::Text)
-            return QLatin1Char('(') + l + QStringLiteral(" + ") + r + QLatin1Char(')');
-        if (ta == Ty::Null || tb == Ty::Null)
-            return QStringLiteral("NULL");
-        return QStringLiteral("AccAdd(") + l + QStringLiteral(", ") + r + QLatin1Char(')');
+        if (ta == Ty::Text && tb == Ty::Text) {
+            before = "(";
+            between = " || ";
+        } else if ((ta == Ty::Number || tb == Ty::Number) && ta != Ty::Text && tb != Ty::Text) {
+            // A number and anything but a text adds: Access reads a text column's value as a
+            // number then, as SQLite does.
+            before = "(";
+            between = " + ";
+        } else if (ta != Ty::Null && tb != Ty::Null) {
+            before = "AccAdd(";
+            between = ", ";
+        }
+    } else if (op == QLatin1String("-")) {
+        before = "(";
+        between = " - ";
+    } else if (op == QLatin1String("*")) {
+        before = "(";
+        between = " * ";
+    } else if (op == QLatin1String("/")) {
+        before = "(";
+        between = " * 1.0 / ";
+    } else if (op == QLatin1String("\\")) {
+        before = "AccIntDiv(";
+        between = ", ";
+    } else if (op == QLatin1String("MOD")) {
+        before = "AccMod(";
+        between = ", ";
+    } else if (op == QLatin1String("^")) {
+        before = "AccPow(";
+        between = ", ";
     }
-    if (op == QLatin1String("-") || op == QLatin1String("*"))
-        return QLatin1Char('(') + l + QLatin1Char(' ') + op + QLatin1Char(' ') + r + QLatin1Char(')');
-    if (op == QLatin1String("/"))
-        return QLatin1Char('(') + l + QStringLiteral(" * 1.0 / ") + r + QLatin1Char(')');
-    if (op == QLatin1String("\\"))
-        return QStringLiteral("AccIntDiv(") + l + QStringLiteral(", ") + r + QLatin1Char(')');
-    if (op == QLatin1String("MOD"))
-        return QStringLiteral("AccMod(") + l + QStringLiteral(", ") + r + QLatin1Char(')');
-    if (op == QLatin1String("^"))
-        return QStringLiteral("AccPow(") + l + QStringLiteral(", ") + r + QLatin1Char(')');
-    Fail(e->Pos, QStringLiteral("unknown operator %1").arg(op));
+    if (!before) {
+        E(e->Args[0]);
+        E(e->Args[1]);
+        if (op == QLatin1String("+"))
+            out += QLatin1String("NULL");
+        else
+            Fail(e->Pos, QStringLiteral("unknown operator %1").arg(op));
+        return;
+    }
+    out += QLatin1String(before);
+    AppendE(out, e->Args[0]);
+    out += QLatin1String(between);
+    AppendE(out, e->Args[1]);
+    out += QLatin1Char(')');
 }
 
 void Writer::CheckArgs(const ExprPtr& e, int lo, int hi)
@@ -1000,12 +1041,13 @@ void Writer::CheckArgs(const ExprPtr& e, int lo, int hi)
     }
 }
 
-QString Writer::Function(const ExprPtr& e, bool predicate)
+void Writer::AppendFunction(QString& out, const ExprPtr& e, bool predicate)
 {
     if (NameIs(e->Text, "IIF")) {
         CheckArgs(e, 3, 3);
-        return QStringLiteral("(CASE WHEN ") + E(e->Args[0], true) + QStringLiteral(" THEN ") + E(e->Args[1])
+        out += QStringLiteral("(CASE WHEN ") + E(e->Args[0], true) + QStringLiteral(" THEN ") + E(e->Args[1])
             + QStringLiteral(" ELSE ") + E(e->Args[2]) + QStringLiteral(" END)");
+        return;
     }
     if (NameIs(e->Text, "SWITCH")) {
         if (e->Args.empty() || e->Args.size() % 2 != 0)
@@ -1013,7 +1055,8 @@ QString Writer::Function(const ExprPtr& e, bool predicate)
         QString t = QStringLiteral("(CASE");
         for (size_t i = 0; i < e->Args.size(); i += 2)
             t += QStringLiteral(" WHEN ") + E(e->Args[i], true) + QStringLiteral(" THEN ") + E(e->Args[i + 1]);
-        return t + QStringLiteral(" END)");
+        out += t + QStringLiteral(" END)");
+        return;
     }
     if (NameIs(e->Text, "CHOOSE")) {
         if (e->Args.size() < 2)
@@ -1021,28 +1064,38 @@ QString Writer::Function(const ExprPtr& e, bool predicate)
         QString t = QStringLiteral("(CASE Fix(") + E(e->Args[0]) + QLatin1Char(')');
         for (size_t i = 1; i < e->Args.size(); ++i)
             t += QStringLiteral(" WHEN %1 THEN ").arg(i) + E(e->Args[i]);
-        return t + QStringLiteral(" END)");
+        out += t + QStringLiteral(" END)");
+        return;
     }
     if (NameIs(e->Text, "ISNULL")) {
         CheckArgs(e, 1, 1);
-        return Pred(QLatin1Char('(') + E(e->Args[0]) + QStringLiteral(" IS NULL)"), predicate);
+        out += Pred(QLatin1Char('(') + E(e->Args[0]) + QStringLiteral(" IS NULL)"), predicate);
+        return;
     }
     if (NameIs(e->Text, "NZ")) {
         CheckArgs(e, 1, 2);
-        return QStringLiteral("COALESCE(") + E(e->Args[0]) + QStringLiteral(", ")
+        out += QStringLiteral("COALESCE(") + E(e->Args[0]) + QStringLiteral(", ")
             + (e->Args.size() == 2 ? E(e->Args[1]) : QStringLiteral("''")) + QLatin1Char(')');
+        return;
     }
     const FuncSpec* spec = FindFunc(e->Text);
     if (e->StarArg) {
         if (!NameIs(e->Text, "COUNT"))
             Fail(e->Pos, QStringLiteral("%1(*) is not a function").arg(e->Text));
-        return QStringLiteral("COUNT(*)");
+        out += QLatin1String("COUNT(*)");
+        return;
     }
-    const QString engine = spec ? QString::fromLatin1(spec->Engine) : e->Text;
-    if (spec)
+    if (spec) {
         CheckArgs(e, spec->MinArgs, spec->MaxArgs);
-    return engine + QLatin1Char('(') + (e->Distinct ? QStringLiteral("DISTINCT ") : QString()) + Args(e)
-        + QLatin1Char(')');
+        out += QLatin1String(spec->Engine);
+    } else {
+        out += e->Text;
+    }
+    out += QLatin1Char('(');
+    if (e->Distinct)
+        out += QLatin1String("DISTINCT ");
+    AppendArgs(out, e);
+    out += QLatin1Char(')');
 }
 
 ExprPtr Writer::Substitute(const ExprPtr& e, const QHash<TNameKey, ExprPtr>& aliases)

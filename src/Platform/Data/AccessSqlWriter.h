@@ -154,9 +154,10 @@ private:
     void AppendE(QString& out, const ExprPtr& e, bool predicate = false);
     // E of the kinds whose text is put together from the texts of their parts.
     QString ComposedE(const ExprPtr& e, bool predicate);
-    QString BinaryText(const ExprPtr& e);
+    void AppendArgs(QString& out, const ExprPtr& e, int from = 0);
+    void AppendBinary(QString& out, const ExprPtr& e);
     void CheckArgs(const ExprPtr& e, int lo, int hi);
-    QString Function(const ExprPtr& e, bool predicate);
+    void AppendFunction(QString& out, const ExprPtr& e, bool predicate);
 
     // --- Queries ---------------------------------------------------------------------------------
 
