@@ -35,9 +35,18 @@ QString SchemaFile()
     return file;
 }
 
+// The databases' folder; kept after the run, and named on stderr, when KXBENCH_KEEP is set (to compare
+// what two builds of the processor made).
 QTemporaryDir& Folder()
 {
-    static QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("kxbench-XXXXXX")));
+    static QTemporaryDir dir = [] {
+        QTemporaryDir d(QDir::temp().filePath(QStringLiteral("kxbench-XXXXXX")));
+        if (qEnvironmentVariableIsSet("KXBENCH_KEEP")) {
+            d.setAutoRemove(false);
+            std::fprintf(stderr, "databases kept in %s\n", qPrintable(d.path()));
+        }
+        return d;
+    }();
     return dir;
 }
 

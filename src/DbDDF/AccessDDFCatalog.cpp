@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 namespace AccessDDF {
@@ -326,6 +327,8 @@ QString ExpectedDefault(const TFieldDef& field, QString* sqlValue)
 {
     if (field.DataType == ftAutoInc)
         return QString();
+    if (field.DefaultValue.isEmpty() && !IsClientOrUserNumber(field.Name) && field.DataType != ftBoolean)
+        return QString(); // most columns: no default
     QString text = field.DefaultValue.trimmed();
     // Client and user numbers start at 0; so does a Boolean, which the system never leaves empty
     // (a row that sets no value reads false, also to "= False" in SQL).
@@ -338,8 +341,9 @@ QString ExpectedDefault(const TFieldDef& field, QString* sqlValue)
             text = QStringLiteral("-1");
         else if (field.DataType == ftBoolean && text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             text = QStringLiteral("0");
-        bool number = false;
-        text.toDouble(&number);
+        bool number = text == QLatin1String("0");
+        if (!number)
+            text.toDouble(&number);
         if (number) {
             if (sqlValue)
                 *sqlValue = text;
@@ -386,14 +390,32 @@ const TIndexDef* PrimaryIndex(const TIndexDefs& indexes)
 
 namespace {
 
+// A part of a quoted name: its double quotes doubled.
+void AppendQuotedPart(QString& out, QStringView name)
+{
+    if (!name.contains(QLatin1Char('"'))) {
+        out += name;
+        return;
+    }
+    for (const QChar c : name) {
+        out += c;
+        if (c == QLatin1Char('"'))
+            out += c;
+    }
+}
+
 void AppendQuoted(QString& out, const QString& name)
 {
     out += QLatin1Char('"');
-    if (name.contains(QLatin1Char('"')))
-        out += QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""));
-    else
-        out += name;
+    AppendQuotedPart(out, name);
     out += QLatin1Char('"');
+}
+
+void AppendNumber(QString& out, int value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out += QLatin1String(digits, end - digits);
 }
 
 void AppendColumnSql(QString& sql, const TFieldDef& field, const QString& keyName, bool implicitKey)
@@ -432,7 +454,7 @@ void AppendColumnSql(QString& sql, const TFieldDef& field, const QString& keyNam
     sql += QLatin1Char(' ');
     if (type.isNull()) {
         sql += QLatin1String("TEXT(");
-        sql += QString::number(field.Size > 0 ? field.Size : 255);
+        AppendNumber(sql, field.Size > 0 ? field.Size : 255);
         sql += QLatin1String(") COLLATE NOCASE");
     } else {
         sql += type;
@@ -507,16 +529,34 @@ QStringList CreateTableSql(const QString& table, const TFieldDefs& fields, const
 
 QString CreateIndexSql(const QString& table, const TIndexDef& index)
 {
-    QString sql = (index.Options & (ixUnique | ixPrimary)) ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX ");
-    AppendQuoted(sql, PhysicalIndexName(table, index.Name));
-    sql += QLatin1String(" ON ");
+    QString sql;
+    sql.reserve(40 + 2 * table.size() + index.Name.size() + 2 * index.Fields.size());
+    sql += (index.Options & (ixUnique | ixPrimary)) ? QLatin1String("CREATE UNIQUE INDEX \"") : QLatin1String("CREATE INDEX \"");
+    // The engine's name of the index (PhysicalIndexName), quoted.
+    AppendQuotedPart(sql, table);
+    sql += QLatin1Char('.');
+    AppendQuotedPart(sql, index.Name);
+    sql += QLatin1String("\" ON ");
     AppendQuoted(sql, table);
     sql += QLatin1String(" (");
-    const QStringList fields = IndexFields(index.Fields);
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
+    // The fields as IndexFields gives them.
+    bool first = true;
+    for (const QStringView part : QStringView(index.Fields).split(QLatin1Char(';'))) {
+        QString unquoted;
+        QStringView field = part;
+        if (field.contains(QLatin1Char('\''))) {
+            unquoted = field.toString().remove(QLatin1Char('\''));
+            field = unquoted;
+        }
+        field = field.trimmed();
+        if (field.isEmpty())
+            continue;
+        if (!first)
             sql += QLatin1String(", ");
-        AppendQuoted(sql, fields[i]);
+        first = false;
+        sql += QLatin1Char('"');
+        AppendQuotedPart(sql, field);
+        sql += QLatin1Char('"');
         if (index.Options & ixDescending)
             sql += QLatin1String(" DESC");
     }

@@ -86,9 +86,11 @@ void TAccessDDF::SetDefaultFieldValueProperties(const QString& path)
 {
     // The client and user number columns get their default 0 in their definitions (see ColumnSql):
     // when a table is created, a column added, or a table rebuilt because its default differed.
-    // Here the tables are only counted through for the progress display.
+    // Here the tables are only counted through for the progress display, when one is shown.
     DDFLog(QString());
     DDFLog(QStringLiteral("Setting Default Field Value properties for database : ") + path);
+    if (!OnProgress)
+        return;
     try {
         const QStringList tables = FCatalog.TableNames();
         DDFProgress(dpMax, int(tables.size()));

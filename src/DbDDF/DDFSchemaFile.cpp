@@ -28,11 +28,11 @@ bool IsElement(const TXMLElement* e, const char* name)
 // empty when missing.
 QString Attribute(const TXMLElement* e, const char* name)
 {
-    const QString wanted = QLatin1String(name);
+    const QLatin1String wanted(name);
     for (int i = 0; i < e->Attributes.Count(); ++i) {
-        const QString entry = e->Attributes.Strings(i);
+        const QString& entry = e->Attributes.Strings(i);
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq > 0 && entry.left(eq).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (eq == wanted.size() && QStringView(entry).left(eq).compare(wanted, Qt::CaseInsensitive) == 0)
             return XMLUnEscape(entry.mid(eq + 1));
     }
     return QString();
