@@ -5,18 +5,28 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <sqlite3.h>
+
 using namespace AccessDDF;
 
 namespace {
 
-// Works out the columns of a view without running or planning its query: it fails, as reading the
-// view would, when the view reads a table or column that is missing. The statement is stepped, so
-// that one the connection kept from an earlier check is worked out again against today's tables.
+// Works out the columns of a view without running, planning or listing its query: it fails, as reading
+// the view would, when the view reads a table or column that is missing. The engine works them out when
+// a statement that would change the view is prepared, before it finds that a view cannot be changed;
+// that statement is prepared against today's tables and never run. (Listing the columns costs the
+// engine a step of its program per column of every view.)
 void CheckView(TDbConnection& engine, const QString& quotedName)
 {
-    TDbStatementPtr st = engine.Prepare(QStringLiteral("PRAGMA table_info(") + quotedName + QLatin1Char(')'));
-    st->Step();
-    st->Reset();
+    sqlite3* db = static_cast<sqlite3*>(engine.NativeHandle());
+    const QByteArray sql = (QStringLiteral("DELETE FROM ") + quotedName).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    const QString message = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st); // never stepped
+    // Prepared (a view with a trigger of its own for deletions) or refused as a view: its columns are there.
+    if (rc != SQLITE_OK && !message.startsWith(QLatin1String("cannot modify ")))
+        throw Exception(message);
 }
 
 } // namespace
@@ -40,13 +50,27 @@ void TAccessDDF::CreateQuery(const QString& name, bool replace, const QString& s
                 CheckView(engine, Q(name));
             return;
         }
-        TSavepoint savepoint(engine, "ddf_view", &FStatements);
-        if (exists)
-            engine.Execute(QStringLiteral("DROP VIEW ") + Q(name));
-        engine.Execute(create);
         // A view is kept only when it reads tables and columns that exist.
-        CheckView(engine, Q(name));
-        savepoint.Release();
+        const QString quotedName = Q(name);
+        if (exists) {
+            TSavepoint savepoint(engine, "ddf_view", &FStatements);
+            engine.Execute(QStringLiteral("DROP VIEW ") + quotedName);
+            engine.Execute(create);
+            CheckView(engine, quotedName);
+            savepoint.Release();
+        } else {
+            // A statement that fails leaves nothing behind; a view that reads what is missing is dropped.
+            engine.Execute(create);
+            try {
+                CheckView(engine, quotedName);
+            } catch (...) {
+                try {
+                    engine.Execute(QStringLiteral("DROP VIEW ") + quotedName);
+                } catch (...) {
+                }
+                throw;
+            }
+        }
         FCatalog.SetViewSql(name, create);
     } catch (const EAbort&) {
         throw;
