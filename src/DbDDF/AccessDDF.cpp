@@ -172,14 +172,18 @@ void TAccessDDF::CreateTable(const QString& tableName, const TFieldDefs& fieldDe
     DDFLog(QStringLiteral("Creating ") + tableName);
     try {
         const QStringList statements = CreateTableSql(tableName, fieldDefs, indexDefs);
-        if (statements.size() == 1) {
-            // One statement leaves nothing behind when it fails.
-            Exec(statements.front());
-        } else {
-            TSavepoint savepoint(Engine(), "ddf_create", &FStatements);
-            for (const QString& sql : statements)
-                Exec(sql);
-            savepoint.Release();
+        // A statement that fails leaves nothing behind; a table whose index fails is dropped with its
+        // other indexes.
+        Exec(statements.front());
+        try {
+            for (qsizetype i = 1; i < statements.size(); ++i)
+                Exec(statements[i]);
+        } catch (...) {
+            try {
+                Exec(QStringLiteral("DROP TABLE ") + Q(tableName));
+            } catch (...) {
+            }
+            throw;
         }
     } catch (const EAbort&) {
         throw;

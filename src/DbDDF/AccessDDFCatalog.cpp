@@ -702,24 +702,23 @@ QString ViewCreateSql(const QString& name, const QString& engineSelect, const QS
     sql += OriginalMark;
     // Backslashes doubled and "*/" written "*\/", so that the comment ends where it should.
     const QChar* d = originalSql.constData();
-    const qsizetype n = originalSql.size();
     qsizetype plain = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const bool slash = d[i] == QLatin1Char('\\');
-        const bool end = d[i] == QLatin1Char('*') && i + 1 < n && d[i + 1] == QLatin1Char('/');
-        if (!slash && !end)
-            continue;
-        sql.append(d + plain, i - plain);
-        if (slash) {
+    qsizetype slash = originalSql.indexOf(QLatin1Char('\\'));
+    qsizetype end = originalSql.indexOf(QLatin1String("*/"));
+    while (slash >= 0 || end >= 0) {
+        if (slash >= 0 && (end < 0 || slash < end)) {
+            sql.append(d + plain, slash - plain);
             sql += QLatin1String("\\\\");
-            plain = i + 1;
+            plain = slash + 1;
+            slash = originalSql.indexOf(QLatin1Char('\\'), plain);
         } else {
+            sql.append(d + plain, end - plain);
             sql += QLatin1String("*\\/");
-            plain = i + 2;
-            ++i;
+            plain = end + 2;
+            end = originalSql.indexOf(QLatin1String("*/"), plain);
         }
     }
-    sql.append(d + plain, n - plain);
+    sql.append(d + plain, originalSql.size() - plain);
     sql += QLatin1String("*/ ");
     sql += engineSelect;
     return sql;

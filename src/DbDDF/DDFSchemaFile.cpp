@@ -32,8 +32,10 @@ QString Attribute(const TXMLElement* e, const char* name)
     for (int i = 0; i < e->Attributes.Count(); ++i) {
         const QString& entry = e->Attributes.Strings(i);
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq == wanted.size() && QStringView(entry).left(eq).compare(wanted, Qt::CaseInsensitive) == 0)
-            return XMLUnEscape(entry.mid(eq + 1));
+        if (eq == wanted.size() && QStringView(entry).left(eq).compare(wanted, Qt::CaseInsensitive) == 0) {
+            const QString value = entry.mid(eq + 1);
+            return value.contains(QLatin1Char('&')) ? XMLUnEscape(value) : value;
+        }
     }
     return QString();
 }

@@ -137,6 +137,20 @@ QString DDFFieldLineProblem(const QStringList& items, int count)
 
 namespace {
 
+// A character that is plainly not white space (printable ASCII).
+inline bool PlainVisible(QChar c)
+{
+    return c.unicode() > ' ' && c.unicode() < 0x7f;
+}
+
+// The text without white space at either end (as trimmed() gives it); most texts of a definition have none.
+inline QStringView Trimmed(QStringView text)
+{
+    if (text.isEmpty() || (PlainVisible(text.front()) && PlainVisible(text.back())))
+        return text;
+    return text.trimmed();
+}
+
 // A number of plain digits (no sign, no blanks) no greater than limit.
 bool PlainNumber(QStringView text, int limit, int& value)
 {
@@ -162,7 +176,7 @@ bool DDFNextDefinitionLine(QStringView text, qsizetype& from, QStringView& line)
         qsizetype to = text.indexOf(QLatin1Char('\n'), from);
         if (to < 0)
             to = text.size();
-        line = text.mid(from, to - from).trimmed();
+        line = Trimmed(text.mid(from, to - from));
         from = to + 1;
         if (!line.isEmpty() && line.front() != QLatin1Char(';'))
             return true;
@@ -189,7 +203,7 @@ bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out)
             return false;
         QStringView item = line.mid(start, i - start);
         if (!end)
-            item = item.trimmed(); // all but the last item
+            item = Trimmed(item); // all but the last item
         if (item.size() >= 2 && item.front() == QLatin1Char('"') && item.back() == QLatin1Char('"'))
             item = item.mid(1, item.size() - 2);
         out.Items[out.Count++] = item;
@@ -197,7 +211,7 @@ bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out)
     }
     if (out.Count != 4 && out.Count != 5)
         return false;
-    if (out.Items[0].trimmed().isEmpty() || out.Items[1].size() != 1)
+    if (Trimmed(out.Items[0]).isEmpty() || out.Items[1].size() != 1)
         return false;
     const char16_t letter = out.Items[1].front().unicode();
     switch (letter) {
@@ -213,8 +227,8 @@ bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out)
     default: return false;
     }
     int required = 0;
-    if (!PlainNumber(out.Items[2].trimmed(), letter == u'S' ? 255 : 65535, out.Size)
-        || !PlainNumber(out.Items[3].trimmed(), 999999999, required))
+    if (!PlainNumber(Trimmed(out.Items[2]), letter == u'S' ? 255 : 65535, out.Size)
+        || !PlainNumber(Trimmed(out.Items[3]), 999999999, required))
         return false;
     out.Required = required != 0;
     return true;

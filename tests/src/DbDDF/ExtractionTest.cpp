@@ -148,3 +148,29 @@ TEST_F(Extraction, AnAliasOfTheRegistryIsFoundAsTheProgramKeepsIt)
     EXPECT_TRUE(Log.contains(QStringLiteral("Applying Schema \"Mapping\" to Alias \"SchemaTestAlias\" at \"%1\"").arg(file)));
     EXPECT_EQ(ErrorLines(), QStringList());
 }
+
+// A view keeps its query's own SQL in a comment of its CREATE text: backslashes and comment ends in the
+// query are escaped so that the comment ends where it should, and extraction gives the query back.
+TEST(ViewText, TheQuerysOwnSqlComesBackWhateverItHolds)
+{
+    const struct {
+        const char* Query;
+        const char* Comment; // as the CREATE text holds it
+    } cases[] = {
+        {"SELECT a FROM t", "SELECT a FROM t"},
+        {"SELECT 'a\\b' FROM t", "SELECT 'a\\\\b' FROM t"},
+        {"SELECT a FROM t /* note */", "SELECT a FROM t /* note *\\/"},
+        {"SELECT '**/' FROM t", "SELECT '**\\/' FROM t"},
+        {"SELECT '\\*/' FROM t", "SELECT '\\\\*\\/' FROM t"},
+        {"SELECT '*\\/' FROM t", "SELECT '*\\\\/' FROM t"},
+        {"*/*/\\", "*\\/*\\/\\\\"},
+        {"SELECT a FROM t WHERE b = '\\'", "SELECT a FROM t WHERE b = '\\\\'"},
+    };
+    for (const auto& c : cases) {
+        const QString query = QString::fromUtf8(c.Query);
+        const QString create = AccessDDF::ViewCreateSql(QStringLiteral("V"), QStringLiteral("SELECT 1"), query);
+        EXPECT_EQ(create, QStringLiteral("CREATE VIEW \"V\" AS /*query:") + QString::fromUtf8(c.Comment) + QStringLiteral("*/ SELECT 1"))
+            << c.Query;
+        EXPECT_EQ(AccessDDF::ViewOriginalSql(create), query) << c.Query;
+    }
+}

@@ -392,3 +392,24 @@ TEST_F(FailingSchema, TheVersionDateOfADatabaseWithoutItsTableIsTheFirstOfJanuar
                                QStringLiteral("  3rd Attempt : Version table re-created."), QStringLiteral("  3rd Attempt : DB Version Date set.")}));
     EXPECT_GT(StoredVersionDate(Alias), OldDate);
 }
+
+// A new table whose index cannot be made is not left behind, with or without its other indexes; the
+// other new tables are made and the version date stays for the next start to try again.
+TEST_F(FailingSchema, ANewTableWhoseIndexFailsIsNotLeftBehind)
+{
+    // The engine's name of the last index is taken by a table that is not the schema's.
+    Exec(Alias, QStringLiteral("CREATE TABLE \"NewCounted.Broken\" (x INTEGER)"));
+    const QString before = State(*this);
+    Schema->Tables.Add(QStringLiteral("NewCounted"), QStringLiteral("NewID,A,0,0\nName,S,20,0\nIndexes:\nPrimaryKey,NewID,PU\n"
+                                                                     "ByName,Name,\nBroken,Name;NewID,U"));
+    Schema->Tables.Add(QStringLiteral("NewGood"), QStringLiteral("GoodID,L,0,1\nIndexes:\nPrimaryKey,GoodID,PU\n"));
+    auto ddf = Apply(Save());
+    EXPECT_TRUE(ddf->ErrorsOccurred);
+    ASSERT_EQ(ErrorLines().size(), 1) << ErrorLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ErrorLines()[0].startsWith(QLatin1String("Error processing table \"NewCounted\" - Error creating table NewCounted")))
+        << ErrorLines()[0].toStdString();
+    EXPECT_TRUE(Rows(Alias, QStringLiteral("SELECT name FROM sqlite_master WHERE tbl_name = 'NewCounted'")).empty());
+    EXPECT_EQ(Rows(Alias, QStringLiteral("SELECT name FROM sqlite_master WHERE tbl_name = 'NewGood'")).size(), 1);
+    Exec(Alias, QStringLiteral("DROP TABLE NewGood"));
+    EXPECT_EQ(State(*this), before);
+}
