@@ -702,9 +702,16 @@ QString ViewCreateSql(const QString& name, const QString& engineSelect, const QS
     sql += OriginalMark;
     // Backslashes doubled and "*/" written "*\/", so that the comment ends where it should.
     const QChar* d = originalSql.constData();
+    // Where the next "*/" from place from on starts, -1 when there is none.
+    const auto commentEnd = [&](qsizetype from) {
+        qsizetype at = originalSql.indexOf(QLatin1Char('/'), from + 1);
+        while (at >= 0 && d[at - 1] != QLatin1Char('*'))
+            at = originalSql.indexOf(QLatin1Char('/'), at + 1);
+        return at < 0 ? at : at - 1;
+    };
     qsizetype plain = 0;
     qsizetype slash = originalSql.indexOf(QLatin1Char('\\'));
-    qsizetype end = originalSql.indexOf(QLatin1String("*/"));
+    qsizetype end = commentEnd(0);
     while (slash >= 0 || end >= 0) {
         if (slash >= 0 && (end < 0 || slash < end)) {
             sql.append(d + plain, slash - plain);
@@ -715,7 +722,7 @@ QString ViewCreateSql(const QString& name, const QString& engineSelect, const QS
             sql.append(d + plain, end - plain);
             sql += QLatin1String("*\\/");
             plain = end + 2;
-            end = originalSql.indexOf(QLatin1String("*/"), plain);
+            end = commentEnd(plain);
         }
     }
     sql.append(d + plain, originalSql.size() - plain);
