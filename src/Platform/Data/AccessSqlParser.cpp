@@ -7,21 +7,12 @@
 
 namespace AccessSql::Tree {
 
-ExprPtr MakeExpr(ExprKind kind, const QString& text, int pos)
-{
-    auto e = std::make_shared<Expr>();
-    e->Kind = kind;
-    e->Text = text;
-    e->Pos = pos;
-    return e;
-}
-
 namespace {
 
 class Parser {
 public:
-    Parser(const QString& text, int depth = 0, int nesting = 0)
-        : FText(text), FTokens(Tokenize(text)), FLevels([this](const QString& why) { Unexpected(why); }, depth, nesting)
+    Parser(const QString& text, TNodes& nodes, int depth = 0, int nesting = 0)
+        : FText(text), FNodes(nodes), FTokens(Tokenize(text)), FLevels([this](const QString& why) { Unexpected(why); }, depth, nesting)
     {
     }
 
@@ -44,6 +35,7 @@ public:
 
 private:
     const QString& FText;
+    TNodes& FNodes;
     std::vector<Token> FTokens;
     size_t FPos = 0;
     TParseDepth FLevels;
@@ -168,7 +160,7 @@ private:
     {
         Level nest(FLevels);
         nest.Nest();
-        auto q = std::make_shared<Select>();
+        auto q = FNodes.NewSelect();
         q->Parts.push_back(ParseCoreOrParenthesised());
         while (AcceptWord("UNION")) {
             q->UnionAll.push_back(AcceptWord("ALL"));
@@ -230,7 +222,7 @@ private:
             SelectItem item;
             if (Peek().IsSymbol("*")) {
                 const int pos = Next().Pos;
-                item.Value = MakeExpr(ExprKind::Star, QString(), pos);
+                item.Value = FNodes.NewExpr(ExprKind::Star, QString(), pos);
             } else {
                 item.Value = ParseExpr();
                 if (AcceptWord("AS"))
@@ -327,7 +319,7 @@ private:
             }
             ExpectWord("JOIN");
             chain.Chain();
-            auto join = std::make_shared<TableRef>();
+            auto join = FNodes.NewTableRef();
             join->RefKind = TableRef::Join;
             join->JoinType = type;
             join->Left = left;
@@ -345,7 +337,7 @@ private:
 
     TableRefPtr ParseTablePrimary()
     {
-        auto ref = std::make_shared<TableRef>();
+        auto ref = FNodes.NewTableRef();
         Level nest(FLevels);
         if (Peek().IsSymbol("(")) {
             nest.Nest();
@@ -377,7 +369,7 @@ private:
             const Token& inner = Next();
             Next();
             ref->RefKind = TableRef::Subquery;
-            Parser sub(inner.Text, FLevels.Depth(), FLevels.Nesting());
+            Parser sub(inner.Text, FNodes, FLevels.Depth(), FLevels.Nesting());
             std::vector<Statement> st = sub.ParseAll();
             if (st.size() != 1 || st.front().StmtKind != Statement::SelectStmt)
                 FailAt(FText, inner.Pos, QStringLiteral("a query expected inside the brackets"));
@@ -500,7 +492,7 @@ private:
         }
         if (!s.DeleteTarget.isEmpty() && (Peek().IsWord("WHERE") || Peek().Kind == TokKind::End || Peek().IsSymbol(";"))) {
             // DELETE t WHERE ...: the table without FROM.
-            auto ref = std::make_shared<TableRef>();
+            auto ref = FNodes.NewTableRef();
             ref->Name = s.DeleteTarget;
             s.From = {ref};
         } else {
@@ -689,7 +681,7 @@ private:
 
     ExprPtr Logic(const char* op, ExprPtr a, ExprPtr b)
     {
-        auto e = MakeExpr(ExprKind::Logic, QString::fromLatin1(op), a->Pos);
+        auto e = FNodes.NewExpr(ExprKind::Logic, QString::fromLatin1(op), a->Pos);
         e->Args = {a, b};
         return e;
     }
@@ -757,7 +749,7 @@ private:
             const int pos = Next().Pos;
             Level nest(FLevels);
             nest.Nest();
-            auto e = MakeExpr(ExprKind::Not, QString(), pos);
+            auto e = FNodes.NewExpr(ExprKind::Not, QString(), pos);
             e->Args = {ParseNot()};
             return e;
         }
@@ -776,7 +768,7 @@ private:
                 QString op = Next().Text;
                 if (op == QLatin1String("!="))
                     op = QStringLiteral("<>");
-                auto e = MakeExpr(ExprKind::Compare, op, l->Pos);
+                auto e = FNodes.NewExpr(ExprKind::Compare, op, l->Pos);
                 e->Args = {l, ParseConcatLevel()};
                 l = e;
                 continue;
@@ -784,7 +776,7 @@ private:
             if (t.IsWord("IS")) {
                 chain.Chain();
                 Next();
-                auto e = MakeExpr(ExprKind::IsNull, QString(), l->Pos);
+                auto e = FNodes.NewExpr(ExprKind::IsNull, QString(), l->Pos);
                 e->Negated = AcceptWord("NOT");
                 ExpectWord("NULL");
                 e->Args = {l};
@@ -801,7 +793,7 @@ private:
             if (op.IsWord("LIKE")) {
                 chain.Chain();
                 FPos += look + 1;
-                auto e = MakeExpr(ExprKind::Like, QString(), l->Pos);
+                auto e = FNodes.NewExpr(ExprKind::Like, QString(), l->Pos);
                 e->Negated = negated;
                 e->Args = {l, ParseConcatLevel()};
                 l = e;
@@ -810,7 +802,7 @@ private:
             if (op.IsWord("BETWEEN")) {
                 chain.Chain();
                 FPos += look + 1;
-                auto e = MakeExpr(ExprKind::Between, QString(), l->Pos);
+                auto e = FNodes.NewExpr(ExprKind::Between, QString(), l->Pos);
                 e->Negated = negated;
                 ExprPtr lo = ParseConcatLevel();
                 ExpectWord("AND");
@@ -822,13 +814,13 @@ private:
             if (op.IsWord("IN") && Peek(look + 1).IsSymbol("(")) {
                 chain.Chain();
                 FPos += look + 2;
-                ExprPtr e;
+                ExprPtr e = nullptr;
                 if (Peek().IsWord("SELECT") || (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT"))) {
-                    e = MakeExpr(ExprKind::InSelect, QString(), l->Pos);
+                    e = FNodes.NewExpr(ExprKind::InSelect, QString(), l->Pos);
                     e->Sub = ParseSelect();
                     e->Args = {l};
                 } else {
-                    e = MakeExpr(ExprKind::InList, QString(), l->Pos);
+                    e = FNodes.NewExpr(ExprKind::InList, QString(), l->Pos);
                     e->Args = {l};
                     do
                         e->Args.push_back(ParseExpr());
@@ -846,7 +838,7 @@ private:
 
     ExprPtr Binary(const QString& op, ExprPtr a, ExprPtr b)
     {
-        auto e = MakeExpr(ExprKind::Binary, op, a->Pos);
+        auto e = FNodes.NewExpr(ExprKind::Binary, op, a->Pos);
         e->Args = {a, b};
         return e;
     }
@@ -918,7 +910,7 @@ private:
             ExprPtr operand = ParseUnary();
             if (t.Text == QLatin1String("+"))
                 return operand;
-            auto e = MakeExpr(ExprKind::Unary, QStringLiteral("-"), t.Pos);
+            auto e = FNodes.NewExpr(ExprKind::Unary, QStringLiteral("-"), t.Pos);
             e->Args = {operand};
             return e;
         }
@@ -930,10 +922,10 @@ private:
         Level chain(FLevels);
         while (AcceptSymbol("^")) {
             chain.Chain();
-            ExprPtr r;
+            ExprPtr r = nullptr;
             if (Peek().IsSymbol("-")) {
                 const int pos = Next().Pos;
-                r = MakeExpr(ExprKind::Unary, QStringLiteral("-"), pos);
+                r = FNodes.NewExpr(ExprKind::Unary, QStringLiteral("-"), pos);
                 r->Args = {ParsePrimary()};
             } else {
                 AcceptSymbol("+");
@@ -956,7 +948,7 @@ private:
                 if (Peek(1).IsSymbol("*")) {
                     Next();
                     Next();
-                    auto e = MakeExpr(ExprKind::Star, QString(), pos);
+                    auto e = FNodes.NewExpr(ExprKind::Star, QString(), pos);
                     e->Parts = std::move(parts);
                     return e;
                 }
@@ -968,7 +960,7 @@ private:
             }
             break;
         }
-        auto e = MakeExpr(ExprKind::Column, QString(), pos);
+        auto e = FNodes.NewExpr(ExprKind::Column, QString(), pos);
         e->Parts = std::move(parts);
         return e;
     }
@@ -988,7 +980,7 @@ private:
     ExprPtr ParseCase()
     {
         const int pos = Next().Pos;
-        auto e = MakeExpr(ExprKind::Case, QString(), pos);
+        auto e = FNodes.NewExpr(ExprKind::Case, QString(), pos);
         if (!Peek().IsWord("WHEN")) {
             e->HasSubject = true;
             e->Args.push_back(ParseExpr());
@@ -1014,21 +1006,21 @@ private:
         switch (t.Kind) {
         case TokKind::Number: {
             const Token& n = Next();
-            return MakeExpr(ExprKind::Number, n.Text, n.Pos);
+            return FNodes.NewExpr(ExprKind::Number, n.Text, n.Pos);
         }
         case TokKind::String: {
             const Token& s = Next();
-            return MakeExpr(ExprKind::String, s.Text, s.Pos);
+            return FNodes.NewExpr(ExprKind::String, s.Text, s.Pos);
         }
         case TokKind::Date: {
             const Token& d = Next();
-            auto e = MakeExpr(ExprKind::Date, d.Text, d.Pos);
+            auto e = FNodes.NewExpr(ExprKind::Date, d.Text, d.Pos);
             e->Value = d.Value;
             return e;
         }
         case TokKind::Param: {
             const Token& p = Next();
-            return MakeExpr(ExprKind::Param, p.Text, p.Pos);
+            return FNodes.NewExpr(ExprKind::Param, p.Text, p.Pos);
         }
         case TokKind::Bracket:
             return ParseNameRef();
@@ -1036,12 +1028,12 @@ private:
             if (t.IsSymbol("(")) {
                 const int pos = Next().Pos;
                 if (Peek().IsWord("SELECT") || (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT"))) {
-                    auto e = MakeExpr(ExprKind::Subquery, QString(), pos);
+                    auto e = FNodes.NewExpr(ExprKind::Subquery, QString(), pos);
                     e->Sub = ParseSelect();
                     ExpectSymbol(")");
                     return e;
                 }
-                auto e = MakeExpr(ExprKind::Paren, QString(), pos);
+                auto e = FNodes.NewExpr(ExprKind::Paren, QString(), pos);
                 e->Args = {ParseExpr()};
                 ExpectSymbol(")");
                 return e;
@@ -1054,18 +1046,18 @@ private:
         }
         if (t.IsWord("NULL")) {
             const int pos = Next().Pos;
-            return MakeExpr(ExprKind::Null, QString(), pos);
+            return FNodes.NewExpr(ExprKind::Null, QString(), pos);
         }
         if (t.IsWord("TRUE") || t.IsWord("FALSE")) {
             const Token& b = Next();
-            auto e = MakeExpr(ExprKind::Boolean, b.Text, b.Pos);
+            auto e = FNodes.NewExpr(ExprKind::Boolean, b.Text, b.Pos);
             e->Value = b.IsWord("TRUE") ? -1 : 0;
             return e;
         }
         if (t.IsWord("EXISTS")) {
             const int pos = Next().Pos;
             ExpectSymbol("(");
-            auto e = MakeExpr(ExprKind::Exists, QString(), pos);
+            auto e = FNodes.NewExpr(ExprKind::Exists, QString(), pos);
             e->Sub = ParseSelect();
             ExpectSymbol(")");
             return e;
@@ -1074,7 +1066,7 @@ private:
             const int pos = Next().Pos;
             Level nest(FLevels);
             nest.Nest();
-            auto e = MakeExpr(ExprKind::Not, QString(), pos);
+            auto e = FNodes.NewExpr(ExprKind::Not, QString(), pos);
             e->Args = {ParseCompare()};
             return e;
         }
@@ -1082,7 +1074,7 @@ private:
             // A function call; Left and Right are functions here, not joins.
             const Token& name = Next();
             Next();
-            auto e = MakeExpr(ExprKind::Func, name.Text, name.Pos);
+            auto e = FNodes.NewExpr(ExprKind::Func, name.Text, name.Pos);
             if (AcceptSymbol(")"))
                 return e;
             if (Peek().IsSymbol("*") && Peek(1).IsSymbol(")")) {
@@ -1109,9 +1101,9 @@ private:
 
 } // namespace
 
-std::vector<Statement> Parse(const QString& text)
+std::vector<Statement> Parse(const QString& text, TNodes& nodes)
 {
-    Parser parser(text);
+    Parser parser(text, nodes);
     return parser.ParseAll();
 }
 

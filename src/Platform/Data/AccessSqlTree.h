@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -63,9 +64,10 @@ bool ParseDateLiteral(const QString& text, double& value);
 struct Expr;
 struct Select;
 struct TableRef;
-using ExprPtr = std::shared_ptr<Expr>;
-using SelectPtr = std::shared_ptr<Select>;
-using TableRefPtr = std::shared_ptr<TableRef>;
+// Nodes of a tree, owned by the TNodes of their translation.
+using ExprPtr = Expr*;
+using SelectPtr = Select*;
+using TableRefPtr = TableRef*;
 
 enum class ExprKind {
     Number,   // Text as written
@@ -99,7 +101,7 @@ struct Expr {
     double Value = 0;
     QStringList Parts;
     std::vector<ExprPtr> Args;
-    SelectPtr Sub;
+    SelectPtr Sub = nullptr;
     bool Negated = false;
     bool Distinct = false;
     bool StarArg = false;
@@ -109,7 +111,6 @@ struct Expr {
     int Pos = 0;
 };
 
-ExprPtr MakeExpr(ExprKind kind, const QString& text = QString(), int pos = 0);
 
 // An item of a FROM clause: a table, a subquery or a join of two items.
 struct TableRef {
@@ -117,24 +118,24 @@ struct TableRef {
     // Table: the name (with a leading qualifier when written "a.b").
     QStringList Name;
     QString Alias;
-    SelectPtr Sub;
+    SelectPtr Sub = nullptr;
     // Join: "INNER", "LEFT" or "RIGHT".
     QString JoinType;
-    TableRefPtr Left;
-    TableRefPtr Right;
-    ExprPtr On;
+    TableRefPtr Left = nullptr;
+    TableRefPtr Right = nullptr;
+    ExprPtr On = nullptr;
     // IN 'file' written after this item (for a table, its own database file).
     QString ExternalFile;
     bool HasExternal = false;
 };
 
 struct SelectItem {
-    ExprPtr Value;
+    ExprPtr Value = nullptr;
     QString Alias;
 };
 
 struct OrderItem {
-    ExprPtr Value;
+    ExprPtr Value = nullptr;
     bool Descending = false;
 };
 
@@ -151,9 +152,9 @@ struct SelectCore {
     QString IntoFile;
     bool IntoHasFile = false;
     std::vector<TableRefPtr> From;
-    ExprPtr Where;
+    ExprPtr Where = nullptr;
     std::vector<ExprPtr> GroupBy;
-    ExprPtr Having;
+    ExprPtr Having = nullptr;
     std::vector<OrderItem> OrderBy;
 };
 
@@ -166,7 +167,7 @@ struct Select {
 
 struct Assignment {
     QStringList Column;  // qualifier (optional) and name
-    ExprPtr Value;
+    ExprPtr Value = nullptr;
 };
 
 struct ColumnDef {
@@ -177,7 +178,7 @@ struct ColumnDef {
     bool PrimaryKey = false;
     bool Unique = false;
     bool HasDefault = false;
-    ExprPtr Default;
+    ExprPtr Default = nullptr;
 };
 
 struct Statement {
@@ -200,12 +201,12 @@ struct Statement {
     int Pos = 0;
 
     // SELECT and INSERT ... SELECT
-    SelectPtr Query;
+    SelectPtr Query = nullptr;
 
     // TRANSFORM cell [AS alias] <Core> PIVOT pivot [IN (values)]
-    ExprPtr Cell;
+    ExprPtr Cell = nullptr;
     SelectCore Core;
-    ExprPtr Pivot;
+    ExprPtr Pivot = nullptr;
     bool PivotHasIn = false;
     std::vector<ExprPtr> PivotIn;
 
@@ -220,7 +221,7 @@ struct Statement {
     // UPDATE From SET Sets WHERE Where;  DELETE [DeleteTarget.*] FROM From WHERE Where
     std::vector<TableRefPtr> From;
     std::vector<Assignment> Sets;
-    ExprPtr Where;
+    ExprPtr Where = nullptr;
     QStringList DeleteTarget;
 
     // DDL
@@ -233,10 +234,59 @@ struct Statement {
     std::vector<bool> IndexDescending;
 };
 
-// The statements of a text. Raises EAccessSqlError on what it cannot parse, or on a text nested
+// The nodes of the trees of one translation: made in blocks, one after another, and freed all
+// together when it ends, rather than one by one.
+class TNodes {
+public:
+    TNodes() = default;
+    TNodes(const TNodes&) = delete;
+    TNodes& operator=(const TNodes&) = delete;
+
+    ExprPtr NewExpr(ExprKind kind, const QString& text = QString(), int pos = 0)
+    {
+        Expr* e = FExprs.New();
+        e->Kind = kind;
+        e->Text = text;
+        e->Pos = pos;
+        return e;
+    }
+    ExprPtr CopyExpr(const Expr& e)
+    {
+        Expr* copy = FExprs.New();
+        *copy = e;
+        return copy;
+    }
+    SelectPtr NewSelect() { return FSelects.New(); }
+    TableRefPtr NewTableRef() { return FTableRefs.New(); }
+
+private:
+    template <class T, size_t First>
+    class TPool {
+    public:
+        T* New()
+        {
+            if (FUsed == FBlockSize) {
+                FBlockSize = FBlocks.empty() ? First : std::min<size_t>(FBlockSize * 2, 256);
+                FBlocks.emplace_back(new T[FBlockSize]);
+                FUsed = 0;
+            }
+            return &FBlocks.back()[FUsed++];
+        }
+
+    private:
+        std::vector<std::unique_ptr<T[]>> FBlocks;
+        size_t FBlockSize = 0;
+        size_t FUsed = 0;
+    };
+    TPool<Expr, 32> FExprs;
+    TPool<Select, 4> FSelects;
+    TPool<TableRef, 8> FTableRefs;
+};
+
+// The statements of a text, their nodes made in nodes. Raises EAccessSqlError on what it cannot parse, or on a text nested
 // deeper than TParseDepth allows (the engine itself takes no expression deeper than 1000 and no
 // parentheses nested much more than 100 deep).
-std::vector<Statement> Parse(const QString& text);
+std::vector<Statement> Parse(const QString& text, TNodes& nodes);
 
 // Whether the word is reserved by the Access dialect (cannot be a bare column name).
 bool IsReservedWord(const QString& word);

@@ -86,7 +86,7 @@ void Writer::WriteUpdate(const Statement& s)
         QStringList sets;
         for (const Assignment& a : s.Sets)
             sets << Q(a.Column.last()) + QStringLiteral(" = ")
-                    + StoreText(a.Value, E(a.Value), {SchemaOf(ref.get(), schema), ref->Name.last(), {a.Column.last()}}, 0);
+                    + StoreText(a.Value, E(a.Value), {SchemaOf(ref, schema), ref->Name.last(), {a.Column.last()}}, 0);
         t += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
         if (s.Where)
             t += QStringLiteral(" WHERE ") + E(s.Where, true);
@@ -209,10 +209,10 @@ ExprPtr Writer::EmptyCell(const ExprPtr& e)
     // A cell whose group has no rows holds Null for every aggregate, Count included, and no values
     // of columns; what the cell makes of those (IIf(Count(x) > 0, ..., "No Crop")) stays its own.
     if (e->Kind == ExprKind::Column || IsAggregateCall(e))
-        return MakeExpr(ExprKind::Null, QString(), e->Pos);
+        return Nodes.NewExpr(ExprKind::Null, QString(), e->Pos);
     if (e->Args.empty())
         return e;
-    auto copy = std::make_shared<Expr>(*e);
+    auto copy = Nodes.CopyExpr(*e);
     for (ExprPtr& a : copy->Args)
         a = EmptyCell(a);
     return copy;

@@ -332,7 +332,7 @@ void CollectTables(const TableRefPtr& ref, std::vector<TableRef*>& tables)
         CollectTables(ref->Left, tables);
         CollectTables(ref->Right, tables);
     } else {
-        tables.push_back(ref.get());
+        tables.push_back(ref);
     }
 }
 
@@ -853,7 +853,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
             // A chain of one operator is written as one list: nested parentheses would soon be
             // deeper than the engine reads.
             std::vector<const ExprPtr*> operands;
-            for (const Expr* x = e.get();; x = x->Args[0].get()) {
+            for (const Expr* x = e;; x = x->Args[0]) {
                 operands.push_back(&x->Args[1]);
                 if (x->Args[0]->Kind != ExprKind::Logic || x->Args[0]->Text != e->Text) {
                     operands.push_back(&x->Args[0]);
@@ -1103,7 +1103,7 @@ ExprPtr Writer::Substitute(const ExprPtr& e, const QHash<TNameKey, ExprPtr>& ali
     if (e->Kind == ExprKind::Column && e->Parts.size() == 1) {
         auto it = aliases.find(TNameKey{e->Parts.first()});
         if (it != aliases.end()) {
-            auto p = MakeExpr(ExprKind::Paren, QString(), e->Pos);
+            auto p = Nodes.NewExpr(ExprKind::Paren, QString(), e->Pos);
             p->Args = {it.value()};
             return p;
         }
@@ -1111,7 +1111,7 @@ ExprPtr Writer::Substitute(const ExprPtr& e, const QHash<TNameKey, ExprPtr>& ali
     }
     if (e->Args.empty())
         return e;
-    auto copy = std::make_shared<Expr>(*e);
+    auto copy = Nodes.CopyExpr(*e);
     for (ExprPtr& a : copy->Args)
         a = Substitute(a, aliases);
     return copy;
@@ -1250,7 +1250,7 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
             continue;
         }
         ResolvedItem r;
-        r.Value = MakeExpr(ExprKind::Column);
+        r.Value = Nodes.NewExpr(ExprKind::Column);
         r.Value->Parts = QStringList{c.Qualifier, c.Name};
         if (nameCount.value(TNameKey{c.Name}) > 1)
             r.Alias = c.Qualifier + QLatin1Char('.') + c.Name;
@@ -1683,10 +1683,11 @@ TTranslation Translate(const QString& accessSql, const TTranslateOptions& option
         out.Params = ServerParams(accessSql);
         return out;
     }
-    const std::vector<Statement> statements = Parse(accessSql);
+    TNodes nodes;
+    const std::vector<Statement> statements = Parse(accessSql, nodes);
     if (statements.empty())
         throw EAccessSqlError(QStringLiteral("Access SQL: the text holds no statement"));
-    Writer writer(out, options);
+    Writer writer(out, options, nodes);
     for (const Statement& s : statements) {
         if (s.StmtKind == Statement::Transform && statements.size() > 1)
             throw EAccessSqlError(QStringLiteral("Access SQL: a crosstab must be the only statement of its text"));

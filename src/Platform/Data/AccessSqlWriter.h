@@ -78,13 +78,15 @@ QString FileKey(const QString& fileName);
 
 class Writer {
 public:
-    Writer(TTranslation& out, const TTranslateOptions& options) : Out(out), Options(options) {}
+    // The copies it makes of parts of the trees are made in nodes.
+    Writer(TTranslation& out, const TTranslateOptions& options, TNodes& nodes) : Out(out), Options(options), Nodes(nodes) {}
 
     void Write(const Statement& s);
 
 private:
     TTranslation& Out;
     TTranslateOptions Options;
+    TNodes& Nodes;
     QHash<QString, QString> ParamSpelling;
     // Set while the ORDER BY of a whole union is written: columns lose their qualifiers, since the
     // union's rows are read from a subquery.
@@ -171,7 +173,7 @@ private:
     static constexpr int MaxItemSize = 100000;
 
     struct ResolvedItem {
-        ExprPtr Value;
+        ExprPtr Value = nullptr;
         QString Alias;
     };
 
@@ -219,7 +221,7 @@ private:
 
     QString PivotHeading(const ExprPtr& e);
     // The cell expression of a cell whose group has no rows: every aggregate Null.
-    static ExprPtr EmptyCell(const ExprPtr& e);
+    ExprPtr EmptyCell(const ExprPtr& e);
     void WriteTransform(const Statement& s);
 
     // --- Definitions -----------------------------------------------------------------------------
