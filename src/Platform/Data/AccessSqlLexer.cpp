@@ -332,6 +332,18 @@ bool ParseDateLiteral(const QString& literal, double& value)
     return true;
 }
 
+namespace {
+
+// The part of the text as a string that views it without a copy (see Tokenize).
+QString Slice(const QString& text, int pos, int length)
+{
+    if (length <= 0)
+        return text.mid(pos, length);
+    return QString::fromRawData(text.constData() + pos, length);
+}
+
+} // namespace
+
 std::vector<Token> Tokenize(const QString& text)
 {
     std::vector<Token> tokens;
@@ -382,7 +394,7 @@ std::vector<Token> Tokenize(const QString& text)
                     }
                     if (value.isEmpty()) {
                         if (i > run)
-                            value = text.mid(run, i - run);
+                            value = Slice(text, run, i - run);
                     } else {
                         value += QStringView(text).mid(run, i - run);
                     }
@@ -401,7 +413,7 @@ std::vector<Token> Tokenize(const QString& text)
             const int end = text.indexOf(QLatin1Char(']'), i + 1);
             if (end < 0)
                 FailAt(text, start, QStringLiteral("name without its closing bracket"));
-            push(TokKind::Bracket, text.mid(i + 1, end - i - 1), start);
+            push(TokKind::Bracket, Slice(text, i + 1, end - i - 1), start);
             i = end + 1;
             continue;
         }
@@ -412,7 +424,7 @@ std::vector<Token> Tokenize(const QString& text)
             double v = 0;
             if (!ParseDateLiteral(text.mid(i + 1, end - i - 1), v))
                 FailAt(text, start, QStringLiteral("date literal that is not a date"));
-            push(TokKind::Date, text.mid(i, end - i + 1), start, v);
+            push(TokKind::Date, Slice(text, i, end - i + 1), start, v);
             i = end + 1;
             continue;
         }
@@ -420,7 +432,7 @@ std::vector<Token> Tokenize(const QString& text)
             int j = i + 1;
             while (j < n && IsWordChar(text.at(j)))
                 ++j;
-            push(TokKind::Param, text.mid(i + 1, j - i - 1), start);
+            push(TokKind::Param, Slice(text, i + 1, j - i - 1), start);
             i = j;
             continue;
         }
@@ -451,11 +463,11 @@ std::vector<Token> Tokenize(const QString& text)
                 // table names such as 2ndCrop occur bare in old texts).
                 while (j < n && IsWordChar(text.at(j)))
                     ++j;
-                push(TokKind::Word, text.mid(i, j - i), start);
+                push(TokKind::Word, Slice(text, i, j - i), start);
                 i = j;
                 continue;
             }
-            push(TokKind::Number, text.mid(i, j - i), start);
+            push(TokKind::Number, Slice(text, i, j - i), start);
             i = j;
             continue;
         }
@@ -475,7 +487,7 @@ std::vector<Token> Tokenize(const QString& text)
                     word[k - i] = char(text.at(k).unicode());
                 reserved = FindReservedWord(word, j - i);
             }
-            push(TokKind::Word, reserved >= 0 ? QString(ReservedWordText(reserved)) : text.mid(i, j - i), start);
+            push(TokKind::Word, reserved >= 0 ? QString(ReservedWordText(reserved)) : Slice(text, i, j - i), start);
             i = j;
             continue;
         }

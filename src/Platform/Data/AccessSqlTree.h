@@ -51,7 +51,9 @@ private:
     bool WordFolded(const char* word) const;
 };
 
-// Splits the text into tokens, dropping blanks and comments. Raises EAccessSqlError on an
+// Splits the text into tokens, dropping blanks and comments. The texts of names, numbers, parameters,
+// dates and literals without doubled quotes view the text without a copy of their own (the text
+// must outlive them and every copy of them: Translate gives what it returns copies of its own). Raises EAccessSqlError on an
 // unterminated literal, bracket or comment, or a date literal that does not read as a date.
 std::vector<Token> Tokenize(const QString& text);
 

@@ -1668,6 +1668,39 @@ bool HasServerMarker(const QString& text)
     return false;
 }
 
+// The texts of the translation that still view the Access text (names and literals taken over as
+// they were read) made copies of their own, so that the translation outlives the text.
+void OwnTexts(TTranslation& out, const QString& accessSql)
+{
+    const auto begin = reinterpret_cast<quintptr>(accessSql.constData());
+    const auto end = reinterpret_cast<quintptr>(accessSql.constData() + accessSql.size());
+    auto own = [&](QString& s) {
+        const auto at = reinterpret_cast<quintptr>(s.constData());
+        if (at >= begin && at < end)
+            s = QString(s.constData(), s.size());
+    };
+    auto ownAll = [&](QStringList& list) {
+        for (QString& s : list)
+            own(s);
+    };
+    for (TStatement& st : out.Statements) {
+        own(st.Sql);
+        own(st.Table);
+        own(st.SelectSql);
+        own(st.Index);
+        ownAll(st.Columns);
+    }
+    for (TExternalDatabase& e : out.Externals) {
+        own(e.FileName);
+        own(e.Alias);
+    }
+    own(out.Crosstab.RowSql);
+    own(out.Crosstab.CellSql);
+    own(out.Crosstab.EmptyCellSql);
+    ownAll(out.Crosstab.Headings);
+    ownAll(out.Params);
+}
+
 } // namespace
 
 TTranslation Translate(const QString& accessSql, const TTranslateOptions& options)
@@ -1693,6 +1726,7 @@ TTranslation Translate(const QString& accessSql, const TTranslateOptions& option
             throw EAccessSqlError(QStringLiteral("Access SQL: a crosstab must be the only statement of its text"));
         writer.Write(s);
     }
+    OwnTexts(out, accessSql);
     return out;
 }
 

@@ -195,3 +195,34 @@ TEST(AccessTranslation, KeywordsLiteralsSymbolsAndNamesAreReadAsWritten)
         EXPECT_EQ(t.Statements[0].Sql.toStdString(), c.Sqlite) << c.Access;
     }
 }
+
+TEST(AccessTranslation, TheTranslationOutlivesItsText)
+{
+    // Names and literals are read without copies of the text; what the translation keeps of them
+    // (parameters, files, tables, indexes and their columns, headings) must not change when the text
+    // is overwritten and freed.
+    auto render = [](const TTranslation& t) {
+        QStringList out;
+        out << t.Params.join(u'|') << t.Crosstab.RowSql << t.Crosstab.CellSql << t.Crosstab.EmptyCellSql
+            << t.Crosstab.Headings.join(u'|');
+        for (const TStatement& s : t.Statements)
+            out << s.Sql << s.Table << s.SelectSql << s.Index << s.Columns.join(u'|');
+        for (const TExternalDatabase& e : t.Externals)
+            out << e.FileName << e.Alias;
+        return out;
+    };
+    for (const char* sql : {"SELECT a FROM t WHERE b = :Name AND c = :Other",
+                            "SELECT * FROM Work IN 'other.mdb' WHERE Note = 'plain'",
+                            "CREATE UNIQUE INDEX ByName ON Paddock (Farm, Name DESC)",
+                            "DROP INDEX ByName ON Paddock",
+                            "SELECT Crop, Area INTO Copied FROM Paddock",
+                            "TRANSFORM Sum(Qty) SELECT Crop FROM Sales GROUP BY Crop PIVOT Month IN ('Jan', 'Feb', 3)"}) {
+        const QString kept = QString::fromUtf8(sql);
+        const QStringList expected = render(Translate(kept));
+        QString text(kept.constData(), kept.size());
+        const TTranslation t = Translate(text);
+        text.fill(u'@');
+        text = QString();
+        EXPECT_EQ(render(t), expected) << sql;
+    }
+}
