@@ -73,6 +73,12 @@ int FindReservedWord(const char* upper, qsizetype n)
         int First = 0;
         int End = 0;
     };
+    static const std::array<size_t, ReservedWordCount> lengths = [] {
+        std::array<size_t, ReservedWordCount> all{};
+        for (int i = 0; i < ReservedWordCount; ++i)
+            all[size_t(i)] = std::strlen(ReservedWords[i]);
+        return all;
+    }();
     static const std::array<TRange, 26> byLetter = [] {
         std::array<TRange, 26> ranges{};
         for (int i = 0; i < ReservedWordCount; ++i) {
@@ -87,7 +93,7 @@ int FindReservedWord(const char* upper, qsizetype n)
         return -1;
     const TRange& r = byLetter[size_t(upper[0] - 'A')];
     for (int i = r.First; i < r.End; ++i)
-        if (std::strlen(ReservedWords[i]) == size_t(n) && std::memcmp(ReservedWords[i], upper, size_t(n)) == 0)
+        if (lengths[size_t(i)] == size_t(n) && std::memcmp(ReservedWords[i], upper, size_t(n)) == 0)
             return i;
     return -1;
 }
@@ -436,10 +442,12 @@ std::vector<Token> Tokenize(const QString& text)
             i = j;
             continue;
         }
-        const bool afterName = !tokens.empty()
-            && (tokens.back().Kind == TokKind::Word || tokens.back().Kind == TokKind::Bracket
-                || tokens.back().IsSymbol(")"));
-        if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text.at(i + 1).isDigit() && !afterName)) {
+        auto afterName = [&] {
+            return !tokens.empty()
+                && (tokens.back().Kind == TokKind::Word || tokens.back().Kind == TokKind::Bracket
+                    || tokens.back().IsSymbol(")"));
+        };
+        if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text.at(i + 1).isDigit() && !afterName())) {
             int j = i;
             while (j < n && text.at(j).isDigit())
                 ++j;

@@ -53,14 +53,6 @@ Ty Merge(Ty a, Ty b)
 
 namespace {
 
-bool IsAscii(QStringView text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 char16_t AsciiLower(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
@@ -198,15 +190,28 @@ QString LowerKey(const QString& text)
 
 bool operator==(TNameKey a, TNameKey b)
 {
-    if (IsAscii(a.Name) && IsAscii(b.Name)) {
-        if (a.Name.size() != b.Name.size())
+    // Plain ASCII names compare in one pass; a letter outside ASCII anywhere in either name
+    // compares the lowered texts, as one of them may lower to more or fewer characters.
+    auto lowered = [&] { return a.Name.toString().toLower() == b.Name.toString().toLower(); };
+    const qsizetype na = a.Name.size(), nb = b.Name.size();
+    const qsizetype n = std::min(na, nb);
+    const QChar* da = a.Name.data();
+    const QChar* db = b.Name.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = da[i].unicode(), cb = db[i].unicode();
+        if (ca >= 0x80 || cb >= 0x80)
+            return lowered();
+        // Both names are plain ASCII as far as here and differ here, however their rest lowers.
+        if (AsciiLower(ca) != AsciiLower(cb))
             return false;
-        for (qsizetype i = 0; i < a.Name.size(); ++i)
-            if (AsciiLower(a.Name[i].unicode()) != AsciiLower(b.Name[i].unicode()))
-                return false;
-        return true;
     }
-    return a.Name.toString().toLower() == b.Name.toString().toLower();
+    if (na == nb)
+        return true;
+    const QChar* rest = na > nb ? da : db;
+    for (qsizetype i = n; i < std::max(na, nb); ++i)
+        if (rest[i].unicode() >= 0x80)
+            return lowered();
+    return false;
 }
 
 size_t qHash(TNameKey key, size_t seed)
