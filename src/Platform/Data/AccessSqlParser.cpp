@@ -4,6 +4,7 @@
 #include "src/Platform/Data/ParseDepth.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 namespace AccessSql::Tree {
 
@@ -939,29 +940,27 @@ private:
     ExprPtr ParseNameRef()
     {
         const int pos = Peek().Pos;
-        // Most names are a column with its table.
-        QStringList parts;
-        parts.reserve(2);
-        parts << Next().Text;
+        QVarLengthArray<QString, 4> parts;
+        parts.append(Next().Text);
         for (;;) {
             if ((Peek().IsSymbol(".") || Peek().IsSymbol("!"))) {
                 if (Peek(1).IsSymbol("*")) {
                     Next();
                     Next();
                     auto e = FNodes.NewExpr(ExprKind::Star, QString(), pos);
-                    e->Parts = std::move(parts);
+                    e->Parts = FNodes.NewParts(parts.data(), parts.size());
                     return e;
                 }
                 if (Peek(1).IsName()) {
                     Next();
-                    parts << Next().Text;
+                    parts.append(Next().Text);
                     continue;
                 }
             }
             break;
         }
         auto e = FNodes.NewExpr(ExprKind::Column, QString(), pos);
-        e->Parts = std::move(parts);
+        e->Parts = FNodes.NewParts(parts.data(), parts.size());
         return e;
     }
 
@@ -1100,6 +1099,17 @@ private:
 };
 
 } // namespace
+
+QString TNameParts::join(QChar separator) const
+{
+    QString result;
+    for (qsizetype i = 0; i < FSize; ++i) {
+        if (i > 0)
+            result += separator;
+        result += FData[i];
+    }
+    return result;
+}
 
 std::vector<Statement> Parse(const QString& text, TNodes& nodes)
 {

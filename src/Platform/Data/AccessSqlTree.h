@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,28 @@ using ExprPtr = Expr*;
 using SelectPtr = Select*;
 using TableRefPtr = TableRef*;
 
+// The parts of a name with its qualifiers (a.b.c), held by the TNodes of their translation.
+class TNameParts {
+public:
+    qsizetype size() const { return FSize; }
+    bool isEmpty() const { return FSize == 0; }
+    bool empty() const { return FSize == 0; }
+    const QString& at(qsizetype i) const { return FData[i]; }
+    const QString& operator[](qsizetype i) const { return FData[i]; }
+    const QString& first() const { return FData[0]; }
+    const QString& front() const { return FData[0]; }
+    const QString& last() const { return FData[FSize - 1]; }
+    const QString* begin() const { return FData; }
+    const QString* end() const { return FData + FSize; }
+    // The parts joined by separator (a null text when there are none).
+    QString join(QChar separator) const;
+
+private:
+    friend class TNodes;
+    const QString* FData = nullptr;
+    qsizetype FSize = 0;
+};
+
 enum class ExprKind {
     Number,   // Text as written
     String,   // Text is the value
@@ -101,7 +124,7 @@ struct Expr {
     ExprKind Kind = ExprKind::Null;
     QString Text;
     double Value = 0;
-    QStringList Parts;
+    TNameParts Parts;
     std::vector<ExprPtr> Args;
     SelectPtr Sub = nullptr;
     bool Negated = false;
@@ -258,6 +281,17 @@ public:
         *copy = e;
         return copy;
     }
+    // Copies of the n texts from parts.
+    TNameParts NewParts(const QString* parts, qsizetype n)
+    {
+        TNameParts result;
+        QString* run = FTexts.NewRun(size_t(n));
+        std::copy(parts, parts + n, run);
+        result.FData = run;
+        result.FSize = n;
+        return result;
+    }
+    TNameParts NewParts(std::initializer_list<QString> parts) { return NewParts(parts.begin(), qsizetype(parts.size())); }
     SelectPtr NewSelect() { return FSelects.New(); }
     TableRefPtr NewTableRef() { return FTableRefs.New(); }
 
@@ -265,14 +299,18 @@ private:
     template <class T, size_t First>
     class TPool {
     public:
-        T* New()
+        T* New() { return NewRun(1); }
+        // n objects next to one another.
+        T* NewRun(size_t n)
         {
-            if (FUsed == FBlockSize) {
-                FBlockSize = FBlocks.empty() ? First : std::min<size_t>(FBlockSize * 2, 256);
+            if (FBlockSize - FUsed < n) {
+                FBlockSize = std::max(n, FBlocks.empty() ? First : std::min<size_t>(FBlockSize * 2, 256));
                 FBlocks.emplace_back(new T[FBlockSize]);
                 FUsed = 0;
             }
-            return &FBlocks.back()[FUsed++];
+            T* run = &FBlocks.back()[FUsed];
+            FUsed += n;
+            return run;
         }
 
     private:
@@ -280,6 +318,7 @@ private:
         size_t FBlockSize = 0;
         size_t FUsed = 0;
     };
+    TPool<QString, 64> FTexts;
     TPool<Expr, 32> FExprs;
     TPool<Select, 4> FSelects;
     TPool<TableRef, 8> FTableRefs;

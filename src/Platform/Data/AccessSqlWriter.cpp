@@ -1256,7 +1256,7 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
         }
         ResolvedItem r;
         r.Value = Nodes.NewExpr(ExprKind::Column);
-        r.Value->Parts = QStringList{c.Qualifier, c.Name};
+        r.Value->Parts = Nodes.NewParts({c.Qualifier, c.Name});
         if (nameCount.value(TNameKey{c.Name}) > 1)
             r.Alias = c.Qualifier + QLatin1Char('.') + c.Name;
         expanded.push_back(r);
