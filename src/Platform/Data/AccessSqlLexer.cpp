@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace AccessSql::Tree {
@@ -340,6 +342,51 @@ bool ParseDateLiteral(const QString& literal, double& value)
 
 namespace {
 
+// The operator of a word token, as Token::IsWord tells it. Every operator word has 2, 3, 4 or 7
+// letters, and no word of another length folds to one of them.
+TokOp WordOp(const Token& t)
+{
+    auto first = [&](std::initializer_list<std::pair<const char*, TokOp>> words) {
+        for (const auto& [word, op] : words)
+            if (t.IsWord(word))
+                return op;
+        return TokOp::None;
+    };
+    switch (t.Text.size()) {
+    case 2:
+        return first({{"OR", TokOp::Or}, {"IS", TokOp::Is}, {"IN", TokOp::In}});
+    case 3:
+        return first({{"AND", TokOp::And}, {"NOT", TokOp::Not}, {"MOD", TokOp::Mod}, {"IMP", TokOp::Imp},
+                      {"EQV", TokOp::Eqv}, {"XOR", TokOp::Xor}});
+    case 4:
+        return first({{"LIKE", TokOp::Like}});
+    case 7:
+        return first({{"BETWEEN", TokOp::Between}});
+    default:
+        return TokOp::None;
+    }
+}
+
+TokOp SymbolOp(const QString& symbol)
+{
+    if (symbol.size() == 2)
+        return TokOp::Compare; // <=, >=, <>, !=
+    switch (symbol.front().unicode()) {
+    case u'=':
+    case u'<':
+    case u'>':
+        return TokOp::Compare;
+    case u'&': return TokOp::Amp;
+    case u'+': return TokOp::Plus;
+    case u'-': return TokOp::Minus;
+    case u'*': return TokOp::Star;
+    case u'/': return TokOp::Slash;
+    case u'\\': return TokOp::Backslash;
+    case u'^': return TokOp::Caret;
+    default: return TokOp::None;
+    }
+}
+
 // The part of the text as a string that views it without a copy (see Tokenize).
 QString Slice(const QString& text, int pos, int length)
 {
@@ -362,6 +409,10 @@ std::vector<Token> Tokenize(const QString& text)
         tok.Text = std::move(t);
         tok.Pos = pos;
         tok.Value = v;
+        if (kind == TokKind::Word)
+            tok.Op = WordOp(tok);
+        else if (kind == TokKind::Symbol)
+            tok.Op = SymbolOp(tok.Text);
     };
     while (i < n) {
         const QChar c = text.at(i);

@@ -63,6 +63,15 @@ private:
         }
         return false;
     }
+    // Whether the token at the position is the operator, which is then passed.
+    bool AcceptOp(TokOp op)
+    {
+        if (Peek().Op == op) {
+            Next();
+            return true;
+        }
+        return false;
+    }
     bool AcceptSymbol(const char* s)
     {
         if (Peek().IsSymbol(s)) {
@@ -698,7 +707,7 @@ private:
     {
         ExprPtr l = ParseEqv();
         Level chain(FLevels);
-        while (AcceptWord("IMP")) {
+        while (AcceptOp(TokOp::Imp)) {
             chain.Chain();
             l = Logic("IMP", l, ParseEqv());
         }
@@ -708,7 +717,7 @@ private:
     {
         ExprPtr l = ParseXor();
         Level chain(FLevels);
-        while (AcceptWord("EQV")) {
+        while (AcceptOp(TokOp::Eqv)) {
             chain.Chain();
             l = Logic("EQV", l, ParseXor());
         }
@@ -718,7 +727,7 @@ private:
     {
         ExprPtr l = ParseOr();
         Level chain(FLevels);
-        while (AcceptWord("XOR")) {
+        while (AcceptOp(TokOp::Xor)) {
             chain.Chain();
             l = Logic("XOR", l, ParseOr());
         }
@@ -728,7 +737,7 @@ private:
     {
         ExprPtr l = ParseAnd();
         Level chain(FLevels);
-        while (AcceptWord("OR")) {
+        while (AcceptOp(TokOp::Or)) {
             chain.Chain();
             l = Logic("OR", l, ParseAnd());
         }
@@ -738,7 +747,7 @@ private:
     {
         ExprPtr l = ParseNot();
         Level chain(FLevels);
-        while (AcceptWord("AND")) {
+        while (AcceptOp(TokOp::And)) {
             chain.Chain();
             l = Logic("AND", l, ParseNot());
         }
@@ -746,7 +755,7 @@ private:
     }
     ExprPtr ParseNot()
     {
-        if (Peek().IsWord("NOT")) {
+        if (Peek().Op == TokOp::Not) {
             const int pos = Next().Pos;
             Level nest(FLevels);
             nest.Nest();
@@ -763,8 +772,7 @@ private:
         Level chain(FLevels);
         for (;;) {
             const Token& t = Peek();
-            if (t.IsSymbol("=") || t.IsSymbol("<>") || t.IsSymbol("!=") || t.IsSymbol("<") || t.IsSymbol(">")
-                || t.IsSymbol("<=") || t.IsSymbol(">=")) {
+            if (t.Op == TokOp::Compare) {
                 chain.Chain();
                 QString op = Next().Text;
                 if (op == QLatin1String("!="))
@@ -774,7 +782,7 @@ private:
                 l = e;
                 continue;
             }
-            if (t.IsWord("IS")) {
+            if (t.Op == TokOp::Is) {
                 chain.Chain();
                 Next();
                 auto e = FNodes.NewExpr(ExprKind::IsNull, QString(), l->Pos);
@@ -786,12 +794,12 @@ private:
             }
             bool negated = false;
             size_t look = 0;
-            if (t.IsWord("NOT")) {
+            if (t.Op == TokOp::Not) {
                 negated = true;
                 look = 1;
             }
             const Token& op = Peek(look);
-            if (op.IsWord("LIKE")) {
+            if (op.Op == TokOp::Like) {
                 chain.Chain();
                 FPos += look + 1;
                 auto e = FNodes.NewExpr(ExprKind::Like, QString(), l->Pos);
@@ -800,7 +808,7 @@ private:
                 l = e;
                 continue;
             }
-            if (op.IsWord("BETWEEN")) {
+            if (op.Op == TokOp::Between) {
                 chain.Chain();
                 FPos += look + 1;
                 auto e = FNodes.NewExpr(ExprKind::Between, QString(), l->Pos);
@@ -812,7 +820,7 @@ private:
                 l = e;
                 continue;
             }
-            if (op.IsWord("IN") && Peek(look + 1).IsSymbol("(")) {
+            if (op.Op == TokOp::In && Peek(look + 1).IsSymbol("(")) {
                 chain.Chain();
                 FPos += look + 2;
                 ExprPtr e = nullptr;
@@ -848,7 +856,7 @@ private:
     {
         ExprPtr l = ParseAdd();
         Level chain(FLevels);
-        while (AcceptSymbol("&")) {
+        while (AcceptOp(TokOp::Amp)) {
             chain.Chain();
             l = Binary(QStringLiteral("&"), l, ParseAdd());
         }
@@ -859,7 +867,7 @@ private:
         ExprPtr l = ParseMod();
         Level chain(FLevels);
         for (;;) {
-            if (Peek().IsSymbol("+") || Peek().IsSymbol("-")) {
+            if (Peek().Op == TokOp::Plus || Peek().Op == TokOp::Minus) {
                 chain.Chain();
                 const QString op = Next().Text;
                 l = Binary(op, l, ParseMod());
@@ -872,7 +880,7 @@ private:
     {
         ExprPtr l = ParseIntDiv();
         Level chain(FLevels);
-        while (AcceptWord("MOD")) {
+        while (AcceptOp(TokOp::Mod)) {
             chain.Chain();
             l = Binary(QStringLiteral("MOD"), l, ParseIntDiv());
         }
@@ -882,7 +890,7 @@ private:
     {
         ExprPtr l = ParseMul();
         Level chain(FLevels);
-        while (AcceptSymbol("\\")) {
+        while (AcceptOp(TokOp::Backslash)) {
             chain.Chain();
             l = Binary(QStringLiteral("\\"), l, ParseMul());
         }
@@ -893,7 +901,7 @@ private:
         ExprPtr l = ParseUnary();
         Level chain(FLevels);
         for (;;) {
-            if (Peek().IsSymbol("*") || Peek().IsSymbol("/")) {
+            if (Peek().Op == TokOp::Star || Peek().Op == TokOp::Slash) {
                 chain.Chain();
                 const QString op = Next().Text;
                 l = Binary(op, l, ParseUnary());
@@ -904,7 +912,7 @@ private:
     }
     ExprPtr ParseUnary()
     {
-        if (Peek().IsSymbol("-") || Peek().IsSymbol("+")) {
+        if (Peek().Op == TokOp::Minus || Peek().Op == TokOp::Plus) {
             const Token& t = Next();
             Level nest(FLevels);
             nest.Nest();
@@ -921,7 +929,7 @@ private:
     {
         ExprPtr l = ParsePrimary();
         Level chain(FLevels);
-        while (AcceptSymbol("^")) {
+        while (AcceptOp(TokOp::Caret)) {
             chain.Chain();
             ExprPtr r = nullptr;
             if (Peek().IsSymbol("-")) {

@@ -15,6 +15,16 @@ namespace AccessSql::Tree {
 
 enum class TokKind { Word, Bracket, String, Number, Date, Param, Symbol, End };
 
+// The operator a token is, for the parser of expressions, which asks each token for the operators
+// of every level of precedence: told once here rather than by comparing texts at every level.
+enum class TokOp : unsigned char {
+    None,
+    Imp, Eqv, Xor, Or, And, Not,         // words, in any case
+    Is, Like, Between, In, Mod,
+    Compare,                             // =, <>, !=, <, >, <=, >=
+    Amp, Plus, Minus, Star, Slash, Backslash, Caret,
+};
+
 struct Token {
     TokKind Kind = TokKind::End;
     // Word: as written; Bracket: the name inside the brackets; String: the value (quotes removed,
@@ -25,6 +35,8 @@ struct Token {
     double Value = 0;
     // Offset of the token in the text, for messages.
     int Pos = 0;
+    // Word or Symbol: the operator whose keyword (IsWord) or symbol (IsSymbol) it is.
+    TokOp Op = TokOp::None;
 
     // word: an ASCII keyword, compared without case; symbol: the operator or punctuation exactly.
     // The first character is compared here, so that most tokens are told apart without a call.
