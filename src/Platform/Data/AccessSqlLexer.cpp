@@ -46,6 +46,11 @@ bool Token::SymbolEquals(const char* symbol) const
     return i == n;
 }
 
+bool Token::IsReserved() const
+{
+    return !PlainName && IsReservedWord(Text);
+}
+
 bool Token::WordFolded(const char* word) const
 {
     return Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
@@ -403,14 +408,15 @@ std::vector<Token> Tokenize(const QString& text)
     const int n = int(text.size());
     tokens.reserve(size_t(n / 4 + 2));
     int i = 0;
-    auto push = [&](TokKind kind, QString&& t, int pos, double v = 0) {
+    auto push = [&](TokKind kind, QString&& t, int pos, double v = 0, bool plainName = false) {
         Token& tok = tokens.emplace_back();
         tok.Kind = kind;
         tok.Text = std::move(t);
         tok.Pos = pos;
         tok.Value = v;
+        tok.PlainName = plainName;
         if (kind == TokKind::Word)
-            tok.Op = WordOp(tok);
+            tok.Op = plainName ? TokOp::None : WordOp(tok); // every operator word is reserved
         else if (kind == TokKind::Symbol)
             tok.Op = SymbolOp(tok.Text);
     };
@@ -533,20 +539,25 @@ std::vector<Token> Tokenize(const QString& text)
         if (IsWordStart(c)) {
             int j = i;
             bool upperLetters = true;
+            bool ascii = true;
             while (j < n && IsWordChar(text.at(j))) {
                 const char16_t u = text.at(j).unicode();
                 upperLetters = upperLetters && u >= u'A' && u <= u'Z';
+                ascii = ascii && u < 0x80;
                 ++j;
             }
-            // A keyword written in upper case, as most are, shares one text.
             int reserved = -1;
-            if (upperLetters && j - i <= LongestReservedWord) {
+            if (ascii && j - i <= LongestReservedWord) {
                 char word[LongestReservedWord];
-                for (int k = i; k < j; ++k)
-                    word[k - i] = char(text.at(k).unicode());
+                for (int k = i; k < j; ++k) {
+                    const char16_t u = text.at(k).unicode();
+                    word[k - i] = char(u >= u'a' && u <= u'z' ? u - 32 : u);
+                }
                 reserved = FindReservedWord(word, j - i);
             }
-            push(TokKind::Word, reserved >= 0 ? QString(ReservedWordText(reserved)) : Slice(text, i, j - i), start);
+            // A keyword written in upper case, as most are, shares one text.
+            push(TokKind::Word, upperLetters && reserved >= 0 ? QString(ReservedWordText(reserved)) : Slice(text, i, j - i),
+                 start, 0, ascii && reserved < 0);
             i = j;
             continue;
         }

@@ -109,7 +109,7 @@ private:
     QString ParseName(const char* what)
     {
         const Token& t = Peek();
-        if (t.Kind == TokKind::Bracket || (t.Kind == TokKind::Word && !IsReservedWord(t.Text)))
+        if (t.Kind == TokKind::Bracket || (t.Kind == TokKind::Word && !t.IsReserved()))
             return Next().Text;
         Unexpected(QStringLiteral("%1 expected").arg(QLatin1String(what)));
     }
@@ -237,7 +237,7 @@ private:
                 item.Value = ParseExpr();
                 if (AcceptWord("AS"))
                     item.Alias = ParseAlias();
-                else if (Peek().Kind == TokKind::Bracket || (Peek().Kind == TokKind::Word && !IsReservedWord(Peek().Text)))
+                else if (Peek().Kind == TokKind::Bracket || (Peek().Kind == TokKind::Word && !Peek().IsReserved()))
                     item.Alias = Next().Text; // an alias written without AS
             }
             core.Items.push_back(item);
@@ -400,7 +400,7 @@ private:
                     ref->Alias = ParseName("an alias");
                     continue;
                 }
-                if (Peek().Kind == TokKind::Bracket || (Peek().Kind == TokKind::Word && !IsReservedWord(Peek().Text))) {
+                if (Peek().Kind == TokKind::Bracket || (Peek().Kind == TokKind::Word && !Peek().IsReserved())) {
                     ref->Alias = Next().Text;
                     continue;
                 }
@@ -981,7 +981,7 @@ private:
             return false;
         if (next.IsWord("BY") || next.IsSymbol("(") || next.Kind == TokKind::Bracket)
             return false;
-        return next.Kind != TokKind::Word || IsReservedWord(next.Text);
+        return next.Kind != TokKind::Word || next.IsReserved();
     }
 
     ExprPtr ParseCase()
@@ -1051,17 +1051,19 @@ private:
         case TokKind::End:
             Unexpected(QStringLiteral("the text ends where an expression was expected"));
         }
-        if (t.IsWord("NULL")) {
+        // A plain name is none of the keywords below.
+        const bool keyword = !t.PlainName;
+        if (keyword && t.IsWord("NULL")) {
             const int pos = Next().Pos;
             return FNodes.NewExpr(ExprKind::Null, QString(), pos);
         }
-        if (t.IsWord("TRUE") || t.IsWord("FALSE")) {
+        if (keyword && (t.IsWord("TRUE") || t.IsWord("FALSE"))) {
             const Token& b = Next();
             auto e = FNodes.NewExpr(ExprKind::Boolean, b.Text, b.Pos);
             e->Value = b.IsWord("TRUE") ? -1 : 0;
             return e;
         }
-        if (t.IsWord("EXISTS")) {
+        if (keyword && t.IsWord("EXISTS")) {
             const int pos = Next().Pos;
             ExpectSymbol("(");
             auto e = FNodes.NewExpr(ExprKind::Exists, QString(), pos);
@@ -1069,7 +1071,7 @@ private:
             ExpectSymbol(")");
             return e;
         }
-        if (t.IsWord("NOT")) {
+        if (keyword && t.IsWord("NOT")) {
             const int pos = Next().Pos;
             Level nest(FLevels);
             nest.Nest();
@@ -1077,7 +1079,7 @@ private:
             e->Args = {ParseCompare()};
             return e;
         }
-        if (Peek(1).IsSymbol("(") && !t.IsWord("IN")) {
+        if (Peek(1).IsSymbol("(") && !(keyword && t.IsWord("IN"))) {
             // A function call; Left and Right are functions here, not joins.
             const Token& name = Next();
             Next();
@@ -1098,9 +1100,9 @@ private:
             ExpectSymbol(")");
             return e;
         }
-        if (t.IsWord("CASE"))
+        if (keyword && t.IsWord("CASE"))
             return ParseCase();
-        if (IsReservedWord(t.Text) && !IsSoftReservedWord(t.Text, Peek(1)))
+        if (keyword && t.IsReserved() && !IsSoftReservedWord(t.Text, Peek(1)))
             Unexpected(QStringLiteral("an expression expected, found the keyword %1").arg(t.Text.toUpper()));
         return ParseNameRef();
     }

@@ -37,6 +37,8 @@ struct Token {
     int Pos = 0;
     // Word or Symbol: the operator whose keyword (IsWord) or symbol (IsSymbol) it is.
     TokOp Op = TokOp::None;
+    // Word: plain ASCII and no reserved word, so that it is none of the keywords (IsWord) either.
+    bool PlainName = false;
 
     // word: an ASCII keyword, compared without case; symbol: the operator or punctuation exactly.
     // The first character is compared here, so that most tokens are told apart without a call.
@@ -56,6 +58,8 @@ struct Token {
         return Text.size() == 1 ? symbol[1] == 0 : SymbolEquals(symbol);
     }
     bool IsName() const { return Kind == TokKind::Word || Kind == TokKind::Bracket; }
+    // Word: IsReservedWord(Text).
+    bool IsReserved() const;
 
 private:
     static char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
