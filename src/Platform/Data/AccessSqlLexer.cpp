@@ -76,31 +76,33 @@ constexpr int ReservedWordCount = int(std::size(ReservedWords));
 // first letter are compared.
 int FindReservedWord(const char* upper, qsizetype n)
 {
-    struct TRange {
-        int First = 0;
-        int End = 0;
+    struct TIndex {
+        // The words of each first letter, and (bit n) whether one of them has n letters.
+        std::array<std::pair<int, int>, 26> ByLetter{};
+        std::array<unsigned, 26> LengthsOfLetter{};
+        std::array<size_t, ReservedWordCount> Lengths{};
     };
-    static const std::array<size_t, ReservedWordCount> lengths = [] {
-        std::array<size_t, ReservedWordCount> all{};
-        for (int i = 0; i < ReservedWordCount; ++i)
-            all[size_t(i)] = std::strlen(ReservedWords[i]);
-        return all;
-    }();
-    static const std::array<TRange, 26> byLetter = [] {
-        std::array<TRange, 26> ranges{};
+    static const TIndex index = [] {
+        TIndex x;
         for (int i = 0; i < ReservedWordCount; ++i) {
-            TRange& r = ranges[size_t(ReservedWords[i][0] - 'A')];
-            if (r.End == 0)
-                r.First = i;
-            r.End = i + 1;
+            const size_t letter = size_t(ReservedWords[i][0] - 'A');
+            auto& [first, end] = x.ByLetter[letter];
+            if (end == 0)
+                first = i;
+            end = i + 1;
+            x.Lengths[size_t(i)] = std::strlen(ReservedWords[i]);
+            x.LengthsOfLetter[letter] |= 1u << x.Lengths[size_t(i)];
         }
-        return ranges;
+        return x;
     }();
-    if (n == 0 || upper[0] < 'A' || upper[0] > 'Z')
+    if (n == 0 || n > LongestReservedWord || upper[0] < 'A' || upper[0] > 'Z')
         return -1;
-    const TRange& r = byLetter[size_t(upper[0] - 'A')];
-    for (int i = r.First; i < r.End; ++i)
-        if (lengths[size_t(i)] == size_t(n) && std::memcmp(ReservedWords[i], upper, size_t(n)) == 0)
+    const size_t letter = size_t(upper[0] - 'A');
+    if ((index.LengthsOfLetter[letter] >> n & 1u) == 0)
+        return -1;
+    const auto [first, end] = index.ByLetter[letter];
+    for (int i = first; i < end; ++i)
+        if (index.Lengths[size_t(i)] == size_t(n) && std::memcmp(ReservedWords[i], upper, size_t(n)) == 0)
             return i;
     return -1;
 }
@@ -537,24 +539,29 @@ std::vector<Token> Tokenize(const QString& text)
             continue;
         }
         if (IsWordStart(c)) {
+            // The word, and its first letters upper-cased for the reserved words.
+            const QChar* d = text.constData();
             int j = i;
             bool upperLetters = true;
             bool ascii = true;
-            while (j < n && IsWordChar(text.at(j))) {
-                const char16_t u = text.at(j).unicode();
-                upperLetters = upperLetters && u >= u'A' && u <= u'Z';
-                ascii = ascii && u < 0x80;
-                ++j;
-            }
-            int reserved = -1;
-            if (ascii && j - i <= LongestReservedWord) {
-                char word[LongestReservedWord];
-                for (int k = i; k < j; ++k) {
-                    const char16_t u = text.at(k).unicode();
-                    word[k - i] = char(u >= u'a' && u <= u'z' ? u - 32 : u);
+            char word[LongestReservedWord];
+            for (; j < n; ++j) {
+                const char16_t u = d[j].unicode();
+                if (u >= 0x80) {
+                    if (!d[j].isLetterOrNumber())
+                        break;
+                    upperLetters = ascii = false;
+                    continue;
                 }
-                reserved = FindReservedWord(word, j - i);
+                const bool lower = u >= u'a' && u <= u'z';
+                const bool upper = u >= u'A' && u <= u'Z';
+                if (!lower && !upper && !(u >= u'0' && u <= u'9') && u != u'_')
+                    break;
+                upperLetters = upperLetters && upper;
+                if (j - i < LongestReservedWord)
+                    word[j - i] = char(lower ? u - 32 : u);
             }
+            const int reserved = ascii && j - i <= LongestReservedWord ? FindReservedWord(word, j - i) : -1;
             // A keyword written in upper case, as most are, shares one text.
             push(TokKind::Word, upperLetters && reserved >= 0 ? QString(ReservedWordText(reserved)) : Slice(text, i, j - i),
                  start, 0, ascii && reserved < 0);
