@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -76,12 +77,53 @@ bool NameIs(const QString& name, const char* upper)
     return upper[i] == 0;
 }
 
-size_t LowerHash(QStringView text, size_t seed)
+// Four UTF-16 units taken together, and the bits that are set in them only by units outside ASCII.
+constexpr quint64 BlockHighBits = 0xFF80FF80FF80FF80ull;
+quint64 Block(const char16_t* d)
 {
-    size_t h = seed ^ size_t(text.size());
-    for (const QChar c : text)
-        h = h * 31 + AsciiLower(c.unicode());
-    return h;
+    quint64 block;
+    std::memcpy(&block, d, sizeof block);
+    return block;
+}
+
+// A block of ASCII units with the letters lower-cased.
+quint64 LowerBlock(quint64 block)
+{
+    constexpr quint64 lanes = 0x0001000100010001ull;
+    // Per unit: 0x80 set from 'A' up, and from past 'Z' up; 0x20 added to the letters between.
+    const quint64 fromA = block + lanes * (0x80 - u'A');
+    const quint64 pastZ = block + lanes * (0x80 - u'Z' - 1);
+    return block | ((fromA & ~pastZ) & lanes * 0x80) >> 2;
+}
+
+// The hash of a name's UTF-16 units, taken four at a time. With lower, the name is plain ASCII and
+// its letters are hashed lower-cased, as the lowered text of the name would be (false in ascii
+// when it is not plain ASCII).
+size_t UnitsHash(QStringView text, size_t seed, bool lower, bool& ascii)
+{
+    ascii = true;
+    const qsizetype n = text.size();
+    quint64 h = quint64(seed) ^ quint64(n);
+    const char16_t* d = text.utf16();
+    for (qsizetype i = 0; i < n; i += 4) {
+        quint64 block = 0;
+        if (n - i >= 4) {
+            block = Block(d + i);
+        } else {
+            for (qsizetype k = 0; i + k < n; ++k)
+                block |= quint64(d[i + k]) << (16 * k);
+        }
+        if (lower) {
+            if (block & BlockHighBits) {
+                ascii = false;
+                return 0;
+            }
+            block = LowerBlock(block);
+        }
+        h = (h ^ block) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    return size_t(h);
 }
 
 } // namespace
@@ -197,7 +239,16 @@ bool operator==(TNameKey a, TNameKey b)
     const qsizetype n = std::min(na, nb);
     const QChar* da = a.Name.data();
     const QChar* db = b.Name.data();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Four units at a time while both are plain ASCII there.
+    for (; i + 4 <= n; i += 4) {
+        const quint64 ba = Block(a.Name.utf16() + i), bb = Block(b.Name.utf16() + i);
+        if ((ba | bb) & BlockHighBits)
+            break;
+        if (LowerBlock(ba) != LowerBlock(bb))
+            return false;
+    }
+    for (; i < n; ++i) {
         const char16_t ca = da[i].unicode(), cb = db[i].unicode();
         if (ca >= 0x80 || cb >= 0x80)
             return lowered();
@@ -216,13 +267,12 @@ bool operator==(TNameKey a, TNameKey b)
 
 size_t qHash(TNameKey key, size_t seed)
 {
-    size_t h = seed ^ size_t(key.Name.size());
-    for (const QChar c : key.Name) {
-        if (c.unicode() >= 0x80)
-            return LowerHash(key.Name.toString().toLower(), seed);
-        h = h * 31 + AsciiLower(c.unicode());
-    }
-    return h;
+    // Equal to the hash of the lowered text, which names that compare equal share.
+    bool ascii = true;
+    const size_t h = UnitsHash(key.Name, seed, true, ascii);
+    if (ascii)
+        return h;
+    return UnitsHash(key.Name.toString().toLower(), seed, false, ascii);
 }
 
 void AppendQuoted(QString& out, const QString& name)
@@ -1154,6 +1204,7 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
     auto countOf = [&](const QString& name) {
         if (!counted) {
             counted = true;
+            nameCount.reserve(qsizetype(core.Items.size()));
             for (const SelectItem& it : core.Items) {
                 if (it.Alias.isEmpty() && it.Value->Kind == ExprKind::Column)
                     nameCount[TNameKey{it.Value->Parts.last()}]++;
@@ -1210,17 +1261,16 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
         bool FromStar = false;
         QString Qualifier;
         QString Name;
+        // How many columns go by the name.
+        int Count = 0;
     };
     std::vector<Column> columns;
-    // Keyed by the names held in columns.
-    QHash<TNameKey, int> nameCount;
     for (const ResolvedItem& r : items) {
         if (r.Value->Kind != ExprKind::Star) {
             Column c;
             c.Item = r;
             c.Name = ItemName(r);
             columns.push_back(c);
-            nameCount[TNameKey{columns.back().Name}]++;
             continue;
         }
         std::vector<TableRef*> starSources = sources;
@@ -1235,18 +1285,26 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
             const QString qualifier = SourceName(t);
             if (!names || qualifier.isEmpty())
                 return;
+            columns.reserve(columns.size() + size_t(names->size()));
             for (const QString& n : *names) {
                 Column c;
                 c.FromStar = true;
                 c.Qualifier = qualifier;
                 c.Name = n;
                 columns.push_back(c);
-                nameCount[TNameKey{columns.back().Name}]++;
             }
         }
     }
-    if (std::none_of(columns.begin(), columns.end(),
-                     [&](const Column& c) { return c.FromStar && nameCount.value(TNameKey{c.Name}) > 1; }))
+    {
+        // Keyed by the names held in columns.
+        QHash<TNameKey, int> nameCount;
+        nameCount.reserve(qsizetype(columns.size()));
+        for (const Column& c : columns)
+            nameCount[TNameKey{c.Name}]++;
+        for (Column& c : columns)
+            c.Count = nameCount.value(TNameKey{c.Name});
+    }
+    if (std::none_of(columns.begin(), columns.end(), [&](const Column& c) { return c.FromStar && c.Count > 1; }))
         return;
     std::vector<ResolvedItem> expanded;
     for (const Column& c : columns) {
@@ -1257,7 +1315,7 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
         ResolvedItem r;
         r.Value = Nodes.NewExpr(ExprKind::Column);
         r.Value->Parts = Nodes.NewParts({c.Qualifier, c.Name});
-        if (nameCount.value(TNameKey{c.Name}) > 1)
+        if (c.Count > 1)
             r.Alias = c.Qualifier + QLatin1Char('.') + c.Name;
         expanded.push_back(r);
     }
