@@ -1552,7 +1552,8 @@ QString Writer::CoreBody(const SelectCore& core, const QString& schema, const st
                          const QString& extra, const StoreTarget* store)
 {
     QString s;
-    s.reserve(256);
+    // Room for the text of the whole query, with its names quoted, in one allocation.
+    s.reserve(std::max<qsizetype>(256, TextSize + TextSize / 2));
     s += QLatin1String("SELECT ");
     if (core.Distinct)
         s += QLatin1String("DISTINCT ");
@@ -1783,7 +1784,7 @@ TTranslation Translate(const QString& accessSql, const TTranslateOptions& option
     const std::vector<Statement> statements = Parse(accessSql, nodes);
     if (statements.empty())
         throw EAccessSqlError(QStringLiteral("Access SQL: the text holds no statement"));
-    Writer writer(out, options, nodes);
+    Writer writer(out, options, nodes, accessSql.size());
     for (const Statement& s : statements) {
         if (s.StmtKind == Statement::Transform && statements.size() > 1)
             throw EAccessSqlError(QStringLiteral("Access SQL: a crosstab must be the only statement of its text"));

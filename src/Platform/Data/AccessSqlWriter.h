@@ -78,8 +78,11 @@ QString FileKey(const QString& fileName);
 
 class Writer {
 public:
-    // The copies it makes of parts of the trees are made in nodes.
-    Writer(TTranslation& out, const TTranslateOptions& options, TNodes& nodes) : Out(out), Options(options), Nodes(nodes) {}
+    // The copies it makes of parts of the trees are made in nodes; textSize is the size of the text.
+    Writer(TTranslation& out, const TTranslateOptions& options, TNodes& nodes, qsizetype textSize = 0)
+        : Out(out), Options(options), Nodes(nodes), TextSize(textSize)
+    {
+    }
 
     void Write(const Statement& s);
 
@@ -87,6 +90,7 @@ private:
     TTranslation& Out;
     TTranslateOptions Options;
     TNodes& Nodes;
+    qsizetype TextSize = 0;
     QHash<QString, QString> ParamSpelling;
     // Set while the ORDER BY of a whole union is written: columns lose their qualifiers, since the
     // union's rows are read from a subquery.
