@@ -188,12 +188,27 @@ void TCustomDDF::CheckFieldLines(const QString& fileName)
     TDDFFieldLine fieldLine;
     for (const auto& schema : FDatabases)
         for (const auto& item : schema->Tables) {
+            // The lines read here are kept for applying the schema.
+            auto kept = std::make_unique<TDDFKeptLines>();
+            kept->Text = item->Definition;
             qsizetype from = 0;
-            for (QStringView view; DDFNextDefinitionLine(item->Definition, from, view);) {
-                if (view == QLatin1String("Indexes:"))
+            for (QStringView view; DDFNextDefinitionLine(kept->Text, from, view);) {
+                if (view == QLatin1String("Indexes:")) {
+                    kept->IndexesFrom = from;
                     break;
-                if (DDFReadFieldLine(view, fieldLine))
+                }
+                TDDFKeptFieldLine& keptLine = kept->Fields.emplace_back();
+                keptLine.Line = view;
+                if (DDFReadFieldLine(view, fieldLine)) {
+                    if (fieldLine.Count == 4) {
+                        keptLine.Plain = true;
+                        keptLine.Name = fieldLine.Items[0];
+                        keptLine.Type = fieldLine.Type;
+                        keptLine.Size = fieldLine.Size;
+                        keptLine.Required = fieldLine.Required;
+                    }
                     continue;
+                }
                 const QString line = view.toString();
                 const QString problem = DDFFieldLineProblem(items, DDFParseString(line, items));
                 if (problem.isEmpty())
@@ -204,6 +219,7 @@ void TCustomDDF::CheckFieldLines(const QString& fileName)
                                     .arg(fileName, at > 0 ? QString::number(at) : QStringLiteral("(unknown)"), item->Name,
                                          problem, line));
             }
+            item->KeepLines(std::move(kept));
         }
 }
 

@@ -30,6 +30,14 @@ TDDFItem::TDDFItem(const QString& name, const QString& definition, const QString
     SetMinSQLServerVersion(minSQLServerVersion);
 }
 
+const TDDFKeptLines* TDDFItem::KeptLines() const
+{
+    // A changed Definition no longer shares the kept text's characters.
+    if (!FKeptLines || FKeptLines->Text.size() != Definition.size() || FKeptLines->Text.constData() != Definition.constData())
+        return nullptr;
+    return FKeptLines.get();
+}
+
 void TDDFItem::SetMinSQLServerVersion(int value)
 {
     FMinSQLServerVersion = value > 7 ? value : 8;
@@ -411,6 +419,12 @@ int TCustomDDF::DDFParseString(const QString& text, QStringList& list)
 
 void TCustomDDF::ParseTableDefinition(const QString& tableName, const QString& text, TDDFTableDefs& defs)
 {
+    ReadTableDefinition(tableName, text, nullptr, defs);
+}
+
+void TCustomDDF::ReadTableDefinition(const QString& tableName, const QString& text, const TDDFKeptLines* kept,
+                                     TDDFTableDefs& defs)
+{
     defs.Fields.Clear();
     defs.Indexes.Clear();
     bool indexSection = false;
@@ -427,46 +441,60 @@ void TCustomDDF::ParseTableDefinition(const QString& tableName, const QString& t
         }
         return false;
     };
+    // A field line; plain when it has four items read without a fault.
+    const auto readField = [&](QStringView view, bool plain, QStringView name, TFieldType plainType, int plainSize,
+                               bool plainRequired) {
+        // A plain line of a new field is read in place.
+        if (!server && plain && !listed(defs.Fields, name)) {
+            defs.Fields.Add(name.toString(), plainType, plainSize, plainRequired);
+            return;
+        }
+        const QString line = view.toString();
+        const int count = DDFParseString(line, items);
+        if (count != 4 && count != 5)
+            return;
+        try {
+            const TFieldType type = DDFFieldType(items[1]);
+            const int size = StrToInt(items[2].trimmed());
+            const bool required = StrToInt(items[3].trimmed()) != 0;
+            if (defs.Fields.IndexOf(items[0]) >= 0)
+                throw Exception(QStringLiteral("Duplicate field name '%1'").arg(items[0]));
+            TFieldDef* def = defs.Fields.Add(items[0], type, size, required);
+            def->DefaultValue = count == 5 ? items[4] : QString();
+            if (server) {
+                // The server engine fills these columns itself.
+                if (def->Name == QLatin1String("GUID"))
+                    def->DefaultValue = QStringLiteral("(('{'+CONVERT([varchar](40),newid(),0))+'}')");
+                else if (def->Name.compare(QLatin1String("DBPOSTDATE"), Qt::CaseInsensitive) == 0)
+                    def->DefaultValue = QStringLiteral("GetDate()");
+                else if (def->Name.compare(QLatin1String("DBPOSTUSER"), Qt::CaseInsensitive) == 0)
+                    def->DefaultValue = QStringLiteral("SUSER_SNAME()");
+                else if (type == ftBoolean)
+                    def->DefaultValue = QStringLiteral("(0)");
+            }
+        } catch (const Exception& e) {
+            DDFLog(QStringLiteral("Error in structure file, fields section ") + tableName
+                   + QStringLiteral(", offending line = ") + Quoted(line) + QStringLiteral("\n\n") + e.Message());
+            ErrorsOccurred = true;
+        }
+    };
     qsizetype from = 0;
+    if (kept) {
+        for (const TDDFKeptFieldLine& e : kept->Fields)
+            readField(e.Line, e.Plain, e.Name, TFieldType(e.Type), e.Size, e.Required);
+        if (kept->IndexesFrom < 0)
+            return;
+        from = kept->IndexesFrom;
+        indexSection = true;
+    }
     for (QStringView view; DDFNextDefinitionLine(text, from, view);) {
         if (view == QLatin1String("Indexes:")) {
             indexSection = true;
             continue;
         }
         if (!indexSection) {
-            // A plain four-item line of a new field is read in place.
-            if (!server && DDFReadFieldLine(view, fieldLine) && fieldLine.Count == 4 && !listed(defs.Fields, fieldLine.Items[0])) {
-                defs.Fields.Add(fieldLine.Items[0].toString(), fieldLine.Type, fieldLine.Size, fieldLine.Required);
-                continue;
-            }
-            const QString line = view.toString();
-            const int count = DDFParseString(line, items);
-            if (count != 4 && count != 5)
-                continue;
-            try {
-                const TFieldType type = DDFFieldType(items[1]);
-                const int size = StrToInt(items[2].trimmed());
-                const bool required = StrToInt(items[3].trimmed()) != 0;
-                if (defs.Fields.IndexOf(items[0]) >= 0)
-                    throw Exception(QStringLiteral("Duplicate field name '%1'").arg(items[0]));
-                TFieldDef* def = defs.Fields.Add(items[0], type, size, required);
-                def->DefaultValue = count == 5 ? items[4] : QString();
-                if (server) {
-                    // The server engine fills these columns itself.
-                    if (def->Name == QLatin1String("GUID"))
-                        def->DefaultValue = QStringLiteral("(('{'+CONVERT([varchar](40),newid(),0))+'}')");
-                    else if (def->Name.compare(QLatin1String("DBPOSTDATE"), Qt::CaseInsensitive) == 0)
-                        def->DefaultValue = QStringLiteral("GetDate()");
-                    else if (def->Name.compare(QLatin1String("DBPOSTUSER"), Qt::CaseInsensitive) == 0)
-                        def->DefaultValue = QStringLiteral("SUSER_SNAME()");
-                    else if (type == ftBoolean)
-                        def->DefaultValue = QStringLiteral("(0)");
-                }
-            } catch (const Exception& e) {
-                DDFLog(QStringLiteral("Error in structure file, fields section ") + tableName
-                       + QStringLiteral(", offending line = ") + Quoted(line) + QStringLiteral("\n\n") + e.Message());
-                ErrorsOccurred = true;
-            }
+            const bool plain = !server && DDFReadFieldLine(view, fieldLine) && fieldLine.Count == 4;
+            readField(view, plain, fieldLine.Items[0], fieldLine.Type, fieldLine.Size, fieldLine.Required);
         } else {
             const QString line = view.toString();
             if (DDFParseString(line, items) != 3)
@@ -494,7 +522,7 @@ void TCustomDDF::ProcessTableDDF(const QStringList& tableNames, const QString& /
         const TDDFItem& item = *items.Items(i);
         const QString table = item.Name;
         try {
-            ParseTableDefinition(table, item.Definition, defs);
+            ReadTableDefinition(table, item.Definition, item.KeptLines(), defs);
             if (tableNames.contains(table, Qt::CaseInsensitive))
                 VerifyTable(table, defs.Fields, defs.Indexes, options);
             else

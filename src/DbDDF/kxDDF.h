@@ -36,6 +36,22 @@ enum TDDFProgressMode { dpMax, dpPosition, dpInc, dpComplete };
 class TDDFItem;
 class TCustomDDF;
 
+// The field lines of a table-definition text as the check of a read file found them, kept so that
+// applying the schema does not read them again. The views point into the text they were read from.
+struct TDDFKeptFieldLine {
+    QStringView Line;
+    QStringView Name;     // the first item, when Plain
+    int Type = 0;         // a TFieldType, when Plain
+    int Size = 0;
+    bool Required = false;
+    bool Plain = false;   // four items read without a fault
+};
+struct TDDFKeptLines {
+    QString Text; // the definition the lines were read from (held, so that its characters stay)
+    std::vector<TDDFKeptFieldLine> Fields;
+    qsizetype IndexesFrom = -1; // where the lines after "Indexes:" start; -1 when there is none
+};
+
 using TDDFProgress = std::function<void(TObject* sender, TDDFProgressMode mode, int value)>;
 using TDDFLog = std::function<void(TObject* sender, const QString& text)>;
 using TDDFEvent = std::function<void(TObject* sender)>;
@@ -63,8 +79,14 @@ public:
     // SQL that removes the object on a server engine (empty when none).
     QString DropCommand;
 
+    // The field lines of Definition kept when the file was read; nullptr when Definition has changed
+    // since or none were kept.
+    const TDDFKeptLines* KeptLines() const;
+    void KeepLines(std::unique_ptr<TDDFKeptLines> lines) { FKeptLines = std::move(lines); }
+
 private:
     int FMinSQLServerVersion = 8;
+    std::unique_ptr<TDDFKeptLines> FKeptLines;
 };
 
 // The definitions of one kind (tables, views or stored procedures) of a database, with their time
@@ -218,6 +240,9 @@ protected:
     virtual QString AliasLocation(const QString& alias);
 
 private:
+    // ParseTableDefinition, its field lines taken from kept when given.
+    void ReadTableDefinition(const QString& tableName, const QString& text, const TDDFKeptLines* kept, TDDFTableDefs& defs);
+
     std::vector<std::unique_ptr<TDDFDatabaseSchema>> FDatabases;
 };
 

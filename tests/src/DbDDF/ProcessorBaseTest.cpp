@@ -27,6 +27,9 @@ public:
             throw Exception(QStringLiteral("boom"));
         Calls << QStringLiteral("create %1 %2 %3").arg(name).arg(fields.Count()).arg(indexes ? indexes->Count() : -1);
         LastFields.Assign(fields);
+        LastIndexes.clear();
+        for (int i = 0; indexes && i < indexes->Count(); ++i)
+            LastIndexes << QStringLiteral("%1 %2 %3").arg(indexes->Items(i)->Name, indexes->Items(i)->Fields).arg(int(indexes->Items(i)->Options));
     }
     void VerifyTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes, TDDFOptions) override
     {
@@ -46,7 +49,18 @@ public:
     QStringList Existing;
     QStringList Calls;
     TFieldDefs LastFields{nullptr};
+    QStringList LastIndexes;
 };
+
+QStringList FieldTexts(const TFieldDefs& fields)
+{
+    QStringList out;
+    for (int i = 0; i < fields.Count(); ++i) {
+        const TFieldDef& f = *fields.Items(i);
+        out << QStringLiteral("%1 %2 %3 %4 %5").arg(f.Name).arg(int(f.DataType)).arg(f.Size).arg(f.Required).arg(f.DefaultValue);
+    }
+    return out;
+}
 
 // A schema file of the recording engine with the named databases, each stamped on the given day.
 QString WriteSchema(TestSupport::TempFolder& folder, const QString& name, const QStringList& databases, TDateTime stamp)
@@ -162,6 +176,59 @@ TEST(ProcessorBase, EveryTableIsCreatedOrVerifiedAndAFailingOneDoesNotStopTheOth
     EXPECT_EQ(ddf.Calls.mid(2), (QStringList{QStringLiteral("verify Farms 2 1"), QStringLiteral("create Paddocks 1 0")}));
     EXPECT_TRUE(log.contains(QStringLiteral("Error processing table \"Broken\" - boom")));
     EXPECT_EQ(progress, (std::vector<std::pair<TDDFProgressMode, int>>{{dpMax, 3}, {dpPosition, 0}, {dpPosition, 1}, {dpPosition, 2}}));
+}
+
+TEST(ProcessorBase, ATableReadFromAFileIsBuiltAsItsDefinitionReads)
+{
+    // Lines the file's check lets through but that are read the long way or logged when applied.
+    const QString text = QStringLiteral("; a comment\n  ID,A,0,0  \n\nName,S,50,1,Unnamed\n\"Quoted, Name\",S,5,0\n"
+                                        "name,S,5,0\nFlag,B,0,0,-1\nWhen, D ,0, 1\nIndexes: \npk_T,ID,P\nByName,Name;When,\n"
+                                        "TwoItems,Name\nByName,Name,C\n");
+    for (const bool server : {false, true}) {
+        TRecordingDDF expected;
+        if (server)
+            expected.FClassName = QStringLiteral("TMSSQLDDF");
+        QStringList expectedLog;
+        expected.OnLog = [&](TObject*, const QString& line) { expectedLog << line; };
+        TDDFTableDefs defs;
+        expected.ParseTableDefinition(QStringLiteral("T"), text, defs);
+        ASSERT_EQ(expectedLog.size(), 2);
+
+        TestSupport::TempFolder folder;
+        TRecordingDDF writer;
+        TDDFDatabaseSchema* s = writer.AddDatabase(QStringLiteral("TAV"));
+        s->TimeStamp = EncodeDate(2024, 3, 1);
+        s->Tables.Add(QStringLiteral("T"), text);
+        const QString file = folder.File(QStringLiteral("t.xml"));
+        writer.SaveToFile(file);
+
+        TRecordingDDF ddf;
+        if (server)
+            ddf.FClassName = QStringLiteral("TMSSQLDDF");
+        QStringList log;
+        ddf.OnLog = [&](TObject*, const QString& line) {
+            if (line.startsWith(QLatin1String("Error in structure file")))
+                log << line;
+        };
+        ddf.ApplySchemaFromFile(file, QStringLiteral("TAV"), TDDFOptions{doForceUpdate});
+        EXPECT_EQ(FieldTexts(ddf.LastFields), FieldTexts(defs.Fields)) << server;
+        QStringList indexes;
+        for (int i = 0; i < defs.Indexes.Count(); ++i)
+            indexes << QStringLiteral("%1 %2 %3").arg(defs.Indexes.Items(i)->Name, defs.Indexes.Items(i)->Fields).arg(int(defs.Indexes.Items(i)->Options));
+        EXPECT_EQ(ddf.LastIndexes, indexes) << server;
+        EXPECT_EQ(log, expectedLog) << server;
+
+        // A definition changed after the file was read, in place or anew, is read as it now stands.
+        TDDFList& tables = ddf.FindDatabase(QStringLiteral("TAV"))->Tables;
+        tables.Items(0)->Definition.prepend(QStringLiteral("Second,S,5,0\n"));
+        ddf.ProcessTableDDF(QStringList(), QStringLiteral("TAV"), tables, TDDFOptions());
+        EXPECT_EQ(FieldTexts(ddf.LastFields).front(), QStringLiteral("Second %1 5 0 ").arg(int(ftString)));
+        EXPECT_EQ(ddf.LastFields.Count(), defs.Fields.Count() + 1);
+        tables.Items(0)->Definition = QStringLiteral("Other,L,0,0\nIndexes:\nByOther,Other,U");
+        ddf.ProcessTableDDF(QStringList(), QStringLiteral("TAV"), tables, TDDFOptions());
+        EXPECT_EQ(FieldTexts(ddf.LastFields), (QStringList{QStringLiteral("Other %1 0 0 ").arg(int(ftInteger))}));
+        EXPECT_EQ(ddf.LastIndexes, (QStringList{QStringLiteral("ByOther Other %1").arg(int(ixUnique))}));
+    }
 }
 
 TEST(ProcessorBase, AServerEnginesProcessorGetsItsOwnDefaults)
