@@ -404,11 +404,34 @@ void AppendQuotedPart(QString& out, QStringView name)
     }
 }
 
+// Plain ASCII text written in place.
+void AppendAscii(QString& out, QLatin1String text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char16_t* w = reinterpret_cast<char16_t*>(out.data()) + at;
+    for (const char c : text)
+        *w++ = char16_t(uchar(c));
+}
+
+// A quoted name written in place: its double quotes doubled.
 void AppendQuoted(QString& out, const QString& name)
 {
-    out += QLatin1Char('"');
-    AppendQuotedPart(out, name);
-    out += QLatin1Char('"');
+    const char16_t* from = reinterpret_cast<const char16_t*>(name.constData());
+    const qsizetype n = name.size();
+    qsizetype quotes = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        quotes += from[i] == u'"';
+    const qsizetype at = out.size();
+    out.resize(at + n + quotes + 2);
+    char16_t* w = reinterpret_cast<char16_t*>(out.data()) + at;
+    *w++ = u'"';
+    for (qsizetype i = 0; i < n; ++i) {
+        *w++ = from[i];
+        if (from[i] == u'"')
+            *w++ = u'"';
+    }
+    *w = u'"';
 }
 
 void AppendNumber(QString& out, int value)
@@ -441,29 +464,29 @@ void AppendColumnSql(QString& sql, const TFieldDef& field, const QString& keyNam
     case ftAutoInc:
         AppendQuoted(sql, field.Name);
         if (implicitKey) {
-            sql += QLatin1String(" INTEGER PRIMARY KEY AUTOINCREMENT");
+            AppendAscii(sql, QLatin1String(" INTEGER PRIMARY KEY AUTOINCREMENT"));
             return;
         }
-        sql += QLatin1String(" INTEGER CONSTRAINT ");
+        AppendAscii(sql, QLatin1String(" INTEGER CONSTRAINT "));
         AppendQuoted(sql, keyName);
-        sql += QLatin1String(" PRIMARY KEY AUTOINCREMENT");
+        AppendAscii(sql, QLatin1String(" PRIMARY KEY AUTOINCREMENT"));
         return;
     default: throw Exception(QStringLiteral("Unknown data type %1").arg(int(field.DataType)));
     }
     AppendQuoted(sql, field.Name);
     sql += QLatin1Char(' ');
     if (type.isNull()) {
-        sql += QLatin1String("TEXT(");
+        AppendAscii(sql, QLatin1String("TEXT("));
         AppendNumber(sql, field.Size > 0 ? field.Size : 255);
-        sql += QLatin1String(") COLLATE NOCASE");
+        AppendAscii(sql, QLatin1String(") COLLATE NOCASE"));
     } else {
-        sql += type;
+        AppendAscii(sql, type);
     }
     if (field.Required)
-        sql += QLatin1String(" NOT NULL");
+        AppendAscii(sql, QLatin1String(" NOT NULL"));
     QString value;
     if (!ExpectedDefault(field, &value).isEmpty()) {
-        sql += QLatin1String(" DEFAULT ");
+        AppendAscii(sql, QLatin1String(" DEFAULT "));
         sql += value;
     }
 }
@@ -500,7 +523,7 @@ QStringList CreateTableSql(const QString& table, const TFieldDefs& fields, const
     const QString keyName = counterKey ? primary->Name : QString();
     for (int i = 0; i < fields.Count(); ++i) {
         if (i > 0)
-            create += QLatin1String(", ");
+            AppendAscii(create, QLatin1String(", "));
         AppendColumnSql(create, *fields.Items(i), keyName, !counterKey);
     }
     if (primary && !counterKey) {

@@ -171,3 +171,19 @@ TEST_F(BuildFromNothing, ColumnsStoreAsTheDataLayerReadsThem)
     EXPECT_EQ(query.RecordCount(), 1);
     query.Close();
 }
+
+TEST(TableSql, NamesAreQuotedWithTheirDoubleQuotesDoubled)
+{
+    TAccessDDF ddf;
+    TDDFTableDefs defs;
+    ddf.ParseTableDefinition(QStringLiteral("T"),
+                             QStringLiteral("x\"y\"z,A,0,0\nSay \"hi\",S,12,1\nFlag,B,0,0\n\"\"\"\",L,0,0,5\n"
+                                            "Indexes:\nkey \"1\",x\"y\"z,P\n"),
+                             defs);
+    ASSERT_EQ(defs.Fields.Count(), 4);
+    ASSERT_EQ(defs.Indexes.Count(), 1);
+    EXPECT_EQ(AccessDDF::CreateTableSql(QStringLiteral("My \"T\""), defs.Fields, &defs.Indexes),
+              (QStringList{QStringLiteral("CREATE TABLE \"My \"\"T\"\"\" (\"x\"\"y\"\"z\" INTEGER CONSTRAINT \"key \"\"1\"\"\" PRIMARY KEY AUTOINCREMENT, "
+                                          "\"Say \"\"hi\"\"\" TEXT(12) COLLATE NOCASE NOT NULL, \"Flag\" BIT DEFAULT 0, "
+                                          "\"\"\"\"\"\" INTEGER DEFAULT 5)")}));
+}
