@@ -77,6 +77,9 @@ bool NameIs(const QString& name, const char* upper)
     return upper[i] == 0;
 }
 
+// The characters a piece of text written on its own gets at first: most conditions and joined tables fit.
+constexpr qsizetype TextRoom = 128;
+
 // Four UTF-16 units taken together, and the bits that are set in them only by units outside ASCII.
 constexpr quint64 BlockHighBits = 0xFF80FF80FF80FF80ull;
 quint64 Block(const char16_t* d)
@@ -596,6 +599,7 @@ QString Writer::FromSchema(const std::vector<TableRefPtr>& from)
 QString Writer::TableRefText(const TableRefPtr& ref, const QString& schema, bool rightOperand)
 {
     QString text;
+    text.reserve(TextRoom);
     AppendTableRef(text, ref, schema, rightOperand);
     return text;
 }
@@ -787,7 +791,9 @@ void Writer::FlattenConcat(const ExprPtr& e, std::vector<ExprPtr>& operands)
 
 QString Writer::E(const ExprPtr& e, bool predicate)
 {
+    // Room for most expressions at once, rather than growing for each name.
     QString text;
+    text.reserve(TextRoom);
     AppendE(text, e, predicate);
     return text;
 }
