@@ -169,6 +169,18 @@ inline bool IsWordStart(QChar c)
     return c.isLetter();
 }
 
+// Each ASCII character of a word upper-cased (letters, digits and "_"), and 0 for the others.
+constexpr std::array<char, 128> WordCharUpper = [] {
+    std::array<char, 128> t{};
+    for (int c = 0; c < 128; ++c) {
+        if (c >= 'a' && c <= 'z')
+            t[size_t(c)] = char(c - 32);
+        else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+            t[size_t(c)] = char(c);
+    }
+    return t;
+}();
+
 inline bool IsWordChar(QChar c)
 {
     const char16_t u = c.unicode();
@@ -399,7 +411,8 @@ QString Slice(const QString& text, int pos, int length)
 {
     if (length <= 0)
         return text.mid(pos, length);
-    return QString::fromRawData(text.constData() + pos, length);
+    // As QString::fromRawData, built here without a call.
+    return QString(QStringPrivate(nullptr, const_cast<char16_t*>(reinterpret_cast<const char16_t*>(text.constData())) + pos, length));
 }
 
 } // namespace
@@ -545,7 +558,9 @@ std::vector<Token> Tokenize(const QString& text)
             bool upperLetters = true;
             bool ascii = true;
             char word[LongestReservedWord];
-            for (; j < n; ++j) {
+            // While the word could still be a reserved word its letters are kept; past that only its end
+            // is looked for (a character that ends it ends it in either loop).
+            for (; j < n && j - i < LongestReservedWord; ++j) {
                 const char16_t u = d[j].unicode();
                 if (u >= 0x80) {
                     if (!d[j].isLetterOrNumber())
@@ -553,13 +568,22 @@ std::vector<Token> Tokenize(const QString& text)
                     upperLetters = ascii = false;
                     continue;
                 }
-                const bool lower = u >= u'a' && u <= u'z';
-                const bool upper = u >= u'A' && u <= u'Z';
-                if (!lower && !upper && !(u >= u'0' && u <= u'9') && u != u'_')
+                const char up = WordCharUpper[u];
+                if (up == 0)
                     break;
-                upperLetters = upperLetters && upper;
-                if (j - i < LongestReservedWord)
-                    word[j - i] = char(lower ? u - 32 : u);
+                upperLetters = upperLetters && char16_t(u - u'A') < 26;
+                word[j - i] = up;
+            }
+            for (; j < n; ++j) {
+                const char16_t u = d[j].unicode();
+                if (u >= 0x80) {
+                    if (!d[j].isLetterOrNumber())
+                        break;
+                    ascii = false;
+                    continue;
+                }
+                if (WordCharUpper[u] == 0)
+                    break;
             }
             const int reserved = ascii && j - i <= LongestReservedWord ? FindReservedWord(word, j - i) : -1;
             // A keyword written in upper case, as most are, shares one text.
