@@ -283,18 +283,27 @@ void AppendQuoted(QString& out, const QString& name)
     // Written in place, with one growth of out; a name that holds "]" is quoted otherwise.
     const qsizetype at = out.size(), n = name.size();
     out.resize(at + n + 2);
-    QChar* p = out.data() + at;
-    const QChar* d = name.constData();
-    p[0] = QLatin1Char('[');
-    for (qsizetype i = 0; i < n; ++i) {
-        if (d[i] == QLatin1Char(']')) {
+    char16_t* p = reinterpret_cast<char16_t*>(out.data()) + at;
+    const char16_t* d = reinterpret_cast<const char16_t*>(name.constData());
+    p[0] = u'[';
+    // Four characters at a time: a block holds "]" when one of its units is zero once "]" is taken out.
+    constexpr quint64 lanes = 0x0001000100010001ull;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const quint64 x = Block(d + i) ^ lanes * u']';
+        if (((x - lanes) & ~x & lanes * 0x8000) != 0)
+            break;
+        std::memcpy(p + 1 + i, d + i, sizeof x);
+    }
+    for (; i < n; ++i) {
+        if (d[i] == u']') {
             out.resize(at);
             out += Q(name);
             return;
         }
         p[i + 1] = d[i];
     }
-    p[n + 1] = QLatin1Char(']');
+    p[n + 1] = u']';
 }
 
 QString Q(const QString& name)
