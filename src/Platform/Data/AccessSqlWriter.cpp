@@ -77,6 +77,20 @@ bool NameIs(const QString& name, const char* upper)
     return upper[i] == 0;
 }
 
+// out += c, written in place without a call while out has room of its own for it.
+inline void AppendChar(QString& out, QLatin1Char c)
+{
+    QString::DataPointer& d = out.data_ptr();
+    if (!d.needsDetach() && d.freeSpaceAtEnd() > 0) {
+        char16_t* p = d.data();
+        p[d.size] = char16_t(uchar(c.toLatin1()));
+        ++d.size;
+        p[d.size] = 0;
+        return;
+    }
+    out += c;
+}
+
 // The characters a piece of text written on its own gets at first: most conditions and joined tables fit.
 constexpr qsizetype TextRoom = 128;
 
@@ -330,15 +344,15 @@ QString QuoteText(const QString& text)
 
 void AppendQuotedText(QString& out, const QString& text)
 {
-    out += QLatin1Char('\'');
+    AppendChar(out, QLatin1Char('\''));
     qsizetype from = 0;
     for (qsizetype quote = text.indexOf(QLatin1Char('\'')); quote >= 0; quote = text.indexOf(QLatin1Char('\''), from)) {
         out += QStringView(text).mid(from, quote + 1 - from);
-        out += QLatin1Char('\'');
+        AppendChar(out, QLatin1Char('\''));
         from = quote + 1;
     }
     out += QStringView(text).mid(from);
-    out += QLatin1Char('\'');
+    AppendChar(out, QLatin1Char('\''));
 }
 
 QString DateNumber(double value)
@@ -512,14 +526,14 @@ void Writer::AppendTableName(QString& out, const QStringList& parts, const QStri
 {
     if (!schema.isEmpty()) {
         out += schema;
-        out += QLatin1Char('.');
+        AppendChar(out, QLatin1Char('.'));
         AppendQuoted(out, parts.last());
         return;
     }
     bool first = true;
     for (const QString& p : parts) {
         if (!first)
-            out += QLatin1Char('.');
+            AppendChar(out, QLatin1Char('.'));
         first = false;
         AppendQuoted(out, p);
     }
@@ -627,9 +641,9 @@ void Writer::AppendTableRef(QString& out, const TableRefPtr& ref, const QString&
         }
         return;
     case TableRef::Subquery:
-        out += QLatin1Char('(');
+        AppendChar(out, QLatin1Char('('));
         out += SelectText(*ref->Sub);
-        out += QLatin1Char(')');
+        AppendChar(out, QLatin1Char(')'));
         if (!ref->Alias.isEmpty()) {
             out += QLatin1String(" AS ");
             AppendQuoted(out, ref->Alias);
@@ -641,16 +655,16 @@ void Writer::AppendTableRef(QString& out, const TableRefPtr& ref, const QString&
         const QString on = E(ref->On, true);
         const QString right = TableRefText(ref->Right, schema, true);
         if (rightOperand)
-            out += QLatin1Char('(');
+            AppendChar(out, QLatin1Char('('));
         AppendTableRef(out, ref->Left, schema);
-        out += QLatin1Char(' ');
+        AppendChar(out, QLatin1Char(' '));
         out += ref->JoinType;
         out += QLatin1String(" JOIN ");
         out += right;
         out += QLatin1String(" ON ");
         out += on;
         if (rightOperand)
-            out += QLatin1Char(')');
+            AppendChar(out, QLatin1Char(')'));
         return;
     }
     }
@@ -816,7 +830,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
     };
     const auto closePred = [&] {
         if (!predicate)
-            out += QLatin1Char(')');
+            AppendChar(out, QLatin1Char(')'));
     };
     switch (e->Kind) {
     case ExprKind::Number:
@@ -832,7 +846,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         out += e->Value != 0 ? QLatin1String("-1") : QLatin1String("0");
         return;
     case ExprKind::Param:
-        out += QLatin1Char(':');
+        AppendChar(out, QLatin1Char(':'));
         out += Param(e->Text);
         return;
     case ExprKind::Column: {
@@ -843,7 +857,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         bool first = true;
         for (const QString& p : e->Parts) {
             if (!first)
-                out += QLatin1Char('.');
+                AppendChar(out, QLatin1Char('.'));
             first = false;
             AppendQuoted(out, p);
         }
@@ -858,19 +872,19 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
     case ExprKind::Star:
         for (const QString& p : e->Parts) {
             AppendQuoted(out, p);
-            out += QLatin1Char('.');
+            AppendChar(out, QLatin1Char('.'));
         }
-        out += QLatin1Char('*');
+        AppendChar(out, QLatin1Char('*'));
         return;
     case ExprKind::Unary:
         out += QLatin1String("(-");
         AppendE(out, e->Args[0]);
-        out += QLatin1Char(')');
+        AppendChar(out, QLatin1Char(')'));
         return;
     case ExprKind::Paren:
-        out += QLatin1Char('(');
+        AppendChar(out, QLatin1Char('('));
         AppendE(out, e->Args[0], predicate);
-        out += QLatin1Char(')');
+        AppendChar(out, QLatin1Char(')'));
         return;
     case ExprKind::Compare: {
         // A Yes/No column compared with True: any value other than 0 reads as true.
@@ -880,7 +894,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
             if (b->Kind == ExprKind::Boolean && b->Value != 0 && IsPlainColumn(c)
                 && (e->Text == QLatin1String("=") || e->Text == QLatin1String("<>"))) {
                 openPred();
-                out += QLatin1Char('(');
+                AppendChar(out, QLatin1Char('('));
                 AppendE(out, c);
                 out += e->Text == QLatin1String("=") ? QLatin1String(" <> 0)") : QLatin1String(" = 0)");
                 closePred();
@@ -888,25 +902,25 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
             }
         }
         openPred();
-        out += QLatin1Char('(');
+        AppendChar(out, QLatin1Char('('));
         if (NeedsNoCase(e->Args[0], e->Args[1])) {
-            out += QLatin1Char('(');
+            AppendChar(out, QLatin1Char('('));
             AppendE(out, e->Args[0]);
             out += QLatin1String(") COLLATE NOCASE");
         } else {
             AppendE(out, e->Args[0]);
         }
-        out += QLatin1Char(' ');
+        AppendChar(out, QLatin1Char(' '));
         out += e->Text;
-        out += QLatin1Char(' ');
+        AppendChar(out, QLatin1Char(' '));
         AppendE(out, e->Args[1]);
-        out += QLatin1Char(')');
+        AppendChar(out, QLatin1Char(')'));
         closePred();
         return;
     }
     case ExprKind::IsNull:
         openPred();
-        out += QLatin1Char('(');
+        AppendChar(out, QLatin1Char('('));
         AppendE(out, e->Args[0]);
         out += e->Negated ? QLatin1String(" IS NOT NULL)") : QLatin1String(" IS NULL)");
         closePred();
@@ -915,7 +929,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         openPred();
         out += QLatin1String("(NOT ");
         AppendE(out, e->Args[0], true);
-        out += QLatin1Char(')');
+        AppendChar(out, QLatin1Char(')'));
         closePred();
         return;
     case ExprKind::Logic:
@@ -931,16 +945,16 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
                 }
             }
             openPred();
-            out += QLatin1Char('(');
+            AppendChar(out, QLatin1Char('('));
             for (auto it = operands.rbegin(); it != operands.rend(); ++it) {
                 if (it != operands.rbegin()) {
-                    out += QLatin1Char(' ');
+                    AppendChar(out, QLatin1Char(' '));
                     out += e->Text;
-                    out += QLatin1Char(' ');
+                    AppendChar(out, QLatin1Char(' '));
                 }
                 AppendE(out, **it, true);
             }
-            out += QLatin1Char(')');
+            AppendChar(out, QLatin1Char(')'));
             closePred();
             return;
         }
@@ -1045,7 +1059,7 @@ void Writer::AppendBinary(QString& out, const ExprPtr& e)
                 out += QLatin1String(", ");
             AppendE(out, operands[i]);
         }
-        out += QLatin1Char(')');
+        AppendChar(out, QLatin1Char(')'));
         return;
     }
     // The operator's text around the operands' texts; both operands are written (their parameters
@@ -1098,7 +1112,7 @@ void Writer::AppendBinary(QString& out, const ExprPtr& e)
     AppendE(out, e->Args[0]);
     out += QLatin1String(between);
     AppendE(out, e->Args[1]);
-    out += QLatin1Char(')');
+    AppendChar(out, QLatin1Char(')'));
 }
 
 void Writer::CheckArgs(const ExprPtr& e, int lo, int hi)
@@ -1161,11 +1175,11 @@ void Writer::AppendFunction(QString& out, const ExprPtr& e, bool predicate)
     } else {
         out += e->Text;
     }
-    out += QLatin1Char('(');
+    AppendChar(out, QLatin1Char('('));
     if (e->Distinct)
         out += QLatin1String("DISTINCT ");
     AppendArgs(out, e);
-    out += QLatin1Char(')');
+    AppendChar(out, QLatin1Char(')'));
 }
 
 ExprPtr Writer::Substitute(const ExprPtr& e, const QHash<TNameKey, ExprPtr>& aliases)
