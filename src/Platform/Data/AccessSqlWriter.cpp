@@ -77,7 +77,24 @@ bool NameIs(const QString& name, const char* upper)
     return upper[i] == 0;
 }
 
-// out += c, written in place without a call while out has room of its own for it.
+// out += text, written in place without a call while out has room of its own for it.
+inline void AppendChars(QString& out, QLatin1String text)
+{
+    QString::DataPointer& d = out.data_ptr();
+    const qsizetype n = text.size();
+    if (!d.needsDetach() && d.freeSpaceAtEnd() >= n) {
+        char16_t* p = d.data() + d.size;
+        const char* from = text.data();
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = char16_t(uchar(from[i]));
+        d.size += n;
+        p[n] = 0;
+        return;
+    }
+    out += text;
+}
+
+// out += c, as AppendChars for one character.
 inline void AppendChar(QString& out, QLatin1Char c)
 {
     QString::DataPointer& d = out.data_ptr();
@@ -633,10 +650,10 @@ void Writer::AppendTableRef(QString& out, const TableRefPtr& ref, const QString&
     case TableRef::Table:
         AppendTableName(out, ref->Name, schema);
         if (!ref->Alias.isEmpty()) {
-            out += QLatin1String(" AS ");
+            AppendChars(out, QLatin1String(" AS "));
             AppendQuoted(out, ref->Alias);
         } else if (!schema.isEmpty()) {
-            out += QLatin1String(" AS ");
+            AppendChars(out, QLatin1String(" AS "));
             AppendQuoted(out, ref->Name.last());
         }
         return;
@@ -645,7 +662,7 @@ void Writer::AppendTableRef(QString& out, const TableRefPtr& ref, const QString&
         out += SelectText(*ref->Sub);
         AppendChar(out, QLatin1Char(')'));
         if (!ref->Alias.isEmpty()) {
-            out += QLatin1String(" AS ");
+            AppendChars(out, QLatin1String(" AS "));
             AppendQuoted(out, ref->Alias);
         }
         return;
@@ -659,9 +676,9 @@ void Writer::AppendTableRef(QString& out, const TableRefPtr& ref, const QString&
         AppendTableRef(out, ref->Left, schema);
         AppendChar(out, QLatin1Char(' '));
         out += ref->JoinType;
-        out += QLatin1String(" JOIN ");
+        AppendChars(out, QLatin1String(" JOIN "));
         out += right;
-        out += QLatin1String(" ON ");
+        AppendChars(out, QLatin1String(" ON "));
         out += on;
         if (rightOperand)
             AppendChar(out, QLatin1Char(')'));
@@ -681,7 +698,7 @@ void Writer::AppendFrom(QString& out, const std::vector<TableRefPtr>& from, cons
 {
     for (size_t i = 0; i < from.size(); ++i) {
         if (i > 0)
-            out += QLatin1String(", ");
+            AppendChars(out, QLatin1String(", "));
         AppendTableRef(out, from[i], schema);
     }
 }
@@ -797,7 +814,7 @@ void Writer::AppendArgs(QString& out, const ExprPtr& e, int from)
 {
     for (size_t i = size_t(from); i < e->Args.size(); ++i) {
         if (i > size_t(from))
-            out += QLatin1String(", ");
+            AppendChars(out, QLatin1String(", "));
         AppendE(out, e->Args[i]);
     }
 }
@@ -826,7 +843,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
     // A condition used as a value is written "(-condition)".
     const auto openPred = [&] {
         if (!predicate)
-            out += QLatin1String("(-");
+            AppendChars(out, QLatin1String("(-"));
     };
     const auto closePred = [&] {
         if (!predicate)
@@ -840,7 +857,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         AppendQuotedText(out, e->Text);
         return;
     case ExprKind::Null:
-        out += QLatin1String("NULL");
+        AppendChars(out, QLatin1String("NULL"));
         return;
     case ExprKind::Boolean:
         out += e->Value != 0 ? QLatin1String("-1") : QLatin1String("0");
@@ -877,7 +894,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         AppendChar(out, QLatin1Char('*'));
         return;
     case ExprKind::Unary:
-        out += QLatin1String("(-");
+        AppendChars(out, QLatin1String("(-"));
         AppendE(out, e->Args[0]);
         AppendChar(out, QLatin1Char(')'));
         return;
@@ -906,7 +923,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         if (NeedsNoCase(e->Args[0], e->Args[1])) {
             AppendChar(out, QLatin1Char('('));
             AppendE(out, e->Args[0]);
-            out += QLatin1String(") COLLATE NOCASE");
+            AppendChars(out, QLatin1String(") COLLATE NOCASE"));
         } else {
             AppendE(out, e->Args[0]);
         }
@@ -927,7 +944,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         return;
     case ExprKind::Not:
         openPred();
-        out += QLatin1String("(NOT ");
+        AppendChars(out, QLatin1String("(NOT "));
         AppendE(out, e->Args[0], true);
         AppendChar(out, QLatin1Char(')'));
         closePred();
@@ -1053,10 +1070,10 @@ void Writer::AppendBinary(QString& out, const ExprPtr& e)
     if (op == QLatin1String("&")) {
         std::vector<ExprPtr> operands;
         FlattenConcat(e, operands);
-        out += QLatin1String("AccConcat(");
+        AppendChars(out, QLatin1String("AccConcat("));
         for (size_t i = 0; i < operands.size(); ++i) {
             if (i > 0)
-                out += QLatin1String(", ");
+                AppendChars(out, QLatin1String(", "));
             AppendE(out, operands[i]);
         }
         AppendChar(out, QLatin1Char(')'));
@@ -1103,7 +1120,7 @@ void Writer::AppendBinary(QString& out, const ExprPtr& e)
         E(e->Args[0]);
         E(e->Args[1]);
         if (op == QLatin1String("+"))
-            out += QLatin1String("NULL");
+            AppendChars(out, QLatin1String("NULL"));
         else
             Fail(e->Pos, QStringLiteral("unknown operator %1").arg(op));
         return;
@@ -1166,7 +1183,7 @@ void Writer::AppendFunction(QString& out, const ExprPtr& e, bool predicate)
     if (e->StarArg) {
         if (!NameIs(e->Text, "COUNT"))
             Fail(e->Pos, QStringLiteral("%1(*) is not a function").arg(e->Text));
-        out += QLatin1String("COUNT(*)");
+        AppendChars(out, QLatin1String("COUNT(*)"));
         return;
     }
     if (spec) {
@@ -1177,7 +1194,7 @@ void Writer::AppendFunction(QString& out, const ExprPtr& e, bool predicate)
     }
     AppendChar(out, QLatin1Char('('));
     if (e->Distinct)
-        out += QLatin1String("DISTINCT ");
+        AppendChars(out, QLatin1String("DISTINCT "));
     AppendArgs(out, e);
     AppendChar(out, QLatin1Char(')'));
 }
@@ -1390,7 +1407,7 @@ void Writer::AppendItems(QString& out, const std::vector<ResolvedItem>& items, c
     for (size_t i = 0; i < items.size(); ++i) {
         const ResolvedItem& r = items[i];
         if (i > 0)
-            out += QLatin1String(", ");
+            AppendChars(out, QLatin1String(", "));
         // After a * the columns that the items go to are no longer known.
         if (r.Value->Kind == ExprKind::Star)
             store = nullptr;
@@ -1399,7 +1416,7 @@ void Writer::AppendItems(QString& out, const std::vector<ResolvedItem>& items, c
         else
             AppendE(out, r.Value);
         if (!r.Alias.isEmpty()) {
-            out += QLatin1String(" AS ");
+            AppendChars(out, QLatin1String(" AS "));
             AppendQuoted(out, r.Alias);
         }
     }
