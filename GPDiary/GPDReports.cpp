@@ -36,7 +36,7 @@ QString QuotedList(const TStringList& items)
     return quoted.join(QLatin1Char(','));
 }
 
-void HideBands(T_StdListingForm& form, std::initializer_list<TQRBand*> bands)
+void HideBands(std::initializer_list<TQRBand*> bands)
 {
     for (TQRBand* b : bands) {
         b->Enabled = false;
@@ -233,7 +233,7 @@ TNumericDataRepForm::TNumericDataRepForm(TComponent* owner)
     TQRDBText* value = Details->AddDBText(QStringLiteral("dbDataValue"), QStringLiteral("DataValue"), 400);
     value->Alignment = taRightJustify;
     value->Mask = QStringLiteral("#########.###");
-    HideBands(*this, {static_cast<TQRBand*>(QRGroup2), static_cast<TQRBand*>(PdkGroup), static_cast<TQRBand*>(ProjectHeader),
+    HideBands({static_cast<TQRBand*>(QRGroup2), static_cast<TQRBand*>(PdkGroup), static_cast<TQRBand*>(ProjectHeader),
                       Footer, Summary, PdkFooter, ProjectFooter});
     DoCreate();
 }
@@ -248,7 +248,7 @@ Tqrep_ReminderDates::Tqrep_ReminderDates(TComponent* owner)
     Details->AddDBText(QStringLiteral("dbTheDate"), QStringLiteral("TheDate"), 5);
     TQRDBText* text = Details->AddDBText(QStringLiteral("dbReminder"), QStringLiteral("Reminder"), 120);
     text->Font().Color = Qt::blue;
-    HideBands(*this, {Footer, Summary});
+    HideBands({Footer, Summary});
     DoCreate();
 }
 

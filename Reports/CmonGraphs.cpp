@@ -504,9 +504,7 @@ void TCmonGraph::FillGraph()
     TChart& chart = Chart();
     chart.FreeAllSeries();
     QStringList& title = chart.Title.Text;
-    while (title.size() < 2)
-        title << QString();
-    title[1] = QStringLiteral(" Sorry... No data in your selected areas - season range ");
+    chart.Title.Line(1) = QStringLiteral(" Sorry... No data in your selected areas - season range ");
     const int selected = Areas->ItemIndex();
     const auto* area = selected >= 0 ? dynamic_cast<const TAreaInfo*>(Areas->Items().Objects(selected)) : nullptr;
     const QString areaText = selected >= 0 ? Areas->Items().Strings(selected) : QString();
@@ -706,9 +704,7 @@ void TPestGraphForm::FillGraph()
     TChart& chart = Chart();
     chart.FreeAllSeries();
     QStringList& title = chart.Title.Text;
-    while (title.size() < 2)
-        title << QString();
-    title[1] = QStringLiteral("****** SORRY... NO DATA IN SELECTED RANGE ******");
+    chart.Title.Line(1) = QStringLiteral("****** SORRY... NO DATA IN SELECTED RANGE ******");
     chart.BottomAxis.Title = QStringLiteral("Dates");
     chart.BottomAxis.DateTimeFormat.clear();
     chart.BottomAxis.LabelsAngle = 90;

@@ -294,10 +294,7 @@ void TlsGraphForm2::DrawGraph()
     const QString term = PaddockTerm.isEmpty() ? QStringLiteral("Paddock") : PaddockTerm;
     const QString which = FPaddocks.Count() > 0 ? QString::number(FPaddocks.Count()) + Format(QStringLiteral(" Select %s "), {term})
                                                 : Format(QStringLiteral("All %s "), {term});
-    QStringList& title = Chart().Title.Text;
-    while (title.size() < 2)
-        title << QString();
-    title[1] = which + QStringLiteral("12 Month Grazing Histories ending ") + EndingText();
+    Chart().Title.Line(1) = which + QStringLiteral("12 Month Grazing Histories ending ") + EndingText();
     Chart1->Refresh();
 }
 
@@ -375,10 +372,7 @@ void TlsFeedWedge::DrawGraph()
     if (cbFarm->Items().Count() == 0 || cbFarm->ItemIndex() < 0 || end < EncodeDate(1960, 1, 1))
         return;
     TChart& chart = Chart();
-    QStringList& title = chart.Title.Text;
-    while (title.size() < 2)
-        title << QString();
-    title[1] = Format(QStringLiteral("%s Feed Wedge as at %s (Excluding Newly Planted Pasture)"), {cbFarm->Text(), DateToStr(end)});
+    chart.Title.Line(1) = Format(QStringLiteral("%s Feed Wedge as at %s (Excluding Newly Planted Pasture)"), {cbFarm->Text(), DateToStr(end)});
     chart.LeftAxis.Title = QStringLiteral("Kg DM/Ha");
     Series1->Clear();
     FAreaMarks.clear();

@@ -228,8 +228,9 @@ TEST_F(PaddockSummaryReport, ChosenPaddockSeason)
         const QStringList lines = LinesWith(QString::fromLatin1(r.item)).filter(QStringLiteral("$"));
         ASSERT_FALSE(lines.isEmpty()) << r.item << text.toStdString();
         EXPECT_TRUE(lines[0].contains(QString::fromLatin1(r.cost))) << lines[0].toStdString();
-        if (*r.timing)
+        if (*r.timing) {
             EXPECT_TRUE(lines[0].contains(QString::fromLatin1(r.timing))) << lines[0].toStdString();
+        }
     }
     // The fertiliser shares the sowing's timing and the two July sprays show "Post Planting" once; the
     // spray at a recorded growth stage shows the stage.

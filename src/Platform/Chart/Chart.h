@@ -60,6 +60,13 @@ struct TChartBrush {
 
 struct TChartTitle {
     QStringList Text; // one entry per line
+    // Line index of the title, the title made that many lines long first (new lines empty).
+    QString& Line(int index)
+    {
+        while (Text.size() <= index)
+            Text << QString();
+        return Text[index];
+    }
     TChartFont Font{QStringLiteral("Arial"), 10, true, false, QColor(0, 0, 128)};
     bool Visible = true;
 };
