@@ -420,6 +420,13 @@ QString Slice(const QString& text, int pos, int length)
 std::vector<Token> Tokenize(const QString& text)
 {
     std::vector<Token> tokens;
+    Tokenize(text, tokens);
+    return tokens;
+}
+
+void Tokenize(const QString& text, std::vector<Token>& tokens)
+{
+    tokens.clear();
     const int n = int(text.size());
     tokens.reserve(size_t(n / 4 + 2));
     int i = 0;
@@ -607,7 +614,6 @@ std::vector<Token> Tokenize(const QString& text)
         FailAt(text, start, QStringLiteral("unexpected character '%1'").arg(c));
     }
     push(TokKind::End, QString(), n);
-    return tokens;
 }
 
 } // namespace AccessSql::Tree

@@ -10,12 +10,29 @@ namespace AccessSql::Tree {
 
 namespace {
 
+// The token list of the last parse on this thread, kept for its room: every query of the program is
+// parsed, and a long text's tokens would otherwise take a large block of the heap each time. A parse
+// begun inside another finds it taken and makes its own.
+thread_local std::vector<Token> SpareTokens;
+// The most tokens whose room is kept between parses.
+constexpr size_t KeptTokenRoom = 8192;
+
 class Parser {
 public:
     Parser(const QString& text, TNodes& nodes, int depth = 0, int nesting = 0)
-        : FText(text), FNodes(nodes), FTokens(Tokenize(text)), FLevels([this](const QString& why) { Unexpected(why); }, depth, nesting)
+        : FText(text), FNodes(nodes), FTokens(std::move(SpareTokens)), FLevels([this](const QString& why) { Unexpected(why); }, depth, nesting)
     {
+        Tokenize(text, FTokens);
     }
+    ~Parser()
+    {
+        if (FTokens.capacity() <= KeptTokenRoom) {
+            FTokens.clear();
+            SpareTokens = std::move(FTokens);
+        }
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
 
     std::vector<Statement> ParseAll()
     {

@@ -73,6 +73,8 @@ private:
 // must outlive them and every copy of them: Translate gives what it returns copies of its own). Raises EAccessSqlError on an
 // unterminated literal, bracket or comment, or a date literal that does not read as a date.
 std::vector<Token> Tokenize(const QString& text);
+// The same into tokens, emptied first (its room is kept, so that one list serves many texts).
+void Tokenize(const QString& text, std::vector<Token>& tokens);
 
 // Raises EAccessSqlError "Access SQL: <what> at position <pos + 1> near "<text there>"".
 [[noreturn]] void FailAt(const QString& text, int pos, const QString& what);

@@ -556,25 +556,40 @@ void Writer::AppendTableName(QString& out, const QStringList& parts, const QStri
     }
 }
 
+namespace {
+
+// The name as an SQLite identifier in double quotes, for the text of a pragma.
+void AppendPragmaName(QByteArray& out, const QString& name)
+{
+    out += '"';
+    out += name.toUtf8().replace('"', QByteArrayLiteral("\"\""));
+    out += '"';
+}
+
+} // namespace
+
 std::optional<QStringList> Writer::TableColumns(const QString& schema, const QString& table)
 {
     if (!Options.Connection)
         return std::nullopt;
     Out.ReadsSchema = true;
-    const QByteArray sql = schema.isEmpty() ? QByteArrayLiteral("SELECT name FROM pragma_table_info(?1)")
-                                            : QByteArrayLiteral("SELECT name FROM pragma_table_info(?1, ?2)");
+    // The pragma itself rather than its table-valued form, which runs it inside a statement of its own.
+    QByteArray sql = QByteArrayLiteral("PRAGMA ");
+    if (!schema.isEmpty()) {
+        AppendPragmaName(sql, schema);
+        sql += '.';
+    }
+    sql += "table_info(";
+    AppendPragmaName(sql, table);
+    sql += ')';
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(Options.Connection, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         return std::nullopt;
     }
-    const QByteArray t = table.toUtf8(), sch = schema.toUtf8();
-    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    if (!schema.isEmpty())
-        sqlite3_bind_text(st, 2, sch.constData(), int(sch.size()), SQLITE_TRANSIENT);
     QStringList names;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    while (sqlite3_step(st) == SQLITE_ROW) // cid, name, type, notnull, dflt_value, pk
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
     sqlite3_finalize(st);
     if (names.isEmpty())
         return std::nullopt;

@@ -90,6 +90,10 @@ TEST(AccessTranslation, ColumnsAreNamedAsAccessNamesThem)
               (QStringList{"b.BatchID", "Quantity", "Cost", "BatchID"}));
     EXPECT_EQ(db.ColumnNames(QStringLiteral("SELECT * FROM PaddockList INNER JOIN CropNames ON PaddockList.PdkID = CropNames.CropID")),
               (QStringList{"PdkID", "FarmID", "Farm", "Pdk", "AArea", "IsCurrent", "CropID", "CropName", "Viticulture"}));
+    // The columns of a table whose name holds a double quote are found as well.
+    db.Exec(QStringLiteral("CREATE TABLE \"Odd \"\"Name\" (PdkID INTEGER, Note TEXT)"));
+    EXPECT_EQ(db.ColumnNames(QStringLiteral("SELECT * FROM PaddockList INNER JOIN [Odd \"Name] AS o ON PaddockList.PdkID = o.PdkID")),
+              (QStringList{"PaddockList.PdkID", "FarmID", "Farm", "Pdk", "AArea", "IsCurrent", "o.PdkID", "Note"}));
 }
 
 TEST(AccessTranslation, ServerDialectTextsPassUntranslated)
