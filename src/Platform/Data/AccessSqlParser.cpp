@@ -1127,6 +1127,62 @@ private:
 
 } // namespace
 
+namespace NodeRoom {
+
+namespace {
+
+// The blocks kept on this thread, for each kind of node.
+struct TKept {
+    // The most bytes of blocks kept for one kind.
+    static constexpr size_t MostBytes = 256 * 1024;
+    TBlock* Blocks[Kinds] = {};
+    size_t Bytes[Kinds] = {};
+    bool Alive = true;
+    ~TKept()
+    {
+        Alive = false;
+        for (TBlock* b : Blocks) {
+            while (b) {
+                TBlock* next = b->Next;
+                ::operator delete(b);
+                b = next;
+            }
+        }
+    }
+};
+thread_local TKept Kept;
+
+} // namespace
+
+TBlock* Take(int kind, size_t bytes, bool standard)
+{
+    if (standard) {
+        TKept& kept = Kept;
+        if (TBlock* b = kept.Blocks[kind]) {
+            kept.Blocks[kind] = b->Next;
+            kept.Bytes[kind] -= bytes;
+            return b;
+        }
+    }
+    return new (::operator new(bytes)) TBlock;
+}
+
+void Give(int kind, TBlock* block, size_t bytes, bool standard)
+{
+    if (standard) {
+        TKept& kept = Kept;
+        if (kept.Alive && kept.Bytes[kind] + bytes <= TKept::MostBytes) {
+            block->Next = kept.Blocks[kind];
+            kept.Blocks[kind] = block;
+            kept.Bytes[kind] += bytes;
+            return;
+        }
+    }
+    ::operator delete(block);
+}
+
+} // namespace NodeRoom
+
 QString TNameParts::join(QChar separator) const
 {
     QString result;

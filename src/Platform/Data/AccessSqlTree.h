@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <vector>
 
 // The tokens and the syntax tree of an Access SQL text, shared by the parser and the writer of the
@@ -277,7 +278,24 @@ struct Statement {
     std::vector<bool> IndexDescending;
 };
 
-// The nodes of the trees of one translation: made in blocks, one after another, and freed all
+// Blocks of room for the nodes of translations. A translation's blocks are kept on its thread when
+// it ends, up to a bound for each kind of node, and the next translation there makes its nodes in
+// them: every query of the program is translated, and a block taken from the heap costs far more
+// than the nodes made in it.
+namespace NodeRoom {
+struct TBlock {
+    TBlock* Next = nullptr;
+    size_t Count = 0;  // the objects it has room for
+    size_t Used = 0;   // the objects made in it, first to last
+};
+// A block of bytes for kind (an index below Kinds); kept blocks are of standard size only.
+TBlock* Take(int kind, size_t bytes, bool standard);
+// The block back, its objects destroyed: kept for the thread's next translation, or freed.
+void Give(int kind, TBlock* block, size_t bytes, bool standard);
+constexpr int Kinds = 4;
+} // namespace NodeRoom
+
+// The nodes of the trees of one translation: made in blocks, one after another, and destroyed all
 // together when it ends, rather than one by one.
 class TNodes {
 public:
@@ -314,32 +332,55 @@ public:
     TableRefPtr NewTableRef() { return FTableRefs.New(); }
 
 private:
-    template <class T, size_t First>
+    // Objects of one kind, made in blocks of Standard objects (a longer run in a block of its own).
+    template <class T, int Kind, size_t Standard>
     class TPool {
     public:
+        TPool() = default;
+        TPool(const TPool&) = delete;
+        TPool& operator=(const TPool&) = delete;
+        ~TPool()
+        {
+            for (NodeRoom::TBlock* b = FHead; b;) {
+                NodeRoom::TBlock* next = b->Next;
+                std::destroy_n(Objects(b), b->Used);
+                NodeRoom::Give(Kind, b, Bytes(b->Count), b->Count == Standard);
+                b = next;
+            }
+        }
         T* New() { return NewRun(1); }
         // n objects next to one another.
         T* NewRun(size_t n)
         {
-            if (FBlockSize - FUsed < n) {
-                FBlockSize = std::max(n, FBlocks.empty() ? First : std::min<size_t>(FBlockSize * 2, 256));
-                FBlocks.emplace_back(new T[FBlockSize]);
-                FUsed = 0;
+            if (!FHead || FHead->Count - FHead->Used < n)
+                Grow(n);
+            T* run = Objects(FHead) + FHead->Used;
+            for (size_t i = 0; i < n; ++i) {
+                new (run + i) T();
+                ++FHead->Used;
             }
-            T* run = &FBlocks.back()[FUsed];
-            FUsed += n;
             return run;
         }
 
     private:
-        std::vector<std::unique_ptr<T[]>> FBlocks;
-        size_t FBlockSize = 0;
-        size_t FUsed = 0;
+        static constexpr size_t Header = (sizeof(NodeRoom::TBlock) + alignof(T) - 1) / alignof(T) * alignof(T);
+        static size_t Bytes(size_t count) { return Header + count * sizeof(T); }
+        static T* Objects(NodeRoom::TBlock* b) { return reinterpret_cast<T*>(reinterpret_cast<char*>(b) + Header); }
+        void Grow(size_t n)
+        {
+            const size_t count = std::max(n, Standard);
+            NodeRoom::TBlock* b = NodeRoom::Take(Kind, Bytes(count), count == Standard);
+            b->Count = count;
+            b->Used = 0;
+            b->Next = FHead;
+            FHead = b;
+        }
+        NodeRoom::TBlock* FHead = nullptr;
     };
-    TPool<QString, 64> FTexts;
-    TPool<Expr, 32> FExprs;
-    TPool<Select, 4> FSelects;
-    TPool<TableRef, 8> FTableRefs;
+    TPool<QString, 0, 128> FTexts;
+    TPool<Expr, 1, 64> FExprs;
+    TPool<Select, 2, 8> FSelects;
+    TPool<TableRef, 3, 16> FTableRefs;
 };
 
 // The statements of a text, their nodes made in nodes. Raises EAccessSqlError on what it cannot parse, or on a text nested
