@@ -10,11 +10,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace AccessSql::Tree {
 
@@ -44,11 +49,6 @@ bool Token::SymbolEquals(const char* symbol) const
         if (i == n || d[i].unicode() != char16_t(uchar(symbol[i])))
             return false;
     return i == n;
-}
-
-bool Token::IsReserved() const
-{
-    return !PlainName && IsReservedWord(Text);
 }
 
 bool Token::WordFolded(const char* word) const
@@ -105,6 +105,67 @@ int FindReservedWord(const char* upper, qsizetype n)
         if (index.Lengths[size_t(i)] == size_t(n) && std::memcmp(ReservedWords[i], upper, size_t(n)) == 0)
             return i;
     return -1;
+}
+
+// The index in ReservedWords of the plain ASCII word of n letters, digits and "_" at d, compared
+// without case, or -1; exact tells whether it is written as the reserved word is (in upper case).
+int FindReservedWordIn(const char16_t* d, qsizetype n, bool& exact)
+{
+    // The reserved words of each first letter and length (no more than four share both).
+    struct TWords {
+        unsigned char Count = 0;
+        std::array<unsigned char, 4> Index{};
+    };
+    using TIndex = std::array<std::array<TWords, LongestReservedWord + 1>, 26>;
+    static const TIndex index = [] {
+        TIndex x{};
+        for (int i = 0; i < ReservedWordCount; ++i) {
+            TWords& words = x[size_t(ReservedWords[i][0] - 'A')][std::strlen(ReservedWords[i])];
+            Q_ASSERT(words.Count < words.Index.size());
+            words.Index[words.Count++] = uchar(i);
+        }
+        return x;
+    }();
+    exact = false;
+    const char16_t c = d[0];
+    const char16_t letter = c >= u'a' ? char16_t(c - 32) : c;
+    if (n > LongestReservedWord || letter < u'A' || letter > u'Z')
+        return -1;
+    const TWords& words = index[size_t(letter - u'A')][size_t(n)];
+    for (int m = 0; m < words.Count; ++m) {
+        const int i = words.Index[size_t(m)];
+        const char* w = ReservedWords[i];
+        bool same = true, upper = true;
+        for (qsizetype k = 0; k < n && same; ++k) {
+            const char16_t u = d[k];
+            upper = upper && u == char16_t(uchar(w[k]));
+            same = (u >= u'a' && u <= u'z' ? char16_t(u - 32) : u) == char16_t(uchar(w[k]));
+        }
+        if (same) {
+            exact = upper;
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The operator that a reserved word is, as WordOp tells it of a token that spells it.
+TokOp ReservedWordOp(int index)
+{
+    static const std::array<TokOp, ReservedWordCount> ops = [] {
+        std::array<TokOp, ReservedWordCount> all{};
+        const std::pair<const char*, TokOp> words[] = {
+            {"OR", TokOp::Or},   {"IS", TokOp::Is},   {"IN", TokOp::In},   {"AND", TokOp::And},
+            {"NOT", TokOp::Not}, {"MOD", TokOp::Mod}, {"IMP", TokOp::Imp}, {"EQV", TokOp::Eqv},
+            {"XOR", TokOp::Xor}, {"LIKE", TokOp::Like}, {"BETWEEN", TokOp::Between},
+        };
+        for (int i = 0; i < ReservedWordCount; ++i)
+            for (const auto& [word, op] : words)
+                if (std::strcmp(ReservedWords[i], word) == 0)
+                    all[size_t(i)] = op;
+        return all;
+    }();
+    return ops[size_t(index)];
 }
 
 // The text of a reserved word written in upper case, shared by every token that spells it so.
@@ -189,39 +250,50 @@ inline bool IsWordChar(QChar c)
     return c.isLetterOrNumber();
 }
 
-// The text of a symbol token, without building a new string for each.
-QString SymbolText(char16_t first, char16_t second)
+// A symbol token: its text, shared by every token of the symbol, and its operator.
+struct TSymbol {
+    QString Text;
+    TokOp Op = TokOp::None;
+};
+
+// The symbol of one character, or of two when second is not 0 (<=, >=, <>, !=); null when there is
+// none.
+const TSymbol* FindSymbol(char16_t first, char16_t second)
 {
+    struct TTable {
+        std::array<TSymbol, 128> Single;
+        TSymbol LessEqual, GreaterEqual, NotEqual, BangEqual;
+    };
+    static const TTable table = [] {
+        TTable t;
+        const std::pair<char, TokOp> singles[] = {
+            {'=', TokOp::Compare}, {'<', TokOp::Compare}, {'>', TokOp::Compare}, {'+', TokOp::Plus},
+            {'-', TokOp::Minus},   {'*', TokOp::Star},    {'/', TokOp::Slash},   {'\\', TokOp::Backslash},
+            {'^', TokOp::Caret},   {'&', TokOp::Amp},     {'(', TokOp::None},    {')', TokOp::None},
+            {',', TokOp::None},    {'.', TokOp::None},    {';', TokOp::None},    {'!', TokOp::None},
+        };
+        for (const auto& [c, op] : singles)
+            t.Single[size_t(c)] = {QString(QLatin1Char(c)), op};
+        t.LessEqual = {QStringLiteral("<="), TokOp::Compare};
+        t.GreaterEqual = {QStringLiteral(">="), TokOp::Compare};
+        t.NotEqual = {QStringLiteral("<>"), TokOp::Compare};
+        t.BangEqual = {QStringLiteral("!="), TokOp::Compare};
+        return t;
+    }();
     if (second == 0) {
-        switch (first) {
-        case u'=': return QStringLiteral("=");
-        case u'<': return QStringLiteral("<");
-        case u'>': return QStringLiteral(">");
-        case u'+': return QStringLiteral("+");
-        case u'-': return QStringLiteral("-");
-        case u'*': return QStringLiteral("*");
-        case u'/': return QStringLiteral("/");
-        case u'\\': return QStringLiteral("\\");
-        case u'^': return QStringLiteral("^");
-        case u'&': return QStringLiteral("&");
-        case u'(': return QStringLiteral("(");
-        case u')': return QStringLiteral(")");
-        case u',': return QStringLiteral(",");
-        case u'.': return QStringLiteral(".");
-        case u';': return QStringLiteral(";");
-        case u'!': return QStringLiteral("!");
-        default: return QString();
-        }
+        if (first >= 128 || table.Single[first].Text.isNull())
+            return nullptr;
+        return &table.Single[first];
     }
     if (first == u'<' && second == u'=')
-        return QStringLiteral("<=");
+        return &table.LessEqual;
     if (first == u'>' && second == u'=')
-        return QStringLiteral(">=");
+        return &table.GreaterEqual;
     if (first == u'<' && second == u'>')
-        return QStringLiteral("<>");
+        return &table.NotEqual;
     if (first == u'!' && second == u'=')
-        return QStringLiteral("!=");
-    return QString();
+        return &table.BangEqual;
+    return nullptr;
 }
 
 // Year of a literal written with two digits, as Access reads it: 00 to 29 this century, 30 to 99 the
@@ -386,26 +458,6 @@ TokOp WordOp(const Token& t)
     }
 }
 
-TokOp SymbolOp(const QString& symbol)
-{
-    if (symbol.size() == 2)
-        return TokOp::Compare; // <=, >=, <>, !=
-    switch (symbol.front().unicode()) {
-    case u'=':
-    case u'<':
-    case u'>':
-        return TokOp::Compare;
-    case u'&': return TokOp::Amp;
-    case u'+': return TokOp::Plus;
-    case u'-': return TokOp::Minus;
-    case u'*': return TokOp::Star;
-    case u'/': return TokOp::Slash;
-    case u'\\': return TokOp::Backslash;
-    case u'^': return TokOp::Caret;
-    default: return TokOp::None;
-    }
-}
-
 // The part of the text as a string that views it without a copy (see Tokenize).
 QString Slice(const QString& text, int pos, int length)
 {
@@ -424,28 +476,98 @@ std::vector<Token> Tokenize(const QString& text)
     return tokens;
 }
 
+namespace {
+
+// The end of the run of plain ASCII letters, digits and "_" from j, before n.
+inline int AsciiWordEnd(const char16_t* d, int j, int n)
+{
+#if defined(__SSE2__)
+    // Eight characters at a time while the text has them.
+    const __m128i before0 = _mm_set1_epi16(u'0' - 1), after9 = _mm_set1_epi16(u'9' + 1);
+    const __m128i beforeA = _mm_set1_epi16(u'a' - 1), afterZ = _mm_set1_epi16(u'z' + 1);
+    const __m128i lowerBit = _mm_set1_epi16(0x20), underscore = _mm_set1_epi16(u'_');
+    while (n - j >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+        // Units from 0x8000 up compare as negative: none of them is taken.
+        const __m128i lower = _mm_or_si128(v, lowerBit);
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(lower, beforeA), _mm_cmplt_epi16(lower, afterZ));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(v, before0), _mm_cmplt_epi16(v, after9));
+        const __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi16(v, underscore));
+        const unsigned mask = unsigned(_mm_movemask_epi8(word));
+        if (mask != 0xFFFF)
+            return j + std::countr_one(mask) / 2;
+        j += 8;
+    }
+#endif
+    while (j < n && d[j] < 0x80 && WordCharUpper[d[j]] != 0)
+        ++j;
+    return j;
+}
+
+} // namespace
+
 void Tokenize(const QString& text, std::vector<Token>& tokens)
 {
     tokens.clear();
     const int n = int(text.size());
     tokens.reserve(size_t(n / 4 + 2));
     int i = 0;
-    auto push = [&](TokKind kind, QString&& t, int pos, double v = 0, bool plainName = false) {
+    auto push = [&](TokKind kind, QString&& t, int pos) -> Token& {
         Token& tok = tokens.emplace_back();
         tok.Kind = kind;
         tok.Text = std::move(t);
         tok.Pos = pos;
-        tok.Value = v;
-        tok.PlainName = plainName;
-        if (kind == TokKind::Word)
-            tok.Op = plainName ? TokOp::None : WordOp(tok); // every operator word is reserved
-        else if (kind == TokKind::Symbol)
-            tok.Op = SymbolOp(tok.Text);
+        return tok;
+    };
+    // The word at i, which starts with a letter or "_".
+    auto readWord = [&] {
+        const int start = i;
+        const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
+        // Plain ASCII letters, digits and "_" are passed in a loop of their own; a letter or digit
+        // outside ASCII makes the rest of the word be read by the loop after it.
+        int j = AsciiWordEnd(d, i + 1, n);
+        bool ascii = d[i] < 0x80;
+        if (!ascii || (j < n && d[j] >= 0x80)) {
+            for (; j < n; ++j) {
+                const char16_t u = d[j];
+                if (u >= 0x80) {
+                    if (!QChar(u).isLetterOrNumber())
+                        break;
+                    ascii = false;
+                    continue;
+                }
+                if (WordCharUpper[u] == 0)
+                    break;
+            }
+        }
+        i = j;
+        if (!ascii) {
+            Token& word = push(TokKind::Word, Slice(text, start, j - start), start);
+            word.Op = WordOp(word);
+            word.Reserved = IsReservedWord(word.Text);
+            return;
+        }
+        bool upper = false;
+        const int reserved = FindReservedWordIn(d + start, j - start, upper);
+        // A keyword written in upper case, as most are, shares one text.
+        Token& word = push(TokKind::Word, upper ? QString(ReservedWordText(reserved)) : Slice(text, start, j - start), start);
+        if (reserved >= 0) {
+            word.Op = ReservedWordOp(reserved);
+            word.Reserved = true;
+        } else {
+            word.PlainName = true;
+        }
     };
     while (i < n) {
         const QChar c = text.at(i);
         if (c.isSpace()) {
             ++i;
+            continue;
+        }
+        // Names and keywords first, as most tokens are: no other token starts with a letter or "_"
+        // (a digit outside ASCII starts a number, and is no letter).
+        if (const char16_t u = c.unicode(); u < 0x80 ? WordCharUpper[u] != 0 && (u < u'0' || u > u'9') : c.isLetter()) {
+            readWord();
             continue;
         }
         const int start = i;
@@ -509,7 +631,7 @@ void Tokenize(const QString& text, std::vector<Token>& tokens)
             double v = 0;
             if (!ParseDateLiteral(text.mid(i + 1, end - i - 1), v))
                 FailAt(text, start, QStringLiteral("date literal that is not a date"));
-            push(TokKind::Date, Slice(text, i, end - i + 1), start, v);
+            push(TokKind::Date, Slice(text, i, end - i + 1), start).Value = v;
             i = end + 1;
             continue;
         }
@@ -550,7 +672,9 @@ void Tokenize(const QString& text, std::vector<Token>& tokens)
                 // table names such as 2ndCrop occur bare in old texts).
                 while (j < n && IsWordChar(text.at(j)))
                     ++j;
-                push(TokKind::Word, Slice(text, i, j - i), start);
+                Token& word = push(TokKind::Word, Slice(text, i, j - i), start);
+                word.Op = WordOp(word);
+                word.Reserved = IsReservedWord(word.Text);
                 i = j;
                 continue;
             }
@@ -558,57 +682,17 @@ void Tokenize(const QString& text, std::vector<Token>& tokens)
             i = j;
             continue;
         }
-        if (IsWordStart(c)) {
-            // The word, and its first letters upper-cased for the reserved words.
-            const QChar* d = text.constData();
-            int j = i;
-            bool upperLetters = true;
-            bool ascii = true;
-            char word[LongestReservedWord];
-            // While the word could still be a reserved word its letters are kept; past that only its end
-            // is looked for (a character that ends it ends it in either loop).
-            for (; j < n && j - i < LongestReservedWord; ++j) {
-                const char16_t u = d[j].unicode();
-                if (u >= 0x80) {
-                    if (!d[j].isLetterOrNumber())
-                        break;
-                    upperLetters = ascii = false;
-                    continue;
-                }
-                const char up = WordCharUpper[u];
-                if (up == 0)
-                    break;
-                upperLetters = upperLetters && char16_t(u - u'A') < 26;
-                word[j - i] = up;
-            }
-            for (; j < n; ++j) {
-                const char16_t u = d[j].unicode();
-                if (u >= 0x80) {
-                    if (!d[j].isLetterOrNumber())
-                        break;
-                    ascii = false;
-                    continue;
-                }
-                if (WordCharUpper[u] == 0)
-                    break;
-            }
-            const int reserved = ascii && j - i <= LongestReservedWord ? FindReservedWord(word, j - i) : -1;
-            // A keyword written in upper case, as most are, shares one text.
-            push(TokKind::Word, upperLetters && reserved >= 0 ? QString(ReservedWordText(reserved)) : Slice(text, i, j - i),
-                 start, 0, ascii && reserved < 0);
-            i = j;
-            continue;
-        }
         const char16_t second = i + 1 < n ? text.at(i + 1).unicode() : 0;
+        const TSymbol* symbol = nullptr;
         if ((c == QLatin1Char('<') && (second == u'=' || second == u'>')) || (c == QLatin1Char('>') && second == u'=')
             || (c == QLatin1Char('!') && second == u'=')) {
-            push(TokKind::Symbol, SymbolText(c.unicode(), second), start);
+            symbol = FindSymbol(c.unicode(), second);
             i += 2;
-            continue;
-        }
-        if (QString symbol = SymbolText(c.unicode(), 0); !symbol.isNull()) {
-            push(TokKind::Symbol, std::move(symbol), start);
+        } else if ((symbol = FindSymbol(c.unicode(), 0))) {
             ++i;
+        }
+        if (symbol) {
+            push(TokKind::Symbol, QString(symbol->Text), start).Op = symbol->Op;
             continue;
         }
         FailAt(text, start, QStringLiteral("unexpected character '%1'").arg(c));

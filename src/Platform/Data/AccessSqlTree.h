@@ -40,6 +40,8 @@ struct Token {
     TokOp Op = TokOp::None;
     // Word: plain ASCII and no reserved word, so that it is none of the keywords (IsWord) either.
     bool PlainName = false;
+    // Word: IsReservedWord(Text), told when the word is read.
+    bool Reserved = false;
 
     // word: an ASCII keyword, compared without case; symbol: the operator or punctuation exactly.
     // The first character is compared here, so that most tokens are told apart without a call.
@@ -60,7 +62,7 @@ struct Token {
     }
     bool IsName() const { return Kind == TokKind::Word || Kind == TokKind::Bracket; }
     // Word: IsReservedWord(Text).
-    bool IsReserved() const;
+    bool IsReserved() const { return Reserved; }
 
 private:
     static char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
