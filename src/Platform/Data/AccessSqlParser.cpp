@@ -706,160 +706,11 @@ private:
 
     // --- Expressions ------------------------------------------------------------------------------
 
-    ExprPtr Logic(const char* op, ExprPtr a, ExprPtr b)
+    ExprPtr Logic(const QString& op, ExprPtr a, ExprPtr b)
     {
-        auto e = FNodes.NewExpr(ExprKind::Logic, QString::fromLatin1(op), a->Pos);
+        auto e = FNodes.NewExpr(ExprKind::Logic, op, a->Pos);
         e->Args = {a, b};
         return e;
-    }
-
-    ExprPtr ParseExpr()
-    {
-        Level nest(FLevels);
-        nest.Nest();
-        return ParseImp();
-    }
-
-    ExprPtr ParseImp()
-    {
-        ExprPtr l = ParseEqv();
-        Level chain(FLevels);
-        while (AcceptOp(TokOp::Imp)) {
-            chain.Chain();
-            l = Logic("IMP", l, ParseEqv());
-        }
-        return l;
-    }
-    ExprPtr ParseEqv()
-    {
-        ExprPtr l = ParseXor();
-        Level chain(FLevels);
-        while (AcceptOp(TokOp::Eqv)) {
-            chain.Chain();
-            l = Logic("EQV", l, ParseXor());
-        }
-        return l;
-    }
-    ExprPtr ParseXor()
-    {
-        ExprPtr l = ParseOr();
-        Level chain(FLevels);
-        while (AcceptOp(TokOp::Xor)) {
-            chain.Chain();
-            l = Logic("XOR", l, ParseOr());
-        }
-        return l;
-    }
-    ExprPtr ParseOr()
-    {
-        ExprPtr l = ParseAnd();
-        Level chain(FLevels);
-        while (AcceptOp(TokOp::Or)) {
-            chain.Chain();
-            l = Logic("OR", l, ParseAnd());
-        }
-        return l;
-    }
-    ExprPtr ParseAnd()
-    {
-        ExprPtr l = ParseNot();
-        Level chain(FLevels);
-        while (AcceptOp(TokOp::And)) {
-            chain.Chain();
-            l = Logic("AND", l, ParseNot());
-        }
-        return l;
-    }
-    ExprPtr ParseNot()
-    {
-        if (Peek().Op == TokOp::Not) {
-            const int pos = Next().Pos;
-            Level nest(FLevels);
-            nest.Nest();
-            auto e = FNodes.NewExpr(ExprKind::Not, QString(), pos);
-            e->Args = {ParseNot()};
-            return e;
-        }
-        return ParseCompare();
-    }
-
-    ExprPtr ParseCompare()
-    {
-        ExprPtr l = ParseConcatLevel();
-        Level chain(FLevels);
-        for (;;) {
-            const Token& t = Peek();
-            if (t.Op == TokOp::Compare) {
-                chain.Chain();
-                QString op = Next().Text;
-                if (op == QLatin1String("!="))
-                    op = QStringLiteral("<>");
-                auto e = FNodes.NewExpr(ExprKind::Compare, op, l->Pos);
-                e->Args = {l, ParseConcatLevel()};
-                l = e;
-                continue;
-            }
-            if (t.Op == TokOp::Is) {
-                chain.Chain();
-                Next();
-                auto e = FNodes.NewExpr(ExprKind::IsNull, QString(), l->Pos);
-                e->Negated = AcceptWord("NOT");
-                ExpectWord("NULL");
-                e->Args = {l};
-                l = e;
-                continue;
-            }
-            bool negated = false;
-            size_t look = 0;
-            if (t.Op == TokOp::Not) {
-                negated = true;
-                look = 1;
-            }
-            const Token& op = Peek(look);
-            if (op.Op == TokOp::Like) {
-                chain.Chain();
-                FPos += look + 1;
-                auto e = FNodes.NewExpr(ExprKind::Like, QString(), l->Pos);
-                e->Negated = negated;
-                e->Args = {l, ParseConcatLevel()};
-                l = e;
-                continue;
-            }
-            if (op.Op == TokOp::Between) {
-                chain.Chain();
-                FPos += look + 1;
-                auto e = FNodes.NewExpr(ExprKind::Between, QString(), l->Pos);
-                e->Negated = negated;
-                ExprPtr lo = ParseConcatLevel();
-                ExpectWord("AND");
-                ExprPtr hi = ParseConcatLevel();
-                e->Args = {l, lo, hi};
-                l = e;
-                continue;
-            }
-            if (op.Op == TokOp::In && Peek(look + 1).IsSymbol("(")) {
-                chain.Chain();
-                FPos += look + 2;
-                ExprPtr e = nullptr;
-                if (Peek().IsWord("SELECT") || (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT"))) {
-                    e = FNodes.NewExpr(ExprKind::InSelect, QString(), l->Pos);
-                    e->Sub = ParseSelect();
-                    e->Args = {l};
-                } else {
-                    e = FNodes.NewExpr(ExprKind::InList, QString(), l->Pos);
-                    e->Args = {l};
-                    do
-                        e->Args.push_back(ParseExpr());
-                    while (AcceptSymbol(","));
-                }
-                ExpectSymbol(")");
-                e->Negated = negated;
-                l = e;
-                continue;
-            }
-            break;
-        }
-        return l;
     }
 
     ExprPtr Binary(const QString& op, ExprPtr a, ExprPtr b)
@@ -869,64 +720,220 @@ private:
         return e;
     }
 
-    ExprPtr ParseConcatLevel()
+    // The levels of the operators of expressions, the loosest first. The operands of a level are
+    // expressions of the next level: NOT is a prefix of the operands of AND, the signs of those of
+    // * and /, and ^ binds an operand and its power (ParsePow).
+    enum : int {
+        LevelImp,
+        LevelEqv,
+        LevelXor,
+        LevelOr,
+        LevelAnd,
+        LevelNot,
+        LevelCompare, // also IS [NOT] NULL, [NOT] LIKE, [NOT] BETWEEN, [NOT] IN (...)
+        LevelConcat,
+        LevelAdd,
+        LevelMod,
+        LevelIntDiv,
+        LevelMul,
+        LevelUnary,
+    };
+
+    // The level of the operator at the position; -1 when it is none (or ^).
+    int OperatorLevel() const
     {
-        ExprPtr l = ParseAdd();
-        Level chain(FLevels);
-        while (AcceptOp(TokOp::Amp)) {
-            chain.Chain();
-            l = Binary(QStringLiteral("&"), l, ParseAdd());
+        const Token& t = Peek();
+        switch (t.Op) {
+        case TokOp::Imp: return LevelImp;
+        case TokOp::Eqv: return LevelEqv;
+        case TokOp::Xor: return LevelXor;
+        case TokOp::Or: return LevelOr;
+        case TokOp::And: return LevelAnd;
+        case TokOp::Compare:
+        case TokOp::Is:
+        case TokOp::Like:
+        case TokOp::Between:
+            return LevelCompare;
+        case TokOp::In:
+            return Peek(1).IsSymbol("(") ? LevelCompare : -1;
+        case TokOp::Not: {
+            // NOT LIKE, NOT BETWEEN, NOT IN (...)
+            const Token& op = Peek(1);
+            if (op.Op == TokOp::Like || op.Op == TokOp::Between || (op.Op == TokOp::In && Peek(2).IsSymbol("(")))
+                return LevelCompare;
+            return -1;
         }
-        return l;
+        case TokOp::Amp: return LevelConcat;
+        case TokOp::Plus:
+        case TokOp::Minus:
+            return LevelAdd;
+        case TokOp::Mod: return LevelMod;
+        case TokOp::Backslash: return LevelIntDiv;
+        case TokOp::Star:
+        case TokOp::Slash:
+            return LevelMul;
+        default:
+            return -1;
+        }
     }
-    ExprPtr ParseAdd()
+
+    ExprPtr ParseExpr()
     {
-        ExprPtr l = ParseMod();
-        Level chain(FLevels);
+        Level nest(FLevels);
+        nest.Nest();
+        return ParseLevel(LevelImp);
+    }
+
+    // An expression of the level: its first operand, then the operators of the level and of the
+    // levels above it, each the tighter first, left to right. The tree and the depth counted are
+    // those of a parser with a function of its own for each level, which counts a chain of one
+    // level's operators while that function runs.
+    ExprPtr ParseLevel(int lowest)
+    {
+        ExprPtr l = nullptr;
+        // The highest level whose operators the first operand may be followed by.
+        int level = LevelMul;
+        if (lowest <= LevelNot && Peek().Op == TokOp::Not) {
+            const int pos = Next().Pos;
+            Level nest(FLevels);
+            nest.Nest();
+            l = FNodes.NewExpr(ExprKind::Not, QString(), pos);
+            l->Args = {ParseLevel(LevelNot)};
+            level = LevelAnd;
+        } else {
+            l = ParseUnary();
+        }
         for (;;) {
-            if (Peek().Op == TokOp::Plus || Peek().Op == TokOp::Minus) {
-                chain.Chain();
-                const QString op = Next().Text;
-                l = Binary(op, l, ParseMod());
-                continue;
-            }
-            return l;
+            const int next = OperatorLevel();
+            if (next < lowest || next > level)
+                return l;
+            // The levels above it end here, and their chains with them.
+            level = next;
+            Level chain(FLevels);
+            do
+                l = ParseOperator(level, l, chain);
+            while (OperatorLevel() == level);
         }
     }
-    ExprPtr ParseMod()
+
+    // l, the operator of the level at the position and what it takes after it.
+    ExprPtr ParseOperator(int level, ExprPtr l, Level& chain)
     {
-        ExprPtr l = ParseIntDiv();
-        Level chain(FLevels);
-        while (AcceptOp(TokOp::Mod)) {
+        static const QString logic[] = {QStringLiteral("IMP"), QStringLiteral("EQV"), QStringLiteral("XOR"),
+                                        QStringLiteral("OR"), QStringLiteral("AND")};
+        switch (level) {
+        case LevelImp:
+        case LevelEqv:
+        case LevelXor:
+        case LevelOr:
+        case LevelAnd: {
+            Next();
             chain.Chain();
-            l = Binary(QStringLiteral("MOD"), l, ParseIntDiv());
+            ExprPtr r = ParseLevel(level + 1);
+            return Logic(logic[level], l, r);
         }
-        return l;
-    }
-    ExprPtr ParseIntDiv()
-    {
-        ExprPtr l = ParseMul();
-        Level chain(FLevels);
-        while (AcceptOp(TokOp::Backslash)) {
+        case LevelCompare:
+            return ParseComparison(l, chain);
+        case LevelConcat: {
+            Next();
             chain.Chain();
-            l = Binary(QStringLiteral("\\"), l, ParseMul());
+            ExprPtr r = ParseLevel(LevelAdd);
+            return Binary(QStringLiteral("&"), l, r);
         }
-        return l;
+        case LevelAdd:
+        case LevelMul: {
+            chain.Chain();
+            const QString op = Next().Text;
+            ExprPtr r = ParseLevel(level + 1);
+            return Binary(op, l, r);
+        }
+        case LevelMod: {
+            Next();
+            chain.Chain();
+            ExprPtr r = ParseLevel(LevelIntDiv);
+            return Binary(QStringLiteral("MOD"), l, r);
+        }
+        default: { // LevelIntDiv
+            Next();
+            chain.Chain();
+            ExprPtr r = ParseLevel(LevelMul);
+            return Binary(QStringLiteral("\\"), l, r);
+        }
+        }
     }
-    ExprPtr ParseMul()
+
+    ExprPtr ParseNot() { return ParseLevel(LevelNot); }
+    ExprPtr ParseCompare() { return ParseLevel(LevelCompare); }
+    ExprPtr ParseConcatLevel() { return ParseLevel(LevelConcat); }
+
+    // l followed by a comparison, IS [NOT] NULL, [NOT] LIKE, [NOT] BETWEEN or [NOT] IN (...).
+    ExprPtr ParseComparison(ExprPtr l, Level& chain)
     {
-        ExprPtr l = ParseUnary();
-        Level chain(FLevels);
-        for (;;) {
-            if (Peek().Op == TokOp::Star || Peek().Op == TokOp::Slash) {
-                chain.Chain();
-                const QString op = Next().Text;
-                l = Binary(op, l, ParseUnary());
-                continue;
-            }
-            return l;
+        const Token& t = Peek();
+        if (t.Op == TokOp::Compare) {
+            chain.Chain();
+            QString op = Next().Text;
+            if (op == QLatin1String("!="))
+                op = QStringLiteral("<>");
+            auto e = FNodes.NewExpr(ExprKind::Compare, op, l->Pos);
+            e->Args = {l, ParseConcatLevel()};
+            return e;
         }
+        if (t.Op == TokOp::Is) {
+            chain.Chain();
+            Next();
+            auto e = FNodes.NewExpr(ExprKind::IsNull, QString(), l->Pos);
+            e->Negated = AcceptWord("NOT");
+            ExpectWord("NULL");
+            e->Args = {l};
+            return e;
+        }
+        bool negated = false;
+        size_t look = 0;
+        if (t.Op == TokOp::Not) {
+            negated = true;
+            look = 1;
+        }
+        const Token& op = Peek(look);
+        if (op.Op == TokOp::Like) {
+            chain.Chain();
+            FPos += look + 1;
+            auto e = FNodes.NewExpr(ExprKind::Like, QString(), l->Pos);
+            e->Negated = negated;
+            e->Args = {l, ParseConcatLevel()};
+            return e;
+        }
+        if (op.Op == TokOp::Between) {
+            chain.Chain();
+            FPos += look + 1;
+            auto e = FNodes.NewExpr(ExprKind::Between, QString(), l->Pos);
+            e->Negated = negated;
+            ExprPtr lo = ParseConcatLevel();
+            ExpectWord("AND");
+            ExprPtr hi = ParseConcatLevel();
+            e->Args = {l, lo, hi};
+            return e;
+        }
+        // IN (...), as OperatorLevel found it
+        chain.Chain();
+        FPos += look + 2;
+        ExprPtr e = nullptr;
+        if (Peek().IsWord("SELECT") || (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT"))) {
+            e = FNodes.NewExpr(ExprKind::InSelect, QString(), l->Pos);
+            e->Sub = ParseSelect();
+            e->Args = {l};
+        } else {
+            e = FNodes.NewExpr(ExprKind::InList, QString(), l->Pos);
+            e->Args = {l};
+            do
+                e->Args.push_back(ParseExpr());
+            while (AcceptSymbol(","));
+        }
+        ExpectSymbol(")");
+        e->Negated = negated;
+        return e;
     }
+
     ExprPtr ParseUnary()
     {
         if (Peek().Op == TokOp::Minus || Peek().Op == TokOp::Plus) {

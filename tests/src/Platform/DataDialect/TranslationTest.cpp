@@ -151,6 +151,62 @@ TEST(AccessTranslation, RefusedTextsSayWhereAndWhy)
     }
 }
 
+TEST(AccessTranslation, OperatorsBindByTheirLevels)
+{
+    struct Case {
+        const char* Sql;
+        const char* Written;
+    };
+    for (const Case c : {
+             Case{"SELECT x FROM T WHERE -o ^ n / m * l \\ k MOD j - i + h & g = NOT f AND e OR d XOR c EQV b IMP a",
+                  "SELECT [x] FROM [T] WHERE ((NOT ((CASE WHEN ((CASE WHEN (((AccConcat(((AccMod(AccIntDiv((((-AccPow([o], "
+                  "[n])) * 1.0 / [m]) * [l]), [k]), [j]) - [i]) + [h]), [g]) = (-(NOT [f]))) AND [e]) OR [d]) THEN 1 ELSE 0 "
+                  "END) <> (CASE WHEN [c] THEN 1 ELSE 0 END)) THEN 1 ELSE 0 END) = (CASE WHEN [b] THEN 1 ELSE 0 END))) OR [a])"},
+             Case{"SELECT x FROM T WHERE a BETWEEN b AND c AND d", "SELECT [x] FROM [T] WHERE (([a] BETWEEN [b] AND [c]) AND [d])"},
+             Case{"SELECT x FROM T WHERE a IS NULL = b", "SELECT [x] FROM [T] WHERE ((-([a] IS NULL)) = [b])"},
+             Case{"SELECT x FROM T WHERE a IN (1) IN (2)", "SELECT [x] FROM [T] WHERE ((-([a] IN (1))) IN (2))"},
+             Case{"SELECT a * -b ^ c FROM T", "SELECT ([a] * (-AccPow([b], [c]))) AS [Expr1000] FROM [T]"},
+             Case{"SELECT a ^ -b FROM T", "SELECT AccPow([a], (-[b])) AS [Expr1000] FROM [T]"}}) {
+        EXPECT_EQ(Translate(QString::fromUtf8(c.Sql)).Statements.value(0).Sql.toStdString(), c.Written) << c.Sql;
+    }
+}
+
+TEST(AccessTranslation, DepthCountsEachChainOfOperatorsWhileItsOperandsAreRead)
+{
+    // n operands joined by first, then m more joined by second.
+    const auto chains = [](int n, const char* first, int m, const char* second) {
+        QStringList a, b;
+        for (int i = 0; i < n; ++i)
+            a << QStringLiteral("a");
+        for (int i = 0; i < m; ++i)
+            b << QStringLiteral("b");
+        return QStringLiteral("SELECT ") + a.join(QLatin1String(first)) + QLatin1String(second)
+            + b.join(QLatin1String(second)) + QStringLiteral(" FROM T");
+    };
+    struct Case {
+        QString Sql;
+        const char* Refused; // the end of the message; empty: translated
+    };
+    const QString tooDeep = QStringLiteral("too deep (more than 1000 levels and chained operators) at position ");
+    // A chain of a tighter level ends before the looser one goes on; a looser chain goes on counting
+    // while its operands' own chains are read. A sign or a word operator counts from the token
+    // after it, + and - from themselves.
+    for (const Case& c : {Case{chains(998, " OR ", 1, " OR "), ""}, Case{chains(998, " OR ", 2, " OR "), "5003 near \"b FROM T\""},
+                          Case{chains(998, " + ", 1, " + "), ""}, Case{chains(998, " + ", 2, " + "), "4002 near \"+ b FROM T\""},
+                          Case{chains(600, " + ", 600, " OR "), ""},
+                          Case{chains(600, " OR ", 600, " + "), "4601 near \"+ b + b + b + b + b + b + b +\""},
+                          Case{chains(600, " AND ", 600, " OR "), ""},
+                          Case{chains(600, " OR ", 600, " AND "), "5403 near \"b AND b AND b AND b AND b AND\""}}) {
+        try {
+            Translate(c.Sql);
+            EXPECT_STREQ(c.Refused, "") << "translated: " << c.Sql.left(60).toStdString();
+        } catch (const EAccessSqlError& e) {
+            EXPECT_EQ(e.Message().toStdString(), (QStringLiteral("Access SQL: ") + tooDeep + QString::fromUtf8(c.Refused)).toStdString())
+                << c.Sql.left(60).toStdString();
+        }
+    }
+}
+
 TEST(AccessTranslation, EngineFunctionsCanBeCalledByTheirNames)
 {
     // What the registration gives SQL written for the engine itself (the translation writes CASE for
