@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
@@ -146,7 +147,8 @@ struct Expr {
     QString Text;
     double Value = 0;
     TNameParts Parts;
-    std::vector<ExprPtr> Args;
+    // Most nodes have no more than three operands, which are then held in the node itself.
+    QVarLengthArray<ExprPtr, 3> Args;
     SelectPtr Sub = nullptr;
     bool Negated = false;
     bool Distinct = false;

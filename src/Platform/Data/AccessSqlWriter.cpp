@@ -764,7 +764,7 @@ Ty Writer::TypeOf(const ExprPtr& e)
     case ExprKind::Case: {
         Ty t = Ty::Null;
         const size_t first = e->HasSubject ? 1 : 0;
-        for (size_t i = first + 1; i < e->Args.size(); i += 2)
+        for (size_t i = first + 1; i < size_t(e->Args.size()); i += 2)
             t = Merge(t, TypeOf(e->Args[i]));
         if (e->HasElse)
             t = Merge(t, TypeOf(e->Args.back()));
@@ -827,7 +827,7 @@ QString Writer::Args(const ExprPtr& e, int from)
 
 void Writer::AppendArgs(QString& out, const ExprPtr& e, int from)
 {
-    for (size_t i = size_t(from); i < e->Args.size(); ++i) {
+    for (size_t i = size_t(from); i < size_t(e->Args.size()); ++i) {
         if (i > size_t(from))
             AppendChars(out, QLatin1String(", "));
         AppendE(out, e->Args[i]);
@@ -1042,7 +1042,7 @@ QString Writer::ComposedE(const ExprPtr& e, bool predicate)
         QString x = E(e->Args[0]);
         bool noCase = NeedsNoCase(e->Args[0], nullptr);
         bool allNumbers = true;
-        for (size_t i = 1; i < e->Args.size(); ++i)
+        for (size_t i = 1; i < size_t(e->Args.size()); ++i)
             if (TypeOf(e->Args[i]) != Ty::Number && TypeOf(e->Args[i]) != Ty::Null)
                 allNumbers = false;
         if (noCase && !allNumbers)
@@ -1169,7 +1169,7 @@ void Writer::AppendFunction(QString& out, const ExprPtr& e, bool predicate)
         if (e->Args.empty() || e->Args.size() % 2 != 0)
             Fail(e->Pos, QStringLiteral("Switch takes pairs of a condition and a value"));
         QString t = QStringLiteral("(CASE");
-        for (size_t i = 0; i < e->Args.size(); i += 2)
+        for (size_t i = 0; i < size_t(e->Args.size()); i += 2)
             t += QStringLiteral(" WHEN ") + E(e->Args[i], true) + QStringLiteral(" THEN ") + E(e->Args[i + 1]);
         out += t + QStringLiteral(" END)");
         return;
@@ -1178,7 +1178,7 @@ void Writer::AppendFunction(QString& out, const ExprPtr& e, bool predicate)
         if (e->Args.size() < 2)
             Fail(e->Pos, QStringLiteral("Choose takes an index and at least one value"));
         QString t = QStringLiteral("(CASE Fix(") + E(e->Args[0]) + QLatin1Char(')');
-        for (size_t i = 1; i < e->Args.size(); ++i)
+        for (size_t i = 1; i < size_t(e->Args.size()); ++i)
             t += QStringLiteral(" WHEN %1 THEN ").arg(i) + E(e->Args[i]);
         out += t + QStringLiteral(" END)");
         return;
