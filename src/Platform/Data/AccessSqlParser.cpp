@@ -59,7 +59,9 @@ private:
     TParseDepth FLevels;
     using Level = TParseDepth::TLevel;
 
-    const Token& Peek(size_t ahead = 0) const
+    // The token at the position (never past the End token that closes the list).
+    const Token& Peek() const { return FTokens[FPos]; }
+    const Token& Peek(size_t ahead) const
     {
         const size_t i = std::min(FPos + ahead, FTokens.size() - 1);
         return FTokens[i];
@@ -67,8 +69,8 @@ private:
     // The token at the position, which then moves on (the tokens stay where they are).
     const Token& Next()
     {
-        const Token& t = Peek();
-        if (FPos < FTokens.size() - 1)
+        const Token& t = FTokens[FPos];
+        if (FPos + 1 < FTokens.size())
             ++FPos;
         return t;
     }

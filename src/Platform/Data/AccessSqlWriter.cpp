@@ -144,8 +144,12 @@ size_t UnitsHash(QStringView text, size_t seed, bool lower, bool& ascii)
         if (n - i >= 4) {
             block = Block(d + i);
         } else {
-            for (qsizetype k = 0; i + k < n; ++k)
-                block |= quint64(d[i + k]) << (16 * k);
+            // The last one to three units.
+            block = d[i];
+            if (n - i > 1)
+                block |= quint64(d[i + 1]) << 16;
+            if (n - i > 2)
+                block |= quint64(d[i + 2]) << 32;
         }
         if (lower) {
             if (block & BlockHighBits) {
@@ -311,10 +315,14 @@ size_t qHash(TNameKey key, size_t seed)
 
 void AppendQuoted(QString& out, const QString& name)
 {
-    // Written in place, with one growth of out; a name that holds "]" is quoted otherwise.
+    // Written in place, with at most one growth of out; a name that holds "]" is quoted otherwise.
     const qsizetype at = out.size(), n = name.size();
-    out.resize(at + n + 2);
-    char16_t* p = reinterpret_cast<char16_t*>(out.data()) + at;
+    QString::DataPointer& room = out.data_ptr();
+    if (room.needsDetach() || room.freeSpaceAtEnd() < n + 2) {
+        out.resize(at + n + 2);
+        out.resize(at);
+    }
+    char16_t* p = room.data() + at;
     const char16_t* d = reinterpret_cast<const char16_t*>(name.constData());
     p[0] = u'[';
     // Four characters at a time: a block holds "]" when one of its units is zero once "]" is taken out.
@@ -328,13 +336,14 @@ void AppendQuoted(QString& out, const QString& name)
     }
     for (; i < n; ++i) {
         if (d[i] == u']') {
-            out.resize(at);
             out += Q(name);
             return;
         }
         p[i + 1] = d[i];
     }
     p[n + 1] = u']';
+    p[n + 2] = 0;
+    room.size += n + 2;
 }
 
 QString Q(const QString& name)
