@@ -1223,13 +1223,12 @@ void Writer::AppendFunction(QString& out, const ExprPtr& e, bool predicate)
     AppendChar(out, QLatin1Char(')'));
 }
 
-ExprPtr Writer::Substitute(const ExprPtr& e, const QHash<TNameKey, ExprPtr>& aliases)
+ExprPtr Writer::Substitute(const ExprPtr& e, const TNameTable<ExprPtr>& aliases)
 {
     if (e->Kind == ExprKind::Column && e->Parts.size() == 1) {
-        auto it = aliases.find(TNameKey{e->Parts.first()});
-        if (it != aliases.end()) {
+        if (const ExprPtr* value = aliases.Find(TNameKey{e->Parts.first()})) {
             auto p = Nodes.NewExpr(ExprKind::Paren, QString(), e->Pos);
-            p->Args = {it.value()};
+            p->Args = {*value};
             return p;
         }
         return e;
@@ -1266,10 +1265,10 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
 {
     std::vector<ResolvedItem> items;
     // Keyed by the aliases of core's items.
-    QHash<TNameKey, ExprPtr> aliases;
+    TNameTable<ExprPtr> aliases;
     int exprNumber = 1000;
     // How many items go by each name, counted when a qualified column first asks.
-    QHash<TNameKey, int> nameCount;
+    TNameTable<int> nameCount;
     bool counted = false;
     auto countOf = [&](const QString& name) {
         if (!counted) {
@@ -1367,7 +1366,7 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
     }
     {
         // Keyed by the names held in columns.
-        QHash<TNameKey, int> nameCount;
+        TNameTable<int> nameCount;
         nameCount.reserve(qsizetype(columns.size()));
         for (const Column& c : columns)
             nameCount[TNameKey{c.Name}]++;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,84 @@ struct TNameKey {
 };
 bool operator==(TNameKey a, TNameKey b);
 size_t qHash(TNameKey key, size_t seed = 0);
+
+// Values by name (TNameKey): the few names of most select lists are looked through one by one, and
+// names are hashed only once there are more of them.
+template <class T>
+class TNameTable {
+public:
+    bool isEmpty() const { return FList.isEmpty() && FHash.isEmpty(); }
+    // Room for n names.
+    void reserve(qsizetype n)
+    {
+        if (n > MostListed)
+            ToHash(n);
+    }
+    // The value of the name, or null.
+    const T* Find(TNameKey key) const
+    {
+        if (FHashed) {
+            const auto it = FHash.constFind(key);
+            return it == FHash.cend() ? nullptr : &it.value();
+        }
+        const char16_t first = First(key);
+        for (const TEntry& e : FList)
+            if ((e.First == first || ((e.First | first) & NotAscii) != 0) && e.Key == key)
+                return &e.Value;
+        return nullptr;
+    }
+    T value(TNameKey key) const
+    {
+        const T* v = Find(key);
+        return v ? *v : T();
+    }
+    // The value of the name, made T() when it had none.
+    T& operator[](TNameKey key)
+    {
+        if (!FHashed) {
+            if (const T* v = Find(key))
+                return const_cast<T&>(*v);
+            if (FList.size() < MostListed) {
+                FList.append(TEntry{key, First(key), T()});
+                return FList.last().Value;
+            }
+            ToHash(MostListed * 2);
+        }
+        return FHash[key];
+    }
+    void insert(TNameKey key, const T& value) { (*this)[key] = value; }
+
+private:
+    static constexpr qsizetype MostListed = 16;
+    // First: a name can equal another only when the first characters are the same letter or either is
+    // outside ASCII (letters outside ASCII lower to other lengths).
+    static constexpr char16_t NotAscii = 0x8000;
+    static char16_t First(TNameKey key)
+    {
+        if (key.Name.isEmpty())
+            return 0;
+        const char16_t c = key.Name.front().unicode();
+        if (c >= 0x80)
+            return NotAscii;
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    void ToHash(qsizetype n)
+    {
+        FHash.reserve(n);
+        for (const TEntry& e : FList)
+            FHash.insert(e.Key, e.Value);
+        FList.clear();
+        FHashed = true;
+    }
+    struct TEntry {
+        TNameKey Key;
+        char16_t First;
+        T Value;
+    };
+    QVarLengthArray<TEntry, MostListed> FList;
+    QHash<TNameKey, T> FHash;
+    bool FHashed = false;
+};
 
 QString QuoteText(const QString& text);
 // QuoteText(text) added to the end of out.
@@ -169,7 +248,7 @@ private:
 
     // A copy of the expression with the select-list aliases replaced by their expressions
     // (subqueries keep their own scope).
-    ExprPtr Substitute(const ExprPtr& e, const QHash<TNameKey, ExprPtr>& aliases);
+    ExprPtr Substitute(const ExprPtr& e, const TNameTable<ExprPtr>& aliases);
     static bool MentionsColumn(const ExprPtr& e, const QString& name);
     // Whether the expression is no deeper than a text may be (counting from depth) and has no more
     // nodes than the budget, which it uses up.
