@@ -974,27 +974,35 @@ private:
     ExprPtr ParseNameRef()
     {
         const int pos = Peek().Pos;
-        QVarLengthArray<QString, 4> parts;
-        parts.append(Next().Text);
-        for (;;) {
-            if ((Peek().IsSymbol(".") || Peek().IsSymbol("!"))) {
-                if (Peek(1).IsSymbol("*")) {
-                    Next();
-                    Next();
-                    auto e = FNodes.NewExpr(ExprKind::Star, QString(), pos);
-                    e->Parts = FNodes.NewParts(parts.data(), parts.size());
-                    return e;
-                }
-                if (Peek(1).IsName()) {
-                    Next();
-                    parts.append(Next().Text);
-                    continue;
-                }
+        // The names a.b.c (or a!b!c), and whether they end in .* : counted first, so that their
+        // texts are made once where the node keeps them.
+        qsizetype count = 1;
+        bool star = false;
+        for (size_t ahead = 1;; ahead += 2) {
+            const Token& separator = Peek(ahead);
+            if (!separator.IsSymbol(".") && !separator.IsSymbol("!"))
+                break;
+            const Token& after = Peek(ahead + 1);
+            if (after.IsSymbol("*")) {
+                star = true;
+                break;
             }
-            break;
+            if (!after.IsName())
+                break;
+            ++count;
         }
-        auto e = FNodes.NewExpr(ExprKind::Column, QString(), pos);
-        e->Parts = FNodes.NewParts(parts.data(), parts.size());
+        auto e = FNodes.NewExpr(star ? ExprKind::Star : ExprKind::Column, QString(), pos);
+        QString* parts = nullptr;
+        e->Parts = FNodes.NewParts(count, parts);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i > 0)
+                Next();
+            parts[i] = Next().Text;
+        }
+        if (star) {
+            Next();
+            Next();
+        }
         return e;
     }
 

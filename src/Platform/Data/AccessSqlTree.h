@@ -332,6 +332,15 @@ public:
         return result;
     }
     TNameParts NewParts(std::initializer_list<QString> parts) { return NewParts(parts.begin(), qsizetype(parts.size())); }
+    // n empty texts, which the caller sets through texts.
+    TNameParts NewParts(qsizetype n, QString*& texts)
+    {
+        TNameParts result;
+        texts = FTexts.NewRun(size_t(n));
+        result.FData = texts;
+        result.FSize = n;
+        return result;
+    }
     SelectPtr NewSelect() { return FSelects.New(); }
     TableRefPtr NewTableRef() { return FTableRefs.New(); }
 

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -237,6 +238,24 @@ const FuncSpec* FindFunc(const QString& name)
         {"ISNUMERIC", "IsNumeric", 1, 1, Ty::Number, false},
         {"ISDATE", "IsDate", 1, 1, Ty::Number, false},
     };
+    // The functions of each first letter: a name that starts with a letter of ASCII can only be one
+    // of those (any other character of ASCII none); one that starts outside ASCII may be any.
+    static const std::array<std::vector<const FuncSpec*>, 26> byLetter = [] {
+        std::array<std::vector<const FuncSpec*>, 26> all;
+        for (const FuncSpec& s : specs)
+            all[size_t(s.Access[0] - 'A')].push_back(&s);
+        return all;
+    }();
+    const char16_t first = name.isEmpty() ? 0 : name.front().unicode();
+    if (first < 0x80) {
+        const char16_t letter = first >= u'a' && first <= u'z' ? char16_t(first - 32) : first;
+        if (letter < u'A' || letter > u'Z')
+            return nullptr;
+        for (const FuncSpec* s : byLetter[size_t(letter - u'A')])
+            if (NameIs(name, s->Access))
+                return s;
+        return nullptr;
+    }
     for (const FuncSpec& s : specs)
         if (NameIs(name, s.Access))
             return &s;
