@@ -560,7 +560,7 @@ void Tokenize(const QString& text, std::vector<Token>& tokens)
     };
     while (i < n) {
         const QChar c = text.at(i);
-        if (c.isSpace()) {
+        if (c.unicode() == u' ' || c.isSpace()) {
             ++i;
             continue;
         }

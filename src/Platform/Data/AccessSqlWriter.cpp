@@ -616,6 +616,7 @@ std::optional<QStringList> Writer::TableColumns(const QString& schema, const QSt
         return std::nullopt;
     }
     QStringList names;
+    names.reserve(32);
     while (sqlite3_step(st) == SQLITE_ROW) // cid, name, type, notnull, dflt_value, pk
         names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
     sqlite3_finalize(st);
