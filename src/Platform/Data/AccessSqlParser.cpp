@@ -1151,7 +1151,7 @@ namespace {
 // The blocks kept on this thread, for each kind of node.
 struct TKept {
     // The most bytes of blocks kept for one kind.
-    static constexpr size_t MostBytes = 256 * 1024;
+    static constexpr size_t MostBytes = 128 * 1024;
     TBlock* Blocks[Kinds] = {};
     size_t Bytes[Kinds] = {};
     bool Alive = true;
