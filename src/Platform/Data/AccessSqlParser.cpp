@@ -864,7 +864,6 @@ private:
         }
     }
 
-    ExprPtr ParseNot() { return ParseLevel(LevelNot); }
     ExprPtr ParseCompare() { return ParseLevel(LevelCompare); }
     ExprPtr ParseConcatLevel() { return ParseLevel(LevelConcat); }
 
