@@ -991,12 +991,13 @@ private:
             ++count;
         }
         auto e = FNodes.NewExpr(star ? ExprKind::Star : ExprKind::Column, QString(), pos);
-        QString* parts = nullptr;
-        e->Parts = FNodes.NewParts(count, parts);
+        // The names stand at every other token from here.
+        const size_t first = FPos;
+        e->Parts = FNodes.NewParts(count, [&](qsizetype i) -> const QString& { return FTokens[first + 2 * size_t(i)].Text; });
         for (qsizetype i = 0; i < count; ++i) {
             if (i > 0)
                 Next();
-            parts[i] = Next().Text;
+            Next();
         }
         if (star) {
             Next();

@@ -146,9 +146,9 @@ struct Expr {
     ExprKind Kind = ExprKind::Null;
     QString Text;
     double Value = 0;
-    TNameParts Parts;
+    TNameParts Parts{};
     // Most nodes have no more than three operands, which are then held in the node itself.
-    QVarLengthArray<ExprPtr, 3> Args;
+    QVarLengthArray<ExprPtr, 3> Args{};
     SelectPtr Sub = nullptr;
     bool Negated = false;
     bool Distinct = false;
@@ -309,9 +309,7 @@ public:
 
     ExprPtr NewExpr(ExprKind kind, const QString& text = QString(), int pos = 0)
     {
-        Expr* e = FExprs.New();
-        e->Kind = kind;
-        e->Text = text;
+        Expr* e = FExprs.NewWith([&] { return Expr{.Kind = kind, .Text = text}; });
         e->Pos = pos;
         return e;
     }
@@ -332,12 +330,12 @@ public:
         return result;
     }
     TNameParts NewParts(std::initializer_list<QString> parts) { return NewParts(parts.begin(), qsizetype(parts.size())); }
-    // n empty texts, which the caller sets through texts.
-    TNameParts NewParts(qsizetype n, QString*& texts)
+    // n texts, the i-th a copy of textAt(i).
+    template <class F>
+    TNameParts NewParts(qsizetype n, F&& textAt)
     {
         TNameParts result;
-        texts = FTexts.NewRun(size_t(n));
-        result.FData = texts;
+        result.FData = FTexts.NewRunWith(size_t(n), [&](size_t i) -> const QString& { return textAt(qsizetype(i)); });
         result.FSize = n;
         return result;
     }
@@ -362,6 +360,29 @@ private:
             }
         }
         T* New() { return NewRun(1); }
+        // An object made by make().
+        template <class F>
+        T* NewWith(F&& make)
+        {
+            if (!FHead || FHead->Count == FHead->Used)
+                Grow(1);
+            T* object = new (Objects(FHead) + FHead->Used) T(make());
+            ++FHead->Used;
+            return object;
+        }
+        // n objects next to one another, the i-th made from make(i).
+        template <class F>
+        T* NewRunWith(size_t n, F&& make)
+        {
+            if (!FHead || FHead->Count - FHead->Used < n)
+                Grow(n);
+            T* run = Objects(FHead) + FHead->Used;
+            for (size_t i = 0; i < n; ++i) {
+                new (run + i) T(make(i));
+                ++FHead->Used;
+            }
+            return run;
+        }
         // n objects next to one another.
         T* NewRun(size_t n)
         {

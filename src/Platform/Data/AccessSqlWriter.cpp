@@ -165,6 +165,27 @@ size_t UnitsHash(QStringView text, size_t seed, bool lower, bool& ascii)
     return size_t(h);
 }
 
+// "Expr" and the number in decimal digits: the name of an unnamed item of a select list.
+QString ExprName(int number)
+{
+    if (number < 0)
+        return QStringLiteral("Expr%1").arg(number);
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    QString name(4 + n, Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(name.data());
+    for (const char16_t c : u"Expr")
+        if (c != 0)
+            *p++ = c;
+    while (n > 0)
+        *p++ = digits[--n];
+    return name;
+}
+
 } // namespace
 
 const FuncSpec* FindFunc(const QString& name)
@@ -1325,7 +1346,7 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
                 if (v->Parts.size() > 1 && countOf(v->Parts.last()) > 1)
                     r.Alias = v->Parts.join(QLatin1Char('.'));
             } else if (v->Kind != ExprKind::Star && !IsPlainColumn(v)) {
-                r.Alias = QStringLiteral("Expr%1").arg(exprNumber++);
+                r.Alias = ExprName(exprNumber++);
             }
         }
         if (!it.Alias.isEmpty() && !MentionsColumn(it.Value, it.Alias))
