@@ -258,7 +258,7 @@ struct TSymbol {
 
 // The symbol of one character, or of two when second is not 0 (<=, >=, <>, !=); null when there is
 // none.
-const TSymbol* FindSymbol(char16_t first, char16_t second)
+[[gnu::always_inline]] inline const TSymbol* FindSymbol(char16_t first, char16_t second)
 {
     struct TTable {
         std::array<TSymbol, 128> Single;
@@ -459,7 +459,7 @@ TokOp WordOp(const Token& t)
 }
 
 // The part of the text as a string that views it without a copy (see Tokenize).
-QString Slice(const QString& text, int pos, int length)
+[[gnu::always_inline]] inline QString Slice(const QString& text, int pos, int length)
 {
     if (length <= 0)
         return text.mid(pos, length);
