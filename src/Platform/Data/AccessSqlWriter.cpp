@@ -1377,13 +1377,13 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
 
 void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vector<ResolvedItem>& items)
 {
-    if (!Options.Connection)
+    if (!Options.Connection
+        || std::none_of(items.begin(), items.end(), [](const ResolvedItem& r) { return r.Value->Kind == ExprKind::Star; }))
         return;
     std::vector<TableRef*> sources;
     for (const TableRefPtr& r : core.From)
         CollectTables(r, sources);
-    if (sources.size() < 2
-        || std::none_of(items.begin(), items.end(), [](const ResolvedItem& r) { return r.Value->Kind == ExprKind::Star; }))
+    if (sources.size() < 2)
         return;
     struct Column {
         ResolvedItem Item;
@@ -1399,7 +1399,7 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
             Column c;
             c.Item = r;
             c.Name = ItemName(r);
-            columns.push_back(c);
+            columns.push_back(std::move(c));
             continue;
         }
         std::vector<TableRef*> starSources = sources;
@@ -1420,7 +1420,7 @@ void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vec
                 c.FromStar = true;
                 c.Qualifier = qualifier;
                 c.Name = n;
-                columns.push_back(c);
+                columns.push_back(std::move(c));
             }
         }
     }
