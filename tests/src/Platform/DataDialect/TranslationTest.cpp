@@ -4,6 +4,8 @@
 #include "tests/src/Platform/DataDialect/DialectFixture.h"
 
 #include <sqlite3.h>
+#include <thread>
+#include <vector>
 
 using namespace AccessSql;
 
@@ -254,6 +256,50 @@ TEST(AccessTranslation, KeywordsLiteralsSymbolsAndNamesAreReadAsWritten)
         ASSERT_EQ(t.Statements.size(), 1) << c.Access;
         EXPECT_EQ(t.Statements[0].Sql.toStdString(), c.Sqlite) << c.Access;
     }
+}
+
+TEST(AccessTranslation, TranslationsOnSeveralThreadsAtOnceWriteWhatOneThreadWrites)
+{
+    // Each thread keeps the room of its translations' tokens and nodes for its next one: texts
+    // large and small, refused and translated, in different orders on several threads write the same
+    // as on this thread alone.
+    QStringList texts;
+    QStringList items;
+    for (int i = 0; i < 300; ++i)
+        items << QStringLiteral("IIf([a%1] > %1, [b%1] & 'x', Nz(c%1, 0)) AS n%1").arg(i);
+    texts << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM t WHERE k = :Key")
+          << QStringLiteral("SELECT a FROM t WHERE b = 'x")
+          << QStringLiteral("SELECT T.x, U.y FROM T INNER JOIN U ON T.k = U.k WHERE T.z BETWEEN 1 AND 2 ORDER BY 1")
+          << QStringLiteral("TRANSFORM Sum(Qty) SELECT Crop FROM Sales GROUP BY Crop PIVOT Month IN ('Jan', 'Feb')")
+          << QStringLiteral("SELECT (((((a + b) * c) - d) / e) ^ -f) FROM t WHERE NOT x IN (SELECT y FROM u)")
+          << QStringLiteral("UPDATE t SET a = a + 1 WHERE b = (SELECT Max(c) FROM u WHERE u.k = t.k)");
+    auto written = [](const QString& sql) {
+        try {
+            const TTranslation t = Translate(sql);
+            return t.Sql().join(u'\n') + u'|' + t.Params.join(u'|');
+        } catch (const EAccessSqlError& e) {
+            return QStringLiteral("error ") + e.Message();
+        }
+    };
+    QStringList expected;
+    for (const QString& sql : texts)
+        expected << written(sql);
+    constexpr int Threads = 4;
+    std::vector<QStringList> results(Threads);
+    std::vector<std::thread> threads;
+    for (int n = 0; n < Threads; ++n)
+        threads.emplace_back([&, n] {
+            for (int round = 0; round < 20; ++round)
+                for (qsizetype i = 0; i < texts.size(); ++i) {
+                    const qsizetype k = (i + n + round) % texts.size();
+                    if (written(texts[k]) != expected[k])
+                        results[size_t(n)] << texts[k].left(60);
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int n = 0; n < Threads; ++n)
+        EXPECT_TRUE(results[size_t(n)].isEmpty()) << "thread " << n << ": " << results[size_t(n)].join(u'\n').toStdString();
 }
 
 TEST(AccessTranslation, TheTranslationOutlivesItsText)
