@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 
 namespace AccessDDF {
@@ -46,8 +47,36 @@ QString PrimaryKeyName(const QString& sql)
 
 bool IsClientOrUserNumber(const QString& name)
 {
-    return (name.size() == 8 && name.compare(QLatin1String("ClientID"), Qt::CaseInsensitive) == 0)
-        || (name.size() == 6 && name.compare(QLatin1String("UserID"), Qt::CaseInsensitive) == 0);
+    // Most names fail on their length or first letter.
+    const qsizetype n = name.size();
+    if ((n != 8 && n != 6) || (name.front().unicode() | 0x20) != (n == 8 ? u'c' : u'u'))
+        return false;
+    return (n == 8 && name.compare(QLatin1String("ClientID"), Qt::CaseInsensitive) == 0)
+        || (n == 6 && name.compare(QLatin1String("UserID"), Qt::CaseInsensitive) == 0);
+}
+
+// Calls f with each field of an index line as IndexFields gives them (";"-separated, apostrophes
+// removed, blanks around them trimmed, empty ones left out).
+template <class F>
+void ForEachIndexField(QStringView fields, F&& f)
+{
+    qsizetype from = 0;
+    const qsizetype n = fields.size();
+    while (from <= n) {
+        qsizetype to = fields.indexOf(QLatin1Char(';'), from);
+        if (to < 0)
+            to = n;
+        QStringView part = fields.mid(from, to - from);
+        from = to + 1;
+        QString unquoted;
+        if (part.contains(QLatin1Char('\''))) {
+            unquoted = part.toString().remove(QLatin1Char('\''));
+            part = unquoted;
+        }
+        part = part.trimmed();
+        if (!part.isEmpty())
+            f(part);
+    }
 }
 
 bool IsNumericType(TFieldType type)
@@ -329,6 +358,13 @@ QString ExpectedDefault(const TFieldDef& field, QString* sqlValue)
         return QString();
     if (field.DefaultValue.isEmpty() && !IsClientOrUserNumber(field.Name) && field.DataType != ftBoolean)
         return QString(); // most columns: no default
+    if (field.DefaultValue.isEmpty()) {
+        // A client or user number, or a Boolean: 0 (as below, without making texts).
+        const QString zero = QStringLiteral("0");
+        if (sqlValue)
+            *sqlValue = IsNumericType(field.DataType) ? zero : QStringLiteral("'0'");
+        return zero;
+    }
     QString text = field.DefaultValue.trimmed();
     // Client and user numbers start at 0; so does a Boolean, which the system never leaves empty
     // (a row that sets no value reads false, also to "= False" in SQL).
@@ -366,12 +402,7 @@ TIndexOptions StoredOptions(TIndexOptions options)
 QStringList IndexFields(const QString& fields)
 {
     QStringList list;
-    for (QString f : fields.split(QLatin1Char(';'))) {
-        f.remove(QLatin1Char('\''));
-        f = f.trimmed();
-        if (!f.isEmpty())
-            list << f;
-    }
+    ForEachIndexField(fields, [&](QStringView field) { list << field.toString(); });
     return list;
 }
 
@@ -390,104 +421,132 @@ const TIndexDef* PrimaryIndex(const TIndexDefs& indexes)
 
 namespace {
 
-// A part of a quoted name: its double quotes doubled.
-void AppendQuotedPart(QString& out, QStringView name)
-{
-    if (!name.contains(QLatin1Char('"'))) {
-        out += name;
-        return;
+// Writes the engine's SQL of a definition into text already made long enough (the bounds below),
+// character by character.
+class TSqlWriter {
+public:
+    explicit TSqlWriter(char16_t* at) : W(at) {}
+    void Char(char16_t c) { *W++ = c; }
+    void Text(QStringView text)
+    {
+        std::memcpy(W, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        W += text.size();
     }
-    for (const QChar c : name) {
-        out += c;
-        if (c == QLatin1Char('"'))
-            out += c;
+    // A part of a quoted name: its double quotes doubled (at most twice its length).
+    void QuotedPart(QStringView name)
+    {
+        const char16_t* from = name.utf16();
+        const char16_t* const end = from + name.size();
+        for (const char16_t* p = from; p != end; ++p) {
+            if (*p != u'"')
+                continue;
+            Text(QStringView(from, p + 1));
+            *W++ = u'"';
+            from = p + 1;
+        }
+        Text(QStringView(from, end));
     }
-}
-
-// Plain ASCII text written in place.
-void AppendAscii(QString& out, QLatin1String text)
-{
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char16_t* w = reinterpret_cast<char16_t*>(out.data()) + at;
-    for (const char c : text)
-        *w++ = char16_t(uchar(c));
-}
-
-// A quoted name written in place: its double quotes doubled.
-void AppendQuoted(QString& out, const QString& name)
-{
-    const char16_t* from = reinterpret_cast<const char16_t*>(name.constData());
-    const qsizetype n = name.size();
-    qsizetype quotes = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        quotes += from[i] == u'"';
-    const qsizetype at = out.size();
-    out.resize(at + n + quotes + 2);
-    char16_t* w = reinterpret_cast<char16_t*>(out.data()) + at;
-    *w++ = u'"';
-    for (qsizetype i = 0; i < n; ++i) {
-        *w++ = from[i];
-        if (from[i] == u'"')
-            *w++ = u'"';
+    // A quoted name (at most twice its length and 2).
+    void Quoted(QStringView name)
+    {
+        *W++ = u'"';
+        QuotedPart(name);
+        *W++ = u'"';
     }
-    *w = u'"';
+    void Number(int value)
+    {
+        char digits[16];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        for (const char* d = digits; d != end; ++d)
+            *W++ = char16_t(*d);
+    }
+    char16_t* W;
+};
+
+// Text long enough for what is written after its first used characters; Done trims it to what was written.
+class TSqlBuffer {
+public:
+    TSqlBuffer(QString& text, qsizetype room) : FText(text), FUsed(text.size())
+    {
+        // Reserved first, so that the text is made no longer than asked.
+        FText.reserve(FUsed + room);
+        FText.resize(FUsed + room);
+        Writer.W = reinterpret_cast<char16_t*>(FText.data()) + FUsed;
+    }
+    void Done() { FText.truncate(Writer.W - reinterpret_cast<const char16_t*>(FText.constData())); }
+    TSqlWriter Writer{nullptr};
+
+private:
+    QString& FText;
+    qsizetype FUsed;
+};
+
+// A quoted name appended: its double quotes doubled.
+void AppendQuoted(QString& out, QStringView name)
+{
+    TSqlBuffer buffer(out, 2 * name.size() + 2);
+    buffer.Writer.Quoted(name);
+    buffer.Done();
 }
 
-void AppendNumber(QString& out, int value)
+// The most characters WriteColumnSql writes for the field.
+qsizetype ColumnSqlRoom(const TFieldDef& field, const QString& keyName)
 {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out += QLatin1String(digits, end - digits);
+    // The quoted names, the longest type with " NOT NULL" (42), a counter's key clauses (46) and the
+    // default as a literal.
+    return 2 * (field.Name.size() + keyName.size() + field.DefaultValue.size()) + 104;
 }
 
-void AppendColumnSql(QString& sql, const TFieldDef& field, const QString& keyName, bool implicitKey)
+void WriteColumnSql(TSqlWriter& sql, const TFieldDef& field, const QString& keyName, bool implicitKey)
 {
-    QLatin1String type;
+    QStringView type;
     switch (field.DataType) {
     case ftString:
     case ftFixedChar:
     case ftWideString: break;
-    case ftGuid: type = QLatin1String("TEXT(40) COLLATE NOCASE"); break;
+    case ftGuid: type = u"TEXT(40) COLLATE NOCASE"; break;
     case ftMemo:
-    case ftFmtMemo: type = QLatin1String("LONGTEXT COLLATE NOCASE"); break;
+    case ftFmtMemo: type = u"LONGTEXT COLLATE NOCASE"; break;
     case ftSmallint:
-    case ftWord: type = QLatin1String("SMALLINT"); break;
-    case ftInteger: type = QLatin1String("INTEGER"); break;
-    case ftBoolean: type = QLatin1String("BIT"); break;
+    case ftWord: type = u"SMALLINT"; break;
+    case ftInteger: type = u"INTEGER"; break;
+    case ftBoolean: type = u"BIT"; break;
     case ftFloat:
     case ftCurrency:
-    case ftBCD: type = QLatin1String("DOUBLE"); break;
-    case ftTime: type = QLatin1String("TIME"); break;
+    case ftBCD: type = u"DOUBLE"; break;
+    case ftTime: type = u"TIME"; break;
     case ftDate:
-    case ftDateTime: type = QLatin1String("DATETIME"); break;
+    case ftDateTime: type = u"DATETIME"; break;
     case ftAutoInc:
-        AppendQuoted(sql, field.Name);
+        sql.Quoted(field.Name);
         if (implicitKey) {
-            AppendAscii(sql, QLatin1String(" INTEGER PRIMARY KEY AUTOINCREMENT"));
+            sql.Text(u" INTEGER PRIMARY KEY AUTOINCREMENT");
             return;
         }
-        AppendAscii(sql, QLatin1String(" INTEGER CONSTRAINT "));
-        AppendQuoted(sql, keyName);
-        AppendAscii(sql, QLatin1String(" PRIMARY KEY AUTOINCREMENT"));
+        sql.Text(u" INTEGER CONSTRAINT ");
+        sql.Quoted(keyName);
+        sql.Text(u" PRIMARY KEY AUTOINCREMENT");
         return;
     default: throw Exception(QStringLiteral("Unknown data type %1").arg(int(field.DataType)));
     }
-    AppendQuoted(sql, field.Name);
-    sql += QLatin1Char(' ');
+    sql.Quoted(field.Name);
+    sql.Char(u' ');
     if (type.isNull()) {
-        AppendAscii(sql, QLatin1String("TEXT("));
-        AppendNumber(sql, field.Size > 0 ? field.Size : 255);
-        AppendAscii(sql, QLatin1String(") COLLATE NOCASE"));
+        sql.Text(u"TEXT(");
+        sql.Number(field.Size > 0 ? field.Size : 255);
+        sql.Text(u") COLLATE NOCASE");
     } else {
-        AppendAscii(sql, type);
+        sql.Text(type);
     }
     if (field.Required)
-        AppendAscii(sql, QLatin1String(" NOT NULL"));
+        sql.Text(u" NOT NULL");
+    // Most columns have no default (as ExpectedDefault finds without making a text).
+    if (field.DefaultValue.isEmpty() && field.DataType != ftBoolean && !IsClientOrUserNumber(field.Name))
+        return;
     QString value;
     if (!ExpectedDefault(field, &value).isEmpty()) {
-        AppendAscii(sql, QLatin1String(" DEFAULT "));
-        sql += value;
+        sql.Text(u" DEFAULT ");
+        sql.Text(value);
     }
 }
 
@@ -496,14 +555,15 @@ void AppendColumnSql(QString& sql, const TFieldDef& field, const QString& keyNam
 QString ColumnSql(const TFieldDef& field, const QString& keyName, bool implicitKey)
 {
     QString sql;
-    AppendColumnSql(sql, field, keyName, implicitKey);
+    TSqlBuffer buffer(sql, ColumnSqlRoom(field, keyName));
+    WriteColumnSql(buffer.Writer, field, keyName, implicitKey);
+    buffer.Done();
     return sql;
 }
 
 QStringList CreateTableSql(const QString& table, const TFieldDefs& fields, const TIndexDefs* indexes)
 {
     const TIndexDef* primary = indexes ? PrimaryIndex(*indexes) : nullptr;
-    const QStringList keyFields = primary ? IndexFields(primary->Fields) : QStringList();
     QString counter;
     for (int i = 0; i < fields.Count(); ++i)
         if (fields.Items(i)->DataType == ftAutoInc) {
@@ -511,80 +571,91 @@ QStringList CreateTableSql(const QString& table, const TFieldDefs& fields, const
                 throw Exception(QStringLiteral("A table holds one counter field (%1, %2)").arg(counter, fields.Items(i)->Name));
             counter = fields.Items(i)->Name;
         }
-    const bool counterKey = !counter.isEmpty() && keyFields.size() == 1 && keyFields.front().compare(counter, Qt::CaseInsensitive) == 0
-                            && !(primary->Options & ixDescending);
+    // The counter is the key when the key is that one field, ascending.
+    bool counterKey = false;
+    if (primary) {
+        int keyCount = 0;
+        bool keyIsCounter = false;
+        ForEachIndexField(primary->Fields, [&](QStringView field) {
+            ++keyCount;
+            keyIsCounter = field.compare(counter, Qt::CaseInsensitive) == 0;
+        });
+        counterKey = !counter.isEmpty() && keyCount == 1 && keyIsCounter && !(primary->Options & ixDescending);
+    }
     if (!counter.isEmpty() && primary && !counterKey)
         throw Exception(QStringLiteral("The counter field %1 must be the table's primary key").arg(counter));
-    QString create;
-    create.reserve(64 + 48 * fields.Count());
-    create += QLatin1String("CREATE TABLE ");
-    AppendQuoted(create, table);
-    create += QLatin1String(" (");
     const QString keyName = counterKey ? primary->Name : QString();
+    qsizetype room = 2 * table.size() + 18;
+    for (int i = 0; i < fields.Count(); ++i)
+        room += ColumnSqlRoom(*fields.Items(i), keyName) + 2;
+    if (primary && !counterKey)
+        room += 2 * primary->Name.size() + 30 + 9 * primary->Fields.size() + 9;
+    QString create;
+    TSqlBuffer buffer(create, room);
+    TSqlWriter& sql = buffer.Writer;
+    sql.Text(u"CREATE TABLE ");
+    sql.Quoted(table);
+    sql.Text(u" (");
     for (int i = 0; i < fields.Count(); ++i) {
         if (i > 0)
-            AppendAscii(create, QLatin1String(", "));
-        AppendColumnSql(create, *fields.Items(i), keyName, !counterKey);
+            sql.Text(u", ");
+        WriteColumnSql(sql, *fields.Items(i), keyName, !counterKey);
     }
     if (primary && !counterKey) {
         if (fields.Count() > 0)
-            create += QLatin1String(", ");
-        create += QLatin1String("CONSTRAINT ");
-        AppendQuoted(create, primary->Name);
-        create += QLatin1String(" PRIMARY KEY (");
-        for (qsizetype i = 0; i < keyFields.size(); ++i) {
-            if (i > 0)
-                create += QLatin1String(", ");
-            AppendQuoted(create, keyFields[i]);
+            sql.Text(u", ");
+        sql.Text(u"CONSTRAINT ");
+        sql.Quoted(primary->Name);
+        sql.Text(u" PRIMARY KEY (");
+        bool first = true;
+        ForEachIndexField(primary->Fields, [&](QStringView field) {
+            if (!first)
+                sql.Text(u", ");
+            first = false;
+            sql.Quoted(field);
             if (primary->Options & ixDescending)
-                create += QLatin1String(" DESC");
-        }
-        create += QLatin1Char(')');
+                sql.Text(u" DESC");
+        });
+        sql.Char(u')');
     }
-    create += QLatin1Char(')');
-    QStringList sql{create};
+    sql.Char(u')');
+    buffer.Done();
+    QStringList statements{create};
     if (indexes)
         for (int i = 0; i < indexes->Count(); ++i)
             if (!(indexes->Items(i)->Options & ixPrimary))
-                sql << CreateIndexSql(table, *indexes->Items(i));
-    return sql;
+                statements << CreateIndexSql(table, *indexes->Items(i));
+    return statements;
 }
 
 QString CreateIndexSql(const QString& table, const TIndexDef& index)
 {
-    QString sql;
-    sql.reserve(40 + 2 * table.size() + index.Name.size() + 2 * index.Fields.size());
-    sql += (index.Options & (ixUnique | ixPrimary)) ? QLatin1String("CREATE UNIQUE INDEX \"") : QLatin1String("CREATE INDEX \"");
+    QString text;
+    TSqlBuffer buffer(text, 4 * table.size() + 2 * index.Name.size() + 9 * index.Fields.size() + 40);
+    TSqlWriter& sql = buffer.Writer;
+    if (index.Options & (ixUnique | ixPrimary))
+        sql.Text(u"CREATE UNIQUE INDEX \"");
+    else
+        sql.Text(u"CREATE INDEX \"");
     // The engine's name of the index (PhysicalIndexName), quoted.
-    AppendQuotedPart(sql, table);
-    sql += QLatin1Char('.');
-    AppendQuotedPart(sql, index.Name);
-    sql += QLatin1String("\" ON ");
-    AppendQuoted(sql, table);
-    sql += QLatin1String(" (");
-    // The fields as IndexFields gives them.
+    sql.QuotedPart(table);
+    sql.Char(u'.');
+    sql.QuotedPart(index.Name);
+    sql.Text(u"\" ON ");
+    sql.Quoted(table);
+    sql.Text(u" (");
     bool first = true;
-    for (const QStringView part : QStringView(index.Fields).split(QLatin1Char(';'))) {
-        QString unquoted;
-        QStringView field = part;
-        if (field.contains(QLatin1Char('\''))) {
-            unquoted = field.toString().remove(QLatin1Char('\''));
-            field = unquoted;
-        }
-        field = field.trimmed();
-        if (field.isEmpty())
-            continue;
+    ForEachIndexField(index.Fields, [&](QStringView field) {
         if (!first)
-            sql += QLatin1String(", ");
+            sql.Text(u", ");
         first = false;
-        sql += QLatin1Char('"');
-        AppendQuotedPart(sql, field);
-        sql += QLatin1Char('"');
+        sql.Quoted(field);
         if (index.Options & ixDescending)
-            sql += QLatin1String(" DESC");
-    }
-    sql += QLatin1Char(')');
-    return sql;
+            sql.Text(u" DESC");
+    });
+    sql.Char(u')');
+    buffer.Done();
+    return text;
 }
 
 QString AccessColumnText(const TFieldDef& field)
