@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <climits>
 #include <cstring>
 #include <cmath>
@@ -775,18 +776,65 @@ TDbStatementPtr TSqliteConnection::Prepare(const QString& sql)
     return stmt;
 }
 
+const char* TSqliteConnection::Utf8Text(const QString& sql, QByteArray& own)
+{
+    // At most three bytes per UTF-16 unit. A text with an unpaired surrogate is made by
+    // QString::toUtf8, which writes "?" for it (the encoder writes U+FFFD).
+    const qsizetype room = 3 * sql.size() + 1;
+    if (!FUtf8Busy && room <= 65536) {
+        if (FUtf8.size() < room)
+            FUtf8.resize(room);
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        *utf8.appendToBuffer(FUtf8.data(), sql) = '\0';
+        if (!utf8.hasError())
+            return FUtf8.constData();
+    }
+    own = sql.toUtf8();
+    return own.constData();
+}
+
+namespace {
+
+// Whether the statement makes, drops or alters something of the database (its first word in any case).
+bool ChangesStructure(QStringView sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    const QStringView rest = sql.sliced(i);
+    // Letters compared as ASCII: no other character is one of these in upper case.
+    const auto starts = [&](QLatin1String word) {
+        if (rest.size() < word.size())
+            return false;
+        for (qsizetype k = 0; k < word.size(); ++k) {
+            const char16_t c = rest[k].unicode();
+            const char16_t letter = char16_t(word.data()[k]);
+            if (c != letter && c != char16_t(letter | 0x20))
+                return false;
+        }
+        return true;
+    };
+    return starts(QLatin1String("CREATE")) || starts(QLatin1String("DROP")) || starts(QLatin1String("ALTER"));
+}
+
+} // namespace
+
 qint64 TSqliteConnection::Execute(const QString& sql)
 {
     char* err = nullptr;
     const int before = sqlite3_total_changes(FDb);
-    const int rc = sqlite3_exec(FDb, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    QByteArray own;
+    const char* text = Utf8Text(sql, own);
+    const bool buffered = text == FUtf8.constData();
+    FUtf8Busy = FUtf8Busy || buffered;
+    const int rc = sqlite3_exec(FDb, text, nullptr, nullptr, &err);
+    if (buffered)
+        FUtf8Busy = false;
     if (rc != SQLITE_OK) {
         sqlite3_free(err);
         RaiseSqliteError(FDb, rc, sql);
     }
-    const QString head = sql.trimmed().left(8).toUpper();
-    if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP"))
-        || head.startsWith(QLatin1String("ALTER")))
+    if (ChangesStructure(sql))
         ClearCaches();
     return sqlite3_total_changes(FDb) - before;
 }

@@ -83,8 +83,14 @@ private:
     // Splits "schema.table" into its parts (schema "main" when none).
     static void SplitName(const QString& name, QString& schema, QString& table);
 
+    // The statement's text in UTF-8 for the engine, written into the connection's own buffer (kept for
+    // the next statement) unless that is in use or the text is long; own receives the text then.
+    const char* Utf8Text(const QString& sql, QByteArray& own);
+
     QString FFileName;
     bool FReadOnly = false;
+    QByteArray FUtf8;
+    bool FUtf8Busy = false;
     sqlite3* FDb = nullptr;
     QHash<QString, TDbStatementPtr> FStatements;
     QHash<QString, std::shared_ptr<TableInfo>> FTables;
