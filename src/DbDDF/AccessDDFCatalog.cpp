@@ -45,6 +45,27 @@ QString PrimaryKeyName(const QString& sql)
     return QString();
 }
 
+// The name in lower case as QString::toLower gives it; plain ASCII without capitals is the name
+// itself, other ASCII is lowered without the Unicode tables.
+QString LowerName(const QString& name)
+{
+    const char16_t* const from = reinterpret_cast<const char16_t*>(name.constData());
+    const qsizetype n = name.size();
+    bool capitals = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (from[i] >= 0x80)
+            return name.toLower();
+        capitals |= char16_t(from[i] - u'A') < 26;
+    }
+    if (!capitals)
+        return name;
+    QString lower(n, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(lower.data());
+    for (qsizetype i = 0; i < n; ++i)
+        to[i] = char16_t(from[i] - u'A') < 26 ? char16_t(from[i] | 0x20) : from[i];
+    return lower;
+}
+
 bool IsClientOrUserNumber(const QString& name)
 {
     // Most names fail on their length or first letter.
@@ -135,15 +156,17 @@ void TCatalog::Read(TDbConnection& connection)
     TDbStatementPtr views = connection.Prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY rowid"));
     while (views->Step()) {
         const QString name = views->Value(0, ftString).toString();
-        FViews.insert(name.toLower(), {name, views->Value(1, ftString).toString()});
-        FViewOrder << name.toLower();
+        FViews.insert(LowerName(name), {name, views->Value(1, ftString).toString()});
+        FViewOrder << LowerName(name);
     }
     views->Reset();
 }
 
 void TCatalog::Invalidate(const QString& table)
 {
-    FStale.insert(table.toLower());
+    // Past the count at which every table is read again the names no longer matter.
+    if (FStale.size() <= RereadAllAfter)
+        FStale.insert(LowerName(table));
 }
 
 void TCatalog::ReadTables(const QString& onlyTable)
@@ -158,7 +181,7 @@ void TCatalog::ReadTables(const QString& onlyTable)
         tables->BindText(0, onlyTable);
     while (tables->Step()) {
         const QString table = tables->Value(0, ftString).toString();
-        TTableInfo& t = FTables[table.toLower()];
+        TTableInfo& t = FTables[LowerName(table)];
         t.Name = table;
         t.Sql = tables->Value(1, ftString).toString();
     }
@@ -179,7 +202,7 @@ void TCatalog::ReadTables(const QString& onlyTable)
         const QString table = cols->Value(0, ftString).toString();
         if (!t || table != current) {
             current = table;
-            t = &FTables[table.toLower()];
+            t = &FTables[LowerName(table)];
         }
         TColumnInfo c;
         c.Name = cols->Value(1, ftString).toString();
@@ -197,14 +220,14 @@ void TCatalog::ReadTables(const QString& onlyTable)
             c.Default = PlainDefault(cols->Value(4, ftString).toString(), c.HasDefault);
         const int pk = cols->Value(5, ftInteger).toInt();
         if (pk > 0)
-            keys[table.toLower()].emplace_back(pk, c.Name);
+            keys[LowerName(table)].emplace_back(pk, c.Name);
         t->Columns.push_back(c);
     }
     cols->Reset();
 
     // The counter is the table's only key column, an INTEGER of a table that counts its keys.
     for (auto& [lower, t] : FTables) {
-        if (!onlyTable.isEmpty() && lower != onlyTable.toLower())
+        if (!onlyTable.isEmpty() && lower != LowerName(onlyTable))
             continue;
         auto& k = keys[lower];
         std::sort(k.begin(), k.end());
@@ -230,7 +253,7 @@ void TCatalog::ReadTables(const QString& onlyTable)
     if (!onlyTable.isEmpty())
         idx->BindText(0, onlyTable);
     while (idx->Step()) {
-        TTableInfo& t = FTables[idx->Value(0, ftString).toString().toLower()];
+        TTableInfo& t = FTables[LowerName(idx->Value(0, ftString).toString())];
         const QString physical = idx->Value(1, ftString).toString();
         const bool primary = idx->Value(3, ftString).toString() == QLatin1String("pk");
         if (t.Indexes.empty() || t.Indexes.back().Physical != physical) {
@@ -255,7 +278,7 @@ void TCatalog::ReadTables(const QString& onlyTable)
 
     // A key kept as the table's row number has no index of its own: it is described from its columns.
     for (auto& [lower, t] : FTables) {
-        if (!onlyTable.isEmpty() && lower != onlyTable.toLower())
+        if (!onlyTable.isEmpty() && lower != LowerName(onlyTable))
             continue;
         const auto& k = keys[lower];
         auto pkIt = std::find_if(t.Indexes.begin(), t.Indexes.end(), [](const TIndexInfo& i) { return i.PrimaryKey; });
@@ -285,8 +308,8 @@ void TCatalog::ReadTables(const QString& onlyTable)
 
 const TTableInfo* TCatalog::FindTable(const QString& name)
 {
-    const QString lower = name.toLower();
-    if (FStale.size() > 16) {
+    const QString lower = LowerName(name);
+    if (FStale.size() > RereadAllAfter) {
         RereadAll();
     } else if (FStale.remove(lower)) {
         FTables.erase(lower);
@@ -306,22 +329,27 @@ void TCatalog::RereadAll()
 
 QString TCatalog::ViewSql(const QString& name) const
 {
-    auto it = FViews.constFind(name.toLower());
+    auto it = FViews.constFind(LowerName(name));
     return it == FViews.cend() ? QString() : it.value().second;
 }
 
 void TCatalog::SetViewSql(const QString& name, const QString& sql)
 {
-    const QString lower = name.toLower();
+    const QString lower = LowerName(name);
     FViewOrder.removeAll(lower);
     FViewOrder << lower;
     FViews.insert(lower, {name, sql});
 }
 
+bool TCatalog::IsView(const QString& name) const
+{
+    return FViews.contains(LowerName(name));
+}
+
 void TCatalog::RemoveView(const QString& name)
 {
-    FViews.remove(name.toLower());
-    FViewOrder.removeAll(name.toLower());
+    FViews.remove(LowerName(name));
+    FViewOrder.removeAll(LowerName(name));
 }
 
 QStringList TCatalog::ViewNames() const

@@ -69,7 +69,7 @@ public:
     const TTableInfo* FindTable(const QString& name);
     // The stored CREATE VIEW text of a view, empty when there is none of that name.
     QString ViewSql(const QString& name) const;
-    bool IsView(const QString& name) const { return FViews.contains(name.toLower()); }
+    bool IsView(const QString& name) const;
     void SetViewSql(const QString& name, const QString& sql);
     void RemoveView(const QString& name);
     // The views in the order they were made, so that each comes after the views it reads.
@@ -83,6 +83,8 @@ private:
     // By lower-case name; a map, so that a table's entry stays where it is while others are read.
     std::map<QString, TTableInfo> FTables;
     QSet<QString> FStale;                               // lower-case names to read again
+    // More stale tables than this: all are read again in one pass.
+    static constexpr qsizetype RereadAllAfter = 16;
     QHash<QString, std::pair<QString, QString>> FViews; // lower-case name -> (name, sql)
     QStringList FViewOrder;                             // lower-case names
 };
