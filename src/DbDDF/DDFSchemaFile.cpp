@@ -19,25 +19,37 @@ namespace {
     throw Exception(QStringLiteral("Unable to open Schema file \"%1\" - %2").arg(fileName, reason));
 }
 
+// Whether the text is the ASCII word, compared without case.
+bool SameWord(QStringView text, QLatin1String word)
+{
+    if (text.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char16_t w = char16_t(uchar(word.data()[i]));
+        if (c == w)
+            continue;
+        if (c >= 0x80) // a letter of another script may still fold to the word's
+            return text.compare(word, Qt::CaseInsensitive) == 0;
+        if ((c | 0x20) != (w | 0x20) || char16_t((c | 0x20) - u'a') >= 26)
+            return false;
+    }
+    return true;
+}
+
 bool IsElement(const TXMLElement* e, const char* name)
 {
-    return e->ElementType == xtElement && e->Name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return e->ElementType == xtElement && SameWord(e->Name(), QLatin1String(name));
 }
 
 // An attribute's value, its name compared without case, un-escaped (the parser gives values as written);
 // empty when missing.
 QString Attribute(const TXMLElement* e, const char* name)
 {
-    const QLatin1String wanted(name);
-    for (int i = 0; i < e->Attributes.Count(); ++i) {
-        const QString& entry = e->Attributes.Strings(i);
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq == wanted.size() && QStringView(entry).left(eq).compare(wanted, Qt::CaseInsensitive) == 0) {
-            const QString value = entry.mid(eq + 1);
-            return value.contains(QLatin1Char('&')) ? XMLUnEscape(value) : value;
-        }
-    }
-    return QString();
+    QStringView value;
+    if (!e->Attributes.FindValue(QLatin1String(name), value))
+        return QString();
+    return value.contains(QLatin1Char('&')) ? XMLUnEscape(value.toString()) : value.toString();
 }
 
 // The text of an element whose first child must be its text (a missing child fails as a list does).

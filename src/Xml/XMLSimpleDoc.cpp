@@ -73,6 +73,31 @@ QStringList TXMLAttributes::ToQStringList() const
     return entries;
 }
 
+bool TXMLAttributes::FindValue(QLatin1String name, QStringView& value) const
+{
+    if (!FData)
+        return false;
+    if (FData->List) {
+        for (int i = 0; i < FData->List->Count(); ++i) {
+            const QString& entry = FData->List->Strings(i);
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq == name.size() && QStringView(entry).left(eq).compare(name, Qt::CaseInsensitive) == 0) {
+                value = QStringView(entry).mid(eq + 1);
+                return true;
+            }
+        }
+        return false;
+    }
+    const TEntry* kept = FData->Entries();
+    for (int i = 0; i < FData->Count; ++i) {
+        if (kept[i].Name->size() == name.size() && kept[i].Name->compare(name, Qt::CaseInsensitive) == 0) {
+            value = QStringView(kept[i].Value, kept[i].Size);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TXMLAttributes::Add(const QString& entry)
 {
     if (!FData) {

@@ -46,6 +46,9 @@ public:
     int IndexOfName(const QString& name) const { return List().IndexOfName(name); }
     QChar NameValueSeparator() const { return List().NameValueSeparator(); }
     QStringList ToQStringList() const;
+    // The value, as written, of the first entry of that name (compared without case), without making
+    // the list; false when there is none.
+    bool FindValue(QLatin1String name, QStringView& value) const;
     void Add(const QString& entry);
     // The entries as a string list (an empty one when there are none).
     const TStringList& List() const;
