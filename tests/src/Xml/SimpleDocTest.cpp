@@ -395,6 +395,30 @@ TEST(SimpleDoc, AttributesAnswerLookUpsByNameBeforeAndAfterMore)
     EXPECT_THROW(none.Strings(0), EListError);
 }
 
+TEST(SimpleDoc, AValueIsFoundByNameAsWrittenBeforeAndAfterTheListIsMade)
+{
+    auto doc = Tree("<r a=\"1\" Bee=\"two=2\" amp=\"x&amp;y\"/>");
+    TXMLAttributes& attributes = doc->Root()->Children.Items(0)->Attributes;
+    const auto found = [&](const char* name) {
+        QStringView value;
+        return attributes.FindValue(QLatin1String(name), value) ? QStringLiteral("[%1]").arg(value) : QStringLiteral("none");
+    };
+    const auto lookUps = [&] {
+        return QStringList{found("A"), found("bee"), found("BEE"), found("amp"), found("be"), found("c")};
+    };
+    const QStringList kept = lookUps();
+    EXPECT_EQ(kept, QStringList({"[1]", "[two=2]", "[two=2]", "[x&amp;y]", "none", "none"}));
+    // Once the entries are a list (a look-up by position, an entry added), the same values are found.
+    EXPECT_EQ(attributes.Names(0), "a");
+    EXPECT_EQ(lookUps(), kept);
+    attributes.Add("c=3");
+    attributes.Add("no separator");
+    EXPECT_EQ(found("C"), "[3]");
+    EXPECT_EQ(found("no separator"), "none");
+    QStringView value;
+    EXPECT_FALSE(TXMLAttributes().FindValue(QLatin1String("a"), value));
+}
+
 TEST(SimpleDoc, TextsOfManyPiecesAreJoinedWhole)
 {
     // Pieces of text and CDATA in turn: a few, and so many that the text outgrows the tree's blocks
