@@ -19,27 +19,9 @@ namespace {
     throw Exception(QStringLiteral("Unable to open Schema file \"%1\" - %2").arg(fileName, reason));
 }
 
-// Whether the text is the ASCII word, compared without case.
-bool SameWord(QStringView text, QLatin1String word)
-{
-    if (text.size() != word.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const char16_t w = char16_t(uchar(word.data()[i]));
-        if (c == w)
-            continue;
-        if (c >= 0x80) // a letter of another script may still fold to the word's
-            return text.compare(word, Qt::CaseInsensitive) == 0;
-        if ((c | 0x20) != (w | 0x20) || char16_t((c | 0x20) - u'a') >= 26)
-            return false;
-    }
-    return true;
-}
-
 bool IsElement(const TXMLElement* e, const char* name)
 {
-    return e->ElementType == xtElement && SameWord(e->Name(), QLatin1String(name));
+    return e->ElementType == xtElement && DDFSameName(e->Name(), QLatin1String(name));
 }
 
 // An attribute's value, its name compared without case, un-escaped (the parser gives values as written);
