@@ -185,6 +185,8 @@ void TCustomDDF::CheckFieldLines(const QString& fileName)
             // The lines read here are kept for applying the schema.
             auto kept = std::make_unique<TDDFKeptLines>();
             kept->Text = item->Definition;
+            // Room for the fields of most tables at once.
+            kept->Fields.reserve(16);
             qsizetype from = 0;
             for (QStringView view; DDFNextDefinitionLine(kept->Text, from, view);) {
                 if (view == QLatin1String("Indexes:")) {

@@ -160,7 +160,7 @@ inline QStringView Trimmed(QStringView text)
 }
 
 // A number of plain digits (no sign, no blanks) no greater than limit.
-bool PlainNumber(QStringView text, int limit, int& value)
+inline bool PlainNumber(QStringView text, int limit, int& value)
 {
     if (text.isEmpty() || text.size() > 10)
         return false;
@@ -223,26 +223,29 @@ bool DDFNextDefinitionLine(QStringView text, qsizetype& from, QStringView& line)
 bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out)
 {
     out.Count = 0;
+    const char16_t* const d = line.utf16();
+    const qsizetype n = line.size();
     qsizetype start = 0;
     bool quoted = false;
-    const QChar* d = line.data();
-    const qsizetype n = line.size();
-    for (qsizetype i = 0; i <= n; ++i) {
-        const bool end = i == n;
-        if (!end && d[i] == QLatin1Char('"')) {
-            quoted = !quoted;
-            continue;
+    for (qsizetype i = 0;; ++i) {
+        // To the next comma outside double quotes, or the end.
+        for (; i < n; ++i) {
+            const char16_t c = d[i];
+            if (c == u'"')
+                quoted = !quoted;
+            else if (c == u',' && !quoted)
+                break;
         }
-        if (!end && (d[i] != QLatin1Char(',') || quoted))
-            continue;
         if (out.Count == 5)
             return false;
-        QStringView item = line.mid(start, i - start);
-        if (!end)
+        QStringView item(d + start, i - start);
+        if (i < n)
             item = Trimmed(item); // all but the last item
-        if (item.size() >= 2 && item.front() == QLatin1Char('"') && item.back() == QLatin1Char('"'))
-            item = item.mid(1, item.size() - 2);
+        if (item.size() >= 2 && item.front() == u'"' && item.back() == u'"')
+            item = item.sliced(1, item.size() - 2);
         out.Items[out.Count++] = item;
+        if (i == n)
+            break;
         start = i + 1;
     }
     if (out.Count != 4 && out.Count != 5)
