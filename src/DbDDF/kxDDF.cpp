@@ -220,11 +220,16 @@ bool DDFNextDefinitionLine(QStringView text, qsizetype& from, QStringView& line)
     return false;
 }
 
-bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out)
+namespace {
+
+// Splits a line of a table definition into its items as DDFParseString does, as views of the line:
+// the runs between the commas outside double quotes, all but the last trimmed, each without the
+// double quotes around it. Their count, -1 when there are more than most.
+int SplitDefinitionLine(QStringView line, QStringView* items, int most)
 {
-    out.Count = 0;
     const char16_t* const d = line.utf16();
     const qsizetype n = line.size();
+    int count = 0;
     qsizetype start = 0;
     bool quoted = false;
     for (qsizetype i = 0;; ++i) {
@@ -236,18 +241,25 @@ bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out)
             else if (c == u',' && !quoted)
                 break;
         }
-        if (out.Count == 5)
-            return false;
+        if (count == most)
+            return -1;
         QStringView item(d + start, i - start);
         if (i < n)
             item = Trimmed(item); // all but the last item
         if (item.size() >= 2 && item.front() == u'"' && item.back() == u'"')
             item = item.sliced(1, item.size() - 2);
-        out.Items[out.Count++] = item;
+        items[count++] = item;
         if (i == n)
-            break;
+            return count;
         start = i + 1;
     }
+}
+
+} // namespace
+
+bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out)
+{
+    out.Count = SplitDefinitionLine(line, out.Items, 5);
     if (out.Count != 4 && out.Count != 5)
         return false;
     if (Trimmed(out.Items[0]).isEmpty() || out.Items[1].size() != 1)
@@ -297,7 +309,7 @@ QString DDFTypeLetter(TFieldType type)
     }
 }
 
-TIndexOptions DDFIndexOptions(const QString& letters)
+TIndexOptions DDFIndexOptions(QStringView letters)
 {
     if (letters.isEmpty())
         return ixCaseInsensitive;
@@ -527,18 +539,17 @@ void TCustomDDF::ReadTableDefinition(const QString& tableName, const QString& te
             const bool plain = !server && DDFReadFieldLine(view, fieldLine) && fieldLine.Count == 4;
             readField(view, plain, fieldLine.Items[0], fieldLine.Type, fieldLine.Size, fieldLine.Required);
         } else {
-            const QString line = view.toString();
-            if (DDFParseString(line, items) != 3)
+            QStringView index[3];
+            if (SplitDefinitionLine(view, index, 3) != 3)
                 continue;
-            try {
-                if (listed(defs.Indexes, items[0]))
-                    throw Exception(QStringLiteral("Duplicate index name '%1'").arg(items[0]));
-                defs.Indexes.Add(items[0], items[1], DDFIndexOptions(items[2]));
-            } catch (const Exception& e) {
-                DDFLog(QStringLiteral("Error in structure file, index section ") + tableName
-                       + QStringLiteral(", offending line =") + Quoted(line) + QStringLiteral("\n\n") + e.Message());
-                ErrorsOccurred = true;
+            if (!listed(defs.Indexes, index[0])) {
+                defs.Indexes.Add(index[0].toString(), index[1].toString(), DDFIndexOptions(index[2]));
+                continue;
             }
+            const QString message = QStringLiteral("Duplicate index name '%1'").arg(index[0]);
+            DDFLog(QStringLiteral("Error in structure file, index section ") + tableName + QStringLiteral(", offending line =")
+                   + Quoted(view.toString()) + QStringLiteral("\n\n") + message);
+            ErrorsOccurred = true;
         }
     }
 }

@@ -285,5 +285,5 @@ bool DDFSameName(QStringView a, QLatin1String b);
 QString DDFTypeLetter(TFieldType type);
 // The index options of the option letters of an index line (empty: case-insensitive), and back
 // (letters in the order P, U, D, E, C).
-TIndexOptions DDFIndexOptions(const QString& letters);
+TIndexOptions DDFIndexOptions(QStringView letters);
 QString DDFIndexLetters(TIndexOptions options);
