@@ -1020,17 +1020,16 @@ void RaiseDefinitionNotFound(const char* kind, const QString& name)
 
 TFieldDef* TFieldDefs::Add(const QString& name, TFieldType type, int size, bool required)
 {
-    auto def = std::make_unique<TFieldDef>(name, type, size, required);
-    def->FieldNo = Count() + 1;
-    FItems.push_back(std::move(def));
-    return FItems.back().get();
+    TFieldDef* def = Append(name, type, size, required);
+    def->FieldNo = Count();
+    return def;
 }
 
 TFieldDef* TFieldDefs::AddFieldDef()
 {
-    FItems.push_back(std::make_unique<TFieldDef>());
-    FItems.back()->FieldNo = Count();
-    return FItems.back().get();
+    TFieldDef* def = Append();
+    def->FieldNo = Count();
+    return def;
 }
 
 void TFieldDefs::Update()
@@ -1041,14 +1040,12 @@ void TFieldDefs::Update()
 
 TIndexDef* TIndexDefs::Add(const QString& name, const QString& fields, TIndexOptions options)
 {
-    FItems.push_back(std::make_unique<TIndexDef>(name, fields, options));
-    return FItems.back().get();
+    return Append(name, fields, options);
 }
 
 TIndexDef* TIndexDefs::AddIndexDef()
 {
-    FItems.push_back(std::make_unique<TIndexDef>());
-    return FItems.back().get();
+    return Append();
 }
 
 TIndexDef* TIndexDefs::GetIndexForFields(const QString& fields, bool caseInsensitive) const

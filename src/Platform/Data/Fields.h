@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TDataSet;
@@ -577,7 +578,13 @@ public:
     int Count() const { return int(FItems.size()); }
     Def* Items(int index) const { return FItems.at(size_t(index)).get(); }
     Def* operator[](int index) const { return Items(index); }
-    void Clear() { FItems.clear(); }
+    // Empties the list; the definitions are kept to be given out again by the next additions.
+    void Clear()
+    {
+        for (auto& d : FItems)
+            FSpare.push_back(std::move(d));
+        FItems.clear();
+    }
     int IndexOf(const QString& name) const
     {
         for (size_t i = 0; i < FItems.size(); ++i)
@@ -609,9 +616,24 @@ public:
     }
 
 protected:
+    // A definition of the given values added at the end: one that Clear kept, else a new one.
+    template <class... Args>
+    Def* Append(Args&&... args)
+    {
+        if (FSpare.empty()) {
+            FItems.push_back(std::make_unique<Def>(std::forward<Args>(args)...));
+        } else {
+            FItems.push_back(std::move(FSpare.back()));
+            FSpare.pop_back();
+            *FItems.back() = Def(std::forward<Args>(args)...);
+        }
+        return FItems.back().get();
+    }
+
     TDataSet* FDataSet;
     const char* FKind;
     std::vector<std::unique_ptr<Def>> FItems;
+    std::vector<std::unique_ptr<Def>> FSpare;
 };
 
 class TFieldDefs : public TDefList<TFieldDef> {
