@@ -5,6 +5,11 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/NTRegistry.h"
 
+#include <QtAlgorithms>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 QString Quoted(const QString& s)
@@ -232,9 +237,27 @@ int SplitDefinitionLine(QStringView line, QStringView* items, int most)
     int count = 0;
     qsizetype start = 0;
     bool quoted = false;
+#if defined(__SSE2__)
+    const __m128i commas = _mm_set1_epi16(',');
+    const __m128i quotes = _mm_set1_epi16('"');
+#endif
     for (qsizetype i = 0;; ++i) {
         // To the next comma outside double quotes, or the end.
         for (; i < n; ++i) {
+#if defined(__SSE2__)
+            // Characters that are neither passed over eight at a time.
+            while (n - i >= 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+                const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, commas), _mm_cmpeq_epi16(v, quotes)));
+                if (found) {
+                    i += qCountTrailingZeroBits(uint(found)) / 2;
+                    break;
+                }
+                i += 8;
+            }
+            if (i == n)
+                break;
+#endif
             const char16_t c = d[i];
             if (c == u'"')
                 quoted = !quoted;
