@@ -3,6 +3,7 @@
 #include "src/DbDDF/kxDDF.h"
 #include "src/Platform/Data/SqliteEngine.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/SysUtils.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -72,8 +73,7 @@ bool IsClientOrUserNumber(const QString& name)
     const qsizetype n = name.size();
     if ((n != 8 && n != 6) || (name.front().unicode() | 0x20) != (n == 8 ? u'c' : u'u'))
         return false;
-    return (n == 8 && name.compare(QLatin1String("ClientID"), Qt::CaseInsensitive) == 0)
-        || (n == 6 && name.compare(QLatin1String("UserID"), Qt::CaseInsensitive) == 0);
+    return SameTextNoCase(name, n == 8 ? QLatin1String("ClientID") : QLatin1String("UserID"));
 }
 
 // Calls f with each field of an index line as IndexFields gives them (";"-separated, apostrophes

@@ -21,7 +21,7 @@ namespace {
 
 bool IsElement(const TXMLElement* e, const char* name)
 {
-    return e->ElementType == xtElement && DDFSameName(e->Name(), QLatin1String(name));
+    return e->ElementType == xtElement && SameTextNoCase(e->Name(), QLatin1String(name));
 }
 
 // An attribute's value, its name compared without case, un-escaped (the parser gives values as written);

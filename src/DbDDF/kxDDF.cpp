@@ -181,35 +181,7 @@ inline bool PlainNumber(QStringView text, int limit, int& value)
     return true;
 }
 
-template <class Text>
-bool SameNameNoCase(QStringView a, Text b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = QChar(b[i]).unicode();
-        if (x == y)
-            continue;
-        if (x >= 0x80 || y >= 0x80) // a letter of another script may still fold to the other's
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        if ((x | 0x20) != (y | 0x20) || char16_t((x | 0x20) - u'a') >= 26)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
-
-bool DDFSameName(QStringView a, QStringView b)
-{
-    return SameNameNoCase(a, b);
-}
-
-bool DDFSameName(QStringView a, QLatin1String b)
-{
-    return SameNameNoCase(a, b);
-}
 
 bool DDFNextDefinitionLine(QStringView text, qsizetype& from, QStringView& line)
 {
@@ -502,7 +474,7 @@ void TCustomDDF::ReadTableDefinition(const QString& tableName, const QString& te
     const auto listed = [](const auto& list, QStringView name) {
         for (int i = 0; i < list.Count(); ++i) {
             const QString& other = list.Items(i)->Name;
-            if (other.size() == name.size() && DDFSameName(other, name))
+            if (other.size() == name.size() && SameTextNoCase(other, name))
                 return true;
         }
         return false;

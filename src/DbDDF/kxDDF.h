@@ -277,10 +277,6 @@ bool DDFReadFieldLine(QStringView line, TDDFFieldLine& out);
 // The next line of a table-definition text from place from on, trimmed, passing over empty lines and
 // comment lines (";..."); false at the end of the text. from moves past the line.
 bool DDFNextDefinitionLine(QStringView text, qsizetype& from, QStringView& line);
-// Whether two names are the same without case, as QString::compare with Qt::CaseInsensitive finds;
-// plain ASCII letters are compared without the Unicode tables.
-bool DDFSameName(QStringView a, QStringView b);
-bool DDFSameName(QStringView a, QLatin1String b);
 // The type letter of a field type ("S" for text), empty when the format has none.
 QString DDFTypeLetter(TFieldType type);
 // The index options of the option letters of an index line (empty: case-insensitive), and back

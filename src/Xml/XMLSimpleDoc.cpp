@@ -90,7 +90,7 @@ bool TXMLAttributes::FindValue(QLatin1String name, QStringView& value) const
     }
     const TEntry* kept = FData->Entries();
     for (int i = 0; i < FData->Count; ++i) {
-        if (kept[i].Name->size() == name.size() && kept[i].Name->compare(name, Qt::CaseInsensitive) == 0) {
+        if (SameTextNoCase(*kept[i].Name, name)) {
             value = QStringView(kept[i].Value, kept[i].Size);
             return true;
         }

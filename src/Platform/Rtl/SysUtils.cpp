@@ -91,6 +91,38 @@ bool AnsiSameText(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+template <class Text>
+bool SameTextNoCaseOf(QStringView a, Text b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = QChar(b[i]).unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80) // a letter of another script may still fold to the other's
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if ((x | 0x20) != (y | 0x20) || char16_t((x | 0x20) - u'a') >= 26)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SameTextNoCase(QStringView a, QStringView b)
+{
+    return SameTextNoCaseOf(a, b);
+}
+
+bool SameTextNoCase(QStringView a, QLatin1String b)
+{
+    return SameTextNoCaseOf(a, b);
+}
+
 bool AnsiStartsText(const QString& sub, const QString& s) { return s.startsWith(sub, Qt::CaseInsensitive); }
 bool AnsiEndsText(const QString& sub, const QString& s) { return s.endsWith(sub, Qt::CaseInsensitive); }
 bool AnsiContainsText(const QString& s, const QString& sub) { return s.contains(sub, Qt::CaseInsensitive); }

@@ -31,6 +31,10 @@ int AnsiCompareText(const QString& a, const QString& b);
 int AnsiCompareStr(const QString& a, const QString& b);
 bool SameText(const QString& a, const QString& b);
 bool AnsiSameText(const QString& a, const QString& b);
+// As AnsiSameText (QString::compare without case); plain ASCII letters are compared without the
+// Unicode tables.
+bool SameTextNoCase(QStringView a, QStringView b);
+bool SameTextNoCase(QStringView a, QLatin1String b);
 bool AnsiStartsText(const QString& sub, const QString& s);
 bool AnsiEndsText(const QString& sub, const QString& s);
 bool AnsiContainsText(const QString& s, const QString& sub);
