@@ -181,14 +181,32 @@ inline bool PlainNumber(QStringView text, int limit, int& value)
     return true;
 }
 
+// Where the first of the two characters is from place i on, n when neither is before n. Definition
+// lines are short: the characters are looked at in place, eight at a time where the processor can.
+inline qsizetype NextOf(const char16_t* d, qsizetype i, qsizetype n, char16_t a, char16_t b)
+{
+#if defined(__SSE2__)
+    const __m128i as = _mm_set1_epi16(short(a));
+    const __m128i bs = _mm_set1_epi16(short(b));
+    for (; n - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, as), _mm_cmpeq_epi16(v, bs)));
+        if (found)
+            return i + qCountTrailingZeroBits(uint(found)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == a || d[i] == b)
+            return i;
+    return n;
+}
+
 } // namespace
 
 bool DDFNextDefinitionLine(QStringView text, qsizetype& from, QStringView& line)
 {
     while (from <= text.size()) {
-        qsizetype to = text.indexOf(QLatin1Char('\n'), from);
-        if (to < 0)
-            to = text.size();
+        const qsizetype to = NextOf(text.utf16(), from, text.size(), u'\n', u'\n');
         line = Trimmed(text.mid(from, to - from));
         from = to + 1;
         if (!line.isEmpty() && line.front() != QLatin1Char(';'))
@@ -209,31 +227,12 @@ int SplitDefinitionLine(QStringView line, QStringView* items, int most)
     int count = 0;
     qsizetype start = 0;
     bool quoted = false;
-#if defined(__SSE2__)
-    const __m128i commas = _mm_set1_epi16(',');
-    const __m128i quotes = _mm_set1_epi16('"');
-#endif
     for (qsizetype i = 0;; ++i) {
         // To the next comma outside double quotes, or the end.
-        for (; i < n; ++i) {
-#if defined(__SSE2__)
-            // Characters that are neither passed over eight at a time.
-            while (n - i >= 8) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-                const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, commas), _mm_cmpeq_epi16(v, quotes)));
-                if (found) {
-                    i += qCountTrailingZeroBits(uint(found)) / 2;
-                    break;
-                }
-                i += 8;
-            }
-            if (i == n)
-                break;
-#endif
-            const char16_t c = d[i];
-            if (c == u'"')
+        for (; (i = NextOf(d, i, n, u',', u'"')) < n; ++i) {
+            if (d[i] == u'"')
                 quoted = !quoted;
-            else if (c == u',' && !quoted)
+            else if (!quoted)
                 break;
         }
         if (count == most)
