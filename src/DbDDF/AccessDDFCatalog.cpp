@@ -648,7 +648,9 @@ QStringList CreateTableSql(const QString& table, const TFieldDefs& fields, const
     }
     sql.Char(u')');
     buffer.Done();
-    QStringList statements{create};
+    QStringList statements;
+    statements.reserve(1 + (indexes ? indexes->Count() : 0));
+    statements << create;
     if (indexes)
         for (int i = 0; i < indexes->Count(); ++i)
             if (!(indexes->Items(i)->Options & ixPrimary))
