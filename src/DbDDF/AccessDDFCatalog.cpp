@@ -449,6 +449,13 @@ const TIndexDef* PrimaryIndex(const TIndexDefs& indexes)
 
 namespace {
 
+// A literal as a view of its characters (its length known when compiled).
+template <size_t N>
+constexpr QStringView Lit(const char16_t (&text)[N])
+{
+    return QStringView(text, qsizetype(N - 1));
+}
+
 // Writes the engine's SQL of a definition into text already made long enough (the bounds below),
 // character by character.
 class TSqlWriter {
@@ -532,48 +539,48 @@ void WriteColumnSql(TSqlWriter& sql, const TFieldDef& field, const QString& keyN
     case ftString:
     case ftFixedChar:
     case ftWideString: break;
-    case ftGuid: type = u"TEXT(40) COLLATE NOCASE"; break;
+    case ftGuid: type = Lit(u"TEXT(40) COLLATE NOCASE"); break;
     case ftMemo:
-    case ftFmtMemo: type = u"LONGTEXT COLLATE NOCASE"; break;
+    case ftFmtMemo: type = Lit(u"LONGTEXT COLLATE NOCASE"); break;
     case ftSmallint:
-    case ftWord: type = u"SMALLINT"; break;
-    case ftInteger: type = u"INTEGER"; break;
-    case ftBoolean: type = u"BIT"; break;
+    case ftWord: type = Lit(u"SMALLINT"); break;
+    case ftInteger: type = Lit(u"INTEGER"); break;
+    case ftBoolean: type = Lit(u"BIT"); break;
     case ftFloat:
     case ftCurrency:
-    case ftBCD: type = u"DOUBLE"; break;
-    case ftTime: type = u"TIME"; break;
+    case ftBCD: type = Lit(u"DOUBLE"); break;
+    case ftTime: type = Lit(u"TIME"); break;
     case ftDate:
-    case ftDateTime: type = u"DATETIME"; break;
+    case ftDateTime: type = Lit(u"DATETIME"); break;
     case ftAutoInc:
         sql.Quoted(field.Name);
         if (implicitKey) {
-            sql.Text(u" INTEGER PRIMARY KEY AUTOINCREMENT");
+            sql.Text(Lit(u" INTEGER PRIMARY KEY AUTOINCREMENT"));
             return;
         }
-        sql.Text(u" INTEGER CONSTRAINT ");
+        sql.Text(Lit(u" INTEGER CONSTRAINT "));
         sql.Quoted(keyName);
-        sql.Text(u" PRIMARY KEY AUTOINCREMENT");
+        sql.Text(Lit(u" PRIMARY KEY AUTOINCREMENT"));
         return;
     default: throw Exception(QStringLiteral("Unknown data type %1").arg(int(field.DataType)));
     }
     sql.Quoted(field.Name);
     sql.Char(u' ');
     if (type.isNull()) {
-        sql.Text(u"TEXT(");
+        sql.Text(Lit(u"TEXT("));
         sql.Number(field.Size > 0 ? field.Size : 255);
-        sql.Text(u") COLLATE NOCASE");
+        sql.Text(Lit(u") COLLATE NOCASE"));
     } else {
         sql.Text(type);
     }
     if (field.Required)
-        sql.Text(u" NOT NULL");
+        sql.Text(Lit(u" NOT NULL"));
     // Most columns have no default (as ExpectedDefault finds without making a text).
     if (field.DefaultValue.isEmpty() && field.DataType != ftBoolean && !IsClientOrUserNumber(field.Name))
         return;
     QString value;
     if (!ExpectedDefault(field, &value).isEmpty()) {
-        sql.Text(u" DEFAULT ");
+        sql.Text(Lit(u" DEFAULT "));
         sql.Text(value);
     }
 }
@@ -621,28 +628,28 @@ QStringList CreateTableSql(const QString& table, const TFieldDefs& fields, const
     QString create;
     TSqlBuffer buffer(create, room);
     TSqlWriter& sql = buffer.Writer;
-    sql.Text(u"CREATE TABLE ");
+    sql.Text(Lit(u"CREATE TABLE "));
     sql.Quoted(table);
-    sql.Text(u" (");
+    sql.Text(Lit(u" ("));
     for (int i = 0; i < fields.Count(); ++i) {
         if (i > 0)
-            sql.Text(u", ");
+            sql.Text(Lit(u", "));
         WriteColumnSql(sql, *fields.Items(i), keyName, !counterKey);
     }
     if (primary && !counterKey) {
         if (fields.Count() > 0)
-            sql.Text(u", ");
-        sql.Text(u"CONSTRAINT ");
+            sql.Text(Lit(u", "));
+        sql.Text(Lit(u"CONSTRAINT "));
         sql.Quoted(primary->Name);
-        sql.Text(u" PRIMARY KEY (");
+        sql.Text(Lit(u" PRIMARY KEY ("));
         bool first = true;
         ForEachIndexField(primary->Fields, [&](QStringView field) {
             if (!first)
-                sql.Text(u", ");
+                sql.Text(Lit(u", "));
             first = false;
             sql.Quoted(field);
             if (primary->Options & ixDescending)
-                sql.Text(u" DESC");
+                sql.Text(Lit(u" DESC"));
         });
         sql.Char(u')');
     }
@@ -664,24 +671,24 @@ QString CreateIndexSql(const QString& table, const TIndexDef& index)
     TSqlBuffer buffer(text, 4 * table.size() + 2 * index.Name.size() + 9 * index.Fields.size() + 40);
     TSqlWriter& sql = buffer.Writer;
     if (index.Options & (ixUnique | ixPrimary))
-        sql.Text(u"CREATE UNIQUE INDEX \"");
+        sql.Text(Lit(u"CREATE UNIQUE INDEX \""));
     else
-        sql.Text(u"CREATE INDEX \"");
+        sql.Text(Lit(u"CREATE INDEX \""));
     // The engine's name of the index (PhysicalIndexName), quoted.
     sql.QuotedPart(table);
     sql.Char(u'.');
     sql.QuotedPart(index.Name);
-    sql.Text(u"\" ON ");
+    sql.Text(Lit(u"\" ON "));
     sql.Quoted(table);
-    sql.Text(u" (");
+    sql.Text(Lit(u" ("));
     bool first = true;
     ForEachIndexField(index.Fields, [&](QStringView field) {
         if (!first)
-            sql.Text(u", ");
+            sql.Text(Lit(u", "));
         first = false;
         sql.Quoted(field);
         if (index.Options & ixDescending)
-            sql.Text(u" DESC");
+            sql.Text(Lit(u" DESC"));
     });
     sql.Char(u')');
     buffer.Done();
