@@ -179,13 +179,18 @@ void TCatalog::ReadTables(const QString& onlyTable)
         QStringLiteral("SELECT m.name, m.sql FROM sqlite_master AS m WHERE m.type = 'table' AND %1").arg(filter));
     if (!onlyTable.isEmpty())
         tables->BindText(0, onlyTable);
+    bool found = false;
     while (tables->Step()) {
         const QString table = tables->Value(0, ftString).toString();
         TTableInfo& t = FTables[LowerName(table)];
         t.Name = table;
         t.Sql = tables->Value(1, ftString).toString();
+        found = true;
     }
     tables->Reset();
+    // No table (a new database): no columns or indexes to ask for.
+    if (!found)
+        return;
     TDbStatementPtr cols = connection.Prepare(
         QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk "
                        "FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
