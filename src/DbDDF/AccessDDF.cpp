@@ -169,7 +169,8 @@ QStringList TAccessDDF::CreateTableStatements(const QString& table, const TField
 void TAccessDDF::CreateTable(const QString& tableName, const TFieldDefs& fieldDefs, const TIndexDefs* indexDefs,
                              TDDFOptions /*options*/)
 {
-    DDFLog(QStringLiteral("Creating ") + tableName);
+    if (OnLog) // the line of each table or query is made only when there is a log
+        DDFLog(QStringLiteral("Creating ") + tableName);
     try {
         const QStringList statements = CreateTableSql(tableName, fieldDefs, indexDefs);
         // A statement that fails leaves nothing behind; a table whose index fails is dropped with its
@@ -239,7 +240,8 @@ void TAccessDDF::VerifyTable(const QString& tableName, const TFieldDefs& newFiel
         }
     };
     try {
-        DDFLog(QStringLiteral("Verifying ") + tableName);
+        if (OnLog) // the line of each table or query is made only when there is a log
+            DDFLog(QStringLiteral("Verifying ") + tableName);
         const TTableInfo* info = FCatalog.FindTable(tableName);
         if (!info)
             throw Exception(QStringLiteral("Table %1 not found").arg(tableName));

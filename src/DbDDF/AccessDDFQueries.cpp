@@ -99,7 +99,8 @@ void TAccessDDF::ProcessQueryDDF(const QString& /*alias*/, TDDFList& items, TDDF
     for (int i = 0; i < items.Count(); ++i) {
         DDFProgress(dpPosition, i + 1);
         const TDDFItem& item = *items.Items(i);
-        DDFLog(QStringLiteral("Recreating Query ") + item.Name);
+        if (OnLog) // the line of each table or query is made only when there is a log
+            DDFLog(QStringLiteral("Recreating Query ") + item.Name);
         CreateQuery(item.Name, true, item.Definition);
     }
 }
