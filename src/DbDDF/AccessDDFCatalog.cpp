@@ -81,20 +81,24 @@ bool IsClientOrUserNumber(const QString& name)
 template <class F>
 void ForEachIndexField(QStringView fields, F&& f)
 {
-    qsizetype from = 0;
+    // The lines are short: looked through in place.
+    const char16_t* const d = fields.utf16();
     const qsizetype n = fields.size();
+    qsizetype from = 0;
     while (from <= n) {
-        qsizetype to = fields.indexOf(QLatin1Char(';'), from);
-        if (to < 0)
-            to = n;
-        QStringView part = fields.mid(from, to - from);
+        qsizetype to = from;
+        bool apostrophe = false;
+        for (; to < n && d[to] != u';'; ++to)
+            apostrophe |= d[to] == u'\'';
+        QStringView part(d + from, to - from);
         from = to + 1;
         QString unquoted;
-        if (part.contains(QLatin1Char('\''))) {
+        if (apostrophe) {
             unquoted = part.toString().remove(QLatin1Char('\''));
             part = unquoted;
         }
-        part = part.trimmed();
+        if (!part.isEmpty() && (part.front().isSpace() || part.back().isSpace()))
+            part = part.trimmed();
         if (!part.isEmpty())
             f(part);
     }
