@@ -547,6 +547,10 @@ public:
     {
     }
     virtual ~TFieldDef() = default;
+    TFieldDef(const TFieldDef&) = default;
+    TFieldDef& operator=(const TFieldDef&) = default;
+    TFieldDef(TFieldDef&&) noexcept = default;
+    TFieldDef& operator=(TFieldDef&&) noexcept = default;
 
     QString Name;
     TFieldType DataType = ftUnknown;
