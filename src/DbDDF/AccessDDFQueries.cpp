@@ -5,6 +5,8 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <QVarLengthArray>
+#include <cstring>
 #include <sqlite3.h>
 
 using namespace AccessDDF;
@@ -19,14 +21,29 @@ namespace {
 void CheckView(TDbConnection& engine, const QString& quotedName)
 {
     sqlite3* db = static_cast<sqlite3*>(engine.NativeHandle());
-    const QByteArray sql = (QStringLiteral("DELETE FROM ") + quotedName).toUtf8();
+    // The statement's UTF-8, written in place for a plain ASCII name.
+    static const char head[] = "DELETE FROM ";
+    QVarLengthArray<char, 256> sql(qsizetype(sizeof head - 1) + quotedName.size());
+    std::memcpy(sql.data(), head, sizeof head - 1);
+    char* to = sql.data() + sizeof head - 1;
+    for (const QChar c : quotedName) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray utf8 = head + quotedName.toUtf8();
+            sql.resize(utf8.size());
+            std::memcpy(sql.data(), utf8.constData(), size_t(utf8.size()));
+            break;
+        }
+        *to++ = char(c.unicode());
+    }
     sqlite3_stmt* st = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
-    const QString message = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(st); // never stepped
     // Prepared (a view with a trigger of its own for deletions) or refused as a view: its columns are there.
-    if (rc != SQLITE_OK && !message.startsWith(QLatin1String("cannot modify ")))
-        throw Exception(message);
+    const char* const message = rc == SQLITE_OK ? nullptr : sqlite3_errmsg(db);
+    const bool failed = message && std::strncmp(message, "cannot modify ", 14) != 0;
+    const QString text = failed ? QString::fromUtf8(message) : QString();
+    sqlite3_finalize(st); // never stepped
+    if (failed)
+        throw Exception(text);
 }
 
 } // namespace
