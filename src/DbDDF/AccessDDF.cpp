@@ -541,7 +541,8 @@ void TAccessDDF::ApplySchema(const QString& databaseName, const QString& alias, 
         outer = std::make_unique<TSavepoint>(engine, "ddf_apply");
     try {
         ProcessTableDDF(tableNames, alias, options, schema->Tables);
-        SetDefaultFieldValueProperties(AliasLocation(alias));
+        // The location only goes into the log and the progress's messages.
+        SetDefaultFieldValueProperties(OnLog || OnProgress ? AliasLocation(alias) : QString());
         PopulateDefaultValues(tableNames);
         ProcessQueryDDF(alias, schema->Views, options);
         RestoreViewsSetAside(schema->Views);

@@ -585,6 +585,9 @@ void TCustomDDF::ProcessTableDDF(const QStringList& tableNames, const QString& /
 
 void TCustomDDF::ApplySchema(const QString& databaseName, const QString& alias, TDDFOptions /*options*/)
 {
+    // The location is looked up only for the log.
+    if (!OnLog)
+        return;
     QString path;
     try {
         path = AliasLocation(alias);
