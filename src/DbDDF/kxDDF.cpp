@@ -652,9 +652,10 @@ void TCustomDDF::ApplySchemaFromFile(const QString& fileName, const QString& dat
 bool TCustomDDF::HasSchemaExpired(const QString& alias, const TDDFDatabaseSchema& schema)
 {
     const TDateTime version = GetDBVersionDate(alias, QStringLiteral("ZDDFInfo"));
-    DDFLog(QStringLiteral("DB") + Quoted(alias)
-           + QStringLiteral(" .. Schema TimeStamp: %1,  Database TimeStamp: %2")
-                 .arg(DateTimeToStr(schema.TimeStamp), DateTimeToStr(version)));
+    if (OnLog) // the time stamps are written out only for the log
+        DDFLog(QStringLiteral("DB") + Quoted(alias)
+               + QStringLiteral(" .. Schema TimeStamp: %1,  Database TimeStamp: %2")
+                     .arg(DateTimeToStr(schema.TimeStamp), DateTimeToStr(version)));
     return version < schema.TimeStamp;
 }
 
