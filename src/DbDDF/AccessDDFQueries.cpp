@@ -195,7 +195,8 @@ TDateTime TAccessDDF::GetDBVersionDate(const QString& alias, const QString& tabl
 
 void TAccessDDF::SetDBVersionDate(const QString& databaseName, const QString& tableName, TDateTime date)
 {
-    DDFLog(QStringLiteral("Setting DB Version Date to ... ") + FormatDateTime(QStringLiteral("dddddd tt"), date));
+    if (OnLog) // the date is written out only for the log
+        DDFLog(QStringLiteral("Setting DB Version Date to ... ") + FormatDateTime(QStringLiteral("dddddd tt"), date));
     const QString field = QStringLiteral("VersionDate");
     auto store = [&](TDataSet& data) {
         data.Open();
