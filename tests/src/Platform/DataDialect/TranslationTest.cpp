@@ -153,24 +153,37 @@ TEST(AccessTranslation, RefusedTextsSayWhereAndWhy)
     }
 }
 
+namespace {
+
+// An Access text and the one SQLite statement it is written as.
+struct TWritten {
+    const char* Access;
+    const char* Sqlite;
+};
+
+void ExpectEachWritten(std::initializer_list<TWritten> cases)
+{
+    for (const TWritten& c : cases) {
+        const TTranslation t = Translate(QString::fromUtf8(c.Access));
+        ASSERT_EQ(t.Statements.size(), 1) << c.Access;
+        EXPECT_EQ(t.Statements[0].Sql.toStdString(), c.Sqlite) << c.Access;
+    }
+}
+
+} // namespace
+
 TEST(AccessTranslation, OperatorsBindByTheirLevels)
 {
-    struct Case {
-        const char* Sql;
-        const char* Written;
-    };
-    for (const Case c : {
-             Case{"SELECT x FROM T WHERE -o ^ n / m * l \\ k MOD j - i + h & g = NOT f AND e OR d XOR c EQV b IMP a",
-                  "SELECT [x] FROM [T] WHERE ((NOT ((CASE WHEN ((CASE WHEN (((AccConcat(((AccMod(AccIntDiv((((-AccPow([o], "
-                  "[n])) * 1.0 / [m]) * [l]), [k]), [j]) - [i]) + [h]), [g]) = (-(NOT [f]))) AND [e]) OR [d]) THEN 1 ELSE 0 "
-                  "END) <> (CASE WHEN [c] THEN 1 ELSE 0 END)) THEN 1 ELSE 0 END) = (CASE WHEN [b] THEN 1 ELSE 0 END))) OR [a])"},
-             Case{"SELECT x FROM T WHERE a BETWEEN b AND c AND d", "SELECT [x] FROM [T] WHERE (([a] BETWEEN [b] AND [c]) AND [d])"},
-             Case{"SELECT x FROM T WHERE a IS NULL = b", "SELECT [x] FROM [T] WHERE ((-([a] IS NULL)) = [b])"},
-             Case{"SELECT x FROM T WHERE a IN (1) IN (2)", "SELECT [x] FROM [T] WHERE ((-([a] IN (1))) IN (2))"},
-             Case{"SELECT a * -b ^ c FROM T", "SELECT ([a] * (-AccPow([b], [c]))) AS [Expr1000] FROM [T]"},
-             Case{"SELECT a ^ -b FROM T", "SELECT AccPow([a], (-[b])) AS [Expr1000] FROM [T]"}}) {
-        EXPECT_EQ(Translate(QString::fromUtf8(c.Sql)).Statements.value(0).Sql.toStdString(), c.Written) << c.Sql;
-    }
+    ExpectEachWritten({
+        {"SELECT x FROM T WHERE -o ^ n / m * l \\ k MOD j - i + h & g = NOT f AND e OR d XOR c EQV b IMP a",
+             "SELECT [x] FROM [T] WHERE ((NOT ((CASE WHEN ((CASE WHEN (((AccConcat(((AccMod(AccIntDiv((((-AccPow([o], "
+             "[n])) * 1.0 / [m]) * [l]), [k]), [j]) - [i]) + [h]), [g]) = (-(NOT [f]))) AND [e]) OR [d]) THEN 1 ELSE 0 "
+             "END) <> (CASE WHEN [c] THEN 1 ELSE 0 END)) THEN 1 ELSE 0 END) = (CASE WHEN [b] THEN 1 ELSE 0 END))) OR [a])"},
+        {"SELECT x FROM T WHERE a BETWEEN b AND c AND d", "SELECT [x] FROM [T] WHERE (([a] BETWEEN [b] AND [c]) AND [d])"},
+        {"SELECT x FROM T WHERE a IS NULL = b", "SELECT [x] FROM [T] WHERE ((-([a] IS NULL)) = [b])"},
+        {"SELECT x FROM T WHERE a IN (1) IN (2)", "SELECT [x] FROM [T] WHERE ((-([a] IN (1))) IN (2))"},
+        {"SELECT a * -b ^ c FROM T", "SELECT ([a] * (-AccPow([b], [c]))) AS [Expr1000] FROM [T]"},
+        {"SELECT a ^ -b FROM T", "SELECT AccPow([a], (-[b])) AS [Expr1000] FROM [T]"}});
 }
 
 TEST(AccessTranslation, DepthCountsEachChainOfOperatorsWhileItsOperandsAreRead)
@@ -233,29 +246,21 @@ TEST(AccessTranslation, KeywordsLiteralsSymbolsAndNamesAreReadAsWritten)
     // Keywords in any case (a letter outside ASCII compares by its case folding), literals with
     // doubled quotes, every operator, and names with letters outside ASCII, which compare without
     // case when two columns of a list share a name.
-    struct Case {
-        const char* Access;
-        const char* Sqlite;
-    };
-    for (const Case c : {
-             Case{"sElEcT a fRoM t wHeRe b = 1 oRdEr By a DeSc",
-                  "SELECT [a] FROM [t] WHERE ([b] = 1) ORDER BY [a] DESC"},
-             Case{"SELECT '', 'it''s', '''', \"a\"\"b\", 'x''''y', \"\", 'é''ß'",
-                  "SELECT '' AS [Expr1000], 'it''s' AS [Expr1001], '''' AS [Expr1002], 'a\"b' AS [Expr1003], 'x''''y' AS [Expr1004], '' AS [Expr1005], 'é''ß' AS [Expr1006]"},
-             Case{"SELECT a FROM t WHERE b <= 1 AND c >= 2 AND d <> 3 AND e != 4 AND f < 5 AND g > 6 AND h = 7",
-                  "SELECT [a] FROM [t] WHERE (([b] <= 1) AND ([c] >= 2) AND ([d] <> 3) AND ([e] <> 4) AND ([f] < 5) AND ([g] > 6) AND ([h] = 7))"},
-             Case{"SELECT a \\ 2, a ^ -2, a & 'x' & b, -a, +a, a MOD 3, a / 2, a * 2, a - 1, a + 1 FROM t",
-                  "SELECT AccIntDiv([a], 2) AS [Expr1000], AccPow([a], (-2)) AS [Expr1001], AccConcat([a], 'x', [b]) AS [Expr1002], (-[a]) AS [Expr1003], [a], AccMod([a], 3) AS [Expr1004], ([a] * 1.0 / 2) AS [Expr1005], ([a] * 2) AS [Expr1006], ([a] - 1) AS [Expr1007], ([a] + 1) AS [Expr1008] FROM [t]"},
-             Case{"SELECT t.Name, u.NAME, t.Maß, u.MAß, Größe AS Maße, Maße + 1 AS Mehr FROM t, u",
-                  "SELECT [t].[Name] AS [t.Name], [u].[NAME] AS [u.NAME], [t].[Maß] AS [t.Maß], [u].[MAß] AS [u.MAß], [Größe] AS [Maße], (([Größe]) + 1) AS [Mehr] FROM [t], [u]"},
-             Case{"SELECT Key, Größe FROM t WHERE Key IS NOT NULL AND Größe NOT LIKE 'a*' ORDER BY Key",
-                  "SELECT [Key], [Größe] FROM [t] WHERE (([Key] IS NOT NULL) AND ([Größe] NOT LIKE 'a%')) ORDER BY [Key]"},
-             Case{"\u017FELECT a FROM t WHERE b LI\u212AE 'x'", "SELECT [a] FROM [t] WHERE ([b] LIKE 'x')"},
-         }) {
-        const TTranslation t = Translate(QString::fromUtf8(c.Access));
-        ASSERT_EQ(t.Statements.size(), 1) << c.Access;
-        EXPECT_EQ(t.Statements[0].Sql.toStdString(), c.Sqlite) << c.Access;
-    }
+    ExpectEachWritten({
+        {"sElEcT a fRoM t wHeRe b = 1 oRdEr By a DeSc",
+             "SELECT [a] FROM [t] WHERE ([b] = 1) ORDER BY [a] DESC"},
+        {"SELECT '', 'it''s', '''', \"a\"\"b\", 'x''''y', \"\", 'é''ß'",
+             "SELECT '' AS [Expr1000], 'it''s' AS [Expr1001], '''' AS [Expr1002], 'a\"b' AS [Expr1003], 'x''''y' AS [Expr1004], '' AS [Expr1005], 'é''ß' AS [Expr1006]"},
+        {"SELECT a FROM t WHERE b <= 1 AND c >= 2 AND d <> 3 AND e != 4 AND f < 5 AND g > 6 AND h = 7",
+             "SELECT [a] FROM [t] WHERE (([b] <= 1) AND ([c] >= 2) AND ([d] <> 3) AND ([e] <> 4) AND ([f] < 5) AND ([g] > 6) AND ([h] = 7))"},
+        {"SELECT a \\ 2, a ^ -2, a & 'x' & b, -a, +a, a MOD 3, a / 2, a * 2, a - 1, a + 1 FROM t",
+             "SELECT AccIntDiv([a], 2) AS [Expr1000], AccPow([a], (-2)) AS [Expr1001], AccConcat([a], 'x', [b]) AS [Expr1002], (-[a]) AS [Expr1003], [a], AccMod([a], 3) AS [Expr1004], ([a] * 1.0 / 2) AS [Expr1005], ([a] * 2) AS [Expr1006], ([a] - 1) AS [Expr1007], ([a] + 1) AS [Expr1008] FROM [t]"},
+        {"SELECT t.Name, u.NAME, t.Maß, u.MAß, Größe AS Maße, Maße + 1 AS Mehr FROM t, u",
+             "SELECT [t].[Name] AS [t.Name], [u].[NAME] AS [u.NAME], [t].[Maß] AS [t.Maß], [u].[MAß] AS [u.MAß], [Größe] AS [Maße], (([Größe]) + 1) AS [Mehr] FROM [t], [u]"},
+        {"SELECT Key, Größe FROM t WHERE Key IS NOT NULL AND Größe NOT LIKE 'a*' ORDER BY Key",
+             "SELECT [Key], [Größe] FROM [t] WHERE (([Key] IS NOT NULL) AND ([Größe] NOT LIKE 'a%')) ORDER BY [Key]"},
+        {"\u017FELECT a FROM t WHERE b LI\u212AE 'x'", "SELECT [a] FROM [t] WHERE ([b] LIKE 'x')"},
+    });
 }
 
 TEST(AccessTranslation, TranslationsOnSeveralThreadsAtOnceWriteWhatOneThreadWrites)
