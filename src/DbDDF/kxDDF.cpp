@@ -473,26 +473,17 @@ void TCustomDDF::ReadTableDefinition(const QString& tableName, const QString& te
     const auto listed = [](const auto& list, QStringView name) {
         for (int i = 0; i < list.Count(); ++i) {
             const QString& other = list.Items(i)->Name;
-            if (other.size() == name.size() && SameTextNoCase(other, name))
+            if (SameTextNoCase(other, name))
                 return true;
         }
-        return false;
-    };
-    // The names of the fields read so far, side by side for the look-up of a new one.
-    std::vector<QStringView> fieldNames;
-    fieldNames.reserve(kept ? kept->Fields.size() : 16);
-    const auto fieldListed = [&](QStringView name) {
-        for (const QStringView other : fieldNames)
-            if (other.size() == name.size() && SameTextNoCase(other, name))
-                return true;
         return false;
     };
     // A field line; plain when it has four items read without a fault.
     const auto readField = [&](QStringView view, bool plain, QStringView name, TFieldType plainType, int plainSize,
                                bool plainRequired) {
         // A plain line of a new field is read in place.
-        if (!server && plain && !fieldListed(name)) {
-            fieldNames.push_back(defs.Fields.Add(name.toString(), plainType, plainSize, plainRequired)->Name);
+        if (!server && plain && !listed(defs.Fields, name)) {
+            defs.Fields.Add(name.toString(), plainType, plainSize, plainRequired);
             return;
         }
         const QString line = view.toString();
@@ -506,7 +497,6 @@ void TCustomDDF::ReadTableDefinition(const QString& tableName, const QString& te
             if (defs.Fields.IndexOf(items[0]) >= 0)
                 throw Exception(QStringLiteral("Duplicate field name '%1'").arg(items[0]));
             TFieldDef* def = defs.Fields.Add(items[0], type, size, required);
-            fieldNames.push_back(def->Name);
             def->DefaultValue = count == 5 ? items[4] : QString();
             if (server) {
                 // The server engine fills these columns itself.

@@ -3,12 +3,14 @@
 
 #include "src/Platform/Data/AccessSqlWriter.h"
 #include "src/Platform/Data/ParseDepth.h"
+#include "src/Platform/Rtl/SysUtils.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -76,25 +78,6 @@ bool NameIs(const QString& name, const char* upper)
             return false;
     }
     return upper[i] == 0;
-}
-
-// a.compare(b, Qt::CaseInsensitive) == 0, without a call for the plain ASCII names that most are:
-// texts of other lengths never compare equal so, and characters of ASCII fold to their lower case.
-bool SameNoCase(const QString& a, const QString& b)
-{
-    const qsizetype n = a.size();
-    if (n != b.size())
-        return false;
-    const QChar* x = a.constData();
-    const QChar* y = b.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t cx = x[i].unicode(), cy = y[i].unicode();
-        if ((cx | cy) >= 0x80)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        if (AsciiLower(cx) != AsciiLower(cy))
-            return false;
-    }
-    return true;
 }
 
 // out += text, written in place without a call while out has room of its own for it.
@@ -505,14 +488,14 @@ void CollectTables(const TableRefPtr& ref, std::vector<TableRef*>& tables)
 TableRef* FindSource(const std::vector<TableRef*>& tables, const QString& qualifier)
 {
     for (TableRef* t : tables)
-        if (!t->Alias.isEmpty() && SameNoCase(t->Alias, qualifier))
+        if (!t->Alias.isEmpty() && SameTextNoCase(t->Alias, qualifier))
             return t;
     for (TableRef* t : tables)
         if (t->RefKind == TableRef::Table && t->Alias.isEmpty()
-            && SameNoCase(t->Name.last(), qualifier))
+            && SameTextNoCase(t->Name.last(), qualifier))
             return t;
     for (TableRef* t : tables)
-        if (t->RefKind == TableRef::Table && SameNoCase(t->Name.last(), qualifier))
+        if (t->RefKind == TableRef::Table && SameTextNoCase(t->Name.last(), qualifier))
             return t;
     return nullptr;
 }
@@ -1313,7 +1296,7 @@ bool Writer::WithinBounds(const ExprPtr& e, int depth, int& budget)
 
 bool Writer::MentionsColumn(const ExprPtr& e, const QString& name)
 {
-    if (e->Kind == ExprKind::Column && SameNoCase(e->Parts.last(), name))
+    if (e->Kind == ExprKind::Column && SameTextNoCase(e->Parts.last(), name))
         return true;
     for (const ExprPtr& a : e->Args)
         if (MentionsColumn(a, name))
@@ -1609,7 +1592,7 @@ QString Writer::OrderText(const std::vector<OrderItem>& order, const std::vector
             // A name of the select list that stands for a text expression sorts without case.
             if (items && o.Value->Kind == ExprKind::Column && o.Value->Parts.size() == 1) {
                 for (const ResolvedItem& r : *items)
-                    if (SameNoCase(r.Alias, o.Value->Parts.first()) && !IsPlainColumn(r.Value)
+                    if (SameTextNoCase(r.Alias, o.Value->Parts.first()) && !IsPlainColumn(r.Value)
                         && TypeOf(r.Value) != Ty::Number)
                         noCase = true;
             }
@@ -1629,7 +1612,7 @@ ExprPtr Writer::OrderKey(const ExprPtr& term, const std::vector<ResolvedItem>& i
 {
     if (term->Kind == ExprKind::Column && term->Parts.size() == 1) {
         for (const ResolvedItem& r : items)
-            if (SameNoCase(r.Alias, term->Parts.first()))
+            if (SameTextNoCase(r.Alias, term->Parts.first()))
                 return r.Value;
         return term;
     }
