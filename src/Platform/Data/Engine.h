@@ -169,6 +169,26 @@ private:
     bool FDone = false;
 };
 
+// Rows the layer computed in memory (a crosstab), with their column names.
+class TRowsCursor : public TDbCursor {
+public:
+    TRowsCursor(QStringList columns, QList<QVariantList> rows) : FColumns(std::move(columns)), FRows(std::move(rows)) {}
+    int ColumnCount() const override { return int(FColumns.size()); }
+    TDbColumnInfo Column(int index) const override
+    {
+        TDbColumnInfo c;
+        c.Name = FColumns.value(index);
+        return c;
+    }
+    bool Next() override { return ++FPos < FRows.size(); }
+    Variant Value(int index, TFieldType asType) const override;
+
+private:
+    QStringList FColumns;
+    QList<QVariantList> FRows;
+    qsizetype FPos = -1;
+};
+
 // Gives the value and type of a parameter by its name (without ":"); false when there is none (the
 // parameter is then bound as NULL).
 using TDbParamLookup = std::function<bool(const QString& name, Variant& value, TFieldType& type)>;

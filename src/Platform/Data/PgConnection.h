@@ -1,0 +1,203 @@
+#pragma once
+
+#include "src/Platform/Data/AccessSql.h"
+#include "src/Platform/Data/Engine.h"
+#include "src/Platform/Data/PgEngine.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The server engine's classes, for the engine's own source files (PgEngine.h is the interface).
+
+struct pg_conn;
+struct pg_result;
+using PGconn = pg_conn;
+using PGresult = pg_result;
+
+// A libpq connection to the server, opened (TLS required for another machine); raises EDBEngineError.
+PGconn* OpenPgConnection(const TPgServer& server);
+// The engine's SQL with "?", "?N" and ":Name" parameters as the server's $n; names receives the name of
+// each $n (empty for "?"), positional the count of "?".
+QString PgServerText(const QString& sql, QStringList& names, int& positional);
+// A value of a result cell (text format) of the server's type, as a field of asType stores it.
+Variant PgValue(const char* text, int length, unsigned int type, TFieldType asType);
+// Raises EDBEngineError for the server's state and message.
+[[noreturn]] void RaisePgError(const QString& sqlState, const QString& message, const QString& context);
+TDBError PgErrorInfo(const QString& sqlState, const QString& message);
+
+struct TPgColumn {
+    int Number = 0;
+    QString Name;      // as the server keeps it (lower case)
+    QString Spelling;  // as the schema spells it
+    QString DeclType;  // as the schema declares it
+    QString ServerType;
+    bool NotNull = false;
+    bool Identity = false;
+    bool HasDefault = false;
+    QString Default;
+};
+
+struct TPgTable {
+    unsigned int Oid = 0;
+    QString Schema;
+    QString Name;
+    QString Spelling;
+    bool View = false;
+    std::vector<TPgColumn> Columns;
+};
+
+class TPgConnection;
+
+class TPgStatement : public TDbStatement {
+public:
+    TPgStatement(TPgConnection* connection, const QString& sql);
+    ~TPgStatement() override;
+
+    QString SqlText() const override { return FSql; }
+    int ParamCount() const override { return int(FParams.size()); }
+    QString ParamName(int index) const override;
+    void Bind(int index, const Variant& value, TFieldType type = ftUnknown) override;
+    void BindInt64(int index, qint64 value) override;
+    void BindDouble(int index, double value) override;
+    void BindText(int index, const QString& value) override;
+    void BindNull(int index) override;
+    void ClearBindings() override;
+
+    bool Step() override;
+    void Reset() override;
+    qint64 RowsAffected() const override;
+
+    int ColumnCount() const override;
+    QString ColumnName(int index) const override;
+    TDbColumnInfo Column(int index) const override;
+    bool IsNull(int index) const override;
+    Variant Value(int index, TFieldType asType = ftUnknown) const override;
+
+    // Runs the statement with its values (Step runs it when it has not run).
+    void Run();
+
+private:
+    friend class TPgConnection;
+    struct TParam {
+        QByteArray Value;
+        unsigned int Type = 0; // 0: the server infers it
+        bool Null = true;
+        bool Binary = false;
+    };
+    void Describe();
+    const PGresult* Shape() const;
+
+    TPgConnection* FConn;
+    QString FSql;
+    QByteArray FServerSql;
+    QStringList FNames;
+    int FPositional = 0;
+    std::vector<TParam> FParams;
+    PGresult* FResult = nullptr;
+    std::unique_ptr<PGresult, void (*)(PGresult*)> FDescription{nullptr, nullptr};
+    bool FExecuted = false;
+    int FRow = -1;
+    int FRowCount = 0;
+    qint64 FRowsAffected = 0;
+    bool FWrites = false;
+    // An insert that gives back its counter's value.
+    bool FReturnsIdentity = false;
+    // The names of the result's columns as the text spells them.
+    QStringList FColumnNames;
+};
+
+class TPgConnection : public TDbConnection {
+public:
+    TPgConnection(const TPgServer& server, bool readOnly);
+    ~TPgConnection() override;
+
+    QString EngineName() const override { return QStringLiteral("PostgreSQL"); }
+    QString DatabaseName() const override;
+    bool ReadOnly() const override { return FReadOnly; }
+
+    TDbStatementPtr Prepare(const QString& sql) override;
+    qint64 Execute(const QString& sql) override;
+    TTranslatedSql Translate(const QString& text) override;
+    qint64 ExecuteText(const QString& text, const TDbParamLookup& params = {}) override;
+    TDbCursorPtr OpenQuery(const QString& text, const TDbParamLookup& params = {}) override;
+    void AttachDatabase(const QString& name, const QString& fileName) override;
+
+    void BeginTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override;
+    qint64 LastInsertId() const override;
+    qint64 LocalChangeCount() const override;
+    qint64 ExternalChangeCount() override;
+
+    QStringList TableNames(bool systemTables, bool views) override;
+    bool TableExists(const QString& table) override;
+    bool IsView(const QString& table) override;
+    std::vector<TDbColumnInfo> TableColumns(const QString& table) override;
+    std::vector<TDbIndexInfo> TableIndexes(const QString& table) override;
+    QStringList KeyColumns(const QString& table) override;
+
+    QString QuoteIdentifier(const QString& name) const override;
+    void* NativeHandle() const override;
+
+    const TPgServer& Server() const { return FServer; }
+    // The schema the connection reads its tables from.
+    const QString& Schema() const { return FSchema; }
+    // Forgets the catalogue, the kept translations and the indexes read (after the schema changed).
+    void ClearCaches();
+    // The schema's spelling of a name the server gives in lower case.
+    QString Spelling(const QString& serverName);
+    // The column of a table by the server's numbers of both; the table's spelling and schema ("main"
+    // for the connection's own) are given back too.
+    const TPgColumn* CatalogColumn(unsigned int tableOid, int column, QString* table, QString* schema);
+    // The table ("table" or "schema.table", in any case) or null.
+    const TPgTable* FindTable(const QString& name);
+
+    PGresult* ExecutePrepared(TPgStatement& st);
+    std::unique_ptr<PGresult, void (*)(PGresult*)> DescribePrepared(TPgStatement& st);
+
+private:
+    struct Catalog {
+        QHash<QString, std::shared_ptr<TPgTable>> Tables; // by "schema.table"
+        QHash<unsigned int, std::shared_ptr<TPgTable>> ByOid;
+        QHash<QString, QString> Spellings;
+    };
+    const Catalog& Cat();
+    const std::vector<TDbIndexInfo>& IndexesOf(const TPgTable& table);
+    static QString DeclTypeOfServerType(const QString& typeName, const QString& formatted);
+    static void SplitName(const QString& name, QString& schema, QString& table);
+
+    void Setup();
+    void ApplyFormatSettings();
+    PGresult* Exec(const QString& sql, bool raise);
+    void ExecCommand(const QString& sql);
+    QString ErrorText(const PGresult* r) const;
+    QByteArray PreparedName(TPgStatement& st);
+    // Runs the work under a savepoint when a transaction is open, rolled back when it fails.
+    bool InStatementSavepoint(const std::function<bool()>& work);
+
+    std::shared_ptr<const AccessSql::TTranslation> TranslationOf(const QString& text);
+    void BindNamed(TDbStatement& statement, const TDbParamLookup& params);
+    qint64 RunStatement(const AccessSql::TStatement& s, const TDbParamLookup& params, const QStringList& columnNames);
+
+    TPgServer FServer;
+    bool FReadOnly = false;
+    QString FSchema;
+    PGconn* FConn = nullptr;
+    std::unique_ptr<Catalog> FCatalog;
+    QHash<unsigned int, std::vector<TDbIndexInfo>> FIndexes;
+    QHash<QString, TDbStatementPtr> FStatements;
+    QHash<QByteArray, QByteArray> FPrepared;
+    qint64 FPreparedCount = 0;
+    QHash<QString, std::shared_ptr<const AccessSql::TTranslation>> FTranslations;
+    QStringList FFormatValues;
+    int FLockWait = -1;
+    qint64 FLastInsertId = 0;
+    qint64 FChanges = 0;
+    qint64 FRollbacks = 0;
+};
