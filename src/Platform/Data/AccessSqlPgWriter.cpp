@@ -354,6 +354,9 @@ QString PgWriter::Unified(const ExprPtr& e, Ty t)
         return QLatin1Char('(') + E(e) + QStringLiteral(")::text");
     if (t == Ty::Number && e->Kind == ExprKind::Param)
         return QStringLiteral("CAST(") + E(e) + QStringLiteral(" AS double precision)");
+    // A Null beside numbers is a number (the server would take it for a text under DISTINCT).
+    if (t == Ty::Number && own == Ty::Null)
+        return QStringLiteral("CAST(") + E(e) + QStringLiteral(" AS double precision)");
     return E(e);
 }
 
@@ -782,8 +785,84 @@ QString PgWriter::GroupTerm(const ExprPtr& e)
     return E(e);
 }
 
+std::vector<Ty> PgWriter::ItemTypes(const SelectCore& core)
+{
+    std::vector<Ty> types;
+    EnterScope(core.From, QString());
+    const auto leave = qScopeGuard([this] { LeaveScope(); });
+    std::vector<ResolvedItem> items = ResolveItems(core);
+    ExpandStars(core, QString(), items);
+    for (const ResolvedItem& r : items) {
+        if (r.Value->Kind != ExprKind::Star) {
+            types.push_back(TypeOf(r.Value));
+            continue;
+        }
+        for (TableRef* t : FScopes.back().Sources) {
+            if (!r.Value->Parts.isEmpty() && FindSource({t}, r.Value->Parts.last()) == nullptr)
+                continue;
+            const TColumnShapes* columns = nullptr;
+            if (t->RefKind == TableRef::Table)
+                columns = &Shape(t->Name.size() > 1 ? ServerSchema(t->Name.first()) : QString(), t->Name.last()).Columns;
+            else if (t->RefKind == TableRef::Subquery)
+                columns = &SubqueryShape(t);
+            if (columns)
+                for (const TColumnShape& c : *columns)
+                    types.push_back(c.Shape == TColumnShape::Text ? Ty::Text : c.Shape == TColumnShape::Number ? Ty::Number : Ty::Unknown);
+        }
+    }
+    return types;
+}
+
+QString PgWriter::SelectText(const Select& q)
+{
+    if (q.Parts.size() < 2)
+        return Writer::SelectText(q);
+    // The parts of a UNION give each column one type: a text where any part gives a text.
+    std::vector<Ty> unified;
+    for (const SelectCore& part : q.Parts) {
+        const std::vector<Ty> types = ItemTypes(part);
+        if (unified.size() < types.size())
+            unified.resize(types.size(), Ty::Null);
+        for (size_t i = 0; i < types.size(); ++i) {
+            if (unified[i] == Ty::Text || types[i] == Ty::Text)
+                unified[i] = Ty::Text;
+            else if (unified[i] == Ty::Number || types[i] == Ty::Number)
+                unified[i] = Ty::Number;
+            else if (types[i] == Ty::Unknown)
+                unified[i] = Ty::Unknown;
+        }
+    }
+    std::vector<const SelectCore*> parts;
+    for (const SelectCore& part : q.Parts)
+        parts.push_back(&part);
+    const auto savedParts = std::exchange(FUnionParts, parts);
+    const auto savedTypes = std::exchange(FUnionTypes, unified);
+    const auto restore = qScopeGuard([&] {
+        FUnionParts = savedParts;
+        FUnionTypes = savedTypes;
+    });
+    return Writer::SelectText(q);
+}
+
 void PgWriter::AppendItems(QString& out, const std::vector<ResolvedItem>& items, const StoreTarget* store)
 {
+    const bool unionPart = CurrentCore && !store && std::find(FUnionParts.begin(), FUnionParts.end(), CurrentCore) != FUnionParts.end()
+        && std::none_of(items.begin(), items.end(), [](const ResolvedItem& r) { return r.Value->Kind == ExprKind::Star; });
+    if (unionPart) {
+        // A part of a UNION: each column of the type the parts together give it.
+        for (size_t i = 0; i < items.size(); ++i) {
+            const ResolvedItem& r = items[i];
+            if (i > 0)
+                out += QStringLiteral(", ");
+            const Ty t = i < FUnionTypes.size() ? FUnionTypes[i] : Ty::Unknown;
+            out += t == Ty::Text || t == Ty::Number ? Unified(r.Value, t) : E(r.Value);
+            if (!r.Alias.isEmpty()) {
+                out += QStringLiteral(" AS ");
+                AppendName(out, r.Alias);
+            }
+        }
+        return;
+    }
     if (!CurrentCore || !CurrentCore->Distinct || store)
         return Writer::AppendItems(out, items, store);
     // DISTINCT compares texts without case, and its ORDER BY names the items as they are written.

@@ -51,6 +51,7 @@ protected:
     QString OrderText(const std::vector<OrderItem>& order, const std::vector<ResolvedItem>* items) override;
     void AppendItems(QString& out, const std::vector<ResolvedItem>& items, const StoreTarget* store = nullptr) override;
     QString CoreTextIn(const SelectCore& core, bool withOrderAndLimit, const QString& schema) override;
+    QString SelectText(const Select& q) override;
 
     void WriteSelectStatement(const Statement& s) override;
     QString ColumnType(const ColumnDef& c, bool& counter) override;
@@ -97,6 +98,11 @@ private:
     QString IntervalArg(const ExprPtr& e);
     // The type of the server's SQL for a type name of CAST or CONVERT.
     QString CastType(const QString& type);
+    // The types of the columns a SELECT gives (its stars written out).
+    std::vector<Ty> ItemTypes(const SelectCore& core);
+    // While the parts of a UNION are written: the parts and the type each column must have in all.
+    std::vector<const SelectCore*> FUnionParts;
+    std::vector<Ty> FUnionTypes;
     // The value an ORDER BY term sorts by: a name or position of the select list stands for its item.
     ExprPtr SortKey(const ExprPtr& term, const std::vector<ResolvedItem>* items);
     // The spelling of the columns of the last statement, for the names of its rows.

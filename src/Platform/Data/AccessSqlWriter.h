@@ -324,7 +324,7 @@ protected:
     virtual QString CoreTextIn(const SelectCore& core, bool withOrderAndLimit, const QString& schema);
     // The SELECT whose select list is being written (set by CoreBody).
     const SelectCore* CurrentCore = nullptr;
-    QString SelectText(const Select& q);
+    virtual QString SelectText(const Select& q);
     // The subquery of an expression.
     QString ValueSubqueryText(const Select& q);
 

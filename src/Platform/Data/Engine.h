@@ -251,6 +251,15 @@ public:
 
     // The identifier quoted for the engine's SQL.
     virtual QString QuoteIdentifier(const QString& name) const = 0;
+    // The engine's identity of a row of a table ("rowid"), and the type of field it is read as.
+    virtual QString RowIdentity() const { return QStringLiteral("rowid"); }
+    virtual TFieldType RowIdentityType() const { return ftLargeint; }
+    // What a SELECT that reads a record again before it is written ends with, so that no other
+    // connection changes the record until the write (nothing where a write lock covers the file).
+    virtual QString LockRowsClause() const { return QString(); }
+    // The identity of the row the last INSERT or UPDATE of a table without a key wrote, where the
+    // engine's identity of a row moves when it is written; Null otherwise.
+    virtual Variant RowIdentityOfLastWrite() const { return Variant(); }
     // The engine's own handle (sqlite3* for SQLite).
     virtual void* NativeHandle() const = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -107,6 +108,8 @@ private:
     bool FWrites = false;
     // An insert that gives back its counter's value.
     bool FReturnsIdentity = false;
+    // A write of a table without a key that gives back the row's new identity.
+    bool FReturnsRowIdentity = false;
     // The names of the result's columns as the text spells them.
     QStringList FColumnNames;
 };
@@ -143,6 +146,10 @@ public:
     QStringList KeyColumns(const QString& table) override;
 
     QString QuoteIdentifier(const QString& name) const override;
+    QString RowIdentity() const override { return QStringLiteral("ctid"); }
+    TFieldType RowIdentityType() const override { return ftString; }
+    QString LockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    Variant RowIdentityOfLastWrite() const override { return FLastRowIdentity; }
     void* NativeHandle() const override;
 
     const TPgServer& Server() const { return FServer; }
@@ -168,6 +175,10 @@ private:
         QHash<QString, QString> Spellings;
     };
     const Catalog& Cat();
+    // Reads the tables into the catalogue: all of them, or the one named.
+    void LoadTables(const QString& schema, const QString& table);
+    // After a statement that defines something: what the catalogue and the translations keep.
+    void NoteDefinition(const QString& sql);
     const std::vector<TDbIndexInfo>& IndexesOf(const TPgTable& table);
     static QString DeclTypeOfServerType(const QString& typeName, const QString& formatted);
     static void SplitName(const QString& name, QString& schema, QString& table);
@@ -190,6 +201,8 @@ private:
     QString FSchema;
     PGconn* FConn = nullptr;
     std::unique_ptr<Catalog> FCatalog;
+    // Tables looked for and not found since the catalogue was read ("schema.table").
+    QSet<QString> FAbsent;
     QHash<unsigned int, std::vector<TDbIndexInfo>> FIndexes;
     QHash<QString, TDbStatementPtr> FStatements;
     QHash<QByteArray, QByteArray> FPrepared;
@@ -198,6 +211,10 @@ private:
     QStringList FFormatValues;
     int FLockWait = -1;
     qint64 FLastInsertId = 0;
+    Variant FLastRowIdentity;
+    // The savepoint that began a transaction of its own (a savepoint outside a transaction begins one,
+    // and releasing it commits, as on the embedded engine).
+    QString FOpeningSavepoint;
     qint64 FChanges = 0;
     qint64 FRollbacks = 0;
 };

@@ -733,7 +733,7 @@ bool TPgStatement::Step()
 {
     if (!FExecuted)
         Run();
-    if (FReturnsIdentity)
+    if (FReturnsIdentity || FReturnsRowIdentity)
         return false;
     if (FRow + 1 < FRowCount) {
         ++FRow;
@@ -1067,7 +1067,19 @@ const TPgConnection::Catalog& TPgConnection::Cat()
 {
     if (FCatalog)
         return *FCatalog;
-    auto cat = std::make_unique<Catalog>();
+    FCatalog = std::make_unique<Catalog>();
+    LoadTables(QString(), QString());
+    return *FCatalog;
+}
+
+void TPgConnection::LoadTables(const QString& schema, const QString& table)
+{
+    // Every table and view of the database (of every schema but the server's own), or the one named.
+    QString where = QStringLiteral("c.relkind IN ('r', 'v', 'p', 'm') AND n.nspname NOT IN ('pg_catalog', 'information_schema', %1) "
+                                   "AND n.nspname NOT LIKE 'pg\\_%'")
+                        .arg(Literal(FunctionSchema));
+    if (!table.isEmpty())
+        where += QStringLiteral(" AND n.nspname = %1 AND c.relname = %2").arg(Literal(schema), Literal(table));
     PGresult* r = Exec(QStringLiteral(
         "SELECT c.oid, n.nspname, c.relname, c.relkind, obj_description(c.oid, 'pg_class'), a.attnum, a.attname, "
         "format_type(a.atttypid, a.atttypmod), a.attnotnull, a.attidentity, col_description(c.oid, a.attnum), "
@@ -1076,14 +1088,14 @@ const TPgConnection::Catalog& TPgConnection::Cat()
         "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
         "LEFT JOIN pg_type t ON t.oid = a.atttypid "
         "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
-        "WHERE c.relkind IN ('r', 'v', 'p', 'm') AND n.nspname NOT IN ('pg_catalog', 'information_schema', %1) "
-        "AND n.nspname NOT LIKE 'pg\\_%' "
-        "ORDER BY n.nspname, c.relname, a.attnum").arg(Literal(FunctionSchema)), true);
+        "WHERE %1 ORDER BY n.nspname, c.relname, a.attnum").arg(where), true);
+    Catalog* cat = FCatalog.get();
     const int rows = PQntuples(r);
-    TPgTable* table = nullptr;
+    TPgTable* current = nullptr;
+    std::vector<TPgTable*> loaded;
     for (int i = 0; i < rows; ++i) {
         const Oid oid = Oid(QByteArray(PQgetvalue(r, i, 0)).toUInt());
-        if (!table || table->Oid != oid) {
+        if (!current || current->Oid != oid) {
             auto t = std::make_shared<TPgTable>();
             t->Oid = oid;
             t->Schema = QString::fromUtf8(PQgetvalue(r, i, 1));
@@ -1094,7 +1106,8 @@ const TPgConnection::Catalog& TPgConnection::Cat()
             cat->Tables.insert(t->Schema + QLatin1Char('.') + t->Name, t);
             cat->ByOid.insert(oid, t);
             cat->Spellings.insert(t->Name, t->Spelling);
-            table = t.get();
+            current = t.get();
+            loaded.push_back(current);
         }
         if (PQgetisnull(r, i, 5))
             continue;
@@ -1116,20 +1129,16 @@ const TPgConnection::Catalog& TPgConnection::Cat()
             c.HasDefault = true;
             c.Default = QString::fromUtf8(PQgetvalue(r, i, 11));
         }
-        if (c.Spelling.isEmpty())
-            c.Spelling = cat->Spellings.value(c.Name, c.Name);
-        else if (!cat->Spellings.contains(c.Name))
+        if (!c.Spelling.isEmpty() && !cat->Spellings.contains(c.Name))
             cat->Spellings.insert(c.Name, c.Spelling);
-        table->Columns.push_back(c);
+        current->Columns.push_back(c);
     }
     PQclear(r);
     // Columns of views and tables made without comments take the spelling their name has elsewhere.
-    for (auto& t : cat->Tables)
+    for (TPgTable* t : loaded)
         for (TPgColumn& c : t->Columns)
-            if (c.Spelling == c.Name)
+            if (c.Spelling.isEmpty())
                 c.Spelling = cat->Spellings.value(c.Name, c.Name);
-    FCatalog = std::move(cat);
-    return *FCatalog;
 }
 
 QString TPgConnection::DeclTypeOfServerType(const QString& typeName, const QString& formatted)
@@ -1154,8 +1163,22 @@ QString TPgConnection::DeclTypeOfServerType(const QString& typeName, const QStri
 void TPgConnection::ClearCaches()
 {
     FCatalog.reset();
+    FAbsent.clear();
     FTranslations.clear();
     FIndexes.clear();
+}
+
+void TPgConnection::NoteDefinition(const QString& sql)
+{
+    // A new view changes no table: the catalogue keeps what it holds and reads the view when it is
+    // asked for; anything else is read again.
+    const QString head = sql.trimmed().left(24).toUpper().simplified();
+    if (head.startsWith(QLatin1String("CREATE VIEW")) || head.startsWith(QLatin1String("COMMENT ON VIEW"))) {
+        FAbsent.clear();
+        FTranslations.clear();
+        return;
+    }
+    ClearCaches();
 }
 
 QString TPgConnection::Spelling(const QString& serverName)
@@ -1190,14 +1213,22 @@ const TPgTable* TPgConnection::FindTable(const QString& name)
 {
     QString schema, table;
     SplitName(name, schema, table);
+    if (schema.isEmpty() || schema == QLatin1String("main"))
+        schema = FSchema;
     const auto& cat = Cat();
-    auto find = [&](const QString& s) -> const TPgTable* {
-        auto it = cat.Tables.find(s + QLatin1Char('.') + table);
-        return it == cat.Tables.end() ? nullptr : it.value().get();
-    };
-    if (!schema.isEmpty())
-        return find(schema == QLatin1String("main") ? FSchema : schema);
-    return find(FSchema);
+    const QString key = schema + QLatin1Char('.') + table;
+    auto it = cat.Tables.find(key);
+    if (it != cat.Tables.end())
+        return it.value().get();
+    // One made since the catalogue was read (a view of the schema processor).
+    if (FAbsent.contains(key))
+        return nullptr;
+    LoadTables(schema, table);
+    it = cat.Tables.find(key);
+    if (it != cat.Tables.end())
+        return it.value().get();
+    FAbsent.insert(key);
+    return nullptr;
 }
 
 void TPgConnection::SplitName(const QString& name, QString& schema, QString& table)
@@ -1372,20 +1403,26 @@ TDbStatementPtr TPgConnection::Prepare(const QString& sql)
         return st;
     }
     auto st = std::make_shared<TPgStatement>(this, sql);
-    // An insert into a table with a counter gives back the counter's value (LastInsertId).
-    if (st->FWrites && sql.trimmed().startsWith(QLatin1String("INSERT INTO"), Qt::CaseInsensitive)
-        && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
-        static const QRegularExpression target(QStringLiteral("^\\s*INSERT\\s+INTO\\s+((\"[^\"]+\"\\.)?\"[^\"]+\")"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    // A write of one row of the datasets gives back the counter's value (LastInsertId), or for a table
+    // without a key the row's new identity.
+    if (st->FWrites && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+        static const QRegularExpression target(
+            QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE)\\s+((\"[^\"]+\"\\.)?\"[^\"]+\")"), QRegularExpression::CaseInsensitiveOption);
         const auto m = target.match(sql);
-        if (m.hasMatch())
-            if (const TPgTable* t = FindTable(m.captured(1)))
-                for (const TPgColumn& c : t->Columns)
-                    if (c.Identity) {
-                        st->FServerSql += " RETURNING " + Quoted(c.Name).toUtf8();
-                        st->FReturnsIdentity = true;
-                        break;
-                    }
+        const TPgTable* t = m.hasMatch() ? FindTable(m.captured(2)) : nullptr;
+        if (t && !t->View) {
+            const bool insert = m.captured(1).startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+            for (const TPgColumn& c : t->Columns)
+                if (insert && c.Identity) {
+                    st->FServerSql += " RETURNING " + Quoted(c.Name).toUtf8();
+                    st->FReturnsIdentity = true;
+                    break;
+                }
+            if (!st->FReturnsIdentity && KeyColumns(m.captured(2)).isEmpty()) {
+                st->FServerSql += " RETURNING ctid";
+                st->FReturnsRowIdentity = true;
+            }
+        }
     }
     if (it == FStatements.end()) {
         if (FStatements.size() > 256)
@@ -1498,6 +1535,9 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
     }
     if (st.FReturnsIdentity && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
         FLastInsertId = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+    FLastRowIdentity = Variant();
+    if (st.FReturnsRowIdentity && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+        FLastRowIdentity = QString::fromUtf8(PQgetvalue(r, 0, 0));
     if (st.FWrites) {
         const char* tuples = PQcmdTuples(r);
         FChanges += tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
@@ -1508,6 +1548,24 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
 qint64 TPgConnection::Execute(const QString& sql)
 {
     ApplyFormatSettings();
+    // A savepoint outside a transaction begins one, and releasing that savepoint commits it.
+    static const QRegularExpression savepoint(QStringLiteral("^\\s*(SAVEPOINT|RELEASE|ROLLBACK\\s+TO)\\s+(SAVEPOINT\\s+)?(\\w+)\\s*;?\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto m = savepoint.match(sql);
+    if (m.hasMatch()) {
+        const QString verb = m.captured(1).toUpper();
+        const QString name = m.captured(3);
+        if (verb == QLatin1String("SAVEPOINT") && !InTransaction()) {
+            ExecCommand(QStringLiteral("BEGIN"));
+            FOpeningSavepoint = name;
+        }
+        ExecCommand(sql);
+        if (verb == QLatin1String("RELEASE") && name.compare(FOpeningSavepoint, Qt::CaseInsensitive) == 0) {
+            FOpeningSavepoint.clear();
+            Commit();
+        }
+        return 0;
+    }
     PGresult* r = nullptr;
     const bool ok = InStatementSavepoint([&] {
         r = PQexec(FConn, sql.toUtf8().constData());
@@ -1526,7 +1584,7 @@ qint64 TPgConnection::Execute(const QString& sql)
     const QString head = sql.trimmed().left(8).toUpper();
     if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP")) || head.startsWith(QLatin1String("ALTER"))
         || head.startsWith(QLatin1String("COMMENT")))
-        ClearCaches();
+        NoteDefinition(sql);
     else if (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) || head.startsWith(QLatin1String("DELETE")))
         FChanges += rows;
     return rows;
@@ -1536,7 +1594,6 @@ qint64 TPgConnection::Execute(const QString& sql)
 
 std::shared_ptr<const AccessSql::TTranslation> TPgConnection::TranslationOf(const QString& text)
 {
-    Cat();
     auto it = FTranslations.find(text);
     if (it != FTranslations.end())
         return it.value();
@@ -1633,8 +1690,7 @@ qint64 TPgConnection::RunStatement(const AccessSql::TStatement& s, const TDbPara
         return rows;
     }
     case AccessSql::TStatementKind::CreateIndex: {
-        const TPgTable* t = FindTable(s.Table);
-        if (s.Primary && t) {
+        if (s.Primary && FindTable(s.Table)) {
             // WITH PRIMARY on the columns of the existing primary key makes nothing; otherwise the key.
             const QStringList keys = KeyColumns(s.Table);
             bool same = keys.size() == s.Columns.size();
@@ -1787,6 +1843,7 @@ void TPgConnection::Commit()
 {
     if (!InTransaction())
         throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FServer.Database));
+    FOpeningSavepoint.clear();
     PGresult* r = Exec(QStringLiteral("COMMIT"), false);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && QByteArray(PQcmdStatus(r)) == "COMMIT";
     const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
@@ -1803,6 +1860,7 @@ void TPgConnection::Rollback()
 {
     if (!InTransaction())
         throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FServer.Database));
+    FOpeningSavepoint.clear();
     ExecCommand(QStringLiteral("ROLLBACK"));
     ++FRollbacks;
 }

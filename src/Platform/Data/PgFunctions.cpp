@@ -556,6 +556,14 @@ BEGIN
     RETURN v;
 END $$;
 
+CREATE OR REPLACE FUNCTION acc_store(x double precision, decl text, col text) RETURNS double precision LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN x IS NULL THEN NULL
+    WHEN upper(split_part(decl, '(', 1)) IN ('BIT', 'YESNO', 'LOGICAL', 'LOGICAL1', 'BOOLEAN') THEN CASE WHEN x <> 0 THEN -1 ELSE 0 END
+    WHEN upper(split_part(decl, '(', 1)) IN ('INTEGER', 'INT', 'LONG', 'SMALLINT', 'SHORT', 'BYTE', 'TINYINT', 'COUNTER', 'AUTOINCREMENT', 'BIGINT')
+        THEN acc_round(x, 0)
+    WHEN upper(split_part(decl, '(', 1)) IN ('CURRENCY', 'MONEY') THEN acc_round(x, 4)
+    ELSE x END $$;
+
 -- Format ---------------------------------------------------------------------------------------------
 
 CREATE OR REPLACE FUNCTION acc_two(n integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT lpad(n::text, 2, '0') $$;
