@@ -415,6 +415,8 @@ void TMSSQLDDF::VerifyTable(const QString& tableName, const TFieldDefs& newField
             DDFLog(QStringLiteral("Reason:  ") + reason);
         }
         CreateIndexes(tableName, missing, true);
+        // A table made by an older version tells the programs of its changes too.
+        engine.Execute(PgChangeTrigger(table));
         step.Release();
     } catch (const EAbort&) {
         throw;

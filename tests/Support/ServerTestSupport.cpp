@@ -19,6 +19,14 @@ bool ServerRun()
     return qEnvironmentVariable("TAV_TEST_ENGINE").compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0;
 }
 
+TDbConnectionPtr OtherConnection(const QString& descriptor)
+{
+    TDbConnectParams p;
+    p.Database = descriptor;
+    p.Options << QStringLiteral("Shared=0");
+    return PostgresEngine().Connect(p);
+}
+
 TServerDatabase::TServerDatabase()
 {
     const std::optional<TPgServer> server = TestServer();

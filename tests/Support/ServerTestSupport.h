@@ -15,6 +15,9 @@ std::optional<TPgServer> TestServer();
 // Whether this run of the suite is its run against the cluster.
 bool ServerRun();
 
+// A connection of its own to a server database (as another program has), not shared with the datasets.
+TDbConnectionPtr OtherConnection(const QString& descriptor);
+
 // A fresh database on the test cluster, dropped with the object. Fails the test (and is not Valid)
 // when there is no cluster.
 class TServerDatabase {

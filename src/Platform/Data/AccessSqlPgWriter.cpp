@@ -897,8 +897,8 @@ QString PgWriter::OrderText(const std::vector<OrderItem>& order, const std::vect
     for (const OrderItem& o : order) {
         const ExprPtr key = SortKey(o.Value, items);
         QString t = !IsPlainColumn(key) && TypeOf(key) == Ty::Text ? NoCase(E(key)) : E(key);
-        if (o.Descending)
-            t += QStringLiteral(" DESC");
+        // Nulls first going up, last going down, as the files sort them.
+        t += o.Descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
         terms << t;
     }
     return terms.join(QStringLiteral(", "));
@@ -932,7 +932,7 @@ QString PgWriter::CoreTextIn(const SelectCore& core, bool withOrderAndLimit, con
             const ExprPtr key = SortKey(core.OrderBy[i].Value, &items);
             const QString name = Name(QStringLiteral("AccKey%1").arg(i + 1));
             keys << (!IsPlainColumn(key) && TypeOf(key) == Ty::Text ? NoCase(E(key)) : E(key)) + QStringLiteral(" AS ") + name;
-            order << name + (core.OrderBy[i].Descending ? QStringLiteral(" DESC") : QString());
+            order << name + (core.OrderBy[i].Descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
         }
     }
     QString s = QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + (keys.isEmpty() ? QString() : QStringLiteral(", ") + keys.join(QStringLiteral(", ")))
@@ -1091,6 +1091,7 @@ void PgWriter::WriteDefinition(const Statement& s)
         AppendTableName(table, s.Target, QString());
         Add(QStringLiteral("COMMENT ON TABLE ") + table + QStringLiteral(" IS ") + QuoteText(s.Target.last()), false);
         AddTableComments(table, s.ColumnDefs);
+        Add(PgChangeTrigger(table), false);
     } else if (s.StmtKind == Statement::AlterAddColumn) {
         QString table;
         AppendTableName(table, s.Target, QString());

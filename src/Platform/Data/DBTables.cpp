@@ -1501,7 +1501,8 @@ void TTable::InternalOpen()
     if (!order.isEmpty()) {
         QStringList cols;
         for (int i = 0; i < order.size(); ++i)
-            cols << conn.QuoteIdentifier(order[i]) + (i < down.size() && down[i] ? QStringLiteral(" DESC") : QString());
+            cols << conn.QuoteIdentifier(order[i]) + (i < down.size() && down[i] ? QStringLiteral(" DESC") : QString())
+                    + conn.NullsOrder(i < down.size() && down[i]);
         sql += QStringLiteral(" ORDER BY ") + cols.join(QLatin1Char(','));
     }
     TStatementCursor cursor(conn.Prepare(sql));
@@ -1597,12 +1598,25 @@ void TTable::CreateTable()
     const TFieldDefs& defs = FieldDefs();
     if (defs.Count() == 0)
         throw EDatabaseError(QStringLiteral("%1: No fields defined").arg(DisplayNameForErrors()));
+    // An engine other than the embedded one is given the definitions in the system's dialect, which it
+    // translates as it does every text.
+    const bool dialect = conn.EngineName() != QLatin1String("SQLite");
+    const auto name = [&](const QString& n) { return dialect ? QLatin1Char('[') + n + QLatin1Char(']') : conn.QuoteIdentifier(n); };
+    const auto run = [&](const QString& sql) {
+        if (dialect)
+            conn.ExecuteText(sql);
+        else
+            conn.Execute(sql);
+    };
     QStringList cols;
     bool hasCounter = false;
     for (int i = 0; i < defs.Count(); ++i) {
         const TFieldDef& def = *defs.Items(i);
         bool counter = false;
-        QString text = conn.QuoteIdentifier(def.Name) + QLatin1Char(' ') + DeclTypeOf(def, counter);
+        QString type = DeclTypeOf(def, counter);
+        if (dialect)
+            type = counter ? QStringLiteral("COUNTER") : type.remove(QStringLiteral(" COLLATE NOCASE"));
+        QString text = name(def.Name) + QLatin1Char(' ') + type;
         if (counter && hasCounter)
             throw EDatabaseError(QStringLiteral("%1: A table holds one counter").arg(DisplayNameForErrors()));
         hasCounter = hasCounter || counter;
@@ -1611,7 +1625,8 @@ void TTable::CreateTable()
         if (!def.DefaultValue.isEmpty() && !counter) {
             bool numeric = false;
             def.DefaultValue.toDouble(&numeric);
-            text += QStringLiteral(" DEFAULT ") + (numeric ? def.DefaultValue : QuotedStr(def.DefaultValue));
+            const QString value = numeric ? def.DefaultValue : QuotedStr(def.DefaultValue);
+            text += QStringLiteral(" DEFAULT ") + (dialect ? QLatin1Char('(') + value + QLatin1Char(')') : value);
         }
         cols << text;
     }
@@ -1621,7 +1636,7 @@ void TTable::CreateTable()
         const QStringList fields = SplitFieldNames(ix.Fields);
         QStringList quoted;
         for (const QString& f : fields)
-            quoted << conn.QuoteIdentifier(f) + ((ix.Options & ixDescending) ? QStringLiteral(" DESC") : QString());
+            quoted << name(f) + ((ix.Options & ixDescending) ? QStringLiteral(" DESC") : QString());
         if (ix.Options & ixPrimary) {
             if (hasCounter && fields.size() == 1 && defs.IndexOf(fields[0]) >= 0 && defs.Find(fields[0])->DataType == ftAutoInc)
                 continue;
@@ -1629,12 +1644,12 @@ void TTable::CreateTable()
                 throw EDatabaseError(QStringLiteral("%1: A table with a counter has the counter as its primary key").arg(DisplayNameForErrors()));
             cols << QStringLiteral("PRIMARY KEY (%1)").arg(quoted.join(QLatin1Char(',')));
         } else {
+            const QString index = ix.Name.isEmpty() ? QString::number(i) : ix.Name;
             afterwards << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                               .arg((ix.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString(),
                                    // index names belong to their table: "<Table>.<Index>" in the file
-                                   conn.QuoteIdentifier(FTableName + QLatin1Char('.')
-                                                        + (ix.Name.isEmpty() ? QString::number(i) : ix.Name)),
-                                   conn.QuoteIdentifier(FTableName), quoted.join(QLatin1Char(',')));
+                                   dialect ? name(index) : conn.QuoteIdentifier(FTableName + QLatin1Char('.') + index),
+                                   name(FTableName), quoted.join(QLatin1Char(',')));
         }
     }
     // A table of the same name is replaced, rows and all (never a stored query).
@@ -1643,9 +1658,9 @@ void TTable::CreateTable()
             throw EDatabaseError(QStringLiteral("%1: '%2' is a query, not a table").arg(DisplayNameForErrors(), FTableName));
         conn.Execute(QStringLiteral("DROP TABLE %1").arg(conn.QuoteIdentifier(FTableName)));
     }
-    conn.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(conn.QuoteIdentifier(FTableName), cols.join(QStringLiteral(", "))));
+    run(QStringLiteral("CREATE TABLE %1 (%2)").arg(name(FTableName), cols.join(QStringLiteral(", "))));
     for (const QString& s : afterwards)
-        conn.Execute(s);
+        run(s);
 }
 
 void TTable::DeleteTable()

@@ -251,6 +251,13 @@ public:
 
     // The identifier quoted for the engine's SQL.
     virtual QString QuoteIdentifier(const QString& name) const = 0;
+    // What an ORDER BY term ends with so that Nulls come first going up and last going down, as in
+    // the files of the system (empty where the engine sorts them so already).
+    virtual QString NullsOrder(bool descending) const
+    {
+        (void)descending;
+        return QString();
+    }
     // The engine's identity of a row of a table ("rowid"), and the type of field it is read as.
     virtual QString RowIdentity() const { return QStringLiteral("rowid"); }
     virtual TFieldType RowIdentityType() const { return ftLargeint; }

@@ -137,6 +137,7 @@ public:
     qint64 LastInsertId() const override;
     qint64 LocalChangeCount() const override;
     qint64 ExternalChangeCount() override;
+    qint64 TableChangeCount(const QString& table) override;
 
     QStringList TableNames(bool systemTables, bool views) override;
     bool TableExists(const QString& table) override;
@@ -146,6 +147,10 @@ public:
     QStringList KeyColumns(const QString& table) override;
 
     QString QuoteIdentifier(const QString& name) const override;
+    QString NullsOrder(bool descending) const override
+    {
+        return descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    }
     QString RowIdentity() const override { return QStringLiteral("ctid"); }
     TFieldType RowIdentityType() const override { return ftString; }
     QString LockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
@@ -216,5 +221,12 @@ private:
     // and releasing it commits, as on the embedded engine).
     QString FOpeningSavepoint;
     qint64 FChanges = 0;
+    qint64 FExternalChanges = 0;
+    // Rows changed per table ("schema.table"), and the changes whose table is not known (which count
+    // for every table).
+    QHash<QString, qint64> FTableChanges;
+    qint64 FUnattributedChanges = 0;
+    // Counts a write of the statement's rows for the table it names.
+    void NoteChange(const QString& sql, qint64 rows);
     qint64 FRollbacks = 0;
 };

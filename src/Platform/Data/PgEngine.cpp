@@ -296,6 +296,9 @@ public:
     TDbConnectionPtr Connect(const TDbConnectParams& params) override
     {
         const TPgServer server = PgServerOf(params);
+        // A connection of its own, shared with nobody (another program's, in the tests).
+        if (params.Options.contains(QStringLiteral("Shared=0"), Qt::CaseInsensitive))
+            return std::make_shared<TPgConnection>(server, params.ReadOnly);
         const QString key = ConnectionKey(server, params.ReadOnly);
         auto& map = OpenPgConnections();
         auto it = map.find(key);
@@ -1024,6 +1027,8 @@ void TPgConnection::Setup()
     if (textSchema != FunctionSchema && textSchema != FSchema)
         path << Quoted(textSchema);
     ExecCommand(QStringLiteral("SET search_path = %1").arg(path.join(QStringLiteral(", "))));
+    // The changes of other programs are heard from the tables' triggers.
+    ExecCommand(QStringLiteral("LISTEN tav_changes"));
 }
 
 void TPgConnection::ApplyFormatSettings()
@@ -1172,7 +1177,9 @@ void TPgConnection::NoteDefinition(const QString& sql)
 {
     // A new view changes no table: the catalogue keeps what it holds and reads the view when it is
     // asked for; anything else is read again.
-    const QString head = sql.trimmed().left(24).toUpper().simplified();
+    const QString head = sql.trimmed().left(30).toUpper().simplified();
+    if (head.startsWith(QLatin1String("CREATE OR REPLACE TRIGGER")) || head.startsWith(QLatin1String("CREATE TRIGGER")))
+        return;
     if (head.startsWith(QLatin1String("CREATE VIEW")) || head.startsWith(QLatin1String("COMMENT ON VIEW"))) {
         FAbsent.clear();
         FTranslations.clear();
@@ -1540,7 +1547,7 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
         FLastRowIdentity = QString::fromUtf8(PQgetvalue(r, 0, 0));
     if (st.FWrites) {
         const char* tuples = PQcmdTuples(r);
-        FChanges += tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
+        NoteChange(st.FSql, tuples && *tuples ? QByteArray(tuples).toLongLong() : 0);
     }
     return r;
 }
@@ -1586,7 +1593,7 @@ qint64 TPgConnection::Execute(const QString& sql)
         || head.startsWith(QLatin1String("COMMENT")))
         NoteDefinition(sql);
     else if (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) || head.startsWith(QLatin1String("DELETE")))
-        FChanges += rows;
+        NoteChange(sql, rows);
     return rows;
 }
 
@@ -1674,6 +1681,7 @@ qint64 TPgConnection::RunStatement(const AccessSql::TStatement& s, const TDbPara
         const qint64 rows = st->RowsAffected();
         st->Reset();
         ClearCaches();
+        ExecCommand(PgChangeTrigger(s.Table));
         // The new table's columns keep the spelling of the query's names.
         if (const TPgTable* t = FindTable(s.Table)) {
             QStringList comments;
@@ -1880,20 +1888,65 @@ qint64 TPgConnection::LocalChangeCount() const
     return FChanges + FRollbacks;
 }
 
+void TPgConnection::NoteChange(const QString& sql, qint64 rows)
+{
+    FChanges += rows;
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+(?:(\"[^\"]+\"|\\w+)\\.)?(\"[^\"]+\"|\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = target.match(sql);
+    if (!m.hasMatch()) {
+        FUnattributedChanges += rows;
+        return;
+    }
+    auto bare = [](QString n) {
+        if (n.startsWith(QLatin1Char('"')))
+            n = n.mid(1, n.size() - 2);
+        return n.toLower();
+    };
+    const QString schema = m.captured(1).isEmpty() ? FSchema : bare(m.captured(1));
+    FTableChanges[schema + QLatin1Char('.') + bare(m.captured(2))] += rows;
+}
+
+qint64 TPgConnection::TableChangeCount(const QString& table)
+{
+    QString schema, name;
+    SplitName(table, schema, name);
+    if (schema.isEmpty() || schema == QLatin1String("main"))
+        schema = FSchema;
+    return FTableChanges.value(schema + QLatin1Char('.') + name) + FUnattributedChanges + FRollbacks;
+}
+
 qint64 TPgConnection::ExternalChangeCount()
 {
-    // The next transaction number of the server: it moves whenever any program starts to write.
-    PGresult* r = Exec(QStringLiteral("SELECT pg_snapshot_xmax(pg_current_snapshot())::text"), false);
-    qint64 v = -1;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
-        v = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
-    PQclear(r);
-    return v;
+    // The changes other programs committed, as the tables' triggers told them: each notification of
+    // another connection counts (those of this connection are its own writes, counted locally).
+    if (!FConn)
+        return -1;
+    // A round trip lets the server send what it holds for this connection (notifications come between
+    // transactions, so not while one runs).
+    if (!InTransaction())
+        PQclear(PQexec(FConn, ""));
+    if (!PQconsumeInput(FConn))
+        return -1;
+    const int own = PQbackendPID(FConn);
+    while (PGnotify* n = PQnotifies(FConn)) {
+        if (n->be_pid != own)
+            ++FExternalChanges;
+        PQfreemem(n);
+    }
+    return FExternalChanges;
 }
 
 void* TPgConnection::NativeHandle() const
 {
     return FConn;
+}
+
+QString PgChangeTrigger(const QString& quotedTable)
+{
+    return QStringLiteral("CREATE OR REPLACE TRIGGER \"tav_changes\" AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ") + quotedTable
+        + QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION acc_notify_change()");
 }
 
 QString PgQuoteName(const QString& name)

@@ -73,7 +73,9 @@ std::optional<QString> ServerPassword(const TPgServer& server);
 using TServerPasswordSource = std::function<std::optional<QString>(const TPgServer& server)>;
 void SetServerPasswordSource(TServerPasswordSource source);
 
-// The server engine ("PostgreSQL"); registered with the engines when the library loads.
+// The server engine ("PostgreSQL"); registered with the engines when the library loads. Connections to
+// one server database and schema are shared, as connections to one file are; the option "Shared=0"
+// gives a connection of its own.
 TDbEngine& PostgresEngine();
 
 // Creates the database on the server when it does not exist (connecting to the server's "postgres"
@@ -89,3 +91,6 @@ QString PgSchemaName(const QString& name);
 // An identifier in the server's SQL: in lower case, quoted, shortened to the server's 63 bytes with a
 // digest of the whole name so that two long names stay apart.
 QString PgQuoteName(const QString& name);
+// The statement that gives a table (its name quoted) the trigger by which it tells the programs on the
+// database that a statement changed it (their datasets then know their rows may be out of date).
+QString PgChangeTrigger(const QString& quotedTable);

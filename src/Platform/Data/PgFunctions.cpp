@@ -857,6 +857,14 @@ BEGIN
     RETURN acc_format_text(fmt, acc_cstr(x));
 END $$;
 
+-- Every table tells the programs on the database when a statement changed it (their datasets then know
+-- that what they read may be out of date).
+CREATE OR REPLACE FUNCTION acc_notify_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM pg_notify('tav_changes', TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME);
+    RETURN NULL;
+END $$;
+
 -- First and Last: the first and the last value of a group, as read.
 CREATE OR REPLACE FUNCTION acc_first_step(state anyelement, value anyelement) RETURNS anyelement LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT state $$;
