@@ -270,3 +270,8 @@ void ShowInventoryOfConsumables(int)
 {
     ShowNotImplemented();
 }
+
+void InstallServerDataset()
+{
+    ShowNotImplemented();
+}

@@ -7,6 +7,7 @@
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/RegistryValues.h"
 #include "Shared/Shell/TavMessage.h"
@@ -119,6 +120,41 @@ void AdjustAliasPaths()
         SetupLocalMachineAliases();
     else
         SetupUserAliases();
+    if (EditionFlags.SqlServerEdition)
+        SetupServerAliases();
+}
+
+const QString ServerRegistrySchema = QStringLiteral("tavclientsandbudgets");
+
+QString GetDBCommandLineName()
+{
+    const QStringList params = CommandLineParams();
+    for (int i = 0; i + 1 < params.size(); ++i)
+        if (params[i].compare(QStringLiteral("/db"), Qt::CaseInsensitive) == 0 || params[i].compare(QStringLiteral("-db"), Qt::CaseInsensitive) == 0)
+            return params[i + 1];
+    return QString();
+}
+
+void SetupServerAliases()
+{
+    TPgServer server;
+    if (!ReadServerAlias(TavAliasName(TTavAlias::TAV), server)) {
+        InstallServerDataset();
+        throw Exception(QStringLiteral("No database server is set up for this edition (the server alias %1 is missing).\n\n"
+                                       "The installer sets it up; tools/serverdb (tav-serverdb) creates a server database for a first start.")
+                            .arg(SQLServerAliasRootKey + TavAliasName(TTavAlias::TAV)));
+    }
+    const QString fromSwitch = GetDBCommandLineName();
+    server.Database = !fromSwitch.isEmpty() ? fromSwitch : !server.Database.isEmpty() ? server.Database : QStringLiteral("Tav_Data");
+    // A name from the command line or the registry reaches the server only as an identifier.
+    CheckServerIdentifier(server.Database, QStringLiteral("database"));
+    TPgServer registry = server;
+    registry.Schema = ServerRegistrySchema;
+    server.Schema.clear();
+    CloseDatabase(TavAliasName(TTavAlias::TAV));
+    CloseDatabase(TavAliasName(TTavAlias::TAVClientsAndBudgets));
+    SetDatabaseAlias(IsSharedData(), TavAliasName(TTavAlias::TAV), PgDescriptor(server));
+    SetDatabaseAlias(IsSharedData(), TavAliasName(TTavAlias::TAVClientsAndBudgets), PgDescriptor(registry));
 }
 
 void SetupUserAliases()

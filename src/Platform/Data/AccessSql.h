@@ -102,7 +102,13 @@ private:
 struct TExternalDatabase {
     QString FileName;
     QString Alias;
+    // The server engine: the tables the statements read from the file, each as its temporary copy
+    // pg_temp.<ExternalTableName(Alias, table)>.
+    QStringList Tables;
 };
+
+// The name of the server's temporary copy of a table of a database file (not quoted).
+QString ExternalTableName(const QString& alias, const QString& table);
 
 enum class TStatementKind {
     Plain,

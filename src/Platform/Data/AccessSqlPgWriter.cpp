@@ -126,7 +126,9 @@ QString PgWriter::SchemaFor(const QString& file)
 {
     if (file.trimmed().isEmpty())
         return QString();
-    Fail(0, QStringLiteral("IN '%1' names a database file, which the database server cannot read").arg(file));
+    // The server reads a table of a database file from a temporary copy that the connection makes
+    // before it runs the statements.
+    return Writer::SchemaFor(file);
 }
 
 QString PgWriter::ServerSchema(const QString& database) const
@@ -139,7 +141,20 @@ QString PgWriter::ServerSchema(const QString& database) const
 
 void PgWriter::AppendTableName(QString& out, const QStringList& parts, const QString& schema)
 {
-    (void)schema;
+    if (!schema.isEmpty()) {
+        for (TExternalDatabase& e : Out.Externals) {
+            if (e.Alias != schema)
+                continue;
+            bool listed = false;
+            for (const QString& t : e.Tables)
+                listed = listed || t.compare(parts.last(), Qt::CaseInsensitive) == 0;
+            if (!listed)
+                e.Tables << parts.last();
+            out += QStringLiteral("pg_temp.");
+            AppendName(out, ExternalTableName(e.Alias, parts.last()));
+            return;
+        }
+    }
     // table, owner.table, db..table, db.owner.table
     const QString server = parts.size() >= 2 ? ServerSchema(parts.first()) : QString();
     if (!server.isEmpty()) {
@@ -184,8 +199,16 @@ bool PgWriter::HasRowId(const QString& schema, const QString& table)
 void PgWriter::EnterScope(const std::vector<TableRefPtr>& from, const QString& schema)
 {
     Scope scope;
-    for (const TableRefPtr& r : from)
+    QStringList files;
+    for (const TableRefPtr& r : from) {
         CollectTables(r, scope.Sources);
+        CollectExternals(r, files);
+    }
+    // IN 'file' of a FROM clause reads all its tables from the file.
+    if (!files.isEmpty())
+        for (TableRef* t : scope.Sources)
+            if (t->RefKind == TableRef::Table && t->Name.size() == 1)
+                FFileOf.insert(t, files.first().trimmed());
     scope.Schema = schema;
     FScopes.push_back(std::move(scope));
 }
@@ -194,6 +217,14 @@ void PgWriter::LeaveScope()
 {
     if (!FScopes.empty())
         FScopes.pop_back();
+}
+
+QString PgWriter::SchemaOfSource(const TableRef* t) const
+{
+    if (t->Name.size() > 1)
+        return ServerSchema(t->Name.first());
+    const QString file = FFileOf.value(t);
+    return file.isEmpty() ? QString() : QStringLiteral("file:") + file;
 }
 
 const TColumnShapes& PgWriter::SubqueryShape(TableRef* source)
@@ -212,7 +243,7 @@ const TColumnShapes& PgWriter::SubqueryShape(TableRef* source)
                     if (!r.Value->Parts.isEmpty() && FindSource({t}, r.Value->Parts.last()) == nullptr)
                         continue;
                     if (t->RefKind == TableRef::Table) {
-                        const TableShape& shape = Shape(ServerSchema(t->Name.size() > 1 ? t->Name.first() : QString()), t->Name.last());
+                        const TableShape& shape = Shape(SchemaOfSource(t), t->Name.last());
                         columns << shape.Columns;
                     } else if (t->RefKind == TableRef::Subquery) {
                         columns << SubqueryShape(t);
@@ -241,7 +272,7 @@ const TColumnShape* PgWriter::ColumnOfSource(TableRef* source, const QString& sc
     const TColumnShapes* columns = nullptr;
     if (source->RefKind == TableRef::Table) {
         const TableShape& shape
-            = Shape(source->Name.size() > 1 ? ServerSchema(source->Name.first()) : QString(), source->Name.last());
+            = Shape(SchemaOfSource(source), source->Name.last());
         columns = &shape.Columns;
     } else if (source->RefKind == TableRef::Subquery) {
         columns = &SubqueryShape(source);
@@ -802,7 +833,7 @@ std::vector<Ty> PgWriter::ItemTypes(const SelectCore& core)
                 continue;
             const TColumnShapes* columns = nullptr;
             if (t->RefKind == TableRef::Table)
-                columns = &Shape(t->Name.size() > 1 ? ServerSchema(t->Name.first()) : QString(), t->Name.last()).Columns;
+                columns = &Shape(SchemaOfSource(t), t->Name.last()).Columns;
             else if (t->RefKind == TableRef::Subquery)
                 columns = &SubqueryShape(t);
             if (columns)
@@ -971,7 +1002,7 @@ void PgWriter::NoteColumnNames(const SelectCore& core)
                     continue;
                 const TColumnShapes* columns = nullptr;
                 if (t->RefKind == TableRef::Table)
-                    columns = &Shape(t->Name.size() > 1 ? ServerSchema(t->Name.first()) : QString(), t->Name.last()).Columns;
+                    columns = &Shape(SchemaOfSource(t), t->Name.last()).Columns;
                 else if (t->RefKind == TableRef::Subquery)
                     columns = &SubqueryShape(t);
                 if (columns)

@@ -80,6 +80,11 @@ private:
     // The columns of a subquery of a FROM clause, with the types of its items.
     QHash<const TableRef*, TColumnShapes> FSubqueryShapes;
     const TColumnShapes& SubqueryShape(TableRef* source);
+    // The tables that a FROM clause reads from a database file (IN 'file'), with the file.
+    QHash<const TableRef*, QString> FFileOf;
+    // The schema by which Describe knows a table of a FROM clause: the server schema its qualifier
+    // names, "file:" and the file for a table of a database file, else empty.
+    QString SchemaOfSource(const TableRef* t) const;
 
     // The schema of the server database a qualifier of the text names (db of db..table), empty for the
     // connection's own.

@@ -39,6 +39,11 @@ QString ExternalAlias(const QString& fileName)
     return QStringLiteral("ext_") + QString::fromLatin1(digest.toHex().left(12));
 }
 
+QString ExternalTableName(const QString& alias, const QString& table)
+{
+    return alias + QLatin1Char('_') + table.toLower();
+}
+
 namespace Writing {
 
 QString FileKey(const QString& fileName)
@@ -581,7 +586,7 @@ QString Writer::SchemaFor(const QString& file)
     for (const TExternalDatabase& e : Out.Externals)
         if (e.Alias == alias)
             return alias;
-    Out.Externals << TExternalDatabase{file.trimmed(), alias};
+    Out.Externals << TExternalDatabase{file.trimmed(), alias, {}};
     return alias;
 }
 

@@ -198,6 +198,12 @@ private:
     bool InStatementSavepoint(const std::function<bool()>& work);
 
     std::shared_ptr<const AccessSql::TTranslation> TranslationOf(const QString& text);
+    // The tables of database files that the translation reads (FROM ... IN 'file'), copied into
+    // temporary tables of the session when missing or older than the file; a statement that would
+    // write into such a table raises.
+    void PrepareFileTables(const AccessSql::TTranslation& translation);
+    void CopyFileTable(const QString& fileName, const QString& table, const QString& target);
+    static bool DescribeFileTable(const QString& fileName, const QString& table, AccessSql::TColumnShapes& columns, bool& view);
     void BindNamed(TDbStatement& statement, const TDbParamLookup& params);
     qint64 RunStatement(const AccessSql::TStatement& s, const TDbParamLookup& params, const QStringList& columnNames);
 
@@ -213,6 +219,8 @@ private:
     QHash<QByteArray, QByteArray> FPrepared;
     qint64 FPreparedCount = 0;
     QHash<QString, std::shared_ptr<const AccessSql::TTranslation>> FTranslations;
+    // The temporary copies of file tables: target name -> the file's modification time and size.
+    QHash<QString, QPair<qint64, qint64>> FFileTables;
     QStringList FFormatValues;
     int FLockWait = -1;
     qint64 FLastInsertId = 0;

@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -983,6 +984,15 @@ QString TPgConnection::ErrorText(const PGresult* r) const
     QString message = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(FConn)).trimmed();
+    // The names of the message as the schema spells them.
+    if (FCatalog) {
+        for (const int field : {PG_DIAG_COLUMN_NAME, PG_DIAG_TABLE_NAME}) {
+            const QString name = QString::fromUtf8(PQresultErrorField(r, field));
+            const QString spelling = FCatalog->Spellings.value(name);
+            if (!name.isEmpty() && !spelling.isEmpty())
+                message.replace(QLatin1Char('"') + name + QLatin1Char('"'), QLatin1Char('"') + spelling + QLatin1Char('"'));
+        }
+    }
     return message;
 }
 
@@ -1610,6 +1620,8 @@ std::shared_ptr<const AccessSql::TTranslation> TPgConnection::TranslationOf(cons
         options.Engine = AccessSql::TTargetEngine::Postgres;
         options.ServerDatabase = FServer.Database;
         options.Describe = [this](const QString& schema, const QString& table, AccessSql::TColumnShapes& columns, bool& view) {
+            if (schema.startsWith(QLatin1String("file:")))
+                return DescribeFileTable(schema.mid(5), table, columns, view);
             const TPgTable* t = FindTable(schema.isEmpty() ? table : schema + QLatin1Char('.') + table);
             if (!t)
                 return false;
@@ -1747,9 +1759,176 @@ qint64 TPgConnection::RunStatement(const AccessSql::TStatement& s, const TDbPara
     return rows;
 }
 
+void TPgConnection::PrepareFileTables(const AccessSql::TTranslation& translation)
+{
+    if (translation.Externals.empty())
+        return;
+    static const QRegularExpression writes(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|CREATE\\s+TABLE)\\s+pg_temp\\.\"ext_"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const AccessSql::TStatement& s : translation.Statements)
+        if (writes.match(s.Sql).hasMatch() || (s.Kind == AccessSql::TStatementKind::CreateTableAs && s.Table.startsWith(QLatin1String("pg_temp."))))
+            throw EDatabaseError(QStringLiteral("The database server cannot write into a database file of this machine:\n%1").arg(s.Sql.left(2000)));
+    for (const AccessSql::TExternalDatabase& e : translation.Externals) {
+        const QFileInfo file(e.FileName.trimmed());
+        if (!file.exists())
+            throw EDatabaseError(QStringLiteral("Could not find file '%1'.").arg(e.FileName.trimmed()));
+        const QPair<qint64, qint64> stamp(file.lastModified().toMSecsSinceEpoch(), file.size());
+        for (const QString& table : e.Tables) {
+            const QString target = AccessSql::ExternalTableName(e.Alias, table);
+            const QString quoted = QStringLiteral("pg_temp.") + PgQuoteName(target);
+            if (FFileTables.value(target) == stamp) {
+                PGresult* r = Exec(QStringLiteral("SELECT to_regclass(%1)").arg(Literal(quoted)), true);
+                const bool present = PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
+                PQclear(r);
+                if (present)
+                    continue;
+            }
+            CopyFileTable(file.absoluteFilePath(), table, quoted);
+            FFileTables.insert(target, stamp);
+        }
+    }
+}
+
+bool TPgConnection::DescribeFileTable(const QString& fileName, const QString& table, AccessSql::TColumnShapes& columns, bool& view)
+{
+    if (!QFileInfo::exists(fileName))
+        return false;
+    try {
+        TDbConnectParams p;
+        p.Database = fileName;
+        p.ReadOnly = true;
+        TDbConnectionPtr file = SqliteEngine().Connect(p);
+        if (!file->TableExists(table))
+            return false;
+        view = false;
+        for (const TDbColumnInfo& c : file->TableColumns(table)) {
+            AccessSql::TColumnShape s;
+            s.Name = c.Name;
+            s.DeclType = c.DeclType;
+            s.Shape = IsStringType(c.FieldType) ? AccessSql::TColumnShape::Text
+                : IsBlobType(c.FieldType)       ? AccessSql::TColumnShape::Binary
+                                                : AccessSql::TColumnShape::Number;
+            columns << s;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TPgConnection::CopyFileTable(const QString& fileName, const QString& table, const QString& target)
+{
+    TDbConnectParams p;
+    p.Database = fileName;
+    p.ReadOnly = true;
+    TDbConnectionPtr file = SqliteEngine().Connect(p);
+    if (!file->TableExists(table))
+        throw EDatabaseError(QStringLiteral("The database file '%1' has no table %2").arg(fileName, table));
+    const std::vector<TDbColumnInfo> columns = file->TableColumns(table);
+    QStringList defs, names;
+    std::vector<TFieldType> reads;
+    for (const TDbColumnInfo& c : columns) {
+        const TFieldType t = c.FieldType;
+        QString type;
+        TFieldType read = ftFloat;
+        if (IsStringType(t)) {
+            type = QStringLiteral("citext");
+            read = ftString;
+        } else if (IsBlobType(t)) {
+            type = QStringLiteral("bytea");
+            read = ftBlob;
+        } else if (t == ftBoolean || t == ftSmallint || t == ftWord) {
+            type = QStringLiteral("smallint");
+            read = ftLargeint;
+        } else if (t == ftInteger || t == ftAutoInc || t == ftLargeint) {
+            type = t == ftLargeint ? QStringLiteral("bigint") : QStringLiteral("integer");
+            read = ftLargeint;
+        } else {
+            type = QStringLiteral("double precision");
+        }
+        defs << PgQuoteName(c.Name) + QLatin1Char(' ') + type;
+        names << QStringLiteral("[") + c.Name + QStringLiteral("]");
+        reads.push_back(read);
+    }
+    // The copy is made anew as one piece: a failure leaves the session as it was.
+    const bool ok = InStatementSavepoint([&] {
+        try {
+            for (const QString& sql : {QStringLiteral("DROP TABLE IF EXISTS %1").arg(target),
+                                       QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(target, defs.join(QStringLiteral(", ")))}) {
+                PGresult* made = Exec(sql, false);
+                const bool fine = PQresultStatus(made) == PGRES_COMMAND_OK;
+                PQclear(made);
+                if (!fine)
+                    return false;
+            }
+            PGresult* r = PQexec(FConn, QStringLiteral("COPY %1 FROM STDIN").arg(target).toUtf8().constData());
+            const bool copying = PQresultStatus(r) == PGRES_COPY_IN;
+            PQclear(r);
+            if (!copying)
+                return false;
+            TDbStatementPtr rows = file->Prepare(QStringLiteral("SELECT %1 FROM [%2]").arg(names.join(QStringLiteral(", ")), table));
+            QByteArray buffer;
+            const auto escape = [&buffer](const QByteArray& text) {
+                for (const char ch : text) {
+                    switch (ch) {
+                    case '\\': buffer += "\\\\"; break;
+                    case '\t': buffer += "\\t"; break;
+                    case '\n': buffer += "\\n"; break;
+                    case '\r': buffer += "\\r"; break;
+                    default: buffer += ch;
+                    }
+                }
+            };
+            while (rows->Step()) {
+                for (int i = 0; i < int(reads.size()); ++i) {
+                    if (i)
+                        buffer += '\t';
+                    if (rows->IsNull(i)) {
+                        buffer += "\\N";
+                        continue;
+                    }
+                    const Variant v = rows->Value(i, reads[size_t(i)]);
+                    switch (reads[size_t(i)]) {
+                    case ftString: escape(v.toString().toUtf8()); break;
+                    case ftBlob: buffer += "\\\\x" + v.toByteArray().toHex(); break;
+                    case ftLargeint: buffer += QByteArray::number(v.toLongLong()); break;
+                    default: buffer += DoubleText(v.toDouble()); break;
+                    }
+                }
+                buffer += '\n';
+                if (buffer.size() > 1 << 20) {
+                    PQputCopyData(FConn, buffer.constData(), int(buffer.size()));
+                    buffer.clear();
+                }
+            }
+            rows->Reset();
+            if (!buffer.isEmpty())
+                PQputCopyData(FConn, buffer.constData(), int(buffer.size()));
+            PQputCopyEnd(FConn, nullptr);
+            bool done = true;
+            while (PGresult* end = PQgetResult(FConn)) {
+                done = done && PQresultStatus(end) == PGRES_COMMAND_OK;
+                PQclear(end);
+            }
+            return done;
+        } catch (...) {
+            if (PQtransactionStatus(FConn) == PQTRANS_ACTIVE) {
+                PQputCopyEnd(FConn, "failed");
+                while (PGresult* end = PQgetResult(FConn))
+                    PQclear(end);
+            }
+            throw;
+        }
+    });
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("The table %1 of the database file '%2' could not be read by the database server: %3")
+                                 .arg(table, fileName, QString::fromUtf8(PQerrorMessage(FConn)).trimmed()));
+}
+
 qint64 TPgConnection::ExecuteText(const QString& text, const TDbParamLookup& params)
 {
     const auto tr = TranslationOf(text);
+    PrepareFileTables(*tr);
     qint64 total = 0;
     for (const AccessSql::TStatement& s : tr->Statements) {
         const qint64 n = RunStatement(s, params, tr->ColumnNames);
@@ -1764,6 +1943,7 @@ TDbCursorPtr TPgConnection::OpenQuery(const QString& text, const TDbParamLookup&
     const auto tr = TranslationOf(text);
     if (tr->Statements.isEmpty() && !tr->IsCrosstab)
         throw EDatabaseError(QStringLiteral("The SQL text holds no statement"));
+    PrepareFileTables(*tr);
     for (int i = 0; i + 1 < int(tr->Statements.size()); ++i)
         RunStatement(tr->Statements[i], params, tr->ColumnNames);
     if (tr->IsCrosstab) {
@@ -1871,6 +2051,8 @@ void TPgConnection::Rollback()
     FOpeningSavepoint.clear();
     ExecCommand(QStringLiteral("ROLLBACK"));
     ++FRollbacks;
+    // Copies of file tables made in the transaction went with it.
+    FFileTables.clear();
 }
 
 bool TPgConnection::InTransaction() const
