@@ -415,8 +415,15 @@ void TMSSQLDDF::VerifyTable(const QString& tableName, const TFieldDefs& newField
             DDFLog(QStringLiteral("Reason:  ") + reason);
         }
         CreateIndexes(tableName, missing, true);
-        // A table made by an older version tells the programs of its changes too.
+        // A table made by an older version tells the programs of its changes too, and numbers rows
+        // inserted without their key of one whole-number column.
         engine.Execute(PgChangeTrigger(table));
+        if (keyFields.size() == 1) {
+            const int k = newFields.IndexOf(keyFields.front());
+            const TFieldType type = k >= 0 ? newFields.Items(k)->DataType : ftUnknown;
+            if (type == ftInteger || type == ftSmallint || type == ftWord || type == ftLargeint)
+                engine.Execute(PgKeyTrigger(table, keyFields.front()));
+        }
         step.Release();
     } catch (const EAbort&) {
         throw;

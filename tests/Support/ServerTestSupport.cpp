@@ -27,7 +27,7 @@ TDbConnectionPtr OtherConnection(const QString& descriptor)
     return PostgresEngine().Connect(p);
 }
 
-TServerDatabase::TServerDatabase()
+TServerDatabase::TServerDatabase(const QString& copyOf)
 {
     const std::optional<TPgServer> server = TestServer();
     if (!server) {
@@ -37,7 +37,7 @@ TServerDatabase::TServerDatabase()
     FServer = *server;
     FServer.Database = QStringLiteral("tav_t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     try {
-        CreateServerDatabase(FServer);
+        CreateServerDatabase(FServer, copyOf);
         FValid = true;
     } catch (const std::exception& e) {
         ADD_FAILURE() << "cannot create a database on the test server: " << e.what();

@@ -22,7 +22,8 @@ TDbConnectionPtr OtherConnection(const QString& descriptor);
 // when there is no cluster.
 class TServerDatabase {
 public:
-    TServerDatabase();
+    // Empty, or a copy of another database of the cluster (nobody may be connected to that one).
+    explicit TServerDatabase(const QString& copyOf = QString());
     ~TServerDatabase();
     TServerDatabase(const TServerDatabase&) = delete;
     TServerDatabase& operator=(const TServerDatabase&) = delete;

@@ -1123,6 +1123,22 @@ void PgWriter::WriteDefinition(const Statement& s)
         Add(QStringLiteral("COMMENT ON TABLE ") + table + QStringLiteral(" IS ") + QuoteText(s.Target.last()), false);
         AddTableComments(table, s.ColumnDefs);
         Add(PgChangeTrigger(table), false);
+        // A key of one whole-number column numbers rows inserted without one, as the embedded engine does.
+        QStringList keys;
+        for (const ColumnDef& c : s.ColumnDefs)
+            if (c.PrimaryKey)
+                keys << c.Name;
+        for (const QStringList& k : s.PrimaryKeys)
+            keys << k;
+        if (keys.size() == 1) {
+            for (const ColumnDef& c : s.ColumnDefs) {
+                if (c.Name.compare(keys.front(), Qt::CaseInsensitive) != 0)
+                    continue;
+                static const QSet<QString> whole = {"INTEGER", "INT", "LONG", "INTEGER4", "SMALLINT", "SHORT", "INTEGER2", "BIGINT"};
+                if (whole.contains(c.Type))
+                    Add(PgKeyTrigger(table, c.Name), false);
+            }
+        }
     } else if (s.StmtKind == Statement::AlterAddColumn) {
         QString table;
         AppendTableName(table, s.Target, QString());

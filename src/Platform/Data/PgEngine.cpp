@@ -60,8 +60,17 @@ QString Literal(const QString& text)
 
 bool IsServerIdentifier(const QString& name)
 {
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]{0,62}$"));
-    return valid.match(name).hasMatch();
+    // (Checked by hand: the check also runs while the process's static objects go.)
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool other = (c >= u'0' && c <= u'9') || c == u'$';
+        if (!(letter || (i > 0 && other)))
+            return false;
+    }
+    return true;
 }
 
 void CheckServerIdentifier(const QString& name, const QString& what)
@@ -363,9 +372,11 @@ struct TRawPg {
 
 } // namespace
 
-bool CreateServerDatabase(const TPgServer& server)
+bool CreateServerDatabase(const TPgServer& server, const QString& copyOf)
 {
     CheckServerIdentifier(server.Database, QStringLiteral("database"));
+    if (!copyOf.isEmpty())
+        CheckServerIdentifier(copyOf, QStringLiteral("database"));
     TPgServer admin = server;
     admin.Database = QStringLiteral("postgres");
     admin.Schema.clear();
@@ -373,7 +384,8 @@ bool CreateServerDatabase(const TPgServer& server)
     const QString name = server.Database.toLower();
     if (raw.Exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"), name))
         return false;
-    raw.Exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(Quoted(name)));
+    raw.Exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE %2")
+                 .arg(Quoted(name), copyOf.isEmpty() ? QStringLiteral("template0") : Quoted(copyOf.toLower())));
     return true;
 }
 
@@ -2129,6 +2141,12 @@ QString PgChangeTrigger(const QString& quotedTable)
 {
     return QStringLiteral("CREATE OR REPLACE TRIGGER \"tav_changes\" AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ") + quotedTable
         + QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION acc_notify_change()");
+}
+
+QString PgKeyTrigger(const QString& quotedTable, const QString& keyColumn)
+{
+    return QStringLiteral("CREATE OR REPLACE TRIGGER \"tav_key\" BEFORE INSERT ON ") + quotedTable
+        + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION acc_next_key(") + Literal(PgQuoteName(keyColumn).mid(1).chopped(1)) + QLatin1Char(')');
 }
 
 QString PgQuoteName(const QString& name)

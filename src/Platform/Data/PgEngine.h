@@ -79,8 +79,9 @@ void SetServerPasswordSource(TServerPasswordSource source);
 TDbEngine& PostgresEngine();
 
 // Creates the database on the server when it does not exist (connecting to the server's "postgres"
-// database as the server's user); false when it existed. The name is checked as an identifier.
-bool CreateServerDatabase(const TPgServer& server);
+// database as the server's user), empty or as a copy of another database of the server that nobody is
+// connected to; false when it existed. The names are checked as identifiers.
+bool CreateServerDatabase(const TPgServer& server, const QString& copyOf = QString());
 // Drops the database on the server (every connection to it closed first); nothing when it is missing.
 void DropServerDatabase(const TPgServer& server);
 // Creates the schema in the server database when missing.
@@ -94,3 +95,6 @@ QString PgQuoteName(const QString& name);
 // The statement that gives a table (its name quoted) the trigger by which it tells the programs on the
 // database that a statement changed it (their datasets then know their rows may be out of date).
 QString PgChangeTrigger(const QString& quotedTable);
+// The statement that makes a table keyed by one whole-number column give a row inserted without a key
+// the number one above the largest, as the embedded engine does.
+QString PgKeyTrigger(const QString& quotedTable, const QString& keyColumn);

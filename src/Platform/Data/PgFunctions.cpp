@@ -865,6 +865,20 @@ BEGIN
     RETURN NULL;
 END $$;
 
+-- A table keyed by one whole-number column numbers a row inserted without a key as the embedded
+-- engine does: one above the largest key (programs take turns through a lock of the table).
+CREATE OR REPLACE FUNCTION acc_next_key() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    next bigint;
+BEGIN
+    IF to_jsonb(NEW) ->> TG_ARGV[0] IS NULL THEN
+        PERFORM pg_advisory_xact_lock(1096041291, TG_RELID::integer);
+        EXECUTE format('SELECT COALESCE(MAX(%I), 0) + 1 FROM %s', TG_ARGV[0], TG_RELID::regclass) INTO next;
+        NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], next));
+    END IF;
+    RETURN NEW;
+END $$;
+
 -- First and Last: the first and the last value of a group, as read.
 CREATE OR REPLACE FUNCTION acc_first_step(state anyelement, value anyelement) RETURNS anyelement LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT state $$;

@@ -13,7 +13,9 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Registry/Registry.h"
 #include "src/Platform/Rtl/FormatSettings.h"
+#include "src/DbDDF/ServerDDF.h"
 #include "tests/Shared/Fixture/SchemaDatabases.h"
+#include "tests/Support/ServerTestSupport.h"
 
 #include <QDir>
 
@@ -41,6 +43,53 @@ QString TemplateFolder()
     return templates.Path();
 }
 
+// The suite's run against the test server: the client dataset and the clients-and-budgets database
+// are a server database made from the schema file once per run (the dataset in its public schema, the
+// clients and budgets in the schema tavclientsandbudgets), copied for every test.
+class TServerTemplate {
+public:
+    ~TServerTemplate()
+    {
+        if (FDatabase)
+            FDatabase.reset();
+    }
+    QString Name()
+    {
+        if (!FDatabase) {
+            FDatabase = std::make_unique<TestSupport::TServerDatabase>();
+            if (!FDatabase->Valid())
+                return QString();
+            CreateServerSchema(FDatabase->Server(), QStringLiteral("tavclientsandbudgets"));
+            const TDatabaseAliasMode mode = DatabaseAliasMode();
+            SetDatabaseAliasMode(dmComponent);
+            SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), FDatabase->Descriptor());
+            SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), FDatabase->Descriptor(QStringLiteral("tavclientsandbudgets")));
+            const QString file = TestSupport::SourceFile(QStringLiteral("data/dbSchema.xml"));
+            for (const auto& [database, alias] : {std::pair{"TAV", "TAVServerTemplate"}, std::pair{"TAVClientsAndBudgets", "TAVCBServerTemplate"}}) {
+                TMSSQLDDF ddf;
+                QStringList log;
+                ddf.OnLog = [&log](TObject*, const QString& line) { log << line; };
+                ddf.ApplySchemaFromFile(file, QString::fromLatin1(database), QString::fromLatin1(alias), TDDFOptions());
+                EXPECT_FALSE(ddf.ErrorsOccurred) << log.join('\n').toStdString();
+            }
+            Session()->DropConnections();
+            SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), QString());
+            SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), QString());
+            SetDatabaseAliasMode(mode);
+        }
+        return FDatabase->Valid() ? FDatabase->Server().Database : QString();
+    }
+
+private:
+    std::unique_ptr<TestSupport::TServerDatabase> FDatabase;
+};
+
+TServerTemplate& ServerTemplate()
+{
+    static TServerTemplate t;
+    return t;
+}
+
 TDatabase* Connection(TComponent* owner, const QString& component, const QString& alias, const QString& name)
 {
     auto* db = new TkxDatabase(owner);
@@ -52,6 +101,10 @@ TDatabase* Connection(TComponent* owner, const QString& component, const QString
 }
 
 } // namespace
+
+DatasetFixture::DatasetFixture() = default;
+
+DatasetFixture::~DatasetFixture() = default;
 
 void DatasetFixture::SetUp()
 {
@@ -83,6 +136,14 @@ void DatasetFixture::SetUp()
     SetDatabaseAlias(false, QStringLiteral("TAVWork"), WorkFile);
     SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
+    if (TestSupport::ServerRun()) {
+        const QString copyOf = ServerTemplate().Name();
+        ASSERT_FALSE(copyOf.isEmpty());
+        Server = std::make_unique<TestSupport::TServerDatabase>(copyOf);
+        ASSERT_TRUE(Server->Valid());
+        SetDatabaseAlias(false, QStringLiteral("TAV"), Server->Descriptor());
+        SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), Server->Descriptor(QStringLiteral("tavclientsandbudgets")));
+    }
     SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), ChemDBFile);
 
     if (StandInModules) {
@@ -132,6 +193,7 @@ void DatasetFixture::TearDown()
     Lists.reset();
     CBModule.reset();
     Session()->DropConnections();
+    Server.reset();
     SetCurrentClientID(0);
     SetUserIsAdmin(false);
     SetModalHandler(FOldHandler);
