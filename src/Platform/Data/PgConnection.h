@@ -40,7 +40,6 @@ struct TPgColumn {
     bool NotNull = false;
     bool Identity = false;
     bool HasDefault = false;
-    QString Default;
 };
 
 struct TPgTable {
@@ -207,6 +206,33 @@ private:
     void BindNamed(TDbStatement& statement, const TDbParamLookup& params);
     qint64 RunStatement(const AccessSql::TStatement& s, const TDbParamLookup& params, const QStringList& columnNames);
 
+    // A connection a closed database left behind, kept for a while for the next database of the same
+    // server, database, schema and user (a switch of datasets closes and opens them again): its
+    // session, what it read of the catalogue and what it prepared.
+    struct TParked {
+        QString Key;
+        qint64 Pid = 0;
+        qint64 Since = 0;
+        PGconn* Conn = nullptr;
+        std::unique_ptr<Catalog> Cat;
+        QHash<unsigned int, std::vector<TDbIndexInfo>> Indexes;
+        QHash<unsigned int, QHash<int, QString>> Defaults;
+        QHash<QByteArray, QByteArray> Prepared;
+        qint64 PreparedCount = 0;
+        QHash<QString, QPair<qint64, qint64>> FileTables;
+        QStringList FormatValues;
+        int LockWait = -1;
+    };
+    static std::vector<TParked>& Parked();
+    // Takes a parked session of the key that still answers; false when there is none.
+    bool Unpark(const QString& key);
+    void Park();
+
+public:
+    // Closes the parked sessions of a server database (before it is dropped or copied).
+    static void CloseParked(const QString& database);
+
+private:
     TPgServer FServer;
     bool FReadOnly = false;
     QString FSchema;
@@ -215,6 +241,8 @@ private:
     // Tables looked for and not found since the catalogue was read ("schema.table").
     QSet<QString> FAbsent;
     QHash<unsigned int, std::vector<TDbIndexInfo>> FIndexes;
+    // The texts of the columns' defaults of a table, by column number, read when first asked for.
+    QHash<unsigned int, QHash<int, QString>> FDefaults;
     QHash<QString, TDbStatementPtr> FStatements;
     QHash<QByteArray, QByteArray> FPrepared;
     qint64 FPreparedCount = 0;

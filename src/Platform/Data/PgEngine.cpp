@@ -21,6 +21,7 @@
 #include <QTime>
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -380,6 +381,8 @@ bool CreateServerDatabase(const TPgServer& server, const QString& copyOf)
     TPgServer admin = server;
     admin.Database = QStringLiteral("postgres");
     admin.Schema.clear();
+    if (!copyOf.isEmpty())
+        TPgConnection::CloseParked(copyOf);
     TRawPg raw(admin);
     const QString name = server.Database.toLower();
     if (raw.Exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"), name))
@@ -395,6 +398,7 @@ void DropServerDatabase(const TPgServer& server)
     TPgServer admin = server;
     admin.Database = QStringLiteral("postgres");
     admin.Schema.clear();
+    TPgConnection::CloseParked(server.Database);
     TRawPg raw(admin);
     raw.Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Quoted(server.Database.toLower())));
 }
@@ -945,10 +949,120 @@ Variant PgValue(const char* text, int length, unsigned int type, TFieldType asTy
 
 // --- the catalogue and the connection ---------------------------------------------------------------
 
+std::vector<TPgConnection::TParked>& TPgConnection::Parked()
+{
+    static std::vector<TParked> parked;
+    return parked;
+}
+
+namespace {
+
+// How long and how many closed connections are kept.
+constexpr qint64 ParkedMilliseconds = 60000;
+constexpr size_t ParkedMost = 4;
+
+qint64 NowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+void TPgConnection::CloseParked(const QString& database)
+{
+    auto& parked = Parked();
+    for (auto it = parked.begin(); it != parked.end();) {
+        if (it->Key.section(QLatin1Char('|'), 2, 2) == database.toLower()) {
+            // A session carried into a child process is the parent's: the child leaves it alone.
+            if (it->Pid == getpid())
+                PQfinish(it->Conn);
+            it = parked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool TPgConnection::Unpark(const QString& key)
+{
+    auto& parked = Parked();
+    for (auto it = parked.begin(); it != parked.end();) {
+        const bool stale = it->Pid != getpid() || NowMs() - it->Since > ParkedMilliseconds;
+        if (!stale && it->Key != key) {
+            ++it;
+            continue;
+        }
+        TParked p = std::move(*it);
+        it = parked.erase(it);
+        if (p.Pid != getpid())
+            continue;
+        if (stale) {
+            PQfinish(p.Conn);
+            continue;
+        }
+        // It answers still (the server may have ended it while it waited).
+        PGresult* r = PQexec(p.Conn, "SELECT 1");
+        const bool alive = PQresultStatus(r) == PGRES_TUPLES_OK && PQtransactionStatus(p.Conn) == PQTRANS_IDLE;
+        PQclear(r);
+        if (!alive) {
+            PQfinish(p.Conn);
+            continue;
+        }
+        FConn = p.Conn;
+        FCatalog = std::move(p.Cat);
+        FIndexes = std::move(p.Indexes);
+        FDefaults = std::move(p.Defaults);
+        FPrepared = std::move(p.Prepared);
+        FPreparedCount = p.PreparedCount;
+        FFileTables = std::move(p.FileTables);
+        FFormatValues = std::move(p.FormatValues);
+        FLockWait = p.LockWait;
+        if (FLockWait != DatabaseLockWait()) {
+            ExecCommand(QStringLiteral("SET lock_timeout = %1").arg(DatabaseLockWait()));
+            FLockWait = DatabaseLockWait();
+        }
+        return true;
+    }
+    return false;
+}
+
+void TPgConnection::Park()
+{
+    if (!FConn || PQstatus(FConn) != CONNECTION_OK || PQtransactionStatus(FConn) != PQTRANS_IDLE) {
+        if (FConn)
+            PQfinish(FConn);
+        FConn = nullptr;
+        return;
+    }
+    auto& parked = Parked();
+    if (parked.size() >= ParkedMost) {
+        if (parked.front().Pid == getpid())
+            PQfinish(parked.front().Conn);
+        parked.erase(parked.begin());
+    }
+    TParked p;
+    p.Key = ConnectionKey(FServer, FReadOnly);
+    p.Pid = getpid();
+    p.Since = NowMs();
+    p.Conn = FConn;
+    p.Cat = std::move(FCatalog);
+    p.Indexes = std::move(FIndexes);
+    p.Defaults = std::move(FDefaults);
+    p.Prepared = std::move(FPrepared);
+    p.PreparedCount = FPreparedCount;
+    p.FileTables = std::move(FFileTables);
+    p.FormatValues = std::move(FFormatValues);
+    p.LockWait = FLockWait;
+    parked.push_back(std::move(p));
+    FConn = nullptr;
+}
+
 TPgConnection::TPgConnection(const TPgServer& server, bool readOnly) : FServer(server), FReadOnly(readOnly)
 {
-    FConn = OpenPgConnection(server);
     FSchema = server.Schema.isEmpty() ? QStringLiteral("public") : server.Schema.toLower();
+    if (Unpark(ConnectionKey(server, readOnly)))
+        return;
+    FConn = OpenPgConnection(server);
     try {
         Setup();
     } catch (...) {
@@ -964,7 +1078,7 @@ TPgConnection::~TPgConnection()
     if (FConn) {
         if (PQtransactionStatus(FConn) != PQTRANS_IDLE)
             PQclear(PQexec(FConn, "ROLLBACK"));
-        PQfinish(FConn);
+        Park();
     }
 }
 
@@ -1108,13 +1222,15 @@ void TPgConnection::LoadTables(const QString& schema, const QString& table)
     if (!table.isEmpty())
         where += QStringLiteral(" AND n.nspname = %1 AND c.relname = %2").arg(Literal(schema), Literal(table));
     PGresult* r = Exec(QStringLiteral(
-        "SELECT c.oid, n.nspname, c.relname, c.relkind, obj_description(c.oid, 'pg_class'), a.attnum, a.attname, "
-        "format_type(a.atttypid, a.atttypmod), a.attnotnull, a.attidentity, col_description(c.oid, a.attnum), "
-        "pg_get_expr(d.adbin, d.adrelid), t.typname "
+        "SELECT c.oid, n.nspname, c.relname, c.relkind, td.description, a.attnum, a.attname, "
+        "format_type(a.atttypid, a.atttypmod), a.attnotnull, a.attidentity, cd.description, "
+        "d.adnum, t.typname "
         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
         "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
         "LEFT JOIN pg_type t ON t.oid = a.atttypid "
         "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+        "LEFT JOIN pg_description td ON td.objoid = c.oid AND td.classoid = 'pg_class'::regclass AND td.objsubid = 0 "
+        "LEFT JOIN pg_description cd ON cd.objoid = c.oid AND cd.classoid = 'pg_class'::regclass AND cd.objsubid = a.attnum "
         "WHERE %1 ORDER BY n.nspname, c.relname, a.attnum").arg(where), true);
     Catalog* cat = FCatalog.get();
     const int rows = PQntuples(r);
@@ -1152,10 +1268,9 @@ void TPgConnection::LoadTables(const QString& schema, const QString& table)
             c.DeclType = DeclTypeOfServerType(QString::fromUtf8(PQgetvalue(r, i, 12)), c.ServerType);
         if (c.Identity)
             c.DeclType = QStringLiteral("COUNTER");
-        if (!PQgetisnull(r, i, 11)) {
-            c.HasDefault = true;
-            c.Default = QString::fromUtf8(PQgetvalue(r, i, 11));
-        }
+        // The default's text is read when the table's columns are asked for (reading every default
+        // of the database would make each new connection open every table).
+        c.HasDefault = !PQgetisnull(r, i, 11);
         if (!c.Spelling.isEmpty() && !cat->Spellings.contains(c.Name))
             cat->Spellings.insert(c.Name, c.Spelling);
         current->Columns.push_back(c);
@@ -1193,6 +1308,7 @@ void TPgConnection::ClearCaches()
     FAbsent.clear();
     FTranslations.clear();
     FIndexes.clear();
+    FDefaults.clear();
 }
 
 void TPgConnection::NoteDefinition(const QString& sql)
@@ -1313,6 +1429,20 @@ std::vector<TDbColumnInfo> TPgConnection::TableColumns(const QString& table)
         throw EDBEngineError(e.Message, {e});
     }
     const QStringList keys = KeyColumns(table);
+    auto defaults = FDefaults.find(t->Oid);
+    if (defaults == FDefaults.end()) {
+        QHash<int, QString> texts;
+        bool any = false;
+        for (const TPgColumn& c : t->Columns)
+            any = any || c.HasDefault;
+        if (any) {
+            PGresult* r = Exec(QStringLiteral("SELECT adnum, pg_get_expr(adbin, adrelid) FROM pg_attrdef WHERE adrelid = %1").arg(t->Oid), true);
+            for (int i = 0; i < PQntuples(r); ++i)
+                texts.insert(QByteArray(PQgetvalue(r, i, 0)).toInt(), QString::fromUtf8(PQgetvalue(r, i, 1)));
+            PQclear(r);
+        }
+        defaults = FDefaults.insert(t->Oid, texts);
+    }
     std::vector<TDbColumnInfo> list;
     for (const TPgColumn& c : t->Columns) {
         TDbColumnInfo i;
@@ -1324,8 +1454,8 @@ std::vector<TDbColumnInfo> TPgConnection::TableColumns(const QString& table)
         if (c.Identity)
             i.FieldType = ftAutoInc;
         i.PrimaryKey = keys.contains(c.Spelling, Qt::CaseInsensitive);
-        if (c.HasDefault && !c.Identity) {
-            QString dv = c.Default.trimmed();
+        if (c.HasDefault && !c.Identity && defaults->contains(c.Number)) {
+            QString dv = defaults->value(c.Number).trimmed();
             // The server writes constants with their types: 'x'::citext, (-1), 0.
             static const QRegularExpression cast(QStringLiteral("^\\(?(.*?)\\)?::[a-z ]+(\\(\\d+\\))?$"));
             const auto m = cast.match(dv);
