@@ -270,8 +270,3 @@ void ShowInventoryOfConsumables(int)
 {
     ShowNotImplemented();
 }
-
-void InstallServerDataset()
-{
-    ShowNotImplemented();
-}

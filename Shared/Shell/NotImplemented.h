@@ -142,11 +142,6 @@ void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);
 // the notice; nothing is stored (false).
 bool StoreUserRight(int userID, const QString& right, bool write);
 
-// Installer support library: sets up the database server of a server edition for a first start (the
-// server alias, the server database and its schemas). Not built: the notice; nothing is set up (the
-// tool tav-serverdb of tools/serverdb does it instead).
-void InstallServerDataset();
-
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
 // own. Not built: the notice.
 // Laboratory tests: the soil and leaf test graph selector. Not built: the notice.

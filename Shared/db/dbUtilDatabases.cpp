@@ -7,7 +7,6 @@
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/MainWindow.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/RegistryValues.h"
 #include "Shared/Shell/TavMessage.h"
@@ -138,12 +137,11 @@ QString GetDBCommandLineName()
 void SetupServerAliases()
 {
     TPgServer server;
-    if (!ReadServerAlias(TavAliasName(TTavAlias::TAV), server)) {
-        InstallServerDataset();
+    if (!ReadServerAlias(TavAliasName(TTavAlias::TAV), server))
         throw Exception(QStringLiteral("No database server is set up for this edition (the server alias %1 is missing).\n\n"
-                                       "The installer sets it up; tools/serverdb (tav-serverdb) creates a server database for a first start.")
+                                       "The installer's support for the server editions is not built yet: the program tav-serverdb "
+                                       "(tools/serverdb) creates the server database and the alias for a first start.")
                             .arg(SQLServerAliasRootKey + TavAliasName(TTavAlias::TAV)));
-    }
     const QString fromSwitch = GetDBCommandLineName();
     server.Database = !fromSwitch.isEmpty() ? fromSwitch : !server.Database.isEmpty() ? server.Database : QStringLiteral("Tav_Data");
     // A name from the command line or the registry reaches the server only as an identifier.
