@@ -35,11 +35,11 @@ bool FileIsUtf8(QFile& file)
         const QByteArray part = file.read(1 << 20);
         if (part.isEmpty())
             break;
-        (void)decoder.decode(part);
+        const QString text = decoder.decode(part);
         if (decoder.hasError())
             return false;
     }
-    (void)decoder.decode(QByteArray());
+    const QString rest = decoder.decode(QByteArray());
     return !decoder.hasError();
 }
 
@@ -211,14 +211,9 @@ QString TXMLExportBase::FieldText(TField* field) const
             return XMLDataDateText(field);
         DecodeTime(v, h, n, s, ms);
         const QChar sep = FormatSettings.TimeSeparator;
-        return QStringLiteral("%1-%2-%3T%4%7%5%7%6")
-            .arg(y, 4, 10, QLatin1Char('0'))
-            .arg(m, 2, 10, QLatin1Char('0'))
-            .arg(d, 2, 10, QLatin1Char('0'))
-            .arg(h, 2, 10, QLatin1Char('0'))
-            .arg(n, 2, 10, QLatin1Char('0'))
-            .arg(s, 2, 10, QLatin1Char('0'))
-            .arg(sep);
+        const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+        return QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0')) + QLatin1Char('-') + two(m) + QLatin1Char('-') + two(d)
+               + QLatin1Char('T') + two(h) + sep + two(n) + sep + two(s);
     }
     case ftBoolean: return field->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     default: return field->AsString();
