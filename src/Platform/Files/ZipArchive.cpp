@@ -172,8 +172,11 @@ bool TZipReader::Extract(int index, const QString& targetFile, const std::functi
     char buffer[64 * 1024];
     for (;;) {
         const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
-        if (n < 0)
+        if (n < 0) {
+            if (zip_error_code_zip(zip_file_get_error(in)) == ZIP_ER_CRC)
+                Fail(FFileName, QStringLiteral("%1: bad checksum, the archive is damaged").arg(entry.Name));
             Fail(FFileName, QStringLiteral("%1: %2").arg(entry.Name, QString::fromUtf8(zip_file_strerror(in))));
+        }
         if (n == 0)
             break;
         crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), uInt(n));
