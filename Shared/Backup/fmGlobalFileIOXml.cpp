@@ -111,8 +111,12 @@ bool TfmGlobalFileIO::ParseXMLFile(const QString& fileName)
             throw;
         }
         PopBusyCursor();
+        // The declaration alone (which the parser reports as an instruction) is no data.
         TXMLElement* root = DocumentRoot();
-        if (!root || root->Children.Count() == 0)
+        bool data = false;
+        for (int i = 0; root && i < root->Children.Count(); ++i)
+            data = data || root->Children.Items(i)->ElementType != xtInstruction;
+        if (!data)
             throw Exception(QStringLiteral("No Data found in File"));
         return true;
     } catch (const std::exception& e) {
