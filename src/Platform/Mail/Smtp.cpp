@@ -49,6 +49,7 @@ struct TTransfer {
     bool* Cancelled = nullptr;
     QString Reply;        // the reply being read (a reply may take several lines)
     QString LastReply;    // the last complete reply
+    QString LastRefusal;  // the last reply that refused something (4xx, 5xx)
     bool Replied = false; // the server said something
 };
 
@@ -63,6 +64,8 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* state)
     // "250-..." continues the reply, "250 ..." ends it.
     if (line.size() < 4 || line[3] != QLatin1Char('-')) {
         t->LastReply = t->Reply;
+        if (t->Reply.startsWith(QLatin1Char('4')) || t->Reply.startsWith(QLatin1Char('5')))
+            t->LastRefusal = t->Reply;
         t->Reply.clear();
     }
     return 0;
@@ -243,9 +246,9 @@ TSmtpOutcome TSmtpClient::Send(const TMailMessage& message)
     if (done && result == CURLE_OK)
         return TSmtpOutcome::Sent;
     const QString why = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
+    // The server's own refusal when there was one (the reply to QUIT that follows it says nothing).
     const QString reply = transfer.LastReply;
-    const bool serverRefused = reply.size() >= 1 && (reply[0] == QLatin1Char('4') || reply[0] == QLatin1Char('5'));
-    FLastReply = serverRefused ? reply : (reply.isEmpty() ? why : why + QStringLiteral("\n") + reply);
+    FLastReply = !transfer.LastRefusal.isEmpty() ? transfer.LastRefusal : (reply.isEmpty() ? why : why + QStringLiteral("\n") + reply);
     if (!transfer.Replied
         && (result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT || result == CURLE_OPERATION_TIMEDOUT))
         return TSmtpOutcome::ConnectFailed;
