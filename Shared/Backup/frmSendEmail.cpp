@@ -119,8 +119,10 @@ void TfrmSendEmail::btnSendClick()
     SetStatus(QStringLiteral("Sending Message"));
 
     TMailMessage message;
+    if (FSentText.isNull() || MemoBody->Text() != FSentText)
+        FUserText = MemoBody->Text();
     TStringList lines;
-    lines.SetText(MemoBody->Text());
+    lines.SetText(FUserText);
     for (const QString& file : Attachments) {
         const QFileInfo info(file);
         if (!info.isFile())
@@ -131,6 +133,7 @@ void TfrmSendEmail::btnSendClick()
         FTotal += info.size();
     }
     MemoBody->SetText(lines.ToQStringList().join(QLatin1Char('\n')));
+    FSentText = MemoBody->Text();
     QString body;
     for (const QString& line : lines.ToQStringList())
         body += line + QStringLiteral("\r\n");

@@ -52,4 +52,8 @@ public:
 private:
     TSmtpClient FClient;
     qint64 FTotal = 0;
+    // What the user wrote, and the text the last press of Send made of it (file names added), so that
+    // another press does not add the names twice.
+    QString FUserText;
+    QString FSentText;
 };

@@ -189,7 +189,7 @@ TEST_F(Email, SilentMessageWithTwoAttachments)
 }
 
 // The form: the bureau's address by default, "[Multiple Attachments]", and the server's refusal of the
-// addressee shown with its reply; No gives up.
+// addressee shown with its reply; Yes lets Send be pressed again, No gives up.
 TEST_F(Email, RefusalIsShownWithTheServersReply)
 {
     TMailServer server(folder.Path(), QStringLiteral("Refuse"));
@@ -197,11 +197,16 @@ TEST_F(Email, RefusalIsShownWithTheServersReply)
     SetConfigString(clSystem, QStringLiteral("BureauEmail"), QStringLiteral("bureau@example.com"));
     const QString a = File(QStringLiteral("a.txt"), "a"), b = File(QStringLiteral("b.txt"), "b");
     TTestScript script;
-    script.ExpectForm(QStringLiteral("frmSendEmail")).Do([](TForm& f) {
+    QString memo;
+    script.ExpectForm(QStringLiteral("frmSendEmail")).Do([&](TForm& f) {
         EXPECT_EQ(FindControl<TEdit>(&f, "edtEmailTo")->Text(), QStringLiteral("bureau@example.com"));
         EXPECT_EQ(FindControl<TEdit>(&f, "edtAttachedFile")->Text(), QStringLiteral("[Multiple Attachments]"));
-        ClickFormButton(f, QStringLiteral("btnSend"));
+        FindControl<TMemo>(&f, "MemoBody")->SetText(QStringLiteral("Hello"));
+        ClickFormButton(f, QStringLiteral("btnSend")); // refused, Yes: the form stays open
+        ClickFormButton(f, QStringLiteral("btnSend")); // refused, No
+        memo = FindControl<TMemo>(&f, "MemoBody")->Text();
     });
+    script.ExpectMessage(QStringLiteral("Unable to send Message!")).Answer(mrYes);
     QString seen;
     script.ExpectMessage(QStringLiteral("Unable to send Message!")).Handle([&](TModalRequest& r) {
         seen = r.Text;
@@ -211,6 +216,7 @@ TEST_F(Email, RefusalIsShownWithTheServersReply)
     EXPECT_FALSE(TfrmSendEmail::Execute({a, b}, QStringLiteral("Files"), true, false, address));
     EXPECT_TRUE(seen.contains(QLatin1String("550 5.1.1 No such user here"))) << seen.toStdString() << "|";
     EXPECT_TRUE(seen.endsWith(QLatin1String("Do you wish to try again?")));
+    EXPECT_EQ(memo, QStringLiteral("b.txt\na.txt\nHello\n\n")) << "a second press adds the file names once";
 }
 
 // A server that cannot be reached: Yes opens the settings, whose Cancel ends it all with false.
