@@ -145,6 +145,23 @@ TEST_F(Archives, HostileArchivesAreRefused)
     }
 }
 
+// An archive whose files would take more than the free space of the folder's volume is refused.
+TEST_F(Archives, ArchiveLargerThanTheFreeSpaceIsRefused)
+{
+    const QString archive = folder.File(QStringLiteral("big.zip"));
+    ASSERT_TRUE(GlobalFileIO()->ZipFiles(archive, {Write(QStringLiteral("big.xml"), QByteArray(100000, 'a'))}));
+    TFakeVolume volume;
+    volume.Free = 50000;
+    QString xml;
+    EXPECT_FALSE(ExtractFileFromZIP(archive, folder.File(QStringLiteral("out")), xml));
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown[0].contains(QLatin1String("more than the 50000 bytes free"))) << Dialogs.Shown[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("out/big.xml"))));
+    volume.Free = 200000;
+    EXPECT_TRUE(ExtractFileFromZIP(archive, folder.File(QStringLiteral("out")), xml));
+    EXPECT_EQ(Read(folder.File(QStringLiteral("out/big.xml"))), QByteArray(100000, 'a'));
+}
+
 // The entry names an archive may hold, and the file name each is taken out under.
 TEST(ZipEntryNames, BaseNamesAndRefusals)
 {
@@ -272,4 +289,17 @@ TEST_F(Archives, CleanUpTouchesOnlyItsOwnFiles)
     EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("target/KWD tav.xml"))));
     EXPECT_TRUE(QFile::exists(others));
     QFile::remove(others);
+}
+
+// The system's volumes: a folder on a medium that is not mounted has no volume (the drive is not
+// ready); the temporary folder lies on one.
+TEST(Volumes, AMediumNotMountedIsNotReady)
+{
+    const QString stick = QStringLiteral("/media/nobody-here/STICK/TavBackup/");
+    EXPECT_TRUE(GetPathDriveLetter(stick).isEmpty());
+    EXPECT_EQ(GetDriveTypeOf(stick), 1);
+    EXPECT_EQ(GetDriveFreeSpaceOf(stick), -1);
+    EXPECT_FALSE(GetPathDriveLetter(QDir::tempPath() + QStringLiteral("/not/made/yet")).isEmpty());
+    EXPECT_GT(GetDriveTypeOf(QDir::tempPath()), 1);
+    EXPECT_GT(GetDriveSizeOf(QDir::tempPath()), 0);
 }

@@ -9,6 +9,7 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/SendEmail.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dbUtilDebug.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Secrets/Secrets.h"
 #include "src/Platform/Vcl/ComCtrls.h"
@@ -311,6 +312,8 @@ TEST_F(Email, OldSettingsMoveOnce)
                         "BureauServiceEmailAddress, IncomingPort, OutgoingHost, OutgoingPort) VALUES ('me@farm', 'me', 'hunter2', "
                         "'qnb@x', 'bureau@x', 'abc', 'mail.x', '587')"),
          QStringLiteral("TAVCBLocal"));
+    SetDebugLogging(true);
+    SetDebugLogLevel(9);
     TTestScript script;
     script.ExpectForm(QStringLiteral("frmConnection")).Do([](TForm& f) {
         EXPECT_EQ(FindControl<TEdit>(&f, "Email")->Text(), QStringLiteral("me@farm"));
@@ -319,6 +322,11 @@ TEST_F(Email, OldSettingsMoveOnce)
         EXPECT_EQ(FindControl<TEdit>(&f, "SMTPHost")->Text(), QStringLiteral("mail.x"));
     }).Click(QStringLiteral("btCancel"));
     EXPECT_FALSE(ShowEmailSettings());
+    SetDebugLogging(false);
+    QFile log(DebugLogFileName());
+    if (log.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(log.readAll().contains("hunter2")) << "the password is never logged";
+    }
     EXPECT_EQ(GetConfigString(clSystem, QStringLiteral("QNBEmail"), QString()), QStringLiteral("qnb@x"));
     EXPECT_EQ(GetConfigString(clSystem, QStringLiteral("BureauEmail"), QString()), QStringLiteral("bureau@x"));
     EXPECT_EQ(GetConfigInteger(clSystem, QStringLiteral("POP3Port"), 0), 110);
