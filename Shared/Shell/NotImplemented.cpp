@@ -50,12 +50,6 @@ void RefreshActiveActivities()
     ShowNotImplementedOnce("RefreshActiveActivities");
 }
 
-bool ShowSendEmail(const QStringList&, const QString&, bool, bool, QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
 {
     ShowNotImplemented();

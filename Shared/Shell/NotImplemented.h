@@ -34,12 +34,6 @@ void CalculateAllTotals();
 // Paddock activities diary: reloads the activity filter of the current dataset. Not built: nothing.
 void RefreshActiveActivities();
 
-// Backup and administration (e-mail): the "Send Email" form with the attachments and subject,
-// addressed to the address or the bureau's; true when sent (the address used is passed back). Not
-// built: the notice; nothing is sent (false).
-bool ShowSendEmail(const QStringList& attachments, const QString& subject, bool useBureauAddress, bool sendSilently,
-                   QString& address);
-
 // Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
 // client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
 void RebuildAllBusinessUnits(int options, const QStringList& businessUnits, TDateTime fromDate);

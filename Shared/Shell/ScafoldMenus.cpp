@@ -507,7 +507,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"DeathsSalesPurchasesBirthsetcReports1Click", "ShowLivestockNumbersReports"},
     {"DetailWithholdClick", "ShowChemicalIntervalReports"},
     {"DocumentRegister1Click", "ShowQARecords"},
-    {"EmailConnectionSettings1Click", "ShowEmailConnection"},
     {"EnableFixupMenu1Click", "database maintenance"},
     {"EnterpriseStockTakeStatus1Click", "BrowseDataset"},
     {"ExportConfigurationLists2Click", "ShowExportConfigurationLists"},

@@ -1386,3 +1386,18 @@ QStringList XMLLastImportFailures()
 {
     return LastFailures();
 }
+
+QString XMLDataFloatText(double value)
+{
+    return FloatText(value);
+}
+
+QString XMLDataDateText(TField* field)
+{
+    return DateFieldText(field);
+}
+
+TDateTime XMLDataReadDate(const QString& text, TFieldType type)
+{
+    return ReadFileDate(text, type);
+}

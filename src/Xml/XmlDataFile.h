@@ -241,3 +241,11 @@ QStringList XMLLastImportFailures();
 // The escaping of values in data files, and its reverse.
 QString XMLDataEscape(const QString& text);
 QString XMLDataUnescape(const QString& text);
+
+// The number and date rules of data files, which the program's other XML table files share: a
+// floating value in the fewest digits that read back the same value (with the settings' decimal
+// separator); the text of a date, time or date-and-time field, dates on or before 30 December 1899
+// included; and such a text read back for a field of the type (an unreadable one raises EConvertError).
+QString XMLDataFloatText(double value);
+QString XMLDataDateText(TField* field);
+TDateTime XMLDataReadDate(const QString& text, TFieldType type);

@@ -70,7 +70,9 @@ const QSet<QString> BuiltCommands = {
     // The rootstock and clone lists', which the set-up library registers (tested with it).
     "RootstockVarietiesandClonesLists1Click",
     // The machinery costs calculator's, which the set-up library registers (tested with it).
-    "Machinerylist1Click"};
+    "Machinerylist1Click",
+    // The e-mail settings, which the backup and exchange library registers (tested with it).
+    "EmailConnectionSettings1Click"};
 
 class Scafold : public DatasetFixture {
 protected:
