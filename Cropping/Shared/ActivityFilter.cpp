@@ -25,12 +25,16 @@ void RebuildKinds()
 {
     TActivityLists& l = Lists();
     l.Kinds.Clear();
-    for (const QList<int>* list : {&l.Hidden, &l.Disabled})
-        for (int id : *list) {
-            const int kind = GetRecsIDForActivityID(id);
-            if (kind <= TRecsIDSet::MaxKind)
-                l.Kinds.Include(kind);
-        }
+    // Each activity once: an activity without a record kind says so once.
+    QList<int> ids = l.Hidden;
+    for (int id : l.Disabled)
+        if (!ids.contains(id))
+            ids.append(id);
+    for (int id : ids) {
+        const int kind = GetRecsIDForActivityID(id);
+        if (kind <= TRecsIDSet::MaxKind)
+            l.Kinds.Include(kind);
+    }
 }
 
 void Put(QList<int>& list, int id, bool in)
@@ -120,4 +124,9 @@ const TRecsIDSet& HiddenRecsIDs()
 void RefreshActiveActivities()
 {
     LoadActivityFilter();
+}
+
+void FreeActivityFilter()
+{
+    Lists() = TActivityLists();
 }

@@ -28,3 +28,5 @@ bool IsActivityFilterActive();
 const TRecsIDSet& HiddenRecsIDs();
 // Reloads the filter of the current dataset (run after every switch of client dataset).
 void RefreshActiveActivities();
+// Empties both lists and the kinds, as the run starts.
+void FreeActivityFilter();

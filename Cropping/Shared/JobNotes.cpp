@@ -2,6 +2,7 @@
 
 #include "Cropping/Shared/BudgetMode.h"
 #include "Cropping/Shared/PABR.h"
+#include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -87,29 +88,34 @@ void LoadJobNotesLines(int JobNo, TStringList* Lines)
 void SaveJobNotes(int JobNo, TStringList* Lines, QTextEdit* RichText, int ClientID)
 {
     try {
-        const auto q = OpenQuery(QStringLiteral("SELECT * FROM JobNotes") + JobCondition, {{"JobNo", JobNo}}, ooLive | ooReRaise);
         int size = Lines ? Lines->Count() : 0;
         if (HasRichText(RichText))
             size += RichText->document()->blockCount();
-        if (q->IsEmpty()) {
-            if (size <= 0)
-                return;
-            q->Append();
-        } else if (size > 0) {
-            q->Edit();
-        } else {
-            q->Delete();
+        const bool exists = JobHasNotes(JobNo);
+        TSQLParams job{{"JobNo", JobNo}};
+        if (size <= 0) {
+            if (exists)
+                ExecuteSQL(QStringLiteral("DELETE FROM JobNotes") + JobCondition, job);
             return;
         }
-        q->FieldByName("JobNo")->SetAsInteger(JobNo);
-        q->FieldByName("ClientID")->SetAsInteger(ClientID > 0 ? ClientID : CurrentClientID());
+        // The row's values, written by statements so that the client given stands.
+        TSQLParams values = job;
+        values.emplace_back("ClientID", ClientID > 0 ? ClientID : CurrentClientID());
+        values.emplace_back("LinkedDocuments", HasRichText(RichText) ? Variant(DocumentToRtf(*RichText->document())) : Null(), ftMemo);
         if (Lines)
-            q->FieldByName("Notes")->SetAsString(LinesText(*Lines));
-        TField* linked = q->FieldByName("LinkedDocuments");
-        linked->Clear();
-        if (HasRichText(RichText))
-            linked->SetAsString(DocumentToRtf(*RichText->document()));
-        q->Post();
+            values.emplace_back("Notes", LinesText(*Lines), ftMemo);
+        if (!exists) {
+            values.emplace_back("URI", NewURI());
+            ExecuteSQL(Lines ? QStringLiteral("INSERT INTO JobNotes (JobNo, ClientID, Notes, LinkedDocuments, URI) VALUES (:JobNo, :ClientID, "
+                                              ":Notes, :LinkedDocuments, :URI)")
+                             : QStringLiteral("INSERT INTO JobNotes (JobNo, ClientID, LinkedDocuments, URI) VALUES (:JobNo, :ClientID, "
+                                              ":LinkedDocuments, :URI)"),
+                       values);
+        } else {
+            ExecuteSQL(QStringLiteral("UPDATE JobNotes SET ClientID = :ClientID, ") + (Lines ? QStringLiteral("Notes = :Notes, ") : QString())
+                           + QStringLiteral("LinkedDocuments = :LinkedDocuments") + JobCondition,
+                       values);
+        }
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

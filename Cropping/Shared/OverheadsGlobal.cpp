@@ -20,6 +20,13 @@ QString ClientCondition(const QString& table, int client)
     return QStringLiteral(" (%1.ClientID = %2) ").arg(table).arg(client);
 }
 
+// The client's rows but its overhead centres: centres carry the client's ID, and while general
+// overheads are not recorded they stay out of every list.
+QString ClientConditionWithoutCentres(const QString& table, int client)
+{
+    return QStringLiteral(" ((%1.ClientID = %2) AND (%1.FarmID <> -20)) ").arg(table).arg(client);
+}
+
 // The first value of a sum (0 when there is none) rounded to the power of ten, halves to even.
 double RoundedSum(const QString& sql, const TSQLParams& params, int digit)
 {
@@ -33,7 +40,7 @@ QString MakeClientWhereWithOverheads(int ClientID, const QString& Table)
     const int client = ClientOrCurrent(ClientID);
     if (GeneralOverheads())
         return QStringLiteral(" ((%1.ClientID = %2) OR (%1.FarmID = -20)) ").arg(Table).arg(client);
-    return ClientCondition(Table, client);
+    return ClientConditionWithoutCentres(Table, client);
 }
 
 QString MakeClientWhereWithOverheadsFor2Tables(int ClientID, const QString& Table1, const QString& Table2)
@@ -41,14 +48,15 @@ QString MakeClientWhereWithOverheadsFor2Tables(int ClientID, const QString& Tabl
     const int client = ClientOrCurrent(ClientID);
     if (GeneralOverheads())
         return QStringLiteral(" ((%1.ClientID = %3) OR ((%2.ClientID = %3) AND (%1.FarmID = -20))) ").arg(Table1, Table2).arg(client);
-    return ClientCondition(Table1, client);
+    return ClientConditionWithoutCentres(Table1, client);
 }
 
 QString MakeClientWhereWithSharedCentres(int ClientID, const QString& Table)
 {
-    const QString own = ClientCondition(Table, ClientOrCurrent(ClientID));
+    const int client = ClientOrCurrent(ClientID);
     if (!GeneralOverheads())
-        return own;
+        return ClientConditionWithoutCentres(Table, client);
+    const QString own = ClientCondition(Table, client);
     const QString centres =
         QStringLiteral(" ((%1.FarmID = -20) AND ((%1.ACCode IS NULL) OR (%1.ACCode = %2))) ").arg(Table, QuotedSQLStr(QString()));
     return QStringLiteral(" (") + own + QStringLiteral(" OR ") + centres + QStringLiteral(" )");

@@ -8,12 +8,14 @@
 // shared out; centres with one are kept apart.
 
 // The client condition of a table: " ((T.ClientID = c) OR (T.FarmID = -20)) " while general overheads
-// are recorded, else " (T.ClientID = c) "; c is the current client when the ID is not above 0.
+// are recorded, else " ((T.ClientID = c) AND (T.FarmID <> -20)) " (the centres carry the client's ID
+// and stay out); c is the current client when the ID is not above 0.
 QString MakeClientWhereWithOverheads(int ClientID, const QString& Table);
 // Of two joined tables: " ((A.ClientID = c) OR ((B.ClientID = c) AND (A.FarmID = -20))) " while
-// general overheads are recorded, else " (A.ClientID = c) ".
+// general overheads are recorded, else the client's rows of A but its centres.
 QString MakeClientWhereWithOverheadsFor2Tables(int ClientID, const QString& Table1, const QString& Table2);
-// The client's rows and, while general overheads are recorded, the centres without an account code.
+// The client's rows and, while general overheads are recorded, the centres without an account code
+// (without general overheads the client's rows but its centres).
 QString MakeClientWhereWithSharedCentres(int ClientID, const QString& Table);
 // The overhead centres (client, name, key, arable area, account code, spread method) without and/or
 // with an account code, with the PROJECTS pseudo centre (key -777) among those with a code when asked;
