@@ -1,7 +1,8 @@
 #include "Setup/BackDating.h"
 
 #include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/PABR.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
@@ -12,6 +13,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
+#include <QScopeGuard>
 #include <cmath>
 #include <memory>
 
@@ -480,6 +482,7 @@ TBackDateTotals DefaultBackDateTotals()
     };
     totals.YearAllocations = [](const QString& sql) {
         TAreaList areas;
+        const auto freeAreas = qScopeGuard([&areas] { FreeAreaListItems(&areas); });
         FillAreaListFromSQL(sql, &areas, true);
         UpdateYearAllocCosts(&areas, true);
     };

@@ -4,7 +4,8 @@
 
 #include "Setup/PdkSetup.h"
 
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/PABR.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -180,15 +181,15 @@ QString Selection(const TAreaSelection& area, int Mode, double oldArea)
                                     .arg(FloatToSQLStr(oldArea - AreaTolerance), FloatToSQLStr(oldArea + AreaTolerance))
                               : PdkYearCropWhere(area.PdkID, area.Year, area.CropCode, true);
     // In the budget view mode only the current budget's records.
-    if (PlanBudgetMode == pbmBudget)
-        where += QStringLiteral(" AND (PABRID = %1) ").arg(CurrentBudgetID);
+    if (InBudgetMode())
+        where += QStringLiteral(" AND (PABRID = %1) ").arg(PABRState.PABRID);
     return where;
 }
 
 // Keeps the plan/budget view mode and budget of the moment and puts them back when it goes.
 class TBudgetViewModeKeeper {
 public:
-    TBudgetViewModeKeeper() : FBudget(PlanBudgetMode == pbmBudget), FBudgetID(CurrentBudgetID) {}
+    TBudgetViewModeKeeper() : FBudget(InBudgetMode()), FBudgetID(PABRState.PABRID) {}
     ~TBudgetViewModeKeeper() { SetBudgetViewMode(FBudget, FBudgetID); }
     TBudgetViewModeKeeper(const TBudgetViewModeKeeper&) = delete;
     TBudgetViewModeKeeper& operator=(const TBudgetViewModeKeeper&) = delete;

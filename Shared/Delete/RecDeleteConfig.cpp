@@ -1,4 +1,6 @@
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/PABR.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/Delete/RecDeleteCrop.h"
@@ -45,11 +47,11 @@ private:
 // The budget view mode for one pass; actuals and the saved budget come back on every exit.
 class TBudgetPass {
 public:
-    TBudgetPass() : FSavedBudget(CurrentBudgetID) {}
+    TBudgetPass() : FSavedBudget(PABRState.PABRID) {}
     ~TBudgetPass()
     {
         SetBudgetViewMode(false, -999);
-        CurrentBudgetID = FSavedBudget;
+        PABRState.PABRID = FSavedBudget;
     }
     void Use(int budgetID) { SetBudgetViewMode(true, budgetID); }
 
@@ -124,7 +126,7 @@ void DeletePaddock(int id, TPaddockSeasonList& list)
         ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET SA_AllAnimals.MobID = -99, SA_AllAnimals.PdkID = -99 WHERE "
                                   "(((SA_AllAnimals.PdkID)=:Pdk))"),
                    pdk);
-    if (RecordRightsInclude(3) || CountPaddockRecords(id, QStringLiteral("(PABRID = 0)")) < 1) {
+    if (RecordRightsInclude(3) || CountCroppingRecsForPaddock(id, QStringLiteral("(PABRID = 0)"), crTestTables) < 1) {
         DBDelAll(QStringLiteral("*"), QStringLiteral("PdkID"), QString::number(id));
     } else {
         // The paddock and its actual records stay; its plans, budgets and recommendations go.
@@ -172,7 +174,7 @@ void DeletePerennial(int id, TPaddockSeasonList& list)
 void DeletePaddockSeason(int id, const QString& season, int budgetID, TPaddockSeasonList& list)
 {
     TDeleteOptions options = ConfigOptions();
-    const bool budgetMode = PlanBudgetMode == pbmBudget;
+    const bool budgetMode = InBudgetMode();
     std::vector<TRow> rows;
     if (budgetMode) {
         rows = ReadRows(QStringLiteral("SELECT DISTINCT [Year] FROM FPYStats_Budget WHERE (BudgetID = :Budget) and (PdkID = :Pdk)"),

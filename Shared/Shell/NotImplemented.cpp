@@ -27,13 +27,6 @@ void ShowNotImplementedOnce(const char* routine)
 
 } // namespace
 
-void GetValueFromCroppingRecs(const QString&, int, const QString&, Variant& result, const Variant& defaultValue, int,
-                              const QString&)
-{
-    ShowNotImplemented();
-    result = defaultValue;
-}
-
 int ShowChemDBDlg(int, const QString&, int, int, int, int, const QString&, const QString&, const QString&)
 {
     ShowNotImplemented();
@@ -43,11 +36,6 @@ int ShowChemDBDlg(int, const QString&, int, int, int, int, const QString&, const
 void CalculateAllTotals()
 {
     ShowNotImplemented();
-}
-
-void RefreshActiveActivities()
-{
-    ShowNotImplementedOnce("RefreshActiveActivities");
 }
 
 void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
@@ -106,12 +94,6 @@ void GetMaxYearOfUseForPerennial(int, int& firstSeason, int& lastSeason)
 void CleanupPerennialCropStatsRecords(int)
 {
     ShowNotImplementedOnce("CleanupPerennialCropStatsRecords");
-}
-
-int CountPerennialRecords(int, bool)
-{
-    ShowNotImplementedOnce("CountPerennialRecords");
-    return 0;
 }
 
 bool RecordRightsInclude(int)

@@ -20,19 +20,9 @@ void ShowNotImplemented();
 // nowhere else; a routine leaves this file when its own area builds it. Routines called for every
 // field, record or opening of a dataset show the notice once per run.
 
-// Paddock activities diary (queries over all cropping records): the minimum (mode 1), maximum (2) or
-// sum of an expression over one cropping record table, or over all of them when the table is empty,
-// each joined to its plan row, with a WHERE text. Not built: result is the default.
-void GetValueFromCroppingRecs(const QString& table, int mode, const QString& expression, Variant& result,
-                              const Variant& defaultValue, int options, const QString& where);
-
 // Paddock activities diary: recalculates every crop and paddock-season total of the dataset. Not
 // built: nothing is recalculated.
 void CalculateAllTotals();
-
-// Called after every switch of client dataset (each shows the notice once per run).
-// Paddock activities diary: reloads the activity filter of the current dataset. Not built: nothing.
-void RefreshActiveActivities();
 
 // Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
 // client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
@@ -70,11 +60,9 @@ void UpdateTotalsAfterPost(int activity, int pdkID, const QString& season, int f
 bool ConfirmCropRecordDelete(int flags, bool& keepOtherRecords, bool& deletePerennialConfig);
 void ClearPerennialsBuiltFlags(const QString& season, int budgetID);
 void GetMaxYearOfUseForPerennial(int perennialID, int& firstSeason, int& lastSeason);
-// Paddock activities diary: the perennial planting's crop statistics outside its seasons are removed,
-// and its diary records counted (stopping at the first when asked). Not built: nothing removed; no
-// records counted (0).
+// Paddock activities diary: the perennial planting's crop statistics outside its seasons are removed.
+// Not built: nothing removed.
 void CleanupPerennialCropStatsRecords(int perennialID);
-int CountPerennialRecords(int perennialID, bool stopAtFirst);
 
 // Users and rights: whether the user's record rights hold the member (1 to 5). Not built: true, the
 // rights every user has unless the run is a reporter's.

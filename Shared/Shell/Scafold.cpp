@@ -1,5 +1,6 @@
 #include "Shared/Shell/Scafold.h"
 
+#include "Cropping/Shared/PABR.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/About.h"
@@ -24,6 +25,7 @@
 #include "Shared/Shell/ScafoldMenus.h"
 #include "Shared/Shell/ScafoldTerminology.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
@@ -93,8 +95,6 @@ void RemoveReportTempFiles()
 }
 
 } // namespace
-
-int ReportBudgetID = 0;
 
 std::span<const char* const> BudgetContextCommands()
 {
@@ -582,7 +582,7 @@ void TScafoldForm::SetReportBudgetContext(TMenuItem* Item)
         return;
     const bool fromReports = Item && Item->Parent() && Item->Parent()->Parent() == MenuItem(QStringLiteral("Reports1"));
     if (fromReports || !OnCurrentBudget) {
-        ReportBudgetID = 0;
+        PABRState.ReportBudgetID = 0;
         return;
     }
     const int budget = OnCurrentBudget();
@@ -591,7 +591,7 @@ void TScafoldForm::SetReportBudgetContext(TMenuItem* Item)
                         QStringLiteral("Please select a %1 before proceeding.").arg(QStringLiteral("Budget")), 5, 2);
         Abort();
     }
-    ReportBudgetID = budget;
+    PABRState.ReportBudgetID = budget;
 }
 
 // --- the window's own events ---------------------------------------------------------------------
@@ -789,6 +789,8 @@ void TScafoldForm::SetProgramOptions(bool Full)
         PopBusyCursor();
         LogDebug(context, QStringLiteral("End"));
     });
+    // The area unit follows the country and the units the settings may have changed.
+    CreateGlobalAreaUnitObject();
     GatherMenuContext();
     TOptionsContext options;
     options.MultiUserMode = MenuContext.MultiUserMode;

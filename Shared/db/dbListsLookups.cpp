@@ -1,6 +1,8 @@
 #include "Shared/db/dbListsLookups.h"
 
-#include "Cropping/Shared/AreaConditions.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/OverheadsGlobal.h"
+#include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -230,7 +232,7 @@ bool GetCropAndVarietyForArea(int PdkID, const QString& Season, const QString& C
     QString sql = QStringLiteral("SELECT CropID, VarietyID FROM %1 WHERE (PdkID = :PdkID) AND ([Year] = :Season) AND (CropCode = :Code)")
                       .arg(budget ? QStringLiteral("CropStats_Budget") : QStringLiteral("CropStats"));
     if (budget)
-        sql += QStringLiteral(" AND") + MakeBudgetIDWhere(ActivityBudget.BudgetID, false, QString());
+        sql += QStringLiteral(" AND") + MakeBudgetIDWhere(PABRState.PABRID, false, QString());
     const auto q = OpenQuery(sql, {{"PdkID", PdkID}, {"Season", Season}, {"Code", CropCode}}, ooReRaise);
     if (q->IsEmpty())
         return false;

@@ -2,7 +2,8 @@
 // budget run, the period and budget conditions, units that do not match, and a failure that undoes
 // the whole run; the form from its list to the summary, and the shared mode it puts back.
 
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/PABR.h"
 #include "Setup/BackDating.h"
 #include "Setup/CropSetupForm.h"
 #include "Setup/frmBackDater.h"
@@ -229,8 +230,8 @@ TEST_F(BackDater, BudgetRunTakesTheBudgetsRecordsAndThePercentage)
     TTotalsLog budget;
     EXPECT_EQ(RunBackDate(s, budget.Totals()).Count, 2);
     EXPECT_EQ(Rows("SELECT AutoRecID, Cost, TotCst FROM ChemRecs ORDER BY AutoRecID"), QStringList({"1|4|120", "2|4.4|132", "3|4.4|132"}));
-    EXPECT_EQ(PlanBudgetMode, pbmBudget);
-    EXPECT_EQ(CurrentBudgetID, 77);
+    EXPECT_EQ(PABRState.PABRMode, amBudget);
+    EXPECT_EQ(PABRState.PABRID, 77);
     EXPECT_TRUE(budget.AllocationQueries.isEmpty());
 
     s = Settings(bdFeeds, 103);
@@ -302,7 +303,7 @@ TEST_F(BackDater, FormRunsTheChosenItemsAndPutsTheModeBack)
     TTestScript script;
     script.ExpectForm("frmBackDater").Do([&](TForm& form) {
         auto& f = static_cast<TfrmBackDater&>(form);
-        EXPECT_EQ(PlanBudgetMode, pbmActuals);
+        EXPECT_EQ(PABRState.PABRMode, amActual);
         EXPECT_EQ(f.rgDataType->Items().Count(), 1);
         ASSERT_EQ(f.lbItems->Count(), 2);
         EXPECT_FALSE(f.btOK->Enabled());
@@ -318,8 +319,8 @@ TEST_F(BackDater, FormRunsTheChosenItemsAndPutsTheModeBack)
     script.ExpectMessage("1 Record(s) updated.\n\nProcess Complete").Answer(mrOk);
     EXPECT_EQ(ShowBackDater(bdChemicals, -1), mrCancel);
     EXPECT_EQ(Rows("SELECT ConID, Cost, TotCst FROM ChemRecs ORDER BY AutoRecID"), QStringList({"100|4|120", "101|2|60"}));
-    EXPECT_EQ(PlanBudgetMode, pbmBudget);
-    EXPECT_EQ(CurrentBudgetID, 5);
+    EXPECT_EQ(PABRState.PABRMode, amBudget);
+    EXPECT_EQ(PABRState.PABRID, 5);
     // After a run every view reloads its records.
     EXPECT_FALSE(IsDatasetCurrent(3, 0));
 }
@@ -366,8 +367,8 @@ TEST_F(BackDater, FormBudgetRunWithAPercentage)
         EXPECT_EQ(f.cbBudget->Text(), "Plan 2014");
         EXPECT_TRUE(f.cbAveragePrice->Enabled());
         f.rgDataType->Buttons(1)->click();
-        EXPECT_EQ(PlanBudgetMode, pbmBudget);
-        EXPECT_EQ(CurrentBudgetID, 77);
+        EXPECT_EQ(PABRState.PABRMode, amBudget);
+        EXPECT_EQ(PABRState.PABRID, 77);
         EXPECT_FALSE(f.DatePanel->Visible());
         EXPECT_TRUE(f.paBudget->Visible());
         EXPECT_FALSE(f.cbAveragePrice->Enabled());
@@ -380,7 +381,7 @@ TEST_F(BackDater, FormBudgetRunWithAPercentage)
         f.ItemsClick();
         ClickFormButton(f, "btOK");
         f.rgDataType->Buttons(0)->click();
-        EXPECT_EQ(PlanBudgetMode, pbmActuals);
+        EXPECT_EQ(PABRState.PABRMode, amActual);
     }).Click("btClose");
     script.ExpectMessage("1 Record(s) updated.").Answer(mrOk);
     ShowBackDater(bdChemicals, -1);

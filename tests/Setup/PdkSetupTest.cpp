@@ -3,7 +3,8 @@
 // update changes no record.
 
 #include "Setup/PdkSetup.h"
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/PABR.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
@@ -401,14 +402,14 @@ TEST_F(AreaUpdate, BudgetsFollowWithTheirOwnRecordsAndTotals)
     QStringList calls;
     TRebuildLog log;
     AreaTotalsRebuild().CropStatsCosts = [&calls](int, const QString& year, const QString&, const QSet<int>&, double area) {
-        calls << QStringLiteral("crop %1 %2 budget %3").arg(year).arg(area).arg(PlanBudgetMode == pbmBudget ? CurrentBudgetID : 0);
+        calls << QStringLiteral("crop %1 %2 budget %3").arg(year).arg(area).arg(InBudgetMode() ? PABRState.PABRID : 0);
     };
     AreaTotalsRebuild().FPYCosts = [](int, const QString&, const QSet<int>&, double) {};
     Exec(QStringLiteral("UPDATE MachRecs SET Area = 20 WHERE AutoRecID <> 3"));
     EXPECT_EQ(ApplyAreaChange(10, -1, 0, 20, 25), 1);
     EXPECT_EQ(calls, (QStringList{"crop 2025 25 budget 0", "crop 2025 25 budget 77"}));
-    EXPECT_EQ(PlanBudgetMode, pbmActuals);
-    EXPECT_EQ(CurrentBudgetID, -999);
+    EXPECT_EQ(PABRState.PABRMode, amActual);
+    EXPECT_EQ(PABRState.PABRID, -999);
 
     // A planting's area: its budget rows are rewritten with their budget current.
     calls.clear();
@@ -416,7 +417,7 @@ TEST_F(AreaUpdate, BudgetsFollowWithTheirOwnRecordsAndTotals)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM CropStats_Budget UNION ALL SELECT Area FROM CropStats")), (QStringList{"30", "30"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM MachRecs WHERE AutoRecID = 9")), QStringList{QStringLiteral("30")});
     EXPECT_TRUE(calls.contains(QStringLiteral("crop 2025 30 budget 77"))) << calls.join(';').toStdString();
-    EXPECT_EQ(PlanBudgetMode, pbmActuals);
+    EXPECT_EQ(PABRState.PABRMode, amActual);
 }
 
 TEST_F(AreaUpdate, AnswersAndEqualOrEmptyAreas)

@@ -2,6 +2,7 @@
 // names, the options pass by edition, the last-command record, the centre panel, the timers, the
 // key chords and the closing steps.
 
+#include "Cropping/Shared/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/EditionImages.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -490,9 +491,9 @@ TEST_F(Scafold, ReportsTakeTheirBudgetFromWhereTheyWereChosen)
 {
     Open();
     Form->OnCurrentBudget = [] { return 12; };
-    ReportBudgetID = 5;
+    PABRState.ReportBudgetID = 5;
     Item("CropRep3")->trigger();  // from the Reports menu: actual records
-    EXPECT_EQ(ReportBudgetID, 0);
+    EXPECT_EQ(PABRState.ReportBudgetID, 0);
     EXPECT_TRUE(Dialogs.Shown.last().endsWith(NotImplementedText));
 
     // The paddock budget view's copy of the entry (in its own menu) reports the view's budget.
@@ -501,7 +502,7 @@ TEST_F(Scafold, ReportsTakeTheirBudgetFromWhereTheyWereChosen)
     viewMenu.Items()->Add(copy);
     copy->OnClick = [this](TObject* sender) { Form->RunCommand(Form->CommandOf("CropRep3"), sender); };
     copy->trigger();
-    EXPECT_EQ(ReportBudgetID, 12);
+    EXPECT_EQ(PABRState.ReportBudgetID, 12);
 
     Form->OnCurrentBudget = [] { return -999; };
     Dialogs.Shown.clear();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <cstdint>
+#include <initializer_list>
+
+// A set of record kinds 0 to 55.
+class TRecsIDSet {
+public:
+    TRecsIDSet() = default;
+    TRecsIDSet(std::initializer_list<int> kinds);
+    bool Contains(int kind) const { return kind >= 0 && kind <= MaxKind && (FBits >> kind) & 1u; }
+    void Include(int kind);
+    void Exclude(int kind);
+    void Clear() { FBits = 0; }
+    bool IsEmpty() const { return FBits == 0; }
+    bool operator==(const TRecsIDSet& other) const { return FBits == other.FBits; }
+    // The kinds in the set, in order.
+    QList<int> Kinds() const;
+    static constexpr int MaxKind = 55;
+
+private:
+    std::uint64_t FBits = 0;
+};
