@@ -24,6 +24,7 @@
 #include "Shared/Shell/ScafoldMenus.h"
 #include "Shared/Shell/ScafoldTerminology.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
@@ -38,6 +39,7 @@
 #include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Platform/Report/Export.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -84,12 +86,11 @@ QPixmap NotesPicture(bool hasNotes)
     return p;
 }
 
-// The report engine's temporary files in the system's temporary folder, left by reports of this run.
+// The report engine's temporary files that this user's runs left behind; other users' and other
+// programs' files in the system's temporary folder are not touched.
 void RemoveReportTempFiles()
 {
-    QDir temp(QDir::tempPath());
-    for (const QString& name : temp.entryList({QStringLiteral("qrp*.tmp")}, QDir::Files))
-        temp.remove(name);
+    RemoveQRTempFiles();
 }
 
 } // namespace
