@@ -694,6 +694,9 @@ void TScafoldForm::AfterClientSwitch(bool Changed)
 {
     {
         const auto reset = qScopeGuard([] { ResetBusyCursor(); });
+        // The new dataset's own words for farms and paddocks; the words of before stay the previous
+        // ones, so that texts already rewritten with them take the new words.
+        LoadTerminology(false);
         MarkAllDatasetsStale();
         RefreshAfterDatasetChange(Changed ? 7 : 5);
     }
