@@ -9,6 +9,9 @@
 #include "tests/Support/TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -143,4 +146,31 @@ TEST_F(SpreadsheetExport, PreparedFilesKeepTheKindOfEachText)
     }
     EXPECT_EQ(numbers, 5);
     EXPECT_EQ(dates, 2);
+}
+
+// The engine's temporary files live in a folder of this user's own; clearing them leaves every other
+// file, in that folder and in the system's temporary folder, alone.
+TEST(ReportTempFiles, OnlyTheEnginesOwnAreRemoved)
+{
+    const QString others = QDir::temp().filePath(QStringLiteral("qrp_someone_else.tmp"));
+    QFile other(others);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    const QString ours = QRNewTempFile();
+    EXPECT_TRUE(QFile::exists(ours));
+    EXPECT_EQ(QFileInfo(ours).absolutePath(), QFileInfo(QRTempFolder()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(ours).fileName().startsWith(QStringLiteral("qrp")));
+    EXPECT_EQ(QFileInfo(QRTempFolder()).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup |
+                                                         QFileDevice::WriteGroup),
+              QFileDevice::Permissions());
+    const QString kept = QRTempFolder() + QStringLiteral("/notes.txt");
+    QFile note(kept);
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    RemoveQRTempFiles();
+    EXPECT_FALSE(QFile::exists(ours));
+    EXPECT_TRUE(QFile::exists(others));
+    EXPECT_TRUE(QFile::exists(kept));
+    QFile::remove(others);
+    QFile::remove(kept);
 }
