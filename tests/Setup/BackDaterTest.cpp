@@ -213,8 +213,20 @@ TEST_F(BackDater, ASeasonsShareOfTheCostIsKept)
         const char* stored;
         double percent; // what the record carries
     };
+    const Share shares[] = {{"100", 100}, {"50", 50}, {"0", 100}, {"NULL", 100}};
+    // At an unchanged price (2) a chemical keeps its cost: 60 in full, 30 at half.
+    Exec("UPDATE Consumables SET Cost = 2 WHERE ConID = 100");
+    for (const Share share : shares) {
+        Exec("DELETE FROM ChemRecs");
+        Record("ChemRecs", 1, "ConID, Cost, Rate, Area, YrPercent, TotCst",
+               QStringLiteral("100, 2, 3, 10, %1, %2").arg(QLatin1String(share.stored)).arg(60 * share.percent / 100));
+        TTotalsLog log;
+        RunBackDate(Settings(bdChemicals, 100), log.Totals());
+        EXPECT_EQ(Rows("SELECT Cost, TotCst FROM ChemRecs"), QStringList(QStringLiteral("2|%1").arg(60 * share.percent / 100))) << share.stored;
+    }
+    Exec("UPDATE Consumables SET Cost = 4 WHERE ConID = 100");
     for (const Kind& k : kinds)
-        for (const Share share : {Share{"100", 100}, Share{"50", 50}, Share{"0", 100}, Share{"NULL", 100}}) {
+        for (const Share share : shares) {
             for (const char* table : {"ChemRecs", "FertRecs", "MachRecs", "ManuRecs", "CropRecs", "LabrRecs"})
                 Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
             Record(QString::fromLatin1(k.table), 1, QString::fromLatin1(k.columns) + QStringLiteral(", YrPercent, TotCst"),
