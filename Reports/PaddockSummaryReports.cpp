@@ -46,9 +46,7 @@ void RunSelectedPaddocksReport(int Mode)
     const QString client = QString::number(CurrentClientID());
     if (Mode == 0) {
         if (PaddockSummaryKeys(areas, season).isEmpty()) {
-            ShowInfoMessage(QStringLiteral("Generate Report"), QStringLiteral("Please Note"),
-                            Format(QStringLiteral("No %s selected"), {QStringLiteral("Item")}) + QStringLiteral("\n\n") +
-                                QStringLiteral("Please select an item before proceeding."));
+            ShowNoItemSelected();
             return;
         }
         ShowPaddockSummaryReport(PaddockSummaryKeys(areas, season));

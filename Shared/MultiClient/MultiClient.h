@@ -53,6 +53,12 @@ public:
     QString KindCaption;
 };
 
+// A new object with every field of the client's copied.
+std::unique_ptr<TClientInfo> CopyClientInfo(const TClientInfo& info);
+// The client's address on one line: address 1, then address 2, post code and state, each that is not
+// empty after a blank.
+QString GetClientAddressText(const TClientInfo& info);
+
 // A list that owns its client information objects.
 class TClientList {
 public:

@@ -437,6 +437,19 @@ bool Init()
         return false;
     }
 
+    // A server edition starts only as the standard edition, and only when the user agrees.
+    if (EditionFlags.SqlServerEdition) {
+        const int answer = AskYesNo(Application->Title(), QStringLiteral("Database Server"),
+                                    ServerEditionNotice() + QStringLiteral("\n\n")
+                                        + QStringLiteral("Start as the standard edition, with the data on this computer?"),
+                                    3, 2);
+        if (answer != TavMsgYes) {
+            PopBusyCursor();
+            return false;
+        }
+        StartAsStandardEdition();
+    }
+
     try {
         InitialiseGlobalPaths();
         PrepareDefaultDatabases();

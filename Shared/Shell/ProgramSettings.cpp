@@ -1445,11 +1445,7 @@ void TMoreGeneralSettingsForm::NumberSettings1Panels()
 void TMoreGeneralSettingsForm::LoadSettings1()
 {
     cbxShowCACodes->SetItemIndex(ShowCACode ? 0 : 1);
-    cbxCountry->Items().Clear();
-    if (std::unique_ptr<TkxQuery> q = OpenQueriesDBQuery(QStringLiteral("SELECT CountryID, Name FROM Countries ORDER BY Name")))
-        for (; !q->Eof(); q->Next())
-            cbxCountry->Items().AddObject(q->FieldByName(QStringLiteral("Name"))->AsString(),
-                                          IntToObj(q->FieldByName(QStringLiteral("CountryID"))->AsInteger()));
+    FillCountries(cbxCountry, false);
     const int country = CurrentCountry() ? CurrentCountry()->ID() : GetConfigInteger(clSystem, QStringLiteral("Country"), -1);
     cbxCountry->SetItemIndex(cbxCountry->Items().IndexOfObject(IntToObj(country)));
     if (cbxCountry->OnChange)

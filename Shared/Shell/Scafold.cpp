@@ -26,6 +26,7 @@
 #include "Shared/Shell/ScafoldTerminology.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
@@ -40,6 +41,7 @@
 #include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Platform/Report/Export.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -86,12 +88,11 @@ QPixmap NotesPicture(bool hasNotes)
     return p;
 }
 
-// The report engine's temporary files in the system's temporary folder, left by reports of this run.
+// The report engine's temporary files that this user's runs left behind; other users' and other
+// programs' files in the system's temporary folder are not touched.
 void RemoveReportTempFiles()
 {
-    QDir temp(QDir::tempPath());
-    for (const QString& name : temp.entryList({QStringLiteral("qrp*.tmp")}, QDir::Files))
-        temp.remove(name);
+    RemoveQRTempFiles();
 }
 
 } // namespace
@@ -693,6 +694,9 @@ void TScafoldForm::AfterClientSwitch(bool Changed)
 {
     {
         const auto reset = qScopeGuard([] { ResetBusyCursor(); });
+        // The new dataset's own words for farms and paddocks; the words of before stay the previous
+        // ones, so that texts already rewritten with them take the new words.
+        LoadTerminology(false);
         MarkAllDatasetsStale();
         RefreshAfterDatasetChange(Changed ? 7 : 5);
     }

@@ -4,6 +4,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -317,4 +318,114 @@ const TUnitRecord* GetBaseUnitForType(const QString& typeLetter)
         if (!u.UserDefined && u.TypeLetter == typeLetter && (metric ? u.IsMetric : u.IsImperial) && u.Scale == 1.0)
             return &u;
     return nullptr;
+}
+
+const TUnitRecord* GetUnitInfo(int unitID, int flags)
+{
+    if (const TUnitRecord* unit = FindUnit(unitID))
+        return unit;
+    if (flags & 1)
+        return nullptr;
+    throw Exception(Format(QStringLiteral("Unit %d not found!"), {unitID}));
+}
+
+std::unique_ptr<TUnitRecord> CopyUnitInfo(const TUnitRecord& unit)
+{
+    return std::make_unique<TUnitRecord>(unit);
+}
+
+QString GetUnitTypeNameForUnit(int unitID)
+{
+    return GetUnitTypeName(GetUnitInfo(unitID)->TypeLetter);
+}
+
+namespace {
+
+// The units of the type in the current measurement system, in list order.
+std::vector<const TUnitRecord*> UnitsOfType(const QString& typeLetter, bool withUserDefined)
+{
+    if (!Units())
+        RefreshUnitsList();
+    const bool metric = IsMetric();
+    std::vector<const TUnitRecord*> units;
+    for (const TUnitRecord& u : *Units())
+        if (u.TypeLetter == typeLetter && (withUserDefined || !u.UserDefined) && (metric ? u.IsMetric : u.IsImperial))
+            units.push_back(&u);
+    return units;
+}
+
+// The first unit of the smallest (or largest) scale.
+const TUnitRecord* Extreme(const std::vector<const TUnitRecord*>& units, bool largest)
+{
+    const TUnitRecord* found = nullptr;
+    for (const TUnitRecord* u : units)
+        if (!found || (largest ? u->Scale > found->Scale : u->Scale < found->Scale))
+            found = u;
+    return found;
+}
+
+// For type "O" a unit of scale 1 is Each, when the list has it.
+const TUnitRecord* EachInstead(const QString& typeLetter, const TUnitRecord* unit)
+{
+    if (unit && typeLetter == QLatin1String("O") && unit->Scale == 1.0)
+        if (const TUnitRecord* each = FindUnit(16))
+            return each;
+    return unit;
+}
+
+// The package's row; raises "Package %d not found!" when there is none.
+std::unique_ptr<TkxQuery> PackageRow(int packID)
+{
+    auto q = OpenQuery(QStringLiteral("SELECT PackName, ShortName, UnitID, Multiples FROM Packages WHERE PackID = :PackID"),
+                       TSQLParams{{"PackID", packID}}, ooReRaise);
+    if (q->Eof())
+        throw Exception(Format(QStringLiteral("Package %d not found!"), {packID}));
+    return q;
+}
+
+} // namespace
+
+const TUnitRecord* GetSmallestUnitForType(const QString& typeLetter)
+{
+    return Extreme(UnitsOfType(typeLetter, false), false);
+}
+
+const TUnitRecord* GetLargestUnitForType(const QString& typeLetter)
+{
+    return EachInstead(typeLetter, Extreme(UnitsOfType(typeLetter, false), true));
+}
+
+const TUnitRecord* GetSmallestUnitForTypeAny(const QString& typeLetter)
+{
+    return EachInstead(typeLetter, Extreme(UnitsOfType(typeLetter, true), false));
+}
+
+bool GetPackageRow(int packID)
+{
+    return !OpenQuery(QStringLiteral("SELECT PackID FROM Packages WHERE PackID = :PackID"), TSQLParams{{"PackID", packID}}, ooReRaise)->Eof();
+}
+
+double GetPackageMultiples(int packID)
+{
+    return PackageRow(packID)->FieldByName(QStringLiteral("Multiples"))->AsFloat();
+}
+
+double GetPackageUnitScale(int packID)
+{
+    return GetUnitScale(PackageRow(packID)->FieldByName(QStringLiteral("UnitID"))->AsInteger());
+}
+
+QString GetPackageName(int packID)
+{
+    return PackageRow(packID)->FieldByName(QStringLiteral("PackName"))->AsString();
+}
+
+QString GetPackageShortName(int packID)
+{
+    return PackageRow(packID)->FieldByName(QStringLiteral("ShortName"))->AsString();
+}
+
+QString GetPackageUnitType(int packID)
+{
+    return GetUnitType(PackageRow(packID)->FieldByName(QStringLiteral("UnitID"))->AsInteger());
 }

@@ -41,8 +41,8 @@ class QIODevice;
 // The import only touches tables of the target database: those the caller lists, or with an empty
 // or absent list every table of the database, names compared without case; a table of the file that
 // is not among them is skipped. The whole file is read and its form checked before any table changes
-// (a damaged or truncated file, or one in an encoding this program does not read, is an error naming
-// the file, the line and what is wrong); then every table is emptied and filled in one transaction
+// (a damaged or truncated file, a file without its tables section, or one in an encoding this program
+// does not read, is an error naming the file and what is wrong); then every table is emptied and filled in one transaction
 // (unless the caller holds one). A record that fails is reported: without continue-on-error the import
 // stops with the record's message and nothing is changed; with it, the import goes on, logs the
 // failure (XMLLastImportFailures) and answers true at the end.
