@@ -367,7 +367,7 @@ void InitialiseWorkFolder()
     if (QFile::exists(path)) {
         LogDebugMsg(QStringLiteral("TavWork database exists in ") + InitQuoted(path));
     } else {
-        const QString source = GetAppPath() + QStringLiteral("TavWork.mdb");
+        const QString source = FileInFolder(GetTemplatePath(), QStringLiteral("TAVWork.MDB"));
         LogDebugMsg(QStringLiteral("WorkFile not found! - copying from ") + InitQuoted(source));
         QFile::copy(source, path);
         LogDebugMsg(QStringLiteral("WorkFile copied from ") + InitQuoted(source) + QStringLiteral(" to ") + InitQuoted(path));
