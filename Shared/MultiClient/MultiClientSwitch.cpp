@@ -141,7 +141,7 @@ bool SetTavClient(int clientID, TSwitchOptions switchOptions, TValidateOptions v
                     WriteProgramFeaturesToPrivateConfig();
                 if (!switchOptions.Contains(soBypassRefreshFarmFilter))
                     RefreshFarmFilter();
-                if (!switchOptions.Contains(soBypassRefreshActiveActivities))
+                if (!switchOptions.Contains(soBypassRefreshActiveActivities) && RefreshActiveActivitiesBuilt())
                     RefreshActiveActivities();
                 timer.Step(QStringLiteral("Refresh"));
                 if (!switchOptions.Contains(soBypassInitUserData)) {

@@ -119,7 +119,7 @@ QString ShippedDigest(const QString& app)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const char* name : {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml"}) {
         QFile f(app + QString::fromLatin1(name));
-        hash.addData(name, qsizetype(qstrlen(name)));
+        hash.addData(QByteArrayView(name));
         if (f.open(QIODevice::ReadOnly))
             hash.addData(&f);
     }

@@ -618,7 +618,8 @@ bool Init()
         SetConfigBoolean(clSystem, QStringLiteral("SharedLists"), server);
         LoadTerminology(true);
 
-        if (GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true)) {
+        // The offer waits until the totals can be recalculated: a Yes must never store them as done.
+        if (CalculateAllTotalsBuilt() && GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true)) {
             const QString question =
                 QStringLiteral("TAV will now validate your data files ...\n\nAll income/expenditure for all Crops and %1, for all "
                                "seasons will be calculated, and indexed for faster access.")

@@ -45,9 +45,19 @@ void CalculateAllTotals()
     ShowNotImplemented();
 }
 
+bool CalculateAllTotalsBuilt()
+{
+    return false;
+}
+
 void RefreshActiveActivities()
 {
     ShowNotImplementedOnce("RefreshActiveActivities");
+}
+
+bool RefreshActiveActivitiesBuilt()
+{
+    return false;
 }
 
 bool ShowSendEmail(const QStringList&, const QString&, bool, bool, QString&)

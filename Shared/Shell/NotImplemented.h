@@ -27,12 +27,16 @@ void GetValueFromCroppingRecs(const QString& table, int mode, const QString& exp
                               const Variant& defaultValue, int options, const QString& where);
 
 // Paddock activities diary: recalculates every crop and paddock-season total of the dataset. Not
-// built: nothing is recalculated.
+// built: nothing is recalculated. While it is not built (false) the start-up does not offer to
+// recalculate the totals, so that nothing is stored as recalculated; whoever builds it answers true.
 void CalculateAllTotals();
+bool CalculateAllTotalsBuilt();
 
-// Called after every switch of client dataset (each shows the notice once per run).
 // Paddock activities diary: reloads the activity filter of the current dataset. Not built: nothing.
+// While it is not built (false) the switch of datasets, which the start-up runs, does not call it;
+// whoever builds it answers true.
 void RefreshActiveActivities();
+bool RefreshActiveActivitiesBuilt();
 
 // Backup and administration (e-mail): the "Send Email" form with the attachments and subject,
 // addressed to the address or the bureau's; true when sent (the address used is passed back). Not
