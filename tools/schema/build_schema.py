@@ -211,6 +211,13 @@ def main():
             print(f"reference data error: {e}", file=sys.stderr)
             return 1
         return 0
+    # The reference rows first: a table without its table-list row is named before anything else.
+    try:
+        schema = reference_data.parse_tables(databases, split_items)
+        contents = reference_data.static_contents(ROOT, schema, databases)
+    except reference_data.ReferenceError as e:
+        print(f"reference data error: {e}", file=sys.stderr)
+        return 1
     now = datetime.now().strftime("%Y%m%dT%H:%M:%S")
     changed_stamps = False
     for name, db in databases.items():
@@ -221,12 +228,6 @@ def main():
                 return 1
             stamps[name] = {"hash": d, "timestamp": now}
             changed_stamps = True
-    try:
-        schema = reference_data.parse_tables(databases, split_items)
-        contents = reference_data.static_contents(ROOT, schema, databases)
-    except reference_data.ReferenceError as e:
-        print(f"reference data error: {e}", file=sys.stderr)
-        return 1
     for fname, (_, d) in contents.items():
         key = "static:" + fname
         if stamps.get(key, {}).get("hash") != d:
