@@ -91,6 +91,11 @@ void ValidatePAD(int, int, TDateTime)
     ShowNotImplementedOnce("ValidatePAD");
 }
 
+bool ValidatePADBuilt()
+{
+    return false;
+}
+
 void FillAreaListFromSQL(const QString&, TAreaList*, bool)
 {
     ShowNotImplementedOnce("FillAreaListFromSQL");
@@ -192,6 +197,35 @@ bool CroppingInUse()
 void VitiUpdateCropConfigurationItems(const QStringList&)
 {
     ShowNotImplemented();
+}
+
+bool VitiUpdateCropConfigurationItemsBuilt()
+{
+    return false;
+}
+
+void TCostsAndDiaryValidateObjList::Add(int, int, const QSet<int>&, double, const QString&, const QString&, int, TDateTime)
+{
+}
+
+void TCostsAndDiaryValidateObjList::ProcessList(int, int)
+{
+    ShowNotImplementedOnce("TCostsAndDiaryValidateObjList.ProcessList");
+}
+
+bool CostsAndDiaryValidateBuilt()
+{
+    return false;
+}
+
+void UpdateDailyWeatherRecords(int)
+{
+    ShowNotImplementedOnce("UpdateDailyWeatherRecords");
+}
+
+bool UpdateDailyWeatherRecordsBuilt()
+{
+    return false;
 }
 
 void ValidateLivestockDiary()
