@@ -2,6 +2,7 @@
 // ships: which are in the run, what each does to its rows, and the units the unit steps write.
 
 #include "Cropping/Shared/PadGlobals.h"
+#include "Shared/Shell/Country.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
@@ -187,4 +188,21 @@ TEST_F(ClientStepsTest, TheUnitStepsKeepTheFamiliesSizes)
     EXPECT_NEAR(UnitConvert(24, 36, 1) * 0.0284130625, 3.785411784, 1e-9) << "a US gallon in UK fluid ounces, as litres";
     EXPECT_NEAR(UnitConvert(25, 38, 1), 43560, 1e-9);
     EXPECT_NEAR(UnitConvert(20, 19, 1), 2000, 1e-9);
+}
+
+// The area unit of each country converts to square metres by the shipped factors: the hectare, the
+// acre (43560 square feet) and the feddan.
+TEST_F(ClientStepsTest, TheAreaUnitOfEachCountryKnowsItsSquareMetres)
+{
+    RefreshUnitsList();
+    struct Case { int country; int unit; double squareMetres; };
+    for (const Case c : {Case{0, 11, 10000}, Case{3, 25, 4046.8564224}, Case{12, 41, 4200.83}}) {
+        SetCurrentCountry(TCountry::Create(c.country));
+        ASSERT_TRUE(CreateGlobalAreaUnitObject()) << c.country; // as the start-up makes it once the country is set
+        const TUnitRecord* area = GlobalAreaUnit();
+        ASSERT_NE(area, nullptr) << c.country;
+        EXPECT_EQ(area->UnitID, c.unit) << c.country;
+        EXPECT_NEAR(area->ConvertToScale, c.squareMetres, 1e-9) << c.country;
+    }
+    SetCurrentCountry(nullptr);
 }
