@@ -117,7 +117,7 @@ void EnsureProgramDatabase(const QString& fileName, const QString& databaseName,
 QString ShippedDigest(const QString& app)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const char* name : {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml"}) {
+    for (const char* name : {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml", "Demo.xml"}) {
         QFile f(app + QString::fromLatin1(name));
         hash.addData(QByteArrayView(name));
         if (f.open(QIODevice::ReadOnly))
@@ -126,11 +126,13 @@ QString ShippedDigest(const QString& app)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-void BuildDatasetTemplate(const QString& fileName, const QString& schema, const QString& rows)
+void BuildDatasetTemplate(const QString& fileName, const QString& schema, const QString& rows, const QString& ownRows = QString())
 {
     BuildFromSchema(schema, fileName, QStringLiteral("TAV"));
     TFileConnection db(fileName, QStringLiteral("zFillTAV"));
     ImportRows(rows, db.Name(), TemplateDatasetTables());
+    if (!ownRows.isEmpty())
+        ImportRows(ownRows, db.Name(), {});
     // Rows of the firms' own set-ups are added by the system data step when they apply.
     ExecuteSQLAlias(QStringLiteral("DELETE FROM Activities WHERE ActivityID IN (28, 29)"), db.Name(), {});
     ExecuteSQLAlias(QStringLiteral("DELETE FROM Operations WHERE OperationID IN (1188, 1189)"), db.Name(), {});
@@ -142,11 +144,18 @@ void BuildTemplates(const QString& app, const QString& templates)
     QDir(templates).removeRecursively();
     ForceDirectories(templates + QStringLiteral("Budgets"));
     BuildDatasetTemplate(templates + QStringLiteral("TAV.mdb"), schema, app + QStringLiteral("TavQueries.xml"));
-    BuildDatasetTemplate(templates + QStringLiteral("Budgets/Budget1.mdb"), schema, app + QStringLiteral("TavQueries.xml"));
+    // The budget dataset is the demonstration dataset: the reference rows and the demonstration farm.
+    BuildDatasetTemplate(templates + QStringLiteral("Budgets/Budget1.mdb"), schema, app + QStringLiteral("TavQueries.xml"),
+                         app + QStringLiteral("Demo.xml"));
     const QString cb = templates + QStringLiteral("ClientsAndBudgets.mdb");
     BuildFromSchema(schema, cb, QStringLiteral("TAVClientsAndBudgets"));
     {
         TFileConnection db(cb, QStringLiteral("zFillCB"));
+        // The registry names the demonstration dataset, so that the menu command opens it.
+        if (QFile::exists(app + QStringLiteral("Demo.xml")))
+            ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (2, 'TAV.MDB', "
+                                           "'Budget1.mdb', 'BUDGET', 'Demonstration Data')"),
+                            db.Name(), {});
         // The same stamps the validation of the clients-and-budgets database keeps.
         for (const auto& [file, keyPrefix] : {QPair<QString, QString>(app + QStringLiteral("TavClients.xml"), TavCBDBName),
                                               QPair<QString, QString>(app + QStringLiteral("KWDMasterActives.xml"), QStringLiteral("KWDMasterActives"))})

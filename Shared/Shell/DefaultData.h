@@ -10,9 +10,10 @@
 // - TAVQueries.MDB (query definitions with the reference rows) and ChemDB.mdb, built from the schema
 //   files and filled from TavQueries.xml and ChemDB.xml;
 // - the templates new datasets and the user's work database are copied from, in its folder
-//   "Template": TAV.mdb and Budgets/Budget1.mdb (a dataset with the reference rows every dataset
-//   starts with), ClientsAndBudgets.mdb (with TavClients.xml and KWDMasterActives.xml) and
-//   TAVWork.MDB. The templates are made again whenever the shipped schema or rows differ from those
+//   "Template": TAV.mdb (a dataset with the reference rows every dataset starts with),
+//   Budgets/Budget1.mdb (the demonstration dataset: the same with the demonstration farm of Demo.xml),
+//   ClientsAndBudgets.mdb (with TavClients.xml and KWDMasterActives.xml, and the registry row of the
+//   demonstration dataset, ID 2) and TAVWork.MDB. The templates are made again whenever the shipped schema or rows differ from those
 //   they were made from.
 // The query-definition alias is pointed at the user's copy. A schema that cannot be applied whole
 // raises with the processor's log.

@@ -1,6 +1,7 @@
 """The reference rows that ship with the program: reviewed text under data/, turned into the static data
 files that the program imports at run time (TavQueries.xml, TavClients.xml, KWDMasterActives.xml,
-ChemDB.xml; see MultiClient.ImportStaticData and the first start's PrepareDefaultDatabases).
+ChemDB.xml; see MultiClient.ImportStaticData and the first start's PrepareDefaultDatabases), and the
+rows of the demonstration dataset (Demo.xml, a dataset's tables).
 
 Each static data file has a folder of the same name under data/ holding one file per table:
 
@@ -20,7 +21,7 @@ A table file:
 
 Cells are separated by "|" and trimmed; an empty cell is null; "\\n" in a cell is a line break, "\\|" a
 "|" and "\\\\" a backslash. Booleans are written True or False. A table with a ClientID column gets client
-0 in every row unless the file gives it. The file's name is the table's name;
+0 in every row unless the file gives it (the demonstration rows: client 2, the demonstration dataset). The file's name is the table's name;
 the table and its columns must exist in the schema of the file's database, and every value must fit
 its column (numbers, Booleans, text lengths, one row per primary key).
 
@@ -58,6 +59,7 @@ STATIC_FILES = [
     ("TavClients.xml", "TavClients", "TAVClientsAndBudgets"),
     ("KWDMasterActives.xml", "KWDMasterActives", "TAVClientsAndBudgets"),
     ("ChemDB.xml", "ChemDB", "ChemDB"),
+    ("Demo.xml", "Demo", "TAV"),
 ]
 
 TABLE_FLAGS = ["Backup", "System", "Crop", "Livestock", "GPD", "Rainfall", "ConfigTable",
@@ -167,7 +169,7 @@ def check_value(table, field, value, where):
     return value
 
 
-def read_table_file(path, tables, dbname):
+def read_table_file(path, tables, dbname, client="0"):
     """(Table, [rows as [(field name, value or None)]]) of a table file."""
     fname = os.path.basename(path)
     stem = os.path.splitext(fname)[0]
@@ -195,9 +197,10 @@ def read_table_file(path, tables, dbname):
             if len(cells) != len(columns):
                 raise ReferenceError(f"{where}: {len(cells)} cells for {len(columns)} columns")
             row = [(field[0], check_value(table, field, cell, where)) for field, cell in zip(columns, cells)]
-            # Shipped rows belong to no business unit: client 0, as the steps that copy them write it.
+            # Shipped rows belong to no business unit (client 0, as the steps that copy them write it); the
+            # demonstration rows to the demonstration dataset (2).
             if table.field("ClientID") and not any(f[0].lower() == "clientid" for f in columns):
-                row.insert(0, (table.field("ClientID")[0], "0"))
+                row.insert(0, (table.field("ClientID")[0], client))
             if table.primary:
                 values = dict((n.lower(), v) for n, v in row)
                 key = tuple(values.get(k.lower()) for k in table.primary)
@@ -395,7 +398,7 @@ def static_contents(root, schema, databases):
             if folder == "TavQueries" and entry in ("TableList.txt", "ForeignKeys.txt"):
                 continue
             if entry.endswith(".txt"):
-                table, rows = read_table_file(full, tables, dbname)
+                table, rows = read_table_file(full, tables, dbname, "2" if folder == "Demo" else "0")
                 parts.append(render_table(table.name, rows))
             elif entry.endswith(".xml"):
                 table, text = read_xml_table(full, tables, dbname)

@@ -1,8 +1,10 @@
 // A first start as an installed program meets it: the program's folder a read-only copy of the built
 // one (mode 555, owned by another user), the user a non-root one with empty home and XDG folders. The
-// start-up runs headless in a process of its own, as that user, and opens the main window; a second
-// user (another home) gets a data folder of their own.
+// start-up runs headless in a process of its own, as that user, and opens the main window, whose
+// command opens the demonstration data; a second user (another home) gets a data folder of their own.
 
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ClientCommands.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Initialise.h"
 #include "Shared/Shell/Scafold.h"
@@ -154,6 +156,18 @@ TEST(FirstStart, ChildStartsTheProgram)
                       5);
             EXPECT_GT(Number(QStringLiteral("SELECT COUNT(*) FROM MachOps WHERE MachOpID BETWEEN 0 AND 12")), 12);
             EXPECT_GT(Number(QStringLiteral("SELECT COUNT(*) FROM TableList IN ") + Quote(GetAliasPath(TTavAlias::TavQueries))), 300);
+            // The demonstration data the start-up tip recommends: Utilities / Switch to Demonstration Data
+            // (Alt+F7) opens the demonstration farm, and the same command goes back.
+            const int main = CurrentClientID();
+            DemoSwitchCommand();
+            EXPECT_EQ(CurrentClientID(), 2);
+            EXPECT_EQ(GetValueFromSQL(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = 1001"), {}, Variant()).toString(), QStringLiteral("Riverbend"));
+            EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM PdkStats WHERE FarmID = 1001")), 4);
+            EXPECT_EQ(Number(QStringLiteral("SELECT SUM(Area) FROM CropStats WHERE [Year] = '2024'")), 231.5);
+            EXPECT_DOUBLE_EQ(UnitConvert(3, 2, 1), 1000) << "the demonstration dataset's own units";
+            DemoSwitchCommand();
+            EXPECT_EQ(CurrentClientID(), main);
+            EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM Farms WHERE FarmID = 1001")), 0) << "the user's own dataset";
             std::printf("DATA=%s\nDATASET=%s\nQUERIES=%s\n", qPrintable(GetDatabasePath()), qPrintable(GetAliasPath(TTavAlias::TAV)),
                         qPrintable(GetAliasPath(TTavAlias::TavQueries)));
             Application->Terminate(); // ends the run as the window manager would, without the closing questions
