@@ -5,6 +5,7 @@
 
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/db/DataSteps.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Db/kxDBTables.h"

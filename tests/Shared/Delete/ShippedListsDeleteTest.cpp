@@ -3,6 +3,7 @@
 // deleted item left anywhere afterwards.
 
 #include "Shared/Delete/RecDelete.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Delete/unDBDelete.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"

@@ -94,6 +94,9 @@ void DatasetFixture::SetUp()
     SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
     SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), ChemDBFile);
+    // The dataset registry is each test's own (a first start ships only the demonstration dataset's row).
+    Exec(QStringLiteral("DELETE FROM ClientBudget"), QStringLiteral("TAVClientsAndBudgets"));
+    Session()->DropConnections();
 
     if (StandInModules) {
         Lists = std::make_unique<TComponent>();
