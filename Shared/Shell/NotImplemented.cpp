@@ -38,6 +38,11 @@ void CalculateAllTotals()
     ShowNotImplemented();
 }
 
+void CalculateTotalsForPaddockSeason(int, const QString&, bool)
+{
+    ShowNotImplementedOnce("CalculateTotalsForPaddockSeason");
+}
+
 void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
 {
     ShowNotImplemented();
