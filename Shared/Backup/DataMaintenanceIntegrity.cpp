@@ -33,10 +33,9 @@ void TDataMaintenance::BuildDataIntegrityCheckList()
     for (const auto& item : CheckList)
         clbDataIntegrityCheckList->Items().Add(item->Title);
     clbDataIntegrityCheckList->Items().EndUpdate();
-    for (int i = 0; i < int(CheckList.size()); ++i) {
+    // A check the user may not change keeps its tick (it stays selectable, to show its findings).
+    for (int i = 0; i < int(CheckList.size()); ++i)
         clbDataIntegrityCheckList->SetChecked(i, CheckList[size_t(i)]->Checked);
-        clbDataIntegrityCheckList->SetItemEnabled(i, CheckList[size_t(i)]->Enabled);
-    }
     clbDataIntegrityCheckList->SetItemIndex(0);
     clbDataIntegrityCheckListClick();
     btnDataIntegrityRunCheckList->SetFocus();
@@ -65,9 +64,13 @@ void TDataMaintenance::clbDataIntegrityCheckListClick()
 
 void TDataMaintenance::clbDataIntegrityCheckListClickCheck()
 {
-    for (int i = 0; i < int(CheckList.size()) && i < clbDataIntegrityCheckList->Items().Count(); ++i)
-        if (CheckList[size_t(i)]->Enabled)
-            CheckList[size_t(i)]->Checked = clbDataIntegrityCheckList->Checked(i);
+    for (int i = 0; i < int(CheckList.size()) && i < clbDataIntegrityCheckList->Items().Count(); ++i) {
+        TDataIntegrityCheckListItem& item = *CheckList[size_t(i)];
+        if (item.Enabled)
+            item.Checked = clbDataIntegrityCheckList->Checked(i);
+        else if (clbDataIntegrityCheckList->Checked(i) != item.Checked)
+            clbDataIntegrityCheckList->SetChecked(i, item.Checked);
+    }
 }
 
 void TDataMaintenance::ShowDataIntegrityResults(int checkID)

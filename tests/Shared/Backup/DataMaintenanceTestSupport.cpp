@@ -60,7 +60,8 @@ void MaintenanceFixture::LoseKey(const QString& table)
     QString create = st->Value(0).toString();
     st->Reset();
     create.remove(QRegularExpression(QStringLiteral(",\\s*CONSTRAINT\\s+\"[^\"]+\"\\s+PRIMARY KEY\\s*\\([^)]*\\)")));
-    c->Execute(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%1_keyed\"; %2; INSERT INTO \"%1\" SELECT * FROM \"%1_keyed\"; "
+    c->Execute(QStringLiteral("PRAGMA legacy_alter_table = ON; ALTER TABLE \"%1\" RENAME TO \"%1_keyed\"; %2; "
+                              "INSERT INTO \"%1\" SELECT * FROM \"%1_keyed\"; "
                               "DROP TABLE \"%1_keyed\";")
                    .arg(table, create));
 }
