@@ -26,6 +26,8 @@ protected:
     void DamageFarms()
     {
         LoseKey(QStringLiteral("Farms"));
+        // The columns that refer to a farm are the paddocks' alone here.
+        Exec(QStringLiteral("DELETE FROM FieldList WHERE ForeignKeyTable = 'Farms'"), TavQueriesDBName);
         RegisterTable(QStringLiteral("Farms"), true);
         RegisterTable(QStringLiteral("PdkStats"), false);
         RegisterIDField(QStringLiteral("Farms"), QStringLiteral("FarmID"));
