@@ -145,6 +145,7 @@ private:
     void PrepareFields(TkxQuery* query);
     void UpdateTableButtons();
     void ShowCheckInfo(const TDataIntegrityCheckListItem& item);
+    void SetChecksBusy(bool busy);
     void RebuildFixedClients();
     QString SelectedTable() const;
 

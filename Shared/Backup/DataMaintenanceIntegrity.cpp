@@ -124,21 +124,27 @@ void TDataMaintenance::btnDataIntegritySelectAllResultsClick(int tag)
     }
 }
 
+// While the checks run or fix: the form, Run and Fix disabled, the busy cursor and the progress panel
+// at 0; afterwards the form and Run enabled again (Fix as the findings say).
+void TDataMaintenance::SetChecksBusy(bool busy)
+{
+    setEnabled(!busy);
+    btnDataIntegrityRunCheckList->SetEnabled(!busy);
+    if (busy) {
+        btnDataIntegrityFix->SetEnabled(false);
+        PushBusyCursor();
+        pbDataIntegrity->SetPosition(0);
+    } else {
+        ResetBusyCursor();
+    }
+    pnlProgress->SetVisible(busy);
+}
+
 void TDataMaintenance::btnDataIntegrityRunCheckListClick()
 {
-    setEnabled(false);
-    btnDataIntegrityRunCheckList->SetEnabled(false);
-    btnDataIntegrityFix->SetEnabled(false);
-    PushBusyCursor();
-    pbDataIntegrity->SetPosition(0);
-    pnlProgress->SetVisible(true);
+    SetChecksBusy(true);
     clbDataIntegrityCheckListResults->Items().Clear();
-    const auto restore = qScopeGuard([this] {
-        pnlProgress->SetVisible(false);
-        btnDataIntegrityRunCheckList->SetEnabled(true);
-        ResetBusyCursor();
-        setEnabled(true);
-    });
+    const auto restore = qScopeGuard([this] { SetChecksBusy(false); });
     int performed = 0;
     try {
         const int count = int(CheckList.size());
@@ -159,9 +165,7 @@ void TDataMaintenance::btnDataIntegrityRunCheckListClick()
         ShowError(e, QStringLiteral("TDataMaintenance.btnDataIntegrityRunCheckListClick()"));
         return;
     }
-    pnlProgress->SetVisible(false);
-    btnDataIntegrityRunCheckList->SetEnabled(true);
-    ResetBusyCursor();
+    SetChecksBusy(false);
     const int found = CountDataIntegrityResults(CheckList);
     btnDataIntegrityFix->SetEnabled(found > 0);
     clbDataIntegrityCheckList->SetItemIndex(0);
@@ -186,18 +190,8 @@ void TDataMaintenance::btnDataIntegrityFixClick()
             3, 2)
         != TavMsgYes)
         return;
-    setEnabled(false);
-    btnDataIntegrityRunCheckList->SetEnabled(false);
-    btnDataIntegrityFix->SetEnabled(false);
-    PushBusyCursor();
-    pbDataIntegrity->SetPosition(0);
-    pnlProgress->SetVisible(true);
-    const auto restore = qScopeGuard([this] {
-        ResetBusyCursor();
-        pnlProgress->SetVisible(false);
-        btnDataIntegrityRunCheckList->SetEnabled(true);
-        setEnabled(true);
-    });
+    SetChecksBusy(true);
+    const auto restore = qScopeGuard([this] { SetChecksBusy(false); });
     // The browse and result queries close first: a fix may switch to another client dataset.
     qryDM->Close();
     qrySQL->Close();
@@ -258,9 +252,7 @@ void TDataMaintenance::btnDataIntegrityFixClick()
                                                               "execution of the fix routines.\n\nDo you wish to run Data Integrity Checks "
                                                               "again now?"),
                                                3, 2);
-    ResetBusyCursor();
-    pnlProgress->SetVisible(false);
-    btnDataIntegrityRunCheckList->SetEnabled(true);
+    SetChecksBusy(false);
     if (again == TavMsgYes)
         btnDataIntegrityRunCheckListClick();
 }

@@ -72,6 +72,32 @@ QString CompletionText(const QString& lines, int left)
     return text;
 }
 
+// The frame of the three cropping repairs: the question, the busy status, the work (false: the work
+// ended the repair itself), an error shown with the repair's title, then in every case what follows the
+// work, the recalculation of the paddock-seasons it changed and the completion text.
+void RunCroppingRepair(const QString& title, const QString& question, const QString& status,
+                       const std::function<bool(TRepairProgress& progress, QList<TAffectedKey>& affected)>& work,
+                       const std::function<void()>& afterWork, const std::function<QString()>& completion)
+{
+    if (!Confirmed(title, question))
+        return;
+    TRepairProgress progress(status);
+    QList<TAffectedKey> affected;
+    try {
+        if (!work(progress, affected))
+            return;
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ResetBusyCursor();
+        ShowError(e, title);
+    }
+    if (afterWork)
+        afterWork();
+    progress.Hide();
+    RecalculateAffectedKeys(affected);
+    ShowInfoMessage(title, QStringLiteral("Please Note"), completion(), 5, 2);
+}
+
 void AddKey(QList<TAffectedKey>& keys, const TAffectedKey& key)
 {
     if (!keys.contains(key))
@@ -394,12 +420,8 @@ bool RemoveDuplicateRecords(TkxQuery& group, QList<TAffectedKey>& affected)
 void FixP2PCroppingDuplicates()
 {
     const QString title = QStringLiteral("Fix P2P Cropping Duplicate Records");
-    if (!Confirmed(title, title + QStringLiteral("\n\n")))
-        return;
-    TRepairProgress progress(QStringLiteral("Fixing Duplicate Cropping Records"));
-    QList<TAffectedKey> affected;
     int left = 0;
-    try {
+    const auto work = [&](TRepairProgress& progress, QList<TAffectedKey>& affected) {
         {
             std::unique_ptr<TkxQuery> groups = Select(DupCropRecsSQL);
             for (groups->First(); !groups->Eof(); groups->Next())
@@ -410,27 +432,26 @@ void FixP2PCroppingDuplicates()
                                     QStringLiteral("Please fix # cropcodes in ...\n\ncroprecs\nharvrecs\nharvrecsother\ncmonrecs\n\n... and any "
                                                    "other crop related rec tables before proceeding."),
                                     5, 2);
-                    return;
+                    return false;
                 }
         }
         const QStringList cropTables = GetTableNamesForRecsIDs({3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22});
         left += WalkGroups(DupCropRecsSQL, progress,
                            [&](TkxQuery& group) { return RemoveDuplicateSowings(group, cropTables, affected); });
         left += WalkGroups(DupAssocRecsSQL(), progress, [&](TkxQuery& group) { return RemoveDuplicateRecords(group, affected); });
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        ResetBusyCursor();
-        ShowError(e, title);
-    }
-    // The dataset's data updates run again, then the totals of what changed are rebuilt.
-    try {
-        TScafoldForm* main = ScafoldForm();
-        SwitchToDB(CurrentClientID(), TSwitchOptions{soQuiet}, TValidateOptions{vdForceDataUpdates, vdBypassDDF}, main ? main->pgDDF : nullptr);
-    } catch (const std::exception&) {
-    }
-    progress.Hide();
-    RecalculateAffectedKeys(affected);
-    ShowInfoMessage(title, QStringLiteral("Please Note"), CompletionText(QString(), left), 5, 2);
+        return true;
+    };
+    // The dataset's data updates run again before the totals of what changed are rebuilt.
+    const auto reopen = [] {
+        try {
+            TScafoldForm* main = ScafoldForm();
+            SwitchToDB(CurrentClientID(), TSwitchOptions{soQuiet}, TValidateOptions{vdForceDataUpdates, vdBypassDDF},
+                       main ? main->pgDDF : nullptr);
+        } catch (const std::exception&) {
+        }
+    };
+    RunCroppingRepair(title, title + QStringLiteral("\n\n"), QStringLiteral("Fixing Duplicate Cropping Records"), work, reopen,
+                      [&] { return CompletionText(QString(), left); });
 }
 
 // --- Invalid crop codes ----------------------------------------------------------------------------------
@@ -438,16 +459,9 @@ void FixP2PCroppingDuplicates()
 void FixInvalidCropCodes()
 {
     const QString title = QStringLiteral("Fix Invalid CropCode assignments");
-    if (!Confirmed(title, title
-                              + QStringLiteral("\n\nThis process will attempt to correct records with invalid cropcodes in Cropping Tables. Any "
-                                               "records that cannot be matched to an existing crop or perennial will be reset back to the "
-                                               "Paddock (#).\n\n")))
-        return;
-    TRepairProgress progress(QStringLiteral("Fixing CropCodes"));
-    QList<TAffectedKey> affected;
     int fixed = 0;
     int reset = 0;
-    try {
+    const auto work = [&](TRepairProgress& progress, QList<TAffectedKey>& affected) {
         std::unique_ptr<TkxQuery> crops = Select(QStringLiteral("Select ") + QStringLiteral("0") + QStringLiteral(" as PABRID, ")
                                                  + QStringLiteral("PdkID,Year,CropCode, CropID,VarietyID, Area from CropStats ")
                                                  + QStringLiteral("UNION ALL ")
@@ -511,15 +525,15 @@ void FixInvalidCropCodes()
             transaction.Commit();
             progress.Step();
         }
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        ResetBusyCursor();
-        ShowError(e, title);
-    }
-    progress.Hide();
-    RecalculateAffectedKeys(affected);
-    ShowInfoMessage(title, QStringLiteral("Please Note"),
-                    QStringLiteral("Process Complete\n\n%1 records were fixed.\n\n%2 records were reset to Paddock.").arg(fixed).arg(reset), 5, 2);
+        return true;
+    };
+    RunCroppingRepair(
+        title,
+        title
+            + QStringLiteral("\n\nThis process will attempt to correct records with invalid cropcodes in Cropping Tables. Any records that "
+                             "cannot be matched to an existing crop or perennial will be reset back to the Paddock (#).\n\n"),
+        QStringLiteral("Fixing CropCodes"), work, {},
+        [&] { return QStringLiteral("Process Complete\n\n%1 records were fixed.\n\n%2 records were reset to Paddock.").arg(fixed).arg(reset); });
 }
 
 // --- Labour costs ----------------------------------------------------------------------------------------
@@ -527,12 +541,8 @@ void FixInvalidCropCodes()
 void FixInvalidLabourCosts()
 {
     const QString title = QStringLiteral("Fix Invalid Labour Costs");
-    if (!Confirmed(title, title + QStringLiteral("\n\nThis process will attempt to correct records labour cost discrepancies. \n\n")))
-        return;
-    TRepairProgress progress(QStringLiteral("Fixing Labour Costs"));
-    QList<TAffectedKey> affected;
     int fixed = 0;
-    try {
+    const auto work = [&](TRepairProgress& progress, QList<TAffectedKey>& affected) {
         TLists* lists = Lists();
         if (!lists)
             throw Exception(QStringLiteral("Fix Invalid Labour Costs - the lists data module is not open"));
@@ -567,12 +577,9 @@ void FixInvalidLabourCosts()
                 throw Exception(QStringLiteral("Fix Invalid Labour Costs - the statement %1 is missing").arg(name));
             q->ExecSQL();
         }
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        ResetBusyCursor();
-        ShowError(e, title);
-    }
-    progress.Hide();
-    RecalculateAffectedKeys(affected);
-    ShowInfoMessage(title, QStringLiteral("Please Note"), QStringLiteral("Process Complete\n\n%1 records were fixed.").arg(fixed), 5, 2);
+        return true;
+    };
+    RunCroppingRepair(title, title + QStringLiteral("\n\nThis process will attempt to correct records labour cost discrepancies. \n\n"),
+                      QStringLiteral("Fixing Labour Costs"), work, {},
+                      [&] { return QStringLiteral("Process Complete\n\n%1 records were fixed.").arg(fixed); });
 }

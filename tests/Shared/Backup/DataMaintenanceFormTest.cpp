@@ -141,6 +141,12 @@ TEST_F(DataMaintenanceForm, DatasetsPageListsSortsFiltersEmptiesAndDropsTables)
         SimulateKey(f.grdDM, Word('1'), ssCtrl | ssShift);
         EXPECT_EQ(f.cb->Text(), QStringLiteral("Formulae"));
         EXPECT_TRUE(f.qryDM->Text().contains(QStringLiteral("[Formulae]"))) << f.qryDM->Text().toStdString();
+        EXPECT_LT(f.cb->Items().IndexOf(QStringLiteral("PaddockList")), 0);
+        f.cbListQueries->click();
+        EXPECT_GE(f.cb->Items().IndexOf(QStringLiteral("PaddockList")), 0) << "the stored queries join the list";
+        EXPECT_EQ(f.cb->ItemIndex(), 0);
+        f.cbListQueries->click();
+        EXPECT_LT(f.cb->Items().IndexOf(QStringLiteral("PaddockList")), 0);
 
         // Sorting: three columns show their place and direction; a memo column is refused.
         f.cb->UserSelect(f.cb->Items().IndexOf(QStringLiteral("Farms")));
