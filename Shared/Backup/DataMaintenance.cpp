@@ -238,7 +238,7 @@ TDataMaintenance::TDataMaintenance(TComponent* owner) : TForm(owner, QStringLite
     // --- Data Integrity Checks page ---
     auto* pnlChecks = new TPanel(tsDataIntegrity, QStringLiteral("pnlChecks"));
     pnlChecks->SetAlign(alLeft);
-    pnlChecks->SetWidth(330);
+    pnlChecks->SetWidth(360);
     pnlChecks->SetBevelOuter(bvNone);
     auto* pnlCheckButtons = new TPanel(pnlChecks, QStringLiteral("pnlCheckButtons"));
     pnlCheckButtons->SetAlign(alBottom);
@@ -255,27 +255,45 @@ TDataMaintenance::TDataMaintenance(TComponent* owner) : TForm(owner, QStringLite
     auto* pnlInfo = new TPanel(tsDataIntegrity, QStringLiteral("pnlInfo"));
     pnlInfo->SetAlign(alClient);
     pnlInfo->SetBevelOuter(bvNone);
-    auto addInfoLabel = [pnlInfo](const QString& name, const QString& caption, bool wrap) {
+    pnlInfo->SetBorderWidth(4);
+    // The check's description: captions in bold, each text below its caption, wrapped to the panel.
+    auto addInfoLabel = [this, pnlInfo](const QString& name, const QString& caption, bool heading) {
         auto* l = new TLabel(pnlInfo, name, caption);
         l->SetAlign(alTop);
-        if (wrap) {
-            l->SetWordWrap(true);
+        l->SetAutoSize(false);
+        l->SetWordWrap(true);
+        if (heading) {
+            TFont bold = l->Font();
+            bold.Style = fsBold;
+            l->SetFont(bold);
         }
+        FInfoLabels << l;
         return l;
     };
-    lblCheckTitle = addInfoLabel(QStringLiteral("lblCheckTitle"), QString(), true);
+    lblCheckTitle = addInfoLabel(QStringLiteral("lblCheckTitle"), QString(), false);
     TFont title = lblCheckTitle->Font();
     title.Color = clRed;
     title.Style = fsBold | fsUnderline;
     lblCheckTitle->SetFont(title);
-    addInfoLabel(QStringLiteral("lblSeverityCaption"), QStringLiteral("Severity :"), false);
-    lblSeverity = addInfoLabel(QStringLiteral("lblSeverity"), QString(), false);
+    auto* pnlSeverity = new TPanel(pnlInfo, QStringLiteral("pnlSeverity"));
+    pnlSeverity->SetAlign(alTop);
+    pnlSeverity->SetHeight(20);
+    pnlSeverity->SetBevelOuter(bvNone);
+    auto* lblSeverityCaption = new TLabel(pnlSeverity, QStringLiteral("lblSeverityCaption"), QStringLiteral("Severity :"));
+    TFont bold = lblSeverityCaption->Font();
+    bold.Style = fsBold;
+    lblSeverityCaption->SetFont(bold);
+    lblSeverityCaption->SetBounds(0, 2, lblSeverityCaption->fontMetrics().horizontalAdvance(lblSeverityCaption->Caption()) + 12, 16);
+    lblSeverity = new TLabel(pnlSeverity, QStringLiteral("lblSeverity"));
+    lblSeverity->SetBounds(lblSeverityCaption->Width() + 4, 2, 40, 16);
+    lblSeverity->SetFont(bold);
     addInfoLabel(QStringLiteral("lblSymptomsCaption"), QStringLiteral("Program Area(s) affected and related Symptoms(s) :"), true);
-    lblSymptoms = addInfoLabel(QStringLiteral("lblSymptoms"), QString(), true);
-    addInfoLabel(QStringLiteral("lblCausesCaption"), QStringLiteral("Cause(s) :"), false);
-    lblCauses = addInfoLabel(QStringLiteral("lblCauses"), QString(), true);
-    addInfoLabel(QStringLiteral("lblResolutionsCaption"), QStringLiteral("Resolution(s) :"), false);
-    lblResolutions = addInfoLabel(QStringLiteral("lblResolutions"), QString(), true);
+    lblSymptoms = addInfoLabel(QStringLiteral("lblSymptoms"), QString(), false);
+    addInfoLabel(QStringLiteral("lblCausesCaption"), QStringLiteral("Cause(s) :"), true);
+    lblCauses = addInfoLabel(QStringLiteral("lblCauses"), QString(), false);
+    addInfoLabel(QStringLiteral("lblResolutionsCaption"), QStringLiteral("Resolution(s) :"), true);
+    lblResolutions = addInfoLabel(QStringLiteral("lblResolutions"), QString(), false);
+    pnlInfo->OnResize = [this](TObject*) { FitInfoLabels(); };
     pnlProgress = new TPanel(pnlInfo, QStringLiteral("pnlProgress"), QStringLiteral("Progress"));
     pnlProgress->SetAlign(alBottom);
     pnlProgress->SetHeight(44);
@@ -393,6 +411,16 @@ QString TDataMaintenance::SortTitleTag(const QString& fieldName) const
         if (SortList[i].first.compare(fieldName, Qt::CaseInsensitive) == 0)
             return QString::number(i + 1) + SortList[i].second;
     return QString();
+}
+
+// The description labels take the height their wrapped text needs at the panel's width.
+void TDataMaintenance::FitInfoLabels()
+{
+    for (TLabel* l : FInfoLabels) {
+        const int width = std::max(l->Width(), 100);
+        const int height = l->Caption().isEmpty() ? 0 : l->heightForWidth(width);
+        l->SetHeight(std::max(height, l->Caption().isEmpty() ? 0 : l->fontMetrics().height()) + 2);
+    }
 }
 
 QString TDataMaintenance::SelectedTable() const

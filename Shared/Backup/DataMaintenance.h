@@ -146,6 +146,7 @@ private:
     void UpdateTableButtons();
     void ShowCheckInfo(const TDataIntegrityCheckListItem& item);
     void SetChecksBusy(bool busy);
+    void FitInfoLabels();
     void RebuildFixedClients();
     QString SelectedTable() const;
 
@@ -153,6 +154,7 @@ private:
     bool FFilling = false;
     bool FBackwards = false;
     QString FSortField;
+    QList<TLabel*> FInfoLabels;
 };
 
 // Opens Dataset Maintenance (mode 0) or runs one of the four menu repairs without showing it (modes

@@ -51,6 +51,7 @@ void TDataMaintenance::ShowCheckInfo(const TDataIntegrityCheckListItem& item)
     lblSymptoms->SetCaption(item.Symptoms);
     lblCauses->SetCaption(item.Causes);
     lblResolutions->SetCaption(item.Resolutions);
+    FitInfoLabels();
 }
 
 void TDataMaintenance::clbDataIntegrityCheckListClick()
