@@ -43,6 +43,11 @@ bool CalculateAllTotalsBuilt()
     return false;
 }
 
+void CalculateTotalsForPaddockSeason(int, const QString&, bool)
+{
+    ShowNotImplementedOnce("CalculateTotalsForPaddockSeason");
+}
+
 void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
 {
     ShowNotImplemented();

@@ -26,6 +26,11 @@ void ShowNotImplemented();
 void CalculateAllTotals();
 bool CalculateAllTotalsBuilt();
 
+// Paddock activities diary: recalculates the crop and paddock-season totals of one paddock and season
+// in the activity mode that is set, with or without its own progress window. Not built: the notice once
+// per run; nothing is recalculated.
+void CalculateTotalsForPaddockSeason(int pdkID, const QString& season, bool showProgress);
+
 // Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
 // client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
 void RebuildAllBusinessUnits(int options, const QStringList& businessUnits, TDateTime fromDate);
