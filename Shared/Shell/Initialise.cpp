@@ -1,5 +1,6 @@
 #include "Shared/Shell/Initialise.h"
 
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -625,10 +626,9 @@ bool Init()
                     .arg(PaddockTermPlural)
                 + QStringLiteral("\n\n") + QStringLiteral("Do you wish to proceed?") + QStringLiteral("\n\n")
                 + QStringLiteral("(This function is also available from the Utilities/Database Maintenance menu)");
-            if (AskYesNoCancel(QStringLiteral("Update Financials"), QStringLiteral("Confirmation"), question, 4, 2) == TavMsgYes) {
+            // A complete recalculation clears the setting itself.
+            if (AskYesNoCancel(QStringLiteral("Update Financials"), QStringLiteral("Confirmation"), question, 4, 2) == TavMsgYes)
                 CalculateAllTotals();
-                SetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), false);
-            }
         }
 
         LogDebugMsg(QStringLiteral("Initialisation process Successfull"));
