@@ -69,6 +69,18 @@ int FormulaeYear(const char* field, int thisYear)
     return ok ? year : thisYear;
 }
 
+// Runs one item of the run list in a transaction of its own (the caller's when one is open): an item
+// is written whole or not at all, and the items before an abort stay written.
+void InItsOwnTransaction(const std::function<void()>& work)
+{
+    TDatabase* db = CurrentDatabase();
+    if (!db->Connected())
+        db->Open();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    work();
+    transaction.Commit();
+}
+
 // Rows of labels: the caption and the value of the paddock, the season and the crop.
 constexpr int RowTop = 30, RowHeight = 20, LabelWidth = 70;
 
@@ -310,7 +322,7 @@ void TCalcTotalsForm::ProcessRunList(QList<TRunItem>& items)
         SetCropLabelsVisible(true);
         if (StopRequested())
             break;
-        ProcessCropItem(item, first);
+        InItsOwnTransaction([&] { ProcessCropItem(item, first); });
         ProgressBar->SetPosition(count > 0 ? (i + 1) * 100 / count : 0);
         ProgressBar->repaint();
     }
@@ -324,7 +336,7 @@ void TCalcTotalsForm::ProcessRunList(QList<TRunItem>& items)
             laYear->SetCaption(item.Season);
             if (StopRequested())
                 break;
-            ProcessPaddockSeasonItem(item);
+            InItsOwnTransaction([&] { ProcessPaddockSeasonItem(item); });
             ProgressBar->SetPosition(count > 0 ? (i + 1) * 100 / count : 0);
             if (StopRequested())
                 break;
