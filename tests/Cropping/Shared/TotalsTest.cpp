@@ -369,3 +369,29 @@ TEST_F(Totals, AllocationDialog)
     }
     EXPECT_EQ(percents, (TCostAllocation{60, 40, 0, 0, 0})) << "Cancel leaves them";
 }
+
+// The net of a paddock over a period (actual records dated in it); the lookup of the whole-paddock
+// records of a season grouped by paddock.
+TEST_F(Totals, PaddockNetAndWholePaddockLookup)
+{
+    AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst"), QStringLiteral("300"), 0,
+              EncodeDate(2005, 3, 1));
+    AddRecord(QStringLiteral("MachRecs"), Pdk, Season, QStringLiteral("A"), 100, QStringLiteral("TotCst"), QStringLiteral("50"), 0,
+              EncodeDate(2005, 3, 2));
+    AddRecord(QStringLiteral("HarvRecs"), Pdk, Season, QStringLiteral("@"), 100, QStringLiteral("TotUnits, UnitPrice"), QStringLiteral("10, 40"), 0,
+              EncodeDate(2005, 3, 3));
+    AddRecord(QStringLiteral("ChemRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst"), QStringLiteral("99"), -1,
+              EncodeDate(2005, 3, 1));
+    AddRecord(QStringLiteral("ChemRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst"), QStringLiteral("77"), 0,
+              EncodeDate(2005, 4, 1));
+    double costs = 0, income = 0;
+    EXPECT_DOUBLE_EQ(GetPaddockNetForPeriod(Pdk, costs, income, EncodeDate(2005, 3, 1), EncodeDate(2005, 3, 31)), 50);
+    EXPECT_DOUBLE_EQ(costs, 350);
+    EXPECT_DOUBLE_EQ(income, 400);
+
+    QString sql;
+    BuildFPYCostsAndIncome_LookupSQL_UnAssignedRecs(Season, 0, sql);
+    EXPECT_EQ(sql.count(QStringLiteral("FROM HarvRecsOther")), 4);
+    const QStringList rows = Rows(QStringLiteral("SELECT PdkID, SUM(TotExp), SUM(TotInc) FROM (%1) GROUP BY PdkID").arg(sql));
+    EXPECT_EQ(rows, QStringList({"10|377|400"})) << "the \"#\" and \"@\" records of the actual plan link";
+}
