@@ -1,5 +1,6 @@
 #include "Shared/Shell/Initialise.h"
 
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -367,7 +368,7 @@ void InitialiseWorkFolder()
     if (QFile::exists(path)) {
         LogDebugMsg(QStringLiteral("TavWork database exists in ") + InitQuoted(path));
     } else {
-        const QString source = GetAppPath() + QStringLiteral("TavWork.mdb");
+        const QString source = FileInFolder(GetTemplatePath(), QStringLiteral("TAVWork.MDB"));
         LogDebugMsg(QStringLiteral("WorkFile not found! - copying from ") + InitQuoted(source));
         QFile::copy(source, path);
         LogDebugMsg(QStringLiteral("WorkFile copied from ") + InitQuoted(source) + QStringLiteral(" to ") + InitQuoted(path));
@@ -627,10 +628,9 @@ bool Init()
                     .arg(PaddockTermPlural)
                 + QStringLiteral("\n\n") + QStringLiteral("Do you wish to proceed?") + QStringLiteral("\n\n")
                 + QStringLiteral("(This function is also available from the Utilities/Database Maintenance menu)");
-            if (AskYesNoCancel(QStringLiteral("Update Financials"), QStringLiteral("Confirmation"), question, 4, 2) == TavMsgYes) {
+            // A complete recalculation clears the setting itself.
+            if (AskYesNoCancel(QStringLiteral("Update Financials"), QStringLiteral("Confirmation"), question, 4, 2) == TavMsgYes)
                 CalculateAllTotals();
-                SetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), false);
-            }
         }
 
         LogDebugMsg(QStringLiteral("Initialisation process Successfull"));

@@ -17,6 +17,8 @@ namespace {
 
 QString Description;
 
+void ApplyEditionRules();
+
 const QString VersionContext = QStringLiteral("Version.ExtractVersionInfo()");
 
 // The edition compiled into the program: the standard edition with livestock, individual animals and
@@ -166,6 +168,14 @@ void ReadConfigFile(const QString& fileName)
     ReadRemoteNode(ChildElement(config, QStringLiteral("TAVRemote")));
     ReadAccessModeNode(ChildElement(config, QStringLiteral("AccessMode")));
 
+    ApplyEditionRules();
+}
+
+// What the editions outside Enterprise leave out: livestock in the viticulture editions; precision
+// maps, livestock, several datasets and the network in the crop diary. No network with a server.
+void ApplyEditionRules()
+{
+    TEditionFlags& f = EditionFlags;
     if (!f.UseEnterprise) {
         if (f.UseViticulture) {
             f.UseLivestock = f.UseSA = f.IndividualAnimalsInUse = f.LivestockInUse = false;

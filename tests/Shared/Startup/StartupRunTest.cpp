@@ -5,6 +5,7 @@
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Initialise.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Global/GlobalTools.h"
@@ -137,18 +138,40 @@ TEST_F(StartupRun, AMalformedEditionFileShowsTheEditionErrorAndEnds)
     EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("cannot be executed.\n\nAn invalid or corrupted file has been detected.")));
 }
 
+// A server edition on a machine whose server alias was never made ends with a message that says which
+// alias is missing and what makes one, before any of the server editions' SQL is run.
+TEST_F(StartupRun, AServerEditionWithoutAServerAliasSaysWhatSetsOneUp)
+{
+    TestSupport::TempFolder app;
+    QFile f(app.File(QStringLiteral("TAVExe.config")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Function><Config><UseEnterprise>1</UseEnterprise><UseLivestock>1</UseLivestock><UseMultiClient>1</UseMultiClient>"
+            "<AccessMode>2</AccessMode></Config></Function>");
+    f.close();
+    // The files that ship beside the program, with the edition file above in place of the shipped one.
+    const QDir data(TestSupport::SourceFile(QStringLiteral("data")));
+    for (const QString& file : data.entryList(QDir::Files))
+        if (file != QLatin1String("TAVExe.config"))
+            QFile::copy(data.filePath(file), app.File(file));
+    SetAppPath(app.Path());
+    SetCommandLineParams({QStringLiteral("nosplash")});
+    EXPECT_FALSE(Init()) << Dialogs.Shown.join('\n').toStdString();
+    const QStringList told = Dialogs.Shown.filter(QStringLiteral("No database server is set up for this edition"));
+    ASSERT_EQ(told.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("tav-serverdb"))) << told[0].toStdString();
+    EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("syntax error")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    EditionFlags = TEditionFlags();
+    SetUserIsAdmin(true); // as the standard edition answers without the switch "reporter"
+}
+
 TEST_F(StartupRun, TheProgramBlockStartsAndLogsEveryStep)
 {
     SetCommandLineParams({QStringLiteral("nosplash"), QStringLiteral("/Debug")});
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("is unable to start")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
-    EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("Error Trap...")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
-    EXPECT_EQ(Dialogs.Shown.filter(QStringLiteral("The main window is not part of this build yet.")).size(), 1)
-        << Dialogs.Shown.join('\n').toStdString();
-    // A new dataset asks to calculate its totals; No leaves the question for the next start.
-    const QStringList financials = Dialogs.Shown.filter(QStringLiteral("Update Financials | Confirmation"));
-    ASSERT_EQ(financials.size(), 1) << Dialogs.Shown.join('\n').toStdString();
-    EXPECT_TRUE(financials[0].contains(QStringLiteral("All income/expenditure for all Crops and Paddocks, for all seasons")));
+    // A clean start shows nothing but the block's own note that no main window was given: no notice of
+    // an area not built, and no offer to recalculate the totals of a dataset made new.
+    ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("The main window is not part of this build yet."))) << Dialogs.Shown[0].toStdString();
     ExpectInOrder(LogEntries(), {
         "Start Initialise.Init()",
         "Start Initialise.InitialiseWorkFolder()",
