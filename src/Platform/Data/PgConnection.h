@@ -246,6 +246,8 @@ private:
     QHash<QString, TDbStatementPtr> FStatements;
     QHash<QByteArray, QByteArray> FPrepared;
     qint64 FPreparedCount = 0;
+    // Set while a statement whose table changed is prepared again (once).
+    bool FRepreparing = false;
     QHash<QString, std::shared_ptr<const AccessSql::TTranslation>> FTranslations;
     // The temporary copies of file tables: target name -> the file's modification time and size.
     QHash<QString, QPair<qint64, qint64>> FFileTables;

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTime>
 
 #include <libpq-fe.h>
@@ -1690,6 +1691,16 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
         PQclear(r);
         if (state == QLatin1String("26000")) // the prepared statement went (DEALLOCATE by another path)
             FPrepared.clear();
+        if (state == QLatin1String("0A000") && !FRepreparing) {
+            // The table's columns changed since the statement was prepared ("cached plan must not
+            // change result type"): prepared again once, on the columns the table has now.
+            PQclear(PQexec(FConn, ("DEALLOCATE " + name).constData()));
+            for (auto it = FPrepared.begin(); it != FPrepared.end();)
+                it = it.value() == name ? FPrepared.erase(it) : std::next(it);
+            FRepreparing = true;
+            const auto done = qScopeGuard([this] { FRepreparing = false; });
+            return ExecutePrepared(st);
+        }
         RaisePgError(state, message, st.FSql.left(2000));
     }
     if (st.FReturnsIdentity && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
