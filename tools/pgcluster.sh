@@ -35,6 +35,8 @@ tav_pg_start() {
         cat "$tav_pg_sock/initdb.log" >&2
         return 1
     fi
+    # Members of the role tav_passwords sign in with a password only: the tests of the server password use them.
+    tav_pg_run sed -i '1i local all +tav_passwords scram-sha-256' "$tav_pg_data/pg_hba.conf"
     if ! tav_pg_run "$bindir/pg_ctl" -D "$tav_pg_data" -l "$tav_pg_data/server.log" -w -t 60 \
             -o "-c listen_addresses='' -c unix_socket_directories='$tav_pg_sock' -p $tav_pg_port -c fsync=off \
                 -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null; then

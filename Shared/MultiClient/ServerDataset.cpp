@@ -2,12 +2,15 @@
 
 #include "Shared/MultiClient/ServerDataset.h"
 
+#include "Shared/Shell/DefaultData.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "src/Db/DBAlias.h"
+#include "src/Db/kxDBTables.h"
 #include "src/DbDDF/ServerDDF.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Secrets/Secrets.h"
 
 #include <QScopeGuard>
 #include <QUuid>
@@ -58,12 +61,29 @@ void PrepareServerDataset(const TServerDatasetSetup& setup, QStringList* log)
     ApplyServerSchema(setup, QStringLiteral("TAVClientsAndBudgets"), clients, log);
     ApplyServerSchema(setup, QStringLiteral("TAV"), dataset, log);
 
-    TDatabase db;
+    TkxDatabase db;
     db.SetDatabaseName(QStringLiteral("TAVServerSetupDB"));
     db.SetAliasName(dataset);
+    db.SetLoginPrompt(false);
     UpdateDatabasePath(&db);
     db.Open();
     TDbConnection& connection = *db.Connection();
+    // A dataset without its reference rows takes them from the static data files beside the schema
+    // file, as a new dataset of the standard edition takes them from its template.
+    if (GetIntegerFromSQLAlias(QStringLiteral("SELECT COUNT(*) FROM Units"), 0, db.DatabaseName()) == 0) {
+        const QString folder = ExtractFilePath(setup.SchemaFile);
+        FillDatasetReferenceRows(folder + QStringLiteral("TavQueries.xml"), db.DatabaseName());
+        TkxDatabase cb;
+        cb.SetDatabaseName(QStringLiteral("TAVClientsAndBudgetsServerSetupDB"));
+        cb.SetAliasName(clients);
+        cb.SetLoginPrompt(false);
+        UpdateDatabasePath(&cb);
+        cb.Open();
+        FillClientsReferenceRows(folder, cb.DatabaseName());
+        cb.Close();
+        if (log)
+            *log << QStringLiteral("Made the reference rows from %1").arg(folder);
+    }
     TDbCursorPtr units = connection.OpenQuery(QStringLiteral("SELECT COUNT(*) FROM ClientBudget WHERE ChildType = 'CLIENT'"));
     const bool fresh = !units->Next() || units->Value(0).toInt() == 0;
     units.reset();
@@ -92,4 +112,26 @@ void PrepareServerDataset(const TServerDatasetSetup& setup, QStringList* log)
     WriteServerAlias(setup.MachineAlias, TavAliasName(TTavAlias::TAV), server);
     if (log)
         *log << QStringLiteral("The server alias %1 names the database %2").arg(TavAliasName(TTavAlias::TAV), server.Database);
+}
+
+QString ServerPasswordKey(const TPgServer& server)
+{
+    const QString host = server.Host.isEmpty() ? QStringLiteral("localhost") : server.Host;
+    const QString user = server.User.isEmpty() ? QStringLiteral("default") : server.User;
+    return QStringLiteral("TAVServerPassword %1@%2:%3").arg(user, host, QString::number(server.Port));
+}
+
+void UseSecretStoreForServerPasswords()
+{
+    SetServerPasswordSource([](const TPgServer& server) -> std::optional<QString> {
+        const QString password = LookupSecret(ServerPasswordKey(server));
+        if (password.isEmpty())
+            return std::nullopt;
+        return password;
+    });
+}
+
+void StoreServerPassword(const TPgServer& server, const QString& password)
+{
+    StoreSecret(ServerPasswordKey(server), password, QStringLiteral("TAV database server password"));
 }

@@ -2,6 +2,7 @@
 
 #include "Shared/db/dbUtilDatabases.h"
 
+#include "Shared/MultiClient/ServerDataset.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
@@ -142,6 +143,7 @@ void SetupServerAliases()
                                        "The installer's support for the server editions is not built yet: the program tav-serverdb "
                                        "(tools/serverdb) creates the server database and the alias for a first start.")
                             .arg(SQLServerAliasRootKey + TavAliasName(TTavAlias::TAV)));
+    UseSecretStoreForServerPasswords();
     const QString fromSwitch = GetDBCommandLineName();
     server.Database = !fromSwitch.isEmpty() ? fromSwitch : !server.Database.isEmpty() ? server.Database : QStringLiteral("Tav_Data");
     // A name from the command line or the registry reaches the server only as an identifier.

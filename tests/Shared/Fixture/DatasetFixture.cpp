@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 TModalResult TRecordingModalHandler::Execute(TModalRequest& request)
 {
@@ -29,18 +30,24 @@ TModalResult TRecordingModalHandler::Execute(TModalRequest& request)
 
 namespace {
 
+// The program's folder of the build, with its schema and static data files.
+QString BinFolder()
+{
+    QString bin = qEnvironmentVariable("TAV_BIN_DIR");
+    if (bin.isEmpty())
+        bin = QCoreApplication::applicationDirPath();
+    return bin;
+}
+
 // The files of one set of databases, built once per run and copied for every test: what a first start
 // of the built program makes of the shipped schema and reference rows (the program's folder is the
-// build's, with its schema and static data files; the program-data folder is the fixture's own).
+// build's; the program-data folder is the fixture's own).
 QString TemplateFolder()
 {
     static TestSupport::TempFolder templates;
     static bool built = false;
     if (!built) {
-        QString bin = qEnvironmentVariable("TAV_BIN_DIR");
-        if (bin.isEmpty())
-            bin = QCoreApplication::applicationDirPath();
-        SetAppPath(bin);
+        SetAppPath(BinFolder());
         SetProgramDataPath(templates.Path());
         PrepareDefaultDatabases();
         SetAppPath(QString());
@@ -52,11 +59,16 @@ QString TemplateFolder()
     return templates.Path();
 }
 
+TDatabase* Connection(TComponent* owner, const QString& component, const QString& alias, const QString& name);
+
 // The suite's run against the test server: the client dataset and the clients-and-budgets database
 // are a server database made from the schema file once per run (the dataset in its public schema, the
-// clients and budgets in the schema tavclientsandbudgets), copied for every test.
+// clients and budgets in the schema tavclientsandbudgets), copied for every test. The clients and
+// budgets hold their shipped rows; the dataset holds the reference rows a new dataset starts with when
+// the template is the shipped one, else nothing.
 class TServerTemplate {
 public:
+    explicit TServerTemplate(bool shipped) : FShipped(shipped) {}
     ~TServerTemplate()
     {
         if (FDatabase)
@@ -81,6 +93,22 @@ public:
                 ddf.ApplySchemaFromFile(file, QString::fromLatin1(database), QString::fromLatin1(alias), TDDFOptions());
                 EXPECT_FALSE(ddf.ErrorsOccurred) << log.join('\n').toStdString();
             }
+            {
+                const QString bin = BinFolder() + QLatin1Char('/');
+                TDatabase* dataset = Connection(nullptr, QString(), QStringLiteral("TAVServerTemplate"), QStringLiteral("zServerTemplateTAV"));
+                TDatabase* clients = Connection(nullptr, QString(), QStringLiteral("TAVCBServerTemplate"), QStringLiteral("zServerTemplateCB"));
+                const auto free = qScopeGuard([&] {
+                    delete dataset;
+                    delete clients;
+                });
+                dataset->Open();
+                clients->Open();
+                FillClientsReferenceRows(bin, clients->DatabaseName());
+                if (FShipped)
+                    FillDatasetReferenceRows(bin + QStringLiteral("TavQueries.xml"), dataset->DatabaseName());
+                dataset->Close();
+                clients->Close();
+            }
             Session()->DropConnections();
             SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), QString());
             SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), QString());
@@ -90,13 +118,15 @@ public:
     }
 
 private:
+    bool FShipped;
     std::unique_ptr<TestSupport::TServerDatabase> FDatabase;
 };
 
-TServerTemplate& ServerTemplate()
+TServerTemplate& ServerTemplate(bool shipped)
 {
-    static TServerTemplate t;
-    return t;
+    static TServerTemplate empty(false);
+    static TServerTemplate withRows(true);
+    return shipped ? withRows : empty;
 }
 
 TDatabase* Connection(TComponent* owner, const QString& component, const QString& alias, const QString& name)
@@ -147,7 +177,7 @@ void DatasetFixture::SetUp()
     SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
     if (TestSupport::ServerRun()) {
-        const QString copyOf = ServerTemplate().Name();
+        const QString copyOf = ServerTemplate(ShippedDataset).Name();
         ASSERT_FALSE(copyOf.isEmpty());
         Server = std::make_unique<TestSupport::TServerDatabase>(copyOf);
         ASSERT_TRUE(Server->Valid());

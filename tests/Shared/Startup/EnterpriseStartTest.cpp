@@ -20,6 +20,7 @@
 #include "src/Db/DBAlias.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Registry/Registry.h"
+#include "src/Platform/Secrets/Secrets.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ModalScript.h"
@@ -31,7 +32,10 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QUuid>
 #include <grp.h>
 #include <optional>
 #include <gtest/gtest.h>
@@ -71,7 +75,8 @@ struct TEnterpriseAnswers : TModalHandler {
 void InstallEnterprise(const QString& app)
 {
     const QDir bin(QString::fromLocal8Bit(qgetenv("TAV_BIN_DIR")));
-    for (const char* name : {"dbSchema.xml", "dbMapSchema.xml", "ChemDBdbSchema.xml", "TavQueries.xml"})
+    for (const char* name : {"dbSchema.xml", "dbMapSchema.xml", "ChemDBdbSchema.xml", "TavQueries.xml", "TavClients.xml",
+                             "KWDMasterActives.xml", "ChemDB.xml", "Demo.xml"})
         QFile::copy(bin.filePath(QString::fromLatin1(name)), QDir(app).filePath(QString::fromLatin1(name)));
     QFile edition(QDir(app).filePath(QStringLiteral("TAVExe.config")));
     ASSERT_TRUE(edition.open(QIODevice::WriteOnly));
@@ -174,6 +179,12 @@ TEST_F(EnterpriseStart, AFreshInstallStartsOnTheServerAndKeepsEveryRowWhereItBel
     QStringList log;
     ASSERT_NO_THROW(PrepareServerDataset(setup, &log)) << log.join('\n').toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT id, childtype, childname FROM clientbudget")), QStringLiteral("1000|CLIENT|North Station"));
+    // The reference rows a new dataset starts with: units and activities in the dataset, crop growth
+    // stages in the clients-and-budgets schema, with the stamps their validation compares.
+    for (const char* sql : {"SELECT COUNT(*) FROM units", "SELECT COUNT(*) FROM activities",
+                            "SELECT COUNT(*) FROM tavclientsandbudgets.cropgrowthstages",
+                            "SELECT COUNT(*) FROM tavclientsandbudgets.config WHERE domain = 'TavCBLocalStaticData'"})
+        EXPECT_GT(Rows(QString::fromLatin1(sql)).toInt(), 0) << sql;
 
     TestSupport::TempFolder app;
     InstallEnterprise(app.Path());
@@ -267,15 +278,8 @@ TEST_F(EnterpriseStart, AFreshInstallStartsOnTheServerAndKeepsEveryRowWhereItBel
     // Nothing of the dataset landed in the clients-and-budgets schema.
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM tavclientsandbudgets.clientbudget")), QStringLiteral("0"));
 
-    // The farm deleted with everything that names it: its paddocks go; the other farm, the crop list,
-    // the crop and the consumable stay. The tables the delete may touch are those the program lists.
-    for (const char* table : {"Farms", "PdkStats", "CropNames", "CropStats", "Consumables"}) {
-        TkxQuery listed;
-        listed.SetDatabaseName(QStringLiteral("TAVQueriesLocal"));
-        listed.SetSQLText(QStringLiteral("INSERT INTO TableList (TableName) VALUES ('%1')").arg(QLatin1String(table)));
-        listed.ExecSQL();
-    }
-    ClearRegisteredTableLists();
+    // The farm deleted with everything that names it, over the shipped table and field lists: its
+    // paddocks go; the other farm, the crop list, the crop and the consumable stay.
     farms->Locate(QStringLiteral("FarmID"), farmID, {});
     Dialogs.Shown.clear();
     EXPECT_TRUE(DeleteWithAssociatedData(farms, QStringLiteral("Delete Farm"), QStringLiteral("Farm"), QStringLiteral("Hillside"),
@@ -289,4 +293,81 @@ TEST_F(EnterpriseStart, AFreshInstallStartsOnTheServerAndKeepsEveryRowWhereItBel
     EXPECT_EQ(Rows(QStringLiteral("SELECT consumable FROM consumables")), QStringLiteral("Urea"));
     EXPECT_FALSE(Lists()->TavDatabase->InTransaction());
     Main->close();
+}
+
+// The server password lives in the secret store only: a role that must give one is refused without it
+// and with a wrong one, signs in with the stored one, and tav-serverdb stores the one it reads from its
+// standard input where the program finds it; no alias holds it.
+TEST_F(EnterpriseStart, TheServerPasswordComesFromTheSecretStore)
+{
+    const QString password = QStringLiteral("pw-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    if (!Other)
+        Other = TestSupport::OtherConnection(Server->Descriptor());
+    // The test cluster asks the members of tav_passwords for their password.
+    const QString role = QStringLiteral("tav_pw_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    Other->Execute(QStringLiteral("DO $$BEGIN CREATE ROLE tav_passwords NOLOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END$$"));
+    Other->Execute(QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER PASSWORD '%2' IN ROLE tav_passwords").arg(role, password));
+    // The secret file of a user of its own (the one a program without the desktop's keyring uses),
+    // whose configuration folder tav-serverdb below shares.
+    TestSupport::TempFolder user;
+    const QString secrets = user.File(QStringLiteral("TAV/Secrets.json"));
+    UseSecretFile(secrets);
+    UseSecretStoreForServerPasswords();
+    const auto restore = qScopeGuard([this, secrets, role] {
+        SetServerPasswordSource({});
+        UseSecretFile(QString());
+        QFile::remove(secrets);
+        Session()->DropConnections();
+        try {
+            Other->Execute(QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(role));
+            Other->Execute(QStringLiteral("DROP ROLE %1").arg(role));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    });
+    TPgServer server = Server->Server();
+    server.User = role;
+    const auto signIn = [&server]() -> QString {
+        TDbConnectParams p;
+        p.Database = PgDescriptor(server);
+        p.Options << QStringLiteral("Shared=0");
+        TDbConnectionPtr c = PostgresEngine().Connect(p);
+        TDbStatementPtr user = c->Prepare(QStringLiteral("SELECT current_user"));
+        const QString name = user->Step() ? user->Value(0).toString() : QString();
+        user->Reset();
+        return name;
+    };
+    EXPECT_THROW(signIn(), EDBEngineError);
+    StoreServerPassword(server, QStringLiteral("not the password"));
+    try {
+        signIn();
+        ADD_FAILURE() << "a wrong password signed in";
+    } catch (const EDBEngineError& e) {
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QStringLiteral("not the password")));
+    }
+    StoreServerPassword(server, password);
+    EXPECT_EQ(signIn(), role);
+    EXPECT_FALSE(PgDescriptor(server).contains(password));
+
+    // tav-serverdb reads it from its standard input into the store of the user running it.
+    StoreServerPassword(server, QString());
+    EXPECT_TRUE(LookupSecret(ServerPasswordKey(server)).isEmpty());
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "TAV_MACHINE_DIR"})
+        env.insert(QString::fromLatin1(name), user.Path());
+    tool.setProcessEnvironment(env);
+    tool.start(QDir(QString::fromLocal8Bit(qgetenv("TAV_BIN_DIR"))).filePath(QStringLiteral("tav-serverdb")),
+               {QStringLiteral("--host"), server.Host, QStringLiteral("--port"), QString::number(server.Port), QStringLiteral("--user"),
+                server.User, QStringLiteral("--database"), server.Database, QStringLiteral("--user-hive"), QStringLiteral("--password-stdin")});
+    ASSERT_TRUE(tool.waitForStarted());
+    tool.write((password + QStringLiteral("\n")).toUtf8());
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString output = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(password));
+    EXPECT_EQ(LookupSecret(ServerPasswordKey(server)), password);
+    EXPECT_EQ(signIn(), role);
 }
