@@ -438,19 +438,6 @@ bool Init()
         return false;
     }
 
-    // A server edition starts only as the standard edition, and only when the user agrees.
-    if (EditionFlags.SqlServerEdition) {
-        const int answer = AskYesNo(Application->Title(), QStringLiteral("Database Server"),
-                                    ServerEditionNotice() + QStringLiteral("\n\n")
-                                        + QStringLiteral("Start as the standard edition, with the data on this computer?"),
-                                    3, 2);
-        if (answer != TavMsgYes) {
-            PopBusyCursor();
-            return false;
-        }
-        StartAsStandardEdition();
-    }
-
     try {
         InitialiseGlobalPaths();
         PrepareDefaultDatabases();
@@ -534,7 +521,9 @@ bool Init()
             LogDebugMsg(QStringLiteral("Migrating TavClientsAndBudgets..Config table to Local Config table"));
             ExecuteSQL(QStringLiteral("INSERT INTO Config (ClientID, UserName, Domain, Value1, Value2, Value3, Value4, Value5, GUID) "
                                    "SELECT ClientID, UserName, Domain, Value1, Value2, Value3, Value4, Value5, '-99' "
-                                   "FROM TavClientsAndBudgets..Config /*KX*/"));
+                                   "FROM TavClientsAndBudgets..Config "
+                                   // Once: a start that may not write the flag below copies nothing again.
+                                   "WHERE NOT EXISTS (SELECT * FROM Config WHERE GUID = '-99') /*KX*/"));
             SetConfigBoolean(clSystem, QStringLiteral("MigrateConfigDatabase1"), true);
         }
         if (TdbMultiClient* registry = GetMultiClient())

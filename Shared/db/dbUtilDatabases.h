@@ -47,6 +47,14 @@ QString GetAliasPath(TTavAlias alias);
 void AdjustAliasPaths();
 void SetupUserAliases();
 void SetupLocalMachineAliases();
+// The server editions: the aliases TAV and TAVClientsAndBudgets name schemas of the server database of
+// the server alias TAV (the database "/db" names, else the alias's, else Tav_Data). Raises when no
+// server is set up or the database's name is not a server identifier.
+void SetupServerAliases();
+// The word after the command-line switch "/db" (the server database), empty without it.
+QString GetDBCommandLineName();
+// The schema of the server database that holds the clients-and-budgets database.
+extern const QString ServerRegistrySchema;
 // Fills the data folder from the template folder (existing files are left alone).
 void InitialDataSetup(const QString& dataFolder);
 // The file of that name in the folder (which ends in "/"): a file whose name differs only in the case

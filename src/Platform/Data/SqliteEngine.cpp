@@ -166,8 +166,6 @@ void RaiseSqliteError(sqlite3* db, int code, const QString& context)
 
 // --- statements -----------------------------------------------------------------------------------
 
-namespace {
-
 double DayCountOf(const Variant& v)
 {
     switch (v.typeId()) {
@@ -197,6 +195,8 @@ bool TruthOf(const Variant& v)
     default: return v.toDouble() != 0;
     }
 }
+
+namespace {
 
 class TSqliteStatement : public TDbStatement {
 public:
@@ -852,35 +852,6 @@ namespace {
     throw EDBEngineError(QStringLiteral("%1\n%2").arg(e.Message(), text), {err});
 }
 
-// Rows computed in memory.
-class TMemoryCursor : public TDbCursor {
-public:
-    TMemoryCursor(QStringList columns, QList<QVariantList> rows) : FColumns(std::move(columns)), FRows(std::move(rows)) {}
-    int ColumnCount() const override { return int(FColumns.size()); }
-    TDbColumnInfo Column(int index) const override
-    {
-        TDbColumnInfo c;
-        c.Name = FColumns.value(index);
-        return c;
-    }
-    bool Next() override { return ++FPos < FRows.size(); }
-    Variant Value(int index, TFieldType asType) const override
-    {
-        const Variant v = FRows[FPos].value(index);
-        if (asType == ftUnknown)
-            return v;
-        try {
-            return ConvertToFieldType(v, asType);
-        } catch (const Exception&) {
-            return Variant();
-        }
-    }
-
-private:
-    QStringList FColumns;
-    QList<QVariantList> FRows;
-    int FPos = -1;
-};
 
 } // namespace
 
@@ -1030,7 +1001,7 @@ TDbCursorPtr TSqliteConnection::OpenQuery(const QString& text, const TDbParamLoo
             for (int i = 0; i + 1 < int(tr->Statements.size()); ++i)
                 RunStatement(tr->Statements[i], params);
             AccessSql::TCrosstabResult r = AccessSql::RunCrosstab(FDb, tr->Crosstab, values);
-            return std::make_unique<TMemoryCursor>(r.Columns, r.Rows);
+            return std::make_unique<TRowsCursor>(r.Columns, r.Rows);
         } catch (const AccessSql::ESqliteFailure& e) {
             TDBError err = SqliteErrorInfo(e.ExtendedCode(), e.Message());
             throw EDBEngineError(e.Message(), {err});
@@ -1356,6 +1327,18 @@ QString TSqliteConnection::QuoteIdentifier(const QString& name) const
     QString n = name;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+Variant TRowsCursor::Value(int index, TFieldType asType) const
+{
+    const Variant v = FRows[FPos].value(index);
+    if (asType == ftUnknown)
+        return v;
+    try {
+        return ConvertToFieldType(v, asType);
+    } catch (const Exception&) {
+        return Variant();
+    }
 }
 
 // --- engine ---------------------------------------------------------------------------------------
