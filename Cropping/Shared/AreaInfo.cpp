@@ -66,25 +66,48 @@ QString VarietyWithHarvType(const TField* variety, TDataSet* ds)
 // recorded.
 QString PaddockListSQL()
 {
-    return QStringLiteral("SELECT PaddockList.* FROM PaddockList WHERE ") + MakeClientWhereWithOverheads(0, QStringLiteral("PaddockList"));
+    // The columns an area takes from the list (TPaddockRow), not every column of the paddocks.
+    return QStringLiteral("SELECT PaddockList.PdkID, PaddockList.FarmID, PaddockList.Farm, PaddockList.Farmcode, PaddockList.Paddock, "
+                          "PaddockList.Pdk, PaddockList.[Size], PaddockList.AArea, PaddockList.IrrigatedArea, PaddockList.IsCode "
+                          "FROM PaddockList WHERE ")
+           + MakeClientWhereWithOverheads(0, QStringLiteral("PaddockList"));
 }
 
-// The paddock fields of an area from a row of the paddock list.
-void TakePaddockRow(TAreaInfo* area, TDataSet* list)
-{
-    area->Pdk = TextOf(Find(list, "Pdk"));
-    area->Size = FloatOf(Find(list, "Size"));
-    area->AArea = FloatOf(Find(list, "AArea"));
-    area->IrrigatedArea = FloatOf(Find(list, "IrrigatedArea"));
-    area->FarmID = Find(list, "FarmID") ? Find(list, "FarmID")->AsInteger() : -1;
-    if (ShowPdkNumbers)
-        area->IsCode = TextOf(Find(list, "IsCode"));
-    if (GeneralOverheads()) {
-        area->IsOverheads = area->FarmID == -20;
-        if (area->IsOverheads)
-            area->Farm = GeneralOverheadsCaption();
+// The columns of a row of the paddock list that an area takes, found once for all its rows, with
+// whether general overheads are recorded (a setting read once).
+struct TPaddockRow {
+    explicit TPaddockRow(TDataSet* list)
+        : Pdk(Find(list, "Pdk"))
+        , Size(Find(list, "Size"))
+        , AArea(Find(list, "AArea"))
+        , IrrigatedArea(Find(list, "IrrigatedArea"))
+        , FarmID(Find(list, "FarmID"))
+        , IsCode(Find(list, "IsCode"))
+        , Overheads(GeneralOverheads())
+        , OverheadsCaption(Overheads ? GeneralOverheadsCaption() : QString())
+    {
     }
-}
+    TField *Pdk, *Size, *AArea, *IrrigatedArea, *FarmID, *IsCode;
+    bool Overheads;
+    QString OverheadsCaption;
+
+    // The paddock fields of an area from the list's current row.
+    void Take(TAreaInfo* area) const
+    {
+        area->Pdk = TextOf(Pdk);
+        area->Size = FloatOf(Size);
+        area->AArea = FloatOf(AArea);
+        area->IrrigatedArea = FloatOf(IrrigatedArea);
+        area->FarmID = FarmID ? FarmID->AsInteger() : -1;
+        if (ShowPdkNumbers)
+            area->IsCode = TextOf(IsCode);
+        if (Overheads) {
+            area->IsOverheads = area->FarmID == -20;
+            if (area->IsOverheads)
+                area->Farm = OverheadsCaption;
+        }
+    }
+};
 
 // The area of the sowing record of the paddock, season and crop code (letter case aside); the value
 // given when there is none.
@@ -177,7 +200,7 @@ void TAreaInfo::LoadFromDataSet(TDataSet* DataSet)
         if (PdkID != -1) {
             const auto list = OpenQuery(PaddockListSQL() + QStringLiteral(" AND (PaddockList.PdkID = :PdkID)"), {{"PdkID", PdkID}}, ooReRaise);
             if (!list->Eof())
-                TakePaddockRow(this, list.get());
+                TPaddockRow(list.get()).Take(this);
             if (Farm.isEmpty() && FarmID != -1)
                 Farm = GetFarmName(FarmID);
         }
@@ -588,13 +611,18 @@ void LoadPaddockAreaCache(TDataSet* DataSet, const QString& Season)
     }
     const QString farmCode = ProgramFlags.OrvaneCompanyFlag ? GetClientBudgetField(13) : QString();
     const auto list = OpenQuery(PaddockListSQL(), ooReRaise);
+    const TPaddockRow row(list.get());
+    TField* farm = Find(list.get(), "Farm");
+    TField* pdkID = list->FieldByName("PdkID");
+    TField* farmcode = Find(list.get(), "Farmcode");
+    TField* paddock = Find(list.get(), "Paddock");
     for (; !list->Eof(); list->Next()) {
         auto area = std::make_unique<TAreaInfo>();
-        area->Farm = TextOf(Find(list.get(), "Farm"));
-        area->PdkID = list->FieldByName("PdkID")->AsInteger();
-        area->FarmCode = ProgramFlags.OrvaneCompanyFlag ? farmCode : TextOf(Find(list.get(), "Farmcode"));
-        area->Paddock = TextOf(Find(list.get(), "Paddock"));
-        TakePaddockRow(area.get(), list.get());
+        area->Farm = TextOf(farm);
+        area->PdkID = pdkID->AsInteger();
+        area->FarmCode = ProgramFlags.OrvaneCompanyFlag ? farmCode : TextOf(farmcode);
+        area->Paddock = TextOf(paddock);
+        row.Take(area.get());
         if (!cache.FirstOfPdk.contains(area->PdkID))
             cache.FirstOfPdk.insert(area->PdkID, area.get());
         cache.Paddocks.push_back(std::move(area));

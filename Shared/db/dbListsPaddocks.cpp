@@ -180,7 +180,12 @@ void FillFarmsAndPaddocks(TObject* control, int options, int accountCodeFilter, 
     GuardedFill("FillFarmsAndPaddocks", [&] {
         FreeAreaInfoObjects(control);
         const bool overheads = GeneralOverheads();
-        QString sql = QStringLiteral("SELECT IIF(PaddockList.FarmID = -20, 99, 1) AS ItemOrder, PaddockList.* FROM PaddockList ");
+        // The columns the entries and their area objects take (LoadFromCachedFields), not every column of
+        // the paddocks.
+        QString sql = QStringLiteral("SELECT IIF(PaddockList.FarmID = -20, 99, 1) AS ItemOrder, PaddockList.PdkID, PaddockList.FarmID, "
+                                     "PaddockList.Farm, PaddockList.Pdk, PaddockList.ACCode, PaddockList.[Size], PaddockList.AArea, "
+                                     "PaddockList.SeedArea, PaddockList.IrrigatedArea, PaddockList.CropID, PaddockList.VarietyID, "
+                                     "PaddockList.GaugeID, PaddockList.IsCode, PaddockList.IsCurrent FROM PaddockList ");
         if (options & fpWithOverheads)
             InsertSQLWhere(sql, MakeClientWhereWithOverheads(CurrentClientID(), QStringLiteral("PaddockList")));
         else
