@@ -26,6 +26,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
 #include "src/Global/GlobalTools.h"
+#include "Shared/db/dbUtilDatabases.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/SystemInfo.h"
@@ -39,6 +40,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScopeGuard>
+#include <optional>
 
 bool ShowDatasetCount = false;
 bool AutoQA = false;
@@ -415,6 +417,7 @@ bool Init()
     int stage = isBusy;
     std::unique_ptr<TInitialiseForm> splash;
     QDateTime splashStart;
+    std::optional<TKeepDatabasesOpen> keepOpen;
 
     PushBusyCursor();
     try {
@@ -506,6 +509,9 @@ bool Init()
         LogDebugMsg(QStringLiteral("Initialising Database Alias Paths"));
         AdjustAliasPaths();
         PointDatasetAliasAtMainDataset();
+        // Each database is opened once for the whole start-up, however often its datasets close.
+        keepOpen.emplace(QStringList{QStringLiteral("TAV"), QStringLiteral("TAVClientsAndBudgets"), QStringLiteral("TAVWork"),
+                                     QStringLiteral("TavQueries"), QStringLiteral("KWDChemDB")});
         LogDebugMsg(QStringLiteral("Creating Data Modules and Opening Databases"));
         OpenDatabases();
 
@@ -681,6 +687,7 @@ bool Init()
     SetStartupDDFProgress(nullptr);
     Splash = nullptr;
     splash.reset();
+    keepOpen.reset();
     if (stage >= isLogged)
         LogDebug(InitContext, QStringLiteral("End"));
     PopBusyCursor();
