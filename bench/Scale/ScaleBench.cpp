@@ -188,8 +188,9 @@ void PeerPickLists(TPeerDb& db, TPeerLists& lists, const QString& season)
                           "INNER JOIN Farms ON PdkStats.FarmID = Farms.FarmID WHERE PdkStats.ClientID = 1 AND PdkStats.FarmID NOT IN (-20, -10) "
                           "AND PdkStats.IsCurrent <> 0 ORDER BY Farms.Farm, PdkStats.Pdk");
     while (sqlite3_step(st) == SQLITE_ROW) {
-        auto* item = new QListWidgetItem(Text(st, 0) + QStringLiteral(" : ") + Text(st, 1), &lists.Paddocks);
+        auto* item = new QListWidgetItem(Text(st, 0) + QStringLiteral(" : ") + Text(st, 1));
         item->setData(Qt::UserRole, sqlite3_column_int(st, 2));
+        lists.Paddocks.addItem(item);
     }
     lists.Crops.clear();
     st = db("SELECT CropName, CropID FROM CropNames WHERE CropID <> -999 ORDER BY CropName");
@@ -209,9 +210,9 @@ void PeerPickLists(TPeerDb& db, TPeerLists& lists, const QString& season)
     sqlite3_bind_text(st, 1, year.constData(), int(year.size()), SQLITE_TRANSIENT);
     while (sqlite3_step(st) == SQLITE_ROW) {
         auto* item = new QListWidgetItem(Text(st, 0) + QLatin1Char(' ') + Text(st, 1) + QStringLiteral(" (") + Text(st, 2) + QStringLiteral(" - ")
-                                             + QString::number(sqlite3_column_double(st, 3), 'f', 3) + QStringLiteral(" ha)"),
-                                         &lists.Areas);
+                                         + QString::number(sqlite3_column_double(st, 3), 'f', 3) + QStringLiteral(" ha)"));
         item->setData(Qt::UserRole, sqlite3_column_int(st, 6));
+        lists.Areas.addItem(item);
     }
 }
 
@@ -557,7 +558,7 @@ void AddStartPairs(TPairBench& bench, const QString& folder, const ScaleData::TH
     peer->Env = project->Env;
     TStartRun* pr = project.get();
     TStartRun* pe = peer.get();
-    bench.Add({QStringLiteral("warm start to the main window shown %1x").arg(scale).toStdString(),
+    bench.Add({"warm start to the main window shown",
                {{}, [pr] { (*pr)(); }, [pr] { return pr->Cpu; }},
                {{}, [pe] { (*pe)(); }, [pe] { return pe->Cpu; }},
                7,
@@ -619,24 +620,26 @@ int RunParent(int argc, char** argv)
 
     QTemporaryDir work(QDir::temp().filePath(QStringLiteral("kxscale-XXXXXX")));
     std::map<int, TResults> results;
-    // The start-up rows, in this process (each start is a process of its own).
-    if (!Flag(argc, argv, "--no-start")) {
-        TPairBench starts("Start-up: the program against a plain Qt main window opening the same databases");
-        std::vector<std::unique_ptr<TStartRun>> runs;
-        for (int scale : scales)
+    // The start-up rows, in this process (each start is a process of its own), a table per scale.
+    if (!Flag(argc, argv, "--no-start"))
+        for (int scale : scales) {
+            TPairBench starts(QStringLiteral("Start-up at %1x: the program against a plain Qt main window opening the same databases")
+                                  .arg(scale)
+                                  .toStdString());
+            std::vector<std::unique_ptr<TStartRun>> runs;
             AddStartPairs(starts, folder, homes[scale], scale, runs);
-        std::vector<std::string> args(argv, argv + argc);
-        const QString file = work.filePath(QStringLiteral("start.txt"));
-        args.push_back("--results=" + file.toStdString());
-        std::vector<char*> raw;
-        for (std::string& a : args)
-            raw.push_back(a.data());
-        if (starts.ParseOptions(int(raw.size()), raw.data())) {
+            std::vector<std::string> args(argv, argv + argc);
+            const QString file = work.filePath(QStringLiteral("start%1.txt").arg(scale));
+            args.push_back("--results=" + file.toStdString());
+            std::vector<char*> raw;
+            for (std::string& a : args)
+                raw.push_back(a.data());
+            if (!starts.ParseOptions(int(raw.size()), raw.data()))
+                break;
             starts.Run();
             for (auto& [name, r] : ReadResults(file))
-                results[name.find("10x") != std::string::npos ? 10 : 1][name] = r;
+                results[scale][name] = r;
         }
-    }
     // The in-process rows, one child process per scale in that scale's home.
     for (int scale : scales) {
         const QString file = work.filePath(QStringLiteral("scale%1.txt").arg(scale));
