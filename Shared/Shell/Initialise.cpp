@@ -369,7 +369,7 @@ void InitialiseWorkFolder()
     if (QFile::exists(path)) {
         LogDebugMsg(QStringLiteral("TavWork database exists in ") + InitQuoted(path));
     } else {
-        const QString source = GetAppPath() + QStringLiteral("TavWork.mdb");
+        const QString source = FileInFolder(GetTemplatePath(), QStringLiteral("TAVWork.MDB"));
         LogDebugMsg(QStringLiteral("WorkFile not found! - copying from ") + InitQuoted(source));
         QFile::copy(source, path);
         LogDebugMsg(QStringLiteral("WorkFile copied from ") + InitQuoted(source) + QStringLiteral(" to ") + InitQuoted(path));
@@ -637,7 +637,8 @@ bool Init()
         SetConfigBoolean(clSystem, QStringLiteral("SharedLists"), server);
         LoadTerminology(true);
 
-        if (GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true)) {
+        // The offer waits until the totals can be recalculated: a Yes must never store them as done.
+        if (CalculateAllTotalsBuilt() && GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true)) {
             const QString question =
                 QStringLiteral("TAV will now validate your data files ...\n\nAll income/expenditure for all Crops and %1, for all "
                                "seasons will be calculated, and indexed for faster access.")

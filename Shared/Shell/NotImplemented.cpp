@@ -38,6 +38,16 @@ void CalculateAllTotals()
     ShowNotImplemented();
 }
 
+bool CalculateAllTotalsBuilt()
+{
+    return false;
+}
+
+void CalculateTotalsForPaddockSeason(int, const QString&, bool)
+{
+    ShowNotImplementedOnce("CalculateTotalsForPaddockSeason");
+}
+
 void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
 {
     ShowNotImplemented();
@@ -61,6 +71,11 @@ void UpdateYearAllocCosts(TAreaList*, bool)
 void ValidatePAD(int, int, TDateTime)
 {
     ShowNotImplementedOnce("ValidatePAD");
+}
+
+bool ValidatePADBuilt()
+{
+    return false;
 }
 
 void FillAreaListFromSQL(const QString&, TAreaList*, bool)
@@ -158,6 +173,35 @@ bool CroppingInUse()
 void VitiUpdateCropConfigurationItems(const QStringList&)
 {
     ShowNotImplemented();
+}
+
+bool VitiUpdateCropConfigurationItemsBuilt()
+{
+    return false;
+}
+
+void TCostsAndDiaryValidateObjList::Add(int, int, const QSet<int>&, double, const QString&, const QString&, int, TDateTime)
+{
+}
+
+void TCostsAndDiaryValidateObjList::ProcessList(int, int)
+{
+    ShowNotImplementedOnce("TCostsAndDiaryValidateObjList.ProcessList");
+}
+
+bool CostsAndDiaryValidateBuilt()
+{
+    return false;
+}
+
+void UpdateDailyWeatherRecords(int)
+{
+    ShowNotImplementedOnce("UpdateDailyWeatherRecords");
+}
+
+bool UpdateDailyWeatherRecordsBuilt()
+{
+    return false;
 }
 
 void ValidateLivestockDiary()

@@ -21,8 +21,15 @@ void ShowNotImplemented();
 // field, record or opening of a dataset show the notice once per run.
 
 // Paddock activities diary: recalculates every crop and paddock-season total of the dataset. Not
-// built: nothing is recalculated.
+// built: nothing is recalculated. While it is not built (false) the start-up does not offer to
+// recalculate the totals, so that nothing is stored as recalculated; whoever builds it answers true.
 void CalculateAllTotals();
+bool CalculateAllTotalsBuilt();
+
+// Paddock activities diary: recalculates the crop and paddock-season totals of one paddock and season
+// in the activity mode that is set, with or without its own progress window. Not built: the notice once
+// per run; nothing is recalculated.
+void CalculateTotalsForPaddockSeason(int pdkID, const QString& season, bool showProgress);
 
 // Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
 // client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
@@ -52,6 +59,9 @@ void UpdateCropStatsCosts(int pdkID, const QString& season, const QString& cropC
 void UpdateFPYCosts(int pdkID, const QString& season);
 void UpdateYearAllocCosts(TAreaList* areas, bool updateTotals);
 void ValidatePAD(int clientID, int options, TDateTime date);
+// Whether ValidatePAD is built: while not (false) the client data step that rebuilds the diary flags
+// of the pasture records is left out of the run, its done-flag unset.
+bool ValidatePADBuilt();
 void FillAreaListFromSQL(const QString& sql, TAreaList* areas, bool withJobYear);
 // Paddock activities diary: after a record was re-costed, the crop statistics of its crop code, the
 // paddock-season totals and the diary flag of its date (once per run). Not built: nothing is updated.
@@ -91,8 +101,28 @@ void RecalcAnimalWhereabouts(int animalID);
 // Program options: whether the cropping side is in use. Not built: true.
 bool CroppingInUse();
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
-// Not built: nothing copied.
+// Not built: nothing copied. While not built (false) the viticulture client data steps that end with
+// the copy are left out of the run, their done-flags unset.
 void VitiUpdateCropConfigurationItems(const QStringList& tables);
+bool VitiUpdateCropConfigurationItemsBuilt();
+
+// Paddock activities diary: the queue of paddock-season cost and diary recalculations (client, record
+// kind, record kinds to revisit, area, crop code, season, paddock, date) and its processing with switch
+// and validation options. Not built: nothing is queued or recalculated; while not built (false) the
+// client data step that moves fodder harvests, which needs the recalculation, is left out of the run.
+class TCostsAndDiaryValidateObjList {
+public:
+    void Add(int clientID, int recordKind, const QSet<int>& recordKinds, double area, const QString& cropCode,
+             const QString& season, int pdkID, TDateTime date);
+    void ProcessList(int switchOptions, int validateOptions);
+};
+bool CostsAndDiaryValidateBuilt();
+
+// Rainfall, weather and water: the daily weather rows of a client (0 or less: the current one) from
+// its monthly day-total rows. Not built: nothing; while not built (false) the client data step that
+// calls it is left out of the run, its done-flag unset.
+void UpdateDailyWeatherRecords(int clientID);
+bool UpdateDailyWeatherRecordsBuilt();
 
 // Livestock core: rebuilds the livestock diary index for every date. Not built: the notice.
 void ValidateLivestockDiary();

@@ -467,6 +467,20 @@ void TScafoldForm::BuildCommands()
         TMenuItem* staff = MenuItem(QStringLiteral("StaffRecords1"));
         SetStaffHoursRecording(!(staff && staff->Visible()));
     });
+    // Enable Fixup Menu: shows and hides the hidden maintenance group by tag: 100 always, 101 while
+    // cropping is in use, 102 while livestock is; a second time hides it again.
+    FCommands.insert(QStringLiteral("EnableFixupMenu1Click"), [this](TObject*) {
+        TMenuItem* menu = MenuItem(QStringLiteral("DatabaseMaintenance1"));
+        for (int i = 0; menu && i < menu->Count(); ++i) {
+            TMenuItem* item = menu->Items(i);
+            if (item->Tag() == 100)
+                item->SetVisible(!item->Visible());
+            else if (item->Tag() == 101)
+                item->SetVisible(!item->Visible() && ProgramOptions.CroppingInUse);
+            else if (item->Tag() == 102)
+                item->SetVisible(!item->Visible() && ProgramOptions.LivestockInUse);
+        }
+    });
     FCommands.insert(QStringLiteral("Contents1Click"), [this](TObject*) { ShowHelpContext(1); });
     FCommands.insert(QStringLiteral("MappingHelpContents1Click"), [this](TObject*) { ShowHelpContext(30000); });
     FCommands.insert(QStringLiteral("FrequentlyAskedQuestions1Click"), [this](TObject*) { ShowHelpContext(50000); });
@@ -919,8 +933,24 @@ void TScafoldForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return;
     }
     if (key == Qt::Key_F12 && chord == (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier) && IsAdminUser() &&
-        ProgramOptions.IndividualAnimalsInUse)
+        ProgramOptions.IndividualAnimalsInUse) {
         DeleteAllAnimalData();
+        return;
+    }
+    // Hidden entries answer their shortcuts too: the fix-up group's switch and Dataset Maintenance are
+    // reached only so. (The visible ones have answered theirs before the key gets here; a hidden entry
+    // counts as disabled to its menu, so its command checks the user's rights itself.)
+    const TShortCut pressed = ShortCut(QtKeyToVK(key, modifiers), ShiftStateFromQt(chord));
+    if (pressed == scNone || (pressed & 0xFF) == 0)
+        return;
+    for (auto it = FItems.constBegin(); it != FItems.constEnd(); ++it) {
+        TMenuItem* item = it.value();
+        if (item->ShortCut() == pressed && !item->Visible() && FCommandOf.contains(it.key())) {
+            RecordLastCommand(item);
+            RunCommand(FCommandOf.value(it.key()), item);
+            return;
+        }
+    }
 }
 
 void TScafoldForm::keyPressEvent(QKeyEvent* event)

@@ -70,6 +70,13 @@ void RefreshUnitsList()
         u.IsMetric = q->FieldByName("IsMetric")->AsBoolean();
         u.IsImperial = q->FieldByName("IsImperial")->AsBoolean();
         u.UserDefined = q->FieldByName("UserDefined")->AsBoolean();
+        // The size in the metric base unit of the type, where the table gives it.
+        if (TField* f = q->FindField("ConvertToLabel"))
+            u.ConvertToLabel = f->AsString();
+        if (TField* f = q->FindField("ConvertToLabelLong"))
+            u.ConvertToLabelLong = f->AsString();
+        if (TField* f = q->FindField("ConvertToScale"))
+            u.ConvertToScale = f->AsFloat();
         units->push_back(u);
     }
     if (units->empty())
@@ -287,7 +294,10 @@ bool CreateGlobalAreaUnitObject()
             unit->ConvertToLabel = square->ShortSingular;
             unit->ConvertToLabelLong = square->LongSingular;
         }
-        unit->ConvertToScale = unit->Scale * (unit->IsImperial ? 4046.8564224 : 1.0);
+        // Square metres per unit: the table's own factor; without one, an imperial unit's scale counts
+        // square feet (the acre is 43560 of them) unless it is the acre as a unit of its own (scale 1).
+        if (found->ConvertToScale <= 0)
+            unit->ConvertToScale = !unit->IsImperial ? unit->Scale : unit->Scale == 1 ? 4046.8564224 : unit->Scale * 0.09290304;
         AreaUnit = std::move(unit);
         LogDebugMsg(QStringLiteral("Global Area Unit Object created successfully"));
         return true;

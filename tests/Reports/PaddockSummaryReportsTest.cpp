@@ -69,8 +69,6 @@ protected:
         Exec("INSERT INTO ChemRecs (ClientID, TheDate, [Year], PdkID, Area, Rate, PABRID, TotCst, ConID) VALUES (1, 41402, '2013', 11, 10, 7, -1, 70, 5)");
         RefreshFarmFilter();
         UpdateFormulaeYearRange(2013);
-        ExecuteQueriesDBSQL(QStringLiteral("DELETE FROM StandardReports"));
-        ASSERT_TRUE(XMLtoDB(TestSupport::SourceFile("data/TavQueries.xml"), TavQueriesDBName, nullptr, {}, {}, dbBrindell));
         old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
             titles << r.Pages->Title;
             for (int i = 0; i < r.Pages->PageCount(); ++i)

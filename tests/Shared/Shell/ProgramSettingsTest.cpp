@@ -65,6 +65,7 @@ protected:
         ProgramOptions.LivestockInUse = true;
         ProgramOptions.Pasture = true;
         ProgramOptions.WoolSystem = true;
+        Exec(QStringLiteral("DELETE FROM Countries"), QStringLiteral("TAVQueriesLocal")); // the test's own country list
         Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (1, 'Australia')"), QStringLiteral("TAVQueriesLocal"));
         Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (2, 'New Zealand')"), QStringLiteral("TAVQueriesLocal"));
     }

@@ -192,14 +192,10 @@ TEST_F(StartupRun, TheProgramBlockStartsAndLogsEveryStep)
 {
     SetCommandLineParams({QStringLiteral("nosplash"), QStringLiteral("/Debug")});
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("is unable to start")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
-    EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("Error Trap...")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
-    EXPECT_EQ(Dialogs.Shown.filter(QStringLiteral("The main window is not part of this build yet.")).size(), 1)
-        << Dialogs.Shown.join('\n').toStdString();
-    // A new dataset asks to calculate its totals; No leaves the question for the next start.
-    const QStringList financials = Dialogs.Shown.filter(QStringLiteral("Update Financials | Confirmation"));
-    ASSERT_EQ(financials.size(), 1) << Dialogs.Shown.join('\n').toStdString();
-    EXPECT_TRUE(financials[0].contains(QStringLiteral("All income/expenditure for all Crops and Paddocks, for all seasons")));
+    // A clean start shows nothing but the block's own note that no main window was given: no notice of
+    // an area not built, and no offer to recalculate totals that cannot be recalculated yet.
+    ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("The main window is not part of this build yet."))) << Dialogs.Shown[0].toStdString();
     ExpectInOrder(LogEntries(), {
         "Start Initialise.Init()",
         "Start Initialise.InitialiseWorkFolder()",
