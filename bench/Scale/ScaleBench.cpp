@@ -628,6 +628,9 @@ int RunParent(int argc, char** argv)
                                   .toStdString());
             std::vector<std::unique_ptr<TStartRun>> runs;
             AddStartPairs(starts, folder, homes[scale], scale, runs);
+            // One start before the timed ones: a dataset made by another version of the program is
+            // brought up to date by it.
+            (*runs.front())();
             std::vector<std::string> args(argv, argv + argc);
             const QString file = work.filePath(QStringLiteral("start%1.txt").arg(scale));
             args.push_back("--results=" + file.toStdString());
