@@ -3,6 +3,8 @@
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/BudgetMode.h"
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
@@ -488,12 +490,12 @@ TBackDateTotals DefaultBackDateTotals()
     TBackDateTotals totals;
     totals.AfterPost = [](int activity, int pdkID, const QString& season, int flag, const QSet<int>& kinds, double area,
                           const QString& cropCode, TDateTime date) {
-        UpdateTotalsAfterPost(activity, pdkID, season, flag, kinds, area, cropCode, date);
+        UpdateTotalsAfterPost(activity, pdkID, season, date, cropCode, area, TRecsIDSet(kinds), flag != 0);
     };
     totals.YearAllocations = [](const QString& sql) {
         TAreaList areas;
         const auto freeAreas = qScopeGuard([&areas] { FreeAreaListItems(&areas); });
-        FillAreaListFromSQL(sql, &areas, true);
+        FillAreaListFromSQL(sql, &areas, false, true);
         UpdateYearAllocCosts(&areas, true);
     };
     return totals;

@@ -4,12 +4,16 @@
 
 #include "Setup/PdkSetup.h"
 
+#include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CropStatsCosts.h"
+#include "Cropping/Shared/FPYStatsCosts.h"
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
-#include "Shared/Shell/CalcTotalsProgress.h"
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -36,14 +40,30 @@
 
 TAreaTotalsRebuild& AreaTotalsRebuild()
 {
-    // The diary's routines take no set of kinds; the work list of allocations reaches them once the
-    // diary's area lists are built.
     static TAreaTotalsRebuild rebuild{
-        [](int PdkID, const QString& Year, const QString& CropCode, const QSet<int>&, double newArea) {
-            UpdateCropStatsCosts(PdkID, Year, CropCode, newArea);
+        [](int PdkID, const QString& Year, const QString& CropCode, const QSet<int>& kinds, double newArea) {
+            UpdateCropStatsCosts(PdkID, Year, CropCode, newArea, TRecsIDSet(kinds), false);
         },
-        [](int PdkID, const QString& Year, const QSet<int>&, double) { UpdateFPYCosts(PdkID, Year); },
-        [](const QList<TYearAllocArea>&) { UpdateYearAllocCosts(nullptr, false); }};
+        [](int PdkID, const QString& Year, const QSet<int>& kinds, double) { UpdateFPYCosts(PdkID, Year, TRecsIDSet(kinds), false); },
+        [](const QList<TYearAllocArea>& allocations) {
+            // One area per paddock and season carried into, and per paddock and season of the records.
+            TAreaList areas;
+            const auto freeAreas = qScopeGuard([&areas] { FreeAreaListItems(&areas); });
+            const auto add = [&areas](int pdkID, const QString& year) {
+                for (int i = 0; i < areas.Count(); ++i)
+                    if (areas.Items(i)->PdkID == pdkID && areas.Items(i)->Year == year)
+                        return;
+                auto* area = new TAreaInfo;
+                area->PdkID = pdkID;
+                area->Year = year;
+                areas.Add(area);
+            };
+            for (const TYearAllocArea& a : allocations) {
+                add(a.PdkID, a.Year);
+                add(a.PdkID, a.JobYear);
+            }
+            UpdateYearAllocCosts(&areas, false);
+        }};
     return rebuild;
 }
 

@@ -1,5 +1,6 @@
 #include "Setup/PdkStats.h"
 
+#include "Cropping/Shared/PadGlobals.h"
 #include "Setup/AddNewPdk.h"
 #include "Setup/NewFarm.h"
 #include "Setup/PdkSetup.h"

@@ -6,6 +6,20 @@ TRecsIDSet::TRecsIDSet(std::initializer_list<int> kinds)
         Include(kind);
 }
 
+TRecsIDSet::TRecsIDSet(const QSet<int>& kinds)
+{
+    for (int kind : kinds)
+        Include(kind);
+}
+
+TRecsIDSet TRecsIDSet::Range(int from, int to)
+{
+    TRecsIDSet set;
+    for (int kind = from; kind <= to; ++kind)
+        set.Include(kind);
+    return set;
+}
+
 void TRecsIDSet::Include(int kind)
 {
     if (kind >= 0 && kind <= MaxKind)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <cstdint>
 #include <initializer_list>
 
@@ -9,6 +10,9 @@ class TRecsIDSet {
 public:
     TRecsIDSet() = default;
     TRecsIDSet(std::initializer_list<int> kinds);
+    explicit TRecsIDSet(const QSet<int>& kinds);
+    // The kinds from one to the other, both included.
+    static TRecsIDSet Range(int from, int to);
     bool Contains(int kind) const { return kind >= 0 && kind <= MaxKind && (FBits >> kind) & 1u; }
     void Include(int kind);
     void Exclude(int kind);

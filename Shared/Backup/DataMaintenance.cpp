@@ -4,6 +4,8 @@
 
 #include "Shared/Backup/DataMaintenance.h"
 
+#include "Cropping/Shared/CalcTotalsForm.h"
+
 #include "Shared/Backup/DataMaintenanceRepairs.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"

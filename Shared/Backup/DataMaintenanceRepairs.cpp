@@ -2,6 +2,7 @@
 
 #include "Shared/Backup/DataMaintenanceChecks.h"
 
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/PABR.h"
 #include "Shared/Common/RecsCvt.h"

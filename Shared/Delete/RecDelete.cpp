@@ -3,9 +3,11 @@
 
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/CropStatsRows.h"
+#include "Cropping/Shared/CropStatsCosts.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/FPYStatsCosts.h"
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/Seasons.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/RecsCvt.h"
@@ -13,6 +15,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/RefreshFlags.h"
@@ -123,14 +126,14 @@ void DeleteWholeCrop(TDataSet* record, TDeleteOptions options, int pdkID, const 
         DeleteCropRecords(QStringLiteral("HarvRecs"), pdkID, season, cropCode, planKey, options);
         DeleteCropRecords(QStringLiteral("HarvRecsOther"), pdkID, season, cropCode, planKey, options);
         DeleteCropRecords(QStringLiteral("CMonRecs"), pdkID, season, cropCode, planKey, options | doKeepWeedMonitoring);
-        DeleteCropStatsRow(pdkID, season, cropCode);
+        DeleteCropStatsRec(pdkID, season, cropCode);
         QString code = WholePaddockCode();
-        if (PaddockSeasonHasCrops(pdkID, season))
+        if (HasCropStatsForPaddockSeason(pdkID, season))
             code = QStringLiteral("@");
         recode.emplace_back("NewCode", code);
         RunOnCropTables(QStringLiteral("UPDATE [%1] SET CropCode = :NewCode "), condition, recode, {});
     } else {
-        DeleteCropStatsRow(pdkID, season, cropCode);
+        DeleteCropStatsRec(pdkID, season, cropCode);
         for (const char* table : {"HarvRecs", "HarvRecsOther", "CMonRecs", "ChemRecs", "FertRecs", "MachRecs", "ManuRecs", "SundRecs"})
             DeleteCropRecords(QString::fromLatin1(table), pdkID, season, cropCode, planKey, options);
         RunOnCropTables(QStringLiteral("DELETE FROM [%1] "), condition, params,
@@ -142,7 +145,7 @@ void DeleteWholeCrop(TDataSet* record, TDeleteOptions options, int pdkID, const 
         RunDeleteSQL(QStringLiteral("DELETE FROM PdkGroups WHERE (PdkID = :Pdk) AND ([Year] = :Year) AND (CropCode = :Crop)"),
                      TSQLParams{{"Pdk", pdkID}, {"Year", season}, {"Crop", cropCode}});
     if (options & doUpdatePaddockSeasonTotals)
-        UpdateFPYCosts(pdkID, season);
+        UpdateFPYCosts(pdkID, season, TRecsIDSet::Range(3, 22), false);
     if (options & doMarkViewsStale)
         MarkAllDatasetsStale();
     if ((options & doRebuildDiaryFlags) && !InBudgetMode())
@@ -209,7 +212,9 @@ bool DeletePerennialCrop(int perennialID)
 
 int GetCropPerennialID(int pdkID, const QString& season, const QString& cropCode, int planKey)
 {
-    const int id = GetCropStatsInteger(QStringLiteral("PerennialID"), planKey, pdkID, season, cropCode, -999);
+    Variant value;
+    GetCropStatsFieldValue(QStringLiteral("PerennialID"), planKey, PdkYearCropWhere(pdkID, season, cropCode, false), value, -999);
+    const int id = value.toInt();
     if (id > 0
         && GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM PerennialCrops WHERE (PdkID = :Pdk) AND (AutoRecID = :ID)"),
                              TSQLParams{{"Pdk", pdkID}, {"ID", id}}, 0)
@@ -227,7 +232,7 @@ bool IsPerennialOfCurrentSeasonOnly(int perennialID, int pdkID, const QString& s
         != 1)
         return false;
     int first = 0, last = 0;
-    GetMaxYearOfUseForPerennial(perennialID, first, last);
+    GetMaxYearOfUseForPerennial(perennialID, first, last, false);
     const int current = CalculateSeason(Date());
     bool ok = false;
     int given = season.toInt(&ok);
@@ -290,7 +295,7 @@ void DeleteRecAndChildRecs(TDataSet* record, TDeleteOptions options)
         FillAreaListFromSQL(QStringLiteral("SELECT ClientID, pdkid, [year], jobyear FROM YearAllocByRec WHERE (JobNo = %1) "
                                            "GROUP BY ClientID, pdkid, [year], jobyear")
                                 .arg(jobNo),
-                            &areas, true);
+                            &areas, false, true);
     if (record->FindField("YearPCID")) {
         const QString value = SafeFieldAsString(record, QStringLiteral("YearPCID"), QString());
         if (CountCroppingRecsInTable(table, KeyWhere(table, QStringLiteral("YearPCID"), value), 0, {{"Value", value}}) <= 1)
@@ -350,10 +355,10 @@ void DeleteRecAndChildRecs(TDataSet* record, TDeleteOptions options)
         if ((options & doRebuildDiaryFlags) && !InBudgetMode())
             ValidatePAD(-1, 2, theDate);
         if (IsRecordTable(table))
-            UpdateCropStatsCosts(pdkID, season, cropCode, area);
+            UpdateCropStatsCosts(pdkID, season, cropCode, area, TRecsIDSet::Range(3, 22), false);
         const int kind = GetRecsIDForTableName(table, true);
         if ((options & doUpdatePaddockSeasonTotals) && kind >= 3 && kind <= 22)
-            UpdateFPYCosts(pdkID, season);
+            UpdateFPYCosts(pdkID, season, TRecsIDSet::Range(3, 22), false);
     }
     if (planKey != -999 && GetPABRType(planKey) == 1 && planCount == 1)
         DeleteRecords(QStringLiteral("PABR"), QStringLiteral("PABRID = :Plan"), TSQLParams{{"Plan", planKey}});

@@ -5,6 +5,7 @@
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "Shared/db/dbUtilDebug.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
 #include "src/Db/kxDBTables.h"
 #include "src/DbDDF/AccessDDF.h"
@@ -117,6 +118,8 @@ void EnsureProgramDatabase(const QString& fileName, const QString& databaseName,
 QString ShippedDigest(const QString& app)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The way the templates are made: a program that makes them otherwise makes them again.
+    hash.addData(QByteArrayView("templates 2"));
     for (const char* name : {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml", "Demo.xml"}) {
         QFile f(app + QString::fromLatin1(name));
         hash.addData(QByteArrayView(name));
@@ -136,6 +139,11 @@ void BuildDatasetTemplate(const QString& fileName, const QString& schema, const 
     // Rows of the firms' own set-ups are added by the system data step when they apply.
     ExecuteSQLAlias(QStringLiteral("DELETE FROM Activities WHERE ActivityID IN (28, 29)"), db.Name(), {});
     ExecuteSQLAlias(QStringLiteral("DELETE FROM Operations WHERE OperationID IN (1188, 1189)"), db.Name(), {});
+    // A dataset made from the template starts with its totals complete (no records, or the
+    // demonstration farm's totals as shipped): the start-up offers the full recalculation only to
+    // datasets that need it, such as one brought over from an earlier version.
+    ExecuteSQLAlias(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (:ClientID, 'RefreshAllData', '0')"), db.Name(),
+                    {{"ClientID", SharedConfigClientID}});
 }
 
 void BuildTemplates(const QString& app, const QString& templates)

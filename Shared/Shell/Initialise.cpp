@@ -1,5 +1,6 @@
 #include "Shared/Shell/Initialise.h"
 
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -637,18 +638,16 @@ bool Init()
         SetConfigBoolean(clSystem, QStringLiteral("SharedLists"), server);
         LoadTerminology(true);
 
-        // The offer waits until the totals can be recalculated: a Yes must never store them as done.
-        if (CalculateAllTotalsBuilt() && GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true)) {
+        if (GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true)) {
             const QString question =
                 QStringLiteral("TAV will now validate your data files ...\n\nAll income/expenditure for all Crops and %1, for all "
                                "seasons will be calculated, and indexed for faster access.")
                     .arg(PaddockTermPlural)
                 + QStringLiteral("\n\n") + QStringLiteral("Do you wish to proceed?") + QStringLiteral("\n\n")
                 + QStringLiteral("(This function is also available from the Utilities/Database Maintenance menu)");
-            if (AskYesNoCancel(QStringLiteral("Update Financials"), QStringLiteral("Confirmation"), question, 4, 2) == TavMsgYes) {
+            // A complete recalculation clears the setting itself.
+            if (AskYesNoCancel(QStringLiteral("Update Financials"), QStringLiteral("Confirmation"), question, 4, 2) == TavMsgYes)
                 CalculateAllTotals();
-                SetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), false);
-            }
         }
 
         LogDebugMsg(QStringLiteral("Initialisation process Successfull"));

@@ -4,6 +4,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QApplication>
 #include <QSet>
 
 void ShowNotImplemented()
@@ -33,59 +34,9 @@ int ShowChemDBDlg(int, const QString&, int, int, int, int, const QString&, const
     return 0;
 }
 
-void CalculateAllTotals()
-{
-    ShowNotImplemented();
-}
-
-bool CalculateAllTotalsBuilt()
-{
-    return false;
-}
-
-void CalculateTotalsForPaddockSeason(int, const QString&, bool)
-{
-    ShowNotImplementedOnce("CalculateTotalsForPaddockSeason");
-}
-
 void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
 {
     ShowNotImplemented();
-}
-
-void UpdateCropStatsCosts(int, const QString&, const QString&, double)
-{
-    ShowNotImplementedOnce("UpdateCropStatsCosts");
-}
-
-void UpdateFPYCosts(int, const QString&)
-{
-    ShowNotImplementedOnce("UpdateFPYCosts");
-}
-
-void UpdateYearAllocCosts(TAreaList*, bool)
-{
-    ShowNotImplementedOnce("UpdateYearAllocCosts");
-}
-
-void ValidatePAD(int, int, TDateTime)
-{
-    ShowNotImplementedOnce("ValidatePAD");
-}
-
-bool ValidatePADBuilt()
-{
-    return false;
-}
-
-void FillAreaListFromSQL(const QString&, TAreaList*, bool)
-{
-    ShowNotImplementedOnce("FillAreaListFromSQL");
-}
-
-void UpdateTotalsAfterPost(int, int, const QString&, int, const QSet<int>&, double, const QString&, TDateTime)
-{
-    ShowNotImplementedOnce("UpdateTotalsAfterPost");
 }
 
 bool ConfirmCropRecordDelete(int, bool&, bool&)
@@ -94,21 +45,27 @@ bool ConfirmCropRecordDelete(int, bool&, bool&)
     return false;
 }
 
-void ClearPerennialsBuiltFlags(const QString&, int)
+namespace {
+
+// A top-level form of the class, or nullptr.
+TComponent* OpenFormOfClass(const QString& className)
 {
-    ShowNotImplementedOnce("ClearPerennialsBuiltFlags");
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<TComponent*>(top); form && form->ClassName() == className)
+            return form;
+    return nullptr;
 }
 
-void GetMaxYearOfUseForPerennial(int, int& firstSeason, int& lastSeason)
+} // namespace
+
+TComponent* PaddockDiaryViewForm()
 {
-    ShowNotImplementedOnce("GetMaxYearOfUseForPerennial");
-    firstSeason = 0;
-    lastSeason = 0;
+    return OpenFormOfClass(QStringLiteral("TPadViewForm"));
 }
 
-void CleanupPerennialCropStatsRecords(int)
+TComponent* PaddockSeasonViewForm()
 {
-    ShowNotImplementedOnce("CleanupPerennialCropStatsRecords");
+    return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
 bool RecordRightsInclude(int)

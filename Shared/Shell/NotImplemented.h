@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QPair>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,17 +18,6 @@ void ShowNotImplemented();
 // and gives the value stated, so that its caller goes on. Every such routine is listed here and
 // nowhere else; a routine leaves this file when its own area builds it. Routines called for every
 // field, record or opening of a dataset show the notice once per run.
-
-// Paddock activities diary: recalculates every crop and paddock-season total of the dataset. Not
-// built: nothing is recalculated. While it is not built (false) the start-up does not offer to
-// recalculate the totals, so that nothing is stored as recalculated; whoever builds it answers true.
-void CalculateAllTotals();
-bool CalculateAllTotalsBuilt();
-
-// Paddock activities diary: recalculates the crop and paddock-season totals of one paddock and season
-// in the activity mode that is set, with or without its own progress window. Not built: the notice once
-// per run; nothing is recalculated.
-void CalculateTotalsForPaddockSeason(int pdkID, const QString& season, bool showProgress);
 
 // Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
 // client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
@@ -51,28 +39,14 @@ void ShowInventoryOfConsumables(int mode);
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
-// Paddock activities diary: totals, flags and dialogs that deletes call (each shows the notice once
-// per run). Not built: nothing is recomputed or added; the crop record delete dialog answers Cancel;
-// the perennial's seasons of use are 0.
-class TAreaList;
-void UpdateCropStatsCosts(int pdkID, const QString& season, const QString& cropCode, double area);
-void UpdateFPYCosts(int pdkID, const QString& season);
-void UpdateYearAllocCosts(TAreaList* areas, bool updateTotals);
-void ValidatePAD(int clientID, int options, TDateTime date);
-// Whether ValidatePAD is built: while not (false) the client data step that rebuilds the diary flags
-// of the pasture records is left out of the run, its done-flag unset.
-bool ValidatePADBuilt();
-void FillAreaListFromSQL(const QString& sql, TAreaList* areas, bool withJobYear);
-// Paddock activities diary: after a record was re-costed, the crop statistics of its crop code, the
-// paddock-season totals and the diary flag of its date (once per run). Not built: nothing is updated.
-void UpdateTotalsAfterPost(int activity, int pdkID, const QString& season, int flag, const QSet<int>& recordKinds,
-                           double area, const QString& cropCode, TDateTime date);
+// Paddock activities diary: the crop record delete dialog that deletes call. Not built: it answers
+// Cancel.
 bool ConfirmCropRecordDelete(int flags, bool& keepOtherRecords, bool& deletePerennialConfig);
-void ClearPerennialsBuiltFlags(const QString& season, int budgetID);
-void GetMaxYearOfUseForPerennial(int perennialID, int& firstSeason, int& lastSeason);
-// Paddock activities diary: the perennial planting's crop statistics outside its seasons are removed.
-// Not built: nothing removed.
-void CleanupPerennialCropStatsRecords(int perennialID);
+// The Paddock Activities Diary view (TPadViewForm) and the paddock/season view (TPdkYearForm): the
+// view's form while one is open; the diary status legend shows only then. Not built: the form of
+// that class when one is open (a stand-in), else nullptr.
+TComponent* PaddockDiaryViewForm();
+TComponent* PaddockSeasonViewForm();
 
 // Users and rights: whether the user's record rights hold the member (1 to 5). Not built: true, the
 // rights every user has unless the run is a reporter's.

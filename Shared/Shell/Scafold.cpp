@@ -1,5 +1,6 @@
 #include "Shared/Shell/Scafold.h"
 
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/PABR.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -527,6 +528,7 @@ void TScafoldForm::BuildCommands()
         {"RecreateURIs1Click", [] { RecreateURIsCommand(); }},
         {"DataFixesAndUpdates1Click", [] { DataFixesAndUpdatesCommand(); }},
         {"UpdatePaddockandCropFinancials1Click", [] { UpdatePaddockandCropFinancialsCommand(); }},
+        {"UpdateLivestockActivitiesCosts1Click", [] { RecalcLivestockRecordCosts(); }},
         {"SetDemoDataDates1Click", [] { SetDemoDataDates(); }},
         {"MergeConfigurationLists1Click", [] {
              ShowMergeItems();

@@ -615,7 +615,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"TreatmentsandOperationsReports1Click", "ShowTreatmentReports"},
     {"TruTestImport1Click", "ShowCSVImport"},
     {"UnitsofMeasureandPackageSizes1Click", "ShowUnitsOfMeasure"},
-    {"UpdateLivestockActivitiesCosts1Click", "RebuildLivestockActivityCosts"},
     {"Viewanydatabasefile1Click", "ShowBrowseAnyDataset"},
     {"VirusTestClick", "ShowVirusTestRecords"},
     {"VirusTestResults2Click", "ShowVirusTestReports"},

@@ -461,7 +461,7 @@ TDataStepList ClientSteps(TValidateOptions options)
     add(viticulture && VitiUpdateCropConfigurationItemsBuilt(), "VitiMapTendroIDs1", VitiMapTendroIDs1);
     add(data, "PEXFactors1", PEXFactors1);
     add(data, "PestStageDefaults1", PestStageDefaults1);
-    add(data && ValidatePADBuilt(), "PastureRecsToPA_Diary1", PastureRecsToPA_Diary1);
+    add(data, "PastureRecsToPA_Diary1", PastureRecsToPA_Diary1);
     // The old produce acquirers (as customers), staff and contractors, and the pastoral firm's suppliers.
     const bool importer = bool(ContactImporter());
     add(data && importer && notDone(QStringLiteral("MigrateProduceAcquirers1")), "MigrateProduceAcquirers1",

@@ -5,6 +5,7 @@
 #include "Shared/db/ClientData.h"
 
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/Seasons.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"

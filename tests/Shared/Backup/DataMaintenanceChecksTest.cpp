@@ -249,10 +249,7 @@ TEST_F(DataIntegrityChecks, Client2AloneInTheRegistryBecomesClient1AndTheOtherFi
     script.ExpectMessage(QStringLiteral("Results were found.")).Answer(mrOk);
     script.ExpectMessage(QStringLiteral("\"Rebuild Paddock and Crop Financials\" facility now?")).Answer(mrYes);
     QStringList rebuilt;
-    script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Handle([&](TModalRequest&) {
-        rebuilt << QString::number(CurrentClientID());
-        return mrOk;
-    });
+    script.ExpectForm(QStringLiteral("CalcTotalsForm")).Do([&](TForm&) { rebuilt << QString::number(CurrentClientID()); });
     ShowDatasetMaintenance(0);
 
     EXPECT_EQ(rebuilt, QStringList({"1"})) << "the current client's totals are rebuilt in place";
@@ -289,10 +286,7 @@ TEST_F(DataIntegrityChecks, ClosingRebuildsEachFixedClientAndSwitchesBackAlsoWhe
     script.ExpectMessage(QStringLiteral("Do you wish to run Data Integrity Checks again now?")).Answer(mrNo);
     script.ExpectMessage(QStringLiteral("\"Rebuild Paddock and Crop Financials\" facility now?")).Answer(mrYes);
     QStringList rebuilt;
-    script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Always().Handle([&](TModalRequest&) {
-        rebuilt << QString::number(CurrentClientID());
-        return mrOk;
-    });
+    script.ExpectForm(QStringLiteral("CalcTotalsForm")).Always().Do([&](TForm&) { rebuilt << QString::number(CurrentClientID()); });
     // Client 4's file is missing: its switch is refused and reported, and it is not rebuilt.
     script.ExpectMessage(QStringLiteral("Function : MultiClient.SetTavClient()")).Answer(mrIgnore);
     ShowDatasetMaintenance(0);

@@ -45,7 +45,8 @@ const QSet<QString> BuiltCommands = {
     "ProcessAgistments1Click", "About1Click", "CustomiseClick", "LSS1Click",
     // Maintenance and the client dataset commands (tested with them).
     "mniCompactClick", "CompactAllDatabases1Click", "RepairDatabases1Click", "ValidateDatabaseStructure1Click",
-    "RecreateURIs1Click", "DataFixesAndUpdates1Click", "UpdatePaddockandCropFinancials1Click", "SetDemoDataDates1Click",
+    "RecreateURIs1Click", "DataFixesAndUpdates1Click", "UpdatePaddockandCropFinancials1Click", "UpdateLivestockActivitiesCosts1Click",
+    "SetDemoDataDates1Click",
     "MergeConfigurationLists1Click", "Selectaclient1Click", "mniAddClientClick", "ReturnToMainDataset1Click",
     "DemoSwitchClick", "ImportConfigurationListsforaClient1Click", "BackupDataClick", "RestoreDataClick",
     "TAVDisconnectedDesktop1Click", "RemoteSupport1Click",

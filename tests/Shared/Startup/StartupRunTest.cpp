@@ -193,7 +193,7 @@ TEST_F(StartupRun, TheProgramBlockStartsAndLogsEveryStep)
     SetCommandLineParams({QStringLiteral("nosplash"), QStringLiteral("/Debug")});
     EXPECT_EQ(RunProgram(), 0);
     // A clean start shows nothing but the block's own note that no main window was given: no notice of
-    // an area not built, and no offer to recalculate totals that cannot be recalculated yet.
+    // an area not built, and no offer to recalculate the totals of a dataset made new.
     ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
     EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("The main window is not part of this build yet."))) << Dialogs.Shown[0].toStdString();
     ExpectInOrder(LogEntries(), {

@@ -345,6 +345,29 @@ TEST_F(DataModulesTest, EditsAndInsertsOfKeyedTablesAndCropTotalsAreLogged)
               (QStringList{"CropStats|A;100;2024|E", "Farms|10|E", "Farms|12|E"}));
 }
 
+// The record tables of the direct-access module: a new record and an edit write a log row each; the
+// pasture monitoring tables write none.
+TEST_F(DataModulesTest, DirectRecordTablesReachTheLogButPastureMonitoringDoesNot)
+{
+    OpenDatabases();
+    for (const char* table : {"ChemRecs", "SundRecs", "PastureRecs", "PastureRecsDet"})
+        RegisterField(QString::fromLatin1(table), QStringLiteral("AutoRecID"), true, true);
+    SetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), true);
+    for (const char* name : {"ChemRecs", "SundRecs", "PastureRecs", "PastureRecsDet"}) {
+        TkxTable* table = Direct()->Table(QString::fromLatin1(name));
+        table->Open();
+        table->Append();
+        table->FieldByName("AutoRecID")->SetAsInteger(7);
+        table->FieldByName("JobNo")->SetAsInteger(1);
+        table->Post();
+        table->Edit();
+        table->FieldByName("JobNo")->SetAsInteger(2);
+        table->Post();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, OldKeyValues, NewKeyValues FROM EditDelete ORDER BY TableName")),
+              (QStringList{"ChemRecs|7|7", "ChemRecs|7|7", "SundRecs|7|7", "SundRecs|7|7"}));
+}
+
 TEST_F(DataModulesTest, RecordsModuleClosesItsSharedTablesOnlyWhenAskedAndKeepsTheDesignText)
 {
     CloseRecsDatasets(true); // before the module exists: nothing
