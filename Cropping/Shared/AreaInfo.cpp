@@ -91,8 +91,9 @@ struct TPaddockRow {
     bool Overheads;
     QString OverheadsCaption;
 
-    // The paddock fields of an area from the list's current row.
-    void Take(TAreaInfo* area) const
+    // The paddock fields of an area (or of a cached paddock) from the list's current row.
+    template <class TArea>
+    void Take(TArea* area) const
     {
         area->Pdk = TextOf(Pdk);
         area->Size = FloatOf(Size);
@@ -126,11 +127,24 @@ struct TBoundFields {
            *UserArea = nullptr, *PerennialID = nullptr, *GrowthID = nullptr, *GrowthIDLastUpdated = nullptr, *GaugeID = nullptr;
 };
 
+// What an area takes of its paddock's row in the paddock list.
+struct TCachedPaddock {
+    QString Farm, Pdk, FarmCode, Paddock, IsCode;
+    double Size = 0, AArea = 0, IrrigatedArea = 0;
+    int FarmID = -1;
+    bool IsOverheads = false;
+};
+
 struct TPaddockAreaCache {
     TDataSet* DataSet = nullptr;
     TBoundFields Fields;
-    std::vector<std::unique_ptr<TAreaInfo>> Paddocks;
-    QHash<int, const TAreaInfo*> FirstOfPdk;
+    // The first row of each paddock in the list.
+    QHash<int, TCachedPaddock> Paddocks;
+    // Set when the dataset's rows are rows of the paddock list themselves: each area takes its
+    // paddock's fields from its own row.
+    std::unique_ptr<TPaddockRow> Row;
+    TField *RowFarm = nullptr, *RowFarmCode = nullptr, *RowPaddock = nullptr;
+    QString FarmCode; // the business's farm code, which replaces the farms' own where it is used
     // The season's cropped area of each paddock, when the cache was made for a season.
     bool WithSeason = false;
     QString Season;
@@ -292,7 +306,17 @@ void TAreaInfo::LoadFromCachedFields(TDataSet* DataSet)
     FarmID = -1;
     PdkID = bound.PdkID ? bound.PdkID->AsInteger() : -1;
     IsCode.clear();
-    const TAreaInfo* paddock = cache.FirstOfPdk.value(PdkID, nullptr);
+    TCachedPaddock fromRow;
+    const TCachedPaddock* paddock = nullptr;
+    if (cache.Row && cache.DataSet == DataSet) {
+        fromRow.Farm = TextOf(cache.RowFarm);
+        fromRow.FarmCode = ProgramFlags.OrvaneCompanyFlag ? cache.FarmCode : TextOf(cache.RowFarmCode);
+        fromRow.Paddock = TextOf(cache.RowPaddock);
+        cache.Row->Take(&fromRow);
+        paddock = &fromRow;
+    } else if (const auto cached = cache.Paddocks.constFind(PdkID); cached != cache.Paddocks.cend()) {
+        paddock = &cached.value();
+    }
     if (paddock) {
         Pdk = paddock->Pdk;
         Size = paddock->Size;
@@ -580,7 +604,10 @@ TAreaInfo* FindSameAreaObject(const QString& Key, const TAreaList* List)
 
 // --- The paddock area cache ---------------------------------------------------------------------------
 
-void LoadPaddockAreaCache(TDataSet* DataSet, const QString& Season)
+namespace {
+
+// Binds the area fields of the dataset and, with a season, reads each paddock's cropped area in it.
+void BindPaddockAreaCache(TDataSet* DataSet, const QString& Season)
 {
     FreePaddockAreaCache();
     TPaddockAreaCache& cache = AreaCache();
@@ -609,28 +636,45 @@ void LoadPaddockAreaCache(TDataSet* DataSet, const QString& Season)
         b.GrowthIDLastUpdated = Find(DataSet, "GrowthIDLastUpdated");
         b.GaugeID = Find(DataSet, "GaugeID");
     }
-    const QString farmCode = ProgramFlags.OrvaneCompanyFlag ? GetClientBudgetField(13) : QString();
-    const auto list = OpenQuery(PaddockListSQL(), ooReRaise);
+    cache.FarmCode = ProgramFlags.OrvaneCompanyFlag ? GetClientBudgetField(13) : QString();
+    cache.WithSeason = !Season.isEmpty() && Season.toInt() >= 2;
+    cache.Season = Season;
+    if (cache.WithSeason)
+        cache.Cropped = SeasonCroppedAreas(Season);
+}
+
+} // namespace
+
+void LoadPaddockAreaCache(TDataSet* DataSet, const QString& Season)
+{
+    BindPaddockAreaCache(DataSet, Season);
+    TPaddockAreaCache& cache = AreaCache();
+    const auto list = OpenQuery(PaddockListSQL(), ooReRaise | ooOneWay);
     const TPaddockRow row(list.get());
     TField* farm = Find(list.get(), "Farm");
     TField* pdkID = list->FieldByName("PdkID");
     TField* farmcode = Find(list.get(), "Farmcode");
     TField* paddock = Find(list.get(), "Paddock");
     for (; !list->Eof(); list->Next()) {
-        auto area = std::make_unique<TAreaInfo>();
-        area->Farm = TextOf(farm);
-        area->PdkID = pdkID->AsInteger();
-        area->FarmCode = ProgramFlags.OrvaneCompanyFlag ? farmCode : TextOf(farmcode);
-        area->Paddock = TextOf(paddock);
-        row.Take(area.get());
-        if (!cache.FirstOfPdk.contains(area->PdkID))
-            cache.FirstOfPdk.insert(area->PdkID, area.get());
-        cache.Paddocks.push_back(std::move(area));
+        const int id = pdkID->AsInteger();
+        if (cache.Paddocks.contains(id))
+            continue;
+        TCachedPaddock& area = cache.Paddocks[id];
+        area.Farm = TextOf(farm);
+        area.FarmCode = ProgramFlags.OrvaneCompanyFlag ? cache.FarmCode : TextOf(farmcode);
+        area.Paddock = TextOf(paddock);
+        row.Take(&area);
     }
-    cache.WithSeason = !Season.isEmpty() && Season.toInt() >= 2;
-    cache.Season = Season;
-    if (cache.WithSeason)
-        cache.Cropped = SeasonCroppedAreas(Season);
+}
+
+void LoadPaddockAreaCacheFromRows(TDataSet* DataSet, const QString& Season)
+{
+    BindPaddockAreaCache(DataSet, Season);
+    TPaddockAreaCache& cache = AreaCache();
+    cache.Row = std::make_unique<TPaddockRow>(DataSet);
+    cache.RowFarm = Find(DataSet, "Farm");
+    cache.RowFarmCode = Find(DataSet, "Farmcode");
+    cache.RowPaddock = Find(DataSet, "Paddock");
 }
 
 void FreePaddockAreaCache()

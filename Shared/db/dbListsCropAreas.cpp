@@ -143,8 +143,13 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
         TStringList* items = kind == TListKind::ListBox || IsComboKind(kind) ? ListItems(control) : nullptr;
         if (!items && !outline && !grid && !areas)
             throw EBadParam(QString());
-        const auto q = OpenQuery(FillAreasSQLText(options, season, sql, PdkID, acquirer), ooReRaise);
-        LoadPaddockAreaCache(q.get(), season);
+        const auto q = OpenQuery(FillAreasSQLText(options, season, sql, PdkID, acquirer), ooReRaise | ooOneWay);
+        // The list's own query reads each area's paddock from the paddock list (for the client's paddocks
+        // and centres): its rows give the area objects their paddock's fields.
+        if (sql.isEmpty())
+            LoadPaddockAreaCacheFromRows(q.get(), season);
+        else
+            LoadPaddockAreaCache(q.get(), season);
         const auto releaseCache = qScopeGuard([] { FreePaddockAreaCache(); });
         const bool tarsen = ProgramFlags.TarsenGrainsCompanyFlag;
         const bool showGroups = kind == TListKind::ListBox || outline;

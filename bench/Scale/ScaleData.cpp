@@ -16,7 +16,7 @@ namespace ScaleData {
 namespace {
 
 // The mark of a finished home; a new version of the generator builds its homes again.
-const char* const ReadyMark = "scale-dataset-ready-3";
+const char* const ReadyMark = "scale-dataset-ready-4";
 constexpr int ClientID = 1;
 constexpr double FirstSeasonDay = 43831; // 1 January 2020 as a day count from 30 December 1899
 
