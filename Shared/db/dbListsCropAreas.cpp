@@ -154,8 +154,15 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
         const bool tarsen = ProgramFlags.TarsenGrainsCompanyFlag;
         const bool showGroups = kind == TListKind::ListBox || outline;
         const QString unit = AreaUnitShort();
-        if (items)
+        if (items) {
             items->Clear();
+            // The control hears of the entries once, when they are all in.
+            items->BeginUpdate();
+        }
+        auto endUpdate = qScopeGuard([items] {
+            if (items)
+                items->EndUpdate();
+        });
         if (outline)
             outline->Clear();
         if (areas)
@@ -239,6 +246,9 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
                     grid->SetCells(3, gridRow, groups.join(QLatin1Char(',')));
             }
         }
+        if (items)
+            items->EndUpdate();
+        endUpdate.dismiss();
         if (IsComboKind(kind))
             FitComboDropDownWidth(dynamic_cast<QWidget*>(control));
     });
