@@ -27,6 +27,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
 #include "src/Global/GlobalTools.h"
+#include "Shared/db/dbUtilDatabases.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/SystemInfo.h"
@@ -40,6 +41,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScopeGuard>
+#include <optional>
 
 bool ShowDatasetCount = false;
 bool AutoQA = false;
@@ -416,6 +418,7 @@ bool Init()
     int stage = isBusy;
     std::unique_ptr<TInitialiseForm> splash;
     QDateTime splashStart;
+    std::optional<TKeepDatabasesOpen> keepOpen;
 
     PushBusyCursor();
     try {
@@ -494,6 +497,9 @@ bool Init()
         LogDebugMsg(QStringLiteral("Initialising Database Alias Paths"));
         AdjustAliasPaths();
         PointDatasetAliasAtMainDataset();
+        // Each database is opened once for the whole start-up, however often its datasets close.
+        keepOpen.emplace(QStringList{QStringLiteral("TAV"), QStringLiteral("TAVClientsAndBudgets"), QStringLiteral("TAVWork"),
+                                     QStringLiteral("TavQueries"), QStringLiteral("KWDChemDB")});
         LogDebugMsg(QStringLiteral("Creating Data Modules and Opening Databases"));
         OpenDatabases();
 
@@ -670,6 +676,7 @@ bool Init()
     SetStartupDDFProgress(nullptr);
     Splash = nullptr;
     splash.reset();
+    keepOpen.reset();
     if (stage >= isLogged)
         LogDebug(InitContext, QStringLiteral("End"));
     PopBusyCursor();

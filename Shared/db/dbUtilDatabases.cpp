@@ -17,6 +17,7 @@
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/DbDDF/kxDDF.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -348,6 +349,34 @@ void CloseAllDatabases()
         list->Sessions(s)->DropConnections();
     ShowTableCount();
     LogDebug(context, QStringLiteral("End"));
+}
+
+TKeepDatabasesOpen::TKeepDatabasesOpen(const QStringList& aliasNames)
+{
+    for (const QString& alias : aliasNames) {
+        try {
+            const QString path = GetDatabaseAlias(alias);
+            if (path.isEmpty() || !QFileInfo::exists(path))
+                continue;
+            TDbConnectParams params;
+            params.Database = path;
+            FConnections.push_back(SqliteEngine().Connect(params));
+        } catch (const std::exception&) {
+            // A file that cannot be opened now reports itself when the program opens it.
+        }
+    }
+}
+
+TKeepDatabasesOpen::~TKeepDatabasesOpen()
+{
+    for (TDbConnectionPtr& c : FConnections) {
+        try {
+            if (c.use_count() == 1 && c->InTransaction())
+                c->Rollback();
+        } catch (...) {
+        }
+        c.reset();
+    }
 }
 
 bool CompactDB(const QString& fileName, bool alsoWork)

@@ -7,6 +7,9 @@
 #include <functional>
 #include <QStringList>
 #include <memory>
+#include <vector>
+
+class TDbConnection;
 
 class TCustomDDF;
 class TDatabase;
@@ -72,6 +75,21 @@ void SetOpenDatabasePause(int milliseconds);
 void CloseDatabase(const QString& aliasName);
 // Closes every connection of every session and lets the sessions drop them.
 void CloseAllDatabases();
+
+// Keeps one engine connection to the file of each alias open while it lives (files that do not exist
+// are left alone). The start-up closes and reopens its datasets and checks each file's schema again and
+// again; with the files kept open each is opened, and its schema read, once. When the keeper goes, a
+// transaction that nothing else holds is rolled back, as the last close of a connection does.
+class TKeepDatabasesOpen {
+public:
+    explicit TKeepDatabasesOpen(const QStringList& aliasNames);
+    ~TKeepDatabasesOpen();
+    TKeepDatabasesOpen(const TKeepDatabasesOpen&) = delete;
+    TKeepDatabasesOpen& operator=(const TKeepDatabasesOpen&) = delete;
+
+private:
+    std::vector<std::shared_ptr<TDbConnection>> FConnections;
+};
 // Compacts the file (all databases are closed first); with alsoWork the work database too. An error
 // is shown and gives false.
 bool CompactDB(const QString& fileName, bool alsoWork);

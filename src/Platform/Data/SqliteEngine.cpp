@@ -675,11 +675,13 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
     // Where every program runs on this host, readers go on while one program writes: the engine's
     // write-ahead log (it needs memory shared between the programs, which a network folder lacks).
     if (check == SQLITE_OK && !readOnly && !network && fileName != QLatin1String(":memory:") && !fileName.isEmpty()) {
+        // The log is copied into the file by the engine's own checkpoints, so the file alone may lack the
+        // last commits: copies of a file go through the engine (CopyDatabaseInto), never its bytes.
         sqlite3_exec(FDb, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        // Each commit is copied into the file itself as soon as no reader needs the old pages, so that
-        // the file alone (a copy of it, a backup) holds every committed row.
-        sqlite3_wal_autocheckpoint(FDb, 1);
     }
+    // Every commit is on the disk before it returns.
+    if (check == SQLITE_OK && !readOnly)
+        sqlite3_exec(FDb, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (check != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(check));
         sqlite3_free(err);
@@ -1480,6 +1482,25 @@ void CompactDatabaseInto(const QString& fileName, const QString& target)
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         RaiseSqliteError(raw.db, rc, QStringLiteral("VACUUM INTO"));
+}
+
+void CopyDatabaseInto(const QString& fileName, const QString& target)
+{
+    if (!QFileInfo::exists(fileName))
+        throw EDatabaseError(QStringLiteral("The database '%1' does not exist").arg(fileName));
+    QFile::remove(target);
+    TRawDb source(fileName, SQLITE_OPEN_READONLY);
+    source.Wait();
+    TRawDb copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source.db, "main");
+    if (!backup)
+        RaiseSqliteError(copy.db, sqlite3_errcode(copy.db), QStringLiteral("backup"));
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        QFile::remove(target);
+        RaiseSqliteError(source.db, rc, QStringLiteral("backup"));
+    }
 }
 
 QStringList CheckDatabaseIntegrity(const QString& fileName)
