@@ -24,6 +24,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -31,6 +32,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
@@ -69,17 +71,74 @@ int FormulaeYear(const char* field, int thisYear)
     return ok ? year : thisYear;
 }
 
-// Runs one item of the run list in a transaction of its own (the caller's when one is open): an item
-// is written whole or not at all, and the items before an abort stay written.
-void InItsOwnTransaction(const std::function<void()>& work)
-{
-    TDatabase* db = CurrentDatabase();
-    if (!db->Connected())
-        db->Open();
-    TTransactionScope transaction(db, StartWriteTransaction(db));
-    work();
-    transaction.Commit();
-}
+// Runs the items of the run list each under a savepoint of its own, inside write transactions of
+// several items that are committed every quarter of a second (the caller's transaction when one is
+// open): an item is written whole or not at all. When an item fails, its own writes are undone, the
+// items before it are committed and the error goes on to end the run; an abort between items keeps
+// the items done. Fewer commits spare a flush of the file per item.
+class TItemTransactions {
+public:
+    TItemTransactions() : FDb(CurrentDatabase()) {}
+    ~TItemTransactions()
+    {
+        try {
+            Finish();
+        } catch (...) {
+            if (FOwned && FDb->InTransaction())
+                FDb->Rollback();
+        }
+    }
+    TItemTransactions(const TItemTransactions&) = delete;
+    TItemTransactions& operator=(const TItemTransactions&) = delete;
+
+    void Run(const std::function<void()>& work)
+    {
+        if (!FDb->Connected())
+            FDb->Open();
+        if (!FOwned && !FDb->InTransaction()) {
+            FOwned = StartWriteTransaction(FDb);
+            FStarted.start();
+        }
+        if (!FOwned) {
+            work();
+            return;
+        }
+        TDbConnection* connection = FDb->Connection();
+        connection->Execute(QStringLiteral("SAVEPOINT CalcTotalsItem"));
+        try {
+            work();
+        } catch (...) {
+            try {
+                connection->Execute(QStringLiteral("ROLLBACK TO CalcTotalsItem"));
+                connection->Execute(QStringLiteral("RELEASE CalcTotalsItem"));
+                Finish();
+            } catch (...) {
+                if (FDb->InTransaction())
+                    FDb->Rollback();
+                FOwned = false;
+            }
+            throw;
+        }
+        connection->Execute(QStringLiteral("RELEASE CalcTotalsItem"));
+        if (FStarted.elapsed() >= CommitEveryMs)
+            Finish();
+    }
+    // Commits the items done so far.
+    void Finish()
+    {
+        if (!FOwned)
+            return;
+        FOwned = false;
+        if (FDb->InTransaction())
+            FDb->Commit();
+    }
+
+private:
+    static constexpr int CommitEveryMs = 250;
+    TDatabase* FDb;
+    bool FOwned = false;
+    QElapsedTimer FStarted;
+};
 
 // Rows of labels: the caption and the value of the paddock, the season and the crop.
 constexpr int RowTop = 30, RowHeight = 20, LabelWidth = 70;
@@ -310,6 +369,7 @@ void TCalcTotalsForm::CalculateTotals()
 void TCalcTotalsForm::ProcessRunList(QList<TRunItem>& items)
 {
     const int count = int(items.size());
+    TItemTransactions transactions;
     QSet<int> paddocksMet;
     for (int i = 0; i < count && !Aborted; ++i) {
         const TRunItem& item = items.at(i);
@@ -322,7 +382,7 @@ void TCalcTotalsForm::ProcessRunList(QList<TRunItem>& items)
         SetCropLabelsVisible(true);
         if (StopRequested())
             break;
-        InItsOwnTransaction([&] { ProcessCropItem(item, first); });
+        transactions.Run([&] { ProcessCropItem(item, first); });
         ProgressBar->SetPosition(count > 0 ? (i + 1) * 100 / count : 0);
         ProgressBar->repaint();
     }
@@ -336,7 +396,7 @@ void TCalcTotalsForm::ProcessRunList(QList<TRunItem>& items)
             laYear->SetCaption(item.Season);
             if (StopRequested())
                 break;
-            InItsOwnTransaction([&] { ProcessPaddockSeasonItem(item); });
+            transactions.Run([&] { ProcessPaddockSeasonItem(item); });
             ProgressBar->SetPosition(count > 0 ? (i + 1) * 100 / count : 0);
             if (StopRequested())
                 break;
