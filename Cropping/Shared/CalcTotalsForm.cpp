@@ -14,6 +14,7 @@
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/SQLParams.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dBLists.h"
 #include "Shared/db/dbDirect.h"
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -316,7 +318,13 @@ void TCalcTotalsForm::CalculateTotals()
             items.append({InBudgetMode() ? budgetSeason : Year, PdkID, GetPdkName(PdkID)});
         }
         CleanupAllPerennialCropStats();
-        ProcessRunList(items);
+        {
+            // Every paddock-season of the dataset: the records are read once for all of them.
+            std::optional<TTotalsRecordsCache> records;
+            if (Job == ctAllTotals)
+                records.emplace(TotalsPlanLink());
+            ProcessRunList(items);
+        }
 
         if (Job == ctAllTotals && !Aborted) {
             // The budgets, each with its own season; the program is back in actual mode afterwards.
@@ -342,6 +350,7 @@ void TCalcTotalsForm::CalculateTotals()
                 repaint();
                 for (TRunItem& item : items)
                     item.Season = season;
+                const TTotalsRecordsCache records(TotalsPlanLink());
                 ProcessRunList(items);
             }
         }
@@ -382,7 +391,11 @@ void TCalcTotalsForm::ProcessRunList(QList<TRunItem>& items)
         SetCropLabelsVisible(true);
         if (StopRequested())
             break;
-        transactions.Run([&] { ProcessCropItem(item, first); });
+        transactions.Run([&] {
+            // The paddock-season step below shares the other costs over the crops made here.
+            const TDeferProRateCosts deferred;
+            ProcessCropItem(item, first);
+        });
         ProgressBar->SetPosition(count > 0 ? (i + 1) * 100 / count : 0);
         ProgressBar->repaint();
     }
@@ -414,8 +427,10 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
         for (crops->First(); !crops->Eof(); crops->Next())
             CleanupPerennialCropStatsRecords(crops->FieldByName("AutoRecID")->AsString());
     }
-    const QString condition = budget ? QStringLiteral(" WHERE") + MakePABRIDPdkWhere(budgetID, item.PdkID, false)
-                                     : PdkYearWhere(item.PdkID, item.Season, true);
+    // The paddock-season's values are bound, so that each statement is prepared once for the run.
+    const TSQLParams params{{"PdkID", item.PdkID}, {"Season", item.Season}};
+    const QString condition =
+        budget ? QStringLiteral(" WHERE") + MakePABRIDPdkWhere(budgetID, item.PdkID, false) : QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Season) ");
     // The crop rows that no sowing record supports (perennial rows aside).
     QString unsupported = QStringLiteral("DELETE FROM CropStats ") + condition + QStringLiteral(" AND ") + QStringLiteral("(PerennialID IS NULL) AND ")
                           + QStringLiteral("(STR(pdkid) & Year & CropCode NOT IN ") + QStringLiteral("(SELECT STR(pdkid) & Year & CropCode FROM CropRecs ")
@@ -427,19 +442,19 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
     } else {
         unsupported += QStringLiteral(" and (") + QStringLiteral("PABRID") + QStringLiteral(" = ") + QStringLiteral("0") + QStringLiteral(")))");
     }
-    ExecuteSQL(unsupported);
+    ExecuteSQL(unsupported, params);
     // The machinery and manual-task records' total costs from their rates.
     if (TLists* lists = ::Lists()) {
-        ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition);
-        ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition);
+        ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition, params);
+        ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition, params);
     }
     const TRecsIDSet kinds = AllRecordKinds();
     const QString sowingCondition = budget ? MakePABRIDPdkWhere(budgetID, item.PdkID, false, QStringLiteral("CropRecs"))
-                                           : PdkYearWhere(item.PdkID, item.Season, false, QStringLiteral("CropRecs"));
+                                           : QStringLiteral(" ([CropRecs].PdkID = :PdkID) AND ([CropRecs].[Year] = :Season) ");
     const auto sowings = OpenQuery(QStringLiteral("SELECT CropRecs.*,PABR.PABRType FROM CropRecs INNER JOIN PABR ON CropRecs.PABRID = PABR.PABRID  AND "
                                                   "(CropRecs.ClientID = PABR.ClientID)  WHERE (MainCrop <> 0) ")
                                        + QStringLiteral(" AND ") + sowingCondition + QStringLiteral(" AND ") + MakeNotBudgetWhere(false),
-                                   ooReRaise);
+                                   params, ooReRaise);
     for (sowings->First(); !sowings->Eof(); sowings->Next()) {
         laCrop->SetCaption(GetCropName(sowings->FieldByName("CropID")->AsInteger()) + QStringLiteral(" ")
                            + GetCropVariety(sowings->FieldByName("VarietyID")->AsInteger()));
@@ -486,12 +501,13 @@ void TCalcTotalsForm::ProcessPaddockSeasonItem(const TRunItem& item)
         return;
     // A paddock-season that nothing is recorded for and that holds no amounts and no notes goes.
     const QString condition = budget ? QStringLiteral(" WHERE") + MakeBudgetIDPdkYearWhere(PABRState.PABRID, item.PdkID, item.Season, false)
-                                     : PdkYearWhere(item.PdkID, item.Season, true);
+                                     : QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Season) ");
     ExecuteSQL(QStringLiteral("DELETE FROM ") + (budget ? QStringLiteral("fpystats_budget") : QStringLiteral("fpystats")) + QStringLiteral(" ")
                + condition + QStringLiteral(" AND ") + QStringLiteral("((Total = 0) OR IsNull(Total)) AND ")
                + QStringLiteral("((Income = 0) OR IsNull(Income)) AND ") + QStringLiteral("((OtherIncome = 0) OR IsNull(OtherIncome)) AND ")
                + QStringLiteral("((CarriedCosts = 0) OR IsNull(CarriedCosts)) AND ") + QStringLiteral("((Other1 = 0) OR IsNull(Other1)) AND ")
-               + QStringLiteral("(IsNull(Notes))"));
+               + QStringLiteral("(IsNull(Notes))"),
+               {{"PdkID", item.PdkID}, {"Season", item.Season}});
 }
 
 void TCalcTotalsForm::RecalcLivestockCosts()
