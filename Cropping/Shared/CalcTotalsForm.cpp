@@ -142,6 +142,27 @@ private:
     QElapsedTimer FStarted;
 };
 
+QString SeasonKey(int PdkID, const QString& Season)
+{
+    return QString::number(PdkID) + QLatin1Char('|') + Season.toUpper();
+}
+
+// The paddock-seasons with records of the cropping tables (test tables aside) in any activity mode
+// but budget, by one query per table for the whole run.
+QSet<QString> SeasonsWithRecords()
+{
+    QSet<QString> seasons;
+    for (const QString& table : CroppingRecordTables()) {
+        const auto q = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM [%1] WHERE (PdkID IS NOT NULL) AND ([Year] IS NOT NULL) AND "
+                                                "(PABRID IN (SELECT PABRID FROM PABR WHERE PABRType <> 3))")
+                                     .arg(table),
+                                 ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            seasons.insert(SeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
+    }
+    return seasons;
+}
+
 // Rows of labels: the caption and the value of the paddock, the season and the crop.
 constexpr int RowTop = 30, RowHeight = 20, LabelWidth = 70;
 
@@ -321,8 +342,12 @@ void TCalcTotalsForm::CalculateTotals()
         {
             // Every paddock-season of the dataset: the records are read once for all of them.
             std::optional<TTotalsRecordsCache> records;
-            if (Job == ctAllTotals)
+            const auto forget = qScopeGuard([this] { FSeasonsWithRecords.reset(); });
+            if (Job == ctAllTotals) {
                 records.emplace(TotalsPlanLink());
+                if (!InBudgetMode())
+                    FSeasonsWithRecords = SeasonsWithRecords();
+            }
             ProcessRunList(items);
         }
 
@@ -497,7 +522,8 @@ void TCalcTotalsForm::ProcessPaddockSeasonItem(const TRunItem& item)
     UpdateFPYCosts(item.PdkID, item.Season, AllRecordKinds(), false);
     const QString records = budget ? MakePABRIDWhere(PABRState.PABRID, false)
                                    : QStringLiteral("(PABRID IN (SELECT PABRID FROM PABR WHERE PABRType <> ") + QStringLiteral("3") + QStringLiteral("))");
-    if (CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
+    if (!budget && FSeasonsWithRecords ? FSeasonsWithRecords->contains(SeasonKey(item.PdkID, item.Season))
+                                       : CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
         return;
     // A paddock-season that nothing is recorded for and that holds no amounts and no notes goes.
     const QString condition = budget ? QStringLiteral(" WHERE") + MakeBudgetIDPdkYearWhere(PABRState.PABRID, item.PdkID, item.Season, false)

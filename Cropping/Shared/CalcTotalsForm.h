@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QSet>
+#include <optional>
+
 #include "Shared/Shell/BaseForms.h"
 
 #include <QList>
@@ -75,6 +78,9 @@ private:
 
     bool FTotalsDone = false;
     bool FLivestockDone = false;
+    // During the actual pass over every paddock-season: the paddock-seasons ("PdkID|SEASON") that
+    // have records of any activity mode but budget, read once for the run.
+    std::optional<QSet<QString>> FSeasonsWithRecords;
 };
 
 // Recalculates every crop and paddock-season total of the dataset under the modal progress window.
