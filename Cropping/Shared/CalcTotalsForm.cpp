@@ -142,6 +142,10 @@ private:
     QElapsedTimer FStarted;
 };
 
+// The main-crop sowings with their plan link's type; a condition follows.
+const QString SowingsSQL = QStringLiteral("SELECT CropRecs.*,PABR.PABRType FROM CropRecs INNER JOIN PABR ON CropRecs.PABRID = PABR.PABRID  AND "
+                                         "(CropRecs.ClientID = PABR.ClientID)  WHERE (MainCrop <> 0) ");
+
 QString SeasonKey(int PdkID, const QString& Season)
 {
     return QString::number(PdkID) + QLatin1Char('|') + Season.toUpper();
@@ -342,11 +346,14 @@ void TCalcTotalsForm::CalculateTotals()
         {
             // Every paddock-season of the dataset: the records are read once for all of them.
             std::optional<TTotalsRecordsCache> records;
-            const auto forget = qScopeGuard([this] { FSeasonsWithRecords.reset(); });
+            const auto forget = qScopeGuard([this] {
+                FSeasonsWithRecords.reset();
+                FSowings.reset();
+            });
             if (Job == ctAllTotals) {
                 records.emplace(TotalsPlanLink());
                 if (!InBudgetMode())
-                    FSeasonsWithRecords = SeasonsWithRecords();
+                    ReadRunRecords();
             }
             ProcessRunList(items);
         }
@@ -476,24 +483,29 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
     const TRecsIDSet kinds = AllRecordKinds();
     const QString sowingCondition = budget ? MakePABRIDPdkWhere(budgetID, item.PdkID, false, QStringLiteral("CropRecs"))
                                            : QStringLiteral(" ([CropRecs].PdkID = :PdkID) AND ([CropRecs].[Year] = :Season) ");
-    const auto sowings = OpenQuery(QStringLiteral("SELECT CropRecs.*,PABR.PABRType FROM CropRecs INNER JOIN PABR ON CropRecs.PABRID = PABR.PABRID  AND "
-                                                  "(CropRecs.ClientID = PABR.ClientID)  WHERE (MainCrop <> 0) ")
-                                       + QStringLiteral(" AND ") + sowingCondition + QStringLiteral(" AND ") + MakeNotBudgetWhere(false),
-                                   params, ooReRaise);
-    for (sowings->First(); !sowings->Eof(); sowings->Next()) {
-        laCrop->SetCaption(GetCropName(sowings->FieldByName("CropID")->AsInteger()) + QStringLiteral(" ")
-                           + GetCropVariety(sowings->FieldByName("VarietyID")->AsInteger()));
+    QList<TSowing> sowings;
+    if (!budget && FSowings) {
+        sowings = FSowings->value(SeasonKey(item.PdkID, item.Season));
+    } else {
+        const auto q = OpenQuery(SowingsSQL + QStringLiteral(" AND ") + sowingCondition + QStringLiteral(" AND ") + MakeNotBudgetWhere(false)
+                                     + QStringLiteral(" ORDER BY [CropRecs].CropCode, [CropRecs].AutoRecID"),
+                                 params, ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            sowings.append(ReadSowing(q.get()));
+    }
+    for (const TSowing& sowing : std::as_const(sowings)) {
+        laCrop->SetCaption(GetCropName(sowing.CropID) + QStringLiteral(" ") + GetCropVariety(sowing.VarietyID));
         if (StopRequested())
             return;
-        const QString code = sowings->FieldByName("CropCode")->AsString();
-        const double area = sowings->FieldByName("Area")->AsFloat();
-        if (budget || sowings->FieldByName("PABRID")->AsInteger() == 0)
-            MakeCropStatsRec(item.PdkID, item.Season, code, sowings->FieldByName("CropID")->AsInteger(),
-                             sowings->FieldByName("VarietyID")->AsInteger(), area, sowings->FieldByName("MapID")->AsInteger(), true);
-        UpdateCropStatsCosts(item.PdkID, item.Season, code, area, kinds, false);
+        if (budget || sowing.PABRID == 0)
+            MakeCropStatsRec(item.PdkID, item.Season, sowing.CropCode, sowing.CropID, sowing.VarietyID, sowing.Area, sowing.MapID, true);
+        UpdateCropStatsCosts(item.PdkID, item.Season, sowing.CropCode, sowing.Area, kinds, false);
     }
     laCrop->SetCaption(QString());
     if (StopRequested())
+        return;
+    // A paddock without perennial crops (known for the whole run) needs no look.
+    if (!budget && FSowings && !FPerennialPaddocks.contains(item.PdkID))
         return;
     const auto perennials = OpenQuery(QStringLiteral("SELECT * FROM PerennialCrops  WHERE (PdkID = :PdkID) ")
                                           + QStringLiteral(" AND (IsNull(CropYear) OR (CropYear <= :Season)) AND ")
@@ -514,6 +526,33 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
         if (StopRequested())
             return;
     }
+}
+
+TCalcTotalsForm::TSowing TCalcTotalsForm::ReadSowing(TDataSet* q)
+{
+    TSowing sowing;
+    sowing.CropCode = q->FieldByName("CropCode")->AsString();
+    sowing.CropID = q->FieldByName("CropID")->AsInteger();
+    sowing.VarietyID = q->FieldByName("VarietyID")->AsInteger();
+    sowing.PABRID = q->FieldByName("PABRID")->AsInteger();
+    sowing.MapID = q->FieldByName("MapID")->AsInteger();
+    sowing.Area = q->FieldByName("Area")->AsFloat();
+    return sowing;
+}
+
+void TCalcTotalsForm::ReadRunRecords()
+{
+    FSeasonsWithRecords = SeasonsWithRecords();
+    FSowings.emplace();
+    const auto q = OpenQuery(SowingsSQL + QStringLiteral(" AND ") + MakeNotBudgetWhere(false)
+                                 + QStringLiteral(" ORDER BY [CropRecs].PdkID, [CropRecs].[Year], [CropRecs].CropCode, [CropRecs].AutoRecID"),
+                             ooReRaise);
+    for (q->First(); !q->Eof(); q->Next())
+        (*FSowings)[SeasonKey(q->FieldByName("PdkID")->AsInteger(), q->FieldByName("Year")->AsString())].append(ReadSowing(q.get()));
+    FPerennialPaddocks.clear();
+    const auto perennials = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID FROM PerennialCrops"), ooReRaise);
+    for (perennials->First(); !perennials->Eof(); perennials->Next())
+        FPerennialPaddocks.insert(perennials->Fields().Fields(0)->AsInteger());
 }
 
 void TCalcTotalsForm::ProcessPaddockSeasonItem(const TRunItem& item)

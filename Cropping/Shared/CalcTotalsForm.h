@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QSet>
-#include <optional>
-
 #include "Shared/Shell/BaseForms.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <optional>
 
 class TButton;
+class TDataSet;
 class TkxGlobalForm;
 class TkxPanel;
 class TLabel;
@@ -73,6 +74,9 @@ private:
     void ProcessRunList(QList<TRunItem>& items);
     void ProcessCropItem(const TRunItem& item, bool firstOfPaddock);
     void ProcessPaddockSeasonItem(const TRunItem& item);
+    struct TSowing;
+    static TSowing ReadSowing(TDataSet* q);
+    void ReadRunRecords();
     void RecalcLivestockCosts();
     void SetCropLabelsVisible(bool visible);
 
@@ -81,6 +85,15 @@ private:
     // During the actual pass over every paddock-season: the paddock-seasons ("PdkID|SEASON") that
     // have records of any activity mode but budget, read once for the run.
     std::optional<QSet<QString>> FSeasonsWithRecords;
+    // During that pass too: the main-crop sowings of each paddock-season, and the paddocks with
+    // perennial crops.
+    struct TSowing {
+        QString CropCode;
+        int CropID = 0, VarietyID = 0, PABRID = 0, MapID = 0;
+        double Area = 0;
+    };
+    std::optional<QHash<QString, QList<TSowing>>> FSowings;
+    QSet<int> FPerennialPaddocks;
 };
 
 // Recalculates every crop and paddock-season total of the dataset under the modal progress window.
