@@ -497,7 +497,11 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
         laCrop->SetCaption(GetCropName(sowing.CropID) + QStringLiteral(" ") + GetCropVariety(sowing.VarietyID));
         if (StopRequested())
             return;
-        if (budget || sowing.PABRID == 0)
+        // A crop row that was there as the pass started and that the actual sowing of the same
+        // key kept through the clean-up above exists still.
+        const bool rowKept = !budget && FSowings && sowing.PABRID == 0
+                             && FCropRowsAtStart.contains(QString::number(item.PdkID) + QLatin1Char('|') + sowing.Year + QLatin1Char('|') + sowing.CropCode);
+        if ((budget || sowing.PABRID == 0) && !rowKept)
             MakeCropStatsRec(item.PdkID, item.Season, sowing.CropCode, sowing.CropID, sowing.VarietyID, sowing.Area, sowing.MapID, true);
         UpdateCropStatsCosts(item.PdkID, item.Season, sowing.CropCode, sowing.Area, kinds, false);
     }
@@ -531,6 +535,7 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
 TCalcTotalsForm::TSowing TCalcTotalsForm::ReadSowing(TDataSet* q)
 {
     TSowing sowing;
+    sowing.Year = q->FieldByName("Year")->AsString();
     sowing.CropCode = q->FieldByName("CropCode")->AsString();
     sowing.CropID = q->FieldByName("CropID")->AsInteger();
     sowing.VarietyID = q->FieldByName("VarietyID")->AsInteger();
@@ -549,6 +554,11 @@ void TCalcTotalsForm::ReadRunRecords()
                              ooReRaise);
     for (q->First(); !q->Eof(); q->Next())
         (*FSowings)[SeasonKey(q->FieldByName("PdkID")->AsInteger(), q->FieldByName("Year")->AsString())].append(ReadSowing(q.get()));
+    FCropRowsAtStart.clear();
+    const auto crops = OpenQuery(QStringLiteral("SELECT PdkID, [Year], CropCode FROM CropStats WHERE PerennialID IS NULL"), ooReRaise);
+    for (crops->First(); !crops->Eof(); crops->Next())
+        FCropRowsAtStart.insert(QString::number(crops->Fields().Fields(0)->AsInteger()) + QLatin1Char('|') + crops->Fields().Fields(1)->AsString()
+                                + QLatin1Char('|') + crops->Fields().Fields(2)->AsString());
     FPerennialPaddocks.clear();
     const auto perennials = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID FROM PerennialCrops"), ooReRaise);
     for (perennials->First(); !perennials->Eof(); perennials->Next())

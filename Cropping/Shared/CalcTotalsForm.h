@@ -88,12 +88,15 @@ private:
     // During that pass too: the main-crop sowings of each paddock-season, and the paddocks with
     // perennial crops.
     struct TSowing {
-        QString CropCode;
+        QString Year, CropCode;
         int CropID = 0, VarietyID = 0, PABRID = 0, MapID = 0;
         double Area = 0;
     };
     std::optional<QHash<QString, QList<TSowing>>> FSowings;
     QSet<int> FPerennialPaddocks;
+    // The crop rows of no perennial crop as the pass started ("PdkID|Year|CropCode" as stored): a
+    // sowing of the same key keeps its row, which then need not be looked for again.
+    QSet<QString> FCropRowsAtStart;
 };
 
 // Recalculates every crop and paddock-season total of the dataset under the modal progress window.
