@@ -121,7 +121,25 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FP
         r.Contract = number(st, 5);
         r.YrPercent = number(st, 6);
     });
+    const auto seasons = [](const QString& sql, const TSQLParams& params, QSet<QString>& keys) {
+        const auto q = OpenQuery(sql, params, ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            if (!q->Fields().Fields(0)->IsNull() && !q->Fields().Fields(1)->IsNull())
+                keys.insert(SeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
+    };
+    seasons(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByPdkYear"), {}, FCarried);
+    seasons(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse WHERE ") + PlanLinkWhere, {{"PlanLink", FPlanLink}}, FOther);
     OpenRecordsCache = this;
+}
+
+bool TTotalsRecordsCache::KnowsNoCarriedCosts(int PdkID, const QString& Year)
+{
+    return OpenRecordsCache && !OpenRecordsCache->FCarried.contains(SeasonKey(PdkID, Year));
+}
+
+bool TTotalsRecordsCache::KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink)
+{
+    return OpenRecordsCache && OpenRecordsCache->FPlanLink == PlanLink && !OpenRecordsCache->FOther.contains(SeasonKey(PdkID, Year));
 }
 
 TTotalsRecordsCache::~TTotalsRecordsCache()
@@ -290,21 +308,30 @@ void UpdateOtherProRateCosts(int PdkID, const QString& Year)
         const TSQLParams params = SeasonParams(PdkID, Year);
         double carried = 0, costs = 0, income = 0;
         if (!InBudgetMode()) {
-            const auto allocated = OpenQuery(QStringLiteral("SELECT YearAllocByPdkYear.* FROM YearAllocByPdkYear ") + SeasonWhere, params, ooReRaise);
-            if (!allocated->Eof())
-                carried = allocated->FieldByName("totcst")->AsFloat();
+            if (!TTotalsRecordsCache::KnowsNoCarriedCosts(PdkID, Year)) {
+                const auto allocated = OpenQuery(QStringLiteral("SELECT YearAllocByPdkYear.* FROM YearAllocByPdkYear ") + SeasonWhere, params, ooReRaise);
+                if (!allocated->Eof())
+                    carried = allocated->FieldByName("totcst")->AsFloat();
+            }
             TSQLParams update = params;
             update.emplace_back("Carried", carried);
             ExecuteSQL(QStringLiteral("UPDATE fpystats SET CarriedCosts = :Carried ") + SeasonWhere, update);
         }
         {
-            const auto other = OpenQuery(QStringLiteral("SELECT SUM(IIF(OtherCostType = false, TotalAmount, 0)) AS TotalCosts, "
-                                                        "SUM(IIF(othercosttype <> 0, TotalAmount, 0)) AS TotalIncome FROM OtherCostRecsBrowse ")
-                                             + SeasonWhere + QStringLiteral(" AND ") + PlanLinkWhere,
-                                         params, ooReRaise);
-            if (!other->Eof()) {
-                costs = other->FieldByName("TotalCosts")->AsFloat();
-                income = other->FieldByName("TotalIncome")->AsFloat();
+            // The sums of the query are null, that is 0, when the run knows of no records.
+            bool sums = true;
+            if (!TTotalsRecordsCache::KnowsNoOtherCosts(PdkID, Year, TotalsPlanLink())) {
+                const auto other = OpenQuery(QStringLiteral("SELECT SUM(IIF(OtherCostType = false, TotalAmount, 0)) AS TotalCosts, "
+                                                            "SUM(IIF(othercosttype <> 0, TotalAmount, 0)) AS TotalIncome FROM OtherCostRecsBrowse ")
+                                                 + SeasonWhere + QStringLiteral(" AND ") + PlanLinkWhere,
+                                             params, ooReRaise);
+                sums = !other->Eof();
+                if (sums) {
+                    costs = other->FieldByName("TotalCosts")->AsFloat();
+                    income = other->FieldByName("TotalIncome")->AsFloat();
+                }
+            }
+            if (sums) {
                 QString sql = QStringLiteral("UPDATE %1 SET other1 = :Costs,other2 = 0, freight = 0, otherincome = :Income ")
                                   .arg(budget ? QStringLiteral("fpystats_budget") : QStringLiteral("fpystats"))
                               + SeasonWhere;

@@ -4,6 +4,7 @@
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -55,9 +56,15 @@ public:
     TTotalsRecordsCache& operator=(const TTotalsRecordsCache&) = delete;
     // The records of the paddock-season when a cache of the plan link is open, else nullptr.
     static const TSeasonRecords* Find(int PdkID, const QString& Year, int PlanLink);
+    // True when a cache is open and the paddock-season has no carried-in costs (allocated from
+    // records of other seasons), or no other cost or income records of the plan link: their queries
+    // would give nothing.
+    static bool KnowsNoCarriedCosts(int PdkID, const QString& Year);
+    static bool KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink);
 
 private:
     int FPlanLink;
     QHash<QString, TSeasonRecords> FSeasons;
+    QSet<QString> FCarried, FOther;
     TTotalsRecordsCache* FPrevious;
 };

@@ -79,6 +79,10 @@ protected:
         Exec(QStringLiteral("INSERT INTO OtherCostItems (ClientID, OtherCostID, OtherCostName, OtherCostType) VALUES (1, 2, 'Agistment', True)"));
         InsertRows(QStringLiteral("INSERT INTO OtherCostRecs (ClientID, OtherCostID, TotalAmount, FarmID, PdkID, [Year], PABRID)"),
                    {"1, 1, 15.3, 1, 20, '2010', 0", "1, 2, 41.9, 1, 20, '2010', 0", "1, 1, 25.7, 1, 21, '2012', 0"});
+        // Costs of a 2011 record carried into 2012.
+        AddRecord(QStringLiteral("FertRecs"), FirstPaddock + 3, QStringLiteral("2011"), QStringLiteral("#"), 50, QStringLiteral("TotCst, YearPCID"),
+                  QStringLiteral("400.5, 77"));
+        Exec(QStringLiteral("INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (1, 77, 2012, 40, 160.2, 'F')"));
         // A paddock-season with notes and nothing recorded, a crop row no sowing backs, a perennial.
         Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year], Notes) VALUES (1, %1, '%2', 'Fallow')")
                  .arg(FirstPaddock + PaddockCount - 1)
@@ -145,6 +149,7 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
     EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE CropCode IN ('C', 'D') AND PerennialID IS NULL")), 0);
     EXPECT_GT(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE PerennialID = 500")), 0);
     EXPECT_GT(Number(QStringLiteral("SELECT SUM(Other1) FROM FPYStats")), 0);
+    EXPECT_DOUBLE_EQ(SeasonValue("CarriedCosts", FirstPaddock + 3, QStringLiteral("2012")), 160.2);
     EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM FPYStats WHERE Notes = 'Fallow'")), 1);
 
     Spoil();
