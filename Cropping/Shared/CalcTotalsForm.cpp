@@ -352,8 +352,10 @@ void TCalcTotalsForm::CalculateTotals()
             });
             if (Job == ctAllTotals) {
                 records.emplace(TotalsPlanLink());
-                if (!InBudgetMode())
+                if (!InBudgetMode()) {
                     ReadRunRecords();
+                    FixWorkRecordCosts(items);
+                }
             }
             ProcessRunList(items);
         }
@@ -474,9 +476,13 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
     } else {
         unsupported += QStringLiteral(" and (") + QStringLiteral("PABRID") + QStringLiteral(" = ") + QStringLiteral("0") + QStringLiteral(")))");
     }
-    ExecuteSQL(unsupported, params);
-    // The machinery and manual-task records' total costs from their rates.
-    if (TLists* lists = ::Lists()) {
+    // The pass over every paddock-season knows which of them hold such rows.
+    const bool runKnows = !budget && FSowings;
+    if (!runKnows || FSeasonsWithUnsupportedCrops.contains(SeasonKey(item.PdkID, item.Season)))
+        ExecuteSQL(unsupported, params);
+    // The machinery and manual-task records' total costs from their rates (for the pass over every
+    // paddock-season, once for them all as it started).
+    if (TLists* lists = ::Lists(); lists && !runKnows) {
         ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition, params);
         ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition, params);
     }
@@ -554,6 +560,16 @@ void TCalcTotalsForm::ReadRunRecords()
                              ooReRaise);
     for (q->First(); !q->Eof(); q->Next())
         (*FSowings)[SeasonKey(q->FieldByName("PdkID")->AsInteger(), q->FieldByName("Year")->AsString())].append(ReadSowing(q.get()));
+    // The paddock-seasons with crop rows that no actual record of the paddock-season backs: the
+    // same test as the clean-up of each paddock-season makes.
+    FSeasonsWithUnsupportedCrops.clear();
+    const auto unsupported = OpenQuery(
+        QStringLiteral("SELECT DISTINCT C.PdkID, C.[Year] FROM CropStats AS C WHERE (C.PerennialID IS NULL) AND (C.PdkID IS NOT NULL) AND "
+                       "(C.[Year] IS NOT NULL) AND (STR(C.pdkid) & C.Year & C.CropCode NOT IN (SELECT STR(pdkid) & Year & CropCode FROM CropRecs "
+                       "WHERE (PdkID = C.PdkID) AND ([Year] = C.[Year]) and (PABRID = 0)))"),
+        ooReRaise);
+    for (unsupported->First(); !unsupported->Eof(); unsupported->Next())
+        FSeasonsWithUnsupportedCrops.insert(SeasonKey(unsupported->Fields().Fields(0)->AsInteger(), unsupported->Fields().Fields(1)->AsString()));
     FCropRowsAtStart.clear();
     const auto crops = OpenQuery(QStringLiteral("SELECT PdkID, [Year], CropCode FROM CropStats WHERE PerennialID IS NULL"), ooReRaise);
     for (crops->First(); !crops->Eof(); crops->Next())
@@ -563,6 +579,33 @@ void TCalcTotalsForm::ReadRunRecords()
     const auto perennials = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID FROM PerennialCrops"), ooReRaise);
     for (perennials->First(); !perennials->Eof(); perennials->Next())
         FPerennialPaddocks.insert(perennials->Fields().Fields(0)->AsInteger());
+}
+
+void TCalcTotalsForm::FixWorkRecordCosts(const QList<TRunItem>& items)
+{
+    TLists* lists = ::Lists();
+    if (!lists)
+        return;
+    // The statements of each paddock-season run for all of them, a season at a time.
+    QSet<int> paddocks;
+    QStringList seasons;
+    for (const TRunItem& item : items) {
+        paddocks.insert(item.PdkID);
+        if (!seasons.contains(item.Season))
+            seasons << item.Season;
+    }
+    QStringList keys;
+    for (const int pdk : std::as_const(paddocks))
+        keys << QString::number(pdk);
+    if (keys.isEmpty())
+        return;
+    const QString condition = QStringLiteral(" WHERE ([Year] = :Season) AND (PdkID IN (%1)) ").arg(keys.join(QLatin1Char(',')));
+    TItemTransactions transactions;
+    for (const QString& season : std::as_const(seasons))
+        transactions.Run([&] {
+            ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition, {{"Season", season}});
+            ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition, {{"Season", season}});
+        });
 }
 
 void TCalcTotalsForm::ProcessPaddockSeasonItem(const TRunItem& item)

@@ -77,6 +77,7 @@ private:
     struct TSowing;
     static TSowing ReadSowing(TDataSet* q);
     void ReadRunRecords();
+    void FixWorkRecordCosts(const QList<TRunItem>& items);
     void RecalcLivestockCosts();
     void SetCropLabelsVisible(bool visible);
 
@@ -97,6 +98,8 @@ private:
     // The crop rows of no perennial crop as the pass started ("PdkID|Year|CropCode" as stored): a
     // sowing of the same key keeps its row, which then need not be looked for again.
     QSet<QString> FCropRowsAtStart;
+    // And the paddock-seasons with crop rows that no actual record backs.
+    QSet<QString> FSeasonsWithUnsupportedCrops;
 };
 
 // Recalculates every crop and paddock-season total of the dataset under the modal progress window.

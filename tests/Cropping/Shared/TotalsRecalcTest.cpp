@@ -25,6 +25,7 @@ protected:
             return;
         Exec(QStringLiteral("UPDATE Formulae SET Year1 = '%1', Year2 = '%2'").arg(FirstSeason).arg(FirstSeason + SeasonCount - 1));
         Generate();
+        Spoil();
     }
 
     // Costs with fractions that do not add up exactly, so that a changed order of summing shows.
@@ -96,11 +97,11 @@ protected:
     }
 
     // Every row of a totals table, its numbers to the last bit.
-    QStringList Dump(const QString& table, const QString& order)
+    QStringList Dump(const QString& table, const QString& order, const QString& columns = QStringLiteral("*"))
     {
         TkxQuery q;
         q.SetDatabaseName(QStringLiteral("TavLocal"));
-        q.SetSQLText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + order);
+        q.SetSQLText(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY ") + order);
         q.Open();
         QStringList rows;
         for (q.First(); !q.Eof(); q.Next()) {
@@ -119,7 +120,9 @@ protected:
     QStringList DumpAll()
     {
         return Dump(QStringLiteral("CropStats"), QStringLiteral("PdkID, [Year], CropCode"))
-               + Dump(QStringLiteral("FPYStats"), QStringLiteral("PdkID, [Year]"));
+               + Dump(QStringLiteral("FPYStats"), QStringLiteral("PdkID, [Year]"))
+               + Dump(QStringLiteral("MachRecs"), QStringLiteral("JobNo"), QStringLiteral("JobNo, TotCst"))
+               + Dump(QStringLiteral("ManuRecs"), QStringLiteral("JobNo"), QStringLiteral("JobNo, TotCst"));
     }
     // Totals made wrong, and a crop row no sowing backs, so that a recalculation must redo them all.
     void Spoil()
@@ -127,6 +130,8 @@ protected:
         Exec(QStringLiteral("UPDATE CropStats SET FertCost = 1, ChemCost = NULL, SeedCost = 3, WorkCosts = 4, TotInc = 5, Other1 = 6, "
                             "CarriedCosts = 7"));
         Exec(QStringLiteral("UPDATE FPYStats SET Fert = 1, Chem = NULL, Seed = 3, Machinery = 4, Income = 5, Total = 6, Net = 7"));
+        Exec(QStringLiteral("UPDATE MachRecs SET TotCst = 8"));
+        Exec(QStringLiteral("UPDATE ManuRecs SET TotCst = NULL"));
         AddCropRow(FirstPaddock, QString::number(FirstSeason), QStringLiteral("D"), 3);
     }
 
@@ -145,6 +150,8 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
     }
     ASSERT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
     const QStringList all = DumpAll();
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM MachRecs WHERE TotCst = 8 OR TotCst IS NULL")), 0);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM ManuRecs WHERE TotCst IS NULL")), 0);
     ASSERT_GT(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats")), PaddockCount * SeasonCount);
     EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE CropCode IN ('C', 'D') AND PerennialID IS NULL")), 0);
     EXPECT_GT(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE PerennialID = 500")), 0);
