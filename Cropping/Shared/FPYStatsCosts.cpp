@@ -8,6 +8,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalGrids.h"
+#include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/DataErrors.h"
@@ -128,8 +129,14 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FP
                 keys.insert(SeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
     };
     seasons(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByPdkYear"), {}, FCarried);
+    seasons(QStringLiteral("SELECT PdkID, [Year] FROM FPYStats"), {}, FRows);
     seasons(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse WHERE ") + PlanLinkWhere, {{"PlanLink", FPlanLink}}, FOther);
     OpenRecordsCache = this;
+}
+
+bool TTotalsRecordsCache::KnowsSeasonRow(int PdkID, const QString& Year)
+{
+    return OpenRecordsCache && OpenRecordsCache->FRows.contains(SeasonKey(PdkID, Year));
 }
 
 bool TTotalsRecordsCache::KnowsNoCarriedCosts(int PdkID, const QString& Year)
@@ -176,8 +183,17 @@ void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, boo
         const QString sql = budget ? QStringLiteral("SELECT FPYStats_Budget.* FROM FPYStats_Budget  WHERE (BudgetID = :BudgetID) and (PdkID = "
                                                     ":PdkID) and ([Year] = :Year) ")
                                    : QStringLiteral("SELECT FPYStats.* FROM FPYStats ") + SeasonWhere;
-        q = OpenQuery(sql, params, ooLive | ooReRaise);
-        if (q->IsEmpty()) {
+        if (!budget && TTotalsRecordsCache::KnowsSeasonRow(PdkID, Year)) {
+            // The run knows the row is there: the query is opened once, below, after the shares.
+            q = std::make_unique<TkxQuery>();
+            q->SetDatabaseName(CurrentDatabaseName());
+            q->SetSQLText(sql);
+            BindSQLParams(q.get(), params);
+            q->SetRequestLive(true);
+        } else {
+            q = OpenQuery(sql, params, ooLive | ooReRaise);
+        }
+        if (q->Active() && q->IsEmpty()) {
             q->Append();
             q->FieldByName("PdkID")->SetAsInteger(PdkID);
             q->FieldByName("Year")->SetAsString(Year);

@@ -61,10 +61,13 @@ public:
     // would give nothing.
     static bool KnowsNoCarriedCosts(int PdkID, const QString& Year);
     static bool KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink);
+    // True when a cache is open and the paddock-season's row (outside the budgets) was there as it
+    // was opened: the run removes one only after its last use.
+    static bool KnowsSeasonRow(int PdkID, const QString& Year);
 
 private:
     int FPlanLink;
     QHash<QString, TSeasonRecords> FSeasons;
-    QSet<QString> FCarried, FOther;
+    QSet<QString> FCarried, FOther, FRows;
     TTotalsRecordsCache* FPrevious;
 };
