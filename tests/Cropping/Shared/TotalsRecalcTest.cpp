@@ -5,6 +5,7 @@
 
 #include "Cropping/Shared/CalcTotalsForm.h"
 #include "Shared/db/dbRecs.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "tests/Cropping/Shared/TotalsFixture.h"
@@ -179,4 +180,25 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
         form.Run();
         EXPECT_EQ(DumpAll(), all) << (spoil ? "over spoilt totals" : "over right totals");
     }
+}
+
+// A paddock-season that fails ends the run with the error: the paddock-seasons before it stay
+// written, its own work is undone, and the start-up keeps offering the rebuild.
+TEST_F(TotalsRecalc, AFailingPaddockSeasonEndsTheRunAndKeepsThoseBefore)
+{
+    Exec(QStringLiteral("CREATE TRIGGER FailCleanUp BEFORE DELETE ON CropStats WHEN OLD.PdkID = %1 BEGIN SELECT RAISE(ABORT, 'Injected failure'); END /*KX*/")
+             .arg(FirstPaddock + 1));
+    TCalcTotalsForm form;
+    form.Job = ctAllTotals;
+    form.FormVisible = false;
+    form.Run();
+    EXPECT_TRUE(Dialogs.Shown.join('\n').contains(QStringLiteral("Injected failure"))) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE PdkID = %1").arg(FirstPaddock)), SeasonCount + 2)
+        << "the first paddock's crops were made and its unbacked row removed";
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE PdkID = %1 AND CropCode = 'D'").arg(FirstPaddock)), 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT [Year], CropCode FROM CropStats WHERE PdkID > %1 ORDER BY PdkID, [Year], CropCode").arg(FirstPaddock)),
+              QStringList({"2010|A", "2011|C"}))
+        << "the second paddock's first season was made; the failing one and those after it are untouched";
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM FPYStats WHERE Notes IS NULL")), 0) << "no paddock-season step";
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true));
 }
