@@ -500,7 +500,7 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
             sowings.append(ReadSowing(q.get()));
     }
     for (const TSowing& sowing : std::as_const(sowings)) {
-        laCrop->SetCaption(GetCropName(sowing.CropID) + QStringLiteral(" ") + GetCropVariety(sowing.VarietyID));
+        laCrop->SetCaption(CropLabel(sowing.CropID, sowing.VarietyID));
         if (StopRequested())
             return;
         // A crop row that was there as the pass started and that the actual sowing of the same
@@ -522,8 +522,7 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
                                           + QStringLiteral("(IsNull(RetiredYear) OR (RetiredYear >= :Season)) ") + QStringLiteral("ORDER BY AutoRecID"),
                                       {{"PdkID", item.PdkID}, {"Season", item.Season}}, ooReRaise);
     for (perennials->First(); !perennials->Eof(); perennials->Next()) {
-        laCrop->SetCaption(GetCropName(perennials->FieldByName("CropID")->AsInteger()) + QStringLiteral(" ")
-                           + GetCropVariety(perennials->FieldByName("VarietyID")->AsInteger()));
+        laCrop->SetCaption(CropLabel(perennials->FieldByName("CropID")->AsInteger(), perennials->FieldByName("VarietyID")->AsInteger()));
         if (StopRequested())
             return;
         const double area = perennials->FieldByName("Area")->AsFloat();
@@ -536,6 +535,16 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
         if (StopRequested())
             return;
     }
+}
+
+QString TCalcTotalsForm::CropLabel(int CropID, int VarietyID)
+{
+    // The names are looked up once per run.
+    const quint64 key = (quint64(quint32(CropID)) << 32) | quint32(VarietyID);
+    auto it = FCropLabels.constFind(key);
+    if (it == FCropLabels.constEnd())
+        it = FCropLabels.insert(key, GetCropName(CropID) + QStringLiteral(" ") + GetCropVariety(VarietyID));
+    return it.value();
 }
 
 TCalcTotalsForm::TSowing TCalcTotalsForm::ReadSowing(TDataSet* q)

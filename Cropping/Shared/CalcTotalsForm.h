@@ -77,6 +77,7 @@ private:
     struct TSowing;
     static TSowing ReadSowing(TDataSet* q);
     void ReadRunRecords();
+    QString CropLabel(int CropID, int VarietyID);
     void FixWorkRecordCosts(const QList<TRunItem>& items);
     void RecalcLivestockCosts();
     void SetCropLabelsVisible(bool visible);
@@ -100,6 +101,8 @@ private:
     QSet<QString> FCropRowsAtStart;
     // And the paddock-seasons with crop rows that no actual record backs.
     QSet<QString> FSeasonsWithUnsupportedCrops;
+    // The crop and variety names shown, by crop and variety.
+    QHash<quint64, QString> FCropLabels;
 };
 
 // Recalculates every crop and paddock-season total of the dataset under the modal progress window.
