@@ -14,6 +14,7 @@
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/SQLParams.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dBLists.h"
 #include "Shared/db/dbDirect.h"
@@ -24,6 +25,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -31,9 +33,11 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -69,16 +73,98 @@ int FormulaeYear(const char* field, int thisYear)
     return ok ? year : thisYear;
 }
 
-// Runs one item of the run list in a transaction of its own (the caller's when one is open): an item
-// is written whole or not at all, and the items before an abort stay written.
-void InItsOwnTransaction(const std::function<void()>& work)
+// Runs the items of the run list each under a savepoint of its own, inside write transactions of
+// several items that are committed every quarter of a second (the caller's transaction when one is
+// open): an item is written whole or not at all. When an item fails, its own writes are undone, the
+// items before it are committed and the error goes on to end the run; an abort between items keeps
+// the items done. Fewer commits spare a flush of the file per item.
+class TItemTransactions {
+public:
+    TItemTransactions() : FDb(CurrentDatabase()) {}
+    ~TItemTransactions()
+    {
+        try {
+            Finish();
+        } catch (...) {
+            if (FOwned && FDb->InTransaction())
+                FDb->Rollback();
+        }
+    }
+    TItemTransactions(const TItemTransactions&) = delete;
+    TItemTransactions& operator=(const TItemTransactions&) = delete;
+
+    void Run(const std::function<void()>& work)
+    {
+        if (!FDb->Connected())
+            FDb->Open();
+        if (!FOwned && !FDb->InTransaction()) {
+            FOwned = StartWriteTransaction(FDb);
+            FStarted.start();
+        }
+        if (!FOwned) {
+            work();
+            return;
+        }
+        TDbConnection* connection = FDb->Connection();
+        connection->Execute(QStringLiteral("SAVEPOINT CalcTotalsItem"));
+        try {
+            work();
+        } catch (...) {
+            try {
+                connection->Execute(QStringLiteral("ROLLBACK TO CalcTotalsItem"));
+                connection->Execute(QStringLiteral("RELEASE CalcTotalsItem"));
+                Finish();
+            } catch (...) {
+                if (FDb->InTransaction())
+                    FDb->Rollback();
+                FOwned = false;
+            }
+            throw;
+        }
+        connection->Execute(QStringLiteral("RELEASE CalcTotalsItem"));
+        if (FStarted.elapsed() >= CommitEveryMs)
+            Finish();
+    }
+    // Commits the items done so far.
+    void Finish()
+    {
+        if (!FOwned)
+            return;
+        FOwned = false;
+        if (FDb->InTransaction())
+            FDb->Commit();
+    }
+
+private:
+    static constexpr int CommitEveryMs = 250;
+    TDatabase* FDb;
+    bool FOwned = false;
+    QElapsedTimer FStarted;
+};
+
+// The main-crop sowings with their plan link's type; a condition follows.
+const QString SowingsSQL = QStringLiteral("SELECT CropRecs.*,PABR.PABRType FROM CropRecs INNER JOIN PABR ON CropRecs.PABRID = PABR.PABRID  AND "
+                                         "(CropRecs.ClientID = PABR.ClientID)  WHERE (MainCrop <> 0) ");
+
+QString SeasonKey(int PdkID, const QString& Season)
 {
-    TDatabase* db = CurrentDatabase();
-    if (!db->Connected())
-        db->Open();
-    TTransactionScope transaction(db, StartWriteTransaction(db));
-    work();
-    transaction.Commit();
+    return QString::number(PdkID) + QLatin1Char('|') + Season.toUpper();
+}
+
+// The paddock-seasons with records of the cropping tables (test tables aside) in any activity mode
+// but budget, by one query per table for the whole run.
+QSet<QString> SeasonsWithRecords()
+{
+    QSet<QString> seasons;
+    for (const QString& table : CroppingRecordTables()) {
+        const auto q = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM [%1] WHERE (PdkID IS NOT NULL) AND ([Year] IS NOT NULL) AND "
+                                                "(PABRID IN (SELECT PABRID FROM PABR WHERE PABRType <> 3))")
+                                     .arg(table),
+                                 ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            seasons.insert(SeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
+    }
+    return seasons;
 }
 
 // Rows of labels: the caption and the value of the paddock, the season and the crop.
@@ -257,7 +343,22 @@ void TCalcTotalsForm::CalculateTotals()
             items.append({InBudgetMode() ? budgetSeason : Year, PdkID, GetPdkName(PdkID)});
         }
         CleanupAllPerennialCropStats();
-        ProcessRunList(items);
+        {
+            // Every paddock-season of the dataset: the records are read once for all of them.
+            std::optional<TTotalsRecordsCache> records;
+            const auto forget = qScopeGuard([this] {
+                FSeasonsWithRecords.reset();
+                FSowings.reset();
+            });
+            if (Job == ctAllTotals) {
+                records.emplace(TotalsPlanLink());
+                if (!InBudgetMode()) {
+                    ReadRunRecords();
+                    FixWorkRecordCosts(items);
+                }
+            }
+            ProcessRunList(items);
+        }
 
         if (Job == ctAllTotals && !Aborted) {
             // The budgets, each with its own season; the program is back in actual mode afterwards.
@@ -283,6 +384,7 @@ void TCalcTotalsForm::CalculateTotals()
                 repaint();
                 for (TRunItem& item : items)
                     item.Season = season;
+                const TTotalsRecordsCache records(TotalsPlanLink());
                 ProcessRunList(items);
             }
         }
@@ -310,6 +412,7 @@ void TCalcTotalsForm::CalculateTotals()
 void TCalcTotalsForm::ProcessRunList(QList<TRunItem>& items)
 {
     const int count = int(items.size());
+    TItemTransactions transactions;
     QSet<int> paddocksMet;
     for (int i = 0; i < count && !Aborted; ++i) {
         const TRunItem& item = items.at(i);
@@ -322,7 +425,11 @@ void TCalcTotalsForm::ProcessRunList(QList<TRunItem>& items)
         SetCropLabelsVisible(true);
         if (StopRequested())
             break;
-        InItsOwnTransaction([&] { ProcessCropItem(item, first); });
+        transactions.Run([&] {
+            // The paddock-season step below shares the other costs over the crops made here.
+            const TDeferProRateCosts deferred;
+            ProcessCropItem(item, first);
+        });
         ProgressBar->SetPosition(count > 0 ? (i + 1) * 100 / count : 0);
         ProgressBar->repaint();
     }
@@ -336,7 +443,7 @@ void TCalcTotalsForm::ProcessRunList(QList<TRunItem>& items)
             laYear->SetCaption(item.Season);
             if (StopRequested())
                 break;
-            InItsOwnTransaction([&] { ProcessPaddockSeasonItem(item); });
+            transactions.Run([&] { ProcessPaddockSeasonItem(item); });
             ProgressBar->SetPosition(count > 0 ? (i + 1) * 100 / count : 0);
             if (StopRequested())
                 break;
@@ -354,8 +461,10 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
         for (crops->First(); !crops->Eof(); crops->Next())
             CleanupPerennialCropStatsRecords(crops->FieldByName("AutoRecID")->AsString());
     }
-    const QString condition = budget ? QStringLiteral(" WHERE") + MakePABRIDPdkWhere(budgetID, item.PdkID, false)
-                                     : PdkYearWhere(item.PdkID, item.Season, true);
+    // The paddock-season's values are bound, so that each statement is prepared once for the run.
+    const TSQLParams params{{"PdkID", item.PdkID}, {"Season", item.Season}};
+    const QString condition =
+        budget ? QStringLiteral(" WHERE") + MakePABRIDPdkWhere(budgetID, item.PdkID, false) : QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Season) ");
     // The crop rows that no sowing record supports (perennial rows aside).
     QString unsupported = QStringLiteral("DELETE FROM CropStats ") + condition + QStringLiteral(" AND ") + QStringLiteral("(PerennialID IS NULL) AND ")
                           + QStringLiteral("(STR(pdkid) & Year & CropCode NOT IN ") + QStringLiteral("(SELECT STR(pdkid) & Year & CropCode FROM CropRecs ")
@@ -367,41 +476,53 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
     } else {
         unsupported += QStringLiteral(" and (") + QStringLiteral("PABRID") + QStringLiteral(" = ") + QStringLiteral("0") + QStringLiteral(")))");
     }
-    ExecuteSQL(unsupported);
-    // The machinery and manual-task records' total costs from their rates.
-    if (TLists* lists = ::Lists()) {
-        ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition);
-        ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition);
+    // The pass over every paddock-season knows which of them hold such rows.
+    const bool runKnows = !budget && FSowings;
+    if (!runKnows || FSeasonsWithUnsupportedCrops.contains(SeasonKey(item.PdkID, item.Season)))
+        ExecuteSQL(unsupported, params);
+    // The machinery and manual-task records' total costs from their rates (for the pass over every
+    // paddock-season, once for them all as it started).
+    if (TLists* lists = ::Lists(); lists && !runKnows) {
+        ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition, params);
+        ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition, params);
     }
     const TRecsIDSet kinds = AllRecordKinds();
     const QString sowingCondition = budget ? MakePABRIDPdkWhere(budgetID, item.PdkID, false, QStringLiteral("CropRecs"))
-                                           : PdkYearWhere(item.PdkID, item.Season, false, QStringLiteral("CropRecs"));
-    const auto sowings = OpenQuery(QStringLiteral("SELECT CropRecs.*,PABR.PABRType FROM CropRecs INNER JOIN PABR ON CropRecs.PABRID = PABR.PABRID  AND "
-                                                  "(CropRecs.ClientID = PABR.ClientID)  WHERE (MainCrop <> 0) ")
-                                       + QStringLiteral(" AND ") + sowingCondition + QStringLiteral(" AND ") + MakeNotBudgetWhere(false),
-                                   ooReRaise);
-    for (sowings->First(); !sowings->Eof(); sowings->Next()) {
-        laCrop->SetCaption(GetCropName(sowings->FieldByName("CropID")->AsInteger()) + QStringLiteral(" ")
-                           + GetCropVariety(sowings->FieldByName("VarietyID")->AsInteger()));
+                                           : QStringLiteral(" ([CropRecs].PdkID = :PdkID) AND ([CropRecs].[Year] = :Season) ");
+    QList<TSowing> sowings;
+    if (!budget && FSowings) {
+        sowings = FSowings->value(SeasonKey(item.PdkID, item.Season));
+    } else {
+        const auto q = OpenQuery(SowingsSQL + QStringLiteral(" AND ") + sowingCondition + QStringLiteral(" AND ") + MakeNotBudgetWhere(false)
+                                     + QStringLiteral(" ORDER BY [CropRecs].CropCode, [CropRecs].AutoRecID"),
+                                 params, ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            sowings.append(ReadSowing(q.get()));
+    }
+    for (const TSowing& sowing : std::as_const(sowings)) {
+        laCrop->SetCaption(CropLabel(sowing.CropID, sowing.VarietyID));
         if (StopRequested())
             return;
-        const QString code = sowings->FieldByName("CropCode")->AsString();
-        const double area = sowings->FieldByName("Area")->AsFloat();
-        if (budget || sowings->FieldByName("PABRID")->AsInteger() == 0)
-            MakeCropStatsRec(item.PdkID, item.Season, code, sowings->FieldByName("CropID")->AsInteger(),
-                             sowings->FieldByName("VarietyID")->AsInteger(), area, sowings->FieldByName("MapID")->AsInteger(), true);
-        UpdateCropStatsCosts(item.PdkID, item.Season, code, area, kinds, false);
+        // A crop row that was there as the pass started and that the actual sowing of the same
+        // key kept through the clean-up above exists still.
+        const bool rowKept = !budget && FSowings && sowing.PABRID == 0
+                             && FCropRowsAtStart.contains(QString::number(item.PdkID) + QLatin1Char('|') + sowing.Year + QLatin1Char('|') + sowing.CropCode);
+        if ((budget || sowing.PABRID == 0) && !rowKept)
+            MakeCropStatsRec(item.PdkID, item.Season, sowing.CropCode, sowing.CropID, sowing.VarietyID, sowing.Area, sowing.MapID, true);
+        UpdateCropStatsCosts(item.PdkID, item.Season, sowing.CropCode, sowing.Area, kinds, false);
     }
     laCrop->SetCaption(QString());
     if (StopRequested())
+        return;
+    // A paddock without perennial crops (known for the whole run) needs no look.
+    if (!budget && FSowings && !FPerennialPaddocks.contains(item.PdkID))
         return;
     const auto perennials = OpenQuery(QStringLiteral("SELECT * FROM PerennialCrops  WHERE (PdkID = :PdkID) ")
                                           + QStringLiteral(" AND (IsNull(CropYear) OR (CropYear <= :Season)) AND ")
                                           + QStringLiteral("(IsNull(RetiredYear) OR (RetiredYear >= :Season)) ") + QStringLiteral("ORDER BY AutoRecID"),
                                       {{"PdkID", item.PdkID}, {"Season", item.Season}}, ooReRaise);
     for (perennials->First(); !perennials->Eof(); perennials->Next()) {
-        laCrop->SetCaption(GetCropName(perennials->FieldByName("CropID")->AsInteger()) + QStringLiteral(" ")
-                           + GetCropVariety(perennials->FieldByName("VarietyID")->AsInteger()));
+        laCrop->SetCaption(CropLabel(perennials->FieldByName("CropID")->AsInteger(), perennials->FieldByName("VarietyID")->AsInteger()));
         if (StopRequested())
             return;
         const double area = perennials->FieldByName("Area")->AsFloat();
@@ -416,22 +537,104 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
     }
 }
 
+QString TCalcTotalsForm::CropLabel(int CropID, int VarietyID)
+{
+    // The names are looked up once per run.
+    const quint64 key = (quint64(quint32(CropID)) << 32) | quint32(VarietyID);
+    auto it = FCropLabels.constFind(key);
+    if (it == FCropLabels.constEnd())
+        it = FCropLabels.insert(key, GetCropName(CropID) + QStringLiteral(" ") + GetCropVariety(VarietyID));
+    return it.value();
+}
+
+TCalcTotalsForm::TSowing TCalcTotalsForm::ReadSowing(TDataSet* q)
+{
+    TSowing sowing;
+    sowing.Year = q->FieldByName("Year")->AsString();
+    sowing.CropCode = q->FieldByName("CropCode")->AsString();
+    sowing.CropID = q->FieldByName("CropID")->AsInteger();
+    sowing.VarietyID = q->FieldByName("VarietyID")->AsInteger();
+    sowing.PABRID = q->FieldByName("PABRID")->AsInteger();
+    sowing.MapID = q->FieldByName("MapID")->AsInteger();
+    sowing.Area = q->FieldByName("Area")->AsFloat();
+    return sowing;
+}
+
+void TCalcTotalsForm::ReadRunRecords()
+{
+    FSeasonsWithRecords = SeasonsWithRecords();
+    FSowings.emplace();
+    const auto q = OpenQuery(SowingsSQL + QStringLiteral(" AND ") + MakeNotBudgetWhere(false)
+                                 + QStringLiteral(" ORDER BY [CropRecs].PdkID, [CropRecs].[Year], [CropRecs].CropCode, [CropRecs].AutoRecID"),
+                             ooReRaise);
+    for (q->First(); !q->Eof(); q->Next())
+        (*FSowings)[SeasonKey(q->FieldByName("PdkID")->AsInteger(), q->FieldByName("Year")->AsString())].append(ReadSowing(q.get()));
+    // The paddock-seasons with crop rows that no actual record of the paddock-season backs: the
+    // same test as the clean-up of each paddock-season makes.
+    FSeasonsWithUnsupportedCrops.clear();
+    const auto unsupported = OpenQuery(
+        QStringLiteral("SELECT DISTINCT C.PdkID, C.[Year] FROM CropStats AS C WHERE (C.PerennialID IS NULL) AND (C.PdkID IS NOT NULL) AND "
+                       "(C.[Year] IS NOT NULL) AND (STR(C.pdkid) & C.Year & C.CropCode NOT IN (SELECT STR(pdkid) & Year & CropCode FROM CropRecs "
+                       "WHERE (PdkID = C.PdkID) AND ([Year] = C.[Year]) and (PABRID = 0)))"),
+        ooReRaise);
+    for (unsupported->First(); !unsupported->Eof(); unsupported->Next())
+        FSeasonsWithUnsupportedCrops.insert(SeasonKey(unsupported->Fields().Fields(0)->AsInteger(), unsupported->Fields().Fields(1)->AsString()));
+    FCropRowsAtStart.clear();
+    const auto crops = OpenQuery(QStringLiteral("SELECT PdkID, [Year], CropCode FROM CropStats WHERE PerennialID IS NULL"), ooReRaise);
+    for (crops->First(); !crops->Eof(); crops->Next())
+        FCropRowsAtStart.insert(QString::number(crops->Fields().Fields(0)->AsInteger()) + QLatin1Char('|') + crops->Fields().Fields(1)->AsString()
+                                + QLatin1Char('|') + crops->Fields().Fields(2)->AsString());
+    FPerennialPaddocks.clear();
+    const auto perennials = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID FROM PerennialCrops"), ooReRaise);
+    for (perennials->First(); !perennials->Eof(); perennials->Next())
+        FPerennialPaddocks.insert(perennials->Fields().Fields(0)->AsInteger());
+}
+
+void TCalcTotalsForm::FixWorkRecordCosts(const QList<TRunItem>& items)
+{
+    TLists* lists = ::Lists();
+    if (!lists)
+        return;
+    // The statements of each paddock-season run for all of them, a season at a time.
+    QSet<int> paddocks;
+    QStringList seasons;
+    for (const TRunItem& item : items) {
+        paddocks.insert(item.PdkID);
+        if (!seasons.contains(item.Season))
+            seasons << item.Season;
+    }
+    QStringList keys;
+    for (const int pdk : std::as_const(paddocks))
+        keys << QString::number(pdk);
+    if (keys.isEmpty())
+        return;
+    const QString condition = QStringLiteral(" WHERE ([Year] = :Season) AND (PdkID IN (%1)) ").arg(keys.join(QLatin1Char(',')));
+    TItemTransactions transactions;
+    for (const QString& season : std::as_const(seasons))
+        transactions.Run([&] {
+            ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition, {{"Season", season}});
+            ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition, {{"Season", season}});
+        });
+}
+
 void TCalcTotalsForm::ProcessPaddockSeasonItem(const TRunItem& item)
 {
     const bool budget = InBudgetMode();
     UpdateFPYCosts(item.PdkID, item.Season, AllRecordKinds(), false);
     const QString records = budget ? MakePABRIDWhere(PABRState.PABRID, false)
                                    : QStringLiteral("(PABRID IN (SELECT PABRID FROM PABR WHERE PABRType <> ") + QStringLiteral("3") + QStringLiteral("))");
-    if (CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
+    if (!budget && FSeasonsWithRecords ? FSeasonsWithRecords->contains(SeasonKey(item.PdkID, item.Season))
+                                       : CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
         return;
     // A paddock-season that nothing is recorded for and that holds no amounts and no notes goes.
     const QString condition = budget ? QStringLiteral(" WHERE") + MakeBudgetIDPdkYearWhere(PABRState.PABRID, item.PdkID, item.Season, false)
-                                     : PdkYearWhere(item.PdkID, item.Season, true);
+                                     : QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Season) ");
     ExecuteSQL(QStringLiteral("DELETE FROM ") + (budget ? QStringLiteral("fpystats_budget") : QStringLiteral("fpystats")) + QStringLiteral(" ")
                + condition + QStringLiteral(" AND ") + QStringLiteral("((Total = 0) OR IsNull(Total)) AND ")
                + QStringLiteral("((Income = 0) OR IsNull(Income)) AND ") + QStringLiteral("((OtherIncome = 0) OR IsNull(OtherIncome)) AND ")
                + QStringLiteral("((CarriedCosts = 0) OR IsNull(CarriedCosts)) AND ") + QStringLiteral("((Other1 = 0) OR IsNull(Other1)) AND ")
-               + QStringLiteral("(IsNull(Notes))"));
+               + QStringLiteral("(IsNull(Notes))"),
+               {{"PdkID", item.PdkID}, {"Season", item.Season}});
 }
 
 void TCalcTotalsForm::RecalcLivestockCosts()

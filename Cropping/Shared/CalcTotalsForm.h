@@ -2,10 +2,14 @@
 
 #include "Shared/Shell/BaseForms.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <optional>
 
 class TButton;
+class TDataSet;
 class TkxGlobalForm;
 class TkxPanel;
 class TLabel;
@@ -70,11 +74,35 @@ private:
     void ProcessRunList(QList<TRunItem>& items);
     void ProcessCropItem(const TRunItem& item, bool firstOfPaddock);
     void ProcessPaddockSeasonItem(const TRunItem& item);
+    struct TSowing;
+    static TSowing ReadSowing(TDataSet* q);
+    void ReadRunRecords();
+    QString CropLabel(int CropID, int VarietyID);
+    void FixWorkRecordCosts(const QList<TRunItem>& items);
     void RecalcLivestockCosts();
     void SetCropLabelsVisible(bool visible);
 
     bool FTotalsDone = false;
     bool FLivestockDone = false;
+    // During the actual pass over every paddock-season: the paddock-seasons ("PdkID|SEASON") that
+    // have records of any activity mode but budget, read once for the run.
+    std::optional<QSet<QString>> FSeasonsWithRecords;
+    // During that pass too: the main-crop sowings of each paddock-season, and the paddocks with
+    // perennial crops.
+    struct TSowing {
+        QString Year, CropCode;
+        int CropID = 0, VarietyID = 0, PABRID = 0, MapID = 0;
+        double Area = 0;
+    };
+    std::optional<QHash<QString, QList<TSowing>>> FSowings;
+    QSet<int> FPerennialPaddocks;
+    // The crop rows of no perennial crop as the pass started ("PdkID|Year|CropCode" as stored): a
+    // sowing of the same key keeps its row, which then need not be looked for again.
+    QSet<QString> FCropRowsAtStart;
+    // And the paddock-seasons with crop rows that no actual record backs.
+    QSet<QString> FSeasonsWithUnsupportedCrops;
+    // The crop and variety names shown, by crop and variety.
+    QHash<quint64, QString> FCropLabels;
 };
 
 // Recalculates every crop and paddock-season total of the dataset under the modal progress window.

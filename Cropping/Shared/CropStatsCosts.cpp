@@ -23,6 +23,7 @@
 namespace {
 
 const QString WholePaddock = QStringLiteral("#");
+int ProRateCostsDeferred = 0;
 const QString WholePaddockNotShared = QStringLiteral("@");
 
 void SetFloatFields(TDataSet* dataSet, bool onlyNulls)
@@ -79,16 +80,31 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
         // The paddock-season's records of the crop and of the whole paddock.
         const QString ownOrWhole = QStringLiteral(" AND ((CropCode = :Whole) OR (CropCode = :CropCode))");
 
+        // The records from the run's cache when one is open, else by the paddock-season's queries;
+        // either way in the same order, so that the sums come out the same to the last bit.
+        const TSeasonRecords* cached = TTotalsRecordsCache::Find(PdkID, Year, TotalsPlanLink());
+        const auto ofCrop = [&cropCode](const TTotalsRecord& r) { return !r.CodeNull && r.CropCode.compare(cropCode, Qt::CaseInsensitive) == 0; };
+        const auto ownOrWholeRecord = [&](const TTotalsRecord& r) { return r.CropCode == WholePaddock || ofCrop(r); };
+
         if (Kinds.Contains(9)) {
             double mainCost = 0, mainArea = 0, secondary = 0;
-            const auto sowings = OpenQuery(QStringLiteral("SELECT * FROM CropRecs ") + cropWhere, params, ooReRaise);
-            for (sowings->First(); !sowings->Eof(); sowings->Next()) {
-                if (sowings->FieldByName("MainCrop")->AsBoolean()) {
-                    mainCost = sowings->FieldByName("TotCst")->AsFloat();
-                    mainArea = sowings->FieldByName("Area")->AsFloat();
+            const auto sowing = [&](bool main, double cost, double area) {
+                if (main) {
+                    mainCost = cost;
+                    mainArea = area;
                 } else {
-                    secondary += sowings->FieldByName("TotCst")->AsFloat();
+                    secondary += cost;
                 }
+            };
+            if (cached) {
+                for (const TTotalsRecord& r : cached->Crop)
+                    if (ofCrop(r))
+                        sowing(r.MainCrop, r.TotCst, r.Area);
+            } else {
+                const auto sowings = OpenQuery(QStringLiteral("SELECT * FROM CropRecs ") + cropWhere, params, ooReRaise);
+                for (sowings->First(); !sowings->Eof(); sowings->Next())
+                    sowing(sowings->FieldByName("MainCrop")->AsBoolean(), sowings->FieldByName("TotCst")->AsFloat(),
+                           sowings->FieldByName("Area")->AsFloat());
             }
             if (mainArea != 0) {
                 q->FieldByName("Area")->SetAsFloat(mainArea);
@@ -103,39 +119,59 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
             int Kind;
             const char* Table;
             const char* Column;
-        } inputs[] = {{5, "FertRecs", "FertCost"}, {3, "ChemRecs", "ChemCost"}, {4, "IrriRecs", "IrriCost"}, {14, "SundRecs", "SundCost"}};
+            std::vector<TTotalsRecord> TSeasonRecords::*Cached;
+        } inputs[] = {{5, "FertRecs", "FertCost", &TSeasonRecords::Fert},
+                      {3, "ChemRecs", "ChemCost", &TSeasonRecords::Chem},
+                      {4, "IrriRecs", "IrriCost", &TSeasonRecords::Irri},
+                      {14, "SundRecs", "SundCost", &TSeasonRecords::Sund}};
         for (const auto& input : inputs) {
             if (!Kinds.Contains(input.Kind))
                 continue;
-            const auto rows = OpenQuery(QStringLiteral("SELECT CropCode, Area, TotCst FROM ") + QString::fromLatin1(input.Table)
-                                            + seasonWhere + ownOrWhole,
-                                        params, ooReRaise);
             double sum = 0;
-            for (rows->First(); !rows->Eof(); rows->Next()) {
-                const double cost = rows->FieldByName("TotCst")->AsFloat();
-                sum += rows->FieldByName("CropCode")->AsString() == WholePaddock
-                           ? WholePaddockShare(cost, rows->FieldByName("Area")->AsFloat(), cropArea)
-                           : cost;
+            const auto add = [&](const QString& code, double area, double cost) {
+                sum += code == WholePaddock ? WholePaddockShare(cost, area, cropArea) : cost;
+            };
+            if (cached) {
+                for (const TTotalsRecord& r : cached->*input.Cached)
+                    if (ownOrWholeRecord(r))
+                        add(r.CropCode, r.Area, r.TotCst);
+            } else {
+                const auto rows = OpenQuery(QStringLiteral("SELECT CropCode, Area, TotCst FROM ") + QString::fromLatin1(input.Table)
+                                                + seasonWhere + ownOrWhole,
+                                            params, ooReRaise);
+                for (rows->First(); !rows->Eof(); rows->Next())
+                    add(rows->FieldByName("CropCode")->AsString(), rows->FieldByName("Area")->AsFloat(), rows->FieldByName("TotCst")->AsFloat());
             }
             q->FieldByName(input.Column)->SetAsFloat(sum);
         }
 
         if (Kinds.Contains(7) || Kinds.Contains(8) || Kinds.Contains(11) || Kinds.Contains(12) || Kinds.Contains(13)) {
-            const auto rows = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice,\"\" AS HarvType FROM HarvRecs ") + cropWhere
-                                            + QStringLiteral(" UNION ALL ") + QStringLiteral("SELECT TotUnits,UnitPrice,HarvType FROM HarvRecsOther ")
-                                            + cropWhere,
-                                        params, ooReRaise);
             double quantity = 0, income = 0, strawQuantity = 0, strawIncome = 0;
-            for (rows->First(); !rows->Eof(); rows->Next()) {
-                const double units = rows->FieldByName("TotUnits")->AsFloat();
-                const double value = rows->FieldByName("UnitPrice")->AsFloat() * units;
-                if (rows->FieldByName("HarvType")->AsString().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) {
+            const auto harvest = [&](double units, double price, const QString& type) {
+                const double value = price * units;
+                if (type.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) {
                     strawQuantity += units;
                     strawIncome += value;
                 } else {
                     quantity += units;
                     income += value;
                 }
+            };
+            if (cached) {
+                for (const TTotalsRecord& r : cached->Harv)
+                    if (ofCrop(r))
+                        harvest(r.TotUnits, r.UnitPrice, QString());
+                for (const TTotalsRecord& r : cached->HarvOther)
+                    if (ofCrop(r))
+                        harvest(r.TotUnits, r.UnitPrice, r.HarvType);
+            } else {
+                const auto rows = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice,\"\" AS HarvType FROM HarvRecs ") + cropWhere
+                                                + QStringLiteral(" UNION ALL ") + QStringLiteral("SELECT TotUnits,UnitPrice,HarvType FROM HarvRecsOther ")
+                                                + cropWhere,
+                                            params, ooReRaise);
+                for (rows->First(); !rows->Eof(); rows->Next())
+                    harvest(rows->FieldByName("TotUnits")->AsFloat(), rows->FieldByName("UnitPrice")->AsFloat(),
+                            rows->FieldByName("HarvType")->AsString());
             }
             q->FieldByName("AvgHarvPrice")->SetAsFloat(quantity == 0 ? 0.0 : income / quantity);
             q->FieldByName("TotYield")->SetAsFloat(quantity);
@@ -147,29 +183,50 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
         if (Kinds.Contains(10) || Kinds.Contains(6)) {
             double overheads = 0, fuel = 0, labour = 0, contract = 0;
             // One machinery or manual-task row: its rates over the charged area and season share.
-            const auto charge = [&](TDataSet* row, bool machinery) {
-                const double percent = row->FieldByName("yrpercent")->AsFloat();
+            const auto charge = [&](const TTotalsRecord& row, bool machinery) {
+                const double percent = row.YrPercent;
                 const double factor = percent == 100 || percent == 0 ? 1.0 : percent * 0.01;
-                const double rowArea = row->FieldByName("Area")->AsFloat();
-                const double area = row->FieldByName("CropCode")->AsString() == WholePaddock ? std::min(rowArea, cropArea) : rowArea;
+                const double area = row.CropCode == WholePaddock ? std::min(row.Area, cropArea) : row.Area;
                 if (machinery) {
-                    overheads += row->FieldByName("OHeads")->AsFloat() * area * factor;
-                    fuel += row->FieldByName("Fuel")->AsFloat() * area * factor;
+                    overheads += row.OHeads * area * factor;
+                    fuel += row.Fuel * area * factor;
                 }
-                labour += row->FieldByName("Labour")->AsFloat() * area * factor;
-                contract += row->FieldByName("Contract")->AsFloat() * area * factor;
+                labour += row.Labour * area * factor;
+                contract += row.Contract * area * factor;
             };
-            const auto mach = OpenQuery(QStringLiteral("SELECT JobNo, CropCode, Area, OHeads, Fuel, Labour, Contract, yrpercent, TotCst FROM MachRecs ")
-                                            + seasonWhere + ownOrWhole,
-                                        params, ooReRaise);
-            for (mach->First(); !mach->Eof(); mach->Next())
-                charge(mach.get(), true);
-            const auto manu = OpenQuery(QStringLiteral("SELECT JobNo, CropCode, Area, Labour, Contract, yrpercent, TotCst FROM ManuRecs ") + seasonWhere,
-                                        params, ooReRaise);
-            for (manu->First(); !manu->Eof(); manu->Next()) {
-                const QString code = manu->FieldByName("CropCode")->AsString();
-                if (code == WholePaddock || code.compare(cropCode, Qt::CaseInsensitive) == 0)
-                    charge(manu.get(), false);
+            const auto manualTask = [&](const TTotalsRecord& row) {
+                if (row.CropCode == WholePaddock || row.CropCode.compare(cropCode, Qt::CaseInsensitive) == 0)
+                    charge(row, false);
+            };
+            if (cached) {
+                for (const TTotalsRecord& r : cached->Mach)
+                    if (ownOrWholeRecord(r))
+                        charge(r, true);
+                for (const TTotalsRecord& r : cached->Manu)
+                    manualTask(r);
+            } else {
+                const auto read = [](TDataSet* ds, bool machinery) {
+                    TTotalsRecord r;
+                    r.CropCode = ds->FieldByName("CropCode")->AsString();
+                    r.Area = ds->FieldByName("Area")->AsFloat();
+                    r.YrPercent = ds->FieldByName("yrpercent")->AsFloat();
+                    if (machinery) {
+                        r.OHeads = ds->FieldByName("OHeads")->AsFloat();
+                        r.Fuel = ds->FieldByName("Fuel")->AsFloat();
+                    }
+                    r.Labour = ds->FieldByName("Labour")->AsFloat();
+                    r.Contract = ds->FieldByName("Contract")->AsFloat();
+                    return r;
+                };
+                const auto mach = OpenQuery(
+                    QStringLiteral("SELECT JobNo, CropCode, Area, OHeads, Fuel, Labour, Contract, yrpercent, TotCst FROM MachRecs ") + seasonWhere + ownOrWhole,
+                    params, ooReRaise);
+                for (mach->First(); !mach->Eof(); mach->Next())
+                    charge(read(mach.get(), true), true);
+                const auto manu = OpenQuery(QStringLiteral("SELECT JobNo, CropCode, Area, Labour, Contract, yrpercent, TotCst FROM ManuRecs ") + seasonWhere,
+                                            params, ooReRaise);
+                for (manu->First(); !manu->Eof(); manu->Next())
+                    manualTask(read(manu.get(), false));
             }
             q->FieldByName("WorkCosts")->SetAsFloat(overheads);
             q->FieldByName("FuelCosts")->SetAsFloat(fuel);
@@ -212,6 +269,16 @@ void AppendCropRow(TkxQuery* q, const std::function<void()>& setValues)
 }
 
 } // namespace
+
+TDeferProRateCosts::TDeferProRateCosts()
+{
+    ++ProRateCostsDeferred;
+}
+
+TDeferProRateCosts::~TDeferProRateCosts()
+{
+    --ProRateCostsDeferred;
+}
 
 TkxQuery* SharedCropStatsQuery()
 {
@@ -296,7 +363,8 @@ bool MakeCropStatsRec(int PdkID, const QString& Year, const QString& CropCode, i
                     q->FieldByName("MapID")->SetAsInteger(MapID);
             });
         result = true;
-        UpdateOtherProRateCosts(PdkID, Year);
+        if (ProRateCostsDeferred == 0)
+            UpdateOtherProRateCosts(PdkID, Year);
     } catch (const EAbort&) {
         CancelIfEditing(q);
         throw;

@@ -28,7 +28,8 @@ bool OpenCropStatsForPaddockSeason(int PdkID, const QString& Year, bool RestoreS
 bool OpenCropStatsForPerennial(int PdkID, const QString& Year, int PerennialID, bool RestoreSQL);
 
 // Makes sure the crop row exists (a row another user made meanwhile is found again), then refreshes
-// the paddock-season's other-cost shares; true when the row exists afterwards. Errors are shown.
+// the paddock-season's other-cost shares (unless deferred, below); true when the row exists
+// afterwards. Errors are shown.
 bool MakeCropStatsRec(int PdkID, const QString& Year, const QString& CropCode, int CropID, int VarietyID, double Area, int MapID,
                       bool RestoreSQL);
 // Makes sure the row of a perennial crop exists in the season (a new one gets the first free crop
@@ -44,3 +45,13 @@ bool HasCropStatsForPaddockSeason(int PdkID, const QString& Year);
 // budget's rows when BudgetID names a budget (-999: none); Default when there is none or it is null.
 void GetCropStatsFieldValue(const QString& FieldExpression, int BudgetID, const QString& Condition, Variant& Value,
                             const Variant& Default);
+
+// While one lives, MakeCropStatsRec leaves the other-cost shares to the caller: the recalculation
+// of a paddock-season shares them once, in its paddock-season step, after all its crop rows are made.
+class TDeferProRateCosts {
+public:
+    TDeferProRateCosts();
+    ~TDeferProRateCosts();
+    TDeferProRateCosts(const TDeferProRateCosts&) = delete;
+    TDeferProRateCosts& operator=(const TDeferProRateCosts&) = delete;
+};

@@ -8,11 +8,16 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalGrids.h"
+#include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/DataErrors.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
+
+#include <QScopeGuard>
+#include <functional>
 
 namespace {
 
@@ -32,7 +37,132 @@ TSQLParams SeasonParams(int PdkID, const QString& Year)
     return {{"PdkID", PdkID}, {"Year", Year}, {"PlanLink", TotalsPlanLink()}, {"BudgetID", PABRState.PABRID}};
 }
 
+TTotalsRecordsCache* OpenRecordsCache = nullptr;
+
+QString SeasonKey(int PdkID, const QString& Year)
+{
+    return QString::number(PdkID) + QLatin1Char('|') + Year.toUpper();
+}
+
+// The paddock-season's sums of the cached records, as the grouped queries give them: each value
+// added in the records' order.
+double SumTotCst(const std::vector<TTotalsRecord>& rows)
+{
+    double sum = 0;
+    for (const TTotalsRecord& r : rows)
+        sum += r.TotCst;
+    return sum;
+}
+
 } // namespace
+
+TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FPrevious(OpenRecordsCache)
+{
+    TDatabase* db = CurrentDatabase();
+    if (!db->Connected())
+        db->Open();
+    TDbConnection* connection = db->Connection();
+    // The order of the paddock-season queries, which read through the paddock, season and crop code
+    // index: by crop code (the column's own comparison), then as stored.
+    const auto load = [&](const char* table, const char* columns, std::vector<TTotalsRecord> TSeasonRecords::*list,
+                          const std::function<void(TDbStatement&, TTotalsRecord&)>& read) {
+        TDbStatementPtr st = connection->Prepare(QStringLiteral("SELECT PdkID, Year, CropCode, Area%1 FROM %2 WHERE PABRID = ?1 "
+                                                                "ORDER BY PdkID, Year, CropCode, rowid")
+                                                     .arg(QString::fromLatin1(columns), QString::fromLatin1(table)));
+        st->BindInt64(0, FPlanLink);
+        const auto reset = qScopeGuard([&st] { st->Reset(); });
+        QString key;
+        std::vector<TTotalsRecord>* rows = nullptr;
+        int lastPdk = 0;
+        QString lastYear;
+        while (st->Step()) {
+            const int pdk = st->Value(0, ftInteger).toInt();
+            const QString year = st->IsNull(1) ? QString() : st->Value(1, ftString).toString();
+            if (!rows || pdk != lastPdk || year.compare(lastYear, Qt::CaseInsensitive) != 0) {
+                rows = &(FSeasons[SeasonKey(pdk, year)].*list);
+                lastPdk = pdk;
+                lastYear = year;
+            }
+            TTotalsRecord r;
+            r.CodeNull = st->IsNull(2);
+            r.CropCode = r.CodeNull ? QString() : st->Value(2, ftString).toString();
+            r.Area = st->IsNull(3) ? 0.0 : st->Value(3, ftFloat).toDouble();
+            read(*st, r);
+            rows->push_back(std::move(r));
+        }
+    };
+    const auto number = [](TDbStatement& st, int column) { return st.IsNull(column) ? 0.0 : st.Value(column, ftFloat).toDouble(); };
+    const auto cost = [&](TDbStatement& st, TTotalsRecord& r) { r.TotCst = number(st, 4); };
+    load("CropRecs", ", TotCst, MainCrop", &TSeasonRecords::Crop, [&](TDbStatement& st, TTotalsRecord& r) {
+        r.TotCst = number(st, 4);
+        r.MainCrop = !st.IsNull(5) && st.Value(5, ftBoolean).toBool();
+    });
+    load("FertRecs", ", TotCst", &TSeasonRecords::Fert, cost);
+    load("ChemRecs", ", TotCst", &TSeasonRecords::Chem, cost);
+    load("IrriRecs", ", TotCst", &TSeasonRecords::Irri, cost);
+    load("SundRecs", ", TotCst", &TSeasonRecords::Sund, cost);
+    load("HarvRecs", ", TotUnits, UnitPrice", &TSeasonRecords::Harv, [&](TDbStatement& st, TTotalsRecord& r) {
+        r.TotUnits = number(st, 4);
+        r.UnitPrice = number(st, 5);
+    });
+    load("HarvRecsOther", ", TotUnits, UnitPrice, HarvType", &TSeasonRecords::HarvOther, [&](TDbStatement& st, TTotalsRecord& r) {
+        r.TotUnits = number(st, 4);
+        r.UnitPrice = number(st, 5);
+        r.HarvType = st.IsNull(6) ? QString() : st.Value(6, ftString).toString();
+    });
+    load("MachRecs", ", OHeads, Fuel, Labour, Contract, YrPercent", &TSeasonRecords::Mach, [&](TDbStatement& st, TTotalsRecord& r) {
+        r.OHeads = number(st, 4);
+        r.Fuel = number(st, 5);
+        r.Labour = number(st, 6);
+        r.Contract = number(st, 7);
+        r.YrPercent = number(st, 8);
+    });
+    load("ManuRecs", ", Labour, Contract, YrPercent", &TSeasonRecords::Manu, [&](TDbStatement& st, TTotalsRecord& r) {
+        r.Labour = number(st, 4);
+        r.Contract = number(st, 5);
+        r.YrPercent = number(st, 6);
+    });
+    const auto seasons = [](const QString& sql, const TSQLParams& params, QSet<QString>& keys) {
+        const auto q = OpenQuery(sql, params, ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            if (!q->Fields().Fields(0)->IsNull() && !q->Fields().Fields(1)->IsNull())
+                keys.insert(SeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
+    };
+    seasons(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByPdkYear"), {}, FCarried);
+    seasons(QStringLiteral("SELECT PdkID, [Year] FROM FPYStats"), {}, FRows);
+    seasons(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse WHERE ") + PlanLinkWhere, {{"PlanLink", FPlanLink}}, FOther);
+    OpenRecordsCache = this;
+}
+
+bool TTotalsRecordsCache::KnowsSeasonRow(int PdkID, const QString& Year)
+{
+    return OpenRecordsCache && OpenRecordsCache->FRows.contains(SeasonKey(PdkID, Year));
+}
+
+bool TTotalsRecordsCache::KnowsNoCarriedCosts(int PdkID, const QString& Year)
+{
+    return OpenRecordsCache && !OpenRecordsCache->FCarried.contains(SeasonKey(PdkID, Year));
+}
+
+bool TTotalsRecordsCache::KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink)
+{
+    return OpenRecordsCache && OpenRecordsCache->FPlanLink == PlanLink && !OpenRecordsCache->FOther.contains(SeasonKey(PdkID, Year));
+}
+
+TTotalsRecordsCache::~TTotalsRecordsCache()
+{
+    OpenRecordsCache = FPrevious;
+}
+
+const TSeasonRecords* TTotalsRecordsCache::Find(int PdkID, const QString& Year, int PlanLink)
+{
+    const TTotalsRecordsCache* cache = OpenRecordsCache;
+    if (!cache || cache->FPlanLink != PlanLink)
+        return nullptr;
+    static const TSeasonRecords none;
+    const auto it = cache->FSeasons.constFind(SeasonKey(PdkID, Year));
+    return it == cache->FSeasons.constEnd() ? &none : &it.value();
+}
 
 int TotalsPlanLink()
 {
@@ -53,8 +183,17 @@ void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, boo
         const QString sql = budget ? QStringLiteral("SELECT FPYStats_Budget.* FROM FPYStats_Budget  WHERE (BudgetID = :BudgetID) and (PdkID = "
                                                     ":PdkID) and ([Year] = :Year) ")
                                    : QStringLiteral("SELECT FPYStats.* FROM FPYStats ") + SeasonWhere;
-        q = OpenQuery(sql, params, ooLive | ooReRaise);
-        if (q->IsEmpty()) {
+        if (!budget && TTotalsRecordsCache::KnowsSeasonRow(PdkID, Year)) {
+            // The run knows the row is there: the query is opened once, below, after the shares.
+            q = std::make_unique<TkxQuery>();
+            q->SetDatabaseName(CurrentDatabaseName());
+            q->SetSQLText(sql);
+            BindSQLParams(q.get(), params);
+            q->SetRequestLive(true);
+        } else {
+            q = OpenQuery(sql, params, ooLive | ooReRaise);
+        }
+        if (q->Active() && q->IsEmpty()) {
             q->Append();
             q->FieldByName("PdkID")->SetAsInteger(PdkID);
             q->FieldByName("Year")->SetAsString(Year);
@@ -85,19 +224,22 @@ void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, boo
                 f->SetAsFloat(0);
         }
         const QString recordWhere = SeasonWhere + QStringLiteral(" AND ") + PlanLinkWhere;
-        const auto single = [&](const char* field, const QString& table) {
-            q->FieldByName(field)->SetAsFloat(SumOf(QStringLiteral("SELECT SUM(TotCst) AS Total FROM ") + table + recordWhere, params));
+        // The records from the run's cache when one is open, summed in the order the queries sum them.
+        const TSeasonRecords* cached = TTotalsRecordsCache::Find(PdkID, Year, TotalsPlanLink());
+        const auto single = [&](const char* field, const QString& table, std::vector<TTotalsRecord> TSeasonRecords::*rows) {
+            q->FieldByName(field)->SetAsFloat(cached ? SumTotCst(cached->*rows)
+                                                     : SumOf(QStringLiteral("SELECT SUM(TotCst) AS Total FROM ") + table + recordWhere, params));
         };
         if (Kinds.Contains(3))
-            single("Chem", QStringLiteral("ChemRecs"));
+            single("Chem", QStringLiteral("ChemRecs"), &TSeasonRecords::Chem);
         if (Kinds.Contains(5))
-            single("Fert", QStringLiteral("FertRecs"));
+            single("Fert", QStringLiteral("FertRecs"), &TSeasonRecords::Fert);
         if (Kinds.Contains(4))
-            single("Irrigation", QStringLiteral("IrriRecs"));
+            single("Irrigation", QStringLiteral("IrriRecs"), &TSeasonRecords::Irri);
         if (Kinds.Contains(14))
-            single("Sundries", QStringLiteral("SundRecs"));
+            single("Sundries", QStringLiteral("SundRecs"), &TSeasonRecords::Sund);
         if (Kinds.Contains(9)) {
-            single("Seed", QStringLiteral("CropRecs"));
+            single("Seed", QStringLiteral("CropRecs"), &TSeasonRecords::Crop);
             // The insurance of the crops, entered on the crop rows; no plan link there.
             const QString insurance = budget ? QStringLiteral("SELECT SUM(InsCost) AS Total FROM cropstats_budget ") + SeasonWhere
                                                    + QStringLiteral(" AND  (BudgetID = :BudgetID) ")
@@ -108,31 +250,55 @@ void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, boo
             const auto value = [](TDataSet* ds, const char* name) {
                 return ds->Eof() || ds->FieldByName(name)->IsNull() ? 0.0 : ds->FieldByName(name)->AsFloat();
             };
-            const auto mach = OpenQuery(QStringLiteral("SELECT SUM(Fuel * Area * yrpercent * 0.01) AS TotFuel, SUM(OHeads * Area * yrpercent * "
-                                                       "0.01)  AS TotMachinery, SUM(Labour * Area * yrpercent * 0.01) AS TotLabour,  "
-                                                       "SUM(Contract * Area * yrpercent * 0.01) AS TotContract FROM MachRecs ")
-                                            + recordWhere,
-                                        params, ooReRaise);
-            double labour = value(mach.get(), "TotLabour");
-            double contract = value(mach.get(), "TotContract");
-            q->FieldByName("Machinery")->SetAsFloat(value(mach.get(), "TotMachinery"));
-            q->FieldByName("Fuel")->SetAsFloat(value(mach.get(), "TotFuel"));
-            const auto manu = OpenQuery(QStringLiteral("SELECT SUM(Labour * Area * yrpercent * 0.01) AS TotLabour, SUM(Contract * Area * "
-                                                       "yrpercent * 0.01) AS TotContract FROM ManuRecs ")
-                                            + recordWhere,
-                                        params, ooReRaise);
-            labour += value(manu.get(), "TotLabour");
-            contract += value(manu.get(), "TotContract");
-            q->FieldByName("Labour")->SetAsFloat(labour);
-            q->FieldByName("Contract")->SetAsFloat(contract);
+            double labour = 0, contract = 0, machinery = 0, fuel = 0, manuLabour = 0, manuContract = 0;
+            if (cached) {
+                // A null among the factors makes the product 0, which adds nothing, as the query's
+                // sum leaves the row out.
+                for (const TTotalsRecord& r : cached->Mach) {
+                    fuel += r.Fuel * r.Area * r.YrPercent * 0.01;
+                    machinery += r.OHeads * r.Area * r.YrPercent * 0.01;
+                    labour += r.Labour * r.Area * r.YrPercent * 0.01;
+                    contract += r.Contract * r.Area * r.YrPercent * 0.01;
+                }
+                for (const TTotalsRecord& r : cached->Manu) {
+                    manuLabour += r.Labour * r.Area * r.YrPercent * 0.01;
+                    manuContract += r.Contract * r.Area * r.YrPercent * 0.01;
+                }
+            } else {
+                const auto mach = OpenQuery(QStringLiteral("SELECT SUM(Fuel * Area * yrpercent * 0.01) AS TotFuel, SUM(OHeads * Area * yrpercent * "
+                                                           "0.01)  AS TotMachinery, SUM(Labour * Area * yrpercent * 0.01) AS TotLabour,  "
+                                                           "SUM(Contract * Area * yrpercent * 0.01) AS TotContract FROM MachRecs ")
+                                                + recordWhere,
+                                            params, ooReRaise);
+                labour = value(mach.get(), "TotLabour");
+                contract = value(mach.get(), "TotContract");
+                machinery = value(mach.get(), "TotMachinery");
+                fuel = value(mach.get(), "TotFuel");
+                const auto manu = OpenQuery(QStringLiteral("SELECT SUM(Labour * Area * yrpercent * 0.01) AS TotLabour, SUM(Contract * Area * "
+                                                           "yrpercent * 0.01) AS TotContract FROM ManuRecs ")
+                                                + recordWhere,
+                                            params, ooReRaise);
+                manuLabour = value(manu.get(), "TotLabour");
+                manuContract = value(manu.get(), "TotContract");
+            }
+            q->FieldByName("Machinery")->SetAsFloat(machinery);
+            q->FieldByName("Fuel")->SetAsFloat(fuel);
+            q->FieldByName("Labour")->SetAsFloat(labour + manuLabour);
+            q->FieldByName("Contract")->SetAsFloat(contract + manuContract);
         }
         if (Kinds.Contains(7) || Kinds.Contains(8) || Kinds.Contains(11) || Kinds.Contains(12) || Kinds.Contains(13)) {
-            const auto harvest = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice FROM HarvRecs ") + recordWhere + QStringLiteral(" UNION ALL ")
-                                               + QStringLiteral("SELECT TotUnits,UnitPrice FROM HarvRecsOther ") + recordWhere,
-                                           params, ooReRaise);
             double income = 0;
-            for (harvest->First(); !harvest->Eof(); harvest->Next())
-                income += harvest->FieldByName("UnitPrice")->AsFloat() * harvest->FieldByName("TotUnits")->AsFloat();
+            if (cached) {
+                for (const auto* rows : {&cached->Harv, &cached->HarvOther})
+                    for (const TTotalsRecord& r : *rows)
+                        income += r.UnitPrice * r.TotUnits;
+            } else {
+                const auto harvest = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice FROM HarvRecs ") + recordWhere + QStringLiteral(" UNION ALL ")
+                                                   + QStringLiteral("SELECT TotUnits,UnitPrice FROM HarvRecsOther ") + recordWhere,
+                                               params, ooReRaise);
+                for (harvest->First(); !harvest->Eof(); harvest->Next())
+                    income += harvest->FieldByName("UnitPrice")->AsFloat() * harvest->FieldByName("TotUnits")->AsFloat();
+            }
             q->FieldByName("Income")->SetAsFloat(income);
         }
         const auto f = [&q](const char* name) { return q->FieldByName(name)->AsFloat(); };
@@ -158,21 +324,30 @@ void UpdateOtherProRateCosts(int PdkID, const QString& Year)
         const TSQLParams params = SeasonParams(PdkID, Year);
         double carried = 0, costs = 0, income = 0;
         if (!InBudgetMode()) {
-            const auto allocated = OpenQuery(QStringLiteral("SELECT YearAllocByPdkYear.* FROM YearAllocByPdkYear ") + SeasonWhere, params, ooReRaise);
-            if (!allocated->Eof())
-                carried = allocated->FieldByName("totcst")->AsFloat();
+            if (!TTotalsRecordsCache::KnowsNoCarriedCosts(PdkID, Year)) {
+                const auto allocated = OpenQuery(QStringLiteral("SELECT YearAllocByPdkYear.* FROM YearAllocByPdkYear ") + SeasonWhere, params, ooReRaise);
+                if (!allocated->Eof())
+                    carried = allocated->FieldByName("totcst")->AsFloat();
+            }
             TSQLParams update = params;
             update.emplace_back("Carried", carried);
             ExecuteSQL(QStringLiteral("UPDATE fpystats SET CarriedCosts = :Carried ") + SeasonWhere, update);
         }
         {
-            const auto other = OpenQuery(QStringLiteral("SELECT SUM(IIF(OtherCostType = false, TotalAmount, 0)) AS TotalCosts, "
-                                                        "SUM(IIF(othercosttype <> 0, TotalAmount, 0)) AS TotalIncome FROM OtherCostRecsBrowse ")
-                                             + SeasonWhere + QStringLiteral(" AND ") + PlanLinkWhere,
-                                         params, ooReRaise);
-            if (!other->Eof()) {
-                costs = other->FieldByName("TotalCosts")->AsFloat();
-                income = other->FieldByName("TotalIncome")->AsFloat();
+            // The sums of the query are null, that is 0, when the run knows of no records.
+            bool sums = true;
+            if (!TTotalsRecordsCache::KnowsNoOtherCosts(PdkID, Year, TotalsPlanLink())) {
+                const auto other = OpenQuery(QStringLiteral("SELECT SUM(IIF(OtherCostType = false, TotalAmount, 0)) AS TotalCosts, "
+                                                            "SUM(IIF(othercosttype <> 0, TotalAmount, 0)) AS TotalIncome FROM OtherCostRecsBrowse ")
+                                                 + SeasonWhere + QStringLiteral(" AND ") + PlanLinkWhere,
+                                             params, ooReRaise);
+                sums = !other->Eof();
+                if (sums) {
+                    costs = other->FieldByName("TotalCosts")->AsFloat();
+                    income = other->FieldByName("TotalIncome")->AsFloat();
+                }
+            }
+            if (sums) {
                 QString sql = QStringLiteral("UPDATE %1 SET other1 = :Costs,other2 = 0, freight = 0, otherincome = :Income ")
                                   .arg(budget ? QStringLiteral("fpystats_budget") : QStringLiteral("fpystats"))
                               + SeasonWhere;

@@ -3,7 +3,10 @@
 #include "Cropping/Shared/RecsIDSet.h"
 #include "src/Platform/Rtl/DateTime.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <vector>
 
 // Paddock-season totals: one FPYStats row per paddock and season (FPYStats_Budget per budget too) with
 // the season's costs by kind of input, the carried-in costs, the other costs and income, and the
@@ -28,3 +31,43 @@ double GetPaddockNetForPeriod(int PdkID, double& Costs, double& Income, TDateTim
 // The lookup query of the whole-paddock records ("@" and "#") of a season and plan link, their costs
 // and income grouped by client and paddock. On an error (shown) the text stays as far as it was built.
 void BuildFPYCostsAndIncome_LookupSQL_UnAssignedRecs(const QString& Year, int PABRID, QString& SQL);
+
+// The records one paddock-season's totals read, each table's rows in the order the paddock-season's
+// own queries give them (by crop code, then as stored). Null numbers are 0.
+struct TTotalsRecord {
+    QString CropCode;
+    bool CodeNull = false;
+    double Area = 0, TotCst = 0, OHeads = 0, Fuel = 0, Labour = 0, Contract = 0, YrPercent = 0, TotUnits = 0, UnitPrice = 0;
+    bool MainCrop = false;
+    QString HarvType;
+};
+struct TSeasonRecords {
+    std::vector<TTotalsRecord> Crop, Fert, Chem, Irri, Sund, Harv, HarvOther, Mach, Manu;
+};
+
+// While one lives, the crop and paddock-season totals of its plan link take their records from it:
+// every record of the plan link read once, a query per table, instead of a dozen queries per
+// paddock-season. Only for a run that writes no record that the totals read.
+class TTotalsRecordsCache {
+public:
+    explicit TTotalsRecordsCache(int PlanLink);
+    ~TTotalsRecordsCache();
+    TTotalsRecordsCache(const TTotalsRecordsCache&) = delete;
+    TTotalsRecordsCache& operator=(const TTotalsRecordsCache&) = delete;
+    // The records of the paddock-season when a cache of the plan link is open, else nullptr.
+    static const TSeasonRecords* Find(int PdkID, const QString& Year, int PlanLink);
+    // True when a cache is open and the paddock-season has no carried-in costs (allocated from
+    // records of other seasons), or no other cost or income records of the plan link: their queries
+    // would give nothing.
+    static bool KnowsNoCarriedCosts(int PdkID, const QString& Year);
+    static bool KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink);
+    // True when a cache is open and the paddock-season's row (outside the budgets) was there as it
+    // was opened: the run removes one only after its last use.
+    static bool KnowsSeasonRow(int PdkID, const QString& Year);
+
+private:
+    int FPlanLink;
+    QHash<QString, TSeasonRecords> FSeasons;
+    QSet<QString> FCarried, FOther, FRows;
+    TTotalsRecordsCache* FPrevious;
+};

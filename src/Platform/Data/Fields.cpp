@@ -994,7 +994,21 @@ void TFields::GetFieldNames(QStringList& list) const
 void TFields::Add(TField* field)
 {
     FList.push_back(field);
-    Rehash();
+    // While the table stays at most half full the new name only takes its slot (the table is then as
+    // a full rehash would make it); a full rehash per field would cost a dataset of many columns
+    // quadratic time on every open.
+    if (FHash.empty() || FHash.size() < FList.size() * 2) {
+        Rehash();
+        return;
+    }
+    for (NameCacheEntry& e : FNameCache)
+        e = NameCacheEntry();
+    const size_t mask = FHash.size() - 1;
+    const QString& n = field->FieldName();
+    size_t slot = HashName(n.constData(), int(n.size())) & mask;
+    while (FHash[slot] >= 0)
+        slot = (slot + 1) & mask;
+    FHash[slot] = int(FList.size() - 1);
 }
 
 void TFields::Remove(TField* field)

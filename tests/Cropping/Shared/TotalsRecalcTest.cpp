@@ -1,0 +1,204 @@
+// The full recalculation against paddock-seasons recalculated one at a time: on a generated dataset
+// of several paddocks and seasons, with fractional costs, whole-paddock and unshared records, season
+// shares, plan records, harvests, straw, other costs and a perennial crop, every crop row and every
+// paddock-season row comes out the same to the last bit.
+
+#include "Cropping/Shared/CalcTotalsForm.h"
+#include "Shared/db/dbRecs.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Fields.h"
+#include "tests/Cropping/Shared/TotalsFixture.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int FirstPaddock = 20, PaddockCount = 5, FirstSeason = 2010, SeasonCount = 4;
+
+class TotalsRecalc : public TotalsFixture {
+protected:
+    void SetUp() override
+    {
+        TotalsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Exec(QStringLiteral("UPDATE Formulae SET Year1 = '%1', Year2 = '%2'").arg(FirstSeason).arg(FirstSeason + SeasonCount - 1));
+        Generate();
+        Spoil();
+    }
+
+    // Costs with fractions that do not add up exactly, so that a changed order of summing shows.
+    QString Money() { return QString::number(double(Random.bounded(1, 100000)) / 7.0, 'g', 17); }
+
+    void Generate()
+    {
+        for (int p = 0; p < PaddockCount; ++p)
+            AddPaddock(FirstPaddock + p, QStringLiteral("Paddock %1").arg(p), 80 + 10 * p);
+        const QStringList codes{"A", "B", "#", "#", "@"};
+        const QStringList plain{"FertRecs", "ChemRecs", "IrriRecs", "SundRecs"};
+        for (int p = 0; p < PaddockCount; ++p)
+            for (int s = 0; s < SeasonCount; ++s) {
+                const int pdk = FirstPaddock + p;
+                const QString season = QString::number(FirstSeason + s);
+                // The last paddock's last season has no records at all.
+                if (p == PaddockCount - 1 && s == SeasonCount - 1)
+                    continue;
+                // Two crops, one of them sown twice as main crop, and a secondary sowing.
+                AddRecord(QStringLiteral("CropRecs"), pdk, season, QStringLiteral("A"), 30 + s, QStringLiteral("MainCrop, CropID, VarietyID, TotCst"),
+                          QStringLiteral("True, 1, 1, ") + Money());
+                if ((p + s) % 2 == 0) {
+                    AddRecord(QStringLiteral("CropRecs"), pdk, season, QStringLiteral("B"), 17.5, QStringLiteral("MainCrop, CropID, VarietyID, TotCst"),
+                              QStringLiteral("True, 1, 1, ") + Money());
+                    AddRecord(QStringLiteral("CropRecs"), pdk, season, QStringLiteral("B"), 21.25,
+                              QStringLiteral("MainCrop, CropID, VarietyID, TotCst"), QStringLiteral("True, 1, 1, ") + Money());
+                }
+                AddRecord(QStringLiteral("CropRecs"), pdk, season, QStringLiteral("A"), 30, QStringLiteral("MainCrop, CropID, VarietyID, TotCst"),
+                          QStringLiteral("False, 1, 1, ") + Money());
+                for (int i = 0; i < 14; ++i) {
+                    const QString code = codes.at(Random.bounded(int(codes.size())));
+                    const double area = Random.bounded(1, 120) / 2.0;
+                    const int link = i % 9 == 8 ? -1 : 0;
+                    AddRecord(plain.at(i % 4), pdk, season, code, area, QStringLiteral("TotCst"), Money(), link);
+                    const QString percent = i % 5 == 0 ? QStringLiteral("NULL") : i % 5 == 1 ? QStringLiteral("0") : QString::number(25 * (i % 5));
+                    AddRecord(QStringLiteral("MachRecs"), pdk, season, code, area, QStringLiteral("OHeads, Fuel, Labour, Contract, YrPercent"),
+                              QStringLiteral("%1, %2, %3, %4, %5").arg(Money(), Money(), Money(), Money(), percent), link);
+                    if (i % 2 == 0)
+                        AddRecord(QStringLiteral("ManuRecs"), pdk, season, code, area, QStringLiteral("Labour, Contract, YrPercent"),
+                                  QStringLiteral("%1, %2, %3").arg(Money(), Money(), percent), link);
+                }
+                AddRecord(QStringLiteral("HarvRecs"), pdk, season, QStringLiteral("A"), 30, QStringLiteral("TotUnits, UnitPrice"),
+                          QStringLiteral("%1, %2").arg(Money(), Money()));
+                AddRecord(QStringLiteral("HarvRecs"), pdk, season, QStringLiteral("A"), 30, QStringLiteral("TotUnits, UnitPrice"),
+                          QStringLiteral("%1, %2").arg(Money(), Money()));
+                AddRecord(QStringLiteral("HarvRecsOther"), pdk, season, QStringLiteral("A"), 30, QStringLiteral("HarvType, TotUnits, UnitPrice"),
+                          QStringLiteral("'S', %1, %2").arg(Money(), Money()));
+                AddRecord(QStringLiteral("HarvRecsOther"), pdk, season, QStringLiteral("B"), 20, QStringLiteral("HarvType, TotUnits, UnitPrice"),
+                          QStringLiteral("'G', %1, %2").arg(Money(), Money()));
+            }
+        Exec(QStringLiteral("INSERT INTO OtherCostItems (ClientID, OtherCostID, OtherCostName, OtherCostType) VALUES (1, 1, 'Rates', False)"));
+        Exec(QStringLiteral("INSERT INTO OtherCostItems (ClientID, OtherCostID, OtherCostName, OtherCostType) VALUES (1, 2, 'Agistment', True)"));
+        InsertRows(QStringLiteral("INSERT INTO OtherCostRecs (ClientID, OtherCostID, TotalAmount, FarmID, PdkID, [Year], PABRID)"),
+                   {"1, 1, 15.3, 1, 20, '2010', 0", "1, 2, 41.9, 1, 20, '2010', 0", "1, 1, 25.7, 1, 21, '2012', 0"});
+        // Costs of a 2011 record carried into 2012.
+        AddRecord(QStringLiteral("FertRecs"), FirstPaddock + 3, QStringLiteral("2011"), QStringLiteral("#"), 50, QStringLiteral("TotCst, YearPCID"),
+                  QStringLiteral("400.5, 77"));
+        Exec(QStringLiteral("INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (1, 77, 2012, 40, 160.2, 'F')"));
+        // A paddock-season with notes and nothing recorded, a crop row no sowing backs, a perennial.
+        Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year], Notes) VALUES (1, %1, '%2', 'Fallow')")
+                 .arg(FirstPaddock + PaddockCount - 1)
+                 .arg(FirstSeason + SeasonCount - 1));
+        AddCropRow(FirstPaddock + 1, QString::number(FirstSeason + 1), QStringLiteral("C"), 12);
+        Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, MapLinkID, Area, CropYear, RetiredYear) "
+                            "VALUES (1, 500, %1, 3, 4, 0, 12.5, '%2', '%3')")
+                 .arg(FirstPaddock + 2)
+                 .arg(FirstSeason + 1)
+                 .arg(FirstSeason + 2));
+    }
+
+    // Every row of a totals table, its numbers to the last bit.
+    QStringList Dump(const QString& table, const QString& order, const QString& columns = QStringLiteral("*"))
+    {
+        TkxQuery q;
+        q.SetDatabaseName(QStringLiteral("TavLocal"));
+        q.SetSQLText(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY ") + order);
+        q.Open();
+        QStringList rows;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList values;
+            for (int i = 0; i < q.FieldCount(); ++i) {
+                TField* f = q.Fields().Fields(i);
+                values << f->FieldName() + QLatin1Char('=')
+                              + (f->IsNull()                 ? QStringLiteral("NULL")
+                                 : IsFloatType(f->DataType()) ? QString::number(f->AsFloat(), 'g', 17)
+                                                              : f->AsString());
+            }
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    QStringList DumpAll()
+    {
+        return Dump(QStringLiteral("CropStats"), QStringLiteral("PdkID, [Year], CropCode"))
+               + Dump(QStringLiteral("FPYStats"), QStringLiteral("PdkID, [Year]"))
+               + Dump(QStringLiteral("MachRecs"), QStringLiteral("JobNo"), QStringLiteral("JobNo, TotCst"))
+               + Dump(QStringLiteral("ManuRecs"), QStringLiteral("JobNo"), QStringLiteral("JobNo, TotCst"));
+    }
+    // Totals made wrong, and a crop row no sowing backs, so that a recalculation must redo them all.
+    void Spoil()
+    {
+        Exec(QStringLiteral("UPDATE CropStats SET FertCost = 1, ChemCost = NULL, SeedCost = 3, WorkCosts = 4, TotInc = 5, Other1 = 6, "
+                            "CarriedCosts = 7"));
+        Exec(QStringLiteral("UPDATE FPYStats SET Fert = 1, Chem = NULL, Seed = 3, Machinery = 4, Income = 5, Total = 6, Net = 7"));
+        Exec(QStringLiteral("UPDATE MachRecs SET TotCst = 8"));
+        Exec(QStringLiteral("UPDATE ManuRecs SET TotCst = NULL"));
+        AddCropRow(FirstPaddock, QString::number(FirstSeason), QStringLiteral("D"), 3);
+    }
+
+    QRandomGenerator Random{4711};
+};
+
+} // namespace
+
+TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
+{
+    {
+        TCalcTotalsForm form;
+        form.Job = ctAllTotals;
+        form.FormVisible = false;
+        form.Run();
+    }
+    ASSERT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    const QStringList all = DumpAll();
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM MachRecs WHERE TotCst = 8 OR TotCst IS NULL")), 0);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM ManuRecs WHERE TotCst IS NULL")), 0);
+    ASSERT_GT(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats")), PaddockCount * SeasonCount);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE CropCode IN ('C', 'D') AND PerennialID IS NULL")), 0);
+    EXPECT_GT(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE PerennialID = 500")), 0);
+    EXPECT_GT(Number(QStringLiteral("SELECT SUM(Other1) FROM FPYStats")), 0);
+    EXPECT_DOUBLE_EQ(SeasonValue("CarriedCosts", FirstPaddock + 3, QStringLiteral("2012")), 160.2);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM FPYStats WHERE Notes = 'Fallow'")), 1);
+
+    Spoil();
+    for (int p = 0; p < PaddockCount; ++p)
+        for (int s = 0; s < SeasonCount; ++s)
+            CalculateTotalsForPaddockSeason(FirstPaddock + p, QString::number(FirstSeason + s), false);
+    ASSERT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    const QStringList single = DumpAll();
+    ASSERT_EQ(single.size(), all.size());
+    for (int i = 0; i < all.size(); ++i)
+        EXPECT_EQ(single.at(i).toStdString(), all.at(i).toStdString());
+
+    // A second full run over totals already right, and one over spoilt totals, give the same again.
+    for (const bool spoil : {false, true}) {
+        if (spoil)
+            Spoil();
+        TCalcTotalsForm form;
+        form.Job = ctAllTotals;
+        form.FormVisible = false;
+        form.Run();
+        EXPECT_EQ(DumpAll(), all) << (spoil ? "over spoilt totals" : "over right totals");
+    }
+}
+
+// A paddock-season that fails ends the run with the error: the paddock-seasons before it stay
+// written, its own work is undone, and the start-up keeps offering the rebuild.
+TEST_F(TotalsRecalc, AFailingPaddockSeasonEndsTheRunAndKeepsThoseBefore)
+{
+    Exec(QStringLiteral("CREATE TRIGGER FailCleanUp BEFORE DELETE ON CropStats WHEN OLD.PdkID = %1 BEGIN SELECT RAISE(ABORT, 'Injected failure'); END /*KX*/")
+             .arg(FirstPaddock + 1));
+    TCalcTotalsForm form;
+    form.Job = ctAllTotals;
+    form.FormVisible = false;
+    form.Run();
+    EXPECT_TRUE(Dialogs.Shown.join('\n').contains(QStringLiteral("Injected failure"))) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE PdkID = %1").arg(FirstPaddock)), SeasonCount + 2)
+        << "the first paddock's crops were made and its unbacked row removed";
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE PdkID = %1 AND CropCode = 'D'").arg(FirstPaddock)), 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT [Year], CropCode FROM CropStats WHERE PdkID > %1 ORDER BY PdkID, [Year], CropCode").arg(FirstPaddock)),
+              QStringList({"2010|A", "2011|C"}))
+        << "the second paddock's first season was made; the failing one and those after it are untouched";
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM FPYStats WHERE Notes IS NULL")), 0) << "no paddock-season step";
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true));
+}
