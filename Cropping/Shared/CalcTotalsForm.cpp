@@ -146,11 +146,6 @@ private:
 const QString SowingsSQL = QStringLiteral("SELECT CropRecs.*,PABR.PABRType FROM CropRecs INNER JOIN PABR ON CropRecs.PABRID = PABR.PABRID  AND "
                                          "(CropRecs.ClientID = PABR.ClientID)  WHERE (MainCrop <> 0) ");
 
-QString SeasonKey(int PdkID, const QString& Season)
-{
-    return QString::number(PdkID) + QLatin1Char('|') + Season.toUpper();
-}
-
 // The paddock-seasons with records of the cropping tables (test tables aside) in any activity mode
 // but budget, by one query per table for the whole run.
 QSet<QString> SeasonsWithRecords()
@@ -162,7 +157,7 @@ QSet<QString> SeasonsWithRecords()
                                      .arg(table),
                                  ooReRaise);
         for (q->First(); !q->Eof(); q->Next())
-            seasons.insert(SeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
+            seasons.insert(PaddockSeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
     }
     return seasons;
 }
@@ -478,7 +473,7 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
     }
     // The pass over every paddock-season knows which of them hold such rows.
     const bool runKnows = !budget && FSowings;
-    if (!runKnows || FSeasonsWithUnsupportedCrops.contains(SeasonKey(item.PdkID, item.Season)))
+    if (!runKnows || FSeasonsWithUnsupportedCrops.contains(PaddockSeasonKey(item.PdkID, item.Season)))
         ExecuteSQL(unsupported, params);
     // The machinery and manual-task records' total costs from their rates (for the pass over every
     // paddock-season, once for them all as it started).
@@ -491,7 +486,7 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
                                            : QStringLiteral(" ([CropRecs].PdkID = :PdkID) AND ([CropRecs].[Year] = :Season) ");
     QList<TSowing> sowings;
     if (!budget && FSowings) {
-        sowings = FSowings->value(SeasonKey(item.PdkID, item.Season));
+        sowings = FSowings->value(PaddockSeasonKey(item.PdkID, item.Season));
     } else {
         const auto q = OpenQuery(SowingsSQL + QStringLiteral(" AND ") + sowingCondition + QStringLiteral(" AND ") + MakeNotBudgetWhere(false)
                                      + QStringLiteral(" ORDER BY [CropRecs].CropCode, [CropRecs].AutoRecID"),
@@ -568,7 +563,7 @@ void TCalcTotalsForm::ReadRunRecords()
                                  + QStringLiteral(" ORDER BY [CropRecs].PdkID, [CropRecs].[Year], [CropRecs].CropCode, [CropRecs].AutoRecID"),
                              ooReRaise);
     for (q->First(); !q->Eof(); q->Next())
-        (*FSowings)[SeasonKey(q->FieldByName("PdkID")->AsInteger(), q->FieldByName("Year")->AsString())].append(ReadSowing(q.get()));
+        (*FSowings)[PaddockSeasonKey(q->FieldByName("PdkID")->AsInteger(), q->FieldByName("Year")->AsString())].append(ReadSowing(q.get()));
     // The paddock-seasons with crop rows that no actual record of the paddock-season backs: the
     // same test as the clean-up of each paddock-season makes.
     FSeasonsWithUnsupportedCrops.clear();
@@ -578,7 +573,7 @@ void TCalcTotalsForm::ReadRunRecords()
                        "WHERE (PdkID = C.PdkID) AND ([Year] = C.[Year]) and (PABRID = 0)))"),
         ooReRaise);
     for (unsupported->First(); !unsupported->Eof(); unsupported->Next())
-        FSeasonsWithUnsupportedCrops.insert(SeasonKey(unsupported->Fields().Fields(0)->AsInteger(), unsupported->Fields().Fields(1)->AsString()));
+        FSeasonsWithUnsupportedCrops.insert(PaddockSeasonKey(unsupported->Fields().Fields(0)->AsInteger(), unsupported->Fields().Fields(1)->AsString()));
     FCropRowsAtStart.clear();
     const auto crops = OpenQuery(QStringLiteral("SELECT PdkID, [Year], CropCode FROM CropStats WHERE PerennialID IS NULL"), ooReRaise);
     for (crops->First(); !crops->Eof(); crops->Next())
@@ -623,7 +618,7 @@ void TCalcTotalsForm::ProcessPaddockSeasonItem(const TRunItem& item)
     UpdateFPYCosts(item.PdkID, item.Season, AllRecordKinds(), false);
     const QString records = budget ? MakePABRIDWhere(PABRState.PABRID, false)
                                    : QStringLiteral("(PABRID IN (SELECT PABRID FROM PABR WHERE PABRType <> ") + QStringLiteral("3") + QStringLiteral("))");
-    if (!budget && FSeasonsWithRecords ? FSeasonsWithRecords->contains(SeasonKey(item.PdkID, item.Season))
+    if (!budget && FSeasonsWithRecords ? FSeasonsWithRecords->contains(PaddockSeasonKey(item.PdkID, item.Season))
                                        : CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
         return;
     // A paddock-season that nothing is recorded for and that holds no amounts and no notes goes.

@@ -39,11 +39,6 @@ TSQLParams SeasonParams(int PdkID, const QString& Year)
 
 TTotalsRecordsCache* OpenRecordsCache = nullptr;
 
-QString SeasonKey(int PdkID, const QString& Year)
-{
-    return QString::number(PdkID) + QLatin1Char('|') + Year.toUpper();
-}
-
 // The paddock-season's sums of the cached records, as the grouped queries give them: each value
 // added in the records' order.
 double SumTotCst(const std::vector<TTotalsRecord>& rows)
@@ -56,6 +51,11 @@ double SumTotCst(const std::vector<TTotalsRecord>& rows)
 
 } // namespace
 
+QString PaddockSeasonKey(int PdkID, const QString& Year)
+{
+    return QString::number(PdkID) + QLatin1Char('|') + Year.toUpper();
+}
+
 TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FPrevious(OpenRecordsCache)
 {
     TDatabase* db = CurrentDatabase();
@@ -63,12 +63,12 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FP
         db->Open();
     TDbConnection* connection = db->Connection();
     // The order of the paddock-season queries, which read through the paddock, season and crop code
-    // index: by crop code (the column's own comparison), then as stored.
+    // index: by crop code (the column's own comparison), then as stored (the engine's row identity).
     const auto load = [&](const char* table, const char* columns, std::vector<TTotalsRecord> TSeasonRecords::*list,
                           const std::function<void(TDbStatement&, TTotalsRecord&)>& read) {
         TDbStatementPtr st = connection->Prepare(QStringLiteral("SELECT PdkID, Year, CropCode, Area%1 FROM %2 WHERE PABRID = ?1 "
-                                                                "ORDER BY PdkID, Year, CropCode, rowid")
-                                                     .arg(QString::fromLatin1(columns), QString::fromLatin1(table)));
+                                                                "ORDER BY PdkID, Year, CropCode, %3")
+                                                     .arg(QString::fromLatin1(columns), QString::fromLatin1(table), connection->RowIdentity()));
         st->BindInt64(0, FPlanLink);
         const auto reset = qScopeGuard([&st] { st->Reset(); });
         QString key;
@@ -79,7 +79,7 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FP
             const int pdk = st->Value(0, ftInteger).toInt();
             const QString year = st->IsNull(1) ? QString() : st->Value(1, ftString).toString();
             if (!rows || pdk != lastPdk || year.compare(lastYear, Qt::CaseInsensitive) != 0) {
-                rows = &(FSeasons[SeasonKey(pdk, year)].*list);
+                rows = &(FSeasons[PaddockSeasonKey(pdk, year)].*list);
                 lastPdk = pdk;
                 lastYear = year;
             }
@@ -126,7 +126,7 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FP
         const auto q = OpenQuery(sql, params, ooReRaise);
         for (q->First(); !q->Eof(); q->Next())
             if (!q->Fields().Fields(0)->IsNull() && !q->Fields().Fields(1)->IsNull())
-                keys.insert(SeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
+                keys.insert(PaddockSeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
     };
     seasons(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByPdkYear"), {}, FCarried);
     seasons(QStringLiteral("SELECT PdkID, [Year] FROM FPYStats"), {}, FRows);
@@ -136,17 +136,17 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FP
 
 bool TTotalsRecordsCache::KnowsSeasonRow(int PdkID, const QString& Year)
 {
-    return OpenRecordsCache && OpenRecordsCache->FRows.contains(SeasonKey(PdkID, Year));
+    return OpenRecordsCache && OpenRecordsCache->FRows.contains(PaddockSeasonKey(PdkID, Year));
 }
 
 bool TTotalsRecordsCache::KnowsNoCarriedCosts(int PdkID, const QString& Year)
 {
-    return OpenRecordsCache && !OpenRecordsCache->FCarried.contains(SeasonKey(PdkID, Year));
+    return OpenRecordsCache && !OpenRecordsCache->FCarried.contains(PaddockSeasonKey(PdkID, Year));
 }
 
 bool TTotalsRecordsCache::KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink)
 {
-    return OpenRecordsCache && OpenRecordsCache->FPlanLink == PlanLink && !OpenRecordsCache->FOther.contains(SeasonKey(PdkID, Year));
+    return OpenRecordsCache && OpenRecordsCache->FPlanLink == PlanLink && !OpenRecordsCache->FOther.contains(PaddockSeasonKey(PdkID, Year));
 }
 
 TTotalsRecordsCache::~TTotalsRecordsCache()
@@ -160,7 +160,7 @@ const TSeasonRecords* TTotalsRecordsCache::Find(int PdkID, const QString& Year, 
     if (!cache || cache->FPlanLink != PlanLink)
         return nullptr;
     static const TSeasonRecords none;
-    const auto it = cache->FSeasons.constFind(SeasonKey(PdkID, Year));
+    const auto it = cache->FSeasons.constFind(PaddockSeasonKey(PdkID, Year));
     return it == cache->FSeasons.constEnd() ? &none : &it.value();
 }
 

@@ -17,6 +17,10 @@
 // the budget totals apply (budget mode with no conversion, or a copy into a budget), else 0, the
 // actual records.
 int TotalsPlanLink();
+
+// The key of a paddock-season in the run's lookups: the paddock and the season, without regard to case.
+QString PaddockSeasonKey(int PdkID, const QString& Year);
+
 // " (PABRID = n) " of that plan link.
 QString TotalsPABRWhere();
 
