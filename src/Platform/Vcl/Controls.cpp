@@ -368,9 +368,25 @@ void AlignControls(QWidget* container)
         owner->ControlsAligned();
 }
 
+namespace {
+
+int AnchorsSuspendedCount = 0;
+
+} // namespace
+
+TAnchorsSuspended::TAnchorsSuspended()
+{
+    ++AnchorsSuspendedCount;
+}
+
+TAnchorsSuspended::~TAnchorsSuspended()
+{
+    --AnchorsSuspendedCount;
+}
+
 void TVclEvents::ResizeContainer(QWidget* container, const QSize& oldSize)
 {
-    if (oldSize.isValid() && oldSize != container->size()) {
+    if (oldSize.isValid() && oldSize != container->size() && AnchorsSuspendedCount == 0) {
         const int dx = container->width() - oldSize.width();
         const int dy = container->height() - oldSize.height();
         for (QObject* o : container->children()) {
@@ -815,14 +831,20 @@ void TControl::SetBounds(int left, int top, int width, int height)
     if (FWidget->isWindow()) {
         const QSize old = FWidget->size();
         FWidget->move(left, top);
-        FWidget->resize(std::max(0, width), std::max(0, height));
+        ResizeWindow(QSize(std::max(0, width), std::max(0, height)));
         if (!FWidget->isVisible() && old != FWidget->size())
             TVclEvents::ResizeContainer(FWidget, old);
     } else {
         ApplyGeometry(FWidget, QRect(left, top, std::max(0, width), std::max(0, height)));
+        AdjustSize();
         if (FWidget->parentWidget())
             AlignControls(FWidget->parentWidget());
     }
+}
+
+void TControl::ResizeWindow(const QSize& size)
+{
+    FWidget->resize(size);
 }
 
 QRect TControl::BoundsRect() const { return FWidget->geometry(); }

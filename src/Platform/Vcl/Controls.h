@@ -282,9 +282,14 @@ public:
     // Called after the child controls were laid out again (containers that arrange their children
     // themselves, such as tool bars, do it here).
     virtual void ControlsAligned() {}
+    // Called after SetBounds placed the control: a control that sizes itself to its contents (a
+    // label with AutoSize) takes its own size again here.
+    virtual void AdjustSize() {}
 
 protected:
     explicit TControl(QWidget* self);
+    // Gives a window its size (forms whose border cannot be resized keep that size fixed).
+    virtual void ResizeWindow(const QSize& size);
     // Plain controls fire OnClick for a mouse click; buttons and check boxes fire it themselves.
     virtual bool ClickOnMouseUp() const { return true; }
 
@@ -307,6 +312,15 @@ void AlignControls(QWidget* container);
 // Makes a plain widget that serves as a control's client area lay out its aligned children when it
 // is resized (controls do this for themselves).
 void WatchContainer(QWidget* container);
+// While one lives, a resized container leaves its anchored children where they are (a form being
+// scaled to its font sets every control's bounds itself); aligned children are still laid out.
+class TAnchorsSuspended {
+public:
+    TAnchorsSuspended();
+    ~TAnchorsSuspended();
+    TAnchorsSuspended(const TAnchorsSuspended&) = delete;
+    TAnchorsSuspended& operator=(const TAnchorsSuspended&) = delete;
+};
 
 // A control found by its component name below a widget (any depth), of the given class.
 template <class T>

@@ -43,10 +43,14 @@ public:
     void SetFocusControl(TControl* control);
     void SetColor(TColor color) override;
 
+    void AdjustSize() override;
+
 protected:
     void AdjustBounds();
+    void changeEvent(QEvent* event) override;
 
 private:
+    bool FAdjusting = false;
     QString FCaption;
     TAlignment FAlignment = taLeftJustify;
     TVerticalAlignment FLayout = taAlignTop;
