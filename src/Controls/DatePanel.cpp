@@ -1,6 +1,7 @@
 // The date-range panel of the report selectors and filters.
 
 #include "src/Controls/DatePanel.h"
+#include "src/Platform/Vcl/Layout.h"
 
 #include "src/Controls/Wwdate.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -395,35 +396,38 @@ void TDatePanel::ArrangeControls()
 void TDatePanel::ArrangeLayout()
 {
     SetCaption(QString());
-    if (Height() < 66) {
-        laStartingDate->SetLeft(181);
-        laStartingDate->SetTop(10);
-        edFromDate->SetLeft(181);
-        edFromDate->SetTop(24);
-        laEndingDate->SetLeft(288);
+    // The design's places, as they are with the window's running font.
+    const auto x = [this](int v) { return ScaleX(this, v); };
+    const auto y = [this](int v) { return ScaleY(this, v); };
+    if (Height() < y(66)) {
+        laStartingDate->SetLeft(x(181));
+        laStartingDate->SetTop(y(10));
+        edFromDate->SetLeft(x(181));
+        edFromDate->SetTop(y(24));
+        laEndingDate->SetLeft(x(288));
         laEndingDate->SetTop(laStartingDate->Top());
         edToDate->SetLeft(laEndingDate->Left());
         edToDate->SetTop(edFromDate->Top());
-    } else if (Width() < 180) {
+    } else if (Width() < x(180)) {
         const int left = laDateSelection->Left();
         const int top = laDateSelection->Top();
         laStartingDate->SetLeft(left);
-        laStartingDate->SetTop(top + 44);
+        laStartingDate->SetTop(top + y(44));
         edFromDate->SetLeft(left);
-        edFromDate->SetTop(laStartingDate->Top() + 14);
+        edFromDate->SetTop(laStartingDate->Top() + y(14));
         laEndingDate->SetLeft(left);
-        laEndingDate->SetTop(laStartingDate->Top() + 44);
+        laEndingDate->SetTop(laStartingDate->Top() + y(44));
         edToDate->SetLeft(left);
-        edToDate->SetTop(laEndingDate->Top() + 14);
+        edToDate->SetTop(laEndingDate->Top() + y(14));
     } else {
-        laStartingDate->SetLeft(181);
-        laStartingDate->SetTop(10);
-        edFromDate->SetLeft(181);
-        edFromDate->SetTop(24);
+        laStartingDate->SetLeft(x(181));
+        laStartingDate->SetTop(y(10));
+        edFromDate->SetLeft(x(181));
+        edFromDate->SetTop(y(24));
         laEndingDate->SetLeft(laStartingDate->Left());
-        laEndingDate->SetTop(54);
+        laEndingDate->SetTop(y(54));
         edToDate->SetLeft(edFromDate->Left());
-        edToDate->SetTop(68);
+        edToDate->SetTop(y(68));
     }
 }
 

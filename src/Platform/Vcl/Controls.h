@@ -282,9 +282,6 @@ public:
     // Called after the child controls were laid out again (containers that arrange their children
     // themselves, such as tool bars, do it here).
     virtual void ControlsAligned() {}
-    // Called after SetBounds placed the control: a control that sizes itself to its contents (a
-    // label with AutoSize) takes its own size again here.
-    virtual void AdjustSize() {}
 
 protected:
     explicit TControl(QWidget* self);
@@ -309,6 +306,9 @@ TForm* FormOf(QWidget* widget);
 QWidget* ClientOf(QWidget* parent);
 // Lays the aligned and anchored children of a widget out again.
 void AlignControls(QWidget* container);
+// Places a widget and, even while it is hidden, moves its anchored children and lays out its aligned
+// ones at once (pages of page controls and notebooks take their size this way).
+void PlaceControl(QWidget* widget, const QRect& rect);
 // Makes a plain widget that serves as a control's client area lay out its aligned children when it
 // is resized (controls do this for themselves).
 void WatchContainer(QWidget* container);

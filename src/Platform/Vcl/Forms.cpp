@@ -522,26 +522,7 @@ void TForm::showEvent(QShowEvent* event)
 // control its own code focused, or else the first control in tab order that can take it.
 void TForm::FocusOnFirstShow()
 {
-    auto canTake = [this](QWidget* w) {
-        return w && w->window() == this && w->isVisibleTo(this) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
-    };
-    if (FActiveControl && canTake(FActiveControl)) {
-        if (focusWidget() != FActiveControl)
-            FActiveControl->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (canTake(focusWidget()) && focusWidget() != this)
-        return;
-    QWidget* w = this;
-    for (int guard = 0; guard < 100000; ++guard) {
-        w = w->nextInFocusChain();
-        if (!w || w == this)
-            break;
-        if (canTake(w) && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    FocusFirstControl(this, FActiveControl);
 }
 
 void TForm::hideEvent(QHideEvent* event)

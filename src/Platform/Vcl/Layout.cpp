@@ -13,7 +13,11 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -135,6 +139,49 @@ std::vector<TControl*> MovableSiblings(QWidget* w)
 
 void GrowWidth(QWidget* w, int dx);
 
+bool RightAnchoredOnly(const TControl* c)
+{
+    return (c->Anchors() & akRight) && !(c->Anchors() & akLeft);
+}
+
+// Makes a container wider by amount: the control itself, or whatever decides its width (the window,
+// the parent of a control aligned to the top, bottom or rest, the page control of a page). Its
+// right-anchored children move along.
+void GrowContainer(QWidget* parent, int amount)
+{
+    if (!parent || amount <= 0)
+        return;
+    TControl* owner = ControlAt(parent);
+    if (parent->isWindow()) {
+        if (owner)
+            owner->SetWidth(owner->Width() + amount);
+        return;
+    }
+    if (auto* stack = qobject_cast<QStackedWidget*>(parent->parentWidget())) {
+        for (QWidget* x = stack->parentWidget(); x; x = x->parentWidget())
+            if (ControlAt(x)) {
+                GrowWidth(x, amount);
+                return;
+            }
+        return;
+    }
+    if (!owner || qobject_cast<QAbstractScrollArea*>(parent->parentWidget()))
+        return; // the inner area of a scroll box grows by itself
+    const TAlign a = owner->Align();
+    if (a == alTop || a == alBottom || a == alClient) {
+        if (QWidget* up = owner->Widget()->parentWidget()) {
+            if (up->isWindow()) {
+                if (TControl* form = ControlAt(up))
+                    form->SetWidth(form->Width() + amount);
+            } else {
+                GrowWidth(up, amount);
+            }
+        }
+        return;
+    }
+    GrowWidth(parent, amount);
+}
+
 // Makes the container of the children wide enough for them all.
 void FitParentWidth(QWidget* parent)
 {
@@ -151,45 +198,35 @@ void FitParentWidth(QWidget* parent)
             continue;
         right = std::max(right, s->geometry().right());
     }
-    const int overflow = right - client.right();
-    if (overflow <= 0)
-        return;
-    if (parent->isWindow()) {
-        if (owner)
-            owner->SetWidth(owner->Width() + overflow);
-        return;
-    }
-    // A page takes its size from its page control; a control aligned to the top, bottom or the rest of
-    // its parent takes its width from that parent.
-    if (auto* stack = qobject_cast<QStackedWidget*>(parent->parentWidget())) {
-        for (QWidget* x = stack->parentWidget(); x; x = x->parentWidget())
-            if (ControlAt(x)) {
-                GrowWidth(x, overflow);
-                return;
-            }
-        return;
-    }
-    if (!owner)
-        return;
-    if (qobject_cast<QAbstractScrollArea*>(parent->parentWidget()))
-        return; // the inner area of a scroll box grows by itself
-    const TAlign a = owner->Align();
-    if (a == alTop || a == alBottom || a == alClient) {
-        if (QWidget* up = owner->Widget()->parentWidget()) {
-            if (up->isWindow()) {
-                if (TControl* form = ControlAt(up))
-                    form->SetWidth(form->Width() + overflow);
-            } else {
-                GrowWidth(up, overflow);
-            }
+    GrowContainer(parent, right - client.right());
+}
+
+// Moves the siblings of the control that start at or right of fromX in its row by dx, except those
+// that keep to the parent's right edge: when the row (reaching at least rowRight) would run into those,
+// the parent grows instead, which moves them.
+void ShiftRow(QWidget* w, int fromX, int dx, int rowRight)
+{
+    const QRect g = w->geometry();
+    int fixedLeft = INT_MAX;
+    for (TControl* s : MovableSiblings(w)) {
+        const QRect sg = s->BoundsRect();
+        if (sg.left() < fromX || !RowsOverlap(sg, g))
+            continue;
+        if (RightAnchoredOnly(s)) {
+            fixedLeft = std::min(fixedLeft, sg.left());
+            continue;
         }
-        return;
+        s->SetBounds(sg.left() + dx, sg.top(), sg.width(), sg.height());
+        rowRight = std::max(rowRight, sg.left() + dx + sg.width());
     }
-    GrowWidth(parent, overflow);
+    if (fixedLeft != INT_MAX && rowRight + 4 > fixedLeft)
+        GrowContainer(w->parentWidget(), rowRight + 4 - fixedLeft);
+    FitParentWidth(w->parentWidget());
 }
 
 // Grows a control placed by hand by dx to the right, or to the left when it keeps its distance to the
-// right edge only; the controls beside it in its row move along.
+// right edge only; the controls beside it in its row move along. Controls of the row that keep to the
+// right edge stay, and the parent grows when the row would run into them.
 void GrowWidth(QWidget* w, int dx)
 {
     TControl* c = ControlAt(w);
@@ -197,12 +234,11 @@ void GrowWidth(QWidget* w, int dx)
         return;
     const QRect g = w->geometry();
     if (c->Align() == alTop || c->Align() == alBottom || c->Align() == alClient) {
-        FitParentWidth(w->parentWidget());
+        GrowContainer(w->parentWidget(), dx);
         return;
     }
     const std::vector<TControl*> siblings = MovableSiblings(w);
-    const bool rightAnchored = (c->Anchors() & akRight) && !(c->Anchors() & akLeft);
-    if (rightAnchored && c->Align() == alNone) {
+    if (RightAnchoredOnly(c) && c->Align() == alNone) {
         bool room = g.left() - dx >= 0;
         for (TControl* s : siblings) {
             const QRect sg = s->BoundsRect();
@@ -219,13 +255,8 @@ void GrowWidth(QWidget* w, int dx)
             return;
         }
     }
-    for (TControl* s : siblings) {
-        const QRect sg = s->BoundsRect();
-        if (sg.left() >= g.left() + g.width() - 1 && RowsOverlap(sg, g))
-            s->SetBounds(sg.left() + dx, sg.top(), sg.width(), sg.height());
-    }
     c->SetBounds(g.left(), g.top(), g.width() + dx, g.height());
-    FitParentWidth(w->parentWidget());
+    ShiftRow(w, g.left() + g.width() - 1, dx, g.left() + g.width() + dx);
 }
 
 // The widest caption of a radio group's items with the room the group's frame takes.
@@ -236,8 +267,10 @@ int RadioGroupWidthNeeded(const TRadioGroup* group)
         widest = std::max(widest, b->sizeHint().width());
     if (widest == 0)
         return 0;
+    // Each column holds its buttons 8 pixels narrower than the column (TRadioGroup::ArrangeButtons).
     const int columns = std::max(1, group->Columns());
-    return columns * (widest + 4) + 12;
+    const int frame = group->width() - group->ClientRect().width();
+    return columns * (widest + 8) + frame;
 }
 
 } // namespace
@@ -262,6 +295,18 @@ TFontRatio FontRatioOf(const QWidget* window)
     if (d.height() > 0)
         ratio.Y = r.height() / d.height();
     return ratio;
+}
+
+int ScaleX(const QWidget* control, int designPixels)
+{
+    const TFontRatio k = FontRatioOf(control ? control->window() : nullptr);
+    return k.IsOne() ? designPixels : int(std::lround(designPixels * k.X));
+}
+
+int ScaleY(const QWidget* control, int designPixels)
+{
+    const TFontRatio k = FontRatioOf(control ? control->window() : nullptr);
+    return k.IsOne() ? designPixels : int(std::lround(designPixels * k.Y));
 }
 
 void ScaleControls(QWidget* window, const TFontRatio& ratio)
@@ -380,14 +425,51 @@ void FitCaptions(QWidget* window)
         }
         if (overrun <= 0)
             continue;
-        const int from = g.left();
-        for (TControl* s : MovableSiblings(w)) {
-            const QRect sg = s->BoundsRect();
-            if (RowsOverlap(sg, g) && sg.left() > from)
-                s->SetBounds(sg.left() + overrun, sg.top(), sg.width(), sg.height());
-        }
-        FitParentWidth(w->parentWidget());
+        ShiftRow(w, g.left() + 1, overrun, g.left() + g.width());
     }
+}
+
+void FocusFirstControl(QWidget* root, QWidget* preferred)
+{
+    if (!root)
+        return;
+    QWidget* window = root->window();
+    auto inside = [root](QWidget* w) { return w == root || root->isAncestorOf(w); };
+    auto canTake = [window, &inside](QWidget* w) {
+        if (!w || w->window() != window || !inside(w))
+            return false;
+        // A control whose focus goes to an inner part (the tabs of a page control) takes it when that part can.
+        while (w->focusProxy())
+            w = w->focusProxy();
+        return w->isVisibleTo(window) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+    };
+    auto focus = [](QWidget* w) { w->setFocus(Qt::TabFocusReason); };
+    if (preferred && canTake(preferred)) {
+        if (window->focusWidget() != preferred)
+            focus(preferred);
+        return;
+    }
+    if (QWidget* current = window->focusWidget(); current != window && canTake(current))
+        return;
+    QWidget* firstButton = nullptr;
+    QWidget* w = root;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == root)
+            break;
+        if (!canTake(w) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) || qobject_cast<QTabWidget*>(w)
+            || qobject_cast<QTabBar*>(w)) {
+            if (!firstButton)
+                firstButton = w;
+            continue;
+        }
+        focus(w);
+        return;
+    }
+    if (firstButton)
+        firstButton->setFocus(Qt::TabFocusReason);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -499,12 +581,38 @@ TLayoutReport CheckWindowLayout(QWidget* window)
         report.Problems.append({report.DefaultButton, QStringLiteral("more than one default button")});
     if (cancels.size() > 1)
         report.Problems.append({report.CancelButton, QStringLiteral("more than one cancel button")});
+    // The main content of a window whose border can be dragged grows with it.
+    if (window->minimumSize() != window->maximumSize()) {
+        QWidget* content = nullptr;
+        for (QWidget* w : all) {
+            const TControl* c = ControlAt(w);
+            if (!c || !ShownIn(w, window))
+                continue;
+            const bool isContent = qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QTabWidget*>(w)
+                                   || c->ClassName() == QLatin1String("TChart");
+            if (isContent && !dynamic_cast<const TScrollBox*>(w)
+                && (!content || w->width() * w->height() > content->width() * content->height()))
+                content = w;
+        }
+        if (content) {
+            const QSize before = content->size();
+            const QSize windowSize = window->size();
+            window->resize(windowSize + QSize(120, 90));
+            const QSize after = content->size();
+            window->resize(windowSize);
+            if (after.width() <= before.width() && after.height() <= before.height())
+                report.Problems.append({ControlName(content), QStringLiteral("does not grow with the window")});
+        }
+    }
     QWidget* focus = window->focusWidget();
+    const QString focusName = focus ? ControlName(ControlOf(focus) ? ControlOf(focus)->Widget() : focus) : QStringLiteral("-");
     if (focus && (!focus->isVisibleTo(window) || !focus->isEnabled()))
         focus = nullptr;
-    report.Focus = focus ? ControlName(ControlOf(focus) ? ControlOf(focus)->Widget() : focus) : QStringLiteral("-");
+    report.Focus = focus ? focusName : QStringLiteral("-");
     if (!focus && focusable)
-        report.Problems.append({report.Window, QStringLiteral("no control has the focus")});
+        report.Problems.append({report.Window, focusName == QLatin1String("-")
+                                                   ? QStringLiteral("no control has the focus")
+                                                   : QStringLiteral("the focus is on %1, which is hidden or disabled").arg(focusName)});
     return report;
 }
 

@@ -24,6 +24,10 @@ struct TFontRatio {
     bool IsOne() const;
 };
 TFontRatio FontRatioOf(const QWidget* window);
+// A length given in design pixels as it is with the window's running font (for code that places
+// controls after the form was created).
+int ScaleX(const QWidget* control, int designPixels);
+int ScaleY(const QWidget* control, int designPixels);
 // Scales the place and size of every control on the window, and the window's size, by the ratio.
 // Anchored controls keep their scaled distances; aligned controls are laid out again afterwards.
 void ScaleControls(QWidget* window, const TFontRatio& ratio);
@@ -35,6 +39,11 @@ int CaptionWidthNeeded(const QWidget* control);
 // fit, with the controls to their right (in the same row) moved along and their parents grown when
 // the row no longer fits; moves the controls that an automatically sized label now runs into.
 void FitCaptions(QWidget* window);
+
+// Gives the focus to a control of root (a window, or a panel docked in one) when none of its controls
+// has it: the preferred control when it can take it, else the first field in tab order, else the first
+// button or page control's tabs.
+void FocusFirstControl(QWidget* root, QWidget* preferred = nullptr);
 
 // What the layout check found on a shown window.
 struct TLayoutProblem {

@@ -102,8 +102,9 @@ void TLabel::SetColor(TColor color)
     TControl::SetColor(color);
 }
 
-void TLabel::AdjustSize()
+void TLabel::Loaded()
 {
+    TControl::Loaded();
     AdjustBounds();
 }
 

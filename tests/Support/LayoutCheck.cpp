@@ -1,0 +1,121 @@
+#include "tests/Support/LayoutCheck.h"
+#include "src/Platform/Vcl/Graphics.h"
+#include "src/Platform/Vcl/Layout.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTextStream>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+// The buttons that Enter and Escape click, as the forms' descriptions give them ("-" none), for the
+// windows whose description names them; other windows are held to one of each at most.
+struct TKeyButtons {
+    const char* Default;
+    const char* Cancel;
+};
+const std::map<QString, TKeyButtons>& KeyButtonsOfForms()
+{
+    static const std::map<QString, TKeyButtons> table = {
+        {QStringLiteral("PagesDlg1"), {"OKBtn", "-"}},                 // screen settings: no Cancel
+        {QStringLiteral("kxPreviewForm"), {"-", "CloseBtn"}},           // report previewer
+        {QStringLiteral("DCF_Form"), {"-", "btnClose"}},                // data-collection sheets
+        {QStringLiteral("AboutBox"), {"OKButton", "-"}},
+        {QStringLiteral("ShowTipForm"), {"OKBtn", "-"}},
+    };
+    return table;
+}
+
+struct TSeen {
+    TLayoutReport Report;
+    int Times = 0;
+    QSet<QString> Problems;
+};
+
+class TLayoutLog : public ::testing::Environment {
+public:
+    void Seen(QWidget* window)
+    {
+        TLayoutReport report = CheckWindowLayout(window);
+        ExpectKeyButtons(window, report);
+        const QString key = report.Window.isEmpty() ? QStringLiteral("<%1>").arg(report.ClassName) : report.Window;
+        TSeen& seen = FSeen[key];
+        if (seen.Times == 0)
+            seen.Report = report;
+        ++seen.Times;
+        QStringList lines;
+        for (const TLayoutProblem& p : report.Problems) {
+            const QString line = p.Control + QStringLiteral(": ") + p.Problem;
+            seen.Problems.insert(line);
+            lines << QStringLiteral("  ") + line;
+        }
+        if (!lines.isEmpty())
+            ADD_FAILURE() << "layout of " << key.toStdString() << " (" << report.ClassName.toStdString() << ", \""
+                          << report.Caption.toStdString() << "\", font scale " << FontScale() << "):\n"
+                          << lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    void TearDown() override
+    {
+        QString out;
+        QTextStream s(&out);
+        s << "Windows checked for layout (font scale " << FontScale() << "): " << FSeen.size() << "\n";
+        s << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+                 .arg(QStringLiteral("window"), -28).arg(QStringLiteral("class"), -26).arg(QStringLiteral("size"), -10)
+                 .arg(QStringLiteral("font"), -24).arg(QStringLiteral("default"), -14).arg(QStringLiteral("cancel"), -14)
+                 .arg(QStringLiteral("focus"), -18).arg(QStringLiteral("result"));
+        for (auto it = FSeen.cbegin(); it != FSeen.cend(); ++it) {
+            const TLayoutReport& r = it.value().Report;
+            s << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+                     .arg(it.key(), -28).arg(r.ClassName, -26)
+                     .arg(QStringLiteral("%1x%2").arg(r.Size.width()).arg(r.Size.height()), -10).arg(r.Font, -24)
+                     .arg(r.DefaultButton, -14).arg(r.CancelButton, -14).arg(r.Focus, -18)
+                     .arg(it.value().Problems.isEmpty() ? QStringLiteral("ok") : QStringLiteral("%1 problems").arg(it.value().Problems.size()));
+        }
+        std::fputs(out.toLocal8Bit().constData(), stdout);
+        const QString file = qEnvironmentVariable("TAV_LAYOUT_REPORT");
+        if (!file.isEmpty()) {
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+                f.write(out.toUtf8());
+        }
+    }
+
+private:
+    static void ExpectKeyButtons(QWidget* window, TLayoutReport& report)
+    {
+        const auto& table = KeyButtonsOfForms();
+        const auto it = table.find(report.Window);
+        if (it != table.end()) {
+            if (report.DefaultButton != QLatin1String(it->second.Default))
+                report.Problems.append({report.Window, QStringLiteral("default button is %1, not %2")
+                                                           .arg(report.DefaultButton, QLatin1String(it->second.Default))});
+            if (report.CancelButton != QLatin1String(it->second.Cancel))
+                report.Problems.append({report.Window, QStringLiteral("cancel button is %1, not %2")
+                                                           .arg(report.CancelButton, QLatin1String(it->second.Cancel))});
+            return;
+        }
+        // The button row of the dialog base form: Cancel answers Escape.
+        QWidget* row = window->findChild<QWidget*>(QStringLiteral("paKeyButtons"));
+        QWidget* cancel = row ? row->findChild<QWidget*>(QStringLiteral("btCancel")) : nullptr;
+        if (cancel && cancel->isVisibleTo(window) && !report.CancelButton.split(QLatin1Char(',')).contains(QStringLiteral("btCancel")))
+            report.Problems.append({QStringLiteral("btCancel"), QStringLiteral("does not answer Escape")});
+    }
+
+    QHash<QString, TSeen> FSeen;
+};
+
+} // namespace
+
+void InstallLayoutCheck()
+{
+    auto* log = new TLayoutLog;
+    ::testing::AddGlobalTestEnvironment(log);
+    SetWindowShownHook([log](QWidget* window) { log->Seen(window); });
+}
