@@ -8,6 +8,8 @@
 #include "src/Shared/Dates.h"
 
 #include <QResizeEvent>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -429,6 +431,11 @@ void TDatePanel::ArrangeLayout()
         edToDate->SetLeft(edFromDate->Left());
         edToDate->SetTop(y(68));
     }
+    // Each caption sits just above its box, whatever its font makes of its height.
+    for (const auto& [label, box] : {std::pair<TControl*, TControl*>{laDateSelection, cbDate}, {laStartingDate, edFromDate},
+                                     {laEndingDate, edToDate}})
+        if (label->Top() < box->Top() && label->Top() + label->Height() >= box->Top())
+            label->SetTop(std::max(0, box->Top() - label->Height() - 1));
 }
 
 void TDatePanel::resizeEvent(QResizeEvent* event)
