@@ -36,6 +36,8 @@ const QString SaveFilter = QStringLiteral(
     "HTML File|*.HTM|Quick Reports (QRP)|*.QRP|Rich Text (RTF)|*.RTF|JPeg Image File (JPG)|*.JPG");
 
 // The format of each entry of the save dialog, in the dialog's order (filter index 1 to 9).
+const QString PdfInsteadQuestion = QStringLiteral("Would you like to save the report as a PDF file instead?");
+
 const TQRExportFormat EntryFormats[] = {qefPdf, qefCsv, qefXlsx, qefText, qefSvg, qefHtml, qefPrepared, qefRtf, qefJpeg};
 
 QString WithExtension(const QString& fileName, const QString& ext)
@@ -357,10 +359,29 @@ bool TkxPreviewForm::HasDefaultPrinter()
     return true;
 }
 
+namespace {
+
+// Without a printer the report can still go to paper later: it is offered as a PDF file, written by
+// the export's PDF entry.
+bool OfferPdfInstead(TkxPreviewForm& previewer)
+{
+    if (!previewer.Pages() || previewer.Pages()->PageCount() == 0)
+        return false;
+    if (AskYesNo(Application->Title(), QStringLiteral("Please Note"), PdfInsteadQuestion) != 6)
+        return false;
+    return previewer.SaveAsPdf();
+}
+
+} // namespace
+
 void TkxPreviewForm::PrintBtnClick()
 {
-    if (!HasDefaultPrinter() || !FPages)
+    if (!FPages)
         return;
+    if (!HasDefaultPrinter()) {
+        OfferPdfInstead(*this);
+        return;
+    }
     try {
         if (PrintQRReportWithDialog(*FPages, this) && (!FRequest.Report || FRequest.Report->Tag == 0)) {
             ReportWasPrinted = true;
@@ -374,13 +395,19 @@ void TkxPreviewForm::PrintBtnClick()
     }
 }
 
-void TkxPreviewForm::ExportBtnClick()
+bool TkxPreviewForm::SaveAsPdf()
+{
+    SaveDialog->SetFilterIndex(1);
+    return ExportBtnClick();
+}
+
+bool TkxPreviewForm::ExportBtnClick()
 {
     if (!FPages || FPages->PageCount() == 0)
-        return;
+        return false;
     SaveDialog->SetDefaultExt(QStringLiteral("PDF"));
     if (!SaveDialog->Execute())
-        return;
+        return false;
     FExporting = true;
     UpdateButtons();
     const int entry = std::clamp(SaveDialog->FilterIndex(), 1, 9);
@@ -404,6 +431,13 @@ void TkxPreviewForm::ExportBtnClick()
     UpdateButtons();
     if (done)
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Process Complete"), 5, 2);
+    return done;
+}
+
+bool SaveReportAsPdfInstead(const TQRPreparedReport& pages)
+{
+    TkxPreviewForm previewer(nullptr, TQRPreviewRequest{nullptr, nullptr, &pages});
+    return OfferPdfInstead(previewer);
 }
 
 void TkxPreviewForm::EmailBtnClick()
