@@ -32,6 +32,14 @@ const std::map<QString, TKeyButtons>& KeyButtonsOfForms()
     return table;
 }
 
+// Windows whose grids show the dataset's own column names: the data browser (any table of any
+// dataset) and the bare pick form over its work table (each picker built on it names its columns).
+const QSet<QString>& FieldNameGrids()
+{
+    static const QSet<QString> windows = {QStringLiteral("BrowseViewForm"), QStringLiteral("_PickRecsForm")};
+    return windows;
+}
+
 struct TSeen {
     TLayoutReport Report;
     int Times = 0;
@@ -43,6 +51,8 @@ public:
     void Seen(QWidget* window)
     {
         TLayoutReport report = CheckWindowLayout(window);
+        if (FieldNameGrids().contains(report.Window))
+            report.Problems.removeIf([](const TLayoutProblem& p) { return p.Problem.endsWith(QLatin1String("is titled with its field name")); });
         ExpectKeyButtons(window, report);
         const QString key = report.Window.isEmpty() ? QStringLiteral("<%1>").arg(report.ClassName) : report.Window;
         TSeen& seen = FSeen[key];

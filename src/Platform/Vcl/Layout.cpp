@@ -1,6 +1,7 @@
 #include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -10,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -498,6 +500,19 @@ bool ShownIn(const QWidget* w, const QWidget* window)
     return w->isVisibleTo(const_cast<QWidget*>(window)) && !w->isWindow();
 }
 
+// A column title that is the name of its field as the database knows it ("PdkID", "AArea", "Pdk"),
+// not a caption for a person.
+bool FieldNameTitle(TColumn* column)
+{
+    if (column->TitleGiven())
+        return false;
+    const QString title = column->Title();
+    if (title.compare(column->FieldName(), Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression codeName(QStringLiteral("[a-z][A-Z]|[A-Z]{2}[a-z]|_|I[Dd]$|^Pdk$"));
+    return codeName.match(title).hasMatch();
+}
+
 QString FontText(const QFont& f)
 {
     return QStringLiteral("%1 %2pt").arg(f.family()).arg(f.pointSizeF(), 0, 'g', 3);
@@ -539,6 +554,10 @@ TLayoutReport CheckWindowLayout(QWidget* window)
         if (need > w->width() && !(dynamic_cast<TLabel*>(w) && static_cast<TLabel*>(w)->Align() == alClient))
             report.Problems.append({name, QStringLiteral("caption \"%1\" needs %2 pixels, has %3")
                                               .arg(ShownText(c->Text()).left(40)).arg(need).arg(w->width())});
+        if (auto* grid = dynamic_cast<TDBGrid*>(w))
+            for (int i = 0; i < grid->Columns().Count(); ++i)
+                if (TColumn* column = grid->Columns()[i]; column->Visible() && FieldNameTitle(column))
+                    report.Problems.append({name, QStringLiteral("column %1 is titled with its field name").arg(column->FieldName())});
         if (auto* group = dynamic_cast<TRadioGroup*>(w))
             for (int i = 0; QRadioButton* r = group->Buttons(i); ++i)
                 if (r->isVisibleTo(window) && r->sizeHint().width() > r->width() + 1)
