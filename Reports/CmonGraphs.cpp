@@ -51,7 +51,7 @@ int CmInt(TDataSet* d, const char* name)
 // The area text of the graphs: crop variety - farm: paddock.
 QString CmAreaText(const TAreaInfo* area, const QString& crop, const QString& variety)
 {
-    return crop + QLatin1Char(' ') + variety + QStringLiteral(" - ") + area->FarmName + QStringLiteral(": ") + area->PdkName;
+    return crop + QLatin1Char(' ') + variety + QStringLiteral(" - ") + area->Farm + QStringLiteral(": ") + area->Pdk;
 }
 
 // A graph window's copy of the areas it was given, and their keys.
@@ -170,17 +170,17 @@ void TCmonSelectorBase::LoadAreas(const QString& sql)
     auto q = OpenQuery(sql, ooReRaise);
     for (q->First(); !q->Eof(); q->Next()) {
         TAreaInfo* area = CreateAreaInfoFromDataSet(q.get());
-        if (area->FarmName.isEmpty())
-            area->FarmName = CmText(q.get(), "Farm");
-        if (area->PdkName.isEmpty())
-            area->PdkName = CmText(q.get(), "Pdk");
+        if (area->Farm.isEmpty())
+            area->Farm = CmText(q.get(), "Farm");
+        if (area->Pdk.isEmpty())
+            area->Pdk = CmText(q.get(), "Pdk");
         FAreaObjects.emplace_back(area);
         const QString cropVariety = (CmText(q.get(), "CropName") + QLatin1Char(' ') + CmText(q.get(), "Variety")).trimmed();
-        int farmIndex = PdksMO->GetTextItem(area->FarmName);
+        int farmIndex = PdksMO->GetTextItem(area->Farm);
         if (farmIndex <= 0 || PdksMO->Items(farmIndex)->GetLevel() != 1)
-            farmIndex = PdksMO->Add(0, area->FarmName);
-        PdksMO->AddChildObject(farmIndex, area->PdkName + QStringLiteral(" : ") + cropVariety, area);
-        AvailablePdks->Items().AddObject(cropVariety + QLatin1Char(' ') + area->PdkName + QStringLiteral(" : ") + area->FarmName, area);
+            farmIndex = PdksMO->Add(0, area->Farm);
+        PdksMO->AddChildObject(farmIndex, area->Pdk + QStringLiteral(" : ") + cropVariety, area);
+        AvailablePdks->Items().AddObject(cropVariety + QLatin1Char(' ') + area->Pdk + QStringLiteral(" : ") + area->Farm, area);
     }
     PdksMO->FullExpand();
 }
@@ -695,7 +695,7 @@ bool TPestGraphForm::qryFilterRecord(TDataSet* record) const
 bool TPestGraphForm::InsecticidesFilterRecord(TDataSet* record) const
 {
     const TAreaInfo* area = SelectedArea();
-    return area && CmText(record, "Farm") == area->FarmName && CmText(record, "Pdk") == area->PdkName
+    return area && CmText(record, "Farm") == area->Farm && CmText(record, "Pdk") == area->Pdk
            && CmText(record, "Year") == FSeason && CmText(record, "CropCode") == area->CropCode;
 }
 

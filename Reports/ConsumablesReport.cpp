@@ -46,6 +46,9 @@ TConsumablesReportForm::TConsumablesReportForm(TComponent* owner)
     exCost->Alignment = taRightJustify;
     exCost->Mask = QStringLiteral("%m");
     exCost->ResetAfterPrint = true;
+    // The two headings stand over the right edges of their values.
+    lblUnits->Left = exQty->Left + exQty->Width - lblUnits->Width;
+    lblCost->Left = exCost->Left + exCost->Width - lblCost->Width;
     Details->Height = 0;
     for (TQRBand* b : {Summary, static_cast<TQRBand*>(ProjectHeader), ProjectFooter}) {
         b->Enabled = false;

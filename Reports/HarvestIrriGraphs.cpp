@@ -1,6 +1,6 @@
 #include "Reports/HarvestIrriGraphs.h"
 
-#include "Cropping/Shared/AreaConditions.h"
+#include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Global.h"
@@ -188,10 +188,10 @@ TIrriGraphsForm::~TIrriGraphsForm()
     FreeAreaInfoObjects(cbAreas);
 }
 
-const TAreaInfo* TIrriGraphsForm::SelectedArea() const
+TAreaInfo* TIrriGraphsForm::SelectedArea() const
 {
     const int at = cbAreas->ItemIndex();
-    return at >= 0 ? dynamic_cast<const TAreaInfo*>(cbAreas->Items().Objects(at)) : nullptr;
+    return at >= 0 ? dynamic_cast<TAreaInfo*>(cbAreas->Items().Objects(at)) : nullptr;
 }
 
 void TIrriGraphsForm::YearListChange()
@@ -254,7 +254,7 @@ void TIrriGraphsForm::FillGraph()
     if (Series2)
         Series2->Clear();
     title = QStringList{Caption()};
-    const TAreaInfo* area = SelectedArea();
+    TAreaInfo* area = SelectedArea();
     if (!area)
         title << QStringLiteral("** ") + QStringLiteral("No Area Selected") + QStringLiteral("**");
     const QString season = YearList->Text();
@@ -272,21 +272,21 @@ void TIrriGraphsForm::FillGraph()
         condition = PdkYearWhere(FPdkID, FBudgetSeason, true);
     } else if (FCropMode) {
         title << Format(QStringLiteral("%s Irrigation Records for Season : %s"), {QStringLiteral("Crop"), season})
-              << QStringLiteral("Area") + QStringLiteral(" : ") + QStringLiteral("%1 : %2").arg(area->FarmName, area->PdkName) + QLatin1Char(' ')
+              << QStringLiteral("Area") + QStringLiteral(" : ") + QStringLiteral("%1 : %2").arg(area->Farm, area->Pdk) + QLatin1Char(' ')
                      + GetAreaVarietyName(area).trimmed() + QStringLiteral(" (") + FormatFloat(QStringLiteral("########0.###"), area->CroppedArea) + unit
                      + QLatin1Char(')');
         condition = PdkYearCropWhere(area->PdkID, season, area->CropCode, true);
     } else {
         const QString term = PaddockTerm.isEmpty() ? QStringLiteral("Paddock") : PaddockTerm;
         title << Format(QStringLiteral("%s Irrigation Records for Season : %s"), {term, season})
-              << QStringLiteral("Area") + QStringLiteral(" : ") + QStringLiteral("%1 : %2").arg(area->FarmName, area->PdkName) + QStringLiteral(" (")
-                     + FormatFloat(QStringLiteral("########0.###"), area->ArableArea) + unit + QLatin1Char(')');
+              << QStringLiteral("Area") + QStringLiteral(" : ") + QStringLiteral("%1 : %2").arg(area->Farm, area->Pdk) + QStringLiteral(" (")
+                     + FormatFloat(QStringLiteral("########0.###"), area->AArea) + unit + QLatin1Char(')');
         // A paddock-season area stands for the whole paddock.
         condition = PdkYearCropWhere(area->PdkID, season, QStringLiteral("#"), true);
     }
     IrrigationByMonth(condition + QStringLiteral(" AND (") + MakePABRIDWhere(0, false) + QStringLiteral(") "), Series1, actual);
     if (FBudgetKey != 0 && Series2)
-        IrrigationByMonth(MakePABRIDPdkYearWhere(FBudgetKey, FPdkID, FBudgetSeason, QString(), true), Series2, budget);
+        IrrigationByMonth(MakePABRIDPdkYearWhere(FBudgetKey, FPdkID, FBudgetSeason, true), Series2, budget);
 }
 
 void ShowIrrigationGraph(bool cropMode)
@@ -319,8 +319,8 @@ void ShowBudgetIrrigationGraph(int budgetKey, int pdkID)
     form.FBudgetKey = budgetKey;
     form.FPdkID = pdkID;
     const QString condition = QStringLiteral(" (PABRID = ") + QString::number(budgetKey) + QStringLiteral(") ");
-    form.FBudgetName = GetPABRFieldValue(QStringLiteral("PABRName"), condition, QStringLiteral("Unknown"));
-    form.FBudgetSeason = GetPABRFieldValue(QStringLiteral("Season"), condition, QStringLiteral("Unknown"));
+    form.FBudgetName = GetPABRFieldValue(QStringLiteral("PABRName"), condition, QStringLiteral("Unknown")).toString();
+    form.FBudgetSeason = GetPABRFieldValue(QStringLiteral("Season"), condition, QStringLiteral("Unknown")).toString();
     for (QWidget* w : {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.YearList), static_cast<QWidget*>(form.Label2),
                        static_cast<QWidget*>(form.cbAreas)})
         w->setVisible(false);

@@ -66,7 +66,7 @@ public:
     QString FBudgetSeason;
     int FPdkID = -999;
 
-    const TAreaInfo* SelectedArea() const;
+    TAreaInfo* SelectedArea() const;
     void YearListChange();
     void FillGraph();
 };

@@ -3,7 +3,7 @@
 #include "Reports/PdkSelector.h"
 #include "Reports/ReportSelections.h"
 #include "Reports/StandardReports.h"
-#include "Cropping/Shared/AreaConditions.h"
+#include "Cropping/Shared/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Global.h"
@@ -46,9 +46,7 @@ void RunSelectedPaddocksReport(int Mode)
     const QString client = QString::number(CurrentClientID());
     if (Mode == 0) {
         if (PaddockSummaryKeys(areas, season).isEmpty()) {
-            ShowInfoMessage(QStringLiteral("Generate Report"), QStringLiteral("Please Note"),
-                            Format(QStringLiteral("No %s selected"), {QStringLiteral("Item")}) + QStringLiteral("\n\n") +
-                                QStringLiteral("Please select an item before proceeding."));
+            ShowNoItemSelected();
             return;
         }
         ShowPaddockSummaryReport(PaddockSummaryKeys(areas, season));

@@ -1,5 +1,7 @@
 #include "Reports/PdkSelector.h"
 #include "Reports/CropQAReports.h"
+#include "Cropping/Shared/Seasons.h"
+#include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Terminology.h"
@@ -249,14 +251,39 @@ void TPdkSelector::GenerateQAReport()
                          cbxSeasonNotes->Checked(), cbxAllMachinery->Checked(), cbxManualTasks->Checked());
 }
 
+int DefaultSeasonIndex(const QStringList& seasons, const QString& season)
+{
+    if (seasons.isEmpty())
+        return -1;
+    if (const int at = int(seasons.indexOf(season)); at >= 0)
+        return at;
+    const int current = int(seasons.indexOf(QString::number(CalculateSeason(Date()))));
+    return current >= 0 ? current : 0;
+}
+
+void ShowNoItemSelected()
+{
+    ShowInfoMessage(QStringLiteral("Generate Report"), QStringLiteral("Please Note"),
+                    Format(QStringLiteral("No %s selected"), {QStringLiteral("Item")}) + QStringLiteral("\n\n")
+                        + QStringLiteral("Please select an item before proceeding."));
+}
+
 bool SelectPaddocks(QString& season, bool byPaddock, TStringList& areas, int use)
 {
     TPdkSelector dlg(nullptr);
     dlg.ByPaddock = byPaddock;
     dlg.Season = season;
     dlg.Use = use;
-    if (use == 2)
+    if (use == 2) {
         dlg.btnOK->SetCaption(QStringLiteral("Generate Report"));
+        // Without an item to report on the selector says so and stays open.
+        dlg.btnOK->OnClick = [&dlg](TObject*) {
+            if (!dlg.ChosenEntries().empty())
+                return;
+            ShowNoItemSelected();
+            dlg.SetModalResult(mrNone);
+        };
+    }
     if (season != QLatin1String("-1")) {
         if (byPaddock && season == QLatin1String("9999"))
             dlg.pnlTitle->SetCaption(Capitalised(TerminologyText(QStringLiteral("paddocks"))));
@@ -275,8 +302,7 @@ bool SelectPaddocks(QString& season, bool byPaddock, TStringList& areas, int use
             w->setEnabled(false);
         FillYears(dlg.cbSeason);
         if (dlg.cbSeason->Items().Count() > 0) {
-            const int at = dlg.cbSeason->Items().IndexOf(season);
-            dlg.cbSeason->SetItemIndex(at >= 0 ? at : 0);
+            dlg.cbSeason->SetItemIndex(DefaultSeasonIndex(dlg.cbSeason->Items().ToQStringList(), season));
             dlg.SeasonChange();
         }
     }
@@ -308,9 +334,7 @@ bool SelectPaddocks(QString& season, bool byPaddock, TStringList& areas, int use
 void ShowQAReportSelector(int kind)
 {
     TPdkSelector dlg(nullptr);
-    int year = 0, month = 0, day = 0;
-    DecodeDate(Date(), year, month, day);
-    dlg.Season = QString::number(year);
+    dlg.Season = QString::number(CalculateSeason(Date()));
     dlg.Use = 1;
     dlg.QAKind = kind;
     dlg.ByPaddock = false;
@@ -327,8 +351,7 @@ void ShowQAReportSelector(int kind)
     dlg.cbxManualTasks->SetVisible(!EditionFlags.CropDiaryEdition);
     FillYears(dlg.cbSeason);
     if (dlg.cbSeason->Items().Count() > 0) {
-        const int at = dlg.cbSeason->Items().IndexOf(dlg.Season);
-        dlg.cbSeason->SetItemIndex(at >= 0 ? at : 0);
+        dlg.cbSeason->SetItemIndex(DefaultSeasonIndex(dlg.cbSeason->Items().ToQStringList(), dlg.Season));
         dlg.SeasonChange();
     }
     dlg.pnlTitle->SetCaption(Format(QStringLiteral("QA Report for Cropped Areas in %s"), {dlg.Season}));

@@ -75,6 +75,12 @@ private:
     std::vector<std::unique_ptr<TReportAreaObject>> FAreas;
 };
 
+// The entry a season list opens on: the season given when it is listed, else the current season (the
+// season of today's date), else the first; -1 for an empty list.
+int DefaultSeasonIndex(const QStringList& seasons, const QString& season);
+// "No Item selected": a report that needs at least one item was asked for with none.
+void ShowNoItemSelected();
+
 // Lets the user pick paddocks (by paddock) or crop areas of the season ("-1": chosen in the dialog,
 // "9999": every season) into the area list (key texts with their area objects, owned by the list; an
 // area already held is not added again). True on OK; the season then holds the season shown.

@@ -1,7 +1,7 @@
 #include "Reports/PdkYearGraph.h"
 
-#include "Cropping/Shared/AreaConditions.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/Seasons.h"
 #include "Reports/PdkSelector.h"
 #include "Reports/ReportSelections.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -384,7 +384,7 @@ void ShowBudgetPaddockSeasonGraph(const QString& farm, const QString& paddock, c
     form.PdksList->SetVisible(false);
     // The key is a plan number: only its value reaches the SQL text.
     const QString key = QString::number(budgetKey.trimmed().toInt());
-    const QString budgetName = GetPABRFieldValue(QStringLiteral("PABRName"), QStringLiteral("(PABRID = ") + key + QLatin1Char(')'), QString());
+    const QString budgetName = GetPABRFieldValue(QStringLiteral("PABRName"), QStringLiteral("(PABRID = ") + key + QLatin1Char(')'), QString()).toString();
     QString sql = PaddockTotalsSQL + QStringLiteral(" WHERE (Farm = ") + Quote(farm) + QStringLiteral(") AND (Pdk = ") + Quote(paddock)
                   + QStringLiteral(") AND (FPYStatsBrowse.BudgetID = ") + key + QLatin1Char(')');
     ReplaceTableInSQL(sql, QStringLiteral("fpystatsbrowse"), QStringLiteral("fpystats_budgetbrowse"));

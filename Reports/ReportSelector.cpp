@@ -1,5 +1,6 @@
 #include "Reports/ReportSelector.h"
 #include "Reports/StdListingForm.h"
+#include "Cropping/Shared/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -32,7 +33,6 @@
 #include <climits>
 
 T_ReportSelector* CurrentReportSelector = nullptr;
-int ReportBudgetMode = 0;
 bool SelectorIsBuilding = false;
 
 namespace {
@@ -267,7 +267,7 @@ T_ReportSelector::~T_ReportSelector()
     try {
         if (CurrentReportSelector == this)
             CurrentReportSelector = nullptr;
-        ReportBudgetMode = 0;
+        PABRState.ReportBudgetID = 0;
         tvAvailableAreas->clear();
         FreeSelectionLists();
     } catch (const std::exception& e) {
@@ -287,12 +287,12 @@ void T_ReportSelector::FormCreate()
     if (cbReportList->Items().Count() > 0)
         cbReportList->SetItemIndex(0);
     FillYears(YearList);
-    if (ReportBudgetMode != 0) {
+    if (PABRState.ReportBudgetID != 0) {
         for (QWidget* w : {static_cast<QWidget*>(YearList), static_cast<QWidget*>(Select3), static_cast<QWidget*>(DeselectAll3),
                            static_cast<QWidget*>(Invert3)})
             w->setVisible(false);
-        lblBudgetReport->SetVisible(ReportBudgetMode > 0);
-        lblBudgetReport2->SetVisible(ReportBudgetMode > 0);
+        lblBudgetReport->SetVisible(PABRState.ReportBudgetID > 0);
+        lblBudgetReport2->SetVisible(PABRState.ReportBudgetID > 0);
     }
     CreateSelectionLists();
     chkClientGrouping->SetVisible(false);

@@ -153,10 +153,9 @@ private:
     QString FStep2Caption;
 };
 
-// The open report selector, or nullptr; the budget reports run for (0 none); true while a selector
-// fills itself (its handlers then do nothing).
+// The open report selector, or nullptr; true while a selector fills itself (its handlers then do
+// nothing). The budget the reports run for is the report budget key (PABRState.ReportBudgetID).
 extern T_ReportSelector* CurrentReportSelector;
-extern int ReportBudgetMode;
 extern bool SelectorIsBuilding;
 
 // Places a visible control under the previous one, at its left and gap lower (twice the gap below a

@@ -6,7 +6,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalDisplay.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/SendEmail.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "src/Db/ConfigFiler.h"

@@ -1,7 +1,10 @@
 #include "Setup/BackDating.h"
 
 #include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
@@ -12,6 +15,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
+#include <QScopeGuard>
 #include <cmath>
 #include <memory>
 
@@ -33,6 +37,14 @@ std::unique_ptr<TkxQuery> OpenBackDateLive(const QString& sql) { return OpenQuer
 std::unique_ptr<TkxQuery> OpenBackDateQuery(const QString& sql) { return OpenQuery(sql, ooReRaise); }
 
 double BackDateFloat(TDataSet* ds, const char* name) { return ds->FieldByName(QString::fromLatin1(name))->AsFloat(); }
+
+// The share of its cost a record carries in its own season, in per cent: a record without a share
+// (none or 0) carries its whole cost.
+double BackDateShare(TDataSet* ds)
+{
+    const double share = BackDateFloat(ds, "YrPercent");
+    return share == 0 ? 100.0 : share;
+}
 
 // One run: the settings, the per-item state the rules share, and the count.
 class TBackDateRun {
@@ -177,15 +189,17 @@ void TBackDateRun::Consumables(const QString& table, int conID, bool shares)
                 band = b / 100;
         }
         const double area = BackDateFloat(q.get(), "Area"), rate = BackDateFloat(q.get(), "Rate");
+        const double share = BackDateShare(q.get());
+        // The factor comes from the record's full cost, before its season's share was taken.
         if (const double total = BackDateFloat(q.get(), "TotCst"); total > BackDateTiny) {
-            const double factor = area * rate * BackDateFloat(q.get(), "Cost") * band * config / total;
+            const double factor = area * rate * BackDateFloat(q.get(), "Cost") * band * config / (total * 100 / share);
             if (factor > BackDateTiny)
                 UnitFactor = factor;
         }
         q->Edit();
         q->FieldByName("Cost")->SetAsFloat(Price);
         const double cost = UnitFactor == 0 ? 0 : area * rate * Price * band * config / UnitFactor;
-        q->FieldByName("TotCst")->SetAsFloat(Price != 0 ? RoundToDecimals(3, cost * BackDateFloat(q.get(), "YrPercent") / 100) : 0);
+        q->FieldByName("TotCst")->SetAsFloat(Price != 0 ? RoundToDecimals(3, cost * share / 100) : 0);
         q->Post();
         AfterPost(q.get(), activity, kinds);
     }
@@ -294,7 +308,7 @@ bool TBackDateRun::WorkMethod(int methodID)
         // A record without a share of its year counts in full.
         if (BackDateFloat(q.get(), "YrPercent") == 0)
             q->FieldByName("YrPercent")->SetAsFloat(100);
-        q->FieldByName("TotCst")->SetAsFloat(RoundToDecimals(3, BackDateFloat(q.get(), "YrPercent") * 0.01 * BackDateFloat(q.get(), "Area") * perArea));
+        q->FieldByName("TotCst")->SetAsFloat(RoundToDecimals(3, BackDateShare(q.get()) * 0.01 * BackDateFloat(q.get(), "Area") * perArea));
         q->Post();
         AfterPost(q.get(), BackDateActivity(S.Kind, manual), BackDateRecordKinds(S.Kind, manual));
     }
@@ -334,9 +348,9 @@ bool TBackDateRun::Staff(int labrID)
                            .arg(key)
                            .arg(labrID));
             const double labour = GetFloatFromSQL(QStringLiteral("SELECT SUM(TotalCost) FROM LabrRecs  WHERE (WorkRecsKey=%1)").arg(key), 0.0);
-            const double area = BackDateFloat(q.get(), "Area"), share = BackDateFloat(q.get(), "YrPercent");
-            // A record without area or share of its year cannot be costed per area: it is left alone.
-            if (area == 0 || share == 0)
+            const double area = BackDateFloat(q.get(), "Area"), share = BackDateShare(q.get());
+            // A record without area cannot be costed per area: it is left alone.
+            if (area == 0)
                 continue;
             const double difference = labour - area * BackDateFloat(q.get(), pass.column);
             if (std::fabs(difference) < 0.001)
@@ -368,7 +382,7 @@ void TBackDateRun::Seed(int varietyID)
         q->FieldByName("Cost")->SetAsFloat(Price);
         const double seedCost = RoundToDecimals(2, BackDateFloat(q.get(), "Area") * UnitConvert(PlantUnit, SeedCostUnit, Price)
                                                        * UnitConvert(PlantUnitPer, areaUnitID, BackDateFloat(q.get(), "SowRate")));
-        q->FieldByName("TotCst")->SetAsFloat(RoundToDecimals(3, BackDateFloat(q.get(), "YrPercent") * 0.01 * seedCost));
+        q->FieldByName("TotCst")->SetAsFloat(RoundToDecimals(3, BackDateShare(q.get()) * 0.01 * seedCost));
         q->Post();
         if (q->FieldByName("MainCrop")->AsBoolean())
             AfterPost(q.get(), BackDateActivity(S.Kind, false), BackDateRecordKinds(S.Kind, false));
@@ -476,11 +490,12 @@ TBackDateTotals DefaultBackDateTotals()
     TBackDateTotals totals;
     totals.AfterPost = [](int activity, int pdkID, const QString& season, int flag, const QSet<int>& kinds, double area,
                           const QString& cropCode, TDateTime date) {
-        UpdateTotalsAfterPost(activity, pdkID, season, flag, kinds, area, cropCode, date);
+        UpdateTotalsAfterPost(activity, pdkID, season, date, cropCode, area, TRecsIDSet(kinds), flag != 0);
     };
     totals.YearAllocations = [](const QString& sql) {
         TAreaList areas;
-        FillAreaListFromSQL(sql, &areas, true);
+        const auto freeAreas = qScopeGuard([&areas] { FreeAreaListItems(&areas); });
+        FillAreaListFromSQL(sql, &areas, false, true);
         UpdateYearAllocCosts(&areas, true);
     };
     return totals;

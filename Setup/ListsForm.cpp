@@ -1,5 +1,6 @@
 #include "Setup/ListsForm.h"
 
+#include "Cropping/Shared/PadGlobals.h"
 #include "Setup/ListsFormRows.h"
 
 #include "Setup/ChemicalSuggestions.h"

@@ -4,10 +4,16 @@
 
 #include "Setup/PdkSetup.h"
 
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/AreaInfo.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CropStatsCosts.h"
+#include "Cropping/Shared/FPYStatsCosts.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -18,11 +24,14 @@
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbListsPaddocks.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QLocale>
@@ -31,14 +40,30 @@
 
 TAreaTotalsRebuild& AreaTotalsRebuild()
 {
-    // The diary's routines take no set of kinds; the work list of allocations reaches them once the
-    // diary's area lists are built.
     static TAreaTotalsRebuild rebuild{
-        [](int PdkID, const QString& Year, const QString& CropCode, const QSet<int>&, double newArea) {
-            UpdateCropStatsCosts(PdkID, Year, CropCode, newArea);
+        [](int PdkID, const QString& Year, const QString& CropCode, const QSet<int>& kinds, double newArea) {
+            UpdateCropStatsCosts(PdkID, Year, CropCode, newArea, TRecsIDSet(kinds), false);
         },
-        [](int PdkID, const QString& Year, const QSet<int>&, double) { UpdateFPYCosts(PdkID, Year); },
-        [](const QList<TYearAllocArea>&) { UpdateYearAllocCosts(nullptr, false); }};
+        [](int PdkID, const QString& Year, const QSet<int>& kinds, double) { UpdateFPYCosts(PdkID, Year, TRecsIDSet(kinds), false); },
+        [](const QList<TYearAllocArea>& allocations) {
+            // One area per paddock and season carried into, and per paddock and season of the records.
+            TAreaList areas;
+            const auto freeAreas = qScopeGuard([&areas] { FreeAreaListItems(&areas); });
+            const auto add = [&areas](int pdkID, const QString& year) {
+                for (int i = 0; i < areas.Count(); ++i)
+                    if (areas.Items(i)->PdkID == pdkID && areas.Items(i)->Year == year)
+                        return;
+                auto* area = new TAreaInfo;
+                area->PdkID = pdkID;
+                area->Year = year;
+                areas.Add(area);
+            };
+            for (const TYearAllocArea& a : allocations) {
+                add(a.PdkID, a.Year);
+                add(a.PdkID, a.JobYear);
+            }
+            UpdateYearAllocCosts(&areas, false);
+        }};
     return rebuild;
 }
 
@@ -180,15 +205,15 @@ QString Selection(const TAreaSelection& area, int Mode, double oldArea)
                                     .arg(FloatToSQLStr(oldArea - AreaTolerance), FloatToSQLStr(oldArea + AreaTolerance))
                               : PdkYearCropWhere(area.PdkID, area.Year, area.CropCode, true);
     // In the budget view mode only the current budget's records.
-    if (PlanBudgetMode == pbmBudget)
-        where += QStringLiteral(" AND (PABRID = %1) ").arg(CurrentBudgetID);
+    if (InBudgetMode())
+        where += QStringLiteral(" AND (PABRID = %1) ").arg(PABRState.PABRID);
     return where;
 }
 
 // Keeps the plan/budget view mode and budget of the moment and puts them back when it goes.
 class TBudgetViewModeKeeper {
 public:
-    TBudgetViewModeKeeper() : FBudget(PlanBudgetMode == pbmBudget), FBudgetID(CurrentBudgetID) {}
+    TBudgetViewModeKeeper() : FBudget(InBudgetMode()), FBudgetID(PABRState.PABRID) {}
     ~TBudgetViewModeKeeper() { SetBudgetViewMode(FBudget, FBudgetID); }
     TBudgetViewModeKeeper(const TBudgetViewModeKeeper&) = delete;
     TBudgetViewModeKeeper& operator=(const TBudgetViewModeKeeper&) = delete;
@@ -267,8 +292,8 @@ double GetIrriRecAppRate(int PumpID, int& UnitID, double AppRate, double TotOp, 
     }
 }
 
-void UpdateRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, double NewArea, int Mode, int& Count,
-                                   QSet<int>& Touched)
+void RewriteRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, double NewArea, int Mode, int& Count,
+                                    QSet<int>& Touched, const QString& Caption)
 {
     if (Mode < 0 || Mode > 2)
         return;
@@ -289,7 +314,18 @@ void UpdateRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, d
             continue;
         MarkDatasetStale(std::uint8_t(kind.Kind));
         Touched.insert(kind.Kind);
+        // Many records of a kind show their progress.
+        const int rows = q->RecordCount();
+        const bool progress = rows > 50;
+        if (progress)
+            ShowCalcTotalsProgress(Caption.isEmpty() ? QStringLiteral("Area Update") : Caption,
+                                   QStringLiteral("Update Records with adjusted Area"), QStringLiteral("Activity :"),
+                                   QStringLiteral("Job Date :"), QStringLiteral("Season :"), rows, false);
+        int done = 0;
         for (q->First(); !q->Eof(); q->Next()) {
+            if (progress)
+                UpdateCalcTotalsProgress(++done, GetCaptionForRecsID(kind.Kind), DateToStr(q->FieldByName("TheDate")->AsDateTime()),
+                                         q->FieldByName("Year")->AsString());
             if (std::fabs(q->FieldByName("Area")->AsFloat() - oldArea) >= AreaTolerance)
                 continue;
             if (RewriteRecord(kind.Kind, q.get(), oldArea, newArea)) {
@@ -300,7 +336,7 @@ void UpdateRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, d
     }
 }
 
-void RebuildAreaTotals(const TAreaSelection& area, int Mode, const QSet<int>& Touched, double NewArea)
+void RebuildAreaTotals(const TAreaSelection& area, int Mode, const QSet<int>& Touched, double NewArea, const QString& Caption)
 {
     if (Touched.isEmpty())
         return;
@@ -322,8 +358,18 @@ void RebuildAreaTotals(const TAreaSelection& area, int Mode, const QSet<int>& To
     }
     if (Mode == 1) {
         const auto stats = OpenQuery(QStringLiteral("SELECT CropStats.* FROM CropStats WHERE (PdkID = %1)").arg(area.PdkID), ooReRaise);
+        // More than a few crops of the paddock show their progress.
+        const int rows = stats->RecordCount();
+        const bool progress = rows > 5;
+        if (progress)
+            ShowCalcTotalsProgress(Caption.isEmpty() ? QStringLiteral("Area Update") : Caption,
+                                   QStringLiteral("Recalculating %1 and Crop Financials").arg(CapitalisedTerm(PaddockTerm)) + QStringLiteral("..."),
+                                   QStringLiteral("Please wait") + QStringLiteral(" :"), QString(), QString(), rows, false);
+        int done = 0;
         for (stats->First(); !stats->Eof(); stats->Next()) {
             const QString year = stats->FieldByName("Year")->AsString();
+            if (progress)
+                UpdateCalcTotalsProgress(++done, year + QLatin1Char(' ') + stats->FieldByName("CropCode")->AsString(), QString(), QString());
             rebuild.CropStatsCosts(area.PdkID, year, stats->FieldByName("CropCode")->AsString(), Touched, NewArea);
             rebuild.FPYCosts(area.PdkID, year, Touched, NewArea);
         }
@@ -342,6 +388,70 @@ void RebuildAreaTotals(const TAreaSelection& area, int Mode, const QSet<int>& To
         rebuild.CropStatsCosts(area.PdkID, year, budgets->FieldByName("CropCode")->AsString(), Touched, NewArea);
         rebuild.FPYCosts(area.PdkID, year, Touched, NewArea);
     }
+}
+
+namespace {
+
+void CloseAreaProgress()
+{
+    ShowCalcTotalsProgress(QString(), QString(), QString(), QString(), QString(), 0, true);
+}
+
+QString RebuildAreaTotalsReported(const std::function<void()>& rebuild)
+{
+    try {
+        rebuild();
+        return QString();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The records stay as they are now; the next start offers to calculate every total again.
+        SetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true);
+        return ErrorMessage(e);
+    }
+}
+
+void ReportAreaTotalsFailure(const QString& title, int count, const QString& error)
+{
+    ShowInfoMessage(title, QStringLiteral("Problem"),
+                    QStringLiteral("%1 diary records were updated, but their crop and %2 totals could not be recalculated:")
+                            .arg(count)
+                            .arg(PaddockTerm.toLower())
+                        + QStringLiteral("\n\n") + error + QStringLiteral("\n\n")
+                        + QStringLiteral("The totals will be recalculated from Utilities > Database Maintenance, or when the program "
+                                         "next starts."),
+                    1, 2);
+}
+
+} // namespace
+
+int UpdateRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, double NewArea, int Mode, const QString& Caption,
+                                  int& Count)
+{
+    if (Mode < 0 || Mode > 2)
+        return 0;
+    const auto closeProgress = qScopeGuard([] { CloseAreaProgress(); });
+    const TBudgetViewModeKeeper keepViewMode;
+    PushBusyCursor();
+    const auto busy = qScopeGuard([] { PopBusyCursor(); });
+    int rewritten = 0;
+    QSet<int> touched;
+    {
+        TTransactionScope transaction(CurrentDatabase(), StartWriteTransaction(CurrentDatabase()));
+        RewriteRecordsWithAdjustedArea(area, OldArea, NewArea, Mode, rewritten, touched, Caption);
+        transaction.Commit();
+    }
+    Count += rewritten;
+    if (touched.isEmpty())
+        return rewritten;
+    // The records are kept from here; the totals follow them.
+    TDatabase* db = CurrentDatabase();
+    if (db && db->InTransaction())
+        db->Commit();
+    const QString error = RebuildAreaTotalsReported([&] { RebuildAreaTotals(area, Mode, touched, RoundPaddockArea(NewArea), Caption); });
+    if (!error.isEmpty())
+        ReportAreaTotalsFailure(Caption.isEmpty() ? QStringLiteral("Area Update") : Caption, rewritten, error);
+    return rewritten;
 }
 
 int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double NewArea)
@@ -390,6 +500,7 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
         db->Commit();
     PushBusyCursor();
     const auto restore = qScopeGuard([&] {
+        CloseAreaProgress();
         PopBusyCursor();
         if (callerTransaction && db && !db->InTransaction())
             db->StartTransaction();
@@ -413,7 +524,7 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
                     cropCode = stats->FieldByName("CropCode")->AsString();
                 TAreaSelection area{PdkID, stats->FieldByName("Year")->AsString(), cropCode};
                 QSet<int> kinds;
-                UpdateRecordsWithAdjustedArea(area, OldArea, NewArea, 0, count, kinds);
+                RewriteRecordsWithAdjustedArea(area, OldArea, NewArea, 0, count, kinds, title);
                 ExecuteSQL(QStringLiteral("UPDATE PdkGroups SET Area = %1").arg(newSql) + PdkYearCropWhere(PdkID, area.Year, cropCode, true));
                 areas << area;
                 touched << kinds;
@@ -433,7 +544,7 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
                     SetBudgetViewMode(true, budgetID);
                     TAreaSelection area{PdkID, budgets->FieldByName("Year")->AsString(), cropCode};
                     QSet<int> kinds;
-                    UpdateRecordsWithAdjustedArea(area, OldArea, NewArea, 0, count, kinds);
+                    RewriteRecordsWithAdjustedArea(area, OldArea, NewArea, 0, count, kinds, title);
                     ExecuteSQL(QStringLiteral("UPDATE PdkGroups SET Area = %1").arg(newSql) + PdkYearCropWhere(PdkID, area.Year, cropCode, true));
                     areas << area;
                     touched << kinds;
@@ -448,7 +559,7 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
         } else {
             TAreaSelection area{PdkID, QString(), QString()};
             QSet<int> kinds;
-            UpdateRecordsWithAdjustedArea(area, OldArea, NewArea, 1, count, kinds);
+            RewriteRecordsWithAdjustedArea(area, OldArea, NewArea, 1, count, kinds, title);
             areas << area;
             touched << kinds;
             areaBudgets << -999;
@@ -472,11 +583,6 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
                                .arg(oldSql));
         }
         db->Commit();
-        for (int i = 0; i < areas.size(); ++i) {
-            SetBudgetViewMode(areaBudgets.at(i) != -999, areaBudgets.at(i));
-            RebuildAreaTotals(areas.at(i), perennial ? 0 : 1, touched.at(i), RoundPaddockArea(NewArea));
-        }
-        SetBudgetViewMode(keepViewMode.Budget(), keepViewMode.BudgetID());
     } catch (const EDatabaseError& e) {
         if (db->InTransaction())
             db->Rollback();
@@ -484,7 +590,19 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
         ShowDatasetError(e, nullptr, title + QStringLiteral("\n"));
         return 2;
     }
+    // The records have changed: a failure of the totals from here is reported, and the answer stays
+    // that the records were updated.
+    const QString totalsError = RebuildAreaTotalsReported([&] {
+        for (int i = 0; i < areas.size(); ++i) {
+            SetBudgetViewMode(areaBudgets.at(i) != -999, areaBudgets.at(i));
+            RebuildAreaTotals(areas.at(i), perennial ? 0 : 1, touched.at(i), RoundPaddockArea(NewArea), title);
+        }
+    });
+    SetBudgetViewMode(keepViewMode.Budget(), keepViewMode.BudgetID());
+    CloseAreaProgress();
     if (count > 0)
         ShowInfoMessage(title, QStringLiteral("Process Complete"), QStringLiteral("%1 diary records updated.").arg(count));
+    if (!totalsError.isEmpty())
+        ReportAreaTotalsFailure(title, count, totalsError);
     return result;
 }

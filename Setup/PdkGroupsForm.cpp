@@ -122,7 +122,7 @@ void TPdkGroupsForm::btOKClick()
             rows->FieldByName("Year")->SetAsString(FSeason);
             rows->FieldByName("PdkID")->SetAsInteger(area->PdkID);
             rows->FieldByName("CropCode")->SetAsString(area->CropCode);
-            rows->FieldByName("Area")->SetAsFloat(wholePaddock ? area->ArableArea : area->CroppedArea);
+            rows->FieldByName("Area")->SetAsFloat(wholePaddock ? area->AArea : area->CroppedArea);
             rows->FieldByName("MergeJobNo")->SetAsInteger(GetNextPrimaryID());
             rows->Post();
         }

@@ -108,26 +108,40 @@ TAreaTotalsRebuild& AreaTotalsRebuild();
 // the areas are equal or nothing was asked, else the answer (6 Yes: updated, 7 No, 2 Cancel); 2 also
 // when a database error stopped the update, in which case no record is changed. An open transaction of
 // the caller is committed first; the records are rewritten in one transaction of their own, committed
-// before the totals are rebuilt.
+// before the totals are rebuilt. Once the records are committed the answer says they were updated: a
+// failure of the totals is reported (and the next start offers to recalculate every total).
 int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double NewArea);
 
-// Rewrites the records of one paddock made over the old arable area (mode 1) or of one paddock,
-// season and crop code (mode 0, or mode 2 without sowing records) with the new area and their costs;
-// adds the number of records rewritten to Count. The record kinds touched are added to Touched. In the
-// budget view mode only the current budget's records are rewritten. Runs in the caller's transaction;
-// errors go to the caller.
+// The records of one paddock made over the old arable area (mode 1) or of one paddock, season and crop
+// code (mode 0, or mode 2 without sowing records).
 struct TAreaSelection {
     int PdkID = 0;
     QString Year;
     QString CropCode;
 };
-void UpdateRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, double NewArea, int Mode, int& Count,
-                                   QSet<int>& Touched);
-// The totals rebuilt after UpdateRecordsWithAdjustedArea touched record kinds: the carried-forward
-// allocations (outside the budget view mode), the crop and season totals, then those of every budget
-// of the paddock (mode 1) or of the paddock, season and crop code, each with its budget current. The
-// view mode and budget are put back afterwards.
-void RebuildAreaTotals(const TAreaSelection& area, int Mode, const QSet<int>& Touched, double NewArea);
+
+// The update of the records of one area to a new area, for callers outside the area change (the
+// editor of a saved sowing record): rewrites the records in one transaction (more than 50 of a kind
+// show the shared progress window, the caption heading it; empty: "Area Update"), commits, and
+// rebuilds the carried-forward allocations and the crop and season totals of the area and its budgets
+// (more than 5 crops of a paddock show their progress). Adds the records rewritten to Count and
+// returns their number. A failure of the records raises with nothing changed; a failure of the totals
+// is reported and the records stay updated. In the budget view mode only the current budget's records
+// are rewritten.
+int UpdateRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, double NewArea, int Mode, const QString& Caption,
+                                  int& Count);
+
+// The record pass of the update alone, in the caller's transaction: rewrites the records with the new
+// area and their costs, adds their number to Count and the record kinds touched to Touched. Errors go
+// to the caller.
+void RewriteRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, double NewArea, int Mode, int& Count,
+                                    QSet<int>& Touched, const QString& Caption = QString());
+// The totals rebuilt after the record pass touched record kinds: the carried-forward allocations
+// (outside the budget view mode), the crop and season totals, then those of every budget of the
+// paddock (mode 1) or of the paddock, season and crop code, each with its budget current. The view
+// mode and budget are put back afterwards.
+void RebuildAreaTotals(const TAreaSelection& area, int Mode, const QSet<int>& Touched, double NewArea,
+                       const QString& Caption = QString());
 
 // The lookups of the update.
 bool GetPlantAndSeedCostUnits(int CropID, int VarietyID, int& PlantUnits, int& PlantUnitsPer, int& SeedCostUnit,

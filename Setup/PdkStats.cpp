@@ -1,5 +1,6 @@
 #include "Setup/PdkStats.h"
 
+#include "Cropping/Shared/PadGlobals.h"
 #include "Setup/AddNewPdk.h"
 #include "Setup/NewFarm.h"
 #include "Setup/PdkSetup.h"
@@ -244,7 +245,8 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
 
     // An irrigated area below 0 or above the total is cleared as it is typed.
     edIrrigatedArea->OnChange = [this](TObject*) {
-        if (!tblPdkStats->Active() || tblPdkStats->Eof())
+        // Only a paddock's own area is checked: a farm's summary is no entry.
+        if (dsPdkStats->DataSet() != tblPdkStats || !tblPdkStats->Active() || tblPdkStats->Eof())
             return;
         const QString left = IrrigatedAreaAsTyped(edIrrigatedArea->Text(), tblPdkStats->FieldByName("Size")->AsFloat());
         if (left != edIrrigatedArea->Text())
@@ -511,17 +513,26 @@ void TPdkStatsForm::ShowNode()
         PerennialTabs->ShowPaddock(0);
         // The farm's summary over its current paddocks.
         dsPdkStats->SetDataSet(nullptr);
+        // Every area summed over the farm's current paddocks (the developed area is summed but not shown).
         const auto q = OpenQuery(QStringLiteral("SELECT COUNT(*) AS N, SUM(Size) AS S, SUM(AArea) AS A, SUM(SeedArea) AS W, "
-                                                "SUM(DseArea) AS G, SUM(IrrigatedArea) AS I, SUM(TreeArea) AS T FROM PdkStats "
+                                                "SUM(IrrigatedArea) AS I, SUM(TreeArea) AS T, SUM(WaterSaltArea) AS WS, "
+                                                "SUM(RemnantVegArea) AS R, SUM(DseArea) AS G, SUM(DevelopedArea) AS D FROM PdkStats "
                                                 "WHERE (FarmID = :FarmID) AND (IsCurrent <> 0)"),
                                  TSQLParams{{"FarmID", PdkList->currentItem()->data(0, FarmIDRole).toInt()}}, ooReRaise);
         if (q->FieldByName("N")->AsInteger() > 0) {
-            edSize->TEdit::SetText(FormatArea(q->FieldByName("S")->AsFloat()));
-            edAArea->TEdit::SetText(FormatArea(q->FieldByName("A")->AsFloat()));
-            edSeedArea->TEdit::SetText(FormatArea(q->FieldByName("W")->AsFloat()));
-            edDseArea->TEdit::SetText(FormatArea(q->FieldByName("G")->AsFloat()));
-            edIrrigatedArea->TEdit::SetText(FormatArea(q->FieldByName("I")->AsFloat()));
-            edTreeArea->TEdit::SetText(FormatArea(q->FieldByName("T")->AsFloat()));
+            const struct {
+                TEdit* Edit;
+                const char* Sum;
+            } sums[] = {{edSize, "S"},
+                        {edAArea, "A"},
+                        {edSeedArea, "W"},
+                        {edIrrigatedArea, "I"},
+                        {edTreeArea, "T"},
+                        {DetailPanels->edWaterSaltArea, "WS"},
+                        {DetailPanels->edRemnantVegArea, "R"},
+                        {edDseArea, "G"}};
+            for (const auto& sum : sums)
+                sum.Edit->TEdit::SetText(FormatArea(q->FieldByName(QString::fromLatin1(sum.Sum))->AsFloat()));
             lbTitle->SetCaption(Doubled(farm) + QStringLiteral(": ") + FormatArea(q->FieldByName("S")->AsFloat()) + QStringLiteral(" ") +
                                 AreaUnitShort());
         } else {

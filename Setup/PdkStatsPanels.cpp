@@ -406,25 +406,12 @@ void TPdkDetailPanels::ShowNode(int PdkID, bool found)
         F.PerennialTabs->UpdateButtons();
     const int farmID = F.PdkList->currentItem() ? F.PdkList->currentItem()->data(0, Qt::UserRole).toInt() : 0;
     ShowDairy(shown ? PdkID : 0, farmID);
-    if (PdkID <= 0 && farmID != 0)
-        ShowFarmSummary(farmID);
     UpdateMenus();
 }
 
 bool TPdkDetailPanels::PanelsEnabled(bool paddockShown) const
 {
     return paddockShown && (!EditionFlags.SqlServerEdition || F.WritePermission || F.LimitedPermission);
-}
-
-void TPdkDetailPanels::ShowFarmSummary(int FarmID)
-{
-    const auto q = OpenQuery(QStringLiteral("SELECT COUNT(*) AS N, SUM(WaterSaltArea) AS W, SUM(RemnantVegArea) AS R FROM PdkStats "
-                                            "WHERE (FarmID = :FarmID) AND (IsCurrent <> 0)"),
-                             TSQLParams{{"FarmID", FarmID}}, ooReRaise);
-    if (q->FieldByName("N")->AsInteger() == 0)
-        return;
-    edWaterSaltArea->TEdit::SetText(FormatArea(q->FieldByName("W")->AsFloat()));
-    edRemnantVegArea->TEdit::SetText(FormatArea(q->FieldByName("R")->AsFloat()));
 }
 
 void TPdkDetailPanels::ShowDairy(int PdkID, int FarmID)

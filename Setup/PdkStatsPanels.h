@@ -56,7 +56,6 @@ public:
     void FillProjects(int PdkID);
     // The milking-platform and run-off boxes of a dairy farm's paddock, or the farm's two areas.
     void ShowDairy(int PdkID, int FarmID);
-    void ShowFarmSummary(int FarmID);
 
     // Rainfall station.
     TLabel* lbGauge = nullptr;

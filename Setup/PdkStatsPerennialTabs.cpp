@@ -1,5 +1,6 @@
 #include "Setup/PdkStatsPerennialTabs.h"
 
+#include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Setup/PdkStats.h"
 #include "Setup/PdkStatsPanels.h"
 #include "Setup/fmCropGrowthStages.h"
@@ -447,7 +448,7 @@ void TPdkPerennialTabs::UpdateButtons()
             caption = QStringLiteral("&View...");
         } else if (!FForm.WritePermission) {
             if (ProgramFlags.BrenmoorCompanyFlag) {
-                if (any && CountPerennialRecords(qryPerennials->FieldByName("AutoRecID")->AsInteger(), true) > 0) {
+                if (any && CountPerennialCropRecords(FPdkID, qryPerennials->FieldByName("AutoRecID")->AsInteger(), 0x10) > 0) {
                     PerennialViewOnly = true;
                     del = false;
                     caption = QStringLiteral("&View...");

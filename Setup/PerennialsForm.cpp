@@ -1,5 +1,6 @@
 #include "Setup/PerennialsForm.h"
 
+#include "Cropping/Shared/PadGlobals.h"
 #include "Setup/CloneName.h"
 #include "Setup/PdkSetup.h"
 #include "Setup/Rootstock.h"
@@ -446,7 +447,7 @@ void TPerennialsForm::FillSeasons()
 {
     const int thisYear = QDate::currentDate().year();
     int first = 0, last = 0;
-    GetMaxYearOfUseForPerennial(PerennialID, first, last);
+    GetMaxYearOfUseForPerennial(PerennialID, first, last, false);
     TDataSet* record = Record();
     int newest = first < 1 ? thisYear : first;
     const int retired = SeasonOf(record->FieldByName("RetiredYear")->AsString(), thisYear);
@@ -844,7 +845,7 @@ void TPerennialsForm::btOKClick()
         return;
     }
     int first = 0, last = 0;
-    GetMaxYearOfUseForPerennial(PerennialID, first, last);
+    GetMaxYearOfUseForPerennial(PerennialID, first, last, false);
     if (established > 0 && first > 0 && first < established) {
         Refuse(QStringLiteral("You have specified a Season Established value which is greater than the earliest recorded season for either "
                               "Activities, Other Costs and Income amounts, Insurance costs, or Crop Season Notes, for this %1.")
@@ -893,7 +894,7 @@ void TPerennialsForm::RecordBeforePost(TDataSet* data)
     const QString established = cbCropYear->Text().trimmed();
     data->FieldByName("CropYear")->SetAsString(established);
     if (!established.isEmpty())
-        ClearPerennialsBuiltFlags(established, -999);
+        ClearPerennialsBuiltFlags(established, -999, false);
     data->FieldByName("Current")->SetAsBoolean(true);
     if (cbRetiredYear->Text().trimmed().isEmpty())
         data->FieldByName("RetiredYear")->Clear();
@@ -948,15 +949,15 @@ bool RunPerennialDialog(bool adding, int pdkID, double arableArea, int perennial
             ExecuteSQL(QStringLiteral("DELETE FROM PerennialRowDetail WHERE (PerennialID = %1)").arg(form.PerennialID));
             ExecuteSQL(QStringLiteral("DELETE FROM PerennialRowSections WHERE (PerennialID = %1)").arg(form.PerennialID));
         }
-        ClearPerennialsBuiltFlags(QString(), -999);
+        ClearPerennialsBuiltFlags(QString(), -999, false);
     } else {
         const auto now = OpenQuery(QStringLiteral("SELECT CropYear, RetiredYear FROM PerennialCrops WHERE AutoRecID = %1").arg(form.PerennialID),
                                    ooReRaise);
         if (!now->Eof() && (now->FieldByName("CropYear")->AsString() != form.OldCropYear ||
                             now->FieldByName("RetiredYear")->AsString() != form.OldRetiredYear))
-            ClearPerennialsBuiltFlags(QString(), -999);
+            ClearPerennialsBuiltFlags(QString(), -999, false);
         if (!viewOnly)
-            CleanupPerennialCropStatsRecords(form.PerennialID);
+            CleanupPerennialCropStatsRecords(QString::number(form.PerennialID));
     }
     return saved;
 }

@@ -7,6 +7,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilCopy.h"
 #include "src/Db/ConfigFiler.h"
@@ -232,6 +233,8 @@ bool VitiUpdateCropConfigurationItems(const QStringList& tables, int options)
             for (q->First(); !q->Eof(); q->Next())
                 varieties << q->FieldByName("CropID")->AsInteger();
         }
+        // The copy is all or nothing: a failure leaves every variety's rows as they were.
+        TTransactionScope transaction(CurrentDatabase(), StartWriteTransaction(CurrentDatabase()));
         for (const QString& table : list) {
             for (int id : varieties)
                 ExecuteSQL(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE (CropID = ") + QString::number(id) + QStringLiteral(")"));
@@ -246,6 +249,7 @@ bool VitiUpdateCropConfigurationItems(const QStringList& tables, int options)
                     target->Post();
                 }
         }
+        transaction.Commit();
         return true;
     } catch (const std::exception& e) {
         ShowVitiError(QStringLiteral("ViticultureOnly.VitiUpdateCropConfigurationItems()"), ErrorMessage(e));

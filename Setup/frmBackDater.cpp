@@ -1,7 +1,7 @@
 #include "Setup/frmBackDater.h"
 
-#include "Cropping/Shared/BudgetsList.h"
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/PABR.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"
@@ -35,7 +35,7 @@ const QString BackDaterHarvestInfo = QStringLiteral(
 
 TfrmBackDater::TfrmBackDater(TComponent* owner, int kind, int cropID)
     : T_KeyForm(owner, QStringLiteral("frmBackDater")), FKind(kind), FCropID(kind == bdSeed || kind == bdHarvestIncome ? cropID : -1),
-      FSavedMode(PlanBudgetMode), FSavedBudget(CurrentBudgetID)
+      FSavedMode(PABRState.PABRMode), FSavedBudget(PABRState.PABRID)
 {
     SetCaption(QStringLiteral("Backdate..."));
     SetClientWidth(620);
@@ -157,7 +157,7 @@ TfrmBackDater::~TfrmBackDater()
     if (Changed)
         MarkAllDatasetsStale();
     // The shared activity mode and budget are the caller's again.
-    SetBudgetViewMode(FSavedMode == pbmBudget, FSavedBudget);
+    SetBudgetViewMode(FSavedMode == amBudget, FSavedBudget);
 }
 
 void TfrmBackDater::FillItems()

@@ -1,7 +1,8 @@
 #include "Setup/frmCroppedAreasStatusMaint.h"
 
-#include "Cropping/Shared/DiaryCounts.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/Seasons.h"
 #include "Setup/PdkSetup.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -64,7 +65,7 @@ const TSortItem SortOrders[] = {
 
 bool BudgetMode()
 {
-    return PlanBudgetMode == pbmBudget;
+    return InBudgetMode();
 }
 
 } // namespace
@@ -144,7 +145,7 @@ int TfrmCroppedAreasStatusMaint::CheckedSort() const
 bool TfrmCroppedAreasStatusMaint::FillWorkTable()
 {
     ExecuteWorkSQLQuiet(QStringLiteral("DELETE FROM CropStatsWork WHERE UserID = %1").arg(FUserID));
-    const int budget = BudgetMode() ? CurrentBudgetID : 0;
+    const int budget = BudgetMode() ? PABRState.PABRID : 0;
     const struct {
         const QString& SQL;
         const char* Context;
@@ -247,7 +248,7 @@ bool TfrmCroppedAreasStatusMaint::PostChanges()
                           + (perennial > 0 ? QStringLiteral(") AND (PerennialID ") + EqualsIntOrIsNull(perennial) + QStringLiteral(")")
                                            : QStringLiteral(") AND ((PerennialID IS NULL) OR (PerennialID <= 0))"));
             if (budget) {
-                sql += QStringLiteral(" AND (BudgetID ") + EqualsIntOrIsNull(CurrentBudgetID) + QStringLiteral(")");
+                sql += QStringLiteral(" AND (BudgetID ") + EqualsIntOrIsNull(PABRState.PABRID) + QStringLiteral(")");
                 ReplaceTableInSQL(sql, QStringLiteral("CropStats"), QStringLiteral("CropStats_Budget"));
             }
             ExecuteSQL(sql);

@@ -1,13 +1,23 @@
 #include "Cropping/Shared/AreaInfo.h"
 
-#include "Cropping/Shared/AreaConditions.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/DiaryWizardState.h"
+#include "Cropping/Shared/OverheadsGlobal.h"
+#include "Cropping/Shared/PABR.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilClient.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/SysUtils.h"
 
 #include <QHash>
+#include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -19,16 +29,89 @@ std::unordered_set<const TObject*>& LiveAreas()
     return live;
 }
 
-struct TPaddockAreas {
-    double Size = 0;
-    double Arable = 0;
-    double Cropped = 0;
+bool VitOnly()
+{
+    return ProgramOptions.VitOnly;
+}
+
+// The irrigation valve fields are kept while irrigation is recorded with horticulture outside the
+// crop-diary edition.
+bool ValvesRecorded()
+{
+    return ProgramOptions.Irrigation && ProgramOptions.Horticulture && !EditionFlags.CropDiaryEdition;
+}
+
+TField* Find(TDataSet* ds, const char* name)
+{
+    return ds ? ds->FindField(QString::fromLatin1(name)) : nullptr;
+}
+
+QString TextOf(const TField* f)
+{
+    return f ? f->AsString() : QString();
+}
+
+double FloatOf(const TField* f)
+{
+    return f && !f->IsNull() ? f->AsFloat() : 0.0;
+}
+
+// "variety (Hay)" and the like: the variety, a blank and the harvest type label.
+QString VarietyWithHarvType(const TField* variety, TDataSet* ds)
+{
+    return TextOf(variety) + QLatin1Char(' ') + GetHarvTypeLabel(ds);
+}
+
+// The paddock list: the client's paddocks, and the overhead centres while general overheads are
+// recorded.
+QString PaddockListSQL()
+{
+    return QStringLiteral("SELECT PaddockList.* FROM PaddockList WHERE ") + MakeClientWhereWithOverheads(0, QStringLiteral("PaddockList"));
+}
+
+// The paddock fields of an area from a row of the paddock list.
+void TakePaddockRow(TAreaInfo* area, TDataSet* list)
+{
+    area->Pdk = TextOf(Find(list, "Pdk"));
+    area->Size = FloatOf(Find(list, "Size"));
+    area->AArea = FloatOf(Find(list, "AArea"));
+    area->IrrigatedArea = FloatOf(Find(list, "IrrigatedArea"));
+    area->FarmID = Find(list, "FarmID") ? Find(list, "FarmID")->AsInteger() : -1;
+    if (ShowPdkNumbers)
+        area->IsCode = TextOf(Find(list, "IsCode"));
+    if (GeneralOverheads()) {
+        area->IsOverheads = area->FarmID == -20;
+        if (area->IsOverheads)
+            area->Farm = GeneralOverheadsCaption();
+    }
+}
+
+// The area of the sowing record of the paddock, season and crop code (letter case aside); the value
+// given when there is none.
+double SowingArea(int pdkID, const QString& season, const QString& cropCode, double otherwise)
+{
+    const auto q = OpenQuery(QStringLiteral("SELECT Area FROM CropRecs WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (CropCode = :CropCode)"),
+                             {{"PdkID", pdkID}, {"Year", season}, {"CropCode", cropCode}}, ooReRaise);
+    return q->Eof() ? otherwise : FloatOf(q->Fields().Fields(0));
+}
+
+// The fields of the paddock area cache's dataset, bound once.
+struct TBoundFields {
+    TField *PdkID = nullptr, *Farm = nullptr, *Pdk = nullptr, *Year = nullptr, *CropCode = nullptr, *Area = nullptr,
+           *CroppedArea = nullptr, *WorkedArea = nullptr, *CropName = nullptr, *CropType = nullptr, *CropID = nullptr,
+           *VarietyID = nullptr, *Variety = nullptr, *AArea = nullptr, *SeedArea = nullptr, *IrrigatedArea = nullptr,
+           *UserArea = nullptr, *PerennialID = nullptr, *GrowthID = nullptr, *GrowthIDLastUpdated = nullptr, *GaugeID = nullptr;
 };
 
 struct TPaddockAreaCache {
     TDataSet* DataSet = nullptr;
+    TBoundFields Fields;
+    std::vector<std::unique_ptr<TAreaInfo>> Paddocks;
+    QHash<int, const TAreaInfo*> FirstOfPdk;
+    // The season's cropped area of each paddock, when the cache was made for a season.
+    bool WithSeason = false;
     QString Season;
-    QHash<int, TPaddockAreas> Paddocks;
+    QHash<int, double> Cropped;
 };
 
 TPaddockAreaCache& AreaCache()
@@ -37,65 +120,33 @@ TPaddockAreaCache& AreaCache()
     return cache;
 }
 
-int IntOf(TDataSet* ds, const char* name, int defaultValue)
+// The cropped area of every paddock in the season, from the crop totals (the current budget's in
+// budget mode).
+QHash<int, double> SeasonCroppedAreas(const QString& season)
 {
-    const TField* f = ds->FindField(name);
-    return f && !f->IsNull() ? f->AsInteger() : defaultValue;
-}
-
-bool SetText(TDataSet* ds, const char* name, QString& target)
-{
-    const TField* f = ds->FindField(name);
-    if (f)
-        target = f->AsString();
-    return f;
-}
-
-bool SetFloat(TDataSet* ds, const char* name, double& target)
-{
-    const TField* f = ds->FindField(name);
-    if (f)
-        target = f->IsNull() ? 0.0 : f->AsFloat();
-    return f;
-}
-
-// The fields of the area that the record's columns of the same name give.
-void FillFromColumns(TAreaInfo* area, TDataSet* ds)
-{
-    area->FarmID = IntOf(ds, "FarmID", area->FarmID);
-    area->PdkID = IntOf(ds, "PdkID", area->PdkID);
-    area->CropID = IntOf(ds, "CropID", -1);
-    area->VarietyID = IntOf(ds, "VarietyID", -1);
-    area->PerennialID = IntOf(ds, "PerennialID", -1);
-    SetText(ds, "Farm", area->FarmName);
-    SetText(ds, "Pdk", area->PdkName);
-    SetText(ds, "IsCode", area->PdkNumber);
-    SetText(ds, "Year", area->Season);
-    SetText(ds, "CropName", area->CropName);
-    if (!SetText(ds, "Variety", area->VarietyName))
-        SetText(ds, "CropVariety", area->VarietyName);
-    QString code;
-    if (SetText(ds, "CropCode", code))
-        area->CropCode = code.trimmed().isEmpty() ? QStringLiteral("#") : code.trimmed();
-    SetFloat(ds, "Size", area->PdkSize);
-    SetFloat(ds, "AArea", area->ArableArea);
-    SetFloat(ds, "CroppedArea", area->CroppedArea);
-    area->GeneralOverhead = area->FarmID == -20;
-    if (area->GeneralOverhead)
-        area->FarmName = GeneralOverheadsCaption();
+    QHash<int, double> cropped;
+    const bool budget = UseBudgetTables();
+    QString sql = QStringLiteral("SELECT PdkID, SUM(Area) AS Cropped FROM %1 WHERE ([Year] = :Season)")
+                      .arg(budget ? QStringLiteral("CropStats_Budget") : QStringLiteral("CropStats"));
+    TSQLParams params{{"Season", season}};
+    if (budget) {
+        sql += QStringLiteral(" AND (BudgetID = :BudgetID)");
+        params.emplace_back("BudgetID", PABRState.PABRID);
+    }
+    const auto q = OpenQuery(sql + QStringLiteral(" GROUP BY PdkID"), params, ooReRaise);
+    for (; !q->Eof(); q->Next())
+        cropped.insert(q->FieldByName("PdkID")->AsInteger(), FloatOf(q->FieldByName("Cropped")));
+    return cropped;
 }
 
 } // namespace
 
+// --- Area objects ----------------------------------------------------------------------------------
+
 TAreaInfo::TAreaInfo()
 {
-    LiveAreas().insert(this);
-}
-
-TAreaInfo::TAreaInfo(const TAreaInfo& other)
-    : TObject()
-{
-    *this = other;
+    if (VitOnly())
+        GrowthID = GaugeID = -1;
     LiveAreas().insert(this);
 }
 
@@ -114,123 +165,315 @@ int TAreaInfo::LiveCount()
     return int(LiveAreas().size());
 }
 
-void TAreaInfo::LoadFromCachedFields(TDataSet* dataSet)
+void TAreaInfo::LoadFromDataSet(TDataSet* DataSet)
 {
-    FillFromColumns(this, dataSet);
-    const TPaddockAreaCache& cache = AreaCache();
-    if (!dataSet->FindField("Year") && !cache.Season.isEmpty())
-        Season = cache.Season;
-    const auto found = cache.Paddocks.constFind(PdkID);
-    if (found != cache.Paddocks.constEnd()) {
-        if (!dataSet->FindField("Size"))
-            PdkSize = found->Size;
-        if (!dataSet->FindField("AArea"))
-            ArableArea = found->Arable;
-        UnCroppedArea = ArableArea - found->Cropped;
-    } else {
-        UnCroppedArea = ArableArea;
+    Farm = TextOf(Find(DataSet, "Farm"));
+    Pdk = TextOf(Find(DataSet, "Pdk"));
+    Year = TextOf(Find(DataSet, "Year"));
+    FarmID = PdkID = -1;
+    IsCode.clear();
+    if (TField* pdk = Find(DataSet, "PdkID")) {
+        PdkID = pdk->AsInteger();
+        if (PdkID != -1) {
+            const auto list = OpenQuery(PaddockListSQL() + QStringLiteral(" AND (PaddockList.PdkID = :PdkID)"), {{"PdkID", PdkID}}, ooReRaise);
+            if (!list->Eof())
+                TakePaddockRow(this, list.get());
+            if (Farm.isEmpty() && FarmID != -1)
+                Farm = GetFarmName(FarmID);
+        }
     }
+    const QString code = TextOf(Find(DataSet, "CropCode"));
+    CropCode = code.isEmpty() ? QStringLiteral("#") : code;
+    CroppedArea = AArea;
+    WorkedArea = CroppedArea;
+    TField* area = Find(DataSet, "Area");
+    if (CropCode != QLatin1String("#")) {
+        if (TField* worked = Find(DataSet, "WorkedArea")) {
+            if (area)
+                CroppedArea = FloatOf(area);
+            WorkedArea = FloatOf(worked);
+        } else if (TField* cropped = Find(DataSet, "CroppedArea")) {
+            CroppedArea = WorkedArea = FloatOf(cropped);
+        } else {
+            if (area)
+                WorkedArea = FloatOf(area);
+            CroppedArea = SowingArea(PdkID, Year, CropCode, CroppedArea);
+        }
+    } else if (area) {
+        WorkedArea = FloatOf(area);
+    }
+    TField* crop = Find(DataSet, "CropID");
+    CropID = crop && !crop->IsNull() ? crop->AsInteger() : -1;
+    TField* variety = Find(DataSet, "VarietyID");
+    VarietyID = variety && !variety->IsNull() ? variety->AsInteger() : -1;
+    CropName = TextOf(Find(DataSet, "CropName"));
+    if (TField* varietyName = Find(DataSet, "Variety"))
+        VarietyName = VarietyWithHarvType(varietyName, DataSet);
+    if (TField* f = Find(DataSet, "AArea"))
+        AArea = FloatOf(f);
+    if (TField* f = Find(DataSet, "SeedArea"))
+        SeedArea = FloatOf(f);
+    if (TField* f = Find(DataSet, "IrrigatedArea"))
+        IrrigatedArea = FloatOf(f);
+    if (TField* f = Find(DataSet, "UserArea"))
+        WorkedArea = FloatOf(f);
+    if (TField* f = Find(DataSet, "PerennialID"))
+        PerennialID = f->IsNull() ? -1 : f->AsInteger();
+    if (TField* f = Find(DataSet, "IsActive"))
+        IsActive = f->IsNull() || f->AsBoolean();
+    if (TField* f = Find(DataSet, "CropType"))
+        IsCotton = IsCottonCropName(f->AsString());
+    if (ValvesRecorded()) {
+        Valve = TextOf(Find(DataSet, "Valve"));
+        if (TField* f = Find(DataSet, "ValveID"))
+            ValveID = f->IsNull() ? -1 : f->AsInteger();
+        if (TField* f = Find(DataSet, "PumpID"))
+            PumpID = f->IsNull() ? -1 : f->AsInteger();
+        if (TField* f = Find(DataSet, "Emmiters"))
+            Emitters = f->AsInteger();
+    }
+    if (VitOnly()) {
+        if (TField* f = Find(DataSet, "GrowthID"))
+            GrowthID = f->IsNull() ? -1 : f->AsInteger();
+        if (TField* f = Find(DataSet, "GrowthIDLastUpdated"))
+            GrowthIDLastUpdated = FloatOf(f);
+        if (TField* f = Find(DataSet, "GaugeID"))
+            GaugeID = f->IsNull() ? -1 : f->AsInteger();
+    }
+}
+
+void TAreaInfo::LoadForPaddock(int PdkID_)
+{
+    const auto q = OpenQuery(
+        QStringLiteral("SELECT PdkStats.ClientID, PdkStats.PdkID, Farms.FarmID, Farms.Farm, PdkStats.Pdk,PdkStats.IsCode, PdkStats.AArea, "
+                       "PdkStats.[Size] AS Area, PdkStats.SeedArea, PdkStats.IrrigatedArea, PdkStats.[Size] AS UserArea, "
+                       "PdkStats.ArableMapID, PdkStats.PdkMapID FROM Farms INNER JOIN PdkStats ON (Farms.ClientID = PdkStats.ClientID) "
+                       "AND (Farms.FarmID = PdkStats.FarmID) WHERE (PdkID = :PdkID) AND ")
+            + MakeClientWhereWithOverheads(0, QStringLiteral("PdkStats")),
+        {{"PdkID", PdkID_}}, ooReRaise);
+    if (q->Eof())
+        return;
+    LoadFromDataSet(q.get());
+    CropCode = QStringLiteral("#");
+    CroppedArea = AArea;
+    WorkedArea = Size;
+}
+
+void TAreaInfo::LoadFromCachedFields(TDataSet* DataSet)
+{
+    TPaddockAreaCache& cache = AreaCache();
+    const TBoundFields bound = cache.DataSet == DataSet ? cache.Fields : TBoundFields();
+    Farm = TextOf(bound.Farm);
+    Pdk = TextOf(bound.Pdk);
+    Year = TextOf(bound.Year);
+    FarmID = -1;
+    PdkID = bound.PdkID ? bound.PdkID->AsInteger() : -1;
+    IsCode.clear();
+    const TAreaInfo* paddock = cache.FirstOfPdk.value(PdkID, nullptr);
+    if (paddock) {
+        Pdk = paddock->Pdk;
+        Size = paddock->Size;
+        AArea = paddock->AArea;
+        IrrigatedArea = paddock->IrrigatedArea;
+        FarmID = paddock->FarmID;
+        FarmCode = paddock->FarmCode;
+        Paddock = paddock->Paddock;
+        IsCode = paddock->IsCode;
+        IsOverheads = paddock->IsOverheads;
+        if (IsOverheads || Farm.isEmpty())
+            Farm = paddock->Farm;
+    }
+    const QString code = TextOf(bound.CropCode);
+    CropCode = code.isEmpty() ? QStringLiteral("#") : code;
+    CroppedArea = AArea;
+    WorkedArea = CroppedArea;
+    if (CropCode != QLatin1String("#")) {
+        if (bound.WorkedArea) {
+            if (bound.Area)
+                CroppedArea = FloatOf(bound.Area);
+            WorkedArea = FloatOf(bound.WorkedArea);
+        } else if (bound.CroppedArea) {
+            CroppedArea = WorkedArea = FloatOf(bound.CroppedArea);
+        } else {
+            if (bound.Area)
+                WorkedArea = FloatOf(bound.Area);
+            CroppedArea = SowingArea(PdkID, Year, CropCode, CroppedArea);
+        }
+    } else if (bound.Area) {
+        WorkedArea = FloatOf(bound.Area);
+    }
+    if (bound.CropID)
+        CropID = bound.CropID->AsInteger();
+    if (bound.VarietyID)
+        VarietyID = bound.VarietyID->AsInteger();
+    CropName = TextOf(bound.CropName);
+    if (bound.Variety)
+        VarietyName = VarietyWithHarvType(bound.Variety, DataSet);
+    if (bound.AArea)
+        AArea = FloatOf(bound.AArea);
+    if (bound.SeedArea)
+        SeedArea = FloatOf(bound.SeedArea);
+    if (bound.IrrigatedArea)
+        IrrigatedArea = FloatOf(bound.IrrigatedArea);
+    if (bound.UserArea)
+        WorkedArea = FloatOf(bound.UserArea);
+    if (bound.PerennialID)
+        PerennialID = bound.PerennialID->IsNull() ? -1 : bound.PerennialID->AsInteger();
+    if (bound.CropType)
+        IsCotton = IsCottonCropName(bound.CropType->AsString());
+    if (VitOnly()) {
+        if (bound.GrowthID)
+            GrowthID = bound.GrowthID->IsNull() ? -1 : bound.GrowthID->AsInteger();
+        if (bound.GrowthIDLastUpdated)
+            GrowthIDLastUpdated = FloatOf(bound.GrowthIDLastUpdated);
+        if (bound.GaugeID)
+            GaugeID = bound.GaugeID->IsNull() ? -1 : bound.GaugeID->AsInteger();
+    }
+    UnCroppedArea = AArea - (cache.WithSeason ? cache.Cropped.value(PdkID, 0.0) : 0.0);
+}
+
+void TAreaInfo::Assign(const TAreaInfo* Source)
+{
+    if (!Source || Source == this)
+        return;
+    Farm = Source->Farm;
+    Pdk = Source->Pdk;
+    FarmID = Source->FarmID;
+    PdkID = Source->PdkID;
+    Year = Source->Year;
+    CropCode = Source->CropCode;
+    OrigCropCode = Source->OrigCropCode;
+    CropID = Source->CropID;
+    VarietyID = Source->VarietyID;
+    Size = Source->Size;
+    AArea = Source->AArea;
+    CroppedArea = Source->CroppedArea;
+    SeedArea = Source->SeedArea;
+    IrrigatedArea = Source->IrrigatedArea;
+    WorkedArea = Source->WorkedArea;
+    UnCroppedArea = Source->UnCroppedArea;
+    IsCode = Source->IsCode;
+    PerennialID = Source->PerennialID;
+    GrowthID = Source->GrowthID;
+    GrowthIDLastUpdated = Source->GrowthIDLastUpdated;
+    GaugeID = Source->GaugeID;
+    Valve = Source->Valve;
+    ValveID = Source->ValveID;
+    PumpID = Source->PumpID;
+    Emitters = Source->Emitters;
+    IsActive = Source->IsActive;
+    IsCotton = Source->IsCotton;
+    if (GeneralOverheads())
+        IsOverheads = Source->IsOverheads;
 }
 
 QString TAreaInfo::GetPaddockFarmText() const
 {
-    QString paddock = PdkName;
-    if (ShowPdkNumbers && !PdkNumber.isEmpty())
-        paddock += QStringLiteral(" [") + PdkNumber + QLatin1Char(']');
-    return QStringLiteral("%1 : %2").arg(paddock, FarmName);
+    QString paddock = Pdk;
+    if (ShowPdkNumbers && !IsCode.isEmpty())
+        paddock += QStringLiteral(" [") + IsCode + QLatin1Char(']');
+    return QStringLiteral("%1 : %2").arg(paddock, Farm);
 }
 
-void LoadPaddockAreaCache(TDataSet* dataSet, const QString& season)
-{
-    TPaddockAreaCache& cache = AreaCache();
-    cache = TPaddockAreaCache();
-    cache.DataSet = dataSet;
-    cache.Season = season;
-    {
-        const auto q = OpenQuery(QStringLiteral("SELECT PdkID, [Size], AArea FROM PdkStats"), ooReRaise);
-        for (; !q->Eof(); q->Next()) {
-            TPaddockAreas& p = cache.Paddocks[q->FieldByName("PdkID")->AsInteger()];
-            p.Size = q->FieldByName("Size")->AsFloat();
-            p.Arable = q->FieldByName("AArea")->AsFloat();
-        }
-    }
-    if (season.toInt() < 2)
-        return;
-    const QString table = UseBudgetTables() ? QStringLiteral("CropStats_Budget") : QStringLiteral("CropStats");
-    QString sql = QStringLiteral("SELECT PdkID, SUM(Area) AS Cropped FROM %1 WHERE ([Year] = :Season)").arg(table);
-    if (UseBudgetTables())
-        sql += QStringLiteral(" AND") + MakeBudgetIDWhere(ActivityBudget.BudgetID, false, QString());
-    sql += QStringLiteral(" GROUP BY PdkID");
-    const auto q = OpenQuery(sql, {{"Season", season}}, ooReRaise);
-    for (; !q->Eof(); q->Next()) {
-        const auto found = cache.Paddocks.find(q->FieldByName("PdkID")->AsInteger());
-        if (found != cache.Paddocks.end())
-            found->Cropped = q->FieldByName("Cropped")->AsFloat();
-    }
-}
-
-void FreePaddockAreaCache()
-{
-    AreaCache() = TPaddockAreaCache();
-}
-
-TAreaInfo* CreateAreaInfoFromDataSet(TDataSet* dataSet)
+TAreaInfo* CreateAreaInfoFromDataSet(TDataSet* DataSet)
 {
     auto* area = new TAreaInfo;
-    FillFromColumns(area, dataSet);
-    SetFloat(dataSet, "UnCroppedArea", area->UnCroppedArea);
+    area->LoadFromDataSet(DataSet);
     return area;
 }
 
-TAreaInfo* CloneAreaInfo(const TAreaInfo* area)
+TAreaInfo* CloneAreaInfo(TAreaInfo* Source)
 {
-    return area ? new TAreaInfo(*area) : new TAreaInfo;
+    auto* copy = new TAreaInfo;
+    if (!Source)
+        return copy;
+    const bool vitOnly = VitOnly();
+    const int growth = copy->GrowthID, gauge = copy->GaugeID;
+    copy->Assign(Source);
+    copy->IsCode.clear();
+    copy->IsOverheads = Source->IsOverheads;
+    copy->FarmCode = Source->FarmCode;
+    copy->Paddock = Source->Paddock;
+    copy->CropName = GetAreaCropName(Source);
+    copy->VarietyName = GetAreaVarietyName(Source);
+    if (!vitOnly) {
+        copy->GrowthID = growth;
+        copy->GaugeID = gauge;
+        copy->GrowthIDLastUpdated = 0;
+    }
+    return copy;
 }
 
-QString FormatAreaFarmPaddock(const TAreaInfo* area)
+void WriteAreaToRecord(const TAreaInfo* Area, TDataSet* DataSet)
 {
-    QString text = QStringLiteral("%1 : %2").arg(area->FarmName, area->PdkName);
-    if (ShowPdkNumbers && !area->PdkNumber.isEmpty())
-        text += QStringLiteral(" [") + area->PdkNumber + QLatin1Char(']');
+    const std::pair<const char*, QString> columns[] = {
+        {"Farm", Area->Farm},
+        {"FarmID", QString::number(Area->FarmID)},
+        {"Pdk", Area->Pdk},
+        {"PdkID", QString::number(Area->PdkID)},
+        {"Year", Area->Year},
+        {"CropCode", Area->CropCode},
+        {"Area", FloatToStr(Area->WorkedArea)},
+        {"CropID", QString::number(Area->CropID)},
+        {"VarietyID", QString::number(Area->VarietyID)},
+    };
+    for (const auto& [name, text] : columns)
+        if (TField* f = Find(DataSet, name))
+            f->SetAsString(text);
+}
+
+bool AreasEqual(const TAreaInfo* A, const TAreaInfo* B)
+{
+    return A->FarmID == B->FarmID && A->PdkID == B->PdkID && A->CropID == B->CropID && A->VarietyID == B->VarietyID
+           && A->Year == B->Year && A->CropCode == B->CropCode;
+}
+
+QString DescribeAreaInfo(const TAreaInfo* Area)
+{
+    return QStringLiteral("AreaInfo for Farm %1 (%2), Pdk %3 (%4), Year %5, CropCode %6 Area: %7")
+        .arg(Area->Farm)
+        .arg(Area->FarmID)
+        .arg(Area->Pdk)
+        .arg(Area->PdkID)
+        .arg(Area->Year, Area->CropCode)
+        .arg(Area->Size, 0, 'f', 2);
+}
+
+QString GetAreaCropName(TAreaInfo* Area)
+{
+    if (Area->CropName.isEmpty())
+        Area->CropName = GetCropName(Area->CropID);
+    return Area->CropName;
+}
+
+QString GetAreaVarietyName(TAreaInfo* Area)
+{
+    if (Area->VarietyName.isEmpty())
+        Area->VarietyName = GetCropVariety(Area->VarietyID);
+    return Area->VarietyName;
+}
+
+QString FormatAreaCropVariety(TAreaInfo* Area)
+{
+    return QStringLiteral("%1 %2").arg(GetAreaCropName(Area), GetAreaVarietyName(Area));
+}
+
+QString FormatAreaVarietyCrop(TAreaInfo* Area)
+{
+    return QStringLiteral("%1 %2").arg(GetAreaVarietyName(Area), GetAreaCropName(Area));
+}
+
+QString FormatAreaFarmPaddock(const TAreaInfo* Area)
+{
+    QString text = QStringLiteral("%1 : %2").arg(Area->Farm, Area->Pdk);
+    if (ShowPdkNumbers && !Area->IsCode.isEmpty())
+        text += QStringLiteral(" [") + Area->IsCode + QLatin1Char(']');
     return text;
 }
 
-QString GetAreaCropName(const TAreaInfo* area)
+QString GetHarvTypeLabel(TDataSet* DataSet)
 {
-    return area->CropName.isEmpty() && area->CropID != -1 ? GetCropName(area->CropID) : area->CropName;
-}
-
-QString GetAreaVarietyName(const TAreaInfo* area)
-{
-    return area->VarietyName.isEmpty() && area->VarietyID != -1 ? GetCropVariety(area->VarietyID) : area->VarietyName;
-}
-
-QString FormatAreaCropVariety(const TAreaInfo* area)
-{
-    return QStringLiteral("%1 %2").arg(GetAreaCropName(area), GetAreaVarietyName(area));
-}
-
-TAreaList::~TAreaList()
-{
-    FreeItems();
-}
-
-void TAreaList::FreeItems()
-{
-    for (TAreaInfo* area : FItems)
-        delete area;
-    FItems.clear();
-}
-
-void FreeAreaListItems(TAreaList* list)
-{
-    if (list)
-        list->FreeItems();
-}
-
-QString GetHarvTypeLabel(TDataSet* dataSet)
-{
-    const TField* type = dataSet->FindField("HarvType");
+    const TField* type = Find(DataSet, "HarvType");
     if (!type)
         return QString();
     const QString t = type->AsString().trimmed().toUpper();
@@ -241,4 +484,128 @@ QString GetHarvTypeLabel(TDataSet* dataSet)
     if (t == QLatin1String("S"))
         return QStringLiteral("(") + QStringLiteral("Straw") + QStringLiteral(")");
     return QString();
+}
+
+// --- Area lists --------------------------------------------------------------------------------------
+
+int TAreaList::Add(TAreaInfo* Area)
+{
+    FItems.push_back(Area);
+    return int(FItems.size()) - 1;
+}
+
+void TAreaList::AddCopies(const TAreaList* Other)
+{
+    if (!Other)
+        return;
+    for (const TAreaInfo* area : Other->FItems) {
+        auto* copy = new TAreaInfo;
+        copy->Assign(area);
+        Add(copy);
+    }
+}
+
+void TAreaList::RemoveArea(TAreaInfo* Area)
+{
+    const auto found = std::find(FItems.begin(), FItems.end(), Area);
+    if (found == FItems.end())
+        return;
+    FItems.erase(found);
+    delete Area;
+}
+
+int TAreaList::IndexOfArea(const TAreaInfo* Area) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (AreasEqual(FItems[size_t(i)], Area))
+            return i;
+    return -1;
+}
+
+void FreeAreaListItems(TAreaList* List)
+{
+    if (!List)
+        return;
+    for (int i = 0; i < List->Count(); ++i)
+        delete List->GetItem(i);
+    List->Clear();
+}
+
+int GetCommonCropID(const TAreaList* List)
+{
+    if (!List || List->Count() == 0)
+        return -1;
+    const int crop = List->GetItem(0)->CropID;
+    for (int i = 1; i < List->Count(); ++i)
+        if (List->GetItem(i)->CropID != crop)
+            return -1;
+    return crop;
+}
+
+TAreaInfo* FindSameAreaObject(const QString& Key, const TAreaList* List)
+{
+    const TAreaList* list = List ? List : WizardAreaList;
+    if (!list)
+        throw Exception(QStringLiteral("FindSameAreaObject()) - AreaList undefined"));
+    for (int i = 0; i < list->Count(); ++i) {
+        TAreaInfo* area = list->GetItem(i);
+        if ((QString::number(area->PdkID) + area->Year + area->CropCode).compare(Key, Qt::CaseInsensitive) == 0)
+            return area;
+    }
+    return nullptr;
+}
+
+// --- The paddock area cache ---------------------------------------------------------------------------
+
+void LoadPaddockAreaCache(TDataSet* DataSet, const QString& Season)
+{
+    FreePaddockAreaCache();
+    TPaddockAreaCache& cache = AreaCache();
+    cache.DataSet = DataSet;
+    TBoundFields& b = cache.Fields;
+    b.PdkID = Find(DataSet, "PdkID");
+    b.Farm = Find(DataSet, "Farm");
+    b.Pdk = Find(DataSet, "Pdk");
+    b.Year = Find(DataSet, "Year");
+    b.CropCode = Find(DataSet, "CropCode");
+    b.Area = Find(DataSet, "Area");
+    b.CroppedArea = Find(DataSet, "CroppedArea");
+    b.WorkedArea = Find(DataSet, "WorkedArea");
+    b.CropName = Find(DataSet, "CropName");
+    b.CropType = Find(DataSet, "CropType");
+    b.CropID = Find(DataSet, "CropID");
+    b.VarietyID = Find(DataSet, "VarietyID");
+    b.Variety = Find(DataSet, "Variety");
+    b.AArea = Find(DataSet, "AArea");
+    b.SeedArea = Find(DataSet, "SeedArea");
+    b.IrrigatedArea = Find(DataSet, "IrrigatedArea");
+    b.UserArea = Find(DataSet, "UserArea");
+    b.PerennialID = Find(DataSet, "PerennialID");
+    if (VitOnly()) {
+        b.GrowthID = Find(DataSet, "GrowthID");
+        b.GrowthIDLastUpdated = Find(DataSet, "GrowthIDLastUpdated");
+        b.GaugeID = Find(DataSet, "GaugeID");
+    }
+    const QString farmCode = ProgramFlags.OrvaneCompanyFlag ? GetClientBudgetField(13) : QString();
+    const auto list = OpenQuery(PaddockListSQL(), ooReRaise);
+    for (; !list->Eof(); list->Next()) {
+        auto area = std::make_unique<TAreaInfo>();
+        area->Farm = TextOf(Find(list.get(), "Farm"));
+        area->PdkID = list->FieldByName("PdkID")->AsInteger();
+        area->FarmCode = ProgramFlags.OrvaneCompanyFlag ? farmCode : TextOf(Find(list.get(), "Farmcode"));
+        area->Paddock = TextOf(Find(list.get(), "Paddock"));
+        TakePaddockRow(area.get(), list.get());
+        if (!cache.FirstOfPdk.contains(area->PdkID))
+            cache.FirstOfPdk.insert(area->PdkID, area.get());
+        cache.Paddocks.push_back(std::move(area));
+    }
+    cache.WithSeason = !Season.isEmpty() && Season.toInt() >= 2;
+    cache.Season = Season;
+    if (cache.WithSeason)
+        cache.Cropped = SeasonCroppedAreas(Season);
+}
+
+void FreePaddockAreaCache()
+{
+    AreaCache() = TPaddockAreaCache();
 }

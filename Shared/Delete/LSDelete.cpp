@@ -1,4 +1,4 @@
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/JobNotes.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/MultiClient/MultiClient.h"

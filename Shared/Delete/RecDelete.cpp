@@ -2,14 +2,20 @@
 #include "Shared/Delete/RecDeleteCrop.h"
 
 #include "Cropping/Shared/AreaInfo.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CropStatsCosts.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/FPYStatsCosts.h"
+#include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/Seasons.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Delete/unDBDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/RefreshFlags.h"
@@ -120,14 +126,14 @@ void DeleteWholeCrop(TDataSet* record, TDeleteOptions options, int pdkID, const 
         DeleteCropRecords(QStringLiteral("HarvRecs"), pdkID, season, cropCode, planKey, options);
         DeleteCropRecords(QStringLiteral("HarvRecsOther"), pdkID, season, cropCode, planKey, options);
         DeleteCropRecords(QStringLiteral("CMonRecs"), pdkID, season, cropCode, planKey, options | doKeepWeedMonitoring);
-        DeleteCropStatsRow(pdkID, season, cropCode);
+        DeleteCropStatsRec(pdkID, season, cropCode);
         QString code = WholePaddockCode();
-        if (PaddockSeasonHasCrops(pdkID, season))
+        if (HasCropStatsForPaddockSeason(pdkID, season))
             code = QStringLiteral("@");
         recode.emplace_back("NewCode", code);
         RunOnCropTables(QStringLiteral("UPDATE [%1] SET CropCode = :NewCode "), condition, recode, {});
     } else {
-        DeleteCropStatsRow(pdkID, season, cropCode);
+        DeleteCropStatsRec(pdkID, season, cropCode);
         for (const char* table : {"HarvRecs", "HarvRecsOther", "CMonRecs", "ChemRecs", "FertRecs", "MachRecs", "ManuRecs", "SundRecs"})
             DeleteCropRecords(QString::fromLatin1(table), pdkID, season, cropCode, planKey, options);
         RunOnCropTables(QStringLiteral("DELETE FROM [%1] "), condition, params,
@@ -139,10 +145,10 @@ void DeleteWholeCrop(TDataSet* record, TDeleteOptions options, int pdkID, const 
         RunDeleteSQL(QStringLiteral("DELETE FROM PdkGroups WHERE (PdkID = :Pdk) AND ([Year] = :Year) AND (CropCode = :Crop)"),
                      TSQLParams{{"Pdk", pdkID}, {"Year", season}, {"Crop", cropCode}});
     if (options & doUpdatePaddockSeasonTotals)
-        UpdateFPYCosts(pdkID, season);
+        UpdateFPYCosts(pdkID, season, TRecsIDSet::Range(3, 22), false);
     if (options & doMarkViewsStale)
         MarkAllDatasetsStale();
-    if ((options & doRebuildDiaryFlags) && PlanBudgetMode != pbmBudget)
+    if ((options & doRebuildDiaryFlags) && !InBudgetMode())
         ValidatePAD(-1, 2, 0);
 }
 
@@ -206,7 +212,9 @@ bool DeletePerennialCrop(int perennialID)
 
 int GetCropPerennialID(int pdkID, const QString& season, const QString& cropCode, int planKey)
 {
-    const int id = GetCropStatsInteger(QStringLiteral("PerennialID"), planKey, pdkID, season, cropCode, -999);
+    Variant value;
+    GetCropStatsFieldValue(QStringLiteral("PerennialID"), planKey, PdkYearCropWhere(pdkID, season, cropCode, false), value, -999);
+    const int id = value.toInt();
     if (id > 0
         && GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM PerennialCrops WHERE (PdkID = :Pdk) AND (AutoRecID = :ID)"),
                              TSQLParams{{"Pdk", pdkID}, {"ID", id}}, 0)
@@ -224,7 +232,7 @@ bool IsPerennialOfCurrentSeasonOnly(int perennialID, int pdkID, const QString& s
         != 1)
         return false;
     int first = 0, last = 0;
-    GetMaxYearOfUseForPerennial(perennialID, first, last);
+    GetMaxYearOfUseForPerennial(perennialID, first, last, false);
     const int current = CalculateSeason(Date());
     bool ok = false;
     int given = season.toInt(&ok);
@@ -235,7 +243,7 @@ bool IsPerennialOfCurrentSeasonOnly(int perennialID, int pdkID, const QString& s
 
 bool JobSowsNewPerennial(int jobNo)
 {
-    if (ConversionKind != 0)
+    if (PABRState.ConversionKind != 0)
         return false;
     auto q = OpenQuery(QStringLiteral("SELECT * FROM CropRecs WHERE (JobNo = :Job) AND (MainCrop <> 0) AND (PabrID = 0)"),
                        TSQLParams{{"Job", jobNo}});
@@ -257,7 +265,7 @@ void DeleteRecAndChildRecs(TDataSet* record, TDeleteOptions options)
     const QString season = SafeFieldAsString(record, QStringLiteral("Year"), QStringLiteral("1899"));
     const double area = SafeFieldAsDouble(record, QStringLiteral("Area"), 0);
     const TDateTime theDate = SafeFieldAsDouble(record, QStringLiteral("TheDate"), 0);
-    const int jobCount = CountJobRecords(jobNo);
+    const int jobCount = CountCroppingRecsForJob(jobNo, crTestTables);
     const QString table = RecordTable(record);
     const TSQLParams job{{"Job", jobNo}};
 
@@ -276,31 +284,32 @@ void DeleteRecAndChildRecs(TDataSet* record, TDeleteOptions options)
         if (!record->FindField(key))
             continue;
         const QString value = SafeFieldAsString(record, key, QString());
-        if (CountCroppingRecords(table, KeyWhere(table, key, value), value) <= 1)
+        if (CountCroppingRecsInTable(table, KeyWhere(table, key, value), 0, {{"Value", value}}) <= 1)
             for (const QString& child : c.tables)
                 DoChildTableDelete(QString::fromLatin1(c.childKey), value, child);
     }
 
     TAreaList areas;
-    if (PlanBudgetMode == pbmActuals)
+    const auto freeAreas = qScopeGuard([&areas] { FreeAreaListItems(&areas); });
+    if (!InBudgetMode())
         FillAreaListFromSQL(QStringLiteral("SELECT ClientID, pdkid, [year], jobyear FROM YearAllocByRec WHERE (JobNo = %1) "
                                            "GROUP BY ClientID, pdkid, [year], jobyear")
                                 .arg(jobNo),
-                            &areas, true);
+                            &areas, false, true);
     if (record->FindField("YearPCID")) {
         const QString value = SafeFieldAsString(record, QStringLiteral("YearPCID"), QString());
-        if (CountCroppingRecords(table, KeyWhere(table, QStringLiteral("YearPCID"), value), value) <= 1)
+        if (CountCroppingRecsInTable(table, KeyWhere(table, QStringLiteral("YearPCID"), value), 0, {{"Value", value}}) <= 1)
             DoChildTableDelete(QStringLiteral("YearPCID"), value, QStringLiteral("YearAlloc"));
     }
     if (jobCount == 1) {
         DeleteRecords(QStringLiteral("ProjectJobs"), QStringLiteral("JobNo = :Job"), job);
-        if (ConversionKind != 1 && ConversionKind != 8) {
+        if (PABRState.ConversionKind != 1 && PABRState.ConversionKind != 8) {
             DeleteRecords(QStringLiteral("PlannedJobs"), QStringLiteral("JobNo = :Job"), job);
             RunDeleteSQL(QStringLiteral("UPDATE PlannedJobs SET ConvertedToJobNo = NULL WHERE ConvertedToJobNo = :Job"), job);
         }
     }
     const int planKey = GetRecordPABRID(record);
-    const int planCount = CountPlanRecords(planKey);
+    const int planCount = CountCroppingRecsForPABR(planKey, crTestTables);
     if (jobCount == 1) {
         DeleteRecords(QStringLiteral("JobNotes"), QStringLiteral("JobNo = :Job"), job);
         if (EditionFlags.Horticulture) {
@@ -332,7 +341,7 @@ void DeleteRecAndChildRecs(TDataSet* record, TDeleteOptions options)
                 for (const char* key : {"ChemRecsKey", "BatchID"}) {
                     const QString k = QString::fromLatin1(key);
                     const QString value = rows->FieldByName(k)->AsString();
-                    if (CountCroppingRecords(QStringLiteral("ChemRecs"), KeyWhere(QStringLiteral("ChemRecs"), k, value), value) <= 1)
+                    if (CountCroppingRecsInTable(QStringLiteral("ChemRecs"), KeyWhere(QStringLiteral("ChemRecs"), k, value), 0, {{"Value", value}}) <= 1)
                         DoChildTableDelete(k, value, k == QLatin1String("ChemRecsKey") ? QStringLiteral("ChemRecsTgt")
                                                                                         : QStringLiteral("ChemRecsBatch"));
                 }
@@ -343,19 +352,18 @@ void DeleteRecAndChildRecs(TDataSet* record, TDeleteOptions options)
     record->Delete();
 
     if (pdkID != -1) {
-        if ((options & doRebuildDiaryFlags) && PlanBudgetMode != pbmBudget)
+        if ((options & doRebuildDiaryFlags) && !InBudgetMode())
             ValidatePAD(-1, 2, theDate);
         if (IsRecordTable(table))
-            UpdateCropStatsCosts(pdkID, season, cropCode, area);
+            UpdateCropStatsCosts(pdkID, season, cropCode, area, TRecsIDSet::Range(3, 22), false);
         const int kind = GetRecsIDForTableName(table, true);
         if ((options & doUpdatePaddockSeasonTotals) && kind >= 3 && kind <= 22)
-            UpdateFPYCosts(pdkID, season);
+            UpdateFPYCosts(pdkID, season, TRecsIDSet::Range(3, 22), false);
     }
     if (planKey != -999 && GetPABRType(planKey) == 1 && planCount == 1)
         DeleteRecords(QStringLiteral("PABR"), QStringLiteral("PABRID = :Plan"), TSQLParams{{"Plan", planKey}});
-    if (PlanBudgetMode == pbmActuals)
+    if (!InBudgetMode())
         UpdateYearAllocCosts(&areas, options & doUpdatePaddockSeasonTotals);
-    areas.FreeItems();
 }
 
 void DeleteCropRecords(const QString& table, int pdkID, const QString& season, const QString& cropCode, int planKey,
@@ -419,14 +427,14 @@ bool DeleteJobOrRecord(TDataSet* record, TDeleteOptions options)
     const int planKey = GetRecordPABRID(record);
     const bool mainCropSowing = record->FindField("SowDepth") && record->FindField("MainCrop")
                                 && record->FieldByName(QStringLiteral("MainCrop"))->AsBoolean()
-                                && (planKey == 0 || PlanBudgetMode == pbmBudget);
+                                && (planKey == 0 || InBudgetMode());
     bool keepOtherRecords = options & doKeepOtherRecords;
     bool deletePerennial = options & doDeletePerennialConfig;
     bool plantedThisSeason = false;
     int perennialID = -999;
     if (options & doWholePerennialCrop)
         perennialID = SafeFieldAsInteger(record, QStringLiteral("PerennialID"), -999);
-    if (mainCropSowing && planKey == 0 && ConversionKind == 0) {
+    if (mainCropSowing && planKey == 0 && PABRState.ConversionKind == 0) {
         perennialID = GetCropPerennialID(pdkID, season, cropCode, 0);
         if (perennialID > 0)
             plantedThisSeason = IsPerennialOfCurrentSeasonOnly(perennialID, pdkID, season);

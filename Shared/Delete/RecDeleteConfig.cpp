@@ -1,4 +1,8 @@
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/FPYStatsCosts.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/Delete/RecDeleteCrop.h"
@@ -33,7 +37,7 @@ public:
     {
         for (const QString& entry : FEntries) {
             const int pdk = entry.section(PaddockSeasonSeparator, 0, 0).toInt();
-            UpdateFPYCosts(pdk, entry.section(PaddockSeasonSeparator, 1));
+            UpdateFPYCosts(pdk, entry.section(PaddockSeasonSeparator, 1), TRecsIDSet::Range(3, 22), false);
         }
         FEntries.clear();
     }
@@ -45,11 +49,11 @@ private:
 // The budget view mode for one pass; actuals and the saved budget come back on every exit.
 class TBudgetPass {
 public:
-    TBudgetPass() : FSavedBudget(CurrentBudgetID) {}
+    TBudgetPass() : FSavedBudget(PABRState.PABRID) {}
     ~TBudgetPass()
     {
         SetBudgetViewMode(false, -999);
-        CurrentBudgetID = FSavedBudget;
+        PABRState.PABRID = FSavedBudget;
     }
     void Use(int budgetID) { SetBudgetViewMode(true, budgetID); }
 
@@ -119,12 +123,12 @@ void DeletePaddock(int id, TPaddockSeasonList& list)
         ids << perennials->Fields().Fields(0)->AsInteger();
     for (int perennial : ids)
         DeletePerennialCrop(perennial);
-    ClearPerennialsBuiltFlags(QString(), -999);
+    ClearPerennialsBuiltFlags(QString(), -999, false);
     if (EditionFlags.IndividualAnimalsInUse)
         ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET SA_AllAnimals.MobID = -99, SA_AllAnimals.PdkID = -99 WHERE "
                                   "(((SA_AllAnimals.PdkID)=:Pdk))"),
                    pdk);
-    if (RecordRightsInclude(3) || CountPaddockRecords(id, QStringLiteral("(PABRID = 0)")) < 1) {
+    if (RecordRightsInclude(3) || CountCroppingRecsForPaddock(id, QStringLiteral("(PABRID = 0)"), crTestTables) < 1) {
         DBDelAll(QStringLiteral("*"), QStringLiteral("PdkID"), QString::number(id));
     } else {
         // The paddock and its actual records stay; its plans, budgets and recommendations go.
@@ -159,12 +163,12 @@ void DeletePerennial(int id, TPaddockSeasonList& list)
             list.Add(r.PdkID, r.Season);
             budget.Use(r.PlanKey);
             DeleteWholeCrop(nullptr, options & ~doExcludeBudgets, r.PdkID, r.Season, r.CropCode, r.PlanKey, false, false, r.PerennialID);
-            ClearPerennialsBuiltFlags(r.Season, -999);
+            ClearPerennialsBuiltFlags(r.Season, -999, false);
             list.Recompute();
         }
     }
     DeletePerennialCrop(id);
-    ClearPerennialsBuiltFlags(QString(), -999);
+    ClearPerennialsBuiltFlags(QString(), -999, false);
     MarkAllDatasetsStale();
     ValidatePAD(-1, 2, 0);
 }
@@ -172,7 +176,7 @@ void DeletePerennial(int id, TPaddockSeasonList& list)
 void DeletePaddockSeason(int id, const QString& season, int budgetID, TPaddockSeasonList& list)
 {
     TDeleteOptions options = ConfigOptions();
-    const bool budgetMode = PlanBudgetMode == pbmBudget;
+    const bool budgetMode = InBudgetMode();
     std::vector<TRow> rows;
     if (budgetMode) {
         rows = ReadRows(QStringLiteral("SELECT DISTINCT [Year] FROM FPYStats_Budget WHERE (BudgetID = :Budget) and (PdkID = :Pdk)"),
@@ -187,7 +191,7 @@ void DeletePaddockSeason(int id, const QString& season, int budgetID, TPaddockSe
                                > 0;
     for (const TRow& r : rows) {
         if (hasPerennials)
-            ClearPerennialsBuiltFlags(r.Season, budgetMode ? budgetID : -999);
+            ClearPerennialsBuiltFlags(r.Season, budgetMode ? budgetID : -999, false);
         list.Add(id, r.Season);
         DeletePaddockSeasonRecords(id, r.Season, QString(), budgetID, options);
         list.Recompute();
@@ -204,7 +208,7 @@ void DeletePaddockSeason(int id, const QString& season, int budgetID, TPaddockSe
             DeleteRecords(QStringLiteral("CropStats"), QStringLiteral("(PdkID = :Pdk) AND ([Year] = :Year)"), ps);
             DeleteRecords(QStringLiteral("FPYStats"), QStringLiteral("(PdkID = :Pdk) AND ([Year] = :Year)"), ps);
         } else {
-            UpdateFPYCosts(id, season);
+            UpdateFPYCosts(id, season, TRecsIDSet::Range(3, 22), false);
         }
     }
 }
@@ -226,7 +230,7 @@ void DeleteCropOrVariety(bool variety, int id, TPaddockSeasonList& list)
     const QString code = QStringLiteral("#");  // the paddock costs allocation mode is fixed at 1
     for (const TRow& r : ReadRows(QStringLiteral("SELECT -999 AS PABRID, PdkID, [Year], CropCode FROM CropStats WHERE %1 = 0").arg(key), {})) {
         if (hasPerennials)
-            ClearPerennialsBuiltFlags(r.Season, -999);
+            ClearPerennialsBuiltFlags(r.Season, -999, false);
         list.Add(r.PdkID, r.Season);
         DeletePaddockSeasonRecords(r.PdkID, r.Season, r.CropCode, -999, options);
         const TSQLParams row{{"Code", code}, {"Pdk", r.PdkID}, {"Year", r.Season}, {"Crop", r.CropCode}};
@@ -255,7 +259,7 @@ void DeleteCropOrVariety(bool variety, int id, TPaddockSeasonList& list)
                                           .arg(key),
                                       {})) {
             if (hasPerennials)
-                ClearPerennialsBuiltFlags(r.Season, -999);
+                ClearPerennialsBuiltFlags(r.Season, -999, false);
             list.Add(r.PdkID, r.Season);
             budget.Use(r.PlanKey);
             DeletePaddockSeasonRecords(r.PdkID, r.Season, r.CropCode, -999, options);
@@ -278,7 +282,7 @@ void DeleteBudget(int budgetID)
     DeleteRecords(QStringLiteral("CropStats_Budget"), QStringLiteral(" (BudgetID = :Budget) "), budget);
     DeleteRecords(QStringLiteral("FPYStats_Budget"), QStringLiteral(" (BudgetID = :Budget) "), budget);
     DeleteRecords(QStringLiteral("PABR"), QStringLiteral(" (PABRID = :Budget) "), budget);
-    ClearPerennialsBuiltFlags(QString(), budgetID);
+    ClearPerennialsBuiltFlags(QString(), budgetID, false);
 }
 
 } // namespace

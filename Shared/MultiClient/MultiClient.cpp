@@ -91,6 +91,20 @@ QString InDoubleQuotes(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+std::unique_ptr<TClientInfo> CopyClientInfo(const TClientInfo& info)
+{
+    return std::make_unique<TClientInfo>(info);
+}
+
+QString GetClientAddressText(const TClientInfo& info)
+{
+    QString text = info.Address1;
+    for (const QString* part : {&info.Address2, &info.PostCode, &info.State})
+        if (!part->isEmpty())
+            text += QLatin1Char(' ') + *part;
+    return text;
+}
+
 TClientInfo* TClientList::Add(std::unique_ptr<TClientInfo> info)
 {
     FItems.push_back(std::move(info));

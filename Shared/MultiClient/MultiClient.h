@@ -53,6 +53,12 @@ public:
     QString KindCaption;
 };
 
+// A new object with every field of the client's copied.
+std::unique_ptr<TClientInfo> CopyClientInfo(const TClientInfo& info);
+// The client's address on one line: address 1, then address 2, post code and state, each that is not
+// empty after a blank.
+QString GetClientAddressText(const TClientInfo& info);
+
 // A list that owns its client information objects.
 class TClientList {
 public:
@@ -216,8 +222,13 @@ QString GetDBMapSchemaFileName();
 QString GetChemDBSchemaFileName();
 // Start-up validation of the shared databases (administrators only).
 void ValidateGlobalDatabases(TValidateOptions options);
-// Imports a static data file into the database when the file is newer than its stamp.
+// Imports a static data file into the database when the file is newer than its stamp (administrators
+// only).
 void ImportStaticData(const QString& fileName, const QString& databaseName, const QString& keyPrefix);
+// The same import without the administrator test, for the user's own copies of the program's
+// databases that the first start makes: a missing file is only logged; after an import the stamp (the
+// Config row KeyPrefix + "StaticData" of the database) holds the time of the import.
+void ImportStaticDataFile(const QString& fileName, const QString& databaseName, const QString& keyPrefix);
 // Validation of the current dataset (administrators only).
 void ValidateDatabases(TValidateOptions options, TProgressBar* progress = nullptr);
 // Validation of every client dataset, in the progress window unless vdNoDDFProgressDisplay.
@@ -230,7 +241,8 @@ void GetLiveDatabaseList(TClientList* list, bool onlyWithGUID);
 bool IsATavDBAndCanReadIt(const QString& path, TClientInfo* info);
 void EnsureMainClientExists();
 bool EnsureDatabasesHaveGUID();
-// The file that keeps the IDs of the multi-user client mode: ClientData.xml in the program folder.
+// The file that keeps the IDs of the multi-user client mode: ClientData.xml in the program-data folder
+// (GetProgramDataPath; the program folder is only read).
 QString ClientDataFileName();
 
 // The registry module: the connections of the clients-and-budgets database and of its companions, and

@@ -113,7 +113,8 @@ QString EnsureFormulaeGUID(const QString& databaseName)
 
 QString ClientDataFileName()
 {
-    return GetAppPath() + QStringLiteral("ClientData.xml");
+    // Beside the user's copies of the program's databases: the program's own folder is only read.
+    return GetProgramDataPath() + QStringLiteral("ClientData.xml");
 }
 
 bool IsATavDBAndCanReadIt(const QString& path, TClientInfo* info)

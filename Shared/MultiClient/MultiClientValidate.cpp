@@ -182,6 +182,11 @@ void ImportStaticData(const QString& fileName, const QString& databaseName, cons
 {
     if (!IsAdminUser())
         return;
+    ImportStaticDataFile(fileName, databaseName, keyPrefix);
+}
+
+void ImportStaticDataFile(const QString& fileName, const QString& databaseName, const QString& keyPrefix)
+{
     const QString context = QStringLiteral("MultiClient.ImportStaticData()");
     UseInvariantNumberFormat();
     const auto restore = qScopeGuard([] { RestoreNumberFormat(); });

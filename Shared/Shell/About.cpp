@@ -7,7 +7,10 @@
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/WindowsUtils.h"
+#include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
@@ -113,10 +116,19 @@ void TAboutBox::ShowCompany()
 // Grains features (turning one on clears every firm switch first), Ctrl+1 reveals "Config".
 void TAboutBox::FormKeyDown(Word& key, TShiftState shift)
 {
-    if (!IsAdminUser())
-        return;
     const bool ctrl = shift & ssCtrl;
     const bool shiftDown = shift & ssShift;
+    // On the maker's own computers: Ctrl+Shift+F11 makes every season a financial year.
+    if (ctrl && shiftDown && key == VK_F11 && IsDeveloperDomain()) {
+        key = 0;
+        if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), QStringLiteral("\n") + QStringLiteral("Change seasons to finacial years?"), 4,
+                           2)
+            == TavMsgYes)
+            ChangeSeasonsToFinancialYear();
+        return;
+    }
+    if (!IsAdminUser())
+        return;
     if (ctrl && shiftDown) {
         const auto reset = qScopeGuard([] { ResetBusyCursor(); });
         bool* flag = key == '4' ? &ProgramFlags.ProjectDataDumpFlag : key == '6' ? &ProgramFlags.TarsenGrainsCompanyFlag : nullptr;
@@ -135,6 +147,14 @@ void TAboutBox::FormKeyDown(Word& key, TShiftState shift)
         btShowConfig->show();
         key = 0;
     }
+}
+
+bool ChangeSeasonsToFinancialYear()
+{
+    TCursorGuard busy;
+    return SQLOperateOnAll(QStringLiteral("UPDATE"), QStringLiteral("Set [Year] = Year([TheDate]+183)"), false, true,
+                           QStringLiteral("About.ChangeSeasonsToFinancialYear()"), CurrentDatabase(), true, {},
+                           {QStringLiteral("YEAR"), QStringLiteral("THEDATE")});
 }
 
 void TAboutBox::btShowConfigClick()

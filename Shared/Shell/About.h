@@ -10,7 +10,8 @@ class TTimer;
 
 // The About box: the edition, release, build date, data mode and firm of the installation, the
 // maker's contact block and a scrolling credits line. An administrator's hidden keys switch the
-// project-data-dump and Tarsen Grains features and reveal the button that opens the debug log.
+// project-data-dump and Tarsen Grains features and reveal the button that opens the debug log; on the
+// maker's own computers Ctrl+Shift+F11 offers to make every season a financial year.
 class TAboutBox : public TForm {
 public:
     explicit TAboutBox(TComponent* owner);
@@ -40,6 +41,9 @@ private:
 };
 
 void ShowAboutBox();
+// Every record of the current dataset with a date and a season takes the financial year of its date
+// as its season (the calendar year of the date plus 183 days); false when a table failed (reported).
+bool ChangeSeasonsToFinancialYear();
 
 // The tip window: a one-time message with an optional link and an optional box with which the user
 // stops it from coming back; 7 when that box was ticked, else 0.

@@ -1,6 +1,7 @@
 #include "Shared/Shell/Country.h"
 
 #include "Shared/Shell/UnitsList.h"
+#include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbUtil.h"
 
 #include "src/Platform/Rtl/FormatSettings.h"
@@ -46,6 +47,12 @@ QString GetCountryName(int id)
 int GetCountryLocaleID(int id)
 {
     return GetIntegerFromSQLDef(QStringLiteral("SELECT [LocaleID] FROM %1 WHERE CountryID = %2 ").arg(CountriesTable()).arg(id), 0);
+}
+
+void FillCountries(TObject* control, bool mapped)
+{
+    FillObjectFromSQLMapped(control, QStringLiteral("SELECT [Name], CountryID FROM %1 ORDER BY [Name]").arg(CountriesTable()),
+                            QStringLiteral("Name"), QStringLiteral("CountryID"), mapped);
 }
 
 TCountry* TCountry::Create(int id)

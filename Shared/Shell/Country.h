@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TObject;
+
 // The country of the installation: its row of table Countries (in the query-definition database)
 // decides metric or imperial units and the number, currency and date formats. Start-up creates the one
 // current country from the system-wide setting "Country"; Program Settings replaces it.
@@ -44,3 +46,7 @@ void ApplyLocaleFormats(int localeID);
 // and 0 when there is none.
 QString GetCountryName(int id);
 int GetCountryLocaleID(int id);
+
+// Fills a combo box (or any pick list) with the names of every country in name order, each with its
+// CountryID attached; mapped: a data-aware combo's "name<TAB>ID" pairs.
+void FillCountries(TObject* control, bool mapped);

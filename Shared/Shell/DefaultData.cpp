@@ -1,19 +1,26 @@
 #include "Shared/Shell/DefaultData.h"
 
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "Shared/db/dbUtilDebug.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
+#include "src/Db/kxDBTables.h"
 #include "src/DbDDF/AccessDDF.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Engine.h"
-#include "src/Platform/Registry/Registry.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/FileUtils.h"
+#include "src/Xml/XmlDataFile.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <memory>
 
 namespace {
 
@@ -48,34 +55,163 @@ void BuildFromSchema(const QString& schemaFile, const QString& fileName, const Q
     }
 }
 
+// A connection to a database file that the start-up fills, under a database name of its own.
+class TFileConnection {
+public:
+    TFileConnection(const QString& fileName, const QString& name) : FAlias(QStringLiteral("zDefault") + name)
+    {
+        Session()->AddStandardAlias(FAlias, fileName);
+        FDatabase = std::make_unique<TkxDatabase>();
+        FDatabase->SetDatabaseName(name);
+        FDatabase->SetAliasName(FAlias);
+        FDatabase->SetLoginPrompt(false);
+        FDatabase->Open();
+    }
+    ~TFileConnection()
+    {
+        FDatabase->Close();
+        FDatabase.reset();
+        Session()->DeleteAlias(FAlias);
+        Session()->DropConnections();
+    }
+    TFileConnection(const TFileConnection&) = delete;
+    TFileConnection& operator=(const TFileConnection&) = delete;
+    QString Name() const { return FDatabase->DatabaseName(); }
+
+private:
+    QString FAlias;
+    std::unique_ptr<TkxDatabase> FDatabase;
+};
+
+// Imports the rows of a static data file (the tables given, or all of the database's) into a
+// database being built; a file that is missing or cannot be read whole fails the start-up.
+void ImportRows(const QString& fileName, const QString& databaseName, const QStringList& tables)
+{
+    if (!QFile::exists(fileName))
+        return; // a copy of the program without its reference rows builds its databases empty
+    TStringList list;
+    list.AddStrings(tables);
+    if (!XMLtoDB(fileName, databaseName, tables.isEmpty() ? nullptr : &list, {}, {}, dbBrindell))
+        throw Exception(QStringLiteral("Unable to read the rows of \"%1\":\n%2").arg(fileName, XMLLastImportFailures().join(QLatin1Char('\n'))));
+}
+
+// A program database of the user: built from the schema and filled from its static data file (with
+// the import stamp an administrator's validation compares) when it is missing.
+void EnsureProgramDatabase(const QString& fileName, const QString& databaseName, const QString& schema,
+                           const QList<QPair<QString, QString>>& staticFiles)
+{
+    if (QFile::exists(FileInFolder(ExtractFilePath(fileName), ExtractFileName(fileName))))
+        return;
+    BuildFromSchema(schema, fileName, databaseName);
+    try {
+        TFileConnection db(fileName, QStringLiteral("zFill") + databaseName);
+        for (const auto& [file, keyPrefix] : staticFiles)
+            if (QFile::exists(file))
+                ImportStaticDataFile(file, db.Name(), keyPrefix);
+    } catch (...) {
+        QFile::remove(fileName);
+        throw;
+    }
+}
+
+// What the templates are made from: the shipped schema and rows, as one digest.
+QString ShippedDigest(const QString& app)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The way the templates are made: a program that makes them otherwise makes them again.
+    hash.addData(QByteArrayView("templates 2"));
+    for (const char* name : {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml", "Demo.xml"}) {
+        QFile f(app + QString::fromLatin1(name));
+        hash.addData(QByteArrayView(name));
+        if (f.open(QIODevice::ReadOnly))
+            hash.addData(&f);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void BuildDatasetTemplate(const QString& fileName, const QString& schema, const QString& rows, const QString& ownRows = QString())
+{
+    BuildFromSchema(schema, fileName, QStringLiteral("TAV"));
+    TFileConnection db(fileName, QStringLiteral("zFillTAV"));
+    ImportRows(rows, db.Name(), TemplateDatasetTables());
+    if (!ownRows.isEmpty())
+        ImportRows(ownRows, db.Name(), {});
+    // Rows of the firms' own set-ups are added by the system data step when they apply.
+    ExecuteSQLAlias(QStringLiteral("DELETE FROM Activities WHERE ActivityID IN (28, 29)"), db.Name(), {});
+    ExecuteSQLAlias(QStringLiteral("DELETE FROM Operations WHERE OperationID IN (1188, 1189)"), db.Name(), {});
+    // A dataset made from the template starts with its totals complete (no records, or the
+    // demonstration farm's totals as shipped): the start-up offers the full recalculation only to
+    // datasets that need it, such as one brought over from an earlier version.
+    ExecuteSQLAlias(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (:ClientID, 'RefreshAllData', '0')"), db.Name(),
+                    {{"ClientID", SharedConfigClientID}});
+}
+
+void BuildTemplates(const QString& app, const QString& templates)
+{
+    const QString schema = app + QStringLiteral("dbSchema.xml");
+    QDir(templates).removeRecursively();
+    ForceDirectories(templates + QStringLiteral("Budgets"));
+    BuildDatasetTemplate(templates + QStringLiteral("TAV.mdb"), schema, app + QStringLiteral("TavQueries.xml"));
+    // The budget dataset is the demonstration dataset: the reference rows and the demonstration farm.
+    BuildDatasetTemplate(templates + QStringLiteral("Budgets/Budget1.mdb"), schema, app + QStringLiteral("TavQueries.xml"),
+                         app + QStringLiteral("Demo.xml"));
+    const QString cb = templates + QStringLiteral("ClientsAndBudgets.mdb");
+    BuildFromSchema(schema, cb, QStringLiteral("TAVClientsAndBudgets"));
+    {
+        TFileConnection db(cb, QStringLiteral("zFillCB"));
+        // The registry names the demonstration dataset, so that the menu command opens it.
+        if (QFile::exists(app + QStringLiteral("Demo.xml")))
+            ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (2, 'TAV.MDB', "
+                                           "'Budget1.mdb', 'BUDGET', 'Demonstration Data')"),
+                            db.Name(), {});
+        // The same stamps the validation of the clients-and-budgets database keeps.
+        for (const auto& [file, keyPrefix] : {QPair<QString, QString>(app + QStringLiteral("TavClients.xml"), TavCBDBName),
+                                              QPair<QString, QString>(app + QStringLiteral("KWDMasterActives.xml"), QStringLiteral("KWDMasterActives"))})
+            if (QFile::exists(file))
+                ImportStaticDataFile(file, db.Name(), keyPrefix);
+    }
+    BuildFromSchema(schema, templates + QStringLiteral("TAVWork.MDB"), QStringLiteral("TAVWork"));
+}
+
 } // namespace
+
+QStringList TemplateDatasetTables()
+{
+    return {QStringLiteral("Units"),         QStringLiteral("Activities"),       QStringLiteral("Operations"),
+            QStringLiteral("MachOps"),       QStringLiteral("LS_Activity"),      QStringLiteral("LS_EventTypes"),
+            QStringLiteral("CottonMicronaire"), QStringLiteral("HarvMonMaster"), QStringLiteral("MasterNutrients"),
+            QStringLiteral("LeafTest"),      QStringLiteral("SoilTest"),         QStringLiteral("WaterTest")};
+}
 
 void PrepareDefaultDatabases()
 {
     const QString app = GetAppPath();
-    const QString schema = app + QStringLiteral("dbSchema.xml");
-    const QString templates = app + QStringLiteral("Template/");
-    struct TDefault {
-        QString File;
-        QString Database;
-        QString Schema;
-    };
-    const QString chemSchema = app + QStringLiteral("ChemDBdbSchema.xml");
-    const TDefault files[] = {
-        {templates + QStringLiteral("TAV.mdb"), QStringLiteral("TAV"), QString()},
-        {templates + QStringLiteral("Budgets/Budget1.mdb"), QStringLiteral("TAV"), QString()},
-        {templates + QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("TAVClientsAndBudgets"), QString()},
-        {templates + QStringLiteral("TAVWork.MDB"), QStringLiteral("TAVWork"), QString()},
-        {app + QStringLiteral("TavWork.mdb"), QStringLiteral("TAVWork"), QString()},
-        {app + QStringLiteral("TAVQueries.MDB"), QStringLiteral("TAVQueries"), QString()},
-        {app + QStringLiteral("ChemDB.mdb"), QStringLiteral("ChemDB"), chemSchema},
-    };
-    for (const TDefault& d : files) {
-        const QString folder = ExtractFilePath(d.File);
-        const QString name = d.File.mid(folder.size());
-        if (!QFile::exists(FileInFolder(IncludeTrailingPathDelimiter(folder), name)))
-            BuildFromSchema(d.Schema.isEmpty() ? schema : d.Schema, d.File, d.Database);
+    const QString own = GetProgramDataPath();
+    EnsureProgramDatabase(own + QStringLiteral("TAVQueries.MDB"), QStringLiteral("TAVQueries"), app + QStringLiteral("dbSchema.xml"),
+                          {{app + QStringLiteral("TavQueries.xml"), TavQueriesDBName}});
+    EnsureProgramDatabase(own + QStringLiteral("ChemDB.mdb"), QStringLiteral("ChemDB"), app + QStringLiteral("ChemDBdbSchema.xml"),
+                          {{app + QStringLiteral("ChemDB.xml"), QStringLiteral("ChemDBLocal")}});
+
+    const QString templates = own + QStringLiteral("Template/");
+    const QString stampFile = templates + QStringLiteral("Template.stamp");
+    const QString digest = ShippedDigest(app);
+    bool current = false;
+    {
+        QFile f(stampFile);
+        current = f.open(QIODevice::ReadOnly) && QString::fromLatin1(f.readAll()).trimmed() == digest;
     }
-    if (GetAliasPath(TTavAlias::TavQueries).isEmpty())
-        SetDatabaseAlias(true, TavAliasName(TTavAlias::TavQueries), FileInFolder(app, QStringLiteral("TAVQueries.MDB")));
+    for (const char* name : {"TAV.mdb", "Budgets/Budget1.mdb", "ClientsAndBudgets.mdb", "TAVWork.MDB"})
+        current = current && QFile::exists(templates + QString::fromLatin1(name));
+    if (!current) {
+        try {
+            BuildTemplates(app, templates);
+            QFile f(stampFile);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(digest.toLatin1()) != digest.size())
+                throw Exception(QStringLiteral("Unable to write \"%1\": %2").arg(stampFile, f.errorString()));
+        } catch (...) {
+            QFile::remove(stampFile); // made again at the next start
+            throw;
+        }
+    }
+    SetDatabaseAlias(true, TavAliasName(TTavAlias::TavQueries), FileInFolder(own, QStringLiteral("TAVQueries.MDB")));
 }

@@ -1,11 +1,24 @@
 #pragma once
 
-// The embedded default: a copy of the program that has never run finds beside it only its schema file.
-// Before the start-up points its aliases, the template databases that the data folder and the work
-// folder are filled from (the folder "Template" beside the program with TAV.mdb,
-// ClientsAndBudgets.mdb, TAVWork.MDB and Budgets/Budget1.mdb, and TavWork.mdb and TAVQueries.MDB
-// beside the program) are built from the schema file "dbSchema.xml", and the chemical database
-// ChemDB.mdb from "ChemDBdbSchema.xml", where they are missing, and the
-// query-definition alias is pointed at the program's TAVQueries.MDB when it names no file. A schema
-// that cannot be applied whole raises with the processor's log.
+#include <QString>
+#include <QStringList>
+
+// The embedded default. The program's folder holds only what ships: the schema files and the static
+// data files (the reference rows: units, activities, operations, test items, table lists, ...); it is
+// never written. Before the start-up points its aliases, the user's own copies of the program's
+// databases are made in the program-data folder (GetProgramDataPath) where they are missing:
+// - TAVQueries.MDB (query definitions with the reference rows) and ChemDB.mdb, built from the schema
+//   files and filled from TavQueries.xml and ChemDB.xml;
+// - the templates new datasets and the user's work database are copied from, in its folder
+//   "Template": TAV.mdb (a dataset with the reference rows every dataset starts with),
+//   Budgets/Budget1.mdb (the demonstration dataset: the same with the demonstration farm of Demo.xml),
+//   ClientsAndBudgets.mdb (with TavClients.xml and KWDMasterActives.xml, and the registry row of the
+//   demonstration dataset, ID 2) and TAVWork.MDB. The templates are made again whenever the shipped schema or rows differ from those
+//   they were made from.
+// The query-definition alias is pointed at the user's copy. A schema that cannot be applied whole
+// raises with the processor's log.
 void PrepareDefaultDatabases();
+
+// The tables of the query-definition database's reference rows that a new dataset starts with (the
+// dataset tables of TavQueries.xml less the per-user operation activities).
+QStringList TemplateDatasetTables();

@@ -1,5 +1,6 @@
 #include "Shared/Shell/DemoDates.h"
 
+#include "Cropping/Shared/PadGlobals.h"
 #include "Shared/Delete/unDBDelete.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"

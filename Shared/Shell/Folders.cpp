@@ -20,6 +20,7 @@ struct TFolders {
     QString Work;
     QString Database;
     QString User;
+    QString ProgramData;
     bool SharedData = false;
     bool MultiClientMultiUser = false;
     bool SharedMappingData = true;
@@ -66,9 +67,18 @@ QString GetWorkPath()
     return Ensure(folder);
 }
 
+QString GetProgramDataPath()
+{
+    if (!Folders().ProgramData.isEmpty())
+        return Ensure(Folders().ProgramData);
+    if (Folders().SharedData && !Folders().MultiClientMultiUser)
+        return GetDatabasePath();
+    return Ensure(UserDataRoot());
+}
+
 QString GetTemplatePath()
 {
-    const QString folder = GetAppPath() + QStringLiteral("Template/");
+    const QString folder = GetProgramDataPath() + QStringLiteral("Template/");
     if (!DirectoryExists(folder))
         throw Exception(QStringLiteral("Template folder missing! (") + folder + QStringLiteral(")"));
     return folder;
@@ -104,6 +114,7 @@ void SetAppPath(const QString& folder) { Folders().App = WithDelimiter(folder); 
 void SetWorkPath(const QString& folder) { Folders().Work = WithDelimiter(folder); }
 void SetDatabasePath(const QString& folder) { Folders().Database = WithDelimiter(folder); }
 void SetUserPath(const QString& folder) { Folders().User = WithDelimiter(folder); }
+void SetProgramDataPath(const QString& folder) { Folders().ProgramData = WithDelimiter(folder); }
 
 QString PrivateDataPath() { return Folders().PrivateData; }
 QString TempPath() { return Folders().Temp; }

@@ -4,15 +4,20 @@
 #include <QStringList>
 
 // The program's folders, each ending in "/". The path set-up at start-up decides them; until it has
-// set a folder, the defaults below apply (the user's data folder for data, the program's folder for
-// the program and its templates).
+// set a folder, the defaults below apply. The program's own folder is only ever read: everything the
+// program writes lives in the user's folders (XDG data and configuration folders) or, in shared-data
+// mode, in the shared data folder.
 
 // The folder of the program.
 QString GetAppPath();
 // The user's work folder (the per-user work database lives here), created when missing.
 QString GetWorkPath();
-// The folder "Template" beside the program; raises "Template folder missing! (" + path + ")" when it
-// does not exist.
+// The user's copies of the program's own databases (the query definitions with their reference rows,
+// the chemical database) and of the templates new datasets are made from: the user's data folder
+// ("TAV/" in the XDG data folder), or the data folder when data is shared. Created when missing.
+QString GetProgramDataPath();
+// The folder "Template" of the program's databases, which the start-up builds from the shipped schema
+// and data files; raises "Template folder missing! (" + path + ")" when it does not exist.
 QString GetTemplatePath();
 // The user folder: the documents folder followed by "TAV/" (created when missing), or the program's
 // folder when data is shared and the multi-user client mode is off. The debug log lives here.
@@ -32,10 +37,11 @@ void SetAppPath(const QString& folder);
 void SetWorkPath(const QString& folder);
 void SetDatabasePath(const QString& folder);
 void SetUserPath(const QString& folder);
+void SetProgramDataPath(const QString& folder);
 
 // The private data folder of a multi-client, multi-user installation; empty when none applies.
 QString PrivateDataPath();
-// The temporary folder the start-up noted.
+// The temporary folder the start-up noted: a folder of this process alone.
 QString TempPath();
 
 // At start-up: decides the folders once. The machine setting "SharedData" (under

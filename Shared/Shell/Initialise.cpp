@@ -1,5 +1,6 @@
 #include "Shared/Shell/Initialise.h"
 
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -367,7 +368,7 @@ void InitialiseWorkFolder()
     if (QFile::exists(path)) {
         LogDebugMsg(QStringLiteral("TavWork database exists in ") + InitQuoted(path));
     } else {
-        const QString source = GetAppPath() + QStringLiteral("TavWork.mdb");
+        const QString source = FileInFolder(GetTemplatePath(), QStringLiteral("TAVWork.MDB"));
         LogDebugMsg(QStringLiteral("WorkFile not found! - copying from ") + InitQuoted(source));
         QFile::copy(source, path);
         LogDebugMsg(QStringLiteral("WorkFile copied from ") + InitQuoted(source) + QStringLiteral(" to ") + InitQuoted(path));
@@ -435,6 +436,19 @@ bool Init()
                         1, 2);
         PopBusyCursor();
         return false;
+    }
+
+    // A server edition starts only as the standard edition, and only when the user agrees.
+    if (EditionFlags.SqlServerEdition) {
+        const int answer = AskYesNo(Application->Title(), QStringLiteral("Database Server"),
+                                    ServerEditionNotice() + QStringLiteral("\n\n")
+                                        + QStringLiteral("Start as the standard edition, with the data on this computer?"),
+                                    3, 2);
+        if (answer != TavMsgYes) {
+            PopBusyCursor();
+            return false;
+        }
+        StartAsStandardEdition();
     }
 
     try {
@@ -625,10 +639,9 @@ bool Init()
                     .arg(PaddockTermPlural)
                 + QStringLiteral("\n\n") + QStringLiteral("Do you wish to proceed?") + QStringLiteral("\n\n")
                 + QStringLiteral("(This function is also available from the Utilities/Database Maintenance menu)");
-            if (AskYesNoCancel(QStringLiteral("Update Financials"), QStringLiteral("Confirmation"), question, 4, 2) == TavMsgYes) {
+            // A complete recalculation clears the setting itself.
+            if (AskYesNoCancel(QStringLiteral("Update Financials"), QStringLiteral("Confirmation"), question, 4, 2) == TavMsgYes)
                 CalculateAllTotals();
-                SetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), false);
-            }
         }
 
         LogDebugMsg(QStringLiteral("Initialisation process Successfull"));

@@ -47,7 +47,7 @@ bool Init();
 
 // The start-up's switches that each keep the splash form away; ShowSplash answers whether it shows.
 bool ShowSplash();
-// Makes sure the per-user work database exists (copied from the program folder when missing) and
+// Makes sure the per-user work database exists (copied from the templates when missing) and
 // points the work alias at it.
 void InitialiseWorkFolder();
 // Logs whether the program runs with administrator rights.

@@ -85,17 +85,27 @@ QString MainWindowText(int index)
     return QString::fromUtf8(MainWindowTexts[index]);
 }
 
-void ApplyCreationMenuDefaults(TMenuTarget& m)
+void HideNLISMenuItems(TMenuTarget& m)
 {
-    m.SetVisible("PrecisionMenu", false);
-    m.SetVisible("TimeSheetWizard1", false);
     for (const char* n : {"NlisReconciliationsMenuOption", "NlisUnAccountedForMenuOption",
                           "NlisCommunicationsSetupMenuOption", "ConnectToNlisDatabase", "NlisDirectQuery"}) {
         m.SetVisible(n, false);
         m.SetEnabled(n, false);
     }
     m.SetVisible("NLISReconciliationSeparator", false);
+}
+
+void HidePocketIARMenuItem(TMenuTarget& m)
+{
     m.SetVisible("PocketIARFile1", false);
+}
+
+void ApplyCreationMenuDefaults(TMenuTarget& m)
+{
+    m.SetVisible("PrecisionMenu", false);
+    m.SetVisible("TimeSheetWizard1", false);
+    HideNLISMenuItems(m);
+    HidePocketIARMenuItem(m);
     m.SetEnabled("DisplayFarmMap1", false);
     m.SetEnabled("MapReportsMenu", false);
     m.SetVisible("FarmMap", false);

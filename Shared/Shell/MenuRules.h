@@ -62,6 +62,11 @@ struct TMenuContext {
 // The 43 texts of the main window's list that captions and messages take by index.
 QString MainWindowText(int index);
 
+// The national livestock identification entries (hidden and disabled, with their separator) and the
+// hand-held animal records file entry are hidden when the main window is made.
+void HideNLISMenuItems(TMenuTarget& menus);
+void HidePocketIARMenuItem(TMenuTarget& menus);
+
 // Switches the menus and the tool bar to the edition, options, firm and rights: the defaults set at
 // creation, then every rule of the options pass, then the end of the pass.
 void ApplyCreationMenuDefaults(TMenuTarget& menus);

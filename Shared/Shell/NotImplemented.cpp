@@ -4,6 +4,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QApplication>
 #include <QSet>
 
 void ShowNotImplemented()
@@ -27,68 +28,15 @@ void ShowNotImplementedOnce(const char* routine)
 
 } // namespace
 
-void GetValueFromCroppingRecs(const QString&, int, const QString&, Variant& result, const Variant& defaultValue, int,
-                              const QString&)
-{
-    ShowNotImplemented();
-    result = defaultValue;
-}
-
 int ShowChemDBDlg(int, const QString&, int, int, int, int, const QString&, const QString&, const QString&)
 {
     ShowNotImplemented();
     return 0;
 }
 
-void CalculateAllTotals()
-{
-    ShowNotImplemented();
-}
-
-void RefreshActiveActivities()
-{
-    ShowNotImplementedOnce("RefreshActiveActivities");
-}
-
-bool ShowSendEmail(const QStringList&, const QString&, bool, bool, QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
 {
     ShowNotImplemented();
-}
-
-void UpdateCropStatsCosts(int, const QString&, const QString&, double)
-{
-    ShowNotImplementedOnce("UpdateCropStatsCosts");
-}
-
-void UpdateFPYCosts(int, const QString&)
-{
-    ShowNotImplementedOnce("UpdateFPYCosts");
-}
-
-void UpdateYearAllocCosts(TAreaList*, bool)
-{
-    ShowNotImplementedOnce("UpdateYearAllocCosts");
-}
-
-void ValidatePAD(int, int, TDateTime)
-{
-    ShowNotImplementedOnce("ValidatePAD");
-}
-
-void FillAreaListFromSQL(const QString&, TAreaList*, bool)
-{
-    ShowNotImplementedOnce("FillAreaListFromSQL");
-}
-
-void UpdateTotalsAfterPost(int, int, const QString&, int, const QSet<int>&, double, const QString&, TDateTime)
-{
-    ShowNotImplementedOnce("UpdateTotalsAfterPost");
 }
 
 bool ConfirmCropRecordDelete(int, bool&, bool&)
@@ -97,27 +45,27 @@ bool ConfirmCropRecordDelete(int, bool&, bool&)
     return false;
 }
 
-void ClearPerennialsBuiltFlags(const QString&, int)
+namespace {
+
+// A top-level form of the class, or nullptr.
+TComponent* OpenFormOfClass(const QString& className)
 {
-    ShowNotImplementedOnce("ClearPerennialsBuiltFlags");
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<TComponent*>(top); form && form->ClassName() == className)
+            return form;
+    return nullptr;
 }
 
-void GetMaxYearOfUseForPerennial(int, int& firstSeason, int& lastSeason)
+} // namespace
+
+TComponent* PaddockDiaryViewForm()
 {
-    ShowNotImplementedOnce("GetMaxYearOfUseForPerennial");
-    firstSeason = 0;
-    lastSeason = 0;
+    return OpenFormOfClass(QStringLiteral("TPadViewForm"));
 }
 
-void CleanupPerennialCropStatsRecords(int)
+TComponent* PaddockSeasonViewForm()
 {
-    ShowNotImplementedOnce("CleanupPerennialCropStatsRecords");
-}
-
-int CountPerennialRecords(int, bool)
-{
-    ShowNotImplementedOnce("CountPerennialRecords");
-    return 0;
+    return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
 bool RecordRightsInclude(int)
@@ -182,6 +130,35 @@ bool CroppingInUse()
 void VitiUpdateCropConfigurationItems(const QStringList&)
 {
     ShowNotImplemented();
+}
+
+bool VitiUpdateCropConfigurationItemsBuilt()
+{
+    return false;
+}
+
+void TCostsAndDiaryValidateObjList::Add(int, int, const QSet<int>&, double, const QString&, const QString&, int, TDateTime)
+{
+}
+
+void TCostsAndDiaryValidateObjList::ProcessList(int, int)
+{
+    ShowNotImplementedOnce("TCostsAndDiaryValidateObjList.ProcessList");
+}
+
+bool CostsAndDiaryValidateBuilt()
+{
+    return false;
+}
+
+void UpdateDailyWeatherRecords(int)
+{
+    ShowNotImplementedOnce("UpdateDailyWeatherRecords");
+}
+
+bool UpdateDailyWeatherRecordsBuilt()
+{
+    return false;
 }
 
 void ValidateLivestockDiary()

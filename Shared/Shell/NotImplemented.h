@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QPair>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,26 +18,6 @@ void ShowNotImplemented();
 // and gives the value stated, so that its caller goes on. Every such routine is listed here and
 // nowhere else; a routine leaves this file when its own area builds it. Routines called for every
 // field, record or opening of a dataset show the notice once per run.
-
-// Paddock activities diary (queries over all cropping records): the minimum (mode 1), maximum (2) or
-// sum of an expression over one cropping record table, or over all of them when the table is empty,
-// each joined to its plan row, with a WHERE text. Not built: result is the default.
-void GetValueFromCroppingRecs(const QString& table, int mode, const QString& expression, Variant& result,
-                              const Variant& defaultValue, int options, const QString& where);
-
-// Paddock activities diary: recalculates every crop and paddock-season total of the dataset. Not
-// built: nothing is recalculated.
-void CalculateAllTotals();
-
-// Called after every switch of client dataset (each shows the notice once per run).
-// Paddock activities diary: reloads the activity filter of the current dataset. Not built: nothing.
-void RefreshActiveActivities();
-
-// Backup and administration (e-mail): the "Send Email" form with the attachments and subject,
-// addressed to the address or the bureau's; true when sent (the address used is passed back). Not
-// built: the notice; nothing is sent (false).
-bool ShowSendEmail(const QStringList& attachments, const QString& subject, bool useBureauAddress, bool sendSilently,
-                   QString& address);
 
 // Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
 // client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
@@ -60,27 +39,14 @@ void ShowInventoryOfConsumables(int mode);
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
-// Paddock activities diary: totals, flags and dialogs that deletes call (each shows the notice once
-// per run). Not built: nothing is recomputed or added; the crop record delete dialog answers Cancel;
-// the perennial's seasons of use are 0.
-class TAreaList;
-void UpdateCropStatsCosts(int pdkID, const QString& season, const QString& cropCode, double area);
-void UpdateFPYCosts(int pdkID, const QString& season);
-void UpdateYearAllocCosts(TAreaList* areas, bool updateTotals);
-void ValidatePAD(int clientID, int options, TDateTime date);
-void FillAreaListFromSQL(const QString& sql, TAreaList* areas, bool withJobYear);
-// Paddock activities diary: after a record was re-costed, the crop statistics of its crop code, the
-// paddock-season totals and the diary flag of its date (once per run). Not built: nothing is updated.
-void UpdateTotalsAfterPost(int activity, int pdkID, const QString& season, int flag, const QSet<int>& recordKinds,
-                           double area, const QString& cropCode, TDateTime date);
+// Paddock activities diary: the crop record delete dialog that deletes call. Not built: it answers
+// Cancel.
 bool ConfirmCropRecordDelete(int flags, bool& keepOtherRecords, bool& deletePerennialConfig);
-void ClearPerennialsBuiltFlags(const QString& season, int budgetID);
-void GetMaxYearOfUseForPerennial(int perennialID, int& firstSeason, int& lastSeason);
-// Paddock activities diary: the perennial planting's crop statistics outside its seasons are removed,
-// and its diary records counted (stopping at the first when asked). Not built: nothing removed; no
-// records counted (0).
-void CleanupPerennialCropStatsRecords(int perennialID);
-int CountPerennialRecords(int perennialID, bool stopAtFirst);
+// The Paddock Activities Diary view (TPadViewForm) and the paddock/season view (TPdkYearForm): the
+// view's form while one is open; the diary status legend shows only then. Not built: the form of
+// that class when one is open (a stand-in), else nullptr.
+TComponent* PaddockDiaryViewForm();
+TComponent* PaddockSeasonViewForm();
 
 // Users and rights: whether the user's record rights hold the member (1 to 5). Not built: true, the
 // rights every user has unless the run is a reporter's.
@@ -109,8 +75,28 @@ void RecalcAnimalWhereabouts(int animalID);
 // Program options: whether the cropping side is in use. Not built: true.
 bool CroppingInUse();
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
-// Not built: nothing copied.
+// Not built: nothing copied. While not built (false) the viticulture client data steps that end with
+// the copy are left out of the run, their done-flags unset.
 void VitiUpdateCropConfigurationItems(const QStringList& tables);
+bool VitiUpdateCropConfigurationItemsBuilt();
+
+// Paddock activities diary: the queue of paddock-season cost and diary recalculations (client, record
+// kind, record kinds to revisit, area, crop code, season, paddock, date) and its processing with switch
+// and validation options. Not built: nothing is queued or recalculated; while not built (false) the
+// client data step that moves fodder harvests, which needs the recalculation, is left out of the run.
+class TCostsAndDiaryValidateObjList {
+public:
+    void Add(int clientID, int recordKind, const QSet<int>& recordKinds, double area, const QString& cropCode,
+             const QString& season, int pdkID, TDateTime date);
+    void ProcessList(int switchOptions, int validateOptions);
+};
+bool CostsAndDiaryValidateBuilt();
+
+// Rainfall, weather and water: the daily weather rows of a client (0 or less: the current one) from
+// its monthly day-total rows. Not built: nothing; while not built (false) the client data step that
+// calls it is left out of the run, its done-flag unset.
+void UpdateDailyWeatherRecords(int clientID);
+bool UpdateDailyWeatherRecordsBuilt();
 
 // Livestock core: rebuilds the livestock diary index for every date. Not built: the notice.
 void ValidateLivestockDiary();

@@ -11,6 +11,9 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Object.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 
 QList<TPPUser> LoadPocketTavUsers()
 {
@@ -117,4 +120,77 @@ void SavePocketTavSettings(const TPocketTavSettings& s, bool withSchedule)
     SetConfigInteger(clSystem, QStringLiteral("PocketTAV.AutoSync.IntervalType"), s.IntervalType);
     SetConfigInteger(clSystem, QStringLiteral("PocketTAV.AutoSync.Interval"), s.Interval);
     SetConfigDateTime(clSystem, QStringLiteral("PocketTAV.AutoSync.StartDateTime"), s.StartDateTime);
+}
+
+TfmPPAddUser::TfmPPAddUser(TComponent* owner) : TForm(owner, QStringLiteral("fmPPAddUser"))
+{
+    SetCaption(QStringLiteral("Add PocketTAV User"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(320);
+    SetClientHeight(120);
+    paHeading = new TPanel(this, QStringLiteral("paHeading"), QStringLiteral("Add PocketTAV User"));
+    paHeading->SetBounds(8, 8, 304, 26);
+    paHeading->SetColor(clYellow);
+    lbUserName = new TLabel(this, QStringLiteral("lbUserName"), QStringLiteral("&Username :"));
+    lbUserName->SetBounds(8, 48, 70, 16);
+    cbUserName = new TComboBox(this, QStringLiteral("cbUserName"));
+    cbUserName->SetStyle(csDropDownList);
+    cbUserName->SetBounds(84, 44, 228, 21);
+    edtUserName = new TEdit(this, QStringLiteral("edtUserName"));
+    edtUserName->SetBounds(84, 44, 228, 21);
+    edtUserName->SetMaxLength(50);
+    btOK = new TButton(this, QStringLiteral("btOK"), QStringLiteral("&OK"));
+    btOK->SetBounds(156, 84, 75, 25);
+    btOK->SetModalResult(mrOk);
+    btOK->SetDefault(true);
+    btOK->SetEnabled(false);
+    btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
+    btCancel->SetBounds(237, 84, 75, 25);
+    btCancel->SetModalResult(mrCancel);
+    btCancel->SetCancel(true);
+    // The server editions choose among the system's users who are not companion users yet.
+    const bool server = EditionFlags.SqlServerEdition;
+    cbUserName->SetVisible(server);
+    edtUserName->SetVisible(!server);
+    if (server) {
+        auto q = OpenQueryOn(TavCBDBName,
+                             QStringLiteral("SELECT Username, UserID FROM CurrentUsers WHERE (PPUser = 0) OR (PPUser IS NULL) ORDER BY Username"), {});
+        for (q->First(); !q->Eof(); q->Next())
+            cbUserName->Items().AddObject(q->FieldByName(QStringLiteral("Username"))->AsString(),
+                                          IntToObj(q->FieldByName(QStringLiteral("UserID"))->AsInteger()));
+    }
+    cbUserName->OnChange = [this](TObject*) { NameChange(); };
+    edtUserName->OnChange = [this](TObject*) { NameChange(); };
+    btOK->OnClick = [this](TObject*) { btOKClick(); };
+    DoCreate();
+}
+
+QString TfmPPAddUser::UserName() const
+{
+    if (!EditionFlags.SqlServerEdition)
+        return edtUserName->Text();
+    return cbUserName->ItemIndex() < 0 ? QStringLiteral("Unknown User!") : cbUserName->Text();
+}
+
+void TfmPPAddUser::NameChange()
+{
+    const QString name = EditionFlags.SqlServerEdition && cbUserName->ItemIndex() < 0 ? QString() : UserName();
+    btOK->SetEnabled(!name.trimmed().isEmpty());
+}
+
+void TfmPPAddUser::btOKClick()
+{
+    const int id = EditionFlags.SqlServerEdition && cbUserName->ItemIndex() >= 0
+                       ? int(ObjToInt(cbUserName->Items().Objects(cbUserName->ItemIndex())))
+                       : -999;
+    // A name that is taken keeps the dialog open for another.
+    if (!AddPocketTavUserNamed(UserName(), id))
+        SetModalResult(mrNone);
+}
+
+bool AddPocketTavUser()
+{
+    TfmPPAddUser dialog(nullptr);
+    return dialog.ShowModal() == mrOk;
 }

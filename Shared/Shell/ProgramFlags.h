@@ -18,6 +18,8 @@ struct TProgramFlags {
     bool HalvorGroupCompanyFlag = false;
     // The Halden firm's features: salaried staff, chemical softness indexes, stock variance limits.
     bool HaldenCompanyFlag = false;
+    // A notifications administrator is named in the e-mail settings (switched on by no setting yet).
+    bool NotificationsAdminFlag = false;
     // The current client's dataset runs in viticulture-only mode.
     bool ViticultureOnlyFlag = false;
     bool HorticultureFlag = false;

@@ -1,5 +1,6 @@
 #include "Shared/Shell/ProgramOptions.h"
 
+#include "Cropping/Shared/ActivityFilter.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -276,9 +277,10 @@ void SettleProgramOptionValues(const TOptionsContext& context)
 
 namespace {
 
-// The activity's Disabled flag in the dataset (what the diary's activity filter stores).
+// The activity enabled or disabled in the diary's activity filter and its Disabled flag in the dataset.
 void SetActivityDisabled(int activityID, bool enabled)
 {
+    SetActivityEnabled(activityID, enabled);
     ExecuteSQL(QStringLiteral("UPDATE Activities SET Disabled = :Disabled WHERE ActivityID = :ActivityID"),
                {{"Disabled", enabled ? 0 : 1}, {"ActivityID", activityID}});
 }
@@ -316,6 +318,7 @@ void SetOperationsAndActivities()
         SetOperationDisabled(1177, o.VitOnly);
         SetOperationDisabled(1179, o.VitOnly);
         SetActivityDisabled(27, o.Pasture);
+        SaveActivityFilter();
         if (!ProgramFlags.TarsenGrainsCompanyFlag)
             SetActivityDisabled(29, false);
         SetActivityDisabled(28, false);

@@ -1,5 +1,7 @@
 #include "Shared/Shell/ProgramSettings.h"
 
+#include "Cropping/Shared/ActivityFilter.h"
+#include "Cropping/Shared/Seasons.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -1445,11 +1447,7 @@ void TMoreGeneralSettingsForm::NumberSettings1Panels()
 void TMoreGeneralSettingsForm::LoadSettings1()
 {
     cbxShowCACodes->SetItemIndex(ShowCACode ? 0 : 1);
-    cbxCountry->Items().Clear();
-    if (std::unique_ptr<TkxQuery> q = OpenQueriesDBQuery(QStringLiteral("SELECT CountryID, Name FROM Countries ORDER BY Name")))
-        for (; !q->Eof(); q->Next())
-            cbxCountry->Items().AddObject(q->FieldByName(QStringLiteral("Name"))->AsString(),
-                                          IntToObj(q->FieldByName(QStringLiteral("CountryID"))->AsInteger()));
+    FillCountries(cbxCountry, false);
     const int country = CurrentCountry() ? CurrentCountry()->ID() : GetConfigInteger(clSystem, QStringLiteral("Country"), -1);
     cbxCountry->SetItemIndex(cbxCountry->Items().IndexOfObject(IntToObj(country)));
     if (cbxCountry->OnChange)
@@ -1514,11 +1512,12 @@ void TMoreGeneralSettingsForm::LoadSettings2()
 
 void TMoreGeneralSettingsForm::LoadCropping()
 {
-    const TConfigLocation loc = ProgramFlags.BrenmoorCompanyFlag ? clSystem : clDataset;
+    const TConfigLocation loc = SeasonSettingsLocation();
     const TNotifyEvent change = cbxCycle->OnChange;
     cbxCycle->OnChange = nullptr;
     FillObjectWithMonthNames(cbxCycle, true, false);
-    const int month = GetConfigInteger(loc, QStringLiteral("CropCycleMonth"), 1);
+    int month = 1, seasonYear = 1;
+    GetSeasonSettings(month, seasonYear);
     cbxCycle->SetItemIndex(month >= 1 && month <= 12 ? month - 1 : -1);
     cbxCycle->OnChange = change;
     int code = GetConfigInteger(loc, QStringLiteral("SeasonYear"), -1);
@@ -1904,8 +1903,8 @@ void TMoreGeneralSettingsForm::StorePasture()
     SetConfigInteger(clDataset, QStringLiteral("FOOResidual"), StrToIntDef(FOOResidual->Text().trimmed(), 0));
 }
 
-// The diary activities that belong to the features: the activity filter is saved as the Disabled flag
-// of each activity.
+// The diary activities that belong to the features are enabled or disabled in the activity filter,
+// which is then saved as the Disabled flag of each activity.
 void TMoreGeneralSettingsForm::StoreActivities()
 {
     const bool anyCrop = Crops->Checked() || Perennial->Checked();
@@ -1916,8 +1915,8 @@ void TMoreGeneralSettingsForm::StoreActivities()
         {8, on("Fodder") && anyCrop}, {12, on("Machinery")}, {7, on("Fertilisers")}, {9, on("Manual")},
         {11, on("Irrigation")},  {3, on("Chemicals")},    {16, on("Sundries")}};
     for (const auto& [activity, enabled] : activities)
-        ExecuteSQL(QStringLiteral("UPDATE Activities SET Disabled = :Disabled WHERE ActivityID = :ActivityID"),
-                   {{"Disabled", enabled ? 0 : 1}, {"ActivityID", activity}});
+        SetActivityEnabled(activity, enabled);
+    SaveActivityFilter();
 }
 
 void TMoreGeneralSettingsForm::StoreSettings()
@@ -1936,7 +1935,7 @@ void TMoreGeneralSettingsForm::StoreSettings()
     ShowCACode = cbxShowCACodes->ItemIndex() == 0;
     SetConfigBoolean(clSystem, QStringLiteral("ShowCACode"), ShowCACode);
     SetConfigBoolean(clUserOrSystem, QStringLiteral("BackupOnExit"), cbxAskForBackup->Checked());
-    const TConfigLocation seasonLoc = ProgramFlags.BrenmoorCompanyFlag ? clSystem : clDataset;
+    const TConfigLocation seasonLoc = SeasonSettingsLocation();
     SetConfigInteger(seasonLoc, QStringLiteral("CropCycleMonth"), MonthOf(cbxCycle));
     SetConfigInteger(seasonLoc, QStringLiteral("SeasonYear"), std::max(0, cbxStartFinish->ItemIndex()));
     SetConfigBoolean(clSystem, QStringLiteral("LoginLogout"), cbxLoginLogout->Checked());

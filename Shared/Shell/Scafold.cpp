@@ -1,5 +1,7 @@
 #include "Shared/Shell/Scafold.h"
 
+#include "Cropping/Shared/CalcTotalsForm.h"
+#include "Cropping/Shared/PABR.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/About.h"
@@ -24,6 +26,8 @@
 #include "Shared/Shell/ScafoldMenus.h"
 #include "Shared/Shell/ScafoldTerminology.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
@@ -39,6 +43,7 @@
 #include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Platform/Report/Export.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,17 +92,14 @@ QPixmap NotesPicture(bool hasNotes)
     return p;
 }
 
-// The report engine's temporary files in the system's temporary folder, left by reports of this run.
+// The report engine's temporary files that this user's runs left behind; other users' and other
+// programs' files in the system's temporary folder are not touched.
 void RemoveReportTempFiles()
 {
-    QDir temp(QDir::tempPath());
-    for (const QString& name : temp.entryList({QStringLiteral("qrp*.tmp")}, QDir::Files))
-        temp.remove(name);
+    RemoveQRTempFiles();
 }
 
 } // namespace
-
-int ReportBudgetID = 0;
 
 std::span<const char* const> BudgetContextCommands()
 {
@@ -504,6 +506,20 @@ void TScafoldForm::BuildCommands()
         TMenuItem* staff = MenuItem(QStringLiteral("StaffRecords1"));
         SetStaffHoursRecording(!(staff && staff->Visible()));
     });
+    // Enable Fixup Menu: shows and hides the hidden maintenance group by tag: 100 always, 101 while
+    // cropping is in use, 102 while livestock is; a second time hides it again.
+    FCommands.insert(QStringLiteral("EnableFixupMenu1Click"), [this](TObject*) {
+        TMenuItem* menu = MenuItem(QStringLiteral("DatabaseMaintenance1"));
+        for (int i = 0; menu && i < menu->Count(); ++i) {
+            TMenuItem* item = menu->Items(i);
+            if (item->Tag() == 100)
+                item->SetVisible(!item->Visible());
+            else if (item->Tag() == 101)
+                item->SetVisible(!item->Visible() && ProgramOptions.CroppingInUse);
+            else if (item->Tag() == 102)
+                item->SetVisible(!item->Visible() && ProgramOptions.LivestockInUse);
+        }
+    });
     FCommands.insert(QStringLiteral("Contents1Click"), [this](TObject*) { ShowHelpContext(1); });
     FCommands.insert(QStringLiteral("MappingHelpContents1Click"), [this](TObject*) { ShowHelpContext(30000); });
     FCommands.insert(QStringLiteral("FrequentlyAskedQuestions1Click"), [this](TObject*) { ShowHelpContext(50000); });
@@ -550,6 +566,7 @@ void TScafoldForm::BuildCommands()
         {"RecreateURIs1Click", [] { RecreateURIsCommand(); }},
         {"DataFixesAndUpdates1Click", [] { DataFixesAndUpdatesCommand(); }},
         {"UpdatePaddockandCropFinancials1Click", [] { UpdatePaddockandCropFinancialsCommand(); }},
+        {"UpdateLivestockActivitiesCosts1Click", [] { RecalcLivestockRecordCosts(); }},
         {"SetDemoDataDates1Click", [] { SetDemoDataDates(); }},
         {"MergeConfigurationLists1Click", [] {
              ShowMergeItems();
@@ -620,7 +637,7 @@ void TScafoldForm::SetReportBudgetContext(TMenuItem* Item)
         return;
     const bool fromReports = Item && Item->Parent() && Item->Parent()->Parent() == MenuItem(QStringLiteral("Reports1"));
     if (fromReports || !OnCurrentBudget) {
-        ReportBudgetID = 0;
+        PABRState.ReportBudgetID = 0;
         return;
     }
     const int budget = OnCurrentBudget();
@@ -629,7 +646,7 @@ void TScafoldForm::SetReportBudgetContext(TMenuItem* Item)
                         QStringLiteral("Please select a %1 before proceeding.").arg(QStringLiteral("Budget")), 5, 2);
         Abort();
     }
-    ReportBudgetID = budget;
+    PABRState.ReportBudgetID = budget;
 }
 
 // --- the window's own events ---------------------------------------------------------------------
@@ -743,6 +760,9 @@ void TScafoldForm::AfterClientSwitch(bool Changed)
 {
     {
         const auto reset = qScopeGuard([] { ResetBusyCursor(); });
+        // The new dataset's own words for farms and paddocks; the words of before stay the previous
+        // ones, so that texts already rewritten with them take the new words.
+        LoadTerminology(false);
         MarkAllDatasetsStale();
         RefreshAfterDatasetChange(Changed ? 7 : 5);
     }
@@ -839,6 +859,8 @@ void TScafoldForm::SetProgramOptions(bool Full)
         PopBusyCursor();
         LogDebug(context, QStringLiteral("End"));
     });
+    // The area unit follows the country and the units the settings may have changed.
+    CreateGlobalAreaUnitObject();
     GatherMenuContext();
     TOptionsContext options;
     options.MultiUserMode = MenuContext.MultiUserMode;
@@ -963,8 +985,24 @@ void TScafoldForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return;
     }
     if (key == Qt::Key_F12 && chord == (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier) && IsAdminUser() &&
-        ProgramOptions.IndividualAnimalsInUse)
+        ProgramOptions.IndividualAnimalsInUse) {
         DeleteAllAnimalData();
+        return;
+    }
+    // Hidden entries answer their shortcuts too: the fix-up group's switch and Dataset Maintenance are
+    // reached only so. (The visible ones have answered theirs before the key gets here; a hidden entry
+    // counts as disabled to its menu, so its command checks the user's rights itself.)
+    const TShortCut pressed = ShortCut(QtKeyToVK(key, modifiers), ShiftStateFromQt(chord));
+    if (pressed == scNone || (pressed & 0xFF) == 0)
+        return;
+    for (auto it = FItems.constBegin(); it != FItems.constEnd(); ++it) {
+        TMenuItem* item = it.value();
+        if (item->ShortCut() == pressed && !item->Visible() && FCommandOf.contains(it.key())) {
+            RecordLastCommand(item);
+            RunCommand(FCommandOf.value(it.key()), item);
+            return;
+        }
+    }
 }
 
 void TScafoldForm::keyPressEvent(QKeyEvent* event)

@@ -93,7 +93,7 @@ public:
     // Reads into MenuContext what the program knows of the user, the dataset and the installation.
     std::function<void(TMenuContext&)> OnGatherMenuContext;
     void SetStaffHoursRecording(bool On);
-    // Sets ReportBudgetID for a report chosen from the entry: 0 from the Reports menu or without a
+    // Sets the report budget key (PABRState.ReportBudgetID) for a report chosen from the entry: 0 from the Reports menu or without a
     // paddock/season view; else the view's budget, and without one a request to choose it and a
     // silent abort.
     void SetReportBudgetContext(TMenuItem* Item);
@@ -218,8 +218,6 @@ int StatusLegendPanelAt(TStatusBar* bar, int x);
 // paddock views offer to show or hide a kind of records (lowered: shown).
 QString StatusLegendHint(TDockedViewKind view, int panel, bool lowered);
 
-// 0 for reports of actual records, else the budget whose records a paddock or crop report covers.
-extern int ReportBudgetID;
 // The report commands that take their budget from where they were chosen.
 std::span<const char* const> BudgetContextCommands();
 

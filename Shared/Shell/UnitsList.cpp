@@ -4,6 +4,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -69,6 +70,13 @@ void RefreshUnitsList()
         u.IsMetric = q->FieldByName("IsMetric")->AsBoolean();
         u.IsImperial = q->FieldByName("IsImperial")->AsBoolean();
         u.UserDefined = q->FieldByName("UserDefined")->AsBoolean();
+        // The size in the metric base unit of the type, where the table gives it.
+        if (TField* f = q->FindField("ConvertToLabel"))
+            u.ConvertToLabel = f->AsString();
+        if (TField* f = q->FindField("ConvertToLabelLong"))
+            u.ConvertToLabelLong = f->AsString();
+        if (TField* f = q->FindField("ConvertToScale"))
+            u.ConvertToScale = f->AsFloat();
         units->push_back(u);
     }
     if (units->empty())
@@ -286,7 +294,10 @@ bool CreateGlobalAreaUnitObject()
             unit->ConvertToLabel = square->ShortSingular;
             unit->ConvertToLabelLong = square->LongSingular;
         }
-        unit->ConvertToScale = unit->Scale * (unit->IsImperial ? 4046.8564224 : 1.0);
+        // Square metres per unit: the table's own factor; without one, an imperial unit's scale counts
+        // square feet (the acre is 43560 of them) unless it is the acre as a unit of its own (scale 1).
+        if (found->ConvertToScale <= 0)
+            unit->ConvertToScale = !unit->IsImperial ? unit->Scale : unit->Scale == 1 ? 4046.8564224 : unit->Scale * 0.09290304;
         AreaUnit = std::move(unit);
         LogDebugMsg(QStringLiteral("Global Area Unit Object created successfully"));
         return true;
@@ -317,4 +328,114 @@ const TUnitRecord* GetBaseUnitForType(const QString& typeLetter)
         if (!u.UserDefined && u.TypeLetter == typeLetter && (metric ? u.IsMetric : u.IsImperial) && u.Scale == 1.0)
             return &u;
     return nullptr;
+}
+
+const TUnitRecord* GetUnitInfo(int unitID, int flags)
+{
+    if (const TUnitRecord* unit = FindUnit(unitID))
+        return unit;
+    if (flags & 1)
+        return nullptr;
+    throw Exception(Format(QStringLiteral("Unit %d not found!"), {unitID}));
+}
+
+std::unique_ptr<TUnitRecord> CopyUnitInfo(const TUnitRecord& unit)
+{
+    return std::make_unique<TUnitRecord>(unit);
+}
+
+QString GetUnitTypeNameForUnit(int unitID)
+{
+    return GetUnitTypeName(GetUnitInfo(unitID)->TypeLetter);
+}
+
+namespace {
+
+// The units of the type in the current measurement system, in list order.
+std::vector<const TUnitRecord*> UnitsOfType(const QString& typeLetter, bool withUserDefined)
+{
+    if (!Units())
+        RefreshUnitsList();
+    const bool metric = IsMetric();
+    std::vector<const TUnitRecord*> units;
+    for (const TUnitRecord& u : *Units())
+        if (u.TypeLetter == typeLetter && (withUserDefined || !u.UserDefined) && (metric ? u.IsMetric : u.IsImperial))
+            units.push_back(&u);
+    return units;
+}
+
+// The first unit of the smallest (or largest) scale.
+const TUnitRecord* Extreme(const std::vector<const TUnitRecord*>& units, bool largest)
+{
+    const TUnitRecord* found = nullptr;
+    for (const TUnitRecord* u : units)
+        if (!found || (largest ? u->Scale > found->Scale : u->Scale < found->Scale))
+            found = u;
+    return found;
+}
+
+// For type "O" a unit of scale 1 is Each, when the list has it.
+const TUnitRecord* EachInstead(const QString& typeLetter, const TUnitRecord* unit)
+{
+    if (unit && typeLetter == QLatin1String("O") && unit->Scale == 1.0)
+        if (const TUnitRecord* each = FindUnit(16))
+            return each;
+    return unit;
+}
+
+// The package's row; raises "Package %d not found!" when there is none.
+std::unique_ptr<TkxQuery> PackageRow(int packID)
+{
+    auto q = OpenQuery(QStringLiteral("SELECT PackName, ShortName, UnitID, Multiples FROM Packages WHERE PackID = :PackID"),
+                       TSQLParams{{"PackID", packID}}, ooReRaise);
+    if (q->Eof())
+        throw Exception(Format(QStringLiteral("Package %d not found!"), {packID}));
+    return q;
+}
+
+} // namespace
+
+const TUnitRecord* GetSmallestUnitForType(const QString& typeLetter)
+{
+    return Extreme(UnitsOfType(typeLetter, false), false);
+}
+
+const TUnitRecord* GetLargestUnitForType(const QString& typeLetter)
+{
+    return EachInstead(typeLetter, Extreme(UnitsOfType(typeLetter, false), true));
+}
+
+const TUnitRecord* GetSmallestUnitForTypeAny(const QString& typeLetter)
+{
+    return EachInstead(typeLetter, Extreme(UnitsOfType(typeLetter, true), false));
+}
+
+bool GetPackageRow(int packID)
+{
+    return !OpenQuery(QStringLiteral("SELECT PackID FROM Packages WHERE PackID = :PackID"), TSQLParams{{"PackID", packID}}, ooReRaise)->Eof();
+}
+
+double GetPackageMultiples(int packID)
+{
+    return PackageRow(packID)->FieldByName(QStringLiteral("Multiples"))->AsFloat();
+}
+
+double GetPackageUnitScale(int packID)
+{
+    return GetUnitScale(PackageRow(packID)->FieldByName(QStringLiteral("UnitID"))->AsInteger());
+}
+
+QString GetPackageName(int packID)
+{
+    return PackageRow(packID)->FieldByName(QStringLiteral("PackName"))->AsString();
+}
+
+QString GetPackageShortName(int packID)
+{
+    return PackageRow(packID)->FieldByName(QStringLiteral("ShortName"))->AsString();
+}
+
+QString GetPackageUnitType(int packID)
+{
+    return GetUnitType(PackageRow(packID)->FieldByName(QStringLiteral("UnitID"))->AsInteger());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 // The units of measure of the current dataset (table Units), read once and kept until the next
@@ -74,3 +75,28 @@ QString GetUnitType(int unitID);
 // The base unit of a type in the current measurement system: the first standard unit of that type
 // with scale 1, Each (unit 16) for type O when it exists; nullptr when there is none.
 const TUnitRecord* GetBaseUnitForType(const QString& typeLetter);
+
+// The unit of the ID; for a unit not in the list nullptr with flags 1 (a missing unit allowed), else
+// the error "Unit %d not found!".
+const TUnitRecord* GetUnitInfo(int unitID, int flags = 0);
+// A copy of the unit that outlives the next refresh of the list.
+std::unique_ptr<TUnitRecord> CopyUnitInfo(const TUnitRecord& unit);
+// "Mass", "Area", ... of the unit's type; a unit not in the list raises "Unit %d not found!".
+QString GetUnitTypeNameForUnit(int unitID);
+// Searches over the units of the type (the letter compared exactly) of the current measurement system,
+// in list order: the smallest and the largest standard unit (user-defined units left out), and the
+// smallest of any (user-defined included); on equal scales the first. For type "O" a largest or
+// smallest-of-any unit of scale 1 gives way to Each (unit 16) when it exists. nullptr without a match.
+const TUnitRecord* GetSmallestUnitForType(const QString& typeLetter);
+const TUnitRecord* GetLargestUnitForType(const QString& typeLetter);
+const TUnitRecord* GetSmallestUnitForTypeAny(const QString& typeLetter);
+
+// Packages of units (table Packages of the current dataset) by PackID: whether the package exists, and
+// its units per package, the scale and type of its unit, its name and short name. A package that does
+// not exist raises "Package %d not found!".
+bool GetPackageRow(int packID);
+double GetPackageMultiples(int packID);
+double GetPackageUnitScale(int packID);
+QString GetPackageName(int packID);
+QString GetPackageShortName(int packID);
+QString GetPackageUnitType(int packID);

@@ -17,6 +17,8 @@ namespace {
 
 QString Description;
 
+void ApplyEditionRules();
+
 const QString VersionContext = QStringLiteral("Version.ExtractVersionInfo()");
 
 // The edition compiled into the program: the standard edition with livestock, individual animals and
@@ -166,6 +168,14 @@ void ReadConfigFile(const QString& fileName)
     ReadRemoteNode(ChildElement(config, QStringLiteral("TAVRemote")));
     ReadAccessModeNode(ChildElement(config, QStringLiteral("AccessMode")));
 
+    ApplyEditionRules();
+}
+
+// What the editions outside Enterprise leave out: livestock in the viticulture editions; precision
+// maps, livestock, several datasets and the network in the crop diary. No network with a server.
+void ApplyEditionRules()
+{
+    TEditionFlags& f = EditionFlags;
     if (!f.UseEnterprise) {
         if (f.UseViticulture) {
             f.UseLivestock = f.UseSA = f.IndividualAnimalsInUse = f.LivestockInUse = false;
@@ -332,4 +342,28 @@ QString ProgramVersion()
 QString ProgramVersionDate()
 {
     return QStringLiteral("9/07/2012");
+}
+
+QString ServerEditionNotice()
+{
+    const TEditionFlags& f = EditionFlags;
+    if (!f.SqlServerEdition)
+        return QString();
+    const QString edition = f.UseEnterprise ? QStringLiteral("TAV Enterprise") : QStringLiteral("TAV Mid Tier Enterprise");
+    return QStringLiteral("This copy of the program is set up as %1 (edition file TAVExe.config). %1 keeps its data on a "
+                          "PostgreSQL database server, and this version of the program cannot use a database server yet.")
+        .arg(edition);
+}
+
+void StartAsStandardEdition()
+{
+    TEditionFlags& f = EditionFlags;
+    f.UseEnterprise = f.UseMTE = f.UseMTESingleLogin = f.SqlServerEdition = false;
+    f.UseMultipleDatabases = f.UseEnterpriseBackupAndRestore = false;
+    f.RemoteActive = false;
+    f.RemoteMode = 0;
+    f.AccessMode = 0;
+    ApplyEditionRules();
+    MakeEditionDescription();
+    WriteFeaturesIntoRegistry();
 }

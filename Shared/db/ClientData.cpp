@@ -24,13 +24,6 @@ namespace {
 
 const QString ClientContext = QStringLiteral("ClientData.InitialiseClientData()");
 
-// The number of template rows of that name in the stored-query database's Updates table.
-int TemplateRows(const QString& updateName)
-{
-    return GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM Updates WHERE UpdateName = :Name"), {{"Name", updateName}}, 0, TavQueriesDBName)
-        .toInt();
-}
-
 int QueriesCount(const QString& sql)
 {
     return GetValueFromSQL(sql, {}, 0, TavQueriesDBName).toInt();
@@ -460,9 +453,15 @@ TDataStepList ClientSteps(TValidateOptions options)
     add(data, "RemoveDuplicateTestItems1", RemoveDuplicateTestItems1);
     add(!EditionFlags.SqlServerEdition && CurrentClientID() > 0, "UpdateClientID2", UpdateClientID2);
     add(data, "PABRDefaults1", PABRDefaults1);
-    add(data && IsViticultureOnly(CurrentClientID()), "VitiRecs1", VitiRecs1);
+    // Steps whose work ends in a routine of an area not built yet stay out of the run, their done-flags
+    // unset, until that routine is built (NotImplemented.h).
+    const bool viticulture = data && IsViticultureOnly(CurrentClientID());
+    add(viticulture && notDone(QStringLiteral("VitiMasterLists1")) && VitiUpdateCropConfigurationItemsBuilt(), "VitiMasterLists1", VitiMasterLists1);
+    add(viticulture, "VitiRecs1", VitiRecs1);
+    add(viticulture && VitiUpdateCropConfigurationItemsBuilt(), "VitiMapTendroIDs1", VitiMapTendroIDs1);
     add(data, "PEXFactors1", PEXFactors1);
     add(data, "PestStageDefaults1", PestStageDefaults1);
+    add(data, "PastureRecsToPA_Diary1", PastureRecsToPA_Diary1);
     // The old produce acquirers (as customers), staff and contractors, and the pastoral firm's suppliers.
     const bool importer = bool(ContactImporter());
     add(data && importer && notDone(QStringLiteral("MigrateProduceAcquirers1")), "MigrateProduceAcquirers1",
@@ -581,11 +580,12 @@ TDataStepList ClientSteps(TValidateOptions options)
         WriteUnits({{34, "M³", "Cubic Metres", "L", 1000, true, false}});
     });
     add(data, "SystemNewFluidOunceUnit1",
-        [] { WriteUnits({{35, "Oz", "Fluid Ounce US", "L", 0.0625, false, true}, {36, "Oz", "Fluid Ounce UK", "L", 0.05, false, true}}); });
+        // The UK fluid ounce is a twentieth of an imperial pint, in the US pints of its family.
+        [] { WriteUnits({{35, "Oz", "Fluid Ounce US", "L", 0.0625, false, true}, {36, "Oz", "Fluid Ounce UK", "L", 0.0284130625 / 0.473176473, false, true}}); });
     add(data, "SystemNewImperialBaleUnit1", [] { WriteUnits({{37, "Bale", "Bales", "M", 500, false, true}}); });
     add(data, "SystemNewImperialAreaTypeUnits1", [] {
         RunSQL(QStringLiteral("UPDATE Units SET Scale = 43560 WHERE UnitID = 25"));
-        WriteUnits({{38, "ft²", "Sq. Feet", "A", 1, false, true}, {39, "yd²", "Sq. Yard", "A", 9, false, true}, {40, "in²", "Sq. Inch", "A", 1296, false, true}});
+        WriteUnits({{38, "ft²", "Sq. Feet", "A", 1, false, true}, {39, "yd²", "Sq. Yard", "A", 9, false, true}, {40, "in²", "Sq. Inch", "A", 1.0 / 144, false, true}});
     });
     add(data, "SystemUpdateImperialUnits1", [] {
         RunSQL(QStringLiteral("UPDATE Units SET Scale = 2000 WHERE UnitID = 20"));
@@ -612,11 +612,13 @@ TDataStepList ClientSteps(TValidateOptions options)
                                        "SA_Matings.DamAID, SA_Matings.Pregnant, SA_Matings.Embryo, SA_Matings.PredictedBirthGroup, "
                                        "SA_Matings.PredictedBirthDate FROM SA_Matings WHERE SA_Matings.PregTestJobNo IS NOT NULL"));
     });
+    add(data && !force && !GetConfigBoolean(clAllClients, QStringLiteral("UpdatePerennials1"), false), "UpdatePerennials1", UpdatePerennials1);
     add(data && ProgramFlags.HorticultureFlag, "FixJobAndLabourRowRecs1", FixJobAndLabourRowRecs1);
     add(data, "UpdatePerennialRowLengths1", UpdatePerennialRowLengths1);
     add(data, "AddGeneralOverheadsFarm1", AddGeneralOverheadsFarm1);
     add(data, "FixChemSprayRecords1", FixChemSprayRecords1);
     add(data, "FixChemSprayRecords2", FixChemSprayRecords2);
+    add(data, "FixCropRecsSeedDetails1", FixCropRecsSeedDetails1);
     add(data, "DefaultWaterSourceReportUnitID1",
         Statements({QStringLiteral("UPDATE PumpList SET PumpList.ReportUnitID = PumpList.UnitID WHERE ((PumpList.ReportUnitID IS NULL) OR "
                                    "(PumpList.ReportUnitID <= 0))")}));
@@ -625,10 +627,14 @@ TDataStepList ClientSteps(TValidateOptions options)
     add(data && notDone(QStringLiteral("AddNewCropStatsIsActiveField")), "AddNewCropStatsIsActiveField",
         Statements({QStringLiteral("UPDATE CropStats SET IsActive = True"), QStringLiteral("UPDATE CropStats_Budget SET IsActive = True")}));
     add(data && ProgramFlags.HorticultureFlag, "FixFilter_AreasRecs1", Statements({QStringLiteral("DELETE FROM Filter_Areas")}));
+    add(data && CostsAndDiaryValidateBuilt(), "RemoveFodderCrops1", RemoveFodderCrops1);
     add(data, "UpdateChemRecsTgtRemoveOrphanRecords1", [] {
         ExecuteSQLQuiet(QStringLiteral("DELETE FROM ChemRecsTgt WHERE NOT EXISTS (SELECT ClientID, ChemRecsKey FROM ChemRecs   WHERE ChemRecs.ClientID = "
                                        "ChemRecsTgt.ClientID AND ChemRecs.ChemRecsKey = ChemRecsTgt.ChemRecsKey)"));
     });
+    add(data && GetConfigBoolean(clDataset, QStringLiteral("Weather"), false) && GetConfigBoolean(clDataset, QStringLiteral("Rainfall"), false)
+            && UpdateDailyWeatherRecordsBuilt(),
+        "UpdateDailyWeatherRecords1", [] { UpdateDailyWeatherRecords(CurrentClientID()); });
     return steps;
 }
 

@@ -22,7 +22,20 @@ void SetContactImporter(TContactImporter importer);
 // The names of the steps registered for these options, in order (for the debug log and tests).
 QStringList ClientDataStepNames(TValidateOptions options);
 
+// The viticulture model steps: the model tables, weather station types and growth stages from the
+// templates; the models' nutrient and pest numbers on the dataset's leaf tests and pests.
+void VitiMasterLists1();
+void VitiMapTendroIDs1();
+// Gives the model number to one of the rows the condition selects: in descending order of the order
+// field, the rows before the first that holds the number lose theirs; without such a row the first
+// takes it. False when the condition selects no row.
+bool AssignModelID(const QString& table, const QString& condition, int id, const QString& idField, const QString& orderField);
+
 // The repair steps (run by the client data steps), each on the current dataset.
+void PastureRecsToPA_Diary1();
+void UpdatePerennials1();
+void FixCropRecsSeedDetails1();
+void RemoveFodderCrops1();
 void FixChemSprayRecords1();
 void FixJobAndLabourRowRecs1();
 void RemoveEIDSpaces();

@@ -1,5 +1,6 @@
 #include "Shared/db/Formulae.h"
 
+#include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -177,10 +178,8 @@ bool UpdateFormulaeYearRange(int year)
     if (year == -1) {
         Variant low;
         Variant high;
-        GetValueFromCroppingRecs(QString(), 1, QStringLiteral("Min(") + YearExpression + QLatin1Char(')'), low, base, 0,
-                                 QString());
-        GetValueFromCroppingRecs(QString(), 2, QStringLiteral("Max(") + YearExpression + QLatin1Char(')'), high, base, 0,
-                                 QString());
+        GetValueFromCroppingRecs(QString(), 1, QStringLiteral("Min(") + YearExpression + QLatin1Char(')'), QString(), crSkipNulls, base, low);
+        GetValueFromCroppingRecs(QString(), 2, QStringLiteral("Max(") + YearExpression + QLatin1Char(')'), QString(), crSkipNulls, base, high);
         int lo = low.toInt();
         int hi = high.toInt();
         auto q = OpenQuery(QStringLiteral("SELECT Min(%1),Max(%1) FROM fpystats UNION ALL SELECT Min(%1),Max(%1) FROM fpystats_Budget")

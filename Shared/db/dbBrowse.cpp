@@ -76,7 +76,7 @@ void MachineField(TField* f)
     if (inputs.contains(name))
         f->SetVisible(false);
     if (name == QLatin1String("method"))
-        f->OnGetText = [](TField* sender, QString& text, bool) { text = sender->AsString(); };
+        f->OnGetText = MachinesMethodGetText;
 }
 
 } // namespace
@@ -144,47 +144,13 @@ void TBrowse::AttachHandlers()
                       QStringLiteral("VarietyID"), QStringLiteral("VarietyID"), QStringLiteral("Variety"));
     }
     DeclareCalculated(inventory, QStringLiteral("Unit"), ftString, 5);
-    inventory->OnCalcFields = [](TDataSet* ds) {
-        QString unit;
-        if (!ds->FieldByName("VarietyID")->IsNull())
-            unit = ds->FieldByName("PurchUnitCrop")->AsString();
-        else if (!ds->FieldByName("ConID")->IsNull())
-            unit = ds->FieldByName("Type")->AsInteger() == 4 ? ds->FieldByName("PurchUnitSund")->AsString()
-                                                             : ds->FieldByName("PurchUnitCon")->AsString();
-        ds->FieldByName("Unit")->SetAsString(unit);
-    };
+    inventory->OnCalcFields = InventoryRecordsCalcFields;
 
-    // Before opening: which business-unit, capital-project and blocked columns show.
-    const auto hideBusinessUnit = [](TDataSet* ds) {
-        if (TField* f = ds->FindField("BusinessUnit"))
-            f->SetVisible(false);
-    };
-    ChainEvent(Query(QStringLiteral("WorkList"))->BeforeOpen, hideBusinessUnit);
-    ChainEvent(Query(QStringLiteral("ManualTasks"))->BeforeOpen, hideBusinessUnit);
-    ChainEvent(Query(QStringLiteral("LabrList"))->BeforeOpen, hideBusinessUnit);
-    ChainEvent(Query(QStringLiteral("VendorsAndCustomers"))->BeforeOpen, [](TDataSet* ds) {
-        if (TField* f = ds->FindField("Is_Blocked")) {
-            f->SetDisplayLabel(QStringLiteral("Blocked?"));
-            f->SetVisible(ProgramFlags.OrvaneCompanyFlag);
-        }
-    });
-    ChainEvent(Query(QStringLiteral("Projects"))->BeforeOpen, [](TDataSet* ds) {
-        const bool capital = EditionFlags.SqlServerEdition;
-        const auto show = [ds](const char* name, bool visible, const QString& label = QString()) {
-            if (TField* f = ds->FindField(name)) {
-                f->SetVisible(visible);
-                if (!label.isEmpty())
-                    f->SetDisplayLabel(label);
-            }
-        };
-        for (const char* name : {"Code", "StartDate", "EndDate"})
-            show(name, capital);
-        show("IsCapex", capital, capital ? QStringLiteral("Is Capital~Project?") : QString());
-        show("BusinessUnit", capital, capital ? QStringLiteral("Business Unit Name~(if Capital Project)") : QString());
-        show("IsCurrent", !capital, capital ? QString() : QStringLiteral("Currently~In Use"));
-        show("TheDate", !capital, capital ? QString() : QStringLiteral("Last~Updated"));
-        show("Notes", true);
-    });
+    ChainEvent(Query(QStringLiteral("WorkList"))->BeforeOpen, WorkListBeforeOpen);
+    ChainEvent(Query(QStringLiteral("ManualTasks"))->BeforeOpen, ManualTasksBeforeOpen);
+    ChainEvent(Query(QStringLiteral("LabrList"))->BeforeOpen, LabrListBeforeOpen);
+    ChainEvent(Query(QStringLiteral("VendorsAndCustomers"))->BeforeOpen, VendorsAndCustomersBeforeOpen);
+    ChainEvent(Query(QStringLiteral("Projects"))->BeforeOpen, ProjectsBeforeOpen);
 }
 
 void TBrowse::DressField(TDataSet* dataSet, TField* field)
@@ -198,49 +164,130 @@ void TBrowse::DressField(TDataSet* dataSet, TField* field)
                                 ? NamedIn(name, "workcosttype,labourcosttype,fuelcosttype,contractcosttype,")
                                 : NamedIn(name, "labourcosttype,contractcosttype,");
         if (costType)
-            field->OnGetText = [](TField* f, QString& text, bool) { text = GetCostTypeCaption(f->AsString().trimmed()); };
+            field->OnGetText = WorkListWorkCostTypeGetText;
         if (ds == QLatin1String("WorkList") && NameIs(name, "Operation"))
-            field->OnGetText = [](TField* f, QString& text, bool) {
-                text = f->AsString();
-                TDataSet* data = f->DataSet();
-                if (!data->IsEmpty() && !f->IsNull())
-                    text = GetInternalMachOpCaption(data->FieldByName("MethodID")->AsInteger(), f->AsString());
-            };
+            field->OnGetText = WorkListOperationGetText;
     } else if (ds == QLatin1String("ChemList") && NameIs(name, "Chemical Type")) {
-        field->OnGetText = [](TField* f, QString& text, bool displayText) {
-            text = displayText ? GetConsumableTypeDescriptionForChemType(f->AsString()) : QString();
-        };
+        field->OnGetText = ChemListChemicalTypeGetText;
     } else if (ds == QLatin1String("LabrList") && NameIs(name, "CertificationExpiryDate")) {
-        field->OnGetText = [](TField* f, QString& text, bool) {
-            text = f->IsNull() || f->AsFloat() <= 0 ? QString() : DateToStr(f->AsDateTime());
-        };
+        field->OnGetText = LabrListCertificationExpiryDateGetText;
     } else if (ds == QLatin1String("AllLabrRecs") && NameIs(name, "Permanent")) {
-        field->OnGetText = [](TField* f, QString& text, bool) {
-            text = f->AsString();
-            if (!f->DataSet()->IsEmpty() && !f->IsNull())
-                text = f->AsInteger() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
-        };
+        field->OnGetText = AllLabrRecsPermanentGetText;
     } else if (ds == QLatin1String("OtherCostItems") && NameIs(name, "OtherCostType")) {
         field->SetDisplayLabel(QStringLiteral("Is Income Item?"));
     } else if (ds == QLatin1String("InventoryRecords")) {
         if (NameIs(name, "Quantity"))
-            field->OnGetText = [](TField* f, QString& text, bool displayText) {
-                text = f->AsString();
-                const QString unit = f->DataSet()->FieldByName("Unit")->AsString();
-                if (displayText && !unit.isEmpty())
-                    text += QLatin1Char(' ') + unit;
-            };
+            field->OnGetText = InventoryRecordsQuantityGetText;
         else if (NameIs(name, "Cost"))
-            field->OnGetText = [](TField* f, QString& text, bool displayText) {
-                text = f->AsString();
-                const QString unit = f->DataSet()->FieldByName("Unit")->AsString();
-                if (displayText && !unit.isEmpty() && !text.isEmpty()) {
-                    bool ok = false;
-                    const double value = text.toDouble(&ok);
-                    text = Format(QStringLiteral("%m"), {ok ? value : 0.0}) + QStringLiteral(" / ") + unit;
-                }
-            };
+            field->OnGetText = InventoryRecordsCostGetText;
     }
+}
+
+void InventoryRecordsCalcFields(TDataSet* ds)
+{
+    QString unit;
+    if (!ds->FieldByName("VarietyID")->IsNull())
+        unit = ds->FieldByName("PurchUnitCrop")->AsString();
+    else if (!ds->FieldByName("ConID")->IsNull())
+        unit = ds->FieldByName("Type")->AsInteger() == 4 ? ds->FieldByName("PurchUnitSund")->AsString() : ds->FieldByName("PurchUnitCon")->AsString();
+    ds->FieldByName("Unit")->SetAsString(unit);
+}
+
+void InventoryRecordsQuantityGetText(TField* f, QString& text, bool displayText)
+{
+    text = f->AsString();
+    const QString unit = f->DataSet()->FieldByName("Unit")->AsString();
+    if (displayText && !unit.isEmpty())
+        text += QLatin1Char(' ') + unit;
+}
+
+void InventoryRecordsCostGetText(TField* f, QString& text, bool displayText)
+{
+    text = f->AsString();
+    const QString unit = f->DataSet()->FieldByName("Unit")->AsString();
+    if (displayText && !unit.isEmpty() && !text.isEmpty()) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        text = Format(QStringLiteral("%m"), {ok ? value : 0.0}) + QStringLiteral(" / ") + unit;
+    }
+}
+
+void WorkListWorkCostTypeGetText(TField* f, QString& text, bool)
+{
+    text = GetCostTypeCaption(f->AsString().trimmed());
+}
+
+void WorkListOperationGetText(TField* f, QString& text, bool)
+{
+    text = f->AsString();
+    TDataSet* data = f->DataSet();
+    if (!data->IsEmpty() && !f->IsNull())
+        text = GetInternalMachOpCaption(data->FieldByName("MethodID")->AsInteger(), f->AsString());
+}
+
+void MachinesMethodGetText(TField* f, QString& text, bool)
+{
+    text = f->AsString();
+}
+
+void LabrListCertificationExpiryDateGetText(TField* f, QString& text, bool)
+{
+    text = f->IsNull() || f->AsFloat() <= 0 ? QString() : DateToStr(f->AsDateTime());
+}
+
+void ChemListChemicalTypeGetText(TField* f, QString& text, bool displayText)
+{
+    text = displayText ? GetConsumableTypeDescriptionForChemType(f->AsString()) : QString();
+}
+
+void AllLabrRecsPermanentGetText(TField* f, QString& text, bool)
+{
+    text = f->AsString();
+    if (!f->DataSet()->IsEmpty() && !f->IsNull())
+        text = f->AsInteger() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+void WorkListBeforeOpen(TDataSet* ds)
+{
+    if (TField* f = ds->FindField("BusinessUnit"))
+        f->SetVisible(false);
+}
+
+void ManualTasksBeforeOpen(TDataSet* ds)
+{
+    WorkListBeforeOpen(ds);
+}
+
+void LabrListBeforeOpen(TDataSet* ds)
+{
+    WorkListBeforeOpen(ds);
+}
+
+void VendorsAndCustomersBeforeOpen(TDataSet* ds)
+{
+    if (TField* f = ds->FindField("Is_Blocked")) {
+        f->SetDisplayLabel(QStringLiteral("Blocked?"));
+        f->SetVisible(ProgramFlags.OrvaneCompanyFlag);
+    }
+}
+
+void ProjectsBeforeOpen(TDataSet* ds)
+{
+    const bool capital = EditionFlags.SqlServerEdition;
+    const auto show = [ds](const char* name, bool visible, const QString& label = QString()) {
+        if (TField* f = ds->FindField(name)) {
+            f->SetVisible(visible);
+            if (!label.isEmpty())
+                f->SetDisplayLabel(label);
+        }
+    };
+    for (const char* name : {"Code", "StartDate", "EndDate"})
+        show(name, capital);
+    show("IsCapex", capital, capital ? QStringLiteral("Is Capital~Project?") : QString());
+    show("BusinessUnit", capital, capital ? QStringLiteral("Business Unit Name~(if Capital Project)") : QString());
+    show("IsCurrent", !capital, capital ? QString() : QStringLiteral("Currently~In Use"));
+    show("TheDate", !capital, capital ? QString() : QStringLiteral("Last~Updated"));
+    show("Notes", true);
 }
 
 void TBrowse::DatasetAfterOpen(TDataSet* dataSet)

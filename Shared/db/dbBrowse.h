@@ -40,3 +40,32 @@ TCrosstabLabels CrosstabLabelsFor(const QString& queryName, int tag);
 // The calculations of the machinery list and of the water-use efficiency query on one record.
 void MachinesCalcFields(TDataSet* dataSet);
 void WUEQryCalcFields(TDataSet* dataSet);
+
+// The handlers the module binds to its datasets' fields. Display texts apply when the display text is
+// asked for (displayText), unless said otherwise.
+// Inventory: Unit is the crop variety's purchase unit, else the sundry's or the other consumable's.
+void InventoryRecordsCalcFields(TDataSet* dataSet);
+// The quantity, then a blank and the unit.
+void InventoryRecordsQuantityGetText(TField* field, QString& text, bool displayText);
+// The cost as money, " / " and the unit, when both are there.
+void InventoryRecordsCostGetText(TField* field, QString& text, bool displayText);
+// A machine's or manual task's cost basis by its letter ("A" per area, ...).
+void WorkListWorkCostTypeGetText(TField* field, QString& text, bool displayText);
+// The operation's own caption for the built-in machinery operations.
+void WorkListOperationGetText(TField* field, QString& text, bool displayText);
+// A machine's name: the plain text of the value.
+void MachinesMethodGetText(TField* field, QString& text, bool displayText);
+// Empty for no date (display and edit).
+void LabrListCertificationExpiryDateGetText(TField* field, QString& text, bool displayText);
+// The chemical type's description by its letter; the edit text is empty.
+void ChemListChemicalTypeGetText(TField* field, QString& text, bool displayText);
+// "Yes" or "No" for a staff member's permanence.
+void AllLabrRecsPermanentGetText(TField* field, QString& text, bool displayText);
+// Before opening: the business-unit column hidden (the server editions show it again after opening).
+void WorkListBeforeOpen(TDataSet* dataSet);
+void ManualTasksBeforeOpen(TDataSet* dataSet);
+void LabrListBeforeOpen(TDataSet* dataSet);
+// The blocked column of contacts only for the farming company.
+void VendorsAndCustomersBeforeOpen(TDataSet* dataSet);
+// The capital-project columns in the server editions, the in-use and updated columns otherwise.
+void ProjectsBeforeOpen(TDataSet* dataSet);

@@ -10,6 +10,11 @@
 class TDirect : public TDataModule {
 public:
     explicit TDirect(TComponent* owner);
+
+    // The edit/delete log's events: the record's keys and URI are remembered when it is inserted or
+    // edited, and its log row written when it is posted (in edit or insert state).
+    static void DataSetBeforeEdit(TDataSet* dataSet);
+    static void DataSetBeforePost(TDataSet* dataSet);
 };
 
 // The direct-access module while it exists, else nullptr.

@@ -1,6 +1,8 @@
 #include "Shared/db/dbListsCropAreas.h"
 
-#include "Cropping/Shared/AreaConditions.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/OverheadsGlobal.h"
+#include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -38,7 +40,7 @@ QString CropAreaSuffix(const TAreaInfo* area, const QString& code)
 {
     const QString unit = AreaUnitShort();
     QString suffix = area->CropCode == QLatin1String("#")
-                         ? QStringLiteral(" (") + FormatArea(area->ArableArea) + QLatin1Char(' ') + unit + QLatin1Char(')')
+                         ? QStringLiteral(" (") + FormatArea(area->AArea) + QLatin1Char(' ') + unit + QLatin1Char(')')
                      : code.isEmpty() ? QStringLiteral(" (") + FormatArea(area->CroppedArea) + QLatin1Char(' ') + unit + QLatin1Char(')')
                                       : QStringLiteral(" (") + code + QStringLiteral(" - ") + FormatArea(area->CroppedArea) + QLatin1Char(' ') + unit
                                             + QLatin1Char(')');
@@ -109,7 +111,7 @@ QString FillAreasSQLText(int options, const QString& season, const QString& give
         InsertSQLWhere(sql, QStringLiteral("((CropStats.IsActive IS NULL) OR (CropStats.IsActive <> 0))"));
     if (UseBudgetTables()) {
         ReplaceTableInSQL(sql, QStringLiteral("CropStats"), QStringLiteral("CropStats_Budget"));
-        InsertSQLWhere(sql, MakeBudgetIDWhere(ActivityBudget.BudgetID, false, QStringLiteral("CropStats_Budget")));
+        InsertSQLWhere(sql, MakeBudgetIDWhere(PABRState.PABRID, false, QStringLiteral("CropStats_Budget")));
     } else if (tarsen) {
         InsertSQLWhere(sql, QStringLiteral("CropRecs.PABRID = ") + QStringLiteral("0"));
     }
@@ -209,10 +211,10 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
                 const QString outlineSuffix = tarsen ? CropAreaSuffix(area, line) : suffix;
                 const int groupKey = (options & faByFarm) ? area->FarmID : area->CropID;
                 if (firstTop || groupKey != lastGroupKey)
-                    topNode = AppendOutlineNode(outline, 0, (options & faByFarm) ? area->FarmName : area->CropName, nullptr);
+                    topNode = AppendOutlineNode(outline, 0, (options & faByFarm) ? area->Farm : area->CropName, nullptr);
                 firstTop = false;
                 lastGroupKey = groupKey;
-                const QString child = (options & faByFarm) ? area->PdkName + QStringLiteral(" : ") + cropVariety : entry;
+                const QString child = (options & faByFarm) ? area->Pdk + QStringLiteral(" : ") + cropVariety : entry;
                 AppendOutlineNode(outline, topNode, child + outlineSuffix + groupText, area);
             } else {
                 ++gridRow;
@@ -222,7 +224,7 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
                 grid->SetCells(0, gridRow, DoubledAmpersands(area->GetPaddockFarmText()));
                 grid->SetCells(1, gridRow, DoubledAmpersands(cropVariety));
                 QString cropped = area->CropCode == QLatin1String("#")
-                                      ? FormatArea(area->ArableArea) + QLatin1Char(' ') + unit
+                                      ? FormatArea(area->AArea) + QLatin1Char(' ') + unit
                                       : (tarsen ? line : area->CropCode) + QStringLiteral(" - ") + FormatArea(area->CroppedArea) + QLatin1Char(' ') + unit;
                 if (IsPerennial(area))
                     cropped += QStringLiteral(" [") + QStringLiteral("P") + QLatin1Char(']');
@@ -279,12 +281,12 @@ int FillPerennials(TObject* control, int PdkID, const QString& season, int flags
     int index = 0;
     for (; !q->Eof(); q->Next()) {
         auto* area = CreateAreaInfoFromDataSet(q.get());
-        QString entry = (flags & fpPaddockFarm) ? area->GetPaddockFarmText() : area->PdkName + QStringLiteral(" :");
+        QString entry = (flags & fpPaddockFarm) ? area->GetPaddockFarmText() : area->Pdk + QStringLiteral(" :");
         entry += QLatin1Char(' ') + ((flags & fpCropVariety) ? FormatAreaCropVariety(area) : area->VarietyName);
         entry += QStringLiteral(" (") + area->CropCode + QStringLiteral(" - ") + FormatArea(area->CroppedArea) + QLatin1Char(' ') + AreaUnitShort()
                  + QLatin1Char(')');
         if ((flags & fpFindSelection) && found < 0 && area->PdkID == selectedPdkID
-            && area->Season.compare(selectedSeason, Qt::CaseInsensitive) == 0 && area->CropCode.compare(selectedCropCode, Qt::CaseInsensitive) == 0)
+            && area->Year.compare(selectedSeason, Qt::CaseInsensitive) == 0 && area->CropCode.compare(selectedCropCode, Qt::CaseInsensitive) == 0)
             found = index;
         const int perennial = area->PerennialID;
         if (combo && objects) {

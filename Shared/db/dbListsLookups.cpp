@@ -1,6 +1,9 @@
 #include "Shared/db/dbListsLookups.h"
 
-#include "Cropping/Shared/AreaConditions.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CropStatsCosts.h"
+#include "Cropping/Shared/OverheadsGlobal.h"
+#include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -226,16 +229,18 @@ bool GetCropAndVarietyForArea(int PdkID, const QString& Season, const QString& C
 {
     CropID = -1;
     VarietyID = -1;
-    const bool budget = UseBudgetTables();
-    QString sql = QStringLiteral("SELECT CropID, VarietyID FROM %1 WHERE (PdkID = :PdkID) AND ([Year] = :Season) AND (CropCode = :Code)")
-                      .arg(budget ? QStringLiteral("CropStats_Budget") : QStringLiteral("CropStats"));
-    if (budget)
-        sql += QStringLiteral(" AND") + MakeBudgetIDWhere(ActivityBudget.BudgetID, false, QString());
-    const auto q = OpenQuery(sql, {{"PdkID", PdkID}, {"Season", Season}, {"Code", CropCode}}, ooReRaise);
-    if (q->IsEmpty())
+    TkxQuery* crops = SharedCropStatsQuery();
+    const QString saved = crops->Text();
+    // The shared crop totals query gets its text back (closed) once the row is read.
+    const auto restore = qScopeGuard([crops, &saved] {
+        crops->Close();
+        crops->SetSQLText(saved);
+    });
+    const bool found = OpenCropStatsForCropCode(PdkID, Season, CropCode, false);
+    if (!found)
         return false;
-    CropID = q->FieldByName("CropID")->IsNull() ? -1 : q->FieldByName("CropID")->AsInteger();
-    VarietyID = q->FieldByName("VarietyID")->IsNull() ? -1 : q->FieldByName("VarietyID")->AsInteger();
+    CropID = crops->FieldByName("CropID")->IsNull() ? -1 : crops->FieldByName("CropID")->AsInteger();
+    VarietyID = crops->FieldByName("VarietyID")->IsNull() ? -1 : crops->FieldByName("VarietyID")->AsInteger();
     return true;
 }
 

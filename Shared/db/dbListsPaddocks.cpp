@@ -1,6 +1,8 @@
 #include "Shared/db/dbListsPaddocks.h"
 
-#include "Cropping/Shared/AreaConditions.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/OverheadsGlobal.h"
+#include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -79,14 +81,14 @@ QString PdkYearSQL(const QString& season)
               + Quote(season) + QStringLiteral(") ORDER BY IIF(PdkStats.FarmID = -20, 99, 1), Farms.Farm, PdkStats.Pdk");
         if (budget) {
             ReplaceTableInSQL(sql, QStringLiteral("FPYStats"), seasonTable);
-            InsertSQLWhere(sql, MakeBudgetIDWhere(ActivityBudget.BudgetID, false, seasonTable));
+            InsertSQLWhere(sql, MakeBudgetIDWhere(PABRState.PABRID, false, seasonTable));
         }
     }
     // Without a season the query has no paddock-season table: the overhead rows are matched on the
     // paddocks' client instead.
     const QString second = allPaddocks ? QStringLiteral("PdkStats") : seasonTable;
     if (GeneralOverheads())
-        InsertSQLWhere(sql, MakeJoinedClientWhereWithOverheads(CurrentClientID(), QStringLiteral("Farms"), second));
+        InsertSQLWhere(sql, MakeClientWhereWithOverheadsFor2Tables(CurrentClientID(), QStringLiteral("Farms"), second));
     else
         InsertSQLWhere(sql, QStringLiteral("(Farms.ClientID = %1) AND (Farms.FarmID <> -20)").arg(CurrentClientID()));
     return sql;
@@ -148,14 +150,14 @@ void FillPdkYear(TObject* control, const QString& season)
         for (; !q->Eof(); q->Next()) {
             auto* area = new TAreaInfo;
             area->LoadFromCachedFields(q);
-            area->PdkSize = q->FieldByName("Size")->AsFloat();
-            area->Season = season;
+            area->Size = q->FieldByName("Size")->AsFloat();
+            area->Year = season;
             if (items) {
                 items->AddObject(area->GetPaddockFarmText(), area);
                 continue;
             }
             const QString farm = q->FieldByName("Farm")->AsString();
-            const QString paddock = WithPdkNumber(q->FieldByName("Pdk")->AsString(), area->PdkNumber);
+            const QString paddock = WithPdkNumber(q->FieldByName("Pdk")->AsString(), area->IsCode);
             const bool newFarm = farms.IsNew(farm);
             if (outline) {
                 if (newFarm)
@@ -255,8 +257,8 @@ void FillFarmsAndPaddocks(TObject* control, int options, int accountCodeFilter, 
             }
             auto* area = new TAreaInfo;
             area->LoadFromCachedFields(q.get());
-            area->PdkSize = q->FieldByName("Size")->AsFloat();
-            area->Season = QStringLiteral("-1");
+            area->Size = q->FieldByName("Size")->AsFloat();
+            area->Year = QStringLiteral("-1");
             if ((options & fpUnCroppedOnly) && area->UnCroppedArea <= 0.000001) {
                 delete area;
                 continue;
@@ -274,12 +276,12 @@ void FillFarmsAndPaddocks(TObject* control, int options, int accountCodeFilter, 
                     grid->SetRowCount(gridRow + 1);
                 grid->SetObjects(0, gridRow, area);
                 grid->SetCells(0, gridRow, DoubledAmpersands(entry));
-                grid->SetCells(1, gridRow, FloatToStr(area->ArableArea));
+                grid->SetCells(1, gridRow, FloatToStr(area->AArea));
                 if (options & fpUnCroppedText)
                     grid->SetCells(2, gridRow, FormatArea(area->UnCroppedArea));
             } else {
-                const QString farmText = overheads && area->GeneralOverhead ? area->FarmName : farm;
-                const QString paddock = WithPdkNumber(q->FieldByName("Pdk")->AsString(), area->PdkNumber) + suffix;
+                const QString farmText = overheads && area->IsOverheads ? area->Farm : farm;
+                const QString paddock = WithPdkNumber(q->FieldByName("Pdk")->AsString(), area->IsCode) + suffix;
                 const bool newFarm = farms.IsNew(farmText);
                 if (outline) {
                     if (newFarm)
@@ -287,7 +289,7 @@ void FillFarmsAndPaddocks(TObject* control, int options, int accountCodeFilter, 
                     AppendOutlineNode(outline, farmNode, paddock, area);
                 } else {
                     if (newFarm)
-                        farmItem = AddTreeNode(tree, nullptr, farmText, CloneAreaInfo(area), overheads && area->GeneralOverhead ? 8 : 1);
+                        farmItem = AddTreeNode(tree, nullptr, farmText, CloneAreaInfo(area), overheads && area->IsOverheads ? 8 : 1);
                     AddTreeNode(tree, farmItem, paddock, area, 2);
                 }
             }
@@ -398,10 +400,10 @@ void FillPdkGroups(TObject* control, int options, const QString& season, int cat
                 // The whole paddock: its un-cropped area is its arable area less the season's crops.
                 double cropped = 0;
                 const auto crops = OpenQuery(QStringLiteral("SELECT SUM(Area) FROM CropStats WHERE (PdkID = :PdkID) AND ([Year] = :Season)"),
-                                             {{"PdkID", area->PdkID}, {"Season", area->Season}}, ooReRaise);
+                                             {{"PdkID", area->PdkID}, {"Season", area->Year}}, ooReRaise);
                 if (!crops->IsEmpty())
                     cropped = crops->Fields().Fields(0)->AsFloat();
-                area->UnCroppedArea = area->ArableArea - cropped;
+                area->UnCroppedArea = area->AArea - cropped;
                 if ((options & 4) && area->UnCroppedArea <= 0.000001) {
                     delete area;
                     continue;

@@ -126,7 +126,6 @@ void SetupUserAliases()
     try {
         const QString work = GetWorkPath();
         const QString data = GetDatabasePath();
-        const QString app = GetAppPath();
         // The work database: the alias and the copy of the template name the same file.
         const QString workFile = FileInFolder(work, QStringLiteral("TAVWork.MDB"));
         SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVWork), workFile);
@@ -141,7 +140,7 @@ void SetupUserAliases()
                              FileInFolder(data, QStringLiteral("ClientsAndBudgets.MDB")));
         }
         SafeFileCopy(FileInFolder(GetTemplatePath(), QStringLiteral("TAVWork.MDB")), workFile, true);
-        SetDatabaseAlias(false, TavAliasName(TTavAlias::KWDChemDB), FileInFolder(app, QStringLiteral("ChemDB.mdb")));
+        SetDatabaseAlias(false, TavAliasName(TTavAlias::KWDChemDB), FileInFolder(GetProgramDataPath(), QStringLiteral("ChemDB.mdb")));
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -158,8 +157,8 @@ void SetupLocalMachineAliases()
     try {
         SetDatabaseAlias(true, TavAliasName(TTavAlias::TAVClientsAndBudgets),
                          FileInFolder(GetDatabasePath(), QStringLiteral("ClientsAndBudgets.MDB")));
-        SetDatabaseAlias(true, TavAliasName(TTavAlias::TavQueries), FileInFolder(GetAppPath(), QStringLiteral("TAVQueries.MDB")));
-        SetDatabaseAlias(true, TavAliasName(TTavAlias::KWDChemDB), FileInFolder(GetAppPath(), QStringLiteral("ChemDB.mdb")));
+        SetDatabaseAlias(true, TavAliasName(TTavAlias::TavQueries), FileInFolder(GetProgramDataPath(), QStringLiteral("TAVQueries.MDB")));
+        SetDatabaseAlias(true, TavAliasName(TTavAlias::KWDChemDB), FileInFolder(GetProgramDataPath(), QStringLiteral("ChemDB.mdb")));
         SetDatabaseAlias(true, TavAliasName(TTavAlias::TAVWork), FileInFolder(GetWorkPath(), QStringLiteral("TAVWork.MDB")));
     } catch (const EAbort&) {
         throw;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QStorageInfo>
 #include <cerrno>
 #include <cstring>
@@ -251,8 +252,14 @@ bool DeleteDir(const QString& dir, TFileUtilOptions options)
 
 QString GetTemporaryPath()
 {
-    const QString temp = QDir::tempPath();
-    return temp.isEmpty() ? QString() : IncludeTrailingPathDelimiter(temp);
+    // Made once, with the owner's rights alone, and removed when the process ends.
+    static const QTemporaryDir own(QDir::tempPath() + QStringLiteral("/kx-XXXXXX"));
+    if (own.isValid())
+        return IncludeTrailingPathDelimiter(own.path());
+    // Where the system's temporary folder cannot be written, a folder of the user's own cache.
+    static const QTemporaryDir cache(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                                     + QStringLiteral("/kx-XXXXXX"));
+    return cache.isValid() ? IncludeTrailingPathDelimiter(cache.path()) : QString();
 }
 
 QString GetTemporaryFileName(const QString& folder)
@@ -539,8 +546,10 @@ QString GetMyDocumentsPath()
         folder = DirectoryExists(documents) ? documents : QString();
     }
     if (folder.isEmpty()) {
-        folder = GetTemporaryPath() + ValidateFileName(GetWindowsUserName()) + QStringLiteral("/My Documents/");
-        SafeCreateDirectory(folder);
+        // The user's own data folder, made for the user alone when missing.
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (!DirectoryExists(folder))
+            SafeCreateDirectory(folder);
     }
     return IncludeTrailingPathDelimiter(folder);
 }

@@ -31,7 +31,10 @@ TAV_DECLARE_EXCEPTION(EFileUtilError, Exception)
 // An empty name is such a failure (it names no folder), never the root of the file system.
 bool DeleteDir(const QString& dir, TFileUtilOptions options);
 
-// The system's temporary folder ending in "/"; empty when the system cannot tell.
+// The temporary folder of this process, ending in "/": a folder under the system's temporary folder
+// that only this process's user may enter (prefix "kx"), made on first use and removed with its
+// contents when the process ends, so that no other user can take the name first and no other run
+// of the program removes what this one writes. Empty when the system cannot tell.
 QString GetTemporaryPath();
 // Creates an empty file named kxXXXX.tmp (four hexadecimal digits) in the folder, or in the temporary
 // folder when folder is empty, and returns its full name. Failure raises Exception
@@ -92,7 +95,8 @@ void CloseBinaryFile(BinaryFile& file);
 QString FileToString(const QString& fileName, const QString& encoding = QString());
 // Creates or empties the file and writes the text (UTF-8 unless a code page is named).
 void StringToFile(const QString& s, const QString& fileName, const QString& encoding = QString());
-// The user's documents folder, ending in "/".
+// The user's documents folder, ending in "/": the one the user hive names, else the desktop's
+// documents folder when it exists, else the user's own data folder (XDG), never a shared folder.
 QString GetMyDocumentsPath();
 
 // Fixed-width values in an open binary file, least significant byte first unless the name holds "VB"

@@ -1198,13 +1198,12 @@ bool XMLtoDBWithParams(const QString& fileName, const QString& databaseName, con
         reader.OpenFile(fileName, amRead);
         // The whole file is read and its form checked before any table is touched.
         reader.CheckFile();
-        if (!reader.FileContainsTableData()) {
-            params.Assign(reader.Params);
-            reader.CloseFile();
-            Log(onLog, QStringLiteral("XMLtoDB - End"));
-            return true;
-        }
+        // A file without its tables section is not an export of tables (cut short, or some other file):
+        // importing nothing from it would pass for success.
+        const bool hasTables = reader.FileContainsTableData();
         params.Assign(reader.Params);
+        if (!hasTables)
+            throw Exception(QStringLiteral("The file %1 is not a readable XML data file: it has no tables section").arg(fileName));
 
         // The tables that may be touched: the database's own, narrowed to the caller's list when it
         // names any.
@@ -1385,4 +1384,19 @@ void XMLSetContinueOnError(bool continueOnError)
 QStringList XMLLastImportFailures()
 {
     return LastFailures();
+}
+
+QString XMLDataFloatText(double value)
+{
+    return FloatText(value);
+}
+
+QString XMLDataDateText(TField* field)
+{
+    return DateFieldText(field);
+}
+
+TDateTime XMLDataReadDate(const QString& text, TFieldType type)
+{
+    return ReadFileDate(text, type);
 }

@@ -41,8 +41,8 @@ class QIODevice;
 // The import only touches tables of the target database: those the caller lists, or with an empty
 // or absent list every table of the database, names compared without case; a table of the file that
 // is not among them is skipped. The whole file is read and its form checked before any table changes
-// (a damaged or truncated file, or one in an encoding this program does not read, is an error naming
-// the file, the line and what is wrong); then every table is emptied and filled in one transaction
+// (a damaged or truncated file, a file without its tables section, or one in an encoding this program
+// does not read, is an error naming the file and what is wrong); then every table is emptied and filled in one transaction
 // (unless the caller holds one). A record that fails is reported: without continue-on-error the import
 // stops with the record's message and nothing is changed; with it, the import goes on, logs the
 // failure (XMLLastImportFailures) and answers true at the end.
@@ -241,3 +241,11 @@ QStringList XMLLastImportFailures();
 // The escaping of values in data files, and its reverse.
 QString XMLDataEscape(const QString& text);
 QString XMLDataUnescape(const QString& text);
+
+// The number and date rules of data files, which the program's other XML table files share: a
+// floating value in the fewest digits that read back the same value (with the settings' decimal
+// separator); the text of a date, time or date-and-time field, dates on or before 30 December 1899
+// included; and such a text read back for a field of the type (an unreadable one raises EConvertError).
+QString XMLDataFloatText(double value);
+QString XMLDataDateText(TField* field);
+TDateTime XMLDataReadDate(const QString& text, TFieldType type);

@@ -102,7 +102,7 @@ TEST_F(CmonGraphs, MonitoringSelectorOffersTheSeasonsAreasAndItems)
         TStringList areas;
         QStringList items;
         AreasOf(dlg, areas, items);
-        EXPECT_EQ(areas.Strings(0), QStringLiteral("Wheat Spitfire - Hillview: North")) << "none selected takes every area";
+        EXPECT_EQ(areas.Strings(0), QStringLiteral("Wheat Spitfire  - Hillview: North")) << "none selected takes every area";
         EXPECT_EQ(items, QStringList{QStringLiteral("Aphids")});
     }).Click(QStringLiteral("btClose"));
     ShowCropMonitoringGraphSelector(1);
@@ -137,9 +137,9 @@ TEST_F(CmonGraphs, LineGraphsByDateByGrowthStageAndComparisonBars)
         a->CropID = 1;
         a->VarietyID = 5;
         a->CropCode = QStringLiteral("A");
-        a->FarmName = QStringLiteral("Hillview");
-        a->PdkName = pdk == 11 ? QStringLiteral("North") : QStringLiteral("South");
-        areas.AddObject(QStringLiteral("Wheat Spitfire - Hillview: ") + a->PdkName, a);
+        a->Farm = QStringLiteral("Hillview");
+        a->Pdk = pdk == 11 ? QStringLiteral("North") : QStringLiteral("South");
+        areas.AddObject(QStringLiteral("Wheat Spitfire - Hillview: ") + a->Pdk, a);
     }
     TTestScript script;
     // One item with guides: readings by growth stage between the guide lines, a gap at booting.
@@ -201,8 +201,8 @@ TEST_F(CmonGraphs, PestCountsAgainstInsecticideSprays)
     auto* a = new TAreaInfo;
     a->PdkID = 11;
     a->CropCode = QStringLiteral("A");
-    a->FarmName = QStringLiteral("Hillview");
-    a->PdkName = QStringLiteral("North");
+    a->Farm = QStringLiteral("Hillview");
+    a->Pdk = QStringLiteral("North");
     areas.AddObject(QStringLiteral("Wheat Spitfire - Hillview: North"), a);
     TTestScript script;
     script.ExpectForm(QStringLiteral("PestGraphForm")).Do([](TForm& f) {

@@ -59,8 +59,8 @@ protected:
     }
     QStringList Others()
     {
-        return Rows(QStringLiteral("SELECT Domain & '/' & Value3 FROM Config WHERE (UserName <> '") + me
-                        + QStringLiteral("') OR (UserName IS NULL) ORDER BY Domain"),
+        return Rows(QStringLiteral("SELECT Domain & '/' & Value3 FROM Config WHERE ((UserName <> '") + me
+                        + QStringLiteral("') OR (UserName IS NULL)) AND (Domain LIKE 'RepFav*') ORDER BY Domain"),
                     TavCBDBName);
     }
     QStringList Mine()

@@ -3,6 +3,7 @@
 
 #include "Reports/PaddockSummaryReports.h"
 #include "Reports/PdkSelector.h"
+#include "Cropping/Shared/Seasons.h"
 #include "Reports/kxPreviewForm.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/FarmFilter.h"
@@ -68,8 +69,6 @@ protected:
         Exec("INSERT INTO ChemRecs (ClientID, TheDate, [Year], PdkID, Area, Rate, PABRID, TotCst, ConID) VALUES (1, 41402, '2013', 11, 10, 7, -1, 70, 5)");
         RefreshFarmFilter();
         UpdateFormulaeYearRange(2013);
-        ExecuteQueriesDBSQL(QStringLiteral("DELETE FROM StandardReports"));
-        ASSERT_TRUE(XMLtoDB(TestSupport::SourceFile("data/TavQueries.xml"), TavQueriesDBName, nullptr, {}, {}, dbBrindell));
         old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
             titles << r.Pages->Title;
             for (int i = 0; i < r.Pages->PageCount(); ++i)
@@ -261,18 +260,25 @@ TEST_F(PaddockSummaryReport, BudgetSummary)
     EXPECT_TRUE(text.contains("Budget notes")) << text.toStdString();
 }
 
-// The main window's command asks for the paddocks and prints the summary of the chosen season; a
-// choice of none gives the no-item message.
+// The main window's command asks for the paddocks and prints the summary of the chosen season. The
+// selector opens on the current season; asked to report on a season without paddocks it says so and
+// stays open.
 TEST_F(PaddockSummaryReport, MenuCommand)
 {
     TTestScript script;
     script.ExpectForm(QStringLiteral("PdkSelector")).Do([](TForm& f) {
         auto& d = dynamic_cast<TPdkSelector&>(f);
+        EXPECT_EQ(d.cbSeason->Text(), QString::number(CalculateSeason(Date())));
         d.cbSeason->SetItemIndex(d.cbSeason->Items().IndexOf("2013"));
         d.SeasonChange();
         d.AvailablePdks->SetSelected(d.AvailablePdks->Items().IndexOf("North: Home"), true);
     }).Click(QStringLiteral("btnOK"));
-    script.ExpectForm(QStringLiteral("PdkSelector")).Click(QStringLiteral("btnOK"));
+    script.ExpectForm(QStringLiteral("PdkSelector")).Do([](TForm& f) {
+        auto& d = dynamic_cast<TPdkSelector&>(f);
+        ASSERT_EQ(d.AvailablePdks->Count(), 0) << "no paddock in the current season";
+        ClickFormButton(f, "btnOK");
+        EXPECT_TRUE(f.isVisible()) << "the selector stays after the message";
+    }).Click(QStringLiteral("btnCancel"));
     script.ExpectMessage(QStringLiteral("No Item selected")).Answer(mrOk);
     TScafoldForm form;
     form.SetProgramOptions(true);
@@ -281,4 +287,26 @@ TEST_F(PaddockSummaryReport, MenuCommand)
     EXPECT_TRUE(text.contains("Dry finish") && !text.contains("Not chosen")) << text.toStdString();
     form.RunCommand(QStringLiteral("PaddockSummaryReport1Click"), nullptr);
     EXPECT_EQ(titles.size(), 1);
+}
+
+// The season a selector opens on: the one asked for when listed, else the current season, else the
+// first.
+TEST_F(PaddockSummaryReport, TheSelectorOpensOnTheSeasonAskedForElseTheCurrentSeason)
+{
+    const QString current = QString::number(CalculateSeason(Date()));
+    const QString later = QString::number(CalculateSeason(Date()) + 2);
+    struct Case {
+        QStringList seasons;
+        QString asked;
+        int index;
+    };
+    const Case cases[] = {
+        {{later, current, "2013"}, "2013", 2},
+        {{later, current, "2013"}, "-1", 1},
+        {{later, current, "2013"}, "1999", 1},
+        {{"2013", "2012"}, "-1", 0},
+        {{}, "-1", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultSeasonIndex(c.seasons, c.asked), c.index) << c.seasons.join(',').toStdString() << " / " << c.asked.toStdString();
 }

@@ -27,8 +27,6 @@ protected:
     {
         DatasetFixture::SetUp();
         SetCurrentClientID(1);
-        ExecuteQueriesDBSQL(QStringLiteral("DELETE FROM StandardReports"));
-        ASSERT_TRUE(XMLtoDB(TestSupport::SourceFile("data/TavQueries.xml"), TavQueriesDBName, nullptr, {}, {}, dbBrindell));
         old = RegisterPreviewClass([this](const TQRPreviewRequest& r) { titles << r.Pages->Title; });
     }
     void TearDown() override

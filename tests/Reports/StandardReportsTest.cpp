@@ -9,6 +9,7 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 TEST(StandardReportLines, FieldsAreSplitTrimmedAndUnquoted)
@@ -169,8 +170,10 @@ TEST_F(StandardReports, UnknownKeyIsReported)
 // Every definition shipped in TavQueries.xml runs on the fixture, through the previewer.
 TEST_F(StandardReports, EveryShippedDefinitionRuns)
 {
+    // The definitions as the program's folder ships them, in place of the suite's own.
     ExecuteQueriesDBSQL(QStringLiteral("DELETE FROM StandardReports"));
-    ASSERT_TRUE(XMLtoDB(TestSupport::SourceFile("data/TavQueries.xml"), TavQueriesDBName, nullptr, {}, {}, dbBrindell));
+    ASSERT_TRUE(XMLtoDB(QCoreApplication::applicationDirPath() + QStringLiteral("/TavQueries.xml"), TavQueriesDBName,
+                        nullptr, {}, {}, dbBrindell));
     const QStringList keys = Rows("SELECT Report FROM StandardReports ORDER BY Report", TavQueriesDBName);
     EXPECT_EQ(keys, QStringList({"qrep_CropLayout2", "qrep_HarvestSOH", "qrep_MC_CroppedAreas"}));
     Exec(QStringLiteral("CREATE TABLE LayoutRows (Farm TEXT, Paddock TEXT, CropName TEXT, Variety TEXT, CropYear TEXT, CropArea REAL, "

@@ -2,7 +2,8 @@
 // budget run, the period and budget conditions, units that do not match, and a failure that undoes
 // the whole run; the form from its list to the summary, and the shared mode it puts back.
 
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/PABR.h"
 #include "Setup/BackDating.h"
 #include "Setup/CropSetupForm.h"
 #include "Setup/frmBackDater.h"
@@ -177,6 +178,71 @@ TEST_F(BackDater, EachKindRecostsItsRecord)
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(" / ").toStdString();
 }
 
+// A record carries its season's share of its cost (YrPercent): the new cost keeps that share, and a
+// record without a share (0 or none) carries its whole cost. Each kind whose records hold a share,
+// with shares 100, 50, 0 and none; the records were costed at the old price and the new price is
+// twice the old one, so every total doubles.
+TEST_F(BackDater, ASeasonsShareOfTheCostIsKept)
+{
+    Consumable(100, 2, 4, 6, 6);
+    Consumable(101, 1, 4, 2, 2);
+    Exec("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, LabourCostType, Labour) VALUES (1, 200, 'Seeder', 0, 'A', 6)");
+    Exec("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, LabourCostType, Labour) VALUES (1, 201, 'Chipping', -1, 'A', 6)");
+    Exec("INSERT INTO LabrList (ClientID, LabrId, LabrName, HourlyRate, Staff) VALUES (1, 300, 'Sam', 40, -1)");
+    Exec("INSERT INTO CropNames (ClientID, CropID, CropName, PlantUnits, PlantUnitsPer) VALUES (1, 50, 'Wheat', 2, 4)");
+    Exec("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, SeedCost, SeedCostUnit) VALUES (1, 400, 50, 'Mace', 0.8, 2)");
+    struct Kind {
+        int kind, id;
+        const char* table;
+        const char* columns;   // the record's columns besides YrPercent and TotCst
+        const char* values;
+        double oldFull, newFull; // the record's full cost before and after
+        const char* query;     // what the run leaves: the new rate or price, then TotCst
+        const char* rate;
+    };
+    const Kind kinds[] = {
+        {bdChemicals, 100, "ChemRecs", "ConID, Cost, Rate, Area", "100, 2, 3, 10", 60, 120, "SELECT Cost, TotCst FROM ChemRecs", "4"},
+        {bdFertilisers, 101, "FertRecs", "ConID, Cost, Rate, Area", "101, 2, 3, 10", 60, 120, "SELECT Cost, TotCst FROM FertRecs", "4"},
+        {bdMachinery, 200, "MachRecs", "MethodID, Area, Labour", "200, 10, 3", 30, 60, "SELECT Labour, TotCst FROM MachRecs", "6"},
+        {bdManualTasks, 201, "ManuRecs", "MethodID, Area, Labour", "201, 10, 3", 30, 60, "SELECT Labour, TotCst FROM ManuRecs", "6"},
+        // The staff member's hour, costed at 20, is costed at 40: labour 20 over 10 area units becomes 40.
+        {bdStaff, 300, "MachRecs", "MethodID, Area, Labour, WorkRecsKey", "999, 10, 2, 900", 20, 40, "SELECT Labour, TotCst FROM MachRecs", "4"},
+        {bdSeed, 400, "CropRecs", "VarietyID, Area, SowRate, MainCrop, Cost", "400, 10, 50, -1, 0.4", 200, 400, "SELECT Cost, TotCst FROM CropRecs",
+         "0.8"},
+    };
+    struct Share {
+        const char* stored;
+        double percent; // what the record carries
+    };
+    const Share shares[] = {{"100", 100}, {"50", 50}, {"0", 100}, {"NULL", 100}};
+    // At an unchanged price (2) a chemical keeps its cost: 60 in full, 30 at half.
+    Exec("UPDATE Consumables SET Cost = 2 WHERE ConID = 100");
+    for (const Share share : shares) {
+        Exec("DELETE FROM ChemRecs");
+        Record("ChemRecs", 1, "ConID, Cost, Rate, Area, YrPercent, TotCst",
+               QStringLiteral("100, 2, 3, 10, %1, %2").arg(QLatin1String(share.stored)).arg(60 * share.percent / 100));
+        TTotalsLog log;
+        RunBackDate(Settings(bdChemicals, 100), log.Totals());
+        EXPECT_EQ(Rows("SELECT Cost, TotCst FROM ChemRecs"), QStringList(QStringLiteral("2|%1").arg(60 * share.percent / 100))) << share.stored;
+    }
+    Exec("UPDATE Consumables SET Cost = 4 WHERE ConID = 100");
+    for (const Kind& k : kinds)
+        for (const Share share : shares) {
+            for (const char* table : {"ChemRecs", "FertRecs", "MachRecs", "ManuRecs", "CropRecs", "LabrRecs"})
+                Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            Record(QString::fromLatin1(k.table), 1, QString::fromLatin1(k.columns) + QStringLiteral(", YrPercent, TotCst"),
+                   QString::fromLatin1(k.values) + QStringLiteral(", %1, %2").arg(QLatin1String(share.stored)).arg(k.oldFull * share.percent / 100));
+            if (k.kind == bdStaff)
+                Exec("INSERT INTO LabrRecs (ClientID, WorkRecsKey, LabrID, HoursWorked, TotalCost) VALUES (1, 900, 300, 1, 20)");
+            TTotalsLog log;
+            const TBackDateResult result = RunBackDate(Settings(k.kind, k.id), log.Totals());
+            EXPECT_FALSE(result.Failed) << result.Error.toStdString();
+            EXPECT_EQ(Rows(QString::fromLatin1(k.query)),
+                      QStringList(QStringLiteral("%1|%2").arg(QLatin1String(k.rate)).arg(k.newFull * share.percent / 100)))
+                << "kind " << k.kind << ", share " << share.stored;
+        }
+}
+
 // A price of 0 leaves no cost on chemicals, fertilisers, sundries and livestock records.
 TEST_F(BackDater, APriceOfNothingClearsTheCost)
 {
@@ -229,8 +295,8 @@ TEST_F(BackDater, BudgetRunTakesTheBudgetsRecordsAndThePercentage)
     TTotalsLog budget;
     EXPECT_EQ(RunBackDate(s, budget.Totals()).Count, 2);
     EXPECT_EQ(Rows("SELECT AutoRecID, Cost, TotCst FROM ChemRecs ORDER BY AutoRecID"), QStringList({"1|4|120", "2|4.4|132", "3|4.4|132"}));
-    EXPECT_EQ(PlanBudgetMode, pbmBudget);
-    EXPECT_EQ(CurrentBudgetID, 77);
+    EXPECT_EQ(PABRState.PABRMode, amBudget);
+    EXPECT_EQ(PABRState.PABRID, 77);
     EXPECT_TRUE(budget.AllocationQueries.isEmpty());
 
     s = Settings(bdFeeds, 103);
@@ -302,7 +368,7 @@ TEST_F(BackDater, FormRunsTheChosenItemsAndPutsTheModeBack)
     TTestScript script;
     script.ExpectForm("frmBackDater").Do([&](TForm& form) {
         auto& f = static_cast<TfrmBackDater&>(form);
-        EXPECT_EQ(PlanBudgetMode, pbmActuals);
+        EXPECT_EQ(PABRState.PABRMode, amActual);
         EXPECT_EQ(f.rgDataType->Items().Count(), 1);
         ASSERT_EQ(f.lbItems->Count(), 2);
         EXPECT_FALSE(f.btOK->Enabled());
@@ -318,8 +384,8 @@ TEST_F(BackDater, FormRunsTheChosenItemsAndPutsTheModeBack)
     script.ExpectMessage("1 Record(s) updated.\n\nProcess Complete").Answer(mrOk);
     EXPECT_EQ(ShowBackDater(bdChemicals, -1), mrCancel);
     EXPECT_EQ(Rows("SELECT ConID, Cost, TotCst FROM ChemRecs ORDER BY AutoRecID"), QStringList({"100|4|120", "101|2|60"}));
-    EXPECT_EQ(PlanBudgetMode, pbmBudget);
-    EXPECT_EQ(CurrentBudgetID, 5);
+    EXPECT_EQ(PABRState.PABRMode, amBudget);
+    EXPECT_EQ(PABRState.PABRID, 5);
     // After a run every view reloads its records.
     EXPECT_FALSE(IsDatasetCurrent(3, 0));
 }
@@ -366,8 +432,8 @@ TEST_F(BackDater, FormBudgetRunWithAPercentage)
         EXPECT_EQ(f.cbBudget->Text(), "Plan 2014");
         EXPECT_TRUE(f.cbAveragePrice->Enabled());
         f.rgDataType->Buttons(1)->click();
-        EXPECT_EQ(PlanBudgetMode, pbmBudget);
-        EXPECT_EQ(CurrentBudgetID, 77);
+        EXPECT_EQ(PABRState.PABRMode, amBudget);
+        EXPECT_EQ(PABRState.PABRID, 77);
         EXPECT_FALSE(f.DatePanel->Visible());
         EXPECT_TRUE(f.paBudget->Visible());
         EXPECT_FALSE(f.cbAveragePrice->Enabled());
@@ -380,7 +446,7 @@ TEST_F(BackDater, FormBudgetRunWithAPercentage)
         f.ItemsClick();
         ClickFormButton(f, "btOK");
         f.rgDataType->Buttons(0)->click();
-        EXPECT_EQ(PlanBudgetMode, pbmActuals);
+        EXPECT_EQ(PABRState.PABRMode, amActual);
     }).Click("btClose");
     script.ExpectMessage("1 Record(s) updated.").Answer(mrOk);
     ShowBackDater(bdChemicals, -1);

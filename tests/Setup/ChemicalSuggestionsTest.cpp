@@ -49,6 +49,7 @@ protected:
                                   "VALUES (%1, '12345', %2, 'InfoPest')")
                        .arg(Quote(LongProduct), QLatin1String(row)));
         ChemDB(QStringLiteral("INSERT INTO ChemDB_CONSTIT (PRODUCT, NRACODE, CONSTITUEN, Amount, CompanyCode) VALUES ('Roundup', '999', 'Glyphosate', 360, 'InfoPest')"));
+        Exec(QStringLiteral("DELETE FROM Actives"), TavCBDBName); // the test's own master actives
         Exec(QStringLiteral("INSERT INTO Actives (ActiveID, Active) VALUES (500, 'GLYPHOSATE')"), TavCBDBName);
     }
     void TearDown() override

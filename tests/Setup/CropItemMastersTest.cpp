@@ -123,6 +123,7 @@ TEST_F(CropItemMasters, DeleteTargetItemTakesItsRows)
 // current name.
 TEST_F(CropItemMasters, GrowthStageSuggestions)
 {
+    Exec("DELETE FROM CropGrowthStages", "TAVCBLocal"); // the test's own stage names
     for (const char* name : {"Tillering", " anthesis ", "Flowering"})
         Exec(QStringLiteral("INSERT INTO CropGrowthStages (CropType_Description, Crop_GS_Description) VALUES ('Cereal', '%1')").arg(QString::fromLatin1(name)), "TAVCBLocal");
     Exec("INSERT INTO GrowthStagesMaster (GrowthID, Stage) VALUES (1, 'FLOWERING')");

@@ -27,6 +27,7 @@ protected:
         Exec(QStringLiteral("INSERT INTO MasterNutrients (ClientID, NutrientID, Nutrient) VALUES (1, 2, 'Phosphorus')"));
         Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type) VALUES (1, 100, 'urea', 1)"));
         Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type) VALUES (1, 101, 'UAN', 9)"));
+        Exec(QStringLiteral("DELETE FROM Fertilisers"), QStringLiteral("TAVCBLocal")); // the test's own master list
         for (const char* row : {"'Urea', 600, 0, 46, 0, 0", "'MAP', 800, 0, 10, 22, 3", "'UAN', 700, 0, 32, 0, 0", "'Potash', 900, 0, 0, 0, 0", "'Other country', 1, 5, 1, 1, 1"})
             Exec(QStringLiteral("INSERT INTO Fertilisers (Fertiliser_Name, Fertiliser_Cost, CountryID, N_Percent, P_Percent, Zn_Percent) VALUES (%1)")
                      .arg(QLatin1String(row)),

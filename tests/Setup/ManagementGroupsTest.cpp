@@ -41,9 +41,9 @@ protected:
     {
         auto* area = new TAreaInfo;
         area->PdkID = pdk;
-        area->Season = QStringLiteral("2008");
+        area->Year = QStringLiteral("2008");
         area->CropCode = QString::fromLatin1(cropCode);
-        area->ArableArea = arable;
+        area->AArea = arable;
         area->CroppedArea = cropped;
         Areas.Add(area);
     }
@@ -59,6 +59,11 @@ protected:
         ADD_FAILURE() << "no group " << group.toStdString();
     }
     static void Type(TForm& f, const QString& name) { FindControl<TEdit>(&f, "edName")->SetText(name); }
+    void TearDown() override
+    {
+        FreeAreaListItems(&Areas);
+        DatasetFixture::TearDown();
+    }
     TAreaList Areas;
 };
 
@@ -78,7 +83,7 @@ TEST_F(ManagementGroups, SavingWritesOneRowPerAreaAndReplacesOnlyWhenConfirmed)
     EXPECT_EQ(Groups(), saved) << "the nameless row is gone, the 2007 group kept";
 
     // The same name again: declined, nothing changes; confirmed, the group holds the new areas.
-    Areas.FreeItems();
+    FreeAreaListItems(&Areas);
     Add(11, "B", 30, 7);
     script.ExpectForm("PdkGroupsForm").Do([](TForm& f) {
         Type(f, "north");

@@ -3,12 +3,18 @@
 // update changes no record.
 
 #include "Setup/PdkSetup.h"
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/CalcTotalsForm.h"
+#include "src/Global/GlobalTools.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -350,7 +356,7 @@ TEST_F(AreaUpdate, SowingRatesArePutPerTheProgramsAreaUnit)
         Exec(QStringLiteral("UPDATE CropRecs SET Area = 20 WHERE AutoRecID = 2"));
         int count = 0;
         QSet<int> touched;
-        UpdateRecordsWithAdjustedArea(TAreaSelection{10, QString(), QString()}, 20, 25, 1, count, touched);
+        RewriteRecordsWithAdjustedArea(TAreaSelection{10, QString(), QString()}, 20, 25, 1, count, touched);
         EXPECT_EQ(Rows(QStringLiteral("SELECT 'sow' & AutoRecID, Area, WorkedArea, TotCst FROM CropRecs WHERE AutoRecID = 1")),
                   QStringList{QString::fromLatin1(c.sowing)});
         Exec(QStringLiteral("UPDATE MachRecs SET Area = 20 WHERE AutoRecID < 3"));
@@ -392,7 +398,7 @@ TEST_F(AreaUpdate, BudgetsFollowWithTheirOwnRecordsAndTotals)
         SetBudgetViewMode(c.budget, c.budget ? 77 : -999);
         int count = 0;
         QSet<int> touched;
-        UpdateRecordsWithAdjustedArea(TAreaSelection{10, QStringLiteral("2025"), QStringLiteral("W")}, 20, 25, 2, count, touched);
+        RewriteRecordsWithAdjustedArea(TAreaSelection{10, QStringLiteral("2025"), QStringLiteral("W")}, 20, 25, 2, count, touched);
         EXPECT_EQ(Rows(QStringLiteral("SELECT AutoRecID FROM MachRecs WHERE Area = 25 ORDER BY AutoRecID")).join(','),
                   QString::fromLatin1(c.rewritten));
     }
@@ -401,14 +407,14 @@ TEST_F(AreaUpdate, BudgetsFollowWithTheirOwnRecordsAndTotals)
     QStringList calls;
     TRebuildLog log;
     AreaTotalsRebuild().CropStatsCosts = [&calls](int, const QString& year, const QString&, const QSet<int>&, double area) {
-        calls << QStringLiteral("crop %1 %2 budget %3").arg(year).arg(area).arg(PlanBudgetMode == pbmBudget ? CurrentBudgetID : 0);
+        calls << QStringLiteral("crop %1 %2 budget %3").arg(year).arg(area).arg(InBudgetMode() ? PABRState.PABRID : 0);
     };
     AreaTotalsRebuild().FPYCosts = [](int, const QString&, const QSet<int>&, double) {};
     Exec(QStringLiteral("UPDATE MachRecs SET Area = 20 WHERE AutoRecID <> 3"));
     EXPECT_EQ(ApplyAreaChange(10, -1, 0, 20, 25), 1);
     EXPECT_EQ(calls, (QStringList{"crop 2025 25 budget 0", "crop 2025 25 budget 77"}));
-    EXPECT_EQ(PlanBudgetMode, pbmActuals);
-    EXPECT_EQ(CurrentBudgetID, -999);
+    EXPECT_EQ(PABRState.PABRMode, amActual);
+    EXPECT_EQ(PABRState.PABRID, -999);
 
     // A planting's area: its budget rows are rewritten with their budget current.
     calls.clear();
@@ -416,7 +422,7 @@ TEST_F(AreaUpdate, BudgetsFollowWithTheirOwnRecordsAndTotals)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM CropStats_Budget UNION ALL SELECT Area FROM CropStats")), (QStringList{"30", "30"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM MachRecs WHERE AutoRecID = 9")), QStringList{QStringLiteral("30")});
     EXPECT_TRUE(calls.contains(QStringLiteral("crop 2025 30 budget 77"))) << calls.join(';').toStdString();
-    EXPECT_EQ(PlanBudgetMode, pbmActuals);
+    EXPECT_EQ(PABRState.PABRMode, amActual);
 }
 
 TEST_F(AreaUpdate, AnswersAndEqualOrEmptyAreas)
@@ -464,4 +470,95 @@ TEST_F(AreaUpdate, ADatabaseErrorChangesNoRecordAndGivesCancel)
     EXPECT_EQ(Records(), before);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT AArea FROM PdkStats")).toDouble(), 25) << "the caller's own work was committed first";
     EXPECT_TRUE(log.Calls.isEmpty());
+}
+
+// Once the records are committed a failure of the totals cannot undo them: the answer says the
+// records were updated (the calling dialog saves the paddock's new area beside them), the failure is
+// reported, and the next start offers to recalculate every total.
+TEST_F(AreaUpdate, AFailureOfTheTotalsAfterTheRecordsIsReportedAndTheAnswerIsYes)
+{
+    TRebuildLog log;
+    AreaTotalsRebuild().FPYCosts = [](int, const QString&, const QSet<int>&, double) { throw EDatabaseError(QStringLiteral("disk I/O error")); };
+    SetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), false);
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("You have modified the arable area for paddock")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("diary records updated.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("but their crop and paddock totals could not be recalculated:\n\ndisk I/O error")).Answer(mrOk);
+    EXPECT_EQ(ApplyAreaChange(10, -1, 1, 20, 25), TavMsgYes);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM MachRecs ORDER BY AutoRecID")), (QStringList{"25", "25", "15"}));
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), false));
+    EXPECT_EQ(CalcTotalsProgressForm(), nullptr);
+}
+
+// The shared progress window shows above 50 records of one kind (for the records) and above 5 crops of
+// the paddock (for the totals), and is closed at the end.
+TEST_F(AreaUpdate, TheProgressWindowShowsForManyRecordsOrCrops)
+{
+    struct Case {
+        const char* name;
+        int sundries;  // sundry records over the old area
+        int crops;     // crop statistics rows of the paddock
+        const char* heading; // what the window shows while the totals are rebuilt ("": no window)
+        int max;
+    };
+    const Case cases[] = {
+        {"few records, one crop", 49, 1, "", 0},
+        {"51 sundry records", 51, 1, "Update Records with adjusted Area", 51},
+        {"six crops", 10, 6, "Recalculating Paddock and Crop Financials...", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("UPDATE PdkStats SET AArea = 20"));
+        Exec(QStringLiteral("UPDATE SundRecs SET Area = 20"));
+        Exec(QStringLiteral("DELETE FROM SundRecs WHERE AutoRecID > 1"));
+        Exec(QStringLiteral("DELETE FROM CropStats WHERE Year <> '2025'"));
+        for (int i = 2; i <= c.sundries; ++i)
+            Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, AutoRecID, PdkID, Year, CropCode, Area) VALUES (1, %1, 10, '2025', 'W', 20)").arg(i));
+        for (int i = 1; i < c.crops; ++i)
+            Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, Year, CropCode, Area) VALUES (1, 10, '%1', 'W', 20)").arg(2025 - i));
+        QStringList shown;
+        TRebuildLog log;
+        AreaTotalsRebuild().CropStatsCosts = [&shown](int, const QString&, const QString&, const QSet<int>&, double) {
+            const TCalcTotalsForm* form = CalcTotalsProgressForm();
+            shown << (form ? QStringLiteral("%1 %2").arg(form->paHeading->Caption()).arg(form->ProgressBar->Max()) : QString());
+        };
+        Exec(QStringLiteral("UPDATE MachRecs SET Area = 20 WHERE AutoRecID < 3"));
+        EXPECT_EQ(ApplyAreaChange(10, -1, 0, 20, 25), 1);
+        ASSERT_FALSE(shown.isEmpty());
+        const QString expected = *c.heading ? QStringLiteral("%1 %2").arg(QLatin1String(c.heading)).arg(c.max) : QString();
+        EXPECT_EQ(shown.first(), expected);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SundRecs WHERE Area = 25")).toInt(), c.sundries);
+        EXPECT_EQ(CalcTotalsProgressForm(), nullptr);
+        if (Dialogs.Shown.size() > 0)
+            Dialogs.Shown.clear();
+    }
+}
+
+// The update of one area, as the editor of a saved sowing record calls it: the records follow in one
+// transaction and the totals are rebuilt; a failure of the records changes none of them.
+TEST_F(AreaUpdate, TheUpdateOfOneAreaRewritesItsRecordsAndRebuildsItsTotals)
+{
+    TRebuildLog log;
+    int count = 3;
+    // Two machinery records, the spray, one fertiliser, hay, straw and the sundry.
+    EXPECT_EQ(UpdateRecordsWithAdjustedArea(TAreaSelection{10, QStringLiteral("2025"), QStringLiteral("W")}, 20, 25, 2, QString(), count), 7);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area, WorkedArea FROM CropRecs ORDER BY AutoRecID")), (QStringList{"20|20", "20|18"}))
+        << "mode 2 leaves the sowing records";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM MachRecs ORDER BY AutoRecID")), (QStringList{"25", "25", "15"}));
+    EXPECT_EQ(log.Calls, (QStringList{"crop 10 2025 W [3,5,10,12,14] 25", "season 10 2025 25"}));
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER RefuseSund BEFORE UPDATE ON SundRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    log.Calls.clear();
+    const QStringList before = Records();
+    EXPECT_THROW(UpdateRecordsWithAdjustedArea(TAreaSelection{10, QStringLiteral("2025"), QStringLiteral("W")}, 25, 30, 2, QString(), count),
+                 EDatabaseError);
+    EXPECT_EQ(Records(), before);
+    EXPECT_TRUE(log.Calls.isEmpty());
+    EXPECT_EQ(CalcTotalsProgressForm(), nullptr);
 }

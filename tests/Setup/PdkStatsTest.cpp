@@ -158,6 +158,40 @@ protected:
 
 } // namespace
 
+// A farm node shows the farm's summary: every one of the eight areas summed over its current
+// paddocks (a retired paddock left out), and the total area with the unit in the title.
+TEST_F(PaddockMaintenance, AFarmsSummarySumsEveryAreaOfItsCurrentPaddocks)
+{
+    const char* columns = "Size, AArea, SeedArea, IrrigatedArea, TreeArea, WaterSaltArea, RemnantVegArea, DseArea";
+    Exec(QStringLiteral("UPDATE PdkStats SET IsCurrent = -1, Size = 10, AArea = 9, SeedArea = 8, IrrigatedArea = 7, TreeArea = 6, "
+                        "WaterSaltArea = 1.5, RemnantVegArea = 2.25, DseArea = 5"));
+    Exec(QStringLiteral("UPDATE PdkStats SET Size = 20, AArea = 19, SeedArea = 18, IrrigatedArea = 17, TreeArea = 16, WaterSaltArea = 3, "
+                        "RemnantVegArea = 4, DseArea = 15 WHERE PdkID = 6"));
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, IsCurrent, %1) VALUES (1, 8, 12, 'Old', 0, 100, 100, 100, 100, "
+                        "100, 100, 100, 100)")
+             .arg(QLatin1String(columns)));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        QTreeWidgetItem* hill = nullptr;
+        for (int i = 0; i < list.PdkList->topLevelItemCount(); ++i)
+            if (list.PdkList->topLevelItem(i)->text(0).startsWith(QStringLiteral("Hill")))
+                hill = list.PdkList->topLevelItem(i);
+        ASSERT_NE(hill, nullptr);
+        list.PdkList->setCurrentItem(hill);
+        struct Case {
+            const char* edit;
+            const char* sum;
+        };
+        for (const Case c : {Case{"edSize", "30"}, Case{"edAArea", "28"}, Case{"edSeedArea", "26"}, Case{"edIrrigatedArea", "24"},
+                             Case{"edTreeArea", "22"}, Case{"edWaterSaltArea", "4.5"}, Case{"edRemnantVegArea", "6.25"},
+                             Case{"edDseArea", "20"}})
+            EXPECT_EQ(FindControl<TEdit>(&f, QString::fromLatin1(c.edit))->Text(), QString::fromLatin1(c.sum)) << c.edit;
+        EXPECT_TRUE(list.lbTitle->Caption().startsWith(QStringLiteral("Hill: 30 "))) << list.lbTitle->Caption().toStdString();
+    }).Click(QStringLiteral("btnClose"));
+    ShowFarmsAndPaddocks(5);
+}
+
 TEST_F(PaddockMaintenance, MovingToAFarmWithTheSameNameWarnsAndStillMovesOnYes)
 {
     TTestScript script;

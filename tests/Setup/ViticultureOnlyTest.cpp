@@ -147,6 +147,24 @@ TEST_F(ViticultureOnly, ConfigurationCopiedOnlyWhenPromotedAndByAnAdministrator)
               (QStringList{"5|4|55", "6|4|55", "7|NULL|NULL"}));
 }
 
+// The copy to every grape variety is one transaction: a table that fails part-way leaves every
+// variety's rows of every table as they were, and the error is reported.
+TEST_F(ViticultureOnly, AFailedCopyChangesNoVariety)
+{
+    AddGrape(5, "Shiraz");
+    AddGrape(6, "Merlot");
+    Exec("INSERT INTO CropNames (CropID, CropName, CropType, Viticulture) VALUES (-999, 'Grapes', 'Vine', True)");
+    Exec("INSERT INTO GrowthStages (CropID, GrowthID, DaysFromOrigin) VALUES (-999, 11, 3)");
+    Exec("INSERT INTO GrowthStages (CropID, GrowthID, DaysFromOrigin) VALUES (5, 99, 0)");
+    Exec("INSERT INTO HarvestClasses (CropId, Class) VALUES (-999, 'Premium')");
+    Exec("INSERT INTO HarvestClasses (CropId, Class) VALUES (6, 'Own')");
+    EXPECT_FALSE(VitiUpdateCropConfigurationItems({"GrowthStages", "HarvestClasses", "NoSuchTable"}, 1));
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown[0].contains("ViticultureOnly.VitiUpdateCropConfigurationItems()")) << Dialogs.Shown[0].toStdString();
+    EXPECT_EQ(Rows("SELECT CropID, GrowthID FROM GrowthStages WHERE CropID > 0 ORDER BY CropID"), QStringList{"5|99"});
+    EXPECT_EQ(Rows("SELECT CropId, Class FROM HarvestClasses WHERE CropId > 0 ORDER BY CropId"), QStringList{"6|Own"});
+}
+
 // The options pass settles the mode through the hook the set-up library registers: dataset 1 of the
 // viticulture edition opened by an administrator gets its master crop, fixed items and promotion.
 TEST_F(ViticultureOnly, OptionsPassSettlesTheModeOfTheDataset)

@@ -20,7 +20,13 @@ Lines inside a table block that begin with ';' stay in the definition as its com
 processor skips them). A database's time stamp changes only when its definitions change: the stamps
 are kept in stamps.json next to a hash of the definitions.
 
+The same script checks and builds the reference rows that ship beside the schema (reference_data.py,
+format in its header): every table of the schema needs its row in data/TavQueries/TableList.txt.
+
 Usage: build_schema.py [--check]   (--check: fail when data/ is not up to date with the sources)
+       build_schema.py --static-data FOLDER
+                                   writes the static data files (TavQueries.xml, ...) into FOLDER;
+                                   the build runs this
 """
 import hashlib
 import json
@@ -28,6 +34,8 @@ import os
 import sys
 from datetime import datetime
 from xml.sax.saxutils import escape
+
+import reference_data
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -167,6 +175,24 @@ def render(file_dbs, stamps):
     return "\n".join(out) + "\n"
 
 
+def static_data(databases, stamps, folder):
+    """Writes the static data files into the folder, each with the time stamp its rows were last
+    changed at (the time of this run for rows changed since the stamps were last brought up to date)."""
+    schema = reference_data.parse_tables(databases, split_items)
+    contents = reference_data.static_contents(ROOT, schema, databases)
+    os.makedirs(folder, exist_ok=True)
+    for fname, (content, digest_) in contents.items():
+        entry = stamps.get("static:" + fname, {})
+        if entry.get("hash") == digest_:
+            timestamp = entry["timestamp"]
+        else:
+            timestamp = datetime.now().strftime("%Y%m%dT%H:%M:%S")
+            print(f"{fname}: rows changed since tools/schema/build_schema.py last ran; stamped {timestamp}", file=sys.stderr)
+        data = reference_data.render_static(content, timestamp)
+        with open(os.path.join(folder, fname), "wb") as f:
+            f.write(data)
+
+
 def main():
     check = "--check" in sys.argv
     try:
@@ -178,6 +204,20 @@ def main():
     if os.path.exists(STAMPS):
         with open(STAMPS, encoding="utf-8") as f:
             stamps = json.load(f)
+    if "--static-data" in sys.argv:
+        try:
+            static_data(databases, stamps, sys.argv[sys.argv.index("--static-data") + 1])
+        except reference_data.ReferenceError as e:
+            print(f"reference data error: {e}", file=sys.stderr)
+            return 1
+        return 0
+    # The reference rows first: a table without its table-list row is named before anything else.
+    try:
+        schema = reference_data.parse_tables(databases, split_items)
+        contents = reference_data.static_contents(ROOT, schema, databases)
+    except reference_data.ReferenceError as e:
+        print(f"reference data error: {e}", file=sys.stderr)
+        return 1
     now = datetime.now().strftime("%Y%m%dT%H:%M:%S")
     changed_stamps = False
     for name, db in databases.items():
@@ -187,6 +227,14 @@ def main():
                 print(f"the schema of {name} changed without running tools/schema/build_schema.py", file=sys.stderr)
                 return 1
             stamps[name] = {"hash": d, "timestamp": now}
+            changed_stamps = True
+    for fname, (_, d) in contents.items():
+        key = "static:" + fname
+        if stamps.get(key, {}).get("hash") != d:
+            if check:
+                print(f"the rows of {fname} changed without running tools/schema/build_schema.py", file=sys.stderr)
+                return 1
+            stamps[key] = {"hash": d, "timestamp": now}
             changed_stamps = True
     files = {}
     for name in databases:

@@ -617,9 +617,24 @@ void Tokenize(const QString& text, std::vector<Token>& tokens)
             continue;
         }
         if (c == QLatin1Char('[')) {
-            const int end = text.indexOf(QLatin1Char(']'), i + 1);
+            int end = text.indexOf(QLatin1Char(']'), i + 1);
             if (end < 0)
                 FailAt(text, start, QStringLiteral("name without its closing bracket"));
+            if (end + 1 < n && text.at(end + 1) == QLatin1Char(']')) {
+                // A closing bracket inside a name is written twice.
+                QString name;
+                int from = i + 1;
+                while (end >= 0 && end + 1 < n && text.at(end + 1) == QLatin1Char(']')) {
+                    name += text.mid(from, end - from + 1);
+                    from = end + 2;
+                    end = text.indexOf(QLatin1Char(']'), from);
+                }
+                if (end < 0)
+                    FailAt(text, start, QStringLiteral("name without its closing bracket"));
+                push(TokKind::Bracket, QString(name + text.mid(from, end - from)), start);
+                i = end + 1;
+                continue;
+            }
             push(TokKind::Bracket, Slice(text, i + 1, end - i - 1), start);
             i = end + 1;
             continue;

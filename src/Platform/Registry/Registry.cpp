@@ -1,6 +1,5 @@
 #include "src/Platform/Registry/Registry.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,21 +125,15 @@ Hive* HiveOf(HKEY handle)
     return nullptr;
 }
 
-QString ProgramFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-
 QString DefaultFile(const Hive& hive)
 {
     if (hive.handle == HKEY_CURRENT_USER)
         return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                + QStringLiteral("/TAV/UserRegistry.json");
+    // Beside the user's data: the program's own folder is only read.
     QString folder = qEnvironmentVariable("TAV_MACHINE_DIR");
     if (folder.isEmpty())
-        folder = ProgramFolder();
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/TAV");
     return folder + QStringLiteral("/MachineRegistry.json");
 }
 

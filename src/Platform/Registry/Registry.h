@@ -8,7 +8,8 @@
 
 // The system registry: a tree of keys holding named, typed values, in two hives. Each hive is one file:
 // the current user's under the user's configuration folder, the machine's under the folder named by
-// the environment variable TAV_MACHINE_DIR (by default the program's own folder, beside its data).
+// the environment variable TAV_MACHINE_DIR (by default the user's data folder, "TAV" in the XDG data
+// folder, beside the program's data; never the program's own folder, which is only read).
 //
 // A key is reached through a handle opened with a set of rights. A hive whose file or folder cannot
 // be written grants reading only, so a request for writing rights there is refused with AccessDenied;

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QPageSize>
 #include <QPainter>
@@ -14,12 +15,16 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryDir>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 std::function<bool(QPrinter& printer, QWidget* parent)> QRPrintDialogHook;
@@ -91,8 +96,8 @@ bool IsPlainNumber(const QString& text)
 }
 
 // The rows of row-by-row exports: each line of text of a printed band (texts whose tops meet), read
-// from left to right. Page headers and column headers come from the first page only, page footers
-// from the last.
+// from left to right. Column headers come from the first page only; page headers and footers (page
+// numbers, print dates, the trading name) are page furniture, not data, and are left out.
 struct ExportRow {
     const TQRPrintedBand* band;
     std::vector<const TQRItem*> items;
@@ -108,12 +113,11 @@ std::vector<ExportRow> ExportRows(const TQRPreparedReport& report)
             if (item.Kind == ikText && !item.Text.isEmpty() && item.Band >= 0 && item.Band < int(byBand.size()))
                 byBand[size_t(item.Band)].push_back(&item);
         const bool first = p == 0;
-        const bool last = p == report.PageCount() - 1;
         for (size_t b = 0; b < byBand.size(); ++b) {
             const TQRBandType t = page.Bands[b].Type;
-            if ((t == rbPageHeader || t == rbColumnHeader) && !first)
+            if (t == rbPageHeader || t == rbPageFooter)
                 continue;
-            if (t == rbPageFooter && !last)
+            if (t == rbColumnHeader && !first)
                 continue;
             std::vector<const TQRItem*>& items = byBand[b];
             std::stable_sort(items.begin(), items.end(), [](const TQRItem* a, const TQRItem* c) { return a->Rect.top() < c->Rect.top(); });
@@ -142,16 +146,156 @@ QString CsvCell(const QString& text, QChar separator)
     return safe;
 }
 
-// Where an item stands for the column it goes into: its left edge, its right edge when it is right
-// aligned, its middle when centred.
-double Anchor(const TQRItem& item)
-{
-    if (item.Alignment & Qt::AlignRight)
-        return item.Rect.right();
-    if (item.Alignment & Qt::AlignHCenter)
-        return item.Rect.center().x();
-    return item.Rect.left();
-}
+// The spreadsheet columns of the rows: texts line up by the room they take on the page, not by one
+// of their edges (a right-aligned heading over right-aligned values of a wider box, a heading centred
+// over its values). Each element that prints on several rows (a field or total of the records) takes
+// a column, shared with the elements whose room mostly overlaps its own and which never print on the
+// same row; an element that prints once (a heading, a title, a grand total) goes to the column that
+// holds most of it, else to the leftmost column it touches, else to the nearest column less than its
+// own width away, else to a column of its own.
+class TExportColumns {
+public:
+    explicit TExportColumns(const std::vector<ExportRow>& rows)
+    {
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (const TQRItem* item : rows[r].items) {
+                const QString key = KeyOf(*rows[r].band, *item);
+                auto it = FIndex.find(key);
+                if (it == FIndex.end()) {
+                    it = FIndex.insert(key, int(FElements.size()));
+                    FElements.push_back({item->Rect.left(), item->Rect.right(), {}, -1});
+                }
+                TElement& e = FElements[size_t(it.value())];
+                e.Left = std::min(e.Left, item->Rect.left());
+                e.Right = std::max(e.Right, item->Rect.right());
+                e.Rows.push_back(int(r));
+            }
+        Build();
+    }
+    int Count() const { return int(FColumns.size()); }
+    int ColumnOf(const TQRPrintedBand& band, const TQRItem& item) const { return FElements[size_t(FIndex.value(KeyOf(band, item)))].Column; }
+
+private:
+    struct TElement {
+        double Left, Right;
+        std::vector<int> Rows; // ascending, a row once per item
+        int Column;
+    };
+    struct TColumn {
+        double Left, Right;
+        std::vector<int> Rows;
+    };
+    static QString KeyOf(const TQRPrintedBand& band, const TQRItem& item)
+    {
+        return item.Name.isEmpty() ? band.Name + QLatin1Char('#') + QString::number(qRound(item.Rect.left())) : item.Name;
+    }
+    static double Overlap(double l1, double r1, double l2, double r2) { return std::min(r1, r2) - std::max(l1, l2); }
+    static double Width(double l, double r) { return std::max(1.0, r - l); }
+    static bool ShareRow(const std::vector<int>& a, const std::vector<int>& b)
+    {
+        size_t i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            if (a[i] == b[j])
+                return true;
+            a[i] < b[j] ? ++i : ++j;
+        }
+        return false;
+    }
+    static void AddRows(std::vector<int>& to, const std::vector<int>& rows)
+    {
+        std::vector<int> merged;
+        std::set_union(to.begin(), to.end(), rows.begin(), rows.end(), std::back_inserter(merged));
+        to.swap(merged);
+    }
+    void Join(TElement& e, int column)
+    {
+        TColumn& c = FColumns[size_t(column)];
+        c.Left = std::min(c.Left, e.Left);
+        c.Right = std::max(c.Right, e.Right);
+        AddRows(c.Rows, e.Rows);
+        e.Column = column;
+    }
+    int NewColumn(TElement& e)
+    {
+        FColumns.push_back({e.Left, e.Right, {}});
+        Join(e, int(FColumns.size()) - 1);
+        return int(FColumns.size()) - 1;
+    }
+    void Build()
+    {
+        for (TElement& e : FElements) {
+            std::sort(e.Rows.begin(), e.Rows.end());
+            e.Rows.erase(std::unique(e.Rows.begin(), e.Rows.end()), e.Rows.end());
+        }
+        std::vector<size_t> order(FElements.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) { return FElements[a].Left < FElements[b].Left; });
+        // A report of single lines only: every element lines up like the records' fields.
+        const bool anyRepeating =
+            std::any_of(FElements.begin(), FElements.end(), [](const TElement& e) { return e.Rows.size() > 1; });
+        const auto repeating = [&](const TElement& e) { return !anyRepeating || e.Rows.size() > 1; };
+        for (size_t i : order) {
+            TElement& e = FElements[i];
+            if (!repeating(e))
+                continue;
+            int best = -1;
+            double bestShare = 0;
+            for (int c = 0; c < int(FColumns.size()); ++c) {
+                const TColumn& col = FColumns[size_t(c)];
+                const double share = Overlap(e.Left, e.Right, col.Left, col.Right) / std::min(Width(e.Left, e.Right), Width(col.Left, col.Right));
+                if (share >= 0.5 && share > bestShare && !ShareRow(col.Rows, e.Rows)) {
+                    best = c;
+                    bestShare = share;
+                }
+            }
+            best >= 0 ? Join(e, best) : void(NewColumn(e));
+        }
+        for (size_t i : order) {
+            TElement& e = FElements[i];
+            if (e.Column >= 0)
+                continue;
+            int most = -1, leftmost = -1, nearest = -1;
+            double mostShare = 0, nearestGap = Width(e.Left, e.Right);
+            for (int c = 0; c < int(FColumns.size()); ++c) {
+                const TColumn& col = FColumns[size_t(c)];
+                if (ShareRow(col.Rows, e.Rows))
+                    continue;
+                const double overlap = Overlap(e.Left, e.Right, col.Left, col.Right);
+                if (overlap <= 0) {
+                    // A heading set a little beside its values still heads them.
+                    if (-overlap <= nearestGap) {
+                        nearest = c;
+                        nearestGap = -overlap;
+                    }
+                    continue;
+                }
+                if (leftmost < 0 || col.Left < FColumns[size_t(leftmost)].Left)
+                    leftmost = c;
+                const double share = overlap / Width(e.Left, e.Right);
+                if (share >= 0.5 && share > mostShare) {
+                    most = c;
+                    mostShare = share;
+                }
+            }
+            const int column = most >= 0 ? most : leftmost >= 0 ? leftmost : nearest;
+            column >= 0 ? Join(e, column) : void(NewColumn(e));
+        }
+        // Columns from left to right.
+        std::vector<int> byPlace(FColumns.size());
+        for (size_t i = 0; i < byPlace.size(); ++i)
+            byPlace[i] = int(i);
+        std::stable_sort(byPlace.begin(), byPlace.end(), [this](int a, int b) { return FColumns[size_t(a)].Left < FColumns[size_t(b)].Left; });
+        std::vector<int> place(FColumns.size());
+        for (size_t i = 0; i < byPlace.size(); ++i)
+            place[size_t(byPlace[i])] = int(i);
+        for (TElement& e : FElements)
+            e.Column = place[size_t(e.Column)];
+    }
+    QHash<QString, int> FIndex;
+    std::vector<TElement> FElements;
+    std::vector<TColumn> FColumns;
+};
 
 // Adds Author and Subject to the PDF's document information by an incremental update of the file
 // (a new information dictionary, a cross-reference section and a trailer pointing back to the old).
@@ -260,6 +404,42 @@ QString QRPageFileName(const QString& fileName, int page)
     return QStringLiteral("%1_%2%3").arg(base).arg(page).arg(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
+QString QRTempFolder()
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/kxReports-%1").arg(getuid());
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        if (!QDir().mkpath(folder))
+            throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    } else if (!info.isDir() || info.isSymLink() || info.ownerId() != getuid()) {
+        // Someone else's folder under the name: the engine's files do not go there.
+        throw EFCreateError(QStringLiteral("The folder \"%1\" is not this user's own.").arg(folder));
+    }
+    return folder;
+}
+
+QString QRNewTempFile()
+{
+    QTemporaryFile file(QRTempFolder() + QStringLiteral("/qrpXXXXXX.tmp"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw EFCreateError(QStringLiteral("Cannot create a temporary file in \"%1\". %2").arg(QRTempFolder(), file.errorString()));
+    return file.fileName();
+}
+
+void RemoveQRTempFiles()
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/kxReports-%1").arg(getuid());
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink() || info.ownerId() != getuid())
+        return;
+    QDir dir(folder);
+    for (const QFileInfo& file : dir.entryInfoList({QStringLiteral("qrp*.tmp")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (file.ownerId() == getuid())
+            QFile::remove(file.absoluteFilePath());
+}
+
 QImage RenderQRPage(const TQRPreparedPage& page, double dpi)
 {
     const double scale = dpi / QRPixelsPerInch;
@@ -334,23 +514,7 @@ void ExportToCsv(const TQRPreparedReport& report, const QString& fileName, QChar
 void ExportToXlsx(const TQRPreparedReport& report, const QString& fileName)
 {
     const std::vector<ExportRow> rows = ExportRows(report);
-    // Columns: the places texts stand at, those within a few pixels taken as one.
-    std::vector<double> anchors;
-    for (const ExportRow& row : rows)
-        for (const TQRItem* item : row.items)
-            anchors.push_back(Anchor(*item));
-    std::sort(anchors.begin(), anchors.end());
-    std::vector<double> columns;
-    for (double a : anchors)
-        if (columns.empty() || a - columns.back() > 4)
-            columns.push_back(a);
-    auto columnOf = [&](double a) {
-        int best = 0;
-        for (int i = 0; i < int(columns.size()); ++i)
-            if (std::abs(columns[size_t(i)] - a) < std::abs(columns[size_t(best)] - a))
-                best = i;
-        return best;
-    };
+    const TExportColumns columns(rows);
 
     const QByteArray path = QFile::encodeName(fileName);
     lxw_workbook* book = workbook_new(path.constData());
@@ -382,34 +546,47 @@ void ExportToXlsx(const TQRPreparedReport& report, const QString& fileName)
         formats.insert(key, f);
         return f;
     };
-    std::vector<int> widths(columns.size(), 8);
+    // Dates are the spreadsheet's own day counts, shown in the short date format.
+    const QString dateFormat = FormatSettings.ShortDateFormat.isEmpty() ? QStringLiteral("d/mm/yyyy") : FormatSettings.ShortDateFormat;
+    std::vector<int> widths(size_t(columns.Count()), 8);
     for (size_t r = 0; r < rows.size(); ++r) {
-        std::vector<QString> cellText(columns.size());
-        std::vector<const TQRItem*> cellItem(columns.size(), nullptr);
+        std::vector<QString> cellText(widths.size());
+        std::vector<const TQRItem*> cellItem(widths.size(), nullptr);
+        std::vector<int> cellItems(widths.size(), 0);
         for (const TQRItem* item : rows[r].items) {
-            const size_t c = size_t(columnOf(Anchor(*item)));
+            const size_t c = size_t(columns.ColumnOf(*rows[r].band, *item));
             // Two texts in one column of one row share the cell.
             cellText[c] = cellText[c].isEmpty() ? item->Text : cellText[c] + QLatin1Char(' ') + item->Text;
             if (!cellItem[c])
                 cellItem[c] = item;
+            ++cellItems[c];
         }
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (!cellItem[c])
+        for (size_t c = 0; c < widths.size(); ++c) {
+            const TQRItem* item = cellItem[c];
+            if (!item)
                 continue;
             const QString& text = cellText[c];
             widths[c] = std::max(widths[c], std::min(60, int(text.size()) + 2));
+            // The cell's type is that of the field or expression behind the text, never guessed from
+            // the text: a product named "007" stays a text, a number keeps the look it is shown with.
+            const TQRValueKind kind = cellItems[c] == 1 ? item->ValueKind : qvText;
             double value = 0;
             int decimals = 0;
             bool thousands = false;
-            if (ParseShownNumber(text, value, decimals, thousands)) {
+            if (kind == qvNumber && ParseShownNumber(text, value, decimals, thousands)) {
                 QString nf = thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
                 if (decimals > 0)
                     nf += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), value, formatFor(*cellItem[c], nf));
-            } else {
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), value, formatFor(*item, nf));
+            } else if (kind == qvDate && item->Value > 0) {
+                QString nf = dateFormat;
+                if (item->Value != std::floor(item->Value))
+                    nf += QStringLiteral(" hh:mm");
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), item->Value, formatFor(*item, nf));
+            } else if (!text.trimmed().isEmpty() || kind == qvText) {
                 // Texts are shared strings, never formulas: "=1+2" stays the text it is.
                 const QByteArray utf8 = text.toUtf8();
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), formatFor(*cellItem[c], QString()));
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), formatFor(*item, QString()));
             }
         }
     }
@@ -738,8 +915,8 @@ void PrintQRReport(const TQRPreparedReport& report, QPrinter& printer)
         return;
     }
     // The job goes to a PDF file that the seam is handed instead of the printer.
-    QTemporaryDir dir;
-    const QString pdf = dir.path() + QLatin1String("/job.pdf");
+    const QString pdf = QRNewTempFile();
+    const auto removeJob = qScopeGuard([&pdf] { QFile::remove(pdf); });
     const QString printerName = printer.printerName().isEmpty() ? QRPrinterSeam->DefaultPrinter : printer.printerName();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);

@@ -27,11 +27,12 @@ enum TQRExportFormat { qefPdf, qefCsv, qefXlsx, qefText, qefSvg, qefHtml, qefPre
 
 void ExportToPdf(const TQRPreparedReport& report, const QString& fileName, const TQRPdfInfo& info = TQRPdfInfo());
 // One line per printed band (per line of text of a band that holds several), its texts in the order
-// of their left edges. Page headers and column headers are written from the first page only and page
-// footers from the last.
+// of their left edges. Column headers are written from the first page only; page headers and page
+// footers (page numbers, print dates and the like) are left out of this and the spreadsheet export.
 void ExportToCsv(const TQRPreparedReport& report, const QString& fileName, QChar separator = QLatin1Char(','));
-// One sheet: a row per printed band (as for CSV), texts in columns by where they stand on the page,
-// numbers as numbers.
+// One sheet: a row per printed band (as for CSV), texts in columns by the room they take on the page
+// (a heading in the column of the values under it), each cell typed by the field or expression behind
+// it: numbers as numbers in the look they are shown with, dates as dates, texts as texts.
 void ExportToXlsx(const TQRPreparedReport& report, const QString& fileName);
 // Plain text laid out in character columns, a line of dashes at the end of each page.
 void ExportToText(const TQRPreparedReport& report, const QString& fileName);
@@ -52,6 +53,15 @@ QStringList ExportQRReport(const TQRPreparedReport& report, TQRExportFormat form
 QString QRSpreadsheetSafeText(const QString& text);
 // The file name of page n (1-based) of a one-file-per-page export.
 QString QRPageFileName(const QString& fileName, int page);
+
+// The engine's temporary files ("qrp*.tmp") live in a folder of this program and user under the
+// system's temporary folder, readable by the user alone, so that clearing them never touches another
+// user's or another program's files.
+QString QRTempFolder();
+// A new empty temporary file of the engine; the caller removes it when done.
+QString QRNewTempFile();
+// Removes the engine's temporary files that this user's runs left in its folder.
+void RemoveQRTempFiles();
 
 // The page drawn on a white image at the resolution (96: one pixel per report pixel).
 QImage RenderQRPage(const TQRPreparedPage& page, double dpi = QRPixelsPerInch);

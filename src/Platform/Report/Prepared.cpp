@@ -204,7 +204,8 @@ void TQRPreparedReport::Append(const TQRPreparedReport& other)
 namespace {
 
 const char FileSignature[] = "TAV prepared report";
-constexpr qint32 FileVersion = 1;
+// Version 2 added the kind and value of texts; files of version 1 still load (their texts as texts).
+constexpr qint32 FileVersion = 2;
 
 QDataStream& operator<<(QDataStream& s, const TQRFont& f)
 {
@@ -232,7 +233,8 @@ QByteArray TQRPreparedReport::SaveToBytes() const
         s << qint32(p.Items.size());
         for (const TQRItem& i : p.Items) {
             s << qint32(i.Kind) << i.Rect << i.Text << i.Font << qint32(i.Alignment) << i.Clip << i.PenColor
-              << i.PenWidth << qint32(i.PenStyle) << i.BrushColor << qint32(i.BrushStyle) << qint32(i.Band) << i.Name;
+              << i.PenWidth << qint32(i.PenStyle) << i.BrushColor << qint32(i.BrushStyle) << qint32(i.Band) << i.Name
+              << qint32(i.ValueKind) << i.Value;
             QByteArray png;
             if (!i.Image.isNull()) {
                 QBuffer buffer(&png);
@@ -259,7 +261,7 @@ void TQRPreparedReport::LoadFromBytes(const QByteArray& bytes, const QString& so
     qint32 version = 0, pageCount = 0;
     TQRPreparedReport result;
     s >> version >> result.Title >> pageCount;
-    if (version != FileVersion || pageCount < 0 || pageCount > 1000000 || s.status() != QDataStream::Ok)
+    if (version < 1 || version > FileVersion || pageCount < 0 || pageCount > 1000000 || s.status() != QDataStream::Ok)
         fail();
     for (qint32 n = 0; n < pageCount; ++n) {
         TQRPreparedPage p;
@@ -283,10 +285,15 @@ void TQRPreparedReport::LoadFromBytes(const QByteArray& bytes, const QString& so
             TQRItem i;
             qint32 kind = 0, align = 0, penStyle = 0, brushStyle = 0, band = 0;
             QByteArray png;
+            qint32 valueKind = qvText;
             s >> kind >> i.Rect >> i.Text >> i.Font >> align >> i.Clip >> i.PenColor >> i.PenWidth >> penStyle
-                >> i.BrushColor >> brushStyle >> band >> i.Name >> png;
-            if (s.status() != QDataStream::Ok || kind < ikText || kind > ikImage)
+                >> i.BrushColor >> brushStyle >> band >> i.Name;
+            if (version >= 2)
+                s >> valueKind >> i.Value;
+            s >> png;
+            if (s.status() != QDataStream::Ok || kind < ikText || kind > ikImage || valueKind < qvText || valueKind > qvDate)
                 fail();
+            i.ValueKind = TQRValueKind(valueKind);
             i.Kind = TQRItemKind(kind);
             i.Alignment = align;
             i.PenStyle = penStyle;

@@ -66,6 +66,10 @@ enum TQRBandType {
 
 enum TQRItemKind { ikText, ikLine, ikRectangle, ikEllipse, ikImage };
 
+// What the text of a text item shows, for exports that keep values apart from their look: a text (a
+// label, a text field, page numbers), a number or a date, as the field or expression behind it gives.
+enum TQRValueKind { qvText, qvNumber, qvDate };
+
 // One thing drawn on a prepared page.
 struct TQRItem {
     TQRItemKind Kind = ikText;
@@ -82,6 +86,8 @@ struct TQRItem {
     QImage Image;
     int Band = -1; // index of the printed band in the page's band list
     QString Name;  // the element that printed it
+    TQRValueKind ValueKind = qvText;
+    double Value = 0; // the number, or the date as a day count, behind the text
 };
 
 // A band as printed on a page.

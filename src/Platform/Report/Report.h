@@ -178,6 +178,11 @@ public:
     // The text of the last print, after OnPrint (what the page shows).
     const QString& PrintedText() const { return FPrinted; }
 
+protected:
+    // The value behind the text GetText gives (a number, a date, a text): exports keep numbers and dates
+    // apart from texts by it. A text GetText gives without calling this is a text.
+    void SetTextValue(const Variant& value);
+
 private:
     // The text to print now, asked of the element (and OnPrint) once for each print.
     const QString& PendingText(TQRPrintContext& context);
@@ -186,6 +191,8 @@ private:
     const QStringList& Lines(TQRPrintContext& context, double& width, double& widest);
     QString FPending;
     bool FHavePending = false;
+    TQRValueKind FValueKind = qvText;
+    double FValue = 0;
     QString FPrinted;
     struct TLaidOut {
         QStringList Lines;

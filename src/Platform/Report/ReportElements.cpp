@@ -69,12 +69,48 @@ void TQRPrintable::AddFrame(TQRPrintContext& ctx, const QRectF& r) const
         line(r.topRight(), r.bottomRight());
 }
 
+void TQRCustomLabel::SetTextValue(const Variant& value)
+{
+    FValueKind = qvText;
+    FValue = 0;
+    if (VarIsNull(value))
+        return;
+    if (QRIsDateValue(value)) {
+        FValueKind = qvDate;
+        FValue = QRValueToFloat(value);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        FValueKind = qvNumber;
+        FValue = QRValueToFloat(value);
+        break;
+    default:
+        break;
+    }
+}
+
 const QString& TQRCustomLabel::PendingText(TQRPrintContext& ctx)
 {
     if (!FHavePending) {
+        FValueKind = qvText;
+        FValue = 0;
         QString text = GetText(ctx);
-        if (OnPrint)
+        if (OnPrint) {
+            const QString given = text;
             OnPrint(this, text);
+            // A date the handler rewrote no longer shows the value behind it; a number is read from
+            // what is shown.
+            if (text != given && FValueKind == qvDate)
+                FValueKind = qvText;
+        }
         FPending = text;
         FHavePending = true;
         FHaveLaidOut = false;
@@ -160,6 +196,8 @@ void TQRCustomLabel::Print(TQRPrintContext& ctx, double bandTop, double)
     if (!Transparent)
         item.BrushColor = Color;
     item.Name = Name;
+    item.ValueKind = FValueKind;
+    item.Value = FValue;
     if (!AutoSize)
         item.Clip = lines.size() * lh > height + 0.5 || widest > width + 0.5;
     ctx.Add(std::move(item));
@@ -187,18 +225,19 @@ QString TQRDBText::GetText(TQRPrintContext&)
 {
     TQRDataSource* source = DataSet ? DataSet : (Band() ? Band()->DataSource() : nullptr);
     TQuickRep* rep = Report();
+    // The field's value: of the band's records, else of the report's.
+    TQRDataSource* holder = source;
+    Variant v;
+    if (!holder || !holder->FieldValue(DataField, v)) {
+        holder = rep && rep->DataSet && rep->DataSet != source ? rep->DataSet : nullptr;
+        if (!holder || !holder->FieldValue(DataField, v))
+            return QString();
+    }
+    SetTextValue(v);
     if (Mask.isEmpty()) {
         // Without a mask the field prints as its records show it.
         QString text;
-        if ((source && source->FieldText(DataField, text))
-            || (rep && rep->DataSet && rep->DataSet != source && rep->DataSet->FieldText(DataField, text)))
-            return text;
-        return QString();
-    }
-    Variant v;
-    if (!source || !source->FieldValue(DataField, v)) {
-        if (!rep || !rep->DataSet || rep->DataSet == source || !rep->DataSet->FieldValue(DataField, v))
-            return QString();
+        return holder->FieldText(DataField, text) ? text : QString();
     }
     return QRFormatValue(v, Mask);
 }
@@ -217,8 +256,9 @@ Variant TQRExpr::Value(TQRPrintContext& ctx)
 
 QString TQRExpr::GetText(TQRPrintContext& ctx)
 {
-    const QString text = QRFormatValue(Value(ctx), Mask);
-    return text;
+    const Variant value = Value(ctx);
+    SetTextValue(value);
+    return QRFormatValue(value, Mask);
 }
 
 void TQRExpr::Print(TQRPrintContext& ctx, double bandTop, double bandHeight)

@@ -1,7 +1,8 @@
 // Removing configuration items (paddock, crop, budget) on a seeded client dataset: which tables and
 // rows each kind touches, and that a failure part way leaves every row as it was.
 
-#include "Cropping/Shared/DiaryCounts.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/PABR.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/db/dbUtil.h"
@@ -68,7 +69,7 @@ TEST_F(ConfigDeleteTest, EachKindTouchesOnlyWhatDependsOnTheItem)
         EXPECT_TRUE(TavDatabase->InTransaction()) << c.kind;
         TavDatabase->Rollback();
     }
-    EXPECT_EQ(PlanBudgetMode, pbmActuals);
+    EXPECT_EQ(PABRState.PABRMode, amActual);
 }
 
 TEST_F(ConfigDeleteTest, AFailurePartWayLeavesEveryRowAsItWas)
@@ -79,7 +80,7 @@ TEST_F(ConfigDeleteTest, AFailurePartWayLeavesEveryRowAsItWas)
     EXPECT_ANY_THROW(DeleteFromConfig(ckCrop, 1, QString(), QString(), -999));
     EXPECT_FALSE(TavDatabase->InTransaction());
     EXPECT_EQ(State(), before);
-    EXPECT_EQ(PlanBudgetMode, pbmActuals);
+    EXPECT_EQ(PABRState.PABRMode, amActual);
     // The paddock delete reaches the soil tests last, after its records and perennials.
     EXPECT_ANY_THROW(DeleteFromConfig(ckPaddock, 6, QString(), QString(), -999));
     EXPECT_EQ(State(), before);

@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         DeleteFixture::SetUp();
+        // The test's own references in place of the shipped field list.
+        Exec(QStringLiteral("DELETE FROM FieldList"), QStringLiteral("TAVQueriesLocal"));
         for (const char* row : {"'chemrecs', 'conid', 'consumables', 'conid'", "'fertrecs', 'conid', 'consumables', 'conid'",
                                 "'nosuchtable', 'conid', 'consumables', 'conid'", "'monthtot', 'gaugeid', 'raingauges', 'gaugeid'"})
             Exec(QStringLiteral("INSERT INTO FieldList (TableName, FieldName, ForeignKeyTable, ForeignKeyField) VALUES (%1)")

@@ -2,6 +2,7 @@
 
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/DefaultData.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -15,6 +16,7 @@
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "tests/Shared/Fixture/SchemaDatabases.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 TModalResult TRecordingModalHandler::Execute(TModalRequest& request)
@@ -25,17 +27,24 @@ TModalResult TRecordingModalHandler::Execute(TModalRequest& request)
 
 namespace {
 
-// The files of one set of databases, built once per run and copied for every test.
+// The files of one set of databases, built once per run and copied for every test: what a first start
+// of the built program makes of the shipped schema and reference rows (the program's folder is the
+// build's, with its schema and static data files; the program-data folder is the fixture's own).
 QString TemplateFolder()
 {
     static TestSupport::TempFolder templates;
     static bool built = false;
     if (!built) {
-        SchemaDatabases::Build(templates.File(QStringLiteral("TAV.mdb")), QStringLiteral("TAV"));
-        SchemaDatabases::Build(templates.File(QStringLiteral("TAVWork.mdb")), QStringLiteral("TAVWork"));
-        SchemaDatabases::Build(templates.File(QStringLiteral("TAVQueries.mdb")), QStringLiteral("TAVQueries"));
-        SchemaDatabases::Build(templates.File(QStringLiteral("ClientsAndBudgets.mdb")), QStringLiteral("TAVClientsAndBudgets"));
-        SchemaDatabases::Build(templates.File(QStringLiteral("ChemDB.mdb")), QStringLiteral("ChemDB"), QStringLiteral("data/ChemDBdbSchema.xml"));
+        QString bin = qEnvironmentVariable("TAV_BIN_DIR");
+        if (bin.isEmpty())
+            bin = QCoreApplication::applicationDirPath();
+        SetAppPath(bin);
+        SetProgramDataPath(templates.Path());
+        PrepareDefaultDatabases();
+        SetAppPath(QString());
+        SetProgramDataPath(QString());
+        // A dataset without the reference rows, for the tests that lay out their own.
+        SchemaDatabases::Build(templates.File(QStringLiteral("Empty.mdb")), QStringLiteral("TAV"));
         built = true;
     }
     return templates.Path();
@@ -69,21 +78,25 @@ void DatasetFixture::SetUp()
     SetDatabasePath(folder.Path());
 
     const QDir templates(TemplateFolder());
+    SetProgramDataPath(folder.Path());
     TavFile = folder.File(QStringLiteral("TAV.mdb"));
     WorkFile = folder.File(QStringLiteral("TAVWork.mdb"));
     QueriesFile = folder.File(QStringLiteral("TAVQueries.mdb"));
     CBFile = folder.File(QStringLiteral("ClientsAndBudgets.mdb"));
     ChemDBFile = folder.File(QStringLiteral("ChemDB.mdb"));
-    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAV.mdb")), TavFile));
-    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAVWork.mdb")), WorkFile));
-    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAVQueries.mdb")), QueriesFile));
-    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("ClientsAndBudgets.mdb")), CBFile));
+    ASSERT_TRUE(QFile::copy(templates.filePath(ShippedDataset ? QStringLiteral("Template/TAV.mdb") : QStringLiteral("Empty.mdb")), TavFile));
+    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("Template/TAVWork.MDB")), WorkFile));
+    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAVQueries.MDB")), QueriesFile));
+    ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("Template/ClientsAndBudgets.mdb")), CBFile));
     ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("ChemDB.mdb")), ChemDBFile));
     SetDatabaseAlias(false, QStringLiteral("TAV"), TavFile);
     SetDatabaseAlias(false, QStringLiteral("TAVWork"), WorkFile);
     SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
     SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), ChemDBFile);
+    // The dataset registry is each test's own (a first start ships only the demonstration dataset's row).
+    Exec(QStringLiteral("DELETE FROM ClientBudget"), QStringLiteral("TAVClientsAndBudgets"));
+    Session()->DropConnections();
 
     if (StandInModules) {
         Lists = std::make_unique<TComponent>();
@@ -141,6 +154,7 @@ void DatasetFixture::TearDown()
     SetUserPath(QString());
     SetWorkPath(QString());
     SetDatabasePath(QString());
+    SetProgramDataPath(QString());
 }
 
 void DatasetFixture::Exec(const QString& sql, const QString& databaseName)
@@ -178,13 +192,16 @@ QStringList DatasetFixture::Rows(const QString& sql, const QString& databaseName
 
 void DatasetFixture::RegisterTables(const QStringList& tables)
 {
+    // A table of the test's own (the shipped lists hold every table of the schema already).
     for (const QString& t : tables)
-        Exec(QStringLiteral("INSERT INTO TableList (TableName) VALUES ('%1')").arg(t), QStringLiteral("TAVQueriesLocal"));
+        if (Scalar(QStringLiteral("SELECT COUNT(*) FROM TableList WHERE TableName = '%1'").arg(t), QStringLiteral("TAVQueriesLocal")).toInt() == 0)
+            Exec(QStringLiteral("INSERT INTO TableList (TableName) VALUES ('%1')").arg(t), QStringLiteral("TAVQueriesLocal"));
     ClearRegisteredTableLists();
 }
 
 void DatasetFixture::RegisterField(const QString& table, const QString& field, bool isKey, bool isID)
 {
+    Exec(QStringLiteral("DELETE FROM FieldList WHERE TableName = '%1' AND FieldName = '%2'").arg(table, field), QStringLiteral("TAVQueriesLocal"));
     Exec(QStringLiteral("INSERT INTO FieldList (TableName, FieldName, IsKey, IsID) VALUES ('%1', '%2', %3, %4)")
              .arg(table, field, isKey ? QStringLiteral("True") : QStringLiteral("False"),
                   isID ? QStringLiteral("True") : QStringLiteral("False")),

@@ -19,7 +19,9 @@ public:
 };
 
 // A client dataset, a work database, a query-definition database, a clients-and-budgets database and
-// an empty chemical database built from the program's schema files in a temporary folder; the registry's aliases point at them,
+// a chemical database as a first start of the built program makes them (its schema files and shipped
+// reference rows: units, activities, operations, test items, the table and field lists), copied into
+// a temporary folder; the registry's aliases point at them,
 // and connections named as the program's data modules name them ("TavLocal", "TavWorkLocal",
 // "TAVQueriesLocal", "TAVCBLocal") stand in the session unless the test creates the data modules
 // itself. Dialogs are recorded, not shown. The edition flags, firm flags and program options start at
@@ -35,13 +37,17 @@ protected:
     QVariant Scalar(const QString& sql, const QString& databaseName = QStringLiteral("TavLocal"));
     // Every row as "a|b|c" (NULL for nulls), in the query's order.
     QStringList Rows(const QString& sql, const QString& databaseName = QStringLiteral("TavLocal"));
-    // The tables that the dataset's table lists count as data.
+    // Tables of a test's own that the dataset's table lists count as data (the shipped lists hold the
+    // schema's tables).
     void RegisterTables(const QStringList& tables);
-    // Key and ID fields of the query-definition database's field list.
+    // Key and ID fields of the query-definition database's field list, in place of the shipped row.
     void RegisterField(const QString& table, const QString& field, bool isKey, bool isID);
 
     // Without stand-ins the program's own data modules are created by the test (OpenDatabases).
     bool StandInModules = true;
+    // The dataset as a new one ships, with the reference rows; otherwise its tables start empty (the
+    // other databases always hold their shipped rows).
+    bool ShippedDataset = false;
 
     TestSupport::TempFolder folder;
     QString TavFile, WorkFile, QueriesFile, CBFile, ChemDBFile;

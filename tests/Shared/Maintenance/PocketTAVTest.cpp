@@ -6,7 +6,9 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +68,30 @@ TEST_F(PocketTavTest, SettingsKeepTheScheduleOnlyWhenAsked)
     EXPECT_EQ(read.Interval, 2);
     SetConfigInteger(clSystem, QStringLiteral("PocketTAV.AutoSync.IntervalType"), 7);
     EXPECT_EQ(LoadPocketTavSettings(true).IntervalType, 1);
+}
+
+// The add dialog offers OK once a name is typed, stays open on a name that is taken, and adds the
+// user on a new one.
+TEST_F(PocketTavTest, TheAddDialogAddsANewNameAndStaysOpenOnATakenOne)
+{
+    EditionFlags = TEditionFlags();
+    ASSERT_TRUE(AddPocketTavUserNamed(QStringLiteral("Ann")));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmPPAddUser")).Do([](TForm& f) {
+        auto& d = dynamic_cast<TfmPPAddUser&>(f);
+        EXPECT_FALSE(d.cbUserName->Visible());
+        EXPECT_FALSE(d.btOK->Enabled());
+        SimulateTyping(d.edtUserName, QStringLiteral("  "));
+        EXPECT_FALSE(d.btOK->Enabled()) << "blanks are no name";
+        d.edtUserName->SetText(QStringLiteral("Ann"));
+        EXPECT_TRUE(d.btOK->Enabled());
+        ClickFormButton(f, "btOK");
+        EXPECT_TRUE(f.isVisible()) << "a name that is taken keeps the dialog open";
+        d.edtUserName->SetText(QStringLiteral("Bob"));
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectMessage(QStringLiteral("PocketTAV User \"Ann\" already exists")).Answer(mrOk);
+    EXPECT_TRUE(AddPocketTavUser());
+    EXPECT_EQ(Names(LoadPocketTavUsers()), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
+    script.ExpectForm(QStringLiteral("fmPPAddUser")).Click(QStringLiteral("btCancel"));
+    EXPECT_FALSE(AddPocketTavUser());
 }

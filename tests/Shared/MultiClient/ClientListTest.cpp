@@ -101,3 +101,45 @@ TEST_F(ClientListTest, OtherModesGiveEveryDatasetAGUID)
 }
 
 } // namespace
+
+// A client's address on one line, and a copy that keeps every field.
+TEST(ClientInfo, AddressTextAndCopy)
+{
+    struct Case {
+        const char* address1;
+        const char* address2;
+        const char* postCode;
+        const char* state;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"12 Creek Rd", "Hilltop", "2650", "NSW", "12 Creek Rd Hilltop 2650 NSW"},
+        {"12 Creek Rd", "", "2650", "", "12 Creek Rd 2650"},
+        {"", "", "2650", "NSW", " 2650 NSW"},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        TClientInfo info;
+        info.Address1 = QString::fromLatin1(c.address1);
+        info.Address2 = QString::fromLatin1(c.address2);
+        info.PostCode = QString::fromLatin1(c.postCode);
+        info.State = QString::fromLatin1(c.state);
+        EXPECT_EQ(GetClientAddressText(info), QString::fromLatin1(c.text)) << c.text;
+    }
+    TClientInfo info;
+    info.Name = QStringLiteral("Creek Farm");
+    info.GUID = QStringLiteral("{1}");
+    info.DBFile = QStringLiteral("Client3.mdb");
+    info.ID = 3;
+    info.ContactFirstName = QStringLiteral("Jo");
+    info.CustomerNum = QStringLiteral("C-9");
+    info.Listed = true;
+    info.KindCaption = QStringLiteral("Client Dataset");
+    const std::unique_ptr<TClientInfo> copy = CopyClientInfo(info);
+    info.Name.clear();
+    EXPECT_EQ(copy->Name, QStringLiteral("Creek Farm"));
+    EXPECT_EQ(copy->GUID + copy->DBFile + copy->ContactFirstName + copy->CustomerNum + copy->KindCaption,
+              QStringLiteral("{1}Client3.mdbJoC-9Client Dataset"));
+    EXPECT_EQ(copy->ID, 3);
+    EXPECT_TRUE(copy->Listed);
+}

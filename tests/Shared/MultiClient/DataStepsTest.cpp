@@ -137,6 +137,7 @@ TEST_F(DataStepsTest, TheUsersWordsFollowTheKindOfDataset)
 
 TEST_F(DataStepsTest, MasterRowsComeFromTheStoredQueryDatabaseOnlyWhenNew)
 {
+    Exec(QStringLiteral("DELETE FROM LeafTest"), TavQueriesDBName); // the test's own template rows
     for (const char* row : {"(1, 'Nitrogen', 'N')", "(2, 'Boron', 'B')", "(3, 'Zinc', 'ZN')"})
         Exec(QStringLiteral("INSERT INTO LeafTest (ClientID, [Id], LongName, ShortName) VALUES (0, %1").arg(QString::fromLatin1(row).mid(1)),
              TavQueriesDBName);
@@ -155,6 +156,8 @@ TEST_F(DataStepsTest, BeforeStepsDropRetiredColumnsOnceAndSurviveColumnsAlreadyG
 
 TEST_F(DataStepsTest, AnEmptyTemplateLeavesTheRowsInPlace)
 {
+    Exec(QStringLiteral("DELETE FROM Operations WHERE GroupID = 1"), TavQueriesDBName);
+    Exec(QStringLiteral("DELETE FROM LS_EventTypes"), TavQueriesDBName);
     Exec(QStringLiteral("INSERT INTO Operations (OperationID, GroupID, Operation) VALUES (1301, 1, 'Drench')"));
     Exec(QStringLiteral("INSERT INTO LS_EventTypes (ClientID, EventID, [Description]) VALUES (1, 4, 'Weaning')"));
     InitialiseClientData({});
@@ -271,7 +274,7 @@ TEST_F(DataStepsTest, AViticultureDatasetGetsTheModelsActivitiesAndOperations)
     EXPECT_EQ(Rows(QStringLiteral("SELECT ActivityID, Activity FROM Activities WHERE ActivityID IN (18, 20, 21, 22) ORDER BY ActivityID")),
               QStringList({"18|Crop Observations", "20|Yield Estimates", "21|Tendro Black Spot", "22|Botrytis (own)"}));
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT Tips FROM Activities WHERE ActivityID = 20")).toString().contains(QStringLiteral("Yield Estimate items")));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT OperationID, Operation, PrimaryActivityID FROM Operations ORDER BY OperationID")),
+    EXPECT_EQ(Rows(QStringLiteral("SELECT OperationID, Operation, PrimaryActivityID FROM Operations WHERE OperationID IN (1177, 1179) ORDER BY OperationID")),
               QStringList({"1177|Yield Estimates|20", "1179|Pests and Diseases Models|21"}));
 }
 

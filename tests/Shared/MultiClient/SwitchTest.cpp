@@ -5,6 +5,8 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/GlobalModules.h"
@@ -200,3 +202,26 @@ TEST_F(SwitchTest, MultiUserClientModeOpensTheLowestAssignedDataset)
 }
 
 } // namespace
+
+// Each dataset keeps its own words for farms and paddocks: after a switch from the main window the
+// words of the dataset switched to are the ones in use.
+TEST_F(SwitchTest, TheWordsOfTheDatasetSwitchedToAreLoaded)
+{
+    ASSERT_TRUE(SwitchToDB(1, {}, {}));
+    SetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Block"));
+    SetConfigString(clPrivate, QStringLiteral("PaddockNamePlural"), QStringLiteral("Blocks"));
+    const int id = NewClient(QStringLiteral("Creek Farm"));
+    ASSERT_TRUE(SwitchToDB(id, {}, {}));
+    LoadTerminology(true);
+    ASSERT_EQ(PaddockTerm, QStringLiteral("Paddock"));
+    {
+        TScafoldForm main;
+        main.RunCommand(QStringLiteral("ReturnToMainDataset1Click"), nullptr);
+        EXPECT_EQ(CurrentClientID(), 1);
+        EXPECT_EQ(PaddockTerm, QStringLiteral("Block"));
+        EXPECT_EQ(PaddockTermPlural, QStringLiteral("Blocks"));
+        // The words of before stay the previous ones, so texts rewritten with them take the new words.
+        EXPECT_EQ(PreviousPaddockTerm, QStringLiteral("Paddock"));
+    }
+    LoadTerminology(true);
+}

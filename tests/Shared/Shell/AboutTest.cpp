@@ -6,6 +6,7 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -120,4 +121,36 @@ TEST_F(AboutAndTips, KeysDoNothingForOtherUsers)
     }).Click("OKButton");
     ShowAboutBox();
     EXPECT_FALSE(ProgramFlags.TarsenGrainsCompanyFlag);
+}
+
+// Every record with a date and a season takes the financial year of its date (July to June, named by
+// the year it ends in); tables without dates keep their seasons. Off the maker's own computers the
+// key that offers it does nothing.
+TEST_F(AboutAndTips, SeasonsBecomeFinancialYearsOfTheRecordsDates)
+{
+    struct Case {
+        int y, m, d;
+        const char* season;
+    };
+    const Case cases[] = {{2013, 7, 15, "2014"}, {2013, 6, 15, "2013"}, {2013, 1, 1, "2013"}, {2012, 12, 31, "2013"}};
+    RegisterTables({"ChemRecs", "FPYStats"});
+    int id = 0;
+    for (const Case& c : cases)
+        Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, AutoRecID, PdkID, [Year], TheDate) VALUES (1, %1, 5, '2000', %2)")
+                 .arg(++id)
+                 .arg(double(EncodeDate(c.y, c.m, c.d))));
+    Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) VALUES (1, 5, '2000')"));
+
+    SetUserIsAdmin(true);
+    TTestScript script;
+    script.ExpectForm("AboutBox").Do([](TForm& f) { QTest::keyClick(&f, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier); }).Click("OKButton");
+    ShowAboutBox();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT [Year] FROM ChemRecs")), QStringList{"2000"});
+
+    EXPECT_TRUE(ChangeSeasonsToFinancialYear());
+    QStringList expected;
+    for (const Case& c : cases)
+        expected << QString::fromLatin1(c.season);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT [Year] FROM ChemRecs ORDER BY AutoRecID")), expected);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT [Year] FROM FPYStats")), QStringList{"2000"});
 }

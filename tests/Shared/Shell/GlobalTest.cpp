@@ -134,6 +134,7 @@ TEST_F(GlobalDataset, ConditionsSelectTheRowsOfTheKey)
 
 TEST_F(GlobalDataset, TableListNamesByCondition)
 {
+    Exec(QStringLiteral("DELETE FROM TableList"), QStringLiteral("TAVQueriesLocal")); // the test's own table list
     RegisterTables({QStringLiteral("Farms"), QStringLiteral("PdkStats"), QStringLiteral("CropStats"), QStringLiteral("Jottings")});
     Exec(QStringLiteral("UPDATE TableList SET IsBackup = (TableName <> 'PdkStats'), IsSystem = False"), QStringLiteral("TAVQueriesLocal"));
     const Variant names = GetTableListNames(QStringLiteral("IsBackup <> 0"));

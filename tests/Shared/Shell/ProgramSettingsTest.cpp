@@ -15,6 +15,7 @@
 #include "src/Global/GlobalTools.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Spin.h"
@@ -64,6 +65,7 @@ protected:
         ProgramOptions.LivestockInUse = true;
         ProgramOptions.Pasture = true;
         ProgramOptions.WoolSystem = true;
+        Exec(QStringLiteral("DELETE FROM Countries"), QStringLiteral("TAVQueriesLocal")); // the test's own country list
         Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (1, 'Australia')"), QStringLiteral("TAVQueriesLocal"));
         Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (2, 'New Zealand')"), QStringLiteral("TAVQueriesLocal"));
     }
@@ -586,4 +588,21 @@ TEST_F(ProgramSettings, MainWindowBarsFollowTheBoxesUntilCancel)
     ShowProgramSettings(psUserSettings);
     EXPECT_TRUE(main->StatusBarVisible());
     EXPECT_FALSE(main->ToolbarPanel->isHidden());
+}
+
+// The countries in name order, each with its ID: attached to a combo box's items, or as the
+// "name<TAB>ID" pairs of a data-aware combo.
+TEST_F(ProgramSettings, CountriesAreListedByNameWithTheirIDs)
+{
+    Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (3, 'America')"), QStringLiteral("TAVQueriesLocal"));
+    TComboBox combo(nullptr, QStringLiteral("cbCountry"));
+    FillCountries(&combo, false);
+    ASSERT_EQ(combo.Items().Count(), 3);
+    QStringList items;
+    for (int i = 0; i < combo.Items().Count(); ++i)
+        items << combo.Items()[i] + QLatin1Char('=') + QString::number(ObjToInt(combo.Items().Objects(i)));
+    EXPECT_EQ(items, (QStringList{"America=3", "Australia=1", "New Zealand=2"}));
+    TwwDBComboBox mapped(nullptr, QStringLiteral("cbMapped"));
+    FillCountries(&mapped, true);
+    EXPECT_EQ(mapped.Items().ToQStringList(), (QStringList{"America\t3", "Australia\t1", "New Zealand\t2"}));
 }

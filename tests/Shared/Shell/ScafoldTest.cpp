@@ -2,6 +2,7 @@
 // names, the options pass by edition, the last-command record, the centre panel, the timers, the
 // key chords and the closing steps.
 
+#include "Cropping/Shared/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/EditionImages.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -46,7 +47,8 @@ const QSet<QString> BuiltCommands = {
     "ProcessAgistments1Click", "About1Click", "CustomiseClick", "LSS1Click",
     // Maintenance and the client dataset commands (tested with them).
     "mniCompactClick", "CompactAllDatabases1Click", "RepairDatabases1Click", "ValidateDatabaseStructure1Click",
-    "RecreateURIs1Click", "DataFixesAndUpdates1Click", "UpdatePaddockandCropFinancials1Click", "SetDemoDataDates1Click",
+    "RecreateURIs1Click", "DataFixesAndUpdates1Click", "UpdatePaddockandCropFinancials1Click", "UpdateLivestockActivitiesCosts1Click",
+    "SetDemoDataDates1Click",
     "MergeConfigurationLists1Click", "Selectaclient1Click", "mniAddClientClick", "ReturnToMainDataset1Click",
     "DemoSwitchClick", "ImportConfigurationListsforaClient1Click", "BackupDataClick", "RestoreDataClick",
     "TAVDisconnectedDesktop1Click", "RemoteSupport1Click",
@@ -72,7 +74,10 @@ const QSet<QString> BuiltCommands = {
     // The rootstock and clone lists', which the set-up library registers (tested with it).
     "RootstockVarietiesandClonesLists1Click",
     // The machinery costs calculator's, which the set-up library registers (tested with it).
-    "Machinerylist1Click"};
+    "Machinerylist1Click",
+    // The e-mail settings and Dataset Maintenance, which the backup and exchange library registers
+    // (tested with it), and the switch of the fix-up group (tested with Dataset Maintenance).
+    "EmailConnectionSettings1Click", "DataMaintenance2Click", "EnableFixupMenu1Click"};
 
 class Scafold : public DatasetFixture {
 protected:
@@ -490,9 +495,9 @@ TEST_F(Scafold, ReportsTakeTheirBudgetFromWhereTheyWereChosen)
 {
     Open();
     Form->OnCurrentBudget = [] { return 12; };
-    ReportBudgetID = 5;
+    PABRState.ReportBudgetID = 5;
     Item("CropRep3")->trigger();  // from the Reports menu: actual records
-    EXPECT_EQ(ReportBudgetID, 0);
+    EXPECT_EQ(PABRState.ReportBudgetID, 0);
     EXPECT_TRUE(Dialogs.Shown.last().endsWith(NotImplementedText));
 
     // The paddock budget view's copy of the entry (in its own menu) reports the view's budget.
@@ -501,7 +506,7 @@ TEST_F(Scafold, ReportsTakeTheirBudgetFromWhereTheyWereChosen)
     viewMenu.Items()->Add(copy);
     copy->OnClick = [this](TObject* sender) { Form->RunCommand(Form->CommandOf("CropRep3"), sender); };
     copy->trigger();
-    EXPECT_EQ(ReportBudgetID, 12);
+    EXPECT_EQ(PABRState.ReportBudgetID, 12);
 
     Form->OnCurrentBudget = [] { return -999; };
     Dialogs.Shown.clear();

@@ -34,9 +34,13 @@ struct TAnswerAll : TModalHandler {
             return script.Execute(r);
         }
         Shown << r.Caption + QStringLiteral(" | ") + r.Text;
+        if (ServerAnswer != mrNone && r.Text.contains(QStringLiteral("Start as the standard edition")))
+            return ServerAnswer;
         return r.DefaultResult != mrNone ? r.DefaultResult : mrCancel;
     }
     QStringList Shown;
+    // The answer to the question of a server edition (mrNone: its default).
+    TModalResult ServerAnswer = mrNone;
 };
 
 // A pattern matches a line when its pieces between "*" stand in the line in order, the first at the
@@ -137,18 +141,61 @@ TEST_F(StartupRun, AMalformedEditionFileShowsTheEditionErrorAndEnds)
     EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("cannot be executed.\n\nAn invalid or corrupted file has been detected.")));
 }
 
+// The server editions keep their data on a database server this version cannot use: the start-up says
+// which edition needs which server and goes on as the standard edition only when the user agrees;
+// otherwise it ends before anything is opened.
+TEST_F(StartupRun, AServerEditionStartsAsTheStandardEditionOnlyWhenTheUserAgrees)
+{
+    TestSupport::TempFolder app;
+    QFile f(app.File(QStringLiteral("TAVExe.config")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Function><Config><UseEnterprise>1</UseEnterprise><UseLivestock>1</UseLivestock><UseMultiClient>1</UseMultiClient>"
+            "<AccessMode>2</AccessMode></Config></Function>");
+    f.close();
+    // The files that ship beside the program, with the edition file above in place of the shipped one.
+    const QDir data(TestSupport::SourceFile(QStringLiteral("data")));
+    for (const QString& file : data.entryList(QDir::Files))
+        if (file != QLatin1String("TAVExe.config"))
+            QFile::copy(data.filePath(file), app.File(file));
+    SetAppPath(app.Path());
+    SetCommandLineParams({QStringLiteral("nosplash")});
+    struct Case {
+        TModalResult answer;
+        bool started;
+    };
+    for (const Case c : {Case{mrNo, false}, Case{mrYes, true}}) {
+        Dialogs.Shown.clear();
+        Dialogs.ServerAnswer = c.answer;
+        EXPECT_EQ(Init(), c.started) << Dialogs.Shown.join('\n').toStdString();
+        const QStringList asked = Dialogs.Shown.filter(QStringLiteral("Start as the standard edition"));
+        ASSERT_EQ(asked.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("TAV Enterprise keeps its data on a PostgreSQL database server")))
+            << asked[0].toStdString();
+        EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("syntax error")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+        EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("is unable to start")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+        if (c.started) {
+            EXPECT_FALSE(EditionFlags.SqlServerEdition);
+            EXPECT_FALSE(EditionFlags.UseEnterprise);
+            EXPECT_EQ(EditionFlags.AccessMode, 0);
+            EXPECT_TRUE(EditionFlags.UseLivestock);
+            EXPECT_EQ(EditionDescription(), QStringLiteral("TAV Veri Trak with Livestock and MultiClient"));
+        } else {
+            // Nothing was opened: the question is the only dialog.
+            EXPECT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+        }
+    }
+    Dialogs.ServerAnswer = mrNone;
+    EditionFlags = TEditionFlags();
+}
+
 TEST_F(StartupRun, TheProgramBlockStartsAndLogsEveryStep)
 {
     SetCommandLineParams({QStringLiteral("nosplash"), QStringLiteral("/Debug")});
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("is unable to start")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
-    EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("Error Trap...")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
-    EXPECT_EQ(Dialogs.Shown.filter(QStringLiteral("The main window is not part of this build yet.")).size(), 1)
-        << Dialogs.Shown.join('\n').toStdString();
-    // A new dataset asks to calculate its totals; No leaves the question for the next start.
-    const QStringList financials = Dialogs.Shown.filter(QStringLiteral("Update Financials | Confirmation"));
-    ASSERT_EQ(financials.size(), 1) << Dialogs.Shown.join('\n').toStdString();
-    EXPECT_TRUE(financials[0].contains(QStringLiteral("All income/expenditure for all Crops and Paddocks, for all seasons")));
+    // A clean start shows nothing but the block's own note that no main window was given: no notice of
+    // an area not built, and no offer to recalculate the totals of a dataset made new.
+    ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("The main window is not part of this build yet."))) << Dialogs.Shown[0].toStdString();
     ExpectInOrder(LogEntries(), {
         "Start Initialise.Init()",
         "Start Initialise.InitialiseWorkFolder()",

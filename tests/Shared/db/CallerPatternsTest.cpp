@@ -41,6 +41,7 @@ protected:
 TEST_F(CallerPatternsTest, AnotherDatabaseFileNamedByItsQuotedPath)
 {
     // The stored-query database's template rows copied into the dataset through "IN" + the quoted path.
+    Exec(QStringLiteral("DELETE FROM LeafTest"), TavQueriesDBName); // the test's own template rows
     Exec(QStringLiteral("INSERT INTO LeafTest (ClientID, [Id], LongName, ShortName) VALUES (0, 1, 'Nitrogen', 'N')"),
          TavQueriesDBName);
     Exec(QStringLiteral("INSERT INTO LeafTest (ClientID, [Id], LongName, ShortName) VALUES (0, 2, 'Grower''s mix', 'GM')"),

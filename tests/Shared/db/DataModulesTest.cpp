@@ -345,6 +345,29 @@ TEST_F(DataModulesTest, EditsAndInsertsOfKeyedTablesAndCropTotalsAreLogged)
               (QStringList{"CropStats|A;100;2024|E", "Farms|10|E", "Farms|12|E"}));
 }
 
+// The record tables of the direct-access module: a new record and an edit write a log row each; the
+// pasture monitoring tables write none.
+TEST_F(DataModulesTest, DirectRecordTablesReachTheLogButPastureMonitoringDoesNot)
+{
+    OpenDatabases();
+    for (const char* table : {"ChemRecs", "SundRecs", "PastureRecs", "PastureRecsDet"})
+        RegisterField(QString::fromLatin1(table), QStringLiteral("AutoRecID"), true, true);
+    SetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), true);
+    for (const char* name : {"ChemRecs", "SundRecs", "PastureRecs", "PastureRecsDet"}) {
+        TkxTable* table = Direct()->Table(QString::fromLatin1(name));
+        table->Open();
+        table->Append();
+        table->FieldByName("AutoRecID")->SetAsInteger(7);
+        table->FieldByName("JobNo")->SetAsInteger(1);
+        table->Post();
+        table->Edit();
+        table->FieldByName("JobNo")->SetAsInteger(2);
+        table->Post();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, OldKeyValues, NewKeyValues FROM EditDelete ORDER BY TableName")),
+              (QStringList{"ChemRecs|7|7", "ChemRecs|7|7", "SundRecs|7|7", "SundRecs|7|7"}));
+}
+
 TEST_F(DataModulesTest, RecordsModuleClosesItsSharedTablesOnlyWhenAskedAndKeepsTheDesignText)
 {
     CloseRecsDatasets(true); // before the module exists: nothing
@@ -631,6 +654,56 @@ TEST_F(DataModulesTest, WaterUseOfAPaddockWithoutAreaIsZeroAndInventoryWithoutIt
     EXPECT_EQ(inventory->FieldByName("Unit")->AsString(), QString());
     EXPECT_EQ(inventory->FieldByName("Quantity")->DisplayText(), QStringLiteral("12"));
     EXPECT_EQ(inventory->FieldByName("Cost")->DisplayText(), QStringLiteral("30"));
+}
+
+// The browser's inventory shows each row's unit by its kind of item (a crop variety's seed unit, a
+// sundry's own unit, any other consumable's purchase unit), with the quantity and the cost per unit;
+// chemical types and the permanence of staff show as words.
+TEST_F(DataModulesTest, InventoryChemicalAndStaffTextsFollowTheirRecords)
+{
+    OpenDatabases();
+    for (const char* row : {"6, 'L'", "9, 'ea'", "2, 'kg'"})
+        Exec(QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, Type, Scale) VALUES (1, %1, 'O', 1)").arg(QLatin1String(row)));
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, PurchUnits, SundUnitId, ChemType) VALUES (1, 10, 'Twine', 4, 6, 9, NULL)"));
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, PurchUnits, SundUnitId, ChemType) VALUES (1, 11, 'Glyphosate', 2, 6, 9, 'H')"));
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (1, 50, 'Wheat')"));
+    Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, SeedCostUnit) VALUES (1, 400, 50, 'Mace', 2)"));
+    Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, ConID, VarietyID, Quantity, Cost) VALUES (1, 1, 10, NULL, 5, 2.5)"));
+    Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, ConID, VarietyID, Quantity, Cost) VALUES (1, 2, 11, NULL, 20, 9)"));
+    Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, ConID, VarietyID, Quantity, Cost) VALUES (1, 3, NULL, 400, 100, 0.8)"));
+    TkxQuery* inventory = Browse()->Query(QStringLiteral("InventoryRecords"));
+    inventory->Open();
+    struct Case {
+        int id;
+        const char* unit;
+        const char* quantity;
+        const char* cost;
+    };
+    for (const Case c : {Case{1, "ea", "5 ea", "$2.50 / ea"}, Case{2, "L", "20 L", "$9.00 / L"}, Case{3, "kg", "100 kg", "$0.80 / kg"}}) {
+        ASSERT_TRUE(inventory->Locate(QStringLiteral("InventoryID"), c.id)) << c.id;
+        EXPECT_EQ(inventory->FieldByName("Unit")->AsString(), QString::fromLatin1(c.unit)) << c.id;
+        EXPECT_EQ(inventory->FieldByName("Quantity")->DisplayText(), QString::fromLatin1(c.quantity)) << c.id;
+        EXPECT_EQ(inventory->FieldByName("Cost")->DisplayText(), QString::fromLatin1(c.cost)) << c.id;
+        EXPECT_EQ(inventory->FieldByName("Cost")->Text(), QString::number(c.id == 1 ? 2.5 : c.id == 2 ? 9 : 0.8)) << "the edit text is the number";
+    }
+
+    TkxQuery* chemicals = Browse()->Query(QStringLiteral("ChemList"));
+    chemicals->Open();
+    ASSERT_EQ(chemicals->RecordCount(), 1) << "the one chemical";
+    EXPECT_EQ(chemicals->FieldByName("Chemical Type")->DisplayText(), QStringLiteral("Herbicide"));
+    EXPECT_EQ(chemicals->FieldByName("Chemical Type")->Text(), QString());
+
+    Exec(QStringLiteral("INSERT INTO LabrList (ClientID, LabrId, LabrName, Staff) VALUES (1, 300, 'Sam', -1)"));
+    Exec(QStringLiteral("INSERT INTO LabrList (ClientID, LabrId, LabrName, Staff) VALUES (1, 301, 'Contract Co', 0)"));
+    Exec(QStringLiteral("INSERT INTO MachRecs (ClientID, AutoRecID, JobNo, PdkID, WorkRecsKey, PABRID) VALUES (1, 1, 7, 1, 900, 0)"));
+    Exec(QStringLiteral("INSERT INTO LabrRecs (ClientID, WorkRecsKey, LabrID, HoursWorked, TotalCost) VALUES (1, 900, 300, 2, 80)"));
+    Exec(QStringLiteral("INSERT INTO LabrRecs (ClientID, WorkRecsKey, LabrID, HoursWorked, TotalCost) VALUES (1, 900, 301, 1, 50)"));
+    TkxQuery* staff = Browse()->Query(QStringLiteral("AllLabrRecs"));
+    staff->Open();
+    QStringList permanence;
+    for (staff->First(); !staff->Eof(); staff->Next())
+        permanence << staff->FieldByName("LabrName")->AsString() + QLatin1Char('=') + staff->FieldByName("Permanent")->DisplayText();
+    EXPECT_EQ(permanence, (QStringList{"Contract Co=No", "Sam=Yes"}));
 }
 
 TEST(DataModuleLookups, CaptionsOfTypeCodes)

@@ -213,8 +213,9 @@ TEST_F(DatabasesTest, TheWorkDatabaseIsCompactedAboveTwoMillionBytes)
 
 TEST_F(DatabasesTest, TheDataFolderIsFilledFromTheTemplates)
 {
-    const QString app = folder.File(QStringLiteral("app"));
-    SetAppPath(app);
+    // The templates lie in the user's program-data folder, where the first start builds them.
+    const QString app = folder.File(QStringLiteral("own"));
+    SetProgramDataPath(app);
     const QString data = folder.File(QStringLiteral("data")) + QLatin1Char('/');
     try {
         InitialDataSetup(data);
@@ -240,10 +241,10 @@ TEST_F(DatabasesTest, TheDataFolderIsFilledFromTheTemplates)
 
 TEST_F(DatabasesTest, AliasesNameTheFilesTheStartMade)
 {
-    // The templates and program files as an installation lays them out; the program writes the names
-    // of its files in more than one way ("TAVWork.MDB", "TAVWork.mdb"), and each alias must still name
-    // the file that is there.
-    const QString app = folder.File(QStringLiteral("app")) + QLatin1Char('/');
+    // The templates and program databases as the first start lays them out in the user's program-data
+    // folder; the program writes the names of its files in more than one way ("TAVWork.MDB",
+    // "TAVWork.mdb"), and each alias must still name the file that is there.
+    const QString app = folder.File(QStringLiteral("own")) + QLatin1Char('/');
     const QString data = folder.File(QStringLiteral("data")) + QLatin1Char('/');
     const QString work = folder.File(QStringLiteral("work")) + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("Template/Budgets")));
@@ -254,7 +255,7 @@ TEST_F(DatabasesTest, AliasesNameTheFilesTheStartMade)
     WriteFile(app + QStringLiteral("Template/TAVWork.mdb"), 14);
     WriteFile(app + QStringLiteral("TAVQueries.mdb"), 15);
     WriteFile(app + QStringLiteral("chemdb.MDB"), 16);
-    SetAppPath(app);
+    SetProgramDataPath(app);
     SetDatabasePath(data);
     SetWorkPath(work);
 
@@ -289,7 +290,7 @@ TEST_F(DatabasesTest, AliasesNameTheFilesTheStartMade)
     check("multi-user", {{TTavAlias::TAVWork, 20}, {TTavAlias::TAVClientsAndBudgets, 12}});
     EXPECT_TRUE(GetAliasPath(TTavAlias::TAVClientsAndBudgets).startsWith(work));
 
-    // Shared data: the machine's aliases name the program folder's files.
+    // Shared data: the machine's aliases name the shared copies of the program's databases.
     SetSharedData(true);
     AdjustAliasPaths();
     check("shared", {{TTavAlias::TAVWork, 20}, {TTavAlias::TAVClientsAndBudgets, 12}, {TTavAlias::TavQueries, 15},

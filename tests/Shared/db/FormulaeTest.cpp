@@ -233,13 +233,17 @@ TEST_F(FormulaeTest, SeasonRangeWidensToHoldAYear)
     EXPECT_FALSE(UpdateFormulaeYearRange(2006));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Year1, Year2 FROM Formulae")), QStringList{QStringLiteral("2005|2012")});
 
-    // Rebuilt from the data: the seasons of the paddock-season totals, actual and budgeted. The cropping
-    // records' seasons come from the diary, which is not built yet and says so.
+    // Rebuilt from the data: the seasons of the paddock-season totals, actual and budgeted, and of the
+    // cropping records, whichever reach further.
     Exec(QStringLiteral("INSERT INTO FPYStats ([Year], PdkID) VALUES ('2009', 1)"));
     Exec(QStringLiteral("INSERT INTO FPYStats_Budget ([Year], PdkID) VALUES ('2016', 1)"));
     EXPECT_FALSE(UpdateFormulaeYearRange(-1));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Year1, Year2 FROM Formulae")), QStringList{QStringLiteral("2005|2016")});
-    EXPECT_EQ(Dialogs.Shown.filter(QStringLiteral("Function has not been implemented yet.")).size(), 2);
+    Exec(QStringLiteral("INSERT INTO FertRecs ([Year], PdkID, PABRID) VALUES ('2003', 1, 0)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecs ([Year], PdkID, PABRID) VALUES ('2018', 1, 0)"));
+    EXPECT_FALSE(UpdateFormulaeYearRange(-1));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Year1, Year2 FROM Formulae")), QStringList{QStringLiteral("2003|2018")});
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
 }
 
 TEST_F(FormulaeTest, FillYearsListsTheSeasonsLastFirst)

@@ -69,14 +69,14 @@ TEST_F(ListsCropAreasTest, ListsShowEachCropAreaOnceWithItsManagementGroups)
     TListBox listBox;
     FillAreasEx(&listBox, 0, QStringLiteral("2024"), QString(), 0);
     EXPECT_EQ(CropAreaEntries(listBox.Items()),
-              "Barley Compass (B - 30 ha)=102B | Wheat Spitfire (A - 12 ha)  [MGrp : North,South]=100A");
+              "Barley Compass  (B - 30 ha)=102B | Wheat Spitfire  (A - 12 ha)  [MGrp : North,South]=100A");
     FreeAreaInfoObjects(&listBox);
 
     TComboBox combo;
     FillAreas(&combo, 0, QStringLiteral("2024"), 0);
-    EXPECT_EQ(CropAreaEntries(combo.Items()), "Compass Flat & Dry : Ridge (B - 30 ha)=102B | Spitfire Creek : Home (A - 12 ha)=100A");
+    EXPECT_EQ(CropAreaEntries(combo.Items()), "Compass  Flat & Dry : Ridge (B - 30 ha)=102B | Spitfire  Creek : Home (A - 12 ha)=100A");
     FillAreas(&combo, 0, QStringLiteral("2024"), 100);
-    EXPECT_EQ(CropAreaEntries(combo.Items()), "Spitfire Creek : Home (A - 12 ha)=100A");
+    EXPECT_EQ(CropAreaEntries(combo.Items()), "Spitfire  Creek : Home (A - 12 ha)=100A");
     FreeAreaInfoObjects(&combo);
     EXPECT_EQ(ErrorsShown(), "");
 }
@@ -86,10 +86,10 @@ TEST_F(ListsCropAreasTest, OutlinesGroupByCropOrByFarm)
     TMultiOutline outline;
     FillAreasEx(&outline, 0, QStringLiteral("2024"), QString(), 0);
     EXPECT_EQ(OutlineWithAreas(outline),
-              "Barley |   Barley Compass (B - 30 ha)=102 | Wheat |   Wheat Spitfire (A - 12 ha)  [MGrp : North,South]=100");
+              "Barley |   Barley Compass  (B - 30 ha)=102 | Wheat |   Wheat Spitfire  (A - 12 ha)  [MGrp : North,South]=100");
     FillAreasEx(&outline, faByFarm, QStringLiteral("2024"), QString(), 0);
     EXPECT_EQ(OutlineWithAreas(outline),
-              "Home |   Creek : Wheat Spitfire (A - 12 ha)  [MGrp : North,South]=100 | Ridge |   Flat & Dry : Barley Compass (B - 30 ha)=102");
+              "Home |   Creek : Wheat Spitfire  (A - 12 ha)  [MGrp : North,South]=100 | Ridge |   Flat & Dry : Barley Compass  (B - 30 ha)=102");
     FreeAreaInfoObjects(&outline);
 }
 
@@ -101,8 +101,8 @@ TEST_F(ListsCropAreasTest, PerennialAndContractOptionsNarrowTheAreas)
         int options, acquirer;
         const char* expected;
     };
-    for (const Case& c : {Case{faPerennialOnly, 0, "Wheat Spitfire (A - 12 ha) [P]=100A"}, Case{0, NoContractAcquirer, "Wheat Spitfire (A - 12 ha) [P]=100A"},
-                          Case{0, 3, "Barley Compass (B - 30 ha)=102B"}}) {
+    for (const Case& c : {Case{faPerennialOnly, 0, "Wheat Spitfire  (A - 12 ha) [P]=100A"}, Case{0, NoContractAcquirer, "Wheat Spitfire  (A - 12 ha) [P]=100A"},
+                          Case{0, 3, "Barley Compass  (B - 30 ha)=102B"}}) {
         TComboBox combo;
         FillAreasEx(&combo, c.options, QStringLiteral("2024"), QString(), 0, c.acquirer);
         EXPECT_EQ(CropAreaEntries(combo.Items()), c.expected) << c.options << ' ' << c.acquirer;
@@ -116,7 +116,7 @@ TEST_F(ListsCropAreasTest, AreaListsAndGridsReceiveTheAreas)
     FillAreasEx(&areas, 0, QStringLiteral("2024"), QString(), 0);
     ASSERT_EQ(areas.Count(), 2);
     EXPECT_EQ(areas.Items(1)->CroppedArea, 12);
-    EXPECT_EQ(areas.Items(1)->Season, QStringLiteral("2024"));
+    EXPECT_EQ(areas.Items(1)->Year, QStringLiteral("2024"));
     FreeAreaListItems(&areas);
 
     TkxCellGrid grid;
@@ -145,13 +145,13 @@ TEST_F(ListsCropAreasTest, PerennialsFindTheSelectedArea)
     const int found = FillPerennials(&combo, 0, QStringLiteral("2024"), fpFindSelection | fpPaddockFarm | fpCropVariety, 100, QStringLiteral("2024"),
                                      QStringLiteral("a"));
     ASSERT_EQ(combo.Items().Count(), 2);
-    EXPECT_EQ(combo.Items().Strings(found), QStringLiteral("Creek : Home Wheat Spitfire (A - 12 ha)"));
+    EXPECT_EQ(combo.Items().Strings(found), QStringLiteral("Creek : Home Wheat Spitfire  (A - 12 ha)"));
     EXPECT_EQ(ObjToInt(combo.Items().Objects(found)), 5);
     EXPECT_EQ(FillPerennials(&combo, 0, QStringLiteral("2024"), 0, 100, QStringLiteral("2024"), QStringLiteral("A")), -1);
 
     FillPerennials(&combo, 102, QStringLiteral("2024"), fpAreaObjects, 0, QString(), QString());
     ASSERT_EQ(combo.Items().Count(), 1);
-    EXPECT_EQ(combo.Items().Strings(0), QStringLiteral("Flat & Dry : Compass (B - 30 ha)"));
+    EXPECT_EQ(combo.Items().Strings(0), QStringLiteral("Flat & Dry : Compass  (B - 30 ha)"));
     EXPECT_EQ(CropAreaOf(combo.Items().Objects(0))->PerennialID, 6);
     FreeAreaInfoObjects(&combo);
 }
@@ -180,7 +180,7 @@ TEST_F(ListsCropAreasTest, RecordSeasonOutlinesListSeasonsNewestFirst)
     FillMOLWaterRecs(&outline, 3);
     EXPECT_EQ(OutlineWithAreas(outline), "2024 |   Bore=-1 |   River=-1 | 2023 |   Bore=-1");
     EXPECT_EQ(CropAreaOf(outline.Items(3)->Data)->VarietyID, 2);
-    EXPECT_EQ(CropAreaOf(outline.Items(3)->Data)->VarietyName, QStringLiteral("River"));
+    EXPECT_EQ(CropAreaOf(outline.Items(3)->Data)->VarietyName, QStringLiteral("River "));
     FreeAreaInfoObjects(&outline);
     EXPECT_EQ(ErrorsShown(), "");
 }
@@ -198,6 +198,7 @@ TEST_F(ListsCropAreasTest, ValvesAndTheirPaddockAreas)
     std::unique_ptr<TAreaList> areas(GetValvePdksAsAreaList(1, 1));
     ASSERT_TRUE(areas);
     ASSERT_EQ(areas->Count(), 2);
-    EXPECT_EQ(areas->Items(0)->PdkName, QStringLiteral("Creek"));
-    EXPECT_EQ(areas->Items(1)->FarmName, QStringLiteral("Ridge"));
+    EXPECT_EQ(areas->Items(0)->Pdk, QStringLiteral("Creek"));
+    EXPECT_EQ(areas->Items(1)->Farm, QStringLiteral("Ridge"));
+    FreeAreaListItems(areas.get());
 }

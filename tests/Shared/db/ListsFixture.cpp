@@ -1,6 +1,6 @@
 #include "tests/Shared/db/ListsFixture.h"
 
-#include "Cropping/Shared/AreaConditions.h"
+#include "Cropping/Shared/PABR.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -24,7 +24,7 @@ void ListsFixture::TearDown()
     ShowPdkNumbers = false;
     ProjectCodeModeFlag = false;
     SetAreaUnitShort(QString());
-    ActivityBudget = TActivityBudget();
+    PABRState = TPABRState();
     ProgramFlags = TProgramFlags();
     FreeUnitsList();
     DatasetFixture::TearDown();

@@ -187,13 +187,13 @@ TEST_F(ListsPaddocksTest, TheSeasonsPaddocksCarryTheSeasonText)
     TListBox listBox;
     FillPdkYear(&listBox, QStringLiteral("2024"));
     EXPECT_EQ(Joined(AreaEntries(listBox.Items())), "Creek : Home=100 | Flat & Dry : Ridge=102");
-    EXPECT_EQ(AreaOf(listBox.Items().Objects(0))->Season, QStringLiteral("2024"));
+    EXPECT_EQ(AreaOf(listBox.Items().Objects(0))->Year, QStringLiteral("2024"));
     EXPECT_EQ(AreaOf(listBox.Items().Objects(0))->UnCroppedArea, 8);
 
     for (const QString& season : {QStringLiteral("1"), QString()}) {
         FillPdkYear(&listBox, season);
         EXPECT_EQ(listBox.Items().Count(), 4) << season.toStdString(); // every paddock of the client but the overheads
-        EXPECT_EQ(AreaOf(listBox.Items().Objects(0))->Season, season);
+        EXPECT_EQ(AreaOf(listBox.Items().Objects(0))->Year, season);
     }
 
     SetGeneralOverheads(true);

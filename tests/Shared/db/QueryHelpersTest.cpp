@@ -42,7 +42,9 @@ TEST_F(QueryHelpersTest, OpeningRoutinesTakeATableNameOrAStatement)
     EXPECT_TRUE(q->CanModify());
     EXPECT_EQ(OpenWorkQuery(QStringLiteral("SELECT Count(*) FROM ChemRecsWork"))->Fields().Fields(0)->AsInteger(), 0);
     EXPECT_EQ(OpenCBQuery(QStringLiteral("ClientBudget"))->RecordCount(), 0);
-    EXPECT_EQ(OpenQueriesDBQuery(QStringLiteral("TableList"))->RecordCount(), 0);
+    const int listed = Scalar(QStringLiteral("SELECT COUNT(*) FROM TableList"), QStringLiteral("TAVQueriesLocal")).toInt();
+    EXPECT_GT(listed, 0) << "the shipped table list";
+    EXPECT_EQ(OpenQueriesDBQuery(QStringLiteral("TableList"))->RecordCount(), listed);
 }
 
 TEST_F(QueryHelpersTest, OpenErrorsFollowTheOptions)
@@ -198,6 +200,7 @@ TEST_F(QueryHelpersTest, StatementsOnEveryDatabase)
     ExecuteWorkSQL(QStringLiteral("INSERT INTO ChemRecsWork (JobNo, ConID, TheDate) VALUES (1, 2, :D)"), {{"D", EncodeDate(2020, 1, 2), ftDateTime}});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ChemRecsWork WHERE TheDate = #1/2/2020#"), TavWorkDBName).toInt(), 1);
     ExecuteCBSQL(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName) VALUES (1, 'Main')"));
+    ExecuteQueriesDBSQL(QStringLiteral("DELETE FROM TableList"));
     ExecuteQueriesDBSQL(QStringLiteral("INSERT INTO TableList (TableName) VALUES ('Farms')"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT ChildName FROM ClientBudget"), TavCBDBName).toString(), QStringLiteral("Main"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT TableName FROM TableList"), TavQueriesDBName).toString(), QStringLiteral("Farms"));
@@ -240,6 +243,7 @@ TEST_F(QueryHelpersTest, DeletingRowsOfOneTableOrOfEveryTable)
 
 TEST_F(QueryHelpersTest, AFailingTableUndoesEveryTableOfTheRun)
 {
+    ExecuteQueriesDBSQL(QStringLiteral("DELETE FROM TableList")); // the two tables of the test alone
     RegisterTables({QStringLiteral("Farms"), QStringLiteral("PdkStats")});
     // PdkStats has no column Farm: the run fails there after Farms was changed, and Farms is put back.
     EXPECT_FALSE(SQLOperateOnAll(QStringLiteral("UPDATE"), QStringLiteral("SET ClientID = 9, Farm = 'x'"), false, false,

@@ -267,7 +267,12 @@ TEST_F(XmlDataFileTest, TimeStampsAndFilesThatCannotBeRead)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "No, or incorrect timestamp");
     }
-    EXPECT_TRUE(XMLtoDB(in, "XmlDB", nullptr, {}, {}, dbBrindell)); // no tables section: nothing to do
+    try {
+        XMLtoDB(in, "XmlDB", nullptr, {}, {}, dbBrindell);
+        FAIL() << "a file without tables imported";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "The file " + in + " is not a readable XML data file: it has no tables section");
+    }
     try {
         XMLtoDB(folder.File("absent.xml"), "XmlDB", nullptr, {}, {}, dbBrindell);
         FAIL();
@@ -330,7 +335,10 @@ TEST_F(XmlDataFileTest, HostileFilesAreRefusedBeforeAnyTableChanges)
         {"an empty record written as one tag",
          DataFile("  <Units>\r\n    <record/>\r\n    <record>\r\n      <Code>kg</Code>\r\n    </record>\r\n  </Units>\r\n"), "", 1},
         {"100,000 empty records", DataFile(manyEmpty), "", 0},
-        {"no tables section", "<?xml version=\"1.0\"?>\r\n<root>\r\n</root>\r\n", "", 3},
+        {"no tables section", "<?xml version=\"1.0\"?>\r\n<root>\r\n</root>\r\n", "it has no tables section", 3},
+        {"parameters and no tables section",
+         "<?xml version=\"1.0\"?>\r\n<root>\r\n  <parameters>\r\n    <TimeStamp>20050315T14:30:05</TimeStamp>\r\n  </parameters>\r\n</root>\r\n",
+         "it has no tables section", 3},
     };
     for (const Case& c : cases) {
         db->Connection()->Execute("DELETE FROM Units; INSERT INTO Units VALUES ('a', 'x'), ('b', 'y'), ('c', 'z')");

@@ -1,0 +1,393 @@
+#include "Cropping/Shared/CropStatsCosts.h"
+
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/FPYStatsCosts.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Global.h"
+#include "Shared/db/GlobalModules.h"
+#include "Shared/db/SQLParams.h"
+#include "Shared/db/dbRecs.h"
+#include "Shared/Shell/GlobalGrids.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/DataErrors.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Data/Params.h"
+#include "src/Platform/Rtl/Exceptions.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+
+namespace {
+
+const QString WholePaddock = QStringLiteral("#");
+const QString WholePaddockNotShared = QStringLiteral("@");
+
+void SetFloatFields(TDataSet* dataSet, bool onlyNulls)
+{
+    for (int i = 0; i < dataSet->Fields().Count(); ++i) {
+        TField* f = dataSet->Fields().Fields(i);
+        if (IsFloatType(f->DataType()) && (!onlyNulls || f->IsNull()))
+            f->SetAsFloat(0);
+    }
+}
+
+// The crop rows of the condition (its values bound from the parameters) on the shared query, of the
+// current budget while the budget totals apply; true when there is at least one.
+bool OpenSharedCropStats(const QString& condition, const TSQLParams& params, bool restoreSQL)
+{
+    TkxQuery* q = SharedCropStatsQuery();
+    q->Close();
+    const QString saved = q->Text();
+    const auto restore = qScopeGuard([&] {
+        if (restoreSQL)
+            q->SetSQLText(saved);
+    });
+    QString sql = saved;
+    InsertSQLWhere(sql, condition);
+    if (UseBudgetTables())
+        InsertSQLWhere(sql, QStringLiteral("BudgetID = :BudgetID"));
+    q->SetSQLText(sql);
+    BindSQLParams(q, params);
+    if (TParam* budget = q->Params().FindParam(QStringLiteral("BudgetID")))
+        budget->SetValue(PABRState.PABRID);
+    q->Open();
+    return !q->IsEmpty();
+}
+
+// A whole-paddock record's share of its cost for a crop of area cropArea.
+double WholePaddockShare(double totalCost, double recordArea, double cropArea)
+{
+    return recordArea != 0 && recordArea > cropArea ? totalCost * cropArea / recordArea : totalCost;
+}
+
+// Recomputes the crop row on which the shared query stands.
+void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSet& Kinds, bool Silent)
+{
+    try {
+        if (!q->Active())
+            q->Open();
+        q->Edit();
+        const QString cropCode = q->FieldByName("CropCode")->AsString();
+        double cropArea = q->FieldByName("Area")->AsFloat();
+        const TSQLParams params{{"PdkID", PdkID}, {"Year", Year}, {"CropCode", cropCode}, {"PlanLink", TotalsPlanLink()},
+                                {"Whole", WholePaddock}};
+        const QString seasonWhere = QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Year)  AND  (PABRID = :PlanLink) ");
+        const QString cropWhere = QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (CropCode = :CropCode)  AND  (PABRID = :PlanLink) ");
+        // The paddock-season's records of the crop and of the whole paddock.
+        const QString ownOrWhole = QStringLiteral(" AND ((CropCode = :Whole) OR (CropCode = :CropCode))");
+
+        if (Kinds.Contains(9)) {
+            double mainCost = 0, mainArea = 0, secondary = 0;
+            const auto sowings = OpenQuery(QStringLiteral("SELECT * FROM CropRecs ") + cropWhere, params, ooReRaise);
+            for (sowings->First(); !sowings->Eof(); sowings->Next()) {
+                if (sowings->FieldByName("MainCrop")->AsBoolean()) {
+                    mainCost = sowings->FieldByName("TotCst")->AsFloat();
+                    mainArea = sowings->FieldByName("Area")->AsFloat();
+                } else {
+                    secondary += sowings->FieldByName("TotCst")->AsFloat();
+                }
+            }
+            if (mainArea != 0) {
+                q->FieldByName("Area")->SetAsFloat(mainArea);
+                cropArea = mainArea;
+            }
+            q->FieldByName("SeedCostsMain")->SetAsFloat(mainCost);
+            q->FieldByName("SeedCostsSecondary")->SetAsFloat(secondary);
+            q->FieldByName("SeedCost")->SetAsFloat(mainCost + secondary);
+        }
+
+        const struct {
+            int Kind;
+            const char* Table;
+            const char* Column;
+        } inputs[] = {{5, "FertRecs", "FertCost"}, {3, "ChemRecs", "ChemCost"}, {4, "IrriRecs", "IrriCost"}, {14, "SundRecs", "SundCost"}};
+        for (const auto& input : inputs) {
+            if (!Kinds.Contains(input.Kind))
+                continue;
+            const auto rows = OpenQuery(QStringLiteral("SELECT CropCode, Area, TotCst FROM ") + QString::fromLatin1(input.Table)
+                                            + seasonWhere + ownOrWhole,
+                                        params, ooReRaise);
+            double sum = 0;
+            for (rows->First(); !rows->Eof(); rows->Next()) {
+                const double cost = rows->FieldByName("TotCst")->AsFloat();
+                sum += rows->FieldByName("CropCode")->AsString() == WholePaddock
+                           ? WholePaddockShare(cost, rows->FieldByName("Area")->AsFloat(), cropArea)
+                           : cost;
+            }
+            q->FieldByName(input.Column)->SetAsFloat(sum);
+        }
+
+        if (Kinds.Contains(7) || Kinds.Contains(8) || Kinds.Contains(11) || Kinds.Contains(12) || Kinds.Contains(13)) {
+            const auto rows = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice,\"\" AS HarvType FROM HarvRecs ") + cropWhere
+                                            + QStringLiteral(" UNION ALL ") + QStringLiteral("SELECT TotUnits,UnitPrice,HarvType FROM HarvRecsOther ")
+                                            + cropWhere,
+                                        params, ooReRaise);
+            double quantity = 0, income = 0, strawQuantity = 0, strawIncome = 0;
+            for (rows->First(); !rows->Eof(); rows->Next()) {
+                const double units = rows->FieldByName("TotUnits")->AsFloat();
+                const double value = rows->FieldByName("UnitPrice")->AsFloat() * units;
+                if (rows->FieldByName("HarvType")->AsString().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) {
+                    strawQuantity += units;
+                    strawIncome += value;
+                } else {
+                    quantity += units;
+                    income += value;
+                }
+            }
+            q->FieldByName("AvgHarvPrice")->SetAsFloat(quantity == 0 ? 0.0 : income / quantity);
+            q->FieldByName("TotYield")->SetAsFloat(quantity);
+            q->FieldByName("TotInc")->SetAsFloat(strawIncome + income);
+            q->FieldByName("StrawAvgPrice")->SetAsFloat(strawQuantity == 0 ? 0.0 : strawIncome / strawQuantity);
+            q->FieldByName("StrawTotYield")->SetAsFloat(strawQuantity);
+        }
+
+        if (Kinds.Contains(10) || Kinds.Contains(6)) {
+            double overheads = 0, fuel = 0, labour = 0, contract = 0;
+            // One machinery or manual-task row: its rates over the charged area and season share.
+            const auto charge = [&](TDataSet* row, bool machinery) {
+                const double percent = row->FieldByName("yrpercent")->AsFloat();
+                const double factor = percent == 100 || percent == 0 ? 1.0 : percent * 0.01;
+                const double rowArea = row->FieldByName("Area")->AsFloat();
+                const double area = row->FieldByName("CropCode")->AsString() == WholePaddock ? std::min(rowArea, cropArea) : rowArea;
+                if (machinery) {
+                    overheads += row->FieldByName("OHeads")->AsFloat() * area * factor;
+                    fuel += row->FieldByName("Fuel")->AsFloat() * area * factor;
+                }
+                labour += row->FieldByName("Labour")->AsFloat() * area * factor;
+                contract += row->FieldByName("Contract")->AsFloat() * area * factor;
+            };
+            const auto mach = OpenQuery(QStringLiteral("SELECT JobNo, CropCode, Area, OHeads, Fuel, Labour, Contract, yrpercent, TotCst FROM MachRecs ")
+                                            + seasonWhere + ownOrWhole,
+                                        params, ooReRaise);
+            for (mach->First(); !mach->Eof(); mach->Next())
+                charge(mach.get(), true);
+            const auto manu = OpenQuery(QStringLiteral("SELECT JobNo, CropCode, Area, Labour, Contract, yrpercent, TotCst FROM ManuRecs ") + seasonWhere,
+                                        params, ooReRaise);
+            for (manu->First(); !manu->Eof(); manu->Next()) {
+                const QString code = manu->FieldByName("CropCode")->AsString();
+                if (code == WholePaddock || code.compare(cropCode, Qt::CaseInsensitive) == 0)
+                    charge(manu.get(), false);
+            }
+            q->FieldByName("WorkCosts")->SetAsFloat(overheads);
+            q->FieldByName("FuelCosts")->SetAsFloat(fuel);
+            q->FieldByName("LabrCosts")->SetAsFloat(labour);
+            q->FieldByName("ContractCosts")->SetAsFloat(contract);
+        }
+        SetFloatFields(q, true);
+        q->Post();
+    } catch (const EAbort&) {
+        CancelIfEditing(q);
+        throw;
+    } catch (const std::exception& e) {
+        CancelIfEditing(q);
+        if (!Silent)
+            ShowError(e, QStringLiteral("CropStatsCosts.UpdateRecsData()"));
+    }
+}
+
+// Appends a crop row with its float columns 0 and the values the caller sets; after a key violation
+// (another user made the row) the query is opened again and must find it.
+void AppendCropRow(TkxQuery* q, const std::function<void()>& setValues)
+{
+    q->Append();
+    SetFloatFields(q, false);
+    setValues();
+    if (UseBudgetTables())
+        q->FieldByName("BudgetID")->SetAsInteger(PABRState.PABRID);
+    q->FieldByName("IsActive")->SetAsBoolean(true);
+    try {
+        q->Post();
+    } catch (const std::exception& e) {
+        if (!IsKeyViolation(e))
+            throw;
+        q->Cancel();
+        q->Close();
+        q->Open();
+        if (q->IsEmpty())
+            throw EDatabaseError(QStringLiteral("Append caused duplicate and relocate failed!?"));
+    }
+}
+
+} // namespace
+
+TkxQuery* SharedCropStatsQuery()
+{
+    if (!Recs())
+        new TRecs(DataModuleOwner());
+    return Recs()->Query(QStringLiteral("CropStats"));
+}
+
+void UpdateCropStatsCosts(int PdkID, const QString& Year, const QString& CropCode, double, const TRecsIDSet& Kinds, bool Silent)
+{
+    if (CropCode.compare(WholePaddockNotShared, Qt::CaseInsensitive) == 0)
+        return;
+    TkxQuery* q = SharedCropStatsQuery();
+    const QString saved = q->Text();
+    const auto restore = qScopeGuard([&] {
+        q->Close();
+        q->SetSQLText(saved);
+    });
+    if (CropCode != WholePaddock) {
+        if (OpenCropStatsForCropCode(PdkID, Year, CropCode, false))
+            UpdateRecsData(q, PdkID, Year, Kinds, Silent);
+        else
+            q->Close();
+        return;
+    }
+    q->Close();
+    QString sql = saved;
+    InsertSQLWhere(sql, QStringLiteral("(PdkID = :PdkID) AND (Year = :Year)"));
+    if (UseBudgetTables())
+        InsertSQLWhere(sql, QStringLiteral(" (BudgetID = :BudgetID) "));
+    q->SetSQLText(sql);
+    BindSQLParams(q, {{"PdkID", PdkID}, {"Year", Year}, {"BudgetID", PABRState.PABRID}});
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        UpdateRecsData(q, PdkID, Year, Kinds, Silent);
+    q->Close();
+    q->SetFilter(QString());
+    q->SetFiltered(false);
+}
+
+bool OpenCropStatsForCropCode(int PdkID, const QString& Year, const QString& CropCode, bool RestoreSQL)
+{
+    return OpenSharedCropStats(QStringLiteral("(PdkID = :PdkID) AND ([Year] = :Year) AND (CropCode = :CropCode)"),
+                               {{"PdkID", PdkID}, {"Year", Year}, {"CropCode", CropCode}}, RestoreSQL);
+}
+
+bool OpenCropStatsForPaddockSeason(int PdkID, const QString& Year, bool RestoreSQL)
+{
+    return OpenSharedCropStats(QStringLiteral("(PdkID = :PdkID) AND ([Year] = :Year)"), {{"PdkID", PdkID}, {"Year", Year}}, RestoreSQL);
+}
+
+bool OpenCropStatsForPerennial(int PdkID, const QString& Year, int PerennialID, bool RestoreSQL)
+{
+    return OpenSharedCropStats(QStringLiteral("(PdkID = :PdkID) AND ([Year] = :Year) AND (PerennialID = :PerennialID)"),
+                               {{"PdkID", PdkID}, {"Year", Year}, {"PerennialID", PerennialID}}, RestoreSQL);
+}
+
+bool MakeCropStatsRec(int PdkID, const QString& Year, const QString& CropCode, int CropID, int VarietyID, double Area, int MapID,
+                      bool RestoreSQL)
+{
+    TkxQuery* q = SharedCropStatsQuery();
+    const QString saved = q->Text();
+    const auto restore = qScopeGuard([&] {
+        if (RestoreSQL) {
+            q->Close();
+            q->SetSQLText(saved);
+        }
+    });
+    bool result = false;
+    try {
+        q->SetRequestLive(true);
+        if (!OpenCropStatsForCropCode(PdkID, Year, CropCode, false))
+            AppendCropRow(q, [&] {
+                q->FieldByName("PdkID")->SetAsInteger(PdkID);
+                q->FieldByName("Year")->SetAsString(Year);
+                q->FieldByName("CropCode")->SetAsString(CropCode);
+                q->FieldByName("CropID")->SetAsInteger(CropID);
+                q->FieldByName("VarietyID")->SetAsInteger(VarietyID);
+                q->FieldByName("Area")->SetAsFloat(Area);
+                q->FieldByName("InsCost")->SetAsFloat(0);
+                if (MapID > 0)
+                    q->FieldByName("MapID")->SetAsInteger(MapID);
+            });
+        result = true;
+        UpdateOtherProRateCosts(PdkID, Year);
+    } catch (const EAbort&) {
+        CancelIfEditing(q);
+        throw;
+    } catch (const std::exception& e) {
+        CancelIfEditing(q);
+        ShowDatasetError(e, q, QStringLiteral("CropStatsCosts.MakeCropStatsRec"));
+    }
+    return result;
+}
+
+void MakePerennialCropStatsRec(int PdkID, int PerennialID, const QString& Year, int CropID, int VarietyID, int MapID, double Area,
+                               bool UpdateOtherCosts, bool RestoreSQL, QString& CropCode)
+{
+    CropCode.clear();
+    TkxQuery* q = SharedCropStatsQuery();
+    const QString saved = q->Text();
+    const auto restore = qScopeGuard([&] {
+        if (RestoreSQL) {
+            q->Close();
+            q->SetSQLText(saved);
+        }
+    });
+    try {
+        q->SetRequestLive(true);
+        if (OpenCropStatsForPerennial(PdkID, Year, PerennialID, false)) {
+            CropCode = q->FieldByName("CropCode")->AsString();
+        } else {
+            const QString code = GetFreeCropCode(PdkID, Year, QStringLiteral("A"));
+            AppendCropRow(q, [&] {
+                q->FieldByName("PdkID")->SetAsInteger(PdkID);
+                q->FieldByName("Year")->SetAsString(Year);
+                q->FieldByName("PerennialID")->SetAsInteger(PerennialID);
+                q->FieldByName("CropCode")->SetAsString(code);
+                q->FieldByName("CropID")->SetAsInteger(CropID);
+                q->FieldByName("VarietyID")->SetAsInteger(VarietyID);
+                q->FieldByName("MapID")->SetAsInteger(MapID);
+                q->FieldByName("Area")->SetAsFloat(Area);
+                q->FieldByName("InsCost")->SetAsFloat(0);
+            });
+            CropCode = q->FieldByName("CropCode")->AsString();
+        }
+        if (UpdateOtherCosts)
+            UpdateOtherProRateCosts(PdkID, Year);
+    } catch (const EAbort&) {
+        CancelIfEditing(q);
+        throw;
+    } catch (const std::exception& e) {
+        CancelIfEditing(q);
+        ShowDatasetError(e, q, QStringLiteral("CropStatsCosts.MakePerennialCropStatsRec()"));
+    }
+}
+
+void DeleteCropStatsRec(int PdkID, const QString& Year, const QString& CropCode)
+{
+    TSQLParams params{{"Pdk", PdkID}, {"Year", Year}, {"Crop", CropCode}};
+    const QString where = QStringLiteral("(PdkID = :Pdk) AND ([Year] = :Year) AND (CropCode = :Crop)");
+    if (InBudgetMode()) {
+        params.emplace_back("Budget", PABRState.PABRID);
+        DeleteRecords(QStringLiteral("CropStats_Budget"), where + QStringLiteral(" AND (BudgetID = :Budget)"), params);
+    } else {
+        DeleteRecords(QStringLiteral("CropStats"), where, params);
+    }
+}
+
+bool HasCropStatsForPaddockSeason(int PdkID, const QString& Year)
+{
+    TSQLParams params{{"Pdk", PdkID}, {"Year", Year}};
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE (PdkID = :Pdk) AND ([Year] = :Year)");
+    if (InBudgetMode()) {
+        sql = QStringLiteral("SELECT COUNT(*) FROM CropStats_Budget WHERE (PdkID = :Pdk) AND ([Year] = :Year) AND (BudgetID = :Budget)");
+        params.emplace_back("Budget", PABRState.PABRID);
+    }
+    return GetIntegerFromSQL(sql, params, 0) > 0;
+}
+
+void GetCropStatsFieldValue(const QString& FieldExpression, int BudgetID, const QString& Condition, Variant& Value, const Variant& Default)
+{
+    Value = Default;
+    QString table = QStringLiteral("CropStats");
+    QString condition = Condition.trimmed();
+    if (BudgetID != -999 && GetPABRType(BudgetID) == ptBudget) {
+        table = QStringLiteral("CropStats_Budget");
+        condition = condition.isEmpty() ? MakeBudgetIDWhere(BudgetID, false) : condition + QStringLiteral(" AND ") + MakeBudgetIDWhere(BudgetID, false);
+    }
+    QString sql = QStringLiteral("SELECT ") + FieldExpression + QStringLiteral(" FROM ") + table;
+    if (!condition.isEmpty())
+        sql += (Condition.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive) || condition.startsWith(QLatin1String("WHERE "), Qt::CaseInsensitive)
+                    ? QStringLiteral(" ")
+                    : QStringLiteral(" WHERE "))
+               + condition;
+    const auto q = OpenQuery(sql, ooReRaise);
+    if (!q->Eof() && !q->Fields().Fields(0)->IsNull())
+        Value = q->Fields().Fields(0)->Value();
+}

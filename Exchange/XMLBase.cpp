@@ -1,0 +1,433 @@
+#include "Exchange/XMLBase.h"
+
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Encoding.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Xml/XmlDataFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace Exchange {
+
+QString TTableRecord::Value(const QString& fieldName) const
+{
+    for (const TFieldDefinition& f : Fields)
+        if (f.FieldName == fieldName)
+            return f.Value;
+    return QString();
+}
+
+// --- the file -------------------------------------------------------------------------------------
+
+namespace {
+
+// Whether the whole file is UTF-8 (read in parts, so that a large backup is not held in memory).
+bool FileIsUtf8(QFile& file)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    while (!file.atEnd()) {
+        const QByteArray part = file.read(1 << 20);
+        if (part.isEmpty())
+            break;
+        const QString text = decoder.decode(part);
+        if (decoder.hasError())
+            return false;
+    }
+    const QString rest = decoder.decode(QByteArray());
+    return !decoder.hasError();
+}
+
+} // namespace
+
+TXMLBase::TXMLBase() = default;
+
+TXMLBase::~TXMLBase() = default;
+
+void TXMLBase::OpenTextFile(const QString& fileName, int mode)
+{
+    CloseXMLTextFile();
+    FFileName = fileName;
+    if (mode != 0 && mode != 1)
+        return;
+    auto file = std::make_unique<QFile>(fileName);
+    const bool opened = mode == 0 ? file->open(QIODevice::ReadOnly) : file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!opened)
+        throw Exception(QStringLiteral("Unable to open the file named %1\r\nPerhaps it is being used by another application?").arg(fileName));
+    FWriting = mode == 1;
+    FFirstLine = true;
+    FUtf8 = true;
+    if (!FWriting) {
+        FUtf8 = FileIsUtf8(*file);
+        file->seek(0);
+    }
+    FFile = std::move(file);
+}
+
+void TXMLBase::CloseXMLTextFile()
+{
+    if (!FFile)
+        return;
+    if (FWriting)
+        FlushFile();
+    FFile->close();
+    FFile.reset();
+}
+
+bool TXMLBase::AtFileEnd() const
+{
+    return !FFile || FFile->atEnd();
+}
+
+bool TXMLBase::ReadRawLine(QString& line, QString& lineEnd)
+{
+    if (!FFile || FWriting)
+        throw EInOutError(QStringLiteral("%1: the file is not open for reading").arg(FFileName));
+    if (FFile->atEnd())
+        return false;
+    QByteArray bytes = FFile->readLine();
+    if (bytes.isEmpty() && FFile->error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, FFile->errorString()));
+    lineEnd.clear();
+    if (bytes.endsWith('\n')) {
+        bytes.chop(1);
+        lineEnd = QStringLiteral("\n");
+        if (bytes.endsWith('\r')) {
+            bytes.chop(1);
+            lineEnd = QStringLiteral("\r\n");
+        }
+    }
+    if (FFirstLine && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    FFirstLine = false;
+    line = FUtf8 ? QString::fromUtf8(bytes) : DecodeText(bytes, QStringLiteral("Windows-1252"));
+    return true;
+}
+
+void TXMLBase::WriteRawLine(const QString& line)
+{
+    if (!FFile || !FWriting)
+        throw EInOutError(QStringLiteral("%1: the file is not open for writing").arg(FFileName));
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    if (FFile->write(bytes) != bytes.size())
+        throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, FFile->errorString()));
+}
+
+void TXMLBase::FlushFile()
+{
+    if (FFile && FWriting && !FFile->flush())
+        throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, FFile->errorString()));
+}
+
+bool TXMLBase::TableExists(const QString& tableName, const QString& databaseName)
+{
+    try {
+        TDatabase* db = Session()->OpenDatabase(databaseName.isEmpty() ? TavLocalDBName : databaseName);
+        return db && db->Connection() && db->Connection()->TableExists(tableName);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// --- writing --------------------------------------------------------------------------------------
+
+bool TXMLExportBase::IncludeField(const QString&)
+{
+    return true;
+}
+
+void TXMLExportBase::WriteRecordExtras(TDataSet*) {}
+
+void TXMLExportBase::WriteHeader()
+{
+    WriteLine(QStringLiteral("<?xml version=\"1.0\"?>"));
+    WriteLine(QStringLiteral("<root>"));
+    WriteLine(QStringLiteral("  <tables>"));
+}
+
+void TXMLExportBase::WriteClosingTags()
+{
+    WriteLine(QStringLiteral("  </tables>"));
+    WriteLine(QStringLiteral("</root>"));
+    FlushFile();
+}
+
+void TXMLExportBase::WriteFieldLine(const QString& fieldName, const QString& value)
+{
+    WriteLine(QStringLiteral("        <") + fieldName + QLatin1Char('>') + EscapeXMLText(value) + QStringLiteral("</") + fieldName
+              + QLatin1Char('>'));
+}
+
+void TXMLExportBase::WriteTable(const QString& tableName, TDataSet* dataSet)
+{
+    WriteLine(QStringLiteral("    <") + tableName + QLatin1Char('>'));
+    std::vector<TField*> fields;
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
+        TField* f = dataSet->Fields().Fields(i);
+        if (IncludeField(f->FieldName()))
+            fields.push_back(f);
+    }
+    while (!dataSet->Eof()) {
+        WriteLine(QStringLiteral("      <record>"));
+        for (TField* f : fields)
+            WriteFieldLine(f->FieldName(), FieldText(f));
+        WriteRecordExtras(dataSet);
+        WriteLine(QStringLiteral("      </record>"));
+        FlushFile();
+        dataSet->Next();
+    }
+    WriteLine(QStringLiteral("    </") + tableName + QLatin1Char('>'));
+    FlushFile();
+}
+
+QString TXMLExportBase::FieldText(TField* field) const
+{
+    const TFieldType type = field->DataType();
+    const bool number = type == ftFloat || type == ftCurrency || type == ftBCD || type == ftFMTBcd;
+    if (field->IsNull())
+        return number && !WriteNullNumbersEmpty ? QStringLiteral("0") : QString();
+    switch (type) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: {
+        QString t = XMLDataFloatText(field->AsFloat());
+        if (FormatSettings.DecimalSeparator != QLatin1Char('.'))
+            t.replace(FormatSettings.DecimalSeparator, QLatin1Char('.'));
+        return t;
+    }
+    case ftDate:
+    case ftTime: return XMLDataDateText(field);
+    case ftDateTime:
+    case ftTimeStamp: {
+        const TDateTime v = field->AsDateTime();
+        int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
+        if (!TryDecodeDate(v, y, m, d))
+            return XMLDataDateText(field);
+        DecodeTime(v, h, n, s, ms);
+        const QChar sep = FormatSettings.TimeSeparator;
+        const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+        return QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0')) + QLatin1Char('-') + two(m) + QLatin1Char('-') + two(d)
+               + QLatin1Char('T') + two(h) + sep + two(n) + sep + two(s);
+    }
+    case ftBoolean: return field->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return field->AsString();
+    }
+}
+
+QString TXMLExportBase::EscapeXMLText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    t.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    t.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    t.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    t.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    return t;
+}
+
+// --- reading --------------------------------------------------------------------------------------
+
+TXMLImportBase::TXMLImportBase() = default;
+
+TXMLImportBase::~TXMLImportBase() = default;
+
+void TXMLImportBase::ClearRecords()
+{
+    Records.clear();
+    CurrentRecord = nullptr;
+    RecordCount = 0;
+}
+
+void TXMLImportBase::ReadLine()
+{
+    QString line, end;
+    if (!ReadRawLine(line, end))
+        return;
+    FLine = line;
+    FLineEnd = end;
+    const int lt = line.indexOf(QLatin1Char('<'));
+    FTagPosition = lt + 1;
+    if (lt >= 0) {
+        const int gt = line.indexOf(QLatin1Char('>'), lt + 1);
+        if (gt >= 0)
+            FTag = line.mid(lt + 1, gt - lt - 1);
+    }
+}
+
+bool TXMLImportBase::AtTablesEnd() const
+{
+    return FTag == QLatin1String("/tables") || AtFileEnd();
+}
+
+bool TXMLImportBase::AtTableEnd() const
+{
+    return FTag == QLatin1Char('/') + TableName || AtFileEnd();
+}
+
+bool TXMLImportBase::AtRecordEnd() const
+{
+    return FTag == QLatin1String("/record") || AtFileEnd();
+}
+
+bool TXMLImportBase::FindTables()
+{
+    while (!AtFileEnd()) {
+        if (FTag == QLatin1String("tables"))
+            return true;
+        ReadLine();
+    }
+    return false;
+}
+
+bool TXMLImportBase::ReadTable()
+{
+    ClearRecords();
+    ReadLine();
+    if (AtTablesEnd())
+        return false;
+    TableName = FTag;
+    if (StreamRecords)
+        return true;
+    while (!AtTableEnd())
+        ReadRecord();
+    return true;
+}
+
+void TXMLImportBase::NewRecord()
+{
+    Records.push_back(std::make_unique<TTableRecord>());
+    CurrentRecord = Records.back().get();
+    ++RecordCount;
+}
+
+void TXMLImportBase::ReadRecord()
+{
+    ReadLine();
+    if (AtTableEnd())
+        return;
+    NewRecord();
+    while (!AtRecordEnd())
+        ReadField();
+    if (CurrentRecord && CurrentRecord->FieldCount() == 0) {
+        Records.pop_back();
+        CurrentRecord = nullptr;
+        --RecordCount;
+    }
+}
+
+void TXMLImportBase::ReadField()
+{
+    ReadFieldValue();
+    if (!AtRecordEnd())
+        AddField();
+}
+
+void TXMLImportBase::ReadFieldValue()
+{
+    ReadLine();
+    if (AtRecordEnd())
+        return;
+    const QString endTag = QStringLiteral("</") + FTag + QLatin1Char('>');
+    // A value with line breaks goes on over the following lines, each joined with the line end it had.
+    QString joined = FLine;
+    bool found = FLine.contains(endTag);
+    while (!found && !AtFileEnd()) {
+        QString next, end;
+        if (!ReadRawLine(next, end))
+            break;
+        joined += FLineEnd + next;
+        FLineEnd = end;
+        found = next.contains(endTag);
+    }
+    FLine = joined;
+    const int length = int(FTag.size());
+    const int start = (FTagPosition - 1) + length + 2;
+    const int count = int(joined.size()) - (length + 3) - start;
+    FValue = FTagPosition > 0 && count > 0 ? UnescapeXMLText(joined.mid(start, count)) : QString();
+}
+
+void TXMLImportBase::AddField()
+{
+    if (FValue.isEmpty() || !CurrentRecord)
+        return;
+    CurrentRecord->Fields.push_back(TFieldDefinition{FTag, FValue});
+}
+
+QString TXMLImportBase::UnescapeXMLText(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString t = text;
+    t.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    t.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    t.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    t.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    t.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return t;
+}
+
+// --- values ---------------------------------------------------------------------------------------
+
+void SetFieldFromXMLText(TField* field, const QString& text)
+{
+    if (text.isEmpty()) {
+        field->Clear();
+        return;
+    }
+    const QString t = text.trimmed();
+    switch (field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: {
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        field->SetAsLargeInt(v);
+        return;
+    }
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: {
+        bool ok = false;
+        const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        field->SetAsFloat(v);
+        return;
+    }
+    case ftBoolean: {
+        const QString b = t.toLower();
+        if (b == QLatin1String("true") || b == QLatin1String("yes") || b == QLatin1String("-1") || b == QLatin1String("1"))
+            field->SetAsBoolean(true);
+        else if (b == QLatin1String("false") || b == QLatin1String("no") || b == QLatin1String("0"))
+            field->SetAsBoolean(false);
+        else
+            throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+        return;
+    }
+    case ftDate:
+    case ftTime: field->SetAsDateTime(XMLDataReadDate(t, field->DataType())); return;
+    case ftDateTime:
+    case ftTimeStamp: {
+        // "YYYY-MM-DDTHH:NN:SS" is read in the data files' day-first form.
+        QString v = t;
+        if (t.size() == 19 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') && t[10] == QLatin1Char('T'))
+            v = t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4) + QLatin1Char(' ') + t.mid(11);
+        field->SetAsDateTime(XMLDataReadDate(v, ftDateTime));
+        return;
+    }
+    default: field->SetAsString(text); return;
+    }
+}
+
+} // namespace Exchange

@@ -1,0 +1,205 @@
+// Client data steps that repair records older versions kept elsewhere or in another shape: the
+// pasture records' seasons, the perennial plantings' key column, the sowing records' seed details and
+// the fodder harvests of crops that were never sown.
+
+#include "Shared/db/ClientData.h"
+
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/Seasons.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/db/SQLParams.h"
+#include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DBTables.h"
+
+namespace {
+
+// Whether the table's column is a counter in the dataset.
+bool IsCounterColumn(const QString& table, const QString& field)
+{
+    TTable inspector;
+    inspector.SetDatabaseName(CurrentDatabase()->DatabaseName());
+    inspector.SetTableName(table);
+    inspector.SetReadOnly(true);
+    inspector.UpdateFieldDefs();
+    const int i = inspector.FieldDefs().IndexOf(field);
+    return i >= 0 && inspector.FieldDefs().Items(i)->DataType == ftAutoInc;
+}
+
+// Copies one column of the perennial plantings into another that the conversion of the key adds.
+void CopyPerennialColumn(const QString& to, const QString& from)
+{
+    RunSQL(QStringLiteral("UPDATE PerennialCrops SET %1 = %2").arg(to, from));
+}
+
+// The condition on the plan (or budget) key, paddock, season and crop code, qualified by the table.
+QString KeyPdkYearCropWhere(const QString& table, const QString& keyField)
+{
+    return QStringLiteral("(%1.%2 = :Key) AND (%1.PdkID = :Pdk) AND (%1.[Year] = :Year) AND (%1.CropCode = :Crop)").arg(table, keyField);
+}
+
+QString PdkYearCropOnly(const QString& table)
+{
+    return QStringLiteral("(%1.PdkID = :Pdk) AND (%1.[Year] = :Year) AND (%1.CropCode = :Crop)").arg(table);
+}
+
+} // namespace
+
+void PastureRecsToPA_Diary1()
+{
+    std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT JobNo, TheDate FROM PastureRecs WHERE [Year] IS NULL"), ooReRaise);
+    struct TRow { int JobNo; TDateTime Date; };
+    std::vector<TRow> rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows.push_back({q->FieldByName("JobNo")->AsInteger(), q->FieldByName("TheDate")->AsDateTime()});
+    q.reset();
+    for (const TRow& r : rows)
+        ExecuteSQL(QStringLiteral("UPDATE PastureRecs SET [Year] = :Year WHERE JobNo = :JobNo AND [Year] IS NULL"),
+                   {{"Year", QString::number(CalculateSeason(r.Date))}, {"JobNo", r.JobNo > 0 ? Variant(r.JobNo) : Variant()}});
+    RunSQL(QStringLiteral("UPDATE PastureRecs SET PABRID = 0 WHERE PABRID IS NULL"));
+    std::unique_ptr<TkxQuery> dates = OpenQuery(QStringLiteral("SELECT DISTINCT TheDate FROM PastureRecs"), ooReRaise);
+    for (dates->First(); !dates->Eof(); dates->Next())
+        ValidatePAD(-1, 2, dates->Fields().Fields(0)->AsDateTime());
+}
+
+void UpdatePerennials1()
+{
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    // The key was a counter in the oldest datasets: it becomes a plain whole-number column with the same
+    // values. A dataset whose key is a plain column already (every dataset of the current structure)
+    // keeps it as it is: moving a plain key column out and back would only lose its primary index.
+    if (IsCounterColumn(QStringLiteral("PerennialCrops"), QStringLiteral("AutoRecID"))) {
+        ExecuteSQLQuiet(QStringLiteral("ALTER TABLE PerennialCrops DROP COLUMN PerennialID"));
+        RunSQL(QStringLiteral("ALTER TABLE PerennialCrops ADD PerennialID INT"));
+        CopyPerennialColumn(QStringLiteral("PerennialID"), QStringLiteral("AutoRecID"));
+        ExecuteSQLQuiet(QStringLiteral("ALTER TABLE PerennialCrops DROP CONSTRAINT CPCVID"));
+        ExecuteSQLQuiet(QStringLiteral("ALTER TABLE PerennialCrops DROP CONSTRAINT pk_PerennialCrops"));
+        RunSQL(QStringLiteral("ALTER TABLE PerennialCrops DROP COLUMN AutoRecID"));
+        RunSQL(QStringLiteral("ALTER TABLE PerennialCrops ADD AutoRecID INT"));
+        CopyPerennialColumn(QStringLiteral("AutoRecID"), QStringLiteral("PerennialID"));
+        ExecuteSQLQuiet(QStringLiteral("CREATE UNIQUE INDEX pk_PerennialCrops ON PerennialCrops (ClientID, PdkID, AutoRecID, CropID, VarietyID) WITH PRIMARY"));
+        ExecuteSQLQuiet(QStringLiteral("ALTER TABLE PerennialCrops DROP COLUMN PerennialID"));
+    }
+    if (ProgramFlags.HorticultureFlag) {
+        RunSQL(QStringLiteral("DELETE FROM PerennialRowSections WHERE PerennialID NOT IN (SELECT AutoRecID FROM PerennialCrops)"));
+        RunSQL(QStringLiteral("DELETE FROM PerennialRowDetail WHERE PerennialID NOT IN (SELECT AutoRecID FROM PerennialCrops)"));
+        RunSQL(QStringLiteral("DELETE FROM PerennialRowDetail WHERE SectionID NOT IN (SELECT SectionID FROM PerennialRowSections)"));
+    }
+    transaction.Commit();
+}
+
+void FixCropRecsSeedDetails1()
+{
+    std::unique_ptr<TkxQuery> sowings =
+        OpenQuery(QStringLiteral("SELECT CropRecs.* FROM CropRecs WHERE CropRecs.MainCrop <> 0 ORDER BY CropRecs.ClientID, CropRecs.JobNo"), ooReRaise);
+    for (sowings->First(); !sowings->Eof(); sowings->Next()) {
+        const int planKey = sowings->FieldByName("PABRID")->AsInteger();
+        const int type = GetPABRType(planKey);
+        if (type != 0 && type != 3)
+            continue;
+        const QString table = type == 3 ? QStringLiteral("CropStats_Budget") : QStringLiteral("CropStats");
+        TSQLParams params{{"Client", sowings->FieldByName("ClientID")->AsInteger()},
+                          {"Pdk", sowings->FieldByName("PdkID")->AsInteger()},
+                          {"Year", sowings->FieldByName("Year")->AsString()},
+                          {"Crop", sowings->FieldByName("CropCode")->AsString()}};
+        QString sql = QStringLiteral("SELECT %1.* FROM %1 WHERE (%1.ClientID = :Client) AND (%1.PdkID = :Pdk) AND (%1.[Year] = :Year) AND "
+                                     "(%1.CropCode = :Crop)")
+                          .arg(table);
+        if (type == 3) {
+            sql += QStringLiteral(" AND (%1.BudgetID = :Budget)").arg(table);
+            params.push_back({"Budget", planKey});
+        }
+        std::unique_ptr<TkxQuery> totals = OpenQuery(sql, params, ooReRaise);
+        // Datasets of the current structure keep the seed details on the sowing record alone: a totals
+        // table without them has nothing to give.
+        if (totals->IsEmpty() || !totals->FindField("SeedWeight"))
+            continue;
+        auto number = [&](const char* field) { return totals->FieldByName(field)->AsFloat(); };
+        auto whole = [&](const char* field, int whenNull) {
+            TField* f = totals->FieldByName(field);
+            return f->IsNull() ? whenNull : int(f->AsFloat());
+        };
+        auto flag = [&](const char* field) { return totals->FieldByName(field)->AsBoolean() ? 1 : 0; };
+        ExecuteSQL(QStringLiteral("UPDATE CropRecs SET SeedEstablishmentRate = :Rate, SeedWeight = :Weight, SeedWeightScale = :Scale, Germination = "
+                                  ":Germination, SeedFieldLossPerc = :Loss, SeedGraded = :Graded, SeedInoculation = :Inoculation, SoilMoisture = "
+                                  ":Moisture WHERE (CropRecs.ClientID = :Client) AND (CropRecs.JobNo = :JobNo) AND (CropRecs.[Year] = :Year)"),
+                   {{"Rate", number("SeedEstablishmentRate")},
+                    {"Weight", whole("SeedWeight", 0)},
+                    {"Scale", whole("SeedWeightScale", 1)},
+                    {"Germination", whole("Germination", 0)},
+                    {"Loss", whole("SeedFieldLossPerc", 0)},
+                    {"Graded", flag("SeedGraded")},
+                    {"Inoculation", flag("SeedInoculation")},
+                    {"Moisture", number("SoilMoisture")},
+                    {"Client", sowings->FieldByName("ClientID")->AsInteger()},
+                    {"JobNo", sowings->FieldByName("JobNo")->AsInteger()},
+                    {"Year", sowings->FieldByName("Year")->AsString()}});
+    }
+}
+
+void RemoveFodderCrops1()
+{
+    std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT * FROM HarvRecsOther WHERE HarvType = 'F'"), ooLive | ooReRaise);
+    for (const char* field : {"ClientID", "PdkID", "Year", "CropCode", "PABRID", "TheDate", "Area"})
+        if (!q->FindField(field))
+            return;
+    QSet<int> kinds;
+    for (int k = 3; k <= 22; ++k)
+        kinds << k;
+    TCostsAndDiaryValidateObjList queue;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int planKey = q->FieldByName("PABRID")->AsInteger();
+        const bool budget = GetPABRType(planKey) == 3;
+        if (planKey != 0 && !budget)
+            continue;
+        const int client = q->FieldByName("ClientID")->AsInteger();
+        const int pdk = q->FieldByName("PdkID")->AsInteger();
+        const QString year = q->FieldByName("Year")->AsString();
+        const QString crop = q->FieldByName("CropCode")->AsString();
+        const TSQLParams keys{{"Client", client}, {"Key", planKey}, {"Pdk", pdk}, {"Year", year}, {"Crop", crop}};
+        const TSQLParams noKey{{"Client", client}, {"Pdk", pdk}, {"Year", year}, {"Crop", crop}};
+        // A crop that was sown, or that is a perennial planting, keeps its fodder harvest.
+        if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM CropRecs WHERE (ClientID = :Client) AND ") + KeyPdkYearCropWhere(QStringLiteral("CropRecs"), QStringLiteral("PABRID"))
+                                  + QStringLiteral(" AND (CropRecs.MainCrop IS NOT NULL) AND (CropRecs.MainCrop <> 0)"),
+                              keys, 0)
+            >= 1)
+            continue;
+        const QString totals = budget ? QStringLiteral("CropStats_Budget") : QStringLiteral("CropStats");
+        const QString t = QStringLiteral("(ClientID = :Client) AND ")
+                          + (budget ? KeyPdkYearCropWhere(totals, QStringLiteral("BudgetID")) : PdkYearCropOnly(totals));
+        const TSQLParams& tParams = budget ? keys : noKey;
+        if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(totals) + t
+                                  + QStringLiteral(" AND (%1.PerennialID IS NOT NULL) AND (%1.PerennialID > 0)").arg(totals),
+                              tParams, 0)
+            >= 1)
+            continue;
+        try {
+            ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE ").arg(totals) + t
+                           + QStringLiteral(" AND ((%1.PerennialID IS NULL) OR (%1.PerennialID <= 0))").arg(totals),
+                       tParams);
+        } catch (const std::exception&) {
+        }
+        queue.Add(client, 8, kinds, q->FieldByName("Area")->AsFloat(), QStringLiteral("#"), year, pdk, q->FieldByName("TheDate")->AsDateTime());
+        q->Edit();
+        q->FieldByName("CropCode")->SetAsString(QStringLiteral("#"));
+        q->Post();
+        // The crop's other records of that season move to the whole paddock too.
+        for (const char* table : {"ChemRecs", "IrriRecs", "FertRecs", "ManuRecs", "MachRecs", "SundRecs", "CMonRecs"}) {
+            try {
+                ExecuteSQL(QStringLiteral("UPDATE [%1] SET CropCode = '#' WHERE (ClientID = :Client) AND (PABRID = :Key) AND (PdkID = :Pdk) AND "
+                                          "([Year] = :Year) AND (CropCode = :Crop)")
+                               .arg(QString::fromLatin1(table)),
+                           keys);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    try {
+        queue.ProcessList(4098, 0);
+    } catch (const std::exception&) {
+    }
+}

@@ -1,0 +1,397 @@
+// Crop statistics and paddock-season totals: whole-paddock records shared out by crop area, the
+// season shares of machinery and manual tasks, sowings and harvests, carried and other costs shared
+// to the crops, crop codes, perennial crop rows, carried costs re-costed, the allocation dialog.
+
+#include "Cropping/Shared/AllocCostsForm.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CropStatsCosts.h"
+#include "Cropping/Shared/FPYStatsCosts.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/db/dbListsLookups.h"
+#include "Shared/db/dbRecs.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Global/GlobalTools.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Cropping/Shared/TotalsFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Season = QStringLiteral("2005");
+constexpr int Pdk = 10;
+
+class Totals : public TotalsFixture {
+protected:
+    void SetUp() override
+    {
+        TotalsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        AddPaddock(Pdk, QStringLiteral("North"));
+    }
+};
+
+} // namespace
+
+// A "#" record reaches a crop in the crop's share of the record's area, never more than the whole.
+TEST_F(Totals, WholePaddockRecordsAreSharedByCropArea)
+{
+    AddCropRow(Pdk, Season, QStringLiteral("A"), 40);
+    struct Case {
+        double recordArea, cost, expected;
+    };
+    for (const Case c : {Case{100, 1000, 400}, Case{30, 1000, 1000}, Case{0, 1000, 1000}, Case{40, 500, 500}}) {
+        Exec(QStringLiteral("DELETE FROM FertRecs"));
+        AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("#"), c.recordArea, QStringLiteral("TotCst"), QString::number(c.cost));
+        // A record of the crop's own code counts whole; a plan record and another paddock's do not.
+        AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("TotCst"), QStringLiteral("25"));
+        AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("TotCst"), QStringLiteral("7"), -1);
+        AddRecord(QStringLiteral("FertRecs"), Pdk + 1, Season, QStringLiteral("A"), 40, QStringLiteral("TotCst"), QStringLiteral("9"));
+        UpdateCropStatsCosts(Pdk, Season, QStringLiteral("A"), 40, {5}, false);
+        EXPECT_DOUBLE_EQ(CropValue("FertCost", Pdk, Season, QStringLiteral("A")), c.expected + 25) << "record area " << c.recordArea;
+    }
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+}
+
+// Machinery and manual tasks: a season share of 50 halves the crop's charge, 0 or none charges it in
+// full; the paddock-season sums multiply by the share as stored, so 0 or none adds nothing there.
+TEST_F(Totals, SeasonSharesOfWorkRecords)
+{
+    AddCropRow(Pdk, Season, QStringLiteral("A"), 40);
+    struct Case {
+        const char* percent;
+        double crop, season;
+    };
+    for (const Case c : {Case{"50", 200, 200}, Case{"0", 400, 0}, Case{"NULL", 400, 0}, Case{"100", 400, 400}}) {
+        Exec(QStringLiteral("DELETE FROM MachRecs"));
+        Exec(QStringLiteral("DELETE FROM ManuRecs"));
+        AddRecord(QStringLiteral("MachRecs"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("OHeads, Fuel, Labour, Contract, YrPercent"),
+                  QStringLiteral("10, 0, 0, 0, %1").arg(QString::fromLatin1(c.percent)));
+        AddRecord(QStringLiteral("ManuRecs"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("Labour, Contract, YrPercent"),
+                  QStringLiteral("5, 0, %1").arg(QString::fromLatin1(c.percent)));
+        UpdateCropStatsCosts(Pdk, Season, QStringLiteral("A"), 40, {10}, false);
+        UpdateFPYCosts(Pdk, Season, {10}, false);
+        EXPECT_DOUBLE_EQ(CropValue("WorkCosts", Pdk, Season, QStringLiteral("A")), c.crop) << c.percent;
+        EXPECT_DOUBLE_EQ(CropValue("LabrCosts", Pdk, Season, QStringLiteral("A")), c.crop / 2) << c.percent;
+        EXPECT_DOUBLE_EQ(SeasonValue("Machinery", Pdk, Season), c.season) << c.percent;
+        EXPECT_DOUBLE_EQ(SeasonValue("Labour", Pdk, Season), c.season / 2) << c.percent;
+    }
+    // A "#" machinery record of $10 a hectare over 100 ha charges the 40 ha crop for its 40 ha.
+    Exec(QStringLiteral("DELETE FROM MachRecs"));
+    Exec(QStringLiteral("DELETE FROM ManuRecs"));
+    AddRecord(QStringLiteral("MachRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("OHeads, YrPercent"), QStringLiteral("10, 100"));
+    UpdateCropStatsCosts(Pdk, Season, QStringLiteral("#"), 100, {10}, false);
+    EXPECT_DOUBLE_EQ(CropValue("WorkCosts", Pdk, Season, QStringLiteral("A")), 400);
+}
+
+// Sowings: the last main-crop sowing read sets the main cost and the crop's area (an earlier one
+// counts nowhere); the others are secondary. Harvests: straw apart, no quantity gives no price.
+TEST_F(Totals, SowingAndHarvestColumns)
+{
+    AddCropRow(Pdk, Season, QStringLiteral("A"), 10);
+    AddRecord(QStringLiteral("CropRecs"), Pdk, Season, QStringLiteral("A"), 30, QStringLiteral("MainCrop, TotCst"), QStringLiteral("True, 100"));
+    AddRecord(QStringLiteral("CropRecs"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("MainCrop, TotCst"), QStringLiteral("True, 200"));
+    AddRecord(QStringLiteral("CropRecs"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("MainCrop, TotCst"), QStringLiteral("False, 50"));
+    AddRecord(QStringLiteral("HarvRecs"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("TotUnits, UnitPrice"), QStringLiteral("10, 5"));
+    AddRecord(QStringLiteral("HarvRecsOther"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("HarvType, TotUnits, UnitPrice"),
+              QStringLiteral("'s', 4, 2"));
+    UpdateCropStatsCosts(Pdk, Season, QStringLiteral("A"), 40, TRecsIDSet::Range(3, 22), false);
+    struct Case {
+        const char* column;
+        double expected;
+    };
+    for (const Case c : {Case{"SeedCostsMain", 200}, Case{"SeedCostsSecondary", 50}, Case{"SeedCost", 250}, Case{"Area", 40},
+                         Case{"TotYield", 10}, Case{"AvgHarvPrice", 5}, Case{"TotInc", 58}, Case{"StrawTotYield", 4}, Case{"StrawAvgPrice", 2}})
+        EXPECT_DOUBLE_EQ(CropValue(c.column, Pdk, Season, QStringLiteral("A")), c.expected) << c.column;
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE FertCost IS NULL")), 0) << "null columns become 0";
+
+    Exec(QStringLiteral("UPDATE HarvRecs SET TotUnits = 0"));
+    Exec(QStringLiteral("DELETE FROM HarvRecsOther"));
+    UpdateCropStatsCosts(Pdk, Season, QStringLiteral("A"), 40, {7}, false);
+    EXPECT_DOUBLE_EQ(CropValue("AvgHarvPrice", Pdk, Season, QStringLiteral("A")), 0);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+}
+
+// "@" reaches no crop; "#" refreshes every crop of the paddock-season, only the current budget's while
+// the budget totals apply.
+TEST_F(Totals, WholePaddockCodesAndBudgets)
+{
+    AddCropRow(Pdk, Season, QStringLiteral("A"), 50);
+    AddCropRow(Pdk, Season, QStringLiteral("B"), 50);
+    AddRecord(QStringLiteral("ChemRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst"), QStringLiteral("300"));
+    UpdateCropStatsCosts(Pdk, Season, QStringLiteral("@"), 100, {3}, false);
+    EXPECT_DOUBLE_EQ(CropValue("ChemCost", Pdk, Season, QStringLiteral("A")), 0);
+    UpdateCropStatsCosts(Pdk, Season, QStringLiteral("#"), 100, {3}, false);
+    EXPECT_DOUBLE_EQ(CropValue("ChemCost", Pdk, Season, QStringLiteral("A")), 150);
+    EXPECT_DOUBLE_EQ(CropValue("ChemCost", Pdk, Season, QStringLiteral("B")), 150);
+
+    Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, Season) VALUES (1, 42, 'Dry year', 3, 2005)"));
+    Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, Season) VALUES (1, 43, 'Wet year', 3, 2005)"));
+    AddCropRow(Pdk, Season, QStringLiteral("A"), 50, QStringLiteral("CropStats_Budget"), 42);
+    AddCropRow(Pdk, Season, QStringLiteral("A"), 50, QStringLiteral("CropStats_Budget"), 43);
+    AddRecord(QStringLiteral("ChemRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst"), QStringLiteral("80"), 42);
+    SetBudgetViewMode(true, 42);
+    UpdateCropStatsCosts(Pdk, Season, QStringLiteral("#"), 100, {3}, false);
+    SetBudgetViewMode(false, -999);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BudgetID, ChemCost FROM CropStats_Budget ORDER BY BudgetID")), QStringList({"42|40", "43|NULL"}));
+    EXPECT_DOUBLE_EQ(CropValue("ChemCost", Pdk, Season, QStringLiteral("A")), 150) << "the actual rows stay";
+}
+
+// The paddock-season row: made on first use, its sums by kind, Total and Net; a crop of 40 of 100 ha
+// takes 40% of the carried costs, other costs and other income, and in budget mode no carried costs.
+TEST_F(Totals, PaddockSeasonTotalsAndTheCropsShares)
+{
+    AddCropRow(Pdk, QStringLiteral("2006"), QStringLiteral("A"), 40);
+    AddCropRow(Pdk, QStringLiteral("2006"), QStringLiteral("B"), 60);
+    // 40% of a record of 2005 is carried into 2006.
+    AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst, YrPercent, YearPCID"),
+              QStringLiteral("600, 60, 77"));
+    Exec(QStringLiteral("INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (1, 77, 2006, 40, 400, 'F')"));
+    InsertRows(QStringLiteral("INSERT INTO OtherCostItems (ClientID, OtherCostID, OtherCostName, OtherCostType)"),
+               {"1, 1, 'Rates', False", "1, 2, 'Agistment', True"});
+    InsertRows(QStringLiteral("INSERT INTO OtherCostRecs (ClientID, OtherCostID, TotalAmount, FarmID, PdkID, [Year], PABRID)"),
+               {"1, 1, 100, 1, 10, '2006', 0", "1, 2, 50, 1, 10, '2006', 0"});
+    AddRecord(QStringLiteral("ChemRecs"), Pdk, QStringLiteral("2006"), QStringLiteral("#"), 100, QStringLiteral("TotCst"), QStringLiteral("500"));
+    AddRecord(QStringLiteral("HarvRecs"), Pdk, QStringLiteral("2006"), QStringLiteral("A"), 40, QStringLiteral("TotUnits, UnitPrice"),
+              QStringLiteral("10, 20"));
+    UpdateFPYCosts(Pdk, QStringLiteral("2006"), TRecsIDSet::Range(3, 22), false);
+    struct Case {
+        const char* column;
+        double expected;
+    };
+    for (const Case c : {Case{"Chem", 500}, Case{"CarriedCosts", 400}, Case{"Other1", 100}, Case{"OtherIncome", 50}, Case{"Income", 200},
+                         Case{"Total", 1000}, Case{"Net", -750}})
+        EXPECT_DOUBLE_EQ(SeasonValue(c.column, Pdk, QStringLiteral("2006")), c.expected) << c.column;
+    for (const Case c : {Case{"CarriedCosts", 160}, Case{"Other1", 40}, Case{"OtherIncome", 20}})
+        EXPECT_DOUBLE_EQ(CropValue(c.column, Pdk, QStringLiteral("2006"), QStringLiteral("A")), c.expected) << c.column;
+
+    Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, Season) VALUES (1, 42, 'Dry year', 3, 2006)"));
+    AddCropRow(Pdk, QStringLiteral("2006"), QStringLiteral("A"), 40, QStringLiteral("CropStats_Budget"), 42);
+    AddCropRow(Pdk, QStringLiteral("2006"), QStringLiteral("B"), 60, QStringLiteral("CropStats_Budget"), 42);
+    Exec(QStringLiteral("UPDATE CropStats_Budget SET CarriedCosts = 99"));
+    Exec(QStringLiteral("INSERT INTO OtherCostRecs (ClientID, OtherCostID, TotalAmount, FarmID, PdkID, [Year], PABRID) VALUES (1, 1, 30, 1, 10, "
+                        "'2006', 42)"));
+    SetBudgetViewMode(true, 42);
+    UpdateFPYCosts(Pdk, QStringLiteral("2006"), TRecsIDSet::Range(3, 22), false);
+    SetBudgetViewMode(false, -999);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, CarriedCosts, Other1 FROM CropStats_Budget ORDER BY CropCode")), QStringList({"A|0|12", "B|0|18"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BudgetID, Other1, CarriedCosts FROM FPYStats_Budget")), QStringList({"42|30|0"}));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+}
+
+// All crop areas 0: every share is 0.
+TEST_F(Totals, NoCropAreaSharesNothing)
+{
+    AddCropRow(Pdk, Season, QStringLiteral("A"), 0);
+    Exec(QStringLiteral("INSERT INTO OtherCostItems (ClientID, OtherCostID, OtherCostName, OtherCostType) VALUES (1, 1, 'Rates', False)"));
+    Exec(QStringLiteral("INSERT INTO OtherCostRecs (ClientID, OtherCostID, TotalAmount, FarmID, PdkID, [Year], PABRID) VALUES (1, 1, 100, 1, 10, "
+                        "'2005', 0)"));
+    UpdateFPYCosts(Pdk, Season, {3}, false);
+    EXPECT_DOUBLE_EQ(CropValue("Other1", Pdk, Season, QStringLiteral("A")), 0);
+    EXPECT_DOUBLE_EQ(SeasonValue("Other1", Pdk, Season), 100);
+}
+
+// After one area's records: the crop, the paddock-season and the diary flag of the day.
+TEST_F(Totals, TotalsAfterPost)
+{
+    AddCropRow(Pdk, Season, QStringLiteral("A"), 40);
+    AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("TotCst"), QStringLiteral("120"));
+    UpdateTotalsAfterPost(7, Pdk, Season, EncodeDate(2005, 8, 1), QStringLiteral("A"), 40, {5}, false);
+    EXPECT_DOUBLE_EQ(CropValue("FertCost", Pdk, Season, QStringLiteral("A")), 120);
+    EXPECT_DOUBLE_EQ(SeasonValue("Fert", Pdk, Season), 120);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TheDate, FertRecs FROM PA_Diary")), QStringList({"1/08/2005|True"}));
+}
+
+// Crop codes: the wanted letter in upper case when free, else the first free; "#" and "@" use up
+// none; a budget's codes count only for that budget; with all 42 in use the message.
+TEST_F(Totals, FreeCropCodes)
+{
+    struct Case {
+        QString used, wanted, expected;
+    };
+    for (const Case& c : {Case{"", "a", "A"}, Case{"A", "A", "B"}, Case{"A#@", "#", "B"}, Case{CropCodeAlphabet.left(41), "A", "~"},
+                          Case{"B", "%", "%"}}) {
+        Exec(QStringLiteral("DELETE FROM CropStats"));
+        for (const QChar code : c.used)
+            AddCropRow(Pdk, Season, QString(code), 1);
+        EXPECT_EQ(GetFreeCropCode(Pdk, Season, c.wanted).toStdString(), c.expected.toStdString()) << "used " << c.used.toStdString();
+    }
+    Exec(QStringLiteral("DELETE FROM CropStats"));
+    for (const QChar code : CropCodeAlphabet)
+        AddCropRow(Pdk, Season, QString(code), 1);
+    try {
+        GetFreeCropCode(Pdk, Season, QStringLiteral("A"));
+        ADD_FAILURE() << "no code is free";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message().toStdString(), "You have reached the maximum number of allowed Crop Codes! (42)");
+    }
+    AddCropRow(Pdk, Season, QStringLiteral("A"), 1, QStringLiteral("CropStats_Budget"), 43);
+    SetBudgetViewMode(true, 42);
+    EXPECT_EQ(GetFreeCropCode(Pdk, Season, QStringLiteral("A")).toStdString(), "A") << "another budget's code is free";
+    SetBudgetViewMode(false, -999);
+}
+
+// The openers position the shared query; with restore it holds its text again; crop and variety of an
+// area are read through it.
+TEST_F(Totals, CropRowsAreMadeAndFound)
+{
+    EXPECT_TRUE(MakeCropStatsRec(Pdk, Season, QStringLiteral("C"), 7, 8, 25.5, 0, true));
+    EXPECT_TRUE(MakeCropStatsRec(Pdk, Season, QStringLiteral("C"), 9, 9, 99, 0, true)) << "a row that exists is found";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, CropID, VarietyID, Area, IsActive, InsCost FROM CropStats")),
+              QStringList({"C|7|8|25.5|True|0"}));
+    EXPECT_EQ(Recs()->Query(QStringLiteral("CropStats"))->Text().toStdString(), "SELECT CropStats.* FROM CropStats");
+    int crop = 0, variety = 0;
+    EXPECT_TRUE(GetCropAndVarietyForArea(Pdk, Season, QStringLiteral("C"), crop, variety));
+    EXPECT_EQ(crop * 100 + variety, 708);
+    EXPECT_FALSE(GetCropAndVarietyForArea(Pdk, QStringLiteral("2004"), QStringLiteral("C"), crop, variety));
+    EXPECT_EQ(crop, -1);
+    EXPECT_TRUE(HasCropStatsForPaddockSeason(Pdk, Season));
+    DeleteCropStatsRec(Pdk, Season, QStringLiteral("C"));
+    EXPECT_FALSE(HasCropStatsForPaddockSeason(Pdk, Season));
+}
+
+// A perennial crop of 2003 to 2006 has rows in those seasons only; a row outside them is cleaned up,
+// and the season's build runs once until its flag is cleared.
+TEST_F(Totals, PerennialCropRowsFollowItsLife)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, MapLinkID, Area, CropYear, RetiredYear) "
+                        "VALUES (1, 500, 10, 3, 4, 0, 12, '2003', '2006')"));
+    for (int season = 2001; season <= 2008; ++season)
+        MakePerennialCropStatsForPaddock(Pdk, QString::number(season));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT [Year], CropCode, Area FROM CropStats WHERE PerennialID = 500 ORDER BY [Year]")),
+              QStringList({"2003|A|12", "2004|A|12", "2005|A|12", "2006|A|12"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT [Year] FROM FPYStats ORDER BY [Year]")), QStringList({"2003", "2004", "2005", "2006"}));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, PerennialID) VALUES (1, 10, '2007', 'B', 500)"));
+    CleanupPerennialCropStatsRecords(QStringLiteral("500"));
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE [Year] = '2007'")), 0);
+    int first = 0, last = 0;
+    GetMaxYearOfUseForPerennial(500, first, last, true);
+    EXPECT_EQ(first * 10000 + last, 20032006);
+    EXPECT_FALSE(CheckSeasonForPerennial(500, QStringLiteral("2002"), false));
+    EXPECT_TRUE(CheckSeasonForPaddockPerennials(Pdk, QStringLiteral("2004"), false));
+
+    // The build of a season behind its progress window, once.
+    Exec(QStringLiteral("DELETE FROM CropStats"));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmProgress")).WithCaption(QStringLiteral("Area Selection"));
+        EnsurePerennialCropStatsForSeason(Season);
+    }
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE [Year] = '2005'")), 1);
+    EXPECT_TRUE(GetConfigBoolean(clDataset, QStringLiteral("Perennials_2005"), false));
+    Exec(QStringLiteral("DELETE FROM CropStats"));
+    EnsurePerennialCropStatsForSeason(Season);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats")), 0) << "built once";
+    ClearPerennialsBuiltFlags(Season, 0, false);
+    EXPECT_FALSE(GetConfigBoolean(clDataset, QStringLiteral("Perennials_2005"), false));
+}
+
+// A record of full cost 1,000 with 60% in its season carries 400 into the next; at 1,200 it carries
+// 480; a season share of 0 counts as 100.
+TEST_F(Totals, CarriedCostsFollowTheRecordsCost)
+{
+    AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst, YrPercent, YearPCID"),
+              QStringLiteral("600, 60, 77"));
+    Exec(QStringLiteral("UPDATE FertRecs SET JobNo = 900"));
+    Exec(QStringLiteral("INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (1, 77, 2006, 40, 0, 'F')"));
+    struct Case {
+        double ownCost, percent, carried;
+    };
+    for (const Case c : {Case{600, 60, 400}, Case{720, 60, 480}, Case{500, 0, 200}}) {
+        Exec(QStringLiteral("UPDATE FertRecs SET TotCst = %1, YrPercent = %2").arg(c.ownCost).arg(c.percent));
+        UpdateCarriedCostsForJob(QStringLiteral("900"));
+        EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT TotCst FROM YearAlloc")), c.carried) << c.ownCost;
+        EXPECT_DOUBLE_EQ(SeasonValue("CarriedCosts", Pdk, QStringLiteral("2006")), c.carried) << c.ownCost;
+    }
+    EXPECT_DOUBLE_EQ(SeasonValue("Fert", Pdk, Season), 500) << "the job's own season is recomputed too";
+    UpdateCarriedCostsForJob(QStringLiteral("900; DELETE FROM YearAlloc"));
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM YearAlloc")), 1) << "a job number that is no number does nothing";
+}
+
+TEST(AllocatedCosts, CascadeOfThePercentages)
+{
+    struct Case {
+        QStringList texts, expected;
+        int total;
+    };
+    for (const Case& c : {Case{{"60", "0", "0", "0", "0"}, {"60", "40", "0", "0", "0"}, 100},
+                          Case{{"120", "5", "0", "0", "9"}, {"120", "0", "0", "0", "0"}, 120},
+                          Case{{"50", "30", "", "0", "0"}, {"50", "30", "20", "0", "0"}, 100},
+                          Case{{"50", "30", "10", "", "0"}, {"50", "30", "10", "10", "0"}, 100},
+                          Case{{"50", "30", "40", "5", "5"}, {"50", "30", "40", "0", "0"}, 120}}) {
+        QStringList texts = c.texts;
+        CascadeCostTexts(texts);
+        EXPECT_EQ(texts, c.expected) << c.texts.join(',').toStdString();
+        EXPECT_EQ(AllocatedCostTotal(texts), c.total) << c.texts.join(',').toStdString();
+    }
+    QStringList blank{"", "0", "0", "0", "0"};
+    EXPECT_THROW(CascadeCostTexts(blank), EConvertError);
+}
+
+// The dialog: 60 in the first edit fills the second with 40 and OK takes them; 120 is refused.
+TEST_F(Totals, AllocationDialog)
+{
+    TCostAllocation percents{100, 0, 0, 0, 0};
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("AllocCostsForm")).Do([](TForm& f) {
+            EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("Year4"))->Caption().toStdString(), "2009");
+            auto* first = FindControl<TEdit>(&f, QStringLiteral("Costs0"));
+            first->SetFocus();
+            first->selectAll();
+            SimulateTyping(first, QStringLiteral("60"));
+            FindControl<TEdit>(&f, QStringLiteral("Costs2"))->SetFocus();
+            EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("Costs1"))->Text().toStdString(), "40");
+            EXPECT_EQ(FindControl<TkxPanel>(&f, QStringLiteral("Total"))->Caption().toStdString(), "100%");
+        }).Click(QStringLiteral("btOK"));
+        EXPECT_TRUE(AllocateCosts(2005, percents));
+    }
+    EXPECT_EQ(percents, (TCostAllocation{60, 40, 0, 0, 0}));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("AllocCostsForm")).Do([](TForm& f) {
+            auto* first = FindControl<TEdit>(&f, QStringLiteral("Costs0"));
+            first->SetFocus();
+            first->selectAll();
+            SimulateTyping(first, QStringLiteral("120"));
+            ClickFormButton(f, QStringLiteral("btOK"));
+            EXPECT_EQ(FindControl<TkxPanel>(&f, QStringLiteral("Total"))->Caption().toStdString(), "120%");
+            EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("Costs1"))->Text().toStdString(), "0");
+        }).Click(QStringLiteral("btCancel"));
+        script.ExpectMessage(QStringLiteral("Allocation of costs does not add up to 100%?"));
+        EXPECT_FALSE(AllocateCosts(2005, percents));
+    }
+    EXPECT_EQ(percents, (TCostAllocation{60, 40, 0, 0, 0})) << "Cancel leaves them";
+}
+
+// The net of a paddock over a period (actual records dated in it); the lookup of the whole-paddock
+// records of a season grouped by paddock.
+TEST_F(Totals, PaddockNetAndWholePaddockLookup)
+{
+    AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst"), QStringLiteral("300"), 0,
+              EncodeDate(2005, 3, 1));
+    AddRecord(QStringLiteral("MachRecs"), Pdk, Season, QStringLiteral("A"), 100, QStringLiteral("TotCst"), QStringLiteral("50"), 0,
+              EncodeDate(2005, 3, 2));
+    AddRecord(QStringLiteral("HarvRecs"), Pdk, Season, QStringLiteral("@"), 100, QStringLiteral("TotUnits, UnitPrice"), QStringLiteral("10, 40"), 0,
+              EncodeDate(2005, 3, 3));
+    AddRecord(QStringLiteral("ChemRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst"), QStringLiteral("99"), -1,
+              EncodeDate(2005, 3, 1));
+    AddRecord(QStringLiteral("ChemRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst"), QStringLiteral("77"), 0,
+              EncodeDate(2005, 4, 1));
+    double costs = 0, income = 0;
+    EXPECT_DOUBLE_EQ(GetPaddockNetForPeriod(Pdk, costs, income, EncodeDate(2005, 3, 1), EncodeDate(2005, 3, 31)), 50);
+    EXPECT_DOUBLE_EQ(costs, 350);
+    EXPECT_DOUBLE_EQ(income, 400);
+
+    QString sql;
+    BuildFPYCostsAndIncome_LookupSQL_UnAssignedRecs(Season, 0, sql);
+    EXPECT_EQ(sql.count(QStringLiteral("FROM HarvRecsOther")), 4);
+    const QStringList rows = Rows(QStringLiteral("SELECT PdkID, SUM(TotExp), SUM(TotInc) FROM (%1) GROUP BY PdkID").arg(sql));
+    EXPECT_EQ(rows, QStringList({"10|377|400"})) << "the \"#\" and \"@\" records of the actual plan link";
+}

@@ -1,0 +1,226 @@
+// XML table files: every kind of column written and read back to the same value, the layout of the
+// lines, the reader's handling of records and files it did not write, and the table check.
+
+#include "Exchange/XMLBase.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Encoding.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Exchange;
+
+namespace {
+
+class TableFile : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        for (const char* t : {"RT", "RT2"})
+            Exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER, T TEXT(80), M MEMO, I INTEGER, B BIT, F FLOAT, C CURRENCY, "
+                                "D DATETIME)")
+                     .arg(QLatin1String(t)),
+                 QStringLiteral("TavWorkLocal"));
+        file = folder.File(QStringLiteral("tables.xml"));
+    }
+
+    // Appends a row; values by column, absent ones stay null.
+    void Add(int id, const QVariantMap& values)
+    {
+        TkxQuery q;
+        q.SetDatabaseName(QStringLiteral("TavWorkLocal"));
+        q.SetSQLText(QStringLiteral("SELECT * FROM RT"));
+        q.SetRequestLive(true);
+        q.Open();
+        q.Append();
+        q.FieldByName("ID")->SetAsInteger(id);
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            TField* f = q.FieldByName(it.key());
+            if (it.value().typeId() == QMetaType::Double)
+                f->DataType() == ftDateTime ? f->SetAsDateTime(it.value().toDouble()) : f->SetAsFloat(it.value().toDouble());
+            else if (it.value().typeId() == QMetaType::Bool)
+                f->SetAsBoolean(it.value().toBool());
+            else
+                f->SetAsString(it.value().toString());
+        }
+        q.Post();
+    }
+
+    void Export(bool nullNumbersEmpty)
+    {
+        TXMLExportBase writer;
+        writer.WriteNullNumbersEmpty = nullNumbersEmpty;
+        writer.CreateXMLTextFile(file);
+        writer.WriteHeader();
+        TkxQuery q;
+        q.SetDatabaseName(QStringLiteral("TavWorkLocal"));
+        q.SetSQLText(QStringLiteral("SELECT * FROM RT ORDER BY ID"));
+        q.Open();
+        writer.WriteTable(QStringLiteral("RT"), &q);
+        writer.WriteClosingTags();
+        writer.CloseXMLTextFile();
+    }
+
+    // Reads the file's one table into RT2, a record at a time.
+    void Import()
+    {
+        TXMLImportBase reader;
+        reader.StreamRecords = true;
+        reader.OpenXMLTextFile(file);
+        ASSERT_TRUE(reader.FindTables());
+        ASSERT_TRUE(reader.ReadTable());
+        EXPECT_EQ(reader.TableName, QStringLiteral("RT"));
+        TkxQuery q;
+        q.SetDatabaseName(QStringLiteral("TavWorkLocal"));
+        q.SetSQLText(QStringLiteral("SELECT * FROM RT2"));
+        q.SetRequestLive(true);
+        q.Open();
+        while (!reader.AtTablesEnd() && !reader.AtTableEnd()) {
+            reader.ClearRecords();
+            reader.ReadRecord();
+            if (reader.Records.empty())
+                continue;
+            q.Append();
+            for (const TFieldDefinition& f : reader.Records[0]->Fields)
+                SetFieldFromXMLText(q.FieldByName(f.FieldName), f.Value);
+            q.Post();
+        }
+        EXPECT_FALSE(reader.ReadTable());
+        reader.CloseXMLTextFile();
+    }
+
+    QString FileText() const
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+
+    QString file;
+};
+
+} // namespace
+
+// Each kind of column comes back exactly: texts with the characters XML escapes and an entity's own
+// text, memos with either line break, thirds and money to four places, dates long before 1900, the
+// zero date, midnight and nulls.
+TEST_F(TableFile, EveryKindOfColumnReadsBackEqual)
+{
+    Add(1, {{"T", "a & b < c > d \" e ' f &lt; g"}, {"M", "line one\nline two"}, {"I", "-7"}, {"B", true},
+            {"F", 1.0 / 3.0}, {"C", 1.2345}, {"D", EncodeDateTime(2005, 12, 25, 14, 30, 0, 0)}});
+    Add(2, {{"M", "first\r\nsecond\r\n"}, {"B", false}, {"F", 1e-300}, {"C", -0.0001}, {"D", EncodeDate(1800, 1, 1)}});
+    Add(3, {{"T", "Ünïcödé € text"}, {"D", 0.0}, {"F", 123456789.123456789}});
+    Add(4, {{"D", EncodeDateTime(1800, 1, 1, 6, 15, 0, 0)}, {"T", "  spaced  "}});
+    Add(5, {});
+    Export(true);
+    Import();
+    const QString columns = QStringLiteral("ID, T, M, I, B, F, C, D");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM RT2 ORDER BY ID").arg(columns), QStringLiteral("TavWorkLocal")).mid(0, 4),
+              Rows(QStringLiteral("SELECT %1 FROM RT ORDER BY ID").arg(columns), QStringLiteral("TavWorkLocal")).mid(0, 4));
+    // Doubles compare exactly, not as their display text.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM RT INNER JOIN RT2 ON RT.ID = RT2.ID WHERE Nz(RT.F, -9) = Nz(RT2.F, -9) "
+                                    "AND Nz(RT.D, -9) = Nz(RT2.D, -9) AND Nz(RT.C, -9) = Nz(RT2.C, -9)"),
+                     QStringLiteral("TavWorkLocal"))
+                  .toInt(),
+              5)
+        << Rows(QStringLiteral("SELECT ID, F, C, D FROM RT2 ORDER BY ID"), QStringLiteral("TavWorkLocal")).join(' ').toStdString() << " vs "
+        << Rows(QStringLiteral("SELECT ID, F, C, D FROM RT ORDER BY ID"), QStringLiteral("TavWorkLocal")).join(' ').toStdString();
+    const QString text = FileText();
+    EXPECT_TRUE(text.contains(QStringLiteral("        <D>2005-12-25T14:30:00</D>\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<D>1899-12-30T00:00:00</D>"))) << "the zero date is a date, not a null";
+    EXPECT_TRUE(text.contains(QStringLiteral("<T>a &amp; b &lt; c &gt; d &quot; e &apos; f &amp;lt; g</T>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<M>line one\nline two</M>"))) << "a memo keeps its own line break";
+    EXPECT_TRUE(text.contains(QStringLiteral("<F>0.3333333333333333</F>")));
+    // The all-null record (but its ID) came back with its ID only.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, T, F FROM RT2 WHERE ID = 5"), QStringLiteral("TavWorkLocal")), QStringList{"5|NULL|NULL"});
+}
+
+// The lines of the layout, and the list files' rules: a null number is "0", other nulls are empty (a
+// yes/no column is never null).
+TEST_F(TableFile, LayoutAndNullsOfListFiles)
+{
+    Add(1, {{"T", "x"}});
+    Export(false);
+    EXPECT_EQ(FileText().toStdString(),
+              std::string("<?xml version=\"1.0\"?>\r\n<root>\r\n  <tables>\r\n    <RT>\r\n      <record>\r\n        <ID>1</ID>\r\n"
+                             "        <T>x</T>\r\n        <M></M>\r\n        <I></I>\r\n        <B>False</B>\r\n        <F>0</F>\r\n"
+                             "        <C>0</C>\r\n        <D></D>\r\n      </record>\r\n    </RT>\r\n  </tables>\r\n</root>\r\n"));
+}
+
+// Files the reader did not write: an empty table, a record of empty fields (dropped), a record end in
+// capitals (not an end), a file without tables, and a file in the Windows code page.
+TEST_F(TableFile, ReaderOnOtherFiles)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList expected; // per table: "Name:record;record" with records as "f=v,f=v"
+        bool tables = true;
+    };
+    const Case cases[] = {
+        {"empty table", "<root>\r\n  <tables>\r\n    <A>\r\n    </A>\r\n  </tables>\r\n</root>\r\n", {"A:"}},
+        {"record of empty fields",
+         "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<X></X>\r\n</record>\r\n<record>\r\n<X>1</X>\r\n</record>\r\n</A>\r\n</tables>\r\n</root>\r\n",
+         {"A:X=1"}},
+        {"windows code page", "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<X>caf\xe9 \x80</X>\r\n</record>\r\n</A>\r\n</tables>\r\n</root>\r\n",
+         {QStringLiteral("A:X=caf\u00e9 \u20ac")}},
+        {"two tables, memo over lines",
+         "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<X>a\r\nb</X>\r\n<Y>2</Y>\r\n</record>\r\n</A>\r\n<B>\r\n</B>\r\n</tables>\r\n</root>\r\n",
+         {"A:X=a\r\nb,Y=2", "B:"}},
+        {"no tables", "<root>\r\n</root>\r\n", {}, false},
+    };
+    for (const Case& c : cases) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        TXMLImportBase reader;
+        reader.OpenXMLTextFile(file);
+        EXPECT_EQ(reader.FindTables(), c.tables) << c.name;
+        QStringList tables;
+        while (c.tables && reader.ReadTable()) {
+            QStringList records;
+            for (const auto& r : reader.Records) {
+                QStringList fields;
+                for (const TFieldDefinition& d : r->Fields)
+                    fields << d.FieldName + QLatin1Char('=') + d.Value;
+                records << fields.join(QLatin1Char(','));
+            }
+            tables << reader.TableName + QLatin1Char(':') + records.join(QLatin1Char(';'));
+            EXPECT_EQ(reader.RecordCount, int(reader.Records.size())) << c.name;
+        }
+        EXPECT_EQ(tables, c.expected) << c.name;
+    }
+}
+
+// A file that cannot be opened says so and leaves the reader usable.
+TEST_F(TableFile, UnopenableFile)
+{
+    TXMLImportBase reader;
+    try {
+        reader.OpenXMLTextFile(folder.File(QStringLiteral("missing.xml")));
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unable to open the file named %1\r\nPerhaps it is being used by another application?")
+                                   .arg(folder.File(QStringLiteral("missing.xml"))));
+    }
+    Add(1, {});
+    Export(false);
+    reader.OpenXMLTextFile(file);
+    EXPECT_TRUE(reader.FindTables());
+}
+
+// The database's own list of tables answers: a name is never part of an SQL text.
+TEST_F(TableFile, TableExistsAsksTheDatabase)
+{
+    TXMLBase base;
+    EXPECT_TRUE(base.TableExists(QStringLiteral("RT"), QStringLiteral("TavWorkLocal")));
+    EXPECT_TRUE(base.TableExists(QStringLiteral("Farms")));
+    for (const char* name : {"Nowhere", "RT; DROP TABLE RT", "RT WHERE 1=0 UNION SELECT 1", ""})
+        EXPECT_FALSE(base.TableExists(QString::fromLatin1(name), QStringLiteral("TavWorkLocal"))) << name;
+    EXPECT_TRUE(base.TableExists(QStringLiteral("RT"), QStringLiteral("TavWorkLocal")));
+}

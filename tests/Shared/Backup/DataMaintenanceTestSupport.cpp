@@ -1,0 +1,86 @@
+#include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
+
+#include "Cropping/Shared/PABR.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/Engine.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QRegularExpression>
+
+void MaintenanceFixture::SetUp()
+{
+    DatasetFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    PABRState = TPABRState();
+    SetUserIsAdmin(true);
+    GetMultiClient();
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
+         TavCBDBName);
+    ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+    Dialogs.Shown.clear();
+}
+
+void MaintenanceFixture::TearDown()
+{
+    delete Main;
+    Main = nullptr;
+    PABRState = TPABRState();
+    DatasetFixture::TearDown();
+    Application->ResetTerminated();
+    EditionFlags = TEditionFlags();
+    ProgramFlags = TProgramFlags();
+}
+
+TScafoldForm* MaintenanceFixture::OpenMain()
+{
+    Main = new TScafoldForm;
+    Main->SetProgramOptions(true);
+    return Main;
+}
+
+void MaintenanceFixture::Raw(const QString& sql)
+{
+    TDbConnectParams p;
+    p.Database = TavFile;
+    SqliteEngine().Connect(p)->Execute(sql);
+}
+
+void MaintenanceFixture::LoseKey(const QString& table)
+{
+    TDbConnectParams p;
+    p.Database = TavFile;
+    TDbConnectionPtr c = SqliteEngine().Connect(p);
+    TDbStatementPtr st = c->Prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(table));
+    ASSERT_TRUE(st->Step()) << table.toStdString();
+    QString create = st->Value(0).toString();
+    st->Reset();
+    create.remove(QRegularExpression(QStringLiteral(",\\s*CONSTRAINT\\s+\"[^\"]+\"\\s+PRIMARY KEY\\s*\\([^)]*\\)")));
+    c->Execute(QStringLiteral("PRAGMA legacy_alter_table = ON; ALTER TABLE \"%1\" RENAME TO \"%1_keyed\"; %2; "
+                              "INSERT INTO \"%1\" SELECT * FROM \"%1_keyed\"; "
+                              "DROP TABLE \"%1_keyed\";")
+                   .arg(table, create));
+}
+
+void MaintenanceFixture::RegisterTable(const QString& table, bool isConfig)
+{
+    Exec(QStringLiteral("DELETE FROM TableList WHERE TableName = '%1'").arg(table), TavQueriesDBName);
+    Exec(QStringLiteral("INSERT INTO TableList (TableName, IsConfigTable) VALUES ('%1', %2)").arg(table, isConfig ? "True" : "False"),
+         TavQueriesDBName);
+    ClearRegisteredTableLists();
+}
+
+void MaintenanceFixture::RegisterIDField(const QString& table, const QString& field, const QString& foreignTable,
+                                         const QString& foreignField)
+{
+    Exec(QStringLiteral("DELETE FROM FieldList WHERE TableName = '%1' AND FieldName = '%2'").arg(table, field), TavQueriesDBName);
+    Exec(QStringLiteral("INSERT INTO FieldList (TableName, FieldName, IsID, IsKey, ForeignKeyTable, ForeignKeyField) "
+                        "VALUES ('%1', '%2', True, False, %3, %4)")
+             .arg(table, field, foreignTable.isEmpty() ? QStringLiteral("NULL") : Quote(foreignTable),
+                  foreignField.isEmpty() ? QStringLiteral("NULL") : Quote(foreignField)),
+         TavQueriesDBName);
+}

@@ -1,0 +1,208 @@
+// The client data steps of the viticulture models and of the later repairs, on a dataset as a new one
+// ships: which are in the run, what each does to its rows, and the units the unit steps write.
+
+#include "Cropping/Shared/Seasons.h"
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/ClientData.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientStepsTest : public DatasetFixture {
+protected:
+    ClientStepsTest() { ShippedDataset = true; }
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        SetUserIsAdmin(true);
+        SetConfigUserName(QStringLiteral("ann"), true);
+    }
+    void TearDown() override
+    {
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+        DatasetFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// Steps whose work ends in a routine of an area not built yet are not in the run (their done-flags stay
+// unset, so they run once it is built); the others are.
+TEST_F(ClientStepsTest, StepsWaitingForAreasNotBuiltStayOutOfTheRun)
+{
+    Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (-2, 'VitOnly', '1')"));
+    EditionFlags.UseEnterprise = true; // an Enterprise dataset is viticulture-only by its own flag
+    SetConfigBoolean(clDataset, QStringLiteral("Weather"), true);
+    SetConfigBoolean(clDataset, QStringLiteral("Rainfall"), true);
+    const QStringList names = ClientDataStepNames({});
+    for (const char* waiting : {"VitiMasterLists1", "VitiMapTendroIDs1", "RemoveFodderCrops1", "UpdateDailyWeatherRecords1"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(waiting))) << waiting;
+    for (const char* built : {"VitiRecs1", "UpdatePerennials1", "FixCropRecsSeedDetails1", "PastureRecsToPA_Diary1"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(built))) << built;
+    EXPECT_FALSE(ClientDataStepNames(TValidateOptions{vdForceDataUpdates}).contains(QStringLiteral("UpdatePerennials1")))
+        << "never forced";
+    InitialiseClientData({});
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("UpdatePerennials1"), false));
+    EXPECT_FALSE(GetConfigBoolean(clAllClients, QStringLiteral("VitiMapTendroIDs1"), false));
+    EXPECT_FALSE(GetConfigBoolean(clAllClients, QStringLiteral("RemoveFodderCrops1"), false));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ClientStepsTest, AModelNumberGoesToOneRowOfTheCondition)
+{
+    struct Case {
+        const char* condition;
+        int holder;      // the row holding the number before, 0 for none
+        bool matched;
+        const char* ids; // Id:TendroNutrientID of the rows of Phosphorus, by Id
+    };
+    const Case cases[] = {
+        // No row holds it: the first in descending name order ("Phosphorus ppm") takes it.
+        {"LongName LIKE 'Phosphorus*'", 0, true, "102:NULL,116:203"},
+        // A later row holds it already: the rows before it lose theirs, the holder keeps it.
+        {"LongName LIKE 'Phosphorus*'", 102, true, "102:203,116:NULL"},
+        // The first row holds it: nothing changes.
+        {"LongName LIKE 'Phosphorus*'", 116, true, "102:NULL,116:203"},
+        {"LongName LIKE 'Selenium*'", 0, false, "102:NULL,116:NULL"},
+    };
+    for (const Case& c : cases) {
+        Exec(QStringLiteral("UPDATE LeafTest SET TendroNutrientID = NULL"));
+        if (c.holder)
+            Exec(QStringLiteral("UPDATE LeafTest SET TendroNutrientID = 203 WHERE [Id] = %1").arg(c.holder));
+        EXPECT_EQ(AssignModelID(QStringLiteral("LeafTest"), QString::fromLatin1(c.condition), 203, QStringLiteral("TendroNutrientID"),
+                                QStringLiteral("LongName")),
+                  c.matched)
+            << c.condition << " " << c.holder;
+        EXPECT_EQ(Rows(QStringLiteral("SELECT [Id] & ':' & IIf(TendroNutrientID IS NULL, 'NULL', TendroNutrientID) FROM LeafTest WHERE [Id] IN (102, "
+                                      "116) ORDER BY [Id]"))
+                      .join(QLatin1Char(',')),
+                  QString::fromLatin1(c.ids))
+            << c.condition << " " << c.holder;
+    }
+}
+
+TEST_F(ClientStepsTest, TheModelsNumbersReachTheShippedLeafTestsAndTheirPests)
+{
+    Exec(QStringLiteral("INSERT INTO TargetsList (ClientID, ItemID, ItemName, ItemType, ShortName) VALUES (1, 5000, 'Botrytis Bunch Rot', 1, 'BBR')"));
+    VitiMapTendroIDs1();
+    // Every nutrient of the models has its leaf test item.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LeafTest WHERE TendroNutrientID BETWEEN 192 AND 210")).toInt(), 19);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TendroNutrientID FROM LeafTest WHERE LongName = 'Nitrogen (%)'")).toInt(), 202);
+    // The dataset's own botrytis is the model's pest 2; the other five are added with the master crop.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TendroID FROM TargetsList WHERE ItemID = 5000")).toInt(), 2);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TendroID & ':' & ItemName & ':' & ShortName FROM TargetsList WHERE ItemID <> 5000 ORDER BY TendroID")),
+              QStringList({"1:Black Spot:BS", "3:Downy Mildew:DM", "4:Lt Brown Apple Moth:LAM", "5:Powdery Mildew:PM", "6:Mealybugs:MB"}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PestList WHERE CropID = -999")).toInt(), 5);
+    // Run again, nothing is added twice.
+    VitiMapTendroIDs1();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TargetsList")).toInt(), 6);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PestList WHERE CropID = -999")).toInt(), 5);
+}
+
+TEST_F(ClientStepsTest, PerennialKeysStayAndOrphanRowSectionsGoWithHorticulture)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID) VALUES (1, 700, 5, 1, 2)"));
+    for (int perennial : {700, 701}) {
+        Exec(QStringLiteral("INSERT INTO PerennialRowSections (ClientID, PerennialID, SectionID) VALUES (1, %1, %1)").arg(perennial));
+        Exec(QStringLiteral("INSERT INTO PerennialRowDetail (ClientID, PerennialID, SectionID, RowID) VALUES (1, %1, %1, 1)").arg(perennial));
+    }
+    Exec(QStringLiteral("INSERT INTO PerennialRowDetail (ClientID, PerennialID, SectionID, RowID) VALUES (1, 700, 999, 2)"));
+    UpdatePerennials1();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AutoRecID FROM PerennialCrops")), QStringList{QStringLiteral("700")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PerennialRowDetail")).toInt(), 3) << "without horticulture nothing goes";
+    ProgramFlags.HorticultureFlag = true;
+    UpdatePerennials1();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PerennialID & ':' & SectionID FROM PerennialRowSections")), QStringList{QStringLiteral("700:700")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PerennialID & ':' & SectionID FROM PerennialRowDetail")), QStringList{QStringLiteral("700:700")});
+    EXPECT_FALSE(TavDatabase->InTransaction());
+}
+
+TEST_F(ClientStepsTest, SeedDetailsComeFromTheCropTotalsOfOldDatasets)
+{
+    Exec(QStringLiteral("INSERT INTO CropRecs (ClientID, JobNo, PdkID, [Year], CropCode, PABRID, MainCrop) VALUES (1, 10, 5, '2004', 'W', 0, True)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode) VALUES (1, 5, '2004', 'W')"));
+    // The current structure keeps no seed details in the totals: nothing to copy, no failure.
+    FixCropRecsSeedDetails1();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT IIf(SeedWeight IS NULL, 'NULL', SeedWeight) FROM CropRecs")).toString(), QStringLiteral("NULL"));
+    // An older dataset kept them there.
+    for (const char* column : {"SeedEstablishmentRate DOUBLE", "SeedWeight DOUBLE", "SeedWeightScale INTEGER", "Germination DOUBLE",
+                               "SeedFieldLossPerc DOUBLE", "SeedGraded BIT", "SeedInoculation BIT"})
+        Exec(QStringLiteral("ALTER TABLE CropStats ADD %1").arg(QString::fromLatin1(column)));
+    Exec(QStringLiteral("UPDATE CropStats SET SeedEstablishmentRate = 150.5, SeedWeight = 38.7, Germination = 95, SeedFieldLossPerc = 10, "
+                        "SeedGraded = True, SeedInoculation = False, SoilMoisture = 21.5"));
+    TavDatabase->Close(); // the dataset opened again, as after a schema upgrade
+    FixCropRecsSeedDetails1();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SeedEstablishmentRate, SeedWeight, SeedWeightScale, Germination, SeedFieldLossPerc, SeedGraded, "
+                                  "SeedInoculation, SoilMoisture FROM CropRecs")),
+              QStringList{QStringLiteral("150.5|38|1|95|10|True|False|21.5")});
+}
+
+TEST_F(ClientStepsTest, FodderOfACropNeverSownMovesToTheWholePaddock)
+{
+    struct Row { int job; const char* crop; };
+    for (const Row r : {Row{1, "O"}, Row{2, "W"}, Row{3, "V"}})
+        Exec(QStringLiteral("INSERT INTO HarvRecsOther (ClientID, JobNo, PdkID, [Year], CropCode, PABRID, TheDate, Area, HarvType) VALUES (1, %1, 5, "
+                            "'2005', '%2', 0, #6/1/2005#, 4, 'F')")
+                 .arg(r.job)
+                 .arg(QString::fromLatin1(r.crop)));
+    for (const char* crop : {"O", "W", "V"})
+        Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, PerennialID) VALUES (1, 5, '2005', '%1', %2)")
+                 .arg(QString::fromLatin1(crop))
+                 .arg(QLatin1String(crop) == QLatin1String("V") ? 700 : 0));
+    Exec(QStringLiteral("INSERT INTO CropRecs (ClientID, JobNo, PdkID, [Year], CropCode, PABRID, MainCrop) VALUES (1, 20, 5, '2005', 'W', 0, True)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, PdkID, [Year], CropCode, PABRID) VALUES (1, 30, 5, '2005', 'O', 0)"));
+    RemoveFodderCrops1();
+    // Oats were never sown: their fodder, totals and spray go to the whole paddock; sown wheat and the
+    // perennial vines keep theirs.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo & CropCode FROM HarvRecsOther ORDER BY JobNo")), QStringList({"1#", "2W", "3V"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode FROM CropStats ORDER BY CropCode")), QStringList({"V", "W"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode FROM ChemRecs")), QStringList{QStringLiteral("#")});
+}
+
+TEST_F(ClientStepsTest, PastureRecordsGetTheirSeasonAndAnActualPlanKey)
+{
+    Exec(QStringLiteral("INSERT INTO PastureRecs (ClientID, JobNo, TheDate, PdkID) VALUES (1, 4, #8/15/2005#, 5)"));
+    Exec(QStringLiteral("INSERT INTO PastureRecs (ClientID, JobNo, TheDate, PdkID, [Year], PABRID) VALUES (1, 5, #8/15/2005#, 5, '1999', 7)"));
+    PastureRecsToPA_Diary1();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo & ':' & [Year] & ':' & PABRID FROM PastureRecs ORDER BY JobNo")),
+              QStringList({QStringLiteral("4:%1:0").arg(CalculateSeason(EncodeDate(2005, 8, 15))), QStringLiteral("5:1999:7")}));
+}
+
+// The unit steps write the shipped units' values: the square inch is a 144th of a square foot, the UK
+// fluid ounce 28.4130625 mL in the US pints of its family.
+TEST_F(ClientStepsTest, TheUnitStepsKeepTheFamiliesSizes)
+{
+    InitialiseClientData({});
+    RefreshUnitsList();
+    EXPECT_NEAR(UnitConvert(38, 40, 1), 144, 1e-9);
+    EXPECT_NEAR(UnitConvert(39, 38, 1), 9, 1e-9);
+    EXPECT_NEAR(UnitConvert(24, 36, 1) * 0.0284130625, 3.785411784, 1e-9) << "a US gallon in UK fluid ounces, as litres";
+    EXPECT_NEAR(UnitConvert(25, 38, 1), 43560, 1e-9);
+    EXPECT_NEAR(UnitConvert(20, 19, 1), 2000, 1e-9);
+}
+
+// The area unit of each country converts to square metres by the shipped factors: the hectare, the
+// acre (43560 square feet) and the feddan.
+TEST_F(ClientStepsTest, TheAreaUnitOfEachCountryKnowsItsSquareMetres)
+{
+    RefreshUnitsList();
+    struct Case { int country; int unit; double squareMetres; };
+    for (const Case c : {Case{0, 11, 10000}, Case{3, 25, 4046.8564224}, Case{12, 41, 4200.83}}) {
+        SetCurrentCountry(TCountry::Create(c.country));
+        ASSERT_TRUE(CreateGlobalAreaUnitObject()) << c.country; // as the start-up makes it once the country is set
+        const TUnitRecord* area = GlobalAreaUnit();
+        ASSERT_NE(area, nullptr) << c.country;
+        EXPECT_EQ(area->UnitID, c.unit) << c.country;
+        EXPECT_NEAR(area->ConvertToScale, c.squareMetres, 1e-9) << c.country;
+    }
+    SetCurrentCountry(nullptr);
+}
