@@ -775,6 +775,7 @@ TPdkMoveForm::TPdkMoveForm(TComponent* owner, const QString& paddock, const QStr
             lbFarms->Items().Delete(i);
     if (lbFarms->Items().Count() > 0)
         lbFarms->SetItemIndex(0);
+    btOK->SetDefault(true); // Enter moves the paddock to the chosen farm
     DoCreate();
 }
 

@@ -14,21 +14,37 @@
 
 namespace {
 
-// The buttons that Enter and Escape click, as the forms' descriptions give them ("-" none), for the
-// windows whose description names them; other windows are held to one of each at most.
+// The buttons that Enter and Escape click, as the forms' descriptions give them ("-" none, nullptr
+// where the description does not say), for the windows whose description names them; other windows
+// are held to one of each at most.
 struct TKeyButtons {
     const char* Default;
     const char* Cancel;
 };
 const std::map<QString, TKeyButtons>& KeyButtonsOfForms()
 {
-    static const std::map<QString, TKeyButtons> table = {
-        {QStringLiteral("PagesDlg1"), {"OKBtn", "-"}},                 // screen settings: no Cancel
-        {QStringLiteral("kxPreviewForm"), {"-", "CloseBtn"}},           // report previewer
-        {QStringLiteral("DCF_Form"), {"-", "btnClose"}},                // data-collection sheets
-        {QStringLiteral("AboutBox"), {"OKButton", "-"}},
-        {QStringLiteral("ShowTipForm"), {"OKBtn", "-"}},
-    };
+    static const std::map<QString, TKeyButtons> table = [] {
+        std::map<QString, TKeyButtons> t = {
+            {QStringLiteral("PagesDlg1"), {"OKBtn", "-"}},                 // screen settings: no Cancel
+            {QStringLiteral("kxPreviewForm"), {"-", "CloseBtn"}},           // report previewer
+            {QStringLiteral("DCF_Form"), {"-", "btnClose"}},                // data-collection sheets
+            {QStringLiteral("AboutBox"), {"OKButton", "-"}},
+            {QStringLiteral("ShowTipForm"), {"OKBtn", "-"}},
+            {QStringLiteral("MoreGeneralSettingsForm"), {"OKBtn", "CancelBtn"}}, // program settings
+            {QStringLiteral("PickDateForm2"), {"OK", "Cancel"}},            // date picker
+            {QStringLiteral("InputForm"), {"OK", nullptr}},                 // input dialog
+            {QStringLiteral("frmFarmFilt"), {"btnClose", nullptr}},         // farm filter
+            {QStringLiteral("PickBrowseForm"), {"btnBrowse", "btnClose"}},  // data table picker
+            {QStringLiteral("BrowseViewForm"), {"-", "CloseButton"}},       // data browser
+            {QStringLiteral("PdkMoveForm"), {"btOK", nullptr}},             // moving a paddock to another farm
+        };
+        // The graph base: Close answers Escape, no button answers Enter.
+        for (const char* graph : {"GraphForm", "CmonGraph", "CropCostsGraphs", "CummPGRGraph", "FoodOnOfferGraph", "GrossMarginGraphForm",
+                                  "HarvestGraph", "IrriGraphsForm", "LSGraph1Form", "lsGraphForm2", "PdkYearGraphForm", "PestGraphForm",
+                                  "WUEGraphForm", "WoolGraphs"})
+            t[QString::fromLatin1(graph)] = {"-", "CloseButton"};
+        return t;
+    }();
     return table;
 }
 
@@ -103,13 +119,14 @@ private:
         const auto& table = KeyButtonsOfForms();
         const auto it = table.find(report.Window);
         if (it != table.end()) {
-            if (report.DefaultButton != QLatin1String(it->second.Default))
+            if (it->second.Default && report.DefaultButton != QLatin1String(it->second.Default))
                 report.Problems.append({report.Window, QStringLiteral("default button is %1, not %2")
                                                            .arg(report.DefaultButton, QLatin1String(it->second.Default))});
-            if (report.CancelButton != QLatin1String(it->second.Cancel))
+            if (it->second.Cancel && report.CancelButton != QLatin1String(it->second.Cancel))
                 report.Problems.append({report.Window, QStringLiteral("cancel button is %1, not %2")
                                                            .arg(report.CancelButton, QLatin1String(it->second.Cancel))});
-            return;
+            if (it->second.Cancel)
+                return;
         }
         // The button row of the dialog base form: Cancel answers Escape.
         QWidget* row = window->findChild<QWidget*>(QStringLiteral("paKeyButtons"));
