@@ -72,6 +72,12 @@ public:
         btnCancel->SetBounds(190, 380, 80, 25);
         btnHelp = new TButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"));
         btnHelp->SetBounds(280, 380, 80, 25);
+        // The choices grow with the window; the period and the buttons keep to its bottom.
+        TitlePanel->SetAnchors(akLeft | akTop | akRight);
+        periodLabel->SetAnchors(akLeft | akBottom);
+        DatePanel->SetAnchors(akLeft | akRight | akBottom);
+        for (TButton* b : {btnOK, btnCancel, btnHelp})
+            b->SetAnchors(akRight | akBottom);
         if (helpTopic)
             SetHelpContext(helpTopic);
     }
@@ -111,6 +117,7 @@ TGPDOptionsDialog* TagDialog(bool numeric, TCheckListBox*& list)
                                                 QStringLiteral("Search the diary for the following reminders:"), 0);
     list = new TCheckListBox(dlg, numeric ? QStringLiteral("DataList") : QStringLiteral("RemList1"));
     list->SetBounds(10, 56, 380, 185);
+    list->SetAnchors(akLeft | akTop | akRight | akBottom);
     TGPDiaryForm* diary = GPDiaryForm();
     if (numeric)
         FillFromList(list, diary ? diary->NumericTags : nullptr, QStringLiteral("NumericTag"), QStringLiteral("NumericTags"));
@@ -448,8 +455,12 @@ TPrintCalForm::TPrintCalForm(TComponent* owner)
     btnClose = new TButton(Panel1, QStringLiteral("btnClose"), QStringLiteral("&Close"));
     btnClose->SetModalResult(mrCancel);
     btnClose->SetBounds(430, 8, 80, 25);
+    Panel1->SetAnchors(akLeft | akTop | akRight);
+    btnPrint->SetAnchors(akRight | akTop);
+    btnClose->SetAnchors(akRight | akTop);
     Calendar1 = new TkxCalendar(this, QStringLiteral("Calendar1"));
     Calendar1->SetBounds(0, 41, 520, 359);
+    Calendar1->SetAnchors(akLeft | akTop | akRight | akBottom);
     Calendar1->SetStartOfWeek(0);
     Calendar1->SetUseCurrentDate(false);
     DoCreate();

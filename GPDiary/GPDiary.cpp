@@ -297,6 +297,8 @@ void TGPDiaryForm::BuildControls()
     Calendar->SetUseCurrentDate(false);
     CalendarSplitter = new TSplitter(pnlLeftSide, QStringLiteral("CalendarSplitter"));
     CalendarSplitter->SetAlign(alTop);
+    CalendarSplitter->SetHeight(3);
+    CalendarSplitter->SetCursor(crVSplit);
     CalendarSplitter->SetMinSize(150);
     const TEntryList numeric = BuildEntryList(pnlLeftSide, dsNumeric,
         {.panel = QStringLiteral("paNumeric"), .title = QStringLiteral("paNumericButtons"),
@@ -327,6 +329,8 @@ void TGPDiaryForm::BuildControls()
     Jotting->SetHelpContext(14001);
     JottingsSplitter = new TSplitter(paRightSide, QStringLiteral("JottingsSplitter"));
     JottingsSplitter->SetAlign(alTop);
+    JottingsSplitter->SetHeight(3);
+    JottingsSplitter->SetCursor(crVSplit);
     JottingsSplitter->SetMinSize(50);
     const TEntryList reminders = BuildEntryList(paRightSide, dsReminders,
         {.panel = QStringLiteral("paReminders"), .title = QStringLiteral("paTodaysTitle"),

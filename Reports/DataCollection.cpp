@@ -1,4 +1,5 @@
 #include "Reports/DataCollection.h"
+#include "Reports/kxPreviewForm.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -356,6 +357,10 @@ void TDCF_Form::PrintClick(int mode)
     } catch (const EPrinter& e) {
         ResetBusyCursor();
         MessageDlgCaption(QStringLiteral("Error"), e.Message(), mtError, {mbOK});
+        // The sheet can still be printed later: offered as a PDF file.
+        TDataCollectionSheet sheet(nullptr, SheetOfEntry(entry));
+        sheet.QR.Prepare();
+        SaveReportAsPdfInstead(sheet.QR.Prepared());
     }
 }
 

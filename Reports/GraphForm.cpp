@@ -44,6 +44,11 @@ QString PieMarkWithShare(const QString& markText, double value, double total)
     return text + FormatFloat(QStringLiteral("#.##%"), value / total * 100);
 }
 
+TChartControl::TChartControl(QWidget* parent, const QString& name) : TChartWidget(ClientOf(parent)), TControl(this)
+{
+    SetName(name);
+}
+
 TGraphForm::TGraphForm(TComponent* owner, const QString& name) : TForm(owner, name)
 {
     SetCaption(QStringLiteral("Graphs"));
@@ -101,8 +106,8 @@ TGraphForm::TGraphForm(TComponent* owner, const QString& name) : TForm(owner, na
     Rotater->setGeometry(8, 280, 17, 150);
     Rotater->setVisible(false);
 
-    Chart1 = new TChartWidget(this);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1 = new TChartControl(this, QStringLiteral("Chart1"));
+    Chart1->SetAlign(alClient);
     TChart& chart = Chart1->Chart();
     chart.Gradient.Visible = true;
     chart.Gradient.EndColor = ColorToQColor(8454143);

@@ -26,6 +26,16 @@ struct TPieSeriesData {
 // values sum to 0 shows 0 per cent. A mark without "%" is returned as it is.
 QString PieMarkWithShare(const QString& markText, double value, double total);
 
+// The chart of a graph window as a control of its form: it takes its place by Align (the graph base's
+// chart fills what the panels leave) and is found by its component name.
+class TChartControl : public TChartWidget, public TControl {
+public:
+    explicit TChartControl(QWidget* parent, const QString& name);
+    QString ClassName() const override { return QStringLiteral("TChart"); }
+    // Draws the chart again.
+    void Refresh() { TChartWidget::Refresh(); }
+};
+
 // The base of every graph window: the chart with its tool column (print, printer set-up, graph
 // settings, 3-D depth and pie rotation), the top panel for the graph's own choices, the pop-up menu,
 // the user's extra title line, the credit line and the pie percentages against each pie's own total.
@@ -46,7 +56,7 @@ public:
     TSpeedButton* btGraphSettings = nullptr;
     QScrollBar* ThreeDChanger = nullptr;
     QScrollBar* Rotater = nullptr;
-    TChartWidget* Chart1 = nullptr;
+    TChartControl* Chart1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* Print1 = nullptr;
     TMenuItem* PrintSettings1 = nullptr;

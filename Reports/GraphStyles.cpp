@@ -308,7 +308,7 @@ TGraphPatterns::TGraphPatterns(TComponent* owner, TBarSeries& series) : T_KeyDlg
 {
     SetCaption(QStringLiteral("Graph Patterns..."));
     SetHelpContext(12006);
-    SetClientWidth(260);
+    SetClientWidth(290);  // room for the OK, Cancel and Help row
     SetClientHeight(260);
     auto* title = new TPanel(this, QStringLiteral("pnlTitle"), QStringLiteral("Bar Graph Pattern"));
     title->SetAlign(alTop);

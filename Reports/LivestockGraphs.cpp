@@ -333,7 +333,8 @@ TlsFeedWedge::TlsFeedWedge(TComponent* owner) : TGraphForm(owner, QStringLiteral
     cbExcludeSown->SetBounds(150, 36, 240, 17);
     cbExcludeSown->SetChecked(true);
     lblNote = new TLabel(Panel2, QStringLiteral("lblNote"), QStringLiteral("Paddock Kg DM/Ha averaged if multiple records found in your date range "));
-    lblNote->SetBounds(344, 10, 380, 15);
+    lblNote->SetBounds(344, 4, 250, 30);
+    lblNote->SetWordWrap(true);
     Series1 = Chart().AddSeries<TBarSeries>(QStringLiteral("Series1"));
     Series1->Title = QStringLiteral("Pasture Cover (Kg DM/Ha)");
     Series1->ColorEachPoint = true;

@@ -124,6 +124,8 @@ void FillPaddockSeasonYears(TComboBox* combo)
 
 TPastureGraphBase::TPastureGraphBase(TComponent* owner, const QString& name) : TGraphForm(owner, name)
 {
+    // Wide enough for the year, date span and paddock choices left of the Help and Close buttons.
+    SetClientWidth(800);
     lblYearType = new TLabel(Panel2, QStringLiteral("lblYearType"), QStringLiteral("Year :"));
     lblYearType->SetBounds(8, 10, 40, 15);
     cbYearType = new TComboBox(Panel2, QStringLiteral("cbYearType"));
@@ -231,6 +233,7 @@ QString TPastureGraphBase::TitlePeriod() const
 TFoodOnOfferGraph::TFoodOnOfferGraph(TComponent* owner) : TPastureGraphBase(owner, QStringLiteral("FoodOnOfferGraph"))
 {
     SetCaption(QStringLiteral("Pasture Growth Rate"));
+    SetClientWidth(880);
     Panel2->SetHeight(96);
     auto box = [this](const char* name, const char* caption, int left, int top, int width) {
         auto* b = new TCheckBox(Panel2, QString::fromLatin1(name), QString::fromLatin1(caption));
@@ -249,9 +252,9 @@ TFoodOnOfferGraph::TFoodOnOfferGraph(TComponent* owner) : TPastureGraphBase(owne
     lblUseDefaults = new TLabel(Panel2, QStringLiteral("lblUseDefaults"), QStringLiteral("PGR values are zero?"));
     lblUseDefaults->SetBounds(458, 52, 150, 15);
     lblCompareTo = new TLabel(Panel2, QStringLiteral("lblCompareTo"), QStringLiteral("Compare to"));
-    lblCompareTo->SetBounds(620, 10, 70, 15);
+    lblCompareTo->SetBounds(440, 74, 60, 15);
     cbCompareTo = new TCheckedComboBox(Panel2, QStringLiteral("cbCompareTo"));
-    cbCompareTo->SetBounds(620, 30, 220, 21);
+    cbCompareTo->SetBounds(505, 70, 200, 21);
 
     TChart& chart = Chart();
     chart.LeftAxis.Title = QStringLiteral("Kg Dry Matter/Ha/Day");

@@ -97,6 +97,9 @@ TPdkSelector::TPdkSelector(TComponent* owner)
     btnHelp = new TButton(this, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
     btnHelp->SetBounds(310, 420, 100, 25);
     btnHelp->SetVisible(false);
+    // The buttons keep to the bottom edge when a caller makes the dialog lower.
+    for (TButton* b : {btnOK, btnCancel, btnHelp})
+        b->SetAnchors(akRight | akBottom);
     ChosenQAAreas.SetOwnsObjects(true);
 
     for (TButton* b : {SelectAll, DeSelectAll, Invert})
@@ -353,7 +356,7 @@ void ShowQAReportSelector(int kind)
     }
     dlg.pnlTitle->SetCaption(Format(QStringLiteral("QA Report for Cropped Areas in %s"), {dlg.Season}));
     if (kind == 2) {
-        dlg.SetClientHeight(342);
+        dlg.SetClientHeight(dlg.PdksMO->Top() + dlg.PdksMO->Height() + 2);  // ends below the list
         for (TCheckBox* c : {dlg.cbxRainfall, dlg.cbxCropMonitoring, dlg.cbxManualTasks, dlg.cbxCombineIrrigation, dlg.cbxAllMachinery,
                              dlg.cbxSeasonNotes})
             c->SetVisible(false);

@@ -303,8 +303,11 @@ void T_ReportSelector::FormCreate()
 void T_ReportSelector::FormShow()
 {
     RefreshLists(true, true);
-    grpDateSelection->SetVisible(GrpReportDateType->ItemIndex() == 1);
-    grpYearSelection->SetVisible(GrpReportDateType->ItemIndex() == 0);
+    // A selector that takes no season or date (its date type hidden) keeps both hidden.
+    if (!GrpReportDateType->isHidden()) {
+        grpDateSelection->SetVisible(GrpReportDateType->ItemIndex() == 1);
+        grpYearSelection->SetVisible(GrpReportDateType->ItemIndex() == 0);
+    }
     ApplyTerminologyToComponent(ClassName(), cbReportList);
     if (cbReportList->Items().Count() > 0 && cbReportList->ItemIndex() < 0)
         cbReportList->SetItemIndex(0);

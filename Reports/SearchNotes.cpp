@@ -170,15 +170,21 @@ TSearchNotesForm::TSearchNotesForm(TComponent* owner)
     (new TLabel(this, QStringLiteral("lblSelect"), QStringLiteral("Select notes to search")))->SetBounds(10, 34, 300, 16);
     lbNotes = new TListBox(this, QStringLiteral("lbNotes"));
     lbNotes->SetBounds(10, 52, 280, 220);
-    (new TLabel(this, QStringLiteral("lblWords"), QStringLiteral("Enter key words...")))->SetBounds(10, 280, 300, 16);
+    lbNotes->SetAnchors(akLeft | akTop | akRight | akBottom);
+    auto* lblWords = new TLabel(this, QStringLiteral("lblWords"), QStringLiteral("Enter key words..."));
+    lblWords->SetBounds(10, 280, 300, 16);
+    lblWords->SetAnchors(akLeft | akBottom);
     edWords = new TEdit(this, QStringLiteral("edWords"));
     edWords->SetBounds(10, 298, 280, 22);
+    edWords->SetAnchors(akLeft | akRight | akBottom);
     edWords->SetText(EnterKeyWords);
     btnSearch = AddNotesButton(this, QStringLiteral("btnSearch"), QStringLiteral("&Search Now..."), 305, 52);
     btnClose = AddNotesButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 305, 84);
     btnClose->SetModalResult(mrCancel);
     btnClose->SetCancel(true);
     btnHelp = AddNotesButton(this, QStringLiteral("btnHelp"), QStringLiteral("&Help"), 305, 116);
+    for (TButton* b : {btnSearch, btnClose, btnHelp})
+        b->SetAnchors(akRight | akTop);
     btnSearch->OnClick = [this](TObject*) { btnSearchClick(); };
     OnActivate = [this](TObject*) { SetActiveControl(edWords); };
     DoCreate();
@@ -278,11 +284,14 @@ TPrintNotes::TPrintNotes(TComponent* owner)
     lbFoundIn = new TListBox(this, QStringLiteral("lbFoundIn"));
     lbFoundIn->SetMultiSelect(true);
     lbFoundIn->SetBounds(10, 80, 290, 280);
+    lbFoundIn->SetAnchors(akLeft | akTop | akRight | akBottom);
     btnGenerate = AddNotesButton(this, QStringLiteral("btnGenerate"), QStringLiteral("&Generate Report"), 315, 32);
     btnCancel = AddNotesButton(this, QStringLiteral("btnCancel"), QStringLiteral("&Cancel"), 315, 64);
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
     btnHelp = AddNotesButton(this, QStringLiteral("btnHelp"), QStringLiteral("&Help"), 315, 96);
+    for (TButton* b : {btnGenerate, btnCancel, btnHelp})
+        b->SetAnchors(akRight | akTop);
     btnGenerate->OnClick = [this](TObject*) { btnGenerateClick(); };
     cbDataSet->OnChange = [this](TObject*) { DataSetChange(); };
     DoCreate();

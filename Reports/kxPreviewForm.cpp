@@ -16,6 +16,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 bool ReportWasPrinted = false;
 
@@ -34,6 +36,8 @@ const QString SaveFilter = QStringLiteral(
     "HTML File|*.HTM|Quick Reports (QRP)|*.QRP|Rich Text (RTF)|*.RTF|JPeg Image File (JPG)|*.JPG");
 
 // The format of each entry of the save dialog, in the dialog's order (filter index 1 to 9).
+const QString PdfInsteadQuestion = QStringLiteral("Would you like to save the report as a PDF file instead?");
+
 const TQRExportFormat EntryFormats[] = {qefPdf, qefCsv, qefXlsx, qefText, qefSvg, qefHtml, qefPrepared, qefRtf, qefJpeg};
 
 QString WithExtension(const QString& fileName, const QString& ext)
@@ -83,23 +87,33 @@ TkxPreviewForm::TkxPreviewForm(TComponent* owner, const TQRPreviewRequest& reque
     ToolBar->SetAlign(alTop);
     ToolBar->SetHeight(32);
     ToolBar->SetBevelOuter(bvNone);
-    ZoomToFit = ToolButton(QStringLiteral("ZoomToFit"), QStringLiteral("Fit"), QStringLiteral("Zoom to Fit"), 1, 4);
-    ZoomToWidth = ToolButton(QStringLiteral("ZoomToWidth"), QStringLiteral("Width"), QStringLiteral("Zoom to Width"), 2, 34);
-    ZoomTo100 = ToolButton(QStringLiteral("ZoomTo100"), QStringLiteral("100%"), QStringLiteral("Zoom 100%"), 3, 64);
-    FirstPage = ToolButton(QStringLiteral("FirstPage"), QStringLiteral("|<"), QStringLiteral("First Page"), 0, 100);
-    PrevPage = ToolButton(QStringLiteral("PrevPage"), QStringLiteral("<"), QStringLiteral("Previous Page"), 1, 130);
-    NextPage = ToolButton(QStringLiteral("NextPage"), QStringLiteral(">"), QStringLiteral("Next Page"), 2, 250);
-    LastPage = ToolButton(QStringLiteral("LastPage"), QStringLiteral(">|"), QStringLiteral("Last Page"), 3, 280);
+    // The tool buttons side by side, each as wide as its caption.
+    int left = 4;
+    auto next = [&left](TSpeedButton* b, int gap = 2) {
+        b->SetBounds(left, 3, std::max(28, CaptionWidthNeeded(b)), 26);
+        left += b->Width() + gap;
+        return b;
+    };
+    ZoomToFit = next(ToolButton(QStringLiteral("ZoomToFit"), QStringLiteral("Fit"), QStringLiteral("Zoom to Fit"), 1, 0));
+    ZoomToWidth = next(ToolButton(QStringLiteral("ZoomToWidth"), QStringLiteral("Width"), QStringLiteral("Zoom to Width"), 2, 0));
+    ZoomTo100 = next(ToolButton(QStringLiteral("ZoomTo100"), QStringLiteral("100%"), QStringLiteral("Zoom 100%"), 3, 0), 8);
+    FirstPage = next(ToolButton(QStringLiteral("FirstPage"), QStringLiteral("|<"), QStringLiteral("First Page"), 0, 0));
+    PrevPage = next(ToolButton(QStringLiteral("PrevPage"), QStringLiteral("<"), QStringLiteral("Previous Page"), 1, 0));
     PageNo = new TStaticText(ToolBar, QStringLiteral("PageNo"));
-    PageNo->SetBounds(160, 7, 88, 18);
-    PrintSetupBtn = ToolButton(QStringLiteral("PrintSetupBtn"), QStringLiteral("Setup"), QStringLiteral("Alter printer settings..."), 0, 316);
+    PageNo->SetBounds(left, 7, 88, 18);
+    left += 92;
+    NextPage = next(ToolButton(QStringLiteral("NextPage"), QStringLiteral(">"), QStringLiteral("Next Page"), 2, 0));
+    LastPage = next(ToolButton(QStringLiteral("LastPage"), QStringLiteral(">|"), QStringLiteral("Last Page"), 3, 0), 8);
+    const int printLeft = left;
+    PrintSetupBtn = next(ToolButton(QStringLiteral("PrintSetupBtn"), QStringLiteral("Setup"), QStringLiteral("Alter printer settings..."), 0, 0));
     PrintSetupBtn->SetVisible(false);
-    PrintBtn = ToolButton(QStringLiteral("PrintBtn"), QStringLiteral("Print"), QStringLiteral("Print Report..."), 0, 316);
-    ExportBtn = ToolButton(QStringLiteral("ExportBtn"), QStringLiteral("Export"), QStringLiteral("Export Report to File..."), 0, 346);
-    EmailBtn = ToolButton(QStringLiteral("EmailBtn"), QStringLiteral("Email"), QStringLiteral("Email Report..."), 0, 376);
-    btnOpen = ToolButton(QStringLiteral("btnOpen"), QStringLiteral("Open"), QStringLiteral("Open a saved report..."), 0, 406);
+    left = printLeft;
+    PrintBtn = next(ToolButton(QStringLiteral("PrintBtn"), QStringLiteral("Print"), QStringLiteral("Print Report..."), 0, 0));
+    ExportBtn = next(ToolButton(QStringLiteral("ExportBtn"), QStringLiteral("Export"), QStringLiteral("Export Report to File..."), 0, 0));
+    EmailBtn = next(ToolButton(QStringLiteral("EmailBtn"), QStringLiteral("Email"), QStringLiteral("Email Report..."), 0, 0));
+    btnOpen = next(ToolButton(QStringLiteral("btnOpen"), QStringLiteral("Open"), QStringLiteral("Open a saved report..."), 0, 0), 10);
     btnOpen->SetVisible(false);
-    btnAddToFavourites = ToolButton(QStringLiteral("btnAddToFavourites"), QStringLiteral("Fav"), QStringLiteral("Add to Favourites..."), 0, 446);
+    btnAddToFavourites = next(ToolButton(QStringLiteral("btnAddToFavourites"), QStringLiteral("Fav"), QStringLiteral("Add to Favourites..."), 0, 0));
     CloseBtn = new TButton(ToolBar, QStringLiteral("CloseBtn"), QStringLiteral("&Close"));
     CloseBtn->SetCancel(true);
     CloseBtn->SetBounds(720, 4, 75, 24);
@@ -116,6 +130,7 @@ TkxPreviewForm::TkxPreviewForm(TComponent* owner, const TQRPreviewRequest& reque
     Gauge->SetVisible(false);
     Status = new TLabel(Panel2, QStringLiteral("Status"));
     Status->SetBounds(400, 2, 480, 16);
+    Status->SetAnchors(akLeft | akTop | akRight);
     Status->SetAlignment(taRightJustify);
 
     auto* previewPanel = new TPanel(this, QStringLiteral("pnlPreview"));
@@ -344,10 +359,29 @@ bool TkxPreviewForm::HasDefaultPrinter()
     return true;
 }
 
+namespace {
+
+// Without a printer the report can still go to paper later: it is offered as a PDF file, written by
+// the export's PDF entry.
+bool OfferPdfInstead(TkxPreviewForm& previewer)
+{
+    if (!previewer.Pages() || previewer.Pages()->PageCount() == 0)
+        return false;
+    if (AskYesNo(Application->Title(), QStringLiteral("Please Note"), PdfInsteadQuestion) != 6)
+        return false;
+    return previewer.SaveAsPdf();
+}
+
+} // namespace
+
 void TkxPreviewForm::PrintBtnClick()
 {
-    if (!HasDefaultPrinter() || !FPages)
+    if (!FPages)
         return;
+    if (!HasDefaultPrinter()) {
+        OfferPdfInstead(*this);
+        return;
+    }
     try {
         if (PrintQRReportWithDialog(*FPages, this) && (!FRequest.Report || FRequest.Report->Tag == 0)) {
             ReportWasPrinted = true;
@@ -361,13 +395,19 @@ void TkxPreviewForm::PrintBtnClick()
     }
 }
 
-void TkxPreviewForm::ExportBtnClick()
+bool TkxPreviewForm::SaveAsPdf()
+{
+    SaveDialog->SetFilterIndex(1);
+    return ExportBtnClick();
+}
+
+bool TkxPreviewForm::ExportBtnClick()
 {
     if (!FPages || FPages->PageCount() == 0)
-        return;
+        return false;
     SaveDialog->SetDefaultExt(QStringLiteral("PDF"));
     if (!SaveDialog->Execute())
-        return;
+        return false;
     FExporting = true;
     UpdateButtons();
     const int entry = std::clamp(SaveDialog->FilterIndex(), 1, 9);
@@ -391,6 +431,13 @@ void TkxPreviewForm::ExportBtnClick()
     UpdateButtons();
     if (done)
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Process Complete"), 5, 2);
+    return done;
+}
+
+bool SaveReportAsPdfInstead(const TQRPreparedReport& pages)
+{
+    TkxPreviewForm previewer(nullptr, TQRPreviewRequest{nullptr, nullptr, &pages});
+    return OfferPdfInstead(previewer);
 }
 
 void TkxPreviewForm::EmailBtnClick()

@@ -64,8 +64,13 @@ public:
 
     void PageClick(TObject* sender);
     void ZoomClick(TObject* sender);
+    // Prints after the print dialog; without a printer (after saying so) offers the report as a PDF
+    // file instead.
     void PrintBtnClick();
-    void ExportBtnClick();
+    // Writes the pages in the format of the save dialog's chosen entry; true when written.
+    bool ExportBtnClick();
+    // The save dialog on its first entry, "Adobe PDF".
+    bool SaveAsPdf();
     void EmailBtnClick();
     void btnOpenClick();
     void AddToFavouritesClick();
@@ -93,3 +98,7 @@ extern bool ReportWasPrinted;
 
 // Makes the previewer the one every report's Preview shows (at program start).
 void RegisterReportPreviewer();
+
+// Where a report cannot be printed (no printer): asks whether to save it as a PDF file instead and does
+// so through the previewer's export; true when the file was written.
+bool SaveReportAsPdfInstead(const TQRPreparedReport& pages);

@@ -38,6 +38,7 @@ TBeeHiveConfigForm::TBeeHiveConfigForm(TComponent* owner) : T_KeyForm(owner, QSt
     FSource->SetDataSet(Hives.get());
     grdHives = new TDBGrid(this, QStringLiteral("grdHives"));
     grdHives->SetBounds(8, 32, 310, 260);
+    grdHives->SetAnchors(akLeft | akTop | akRight | akBottom);
     grdHives->SetDataSource(FSource);
     grdHives->SetReadOnly(true);
     grdHives->SetOptions(TDBGridOptions(dgRowSelect | dgTitles | dgColLines | dgRowLines));
@@ -48,6 +49,7 @@ TBeeHiveConfigForm::TBeeHiveConfigForm(TComponent* owner) : T_KeyForm(owner, QSt
     auto button = [this](const char* name, const QString& caption, int top) {
         auto* b = new TButton(this, QString::fromLatin1(name), caption);
         b->SetBounds(328, top, 84, 25);
+        b->SetAnchors(akRight | akTop);
         b->OnClick = [this, b](TObject*) { ButtonClick(b); };
         return b;
     };
@@ -58,6 +60,7 @@ TBeeHiveConfigForm::TBeeHiveConfigForm(TComponent* owner) : T_KeyForm(owner, QSt
     btnClose->SetBounds(328, 267, 84, 25);
     btnClose->SetModalResult(mrOk);
     btnClose->SetCancel(true);
+    btnClose->SetAnchors(akRight | akBottom);
     grdHives->OnDblClick = [this](TObject*) { ButtonClick(btnEdit); };
     // A read-only user sees the list only; deleting also needs the delete right.
     const bool mayWrite = !IsReadOnlySession();

@@ -46,13 +46,15 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace {
 
-TButton* PageButton(QWidget* parent, const char* name, const QString& caption, int left, int top)
+TButton* PageButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width = 110)
 {
     auto* b = new TButton(parent, QString::fromLatin1(name), caption);
-    b->SetBounds(left, top, 110, 25);
+    b->SetBounds(left, top, width, 25);
+    b->SetAnchors(akLeft | akBottom);
     return b;
 }
 
@@ -111,7 +113,8 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     SetClientHeight(480);
     paKeyButtons->SetVisible(false);
     lbCrops = new TListBox(this, QStringLiteral("lbCrops"));
-    lbCrops->SetBounds(8, 8, 200, 368);
+    lbCrops->SetBounds(8, 8, 204, 368);
+    lbCrops->SetAnchors(akLeft | akTop | akBottom);
     lbCropName = new TLabel(this, QStringLiteral("lbCropName"));
     lbCropName->SetBounds(220, 8, 400, 16);
     dsCrop = new TDataSource(this);
@@ -136,10 +139,12 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     edSeedGradeFactor->SetBounds(515, 46, 70, 21);
     edSeedGradeFactor->SetDataSource(dsCrop);
     edSeedGradeFactor->SetDataField(QStringLiteral("SeedGradeFactor"));
-    btTools = PageButton(this, "btTools", QStringLiteral("&Tools"), 8, 384);
-    btBrowse = PageButton(this, "btBrowse", QStringLiteral("&Browse"), 124, 384);
+    // Below the crop list, in two columns as wide as the list.
+    btTools = PageButton(this, "btTools", QStringLiteral("&Tools"), 8, 384, 100);
+    btBrowse = PageButton(this, "btBrowse", QStringLiteral("&Browse"), 112, 384, 100);
     btNotes = new TBitBtn(this, QStringLiteral("btNotes"), QStringLiteral("&Notes"));
-    btNotes->SetBounds(8, 412, 110, 25);
+    btNotes->SetBounds(8, 412, 100, 25);
+    btNotes->SetAnchors(akLeft | akBottom);
     mnuCrops = new TPopupMenu(this, QStringLiteral("mnuCrops"));
     miNewCrop = new TMenuItem(this, QStringLiteral("miNewCrop"), QStringLiteral("&New Crop..."));
     miDeleteCrop = new TMenuItem(this, QStringLiteral("miDeleteCrop"), QStringLiteral("&Delete Crop..."));
@@ -161,16 +166,17 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     };
     btBrowse->OnClick = [this](TObject*) { BrowseCrops(); };
     btNotes->OnClick = [this](TObject*) { EditNotes(); };
-    btNewCrop = PageButton(this, "btNewCrop", QStringLiteral("New C&rop..."), 8, 440);
-    btEditCrop = PageButton(this, "btEditCrop", QStringLiteral("&Edit Crop..."), 124, 440);
-    btDeleteCrop = PageButton(this, "btDeleteCrop", QStringLiteral("&Delete Crop..."), 124, 412);
-    btGrowingSeason = PageButton(this, "btGrowingSeason", QStringLiteral("Growing Season &Information..."), 240, 440);
-    btGrowingSeason->SetWidth(190);
+    btNewCrop = PageButton(this, "btNewCrop", QStringLiteral("New C&rop..."), 8, 440, 100);
+    btEditCrop = PageButton(this, "btEditCrop", QStringLiteral("&Edit Crop..."), 112, 440, 100);
+    btDeleteCrop = PageButton(this, "btDeleteCrop", QStringLiteral("&Delete Crop..."), 112, 412, 100);
+    btGrowingSeason = PageButton(this, "btGrowingSeason", QStringLiteral("Growing Season &Information..."), 220, 440, 190);
     btClose = PageButton(this, "btClose", QStringLiteral("&Close"), 640, 440);
+    btClose->SetAnchors(akRight | akBottom);
     btClose->SetModalResult(mrOk);
     btClose->SetCancel(true);
     pcPages = new TPageControl(this, QStringLiteral("pcPages"));
     pcPages->SetBounds(220, 72, 530, 358);
+    pcPages->SetAnchors(akLeft | akTop | akRight | akBottom);
     auto page = [this](const char* name, const QString& caption) { return new TTabSheet(pcPages, QString::fromLatin1(name), caption); };
     tsVarieties = page("tsVarieties", QStringLiteral("Varieties"));
     tsNutrients = page("tsNutrients", QStringLiteral("Nutrients Removed"));
@@ -179,14 +185,16 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     tsCmon = page("tsCmon", QStringLiteral("Crop Monitoring"));
     tsClasses = page("tsClasses", QStringLiteral("Harvest Classes"));
     tsHarvMon = page("tsHarvMon", QStringLiteral("Harvest Monitoring"));
-    btAddVariety = PageButton(tsVarieties, "btAddVariety", QStringLiteral("&Add... "), 8, 330);
-    btEditVariety = PageButton(tsVarieties, "btEditVariety", QStringLiteral("&Edit..."), 124, 330);
-    btAddClass = PageButton(tsClasses, "btAddClass", QStringLiteral("&Add Class"), 8, 330);
-    btEditClass = PageButton(tsClasses, "btEditClass", QStringLiteral("&Edit Class"), 124, 330);
-    btDeleteVariety = PageButton(tsVarieties, "btDeleteVariety", QStringLiteral("&Delete "), 240, 330);
-    btDeleteClass = PageButton(tsClasses, "btDeleteClass", QStringLiteral("&Delete Class"), 240, 330);
-    btBackDateCosts = PageButton(tsVarieties, "btBackDateCosts", QStringLiteral("Back Date Cost&s..."), 356, 330);
-    btBackDateIncome = PageButton(tsClasses, "btBackDateIncome", QStringLiteral("Back Date Inc&ome"), 356, 330);
+    // Each page: its grid above a row of buttons along the page's bottom edge.
+    const int row = tsVarieties->Height() - 31;
+    btAddVariety = PageButton(tsVarieties, "btAddVariety", QStringLiteral("&Add... "), 8, row);
+    btEditVariety = PageButton(tsVarieties, "btEditVariety", QStringLiteral("&Edit..."), 124, row);
+    btAddClass = PageButton(tsClasses, "btAddClass", QStringLiteral("&Add Class"), 8, row);
+    btEditClass = PageButton(tsClasses, "btEditClass", QStringLiteral("&Edit Class"), 124, row);
+    btDeleteVariety = PageButton(tsVarieties, "btDeleteVariety", QStringLiteral("&Delete "), 240, row);
+    btDeleteClass = PageButton(tsClasses, "btDeleteClass", QStringLiteral("&Delete Class"), 240, row);
+    btBackDateCosts = PageButton(tsVarieties, "btBackDateCosts", QStringLiteral("Back Date Cost&s..."), 356, row);
+    btBackDateIncome = PageButton(tsClasses, "btBackDateIncome", QStringLiteral("Back Date Inc&ome"), 356, row);
     btBackDateCosts->OnClick = [this](TObject*) {
         if (SelectedCropID() != 0 && PostIfEditing(tblCropVarieties.get()))
             ShowBackDater(8, SelectedCropID());
@@ -215,11 +223,11 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
         }
     };
 
-    btPickNutrients = PageButton(tsNutrients, "btPickNutrients", QStringLiteral("Add/Remove..."), 8, 330);
-    btPickGrowthStages = PageButton(tsGrowthStages, "btPickGrowthStages", QStringLiteral("Add/Remove..."), 8, 330);
-    btPickPests = PageButton(tsPests, "btPickPests", QStringLiteral("Add/Remove..."), 8, 330);
-    btPickCmon = PageButton(tsCmon, "btPickCmon", QStringLiteral("Add/Remove..."), 8, 330);
-    btPickHarvMon = PageButton(tsHarvMon, "btPickHarvMon", QStringLiteral("Add/Remove..."), 8, 330);
+    btPickNutrients = PageButton(tsNutrients, "btPickNutrients", QStringLiteral("Add/Remove..."), 8, row);
+    btPickGrowthStages = PageButton(tsGrowthStages, "btPickGrowthStages", QStringLiteral("Add/Remove..."), 8, row);
+    btPickPests = PageButton(tsPests, "btPickPests", QStringLiteral("Add/Remove..."), 8, row);
+    btPickCmon = PageButton(tsCmon, "btPickCmon", QStringLiteral("Add/Remove..."), 8, row);
+    btPickHarvMon = PageButton(tsHarvMon, "btPickHarvMon", QStringLiteral("Add/Remove..."), 8, row);
     btPickNutrients->OnClick = [this](TObject*) { PickItems(tblCropNutrRemoved.get(), QStringLiteral("cropnutrremoved"), &PickNutrients); };
     btPickGrowthStages->OnClick = [this](TObject*) { PickItems(tblGrowthStages.get(), QStringLiteral("growthstages"), &PickCropGrowthStages); };
     btPickPests->OnClick = [this](TObject*) {
@@ -273,7 +281,12 @@ TDBGrid* TCropSetupForm::AddGrid(TTabSheet* page, const char* name, TkxQuery* ta
     auto* grid = page->findChild<TDBGrid*>(QString::fromLatin1(name));
     if (!grid) {
         grid = new TDBGrid(page, QString::fromLatin1(name));
-        grid->SetBounds(4, 4, 515, 320);
+        // Down to the row of buttons along the page's bottom edge.
+        int bottom = page->Height() - 31;
+        for (TButton* b : ChildControls<TButton>(page))
+            bottom = std::min(bottom, b->Top());
+        grid->SetBounds(4, 4, page->Width() - 8, bottom - 12);
+        grid->SetAnchors(akLeft | akTop | akRight | akBottom);
         auto* source = new TDataSource(this);
         source->SetName(QString::fromLatin1(name) + QStringLiteral("Source"));
         grid->SetDataSource(source);

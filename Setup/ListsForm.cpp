@@ -155,13 +155,14 @@ TListsForm::TListsForm(TComponent* owner, int startPage, int startItem, int opti
     SetCaption(QStringLiteral("Consumables List"));
     SetHelpContext(15100);
     SetClientWidth(860);
-    SetClientHeight(600);
+    SetClientHeight(720);
     auto* bottom = new TPanel(this, QStringLiteral("paBottom"));
     bottom->SetAlign(alBottom);
     bottom->SetHeight(36);
     bottom->SetBevelOuter(bvNone);
     btClose = new TButton(bottom, QStringLiteral("btClose"), QStringLiteral("&Close"));
     btClose->SetBounds(770, 6, 80, 26);
+    btClose->SetAnchors(akRight | akTop);
     btClose->SetModalResult(mrOk);
     btClose->SetCancel(true);
     pcLists = new TPageControl(this, QStringLiteral("pcLists"));
@@ -203,10 +204,14 @@ void TListsForm::BuildPage(int kind)
 
     QWidget* page = p.Sheet;
     p.List = new TListBox(page, CompName(pre, "lb"));
-    p.List->SetBounds(8, 40, 250, 480);
+    // The list down the left, the Hide box below it, the details filling the rest of the page.
+    const int pageWidth = page->width(), pageHeight = page->height();
+    p.List->SetBounds(8, 40, 250, pageHeight - 74);
+    p.List->SetAnchors(akLeft | akTop | akBottom);
     p.List->SetHint(QStringLiteral("Double Click to Edit Item..."));
     p.Hide = new TCheckBox(page, CompName(pre, "cbHide"), QLatin1String(info.HideCaption));
-    p.Hide->SetBounds(8, 524, 250, 20);
+    p.Hide->SetBounds(8, pageHeight - 28, 250, 20);
+    p.Hide->SetAnchors(akLeft | akBottom);
     p.Add = new TButton(page, CompName(pre, "btAdd"), QLatin1String(info.AddCaption));
     p.Add->SetBounds(8, 8, 110, 26);
     p.Nav = new TDBNavigator(page, CompName(pre, "nav"));
@@ -223,7 +228,8 @@ void TListsForm::BuildPage(int kind)
     p.ViewOnly->SetBounds(420, 12, 140, 18);
     p.ViewOnly->SetVisible(false);
     p.Detail = new TPanel(page, CompName(pre, "paDetail"));
-    p.Detail->SetBounds(266, 40, 580, 500);
+    p.Detail->SetBounds(266, 40, pageWidth - 274, pageHeight - 48);
+    p.Detail->SetAnchors(akLeft | akTop | akRight | akBottom);
     p.Detail->SetBevelOuter(bvLowered);
 
     p.ToolsMenu = new TPopupMenu(this, CompName(pre, "pmTools"));

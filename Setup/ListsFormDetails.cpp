@@ -113,6 +113,7 @@ void TListsForm::BuildChemicalDetail(TKindPage& p)
     btViewActive->SetBounds(500, row.Top, 56, 22);
     grdActives = new TwwDBGrid(p.Detail, QStringLiteral("grdActives"));
     grdActives->SetBounds(8, row.Top + 24, 560, 96);
+    grdActives->SetAnchors(akLeft | akTop | akRight | akBottom);
     grdActives->SetDataSource(dsActives);
     grdActives->SetOptions(dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgTabs);
     for (const char* column : {"ActiveID\t30\tActive", "Quantity\t12\tQuantity", "NumeratorUnitID\t10\tUnit", "DenominatorUnitID\t10\tper Unit"})

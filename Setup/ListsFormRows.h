@@ -12,7 +12,7 @@
 struct TRowPlacer {
     QWidget* Parent;
     int Top = 30;
-    static constexpr int LabelLeft = 8, InputLeft = 200, Step = 26;
+    static constexpr int LabelLeft = 8, InputLeft = 200, Step = 24;
 
     TLabel* Label(const QString& caption, const QString& name)
     {

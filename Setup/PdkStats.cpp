@@ -107,13 +107,16 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
 
     PdkList = new TkxTreeView(this, QStringLiteral("PdkList"));
     PdkList->SetBounds(8, 40, 220, 326);
+    PdkList->SetAnchors(akLeft | akTop | akBottom);
     PdkList->setHeaderHidden(true);
     cbxStartCollapsed = new TCheckBox(this, QStringLiteral("cbxStartCollapsed"), QStringLiteral("Always Start Collapsed"));
     cbxStartCollapsed->SetBounds(8, 372, 220, 17);
+    cbxStartCollapsed->SetAnchors(akLeft | akBottom);
     cbxStartCollapsed->SetChecked(GetConfigBoolean(clUser, QStringLiteral("StartCollapsed"), false));
     cbxStartCollapsed->OnClick = [this](TObject*) { SetConfigBoolean(clUser, QStringLiteral("StartCollapsed"), cbxStartCollapsed->Checked()); };
     cbxHideNonCurrentPdks = new TCheckBox(this, QStringLiteral("cbxHideNonCurrentPdks"), QStringLiteral("Hide Non Current Paddocks"));
     cbxHideNonCurrentPdks->SetBounds(8, 392, 220, 17);
+    cbxHideNonCurrentPdks->SetAnchors(akLeft | akBottom);
     cbxHideNonCurrentPdks->SetChecked(GetConfigBoolean(clUser, QStringLiteral("ConfigHideNonCurrentPdks"), false));
     cbxHideNonCurrentPdks->OnClick = [this](TObject*) {
         SetConfigBoolean(clUser, QStringLiteral("ConfigHideNonCurrentPdks"), cbxHideNonCurrentPdks->Checked());
@@ -128,8 +131,10 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     };
     lbTitle = new TLabel(this, QStringLiteral("lbTitle"));
     lbTitle->SetBounds(236, 40, 396, 20);
+    lbTitle->SetAnchors(akLeft | akTop | akRight);
     PageControl1 = new TPageControl(this, QStringLiteral("PageControl1"));
     PageControl1->SetBounds(236, 64, 396, 348);
+    PageControl1->SetAnchors(akLeft | akTop | akRight | akBottom);
     auto* areaTab = new TTabSheet(PageControl1, QStringLiteral("tsArea"), QStringLiteral("Area Information"));
 
     tblPdkStats = new TkxQuery(this);
@@ -814,6 +819,7 @@ TPdkMoveForm::TPdkMoveForm(TComponent* owner, const QString& paddock, const QStr
             lbFarms->Items().Delete(i);
     if (lbFarms->Items().Count() > 0)
         lbFarms->SetItemIndex(0);
+    btOK->SetDefault(true); // Enter moves the paddock to the chosen farm
     DoCreate();
 }
 

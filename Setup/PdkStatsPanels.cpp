@@ -78,10 +78,9 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     const bool write = F.WritePermission;
     QWidget* general = F.findChild<TTabSheet*>(QStringLiteral("tsGeneral"));
     // The detail panels take a second column of the General Details tab.
+    // The pages are anchored to every edge: they grow with the window.
     F.SetClientWidth(F.ClientWidth() + 300);
     F.SetClientHeight(F.ClientHeight() + 60);
-    F.PageControl1->SetWidth(F.PageControl1->Width() + 300);
-    F.PageControl1->SetHeight(F.PageControl1->Height() + 60);
     constexpr int left = 396;
     int top = 12;
 

@@ -51,6 +51,7 @@ TButton* NewButton(QWidget* parent, const char* name, const QString& caption, in
 {
     auto* b = new TButton(parent, QString::fromLatin1(name), caption);
     b->SetBounds(left, top, width, 25);
+    b->SetAnchors(akLeft | akBottom);
     return b;
 }
 
@@ -63,27 +64,35 @@ TRootstockandClone::TRootstockandClone(TComponent* owner) : T_KeyForm(owner, QSt
     SetClientHeight(420);
     PageControl1 = new TPageControl(this, QStringLiteral("PageControl1"));
     PageControl1->SetBounds(4, 4, 592, 376);
+    PageControl1->SetAnchors(akLeft | akTop | akRight | akBottom);
     tsClones = new TTabSheet(PageControl1, QStringLiteral("tsClones"), QStringLiteral("Clones"));
     tsRootstocks = new TTabSheet(PageControl1, QStringLiteral("tsRootstocks"), QStringLiteral("Rootstock Varieties"));
     btnClose = NewButton(this, "btnClose", QStringLiteral("&Close"), 510, 388, 83);
     btnClose->SetModalResult(mrOk);
+    btnClose->SetAnchors(akRight | akBottom);
     btnClose->SetCancel(true);
 
     otClones = new TkxTreeView(tsClones, QStringLiteral("otClones"));
-    otClones->SetBounds(4, 4, 200, 300);
+    // The varieties and their clones above two rows of buttons along the bottom of the page.
+    const int pageHeight = tsClones->height();
+    const int row1 = pageHeight - 62, row2 = pageHeight - 32;
+    otClones->SetBounds(4, 4, 200, row1 - 8);
+    otClones->SetAnchors(akLeft | akTop | akBottom);
     otClones->setHeaderHidden(true);
     paCloneTitle = new TPanel(tsClones, QStringLiteral("paCloneTitle"));
     paCloneTitle->SetBounds(210, 4, 370, 22);
+    paCloneTitle->SetAnchors(akLeft | akTop | akRight);
     grdClones = new TDBGrid(tsClones, QStringLiteral("grdClones"));
-    grdClones->SetBounds(210, 30, 370, 274);
+    grdClones->SetBounds(210, 30, 370, row1 - 34);
+    grdClones->SetAnchors(akLeft | akTop | akRight | akBottom);
     dsClones = new TDataSource(this);
     dsClones->SetName(QStringLiteral("dsClones"));
     grdClones->SetDataSource(dsClones);
-    btnAddClone = NewButton(tsClones, "btnAddClone", QStringLiteral("&Add Clone..."), 210, 310, 90);
-    btnEditClone = NewButton(tsClones, "btnEditClone", QStringLiteral("&Edit Clone"), 304, 310, 90);
-    btnDeleteClone = NewButton(tsClones, "btnDeleteClone", QStringLiteral("&Delete Clone"), 398, 310, 90);
-    btnAddVariety = NewButton(tsClones, "btnAddVariety", QStringLiteral("&Add Variety..."), 4, 310, 96);
-    btnTools = NewButton(tsClones, "btnTools", QStringLiteral("&Tools"), 104, 310, 96);
+    btnAddClone = NewButton(tsClones, "btnAddClone", QStringLiteral("&Add Clone..."), 210, row1, 90);
+    btnEditClone = NewButton(tsClones, "btnEditClone", QStringLiteral("&Edit Clone"), 304, row1, 90);
+    btnDeleteClone = NewButton(tsClones, "btnDeleteClone", QStringLiteral("&Delete Clone"), 398, row1, 90);
+    btnAddVariety = NewButton(tsClones, "btnAddVariety", QStringLiteral("&Add Variety..."), 4, row1, 96);
+    btnTools = NewButton(tsClones, "btnTools", QStringLiteral("&Tools"), 104, row1, 96);
     ToolsMenu = new TPopupMenu(this, QStringLiteral("ToolsMenu"));
     EditVariety1 = new TMenuItem(this, QStringLiteral("EditVariety1"), QStringLiteral("Edit Variety"));
     DeleteVariety1 = new TMenuItem(this, QStringLiteral("DeleteVariety1"), QStringLiteral("Delete Variety"));
@@ -93,15 +102,17 @@ TRootstockandClone::TRootstockandClone(TComponent* owner) : T_KeyForm(owner, QSt
         const QPoint p = btnTools->ClientToScreen(QPoint(0, btnTools->Height()));
         ToolsMenu->Popup(p.x(), p.y());
     };
-    btnBrowse = NewButton(tsClones, "btnBrowse", QStringLiteral("&Browse"), 492, 310, 88);
-    btnNotes = NewButton(tsClones, "btnNotes", QStringLiteral("&Notes"), 4, 338, 96);
+    btnBrowse = NewButton(tsClones, "btnBrowse", QStringLiteral("&Browse"), 492, row1, 88);
+    btnNotes = NewButton(tsClones, "btnNotes", QStringLiteral("&Notes"), 4, row2, 96);
     btnNotes->OnClick = [this](TObject*) { NotesClick(); };
 
     otRootstocks = new TkxTreeView(tsRootstocks, QStringLiteral("otRootstocks"));
-    otRootstocks->SetBounds(4, 4, 200, 330);
+    otRootstocks->SetBounds(4, 4, 200, pageHeight - 12);
+    otRootstocks->SetAnchors(akLeft | akTop | akBottom);
     otRootstocks->setHeaderHidden(true);
     paRootTitle = new TPanel(tsRootstocks, QStringLiteral("paRootTitle"));
     paRootTitle->SetBounds(210, 4, 370, 22);
+    paRootTitle->SetAnchors(akLeft | akTop | akRight);
     auto* lbName = new TLabel(tsRootstocks, QStringLiteral("lbRootstockName"), QStringLiteral("Rootstock Name"));
     lbName->SetBounds(210, 40, 100, 16);
     tblRootstocks = std::make_unique<TkxTable>(nullptr);
@@ -122,6 +133,8 @@ TRootstockandClone::TRootstockandClone(TComponent* owner) : T_KeyForm(owner, QSt
     navRootstocks->SetDataSource(dsRootstocks);
     btnAddRootstock = NewButton(tsRootstocks, "btnAddRootstock", QStringLiteral("&Add..."), 280, 70, 80);
     btnDeleteRootstock = NewButton(tsRootstocks, "btnDeleteRootstock", QStringLiteral("&Delete"), 366, 70, 80);
+    btnAddRootstock->SetAnchors(akLeft | akTop);
+    btnDeleteRootstock->SetAnchors(akLeft | akTop);
 
     // Before a rootstock is posted: a name, not already used (the row being edited counts too).
     tblRootstocks->BeforePost = [this](TDataSet* data) {

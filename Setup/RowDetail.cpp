@@ -22,13 +22,16 @@ TRowDetail::TRowDetail(TComponent* owner, int perennialID, bool locked, double p
 {
     SetCaption(QStringLiteral("Row and Plant Spaces Details"));
     SetClientWidth(420);
-    SetClientHeight(420);
+    SetClientHeight(432);
     grdRows = new TDBGrid(this, QStringLiteral("grdRows"));
     grdRows->SetBounds(8, 8, 404, 330);
+    grdRows->SetAnchors(akLeft | akTop | akRight | akBottom);
     lbTotalRows = new TLabel(this, QStringLiteral("lbTotalRows"));
     lbTotalRows->SetBounds(8, 344, 300, 16);
+    lbTotalRows->SetAnchors(akLeft | akBottom);
     btnDeleteRows = new TButton(this, QStringLiteral("btnDeleteRows"), QStringLiteral("&Delete Rows"));
     btnDeleteRows->SetBounds(8, 366, 100, 25);
+    btnDeleteRows->SetAnchors(akLeft | akBottom);
     btnDeleteRows->SetHint(QStringLiteral("Delete ALL rows with zero Plant Spaces?"));
     TTavPermission* rights = TavPermission();
     btnDeleteRows->SetVisible(ProgramFlags.BrenmoorCompanyFlag && rights && rights->Cropping && rights->Cropping->GetWrite());

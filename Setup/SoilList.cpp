@@ -141,12 +141,14 @@ TfrmSoilListList::TfrmSoilListList(TComponent* owner) : T_KeyForm(owner, QString
     FSource->SetDataSet(qrySoils.get());
     grdSoils = new TDBGrid(this, QStringLiteral("grdSoils"));
     grdSoils->SetBounds(8, 8, 250, 284);
+    grdSoils->SetAnchors(akLeft | akTop | akRight | akBottom);
     grdSoils->SetDataSource(FSource);
     grdSoils->Columns().Add(QStringLiteral("Soil"))->SetTitle(QStringLiteral("Soil"));
     grdSoils->SetOptions(TDBGridOptions(dgRowSelect | dgTitles | dgColLines | dgRowLines));
     auto button = [this](const char* name, const QString& caption, int top) {
         auto* b = new TButton(this, QString::fromLatin1(name), caption);
         b->SetBounds(268, top, 84, 25);
+        b->SetAnchors(akRight | akTop);
         return b;
     };
     btnAdd = button("btnAdd", QStringLiteral("&Add..."), 8);
@@ -154,6 +156,7 @@ TfrmSoilListList::TfrmSoilListList(TComponent* owner) : T_KeyForm(owner, QString
     btnDelete = button("btnDelete", QStringLiteral("&Delete..."), 72);
     btnClose = button("btnClose", QStringLiteral("&Close"), 267);
     btnClose->SetModalResult(mrOk);
+    btnClose->SetAnchors(akRight | akBottom);
     btnAdd->OnClick = [this](TObject*) {
         const int at = qrySoils->RecNo();
         if (!AddSoilType(qrySoils.get()) && at > 0)

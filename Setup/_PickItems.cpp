@@ -73,6 +73,9 @@ TfrmPickItems::TfrmPickItems(TComponent* owner, const TPickItemsKind& kind, TDat
     };
     grdMaster = grid("grdMaster", 8);
     grdSelect = grid("grdSelect", 338);
+    // The master list keeps its width, the chosen items take what the window gains; both grow down.
+    grdMaster->SetAnchors(akLeft | akTop | akBottom);
+    grdSelect->SetAnchors(akLeft | akTop | akRight | akBottom);
     pnlIncExc = new TkxPanel(this, QStringLiteral("pnlIncExc"));
     pnlIncExc->SetBounds(282, 100, 52, 140);
     btnInclude = ArrowButton(pnlIncExc, "btnInclude", ">", 4);
@@ -81,6 +84,7 @@ TfrmPickItems::TfrmPickItems(TComponent* owner, const TPickItemsKind& kind, TDat
     btnExAll = ArrowButton(pnlIncExc, "btnExAll", "<<", 94);
     btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
     btnClose->SetBounds(530, 360, 80, 25);
+    btnClose->SetAnchors(akRight | akBottom);
     btnClose->SetModalResult(mrOk);
     btnClose->SetDefault(true);
     btnClose->SetCancel(true);
@@ -90,6 +94,8 @@ TfrmPickItems::TfrmPickItems(TComponent* owner, const TPickItemsKind& kind, TDat
     btnEdit->SetBounds(96, 352, 80, 25);
     btnEditChosen = new TButton(this, QStringLiteral("btnEditChosen"), QStringLiteral("Edit..."));
     btnEditChosen->SetBounds(338, 352, 80, 25);
+    for (TButton* b : {btnAdd, btnEdit, btnEditChosen})
+        b->SetAnchors(akLeft | akBottom);
     btnAdd->OnClick = [this](TObject*) { AddMasterItem(); };
     btnEdit->OnClick = [this](TObject*) { EditMasterItem(grdMaster, false); };
     btnEditChosen->OnClick = [this](TObject*) { EditMasterItem(grdSelect, true); };

@@ -109,7 +109,9 @@ TfrmSupplierAssociates::TfrmSupplierAssociates(TComponent* owner, int mainID, co
     pnlTitle->SetColor(clYellow);
 
     cbFilter = new TComboBox(this, QStringLiteral("cbFilter"));
-    new TLabel(this, QStringLiteral("lblFilter"), QStringLiteral("&Filter: "));
+    auto* lblFilter = new TLabel(this, QStringLiteral("lblFilter"), QStringLiteral("&Filter: "));
+    lblFilter->SetBounds(8, 40, 48, 13);
+    lblFilter->SetFocusControl(cbFilter);
     for (const char* item : FilterItems)
         cbFilter->Items().Add(QLatin1String(item));
     cbFilter->SetStyle(csDropDownList);
@@ -118,11 +120,17 @@ TfrmSupplierAssociates::TfrmSupplierAssociates(TComponent* owner, int mainID, co
     cbCurrentOnly = new TCheckBox(this, QStringLiteral("cbCurrentOnly"), QStringLiteral("Display only current records?"));
     cbCurrentOnly->SetBounds(240, 36, 220, 22);
     edSearch = new TEdit(this, QStringLiteral("edSearch"));
-    new TLabel(this, QStringLiteral("lblSearch"), QStringLiteral("S&earch:"));
-    new TLabel(this, QStringLiteral("lblStartsWith"), QStringLiteral("(\"Starts with\")"));
+    auto* lblSearch = new TLabel(this, QStringLiteral("lblSearch"), QStringLiteral("S&earch:"));
+    lblSearch->SetBounds(8, 68, 48, 13);
+    lblSearch->SetFocusControl(edSearch);
+    auto* lblStartsWith = new TLabel(this, QStringLiteral("lblStartsWith"), QStringLiteral("(\"Starts with\")"));
+    lblStartsWith->SetBounds(228, 68, 80, 13);
     edSearch->SetBounds(60, 64, 160, 22);
     lblAvailable = new TLabel(this, QStringLiteral("lblAvailable"));
     lblSelected = new TLabel(this, QStringLiteral("lblSelected"));
+    lblAvailable->SetBounds(8, 94, 260, 13);
+    lblSelected->SetBounds(352, 94, 260, 13);
+    lblSelected->SetAnchors(akRight | akTop);
     lbAvailable = new TListBox(this, QStringLiteral("lbAvailable"));
     lbSelected = new TListBox(this, QStringLiteral("lbSelected"));
     for (TListBox* l : {lbAvailable, lbSelected}) {
@@ -131,6 +139,9 @@ TfrmSupplierAssociates::TfrmSupplierAssociates(TComponent* owner, int mainID, co
     }
     lbAvailable->SetBounds(8, 110, 260, 280);
     lbSelected->SetBounds(352, 110, 260, 280);
+    // The two lists share the width and grow with the window, the buttons between them.
+    lbAvailable->SetAnchors(akLeft | akTop | akBottom);
+    lbSelected->SetAnchors(akRight | akTop | akBottom);
     btnAdd = new TButton(this, QStringLiteral("btnAdd"), QStringLiteral(">"));
     btnAdd->SetHint(QStringLiteral("Add selected item to list"));
     btnAddAll = new TButton(this, QStringLiteral("btnAddAll"), QStringLiteral(">>"));
@@ -142,12 +153,15 @@ TfrmSupplierAssociates::TfrmSupplierAssociates(TComponent* owner, int mainID, co
     int top = 140;
     for (TButton* b : {btnAdd, btnAddAll, btnRemove, btnRemoveAll}) {
         b->SetBounds(280, top, 60, 26);
+        b->SetAnchors(0);
         top += 34;
     }
     btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
     btnClose->SetBounds(440, 404, 80, 26);
     btnHelp = new TButton(this, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
     btnHelp->SetBounds(530, 404, 80, 26);
+    btnClose->SetAnchors(akRight | akBottom);
+    btnHelp->SetAnchors(akRight | akBottom);
     tmrSearch = new TTimer(this, QStringLiteral("tmrSearch"));
     tmrSearch->SetEnabled(false);
     tmrSearch->SetInterval(500);

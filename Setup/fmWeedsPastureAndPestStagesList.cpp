@@ -28,6 +28,7 @@ TfrmWeedsPastureAndPestStagesList::TfrmWeedsPastureAndPestStagesList(TComponent*
     paHeader->SetHeight(24);
     grdItems = new TDBGrid(this, QStringLiteral("grdItems"));
     grdItems->SetBounds(8, 32, 350, 300);
+    grdItems->SetAnchors(akLeft | akTop | akRight | akBottom);
     grdItems->SetOptions(TDBGridOptions(dgRowSelect | dgTitles | dgColLines | dgRowLines));
     grdItems->SetReadOnly(true);
     FSource = new TDataSource(this);
@@ -35,6 +36,7 @@ TfrmWeedsPastureAndPestStagesList::TfrmWeedsPastureAndPestStagesList(TComponent*
     auto button = [this](const char* name, const QString& caption, const QString& hint, int top) {
         auto* b = new TButton(this, QString::fromLatin1(name), caption);
         b->SetBounds(368, top, 84, 25);
+        b->SetAnchors(akRight | akTop);
         b->SetHint(hint);
         b->OnClick = [this, b](TObject*) { ButtonClick(b); };
         return b;
@@ -49,6 +51,8 @@ TfrmWeedsPastureAndPestStagesList::TfrmWeedsPastureAndPestStagesList(TComponent*
     btnClose->SetBounds(368, 307, 84, 25);
     btnClose->SetModalResult(mrOk);
     btnClose->SetCancel(true);
+    btnHelp->SetAnchors(akRight | akBottom);
+    btnClose->SetAnchors(akRight | akBottom);
     grdItems->OnDblClick = [this](TObject*) { ButtonClick(btnEdit); };
     // A read-only user sees the list only; deleting also needs the delete right.
     const bool mayWrite = !IsReadOnlySession();

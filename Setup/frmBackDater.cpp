@@ -45,6 +45,7 @@ TfrmBackDater::TfrmBackDater(TComponent* owner, int kind, int cropID)
     lbTitle->SetBounds(10, 8, 280, 16);
     lbItems = new TListBox(this, QStringLiteral("lbItems"));
     lbItems->SetBounds(10, 28, 280, 360);
+    lbItems->SetAnchors(akLeft | akTop | akBottom);
     lbItems->SetMultiSelect(true);
     pmItems = new TPopupMenu(this, QStringLiteral("pmItems"));
     const auto addItem = [this](const char* name, const char* caption, std::function<void()> action) {
@@ -97,12 +98,15 @@ TfrmBackDater::TfrmBackDater(TComponent* owner, int kind, int cropID)
     cbMasterPrice->SetBounds(300, 198, 310, 18);
     meInfo = new TMemo(this, QStringLiteral("meInfo"));
     meInfo->SetBounds(300, 224, 310, 164);
+    meInfo->SetAnchors(akLeft | akTop | akRight | akBottom);
     meInfo->SetReadOnly(true);
 
     btOK = new TButton(this, QStringLiteral("btOK"), QStringLiteral("&OK"));
     btOK->SetBounds(440, 404, 80, 26);
     btClose = new TButton(this, QStringLiteral("btClose"), QStringLiteral("&Close"));
     btClose->SetBounds(530, 404, 80, 26);
+    btOK->SetAnchors(akRight | akBottom);
+    btClose->SetAnchors(akRight | akBottom);
     btClose->SetModalResult(mrCancel);
     btClose->SetCancel(true);
 

@@ -149,13 +149,13 @@ TfrmChemicals::TfrmChemicals(TComponent* owner, bool addMode, const QString& sto
     dsGrowthStages = new TDataSource(this);
     dsGrowthStages->SetDataSet(GrowthStages);
     cbRestrictionGrowth = new TDBLookupComboBox(paRestriction, QStringLiteral("cbRestrictionGrowth"));
-    cbRestrictionGrowth->SetBounds(262, 30, 120, 21);
+    cbRestrictionGrowth->SetBounds(262, 30, 100, 21);
     cbRestrictionGrowth->SetDataSource(wwDataSource);
     cbRestrictionGrowth->SetDataField(QStringLiteral("RestrictionOnUseGrowthID"));
     cbRestrictionGrowth->SetListSource(dsGrowthStages);
     cbRestrictionGrowth->SetKeyField(QStringLiteral("GrowthID"));
     cbRestrictionGrowth->SetListField(QStringLiteral("Stage"));
-    AddLabel(paRestriction, "lbRestrictionStage", QStringLiteral("this Growth Stage"), 386, 32);
+    AddLabel(paRestriction, "lbRestrictionStage", QStringLiteral("this Growth Stage"), 366, 32);
     paRestriction->setVisible(ProgramFlags.ViticultureOnlyFlag);
 
     paInvVariance = AddSubPanel("paInvVariance", 56);

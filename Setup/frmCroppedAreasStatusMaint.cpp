@@ -84,10 +84,13 @@ TfrmCroppedAreasStatusMaint::TfrmCroppedAreasStatusMaint(const QString& season, 
                         QStringLiteral("Please Note : This facility is typically used where more than one crop has been planted in a Paddock for the "
                                        "Season. Only Cropped Areas marked as \"Current\" will be displayed in the Area Selection screen."));
     lbNote->SetBounds(8, 8, 624, 32);
+    lbNote->SetWordWrap(true);
+    lbNote->SetAnchors(akLeft | akTop | akRight);
     auto* title = new TLabel(this, QStringLiteral("lbTitle"), QStringLiteral("%1 Cropped Areas").arg(season));
     title->SetBounds(8, 44, 300, 16);
     grdAreas = new TDBGrid(this, QStringLiteral("grdAreas"));
     grdAreas->SetBounds(8, 64, 624, 290);
+    grdAreas->SetAnchors(akLeft | akTop | akRight | akBottom);
     FSource = new TDataSource(this);
     grdAreas->SetDataSource(FSource);
     pmSort = new TPopupMenu(this, QStringLiteral("pmSort"));
@@ -101,15 +104,18 @@ TfrmCroppedAreasStatusMaint::TfrmCroppedAreasStatusMaint(const QString& season, 
     }
     btSortBy = new TButton(this, QStringLiteral("btSortBy"), QStringLiteral("&Sort By"));
     btSortBy->SetBounds(8, 366, 84, 25);
+    btSortBy->SetAnchors(akLeft | akBottom);
     btSortBy->OnClick = [this](TObject*) { PopupMenuBelow(pmSort, btSortBy); };
     btOK = new TButton(this, QStringLiteral("btOK"), QStringLiteral("&OK"));
     btOK->SetBounds(464, 366, 80, 25);
+    btOK->SetAnchors(akRight | akBottom);
     btOK->OnClick = [this](TObject*) {
         if (PostChanges())
             SetModalResult(mrOk);
     };
     btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
     btCancel->SetBounds(552, 366, 80, 25);
+    btCancel->SetAnchors(akRight | akBottom);
     btCancel->SetModalResult(mrCancel);
     btCancel->SetCancel(true);
     DoCreate();

@@ -39,7 +39,7 @@ TLabel* FieldLabel(QWidget* parent, const char* name, const QString& text, int l
 
 TfrmLSConsum::TfrmLSConsum(TComponent* owner, bool feed) : T_KeyDlgDBTranForm(owner, QStringLiteral("frmLSConsum")), FFeed(feed)
 {
-    SetDialogLook(*this, 440, 330);
+    SetDialogLook(*this, 440, 356);
     const int help = feed ? 15115 : 15112;
     SetHelpContext(help);
     auto* title = new TPanel(this, QStringLiteral("paTitle"));

@@ -55,12 +55,14 @@ TfrmMachOps::TfrmMachOps(TComponent* owner, bool manual) : T_KeyForm(owner, QStr
     FSource = new TDataSource(this);
     grdOps = new TDBGrid(this, QStringLiteral("grdOps"));
     grdOps->SetBounds(8, 38, manual ? 310 : 530, 294);
+    grdOps->SetAnchors(akLeft | akTop | akRight | akBottom);
     grdOps->SetDataSource(FSource);
     grdOps->SetReadOnly(true);
     grdOps->SetOptions(TDBGridOptions(dgRowSelect | dgTitles | dgColLines | dgRowLines));
     auto button = [this, manual](const char* name, const QString& caption, int top) {
         auto* b = new TButton(this, QString::fromLatin1(name), caption);
         b->SetBounds(manual ? 328 : 548, top, 84, 25);
+        b->SetAnchors(top > 200 ? (akRight | akBottom) : (akRight | akTop));
         return b;
     };
     btnAdd = button("btnAdd", QStringLiteral("&Add..."), 38);

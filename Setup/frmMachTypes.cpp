@@ -22,12 +22,14 @@ TfrmMachTypes::TfrmMachTypes(TComponent* owner) : T_KeyForm(owner, QStringLitera
     FSource = new TDataSource(this);
     grdTypes = new TDBGrid(this, QStringLiteral("grdTypes"));
     grdTypes->SetBounds(8, 38, 410, 274);
+    grdTypes->SetAnchors(akLeft | akTop | akRight | akBottom);
     grdTypes->SetDataSource(FSource);
     grdTypes->SetReadOnly(true);
     grdTypes->SetOptions(TDBGridOptions(dgRowSelect | dgTitles | dgColLines | dgRowLines));
     auto button = [this](const char* name, const QString& caption, int top) {
         auto* b = new TButton(this, QString::fromLatin1(name), caption);
         b->SetBounds(428, top, 84, 25);
+        b->SetAnchors(top > 200 ? (akRight | akBottom) : (akRight | akTop));
         return b;
     };
     btnAdd = button("btnAdd", QStringLiteral("&Add..."), 38);

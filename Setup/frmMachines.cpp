@@ -64,6 +64,7 @@ TfrmMachines::TfrmMachines(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
 
     tvMachines = new TMultiOutline(this, QStringLiteral("tvMachines"));
     tvMachines->SetBounds(8, 8, 200, 470);
+    tvMachines->SetAnchors(akLeft | akTop | akBottom);
     // Machines no longer in use are drawn in grey.
     tvMachines->SetStyle(otOwnerDraw);
     tvMachines->OnDrawItem = [](TCustomMultiOutline* outline, int row, const QRect& rect, TOwnerDrawState state) {
@@ -98,22 +99,26 @@ TfrmMachines::TfrmMachines(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     dsMachines->SetDataSet(Machines);
 
     int top = 40;
+    // Three columns: the captions and their values, the per-unit values beside them, and the results.
     const auto edit = [&](const char* name, const char* field, const char* caption, int left) {
         if (caption && *caption) {
             auto* lb = new TLabel(this, QStringLiteral("lb") + QString::fromLatin1(name), QString::fromLatin1(caption));
             lb->SetBounds(left, top + 3, 130, 16);
         }
         auto* e = new TDBEdit(this, QString::fromLatin1(name));
-        e->SetBounds(left + 135, top, 90, 21);
+        if (left == 216)
+            e->SetBounds(left + 135, top, 90, 21);
+        else
+            e->SetBounds(446, top, 78, 21);
         e->SetDataSource(dsMachines);
         e->SetDataField(QString::fromLatin1(field));
         return e;
     };
     const auto result = [&](const char* name, const char* caption, int left) {
         auto* lb = new TLabel(this, QStringLiteral("lb") + QString::fromLatin1(name), QString::fromLatin1(caption));
-        lb->SetBounds(left, top + 3, 170, 16);
+        lb->SetBounds(left, top + 3, 150, 16);
         auto* value = new TLabel(this, QString::fromLatin1(name), QStringLiteral("0.00"));
-        value->SetBounds(left + 175, top + 3, 90, 16);
+        value->SetBounds(left + 154, top + 3, 80, 16);
         value->SetAlignment(taRightJustify);
         return value;
     };
@@ -124,7 +129,7 @@ TfrmMachines::TfrmMachines(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     edUseage = edit("edUseage", "Useage", "Annual Usage", 216);
     cbUnits = new TComboBox(this, QStringLiteral("cbUnits"));
     cbUnits->SetStyle(csDropDownList);
-    cbUnits->SetBounds(450, top, 120, 21);
+    cbUnits->SetBounds(446, top, 78, 21);
     for (QChar u : MachineUsageUnits())
         cbUnits->Items().Add(MachineUsageUnitCaption(u));
     top += 26;
@@ -158,52 +163,57 @@ TfrmMachines::TfrmMachines(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     ednTyres = edit("ednTyres", "nTyres", "", 340);
 
     top = 40;
-    nOppCost = result("nOppCost", "Opportunity Cost", 500);
+    nOppCost = result("nOppCost", "Opportunity Cost", 536);
     top += 22;
-    nDepreciation = result("nDepreciation", "Depreciation", 500);
+    nDepreciation = result("nDepreciation", "Depreciation", 536);
     top += 22;
-    nTFC = result("nTFC", "Total Fixed Costs", 500);
+    nTFC = result("nTFC", "Total Fixed Costs", 536);
     top += 22;
-    nFuelPrice = result("nFuelPrice", "Fuel Costs", 500);
+    nFuelPrice = result("nFuelPrice", "Fuel Costs", 536);
     top += 22;
-    nFuelCon = result("nFuelCon", "Litres / Year", 500);
+    nFuelCon = result("nFuelCon", "Litres / Year", 536);
     top += 22;
-    nTVC = result("nTVC", "Total Variable Costs", 500);
+    nTVC = result("nTVC", "Total Variable Costs", 536);
     top += 22;
-    nTCPerYear = result("nTCPerYear", "Total Costs per Year", 500);
+    nTCPerYear = result("nTCPerYear", "Total Costs per Year", 536);
     top += 22;
-    nVCPerHour = result("nVCPerHour", "Variable Costs", 500);
+    nVCPerHour = result("nVCPerHour", "Variable Costs", 536);
     lbVariableCaption = FindControl<TLabel>(this, QStringLiteral("lbnVCPerHour"));
     top += 22;
-    nFCPerHour = result("nFCPerHour", "Fixed Costs", 500);
+    nFCPerHour = result("nFCPerHour", "Fixed Costs", 536);
     top += 22;
-    nTCPerHour = result("nTCPerHour", "Total Costs", 500);
+    nTCPerHour = result("nTCPerHour", "Total Costs", 536);
     top += 22;
-    nFuelPerHour = result("nFuelPerHour", "Fuel Costs", 500);
+    nFuelPerHour = result("nFuelPerHour", "Fuel Costs", 536);
 
     cbMachCosts = new TCheckBox(this, QStringLiteral("cbMachCosts"), QStringLiteral("Update configuration and calculate Machine Costs as ..."));
-    cbMachCosts->SetBounds(216, 370, 330, 18);
+    cbMachCosts->SetBounds(216, 406, 330, 18);
     cbCostingType = new TComboBox(this, QStringLiteral("cbCostingType"));
     cbCostingType->SetStyle(csDropDownList);
-    cbCostingType->SetBounds(550, 368, 222, 21);
+    cbCostingType->SetBounds(550, 404, 222, 21);
     cbCostingType->Items().Add(QStringLiteral("Fixed plus Variable less Fuel Costs"));
     cbCostingType->Items().Add(QStringLiteral("Variable Costs less Fuel Costs"));
     cbFuelCosts = new TCheckBox(this, QStringLiteral("cbFuelCosts"), QStringLiteral("Update configuration Fuel Costs"));
-    cbFuelCosts->SetBounds(216, 394, 330, 18);
+    cbFuelCosts->SetBounds(216, 430, 330, 18);
     cbAllBusinessUnits = new TCheckBox(this, QStringLiteral("cbAllBusinessUnits"), QStringLiteral("Update selected Costs for all assigned Business Units"));
-    cbAllBusinessUnits->SetBounds(216, 418, 330, 18);
+    cbAllBusinessUnits->SetBounds(216, 454, 330, 18);
     cbAllBusinessUnits->SetVisible(false);
     cbHideNonCurrent = new TCheckBox(this, QStringLiteral("cbHideNonCurrent"), QStringLiteral("Hide Non Current Machines"));
     cbHideNonCurrent->SetBounds(8, 484, 200, 18);
+    cbHideNonCurrent->SetAnchors(akLeft | akBottom);
 
     btReport = new TButton(this, QStringLiteral("btReport"), QStringLiteral("&Report"));
     btReport->SetBounds(420, 486, 80, 26);
+    btReport->SetAnchors(akRight | akBottom);
     btBrowse = new TButton(this, QStringLiteral("btBrowse"), QStringLiteral("&Browse"));
     btBrowse->SetBounds(508, 486, 80, 26);
+    btBrowse->SetAnchors(akRight | akBottom);
     btNotes = new TBitBtn(this, QStringLiteral("btNotes"), QStringLiteral("Notes"));
     btNotes->SetBounds(596, 486, 80, 26);
+    btNotes->SetAnchors(akRight | akBottom);
     btClose = new TButton(this, QStringLiteral("btClose"), QStringLiteral("&Close"));
     btClose->SetBounds(684, 486, 88, 26);
+    btClose->SetAnchors(akRight | akBottom);
 
     // The options of the last use of the calculator.
     cbMachCosts->SetChecked(GetConfigBoolean(clUser, QStringLiteral("MCCMachCosts"), false));

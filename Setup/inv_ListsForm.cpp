@@ -86,7 +86,8 @@ bool InventoryTracking()
 TDBEdit* AddEdit(QWidget* parent, const char* name, const char* field, const QString& label, TDataSource* source,
                  int top, int left = 8)
 {
-    new TLabel(parent, QStringLiteral("lbl") + QLatin1String(name).mid(2), label);
+    auto* caption = new TLabel(parent, QStringLiteral("lbl") + QLatin1String(name).mid(2), label);
+    caption->SetBounds(left, top + 4, 185, 13);
     auto* e = new TDBEdit(parent, QLatin1String(name));
     e->SetDataSource(source);
     e->SetDataField(QLatin1String(field));
@@ -116,20 +117,28 @@ TfmInvLists::TfmInvLists(TComponent* owner) : T_KeyForm(owner, QStringLiteral("f
     SetCaption(QStringLiteral("Contacts"));
     SetHelpContext(15250);
     SetClientWidth(820);
-    SetClientHeight(560);
+    SetClientHeight(610);
     TGlobalPermission* rights = TavPermission() ? TavPermission()->GlobalRights : nullptr;
     FMayManage = IsAdminUser() || (rights && rights->ConfigAdmin && rights->ConfigAdmin->GetWrite());
     FInventory = InventoryTracking();
 
+    // "&Close" along the bottom, the page (shown without its tab by each entry) filling the rest.
+    auto* bottom = new TPanel(this, QStringLiteral("paBottom"));
+    bottom->SetAlign(alBottom);
+    bottom->SetHeight(36);
+    bottom->SetBevelOuter(bvNone);
+    auto* close = new TButton(bottom, QStringLiteral("btnClose"), QStringLiteral("&Close"));
+    close->SetModalResult(mrOk);
+    close->SetCancel(true);
+    close->SetBounds(730, 5, 80, 26);
+    close->SetAnchors(akRight | akTop);
     pcMain = new TPageControl(this, QStringLiteral("pcMain"));
     pcMain->SetAlign(alClient);
     tsContacts = new TTabSheet(pcMain, QStringLiteral("tsContacts"), QStringLiteral("Contacts"));
     tsStorage = new TTabSheet(pcMain, QStringLiteral("tsStorage"), QStringLiteral("Storage Locations"));
     BuildContactsPage();
     BuildStoragePage();
-    auto* close = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
-    close->SetModalResult(mrOk);
-    close->SetBounds(730, 530, 80, 26);
+    DoCreate();
 }
 
 // --- Contacts page ---------------------------------------------------------------------------------
@@ -194,20 +203,25 @@ void TfmInvLists::BuildContactsPage()
         b->SetBounds(left, 4, 70, 26);
         left += 74;
     }
-    new TLabel(page, QStringLiteral("lblFilter"), QStringLiteral("Fil&ter On"));
+    // The second row: the search box, then the filter and the sort order.
+    auto* lblFilter = new TLabel(page, QStringLiteral("lblFilter"), QStringLiteral("Fil&ter On"));
+    lblFilter->SetBounds(290, 38, 50, 13);
     cbFilter = new TComboBox(page, QStringLiteral("cbFilter"));
+    lblFilter->SetFocusControl(cbFilter);
     cbFilter->SetStyle(csDropDownList);
     for (const char* k : KindItems)
         cbFilter->Items().Add(QLatin1String(k));
     cbFilter->SetItemIndex(0);
-    cbFilter->SetBounds(500, 4, 120, 22);
-    new TLabel(page, QStringLiteral("lblSort"), QStringLiteral("S&ort On"));
+    cbFilter->SetBounds(346, 34, 120, 22);
+    auto* lblSort = new TLabel(page, QStringLiteral("lblSort"), QStringLiteral("S&ort On"));
+    lblSort->SetBounds(482, 38, 44, 13);
     cbSort = new TComboBox(page, QStringLiteral("cbSort"));
+    lblSort->SetFocusControl(cbSort);
     cbSort->SetStyle(csDropDownList);
     for (const TSortItem& s : SortItems)
         cbSort->Items().Add(QLatin1String(s.item));
     cbSort->SetItemIndex(3);
-    cbSort->SetBounds(630, 4, 150, 22);
+    cbSort->SetBounds(530, 34, 170, 22);
     edSearch = new TEdit(page, QStringLiteral("edSearch"));
     edSearch->SetHint(QStringLiteral("Search Trading Name for ..."));
     edSearch->SetBounds(8, 34, 200, 22);
@@ -219,7 +233,8 @@ void TfmInvLists::BuildContactsPage()
     tmrSearch->SetInterval(500);
 
     pcContactView = new TPageControl(page, QStringLiteral("pcContactView"));
-    pcContactView->SetBounds(0, 60, 810, 460);
+    pcContactView->SetBounds(0, 60, page->width(), page->height() - 60);
+    pcContactView->SetAnchors(akLeft | akTop | akRight | akBottom);
     tsForm = new TTabSheet(pcContactView, QStringLiteral("tsForm"), QStringLiteral("&Form"));
     tsList = new TTabSheet(pcContactView, QStringLiteral("tsList"), QStringLiteral("&List"));
     QWidget* form = tsForm;
@@ -230,12 +245,14 @@ void TfmInvLists::BuildContactsPage()
     edSurname = AddEdit(form, "edSurname", "Contact_Surname", QStringLiteral("Surname :"), dsContacts, 86);
     edAccountNumber = AddEdit(form, "edAccountNumber", "AccountNumber", QStringLiteral("Our Account Number :"),
                               dsContacts, 112);
-    new TLabel(form, QStringLiteral("lblContactTypes"), QStringLiteral("Contact Types :"));
+    auto* lblContactTypes = new TLabel(form, QStringLiteral("lblContactTypes"), QStringLiteral("Contact Types :"));
+    lblContactTypes->SetBounds(470, 12, 85, 13);
     clbContactTypes = new TCheckListBox(form, QStringLiteral("clbContactTypes"));
     for (int k = 1; k <= 7; ++k)
         clbContactTypes->Items().Add(QLatin1String(KindItems[k]));
     clbContactTypes->SetBounds(560, 8, 200, 130);
-    new TLabel(form, QStringLiteral("lblStatus"), QStringLiteral("Status :"));
+    auto* lblStatus = new TLabel(form, QStringLiteral("lblStatus"), QStringLiteral("Status :"));
+    lblStatus->SetBounds(8, 142, 185, 13);
     cbIsCurrent = new TCheckBox(form, QStringLiteral("cbIsCurrent"), QStringLiteral("Include in current data entry picklists?"));
     cbIsCurrent->SetBounds(198, 138, 300, 22);
     cbIsCurrent->SetEnabled(FMayManage);
@@ -244,10 +261,12 @@ void TfmInvLists::BuildContactsPage()
     lblPIC = FindControl<TLabel>(form, QStringLiteral("lblPIC"));
     edPIC->SetCharCase(ecUpperCase);
     lblHarvestDest = new TLabel(form, QStringLiteral("lblHarvestDest"), QStringLiteral("Harvest Produce Destination :"));
+    lblHarvestDest->SetBounds(8, 194, 185, 13);
     cbxHarvestDest = AddCheck(form, "cbxHarvestDest", "HarvestDestination", QString(), dsContacts, 190);
 
     pcDetails = new TPageControl(form, QStringLiteral("pcDetails"));
-    pcDetails->SetBounds(0, 220, 800, 210);
+    pcDetails->SetBounds(0, 220, form->width(), form->height() - 220);
+    pcDetails->SetAnchors(akLeft | akTop | akRight | akBottom);
     tsAddress = new TTabSheet(pcDetails, QStringLiteral("tsAddress"), QStringLiteral("&1. Address Details"));
     tsContactDetails = new TTabSheet(pcDetails, QStringLiteral("tsContactDetails"), QStringLiteral("&2. Contact Details"));
     tsStaff = new TTabSheet(pcDetails, QStringLiteral("tsStaff"), QStringLiteral("&3. Staff And Contractor Details"));
@@ -266,20 +285,24 @@ void TfmInvLists::BuildContactsPage()
     AddEdit(tsContactDetails, "edFax", "Fax_Number", QStringLiteral("Fax Number :"), dsContacts, 86);
     AddEdit(tsContactDetails, "edDataAddress", "BToBDataAddress", QStringLiteral("Data Address :"), dsContacts, 112);
     AddEdit(tsStaff, "edHourlyRate", "HourlyRate", QStringLiteral("Hourly Rate :"), dsContacts, 8);
-    new TLabel(tsStaff, QStringLiteral("lblCertified"), QStringLiteral("Certified to Use Chemicals :"));
+    auto* lblCertified = new TLabel(tsStaff, QStringLiteral("lblCertified"), QStringLiteral("Certified to Use Chemicals :"));
+    lblCertified->SetBounds(8, 38, 185, 13);
     AddCheck(tsStaff, "cbxCertified", "ChemicalUseCertified", QString(), dsContacts, 34);
     AddEdit(tsStaff, "edCertExpiry", "CertificationExpiryDate", QStringLiteral("Certification Expiry Date :"),
             dsContacts, 60);
     btnBackdate = new TButton(tsStaff, QStringLiteral("btnBackdate"), QStringLiteral("Backdate Costs..."));
     btnBackdate->SetBounds(450, 8, 140, 26);
     lblSalaryStaff = new TLabel(tsStaff, QStringLiteral("lblSalaryStaff"), QStringLiteral("Employee is \"Salary Staff\" :"));
+    lblSalaryStaff->SetBounds(8, 90, 185, 13);
     cbxSalaryStaff = AddCheck(tsStaff, "cbxSalaryStaff", "Is_SalaryStaff", QString(), dsContacts, 86);
-    new TLabel(tsStaff, QStringLiteral("lblPermanent"), QStringLiteral("Employee is Permanent :"));
+    auto* lblPermanent = new TLabel(tsStaff, QStringLiteral("lblPermanent"), QStringLiteral("Employee is Permanent :"));
+    lblPermanent->SetBounds(8, 116, 185, 13);
     AddCheck(tsStaff, "cbxPermanent", "Is_PermanentStaff", QString(), dsContacts, 112);
     gdAlternates = new TDBGrid(tsAlternates, QStringLiteral("gdAlternates"));
     gdAlternates->SetDataSource(dsLinkedContacts);
     gdAlternates->SetReadOnly(true);
-    gdAlternates->SetBounds(8, 8, 400, 160);
+    gdAlternates->SetBounds(8, 8, 400, tsAlternates->height() - 16);
+    gdAlternates->SetAnchors(akLeft | akTop | akBottom);
     btnSelectAlternates = new TButton(tsAlternates, QStringLiteral("btnSelectAlternates"), QStringLiteral("Select Alternates..."));
     btnSelectAlternates->SetBounds(420, 8, 140, 26);
 
@@ -605,13 +628,20 @@ void TfmInvLists::BuildStoragePage()
     navLocations->SetBounds(160, 4, 60, 26);
     lbLocations = new TListBox(page, QStringLiteral("lbLocations"));
     lbLocations->SetHint(QStringLiteral("Double Click to Edit Item..."));
-    lbLocations->SetBounds(8, 36, 260, 420);
-    pnlExplain = new TPanel(page, QStringLiteral("pnlExplain"),
-                            QStringLiteral("Leave \"Is this location a Harvest Delivery Destination?\" unticked for a store "
+    lbLocations->SetBounds(8, 36, 260, page->height() - 44);
+    lbLocations->SetAnchors(akLeft | akTop | akBottom);
+    // The explanation, wrapped to the panel's width.
+    pnlExplain = new TPanel(page, QStringLiteral("pnlExplain"));
+    pnlExplain->SetBorderWidth(4);
+    auto* explain = new TLabel(pnlExplain, QStringLiteral("lblExplain"),
+                               QStringLiteral("Leave \"Is this location a Harvest Delivery Destination?\" unticked for a store "
                                            "of consumables such as a chemical shed; tick it for harvest destinations; "
                                            "tick \"On Farm Storage or Warehouse Facility?\" as well when the destination "
                                            "also holds harvested produce in store."));
+    explain->SetWordWrap(true);
+    explain->SetAlign(alClient);
     pnlExplain->SetBounds(280, 36, 500, 80);
+    pnlExplain->SetAnchors(akLeft | akTop | akRight);
     lblDestination = new TLabel(page, QStringLiteral("lblDestination"), QStringLiteral("Storage Location or Harvest Destination"));
     lblDestination->SetBounds(280, 124, 260, 18);
     edDestination = new TDBEdit(page, QStringLiteral("edDestination"));

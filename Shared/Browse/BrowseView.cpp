@@ -66,6 +66,8 @@ TBrowseViewForm::TBrowseViewForm(TComponent* owner) : TForm(owner, QStringLitera
     HelpButton->SetBounds(600, 5, 65, 25);
     CloseButton = new TButton(this, QStringLiteral("CloseButton"), QStringLiteral("&Close"));
     CloseButton->SetBounds(670, 5, 70, 25);
+    HelpButton->SetAnchors(akRight | akTop);
+    CloseButton->SetAnchors(akRight | akTop);
     CloseButton->SetCancel(true);
     CloseButton->SetModalResult(mrOk);
     PrintMode = new TSpeedButton(this, QStringLiteral("PrintMode"), QStringLiteral("Select Print/Export Columns"));
@@ -79,6 +81,7 @@ TBrowseViewForm::TBrowseViewForm(TComponent* owner) : TForm(owner, QStringLitera
     btnSelectAll->SetBounds(355, 35, 150, 22);
     BrowseGrid = new TwwDBGrid(this, QStringLiteral("BrowseGrid"));
     BrowseGrid->SetBounds(5, 62, 740, 455);
+    BrowseGrid->SetAnchors(akLeft | akTop | akRight | akBottom);
     BrowseGrid->SetTitleButtons(true);
     BrowseGrid->SetTitleLines(2);
     Source = new TDataSource(nullptr);

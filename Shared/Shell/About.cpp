@@ -50,7 +50,7 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner, QStringLiteral("AboutBox"
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
     SetClientWidth(608);
-    SetClientHeight(484 - 206);  // the developer panel is not offered
+    SetClientHeight(484 - 206 + 12);  // the developer panel is not offered; the button row sits below the text
 
     Panel1 = new TPanel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(alClient);
@@ -71,12 +71,19 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner, QStringLiteral("AboutBox"
     laDevelopers = AddLabel(paAbout, "laDevelopers", Credits, 140, 200, 440);
     lNotice = AddLabel(paAbout, "lNotice", QStringLiteral("Copyright %1").arg(QDate::currentDate().year()), 16, 230);
 
-    OKButton = new TButton(Panel1, QStringLiteral("OKButton"), QStringLiteral("&OK"));
-    OKButton->SetBounds(520, 240, 75, 25);
+    auto* buttons = new TPanel(Panel1, QStringLiteral("paButtons"));
+    buttons->SetAlign(alBottom);
+    buttons->SetHeight(36);
+    buttons->SetBevelOuter(bvNone);
+    buttons->SetParentColor(true);
+    OKButton = new TButton(buttons, QStringLiteral("OKButton"), QStringLiteral("&OK"));
+    OKButton->SetBounds(520, 5, 75, 25);
+    OKButton->SetAnchors(akRight | akTop);
     OKButton->SetDefault(true);
     OKButton->SetModalResult(mrOk);
-    btShowConfig = new TButton(Panel1, QStringLiteral("btShowConfig"), QStringLiteral("Config"));
-    btShowConfig->SetBounds(440, 240, 75, 25);
+    btShowConfig = new TButton(buttons, QStringLiteral("btShowConfig"), QStringLiteral("Config"));
+    btShowConfig->SetBounds(440, 5, 75, 25);
+    btShowConfig->SetAnchors(akRight | akTop);
     btShowConfig->hide();
     btShowConfig->OnClick = [this](TObject*) { btShowConfigClick(); };
 

@@ -42,6 +42,7 @@ TInputForm::TInputForm(TComponent* owner) : TForm(owner, QStringLiteral("InputFo
     SetActiveControl(edInput);
     SetPictureMask(QString());
     SetRejectedChars(QString());
+    DoCreate();
 }
 
 void TInputForm::SetPictureMask(const QString& mask)

@@ -56,7 +56,10 @@ T_PickRecsForm::T_PickRecsForm(TComponent* owner, const QString& name) : TForm(o
     Label1 = new TLabel(Panel2, QStringLiteral("Label1"), QStringLiteral("Tip: Press F10 to save and exit"));
     Label1->SetBounds(10, 234, 160, 13);
     DBNavigator1 = new TDBNavigator(Panel2, QStringLiteral("DBNavigator1"));
-    DBNavigator1->SetBounds(343, 238, 148, 25);
+    // Inside the panel's bottom edge (the design's place reaches 3 pixels below it).
+    DBNavigator1->SetBounds(341, 232, 148, 25);
+    DBNavigator1->SetAnchors(akRight | akBottom);
+    Label1->SetAnchors(akLeft | akBottom);
     DBNavigator1->SetDataSource(dsPickRecs);
     DBNavigator1->SetVisibleButtons((1u << nbInsert) | (1u << nbDelete) | (1u << nbPost) | (1u << nbCancel));
     // A new row goes after the last one, not before the current one.
@@ -204,7 +207,8 @@ TKXTypesForm::TKXTypesForm(TComponent* owner) : T_PickRecsForm(owner, QStringLit
     btCancel->SetLeft(385);
     btCancel->SetAnchors(akTop | akRight);
     Help->SetVisible(false);
-    DBNavigator1->SetBounds(215, 236, 148, 25);
+    DBNavigator1->SetBounds(213, 232, 148, 25);
+    DBNavigator1->SetLeft(Panel2->Width() - DBNavigator1->Width() - 2);
     DBNavigator1->SetShowHint(true);
     DBNavigator1->SetConfirmDelete(false);
     tbPickRecs->SetDatabaseName(TavLocalDBName);
@@ -259,7 +263,9 @@ bool EditTypeList(const QString& ListName, const QString& Caption, const QList<T
     form.TheGrid->ApplyControlTypes();
     if (ListName.compare(QLatin1String("LS_DisposalType"), Qt::CaseInsensitive) == 0) {
         form.DBNavigator1->SetVisibleButtons(form.DBNavigator1->VisibleButtons() | (1u << nbEdit));
-        form.DBNavigator1->SetWidth(form.DBNavigator1->Width() + 10);
+        // Wider to the left, so that it stays inside its panel.
+        form.DBNavigator1->SetBounds(form.DBNavigator1->Left() - 10, form.DBNavigator1->Top(), form.DBNavigator1->Width() + 10,
+                                     form.DBNavigator1->Height());
         if (Caption == QLatin1String("Livestock Fate Types"))
             form.tbPickRecs->FieldByName("DisplayValue")->SetDisplayLabel(QStringLiteral("Fate Type"));
     }

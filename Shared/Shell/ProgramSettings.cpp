@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <algorithm>
 #include <QToolBar>
 #include <QTranslator>
 
@@ -438,7 +439,7 @@ void TMoreGeneralSettingsForm::BuildSettings1()
         country->SetName(i < 0 ? QString() : cbxCountry->Items()[i]);
         SetCurrentCountry(country);
     };
-    new TLabel(paCountryFeatures, QStringLiteral("laPaperSize"), QStringLiteral("Paper size for reports"));
+    (new TLabel(paCountryFeatures, QStringLiteral("laPaperSize"), QStringLiteral("Paper size for reports")))->SetBounds(30, 34, 200, 13);
     rbA4 = new TRadioButton(paCountryFeatures, QStringLiteral("rbA4"), QStringLiteral("A4"));
     rbA4->SetBounds(240, 32, 60, 17);
     rbUSLetter = new TRadioButton(paCountryFeatures, QStringLiteral("rbUSLetter"), QStringLiteral("US Letter"));
@@ -571,6 +572,7 @@ void TMoreGeneralSettingsForm::BuildSettings2()
                                      QStringLiteral("Allow Data Entry users configuration Rights"), y);
     AddSelectAllNone(Panel5, QStringLiteral("btnSettings2SelectAll"), QStringLiteral("btnSettings2SelectNone"), y,
                      btnSettings2SelectAll, btnSettings2SelectNone, [this](bool on) { SelectAllSettings2(on); });
+    Panel5->SetHeight(std::max(Panel5->Height(), y + 33));
 
     OptionBox(QStringLiteral("Chemicals"))->OnClick = [this](TObject*) { ChemicalsClick(); };
     OptionBox(QStringLiteral("Irrigation"))->OnClick = [this](TObject*) { IrrigationClick(); };
@@ -665,7 +667,7 @@ void TMoreGeneralSettingsForm::BuildLivestock()
     auto* panel = AddScrollingPagePanel(LSTab, QStringLiteral("sbLivestock"), QStringLiteral("Panel3"), 560);
     int y = 6;
     AddLabel(panel, QStringLiteral("laLUDefine"), QStringLiteral("Define your Livestock Units in terms of Body Weight..."), y);
-    new TLabel(panel, QStringLiteral("laLUAnimal"), QStringLiteral("I Define a \"Livestock Unit\" as an Animal of"));
+    (new TLabel(panel, QStringLiteral("laLUAnimal"), QStringLiteral("I Define a \"Livestock Unit\" as an Animal of")))->SetBounds(10, y + 3, 236, 13);
     aDSE = AddEdit(panel, QStringLiteral("aDSE"), 250, y, 50);
     eDSEName = AddEdit(panel, QStringLiteral("eDSEName"), 380, y, 60, 5);
     y += 28;

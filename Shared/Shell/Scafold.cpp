@@ -39,6 +39,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -56,7 +57,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QPainter>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
@@ -350,8 +353,38 @@ void TScafoldForm::BuildMenus()
     }
 }
 
+// The tool bar's pictures: the cells of HighColorToolbar.svg beside the program, one per button, each
+// the group named after its button.
+void TScafoldForm::LoadToolbarPictures()
+{
+    HighColorToolbar->SetSize(24, 24);
+    QSvgRenderer pictures(GetAppPath() + QStringLiteral("HighColorToolbar.svg"));
+    if (!pictures.isValid())
+        return;
+    for (const TScafoldButtonRow& row : ScafoldButtonRows()) {
+        const QString name = QString::fromLatin1(row.Name);
+        if (!pictures.elementExists(name))
+            continue;
+        const QRectF cell = pictures.transformForElement(name).mapRect(pictures.boundsOnElement(name));
+        QPixmap picture(HighColorToolbar->Width(), HighColorToolbar->Height());
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        pictures.setViewBox(cell);
+        pictures.render(&painter);
+        painter.end();
+        FToolbarPictures.insert(name, HighColorToolbar->Add(picture));
+    }
+}
+
+int TScafoldForm::ToolbarPictureIndex(const QString& button) const
+{
+    return FToolbarPictures.value(button, -1);
+}
+
 void TScafoldForm::BuildToolbar()
 {
+    LoadToolbarPictures();
     const QHash<QString, TPopupMenu*> dropDowns = {{QStringLiteral("TestResults"), PopupMenu1},
                                                    {QStringLiteral("btnTendro"), TendroMenu},
                                                    {QStringLiteral("btnGAP"), GAPMenu},
@@ -388,6 +421,11 @@ void TScafoldForm::BuildToolbar()
             }
         }
         button->setText(hint.section(QLatin1Char('('), 0, 0).trimmed());
+        const int picture = ToolbarPictureIndex(name);
+        if (picture >= 0) {
+            button->setIcon(HighColorToolbar->GetIcon(picture));
+            button->setIconSize(QSize(HighColorToolbar->Width(), HighColorToolbar->Height()));
+        }
         button->setToolTip(hint);
         button->setStatusTip(hint);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -626,7 +664,7 @@ void TScafoldForm::FormCreate()
     LogDebugMsg(QStringLiteral("SetStatusBarColours()"));
     SetStatusBarColours();
     LogDebugMsg(QStringLiteral("Setting Window size and position"));
-    move(0, 0);
+    PlaceMaximised();
     LogDebugMsg(QStringLiteral("Setting Default Menu options"));
     TMenus menus(*this);
     ApplyCreationMenuDefaults(menus);
@@ -663,6 +701,18 @@ void TScafoldForm::FormCreate()
     LogDebugMsg(QStringLiteral("Set Form Caption"));
     setWindowTitle(Application->Title());
     ResetBusyCursor();
+}
+
+// The window's frame at the top left of its screen, as large as the screen's free area, and maximised
+// (a window manager then keeps it so at every start; without one it is already as large as it can be).
+void TScafoldForm::PlaceMaximised()
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.topLeft());
+        resize(area.size());
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TScafoldForm::FormShow()
@@ -1016,6 +1066,12 @@ void TScafoldForm::showEvent(QShowEvent* event)
     } catch (...) {
         Application->HandleException(nullptr);
     }
+    // The docked view's first field, or else the first control of the window.
+    if (FDockedPanel)
+        FocusFirstControl(FDockedPanel);
+    if (!focusWidget())
+        FocusFirstControl(this);
+    WindowShown(this);
 }
 
 void TScafoldForm::resizeEvent(QResizeEvent* event)

@@ -179,6 +179,10 @@ private:
     class TMenus;
     void FormCreate();
     void FormShow();
+    void PlaceMaximised();
+    void LoadToolbarPictures();
+    int ToolbarPictureIndex(const QString& button) const;
+    QHash<QString, int> FToolbarPictures;
     bool FormCloseQuery();
     void FormClose();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);

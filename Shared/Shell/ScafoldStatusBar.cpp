@@ -13,6 +13,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QApplication>
@@ -410,6 +411,7 @@ void TScafoldForm::SetMainPanel(QWidget* panel)
     MainPanel->layout()->addWidget(panel);
     panel->show();
     FDockedPanel = panel;
+    FocusFirstControl(panel);
     // The view keeps its colour scheme in the main window.
     if (auto* owner = dynamic_cast<TComponent*>(FDockedViewForm.data()))
         if (auto* styling = dynamic_cast<TkxGlobalForm*>(owner->FindComponent(QStringLiteral("kxGlobalForm1"))))

@@ -94,7 +94,12 @@ public:
     {
         const int textHeight = lbl->heightForWidth(259) > 0 ? lbl->heightForWidth(259) : 13;
         lbl->SetHeight(textHeight);
-        const int panelHeight = std::max(lbl->Top() + textHeight, reference->Top() + reference->Height()) + 10;
+        // A button shown below the reference one (Cancel of the custom choice) stays inside the panel.
+        int buttons = reference->Top() + reference->Height();
+        for (TButton* b : {btOK, btno, btCancel})
+            if (!b->isHidden())
+                buttons = std::max(buttons, b->Top() + b->Height());
+        const int panelHeight = std::max(lbl->Top() + textHeight, buttons) + 10;
         pnl->SetHeight(panelHeight);
         SetClientHeight(pnl->Top() + panelHeight + 10);
     }

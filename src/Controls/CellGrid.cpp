@@ -77,7 +77,7 @@ public:
         TkxCellStates state = 0;
         if (FGrid->IsFixed(col, row))
             state |= csFixed;
-        else if (col == FGrid->Col() && row == FGrid->Row()) {
+        else if (col == FGrid->Col() && row == FGrid->Row() && !FGrid->EmptyList()) {
             state |= csSelected;
             if (FGrid->hasFocus())
                 state |= csFocused;
@@ -177,6 +177,16 @@ void TkxCellGrid::SetColCount(int count)
     FModel->Reset();
     ApplySizes();
     MoveCurrent(std::min(std::max(FCol, FFixedCols), FColCount - 1), FRow);
+}
+
+bool TkxCellGrid::EmptyList() const
+{
+    if (FRowCount != FFixedRows + 1)
+        return false;
+    for (int c = FFixedCols; c < FColCount; ++c)
+        if (!Cells(c, FFixedRows).isEmpty())
+            return false;
+    return true;
 }
 
 void TkxCellGrid::SetRowCount(int count)

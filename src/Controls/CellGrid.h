@@ -39,6 +39,9 @@ public:
     int ColCount() const { return FColCount; }
     void SetColCount(int count);
     int RowCount() const { return FRowCount; }
+    // The grid holds no entries: its one row below the titles is empty (a string grid keeps one row
+    // for an empty list). That row is not shown as chosen.
+    bool EmptyList() const;
     void SetRowCount(int count);
     int FixedCols() const { return FFixedCols; }
     void SetFixedCols(int count);

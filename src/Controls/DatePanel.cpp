@@ -1,12 +1,15 @@
 // The date-range panel of the report selectors and filters.
 
 #include "src/Controls/DatePanel.h"
+#include "src/Platform/Vcl/Layout.h"
 
 #include "src/Controls/Wwdate.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/Dates.h"
 
 #include <QResizeEvent>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -395,36 +398,44 @@ void TDatePanel::ArrangeControls()
 void TDatePanel::ArrangeLayout()
 {
     SetCaption(QString());
-    if (Height() < 66) {
-        laStartingDate->SetLeft(181);
-        laStartingDate->SetTop(10);
-        edFromDate->SetLeft(181);
-        edFromDate->SetTop(24);
-        laEndingDate->SetLeft(288);
+    // The design's places, as they are with the window's running font.
+    const auto x = [this](int v) { return ScaleX(this, v); };
+    const auto y = [this](int v) { return ScaleY(this, v); };
+    if (Height() < y(66)) {
+        laStartingDate->SetLeft(x(181));
+        laStartingDate->SetTop(y(10));
+        edFromDate->SetLeft(x(181));
+        edFromDate->SetTop(y(24));
+        laEndingDate->SetLeft(x(288));
         laEndingDate->SetTop(laStartingDate->Top());
         edToDate->SetLeft(laEndingDate->Left());
         edToDate->SetTop(edFromDate->Top());
-    } else if (Width() < 180) {
+    } else if (Width() < x(180)) {
         const int left = laDateSelection->Left();
         const int top = laDateSelection->Top();
         laStartingDate->SetLeft(left);
-        laStartingDate->SetTop(top + 44);
+        laStartingDate->SetTop(top + y(44));
         edFromDate->SetLeft(left);
-        edFromDate->SetTop(laStartingDate->Top() + 14);
+        edFromDate->SetTop(laStartingDate->Top() + y(14));
         laEndingDate->SetLeft(left);
-        laEndingDate->SetTop(laStartingDate->Top() + 44);
+        laEndingDate->SetTop(laStartingDate->Top() + y(44));
         edToDate->SetLeft(left);
-        edToDate->SetTop(laEndingDate->Top() + 14);
+        edToDate->SetTop(laEndingDate->Top() + y(14));
     } else {
-        laStartingDate->SetLeft(181);
-        laStartingDate->SetTop(10);
-        edFromDate->SetLeft(181);
-        edFromDate->SetTop(24);
+        laStartingDate->SetLeft(x(181));
+        laStartingDate->SetTop(y(10));
+        edFromDate->SetLeft(x(181));
+        edFromDate->SetTop(y(24));
         laEndingDate->SetLeft(laStartingDate->Left());
-        laEndingDate->SetTop(54);
+        laEndingDate->SetTop(y(54));
         edToDate->SetLeft(edFromDate->Left());
-        edToDate->SetTop(68);
+        edToDate->SetTop(y(68));
     }
+    // Each caption sits just above its box, whatever its font makes of its height.
+    for (const auto& [label, box] : {std::pair<TControl*, TControl*>{laDateSelection, cbDate}, {laStartingDate, edFromDate},
+                                     {laEndingDate, edToDate}})
+        if (label->Top() < box->Top() && label->Top() + label->Height() >= box->Top())
+            label->SetTop(std::max(0, box->Top() - label->Height() - 1));
 }
 
 void TDatePanel::resizeEvent(QResizeEvent* event)

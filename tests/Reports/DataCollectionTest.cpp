@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +149,35 @@ TEST_F(DataCollection, PreviewOnceAndOneJobPerCopy)
     main.RunCommand("DCFClick", nullptr);
     EXPECT_EQ(jobs.size(), 5);
     EXPECT_TRUE(HelperArguments().isEmpty());
+}
+
+// Print without a printer says so and offers the sheet as a PDF file, which reads back as the sheet.
+TEST_F(DataCollection, WithoutAPrinterTheSheetIsSavedAsPdf)
+{
+    seam.Printers.clear();
+    seam.DefaultPrinter.clear();
+    const QString file = folder.File("sheet.pdf");
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
+    ScriptDialog(script, "Harvest Deliveries Form", "2", "btnPrint");
+    script.ExpectMessage(QStringLiteral("There is no default printer."));
+    script.ExpectMessage(QStringLiteral("save the report as a PDF file instead")).Answer(mrYes);
+    script.ExpectSaveFile().Handle([&](TModalRequest& r) {
+        EXPECT_EQ(r.FilterIndex, 1);
+        r.Value = file;
+        return mrOk;
+    });
+    script.ExpectMessage(QStringLiteral("Process Complete"));
+    TScafoldForm main;
+    main.SetProgramOptions(true);
+    main.RunCommand("DCFClick", nullptr);
+    EXPECT_TRUE(jobs.isEmpty());
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Harvest Delivery Log For"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Receipt / Docket #"))) << text.toStdString();
 }
 
 // With the helper and the PDF in a program folder holding blanks, Print and Preview of the monitoring

@@ -6,6 +6,7 @@
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Version.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Shared/FileUtils.h"
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Report/Preview.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -151,9 +152,11 @@ TEST_F(PreviewForm, PrintsAfterCheckingForPrinters)
     TQRPrinterSeam seam{{}, QString(), {}};
     QRPrinterSeam = &seam;
     script.ExpectMessage(QStringLiteral("No Printers were found available for selection."));
+    script.ExpectMessage(QStringLiteral("save the report as a PDF file instead")).Answer(mrNo);
     Button(form, "PrintBtn")->click();
     seam.Printers = {QStringLiteral("Office")};
     script.ExpectMessage(QStringLiteral("You do not have a default printer defined"));
+    script.ExpectMessage(QStringLiteral("save the report as a PDF file instead")).Answer(mrNo);
     Button(form, "PrintBtn")->click();
     EXPECT_FALSE(ReportWasPrinted);
 
@@ -184,6 +187,31 @@ TEST_F(PreviewForm, PrintsAfterCheckingForPrinters)
     QRPrintDialogHook = [](QPrinter&, QWidget*) -> bool { throw EPrinter(QStringLiteral("Paper jam")); };
     script.ExpectMessage(QStringLiteral("Error : Unable to print report...")).WithText(QStringLiteral("Paper jam"));
     Button(form, "PrintBtn")->click();
+}
+
+// Without a printer the report is offered as a PDF file: the save dialog opens on its PDF entry in the
+// user's documents folder, and the file written reads back as the report.
+TEST_F(PreviewForm, WithoutAPrinterTheReportIsSavedAsPdf)
+{
+    TTestScript script;
+    TkxPreviewForm form(nullptr, Request(listing->QR));
+    TQRPrinterSeam seam{{}, QString(), {}};
+    QRPrinterSeam = &seam;
+    const QString file = folder.File("Costs.pdf");
+    script.ExpectMessage(QStringLiteral("No Printers were found available for selection."));
+    script.ExpectMessage(QStringLiteral("Would you like to save the report as a PDF file instead?")).Answer(mrYes);
+    script.ExpectSaveFile().Handle([&](TModalRequest& r) {
+        EXPECT_EQ(r.FilterIndex, 1) << "Adobe PDF";
+        EXPECT_EQ(r.InitialDir, GetMyDocumentsPath());
+        r.Value = file;
+        return mrOk;
+    });
+    script.ExpectMessage(QStringLiteral("Process Complete"));
+    Button(form, "PrintBtn")->click();
+    const QString text = RunProgram(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Item 60"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 2 of 2"))) << text.toStdString();
+    EXPECT_FALSE(ReportWasPrinted);
 }
 
 // Each entry of the save dialog writes its format: CSV and the saved report take their own extension,

@@ -1,3 +1,5 @@
+#include "tests/Support/LayoutCheck.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    if (!qEnvironmentVariableIsEmpty("TAV_LAYOUT_CHECK"))
+        InstallLayoutCheck();
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "src/Platform/Report/Prepared.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/FontNames.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -85,18 +86,7 @@ const QFontMetricsF& Metrics(const TQRFont& font)
 
 QString QRFontFamily(const QString& name)
 {
-    const QString n = name.trimmed();
-    if (n.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 || n.compare(QLatin1String("Helvetica"), Qt::CaseInsensitive) == 0
-        || n.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0 || n.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0
-        || n.compare(QLatin1String("Verdana"), Qt::CaseInsensitive) == 0 || n.isEmpty())
-        return QStringLiteral("Liberation Sans");
-    if (n.compare(QLatin1String("Arial Narrow"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Liberation Sans Narrow");
-    if (n.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0 || n.compare(QLatin1String("Times"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Liberation Serif");
-    if (n.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0 || n.compare(QLatin1String("Courier"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Liberation Mono");
-    return n;
+    return MetricCompatibleFamily(name);
 }
 
 QFont TQRFont::ToQFont(const QPaintDevice* device) const

@@ -9,6 +9,8 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
 #include <algorithm>
@@ -17,7 +19,7 @@
 // TTabSheet, TPageControl
 
 TTabSheet::TTabSheet(TPageControl* pageControl, const QString& name, const QString& caption)
-    : QWidget(nullptr), TControl(this), FCaption(caption)
+    : QWidget(pageControl), TControl(this), FCaption(caption)
 {
     SetName(name);
     SetPageControl(pageControl);
@@ -142,8 +144,23 @@ void TPageControl::InsertPage(TTabSheet* page, int index)
     blockSignals(true);
     FPages.insert(FPages.begin() + index, page);
     insertTab(index, page, page->FCaption);
-    setTabVisible(index, page->FTabVisible);
     blockSignals(blocked);
+    UpdateTabs();
+}
+
+QRect TPageControl::PageRect() const
+{
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    const QRect pane = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    return QRect(QPoint(0, 0), pane.size());
+}
+
+void TPageControl::ControlsAligned()
+{
+    const QRect r = PageRect();
+    for (TTabSheet* page : FPages)
+        PlaceControl(page, r);
 }
 
 void TPageControl::RemovePage(TTabSheet* page)
@@ -166,7 +183,26 @@ void TPageControl::UpdateTab(TTabSheet* page)
     if (i < 0)
         return;
     setTabText(i, page->FCaption);
-    setTabVisible(i, page->FTabVisible);
+    UpdateTabs();
+}
+
+// A page control whose tabs are all hidden shows no tab bar: its pages are chosen by code alone and
+// the active one fills the control.
+void TPageControl::UpdateTabs()
+{
+    const bool anyTab = std::any_of(FPages.begin(), FPages.end(), [](const TTabSheet* p) { return p->FTabVisible; });
+    TTabSheet* active = ActivePage();
+    const bool blocked = signalsBlocked();
+    blockSignals(true);
+    for (TTabSheet* p : FPages)
+        if (const int i = indexOf(p); i >= 0)
+            setTabVisible(i, anyTab ? p->FTabVisible : true);
+    if (!anyTab && active)
+        setCurrentWidget(active);
+    blockSignals(blocked);
+    if (tabBar()->isHidden() == anyTab)
+        tabBar()->setVisible(anyTab);
+    ControlsAligned();
 }
 
 TTabSheet* TPageControl::ActivePage() const

@@ -58,7 +58,8 @@ using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 
 // Pages with tabs. A person's change of tab fires OnChanging (which may refuse it) and then OnChange;
-// setting ActivePage in code fires neither.
+// setting ActivePage in code fires neither. With every tab hidden there is no tab bar and the active
+// page, chosen in code, fills the control.
 class TPageControl : public QTabWidget, public TControl {
 public:
     explicit TPageControl(QWidget* parent = nullptr, const QString& name = QString());
@@ -86,6 +87,10 @@ public:
     TNotifyEvent OnChange;
     TTabChangingEvent OnChanging;
 
+    // Every page takes the size of the area below the tabs, shown or not, so that controls anchored
+    // on a page keep their distances as the page control grows.
+    void ControlsAligned() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -93,9 +98,11 @@ protected:
 
 private:
     friend class TTabSheet;
+    QRect PageRect() const;
     void InsertPage(TTabSheet* page, int index);
     void RemovePage(TTabSheet* page);
     void UpdateTab(TTabSheet* page);
+    void UpdateTabs();
     int QtIndexOf(TTabSheet* page) const;
     std::vector<TTabSheet*> FPages;
     TImageList* FImages = nullptr;

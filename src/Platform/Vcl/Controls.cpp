@@ -3,6 +3,7 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Menus.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -317,6 +318,12 @@ void ApplyGeometry(QWidget* w, const QRect& r)
 
 } // namespace
 
+void PlaceControl(QWidget* widget, const QRect& rect)
+{
+    if (widget && widget->geometry() != rect)
+        ApplyGeometry(widget, rect);
+}
+
 void AlignControls(QWidget* container)
 {
     if (!container || std::find(AligningNow.begin(), AligningNow.end(), container) != AligningNow.end())
@@ -368,11 +375,38 @@ void AlignControls(QWidget* container)
         owner->ControlsAligned();
 }
 
+namespace {
+
+int AnchorsSuspendedCount = 0;
+
+} // namespace
+
+TAnchorsSuspended::TAnchorsSuspended()
+{
+    ++AnchorsSuspendedCount;
+}
+
+TAnchorsSuspended::~TAnchorsSuspended()
+{
+    --AnchorsSuspendedCount;
+}
+
 void TVclEvents::ResizeContainer(QWidget* container, const QSize& oldSize)
 {
-    if (oldSize.isValid() && oldSize != container->size()) {
-        const int dx = container->width() - oldSize.width();
-        const int dy = container->height() - oldSize.height();
+    // Anchored children keep their distances to the size the container was last laid out at (a
+    // container squeezed to nothing on its way to being shown leaves them where they are).
+    static const char* const laidOut = "tavLaidOutSize";
+    const QSize now = container->size();
+    if (now.isEmpty()) {
+        AlignControls(container);
+        return;
+    }
+    const QVariant stored = container->property(laidOut);
+    const QSize base = stored.isValid() ? stored.toSize() : oldSize;
+    container->setProperty(laidOut, now);
+    if (base.isValid() && !base.isEmpty() && base != now && AnchorsSuspendedCount == 0) {
+        const int dx = now.width() - base.width();
+        const int dy = now.height() - base.height();
         for (QObject* o : container->children()) {
             TControl* c = AsControl(o);
             if (!c || c->Align() != alNone || c->Widget()->isWindow())
@@ -421,6 +455,14 @@ bool TVclEvents::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::ChildRemoved:
         AlignControls(w);
+        return false;
+    case QEvent::FocusIn:
+        // A list or grid without a current row keeps it so when it takes the focus (the row under the
+        // focus is chosen by the keys or the mouse, not by entering the control).
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && !view->currentIndex().isValid() && AsControl(w)) {
+            view->viewport()->update();
+            return true;
+        }
         return false;
     case QEvent::ShowToParent:
     case QEvent::HideToParent: {
@@ -815,7 +857,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
     if (FWidget->isWindow()) {
         const QSize old = FWidget->size();
         FWidget->move(left, top);
-        FWidget->resize(std::max(0, width), std::max(0, height));
+        ResizeWindow(QSize(std::max(0, width), std::max(0, height)));
         if (!FWidget->isVisible() && old != FWidget->size())
             TVclEvents::ResizeContainer(FWidget, old);
     } else {
@@ -823,6 +865,11 @@ void TControl::SetBounds(int left, int top, int width, int height)
         if (FWidget->parentWidget())
             AlignControls(FWidget->parentWidget());
     }
+}
+
+void TControl::ResizeWindow(const QSize& size)
+{
+    FWidget->resize(size);
 }
 
 QRect TControl::BoundsRect() const { return FWidget->geometry(); }

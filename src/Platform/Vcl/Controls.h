@@ -285,6 +285,8 @@ public:
 
 protected:
     explicit TControl(QWidget* self);
+    // Gives a window its size (forms whose border cannot be resized keep that size fixed).
+    virtual void ResizeWindow(const QSize& size);
     // Plain controls fire OnClick for a mouse click; buttons and check boxes fire it themselves.
     virtual bool ClickOnMouseUp() const { return true; }
 
@@ -304,9 +306,21 @@ TForm* FormOf(QWidget* widget);
 QWidget* ClientOf(QWidget* parent);
 // Lays the aligned and anchored children of a widget out again.
 void AlignControls(QWidget* container);
+// Places a widget and, even while it is hidden, moves its anchored children and lays out its aligned
+// ones at once (pages of page controls and notebooks take their size this way).
+void PlaceControl(QWidget* widget, const QRect& rect);
 // Makes a plain widget that serves as a control's client area lay out its aligned children when it
 // is resized (controls do this for themselves).
 void WatchContainer(QWidget* container);
+// While one lives, a resized container leaves its anchored children where they are (a form being
+// scaled to its font sets every control's bounds itself); aligned children are still laid out.
+class TAnchorsSuspended {
+public:
+    TAnchorsSuspended();
+    ~TAnchorsSuspended();
+    TAnchorsSuspended(const TAnchorsSuspended&) = delete;
+    TAnchorsSuspended& operator=(const TAnchorsSuspended&) = delete;
+};
 
 // A control found by its component name below a widget (any depth), of the given class.
 template <class T>

@@ -392,6 +392,9 @@ TColumn* TDBGridColumns::Items(int index) const
 
 TColumn* TDBGridColumns::Add(const QString& fieldName)
 {
+    // The first column added by hand replaces the columns the grid made from the dataset's fields.
+    if (FGrid && FGrid->DefaultColumns())
+        FItems.clear();
     auto c = std::make_unique<TColumn>();
     c->FGrid = FGrid;
     c->FFieldName = fieldName;

@@ -45,6 +45,8 @@ public:
     // The title; the field's display label when none was given.
     QString Title() const;
     void SetTitle(const QString& title);
+    // A title was given (by the column or by Selected), not taken from the field.
+    bool TitleGiven() const { return !FTitle.isEmpty(); }
     int Width() const { return FWidth; }
     void SetWidth(int width);
     bool ReadOnly() const { return FReadOnly; }
@@ -96,6 +98,7 @@ public:
     int Count() const { return int(FItems.size()); }
     TColumn* Items(int index) const;
     TColumn* operator[](int index) const { return Items(index); }
+    // A column of the field; the first one added ends the columns made from the dataset's fields.
     TColumn* Add(const QString& fieldName = QString());
     void Delete(int index);
     void Clear();

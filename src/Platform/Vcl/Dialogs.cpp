@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <cstdio>
 
 TModalResult ButtonResult(TMsgDlgBtn button)
@@ -364,6 +365,28 @@ bool SelectDirectory(const QString& caption, const QString& root, QString& direc
 
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+std::function<QString()>& DialogFolderRoutine()
+{
+    static std::function<QString()> routine;
+    return routine;
+}
+
+} // namespace
+
+QString DefaultDialogFolder()
+{
+    if (DialogFolderRoutine())
+        return DialogFolderRoutine()();
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void SetDefaultDialogFolder(std::function<QString()> folder)
+{
+    DialogFolderRoutine() = std::move(folder);
+}
+
 TOpenDialog::TOpenDialog(TComponent* owner, const QString& name)
     : TComponent(owner)
 {
@@ -384,7 +407,7 @@ bool TOpenDialog::Run(TModalKind kind)
     r.Value = FFileName;
     r.Filter = FFilter;
     r.FilterIndex = FFilterIndex;
-    r.InitialDir = FInitialDir;
+    r.InitialDir = FInitialDir.isEmpty() ? DefaultDialogFolder() : FInitialDir;
     r.DefaultExt = FDefaultExt;
     r.Options = FOptions;
     if (ExecuteModal(r) != mrOk)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 
 // Message boxes, input boxes and file dialogs, and the one modal seam through which they and every
@@ -117,6 +118,11 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
 // Asks for a folder; false when cancelled.
 bool SelectDirectory(const QString& caption, const QString& root, QString& directory);
+
+// The folder an open or save dialog starts in when its InitialDir is empty: the user's documents
+// folder, as the program names it (it installs its routine; the desktop's documents folder until then).
+QString DefaultDialogFolder();
+void SetDefaultDialogFolder(std::function<QString()> folder);
 
 // The open-file dialog as a component: set the properties, Execute, read FileName (or Files).
 class TOpenDialog : public TComponent {

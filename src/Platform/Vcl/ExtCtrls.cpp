@@ -686,8 +686,16 @@ TPage::TPage(TNotebook* notebook, const QString& caption, const QString& name)
     : QWidget(notebook), TControl(this), FCaption(caption)
 {
     SetName(name);
-    if (notebook)
+    if (notebook) {
         notebook->addWidget(this);
+        PlaceControl(this, notebook->rect());
+    }
+}
+
+void TNotebook::ControlsAligned()
+{
+    for (int i = 0; i < count(); ++i)
+        PlaceControl(widget(i), rect());
 }
 
 TNotebook::TNotebook(QWidget* parent, const QString& name)

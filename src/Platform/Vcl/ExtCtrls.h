@@ -312,6 +312,8 @@ public:
     QString ActivePage() const;
     void SetActivePage(const QString& caption);
     QWidget* ClientWidget() const override { return const_cast<TNotebook*>(this); }
+    // Every page takes the notebook's size, shown or not.
+    void ControlsAligned() override;
 
     TNotifyEvent OnPageChanged;
 };

@@ -1,5 +1,6 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -48,6 +50,8 @@ TForm::TForm(TComponent* owner, const QString& name)
     if (!name.isEmpty())
         setObjectName(name);
     resize(400, 300);
+    // The desktop platform's font of a form that sets none.
+    setFont(TFont{QStringLiteral("MS Sans Serif"), 8}.ToQFont());
     ApplyWindowFlags();
     Screen->FForms.push_back(this);
 }
@@ -68,6 +72,9 @@ void TForm::DoCreate()
     if (FCreated)
         return;
     FCreated = true;
+    // The bounds were written for the form's font at its design size; a larger running font makes
+    // the form and its controls larger in proportion.
+    ScaleControls(this, FontRatioOf(this));
     // Loaded of each owned component first; one may add components, so the list is read as it grows.
     for (int i = 0; i < ComponentCount(); ++i)
         Components(i)->Loaded();
@@ -154,6 +161,13 @@ TModalResult TForm::ExecuteModal(const std::function<void()>& afterShown, int ti
         }
     } endModal{self, previous};
 
+    // A window manager gives the focus to a dialog that belongs to the window it was opened from.
+    QWidget* over = previous && previous->isVisible() ? previous->window() : QApplication::activeWindow();
+    if (over && over != this && over->isVisible()) {
+        winId();
+        if (QWindow* handle = windowHandle(); handle && over->windowHandle())
+            handle->setTransientParent(over->windowHandle());
+    }
     setVisible(true);
     RaiseWindow(this);
     activateWindow();
@@ -319,6 +333,36 @@ void TForm::SetFormStyle(TFormStyle style)
     ApplyWindowFlags();
 }
 
+bool TForm::Sizeable() const
+{
+    return FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
+}
+
+void TForm::ResizeWindow(const QSize& size)
+{
+    if (!Sizeable() && FBorderStyle != bsNone) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(size);
+        FixSize();
+        return;
+    }
+    resize(size);
+}
+
+// A border that cannot be dragged: the window keeps its size (and a window manager offers no
+// maximise). Sizeable forms keep the limits of their constraints.
+void TForm::FixSize()
+{
+    if (!Sizeable() && FBorderStyle != bsNone) {
+        setFixedSize(size());
+        return;
+    }
+    const TSizeConstraints c = Constraints();
+    setMinimumSize(c.MinWidth, c.MinHeight);
+    setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX, c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
+}
+
 void TForm::ApplyWindowFlags()
 {
     Qt::WindowFlags f;
@@ -343,6 +387,7 @@ void TForm::ApplyWindowFlags()
     }
     if (FFormStyle == fsStayOnTop)
         f |= Qt::WindowStaysOnTopHint;
+    FixSize();
     if (f == windowFlags())
         return;
     const bool wasVisible = isVisible();
@@ -372,6 +417,7 @@ TControl* TForm::ActiveControl() const
 
 void TForm::SetActiveControl(TControl* control)
 {
+    FActiveControl = control ? control->Widget() : nullptr;
     if (control)
         control->SetFocus();
 }
@@ -464,6 +510,19 @@ void TForm::showEvent(QShowEvent* event)
     Realign();
     if (OnShow)
         SafeEvent(this, [this] { OnShow(this); });
+    if (!FShownOnce) {
+        FShownOnce = true;
+        FitCaptions(this);
+        FocusOnFirstShow();
+        WindowShown(this);
+    }
+}
+
+// The control that takes the focus when the form first shows: the active control set for it, the
+// control its own code focused, or else the first control in tab order that can take it.
+void TForm::FocusOnFirstShow()
+{
+    FocusFirstControl(this, FActiveControl);
 }
 
 void TForm::hideEvent(QHideEvent* event)

@@ -128,8 +128,12 @@ public:
     bool DialogKey(Word key, QWidget* focus);
 
     bool OwnsControls() const override { return true; }
+    // The border can be dragged: a sizeable or sizeable tool-window border. Other forms keep the size
+    // their code gives them.
+    bool Sizeable() const;
 
 protected:
+    void ResizeWindow(const QSize& size) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -141,7 +145,9 @@ protected:
 private:
     friend class TVclEvents;
     void PlaceOnFirstShow();
+    void FocusOnFirstShow();
     void ApplyWindowFlags();
+    void FixSize();
     void FireActivate();
     bool CloseModal();
 
@@ -152,6 +158,8 @@ private:
     bool FKeyPreview = false;
     bool FPlaced = false;
     bool FActivated = false;
+    bool FShownOnce = false;
+    QPointer<QWidget> FActiveControl; // set before the form was shown: focused when it is
     TModalResult FModalResult = mrNone;
     TPosition FPosition = poDesigned;
     TFormBorderStyle FBorderStyle = bsSizeable;

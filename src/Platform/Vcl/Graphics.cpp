@@ -1,7 +1,9 @@
 #include "src/Platform/Vcl/Graphics.h"
+#include "src/Platform/Rtl/FontNames.h"
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStringList>
 
 namespace {
 
@@ -62,11 +64,48 @@ TColor ColorToRGB(TColor color)
                                                                              : color;
 }
 
+namespace {
+
+double InitialFontScale()
+{
+    bool ok = false;
+    const double scale = qEnvironmentVariable("TAV_FONT_SCALE").toDouble(&ok);
+    return ok && scale >= 0.5 && scale <= 4 ? scale : 1.0;
+}
+
+double& FontScaleValue()
+{
+    static double scale = InitialFontScale();
+    return scale;
+}
+
+} // namespace
+
+double FontScale()
+{
+    return FontScaleValue();
+}
+
+void SetFontScale(double scale)
+{
+    FontScaleValue() = scale >= 0.5 && scale <= 4 ? scale : 1.0;
+}
+
 QFont TFont::ToQFont() const
 {
-    QFont f(Name);
+    return ToQFont(FontScale());
+}
+
+QFont TFont::ToQFont(double scale) const
+{
+    // The face drawn first, and the name the font was given after it, so that reading the font back
+    // gives the name the form set.
+    const QString family = MetricCompatibleFamily(Name);
+    QFont f(family);
+    if (family != Name && !Name.isEmpty())
+        f.setFamilies({family, Name});
     if (Size > 0)
-        f.setPointSize(Size);
+        f.setPointSizeF(Size * scale);
     f.setBold(Style & fsBold);
     f.setItalic(Style & fsItalic);
     f.setUnderline(Style & fsUnderline);
@@ -77,8 +116,11 @@ QFont TFont::ToQFont() const
 TFont TFont::FromQFont(const QFont& font, TColor color)
 {
     TFont f;
-    f.Name = font.family();
-    f.Size = font.pointSize() > 0 ? font.pointSize() : 8;
+    const QStringList families = font.families();
+    f.Name = families.size() > 1 && MetricCompatibleFamily(families.last()) == families.first() ? families.last()
+                                                                                                 : font.family();
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() / FontScale() : 0;
+    f.Size = points > 0 ? qRound(points) : 8;
     f.Color = color;
     f.Style = 0;
     if (font.bold())

@@ -83,10 +83,19 @@ struct TFont {
     TColor Color = clWindowText;
     TFontStyles Style = 0;
 
+    // The font drawn: the name's metric-compatible face (MetricCompatibleFamily), at the size times
+    // the program's font scale.
     QFont ToQFont() const;
+    QFont ToQFont(double scale) const;
     static TFont FromQFont(const QFont& font, TColor color = clWindowText);
     bool operator==(const TFont& other) const = default;
 };
+
+// The factor every form's font is drawn larger by (1 unless set; the environment variable
+// TAV_FONT_SCALE gives the value a run starts with, 1.25 for text a quarter larger). Forms grow with
+// their fonts (Layout.h).
+double FontScale();
+void SetFontScale(double scale);
 
 // Mouse pointers. Setting the screen's cursor to crHourGlass shows the busy pointer everywhere.
 using TCursor = int;

@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QStyleOptionGroupBox>
@@ -101,10 +102,24 @@ void TLabel::SetColor(TColor color)
     TControl::SetColor(color);
 }
 
+void TLabel::Loaded()
+{
+    TControl::Loaded();
+    AdjustBounds();
+}
+
+void TLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        AdjustBounds();
+}
+
 void TLabel::AdjustBounds()
 {
-    if (!FAutoSize || Align() == alClient)
+    if (!FAutoSize || Align() == alClient || FAdjusting)
         return;
+    QScopedValueRollback<bool> adjusting(FAdjusting, true);
     const QMargins m = contentsMargins();
     if (wordWrap()) {
         const int h = heightForWidth(width());

@@ -43,10 +43,16 @@ public:
     void SetFocusControl(TControl* control);
     void SetColor(TColor color) override;
 
+    // The form has been created: the label takes the size of its caption (as it does whenever the
+    // caption, the font or the word wrap change; bounds set by code stand until then).
+    void Loaded() override;
+
 protected:
     void AdjustBounds();
+    void changeEvent(QEvent* event) override;
 
 private:
+    bool FAdjusting = false;
     QString FCaption;
     TAlignment FAlignment = taLeftJustify;
     TVerticalAlignment FLayout = taAlignTop;

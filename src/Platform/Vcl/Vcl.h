@@ -14,6 +14,7 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/ImgList.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"

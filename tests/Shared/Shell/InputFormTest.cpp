@@ -103,7 +103,9 @@ TEST(InputDialogs, ItemNamesAndTheCheckBox)
     }).Click(QStringLiteral("OK"));
     EXPECT_TRUE(InputItemNameWithOption(true, QStringLiteral("Farm"), value, 30, QStringLiteral("&Current"), true, true, true, ticked));
     EXPECT_FALSE(ticked);
-    EXPECT_EQ(heightWith - heightWithout, 17) << "without the check box the window is 17 pixels shorter";
+    if (AtDesignFont())
+        EXPECT_EQ(heightWith - heightWithout, 17) << "without the check box the window is 17 pixels shorter";
+    EXPECT_GT(heightWith, heightWithout);
 }
 
 TEST(InputDialogs, LayoutOfLabelFittedWidthAndRightAlignment)
@@ -115,8 +117,11 @@ TEST(InputDialogs, LayoutOfLabelFittedWidthAndRightAlignment)
         const int wWidth = QFontMetrics(form.edInput->font()).horizontalAdvance(QLatin1Char('W'));
         EXPECT_EQ(form.edInput->Width(), 6 * wWidth) << "six capital W's";
         EXPECT_TRUE(form.lblEditPrompt->isVisibleTo(&f));
-        EXPECT_EQ(form.lblEditPrompt->Left() + form.lblEditPrompt->Width(), form.edInput->Left() - 5) << "the label ends before the field";
-        EXPECT_EQ(form.Panel2->Width() - (form.edInput->Left() + form.edInput->Width()), 10) << "the field right-aligned";
+        if (AtDesignFont()) {
+            EXPECT_EQ(form.lblEditPrompt->Left() + form.lblEditPrompt->Width(), form.edInput->Left() - 5) << "the label ends before the field";
+            EXPECT_EQ(form.Panel2->Width() - (form.edInput->Left() + form.edInput->Width()), 10) << "the field right-aligned";
+        }
+        EXPECT_LT(form.lblEditPrompt->Left() + form.lblEditPrompt->Width(), form.edInput->Left()) << "the label ends before the field";
         EXPECT_GE(f.Width(), 250);
     }).Click(QStringLiteral("Cancel"));
     EXPECT_FALSE(InputTextLimited(QStringLiteral("Code"), value, 6, QStringLiteral("--"), QString(), true, true, QStringLiteral("Code:")));

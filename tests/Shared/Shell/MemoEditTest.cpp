@@ -122,15 +122,21 @@ TEST_F(NotesEditor, ButtonsShownByTheOptionsMoveUpInPlaceOfHiddenOnes)
         EXPECT_FALSE(e.btnSaveToFile->isVisibleTo(&f));
         EXPECT_FALSE(e.btnPrintLog->isVisibleTo(&f));
         EXPECT_TRUE(e.btnClear->isVisibleTo(&f));
-        EXPECT_EQ(e.btnClear->Top(), 74);
-        EXPECT_EQ(e.btHelp->Top(), 106);
+        if (AtDesignFont()) {
+            EXPECT_EQ(e.btnClear->Top(), 74);
+            EXPECT_EQ(e.btHelp->Top(), 106);
+        }
+        EXPECT_LT(e.btnClear->Top(), e.btHelp->Top());
         EXPECT_EQ(e.Memo->ScrollBars(), ssBoth) << "no word wrap";
     }).Click(QStringLiteral("btCancel"));
     ShowNotesEditor(&notes, neClear);
     script.ExpectForm(QStringLiteral("MemoEditForm")).Do([](TForm& f) {
         TMemoEditForm& e = EditorOf(f);
-        EXPECT_EQ(e.btnPrintLog->Top(), 106);
-        EXPECT_EQ(e.btHelp->Top(), 170);
+        if (AtDesignFont()) {
+            EXPECT_EQ(e.btnPrintLog->Top(), 106);
+            EXPECT_EQ(e.btHelp->Top(), 170);
+        }
+        EXPECT_LT(e.btnPrintLog->Top(), e.btHelp->Top());
         EXPECT_EQ(e.Memo->Font().Name, QStringLiteral("Courier New"));
         EXPECT_TRUE(e.Memo->WordWrap());
     }).Click(QStringLiteral("btCancel"));

@@ -87,7 +87,9 @@ TEST(ProgressForm, WithoutCancelTheWindowIsShorter)
             EXPECT_FALSE(RunningProgressForm()->btnCancel->isVisibleTo(RunningProgressForm()));
         },
         QString(), QString(), QString(), false);
-    EXPECT_EQ(withCancel - without, 29);
+    if (AtDesignFont())
+        EXPECT_EQ(withCancel - without, 29);
+    EXPECT_GT(withCancel, without);
 }
 
 TEST(FolderPicker, LocalFoldersWithATrailingDelimiter)

@@ -30,6 +30,8 @@
 #include <QProcess>
 #include <QToolBar>
 #include <QToolButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -530,10 +532,14 @@ TEST_F(Scafold, MainWindowOfEachEditionIsShownAndPictured)
         if (e == "enterprise")
             EditionFlags.UseMultiClient = true;
         Open();
-        Form->resize(1024, 700);
         Form->show();
         QCoreApplication::processEvents();
         EXPECT_TRUE(Item(c.menuShown)->Visible()) << c.edition;
+        // It opens at the top left of the screen, as large as the screen's free area.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            EXPECT_EQ(Form->frameGeometry().topLeft(), screen->availableGeometry().topLeft()) << c.edition;
+            EXPECT_GE(Form->width(), screen->availableGeometry().width() - 16) << c.edition;
+        }
         const QString file = dir + QStringLiteral("/main-window-%1.png").arg(e);
         EXPECT_TRUE(Form->grab().save(file)) << file.toStdString();
         EXPECT_GT(QFileInfo(file).size(), 0) << file.toStdString();

@@ -1,4 +1,5 @@
 #include "src/Controls/kxCalendar.h"
+#include "src/Controls/CellGrid.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -416,4 +417,34 @@ TEST(StringGridStyling, GridsTakeTheSchemeAndTheFormsDrawCellHandler)
     EXPECT_TRUE(plain->DefaultDrawing());
     EXPECT_EQ(text->kxGlobalForm(), nullptr);
     EXPECT_FALSE(form.grab().isNull());
+}
+
+// An empty list keeps one blank row below its titles; that row is not drawn as the chosen one until
+// the list holds an entry.
+TEST(CellGrid, AnEmptyListShowsNoChosenRow)
+{
+    TForm form(nullptr, QStringLiteral("ListForm"));
+    form.SetBounds(0, 0, 300, 200);
+    auto* g = new TkxCellGrid(&form, QStringLiteral("grdItems"));
+    g->SetBounds(0, 0, 280, 180);
+    g->SetColCount(1);
+    g->SetRowCount(2);
+    g->SetFixedRows(1);
+    g->SetFixedCols(0);
+    g->SetCells(0, 0, QStringLiteral("Items"));
+    form.Show();
+    g->SetRow(1);
+    EXPECT_TRUE(g->EmptyList());
+    const QColor highlight = g->palette().color(QPalette::Highlight);
+    const QRect cell = g->CellRect(0, 1);
+    QImage shot = g->viewport()->grab().toImage();
+    EXPECT_NE(shot.pixelColor(cell.left() + 3, cell.center().y()), highlight) << "the blank row is not chosen";
+
+    g->SetCells(0, 1, QStringLiteral("Ewes"));
+    EXPECT_FALSE(g->EmptyList());
+    shot = g->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(cell.left() + 1, cell.top() + 2), highlight) << "an entry is chosen";
+    g->SetRowCount(3);
+    g->SetCells(0, 1, QString());
+    EXPECT_FALSE(g->EmptyList()) << "two rows: blank rows of a list being filled";
 }

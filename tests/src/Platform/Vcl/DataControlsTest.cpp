@@ -425,3 +425,18 @@ TEST_F(DataControls, GridKeysInsertAppendDeleteAndCancel)
     SimulateKey(grid, VK_DELETE, ssCtrl);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM Paddocks"), QString("3"));
 }
+
+// A grid bound to an open dataset shows a column per field until columns are added by hand: the first
+// one added ends those, so the grid shows the chosen columns with their titles only.
+TEST_F(DataControls, ColumnsAddedByHandReplaceTheFieldColumns)
+{
+    auto* grid = new TDBGrid(form.get(), "grdChosen");
+    grid->SetDataSource(ds);
+    EXPECT_EQ(grid->model()->columnCount(), 8);
+    grid->Columns().Add("Pdk")->SetTitle("Paddock");
+    grid->Columns().Add("Area")->SetTitle("Area (ha)");
+    ASSERT_EQ(grid->model()->columnCount(), 2);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("Paddock"));
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QString("Area (ha)"));
+    EXPECT_FALSE(grid->DefaultColumns());
+}

@@ -1,0 +1,661 @@
+#include "src/Platform/Vcl/Layout.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLayout>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Text measured the way the desktop platform measures a font's average character width.
+const QString SampleText = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+
+// A device of 96 dots per inch, the resolution the forms' bounds were written for.
+const QImage& DesignDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(qRound(96 / 0.0254));
+        image.setDotsPerMeterY(qRound(96 / 0.0254));
+        return image;
+    }();
+    return device;
+}
+
+TControl* ControlAt(QWidget* w)
+{
+    return dynamic_cast<TControl*>(w);
+}
+
+// A widget whose place its parent's layout or page stack decides.
+bool PlacedByParent(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    if (!parent)
+        return true;
+    if (qobject_cast<const QStackedWidget*>(parent))
+        return true;
+    return parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+}
+
+// The child widgets of a widget that are placed by hand (not windows), in creation order.
+std::vector<QWidget*> PlacedChildren(QWidget* parent)
+{
+    std::vector<QWidget*> out;
+    for (QObject* o : parent->children()) {
+        if (!o->isWidgetType())
+            continue;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow())
+            out.push_back(w);
+    }
+    return out;
+}
+
+// Every widget below the window, parents before their children.
+void Descendants(QWidget* parent, std::vector<QWidget*>& out)
+{
+    for (QWidget* w : PlacedChildren(parent)) {
+        out.push_back(w);
+        Descendants(w, out);
+    }
+}
+
+QRect ScaleRect(const QRect& r, const TFontRatio& k)
+{
+    const int left = int(std::lround(r.left() * k.X));
+    const int top = int(std::lround(r.top() * k.Y));
+    const int right = int(std::lround((r.left() + r.width()) * k.X));
+    const int bottom = int(std::lround((r.top() + r.height()) * k.Y));
+    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+int Scale(int value, double k)
+{
+    return value > 0 ? int(std::lround(value * k)) : value;
+}
+
+QString ShownText(const QString& caption)
+{
+    return StripAccelChars(caption);
+}
+
+// The horizontal room a push button's frame and margins take.
+int ButtonPadding(const QWidget* w)
+{
+    const QStyle* s = w->style();
+    return 2 * (s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) + s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w));
+}
+
+bool IsAligned(const TControl* c)
+{
+    return c->Align() != alNone;
+}
+
+// Hidden on purpose (not merely on a page that is not showing).
+bool HiddenOnPurpose(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* x = w; x && x != window; x = x->parentWidget())
+        if (x->isHidden() && !qobject_cast<const QStackedWidget*>(x->parentWidget()))
+            return true;
+    return false;
+}
+
+bool RowsOverlap(const QRect& a, const QRect& b)
+{
+    return a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+// Siblings placed by hand that a change of the control's size may push along.
+std::vector<TControl*> MovableSiblings(QWidget* w)
+{
+    std::vector<TControl*> out;
+    if (!w->parentWidget())
+        return out;
+    for (QWidget* s : PlacedChildren(w->parentWidget())) {
+        TControl* c = ControlAt(s);
+        if (s == w || !c || IsAligned(c) || s->isHidden() || PlacedByParent(s))
+            continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+void GrowWidth(QWidget* w, int dx);
+
+bool RightAnchoredOnly(const TControl* c)
+{
+    return (c->Anchors() & akRight) && !(c->Anchors() & akLeft);
+}
+
+// Makes a container wider by amount: the control itself, or whatever decides its width (the window,
+// the parent of a control aligned to the top, bottom or rest, the page control of a page). Its
+// right-anchored children move along.
+void GrowContainer(QWidget* parent, int amount)
+{
+    if (!parent || amount <= 0)
+        return;
+    TControl* owner = ControlAt(parent);
+    if (parent->isWindow()) {
+        if (owner)
+            owner->SetWidth(owner->Width() + amount);
+        return;
+    }
+    if (auto* stack = qobject_cast<QStackedWidget*>(parent->parentWidget())) {
+        for (QWidget* x = stack->parentWidget(); x; x = x->parentWidget())
+            if (ControlAt(x)) {
+                GrowWidth(x, amount);
+                return;
+            }
+        return;
+    }
+    if (!owner || qobject_cast<QAbstractScrollArea*>(parent->parentWidget()))
+        return; // the inner area of a scroll box grows by itself
+    const TAlign a = owner->Align();
+    if (a == alTop || a == alBottom || a == alClient) {
+        if (QWidget* up = owner->Widget()->parentWidget()) {
+            if (up->isWindow()) {
+                if (TControl* form = ControlAt(up))
+                    form->SetWidth(form->Width() + amount);
+            } else {
+                GrowWidth(up, amount);
+            }
+        }
+        return;
+    }
+    GrowWidth(parent, amount);
+}
+
+// Makes the container of the children wide enough for them all.
+void FitParentWidth(QWidget* parent)
+{
+    if (!parent)
+        return;
+    TControl* owner = ControlAt(parent);
+    if (!owner && !parent->isWindow() && !qobject_cast<QStackedWidget*>(parent->parentWidget()))
+        return;
+    const QRect client = owner ? owner->ClientRect() : parent->rect();
+    int right = client.right();
+    for (QWidget* s : PlacedChildren(parent)) {
+        TControl* c = ControlAt(s);
+        if (!c || s->isHidden() || PlacedByParent(s) || c->Align() != alNone)
+            continue;
+        right = std::max(right, s->geometry().right());
+    }
+    GrowContainer(parent, right - client.right());
+}
+
+// Moves the siblings of the control that start at or right of fromX in its row by dx, except those
+// that keep to the parent's right edge: when the row (reaching at least rowRight) would run into those,
+// the parent grows instead, which moves them.
+void ShiftRow(QWidget* w, int fromX, int dx, int rowRight)
+{
+    const QRect g = w->geometry();
+    int fixedLeft = INT_MAX;
+    for (TControl* s : MovableSiblings(w)) {
+        const QRect sg = s->BoundsRect();
+        if (sg.left() < fromX || !RowsOverlap(sg, g))
+            continue;
+        if (RightAnchoredOnly(s)) {
+            fixedLeft = std::min(fixedLeft, sg.left());
+            continue;
+        }
+        s->SetBounds(sg.left() + dx, sg.top(), sg.width(), sg.height());
+        rowRight = std::max(rowRight, sg.left() + dx + sg.width());
+    }
+    if (fixedLeft != INT_MAX && rowRight + 4 > fixedLeft)
+        GrowContainer(w->parentWidget(), rowRight + 4 - fixedLeft);
+    FitParentWidth(w->parentWidget());
+}
+
+// Grows a control placed by hand by dx to the right, or to the left when it keeps its distance to the
+// right edge only; the controls beside it in its row move along. Controls of the row that keep to the
+// right edge stay, and the parent grows when the row would run into them.
+void GrowWidth(QWidget* w, int dx)
+{
+    TControl* c = ControlAt(w);
+    if (!c || dx <= 0)
+        return;
+    const QRect g = w->geometry();
+    if (c->Align() == alTop || c->Align() == alBottom || c->Align() == alClient) {
+        GrowContainer(w->parentWidget(), dx);
+        return;
+    }
+    const std::vector<TControl*> siblings = MovableSiblings(w);
+    if (RightAnchoredOnly(c) && c->Align() == alNone) {
+        bool room = g.left() - dx >= 0;
+        for (TControl* s : siblings) {
+            const QRect sg = s->BoundsRect();
+            if (sg.right() <= g.left() && RowsOverlap(sg, g) && sg.left() - dx < 0)
+                room = false;
+        }
+        if (room) {
+            for (TControl* s : siblings) {
+                const QRect sg = s->BoundsRect();
+                if (sg.right() <= g.left() && RowsOverlap(sg, g))
+                    s->SetBounds(sg.left() - dx, sg.top(), sg.width(), sg.height());
+            }
+            c->SetBounds(g.left() - dx, g.top(), g.width() + dx, g.height());
+            return;
+        }
+    }
+    c->SetBounds(g.left(), g.top(), g.width() + dx, g.height());
+    ShiftRow(w, g.left() + g.width() - 1, dx, g.left() + g.width() + dx);
+}
+
+// The widest caption of a radio group's items with the room the group's frame takes.
+int RadioGroupWidthNeeded(const TRadioGroup* group)
+{
+    int widest = 0;
+    for (int i = 0; QRadioButton* b = group->Buttons(i); ++i)
+        widest = std::max(widest, b->sizeHint().width());
+    if (widest == 0)
+        return 0;
+    // Each column holds its buttons 8 pixels narrower than the column (TRadioGroup::ArrangeButtons).
+    const int columns = std::max(1, group->Columns());
+    const int frame = group->width() - group->ClientRect().width();
+    return columns * (widest + 8) + frame;
+}
+
+} // namespace
+
+bool TFontRatio::IsOne() const
+{
+    return std::abs(X - 1.0) < 0.02 && std::abs(Y - 1.0) < 0.02;
+}
+
+TFontRatio FontRatioOf(const QWidget* window)
+{
+    TFontRatio ratio;
+    if (!window)
+        return ratio;
+    const QFont running = window->font();
+    const QFont design = TFont::FromQFont(running).ToQFont(1.0);
+    const QFontMetricsF d(design, &DesignDevice());
+    const QFontMetricsF r(running, const_cast<QWidget*>(window));
+    const double dw = d.horizontalAdvance(SampleText);
+    if (dw > 0)
+        ratio.X = r.horizontalAdvance(SampleText) / dw;
+    if (d.height() > 0)
+        ratio.Y = r.height() / d.height();
+    return ratio;
+}
+
+int ScaleX(const QWidget* control, int designPixels)
+{
+    const TFontRatio k = FontRatioOf(control ? control->window() : nullptr);
+    return k.IsOne() ? designPixels : int(std::lround(designPixels * k.X));
+}
+
+int ScaleY(const QWidget* control, int designPixels)
+{
+    const TFontRatio k = FontRatioOf(control ? control->window() : nullptr);
+    return k.IsOne() ? designPixels : int(std::lround(designPixels * k.Y));
+}
+
+void ScaleControls(QWidget* window, const TFontRatio& ratio)
+{
+    if (!window || ratio.IsOne())
+        return;
+    std::vector<QWidget*> all;
+    Descendants(window, all);
+    {
+        TAnchorsSuspended suspended;
+        for (QWidget* w : all) {
+            TControl* c = ControlAt(w);
+            if (!c || PlacedByParent(w))
+                continue;
+            TSizeConstraints limits = c->Constraints();
+            if (limits.MinWidth || limits.MinHeight || limits.MaxWidth || limits.MaxHeight) {
+                limits.MinWidth = Scale(limits.MinWidth, ratio.X);
+                limits.MaxWidth = Scale(limits.MaxWidth, ratio.X);
+                limits.MinHeight = Scale(limits.MinHeight, ratio.Y);
+                limits.MaxHeight = Scale(limits.MaxHeight, ratio.Y);
+                c->SetConstraints(limits);
+            }
+            const QRect r = ScaleRect(w->geometry(), ratio);
+            c->SetBounds(r.left(), r.top(), r.width(), r.height());
+        }
+        if (TControl* form = ControlAt(window)) {
+            TSizeConstraints limits = form->Constraints();
+            if (limits.MinWidth || limits.MinHeight || limits.MaxWidth || limits.MaxHeight) {
+                limits.MinWidth = Scale(limits.MinWidth, ratio.X);
+                limits.MaxWidth = Scale(limits.MaxWidth, ratio.X);
+                limits.MinHeight = Scale(limits.MinHeight, ratio.Y);
+                limits.MaxHeight = Scale(limits.MaxHeight, ratio.Y);
+                form->SetConstraints(limits);
+            }
+            form->SetBounds(form->Left(), form->Top(), Scale(form->Width(), ratio.X), Scale(form->Height(), ratio.Y));
+        }
+    }
+    AlignControls(ClientOf(window));
+    for (QWidget* w : all)
+        AlignControls(ClientOf(w));
+}
+
+int CaptionWidthNeeded(const QWidget* w)
+{
+    if (!w)
+        return 0;
+    if (auto* group = dynamic_cast<const TRadioGroup*>(w)) {
+        const QFontMetrics fm(group->font());
+        return std::max(RadioGroupWidthNeeded(group), group->title().isEmpty() ? 0 : fm.horizontalAdvance(ShownText(group->title())) + 16);
+    }
+    if (auto* box = qobject_cast<const QGroupBox*>(w)) {
+        if (box->title().isEmpty())
+            return 0;
+        return box->fontMetrics().horizontalAdvance(ShownText(box->title())) + 16;
+    }
+    if (auto* push = qobject_cast<const QPushButton*>(w)) {
+        if (push->text().isEmpty())
+            return 0;
+        int width = push->fontMetrics().horizontalAdvance(ShownText(push->text())) + ButtonPadding(push);
+        if (!push->icon().isNull())
+            width += push->iconSize().width() + 4;
+        return width;
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        if (button->text().isEmpty())
+            return 0;
+        return button->sizeHint().width();
+    }
+    if (auto* label = dynamic_cast<const TLabel*>(w)) {
+        if (label->WordWrap() || label->Text().isEmpty())
+            return 0;
+        const QMargins m = label->contentsMargins();
+        return label->fontMetrics().horizontalAdvance(label->text().remove(QLatin1Char('&'))) + m.left() + m.right()
+               + 2 * label->margin();
+    }
+    if (auto* panel = dynamic_cast<const TPanel*>(w)) {
+        if (!panel->ShowCaption() || panel->Text().isEmpty())
+            return 0;
+        const int frame = panel->width() - panel->ClientRect().width();
+        return panel->fontMetrics().horizontalAdvance(ShownText(panel->Text())) + frame;
+    }
+    return 0;
+}
+
+void FitCaptions(QWidget* window)
+{
+    if (!window)
+        return;
+    std::vector<QWidget*> all;
+    Descendants(window, all);
+    for (QWidget* w : all) {
+        TControl* c = ControlAt(w);
+        if (!c || HiddenOnPurpose(w, window) || PlacedByParent(w))
+            continue;
+        const bool growable = qobject_cast<QAbstractButton*>(w) || dynamic_cast<TRadioGroup*>(w);
+        if (!growable || c->Align() == alTop || c->Align() == alBottom || c->Align() == alClient)
+            continue;
+        const int need = CaptionWidthNeeded(w);
+        if (need > w->width())
+            GrowWidth(w, need - w->width());
+    }
+    // A label that sized itself to a longer caption pushes the controls it now runs into along its row.
+    for (QWidget* w : all) {
+        auto* label = dynamic_cast<TLabel*>(w);
+        if (!label || !label->AutoSize() || label->WordWrap() || label->Align() != alNone || HiddenOnPurpose(w, window)
+            || label->Text().isEmpty())
+            continue;
+        const QRect g = w->geometry();
+        int overrun = 0;
+        for (TControl* s : MovableSiblings(w)) {
+            const QRect sg = s->BoundsRect();
+            if (dynamic_cast<TLabel*>(s) || !RowsOverlap(sg, g) || sg.left() <= g.left())
+                continue;
+            if (g.left() + g.width() > sg.left())
+                overrun = std::max(overrun, g.left() + g.width() + 2 - sg.left());
+        }
+        if (overrun <= 0)
+            continue;
+        ShiftRow(w, g.left() + 1, overrun, g.left() + g.width());
+    }
+}
+
+void FocusFirstControl(QWidget* root, QWidget* preferred)
+{
+    if (!root)
+        return;
+    QWidget* window = root->window();
+    auto inside = [root](QWidget* w) { return w == root || root->isAncestorOf(w); };
+    auto canTake = [window, &inside](QWidget* w) {
+        if (!w || w->window() != window || !inside(w))
+            return false;
+        // A control whose focus goes to an inner part (the tabs of a page control) takes it when that part can.
+        while (w->focusProxy())
+            w = w->focusProxy();
+        return w->isVisibleTo(window) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+    };
+    auto focus = [](QWidget* w) { w->setFocus(Qt::TabFocusReason); };
+    if (preferred && canTake(preferred)) {
+        if (window->focusWidget() != preferred)
+            focus(preferred);
+        return;
+    }
+    if (QWidget* current = window->focusWidget(); current != window && canTake(current))
+        return;
+    QWidget* firstButton = nullptr;
+    QWidget* w = root;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == root)
+            break;
+        if (!canTake(w) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) || qobject_cast<QTabWidget*>(w)
+            || qobject_cast<QTabBar*>(w)) {
+            if (!firstButton)
+                firstButton = w;
+            continue;
+        }
+        focus(w);
+        return;
+    }
+    if (firstButton)
+        firstButton->setFocus(Qt::TabFocusReason);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The check
+
+namespace {
+
+QString ControlName(const QWidget* w)
+{
+    QString name = w->objectName();
+    if (name.isEmpty()) {
+        const TControl* c = dynamic_cast<const TControl*>(w);
+        name = QStringLiteral("<%1>").arg(c ? c->ClassName() : QString::fromLatin1(w->metaObject()->className()));
+    }
+    return name;
+}
+
+// Controls that are drawn behind others on purpose.
+bool Backdrop(const QWidget* w)
+{
+    return dynamic_cast<const TBevel*>(w) || dynamic_cast<const TShape*>(w) || dynamic_cast<const TImage*>(w);
+}
+
+bool ShownIn(const QWidget* w, const QWidget* window)
+{
+    return w->isVisibleTo(const_cast<QWidget*>(window)) && !w->isWindow();
+}
+
+// A column title that is the name of its field as the database knows it ("PdkID", "AArea", "Pdk"),
+// not a caption for a person.
+bool FieldNameTitle(TColumn* column)
+{
+    if (column->TitleGiven())
+        return false;
+    const QString title = column->Title();
+    if (title.compare(column->FieldName(), Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression codeName(QStringLiteral("[a-z][A-Z]|[A-Z]{2}[a-z]|_|I[Dd]$|^Pdk$"));
+    return codeName.match(title).hasMatch();
+}
+
+QString FontText(const QFont& f)
+{
+    return QStringLiteral("%1 %2pt").arg(f.family()).arg(f.pointSizeF(), 0, 'g', 3);
+}
+
+} // namespace
+
+TLayoutReport CheckWindowLayout(QWidget* window)
+{
+    TLayoutReport report;
+    if (!window)
+        return report;
+    TControl* form = ControlAt(window);
+    report.Window = window->objectName();
+    report.ClassName = form ? form->ClassName() : QString::fromLatin1(window->metaObject()->className());
+    report.Caption = window->windowTitle();
+    report.Font = FontText(window->font());
+    report.Size = window->size();
+    QStringList defaults, cancels;
+    std::vector<QWidget*> all;
+    Descendants(window, all);
+    bool focusable = false;
+    for (QWidget* w : all) {
+        TControl* c = ControlAt(w);
+        if (!c || !ShownIn(w, window))
+            continue;
+        ++report.Controls;
+        const QString name = ControlName(w);
+        if (auto* b = dynamic_cast<TButton*>(w)) {
+            if (b->Default())
+                defaults << name;
+            if (b->Cancel())
+                cancels << name;
+        }
+        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            focusable = true;
+        // The caption.
+        const int need = CaptionWidthNeeded(w);
+        if (need > w->width() && !(dynamic_cast<TLabel*>(w) && static_cast<TLabel*>(w)->Align() == alClient))
+            report.Problems.append({name, QStringLiteral("caption \"%1\" needs %2 pixels, has %3")
+                                              .arg(ShownText(c->Text()).left(40)).arg(need).arg(w->width())});
+        if (auto* grid = dynamic_cast<TDBGrid*>(w))
+            for (int i = 0; i < grid->Columns().Count(); ++i)
+                if (TColumn* column = grid->Columns()[i]; column->Visible() && FieldNameTitle(column))
+                    report.Problems.append({name, QStringLiteral("column %1 is titled with its field name").arg(column->FieldName())});
+        if (auto* group = dynamic_cast<TRadioGroup*>(w))
+            for (int i = 0; QRadioButton* r = group->Buttons(i); ++i)
+                if (r->isVisibleTo(window) && r->sizeHint().width() > r->width() + 1)
+                    report.Problems.append({name, QStringLiteral("item \"%1\" needs %2 pixels, has %3")
+                                                      .arg(ShownText(r->text()).left(40)).arg(r->sizeHint().width()).arg(r->width())});
+        // Inside its parent.
+        QWidget* parent = w->parentWidget();
+        if (parent && parent != window->parentWidget() && !PlacedByParent(w)
+            && !qobject_cast<QAbstractScrollArea*>(parent->parentWidget())) {
+            const QRect g = w->geometry();
+            const QRect inside = parent->rect();
+            if (g.left() < inside.left() - 1 || g.top() < inside.top() - 1 || g.left() + g.width() > inside.width() + 1
+                || g.top() + g.height() > inside.height() + 1)
+                report.Problems.append({name, QStringLiteral("lies outside its parent %1: (%2,%3 %4x%5) in %6x%7")
+                                                  .arg(ControlName(parent)).arg(g.left()).arg(g.top()).arg(g.width())
+                                                  .arg(g.height()).arg(inside.width()).arg(inside.height())});
+        }
+    }
+    // Siblings that overlap.
+    std::vector<QWidget*> containers{window};
+    containers.insert(containers.end(), all.begin(), all.end());
+    for (QWidget* parent : containers) {
+        if (parent != window && !ShownIn(parent, window))
+            continue;
+        std::vector<QWidget*> kids;
+        for (QWidget* s : PlacedChildren(parent))
+            if (ControlAt(s) && ShownIn(s, window) && !PlacedByParent(s) && !Backdrop(s))
+                kids.push_back(s);
+        for (size_t i = 0; i < kids.size(); ++i)
+            for (size_t j = i + 1; j < kids.size(); ++j) {
+                const QRect common = kids[i]->geometry() & kids[j]->geometry();
+                if (common.width() > 1 && common.height() > 1)
+                    report.Problems.append({ControlName(kids[i]), QStringLiteral("overlaps %1 by %2x%3")
+                                                                      .arg(ControlName(kids[j])).arg(common.width()).arg(common.height())});
+            }
+    }
+    report.DefaultButton = defaults.isEmpty() ? QStringLiteral("-") : defaults.join(QLatin1Char(','));
+    report.CancelButton = cancels.isEmpty() ? QStringLiteral("-") : cancels.join(QLatin1Char(','));
+    if (defaults.size() > 1)
+        report.Problems.append({report.DefaultButton, QStringLiteral("more than one default button")});
+    if (cancels.size() > 1)
+        report.Problems.append({report.CancelButton, QStringLiteral("more than one cancel button")});
+    // The main content of a window whose border can be dragged grows with it.
+    if (window->minimumSize() != window->maximumSize()) {
+        QWidget* content = nullptr;
+        for (QWidget* w : all) {
+            const TControl* c = ControlAt(w);
+            if (!c || !ShownIn(w, window))
+                continue;
+            const bool isContent = qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QTabWidget*>(w)
+                                   || c->ClassName() == QLatin1String("TChart");
+            if (isContent && !dynamic_cast<const TScrollBox*>(w)
+                && (!content || w->width() * w->height() > content->width() * content->height()))
+                content = w;
+        }
+        if (content) {
+            const QSize before = content->size();
+            const QSize windowSize = window->size();
+            window->resize(windowSize + QSize(120, 90));
+            const QSize after = content->size();
+            window->resize(windowSize);
+            if (after.width() <= before.width() && after.height() <= before.height())
+                report.Problems.append({ControlName(content), QStringLiteral("does not grow with the window")});
+        }
+    }
+    QWidget* focus = window->focusWidget();
+    const QString focusName = focus ? ControlName(ControlOf(focus) ? ControlOf(focus)->Widget() : focus) : QStringLiteral("-");
+    if (focus && (!focus->isVisibleTo(window) || !focus->isEnabled()))
+        focus = nullptr;
+    report.Focus = focus ? focusName : QStringLiteral("-");
+    if (!focus && focusable)
+        report.Problems.append({report.Window, focusName == QLatin1String("-")
+                                                   ? QStringLiteral("no control has the focus")
+                                                   : QStringLiteral("the focus is on %1, which is hidden or disabled").arg(focusName)});
+    return report;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+TWindowShownHook& ShownHook()
+{
+    static TWindowShownHook hook;
+    return hook;
+}
+
+} // namespace
+
+TWindowShownHook SetWindowShownHook(TWindowShownHook hook)
+{
+    TWindowShownHook previous = std::move(ShownHook());
+    ShownHook() = std::move(hook);
+    return previous;
+}
+
+void WindowShown(QWidget* window)
+{
+    if (ShownHook())
+        ShownHook()(window);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// How the controls of a window keep fitting their text. Forms give their controls bounds measured
+// with the font they were designed with; the layer
+//   - scales those bounds by the ratio of the running font's size to the design font's when a form is
+//     created (as the desktop platform scales a form on a screen with larger fonts),
+//   - grows, when a form is first shown, each button, check box and radio button whose caption does
+//     not fit, moving the controls to its right with it, and moves the controls a grown label covers,
+//   - and can check a shown window: captions that fit, siblings that do not overlap, children inside
+//     their parent, the default and cancel buttons, and the focus.
+
+// How much wider and taller the window's running font is than the same font at its design size (the
+// metric-compatible face at 96 dots per inch and the font scale 1).
+struct TFontRatio {
+    double X = 1.0;
+    double Y = 1.0;
+    bool IsOne() const;
+};
+TFontRatio FontRatioOf(const QWidget* window);
+// A length given in design pixels as it is with the window's running font (for code that places
+// controls after the form was created).
+int ScaleX(const QWidget* control, int designPixels);
+int ScaleY(const QWidget* control, int designPixels);
+// Scales the place and size of every control on the window, and the window's size, by the ratio.
+// Anchored controls keep their scaled distances; aligned controls are laid out again afterwards.
+void ScaleControls(QWidget* window, const TFontRatio& ratio);
+
+// The width a control needs to show its caption whole with the running font: buttons, check boxes,
+// radio buttons, labels, group boxes, radio groups and panels; 0 for other controls.
+int CaptionWidthNeeded(const QWidget* control);
+// Grows the buttons, check boxes, radio buttons and radio groups of the window whose caption does not
+// fit, with the controls to their right (in the same row) moved along and their parents grown when
+// the row no longer fits; moves the controls that an automatically sized label now runs into.
+void FitCaptions(QWidget* window);
+
+// Gives the focus to a control of root (a window, or a panel docked in one) when none of its controls
+// has it: the preferred control when it can take it, else the first field in tab order, else the first
+// button or page control's tabs.
+void FocusFirstControl(QWidget* root, QWidget* preferred = nullptr);
+
+// What the layout check found on a shown window.
+struct TLayoutProblem {
+    QString Control;
+    QString Problem;
+};
+struct TLayoutReport {
+    QString Window;        // component name
+    QString ClassName;
+    QString Caption;
+    QString Font;          // family and size of the window's font
+    QSize Size;
+    QString DefaultButton; // the visible buttons that Enter and Escape click, by name ("-" none)
+    QString CancelButton;
+    QString Focus;         // the control with the focus ("-" none)
+    int Controls = 0;      // visible controls looked at
+    QList<TLayoutProblem> Problems;
+};
+// Looks at every visible control of a shown window: its caption fits its width, no two visible
+// sibling controls overlap (bevels, shapes and pictures behind others aside), no control lies outside
+// its parent, at most one default and one cancel button, and a control has the focus when the window
+// has a control that can take it.
+TLayoutReport CheckWindowLayout(QWidget* window);
+
+// Called with each form once it has been shown the first time (after OnShow, the fitting of its
+// captions and the first focus), and with the main window; tests install one to check every window
+// they open. Returns the hook it replaces.
+using TWindowShownHook = std::function<void(QWidget* window)>;
+TWindowShownHook SetWindowShownHook(TWindowShownHook hook);
+void WindowShown(QWidget* window);

@@ -1,0 +1,268 @@
+// How forms keep fitting their text: the faces drawn for the design fonts, forms scaled to a larger
+// running font, captions that grow and push their row along, the first focus, fixed dialog sizes,
+// page controls without tabs, the modal dialog's owner window and the layout check itself.
+
+#include "src/Platform/Rtl/FontNames.h"
+#include "src/Platform/Vcl/Vcl.h"
+#include "src/Platform/Vcl/Layout.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sets the font scale for one test.
+struct TScaleGuard {
+    explicit TScaleGuard(double scale) : Saved(FontScale()) { SetFontScale(scale); }
+    ~TScaleGuard() { SetFontScale(Saved); }
+    double Saved;
+};
+
+QStringList Problems(QWidget* window)
+{
+    QStringList out;
+    for (const TLayoutProblem& p : CheckWindowLayout(window).Problems)
+        out << p.Control + QStringLiteral(": ") + p.Problem;
+    return out;
+}
+
+} // namespace
+
+TEST(FontFaces, DesignFontsAreDrawnInMetricCompatibleFacesAndReadBackByTheirNames)
+{
+    struct Case {
+        const char* name;
+        const char* face;
+    };
+    for (const Case c : {Case{"Arial", "Liberation Sans"}, Case{"MS Sans Serif", "Liberation Sans"}, Case{"Tahoma", "Liberation Sans"},
+                         Case{"Times New Roman", "Liberation Serif"}, Case{"Courier New", "Liberation Mono"},
+                         Case{"Liberation Serif", "Liberation Serif"}}) {
+        EXPECT_EQ(MetricCompatibleFamily(QString::fromLatin1(c.name)), QString::fromLatin1(c.face)) << c.name;
+        const QFont font = TFont{QString::fromLatin1(c.name), 8}.ToQFont();
+        EXPECT_EQ(font.family(), QString::fromLatin1(c.face)) << c.name;
+        EXPECT_EQ(TFont::FromQFont(font).Name, QString::fromLatin1(c.name)) << "read back by the name the form gave";
+    }
+    TScaleGuard scale(1.25);
+    const QFont larger = TFont{QStringLiteral("Arial"), 8}.ToQFont();
+    EXPECT_DOUBLE_EQ(larger.pointSizeF(), 10.0);
+    EXPECT_EQ(TFont::FromQFont(larger).Size, 8) << "the design size comes back, so a font set again is not enlarged twice";
+    TForm form(nullptr, QStringLiteral("Plain"));
+    EXPECT_EQ(form.font().family(), QStringLiteral("Liberation Sans")) << "a form without a font of its own";
+}
+
+TEST(FormScaling, BoundsGrowWithTheRunningFontAndAnchorsKeepTheirDistances)
+{
+    TScaleGuard scale(1.25);
+    TForm form(nullptr, QStringLiteral("Scaled"));
+    form.SetClientWidth(400);
+    form.SetClientHeight(200);
+    auto* edit = new TEdit(&form, QStringLiteral("edName"));
+    edit->SetBounds(80, 20, 200, 21);
+    auto* ok = new TButton(&form, QStringLiteral("btOK"), QStringLiteral("&OK"));
+    ok->SetBounds(310, 160, 80, 25);
+    ok->SetAnchors(akRight | akBottom);
+    auto* bottom = new TPanel(&form, QStringLiteral("paBottom"));
+    bottom->SetAlign(alBottom);
+    bottom->SetHeight(30);
+    const TFontRatio ratio = FontRatioOf(&form);
+    EXPECT_NEAR(ratio.X, 1.25, 0.1);
+    EXPECT_NEAR(ratio.Y, 1.25, 0.1);
+    form.DoCreate();
+    EXPECT_NEAR(form.ClientWidth(), 400 * ratio.X, 2);
+    EXPECT_NEAR(edit->Left(), 80 * ratio.X, 1);
+    EXPECT_NEAR(edit->Width(), 200 * ratio.X, 1);
+    EXPECT_NEAR(bottom->Height(), 30 * ratio.Y, 1);
+    EXPECT_EQ(bottom->Top() + bottom->Height(), form.ClientHeight()) << "aligned controls are laid out again";
+    const int right = form.ClientWidth() - (ok->Left() + ok->Width());
+    EXPECT_NEAR(right, 10 * ratio.X, 2) << "the anchored button keeps its scaled distance to the edge";
+    form.SetClientWidth(form.ClientWidth() + 100);
+    EXPECT_EQ(form.ClientWidth() - (ok->Left() + ok->Width()), right) << "and keeps it as the window grows";
+
+    SetFontScale(1.0);
+    TForm plain(nullptr, QStringLiteral("Plain"));
+    auto* same = new TEdit(&plain, QStringLiteral("edName"));
+    same->SetBounds(80, 20, 200, 21);
+    plain.DoCreate();
+    EXPECT_EQ(same->BoundsRect(), QRect(80, 20, 200, 21)) << "at the design font nothing moves";
+}
+
+TEST(FitCaptions, ShortControlsGrowAndTheirRowMovesAlong)
+{
+    TForm form(nullptr, QStringLiteral("Row"));
+    form.SetClientWidth(300);
+    form.SetClientHeight(120);
+    auto* box = new TCheckBox(&form, QStringLiteral("cbHide"), QStringLiteral("Hide the non current chemicals of the list"));
+    box->SetBounds(8, 10, 60, 17);
+    auto* edit = new TEdit(&form, QStringLiteral("edNext"));
+    edit->SetBounds(80, 8, 100, 21);
+    auto* below = new TEdit(&form, QStringLiteral("edBelow"));
+    below->SetBounds(80, 60, 100, 21);
+    auto* close = new TButton(&form, QStringLiteral("btClose"), QStringLiteral("&Close"));
+    close->SetBounds(215, 8, 75, 25);
+    close->SetAnchors(akRight | akTop);
+    auto* label = new TLabel(&form, QStringLiteral("lbLong"), QStringLiteral("A label longer than the room its design left"));
+    label->SetBounds(8, 92, 40, 13);
+    auto* afterLabel = new TEdit(&form, QStringLiteral("edAfterLabel"));
+    afterLabel->SetBounds(60, 88, 80, 21);
+    form.DoCreate();
+    form.Show();
+    const int grown = box->Width() - 60;
+    EXPECT_GE(box->Width(), CaptionWidthNeeded(box));
+    EXPECT_EQ(edit->Left(), 80 + grown) << "the control to its right moves along";
+    EXPECT_EQ(below->Left(), 80) << "a control in another row stays";
+    EXPECT_GT(close->Left(), edit->Left() + edit->Width()) << "the window grows rather than the row running into Close";
+    EXPECT_EQ(form.ClientWidth() - (close->Left() + close->Width()), 10) << "Close keeps to the edge";
+    EXPECT_GT(afterLabel->Left(), label->Left() + label->Width()) << "the grown label pushes its row";
+    EXPECT_TRUE(Problems(&form).isEmpty()) << Problems(&form).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(FirstFocus, TheActiveControlOrElseTheFirstField)
+{
+    {
+        TForm form(nullptr, QStringLiteral("Fields"));
+        auto* ok = new TButton(&form, QStringLiteral("btOK"), QStringLiteral("&OK"));
+        ok->SetBounds(10, 80, 75, 25);
+        auto* edit = new TEdit(&form, QStringLiteral("edFarm"));
+        edit->SetBounds(10, 10, 100, 21);
+        form.Show();
+        EXPECT_EQ(form.focusWidget(), edit) << "the first field, before the buttons";
+    }
+    {
+        TForm form(nullptr, QStringLiteral("Chosen"));
+        auto* edit = new TEdit(&form, QStringLiteral("edFarm"));
+        edit->SetBounds(10, 10, 100, 21);
+        auto* second = new TEdit(&form, QStringLiteral("edArea"));
+        second->SetBounds(10, 40, 100, 21);
+        form.SetActiveControl(second);
+        form.Show();
+        EXPECT_EQ(form.focusWidget(), second);
+    }
+    {
+        TForm form(nullptr, QStringLiteral("List"));
+        auto* list = new TListBox(&form, QStringLiteral("lbItems"));
+        list->SetBounds(10, 10, 100, 100);
+        list->Items().Add(QStringLiteral("Wheat"));
+        form.Show();
+        EXPECT_EQ(form.focusWidget(), list);
+        EXPECT_EQ(list->ItemIndex(), -1) << "taking the focus chooses no item";
+    }
+}
+
+TEST(DialogBorder, ADialogKeepsTheSizeItsCodeGivesIt)
+{
+    TForm dialog(nullptr, QStringLiteral("Dialog"));
+    dialog.SetBorderStyle(bsDialog);
+    dialog.SetClientWidth(320);
+    dialog.SetClientHeight(180);
+    EXPECT_EQ(dialog.minimumSize(), QSize(320, 180));
+    EXPECT_EQ(dialog.maximumSize(), QSize(320, 180));
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+    dialog.SetClientHeight(200);
+    EXPECT_EQ(dialog.ClientHeight(), 200) << "its own code still resizes it";
+
+    TForm window(nullptr, QStringLiteral("Window"));
+    window.SetClientWidth(320);
+    EXPECT_NE(window.minimumSize(), window.maximumSize());
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST(PageControl, WithEveryTabHiddenTheActivePageFillsTheControl)
+{
+    TForm form(nullptr, QStringLiteral("Pages"));
+    form.SetClientWidth(400);
+    form.SetClientHeight(300);
+    auto* pages = new TPageControl(&form, QStringLiteral("pcMain"));
+    pages->SetAlign(alClient);
+    auto* first = new TTabSheet(pages, QStringLiteral("tsFirst"), QStringLiteral("First"));
+    auto* second = new TTabSheet(pages, QStringLiteral("tsSecond"), QStringLiteral("Second"));
+    auto* anchored = new TButton(second, QStringLiteral("btBottom"), QStringLiteral("Bottom"));
+    anchored->SetBounds(10, second->height() - 35, 75, 25);
+    anchored->SetAnchors(akLeft | akBottom);
+    EXPECT_EQ(first->size(), second->size()) << "a page not shown has the size of the shown one";
+    form.Show();
+    first->SetTabVisible(false);
+    second->SetTabVisible(false);
+    pages->SetActivePage(second);
+    QApplication::processEvents();
+    EXPECT_FALSE(pages->tabBar()->isVisible());
+    EXPECT_TRUE(second->isVisible()) << "the page shows without its tab";
+    EXPECT_GE(second->height(), pages->height() - 6);
+    EXPECT_EQ(second->height() - (anchored->Top() + anchored->Height()), 10) << "its anchored controls follow";
+    second->SetTabVisible(true);
+    EXPECT_TRUE(pages->tabBar()->isVisibleTo(&form));
+}
+
+TEST(ModalSeam, ADialogBelongsToTheWindowItWasOpenedFrom)
+{
+    TForm owner(nullptr, QStringLiteral("Owner"));
+    owner.Show();
+    TForm dialog(&owner, QStringLiteral("Dialog"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("Dialog")).Do([&owner](TForm& f) {
+        ASSERT_NE(f.windowHandle(), nullptr);
+        EXPECT_EQ(f.windowHandle()->transientParent(), owner.windowHandle());
+    }).Answer(mrCancel);
+    dialog.ShowModal();
+}
+
+TEST(FileDialogs, WithoutAFolderTheyStartInTheDocumentsFolder)
+{
+    const auto restore = qScopeGuard([] { SetDefaultDialogFolder({}); });
+    SetDefaultDialogFolder([] { return QStringLiteral("/home/farmer/Documents/"); });
+    TTestScript script;
+    script.ExpectSaveFile().Handle([](TModalRequest& r) {
+        EXPECT_EQ(r.InitialDir, QStringLiteral("/home/farmer/Documents/"));
+        return mrCancel;
+    });
+    script.ExpectOpenFile().Handle([](TModalRequest& r) {
+        EXPECT_EQ(r.InitialDir, QStringLiteral("/srv/imports"));
+        return mrCancel;
+    });
+    TSaveDialog save;
+    EXPECT_FALSE(save.Execute());
+    TOpenDialog open;
+    open.SetInitialDir(QStringLiteral("/srv/imports"));
+    EXPECT_FALSE(open.Execute());
+}
+
+TEST(LayoutCheck, FindsWhatAPersonWouldSee)
+{
+    TForm form(nullptr, QStringLiteral("Broken"));
+    form.SetClientWidth(300);
+    form.SetClientHeight(150);
+    auto* edit = new TEdit(&form, QStringLiteral("edName"));
+    edit->SetBounds(10, 10, 150, 21);
+    auto* covering = new TEdit(&form, QStringLiteral("edOver"));
+    covering->SetBounds(100, 15, 150, 21);
+    auto* panel = new TPanel(&form, QStringLiteral("paButtons"));
+    panel->SetBounds(0, 100, 300, 40);
+    auto* outside = new TButton(panel, QStringLiteral("btOutside"), QStringLiteral("OK"));
+    outside->SetBounds(250, 20, 75, 25);
+    auto* first = new TButton(&form, QStringLiteral("btFirst"), QStringLiteral("A"));
+    first->SetBounds(10, 50, 30, 25);
+    first->SetDefault(true);
+    auto* second = new TButton(&form, QStringLiteral("btSecond"), QStringLiteral("B"));
+    second->SetBounds(50, 50, 30, 25);
+    second->SetDefault(true);
+    form.Show();
+    auto* narrow = new TCheckBox(&form, QStringLiteral("cbNarrow"), QStringLiteral("A caption much too wide for its box"));
+    narrow->SetBounds(100, 50, 40, 17);
+    narrow->show();
+    const QString found = Problems(&form).join(QLatin1Char('\n'));
+    for (const char* expected : {"edName: overlaps edOver", "btOutside: lies outside its parent paButtons", "more than one default button",
+                                 "cbNarrow: caption \"A caption much too wide for its box\""})
+        EXPECT_TRUE(found.contains(QLatin1String(expected))) << expected << "\n" << found.toStdString();
+
+    TForm clean(nullptr, QStringLiteral("Clean"));
+    auto* field = new TEdit(&clean, QStringLiteral("edName"));
+    field->SetBounds(10, 10, 150, 21);
+    clean.Show();
+    const TLayoutReport report = CheckWindowLayout(&clean);
+    EXPECT_TRUE(report.Problems.isEmpty());
+    EXPECT_EQ(report.Focus, QStringLiteral("edName"));
+}
