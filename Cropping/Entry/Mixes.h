@@ -87,3 +87,41 @@ TMixItems CollectMixItems(TDataSet* workDataset, double totalWorkedArea);
 // nothing was loaded (the pending row could not be posted, the question was cancelled, the kind has no
 // mixes).
 bool LoadMixIntoWorkTable(TDataSet* workDataset, int kind, const QString& mixName, double totalWorkedArea, int commonCropID);
+
+// The "Mixes" dialog: saves the items as a mix of the kind (save mode), or lists the kind's mixes to
+// rename and delete them (browse mode).
+#include "Shared/Shell/BaseForms.h"
+
+class TButton;
+class TEdit;
+class TLabel;
+class TMultiOutline;
+class TPanel;
+
+class TMixesForm : public T_KeyDlgForm {
+public:
+    // A kind without mixes raises "Unknown mix type in Mixes form!".
+    TMixesForm(TComponent* owner, int kind, const TMixItems* items, bool browse);
+    QString ClassName() const override { return QStringLiteral("TMixesForm"); }
+
+    TPanel* paTitle = nullptr;
+    TLabel* lbMixName = nullptr;
+    TEdit* MixName = nullptr;
+    TLabel* lbExisting = nullptr;
+    TMultiOutline* moMixes = nullptr;
+    TButton* btDelete = nullptr;
+    TButton* btRename = nullptr;
+
+    void FillMixList();
+    void moMixesSelect();
+    void btSaveClick();
+    void btDeleteClick();
+    void btRenameClick();
+
+private:
+    // The selected mix's name (an item row stands for its mix); empty when none.
+    QString SelectedMix();
+    int FKind;
+    const TMixItems* FItems;
+    bool FBrowse;
+};
