@@ -407,7 +407,9 @@ TMixItems CollectMixItems(TDataSet* work, double totalWorkedArea)
     };
     for (work->First(); !work->Eof(); work->Next()) {
         auto item = std::make_unique<TMixInfo>();
-        if (work->FindField("MethodID") && !work->FindField("VarietyID")) {
+        // Every work table carries the area's VarietyID, so the sowing page's is known by SowRate.
+        const bool sowing = work->FindField("SowRate") != nullptr;
+        if (work->FindField("MethodID") && !sowing) {
             item->ItemID = work->FieldByName("MethodID")->AsInteger();
             item->Rate = totalWorkedArea > 0 ? work->FieldByName("Hours")->AsFloat() / totalWorkedArea : 0;
         } else if (work->FindField("ConID")) {
@@ -416,7 +418,7 @@ TMixItems CollectMixItems(TDataSet* work, double totalWorkedArea)
             if (const TField* f = work->FindField("ConcentrationFactor"))
                 item->ConcentrationFactor = f->AsFloat();
             item->UnitsPer100Ltrs = positive("PCWater");
-        } else if (work->FindField("VarietyID")) {
+        } else if (sowing && work->FindField("VarietyID")) {
             item->ItemID = work->FieldByName("VarietyID")->AsInteger();
             if (const TField* f = work->FindField("MainCrop"))
                 item->MainCrop = f->AsBoolean();

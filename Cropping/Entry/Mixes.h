@@ -76,10 +76,10 @@ void BrowseMixes(int kind);
 bool FillMixesMenu(TMenuItem* menu, int kind, int commonCropID, const TNotifyEvent& onClick);
 // The mix name a menu entry stands for: its caption without accelerator marks ("&&" gives "&").
 QString MixNameOfMenuCaption(const QString& caption);
-// One mix item per row of the page's work table, by the first of its fields that fits: MethodID
-// without VarietyID (hours per area unit of totalWorkedArea), ConID (with the rate, concentration
-// factor and PCWater), VarietyID (sow rate, row spacing, sow depth, main crop), ProblemID. The table's
-// current row is kept.
+// One mix item per row of the page's work table, by the first of its fields that fits: MethodID on a
+// table other than the sowing page's (hours per area unit of totalWorkedArea), ConID (with the rate,
+// concentration factor and PCWater), VarietyID of the sowing page's table, the one with SowRate (sow
+// rate, row spacing, sow depth, main crop), ProblemID. The table's current row is kept.
 TMixItems CollectMixItems(TDataSet* workDataset, double totalWorkedArea);
 // Loads the named mix of the kind into the page's work table: rows of the mix's items already there
 // are updated, others appended; asks first whether to add to or replace rows already there (Cancel
