@@ -17,6 +17,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Rtl/Variant.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -328,9 +329,8 @@ QString TFertBlendWizardForm::DefaultBlendName() const
     for (int r = 1; r < sgBlend->RowCount(); ++r) {
         if (!RowHasName(sgBlend, r))
             continue;
-        const QString shortName = GetStringFromSQL(QStringLiteral("SELECT ShortName FROM MasterNutrients WHERE NutrientID = ")
-                                                       + QString::number(ObjToInt(sgBlend->Objects(0, r))),
-                                                   QString())
+        const QString shortName = VarToStr(GetValueFromSQL(QStringLiteral("SELECT ShortName FROM MasterNutrients WHERE NutrientID = :NutrientID"),
+                                                           {{"NutrientID", int(ObjToInt(sgBlend->Objects(0, r)))}}, Variant()))
                                       .trimmed();
         parts << (shortName.isEmpty() ? QStringLiteral("na") : shortName) + sgBlend->Cells(1, r);
     }

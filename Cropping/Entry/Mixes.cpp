@@ -2,8 +2,6 @@
 
 #include "Cropping/Entry/Mixes.h"
 
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/DiaryWizardState.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalGrids.h"
@@ -173,7 +171,7 @@ void FillMixRow(TDataSet* row, int kind, const QString& name, const TMixInfo& it
 }
 
 // The kind's mixes in the dialog's outline: a node per mix with its items below.
-void FillMixesOutline(TMultiOutline* outline, int kind)
+void FillMixesOutline(TMultiOutline* outline, int kind, int commonCropID)
 {
     switch (kind) {
     case mkChemicals: FillChemMixes(outline); break;
@@ -182,7 +180,7 @@ void FillMixesOutline(TMultiOutline* outline, int kind)
     case mkSowing: FillCropMixes(outline); break;
     case mkCmonWeeds:
     case mkCmonPests: FillCmonMixes(outline, CmonTypeOfKind(kind), 0); break;
-    case mkCmonObservations: FillCmonMixes(outline, 0, GetCommonCropID(WizardAreaList)); break;
+    case mkCmonObservations: FillCmonMixes(outline, 0, commonCropID); break;
     case mkLSTreatments: FillVetMixes(outline); break;
     case mkLSSuppFeeds: FillSuppFeedMixes(outline); break;
     case mkLSBirths: FillBirthsMixes(outline); break;
@@ -211,8 +209,8 @@ QString MixTableName(int kind)
 
 // --- The dialog ------------------------------------------------------------------------------------
 
-TMixesForm::TMixesForm(TComponent* owner, int kind, const TMixItems* items, bool browse)
-    : T_KeyDlgForm(owner, QStringLiteral("MixesForm")), FKind(kind), FItems(items), FBrowse(browse)
+TMixesForm::TMixesForm(TComponent* owner, int kind, const TMixItems* items, bool browse, int commonCropID)
+    : T_KeyDlgForm(owner, QStringLiteral("MixesForm")), FKind(kind), FItems(items), FBrowse(browse), FCommonCropID(commonCropID)
 {
     MixKindOrRaise(kind);
     SetCaption(QStringLiteral("Mixes"));
@@ -260,7 +258,7 @@ TMixesForm::TMixesForm(TComponent* owner, int kind, const TMixItems* items, bool
 
 void TMixesForm::FillMixList()
 {
-    FillMixesOutline(moMixes, FKind);
+    FillMixesOutline(moMixes, FKind, FCommonCropID);
 }
 
 QString TMixesForm::SelectedMix()
@@ -308,7 +306,7 @@ void TMixesForm::btDeleteClick()
     const QString name = SelectedMix();
     if (name.isEmpty())
         throw Exception(QStringLiteral("Please select a Mix first") + QStringLiteral("..."));
-    if (MessageDlg(QStringLiteral("Delete the Mix \"%1\"?").arg(name), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrNo)
+    if (MessageDlg(QStringLiteral("Delete the Mix \"%1\"?").arg(name), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
         return;
     DeleteRecords(QLatin1String(MixKindOrRaise(FKind).Table), MixCondition, MixParams(name));
     FillMixList();
@@ -340,17 +338,17 @@ void TMixesForm::btRenameClick()
     FillMixList();
 }
 
-bool SaveSelectionsAsMix(const TMixItems& items, int kind)
+bool SaveSelectionsAsMix(const TMixItems& items, int kind, int commonCropID)
 {
     if (items.empty())
         throw Exception(QStringLiteral("You have no selected items to save as a Mix!"));
-    TMixesForm form(nullptr, kind, &items, false);
+    TMixesForm form(nullptr, kind, &items, false, commonCropID);
     return form.ShowModal() == mrOk;
 }
 
-void BrowseMixes(int kind)
+void BrowseMixes(int kind, int commonCropID)
 {
-    TMixesForm form(nullptr, kind, nullptr, true);
+    TMixesForm form(nullptr, kind, nullptr, true, commonCropID);
     form.ShowModal();
 }
 
@@ -511,10 +509,13 @@ bool LoadMixIntoWorkTable(TDataSet* work, int kind, const QString& mixName, doub
     for (source->First(); !source->Eof(); source->Next()) {
         const int key = source->FieldByName(mixKey)->AsInteger();
         try {
-            if (work->Locate(QLatin1String(keyField), key))
+            if (work->Locate(QLatin1String(keyField), key)) {
                 work->Edit();
-            else
+            } else {
                 work->Append();
+                if (TField* client = work->FindField("ClientID"); client && client->IsNull())
+                    client->SetAsInteger(CurrentClientID());
+            }
             work->FieldByName(keyField)->SetAsInteger(key);
             if (kind == mkMachinery) {
                 if (CostedByTime(key))

@@ -62,10 +62,11 @@ QString MixTableName(int kind);
 
 // Saves the items as a mix of the kind through the "Mixes" dialog; true when the user saved. No items
 // raises "You have no selected items to save as a Mix!"; a kind without mixes raises "Unknown mix type
-// in Mixes form!".
-bool SaveSelectionsAsMix(const TMixItems& items, int kind);
+// in Mixes form!". The dialog lists the kind's mixes; the crop observation mixes (kind 18) of crop 0
+// and of the crop all the wizard's areas share (GetCommonCropID; -1 when none).
+bool SaveSelectionsAsMix(const TMixItems& items, int kind, int commonCropID = -1);
 // The "Mixes" dialog to browse, rename and delete the mixes of the kind.
-void BrowseMixes(int kind);
+void BrowseMixes(int kind, int commonCropID = -1);
 
 // What an item page's Tools menu does with mixes; the page passes its work table, its kind and the
 // wizard's total selected area.
@@ -101,7 +102,7 @@ class TPanel;
 class TMixesForm : public T_KeyDlgForm {
 public:
     // A kind without mixes raises "Unknown mix type in Mixes form!".
-    TMixesForm(TComponent* owner, int kind, const TMixItems* items, bool browse);
+    TMixesForm(TComponent* owner, int kind, const TMixItems* items, bool browse, int commonCropID = -1);
     QString ClassName() const override { return QStringLiteral("TMixesForm"); }
 
     TPanel* paTitle = nullptr;
@@ -124,4 +125,5 @@ private:
     int FKind;
     const TMixItems* FItems;
     bool FBrowse;
+    int FCommonCropID;
 };

@@ -210,8 +210,8 @@ TEST_F(Mixes, APartialLoadUpdatesAndAddsNoReplacesCancelLoadsNothing)
     for (const Case& c : cases) {
         ExecuteWorkSQL(QStringLiteral("DELETE FROM FertRecsWork"));
         if (c.StartWithRows) {
-            ExecuteWorkSQL(QStringLiteral("INSERT INTO FertRecsWork (ConID, Rate) VALUES (101, 1)"));
-            ExecuteWorkSQL(QStringLiteral("INSERT INTO FertRecsWork (ConID, Rate) VALUES (103, 7)"));
+            ExecuteWorkSQL(QStringLiteral("INSERT INTO FertRecsWork (ClientID, ConID, Rate) VALUES (1, 101, 1)"));
+            ExecuteWorkSQL(QStringLiteral("INSERT INTO FertRecsWork (ClientID, ConID, Rate) VALUES (1, 103, 7)"));
         }
         auto work = OpenWorkQuery(QStringLiteral("SELECT * FROM FertRecsWork"), true);
         TTestScript script;
@@ -293,6 +293,17 @@ TEST_F(Mixes, MonitoringKindsLoadTheirTypeAndCrop)
         EXPECT_EQ(Rows(QStringLiteral("SELECT ProblemID FROM CMonRecsWork ORDER BY ProblemID"), Work), c.Loaded) << c.Kind << " crop " << c.CommonCrop;
         const TMixItems items = CollectMixItems(work.get(), 40);
         EXPECT_EQ(int(items.size()), int(c.Loaded.size()));
+    }
+
+    // The dialog lists the observation mixes of the areas' common crop.
+    for (const auto& [crop, listed] : {std::pair<int, bool>{7, true}, {8, false}}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MixesForm")).Do([listed = listed](TForm& f) {
+            auto& form = dynamic_cast<TMixesForm&>(f);
+            EXPECT_EQ(form.moMixes->GetTextItem(QStringLiteral("Obs")) > 0, listed);
+            EXPECT_EQ(form.moMixes->GetTextItem(QStringLiteral("Weeds")), 0) << "only observations";
+        }).Click(QStringLiteral("btOK"));
+        BrowseMixes(mkCmonObservations, crop);
     }
 
     TMenuItem other(nullptr, QStringLiteral("PreSavedMixes1"), QStringLiteral("Pre-saved Mixes"));
