@@ -203,7 +203,14 @@ TPadWizardForm::TPadWizardForm(TComponent* owner)
     kxWizardGlobal1->OnBeforeChange = [this](TObject*) { kxWizardGlobal1BeforeChange(); };
     kxWizardGlobal1->OnAfterChange = [this](TObject*) { kxWizardGlobal1AfterChange(); };
     lbOperations->OnClick = [this](TObject*) { OperationsChange(); };
-    ActivitiesList->OnClickCheck = [this](TObject*) { ActivitiesListClickCheck(ActivitiesList->ItemIndex()); };
+    ActivitiesList->OnClickCheck = [this](TObject*) {
+        // The item whose tick no longer matches its entry is the one clicked.
+        for (size_t i = 0; i < FListed.size(); ++i)
+            if (ActivitiesList->Checked(int(i)) != FListed[i]->Enabled) {
+                ActivitiesListClickCheck(int(i));
+                return;
+            }
+    };
     DoToday->OnClick = [this](TObject*) { DoTodayClick(); };
     DoNow->OnClick = [this](TObject*) { DoNowClick(); };
     edTheDate->OnChange = [this](TObject*) { edTheDateChange(); };
