@@ -3,9 +3,11 @@
 // that fails at the second area; the item-row count that decides Finish.
 
 #include "Cropping/Shared/PABR.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
 #include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 
 #include <QScopeGuard>
@@ -208,6 +210,55 @@ TEST_F(PadWizardRoad, TheActivityListAndItsTicksAreTheCurrentUsersOwn)
         << "another user's choice is untouched";
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT Enabled FROM OperationActivities WHERE UserID = 0 AND OperationID = 1145 AND ActivityID = 7")).toBool())
         << "the essential fertiliser page stays ticked";
+}
+
+TEST_F(PadWizardRoad, AMixRowOfTheOrvaneSetUpPostsOneRecordPerConstituent)
+{
+    ProgramFlags.OrvaneCompanyFlag = true;
+    const auto restore = qScopeGuard([] { ProgramFlags.OrvaneCompanyFlag = false; });
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, CurrentlyInUse) VALUES "
+                        "(1, 502, 'Ammonium', 1, 100, 3, 2, True)"));
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, CurrentlyInUse) VALUES "
+                        "(1, 503, 'Potash', 1, 100, 3, 2, True)"));
+    Exec(QStringLiteral("INSERT INTO FertiliserMixes (ClientID, MixID, MixName) VALUES (1, 77, 'Spring blend')"));
+    Exec(QStringLiteral("INSERT INTO FertiliserMixesConstituents (ClientID, MixID, ConID, Percentage) VALUES (1, 77, 502, 60)"));
+    Exec(QStringLiteral("INSERT INTO FertiliserMixesConstituents (ClientID, MixID, ConID, Percentage) VALUES (1, 77, 503, 40)"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToFertiliserRow(wizard, "rbActual");
+        TDataSet* rows = FertPage()->NewRecs;
+        rows->Edit();
+        rows->FieldByName("MixID")->SetAsInteger(77);
+        rows->Post();
+        Finish(wizard);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
+    TDateTime date = EncodeDate(2005, 3, 1);
+    EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate, Cost, TotCst, MixID FROM FertRecs ORDER BY PdkID, ConID")),
+              (QStringList{QStringLiteral("21|502|60|60|180|77"), QStringLiteral("21|503|40|40|120|77"), QStringLiteral("22|502|60|60|60|77"),
+                           QStringLiteral("22|503|40|40|40|77")}));
+}
+
+TEST_F(PadWizardRoad, ASpecialBlendIsShownByItsNumberAmongTheBlendsListed)
+{
+    for (const auto& [id, name, inUse] : {std::tuple{601, "Special Blend #1", true}, std::tuple{602, "Special Blend #2", true},
+                                          std::tuple{603, "Special Blend #3", false}})
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, FertType, Cost, PurchUnits, ApplUnits, CurrentlyInUse) VALUES "
+                            "(1, %1, '%2', 1, 2, 100, 3, 2, %3)")
+                 .arg(id)
+                 .arg(QString::fromLatin1(name), inUse ? QStringLiteral("True") : QStringLiteral("False")));
+    WizardData.AreaList = new TAreaList;
+    TFertPanelForm page(nullptr);
+    page.kxWizardPanel1Create();
+    page.kxWizardPanel1New();
+    page.AddFertiliserRow(603);
+    EXPECT_EQ(page.KeyCombo->DisplayOfValue(QStringLiteral("603")), QStringLiteral("Special Blend#2"));
+    EXPECT_EQ(page.NewRecs->FieldByName("ConID")->AsInteger(), 603);
+    page.NewRecs->Cancel();
+    delete WizardData.AreaList;
+    WizardData.AreaList = nullptr;
 }
 
 } // namespace
