@@ -10,6 +10,8 @@
 #include "Setup/frmFertilizers.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Common/URI.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/CompanySettings.h"
 #include "Shared/Shell/ErrorTrap.h"

@@ -9,6 +9,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"

@@ -3,6 +3,7 @@
 // value checks of the cells.
 
 #include "Cropping/Shared/PABR.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
