@@ -62,9 +62,13 @@ void TConsumablesReportForm::QryFilterRecord(TDataSet* dataSet, bool& accept)
     accept = true;
     if (!Keys)
         return;
-    const QString key = dataSet->FieldByName(QStringLiteral("Pdk"))->AsString() + QStringLiteral(": ") +
-                        dataSet->FieldByName(QStringLiteral("Farm"))->AsString();
-    accept = Keys->IndexOf(key) >= 0 && dataSet->FieldByName(QStringLiteral("Year"))->AsString() == Season;
+    if (dataSet->FieldByName("Year")->AsString() != Season) {
+        accept = false;
+        return;
+    }
+    const QString key = dataSet->FieldByName("Pdk")->AsString() + QStringLiteral(": ") + dataSet->FieldByName("Farm")->AsString();
+    // The keys compare as the list's IndexOf compares them.
+    accept = KeySet.contains(Keys->CaseSensitive() ? key : key.toLower());
 }
 
 QString ProductsConsumedSQL(int PABRID, int Mode, int Season, TDateTime FromDate, TDateTime ToDate)
@@ -126,6 +130,8 @@ void ShowProductsConsumedSummaryReport(const QString& SqlText, const QString& Se
     });
     form->Keys = std::make_unique<TStringList>();
     form->Keys->Assign(Keys);
+    for (int i = 0; i < form->Keys->Count(); ++i)
+        form->KeySet.insert(form->Keys->CaseSensitive() ? form->Keys->Strings(i) : form->Keys->Strings(i).toLower());
     form->Season = Season;
     QString title = form->Caption();
     if (Season != QLatin1String("9999"))

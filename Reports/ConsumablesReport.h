@@ -3,6 +3,8 @@
 #include "Reports/StdListingForm.h"
 #include "src/Platform/Rtl/DateTime.h"
 
+#include <QSet>
+
 #include <memory>
 
 // "Products Consumed": the total quantity and cost of each consumable over the rows of
@@ -24,6 +26,8 @@ public:
     // The summary run's chosen keys (paddock name, ": ", farm name) and season; no keys: every row.
     std::unique_ptr<TStringList> Keys;
     QString Season;
+    // The keys as the record filter looks them up (lower case unless the list tells case apart).
+    QSet<QString> KeySet;
     void QryFilterRecord(TDataSet* dataSet, bool& accept);
 };
 

@@ -70,11 +70,32 @@ void RunSelectedPaddocksReport(int Mode)
                                 QStringLiteral(")"));
         RunStandardReport(QStringLiteral("qrep_MC_CroppedAreas"), QStringLiteral("Farm;Pdk"), sql, season, true, 1);
     } else if (Mode == 2) {
-        QString sql = TPdkSelector::ConsumedSQL();
-        InsertSQLWhere(sql, QStringLiteral("ConsumablesTotal.ClientID = ") + client);
-        InsertSQLWhere(sql, QStringLiteral("ConsumablesTotal.PABRID = ") + QStringLiteral("0"));
-        ShowProductsConsumedSummaryReport(sql, season, areas);
+        RunProductsConsumedSummary(areas, season);
     }
+}
+
+QString ProductsConsumedSummarySQL(int clientID, const QString& season, const QList<int>& pdkIDs)
+{
+    QString sql = TPdkSelector::ConsumedSQL();
+    InsertSQLWhere(sql, QStringLiteral("ConsumablesTotal.ClientID = ") + QString::number(clientID));
+    InsertSQLWhere(sql, QStringLiteral("ConsumablesTotal.PABRID = ") + QStringLiteral("0"));
+    // The report keeps the season's rows of the chosen paddocks; the engine finds them by the records'
+    // paddock and season rather than the report reading every record of the client.
+    InsertSQLWhere(sql, QStringLiteral("ConsumablesTotal.[Year] = ") + Quote(season));
+    QStringList ids;
+    for (int id : pdkIDs)
+        ids << QString::number(id);
+    InsertSQLWhere(sql, QStringLiteral("ConsumablesTotal.PdkID IN (%1)").arg(ids.isEmpty() ? QStringLiteral("NULL") : ids.join(QLatin1Char(','))));
+    return sql;
+}
+
+void RunProductsConsumedSummary(const TStringList& areas, const QString& season)
+{
+    QList<int> ids;
+    for (int i = 0; i < areas.Count(); ++i)
+        if (auto* a = dynamic_cast<TReportAreaObject*>(areas.Objects(i)))
+            ids << a->PdkID;
+    ShowProductsConsumedSummaryReport(ProductsConsumedSummarySQL(CurrentClientID(), season, ids), season, areas);
 }
 
 void ShowCroppedAreasReport()

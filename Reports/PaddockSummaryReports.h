@@ -13,6 +13,11 @@ class TStringList;
 void RunSelectedPaddocksReport(int Mode);
 void ShowCroppedAreasReport();
 void ShowProductsConsumedSummary();
+// The products consumed by the chosen paddocks (areas from the paddock selector, each with its
+// paddock's ID) in the season: only the season's rows of those paddocks are read.
+void RunProductsConsumedSummary(const TStringList& areas, const QString& season);
+// The SQL of that summary for the client: the actual records of the season and of the paddocks.
+QString ProductsConsumedSummarySQL(int clientID, const QString& season, const QList<int>& pdkIDs);
 // The season a report over chosen paddocks runs for: the season chosen when it is a positive number,
 // else the current year.
 QString SelectedPaddocksSeason(const QString& season);

@@ -132,11 +132,12 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     PageControl1->SetBounds(236, 64, 396, 348);
     auto* areaTab = new TTabSheet(PageControl1, QStringLiteral("tsArea"), QStringLiteral("Area Information"));
 
-    tblPdkStats = new TkxTable(this);
+    tblPdkStats = new TkxQuery(this);
     tblPdkStats->SetName(QStringLiteral("tblPdkStats"));
     tblPdkStats->SetDatabaseName(TavLocalDBName);
-    tblPdkStats->SetTableName(QStringLiteral("PdkStats"));
-    tblPdkStats->SetIndexFieldNames(QStringLiteral("PdkID"));
+    tblPdkStats->SetSQLText(QStringLiteral("SELECT * FROM PdkStats WHERE PdkID = :PdkID"));
+    tblPdkStats->SetRequestLive(true);
+    tblPdkStats->ParamByName(QStringLiteral("PdkID"))->SetAsInteger(0);
     // Every save keeps the paddock rules: areas to 3 decimals, the grazable area within the total.
     tblPdkStats->BeforePost = [this](TDataSet* data) {
         SetPaddockCurrent(data, data->FieldByName("IsCurrent")->AsBoolean(), Date());
@@ -381,10 +382,34 @@ QList<int> TPdkStatsForm::TreePaddockIDs() const
     return ids;
 }
 
+namespace {
+
+// How the tree's lookups compare names: trimmed and without regard to case.
+QString NodeKey(const QString& name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
+} // namespace
+
 void TPdkStatsForm::BuildTree()
 {
     const QSignalBlocker block(PdkList);
     PdkList->clear();
+    FFarmNodes.clear();
+    // The nodes are made apart from the tree and handed to it at once: a node put into the tree one
+    // at a time tells the tree's views of itself and of each of its values.
+    QList<QTreeWidgetItem*> farmNodes;
+    auto addFarm = [&](const QString& name, int farmID) {
+        auto* node = new QTreeWidgetItem(QStringList{name});
+        node->setData(0, FarmIDRole, farmID);
+        node->setData(0, PdkIDRole, 0);
+        const QString key = NodeKey(name);
+        if (!FFarmNodes.contains(key)) // lookups find the first farm of a name
+            FFarmNodes.insert(key, node);
+        farmNodes << node;
+        return node;
+    };
     QString sql = QStringLiteral("SELECT Farms.FarmID, Farms.Farm, PdkStats.PdkID, PdkStats.Pdk FROM Farms INNER JOIN PdkStats ON "
                                  "Farms.FarmID = PdkStats.FarmID WHERE (Farms.FarmID <> -20) AND (Farms.ClientID = :ClientID)");
     if (ProgramOptions.VitOnly)
@@ -392,18 +417,37 @@ void TPdkStatsForm::BuildTree()
     if (cbxHideNonCurrentPdks->Checked())
         sql += QStringLiteral(" AND (PdkStats.IsCurrent <> 0)");
     sql += QStringLiteral(" ORDER BY Farms.Farm, PdkStats.Pdk");
-    QTreeWidgetItem* farmNode = nullptr;
-    const auto q = OpenQuery(sql, TSQLParams{{"ClientID", CurrentClientID()}}, ooReRaise);
-    for (q->First(); !q->Eof(); q->Next()) {
-        const int farmID = q->FieldByName("FarmID")->AsInteger();
-        if (!farmNode || farmNode->data(0, FarmIDRole).toInt() != farmID) {
-            farmNode = new QTreeWidgetItem(PdkList, QStringList{q->FieldByName("Farm")->AsString().trimmed()});
-            farmNode->setData(0, FarmIDRole, farmID);
-            farmNode->setData(0, PdkIDRole, 0);
+    {
+        // Read one row at a time: the rows are needed once, in order.
+        TkxQuery q;
+        q.SetDatabaseName(TavLocalDBName);
+        q.SetSQLText(sql);
+        q.ParamByName(QStringLiteral("ClientID"))->SetAsInteger(CurrentClientID());
+        q.SetUniDirectional(true);
+        q.Open();
+        TField* farmIDField = q.FieldByName("FarmID");
+        TField* farmField = q.FieldByName("Farm");
+        TField* pdkIDField = q.FieldByName("PdkID");
+        TField* pdkField = q.FieldByName("Pdk");
+        QTreeWidgetItem* farmNode = nullptr;
+        int currentFarmID = 0;
+        QList<QTreeWidgetItem*> paddocks;
+        for (; !q.Eof(); q.Next()) {
+            const int farmID = farmIDField->AsInteger();
+            if (!farmNode || currentFarmID != farmID) {
+                if (farmNode)
+                    farmNode->addChildren(paddocks);
+                paddocks.clear();
+                farmNode = addFarm(farmField->AsString().trimmed(), farmID);
+                currentFarmID = farmID;
+            }
+            auto* node = new QTreeWidgetItem(QStringList{pdkField->AsString().trimmed()});
+            node->setData(0, FarmIDRole, farmID);
+            node->setData(0, PdkIDRole, pdkIDField->AsInteger());
+            paddocks << node;
         }
-        auto* node = new QTreeWidgetItem(farmNode, QStringList{q->FieldByName("Pdk")->AsString().trimmed()});
-        node->setData(0, FarmIDRole, farmID);
-        node->setData(0, PdkIDRole, q->FieldByName("PdkID")->AsInteger());
+        if (farmNode)
+            farmNode->addChildren(paddocks);
     }
     // Farms without listed paddocks follow as farm nodes of their own.
     const auto farms = OpenQuery(QStringLiteral("SELECT Farms.Farm, Farms.FarmID FROM Farms WHERE (Farms.FarmID <> -20) AND "
@@ -411,28 +455,22 @@ void TPdkStatsForm::BuildTree()
                                  TSQLParams{{"ClientID", CurrentClientID()}}, ooReRaise);
     for (farms->First(); !farms->Eof(); farms->Next()) {
         const QString name = farms->FieldByName("Farm")->AsString().trimmed();
-        if (FindNode(name, QString()))
-            continue;
-        auto* node = new QTreeWidgetItem(PdkList, QStringList{name});
-        node->setData(0, FarmIDRole, farms->FieldByName("FarmID")->AsInteger());
-        node->setData(0, PdkIDRole, 0);
+        if (!FindNode(name, QString()))
+            addFarm(name, farms->FieldByName("FarmID")->AsInteger());
     }
+    PdkList->addTopLevelItems(farmNodes);
     PdkList->expandAll();
 }
 
 QTreeWidgetItem* TPdkStatsForm::FindNode(const QString& farm, const QString& paddock) const
 {
-    for (int i = 0; i < PdkList->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* farmNode = PdkList->topLevelItem(i);
-        if (farmNode->text(0).trimmed().compare(farm.trimmed(), Qt::CaseInsensitive) != 0)
-            continue;
-        if (paddock.trimmed().isEmpty())
-            return farmNode;
-        for (int j = 0; j < farmNode->childCount(); ++j)
-            if (farmNode->child(j)->text(0).trimmed().compare(paddock.trimmed(), Qt::CaseInsensitive) == 0)
-                return farmNode->child(j);
-        return nullptr;
-    }
+    QTreeWidgetItem* farmNode = FFarmNodes.value(NodeKey(farm));
+    if (!farmNode || paddock.trimmed().isEmpty())
+        return farmNode;
+    const QString key = NodeKey(paddock);
+    for (int j = 0; j < farmNode->childCount(); ++j)
+        if (NodeKey(farmNode->child(j)->text(0)) == key)
+            return farmNode->child(j);
     return nullptr;
 }
 
@@ -473,6 +511,13 @@ int TPdkStatsForm::SelectedPdkID() const
     return node && node->parent() ? node->data(0, PdkIDRole).toInt() : 0;
 }
 
+bool TPdkStatsForm::LoadPaddock(int pdkID)
+{
+    tblPdkStats->ParamByName(QStringLiteral("PdkID"))->SetAsInteger(pdkID);
+    tblPdkStats->Refresh();
+    return pdkID > 0 && tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID);
+}
+
 bool TPdkStatsForm::PostPaddock()
 {
     if (tblPdkStats->State() == dsEdit || tblPdkStats->State() == dsInsert)
@@ -496,8 +541,7 @@ void TPdkStatsForm::ShowNode()
     if (pdkID > 0) {
         PerennialTabs->BeforeShowPaddock(pdkID);
         dsPdkStats->SetDataSet(tblPdkStats);
-        tblPdkStats->Refresh();
-        const bool found = tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID);
+        const bool found = LoadPaddock(pdkID);
         lbTitle->SetCaption(found ? Doubled(farm) + QStringLiteral(": ") + Doubled(SelectedPaddock()) : NoneTitle());
         PageControl1->SetEnabled(found);
         const QSignalBlocker block(DBCheckBox1);
@@ -816,9 +860,7 @@ void TPdkStatsForm::btnSoilTypesClick()
         return;
     qrySoils->Close();
     qrySoils->Open();
-    tblPdkStats->Refresh();
-    if (SelectedPdkID() > 0)
-        tblPdkStats->Locate(QStringLiteral("PdkID"), SelectedPdkID());
+    LoadPaddock(SelectedPdkID());
 }
 
 TDiaryRebuild& DiaryRebuild()

@@ -5,6 +5,8 @@
 
 #include "Shared/Shell/BaseForms.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
@@ -16,7 +18,6 @@ class TDBLookupComboBox;
 class TDBMemo;
 class TkxQuery;
 class TDataSource;
-class TkxTable;
 class TkxTreeView;
 class TLabel;
 class TMenuItem;
@@ -41,7 +42,8 @@ public:
     TPopupMenu* Menu = nullptr;
     TMenuItem *NewFarm1 = nullptr, *EditFarm1 = nullptr, *DeleteFarm1 = nullptr;
     TMenuItem *NewPdk1 = nullptr, *EditPdk1 = nullptr, *MovePdk1 = nullptr, *DeletePdk1 = nullptr;
-    TkxTable* tblPdkStats = nullptr;
+    // The paddock on show, read alone (its ID the parameter PdkID), so that a click reads one row.
+    TkxQuery* tblPdkStats = nullptr;
     TDataSource* dsPdkStats = nullptr;
     // General Details, Notes and Other.
     TDBEdit *edIsCode = nullptr, *edLocation = nullptr, *edLifeBegin = nullptr, *edLifeEnd = nullptr, *edTopSoilDepth = nullptr;
@@ -65,6 +67,8 @@ public:
     // The node of a paddock under a farm (a farm node when the paddock is empty); nullptr when none.
     QTreeWidgetItem* FindNode(const QString& farm, const QString& paddock) const;
     void SelectNode(QTreeWidgetItem* node);
+    // Reads the paddock into tblPdkStats and makes it current; false when it is not there.
+    bool LoadPaddock(int pdkID);
     // The selection's farm name, paddock name (empty for a farm node), farm ID and paddock ID (0 when none).
     QString SelectedFarm() const;
     QString SelectedPaddock() const;
@@ -111,6 +115,8 @@ public:
     QList<int> TreePaddockIDs() const;
 
 private:
+    // The farm nodes by their name, trimmed and case-folded, as BuildTree made them (the first of a name).
+    QHash<QString, QTreeWidgetItem*> FFarmNodes;
     void ApplyPermissions();
     bool CheckFarmSelected();
     bool PostPaddock();

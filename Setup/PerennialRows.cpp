@@ -218,11 +218,28 @@ TPaddockPerennialSummary UpdatePaddockPerennialSummary(int pdkID)
     s.AvRowLength = s.Rows <= 0 ? 0.0 : q->FieldByName("RowLengths")->AsFloat() / s.Rows;
     s.Area = q->FieldByName("TotalArea")->AsFloat();
     const double perArea = s.Area > 0 ? s.Plants / s.Area : 0.0;
+    const QString avRowLength = FloatToSQLStr(SafeStrToFloat(FormatFloat(QStringLiteral("#########0.##"), s.AvRowLength), 0));
+    const QString plantsPerArea = FloatToSQLStr(SafeStrToFloat(FormatFloat(QStringLiteral("#########0.##"), perArea), 0));
+    // The paddock is shown again and again: it is written only when a value differs from what it holds.
+    const auto held = OpenQuery(QStringLiteral("SELECT TotalPlants, NumOfRows, AvRowLength, PlantsPerHa FROM PdkStats WHERE PdkID = :PdkID"),
+                                TSQLParams{{"PdkID", pdkID}}, ooReRaise);
+    if (held->Eof())
+        return s;
+    auto sameCount = [&](const char* field, int value) {
+        TField* f = held->FieldByName(QString::fromLatin1(field));
+        return !f->IsNull() && f->AsFloat() == value;
+    };
+    auto sameNumber = [&](const char* field, const QString& value) {
+        TField* f = held->FieldByName(QString::fromLatin1(field));
+        return !f->IsNull() && FloatToSQLStr(f->AsFloat()) == value;
+    };
+    if (sameCount("TotalPlants", s.Plants) && sameCount("NumOfRows", s.Rows) && sameNumber("AvRowLength", avRowLength)
+        && sameNumber("PlantsPerHa", plantsPerArea))
+        return s;
     ExecuteSQL(QStringLiteral("UPDATE PdkStats SET TotalPlants = %1,NumOfRows = %2,AvRowLength = %3,PlantsPerHa = %4 WHERE (PdkID = %5)")
                    .arg(s.Plants)
                    .arg(s.Rows)
-                   .arg(FloatToSQLStr(SafeStrToFloat(FormatFloat(QStringLiteral("#########0.##"), s.AvRowLength), 0)))
-                   .arg(FloatToSQLStr(SafeStrToFloat(FormatFloat(QStringLiteral("#########0.##"), perArea), 0)))
+                   .arg(avRowLength, plantsPerArea)
                    .arg(pdkID));
     return s;
 }

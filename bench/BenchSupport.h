@@ -12,6 +12,8 @@
 //   --side=project|peer   only that side (for an instruction count of one side)
 //   --list           the names of the pairs
 //   --no-memory      leave out the memory figures
+//   --results=FILE   also append each pair's medians to FILE, one tab-separated line a pair:
+//                    name, project clock, peer clock, project cpu, peer cpu (seconds)
 // Instruction counts, where the clock is too noisy on a busy machine: bench/callgrind.sh runs one pair
 // under valgrind and prints the counts of both sides and their ratio.
 
@@ -38,6 +40,9 @@ namespace BenchSupport {
 struct TSide {
     std::function<void()> Prepare;
     std::function<void()> Work;
+    // When set, the processor time of the last Work as the work itself measured it (a child process
+    // reports its own), in place of the time of this thread.
+    std::function<double()> Cpu = nullptr;
 };
 
 struct TPair {
@@ -94,7 +99,7 @@ inline void RunSide(const TSide& side, bool project, TTimes& times)
     else
         PeerWork(side.Work);
     times.Clock.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    times.Cpu.push_back(ThreadCpuSeconds() - cpu);
+    times.Cpu.push_back(side.Cpu ? side.Cpu() : ThreadCpuSeconds() - cpu);
 }
 
 inline long long StatusKb(const char* field)
@@ -195,6 +200,8 @@ public:
                 FList = true;
             else if (a == "--no-memory")
                 FMemory = false;
+            else if (a.rfind("--results=", 0) == 0)
+                FResults = a.substr(10);
         }
         if (FList)
             for (const TPair& p : FPairs)
@@ -235,6 +242,11 @@ public:
             if (p.Units > 0)
                 std::printf("%-44s %12.3f %12.3f  microseconds per unit\n", "", pc * 1e6 / p.Units, qc * 1e6 / p.Units);
             std::fflush(stdout);
+            if (!FResults.empty())
+                if (std::FILE* f = std::fopen(FResults.c_str(), "a")) {
+                    std::fprintf(f, "%s\t%.6f\t%.6f\t%.6f\t%.6f\n", p.Name.c_str(), pc, qc, pu, qu);
+                    std::fclose(f);
+                }
         }
         std::printf("ratio project/peer: project time / peer time on the same work (below 1: the project is faster)\n");
         std::printf("load average after: %s\n", LoadAverage().c_str());
@@ -244,6 +256,7 @@ private:
     std::string FTitle;
     std::vector<TPair> FPairs;
     std::string FFilter;
+    std::string FResults;
     int FRounds = 0;
     int FSides = 0;
     bool FList = false;

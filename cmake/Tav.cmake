@@ -89,3 +89,25 @@ function(tav_bench name)
     endif()
     tav_target_setup(${name})
 endfunction()
+
+# tav_server_run(<test>): runs a test's executable a second time, as CTest test <test>_postgres with the
+# label "postgres", against the private database server that ./test starts (TAV_PG_TEST); the suite sees
+# TAV_TEST_ENGINE=postgres and builds its datasets on the server. FILTER <gtest filter> runs only those
+# tests of the executable.
+function(tav_server_run name)
+    cmake_parse_arguments(A "" "FILTER" "" ${ARGN})
+    set(args)
+    if(A_FILTER)
+        set(args "--gtest_filter=${A_FILTER}")
+    endif()
+    get_test_property(${name} ENVIRONMENT env)
+    get_test_property(${name} TIMEOUT timeout)
+    get_test_property(${name} LABELS labels)
+    if(NOT labels)
+        set(labels "")
+    endif()
+    string(REPLACE "testhome/${name}" "testhome/${name}_postgres" env "${env}")
+    add_test(NAME ${name}_postgres COMMAND ${name} ${args} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    set_tests_properties(${name}_postgres PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${env};TAV_TEST_ENGINE=postgres"
+        LABELS "postgres;${labels}")
+endfunction()

@@ -66,25 +66,49 @@ QString VarietyWithHarvType(const TField* variety, TDataSet* ds)
 // recorded.
 QString PaddockListSQL()
 {
-    return QStringLiteral("SELECT PaddockList.* FROM PaddockList WHERE ") + MakeClientWhereWithOverheads(0, QStringLiteral("PaddockList"));
+    // The columns an area takes from the list (TPaddockRow), not every column of the paddocks.
+    return QStringLiteral("SELECT PaddockList.PdkID, PaddockList.FarmID, PaddockList.Farm, PaddockList.Farmcode, PaddockList.Paddock, "
+                          "PaddockList.Pdk, PaddockList.[Size], PaddockList.AArea, PaddockList.IrrigatedArea, PaddockList.IsCode "
+                          "FROM PaddockList WHERE ")
+           + MakeClientWhereWithOverheads(0, QStringLiteral("PaddockList"));
 }
 
-// The paddock fields of an area from a row of the paddock list.
-void TakePaddockRow(TAreaInfo* area, TDataSet* list)
-{
-    area->Pdk = TextOf(Find(list, "Pdk"));
-    area->Size = FloatOf(Find(list, "Size"));
-    area->AArea = FloatOf(Find(list, "AArea"));
-    area->IrrigatedArea = FloatOf(Find(list, "IrrigatedArea"));
-    area->FarmID = Find(list, "FarmID") ? Find(list, "FarmID")->AsInteger() : -1;
-    if (ShowPdkNumbers)
-        area->IsCode = TextOf(Find(list, "IsCode"));
-    if (GeneralOverheads()) {
-        area->IsOverheads = area->FarmID == -20;
-        if (area->IsOverheads)
-            area->Farm = GeneralOverheadsCaption();
+// The columns of a row of the paddock list that an area takes, found once for all its rows, with
+// whether general overheads are recorded (a setting read once).
+struct TPaddockRow {
+    explicit TPaddockRow(TDataSet* list)
+        : Pdk(Find(list, "Pdk"))
+        , Size(Find(list, "Size"))
+        , AArea(Find(list, "AArea"))
+        , IrrigatedArea(Find(list, "IrrigatedArea"))
+        , FarmID(Find(list, "FarmID"))
+        , IsCode(Find(list, "IsCode"))
+        , Overheads(GeneralOverheads())
+        , OverheadsCaption(Overheads ? GeneralOverheadsCaption() : QString())
+    {
     }
-}
+    TField *Pdk, *Size, *AArea, *IrrigatedArea, *FarmID, *IsCode;
+    bool Overheads;
+    QString OverheadsCaption;
+
+    // The paddock fields of an area (or of a cached paddock) from the list's current row.
+    template <class TArea>
+    void Take(TArea* area) const
+    {
+        area->Pdk = TextOf(Pdk);
+        area->Size = FloatOf(Size);
+        area->AArea = FloatOf(AArea);
+        area->IrrigatedArea = FloatOf(IrrigatedArea);
+        area->FarmID = FarmID ? FarmID->AsInteger() : -1;
+        if (ShowPdkNumbers)
+            area->IsCode = TextOf(IsCode);
+        if (Overheads) {
+            area->IsOverheads = area->FarmID == -20;
+            if (area->IsOverheads)
+                area->Farm = OverheadsCaption;
+        }
+    }
+};
 
 // The area of the sowing record of the paddock, season and crop code (letter case aside); the value
 // given when there is none.
@@ -103,11 +127,24 @@ struct TBoundFields {
            *UserArea = nullptr, *PerennialID = nullptr, *GrowthID = nullptr, *GrowthIDLastUpdated = nullptr, *GaugeID = nullptr;
 };
 
+// What an area takes of its paddock's row in the paddock list.
+struct TCachedPaddock {
+    QString Farm, Pdk, FarmCode, Paddock, IsCode;
+    double Size = 0, AArea = 0, IrrigatedArea = 0;
+    int FarmID = -1;
+    bool IsOverheads = false;
+};
+
 struct TPaddockAreaCache {
     TDataSet* DataSet = nullptr;
     TBoundFields Fields;
-    std::vector<std::unique_ptr<TAreaInfo>> Paddocks;
-    QHash<int, const TAreaInfo*> FirstOfPdk;
+    // The first row of each paddock in the list.
+    QHash<int, TCachedPaddock> Paddocks;
+    // Set when the dataset's rows are rows of the paddock list themselves: each area takes its
+    // paddock's fields from its own row.
+    std::unique_ptr<TPaddockRow> Row;
+    TField *RowFarm = nullptr, *RowFarmCode = nullptr, *RowPaddock = nullptr;
+    QString FarmCode; // the business's farm code, which replaces the farms' own where it is used
     // The season's cropped area of each paddock, when the cache was made for a season.
     bool WithSeason = false;
     QString Season;
@@ -177,7 +214,7 @@ void TAreaInfo::LoadFromDataSet(TDataSet* DataSet)
         if (PdkID != -1) {
             const auto list = OpenQuery(PaddockListSQL() + QStringLiteral(" AND (PaddockList.PdkID = :PdkID)"), {{"PdkID", PdkID}}, ooReRaise);
             if (!list->Eof())
-                TakePaddockRow(this, list.get());
+                TPaddockRow(list.get()).Take(this);
             if (Farm.isEmpty() && FarmID != -1)
                 Farm = GetFarmName(FarmID);
         }
@@ -269,7 +306,17 @@ void TAreaInfo::LoadFromCachedFields(TDataSet* DataSet)
     FarmID = -1;
     PdkID = bound.PdkID ? bound.PdkID->AsInteger() : -1;
     IsCode.clear();
-    const TAreaInfo* paddock = cache.FirstOfPdk.value(PdkID, nullptr);
+    TCachedPaddock fromRow;
+    const TCachedPaddock* paddock = nullptr;
+    if (cache.Row && cache.DataSet == DataSet) {
+        fromRow.Farm = TextOf(cache.RowFarm);
+        fromRow.FarmCode = ProgramFlags.OrvaneCompanyFlag ? cache.FarmCode : TextOf(cache.RowFarmCode);
+        fromRow.Paddock = TextOf(cache.RowPaddock);
+        cache.Row->Take(&fromRow);
+        paddock = &fromRow;
+    } else if (const auto cached = cache.Paddocks.constFind(PdkID); cached != cache.Paddocks.cend()) {
+        paddock = &cached.value();
+    }
     if (paddock) {
         Pdk = paddock->Pdk;
         Size = paddock->Size;
@@ -557,7 +604,10 @@ TAreaInfo* FindSameAreaObject(const QString& Key, const TAreaList* List)
 
 // --- The paddock area cache ---------------------------------------------------------------------------
 
-void LoadPaddockAreaCache(TDataSet* DataSet, const QString& Season)
+namespace {
+
+// Binds the area fields of the dataset and, with a season, reads each paddock's cropped area in it.
+void BindPaddockAreaCache(TDataSet* DataSet, const QString& Season)
 {
     FreePaddockAreaCache();
     TPaddockAreaCache& cache = AreaCache();
@@ -586,23 +636,45 @@ void LoadPaddockAreaCache(TDataSet* DataSet, const QString& Season)
         b.GrowthIDLastUpdated = Find(DataSet, "GrowthIDLastUpdated");
         b.GaugeID = Find(DataSet, "GaugeID");
     }
-    const QString farmCode = ProgramFlags.OrvaneCompanyFlag ? GetClientBudgetField(13) : QString();
-    const auto list = OpenQuery(PaddockListSQL(), ooReRaise);
-    for (; !list->Eof(); list->Next()) {
-        auto area = std::make_unique<TAreaInfo>();
-        area->Farm = TextOf(Find(list.get(), "Farm"));
-        area->PdkID = list->FieldByName("PdkID")->AsInteger();
-        area->FarmCode = ProgramFlags.OrvaneCompanyFlag ? farmCode : TextOf(Find(list.get(), "Farmcode"));
-        area->Paddock = TextOf(Find(list.get(), "Paddock"));
-        TakePaddockRow(area.get(), list.get());
-        if (!cache.FirstOfPdk.contains(area->PdkID))
-            cache.FirstOfPdk.insert(area->PdkID, area.get());
-        cache.Paddocks.push_back(std::move(area));
-    }
+    cache.FarmCode = ProgramFlags.OrvaneCompanyFlag ? GetClientBudgetField(13) : QString();
     cache.WithSeason = !Season.isEmpty() && Season.toInt() >= 2;
     cache.Season = Season;
     if (cache.WithSeason)
         cache.Cropped = SeasonCroppedAreas(Season);
+}
+
+} // namespace
+
+void LoadPaddockAreaCache(TDataSet* DataSet, const QString& Season)
+{
+    BindPaddockAreaCache(DataSet, Season);
+    TPaddockAreaCache& cache = AreaCache();
+    const auto list = OpenQuery(PaddockListSQL(), ooReRaise | ooOneWay);
+    const TPaddockRow row(list.get());
+    TField* farm = Find(list.get(), "Farm");
+    TField* pdkID = list->FieldByName("PdkID");
+    TField* farmcode = Find(list.get(), "Farmcode");
+    TField* paddock = Find(list.get(), "Paddock");
+    for (; !list->Eof(); list->Next()) {
+        const int id = pdkID->AsInteger();
+        if (cache.Paddocks.contains(id))
+            continue;
+        TCachedPaddock& area = cache.Paddocks[id];
+        area.Farm = TextOf(farm);
+        area.FarmCode = ProgramFlags.OrvaneCompanyFlag ? cache.FarmCode : TextOf(farmcode);
+        area.Paddock = TextOf(paddock);
+        row.Take(&area);
+    }
+}
+
+void LoadPaddockAreaCacheFromRows(TDataSet* DataSet, const QString& Season)
+{
+    BindPaddockAreaCache(DataSet, Season);
+    TPaddockAreaCache& cache = AreaCache();
+    cache.Row = std::make_unique<TPaddockRow>(DataSet);
+    cache.RowFarm = Find(DataSet, "Farm");
+    cache.RowFarmCode = Find(DataSet, "Farmcode");
+    cache.RowPaddock = Find(DataSet, "Paddock");
 }
 
 void FreePaddockAreaCache()

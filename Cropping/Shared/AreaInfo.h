@@ -138,4 +138,8 @@ TAreaInfo* FindSameAreaObject(const QString& Key, const TAreaList* List);
 // overheads are recorded) and binds the area fields of the dataset, so that LoadFromCachedFields fills
 // areas from its records quickly. With a season the cache also knows each paddock's cropped area in it.
 void LoadPaddockAreaCache(TDataSet* DataSet, const QString& Season = QString());
+// The same for a dataset whose rows are rows of that paddock list themselves (with its columns Farm,
+// Farmcode, Paddock, Pdk, Size, AArea, IrrigatedArea, FarmID and IsCode): each area takes its
+// paddock's fields from its own row, and the list is not read.
+void LoadPaddockAreaCacheFromRows(TDataSet* DataSet, const QString& Season = QString());
 void FreePaddockAreaCache();

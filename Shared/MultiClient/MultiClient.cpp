@@ -377,13 +377,8 @@ QString GetPathRelativeToPrivateData(const QString& path)
 QString GetClientDatabaseName(int clientID)
 {
     if (EditionFlags.SqlServerEdition) {
-        // The word after the switch "/db".
-        const QStringList params = CommandLineParams();
-        for (int i = 0; i + 1 < params.size(); ++i)
-            if (params[i].compare(QStringLiteral("/db"), Qt::CaseInsensitive) == 0
-                || params[i].compare(QStringLiteral("-db"), Qt::CaseInsensitive) == 0)
-                return params[i + 1];
-        return QStringLiteral("Tav_Data");
+        const QString fromSwitch = GetDBCommandLineName();
+        return fromSwitch.isEmpty() ? QStringLiteral("Tav_Data") : fromSwitch;
     }
     const int id = clientID == 0 ? CurrentClientID() : clientID;
     if (id <= 1)

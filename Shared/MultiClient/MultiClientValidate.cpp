@@ -14,6 +14,7 @@
 #include "src/Controls/kxProgress.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/DbDDF/AccessDDF.h"
+#include "src/DbDDF/ServerDDF.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -36,10 +37,15 @@ QString OnOff(bool on)
     return on ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 
-// A schema processor that logs through the registry module and reports progress on the main window.
-std::unique_ptr<TAccessDDF> CreateAccessDDF()
+// A schema processor that logs through the registry module and reports progress on the main window:
+// the server's for an alias of a database on the server, else the embedded engine's.
+std::unique_ptr<TCustomDDF> CreateSchemaProcessor(const QString& alias)
 {
-    auto ddf = std::make_unique<TAccessDDF>();
+    std::unique_ptr<TCustomDDF> ddf;
+    if (IsServerAlias(alias))
+        ddf = std::make_unique<TMSSQLDDF>();
+    else
+        ddf = std::make_unique<TAccessDDF>();
     ddf->OnLog = [](TObject* sender, const QString& line) {
         if (TdbMultiClient* module = GetMultiClient())
             module->DDFLog(sender, line);
@@ -50,7 +56,7 @@ std::unique_ptr<TAccessDDF> CreateAccessDDF()
     return ddf;
 }
 
-void FreeAccessDDF(std::unique_ptr<TAccessDDF>& ddf)
+void FreeSchemaProcessor(std::unique_ptr<TCustomDDF>& ddf)
 {
     ddf.reset();
     HideStatusBarProgressIfAny();
@@ -58,7 +64,7 @@ void FreeAccessDDF(std::unique_ptr<TAccessDDF>& ddf)
 
 // Applies a schema file's database; a schema that the processor could not apply whole is a failure,
 // so that it is shown and tried again.
-void ApplySchema(TAccessDDF& ddf, const QString& file, const QString& database, const QString& alias, TDDFOptions options)
+void ApplySchema(TCustomDDF& ddf, const QString& file, const QString& database, const QString& alias, TDDFOptions options)
 {
     ddf.ApplySchemaFromFile(file, database, alias, options);
     if (ddf.ErrorsOccurred)
@@ -67,17 +73,17 @@ void ApplySchema(TAccessDDF& ddf, const QString& file, const QString& database, 
 
 void GuardedSchema(const QString& file, const QString& database, const QString& alias, TDDFOptions options)
 {
-    std::unique_ptr<TAccessDDF> ddf = CreateAccessDDF();
+    std::unique_ptr<TCustomDDF> ddf = CreateSchemaProcessor(alias);
     try {
         ApplySchema(*ddf, file, database, alias, options);
     } catch (const EAbort&) {
-        FreeAccessDDF(ddf);
+        FreeSchemaProcessor(ddf);
         throw;
     } catch (const std::exception& e) {
         LogDebugMsg(ErrorMessage(e));
         ShowError(e, QStringLiteral("Applying Database Schema to %1").arg(alias));
     }
-    FreeAccessDDF(ddf);
+    FreeSchemaProcessor(ddf);
 }
 
 } // namespace
@@ -245,7 +251,7 @@ void ValidateDatabases(TValidateOptions options, TProgressBar* progress)
     CloseAllDatabases();
     if (!options.Contains(vdBypassDDF) && GetValidateDataScope(options).OwnData()) {
         LogDebugMsg(QStringLiteral("Start Applying TAV Database Schema"));
-        std::unique_ptr<TAccessDDF> ddf = CreateAccessDDF();
+        std::unique_ptr<TCustomDDF> ddf = CreateSchemaProcessor(TavAliasName(TTavAlias::TAV));
         TdbMultiClient* module = GetMultiClient();
         if (!options.Contains(vdBypassPreDDFRoutines))
             ddf->SetOnBeforeDDF([module](TObject* s) { module->DoBeforeDDF(s); });
@@ -261,12 +267,12 @@ void ValidateDatabases(TValidateOptions options, TProgressBar* progress)
             LogDebugMsg(ErrorMessage(e));
             CloseConfigDatabase(clAllClients);
             SetConfigBoolean(clAllClients, QStringLiteral("TAV6DB"), false);
-            FreeAccessDDF(ddf);
+            FreeSchemaProcessor(ddf);
             LogDebugMsg(QStringLiteral("End Applying TAV Database Schema"));
             ShowError(e, QStringLiteral("Applying Database Schema to %1").arg(QStringLiteral("TAV")));
         }
         if (ddf) {
-            FreeAccessDDF(ddf);
+            FreeSchemaProcessor(ddf);
             LogDebugMsg(QStringLiteral("End Applying TAV Database Schema"));
         }
     }

@@ -133,17 +133,7 @@ void BuildDatasetTemplate(const QString& fileName, const QString& schema, const 
 {
     BuildFromSchema(schema, fileName, QStringLiteral("TAV"));
     TFileConnection db(fileName, QStringLiteral("zFillTAV"));
-    ImportRows(rows, db.Name(), TemplateDatasetTables());
-    if (!ownRows.isEmpty())
-        ImportRows(ownRows, db.Name(), {});
-    // Rows of the firms' own set-ups are added by the system data step when they apply.
-    ExecuteSQLAlias(QStringLiteral("DELETE FROM Activities WHERE ActivityID IN (28, 29)"), db.Name(), {});
-    ExecuteSQLAlias(QStringLiteral("DELETE FROM Operations WHERE OperationID IN (1188, 1189)"), db.Name(), {});
-    // A dataset made from the template starts with its totals complete (no records, or the
-    // demonstration farm's totals as shipped): the start-up offers the full recalculation only to
-    // datasets that need it, such as one brought over from an earlier version.
-    ExecuteSQLAlias(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (:ClientID, 'RefreshAllData', '0')"), db.Name(),
-                    {{"ClientID", SharedConfigClientID}});
+    FillDatasetReferenceRows(rows, db.Name(), ownRows);
 }
 
 void BuildTemplates(const QString& app, const QString& templates)
@@ -164,16 +154,36 @@ void BuildTemplates(const QString& app, const QString& templates)
             ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (2, 'TAV.MDB', "
                                            "'Budget1.mdb', 'BUDGET', 'Demonstration Data')"),
                             db.Name(), {});
-        // The same stamps the validation of the clients-and-budgets database keeps.
-        for (const auto& [file, keyPrefix] : {QPair<QString, QString>(app + QStringLiteral("TavClients.xml"), TavCBDBName),
-                                              QPair<QString, QString>(app + QStringLiteral("KWDMasterActives.xml"), QStringLiteral("KWDMasterActives"))})
-            if (QFile::exists(file))
-                ImportStaticDataFile(file, db.Name(), keyPrefix);
+        FillClientsReferenceRows(app, db.Name());
     }
     BuildFromSchema(schema, templates + QStringLiteral("TAVWork.MDB"), QStringLiteral("TAVWork"));
 }
 
 } // namespace
+
+void FillDatasetReferenceRows(const QString& rows, const QString& databaseName, const QString& ownRows)
+{
+    ImportRows(rows, databaseName, TemplateDatasetTables());
+    if (!ownRows.isEmpty())
+        ImportRows(ownRows, databaseName, {});
+    // Rows of the firms' own set-ups are added by the system data step when they apply.
+    ExecuteSQLAlias(QStringLiteral("DELETE FROM Activities WHERE ActivityID IN (28, 29)"), databaseName, {});
+    ExecuteSQLAlias(QStringLiteral("DELETE FROM Operations WHERE OperationID IN (1188, 1189)"), databaseName, {});
+    // A dataset made from the template starts with its totals complete (no records, or the
+    // demonstration farm's totals as shipped): the start-up offers the full recalculation only to
+    // datasets that need it, such as one brought over from an earlier version.
+    ExecuteSQLAlias(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (:ClientID, 'RefreshAllData', '0')"), databaseName,
+                    {{"ClientID", SharedConfigClientID}});
+}
+
+void FillClientsReferenceRows(const QString& folder, const QString& databaseName)
+{
+    // The same stamps the validation of the clients-and-budgets database keeps.
+    for (const auto& [file, keyPrefix] : {QPair<QString, QString>(folder + QStringLiteral("TavClients.xml"), TavCBDBName),
+                                          QPair<QString, QString>(folder + QStringLiteral("KWDMasterActives.xml"), QStringLiteral("KWDMasterActives"))})
+        if (QFile::exists(file))
+            ImportStaticDataFile(file, databaseName, keyPrefix);
+}
 
 QStringList TemplateDatasetTables()
 {

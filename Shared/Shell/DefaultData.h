@@ -22,3 +22,11 @@ void PrepareDefaultDatabases();
 // The tables of the query-definition database's reference rows that a new dataset starts with (the
 // dataset tables of TavQueries.xml less the per-user operation activities).
 QStringList TemplateDatasetTables();
+
+// The reference rows a new dataset starts with, into the open database of that name: the tables above
+// from the static data file rows (TavQueries.xml), then every table of ownRows when given (the
+// demonstration farm), and the note that its totals are complete.
+void FillDatasetReferenceRows(const QString& rows, const QString& databaseName, const QString& ownRows = QString());
+// The clients-and-budgets database's reference rows (TavClients.xml, KWDMasterActives.xml of the
+// folder, which ends in "/"), with the import stamps its validation compares.
+void FillClientsReferenceRows(const QString& folder, const QString& databaseName);

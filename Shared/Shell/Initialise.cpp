@@ -27,6 +27,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
 #include "src/Global/GlobalTools.h"
+#include "Shared/db/dbUtilDatabases.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/SystemInfo.h"
@@ -40,6 +41,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScopeGuard>
+#include <optional>
 
 bool ShowDatasetCount = false;
 bool AutoQA = false;
@@ -416,6 +418,7 @@ bool Init()
     int stage = isBusy;
     std::unique_ptr<TInitialiseForm> splash;
     QDateTime splashStart;
+    std::optional<TKeepDatabasesOpen> keepOpen;
 
     PushBusyCursor();
     try {
@@ -436,19 +439,6 @@ bool Init()
                         1, 2);
         PopBusyCursor();
         return false;
-    }
-
-    // A server edition starts only as the standard edition, and only when the user agrees.
-    if (EditionFlags.SqlServerEdition) {
-        const int answer = AskYesNo(Application->Title(), QStringLiteral("Database Server"),
-                                    ServerEditionNotice() + QStringLiteral("\n\n")
-                                        + QStringLiteral("Start as the standard edition, with the data on this computer?"),
-                                    3, 2);
-        if (answer != TavMsgYes) {
-            PopBusyCursor();
-            return false;
-        }
-        StartAsStandardEdition();
     }
 
     try {
@@ -507,6 +497,9 @@ bool Init()
         LogDebugMsg(QStringLiteral("Initialising Database Alias Paths"));
         AdjustAliasPaths();
         PointDatasetAliasAtMainDataset();
+        // Each database is opened once for the whole start-up, however often its datasets close.
+        keepOpen.emplace(QStringList{QStringLiteral("TAV"), QStringLiteral("TAVClientsAndBudgets"), QStringLiteral("TAVWork"),
+                                     QStringLiteral("TavQueries"), QStringLiteral("KWDChemDB")});
         LogDebugMsg(QStringLiteral("Creating Data Modules and Opening Databases"));
         OpenDatabases();
 
@@ -534,7 +527,9 @@ bool Init()
             LogDebugMsg(QStringLiteral("Migrating TavClientsAndBudgets..Config table to Local Config table"));
             ExecuteSQL(QStringLiteral("INSERT INTO Config (ClientID, UserName, Domain, Value1, Value2, Value3, Value4, Value5, GUID) "
                                    "SELECT ClientID, UserName, Domain, Value1, Value2, Value3, Value4, Value5, '-99' "
-                                   "FROM TavClientsAndBudgets..Config /*KX*/"));
+                                   "FROM TavClientsAndBudgets..Config "
+                                   // Once: a start that may not write the flag below copies nothing again.
+                                   "WHERE NOT EXISTS (SELECT * FROM Config WHERE GUID = '-99') /*KX*/"));
             SetConfigBoolean(clSystem, QStringLiteral("MigrateConfigDatabase1"), true);
         }
         if (TdbMultiClient* registry = GetMultiClient())
@@ -681,6 +676,7 @@ bool Init()
     SetStartupDDFProgress(nullptr);
     Splash = nullptr;
     splash.reset();
+    keepOpen.reset();
     if (stage >= isLogged)
         LogDebug(InitContext, QStringLiteral("End"));
     PopBusyCursor();

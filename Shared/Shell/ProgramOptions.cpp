@@ -8,6 +8,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/SQLParams.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/UserData.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/Shell/UnitsList.h"
@@ -299,6 +300,9 @@ void SetOperationsAndActivities()
         return;
     const TProgramOptions& o = ProgramOptions;
     try {
+        // One commit for the lot, which is written on every start.
+        TDatabase* db = CurrentDatabase();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
         const QString seeding = o.Horticulture ? QStringLiteral("Planting") : QStringLiteral("Seeding and Planting");
         ExecuteSQL(QStringLiteral("UPDATE Activities SET Activity = :Caption WHERE ActivityID = 15"), {{"Caption", seeding}});
         ExecuteSQL(QStringLiteral("UPDATE Operations SET Operation = :Caption WHERE PrimaryActivityID = 15"),
@@ -324,6 +328,7 @@ void SetOperationsAndActivities()
         SetActivityDisabled(28, false);
         ExecuteSQL(QStringLiteral("UPDATE Activities SET UsesCroppedAreas = :Uses WHERE ActivityID = 15"),
                    {{"Uses", o.AreaSelectionMode == 1 ? 1 : 0}});
+        transaction.Commit();
     } catch (const std::exception& e) {
         ShowInfoMessage(Application->Title(), QStringLiteral("Error"),
                         QStringLiteral("TScafoldForm.SetOperationsAndActivities()\n\n") + QString::fromUtf8(e.what()), 1, 2);

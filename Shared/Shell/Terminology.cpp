@@ -71,6 +71,29 @@ QString Token(int row)
     return QStringLiteral("!KWD_%1!%2").arg(QString::fromLatin1(Terms[row].Family)).arg(row);
 }
 
+// The terms, the protected phrases and their tokens as texts, made once: every caption of every form
+// goes through the rewriting.
+struct TTermTexts {
+    QString Term[42], TermToken[42], Protected[14], ProtectedToken[14];
+    TTermTexts()
+    {
+        for (int row = 0; row < 42; ++row) {
+            Term[row] = QString::fromUtf8(Terms[row].Term);
+            TermToken[row] = Token(row);
+        }
+        for (int i = 0; i < 14; ++i) {
+            Protected[i] = QString::fromUtf8(::Protected[i]);
+            ProtectedToken[i] = QStringLiteral("!KWD_EX!%1").arg(i);
+        }
+    }
+};
+
+const TTermTexts& TermTexts()
+{
+    static const TTermTexts texts;
+    return texts;
+}
+
 QString Capitalised(const QString& term)
 {
     return term.isEmpty() ? term : term.left(1).toUpper() + term.mid(1);
@@ -152,8 +175,9 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
             s.remove(QLatin1Char('&'));
     }
 
+    const TTermTexts& texts = TermTexts();
     for (int i = 0; i < 14; ++i)
-        s.replace(QString::fromUtf8(Protected[i]), QStringLiteral("!KWD_EX!%1").arg(i), Qt::CaseInsensitive);
+        s.replace(texts.Protected[i], texts.ProtectedToken[i], Qt::CaseInsensitive);
 
     auto tokenised = [&](int row) {
         if (row <= 4 || (row >= 11 && row <= 24))
@@ -177,11 +201,11 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
     bool accelMatched = false;
     bool cdTokens = false;
     for (int row = 0; row < 42; ++row) {
-        const QString term = QString::fromUtf8(Terms[row].Term);
+        const QString& term = texts.Term[row];
         if (!accelMatched && !accelWord.isEmpty() && accelWord.compare(term, Qt::CaseInsensitive) == 0)
             accelMatched = true;
         if (tokenised(row))
-            s.replace(term, Token(row), row == 26 || row == 27 ? Qt::CaseSensitive : Qt::CaseInsensitive);
+            s.replace(term, texts.TermToken[row], row == 26 || row == 27 ? Qt::CaseSensitive : Qt::CaseInsensitive);
         if (ruleV)
             cdTokens = cdTokens || s.contains(QStringLiteral("!KWD_C!")) || s.contains(QStringLiteral("!KWD_D!"));
     }
@@ -263,17 +287,18 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
         default: return false;
         }
     };
-    for (int row = 41; row >= 0; --row) {
-        const QString token = Token(row);
+    const bool anyToken = s.contains(QLatin1String("!KWD_"));
+    for (int row = 41; row >= 0 && anyToken; --row) {
+        const QString& token = texts.TermToken[row];
         if (!s.contains(token))
             continue;
         QString out;
         // A token without a replacement gets its own word back: no token is left in a result.
-        s.replace(token, replacement(row, out) ? out : QString::fromUtf8(Terms[row].Term));
+        s.replace(token, replacement(row, out) ? out : texts.Term[row]);
     }
 
-    for (int i = 13; i >= 0; --i)
-        s.replace(QStringLiteral("!KWD_EX!%1").arg(i), QString::fromUtf8(Protected[i]));
+    for (int i = 13; i >= 0 && anyToken; --i)
+        s.replace(texts.ProtectedToken[i], texts.Protected[i]);
     s.replace(QStringLiteral("!KWD_AP1!"), QStringLiteral("&&"));
     s.replace(QStringLiteral("!KWD_AP2!"), QStringLiteral(" & "));
 

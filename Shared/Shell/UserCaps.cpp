@@ -6,6 +6,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/Shell/WindowsUtils.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/Exceptions.h"
@@ -34,10 +35,11 @@ std::unique_ptr<TTavPermission>& Tree()
 bool IsAdminUser()
 {
     if (EditionFlags.SqlServerEdition) {
-        // A shared server's data: a command-line switch alone never makes the user an administrator;
-        // until the user's rights are worked out after the switch to a dataset the answer is no.
+        // A shared server's data: until the user's rights are worked out after the switch to a dataset
+        // the switch "admin" decides, and only for an administrator of this machine (a command-line
+        // switch alone never makes a user an administrator of the shared data).
         if (!AdminAnswer)
-            return false;
+            AdminAnswer = FindCmdLineSwitch(QStringLiteral("admin")) && IsUserAnAdminCompat();
         return *AdminAnswer;
     }
     if (!AdminAnswer)

@@ -343,27 +343,3 @@ QString ProgramVersionDate()
 {
     return QStringLiteral("9/07/2012");
 }
-
-QString ServerEditionNotice()
-{
-    const TEditionFlags& f = EditionFlags;
-    if (!f.SqlServerEdition)
-        return QString();
-    const QString edition = f.UseEnterprise ? QStringLiteral("TAV Enterprise") : QStringLiteral("TAV Mid Tier Enterprise");
-    return QStringLiteral("This copy of the program is set up as %1 (edition file TAVExe.config). %1 keeps its data on a "
-                          "PostgreSQL database server, and this version of the program cannot use a database server yet.")
-        .arg(edition);
-}
-
-void StartAsStandardEdition()
-{
-    TEditionFlags& f = EditionFlags;
-    f.UseEnterprise = f.UseMTE = f.UseMTESingleLogin = f.SqlServerEdition = false;
-    f.UseMultipleDatabases = f.UseEnterpriseBackupAndRestore = false;
-    f.RemoteActive = false;
-    f.RemoteMode = 0;
-    f.AccessMode = 0;
-    ApplyEditionRules();
-    MakeEditionDescription();
-    WriteFeaturesIntoRegistry();
-}

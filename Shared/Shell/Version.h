@@ -74,14 +74,6 @@ void WriteFeaturesIntoRegistry();
 // The edition compiled into the program, used when no edition file is found.
 void ApplyBuiltInEdition();
 
-// The server editions (Enterprise, Mid Tier Enterprise) keep their data on a database server, which
-// this version cannot use yet. The text that says which edition needs which server; empty outside
-// the server editions.
-QString ServerEditionNotice();
-// The edition read, run as the standard edition on this computer's own databases: the server
-// editions' flags off, their rules undone, the description and the registry mirror made again.
-void StartAsStandardEdition();
-
 // Remote modes of the edition file.
 constexpr int RemoteModeRemote = 1;
 constexpr int RemoteModeServer = 2;

@@ -163,7 +163,7 @@ QString FillAreasSQL(bool withLineNo)
                "IIf(CropStats.MapID > 0, CropStats.MapID, IIf(PaddockList.ArableMapID > 0, PaddockList.ArableMapID, PaddockList.PdkMapID)) AS MapID, "
                "CropStats.CropID, CropStats.VarietyID, CropStats.Area AS CroppedArea, PdkGroups.GroupName, CropStats.PerennialID, "
                "PerennialCrops.Current, PerennialCrops.GrowthID, PerennialCrops.GrowthIDLastUpdated, CropStats.AcquirerID, "
-               "CropStats.ContractNumber, CropStats.IsActive%1\n"
+               "CropStats.ContractNumber, CropStats.IsActive, PaddockList.[Size], PaddockList.Farmcode, PaddockList.Paddock%1\n"
                "FROM %2")
         .arg(lineNo, from);
 }

@@ -192,9 +192,8 @@ QStringList CallArguments(const QString& text, int open, int& end)
 }
 
 // Rewrites every call of the function (without case) with the builder, innermost arguments first.
-QString RewriteCalls(QString text, const QString& function, const std::function<QString(const QStringList&)>& build)
+QString RewriteCalls(QString text, const QRegularExpression& call, const std::function<QString(const QStringList&)>& build)
 {
-    const QRegularExpression call(QStringLiteral("\\b%1\\s*\\(").arg(function), QRegularExpression::CaseInsensitiveOption);
     int from = 0;
     for (;;) {
         const QRegularExpressionMatch m = call.match(text, from);
@@ -205,7 +204,7 @@ QString RewriteCalls(QString text, const QString& function, const std::function<
         if (end < 0)
             return text;
         for (QString& a : args)
-            a = RewriteCalls(a, function, build);
+            a = RewriteCalls(a, call, build);
         const QString replacement = build(args);
         text.replace(m.capturedStart(), end + 1 - m.capturedStart(), replacement);
         from = m.capturedStart() + replacement.size();
@@ -216,14 +215,19 @@ QString RewriteCalls(QString text, const QString& function, const std::function<
 
 QString ServerDialectSQL(const QString& accessSQL)
 {
-    QString sql = RewriteCalls(accessSQL, QStringLiteral("IIf"), [](const QStringList& a) {
+    // The patterns are compiled once: the livestock module turns its many record queries at start-up.
+    static const QRegularExpression iif(QStringLiteral("\\bIIf\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nz(QStringLiteral("\\bNz\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trueWord(QStringLiteral("\\bTrue\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression falseWord(QStringLiteral("\\bFalse\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString sql = RewriteCalls(accessSQL, iif, [](const QStringList& a) {
         return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(a.value(0), a.value(1), a.value(2));
     });
-    sql = RewriteCalls(sql, QStringLiteral("Nz"), [](const QStringList& a) {
+    sql = RewriteCalls(sql, nz, [](const QStringList& a) {
         return QStringLiteral("COALESCE(%1, %2)").arg(a.value(0), a.value(1, QStringLiteral("0")));
     });
-    sql.replace(QRegularExpression(QStringLiteral("\\bTrue\\b"), QRegularExpression::CaseInsensitiveOption), QStringLiteral("1"));
-    sql.replace(QRegularExpression(QStringLiteral("\\bFalse\\b"), QRegularExpression::CaseInsensitiveOption), QStringLiteral("0"));
+    sql.replace(trueWord, QStringLiteral("1"));
+    sql.replace(falseWord, QStringLiteral("0"));
     sql.replace(QStringLiteral(" & "), QStringLiteral(" + "));
     sql.replace(QLatin1Char('"'), QLatin1Char('\''));
     return sql + QStringLiteral(" /*KX*/");

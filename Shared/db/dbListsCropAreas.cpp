@@ -143,14 +143,26 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
         TStringList* items = kind == TListKind::ListBox || IsComboKind(kind) ? ListItems(control) : nullptr;
         if (!items && !outline && !grid && !areas)
             throw EBadParam(QString());
-        const auto q = OpenQuery(FillAreasSQLText(options, season, sql, PdkID, acquirer), ooReRaise);
-        LoadPaddockAreaCache(q.get(), season);
+        const auto q = OpenQuery(FillAreasSQLText(options, season, sql, PdkID, acquirer), ooReRaise | ooOneWay);
+        // The list's own query reads each area's paddock from the paddock list (for the client's paddocks
+        // and centres): its rows give the area objects their paddock's fields.
+        if (sql.isEmpty())
+            LoadPaddockAreaCacheFromRows(q.get(), season);
+        else
+            LoadPaddockAreaCache(q.get(), season);
         const auto releaseCache = qScopeGuard([] { FreePaddockAreaCache(); });
         const bool tarsen = ProgramFlags.TarsenGrainsCompanyFlag;
         const bool showGroups = kind == TListKind::ListBox || outline;
         const QString unit = AreaUnitShort();
-        if (items)
+        if (items) {
             items->Clear();
+            // The control hears of the entries once, when they are all in.
+            items->BeginUpdate();
+        }
+        auto endUpdate = qScopeGuard([items] {
+            if (items)
+                items->EndUpdate();
+        });
         if (outline)
             outline->Clear();
         if (areas)
@@ -234,6 +246,9 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
                     grid->SetCells(3, gridRow, groups.join(QLatin1Char(',')));
             }
         }
+        if (items)
+            items->EndUpdate();
+        endUpdate.dismiss();
         if (IsComboKind(kind))
             FitComboDropDownWidth(dynamic_cast<QWidget*>(control));
     });

@@ -180,7 +180,14 @@ void FillFarmsAndPaddocks(TObject* control, int options, int accountCodeFilter, 
     GuardedFill("FillFarmsAndPaddocks", [&] {
         FreeAreaInfoObjects(control);
         const bool overheads = GeneralOverheads();
-        QString sql = QStringLiteral("SELECT IIF(PaddockList.FarmID = -20, 99, 1) AS ItemOrder, PaddockList.* FROM PaddockList ");
+        // The columns the entries and their area objects take (LoadFromCachedFields), not every column of
+        // the paddocks; the rows are the client's paddocks of the paddock list, which the area objects
+        // take their paddock's fields from.
+        QString sql = QStringLiteral("SELECT IIF(PaddockList.FarmID = -20, 99, 1) AS ItemOrder, PaddockList.PdkID, PaddockList.FarmID, "
+                                     "PaddockList.Farm, PaddockList.Farmcode, PaddockList.Paddock, PaddockList.Pdk, PaddockList.ACCode, "
+                                     "PaddockList.[Size], PaddockList.AArea, "
+                                     "PaddockList.SeedArea, PaddockList.IrrigatedArea, PaddockList.CropID, PaddockList.VarietyID, "
+                                     "PaddockList.GaugeID, PaddockList.IsCode, PaddockList.IsCurrent FROM PaddockList ");
         if (options & fpWithOverheads)
             InsertSQLWhere(sql, MakeClientWhereWithOverheads(CurrentClientID(), QStringLiteral("PaddockList")));
         else
@@ -196,8 +203,8 @@ void FillFarmsAndPaddocks(TObject* control, int options, int accountCodeFilter, 
         if (options & fpIndicatorOnly)
             InsertSQLWhere(sql, QStringLiteral("PaddockList.IsIndicatorPdk <> 0"));
         sql += QStringLiteral(" ORDER BY IIF(PaddockList.FarmID = -20, 99, 1), Farm, ") + QStringLiteral("Pdk");
-        const auto q = OpenQuery(sql, ooReRaise);
-        LoadPaddockAreaCache(q.get(), season);
+        const auto q = OpenQuery(sql, ooReRaise | ooOneWay);
+        LoadPaddockAreaCacheFromRows(q.get(), season);
         const auto releaseCache = qScopeGuard([] { FreePaddockAreaCache(); });
 
         const TListKind kind = ListKind(control);

@@ -116,6 +116,7 @@ std::unique_ptr<TkxQuery> OpenQueryOn(const QString& databaseName, const QString
 {
     auto q = NewQuery(DatabaseOrCurrent(databaseName), OpenedSQLText(sql), params);
     q->SetRequestLive(options & ooLive);
+    q->SetUniDirectional(options & ooOneWay);
     OpenDataset(q.get(), options);
     return q;
 }

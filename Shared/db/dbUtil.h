@@ -51,6 +51,7 @@ TDatabase* CurrentDatabase();
 constexpr int ooLive = 1;       // the query is opened live (editable)
 constexpr int ooReRaise = 8;    // an error while opening goes to the caller
 constexpr int ooQuiet = 16;     // an error while opening is swallowed
+constexpr int ooOneWay = 32;    // the rows are read once, in order: one is held at a time (no First, no going back)
 // With neither ooReRaise nor ooQuiet an error is shown through the error trap ("Open Dataset"), except
 // an engine error saying "No current record".
 

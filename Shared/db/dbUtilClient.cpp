@@ -10,6 +10,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "src/Db/ConfigFiler.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -141,11 +142,15 @@ void WriteProgramFeaturesToPrivateConfig()
         QStringList domains{QStringLiteral("'VerVersionIndex'"), QStringLiteral("'VerVersionDate'"), QStringLiteral("'VerVersion'")};
         for (const auto& flag : flags)
             domains << QLatin1Char('\'') + QString::fromLatin1(flag.first) + QLatin1Char('\'');
+        // One commit for the lot, which is written on every start.
+        TDatabase* db = CurrentDatabase();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
         ExecuteSQLQuiet(QStringLiteral("DELETE FROM Config WHERE Domain IN (") + domains.join(QStringLiteral(", ")) + QLatin1Char(')'));
         SetConfigString(clAllClients, QStringLiteral("VerVersionDate"), ProgramVersionDate());
         SetConfigString(clAllClients, QStringLiteral("VerVersion"), ProgramVersion().remove(QLatin1Char('.')));
         for (const auto& flag : flags)
             SetConfigBoolean(clAllClients, QString::fromLatin1(flag.first), flag.second);
+        transaction.Commit();
     } catch (...) {
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Shared/db/dbUtilDatabases.h"
 
+#include "Shared/MultiClient/ServerDataset.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
@@ -16,6 +17,7 @@
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/DbDDF/kxDDF.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -119,6 +121,41 @@ void AdjustAliasPaths()
         SetupLocalMachineAliases();
     else
         SetupUserAliases();
+    if (EditionFlags.SqlServerEdition)
+        SetupServerAliases();
+}
+
+const QString ServerRegistrySchema = QStringLiteral("tavclientsandbudgets");
+
+QString GetDBCommandLineName()
+{
+    const QStringList params = CommandLineParams();
+    for (int i = 0; i + 1 < params.size(); ++i)
+        if (params[i].compare(QStringLiteral("/db"), Qt::CaseInsensitive) == 0 || params[i].compare(QStringLiteral("-db"), Qt::CaseInsensitive) == 0)
+            return params[i + 1];
+    return QString();
+}
+
+void SetupServerAliases()
+{
+    TPgServer server;
+    if (!ReadServerAlias(TavAliasName(TTavAlias::TAV), server))
+        throw Exception(QStringLiteral("No database server is set up for this edition (the server alias %1 is missing).\n\n"
+                                       "The installer's support for the server editions is not built yet: the program tav-serverdb "
+                                       "(tools/serverdb) creates the server database and the alias for a first start.")
+                            .arg(SQLServerAliasRootKey + TavAliasName(TTavAlias::TAV)));
+    UseSecretStoreForServerPasswords();
+    const QString fromSwitch = GetDBCommandLineName();
+    server.Database = !fromSwitch.isEmpty() ? fromSwitch : !server.Database.isEmpty() ? server.Database : QStringLiteral("Tav_Data");
+    // A name from the command line or the registry reaches the server only as an identifier.
+    CheckServerIdentifier(server.Database, QStringLiteral("database"));
+    TPgServer registry = server;
+    registry.Schema = ServerRegistrySchema;
+    server.Schema.clear();
+    CloseDatabase(TavAliasName(TTavAlias::TAV));
+    CloseDatabase(TavAliasName(TTavAlias::TAVClientsAndBudgets));
+    SetDatabaseAlias(IsSharedData(), TavAliasName(TTavAlias::TAV), PgDescriptor(server));
+    SetDatabaseAlias(IsSharedData(), TavAliasName(TTavAlias::TAVClientsAndBudgets), PgDescriptor(registry));
 }
 
 void SetupUserAliases()
@@ -312,6 +349,34 @@ void CloseAllDatabases()
         list->Sessions(s)->DropConnections();
     ShowTableCount();
     LogDebug(context, QStringLiteral("End"));
+}
+
+TKeepDatabasesOpen::TKeepDatabasesOpen(const QStringList& aliasNames)
+{
+    for (const QString& alias : aliasNames) {
+        try {
+            const QString path = GetDatabaseAlias(alias);
+            if (path.isEmpty() || !QFileInfo::exists(path))
+                continue;
+            TDbConnectParams params;
+            params.Database = path;
+            FConnections.push_back(SqliteEngine().Connect(params));
+        } catch (const std::exception&) {
+            // A file that cannot be opened now reports itself when the program opens it.
+        }
+    }
+}
+
+TKeepDatabasesOpen::~TKeepDatabasesOpen()
+{
+    for (TDbConnectionPtr& c : FConnections) {
+        try {
+            if (c.use_count() == 1 && c->InTransaction())
+                c->Rollback();
+        } catch (...) {
+        }
+        c.reset();
+    }
 }
 
 bool CompactDB(const QString& fileName, bool alsoWork)

@@ -7,6 +7,9 @@
 #include <functional>
 #include <QStringList>
 #include <memory>
+#include <vector>
+
+class TDbConnection;
 
 class TCustomDDF;
 class TDatabase;
@@ -47,6 +50,14 @@ QString GetAliasPath(TTavAlias alias);
 void AdjustAliasPaths();
 void SetupUserAliases();
 void SetupLocalMachineAliases();
+// The server editions: the aliases TAV and TAVClientsAndBudgets name schemas of the server database of
+// the server alias TAV (the database "/db" names, else the alias's, else Tav_Data). Raises when no
+// server is set up or the database's name is not a server identifier.
+void SetupServerAliases();
+// The word after the command-line switch "/db" (the server database), empty without it.
+QString GetDBCommandLineName();
+// The schema of the server database that holds the clients-and-budgets database.
+extern const QString ServerRegistrySchema;
 // Fills the data folder from the template folder (existing files are left alone).
 void InitialDataSetup(const QString& dataFolder);
 // The file of that name in the folder (which ends in "/"): a file whose name differs only in the case
@@ -64,6 +75,21 @@ void SetOpenDatabasePause(int milliseconds);
 void CloseDatabase(const QString& aliasName);
 // Closes every connection of every session and lets the sessions drop them.
 void CloseAllDatabases();
+
+// Keeps one engine connection to the file of each alias open while it lives (files that do not exist
+// are left alone). The start-up closes and reopens its datasets and checks each file's schema again and
+// again; with the files kept open each is opened, and its schema read, once. When the keeper goes, a
+// transaction that nothing else holds is rolled back, as the last close of a connection does.
+class TKeepDatabasesOpen {
+public:
+    explicit TKeepDatabasesOpen(const QStringList& aliasNames);
+    ~TKeepDatabasesOpen();
+    TKeepDatabasesOpen(const TKeepDatabasesOpen&) = delete;
+    TKeepDatabasesOpen& operator=(const TKeepDatabasesOpen&) = delete;
+
+private:
+    std::vector<std::shared_ptr<TDbConnection>> FConnections;
+};
 // Compacts the file (all databases are closed first); with alsoWork the work database too. An error
 // is shown and gives false.
 bool CompactDB(const QString& fileName, bool alsoWork);

@@ -237,6 +237,49 @@ void GetMSSQLAliases(TStrings& list)
     FillNames(SQLServerAliasRootKey, list);
 }
 
+bool ReadServerAlias(const QString& aliasName, TPgServer& server)
+{
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        TNTRegistry reg;
+        reg.SetRootKey(root);
+        if (!reg.OpenKey(SQLServerAliasRootKey + aliasName, false))
+            continue;
+        const auto text = [&](const char* name) {
+            const QString value = QString::fromLatin1(name);
+            try {
+                return reg.ValueExists(value) ? reg.ReadString(value).trimmed() : QString();
+            } catch (...) {
+                return QString();
+            }
+        };
+        TPgServer s;
+        s.Host = text("Server");
+        s.Port = text("Port").toInt();
+        s.Database = text("Database");
+        s.User = text("User");
+        s.SslMode = text("SSLMode");
+        // Names from the registry reach the server only as identifiers.
+        if ((!s.Database.isEmpty() && !IsServerIdentifier(s.Database)) || (!s.User.isEmpty() && !IsServerIdentifier(s.User)))
+            return false;
+        server = s;
+        return true;
+    }
+    return false;
+}
+
+void WriteServerAlias(bool machine, const QString& aliasName, const TPgServer& server)
+{
+    TNTRegistry reg;
+    reg.SetRootKey(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
+    if (!reg.OpenKey(SQLServerAliasRootKey + aliasName, true))
+        throw Exception(QStringLiteral("The server alias %1 cannot be written").arg(aliasName));
+    reg.WriteString(QStringLiteral("Server"), server.Host);
+    reg.WriteString(QStringLiteral("Port"), server.Port > 0 ? QString::number(server.Port) : QString());
+    reg.WriteString(QStringLiteral("Database"), server.Database);
+    reg.WriteString(QStringLiteral("User"), server.User);
+    reg.WriteString(QStringLiteral("SSLMode"), server.SslMode);
+}
+
 void UpdateDatabasePath(TObject* connection)
 {
     auto* db = dynamic_cast<TDatabase*>(connection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/PgEngine.h"
 #include "src/Platform/Registry/Registry.h"
 #include "src/Platform/Rtl/StringList.h"
 
@@ -38,6 +39,12 @@ bool RovuAliasExistsInRegistry(const QString& aliasName, HKEY rootKey);
 void GetRovuAliases(TStrings& list);
 // The server alias names kept below \Software\Brindell\SQLServer\.
 void GetMSSQLAliases(TStrings& list);
+// A server alias: the key \Software\Brindell\SQLServer\<name> (user hive first, then the machine
+// hive) with the string values Server (a host, or the folder of the server's socket), Port, Database,
+// User and SSLMode. No password is ever kept there (ServerPassword of PgEngine.h gives it). False when
+// the alias is missing or its names are not server identifiers.
+bool ReadServerAlias(const QString& aliasName, TPgServer& server);
+void WriteServerAlias(bool machine, const QString& aliasName, const TPgServer& server);
 // Component mode: gives the connection its alias's path (parameter Path). Raises
 // "Invalid DB class <class>" for an object that is not a connection.
 void UpdateDatabasePath(TObject* connection);

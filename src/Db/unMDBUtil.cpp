@@ -15,14 +15,28 @@ const QString _PrefixForExternal = QStringLiteral("ZLNK_");
 
 namespace {
 
-// Copies source over target (replacing it); true when the copy is complete.
-bool CopyOver(const QString& source, const QString& target)
+// Copies the file's bytes over target (replacing it); true when the copy is complete.
+bool CopyBytesOver(const QString& source, const QString& target)
 {
     if (QFileInfo::exists(target) && !QFile::remove(target))
         return false;
     if (!QFile::copy(source, target))
         return false;
     return QFileInfo(target).size() == QFileInfo(source).size();
+}
+
+// Copies the database over target (replacing it) through the engine, with every committed row, those
+// still in its write-ahead log included; true when the copy is complete.
+bool CopyOver(const QString& source, const QString& target)
+{
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+        QFile::remove(target + QLatin1String(companion));
+    try {
+        CopyDatabaseInto(source, target);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 QString LinkConnect(const QString& folder, const QString& connectType, bool plainConnect)
@@ -73,10 +87,15 @@ bool TMDBUtil::RepairDB(const QString& fileName)
     const QStringList companions = {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")};
     for (const QString& c : companions)
         QFile::remove(backup + c);
+    // A file the engine can read whole is copied through it; a damaged one as its bytes lie, with the
+    // journal and log beside it.
     bool copied = CopyOver(fileName, backup);
-    for (const QString& c : companions.mid(1))
-        if (QFileInfo::exists(fileName + c))
-            copied = CopyOver(fileName + c, backup + c) && copied;
+    if (!copied) {
+        copied = CopyBytesOver(fileName, backup);
+        for (const QString& c : companions.mid(1))
+            if (QFileInfo::exists(fileName + c))
+                copied = CopyBytesOver(fileName + c, backup + c) && copied;
+    }
     const auto dropBackup = [&] {
         for (const QString& c : companions)
             QFile::remove(backup + c);

@@ -310,3 +310,107 @@ TEST_F(PaddockSummaryReport, TheSelectorOpensOnTheSeasonAskedForElseTheCurrentSe
     for (const Case& c : cases)
         EXPECT_EQ(DefaultSeasonIndex(c.seasons, c.asked), c.index) << c.seasons.join(',').toStdString() << " / " << c.asked.toStdString();
 }
+
+namespace {
+
+// Three farms of eight paddocks (the paddock names repeat from farm to farm), a dozen chemicals and
+// fertilisers, and 720 sprays and spreadings over three seasons with varied rates, areas and costs:
+// a few belong to a plan or to another client.
+class ProductsConsumedOverManyPaddocks : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        SetCurrentClientID(1);
+        const bool mine = TavDatabase->StartTransactionIfNone();
+        Exec("INSERT INTO Units (UnitID, Unit, LongUnit) VALUES (1, 'L', 'Litres')");
+        Exec("INSERT INTO Units (UnitID, Unit, LongUnit) VALUES (2, 'kg', 'Kilograms')");
+        for (int farm = 1; farm <= 3; ++farm) {
+            Exec(QStringLiteral("INSERT INTO Farms (FarmID, Farm, ClientID) VALUES (%1, 'Farm %1', 1)").arg(farm));
+            for (int p = 0; p < 8; ++p)
+                Exec(QStringLiteral("INSERT INTO PdkStats (PdkID, FarmID, Pdk, ClientID) VALUES (%1, %2, 'Block %3', 1)")
+                         .arg(100 + farm * 10 + p)
+                         .arg(farm)
+                         .arg(p));
+        }
+        for (int c = 1; c <= 12; ++c)
+            Exec(QStringLiteral("INSERT INTO Consumables (ConID, Consumable, ApplUnits, ChemType) VALUES (%1, 'Product %2', %3, '')")
+                     .arg(c)
+                     .arg(c, 2, 10, QLatin1Char('0'))
+                     .arg(c <= 6 ? 1 : 2));
+        for (int i = 0; i < 720; ++i) {
+            const int farm = 1 + i % 3, pdk = 100 + farm * 10 + (i / 3) % 8, con = 1 + (i * 7 + i / 12) % 12;
+            const QString season = QString::number(2012 + (i / 24) % 3);
+            const int plan = i % 17 == 0 ? 5 : 0, client = i % 23 == 0 ? 2 : 1;
+            const double rate = 0.5 + (i * 37 % 50) / 10.0, area = 1 + (i * 13 % 40), cost = (i * 7919 % 100000) / 100.0;
+            Exec(QStringLiteral("INSERT INTO %1 (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID) "
+                                "VALUES (%2, %3, %4, '%5', %6, 'A', %7, %8, %9, %10, %11)")
+                     .arg(con <= 6 ? QStringLiteral("ChemRecs") : QStringLiteral("FertRecs"))
+                     .arg(client)
+                     .arg(i + 1)
+                     .arg(41275 + i)
+                     .arg(season)
+                     .arg(pdk)
+                     .arg(con)
+                     .arg(rate)
+                     .arg(area)
+                     .arg(cost)
+                     .arg(plan));
+        }
+        if (mine)
+            TavDatabase->Commit();
+        old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
+            for (int i = 0; i < r.Pages->PageCount(); ++i)
+                text += r.Pages->PageText(i) + QLatin1Char('\n');
+        });
+    }
+    void TearDown() override
+    {
+        RegisterPreviewClass(old);
+        DatasetFixture::TearDown();
+    }
+    TQRPreviewer old;
+    QString text;
+};
+
+} // namespace
+
+// The summary of two farms' paddocks for a season gives one line per product, each with the quantity
+// and cost a plain sum of the client's actual records of those paddocks and that season gives; the
+// third farm's paddocks of the same names, the other seasons, the plan and the other client stay out.
+TEST_F(ProductsConsumedOverManyPaddocks, EachLineIsThePlainSumOfTheChosenPaddocksRecordsOfTheSeason)
+{
+    TStringList areas;
+    areas.SetOwnsObjects(true);
+    QStringList ids;
+    for (int farm = 1; farm <= 2; ++farm)
+        for (int p = 0; p < 8; ++p) {
+            auto* a = new TReportAreaObject();
+            a->PdkID = 100 + farm * 10 + p;
+            a->Pdk = QStringLiteral("Block %1").arg(p);
+            a->Farm = QStringLiteral("Farm %1").arg(farm);
+            a->KeyText = a->Pdk + QStringLiteral(": ") + a->Farm;
+            areas.AddObject(a->KeyText, a);
+            ids << QString::number(a->PdkID);
+        }
+    RunProductsConsumedSummary(areas, QStringLiteral("2013"));
+
+    // What the report must print, by a plain sum of the records themselves (not of the report's view).
+    QStringList expected;
+    const QLocale english(QLocale::English);
+    const QString sums = QStringLiteral("SELECT Consumables.Consumable, Units.LongUnit, SUM(R.Rate * R.Area), SUM(R.TotCst) FROM (%1 R INNER JOIN "
+                                        "Consumables ON R.ConID = Consumables.ConID) INNER JOIN Units ON Consumables.ApplUnits = Units.UnitID "
+                                        "WHERE R.ClientID = 1 AND R.PABRID = 0 AND R.[Year] = '2013' AND R.PdkID IN (%2) "
+                                        "GROUP BY Consumables.Consumable, Units.LongUnit ORDER BY Consumables.Consumable");
+    for (const char* table : {"ChemRecs", "FertRecs"})
+        for (const QString& row : Rows(sums.arg(QLatin1String(table), ids.join(QLatin1Char(','))))) {
+            const QStringList v = row.split(QLatin1Char('|'));
+            expected << QStringLiteral("%1 %2 %3 $%4").arg(v[0], english.toString(v[2].toDouble(), 'f', 2), v[1], english.toString(v[3].toDouble(), 'f', 2));
+        }
+    ASSERT_EQ(expected.size(), 12) << "every product is used on the chosen paddocks in the season";
+    QStringList printed;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Product ")) && line.contains(QLatin1Char('$')))
+            printed << line.trimmed();
+    EXPECT_EQ(printed, expected) << text.toStdString();
+}

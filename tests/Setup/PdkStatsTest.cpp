@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -457,4 +458,53 @@ TEST_F(PaddockMaintenance, EditsOfAPaddockFromTheListLeaveTheirRowsInTheEditLog)
     EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, OldKeyValues, NewKeyValues, EditOrDelete, URIField FROM EditDelete")),
               (QStringList{"PdkStats|5|5|E|u5", "PdkStats|5|5|E|u5"}));
     EXPECT_EQ(Paddocks(), (QStringList{"5|12|West", "6|12|South", "7|13|North"}));
+}
+
+// Showing paddocks writes only what changed and reads only the paddock shown: opening the list and
+// clicking its paddocks writes a paddock's planting summary the first time it differs from what the
+// paddock holds, never again while its plantings stay as they are, and once more after they change;
+// each click holds the clicked paddock's row alone.
+TEST_F(PaddockMaintenance, ShowingPaddocksWritesOnlyAChangedPlantingSummaryAndReadsThePaddockShown)
+{
+    EditionFlags.CropDiaryEdition = false;
+    Exec(QStringLiteral("UPDATE PdkStats SET TotalPlants = 0, NumOfRows = 0, AvRowLength = 0, PlantsPerHa = 0 WHERE PdkID <> 5"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, NumOfRows, AvRowLength, TotalPlants, Area, Current) "
+                        "VALUES (1, 100, 5, 10, 250, 1000, 3, -1)"));
+    // Every write of a paddock row, counted by the engine itself.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE PdkWrites (PdkID INTEGER); CREATE TRIGGER CountPdkWrites AFTER UPDATE ON PdkStats BEGIN "
+                           "INSERT INTO PdkWrites VALUES (NEW.PdkID); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const QString writes = QStringLiteral("SELECT PdkID FROM PdkWrites");
+    auto openAndClickEach = [this] {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+            auto& list = dynamic_cast<TPdkStatsForm&>(f);
+            struct Case {
+                const char* farm;
+                const char* paddock;
+                int pdkID;
+            };
+            for (const Case c : {Case{"Hill", "North", 5}, Case{"Hill", "South", 6}, Case{"Creek", "North", 7}, Case{"Hill", "North", 5}}) {
+                list.SelectNode(list.FindNode(QString::fromLatin1(c.farm), QString::fromLatin1(c.paddock)));
+                EXPECT_EQ(list.tblPdkStats->RecordCount(), 1) << c.farm << " " << c.paddock;
+                EXPECT_EQ(list.tblPdkStats->FieldByName("PdkID")->AsInteger(), c.pdkID) << c.farm << " " << c.paddock;
+            }
+        }).Click(QStringLiteral("btnClose"));
+        ShowFarmsAndPaddocks(0);
+    };
+
+    openAndClickEach();
+    EXPECT_EQ(Rows(writes), QStringList{"5"}) << "the new summary of the planted paddock, once";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TotalPlants, NumOfRows, AvRowLength FROM PdkStats WHERE PdkID = 5")), QStringList{"1000|10|250"});
+    openAndClickEach();
+    EXPECT_EQ(Rows(writes), QStringList{"5"}) << "nothing written while the plantings stay as they are";
+    Exec(QStringLiteral("UPDATE PerennialCrops SET TotalPlants = 1200"));
+    openAndClickEach();
+    EXPECT_EQ(Rows(writes), (QStringList{"5", "5"})) << "a changed planting is written once more";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TotalPlants FROM PdkStats WHERE PdkID = 5")).toInt(), 1200);
 }

@@ -4,6 +4,7 @@
 // the work, which can wait for the parent's word and answers through its exit code. Fork it before
 // the parent opens the files it shares: a connection must not be carried into a child.
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <sys/wait.h>
@@ -57,6 +58,17 @@ public:
         waitpid(FPid, &status, 0);
         FDone = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // In the parent: ends the program at once, as a crash or a power cut would (SIGKILL).
+    void Kill()
+    {
+        if (FPid <= 0 || FDone)
+            return;
+        kill(FPid, SIGKILL);
+        int status = 0;
+        waitpid(FPid, &status, 0);
+        FDone = true;
     }
 
 private:

@@ -10,8 +10,8 @@ are left out:
   - a + chain with any operand that is not a literal (a variable, a call, a character);
   - a text followed by .arg(...), or holding a format placeholder (%s, %d, %1, %.2f, ...) outside its
     quoted SQL literals (a placeholder inside a quoted literal leaves the statement whole);
-  - a text with parameters bound by position (?, ?1), or one that reads the engine's catalog
-    (sqlite_master, pragma_...): the engine's own statements, not the system's;
+  - a text with parameters bound by position (?, ?1, $1), or one that reads an engine's catalog
+    (sqlite_master, pragma_..., the server's pg_...): the engines' own statements, not the system's;
   - a text put into a variable that the same block then extends (v += ..., v = v + ..., v.append);
   - a text of the server dialect (holding /*KX*/);
   - texts of comments, texts whose statement stops short (a trailing '(', ',', '=', WHERE, AND ..., an
@@ -41,10 +41,10 @@ LEADING = re.compile(r"^\s*(SELECT|INSERT|UPDATE|DELETE|TRANSFORM)\b", re.IGNORE
 PLACEHOLDER = re.compile(r"%(?:[-+ 0#]*(?:\d+|\*)?(?:\.\d+)?[sdiuxXfFgGeEcp]|\d{1,2})")
 # Parameters bound by position (?, ?1) belong to the engine's own statements; the system's texts name
 # their parameters (:Name).
-POSITIONAL = re.compile(r"\?\d*")
-# The engine's own catalog, which only the data layer and the schema processor read, in the engine's
+POSITIONAL = re.compile(r"\?\d*|\$\d+")
+# The engines' own catalogs, which only the data layer and the schema processors read, in the engine's
 # own dialect.
-ENGINE_CATALOG = re.compile(r"\b(?:sqlite_\w+|pragma_\w+)", re.IGNORECASE)
+ENGINE_CATALOG = re.compile(r"\b(?:sqlite_\w+|pragma_\w+|pg_\w+)", re.IGNORECASE)
 
 
 # A file without a literal that begins with a statement word holds no text to collect.

@@ -102,7 +102,13 @@ private:
 struct TExternalDatabase {
     QString FileName;
     QString Alias;
+    // The server engine: the tables the statements read from the file, each as its temporary copy
+    // pg_temp.<ExternalTableName(Alias, table)>.
+    QStringList Tables;
 };
+
+// The name of the server's temporary copy of a table of a database file (not quoted).
+QString ExternalTableName(const QString& alias, const QString& table);
 
 enum class TStatementKind {
     Plain,
@@ -167,6 +173,9 @@ struct TTranslation {
     QStringList Params;
     // The text was the server dialect and is passed through as it stands.
     bool Passthrough = false;
+    // The names the columns of the rows get, as the text spells them (empty where the text does not
+    // name a column, as for *); the server engine, which keeps its names in lower case, gives them.
+    QStringList ColumnNames;
     // The statements were written from the columns of the tables as they were (the connection of
     // the options was asked): translate again rather than keep them across changes of the schema.
     bool ReadsSchema = false;
@@ -175,6 +184,23 @@ struct TTranslation {
     QStringList Sql() const;
 };
 
+// The engine whose SQL a translation writes.
+enum class TTargetEngine { Sqlite, Postgres };
+
+// A column of a table as the server engine's translation needs it: its name as the schema spells it,
+// what its values are, and its declared type as the schema files write it ("TEXT(50)", "BIT",
+// "DATETIME", "INTEGER").
+struct TColumnShape {
+    enum Kind { Number, Text, Binary };
+    QString Name;
+    Kind Shape = Number;
+    QString DeclType;
+};
+using TColumnShapes = QList<TColumnShape>;
+// The columns of a table or view of the server database (schema empty: the connection's own); false
+// when there is none of that name.
+using TTableDescriber = std::function<bool(const QString& schema, const QString& table, TColumnShapes& columns, bool& view)>;
+
 struct TTranslateOptions {
     // The file of the connection's own database: IN 'file' naming it reads "main" instead of
     // attaching the same file a second time.
@@ -182,6 +208,13 @@ struct TTranslateOptions {
     // The connection that will run the statements, asked for the columns of tables where the
     // translation depends on them (* over several tables, DISTINCTROW); null: not asked.
     sqlite3* Connection = nullptr;
+    // The engine written for; the server engine's translation (see PgSql.h) asks Describe for the
+    // tables' columns instead of Connection.
+    TTargetEngine Engine = TTargetEngine::Sqlite;
+    TTableDescriber Describe;
+    // The server engine: the name of the server database the connection reads, so that db..table
+    // naming it reads the connection's own tables.
+    QString ServerDatabase;
 };
 
 TTranslation Translate(const QString& accessSql, const TTranslateOptions& options = {});
@@ -217,6 +250,11 @@ qint64 RunIndexStatement(sqlite3* db, const TStatement& statement);
 
 // Runs a crosstab plan on the connection and pivots it in memory.
 TCrosstabResult RunCrosstab(sqlite3* db, const TCrosstabPlan& plan, const TParamValues& values = {});
+// The same on any engine: read runs a query of the plan, gives its column names when asked and each of
+// its rows (numbers as qlonglong or double) to the sink until the sink answers false.
+using TRowSink = std::function<bool(const QVariantList& values)>;
+using TRowReader = std::function<void(const QString& sql, QStringList* columns, const TRowSink& row)>;
+TCrosstabResult RunCrosstab(const TCrosstabPlan& plan, const TRowReader& read);
 
 // Registers the Access functions (IIf, Nz, Format, DateAdd, Left, First, ... with the engine names
 // the translation writes, and AccStore) on the connection. Call once per connection before running

@@ -118,7 +118,7 @@ private:
     {
         const Token& t = Peek();
         if (t.Kind == TokKind::Word) {
-            for (const char* w : {"SELECT", "TRANSFORM", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER"})
+            for (const char* w : {"SELECT", "TRANSFORM", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "EXEC", "EXECUTE"})
                 if (t.IsWord(w))
                     return true;
         }
@@ -139,9 +139,18 @@ private:
         QStringList parts;
         parts.reserve(2);
         parts << ParseName(what);
-        while (Peek().IsSymbol(".") && Peek(1).IsName()) {
-            Next();
-            parts << ParseName(what);
+        for (;;) {
+            if (Peek().IsSymbol(".") && Peek(1).IsName()) {
+                Next();
+                parts << ParseName(what);
+            } else if (Peek().IsSymbol(".") && Peek(1).IsSymbol(".") && Peek(2).IsName()) {
+                // db..table of the server dialect: the owner left out.
+                Next();
+                Next();
+                parts << QString() << ParseName(what);
+            } else {
+                break;
+            }
         }
         return parts;
     }
@@ -175,6 +184,8 @@ private:
             ParseDrop(s);
         } else if (t.IsWord("ALTER")) {
             ParseAlter(s);
+        } else if (t.IsWord("EXEC") || t.IsWord("EXECUTE")) {
+            ParseExec(s);
         } else if (t.IsWord("PARAMETERS")) {
             Unexpected(QStringLiteral("PARAMETERS declarations are not supported; use :Name parameters"));
         } else {
@@ -238,10 +249,16 @@ private:
             }
             if (Peek().IsWord("TOP")) {
                 Next();
+                // TOP (n) of the server dialect.
+                const bool parenthesised = Peek().IsSymbol("(") && Peek(1).Kind == TokKind::Number && Peek(2).IsSymbol(")");
+                if (parenthesised)
+                    Next();
                 if (Peek().Kind != TokKind::Number)
                     Unexpected(QStringLiteral("a number after TOP expected"));
                 core.HasTop = true;
                 core.Top = Next().Text;
+                if (parenthesised)
+                    Next();
                 core.TopPercent = AcceptWord("PERCENT");
                 continue;
             }
@@ -503,8 +520,51 @@ private:
             a.Value = ParseExpr();
             s.Sets.push_back(a);
         } while (AcceptSymbol(","));
+        if (Peek().IsWord("FROM")) {
+            // UPDATE t SET ... FROM t INNER JOIN u ON ... of the server dialect: t names a table (or
+            // alias) of the FROM clause, and unqualified columns to set are t's.
+            Next();
+            if (s.From.size() != 1 || s.From.front()->RefKind != TableRef::Table)
+                Unexpected(QStringLiteral("UPDATE ... FROM names one table to update"));
+            const QString target = s.From.front()->Alias.isEmpty() ? s.From.front()->Name.last() : s.From.front()->Alias;
+            s.From = ParseTableList();
+            for (Assignment& a : s.Sets)
+                if (a.Column.size() == 1)
+                    a.Column.prepend(target);
+        }
         if (AcceptWord("WHERE"))
             s.Where = ParseExpr();
+    }
+
+    // EXEC [owner.]procedure [argument, ...] of the server dialect.
+    void ParseExec(Statement& s)
+    {
+        s.StmtKind = Statement::Exec;
+        Next();
+        s.Target = ParseQualifiedName("a procedure name");
+        if (Peek().Kind != TokKind::End && !Peek().IsSymbol(";")) {
+            do
+                s.Values.push_back(ParseExpr());
+            while (AcceptSymbol(","));
+        }
+    }
+
+    // The type of CAST and CONVERT: a name with optional arguments ("varchar(40)", "[varchar](40)").
+    QString ParseTypeName()
+    {
+        QString type = ParseName("a type name");
+        if (Peek().IsSymbol("(")) {
+            Next();
+            QStringList args;
+            do {
+                if (Peek().Kind != TokKind::Number && !Peek().IsWord("MAX"))
+                    Unexpected(QStringLiteral("a size expected"));
+                args << Next().Text;
+            } while (AcceptSymbol(","));
+            ExpectSymbol(")");
+            type += QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        return type;
     }
 
     void ParseDelete(Statement& s)
@@ -1111,6 +1171,50 @@ private:
             nest.Nest();
             auto e = FNodes.NewExpr(ExprKind::Not, QString(), pos);
             e->Args = {ParseCompare()};
+            return e;
+        }
+        if (t.Text == QLatin1String("N") && Peek(1).Kind == TokKind::String && Peek(1).Pos == t.Pos + 1) {
+            // N'text' of the server dialect.
+            Next();
+            const Token& text = Next();
+            return FNodes.NewExpr(ExprKind::String, text.Text, text.Pos);
+        }
+        if (Peek(1).IsSymbol("(") && (t.IsWord("CAST") || t.IsWord("CONVERT"))) {
+            // CAST(x AS type) and CONVERT(type, x[, style]) of the server dialect: the type first.
+            const Token& name = Next();
+            Next();
+            auto e = FNodes.NewExpr(ExprKind::Func, name.Text.toUpper(), name.Pos);
+            ExprPtr value = nullptr;
+            QString type;
+            if (name.IsWord("CAST")) {
+                value = ParseExpr();
+                ExpectWord("AS");
+                type = ParseTypeName();
+                e->Args = {FNodes.NewExpr(ExprKind::String, type, name.Pos), value};
+            } else {
+                type = ParseTypeName();
+                ExpectSymbol(",");
+                value = ParseExpr();
+                e->Args = {FNodes.NewExpr(ExprKind::String, type, name.Pos), value};
+                if (AcceptSymbol(","))
+                    e->Args.push_back(ParseExpr());
+            }
+            ExpectSymbol(")");
+            return e;
+        }
+        if (t.IsName() && Peek(1).IsSymbol(".") && Peek(2).IsName() && Peek(3).IsSymbol("(")) {
+            // owner.function(...) of the server dialect.
+            const QString owner = Next().Text;
+            Next();
+            const Token& name = Next();
+            Next();
+            auto e = FNodes.NewExpr(ExprKind::Func, owner + QLatin1Char('.') + name.Text, name.Pos);
+            if (!AcceptSymbol(")")) {
+                do
+                    e->Args.push_back(ParseExpr());
+                while (AcceptSymbol(","));
+                ExpectSymbol(")");
+            }
             return e;
         }
         if (Peek(1).IsSymbol("(") && !(keyword && t.IsWord("IN"))) {

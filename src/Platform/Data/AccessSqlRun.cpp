@@ -149,6 +149,7 @@ QString KeyPart(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return QStringLiteral("N");
     switch (v.typeId()) {
+    case QMetaType::Int:
     case QMetaType::LongLong:
         return QLatin1Char('I') + QString::number(v.toLongLong());
     case QMetaType::Double: {
@@ -180,6 +181,7 @@ Heading HeadingOf(const QVariant& v)
         return h;
     }
     switch (v.typeId()) {
+    case QMetaType::Int:
     case QMetaType::LongLong:
         h.IsNumber = true;
         h.Number = double(v.toLongLong());
@@ -357,6 +359,26 @@ qint64 ExecuteStatements(sqlite3* db, const TTranslation& translation, const TPa
 
 TCrosstabResult RunCrosstab(sqlite3* db, const TCrosstabPlan& plan, const TParamValues& values)
 {
+    return RunCrosstab(plan, [&](const QString& sql, QStringList* columns, const TRowSink& row) {
+        Stmt st(db, sql);
+        Bind(st.get(), values);
+        const int n = sqlite3_column_count(st.get());
+        if (columns)
+            for (int i = 0; i < n; ++i)
+                *columns << QString::fromUtf8(sqlite3_column_name(st.get(), i));
+        QVariantList values;
+        while (st.Step()) {
+            values.clear();
+            for (int i = 0; i < n; ++i)
+                values << ColumnValue(st.get(), i);
+            if (!row(values))
+                break;
+        }
+    });
+}
+
+TCrosstabResult RunCrosstab(const TCrosstabPlan& plan, const TRowReader& read)
+{
     TCrosstabResult result;
     result.RowHeadingCount = plan.RowHeadingCount;
 
@@ -370,53 +392,49 @@ TCrosstabResult RunCrosstab(sqlite3* db, const TCrosstabPlan& plan, const TParam
     std::vector<Row> rows;
     QHash<QString, size_t> rowOfKey;
     {
-        Stmt st(db, plan.RowSql);
-        Bind(st.get(), values);
-        for (int i = 0; i < plan.RowHeadingCount; ++i)
-            result.Columns << QString::fromUtf8(sqlite3_column_name(st.get(), i));
-        while (st.Step()) {
+        QStringList columns;
+        read(plan.RowSql, &columns, [&](const QVariantList& values) {
             Row r;
             for (int i = 0; i < plan.RowHeadingCount; ++i)
-                r.Headings << ColumnValue(st.get(), i);
+                r.Headings << values.value(i);
             QStringList key;
             for (int k = 0; k < plan.KeyCount; ++k)
-                key << KeyPart(ColumnValue(st.get(), plan.RowHeadingCount + k));
+                key << KeyPart(values.value(plan.RowHeadingCount + k));
             const QString joined = key.join(QChar(0x1f));
             if (!rowOfKey.contains(joined)) {
                 rowOfKey.insert(joined, rows.size());
                 rows.push_back(r);
             }
-        }
+            return true;
+        });
+        result.Columns << columns.mid(0, plan.RowHeadingCount);
     }
 
     // Cells: one per group and pivot value.
     std::map<QString, Heading> headings; // by case-folded text
-    {
-        Stmt st(db, plan.CellSql);
-        Bind(st.get(), values);
-        while (st.Step()) {
-            QStringList key;
-            for (int k = 0; k < plan.KeyCount; ++k)
-                key << KeyPart(ColumnValue(st.get(), k));
-            auto it = rowOfKey.find(key.join(QChar(0x1f)));
-            if (it == rowOfKey.end())
-                continue;
-            Row& r = rows[it.value()];
-            r.HasCells = true;
-            const Heading h = HeadingOf(ColumnValue(st.get(), plan.KeyCount));
-            const QString folded = h.Text.toCaseFolded();
-            if (plan.FixedHeadings) {
-                bool listed = false;
-                for (const QString& f : plan.Headings)
-                    if (f.toCaseFolded() == folded)
-                        listed = true;
-                if (!listed)
-                    continue;
-            }
-            headings.emplace(folded, h);
-            r.Cells.insert(folded, ColumnValue(st.get(), plan.KeyCount + 1));
+    read(plan.CellSql, nullptr, [&](const QVariantList& values) {
+        QStringList key;
+        for (int k = 0; k < plan.KeyCount; ++k)
+            key << KeyPart(values.value(k));
+        auto it = rowOfKey.find(key.join(QChar(0x1f)));
+        if (it == rowOfKey.end())
+            return true;
+        Row& r = rows[it.value()];
+        r.HasCells = true;
+        const Heading h = HeadingOf(values.value(plan.KeyCount));
+        const QString folded = h.Text.toCaseFolded();
+        if (plan.FixedHeadings) {
+            bool listed = false;
+            for (const QString& f : plan.Headings)
+                if (f.toCaseFolded() == folded)
+                    listed = true;
+            if (!listed)
+                return true;
         }
-    }
+        headings.emplace(folded, h);
+        r.Cells.insert(folded, values.value(plan.KeyCount + 1));
+        return true;
+    });
 
     // Column headings: the fixed list, or the values found in ascending order (Null first, then
     // numbers by value, then texts without case).
@@ -454,10 +472,10 @@ TCrosstabResult RunCrosstab(sqlite3* db, const TCrosstabPlan& plan, const TParam
                 continue;
             }
             if (!emptyKnown) {
-                Stmt st(db, plan.EmptyCellSql);
-                Bind(st.get(), values);
-                if (st.Step())
-                    empty = ColumnValue(st.get(), 0);
+                read(plan.EmptyCellSql, nullptr, [&](const QVariantList& values) {
+                    empty = values.value(0);
+                    return false;
+                });
                 emptyKnown = true;
             }
             cells << empty;

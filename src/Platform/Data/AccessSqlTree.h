@@ -245,6 +245,7 @@ struct Statement {
         AlterDropColumn,
         AlterDropConstraint,
         AlterAddConstraint,
+        Exec,          // EXEC procedure of the server dialect: Target, Values
     } StmtKind = SelectStmt;
     int Pos = 0;
 

@@ -2,6 +2,7 @@
 
 #include "src/Platform/Data/AccessSqlWriter.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 
@@ -44,7 +45,7 @@ void Writer::WriteInsert(const Statement& s)
     if (!s.Columns.isEmpty()) {
         QStringList cols;
         for (const QString& c : s.Columns)
-            cols << Q(c);
+            cols << Name(c);
         t += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     if (s.Query) {
@@ -70,22 +71,29 @@ TableRef* Writer::FindTable(const std::vector<TableRef*>& tables, const QString&
 
 QString Writer::RefName(const TableRef* t)
 {
-    return Q(t->Alias.isEmpty() ? t->Name.last() : t->Alias);
+    return Name(RefNameText(t));
+}
+
+QString Writer::RefNameText(const TableRef* t)
+{
+    return t->Alias.isEmpty() ? t->Name.last() : t->Alias;
 }
 
 void Writer::WriteUpdate(const Statement& s)
 {
     Out.ReturnsRows = false;
     const QString schema = FromSchema(s.From);
+    EnterScope(s.From, schema);
+    const auto leave = qScopeGuard([this] { LeaveScope(); });
     const bool simple = s.From.size() == 1 && s.From.front()->RefKind == TableRef::Table;
     if (simple) {
         const TableRefPtr& ref = s.From.front();
         QString t = QStringLiteral("UPDATE ") + TableName(ref->Name, schema);
         if (!ref->Alias.isEmpty())
-            t += QStringLiteral(" AS ") + Q(ref->Alias);
+            t += QStringLiteral(" AS ") + Name(ref->Alias);
         QStringList sets;
         for (const Assignment& a : s.Sets)
-            sets << Q(a.Column.last()) + QStringLiteral(" = ")
+            sets << Name(a.Column.last()) + QStringLiteral(" = ")
                     + StoreText(a.Value, E(a.Value), {SchemaOf(ref, schema), ref->Name.last(), {a.Column.last()}}, 0);
         t += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
         if (s.Where)
@@ -123,12 +131,12 @@ void Writer::WriteUpdate(const Statement& s)
     const QString where = s.Where ? QStringLiteral(" WHERE ") + E(s.Where, true) : QString();
     QStringList values;
     for (size_t i = 0; i < s.Sets.size(); ++i)
-        values << QLatin1Char('(') + E(s.Sets[i].Value) + QStringLiteral(") AS [AccValue%1]").arg(i + 1);
+        values << QLatin1Char('(') + E(s.Sets[i].Value) + QStringLiteral(") AS ") + Name(QStringLiteral("AccValue%1").arg(i + 1));
     // The value that a SET writes, converted by its column's type.
     auto setValue = [&](size_t i, const TableRef* t) -> QString {
         const QString column = s.Sets[i].Column.last();
-        return Q(column) + QStringLiteral(" = ")
-            + StoreText(s.Sets[i].Value, QStringLiteral("[AccUpdate].[AccValue%1]").arg(i + 1),
+        return Name(column) + QStringLiteral(" = ")
+            + StoreText(s.Sets[i].Value, Name(QStringLiteral("AccUpdate")) + QLatin1Char('.') + Name(QStringLiteral("AccValue%1").arg(i + 1)),
                         {SchemaOf(t, schema), t->Name.last(), {column}}, 0);
     };
     if (targets.size() == 1) {
@@ -136,19 +144,22 @@ void Writer::WriteUpdate(const Statement& s)
         QStringList sets;
         for (size_t i = 0; i < s.Sets.size(); ++i)
             sets << setValue(i, t);
-        Add(QStringLiteral("UPDATE ") + TableName(t->Name, schema) + QStringLiteral(" AS [AccTarget] SET ")
-            + sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") + RefName(t)
-            + QStringLiteral(".rowid AS [AccRowId1], ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from
-            + where + QStringLiteral(") AS [AccUpdate] WHERE [AccTarget].rowid = [AccUpdate].[AccRowId1]"));
+        Add(QStringLiteral("UPDATE ") + TableName(t->Name, schema) + QStringLiteral(" AS ") + Name(QStringLiteral("AccTarget"))
+            + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
+            + RowIdOf(RefNameText(t)) + QStringLiteral(" AS ") + Name(QStringLiteral("AccRowId1")) + QStringLiteral(", ")
+            + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from + where + QStringLiteral(") AS ")
+            + Name(QStringLiteral("AccUpdate")) + QStringLiteral(" WHERE ") + RowIdOf(QStringLiteral("AccTarget"))
+            + QStringLiteral(" = ") + Name(QStringLiteral("AccUpdate")) + QLatin1Char('.') + Name(QStringLiteral("AccRowId1")));
         return;
     }
     // Several tables: the values of the join are kept first, so that every table is written
     // from the rows as they were before the statement.
     QStringList rowIds;
     for (size_t k = 0; k < targets.size(); ++k)
-        rowIds << RefName(targets[k]) + QStringLiteral(".rowid AS [AccRowId%1]").arg(k + 1);
-    Add(QStringLiteral("DROP TABLE IF EXISTS temp.[AccUpdate]"), false);
-    Add(QStringLiteral("CREATE TEMP TABLE [AccUpdate] AS SELECT ") + rowIds.join(QStringLiteral(", ")) + QStringLiteral(", ")
+        rowIds << RowIdOf(RefNameText(targets[k])) + QStringLiteral(" AS ") + Name(QStringLiteral("AccRowId%1").arg(k + 1));
+    const QString kept = TempSchema() + QLatin1Char('.') + Name(QStringLiteral("AccUpdate"));
+    Add(QStringLiteral("DROP TABLE IF EXISTS ") + kept, false);
+    Add(QStringLiteral("CREATE TEMP TABLE ") + Name(QStringLiteral("AccUpdate")) + QStringLiteral(" AS SELECT ") + rowIds.join(QStringLiteral(", ")) + QStringLiteral(", ")
             + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from + where,
         false);
     for (size_t k = 0; k < targets.size(); ++k) {
@@ -156,18 +167,21 @@ void Writer::WriteUpdate(const Statement& s)
         for (size_t i = 0; i < s.Sets.size(); ++i)
             if (targetOf[i] == int(k))
                 sets << setValue(i, targets[k]);
-        Add(QStringLiteral("UPDATE ") + TableName(targets[k]->Name, schema) + QStringLiteral(" AS [AccTarget] SET ")
-                + sets.join(QStringLiteral(", "))
-                + QStringLiteral(" FROM temp.[AccUpdate] AS [AccUpdate] WHERE [AccTarget].rowid = [AccUpdate].[AccRowId%1]").arg(k + 1),
+        Add(QStringLiteral("UPDATE ") + TableName(targets[k]->Name, schema) + QStringLiteral(" AS ") + Name(QStringLiteral("AccTarget"))
+                + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + kept + QStringLiteral(" AS ")
+                + Name(QStringLiteral("AccUpdate")) + QStringLiteral(" WHERE ") + RowIdOf(QStringLiteral("AccTarget")) + QStringLiteral(" = ")
+                + Name(QStringLiteral("AccUpdate")) + QLatin1Char('.') + Name(QStringLiteral("AccRowId%1").arg(k + 1)),
             k == 0);
     }
-    Add(QStringLiteral("DROP TABLE temp.[AccUpdate]"), false);
+    Add(QStringLiteral("DROP TABLE ") + kept, false);
 }
 
 void Writer::WriteDelete(const Statement& s)
 {
     Out.ReturnsRows = false;
     const QString schema = FromSchema(s.From);
+    EnterScope(s.From, schema);
+    const auto leave = qScopeGuard([this] { LeaveScope(); });
     const QString where = s.Where ? QStringLiteral(" WHERE ") + E(s.Where, true) : QString();
     const bool simple = s.From.size() == 1 && s.From.front()->RefKind == TableRef::Table && s.From.front()->Alias.isEmpty();
     if (simple) {
@@ -180,8 +194,9 @@ void Writer::WriteDelete(const Statement& s)
     TableRef* target = s.DeleteTarget.isEmpty() ? tables.front() : FindTable(tables, s.DeleteTarget.last(), s.Pos);
     if (target->RefKind != TableRef::Table)
         Fail(s.Pos, QStringLiteral("rows of a subquery cannot be deleted"));
-    Add(QStringLiteral("DELETE FROM ") + TableName(target->Name, schema) + QStringLiteral(" WHERE rowid IN (SELECT ")
-        + RefName(target) + QStringLiteral(".rowid FROM ") + FromText(s.From, schema) + where + QLatin1Char(')'));
+    Add(QStringLiteral("DELETE FROM ") + TableName(target->Name, schema) + QStringLiteral(" WHERE ") + RowIdOf(QString())
+        + QStringLiteral(" IN (SELECT ") + RowIdOf(RefNameText(target)) + QStringLiteral(" FROM ") + FromText(s.From, schema) + where
+        + QLatin1Char(')'));
 }
 
 QString Writer::PivotHeading(const ExprPtr& e)
@@ -225,11 +240,13 @@ void Writer::WriteTransform(const Statement& s)
         if (it.Value->Kind == ExprKind::Star)
             Fail(s.Pos, QStringLiteral("a crosstab cannot select *"));
     const QString schema = FromSchema(core.From);
+    EnterScope(core.From, schema);
+    const auto leave = qScopeGuard([this] { LeaveScope(); });
     const QString from = core.From.empty() ? QString() : QStringLiteral(" FROM ") + FromText(core.From, schema);
     const QString where = core.Where ? QStringLiteral(" WHERE ") + E(core.Where, true) : QString();
     QStringList keys, keyTerms;
     for (size_t i = 0; i < core.GroupBy.size(); ++i) {
-        keys << E(core.GroupBy[i]) + QStringLiteral(" AS [AccKey%1]").arg(i + 1);
+        keys << E(core.GroupBy[i]) + QStringLiteral(" AS ") + Name(QStringLiteral("AccKey%1").arg(i + 1));
         keyTerms << GroupTerm(core.GroupBy[i]);
     }
     const std::vector<ResolvedItem> items = ResolveItems(core);
@@ -238,7 +255,8 @@ void Writer::WriteTransform(const Statement& s)
         + where + QStringLiteral(" GROUP BY ") + keyTerms.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ")
         + (core.OrderBy.empty() ? keyTerms.join(QStringLiteral(", ")) : OrderText(core.OrderBy, &items));
     plan.CellSql = QStringLiteral("SELECT ") + keys.join(QStringLiteral(", ")) + QStringLiteral(", ") + E(s.Pivot)
-        + QStringLiteral(" AS [AccPivot], ") + E(s.Cell) + QStringLiteral(" AS [AccCell]") + from + where
+        + QStringLiteral(" AS ") + Name(QStringLiteral("AccPivot")) + QStringLiteral(", ") + E(s.Cell) + QStringLiteral(" AS ")
+        + Name(QStringLiteral("AccCell")) + from + where
         + QStringLiteral(" GROUP BY ") + keyTerms.join(QStringLiteral(", ")) + QStringLiteral(", ") + GroupTerm(s.Pivot)
         + (core.Having ? QStringLiteral(" HAVING ") + E(core.Having, true) : QString());
     plan.EmptyCellSql = QStringLiteral("SELECT ") + E(EmptyCell(s.Cell));
@@ -299,7 +317,7 @@ QString Writer::ColumnType(const ColumnDef& c, bool& counter)
 
 QString Writer::ColumnDefText(const ColumnDef& c, bool tableHasOtherKey, bool& counter)
 {
-    QString t = Q(c.Name) + QLatin1Char(' ') + ColumnType(c, counter);
+    QString t = Name(c.Name) + QLatin1Char(' ') + ColumnType(c, counter);
     if (counter && tableHasOtherKey)
         Fail(0, QStringLiteral("a counter column %1 beside a primary key on other columns is not supported").arg(c.Name));
     if (c.NotNull && !counter)
@@ -324,7 +342,7 @@ QString Writer::ColumnsList(const QStringList& cols, const std::vector<bool>* de
 {
     QStringList list;
     for (int i = 0; i < cols.size(); ++i) {
-        QString c = Q(cols[i]);
+        QString c = Name(cols[i]);
         if (descending && size_t(i) < descending->size() && (*descending)[size_t(i)])
             c += QStringLiteral(" DESC");
         list << c;
@@ -365,7 +383,7 @@ void Writer::WriteDefinition(const Statement& s)
         TStatement st;
         st.Kind = TStatementKind::CreateIndex;
         st.Sql = QStringLiteral("CREATE ") + (s.Unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ")
-                 + Q(bare + QLatin1Char('.') + s.Name) + QStringLiteral(" ON ") + table + QLatin1Char(' ')
+                 + Name(bare + QLatin1Char('.') + s.Name) + QStringLiteral(" ON ") + table + QLatin1Char(' ')
                  + ColumnsList(s.Columns, &s.IndexDescending);
         st.Table = bare;
         st.Index = s.Name;
@@ -385,7 +403,7 @@ void Writer::WriteDefinition(const Statement& s)
         const QString bare = s.Target.isEmpty() ? QString() : s.Target.last();
         TStatement st;
         st.Kind = TStatementKind::DropIndex;
-        st.Sql = QStringLiteral("DROP INDEX ") + Q(bare.isEmpty() ? s.Name : bare + QLatin1Char('.') + s.Name);
+        st.Sql = QStringLiteral("DROP INDEX ") + Name(bare.isEmpty() ? s.Name : bare + QLatin1Char('.') + s.Name);
         st.Table = bare;
         st.Index = s.Name;
         Out.Statements << st;
@@ -400,7 +418,7 @@ void Writer::WriteDefinition(const Statement& s)
         return;
     }
     case Statement::AlterDropColumn:
-        Add(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") + Q(s.Name));
+        Add(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") + Name(s.Name));
         return;
     default:
         Fail(s.Pos, QStringLiteral("statement not supported"));

@@ -2,6 +2,7 @@
 // and the entry point Translate.
 
 #include "src/Platform/Data/AccessSqlWriter.h"
+#include "src/Platform/Data/AccessSqlPgWriter.h"
 #include "src/Platform/Data/ParseDepth.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -35,6 +37,11 @@ QString ExternalAlias(const QString& fileName)
 {
     const QByteArray digest = QCryptographicHash::hash(FileKey(fileName).toUtf8(), QCryptographicHash::Sha1);
     return QStringLiteral("ext_") + QString::fromLatin1(digest.toHex().left(12));
+}
+
+QString ExternalTableName(const QString& alias, const QString& table)
+{
+    return alias + QLatin1Char('_') + table.toLower();
 }
 
 namespace Writing {
@@ -579,7 +586,7 @@ QString Writer::SchemaFor(const QString& file)
     for (const TExternalDatabase& e : Out.Externals)
         if (e.Alias == alias)
             return alias;
-    Out.Externals << TExternalDatabase{file.trimmed(), alias};
+    Out.Externals << TExternalDatabase{file.trimmed(), alias, {}};
     return alias;
 }
 
@@ -595,7 +602,7 @@ void Writer::AppendTableName(QString& out, const QStringList& parts, const QStri
     if (!schema.isEmpty()) {
         out += schema;
         AppendChar(out, QLatin1Char('.'));
-        AppendQuoted(out, parts.last());
+        AppendName(out, parts.last());
         return;
     }
     bool first = true;
@@ -603,7 +610,7 @@ void Writer::AppendTableName(QString& out, const QStringList& parts, const QStri
         if (!first)
             AppendChar(out, QLatin1Char('.'));
         first = false;
-        AppendQuoted(out, p);
+        AppendName(out, p);
     }
 }
 
@@ -718,10 +725,10 @@ void Writer::AppendTableRef(QString& out, const TableRefPtr& ref, const QString&
         AppendTableName(out, ref->Name, schema);
         if (!ref->Alias.isEmpty()) {
             AppendChars(out, QLatin1String(" AS "));
-            AppendQuoted(out, ref->Alias);
+            AppendName(out, ref->Alias);
         } else if (!schema.isEmpty()) {
             AppendChars(out, QLatin1String(" AS "));
-            AppendQuoted(out, ref->Name.last());
+            AppendName(out, ref->Name.last());
         }
         return;
     case TableRef::Subquery:
@@ -730,7 +737,7 @@ void Writer::AppendTableRef(QString& out, const TableRefPtr& ref, const QString&
         AppendChar(out, QLatin1Char(')'));
         if (!ref->Alias.isEmpty()) {
             AppendChars(out, QLatin1String(" AS "));
-            AppendQuoted(out, ref->Alias);
+            AppendName(out, ref->Alias);
         }
         return;
     case TableRef::Join: {
@@ -867,7 +874,7 @@ const QString& Writer::Param(const QString& name)
 
 QString Writer::Pred(const QString& condition, bool predicate)
 {
-    return predicate ? condition : QStringLiteral("(-") + condition + QLatin1Char(')');
+    return predicate ? condition : PredicateValueOpen() + condition + PredicateValueClose();
 }
 
 QString Writer::Args(const ExprPtr& e, int from)
@@ -910,11 +917,11 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
     // A condition used as a value is written "(-condition)".
     const auto openPred = [&] {
         if (!predicate)
-            AppendChars(out, QLatin1String("(-"));
+            AppendChars(out, PredicateValueOpen());
     };
     const auto closePred = [&] {
         if (!predicate)
-            AppendChar(out, QLatin1Char(')'));
+            AppendChars(out, PredicateValueClose());
     };
     switch (e->Kind) {
     case ExprKind::Number:
@@ -935,7 +942,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         return;
     case ExprKind::Column: {
         if (StripQualifiers) {
-            AppendQuoted(out, e->Parts.last());
+            AppendName(out, e->Parts.last());
             return;
         }
         bool first = true;
@@ -943,7 +950,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
             if (!first)
                 AppendChar(out, QLatin1Char('.'));
             first = false;
-            AppendQuoted(out, p);
+            AppendName(out, p);
         }
         return;
     }
@@ -955,7 +962,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         return;
     case ExprKind::Star:
         for (const QString& p : e->Parts) {
-            AppendQuoted(out, p);
+            AppendName(out, p);
             AppendChar(out, QLatin1Char('.'));
         }
         AppendChar(out, QLatin1Char('*'));
@@ -988,9 +995,7 @@ void Writer::AppendE(QString& out, const ExprPtr& e, bool predicate)
         openPred();
         AppendChar(out, QLatin1Char('('));
         if (NeedsNoCase(e->Args[0], e->Args[1])) {
-            AppendChar(out, QLatin1Char('('));
-            AppendE(out, e->Args[0]);
-            AppendChars(out, QLatin1String(") COLLATE NOCASE"));
+            out += NoCase(E(e->Args[0]));
         } else {
             AppendE(out, e->Args[0]);
         }
@@ -1360,7 +1365,7 @@ std::vector<Writer::ResolvedItem> Writer::ResolveItems(const SelectCore& core)
 
 void Writer::ExpandStars(const SelectCore& core, const QString& schema, std::vector<ResolvedItem>& items)
 {
-    if (!Options.Connection
+    if ((!Options.Connection && !Options.Describe)
         || std::none_of(items.begin(), items.end(), [](const ResolvedItem& r) { return r.Value->Kind == ExprKind::Star; }))
         return;
     std::vector<TableRef*> sources;
@@ -1483,7 +1488,7 @@ void Writer::AppendItems(QString& out, const std::vector<ResolvedItem>& items, c
             AppendE(out, r.Value);
         if (!r.Alias.isEmpty()) {
             AppendChars(out, QLatin1String(" AS "));
-            AppendQuoted(out, r.Alias);
+            AppendName(out, r.Alias);
         }
     }
 }
@@ -1491,9 +1496,15 @@ void Writer::AppendItems(QString& out, const std::vector<ResolvedItem>& items, c
 QString Writer::GroupTerm(const ExprPtr& e)
 {
     const QString t = E(e);
-    if (IsPlainColumn(e) || TypeOf(e) == Ty::Number || TypeOf(e) == Ty::Null)
+    if (IsPlainColumn(e) || !IsTextValue(e))
         return t;
     return NoCase(t);
+}
+
+bool Writer::IsTextValue(const ExprPtr& e)
+{
+    const Ty t = TypeOf(e);
+    return t != Ty::Number && t != Ty::Null;
 }
 
 QStringList Writer::RecordGroupTerms(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items)
@@ -1569,7 +1580,7 @@ QStringList Writer::RecordGroupTerms(const SelectCore& core, const QString& sche
         if (name.isEmpty())
             return {};
         if (t->RefKind == TableRef::Table && HasRowId(SchemaOf(t, schema), t->Name.last())) {
-            terms << Q(name) + QStringLiteral(".rowid");
+            terms << RowIdOf(name);
             continue;
         }
         // A view or a subquery: its records are told apart by their values.
@@ -1577,7 +1588,7 @@ QStringList Writer::RecordGroupTerms(const SelectCore& core, const QString& sche
         if (!names)
             return {};
         for (const QString& c : *names)
-            terms << Q(name) + QLatin1Char('.') + Q(c);
+            terms << Name(name) + QLatin1Char('.') + Name(c);
     }
     return terms;
 }
@@ -1592,11 +1603,10 @@ QString Writer::OrderText(const std::vector<OrderItem>& order, const std::vector
             // A name of the select list that stands for a text expression sorts without case.
             if (items && o.Value->Kind == ExprKind::Column && o.Value->Parts.size() == 1) {
                 for (const ResolvedItem& r : *items)
-                    if (SameTextNoCase(r.Alias, o.Value->Parts.first()) && !IsPlainColumn(r.Value)
-                        && TypeOf(r.Value) != Ty::Number)
+                    if (SameTextNoCase(r.Alias, o.Value->Parts.first()) && !IsPlainColumn(r.Value) && IsTextValue(r.Value))
                         noCase = true;
             }
-        } else if (TypeOf(o.Value) != Ty::Number && TypeOf(o.Value) != Ty::Null) {
+        } else if (IsTextValue(o.Value)) {
             noCase = true;
         }
         if (noCase)
@@ -1639,8 +1649,8 @@ QString Writer::LimitText(const SelectCore& core, const QString& schema, const s
                 keys.clear();
                 break;
             }
-            keys << GroupTerm(key) + QStringLiteral(" AS [AccKey%1]").arg(i + 1);
-            window << QStringLiteral("[AccKey%1]").arg(i + 1) + (core.OrderBy[i].Descending ? QStringLiteral(" DESC") : QString());
+            keys << GroupTerm(key) + QStringLiteral(" AS ") + Name(QStringLiteral("AccKey%1").arg(i + 1));
+            window << Name(QStringLiteral("AccKey%1").arg(i + 1)) + (core.OrderBy[i].Descending ? QStringLiteral(" DESC") : QString());
         }
     }
     if (keys.isEmpty()) {
@@ -1648,15 +1658,16 @@ QString Writer::LimitText(const SelectCore& core, const QString& schema, const s
             return QStringLiteral(" LIMIT ") + core.Top;
         // TOP n PERCENT: the share of the rows, rounded up.
         return QStringLiteral(" LIMIT (SELECT CAST((COUNT(*) * ") + core.Top + QStringLiteral(" + 99.999999) / 100 AS INTEGER) FROM (")
-            + CoreBody(core, schema, items) + QStringLiteral("))");
+            + CoreBody(core, schema, items) + QLatin1Char(')') + DerivedAlias("AccCounted") + QLatin1Char(')');
     }
     const QString ranked = QStringLiteral("SELECT RANK() OVER (ORDER BY ") + window.join(QStringLiteral(", "))
-        + QStringLiteral(") AS [AccRank]") + (core.TopPercent ? QStringLiteral(", COUNT(*) OVER () AS [AccRows]") : QString())
-        + QStringLiteral(" FROM (") + CoreBody(core, schema, items, keys.join(QStringLiteral(", "))) + QLatin1Char(')');
+        + QStringLiteral(") AS ") + Name(QStringLiteral("AccRank")) + (core.TopPercent ? QStringLiteral(", COUNT(*) OVER () AS ") + Name(QStringLiteral("AccRows")) : QString())
+        + QStringLiteral(" FROM (") + CoreBody(core, schema, items, keys.join(QStringLiteral(", "))) + QLatin1Char(')')
+        + DerivedAlias("AccKeyed");
     const QString last = core.TopPercent
-        ? QStringLiteral("CAST(([AccRows] * ") + core.Top + QStringLiteral(" + 99.999999) / 100 AS INTEGER)")
+        ? QStringLiteral("CAST((") + Name(QStringLiteral("AccRows")) + QStringLiteral(" * ") + core.Top + QStringLiteral(" + 99.999999) / 100 AS INTEGER)")
         : core.Top;
-    return QStringLiteral(" LIMIT (SELECT COUNT(*) FROM (") + ranked + QStringLiteral(") WHERE [AccRank] <= ") + last
+    return QStringLiteral(" LIMIT (SELECT COUNT(*) FROM (") + ranked + QLatin1Char(')') + DerivedAlias("AccRanked") + QStringLiteral(" WHERE ") + Name(QStringLiteral("AccRank")) + QStringLiteral(" <= ") + last
         + QLatin1Char(')');
 }
 
@@ -1669,7 +1680,9 @@ QString Writer::CoreBody(const SelectCore& core, const QString& schema, const st
     s += QLatin1String("SELECT ");
     if (core.Distinct)
         s += QLatin1String("DISTINCT ");
+    const SelectCore* outer = std::exchange(CurrentCore, &core);
     AppendItems(s, items, store);
+    CurrentCore = outer;
     if (!extra.isEmpty()) {
         s += QLatin1String(", ");
         s += extra;
@@ -1707,6 +1720,8 @@ QString Writer::CoreTextIn(const SelectCore& core, bool withOrderAndLimit, const
 {
     // The values of an INSERT ... SELECT are this select list's, not those of its subqueries.
     const StoreTarget* store = std::exchange(Store, nullptr);
+    EnterScope(core.From, schema);
+    const auto leave = qScopeGuard([this] { LeaveScope(); });
     std::vector<ResolvedItem> items = ResolveItems(core);
     ExpandStars(core, schema, items);
     QString s = CoreBody(core, schema, items, QString(), store);
@@ -1732,7 +1747,7 @@ QString Writer::SelectText(const Select& q)
             u += q.UnionAll[i - 1] ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
         Store = store;
         if (part.HasTop)
-            u += QStringLiteral("SELECT * FROM (") + CoreText(part, true) + QLatin1Char(')');
+            u += QStringLiteral("SELECT * FROM (") + CoreText(part, true) + QLatin1Char(')') + DerivedAlias("AccPart");
         else
             u += CoreText(part, false);
     }
@@ -1741,7 +1756,7 @@ QString Writer::SelectText(const Select& q)
     StripQualifiers = true;
     const QString order = OrderText(q.OrderBy, nullptr);
     StripQualifiers = false;
-    return QStringLiteral("SELECT * FROM (") + u + QStringLiteral(") ORDER BY ") + order;
+    return QStringLiteral("SELECT * FROM (") + u + QLatin1Char(')') + DerivedAlias("AccUnion") + QStringLiteral(" ORDER BY ") + order;
 }
 
 QString Writer::ValueSubqueryText(const Select& q)
@@ -1875,6 +1890,7 @@ void OwnTexts(TTranslation& out, const QString& accessSql)
     own(out.Crosstab.EmptyCellSql);
     ownAll(out.Crosstab.Headings);
     ownAll(out.Params);
+    ownAll(out.ColumnNames);
 }
 
 } // namespace
@@ -1882,7 +1898,8 @@ void OwnTexts(TTranslation& out, const QString& accessSql)
 TTranslation Translate(const QString& accessSql, const TTranslateOptions& options)
 {
     TTranslation out;
-    if (HasServerMarker(accessSql)) {
+    const bool server = options.Engine == TTargetEngine::Postgres;
+    if (!server && HasServerMarker(accessSql)) {
         out.Passthrough = true;
         TStatement st;
         st.Sql = accessSql;
@@ -1896,11 +1913,18 @@ TTranslation Translate(const QString& accessSql, const TTranslateOptions& option
     const std::vector<Statement> statements = Parse(accessSql, nodes);
     if (statements.empty())
         throw EAccessSqlError(QStringLiteral("Access SQL: the text holds no statement"));
-    Writer writer(out, options, nodes, accessSql.size());
-    for (const Statement& s : statements) {
+    for (const Statement& s : statements)
         if (s.StmtKind == Statement::Transform && statements.size() > 1)
             throw EAccessSqlError(QStringLiteral("Access SQL: a crosstab must be the only statement of its text"));
-        writer.Write(s);
+    if (server) {
+        // The server engine's writer reads the server dialect's texts as well.
+        PgWriter writer(out, options, nodes, accessSql.size());
+        for (const Statement& s : statements)
+            writer.WriteStatement(s);
+    } else {
+        Writer writer(out, options, nodes, accessSql.size());
+        for (const Statement& s : statements)
+            writer.Write(s);
     }
     OwnTexts(out, accessSql);
     return out;

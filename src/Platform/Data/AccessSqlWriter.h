@@ -162,10 +162,47 @@ public:
         : Out(out), Options(options), Nodes(nodes), TextSize(textSize)
     {
     }
+    virtual ~Writer() = default;
 
     void Write(const Statement& s);
 
-private:
+protected:
+    // --- What each engine writes its own way (the embedded engine's here) ------------------------
+
+    // A name as an identifier of the engine's SQL.
+    virtual void AppendName(QString& out, const QString& name) { AppendQuoted(out, name); }
+    QString Name(const QString& name)
+    {
+        QString t;
+        AppendName(t, name);
+        return t;
+    }
+    // The alias a subquery of a FROM clause that the text does not name needs (none here).
+    virtual QString DerivedAlias(const char* name)
+    {
+        (void)name;
+        return QString();
+    }
+    // The identity of a row of the table or alias named (its rowid).
+    virtual QString RowIdOf(const QString& qualifier)
+    {
+        return qualifier.isEmpty() ? QStringLiteral("rowid") : Name(qualifier) + QStringLiteral(".rowid");
+    }
+    // What a condition used as a value is written between: it is then -1 or 0 as in Access.
+    virtual QLatin1String PredicateValueOpen() const { return QLatin1String("(-"); }
+    virtual QLatin1String PredicateValueClose() const { return QLatin1String(")"); }
+    // Whether the value sorts and groups as a text (without case); Unknown counts as a text here.
+    virtual bool IsTextValue(const ExprPtr& e);
+    // The schema of the connection's temporary tables.
+    virtual QString TempSchema() { return QStringLiteral("temp"); }
+    // Called around the writing of a SELECT (or the FROM of an UPDATE or DELETE) with its tables.
+    virtual void EnterScope(const std::vector<TableRefPtr>& from, const QString& schema)
+    {
+        (void)from;
+        (void)schema;
+    }
+    virtual void LeaveScope() {}
+
     TTranslation& Out;
     TTranslateOptions Options;
     TNodes& Nodes;
@@ -187,21 +224,21 @@ private:
     };
     // Set while the query of an INSERT ... SELECT is written, for the select list of its parts.
     const StoreTarget* Store = nullptr;
-    QString StoreText(const ExprPtr& value, const QString& text, const StoreTarget& target, int position);
+    virtual QString StoreText(const ExprPtr& value, const QString& text, const StoreTarget& target, int position);
 
     [[noreturn]] void Fail(int pos, const QString& what);
     void Add(const QString& sql, bool countsRows = true);
 
     // --- Names and files --------------------------------------------------------------------------
 
-    QString SchemaFor(const QString& file);
+    virtual QString SchemaFor(const QString& file);
     QString TableName(const QStringList& parts, const QString& schema);
-    void AppendTableName(QString& out, const QStringList& parts, const QString& schema);
+    virtual void AppendTableName(QString& out, const QStringList& parts, const QString& schema);
 
     // What the connection of the options tells of the tables (nothing without one, or for a table it
     // does not know; the translation is then marked as reading the schema).
-    std::optional<QStringList> TableColumns(const QString& schema, const QString& table);
-    bool HasRowId(const QString& schema, const QString& table);
+    virtual std::optional<QStringList> TableColumns(const QString& schema, const QString& table);
+    virtual bool HasRowId(const QString& schema, const QString& table);
     // The schema that a table of a FROM clause is read from (its qualifier, or the clause's file).
     static QString SchemaOf(const TableRef* ref, const QString& fromSchema);
     // The columns of a table or subquery of a FROM clause, by name.
@@ -218,12 +255,12 @@ private:
 
     // --- Types -----------------------------------------------------------------------------------
 
-    Ty TypeOf(const ExprPtr& e);
+    virtual Ty TypeOf(const ExprPtr& e);
 
     // Whether a comparison of the two needs COLLATE NOCASE to compare texts as Access does: not when
     // a column takes part (its own collation rules) or either side is a number.
     bool NeedsNoCase(const ExprPtr& a, const ExprPtr& b);
-    static QString NoCase(const QString& text);
+    virtual QString NoCase(const QString& text);
 
     // --- Expressions -----------------------------------------------------------------------------
 
@@ -231,18 +268,18 @@ private:
     const QString& Param(const QString& name);
 
     // A condition: as a value it is -1 or 0 as in Access.
-    static QString Pred(const QString& condition, bool predicate);
+    virtual QString Pred(const QString& condition, bool predicate);
     QString Args(const ExprPtr& e, int from = 0);
     void FlattenConcat(const ExprPtr& e, std::vector<ExprPtr>& operands);
     QString E(const ExprPtr& e, bool predicate = false);
     // E(e, predicate) added to the end of out.
-    void AppendE(QString& out, const ExprPtr& e, bool predicate = false);
+    virtual void AppendE(QString& out, const ExprPtr& e, bool predicate = false);
     // E of the kinds whose text is put together from the texts of their parts.
-    QString ComposedE(const ExprPtr& e, bool predicate);
+    virtual QString ComposedE(const ExprPtr& e, bool predicate);
     void AppendArgs(QString& out, const ExprPtr& e, int from = 0);
-    void AppendBinary(QString& out, const ExprPtr& e);
+    virtual void AppendBinary(QString& out, const ExprPtr& e);
     void CheckArgs(const ExprPtr& e, int lo, int hi);
-    void AppendFunction(QString& out, const ExprPtr& e, bool predicate);
+    virtual void AppendFunction(QString& out, const ExprPtr& e, bool predicate);
 
     // --- Queries ---------------------------------------------------------------------------------
 
@@ -269,36 +306,39 @@ private:
     // The name a column of the select list gets.
     static QString ItemName(const ResolvedItem& item);
     QString ItemsText(const std::vector<ResolvedItem>& items, const StoreTarget* store = nullptr);
-    void AppendItems(QString& out, const std::vector<ResolvedItem>& items, const StoreTarget* store = nullptr);
+    virtual void AppendItems(QString& out, const std::vector<ResolvedItem>& items, const StoreTarget* store = nullptr);
     // A term of GROUP BY, or the value of an ORDER BY term: texts without case.
-    QString GroupTerm(const ExprPtr& e);
+    virtual QString GroupTerm(const ExprPtr& e);
     // The terms that leave one row per record of the tables whose fields a DISTINCTROW query
     // selects; empty when every table's fields are selected (or the tables cannot be told).
     QStringList RecordGroupTerms(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items);
-    QString OrderText(const std::vector<OrderItem>& order, const std::vector<ResolvedItem>* items);
+    virtual QString OrderText(const std::vector<OrderItem>& order, const std::vector<ResolvedItem>* items);
     // The value an ORDER BY term sorts by: the item that an alias or a position names, or the term.
     static ExprPtr OrderKey(const ExprPtr& term, const std::vector<ResolvedItem>& items);
-    QString LimitText(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items);
+    virtual QString LimitText(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items);
     // SELECT [DISTINCT] items [, extra] FROM ... WHERE ... GROUP BY ... HAVING ...
     QString CoreBody(const SelectCore& core, const QString& schema, const std::vector<ResolvedItem>& items,
                      const QString& extra = QString(), const StoreTarget* store = nullptr);
     // One SELECT, its tables read from the schema its FROM clause names (CoreTextIn: from the one given).
     QString CoreText(const SelectCore& core, bool withOrderAndLimit);
-    QString CoreTextIn(const SelectCore& core, bool withOrderAndLimit, const QString& schema);
-    QString SelectText(const Select& q);
+    virtual QString CoreTextIn(const SelectCore& core, bool withOrderAndLimit, const QString& schema);
+    // The SELECT whose select list is being written (set by CoreBody).
+    const SelectCore* CurrentCore = nullptr;
+    virtual QString SelectText(const Select& q);
     // The subquery of an expression.
     QString ValueSubqueryText(const Select& q);
 
     // --- Statements ------------------------------------------------------------------------------
 
-    void WriteSelectStatement(const Statement& s);
+    virtual void WriteSelectStatement(const Statement& s);
     void WriteInsert(const Statement& s);
 
     // The table of a joined UPDATE or DELETE that a qualifier names (its alias or its name).
     TableRef* FindTable(const std::vector<TableRef*>& tables, const QString& qualifier, int pos);
-    static QString RefName(const TableRef* t);
-    void WriteUpdate(const Statement& s);
-    void WriteDelete(const Statement& s);
+    QString RefName(const TableRef* t);
+    static QString RefNameText(const TableRef* t);
+    virtual void WriteUpdate(const Statement& s);
+    virtual void WriteDelete(const Statement& s);
 
     // --- Crosstabs -------------------------------------------------------------------------------
 
@@ -309,10 +349,10 @@ private:
 
     // --- Definitions -----------------------------------------------------------------------------
 
-    QString ColumnType(const ColumnDef& c, bool& counter);
-    QString ColumnDefText(const ColumnDef& c, bool tableHasOtherKey, bool& counter);
-    static QString ColumnsList(const QStringList& cols, const std::vector<bool>* descending = nullptr);
-    void WriteDefinition(const Statement& s);
+    virtual QString ColumnType(const ColumnDef& c, bool& counter);
+    virtual QString ColumnDefText(const ColumnDef& c, bool tableHasOtherKey, bool& counter);
+    QString ColumnsList(const QStringList& cols, const std::vector<bool>* descending = nullptr);
+    virtual void WriteDefinition(const Statement& s);
 };
 
 } // namespace AccessSql::Writing

@@ -1,4 +1,5 @@
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/PgEngine.h"
 
 #include "src/Platform/Data/DataSetPrivate.h"
 #include "src/Platform/Data/DataSource.h"
@@ -390,6 +391,9 @@ void TDatabase::Open()
     QString engineName = FDriverName;
     if (engineName.isEmpty())
         engineName = FParams.Values(QStringLiteral("Engine"));
+    // An alias of a server database names its server instead of a file.
+    if (engineName.isEmpty() && IsPgDescriptor(file))
+        engineName = QStringLiteral("PostgreSQL");
     TDbEngine* engine = FindDbEngine(engineName);
     if (!engine)
         throw EDatabaseError(QStringLiteral("Unknown database engine '%1'").arg(engineName));
@@ -551,6 +555,8 @@ struct TDBDataSet::PostCache {
     std::vector<QString> Columns; // quoted, per slot (empty: not written)
     std::vector<TFieldType> Types;
     int AutoIncSlot = -1;
+    // The slot of the engine's row identity of a table without a key (-1: none).
+    int RowIdSlot = -1;
     QHash<QByteArray, TDbStatementPtr> Inserts;
     QHash<QByteArray, TDbStatementPtr> Updates;
     // The same for tables of up to 64 columns, keyed by a bit per column.
@@ -569,7 +575,8 @@ struct TDBDataSet::PostCache {
             parts << Columns[size_t(k)] + (WhereAll ? QStringLiteral(" IS ?") : QStringLiteral("=?"));
         if (!WhereAll)
             return parts.join(QStringLiteral(" AND "));
-        return QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)").arg(Table, parts.join(QStringLiteral(" AND ")));
+        const QString row = Connection->RowIdentity();
+        return QStringLiteral("%3 = (SELECT %3 FROM %1 WHERE %2 LIMIT 1)").arg(Table, parts.join(QStringLiteral(" AND ")), row);
     }
 };
 
@@ -994,6 +1001,8 @@ void TDBDataSet::PreparePostCache()
         FPostCache->Types.push_back(defs.Items(i)->DataType);
         if (!target.isEmpty() && defs.Items(i)->DataType == ftAutoInc)
             FPostCache->AutoIncSlot = i;
+        if (!target.isEmpty() && target == conn.RowIdentity())
+            FPostCache->RowIdSlot = i;
     }
     for (const QString& k : FKeyColumns) {
         int slot = -1;
@@ -1053,7 +1062,7 @@ bool TDBDataSet::SameAsStored(PostCache& pc, const std::vector<int>& checks, con
         QStringList cols;
         for (int c : checks)
             cols << pc.Columns[size_t(c)];
-        st = conn.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QLatin1Char(',')), pc.Table, pc.Where()));
+        st = conn.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4").arg(cols.join(QLatin1Char(',')), pc.Table, pc.Where(), conn.LockRowsClause()));
         if (all)
             pc.CheckSelect = st;
     }
@@ -1146,6 +1155,7 @@ void TDBDataSet::InternalPost(bool inserting)
             throw;
         }
         st->Reset();
+        NoteRowIdentity(pc, values);
         if (pc.AutoIncSlot >= 0 && values[pc.AutoIncSlot].IsNull()) {
             const qint64 id = conn.LastInsertId();
             SlotSetInt(values[pc.AutoIncSlot], id,
@@ -1222,7 +1232,18 @@ void TDBDataSet::InternalPost(bool inserting)
     }
     if (rows == 0)
         throw EDatabaseError(QStringLiteral("%1: Record changed by another user").arg(DisplayNameForErrors()));
+    NoteRowIdentity(pc, values);
     NoteWrite(conn, localBefore);
+}
+
+void TDBDataSet::NoteRowIdentity(PostCache& pc, TSlot* values)
+{
+    // An engine whose row identity moves when the row is written gives the new one.
+    if (pc.RowIdSlot < 0)
+        return;
+    const Variant identity = pc.Connection->RowIdentityOfLastWrite();
+    if (!VarIsNull(identity))
+        SlotAssign(values[pc.RowIdSlot], identity);
 }
 
 void TDBDataSet::InternalDelete()
@@ -1455,10 +1476,10 @@ void TTable::InternalInitFieldDefs()
     // A table without a key is written by the engine's own row identity, kept in a hidden column.
     FRowIdentity = keys.isEmpty() && !conn.IsView(FTableName);
     if (FRowIdentity) {
-        TFieldDef* def = defs.Add(QStringLiteral("rowid"), ftLargeint, 0, false);
+        TFieldDef* def = defs.Add(conn.RowIdentity(), conn.RowIdentityType(), 0, false);
         def->Attributes = faHiddenCol;
         def->InKey = true;
-        FTargets << QStringLiteral("rowid");
+        FTargets << conn.RowIdentity();
     }
 }
 
@@ -1469,18 +1490,19 @@ void TTable::InternalOpen()
     TDbConnection& conn = EngineConnection();
     const QStringList keys = conn.KeyColumns(FTableName);
     if (FRowIdentity)
-        SetUpdateTarget(FTableName, {QStringLiteral("rowid")}, QString());
+        SetUpdateTarget(FTableName, {conn.RowIdentity()}, QString());
     else if (keys.isEmpty())
         SetUpdateTarget(QString(), {}, QStringLiteral("'%1' is a query, not a table").arg(FTableName));
     else
         SetUpdateTarget(FTableName, keys, QString());
-    QString sql = QStringLiteral("SELECT *%2 FROM %1").arg(conn.QuoteIdentifier(FTableName), FRowIdentity ? QStringLiteral(", rowid") : QString());
+    QString sql = QStringLiteral("SELECT *%2 FROM %1").arg(conn.QuoteIdentifier(FTableName), FRowIdentity ? QStringLiteral(", ") + conn.RowIdentity() : QString());
     const QStringList order = OrderFields();
     const QList<bool> down = OrderDescending();
     if (!order.isEmpty()) {
         QStringList cols;
         for (int i = 0; i < order.size(); ++i)
-            cols << conn.QuoteIdentifier(order[i]) + (i < down.size() && down[i] ? QStringLiteral(" DESC") : QString());
+            cols << conn.QuoteIdentifier(order[i]) + (i < down.size() && down[i] ? QStringLiteral(" DESC") : QString())
+                    + conn.NullsOrder(i < down.size() && down[i]);
         sql += QStringLiteral(" ORDER BY ") + cols.join(QLatin1Char(','));
     }
     TStatementCursor cursor(conn.Prepare(sql));
@@ -1576,12 +1598,25 @@ void TTable::CreateTable()
     const TFieldDefs& defs = FieldDefs();
     if (defs.Count() == 0)
         throw EDatabaseError(QStringLiteral("%1: No fields defined").arg(DisplayNameForErrors()));
+    // An engine other than the embedded one is given the definitions in the system's dialect, which it
+    // translates as it does every text.
+    const bool dialect = conn.EngineName() != QLatin1String("SQLite");
+    const auto name = [&](const QString& n) { return dialect ? QLatin1Char('[') + n + QLatin1Char(']') : conn.QuoteIdentifier(n); };
+    const auto run = [&](const QString& sql) {
+        if (dialect)
+            conn.ExecuteText(sql);
+        else
+            conn.Execute(sql);
+    };
     QStringList cols;
     bool hasCounter = false;
     for (int i = 0; i < defs.Count(); ++i) {
         const TFieldDef& def = *defs.Items(i);
         bool counter = false;
-        QString text = conn.QuoteIdentifier(def.Name) + QLatin1Char(' ') + DeclTypeOf(def, counter);
+        QString type = DeclTypeOf(def, counter);
+        if (dialect)
+            type = counter ? QStringLiteral("COUNTER") : type.remove(QStringLiteral(" COLLATE NOCASE"));
+        QString text = name(def.Name) + QLatin1Char(' ') + type;
         if (counter && hasCounter)
             throw EDatabaseError(QStringLiteral("%1: A table holds one counter").arg(DisplayNameForErrors()));
         hasCounter = hasCounter || counter;
@@ -1590,7 +1625,8 @@ void TTable::CreateTable()
         if (!def.DefaultValue.isEmpty() && !counter) {
             bool numeric = false;
             def.DefaultValue.toDouble(&numeric);
-            text += QStringLiteral(" DEFAULT ") + (numeric ? def.DefaultValue : QuotedStr(def.DefaultValue));
+            const QString value = numeric ? def.DefaultValue : QuotedStr(def.DefaultValue);
+            text += QStringLiteral(" DEFAULT ") + (dialect ? QLatin1Char('(') + value + QLatin1Char(')') : value);
         }
         cols << text;
     }
@@ -1600,7 +1636,7 @@ void TTable::CreateTable()
         const QStringList fields = SplitFieldNames(ix.Fields);
         QStringList quoted;
         for (const QString& f : fields)
-            quoted << conn.QuoteIdentifier(f) + ((ix.Options & ixDescending) ? QStringLiteral(" DESC") : QString());
+            quoted << name(f) + ((ix.Options & ixDescending) ? QStringLiteral(" DESC") : QString());
         if (ix.Options & ixPrimary) {
             if (hasCounter && fields.size() == 1 && defs.IndexOf(fields[0]) >= 0 && defs.Find(fields[0])->DataType == ftAutoInc)
                 continue;
@@ -1608,12 +1644,12 @@ void TTable::CreateTable()
                 throw EDatabaseError(QStringLiteral("%1: A table with a counter has the counter as its primary key").arg(DisplayNameForErrors()));
             cols << QStringLiteral("PRIMARY KEY (%1)").arg(quoted.join(QLatin1Char(',')));
         } else {
+            const QString index = ix.Name.isEmpty() ? QString::number(i) : ix.Name;
             afterwards << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                               .arg((ix.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString(),
                                    // index names belong to their table: "<Table>.<Index>" in the file
-                                   conn.QuoteIdentifier(FTableName + QLatin1Char('.')
-                                                        + (ix.Name.isEmpty() ? QString::number(i) : ix.Name)),
-                                   conn.QuoteIdentifier(FTableName), quoted.join(QLatin1Char(',')));
+                                   dialect ? name(index) : conn.QuoteIdentifier(FTableName + QLatin1Char('.') + index),
+                                   name(FTableName), quoted.join(QLatin1Char(',')));
         }
     }
     // A table of the same name is replaced, rows and all (never a stored query).
@@ -1622,9 +1658,9 @@ void TTable::CreateTable()
             throw EDatabaseError(QStringLiteral("%1: '%2' is a query, not a table").arg(DisplayNameForErrors(), FTableName));
         conn.Execute(QStringLiteral("DROP TABLE %1").arg(conn.QuoteIdentifier(FTableName)));
     }
-    conn.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(conn.QuoteIdentifier(FTableName), cols.join(QStringLiteral(", "))));
+    run(QStringLiteral("CREATE TABLE %1 (%2)").arg(name(FTableName), cols.join(QStringLiteral(", "))));
     for (const QString& s : afterwards)
-        conn.Execute(s);
+        run(s);
 }
 
 void TTable::DeleteTable()

@@ -286,6 +286,8 @@ private:
     const std::vector<int>& UpdateChecks(const PostCache& pc, const std::vector<int>& chosen) const;
     // Whether the record still holds, in the columns given, the values this dataset read.
     bool SameAsStored(PostCache& pc, const std::vector<int>& checks, const TSlot* old);
+    // Takes the engine's new identity of the row just written into the record's hidden identity column.
+    void NoteRowIdentity(PostCache& pc, TSlot* values);
     // Notes a write of this dataset: its records stay as current as they were, and a rollback of the
     // running transaction must read them again.
     void NoteWrite(TDbConnection& conn, qint64 localBefore);

@@ -11,6 +11,10 @@
 bool IsDatabaseFileOpen(const QString& fileName);
 // Writes a compacted copy of the database to target (an existing target is replaced).
 void CompactDatabaseInto(const QString& fileName, const QString& target);
+// Writes a copy of the database, page for page, to target (an existing target is replaced), through
+// the engine: a copy of a file that a program has open holds every row committed until then, those of
+// its write-ahead log included, which a copy of the file's bytes may lack. Works on an open file too.
+void CopyDatabaseInto(const QString& fileName, const QString& target);
 // The problems the engine's integrity check finds; empty when the file is sound.
 QStringList CheckDatabaseIntegrity(const QString& fileName);
 // Copies every object and every readable row of the database to target (a new file); answers how

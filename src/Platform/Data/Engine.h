@@ -169,6 +169,26 @@ private:
     bool FDone = false;
 };
 
+// Rows the layer computed in memory (a crosstab), with their column names.
+class TRowsCursor : public TDbCursor {
+public:
+    TRowsCursor(QStringList columns, QList<QVariantList> rows) : FColumns(std::move(columns)), FRows(std::move(rows)) {}
+    int ColumnCount() const override { return int(FColumns.size()); }
+    TDbColumnInfo Column(int index) const override
+    {
+        TDbColumnInfo c;
+        c.Name = FColumns.value(index);
+        return c;
+    }
+    bool Next() override { return ++FPos < FRows.size(); }
+    Variant Value(int index, TFieldType asType) const override;
+
+private:
+    QStringList FColumns;
+    QList<QVariantList> FRows;
+    qsizetype FPos = -1;
+};
+
 // Gives the value and type of a parameter by its name (without ":"); false when there is none (the
 // parameter is then bound as NULL).
 using TDbParamLookup = std::function<bool(const QString& name, Variant& value, TFieldType& type)>;
@@ -231,6 +251,22 @@ public:
 
     // The identifier quoted for the engine's SQL.
     virtual QString QuoteIdentifier(const QString& name) const = 0;
+    // What an ORDER BY term ends with so that Nulls come first going up and last going down, as in
+    // the files of the system (empty where the engine sorts them so already).
+    virtual QString NullsOrder(bool descending) const
+    {
+        (void)descending;
+        return QString();
+    }
+    // The engine's identity of a row of a table ("rowid"), and the type of field it is read as.
+    virtual QString RowIdentity() const { return QStringLiteral("rowid"); }
+    virtual TFieldType RowIdentityType() const { return ftLargeint; }
+    // What a SELECT that reads a record again before it is written ends with, so that no other
+    // connection changes the record until the write (nothing where a write lock covers the file).
+    virtual QString LockRowsClause() const { return QString(); }
+    // The identity of the row the last INSERT or UPDATE of a table without a key wrote, where the
+    // engine's identity of a row moves when it is written; Null otherwise.
+    virtual Variant RowIdentityOfLastWrite() const { return Variant(); }
     // The engine's own handle (sqlite3* for SQLite).
     virtual void* NativeHandle() const = 0;
 };

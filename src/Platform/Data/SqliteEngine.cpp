@@ -166,8 +166,6 @@ void RaiseSqliteError(sqlite3* db, int code, const QString& context)
 
 // --- statements -----------------------------------------------------------------------------------
 
-namespace {
-
 double DayCountOf(const Variant& v)
 {
     switch (v.typeId()) {
@@ -197,6 +195,8 @@ bool TruthOf(const Variant& v)
     default: return v.toDouble() != 0;
     }
 }
+
+namespace {
 
 class TSqliteStatement : public TDbStatement {
 public:
@@ -675,11 +675,13 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
     // Where every program runs on this host, readers go on while one program writes: the engine's
     // write-ahead log (it needs memory shared between the programs, which a network folder lacks).
     if (check == SQLITE_OK && !readOnly && !network && fileName != QLatin1String(":memory:") && !fileName.isEmpty()) {
+        // The log is copied into the file by the engine's own checkpoints, so the file alone may lack the
+        // last commits: copies of a file go through the engine (CopyDatabaseInto), never its bytes.
         sqlite3_exec(FDb, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        // Each commit is copied into the file itself as soon as no reader needs the old pages, so that
-        // the file alone (a copy of it, a backup) holds every committed row.
-        sqlite3_wal_autocheckpoint(FDb, 1);
     }
+    // Every commit is on the disk before it returns.
+    if (check == SQLITE_OK && !readOnly)
+        sqlite3_exec(FDb, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (check != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(check));
         sqlite3_free(err);
@@ -852,35 +854,6 @@ namespace {
     throw EDBEngineError(QStringLiteral("%1\n%2").arg(e.Message(), text), {err});
 }
 
-// Rows computed in memory.
-class TMemoryCursor : public TDbCursor {
-public:
-    TMemoryCursor(QStringList columns, QList<QVariantList> rows) : FColumns(std::move(columns)), FRows(std::move(rows)) {}
-    int ColumnCount() const override { return int(FColumns.size()); }
-    TDbColumnInfo Column(int index) const override
-    {
-        TDbColumnInfo c;
-        c.Name = FColumns.value(index);
-        return c;
-    }
-    bool Next() override { return ++FPos < FRows.size(); }
-    Variant Value(int index, TFieldType asType) const override
-    {
-        const Variant v = FRows[FPos].value(index);
-        if (asType == ftUnknown)
-            return v;
-        try {
-            return ConvertToFieldType(v, asType);
-        } catch (const Exception&) {
-            return Variant();
-        }
-    }
-
-private:
-    QStringList FColumns;
-    QList<QVariantList> FRows;
-    int FPos = -1;
-};
 
 } // namespace
 
@@ -1030,7 +1003,7 @@ TDbCursorPtr TSqliteConnection::OpenQuery(const QString& text, const TDbParamLoo
             for (int i = 0; i + 1 < int(tr->Statements.size()); ++i)
                 RunStatement(tr->Statements[i], params);
             AccessSql::TCrosstabResult r = AccessSql::RunCrosstab(FDb, tr->Crosstab, values);
-            return std::make_unique<TMemoryCursor>(r.Columns, r.Rows);
+            return std::make_unique<TRowsCursor>(r.Columns, r.Rows);
         } catch (const AccessSql::ESqliteFailure& e) {
             TDBError err = SqliteErrorInfo(e.ExtendedCode(), e.Message());
             throw EDBEngineError(e.Message(), {err});
@@ -1358,6 +1331,18 @@ QString TSqliteConnection::QuoteIdentifier(const QString& name) const
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+Variant TRowsCursor::Value(int index, TFieldType asType) const
+{
+    const Variant v = FRows[FPos].value(index);
+    if (asType == ftUnknown)
+        return v;
+    try {
+        return ConvertToFieldType(v, asType);
+    } catch (const Exception&) {
+        return Variant();
+    }
+}
+
 // --- engine ---------------------------------------------------------------------------------------
 
 namespace {
@@ -1497,6 +1482,25 @@ void CompactDatabaseInto(const QString& fileName, const QString& target)
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         RaiseSqliteError(raw.db, rc, QStringLiteral("VACUUM INTO"));
+}
+
+void CopyDatabaseInto(const QString& fileName, const QString& target)
+{
+    if (!QFileInfo::exists(fileName))
+        throw EDatabaseError(QStringLiteral("The database '%1' does not exist").arg(fileName));
+    QFile::remove(target);
+    TRawDb source(fileName, SQLITE_OPEN_READONLY);
+    source.Wait();
+    TRawDb copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source.db, "main");
+    if (!backup)
+        RaiseSqliteError(copy.db, sqlite3_errcode(copy.db), QStringLiteral("backup"));
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        QFile::remove(target);
+        RaiseSqliteError(source.db, rc, QStringLiteral("backup"));
+    }
 }
 
 QStringList CheckDatabaseIntegrity(const QString& fileName)

@@ -20,6 +20,11 @@ struct sqlite3_stmt;
 // BLOB/LONGBINARY/OLEOBJECT/IMAGE binary data. size receives the declared size of a text.
 TFieldType FieldTypeOfDeclType(const QString& declType, int* size = nullptr);
 
+// A value bound to a date column: its day count (dates, times and texts of dates converted).
+double DayCountOf(const Variant& value);
+// A value bound to a yes/no column: True/Yes or any number other than 0.
+bool TruthOf(const Variant& value);
+
 // Maps a SQLite result code (with the connection's message) to the engine error the layer raises.
 [[noreturn]] void RaiseSqliteError(sqlite3* db, int code, const QString& context = QString());
 TDBError SqliteErrorInfo(int extendedCode, const QString& message);

@@ -5,19 +5,84 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+// The library's routines are called through the addresses it is loaded with (no type-checking macros).
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
-void InitCurl()
+// The mail library's routines that sending uses.
+struct TCurlApi {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_mime_init) mime_init = nullptr;
+    decltype(&::curl_mime_addpart) mime_addpart = nullptr;
+    decltype(&::curl_mime_data) mime_data = nullptr;
+    decltype(&::curl_mime_filedata) mime_filedata = nullptr;
+    decltype(&::curl_mime_filename) mime_filename = nullptr;
+    decltype(&::curl_mime_type) mime_type = nullptr;
+    decltype(&::curl_mime_encoder) mime_encoder = nullptr;
+    decltype(&::curl_mime_free) mime_free = nullptr;
+};
+
+// The mail library, loaded and set up the first time mail is sent rather than with the program: it
+// brings its TLS, Kerberos and directory libraries, which every start would load and set up for
+// nothing. Null when it cannot be loaded.
+const TCurlApi* Curl()
 {
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
+    static const TCurlApi* const api = []() -> const TCurlApi* {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return nullptr;
+        static TCurlApi a;
+        bool all = true;
+        const auto take = [&](auto& routine, const char* name) {
+            routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(lib, name));
+            all = all && routine;
+        };
+        take(a.global_init, "curl_global_init");
+        take(a.easy_init, "curl_easy_init");
+        take(a.easy_setopt, "curl_easy_setopt");
+        take(a.easy_cleanup, "curl_easy_cleanup");
+        take(a.easy_strerror, "curl_easy_strerror");
+        take(a.multi_init, "curl_multi_init");
+        take(a.multi_add_handle, "curl_multi_add_handle");
+        take(a.multi_remove_handle, "curl_multi_remove_handle");
+        take(a.multi_perform, "curl_multi_perform");
+        take(a.multi_info_read, "curl_multi_info_read");
+        take(a.multi_poll, "curl_multi_poll");
+        take(a.multi_cleanup, "curl_multi_cleanup");
+        take(a.slist_append, "curl_slist_append");
+        take(a.slist_free_all, "curl_slist_free_all");
+        take(a.mime_init, "curl_mime_init");
+        take(a.mime_addpart, "curl_mime_addpart");
+        take(a.mime_data, "curl_mime_data");
+        take(a.mime_filedata, "curl_mime_filedata");
+        take(a.mime_filename, "curl_mime_filename");
+        take(a.mime_type, "curl_mime_type");
+        take(a.mime_encoder, "curl_mime_encoder");
+        take(a.mime_free, "curl_mime_free");
+        if (!all || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return &a;
     }();
-    (void)done;
+    return api;
 }
 
 bool HasLineBreak(const QString& text)
@@ -81,22 +146,19 @@ int OnProgress(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent)
 
 // CURL and CURLM are both void, so each handle kind has a deleter of its own.
 struct TEasyFree {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    void operator()(CURL* h) const { Curl()->easy_cleanup(h); }
 };
 struct TMultiFree {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+    void operator()(CURLM* m) const { Curl()->multi_cleanup(m); }
 };
 struct TCurlFree {
-    void operator()(curl_mime* m) const { curl_mime_free(m); }
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_mime* m) const { Curl()->mime_free(m); }
+    void operator()(curl_slist* l) const { Curl()->slist_free_all(l); }
 };
 
 } // namespace
 
-TSmtpClient::TSmtpClient()
-{
-    InitCurl();
-}
+TSmtpClient::TSmtpClient() = default;
 
 TSmtpClient::~TSmtpClient() = default;
 
@@ -140,8 +202,13 @@ TSmtpOutcome TSmtpClient::Send(const TMailMessage& message)
         return TSmtpOutcome::Failed;
     }
 
-    std::unique_ptr<CURL, TEasyFree> easy(curl_easy_init());
-    std::unique_ptr<CURLM, TMultiFree> multi(curl_multi_init());
+    const TCurlApi* curl = Curl();
+    if (!curl) {
+        FLastReply = QStringLiteral("The mail library (libcurl) could not be loaded.");
+        return TSmtpOutcome::Failed;
+    }
+    std::unique_ptr<CURL, TEasyFree> easy(curl->easy_init());
+    std::unique_ptr<CURLM, TMultiFree> multi(curl->multi_init());
     if (!easy || !multi) {
         FLastReply = QStringLiteral("The mail library could not start.");
         return TSmtpOutcome::Failed;
@@ -151,101 +218,101 @@ TSmtpOutcome TSmtpClient::Send(const TMailMessage& message)
                              ? QStringLiteral("[%1]").arg(Host.trimmed())
                              : Host.trimmed();
     const QByteArray url = QStringLiteral("%1://%2:%3").arg(Port == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"), host).arg(Port).toUtf8();
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl->easy_setopt(h, CURLOPT_URL, url.constData());
+    curl->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl->easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
     const bool login = !UserName.isEmpty();
-    curl_easy_setopt(h, CURLOPT_USE_SSL, login ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easy_setopt(h, CURLOPT_USE_SSL, login ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
+    curl->easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray caFile = QFile::encodeName(CertificateFile);
     if (!CertificateFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
+        curl->easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
     const QByteArray user = UserName.toUtf8(), password = Password.toUtf8();
     if (login) {
-        curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+        curl->easy_setopt(h, CURLOPT_USERNAME, user.constData());
+        curl->easy_setopt(h, CURLOPT_PASSWORD, password.constData());
     }
     const QByteArray from = "<" + message.From.trimmed().toUtf8() + ">";
-    curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
+    curl->easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
     std::unique_ptr<curl_slist, TCurlFree> recipients;
     for (const QString& a : to) {
         const QByteArray r = "<" + a.toUtf8() + ">";
-        recipients.reset(curl_slist_append(recipients.release(), r.constData()));
+        recipients.reset(curl->slist_append(recipients.release(), r.constData()));
     }
-    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, recipients.get());
+    curl->easy_setopt(h, CURLOPT_MAIL_RCPT, recipients.get());
 
     std::unique_ptr<curl_slist, TCurlFree> headers;
-    const auto header = [&](const QByteArray& line) { headers.reset(curl_slist_append(headers.release(), line.constData())); };
+    const auto header = [&](const QByteArray& line) { headers.reset(curl->slist_append(headers.release(), line.constData())); };
     header("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
     if (!message.From.trimmed().isEmpty())
         header("From: " + message.From.trimmed().toUtf8());
     header("To: " + to.join(QStringLiteral(", ")).toUtf8());
     header("Subject: " + HeaderText(message.Subject));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl->easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
-    std::unique_ptr<curl_mime, TCurlFree> mime(curl_mime_init(h));
-    curl_mimepart* text = curl_mime_addpart(mime.get());
+    std::unique_ptr<curl_mime, TCurlFree> mime(curl->mime_init(h));
+    curl_mimepart* text = curl->mime_addpart(mime.get());
     const QByteArray body = WithCrLf(message.Body);
-    curl_mime_data(text, body.constData(), size_t(body.size()));
-    curl_mime_type(text, "text/plain; charset=UTF-8");
-    curl_mime_encoder(text, "quoted-printable");
+    curl->mime_data(text, body.constData(), size_t(body.size()));
+    curl->mime_type(text, "text/plain; charset=UTF-8");
+    curl->mime_encoder(text, "quoted-printable");
     std::vector<QByteArray> paths;
     for (const QString& file : message.Attachments) {
         paths.push_back(QFile::encodeName(file));
-        curl_mimepart* part = curl_mime_addpart(mime.get());
-        if (curl_mime_filedata(part, paths.back().constData()) != CURLE_OK) {
+        curl_mimepart* part = curl->mime_addpart(mime.get());
+        if (curl->mime_filedata(part, paths.back().constData()) != CURLE_OK) {
             FLastReply = QStringLiteral("Unable to read the file %1").arg(file);
             return TSmtpOutcome::Failed;
         }
         const QByteArray name = QFileInfo(file).fileName().toUtf8();
-        curl_mime_filename(part, name.constData());
-        curl_mime_type(part, "application/octet-stream");
-        curl_mime_encoder(part, "base64");
+        curl->mime_filename(part, name.constData());
+        curl->mime_type(part, "application/octet-stream");
+        curl->mime_encoder(part, "base64");
     }
-    curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+    curl->easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
 
     TTransfer transfer;
     transfer.Client = this;
     transfer.Cancelled = &FCancelled;
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, OnDebug);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    curl->easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl->easy_setopt(h, CURLOPT_DEBUGFUNCTION, OnDebug);
+    curl->easy_setopt(h, CURLOPT_DEBUGDATA, &transfer);
+    curl->easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl->easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl->easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl->easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
 
     if (OnStatus)
         OnStatus(QStringLiteral("Connecting to %1").arg(Host.trimmed()));
     FSending = true;
-    curl_multi_add_handle(multi.get(), h);
+    curl->multi_add_handle(multi.get(), h);
     int running = 1;
     CURLcode result = CURLE_OK;
     bool done = false;
     while (!FCancelled) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+        if (curl->multi_perform(multi.get(), &running) != CURLM_OK)
             break;
         int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi.get(), &left))
+        while (CURLMsg* m = curl->multi_info_read(multi.get(), &left))
             if (m->msg == CURLMSG_DONE) {
                 result = m->data.result;
                 done = true;
             }
         if (done || !running)
             break;
-        curl_multi_poll(multi.get(), nullptr, 0, 30, nullptr);
+        curl->multi_poll(multi.get(), nullptr, 0, 30, nullptr);
         if (OnIdle)
             OnIdle();
     }
-    curl_multi_remove_handle(multi.get(), h);
+    curl->multi_remove_handle(multi.get(), h);
     FSending = false;
     if (FCancelled || result == CURLE_ABORTED_BY_CALLBACK)
         return TSmtpOutcome::Cancelled;
     if (done && result == CURLE_OK)
         return TSmtpOutcome::Sent;
-    const QString why = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
+    const QString why = QString::fromUtf8(errorText[0] ? errorText : curl->easy_strerror(result));
     // The server's own refusal when there was one (the reply to QUIT that follows it says nothing).
     const QString reply = transfer.LastReply;
     FLastReply = !transfer.LastRefusal.isEmpty() ? transfer.LastRefusal : (reply.isEmpty() ? why : why + QStringLiteral("\n") + reply);

@@ -767,6 +767,11 @@ Status SetValue(HKEY key, const QString& name, ValueType type, const QByteArray&
     QStringList path;
     if (const Status st = ResolveWithRight(key, AccessSetValue, "write values", hive, path); st != Status::Ok)
         return st;
+    // A value written again as the file holds it changes nothing: the file is left alone (the program
+    // writes many settings on every start).
+    if (Key* k = hive->root && hive->damage.isEmpty() ? FindKey(hive->root.get(), path) : nullptr)
+        if (const Value* v = k->FindValue(name); v && v->type == type && v->data == data)
+            return Status::Ok;
     return Modify(*hive, [&](Key& root) {
         Key* k = FindKey(&root, path);
         if (!k)

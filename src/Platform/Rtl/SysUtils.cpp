@@ -910,9 +910,11 @@ QString ApplyPicture(const QString& section, const Picture& p, const QString& in
     return out;
 }
 
-QString FormatSection(const QString& section, double value, bool withSign)
+// The value's decimal digits may be given when the caller has them (ToDecimal(value, 15)).
+QString FormatSection(const QString& section, double value, bool withSign, const Decimal* digits = nullptr,
+                      const Picture* analysed = nullptr)
 {
-    const Picture p = AnalysePicture(section);
+    const Picture p = analysed ? *analysed : AnalysePicture(section);
     if (p.intPlaces == 0 && p.fracPlaces == 0) {
         // A section without digit places is text only.
         QString out;
@@ -930,7 +932,7 @@ QString FormatSection(const QString& section, double value, bool withSign)
         }
         return withSign && value < 0 ? QLatin1Char('-') + out : out;
     }
-    Decimal d = ToDecimal(value, 15);
+    Decimal d = digits ? *digits : ToDecimal(value, 15);
     QString expText;
     if (p.scientific) {
         const int places = std::max(1, p.intPlaces);
@@ -964,11 +966,6 @@ QString FormatSection(const QString& section, double value, bool withSign)
     return out;
 }
 
-int PictureDecimals(const QString& section)
-{
-    return AnalysePicture(section).fracPlaces;
-}
-
 } // namespace
 
 QString FormatFloat(const QString& format, double value)
@@ -977,18 +974,34 @@ QString FormatFloat(const QString& format, double value)
         return FloatToStr(value);
     if (std::isnan(value) || std::isinf(value))
         return FloatToStr(value);
-    const QStringList sections = PictureSections(format);
+    // The sections and the positive section's picture of the format used last: a list formats value
+    // after value with one format.
+    struct TAnalysed {
+        QString Format;
+        QStringList Sections;
+        Picture Positive;
+    };
+    thread_local TAnalysed last;
+    if (last.Format != format || last.Sections.isEmpty()) {
+        last.Sections = PictureSections(format);
+        last.Positive = AnalysePicture(last.Sections.value(0));
+        last.Format = format;
+    }
+    const QStringList& sections = last.Sections;
     const QString positive = sections.value(0);
+    const Picture picture = last.Positive;
     // Which section: by the sign of the value as the positive section rounds it.
-    Decimal rounded = ToDecimal(value, 15);
-    if (!AnalysePicture(positive).scientific)
-        RoundDecimal(rounded, PictureDecimals(positive));
+    const Decimal exact = ToDecimal(value, 15);
+    Decimal rounded = exact;
+    if (!picture.scientific)
+        RoundDecimal(rounded, picture.fracPlaces);
     const bool isZero = rounded.digits.isEmpty();
     if (isZero && sections.size() >= 3 && !sections[2].isEmpty())
         return FormatSection(sections[2], 0.0, false);
     if (value < 0 && !isZero && sections.size() >= 2 && !sections[1].isEmpty())
         return FormatSection(sections[1], -value, false);
-    return FormatSection(positive, isZero ? 0.0 : value, true);
+    return isZero ? FormatSection(positive, 0.0, true, nullptr, &picture)
+                  : FormatSection(positive, value, true, &exact, &picture);
 }
 
 // --- Format -----------------------------------------------------------------------------------------

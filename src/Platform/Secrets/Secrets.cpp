@@ -16,8 +16,11 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <type_traits>
+
 #include <cerrno>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +49,40 @@ const SecretSchema* TavSchema()
 bool SessionBusRuns()
 {
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// The secret service's routines.
+struct TSecretApi {
+    decltype(&::secret_password_lookup_sync) lookup_sync = nullptr;
+    decltype(&::secret_password_store_sync) store_sync = nullptr;
+    decltype(&::secret_password_clear_sync) clear_sync = nullptr;
+    decltype(&::secret_password_free) password_free = nullptr;
+    decltype(&::g_error_free) error_free = nullptr;
+};
+
+// The service's library, loaded the first time a secret is asked for or kept rather than with the
+// program: it brings the desktop's object and input/output libraries, which every start would load
+// and set up for nothing. Null when it cannot be loaded (the file then keeps the secrets).
+const TSecretApi* SecretApi()
+{
+    static const TSecretApi* const api = []() -> const TSecretApi* {
+        void* lib = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return nullptr;
+        static TSecretApi a;
+        bool all = true;
+        const auto take = [&](auto& routine, const char* name) {
+            routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(lib, name));
+            all = all && routine;
+        };
+        take(a.lookup_sync, "secret_password_lookup_sync");
+        take(a.store_sync, "secret_password_store_sync");
+        take(a.clear_sync, "secret_password_clear_sync");
+        take(a.password_free, "secret_password_free");
+        take(a.error_free, "g_error_free");
+        return all ? &a : nullptr;
+    }();
+    return api;
 }
 
 // --- the file -------------------------------------------------------------------------------------
@@ -104,33 +141,39 @@ void WriteFile(const QString& fileName, const QJsonObject& secrets)
 // The secret service's answer; false when the service could not be asked (none runs).
 bool ServiceLookup(const QString& key, QString& value)
 {
+    const TSecretApi* secret = SecretApi();
+    if (!secret)
+        return false;
     GError* error = nullptr;
     const QByteArray k = key.toUtf8();
-    gchar* found = secret_password_lookup_sync(TavSchema(), nullptr, &error, "application", "tav", "key", k.constData(), nullptr);
+    gchar* found = secret->lookup_sync(TavSchema(), nullptr, &error, "application", "tav", "key", k.constData(), nullptr);
     if (error) {
-        g_error_free(error);
+        secret->error_free(error);
         return false;
     }
     value = found ? QString::fromUtf8(found) : QString();
     if (found)
-        secret_password_free(found);
+        secret->password_free(found);
     return true;
 }
 
 bool ServiceStore(const QString& key, const QString& value, const QString& label)
 {
+    const TSecretApi* secret = SecretApi();
+    if (!secret)
+        return false;
     GError* error = nullptr;
     const QByteArray k = key.toUtf8();
     if (value.isEmpty()) {
-        secret_password_clear_sync(TavSchema(), nullptr, &error, "application", "tav", "key", k.constData(), nullptr);
+        secret->clear_sync(TavSchema(), nullptr, &error, "application", "tav", "key", k.constData(), nullptr);
     } else {
         const QByteArray v = value.toUtf8();
         const QByteArray l = (label.isEmpty() ? QStringLiteral("TAV ") + key : label).toUtf8();
-        secret_password_store_sync(TavSchema(), SECRET_COLLECTION_DEFAULT, l.constData(), v.constData(), nullptr, &error,
+        secret->store_sync(TavSchema(), SECRET_COLLECTION_DEFAULT, l.constData(), v.constData(), nullptr, &error,
                                    "application", "tav", "key", k.constData(), nullptr);
     }
     if (error) {
-        g_error_free(error);
+        secret->error_free(error);
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Support/ServerTestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QDir>
@@ -189,7 +190,7 @@ TEST_F(DataIntegrityChecks, AFixThatFailsPartWayChangesNothing)
     AddPaddock(3, 12, 7);
     AddPaddock(4, 13, 9);
     // The second finding's referring rows refuse to change.
-    Raw(QStringLiteral("CREATE TRIGGER Refuse BEFORE UPDATE ON PdkStats WHEN OLD.FarmID = 9 BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    RefuseWhen(QStringLiteral("UPDATE"), QStringLiteral("PdkStats"), QStringLiteral("FarmID"), 9);
     const QStringList farmsBefore = FarmRows();
     const QStringList paddocksBefore = PaddockRows();
     const QVariant counter = Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae"));
@@ -219,12 +220,15 @@ TEST_F(DataIntegrityChecks, AFixThatFailsPartWayChangesNothing)
 TEST_F(DataIntegrityChecks, Client2AloneInTheRegistryBecomesClient1AndTheOtherFixWaitsForTheNextPass)
 {
     DamageFarms();
-    // The installation registered its only dataset as client 2.
-    Exec(QStringLiteral("DELETE FROM ClientBudget"), TavCBDBName);
+    // The installation registered its only dataset as client 2. It becomes client 1, in the server
+    // editions business unit 1000 (whose registry is the dataset's own).
+    const QString registry = ClientBudgetDatabaseName();
+    const QString renumbered = OnServer() ? QStringLiteral("1000") : QStringLiteral("1");
+    Exec(QStringLiteral("DELETE FROM ClientBudget"), registry);
     Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (2, 'TAV.MDB', 'TAV.mdb', 'CLIENT', "
                         "'Smith Farms')"),
-         TavCBDBName);
-    Exec(QStringLiteral("INSERT INTO Config (ClientID, UserName, Domain, Value1) VALUES (2, '', 'SmithSetting', 'x')"), TavCBDBName);
+         registry);
+    Exec(QStringLiteral("INSERT INTO Config (ClientID, UserName, Domain, Value1) VALUES (2, '', 'SmithSetting', 'x')"), registry);
     SetCurrentClientID(2);
     AddFarm(2, 21, QStringLiteral("Smiths"));
     AddPaddock(2, 31, 21);
@@ -238,8 +242,8 @@ TEST_F(DataIntegrityChecks, Client2AloneInTheRegistryBecomesClient1AndTheOtherFi
         ASSERT_EQ(ShownResults(f, 7).size(), 1);
         ASSERT_EQ(ShownResults(f, 1).size(), 1);
         ClickFormButton(f, QStringLiteral("btnDataIntegrityFix"));
-        EXPECT_EQ(CurrentClientID(), 1) << "the program switched to the renumbered client last";
-        EXPECT_EQ(f.FixClients, QStringList({"1"}));
+        EXPECT_EQ(CurrentClientID(), renumbered.toInt()) << "the program switched to the renumbered client last";
+        EXPECT_EQ(f.FixClients, QStringList({renumbered}));
         EXPECT_TRUE(ShownResults(f, 7).isEmpty()) << "the checks ran again";
         EXPECT_EQ(ShownResults(f, 1).size(), 1) << "the other fix waits for the next pass";
     }).Click(QStringLiteral("btnClose"));
@@ -252,11 +256,11 @@ TEST_F(DataIntegrityChecks, Client2AloneInTheRegistryBecomesClient1AndTheOtherFi
     script.ExpectForm(QStringLiteral("CalcTotalsForm")).Do([&](TForm&) { rebuilt << QString::number(CurrentClientID()); });
     ShowDatasetMaintenance(0);
 
-    EXPECT_EQ(rebuilt, QStringList({"1"})) << "the current client's totals are rebuilt in place";
-    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, FarmID FROM Farms WHERE Farm = 'Smiths'")), QStringList({"1|21"}));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID FROM PdkStats WHERE PdkID = 31")), QStringList({"1"}));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, ChildName FROM ClientBudget"), TavCBDBName), QStringList({"1|Smith Farms"}));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID FROM Config WHERE Domain = 'SmithSetting'"), TavCBDBName), QStringList({"1"}));
+    EXPECT_EQ(rebuilt, QStringList({renumbered})) << "the current client's totals are rebuilt in place";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, FarmID FROM Farms WHERE Farm = 'Smiths'")), QStringList({renumbered + "|21"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID FROM PdkStats WHERE PdkID = 31")), QStringList({renumbered}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, ChildName FROM ClientBudget"), registry), QStringList({renumbered + "|Smith Farms"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID FROM Config WHERE Domain = 'SmithSetting'"), registry), QStringList({renumbered}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, FarmID FROM Farms WHERE Farm IN ('Home', 'Away') ORDER BY ClientID")),
               QStringList({"1|7", "3|7"}));
 }
@@ -264,11 +268,13 @@ TEST_F(DataIntegrityChecks, Client2AloneInTheRegistryBecomesClient1AndTheOtherFi
 TEST_F(DataIntegrityChecks, ClosingRebuildsEachFixedClientAndSwitchesBackAlsoWhenOneFails)
 {
     DamageFarms();
+    // A business unit of the server editions has no file to miss: both are rebuilt, and the question
+    // says that every affected unit is.
     QDir(folder.Path()).mkpath(QStringLiteral("Clients"));
     ASSERT_TRUE(QFile::copy(TavFile, folder.File(QStringLiteral("Clients/CLIENT3.MDB"))));
     for (const char* row : {"(3, 'TAV.MDB', 'CLIENT3.MDB', 'CLIENT', 'Three')", "(4, 'TAV.MDB', 'CLIENT4.MDB', 'CLIENT', 'Four')"})
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES %1").arg(QString::fromLatin1(row)),
-             TavCBDBName);
+             ClientBudgetDatabaseName());
     AddFarm(1, 7, QStringLiteral("Home"));
     AddFarm(3, 7, QStringLiteral("Away"));
     AddFarm(1, 9, QStringLiteral("North"));
@@ -284,14 +290,17 @@ TEST_F(DataIntegrityChecks, ClosingRebuildsEachFixedClientAndSwitchesBackAlsoWhe
     script.ExpectMessage(QStringLiteral("Results were found.")).Answer(mrOk);
     script.ExpectMessage(QStringLiteral("for ALL selected Data Integrity Checks now?")).Answer(mrYes);
     script.ExpectMessage(QStringLiteral("Do you wish to run Data Integrity Checks again now?")).Answer(mrNo);
-    script.ExpectMessage(QStringLiteral("\"Rebuild Paddock and Crop Financials\" facility now?")).Answer(mrYes);
+    script.ExpectMessage(OnServer() ? QStringLiteral("facility now?\n\nALL affected Business Units will be updated.")
+                                    : QStringLiteral("\"Rebuild Paddock and Crop Financials\" facility now?"))
+        .Answer(mrYes);
     QStringList rebuilt;
     script.ExpectForm(QStringLiteral("CalcTotalsForm")).Always().Do([&](TForm&) { rebuilt << QString::number(CurrentClientID()); });
     // Client 4's file is missing: its switch is refused and reported, and it is not rebuilt.
-    script.ExpectMessage(QStringLiteral("Function : MultiClient.SetTavClient()")).Answer(mrIgnore);
+    if (!OnServer())
+        script.ExpectMessage(QStringLiteral("Function : MultiClient.SetTavClient()")).Answer(mrIgnore);
     ShowDatasetMaintenance(0);
 
-    EXPECT_EQ(rebuilt, QStringList({"3"}));
+    EXPECT_EQ(rebuilt, OnServer() ? QStringList({"3", "4"}) : QStringList({"3"}));
     EXPECT_EQ(CurrentClientID(), 1) << "back on the client that was current";
-    EXPECT_EQ(GetAliasPath(TTavAlias::TAV), TavFile);
+    EXPECT_EQ(GetAliasPath(TTavAlias::TAV), OnServer() ? Server->Descriptor() : TavFile);
 }

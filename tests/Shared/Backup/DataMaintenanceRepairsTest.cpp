@@ -175,7 +175,7 @@ TEST_F(DatasetRepairs, AGroupThatFailsIsLeftWholeAndTheGroupsBeforeItStay)
         Exec(QStringLiteral("INSERT INTO HarvRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, PABRID, VarietyID, TotUnits) "
                             "VALUES (1, 400, #12/1/2010#, '2010', %1, 'B', 20, 0, 61, 30)")
                  .arg(pdk));
-    Raw(QStringLiteral("CREATE TRIGGER Refuse BEFORE DELETE ON CropRecs WHEN OLD.PdkID = 13 BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    RefuseWhen(QStringLiteral("DELETE"), QStringLiteral("CropRecs"), QStringLiteral("PdkID"), 13);
     TTestScript script;
     script.ExpectMessage(Proceed).Answer(mrYes);
     AllowDiaryNotices(script);

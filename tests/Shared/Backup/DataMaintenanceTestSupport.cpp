@@ -7,6 +7,8 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Engine.h"
+#include "src/Platform/Data/PgEngine.h"
+#include "tests/Support/ServerTestSupport.h"
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QRegularExpression>
@@ -19,8 +21,15 @@ void MaintenanceFixture::SetUp()
     PABRState = TPABRState();
     SetUserIsAdmin(true);
     GetMultiClient();
-    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
-         TavCBDBName);
+    const QString registry = QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', "
+                                            "'TAV.mdb', 'CLIENT', 'Main')");
+    Exec(registry, TavCBDBName);
+    if (OnServer()) {
+        // On the server the program runs as a server edition: the business units are rows of the one
+        // dataset, whose own registry names them.
+        EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
+        TestSupport::OtherConnection(Server->Descriptor())->ExecuteText(registry);
+    }
     ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
     Dialogs.Shown.clear();
 }
@@ -43,15 +52,35 @@ TScafoldForm* MaintenanceFixture::OpenMain()
     return Main;
 }
 
-void MaintenanceFixture::Raw(const QString& sql)
+void MaintenanceFixture::RefuseWhen(const QString& statement, const QString& table, const QString& column, int value)
 {
+    if (OnServer()) {
+        TDbConnectionPtr c = TestSupport::OtherConnection(Server->Descriptor());
+        c->Execute(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_injected() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "$$BEGIN RAISE EXCEPTION 'injected failure'; END$$"));
+        c->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 FOR EACH ROW WHEN (OLD.%3 = %4) EXECUTE FUNCTION refuse_injected()")
+                           .arg(statement, PgQuoteName(table), PgQuoteName(column), QString::number(value)));
+        return;
+    }
     TDbConnectParams p;
     p.Database = TavFile;
-    SqliteEngine().Connect(p)->Execute(sql);
+    SqliteEngine().Connect(p)->Execute(QStringLiteral("CREATE TRIGGER Refuse BEFORE %1 ON %2 WHEN OLD.%3 = %4 BEGIN SELECT RAISE(ABORT, "
+                                                      "'injected failure'); END")
+                                           .arg(statement, table, column, QString::number(value)));
 }
 
 void MaintenanceFixture::LoseKey(const QString& table)
 {
+    if (OnServer()) {
+        TDbConnectionPtr c = TestSupport::OtherConnection(Server->Descriptor());
+        TDbStatementPtr key = c->Prepare(QStringLiteral("SELECT conname FROM pg_constraint WHERE contype = 'p' AND conrelid = '%1'::regclass")
+                                             .arg(PgQuoteName(table)));
+        ASSERT_TRUE(key->Step()) << table.toStdString();
+        const QString name = key->Value(0).toString();
+        key->Reset();
+        c->Execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT \"%2\"").arg(PgQuoteName(table), name));
+        return;
+    }
     TDbConnectParams p;
     p.Database = TavFile;
     TDbConnectionPtr c = SqliteEngine().Connect(p);

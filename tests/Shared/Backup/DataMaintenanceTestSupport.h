@@ -15,9 +15,10 @@ protected:
     void TearDown() override;
     // The main window with its options settled.
     TScafoldForm* OpenMain();
-    // SQL straight on the dataset's file, past the program's dialect: the damage a test needs that
-    // the program would never write (a lost key, a trigger that fails).
-    void Raw(const QString& sql);
+    // A trigger written past the program's dialect, on the dataset's file or server database: the
+    // statement (UPDATE or DELETE) on the table fails with "injected failure" for the rows whose
+    // column holds the value.
+    void RefuseWhen(const QString& statement, const QString& table, const QString& column, int value);
     // Rebuilds the table without its primary key, as a merged restore leaves it.
     void LoseKey(const QString& table);
     // Registers a table of the dataset (and a configuration table) and an ID column, with the column

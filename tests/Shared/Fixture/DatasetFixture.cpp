@@ -14,10 +14,13 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Registry/Registry.h"
 #include "src/Platform/Rtl/FormatSettings.h"
+#include "src/DbDDF/ServerDDF.h"
 #include "tests/Shared/Fixture/SchemaDatabases.h"
+#include "tests/Support/ServerTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 TModalResult TRecordingModalHandler::Execute(TModalRequest& request)
 {
@@ -27,18 +30,24 @@ TModalResult TRecordingModalHandler::Execute(TModalRequest& request)
 
 namespace {
 
+// The program's folder of the build, with its schema and static data files.
+QString BinFolder()
+{
+    QString bin = qEnvironmentVariable("TAV_BIN_DIR");
+    if (bin.isEmpty())
+        bin = QCoreApplication::applicationDirPath();
+    return bin;
+}
+
 // The files of one set of databases, built once per run and copied for every test: what a first start
 // of the built program makes of the shipped schema and reference rows (the program's folder is the
-// build's, with its schema and static data files; the program-data folder is the fixture's own).
+// build's; the program-data folder is the fixture's own).
 QString TemplateFolder()
 {
     static TestSupport::TempFolder templates;
     static bool built = false;
     if (!built) {
-        QString bin = qEnvironmentVariable("TAV_BIN_DIR");
-        if (bin.isEmpty())
-            bin = QCoreApplication::applicationDirPath();
-        SetAppPath(bin);
+        SetAppPath(BinFolder());
         SetProgramDataPath(templates.Path());
         PrepareDefaultDatabases();
         SetAppPath(QString());
@@ -48,6 +57,76 @@ QString TemplateFolder()
         built = true;
     }
     return templates.Path();
+}
+
+TDatabase* Connection(TComponent* owner, const QString& component, const QString& alias, const QString& name);
+
+// The suite's run against the test server: the client dataset and the clients-and-budgets database
+// are a server database made from the schema file once per run (the dataset in its public schema, the
+// clients and budgets in the schema tavclientsandbudgets), copied for every test. The clients and
+// budgets hold their shipped rows; the dataset holds the reference rows a new dataset starts with when
+// the template is the shipped one, else nothing.
+class TServerTemplate {
+public:
+    explicit TServerTemplate(bool shipped) : FShipped(shipped) {}
+    ~TServerTemplate()
+    {
+        if (FDatabase)
+            FDatabase.reset();
+    }
+    QString Name()
+    {
+        if (!FDatabase) {
+            FDatabase = std::make_unique<TestSupport::TServerDatabase>();
+            if (!FDatabase->Valid())
+                return QString();
+            CreateServerSchema(FDatabase->Server(), QStringLiteral("tavclientsandbudgets"));
+            const TDatabaseAliasMode mode = DatabaseAliasMode();
+            SetDatabaseAliasMode(dmComponent);
+            SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), FDatabase->Descriptor());
+            SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), FDatabase->Descriptor(QStringLiteral("tavclientsandbudgets")));
+            const QString file = TestSupport::SourceFile(QStringLiteral("data/dbSchema.xml"));
+            for (const auto& [database, alias] : {std::pair{"TAV", "TAVServerTemplate"}, std::pair{"TAVClientsAndBudgets", "TAVCBServerTemplate"}}) {
+                TMSSQLDDF ddf;
+                QStringList log;
+                ddf.OnLog = [&log](TObject*, const QString& line) { log << line; };
+                ddf.ApplySchemaFromFile(file, QString::fromLatin1(database), QString::fromLatin1(alias), TDDFOptions());
+                EXPECT_FALSE(ddf.ErrorsOccurred) << log.join('\n').toStdString();
+            }
+            {
+                const QString bin = BinFolder() + QLatin1Char('/');
+                TDatabase* dataset = Connection(nullptr, QString(), QStringLiteral("TAVServerTemplate"), QStringLiteral("zServerTemplateTAV"));
+                TDatabase* clients = Connection(nullptr, QString(), QStringLiteral("TAVCBServerTemplate"), QStringLiteral("zServerTemplateCB"));
+                const auto free = qScopeGuard([&] {
+                    delete dataset;
+                    delete clients;
+                });
+                dataset->Open();
+                clients->Open();
+                FillClientsReferenceRows(bin, clients->DatabaseName());
+                if (FShipped)
+                    FillDatasetReferenceRows(bin + QStringLiteral("TavQueries.xml"), dataset->DatabaseName());
+                dataset->Close();
+                clients->Close();
+            }
+            Session()->DropConnections();
+            SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), QString());
+            SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), QString());
+            SetDatabaseAliasMode(mode);
+        }
+        return FDatabase->Valid() ? FDatabase->Server().Database : QString();
+    }
+
+private:
+    bool FShipped;
+    std::unique_ptr<TestSupport::TServerDatabase> FDatabase;
+};
+
+TServerTemplate& ServerTemplate(bool shipped)
+{
+    static TServerTemplate empty(false);
+    static TServerTemplate withRows(true);
+    return shipped ? withRows : empty;
 }
 
 TDatabase* Connection(TComponent* owner, const QString& component, const QString& alias, const QString& name)
@@ -61,6 +140,10 @@ TDatabase* Connection(TComponent* owner, const QString& component, const QString
 }
 
 } // namespace
+
+DatasetFixture::DatasetFixture() = default;
+
+DatasetFixture::~DatasetFixture() = default;
 
 void DatasetFixture::SetUp()
 {
@@ -93,6 +176,14 @@ void DatasetFixture::SetUp()
     SetDatabaseAlias(false, QStringLiteral("TAVWork"), WorkFile);
     SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
+    if (TestSupport::ServerRun()) {
+        const QString copyOf = ServerTemplate(ShippedDataset).Name();
+        ASSERT_FALSE(copyOf.isEmpty());
+        Server = std::make_unique<TestSupport::TServerDatabase>(copyOf);
+        ASSERT_TRUE(Server->Valid());
+        SetDatabaseAlias(false, QStringLiteral("TAV"), Server->Descriptor());
+        SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), Server->Descriptor(QStringLiteral("tavclientsandbudgets")));
+    }
     SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), ChemDBFile);
     // The dataset registry is each test's own (a first start ships only the demonstration dataset's row).
     Exec(QStringLiteral("DELETE FROM ClientBudget"), QStringLiteral("TAVClientsAndBudgets"));
@@ -145,6 +236,7 @@ void DatasetFixture::TearDown()
     Lists.reset();
     CBModule.reset();
     Session()->DropConnections();
+    Server.reset();
     SetCurrentClientID(0);
     SetUserIsAdmin(false);
     SetModalHandler(FOldHandler);

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace TestSupport {
+class TServerDatabase;
+}
+
 // Answers every dialog with its default button (or a chosen answer) and keeps what was shown.
 class TRecordingModalHandler : public TModalHandler {
 public:
@@ -25,9 +29,13 @@ public:
 // and connections named as the program's data modules name them ("TavLocal", "TavWorkLocal",
 // "TAVQueriesLocal", "TAVCBLocal") stand in the session unless the test creates the data modules
 // itself. Dialogs are recorded, not shown. The edition flags, firm flags and program options start at
-// their defaults.
+// their defaults. In a suite's run against the test server (TestSupport::ServerRun) the client
+// dataset and the clients-and-budgets database are a database on the server instead (the aliases name
+// it; TavFile and CBFile are not used).
 class DatasetFixture : public ::testing::Test {
 protected:
+    DatasetFixture();
+    ~DatasetFixture() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -48,6 +56,10 @@ protected:
     // The dataset as a new one ships, with the reference rows; otherwise its tables start empty (the
     // other databases always hold their shipped rows).
     bool ShippedDataset = false;
+
+    // Whether the datasets are on the test server, and its database.
+    bool OnServer() const { return Server != nullptr; }
+    std::unique_ptr<TestSupport::TServerDatabase> Server;
 
     TestSupport::TempFolder folder;
     QString TavFile, WorkFile, QueriesFile, CBFile, ChemDBFile;

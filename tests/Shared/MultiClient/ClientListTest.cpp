@@ -89,6 +89,8 @@ TEST_F(ClientListTest, FolderNamesAreTakenAsTheyStand)
 
 TEST_F(ClientListTest, OtherModesGiveEveryDatasetAGUID)
 {
+    if (OnServer())
+        GTEST_SKIP() << "the file editions' datasets are files that the dataset alias is pointed at in turn";
     SetMultiClientMultiUser(false);
     SetDatabasePath(folder.Path());
     Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),

@@ -5,6 +5,7 @@
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Initialise.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Global/GlobalTools.h"
@@ -34,13 +35,9 @@ struct TAnswerAll : TModalHandler {
             return script.Execute(r);
         }
         Shown << r.Caption + QStringLiteral(" | ") + r.Text;
-        if (ServerAnswer != mrNone && r.Text.contains(QStringLiteral("Start as the standard edition")))
-            return ServerAnswer;
         return r.DefaultResult != mrNone ? r.DefaultResult : mrCancel;
     }
     QStringList Shown;
-    // The answer to the question of a server edition (mrNone: its default).
-    TModalResult ServerAnswer = mrNone;
 };
 
 // A pattern matches a line when its pieces between "*" stand in the line in order, the first at the
@@ -141,10 +138,9 @@ TEST_F(StartupRun, AMalformedEditionFileShowsTheEditionErrorAndEnds)
     EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("cannot be executed.\n\nAn invalid or corrupted file has been detected.")));
 }
 
-// The server editions keep their data on a database server this version cannot use: the start-up says
-// which edition needs which server and goes on as the standard edition only when the user agrees;
-// otherwise it ends before anything is opened.
-TEST_F(StartupRun, AServerEditionStartsAsTheStandardEditionOnlyWhenTheUserAgrees)
+// A server edition on a machine whose server alias was never made ends with a message that says which
+// alias is missing and what makes one, before any of the server editions' SQL is run.
+TEST_F(StartupRun, AServerEditionWithoutAServerAliasSaysWhatSetsOneUp)
 {
     TestSupport::TempFolder app;
     QFile f(app.File(QStringLiteral("TAVExe.config")));
@@ -159,33 +155,13 @@ TEST_F(StartupRun, AServerEditionStartsAsTheStandardEditionOnlyWhenTheUserAgrees
             QFile::copy(data.filePath(file), app.File(file));
     SetAppPath(app.Path());
     SetCommandLineParams({QStringLiteral("nosplash")});
-    struct Case {
-        TModalResult answer;
-        bool started;
-    };
-    for (const Case c : {Case{mrNo, false}, Case{mrYes, true}}) {
-        Dialogs.Shown.clear();
-        Dialogs.ServerAnswer = c.answer;
-        EXPECT_EQ(Init(), c.started) << Dialogs.Shown.join('\n').toStdString();
-        const QStringList asked = Dialogs.Shown.filter(QStringLiteral("Start as the standard edition"));
-        ASSERT_EQ(asked.size(), 1) << Dialogs.Shown.join('\n').toStdString();
-        EXPECT_TRUE(asked[0].contains(QStringLiteral("TAV Enterprise keeps its data on a PostgreSQL database server")))
-            << asked[0].toStdString();
-        EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("syntax error")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
-        EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("is unable to start")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
-        if (c.started) {
-            EXPECT_FALSE(EditionFlags.SqlServerEdition);
-            EXPECT_FALSE(EditionFlags.UseEnterprise);
-            EXPECT_EQ(EditionFlags.AccessMode, 0);
-            EXPECT_TRUE(EditionFlags.UseLivestock);
-            EXPECT_EQ(EditionDescription(), QStringLiteral("TAV Veri Trak with Livestock and MultiClient"));
-        } else {
-            // Nothing was opened: the question is the only dialog.
-            EXPECT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
-        }
-    }
-    Dialogs.ServerAnswer = mrNone;
+    EXPECT_FALSE(Init()) << Dialogs.Shown.join('\n').toStdString();
+    const QStringList told = Dialogs.Shown.filter(QStringLiteral("No database server is set up for this edition"));
+    ASSERT_EQ(told.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("tav-serverdb"))) << told[0].toStdString();
+    EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("syntax error")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
     EditionFlags = TEditionFlags();
+    SetUserIsAdmin(true); // as the standard edition answers without the switch "reporter"
 }
 
 TEST_F(StartupRun, TheProgramBlockStartsAndLogsEveryStep)

@@ -12,6 +12,8 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include <QDir>
+#include "src/Platform/Data/DatabaseFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,13 +27,14 @@ protected:
             Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm, Farmcode) VALUES (%1)").arg(QString::fromUtf8(row)));
     }
 
-    // A copy of a database file in a folder whose name holds an apostrophe, as a user's folder may.
+    // A copy of a database file (open here, its last commits maybe still in its log) in a folder whose
+    // name holds an apostrophe, as a user's folder may.
     QString CopyToAwkwardFolder(const QString& file)
     {
         const QString dir = folder.File(QStringLiteral("O'Brien's data"));
         EXPECT_TRUE(QDir().mkpath(dir));
         const QString copy = dir + QStringLiteral("/") + QFileInfo(file).fileName();
-        EXPECT_TRUE(QFile::copy(file, copy));
+        EXPECT_NO_THROW(CopyDatabaseInto(file, copy));
         return copy;
     }
 };

@@ -2,8 +2,10 @@
 
 #include "src/Db/ConfigFiler.h"
 #include "src/Shared/NTRegistry.h"
+#include "tests/Support/ServerTestSupport.h"
 
 #include <QDir>
+#include <optional>
 
 namespace {
 
@@ -12,6 +14,26 @@ const char* ConfigSql =
     " Value1 LONGTEXT, Value2 LONGTEXT, Value3 LONGTEXT, Value4 LONGTEXT, Value5 LONGTEXT, GUID TEXT(40));"
     "CREATE INDEX UserNameDomain ON Config (UserName, Domain);"
     "CREATE INDEX Domain ON Config (Domain);";
+
+// The same table on the server (the system's dialect), with a column that keeps the order in which
+// rows were added, as the embedded engine's row numbers do.
+const char* const ServerConfigSql[] = {
+    "CREATE TABLE Config (ClientID INTEGER, UserName TEXT(255), Domain TEXT(255), Value1 LONGTEXT, Value2 LONGTEXT, Value3 LONGTEXT,"
+    " Value4 LONGTEXT, Value5 LONGTEXT, GUID TEXT(40), Added COUNTER)",
+    "CREATE INDEX UserNameDomain ON Config (UserName, Domain)",
+    "CREATE INDEX Domain ON Config (Domain)"};
+
+// A connection of its own to a database file, or to a server database named by its descriptor.
+TDbConnectionPtr OwnConnection(const QString& database)
+{
+    TDbConnectParams p;
+    p.Database = database;
+    if (IsPgDescriptor(database)) {
+        p.Options << QStringLiteral("Shared=0");
+        return PostgresEngine().Connect(p);
+    }
+    return SqliteEngine().Connect(p);
+}
 
 } // namespace
 
@@ -22,8 +44,21 @@ protected:
     void SetUp() override
     {
         DbFixture::SetUp();
-        dataset = MakeDatabase("TAV.mdb", ConfigSql);
-        clients = MakeDatabase("ClientsAndBudgets.mdb", ConfigSql);
+        if (TestSupport::ServerRun()) {
+            // The suite's run against the test server: both databases are server databases.
+            for (auto* server : {&serverDataset, &serverClients}) {
+                server->emplace();
+                ASSERT_TRUE((*server)->Valid());
+                TDbConnectionPtr c = OwnConnection((*server)->Descriptor());
+                for (const char* sql : ServerConfigSql)
+                    c->ExecuteText(QString::fromUtf8(sql));
+            }
+            dataset = serverDataset->Descriptor();
+            clients = serverClients->Descriptor();
+        } else {
+            dataset = MakeDatabase("TAV.mdb", ConfigSql);
+            clients = MakeDatabase("ClientsAndBudgets.mdb", ConfigSql);
+        }
         tav = Connect("TavLocal", dataset);
         tav->SetFilterIDActive(true);
         tav->SetFilterIDFieldName("ClientID");
@@ -49,6 +84,9 @@ protected:
         }
         tav.reset();
         cb.reset();
+        Session()->DropConnections();
+        serverDataset.reset();
+        serverClients.reset();
         SetConfigUserName(QString(), false);
         SetConfigMode(cmTables);
         DbFixture::TearDown();
@@ -57,11 +95,13 @@ protected:
     // Rows of Config in a file as "user/domain/value1/client".
     QStringList Rows(const QString& file)
     {
-        TDbConnectParams p;
-        p.Database = file;
-        TDbStatementPtr st = SqliteEngine().Connect(p)->Prepare(
-            "SELECT coalesce(UserName,'-') || '/' || Domain || '/' || coalesce(Value1,'-') || '/' || coalesce(ClientID,'-')"
-            " FROM Config ORDER BY rowid");
+        const bool server = IsPgDescriptor(file);
+        const TDbConnectionPtr connection = OwnConnection(file);
+        TDbStatementPtr st = connection->Prepare(
+            server ? QStringLiteral("SELECT coalesce(UserName,'-') || '/' || Domain || '/' || coalesce(Value1,'-') || '/' || coalesce(ClientID::text,'-')"
+                                    " FROM Config ORDER BY added")
+                   : QStringLiteral("SELECT coalesce(UserName,'-') || '/' || Domain || '/' || coalesce(Value1,'-') || '/' || coalesce(ClientID,'-')"
+                                    " FROM Config ORDER BY rowid"));
         QStringList out;
         while (st->Step())
             out << st->Value(0).toString();
@@ -70,6 +110,7 @@ protected:
     }
 
     QString dataset, clients;
+    std::optional<TestSupport::TServerDatabase> serverDataset, serverClients;
     std::unique_ptr<TkxDatabase> tav, cb;
 };
 
@@ -192,9 +233,7 @@ TEST_P(ConfigFilerTest, LocationsSharingADatabaseSeeEachOthersWritesAndOtherProg
     EXPECT_EQ(GetConfigString(clPrivate, "K", "none"), "two");
     EXPECT_EQ(Rows(dataset), QStringList({"-/K/two/12"})); // one row, never a second one
     // A change made by another connection to the file is read too.
-    TDbConnectParams p;
-    p.Database = dataset;
-    SqliteEngine().Connect(p)->Execute("UPDATE Config SET Value1 = 'three'");
+    OwnConnection(dataset)->ExecuteText("UPDATE Config SET Value1 = 'three'");
     EXPECT_EQ(GetConfigString(clPrivate, "K", "none"), "three");
     EXPECT_EQ(GetConfigString(clDataset, "K", "none"), "three");
 }

@@ -52,7 +52,12 @@ TEST_F(DataSetTest, NavigationOverTheVisibleRecords)
 TEST_F(DataSetTest, AUnidirectionalQueryHoldsOneRowAndOnlyMovesForward)
 {
     // Texts longer than a block of the record pool, so that a row's texts cannot outlive it unseen.
-    Native("UPDATE Paddocks SET Notes = Pdk || ' ' || hex(zeroblob(150000)) WHERE PdkID > 2");
+    db->Connection()->ExecuteText(QStringLiteral("UPDATE Paddocks SET Notes = Pdk & ' ' & :Pad WHERE PdkID > 2"),
+                                  [](const QString&, Variant& value, TFieldType& type) {
+                                      value = QString(300000, QLatin1Char('0'));
+                                      type = ftMemo;
+                                      return true;
+                                  });
     auto q = Query(QStringLiteral("SELECT Pdk, Area, Notes FROM Paddocks ORDER BY PdkID"));
     q->SetUniDirectional(true);
     q->Open();
@@ -374,7 +379,7 @@ TEST_F(DataSetTest, TablesWithoutAKeyAreWrittenRecordByRecord)
     log->Edit();
     log->FieldByName("Amount")->SetAsFloat(5);
     log->Post();
-    EXPECT_EQ(Scalar("SELECT group_concat(Amount) FROM (SELECT Amount FROM Log ORDER BY rowid)").toString(), "1.0,5.0,2.0");
+    EXPECT_EQ(Rows("SELECT Line, Amount FROM Log", true), QStringList({"other|2", "same|1", "same|5"}));
     log->Append();
     log->FieldByName("Line")->SetAsString("new");
     log->Post();
@@ -383,8 +388,7 @@ TEST_F(DataSetTest, TablesWithoutAKeyAreWrittenRecordByRecord)
     log->Post();
     log->First();
     log->Delete();
-    EXPECT_EQ(Scalar("SELECT group_concat(Line || '=' || Amount) FROM (SELECT * FROM Log ORDER BY rowid)").toString(),
-              "same=5.0,other=2.0,new=9.0");
+    EXPECT_EQ(Rows("SELECT Line, Amount FROM Log", true), QStringList({"new|9", "other|2", "same|5"}));
 
     // A live query over that one table finds records by all their old values.
     auto q = Query("SELECT Line, Amount FROM Log WHERE Amount > 4", true);
@@ -439,6 +443,9 @@ TEST_F(DataSetTest, ValuesConvertBetweenTheAccessors)
 
 TEST_F(DataSetTest, RecordsKeepEveryKindOfValueThroughLoadingEditingAndReading)
 {
+    if (OnServer())
+        GTEST_SKIP() << "columns without a type and the embedded engine's literals (the server's kinds of values: "
+                        "ServerDatasets.ValuesOfEveryKindRoundTrip)";
     Native("CREATE TABLE Kinds (ID INTEGER PRIMARY KEY, Txt TEXT(40) COLLATE NOCASE, Big BIGINT, Flag BIT, Amount DOUBLE,"
            " Pic BLOB, Loose);"
            "INSERT INTO Kinds VALUES (1, 'Äpfel und Birnen', 6000000000, -1, 2.5, x'00ff10', 'text'),"
@@ -659,6 +666,10 @@ TEST_F(DataSetTest, DatasetsTellWhetherTheirRecordsAreOutOfDate)
          }},
         {"the table emptied at once", [&] { Native("DELETE FROM Paddocks"); }},
         {"another program", [&] {
+             if (OnServer()) {
+                 TestSupport::OtherConnection(file)->ExecuteText(QStringLiteral("INSERT INTO Paddocks (Pdk) VALUES ('Elsewhere')"));
+                 return;
+             }
              sqlite3* raw = nullptr;
              sqlite3_open(file.toUtf8().constData(), &raw);
              sqlite3_exec(raw, "INSERT INTO Paddocks (Pdk) VALUES ('Elsewhere')", nullptr, nullptr, nullptr);
@@ -815,7 +826,14 @@ TEST_F(DataSetTest, IndexesAddedAndRemovedByTheirNamesWithinTheirTable)
     crops->DeleteIndex("ixYear");
     crops->UpdateIndexDefs();
     EXPECT_LT(crops->IndexDefs().IndexOf("ixYear"), 0);
-    EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%ixYear'").toInt(), 1);
+    const auto indexNames = [&](const char* table) {
+        QStringList names;
+        for (const TDbIndexInfo& i : db->Connection()->TableIndexes(QString::fromLatin1(table)))
+            names << i.Name;
+        return names;
+    };
+    EXPECT_FALSE(indexNames("Crops").contains("ixYear", Qt::CaseInsensitive));
+    EXPECT_TRUE(indexNames("Paddocks").contains("ixYear", Qt::CaseInsensitive));
     EXPECT_THROW(crops->DeleteIndex("ixYear"), EDBEngineError);
 }
 

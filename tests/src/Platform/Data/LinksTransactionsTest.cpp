@@ -1,4 +1,5 @@
 #include "tests/src/Platform/Data/DataFixture.h"
+#include "src/Platform/Data/DatabaseFiles.h"
 
 #include <sqlite3.h>
 
@@ -246,6 +247,25 @@ TEST_F(TransactionTest, RollbackUndoesEveryRowOfTheTransaction)
 
 TEST_F(TransactionTest, ATransactionHoldsTheFilesWriteLockFromItsStart)
 {
+    if (OnServer()) {
+        // Another program's connection to the same server database waits for the write lock, then
+        // gives up as busy; readers go on.
+        SetDatabaseLockWait(300);
+        TDbConnectionPtr other = TestSupport::OtherConnection(file);
+        db->StartTransaction();
+        try {
+            other->BeginTransaction();
+            ADD_FAILURE() << "the other program began a writing transaction while this one held the lock";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.Kind(), TDbErrorKind::Busy) << e.what();
+        }
+        EXPECT_EQ(other->OpenQuery(QStringLiteral("SELECT COUNT(*) FROM Paddocks"))->Next(), true);
+        db->Commit();
+        other->BeginTransaction();
+        other->Rollback();
+        SetDatabaseLockWait(5000);
+        return;
+    }
     // Another program's connection to the same file.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -334,6 +354,8 @@ TEST_F(TransactionTest, ConnectionsToOneFileShareTheTransaction)
 
 TEST_F(TransactionTest, AnotherDatabaseFileJoinsTheTransactionThroughIn)
 {
+    if (OnServer())
+        GTEST_SKIP() << "IN 'file' names a database file, which the server cannot read";
     const QString otherFile = folder.File("Other.mdb");
     ASSERT_TRUE(CreateDatabaseFile(otherFile));
     {

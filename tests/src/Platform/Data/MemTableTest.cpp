@@ -77,9 +77,9 @@ TEST_F(MemTableLoad, LoadsFromADatasetAndFollowsAMaster)
     EXPECT_EQ(DataFixture::Column(mem, "Pdk"), QStringList({"East", "West"}));
 
     // Records go back to a table by field names.
-    Native("CREATE TABLE Copy (PdkID INTEGER PRIMARY KEY, Pdk TEXT(20))");
+    db->Connection()->ExecuteText(QStringLiteral("CREATE TABLE Copy (PdkID INTEGER PRIMARY KEY, Pdk TEXT(20))"));
     auto copy = Table("Copy");
     copy->Open();
     mem.SaveToDataSet(copy.get());
-    EXPECT_EQ(Scalar("SELECT group_concat(Pdk) FROM (SELECT Pdk FROM Copy ORDER BY PdkID)").toString(), "East,West");
+    EXPECT_EQ(Rows("SELECT Pdk FROM Copy ORDER BY PdkID"), QStringList({"East", "West"}));
 }

@@ -110,6 +110,8 @@ using DatabaseFileTest = DataFixture;
 
 TEST_F(DatabaseFileTest, FileOperationsRefuseOpenFiles)
 {
+    if (OnServer())
+        GTEST_SKIP() << "compacting, checking and repairing are operations on the embedded engine's files";
     EXPECT_TRUE(IsDatabaseFileOpen(file));
     EXPECT_THROW(CompactDatabaseInto(file, folder.File("copy.mdb")), EDatabaseError);
     db.reset();

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "src/Platform/Data/PgEngine.h"
+
+#include <QString>
+#include <QStringList>
+
+// The server editions' dataset on a database server, made ready for a first start (what the installer
+// does; tools/serverdb's program tav-serverdb runs it): the server database is created when missing,
+// with the schema of the clients-and-budgets database beside the dataset's tables; the schema file's
+// databases TAV and TAVClientsAndBudgets are applied to them by the server's schema processor; when the
+// dataset has no business unit yet, one is made (number 1000, owned by the owner named, assigned to the
+// program's user 0); and the server alias TAV of the machine names the server and database.
+struct TServerDatasetSetup {
+    TPgServer Server;
+    // The schema file (dbSchema.xml).
+    QString SchemaFile;
+    // The name and owner (the operating system's user name whose rows the program shows) of the
+    // business unit made for a fresh dataset.
+    QString BusinessUnitName = QStringLiteral("Business Unit 1");
+    QString Owner;
+    // Whether the server alias is written to the machine's hive (else the user's).
+    bool MachineAlias = true;
+};
+
+// Sets up the dataset; the log receives the schema processor's lines. Raises on failure (a schema that
+// was not applied whole is one).
+void PrepareServerDataset(const TServerDatasetSetup& setup, QStringList* log = nullptr);
+
+// The server password lives in the program's secret store (the desktop's keyring, or the user's private
+// secret file), under a key naming the server's host, port and user; it is never part of an alias or
+// a log. Server connections of this process take it from there; without one stored, libpq's own
+// private password file or the server's trust of the connection gives access.
+QString ServerPasswordKey(const TPgServer& server);
+void UseSecretStoreForServerPasswords();
+// Stores the password of the server's user (an empty one removes it); raises when the store fails.
+void StoreServerPassword(const TPgServer& server, const QString& password);

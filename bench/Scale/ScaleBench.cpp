@@ -1,0 +1,696 @@
+// The program at a large farm's scale against peers doing the same work with the sqlite3 C API and
+// plain Qt, on generated datasets of 1x and 10x (ScaleData.h):
+//   - the start to the main window shown, warm and first (the main window's menus and tool bar, the
+//     five databases opened), each in a process of its own;
+//   - the Farms and Paddocks List opened (the tree built and the first paddock shown), and a click on
+//     another paddock;
+//   - the pick lists of the current paddocks, the crops, the varieties and a season's crop areas;
+//   - the Products Consumed summary of two farms' 80 paddocks for a season, with its PDF;
+//   - the peak memory of the list, the pick lists and the report.
+// Each scale runs in a child process of its own (started in that scale's private home); the parent
+// prints the table of ratios project/peer by processor time, the growth from 1x to 10x and the load.
+// Options besides those of BenchSupport.h: --scales=1,10 (the scales to run), --data=FOLDER (where the
+// datasets are kept between runs; default $TAV_BENCH_DATA or the temporary folder's kxscale),
+// --no-start (leave out the start-up rows), --check=FILE (the child writes the list's tree and the
+// report's page texts to FILE, for comparing a change's results with the last).
+// Instruction counts of one pair at one scale: bench/callgrind.sh build/bin/bench_Scale <pair> 1 --scale=1.
+
+#include "bench/BenchSupport.h"
+#include "bench/Scale/ScaleData.h"
+
+#include "Cropping/Shared/AreaInfo.h"
+#include "Reports/ConsumablesReport.h"
+#include "Reports/PaddockSummaryReports.h"
+#include "Reports/ReportSelections.h"
+#include "Setup/PdkStats.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Initialise.h"
+#include "Shared/db/dbListsCropAreas.h"
+#include "Shared/db/dbListsCrops.h"
+#include "Shared/db/dbListsPaddocks.h"
+#include "Shared/db/dbUtilDatabases.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Controls/kxTreeView.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Platform/Report/Export.h"
+#include "src/Platform/Report/Report.h"
+#include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <cstdio>
+#include <map>
+#include <sqlite3.h>
+
+using namespace BenchSupport;
+
+namespace {
+
+std::string Option(int argc, char** argv, const char* name, const std::string& otherwise = std::string())
+{
+    const std::string prefix = std::string(name) + "=";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind(prefix, 0) == 0)
+            return std::string(argv[i]).substr(prefix.size());
+    return otherwise;
+}
+
+bool Flag(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == name)
+            return true;
+    return false;
+}
+
+QString ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+// --- the peer's database work ------------------------------------------------------------------
+
+class TPeerDb {
+public:
+    explicit TPeerDb(const QString& file)
+    {
+        sqlite3_open_v2(file.toUtf8().constData(), &FDb, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~TPeerDb()
+    {
+        for (auto& [sql, st] : FStatements)
+            sqlite3_finalize(st);
+        sqlite3_close(FDb);
+    }
+    // The statement of the text, prepared once and reset for each use.
+    sqlite3_stmt* operator()(const char* sql)
+    {
+        sqlite3_stmt*& st = FStatements[sql];
+        if (!st && sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "peer: %s: %s\n", sql, sqlite3_errmsg(FDb));
+            std::exit(3);
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return st;
+    }
+
+private:
+    sqlite3* FDb = nullptr;
+    std::map<std::string, sqlite3_stmt*> FStatements;
+};
+
+QString Text(sqlite3_stmt* st, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
+}
+
+// The details the list shows of one paddock: its row, its planting summary, plantings and growth rates.
+void PeerPaddockDetails(TPeerDb& db, int pdkID, QStringList& shown)
+{
+    sqlite3_stmt* st = db("SELECT * FROM PdkStats WHERE PdkID = ?");
+    sqlite3_bind_int(st, 1, pdkID);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            shown << Text(st, c);
+    st = db("SELECT SUM(NumOfRows), SUM(TotalPlants), SUM(AvRowLength * NumOfRows), SUM(Area) FROM PerennialCrops WHERE PdkID = ? AND "
+            "[Current] <> 0");
+    sqlite3_bind_int(st, 1, pdkID);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        shown << Text(st, 0) << Text(st, 1) << Text(st, 2) << Text(st, 3);
+    st = db("SELECT CropID, VarietyID, Area, CropYear, NumOfRows, RowSpacing FROM PerennialCrops WHERE PdkID = ? ORDER BY RetiredYear, CropYear");
+    sqlite3_bind_int(st, 1, pdkID);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        shown << Text(st, 0) << Text(st, 2);
+    st = db("SELECT TheMonth, PGR FROM PdkGrowthRates WHERE PdkID = ? ORDER BY TheMonth");
+    sqlite3_bind_int(st, 1, pdkID);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        shown << Text(st, 1);
+}
+
+// The tree of farms and paddocks in a tree widget, the first paddock shown.
+void PeerFarmsAndPaddocks(TPeerDb& db, QTreeWidget& tree, QStringList& shown)
+{
+    tree.clear();
+    QTreeWidgetItem* farm = nullptr;
+    int farmID = 0;
+    QSet<int> listed;
+    sqlite3_stmt* st = db("SELECT Farms.FarmID, Farms.Farm, PdkStats.PdkID, PdkStats.Pdk FROM Farms INNER JOIN PdkStats ON "
+                          "Farms.FarmID = PdkStats.FarmID WHERE Farms.FarmID <> -20 AND Farms.ClientID = 1 ORDER BY Farms.Farm, PdkStats.Pdk");
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (!farm || sqlite3_column_int(st, 0) != farmID) {
+            farmID = sqlite3_column_int(st, 0);
+            listed.insert(farmID);
+            farm = new QTreeWidgetItem(&tree, QStringList{Text(st, 1).trimmed()});
+            farm->setData(0, Qt::UserRole, farmID);
+        }
+        auto* node = new QTreeWidgetItem(farm, QStringList{Text(st, 3).trimmed()});
+        node->setData(0, Qt::UserRole + 1, sqlite3_column_int(st, 2));
+    }
+    st = db("SELECT FarmID, Farm FROM Farms WHERE FarmID <> -20 AND ClientID = 1 ORDER BY Farm");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        if (!listed.contains(sqlite3_column_int(st, 0)))
+            new QTreeWidgetItem(&tree, QStringList{Text(st, 1).trimmed()});
+    tree.expandAll();
+    st = db("SELECT SoilId, Soil FROM SoilList ORDER BY Soil");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        shown << Text(st, 1);
+    if (QTreeWidgetItem* first = tree.topLevelItemCount() ? tree.topLevelItem(0) : nullptr) {
+        QTreeWidgetItem* selected = first->childCount() ? first->child(0) : first;
+        tree.setCurrentItem(selected);
+        PeerPaddockDetails(db, selected->data(0, Qt::UserRole + 1).toInt(), shown);
+    }
+}
+
+struct TPeerLists {
+    QListWidget Paddocks, Areas;
+    QComboBox Crops, Varieties;
+};
+
+void PeerPickLists(TPeerDb& db, TPeerLists& lists, const QString& season)
+{
+    lists.Paddocks.clear();
+    sqlite3_stmt* st = db("SELECT PdkStats.Pdk, Farms.Farm, PdkStats.PdkID, PdkStats.Size, PdkStats.AArea, PdkStats.IrrigatedArea FROM PdkStats "
+                          "INNER JOIN Farms ON PdkStats.FarmID = Farms.FarmID WHERE PdkStats.ClientID = 1 AND PdkStats.FarmID NOT IN (-20, -10) "
+                          "AND PdkStats.IsCurrent <> 0 ORDER BY Farms.Farm, PdkStats.Pdk");
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        auto* item = new QListWidgetItem(Text(st, 0) + QStringLiteral(" : ") + Text(st, 1));
+        item->setData(Qt::UserRole, sqlite3_column_int(st, 2));
+        lists.Paddocks.addItem(item);
+    }
+    lists.Crops.clear();
+    st = db("SELECT CropName, CropID FROM CropNames WHERE CropID <> -999 ORDER BY CropName");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        lists.Crops.addItem(Text(st, 0), sqlite3_column_int(st, 1));
+    lists.Varieties.clear();
+    st = db("SELECT Variety, VarietyID FROM CropVarieties WHERE IsCurrent <> 0");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        lists.Varieties.addItem(Text(st, 0), sqlite3_column_int(st, 1));
+    lists.Areas.clear();
+    st = db("SELECT CropNames.CropName, CropVarieties.Variety, CropStats.CropCode, CropStats.Area, PdkStats.Pdk, Farms.Farm, CropStats.PdkID "
+            "FROM (((CropStats INNER JOIN CropNames ON CropStats.CropID = CropNames.CropID) LEFT JOIN CropVarieties ON CropStats.VarietyID = "
+            "CropVarieties.VarietyID) INNER JOIN PdkStats ON CropStats.PdkID = PdkStats.PdkID) INNER JOIN Farms ON PdkStats.FarmID = "
+            "Farms.FarmID WHERE CropStats.[Year] = ? AND PdkStats.IsCurrent <> 0 AND PdkStats.ClientID = 1 ORDER BY CropNames.CropName, "
+            "CropVarieties.Variety, CropStats.CropCode, Farms.Farm, PdkStats.Pdk");
+    const QByteArray year = season.toUtf8();
+    sqlite3_bind_text(st, 1, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        auto* item = new QListWidgetItem(Text(st, 0) + QLatin1Char(' ') + Text(st, 1) + QStringLiteral(" (") + Text(st, 2) + QStringLiteral(" - ")
+                                         + QString::number(sqlite3_column_double(st, 3), 'f', 3) + QStringLiteral(" ha)"));
+        item->setData(Qt::UserRole, sqlite3_column_int(st, 6));
+        lists.Areas.addItem(item);
+    }
+}
+
+// The summary's totals per consumable drawn onto the pages of a PDF.
+int PeerProductsConsumed(TPeerDb& db, const QList<int>& paddocks, const QString& season, const QString& pdf)
+{
+    QStringList ids;
+    for (int id : paddocks)
+        ids << QString::number(id);
+    const QByteArray sql = QStringLiteral("SELECT SortOrder, Type, Consumable, LongUnit, SUM(Qty), SUM(TotCst) FROM ConsumablesTotal WHERE ClientID = "
+                                          "1 AND PABRID = 0 AND [Year] = ? AND PdkID IN (%1) GROUP BY SortOrder, Type, Consumable, LongUnit "
+                                          "ORDER BY SortOrder, Consumable")
+                               .arg(ids.join(QLatin1Char(',')))
+                               .toUtf8();
+    sqlite3_stmt* st = db(sql.constData());
+    const QByteArray year = season.toUtf8();
+    sqlite3_bind_text(st, 1, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(96);
+    writer.setTitle(QStringLiteral("Products Consumed"));
+    QPainter p(&writer);
+    p.setFont(QFont(QStringLiteral("Arial"), 9));
+    const int lineHeight = 17, bottom = writer.height() - 40;
+    int y = 0, pages = 1, sort = -1;
+    auto line = [&](const QString& a, const QString& b, const QString& c, const QString& d) {
+        if (y + lineHeight > bottom) {
+            p.drawText(0, bottom + 20, QStringLiteral("Page %1").arg(pages));
+            writer.newPage();
+            ++pages;
+            y = 0;
+        }
+        y += lineHeight;
+        p.drawText(20, y, a);
+        p.drawText(QRect(250, y - 13, 150, 17), Qt::AlignRight, b);
+        p.drawText(405, y, c);
+        p.drawText(QRect(480, y - 13, 110, 17), Qt::AlignRight, d);
+    };
+    line(QStringLiteral("Products Consumed %1 (Summary)").arg(season), QString(), QString(), QString());
+    line(QStringLiteral("Product"), QStringLiteral("Total Units"), QString(), QStringLiteral("Cost"));
+    const QLocale locale(QLocale::English);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (sqlite3_column_int(st, 0) != sort) {
+            sort = sqlite3_column_int(st, 0);
+            line(Text(st, 1), QString(), QString(), QString());
+        }
+        line(Text(st, 2), locale.toString(sqlite3_column_double(st, 4), 'f', 2), Text(st, 3),
+             QLatin1Char('$') + locale.toString(sqlite3_column_double(st, 5), 'f', 2));
+    }
+    p.drawText(0, bottom + 20, QStringLiteral("Page %1").arg(pages));
+    return pages;
+}
+
+// --- the project side ----------------------------------------------------------------------------
+
+// Answers what the program asks: the list is closed as soon as it is shown; everything else takes its
+// default.
+class TBenchHandler : public TModalHandler {
+public:
+    TModalResult Execute(TModalRequest& request) override
+    {
+        if (request.Kind == mkForm && request.Name == QLatin1String("PdkStatsForm")) {
+            if (OnList)
+                OnList(*dynamic_cast<TPdkStatsForm*>(request.Form));
+            return mrOk;
+        }
+        return request.DefaultResult != mrNone ? request.DefaultResult : mrCancel;
+    }
+    std::function<void(TPdkStatsForm&)> OnList;
+};
+
+// The tree as lines "farm" and "  paddock [PdkID]".
+QStringList TreeLines(QTreeWidget* tree)
+{
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        lines << ((*it)->parent() ? QStringLiteral("  ") : QString()) + (*it)->text(0);
+    return lines;
+}
+
+// The entries of a pick list, each with the area object it carries.
+QStringList ListLines(TStrings& items)
+{
+    QStringList lines;
+    for (int i = 0; i < items.Count(); ++i) {
+        QString line = items.Strings(i);
+        if (auto* a = TAreaInfo::IsAreaInfo(items.Objects(i)) ? static_cast<TAreaInfo*>(items.Objects(i)) : nullptr)
+            line += QStringLiteral(" | %1 %2 %3 %4 %5 %6 %7 %8 %9")
+                        .arg(a->Farm, a->Pdk)
+                        .arg(a->FarmID)
+                        .arg(a->PdkID)
+                        .arg(a->Year, a->CropCode)
+                        .arg(a->CropID)
+                        .arg(a->VarietyID)
+                        .arg(a->Size)
+                    + QStringLiteral(" %1 %2 %3 %4 %5 %6 %7 %8").arg(a->AArea).arg(a->CroppedArea).arg(a->SeedArea).arg(a->IrrigatedArea)
+                          .arg(a->WorkedArea).arg(a->UnCroppedArea).arg(a->PerennialID).arg(a->IsCode + QLatin1Char('/') + a->FarmCode + QLatin1Char('/') + a->Paddock);
+        else if (items.Objects(i))
+            line += QStringLiteral(" | %1").arg(qlonglong(ObjToInt(items.Objects(i))));
+        lines << line;
+    }
+    return lines;
+}
+
+// The chosen paddocks of the summary: every paddock of the first two farms, as the paddock selector
+// gives them ("paddock: farm" with the paddock's ID).
+void ChosenPaddocks(TStringList& areas, QList<int>& ids)
+{
+    const auto q = OpenQuery(QStringLiteral("SELECT PdkStats.PdkID, PdkStats.Pdk, Farms.Farm FROM PdkStats INNER JOIN Farms ON PdkStats.FarmID = "
+                                            "Farms.FarmID WHERE Farms.FarmID IN (1, 2) ORDER BY Farms.Farm, PdkStats.Pdk"),
+                             ooReRaise);
+    for (; !q->Eof(); q->Next()) {
+        auto* a = new TReportAreaObject();
+        a->PdkID = q->FieldByName("PdkID")->AsInteger();
+        a->KeyText = q->FieldByName("Pdk")->AsString() + QStringLiteral(": ") + q->FieldByName("Farm")->AsString();
+        areas.AddObject(a->KeyText, a);
+        ids << a->PdkID;
+    }
+}
+
+QString DataFolder(int argc, char** argv)
+{
+    const QString given = QString::fromStdString(Option(argc, argv, "--data"));
+    if (!given.isEmpty())
+        return given;
+    return qEnvironmentVariableIsEmpty("TAV_BENCH_DATA") ? QDir::temp().filePath(QStringLiteral("kxscale")) : qEnvironmentVariable("TAV_BENCH_DATA");
+}
+
+int RunScale(int argc, char** argv, int scale)
+{
+    // The scale's home, built by an earlier run of the whole bench.
+    ScaleData::THome home;
+    home.Root = QDir(DataFolder(argc, argv)).absoluteFilePath(QStringLiteral("x%1").arg(scale));
+    if (!QFile::exists(home.Dataset())) {
+        std::fprintf(stderr, "no %dx dataset in %s: run the bench without --scale first\n", scale, qPrintable(home.Root));
+        return 2;
+    }
+    home.Enter();
+    // The program's own switches: no splash screen.
+    std::vector<char*> args(argv, argv + argc);
+    char nosplash[] = "nosplash";
+    args.push_back(nosplash);
+    int count = int(args.size());
+    QApplication app(count, args.data());
+    TPairBench bench(QStringLiteral("The program against plain Qt and the sqlite3 C API at %1x").arg(scale).toStdString());
+    TBenchHandler handler;
+    SetModalHandler(&handler);
+    if (!Init()) {
+        std::fprintf(stderr, "the program did not start\n");
+        return 2;
+    }
+    const QString season = ScaleData::Seasons().last();
+    QTemporaryDir out(QDir::temp().filePath(QStringLiteral("kxscale-XXXXXX")));
+    const QString projectPdf = out.filePath(QStringLiteral("project.pdf")), peerPdf = out.filePath(QStringLiteral("peer.pdf"));
+    TPeerDb peerDb(home.Dataset());
+
+    // The report's pages go to a PDF, as "Save as PDF" of the previewer writes them.
+    QStringList reportText;
+    int reportPages = 0;
+    RegisterPreviewClass([&](const TQRPreviewRequest& r) {
+        reportPages = r.Pages->PageCount();
+        reportText.clear();
+        for (int i = 0; i < r.Pages->PageCount(); ++i)
+            reportText << r.Pages->PageText(i);
+        ExportQRReport(*r.Pages, qefPdf, projectPdf, {QStringLiteral("Products Consumed"), QStringLiteral("TAV"), QString(), QString()});
+    });
+
+    TStringList areas;
+    areas.SetOwnsObjects(true);
+    QList<int> chosen;
+    ChosenPaddocks(areas, chosen);
+
+    // The list: opened, and a click on the paddock of the middle farm.
+    QStringList tree;
+    int clickPdk = 0;
+    auto openList = [&] {
+        handler.OnList = [&](TPdkStatsForm& f) { tree = TreeLines(f.PdkList); };
+        ShowFarmsAndPaddocks(0);
+    };
+    QTreeWidget peerTree;
+    QStringList peerShown;
+    auto peerList = [&] {
+        peerShown.clear();
+        PeerFarmsAndPaddocks(peerDb, peerTree, peerShown);
+    };
+
+    // The pick lists, each in the control a form fills.
+    TForm listsForm(nullptr, QStringLiteral("BenchLists"));
+    auto* paddocks = new TListBox(&listsForm, QStringLiteral("Paddocks"));
+    auto* crops = new TComboBox(&listsForm, QStringLiteral("Crops"));
+    auto* varieties = new TComboBox(&listsForm, QStringLiteral("Varieties"));
+    auto* cropAreas = new TListBox(&listsForm, QStringLiteral("CropAreas"));
+    auto pickLists = [&] {
+        FillFarmsAndPaddocks(paddocks, fpCurrentOnly);
+        FillCropNames(crops, 1);
+        FillVarieties(varieties, 0, 1);
+        FillAreas(cropAreas, faCurrentPaddocks, season, 0);
+    };
+    TPeerLists peerLists;
+    auto peerPickLists = [&] { PeerPickLists(peerDb, peerLists, season); };
+
+    // The report as the multi-client menu runs it for the paddocks and season chosen.
+    auto report = [&] { RunProductsConsumedSummary(areas, season); };
+    auto peerReport = [&] { PeerProductsConsumed(peerDb, chosen, season, peerPdf); };
+
+    bench.Add({"Farms and Paddocks List opened", {{}, openList}, {{}, peerList}, 5, "2x; 10x data within 11x the time"});
+    bench.Add({"current paddocks and crop pick lists", {{}, pickLists}, {{}, peerPickLists}, 5, "2x"});
+    bench.Add({"Products Consumed summary, 80 paddocks, with PDF", {{}, report}, {{}, peerReport}, 5, "2x; 10x data within 11x the time"});
+    // A click on another paddock of the open list.
+    std::unique_ptr<TPdkStatsForm> openForm;
+    bench.Add({"a paddock clicked in the list",
+               {[&] {
+                    if (!openForm) {
+                        openForm = std::make_unique<TPdkStatsForm>();
+                        openForm->BuildTree();
+                    }
+                    openForm->SelectNode(openForm->PdkList->topLevelItem(0)->child(0));
+                },
+                [&] {
+                    QTreeWidgetItem* farm = openForm->PdkList->topLevelItem(openForm->PdkList->topLevelItemCount() / 2);
+                    openForm->SelectNode(farm->child(farm->childCount() / 2));
+                    clickPdk = openForm->SelectedPdkID();
+                }},
+               {[&] { peerShown.clear(); }, [&] { PeerPaddockDetails(peerDb, clickPdk > 0 ? clickPdk : 1, peerShown); }},
+               9,
+               "2x; the same at 10x"});
+    if (!bench.ParseOptions(argc, argv))
+        return 0;
+
+    // Memory first, before anything has run in this process.
+    if (bench.Memory() && bench.Selected("memory")) {
+        const TMemory project = MeasureMemory([&] {
+            openList();
+            pickLists();
+            report();
+        });
+        const TMemory peer = MeasureMemory([&] {
+            TPeerDb db(home.Dataset());
+            QTreeWidget t;
+            QStringList shown;
+            PeerFarmsAndPaddocks(db, t, shown);
+            TPeerLists lists;
+            PeerPickLists(db, lists, season);
+            PeerProductsConsumed(db, chosen, season, peerPdf);
+        });
+        std::printf("peak memory after the list, the pick lists and the report: project %.1f MB, peer %.1f MB, ratio %.2f  (goal 1.5x)\n",
+                    double(project.Peak) / 1e6, double(peer.Peak) / 1e6, peer.Peak > 0 ? double(project.Peak) / double(peer.Peak) : 0.0);
+        const std::string results = Option(argc, argv, "--results");
+        if (!results.empty())
+            if (std::FILE* f = std::fopen(results.c_str(), "a")) {
+                std::fprintf(f, "peak memory (MB)\t%.6f\t%.6f\t%.6f\t%.6f\n", double(project.Peak) / 1e6, double(peer.Peak) / 1e6,
+                             double(project.Peak) / 1e6, double(peer.Peak) / 1e6);
+                std::fclose(f);
+            }
+    }
+    bench.Run();
+    openForm.reset();
+
+    // What the work gave, to compare the results of a change with the last.
+    const std::string check = Option(argc, argv, "--check");
+    if (!check.empty()) {
+        openList();
+        report();
+        pickLists();
+        QStringList lists;
+        for (TStrings* items : {&paddocks->Items(), &crops->Items(), &varieties->Items(), &cropAreas->Items()})
+            lists << QStringLiteral("list %1 entries").arg(items->Count()) << ListLines(*items);
+        QFile f(QString::fromStdString(check));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QTextStream s(&f);
+            s << "tree " << tree.size() << " lines\n" << tree.join(QLatin1Char('\n')) << "\nreport " << reportPages << " pages\n"
+              << reportText.join(QStringLiteral("\n--- page ---\n")) << '\n' << lists.join(QLatin1Char('\n')) << '\n';
+        }
+        std::printf("results written to %s: %lld tree lines, %d report pages\n", check.c_str(), qlonglong(tree.size()), reportPages);
+    }
+    // The program's datasets go before the process's own data does, as when the program ends.
+    RegisterPreviewClass(nullptr);
+    CloseConfigDatabase(clDataset);
+    CloseAllDatabases();
+    SetModalHandler(nullptr);
+    return 0;
+}
+
+// --- the parent: datasets, start-up rows, the scales' children and the table -------------------------
+
+struct TStartRun {
+    QString Program;
+    QStringList Args;
+    QProcessEnvironment Env;
+    double Cpu = 0;
+    void operator()()
+    {
+        QProcess p;
+        p.setProcessEnvironment(Env);
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(Program, Args);
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+            std::fprintf(stderr, "%s ended with %d\n", qPrintable(Program), p.exitCode());
+        const QByteArray shown = p.readAllStandardOutput();
+        const qsizetype at = shown.indexOf("shown ");
+        Cpu = at >= 0 ? shown.mid(at + 6).trimmed().toDouble() : 0;
+    }
+};
+
+QProcessEnvironment EnvironmentOf(const ScaleData::THome& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& kv : home.Environment())
+        env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+    return env;
+}
+
+struct TResult {
+    double ProjectClock = 0, PeerClock = 0, ProjectCpu = 0, PeerCpu = 0;
+};
+using TResults = std::map<std::string, TResult>;
+
+TResults ReadResults(const QString& file)
+{
+    TResults results;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return results;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() == 5)
+            results[parts[0].toStdString()] = {parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble(), parts[4].toDouble()};
+    }
+    return results;
+}
+
+void AddStartPairs(TPairBench& bench, const QString& folder, const ScaleData::THome& home, int scale, std::vector<std::unique_ptr<TStartRun>>& runs)
+{
+    const QString bin = ProgramFolder() + QLatin1Char('/');
+    auto project = std::make_unique<TStartRun>();
+    project->Program = bin + QStringLiteral("bench_Scale_start");
+    project->Args = {QStringLiteral("nosplash")};
+    project->Env = EnvironmentOf(home);
+    auto peer = std::make_unique<TStartRun>();
+    peer->Program = bin + QStringLiteral("bench_Scale_peerstart");
+    peer->Args = home.Databases(ProgramFolder());
+    peer->Env = project->Env;
+    TStartRun* pr = project.get();
+    TStartRun* pe = peer.get();
+    bench.Add({"warm start to the main window shown",
+               {{}, [pr] { (*pr)(); }, [pr] { return pr->Cpu; }},
+               {{}, [pe] { (*pe)(); }, [pe] { return pe->Cpu; }},
+               7,
+               "1.5x"});
+    runs.push_back(std::move(project));
+    runs.push_back(std::move(peer));
+    if (scale != 1)
+        return;
+    // The first start: a new home each round; the peer copies the files a first start made.
+    ScaleData::THome fresh;
+    fresh.Root = QDir(folder).absoluteFilePath(QStringLiteral("first"));
+    ScaleData::THome made;
+    made.Root = QDir(folder).absoluteFilePath(QStringLiteral("first-made"));
+    auto newHome = [fresh] {
+        QDir(fresh.Root).removeRecursively();
+        QDir().mkpath(fresh.Root + QStringLiteral("/Documents"));
+    };
+    auto first = std::make_unique<TStartRun>();
+    first->Program = bin + QStringLiteral("bench_Scale_start");
+    first->Args = {QStringLiteral("nosplash")};
+    first->Env = EnvironmentOf(fresh);
+    auto firstPeer = std::make_unique<TStartRun>();
+    firstPeer->Program = bin + QStringLiteral("bench_Scale_peerstart");
+    firstPeer->Env = first->Env;
+    if (!QFile::exists(made.Dataset())) {
+        newHome();
+        (*first)();
+        QDir(made.Root).removeRecursively();
+        QDir().rename(fresh.Root, made.Root);
+    }
+    for (const QString& file : {QStringLiteral("TAV.mdb"), QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("Work/TavWork.mdb"),
+                                QStringLiteral("Budgets/Budget1.mdb")})
+        firstPeer->Args << QStringLiteral("--copy") << made.Data() + file + QLatin1Char('=') + fresh.Data() + file;
+    firstPeer->Args << fresh.Databases(ProgramFolder());
+    TStartRun* f = first.get();
+    TStartRun* fp = firstPeer.get();
+    bench.Add({"first start to the main window shown", {newHome, [f] { (*f)(); }, [f] { return f->Cpu; }},
+               {newHome, [fp] { (*fp)(); }, [fp] { return fp->Cpu; }}, 5, "2x"});
+    runs.push_back(std::move(first));
+    runs.push_back(std::move(firstPeer));
+}
+
+int RunParent(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString folder = DataFolder(argc, argv);
+    QList<int> scales;
+    for (const QString& s : QString::fromStdString(Option(argc, argv, "--scales", "1,10")).split(QLatin1Char(',')))
+        if (s.toInt() > 0)
+            scales << s.toInt();
+    const QString startProgram = ProgramFolder() + QStringLiteral("/bench_Scale_start");
+    std::map<int, ScaleData::THome> homes;
+    for (int scale : scales)
+        if (!ScaleData::EnsureHome(folder, scale, startProgram, homes[scale]))
+            return 2;
+    if (Flag(argc, argv, "--generate-only"))
+        return 0;
+    std::printf("load average before: %s\n", LoadAverage().c_str());
+
+    QTemporaryDir work(QDir::temp().filePath(QStringLiteral("kxscale-XXXXXX")));
+    std::map<int, TResults> results;
+    // The start-up rows, in this process (each start is a process of its own), a table per scale.
+    if (!Flag(argc, argv, "--no-start"))
+        for (int scale : scales) {
+            TPairBench starts(QStringLiteral("Start-up at %1x: the program against a plain Qt main window opening the same databases")
+                                  .arg(scale)
+                                  .toStdString());
+            std::vector<std::unique_ptr<TStartRun>> runs;
+            AddStartPairs(starts, folder, homes[scale], scale, runs);
+            // One start before the timed ones: a dataset made by another version of the program is
+            // brought up to date by it.
+            (*runs.front())();
+            std::vector<std::string> args(argv, argv + argc);
+            const QString file = work.filePath(QStringLiteral("start%1.txt").arg(scale));
+            args.push_back("--results=" + file.toStdString());
+            std::vector<char*> raw;
+            for (std::string& a : args)
+                raw.push_back(a.data());
+            if (!starts.ParseOptions(int(raw.size()), raw.data()))
+                break;
+            starts.Run();
+            for (auto& [name, r] : ReadResults(file))
+                results[scale][name] = r;
+        }
+    // The in-process rows, one child process per scale in that scale's home.
+    for (int scale : scales) {
+        const QString file = work.filePath(QStringLiteral("scale%1.txt").arg(scale));
+        QStringList args{QStringLiteral("--scale=%1").arg(scale), QStringLiteral("--results=") + file, QStringLiteral("--data=") + folder};
+        for (int i = 1; i < argc; ++i) {
+            const QString a = QString::fromLocal8Bit(argv[i]);
+            if (!a.startsWith(QLatin1String("--scales=")) && !a.startsWith(QLatin1String("--data=")) && a != QLatin1String("--no-start"))
+                args << a;
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), args);
+        child.waitForFinished(-1);
+        for (auto& [name, r] : ReadResults(file))
+            results[scale][name] = r;
+    }
+
+    // The table: ratio project/peer by processor time at each scale, and each side's growth to 10x.
+    std::printf("\n%-48s %10s %10s %12s %12s   (processor time, medians)\n", "work", "ratio 1x", "ratio 10x", "growth proj", "growth peer");
+    std::vector<std::string> names;
+    for (int scale : scales)
+        for (const auto& [name, r] : results[scale])
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+    for (const std::string& name : names) {
+        const auto one = results[1].find(name), ten = results[10].find(name);
+        const bool hasOne = one != results[1].end(), hasTen = ten != results[10].end();
+        auto ratio = [](const TResult& r) { return r.PeerCpu > 0 ? r.ProjectCpu / r.PeerCpu : 0.0; };
+        std::printf("%-48s %10s %10s %12s %12s\n", name.c_str(), hasOne ? QByteArray::number(ratio(one->second), 'f', 2).constData() : "-",
+                    hasTen ? QByteArray::number(ratio(ten->second), 'f', 2).constData() : "-",
+                    hasOne && hasTen && one->second.ProjectCpu > 0
+                        ? QByteArray::number(ten->second.ProjectCpu / one->second.ProjectCpu, 'f', 1).append('x').constData()
+                        : "-",
+                    hasOne && hasTen && one->second.PeerCpu > 0
+                        ? QByteArray::number(ten->second.PeerCpu / one->second.PeerCpu, 'f', 1).append('x').constData()
+                        : "-");
+    }
+    std::printf("ratio project/peer: project time / peer time on the same work (below 1: the project is faster)\n");
+    std::printf("load average after: %s\n", LoadAverage().c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string scale = Option(argc, argv, "--scale");
+    if (!scale.empty())
+        return RunScale(argc, argv, std::atoi(scale.c_str()));
+    return RunParent(argc, argv);
+}

@@ -1,0 +1,2304 @@
+// The server engine over libpq: connections, statements, the catalogue of a server database and
+// the translation of the system's texts into the server's SQL.
+
+#include "src/Platform/Data/PgEngine.h"
+
+#include "src/Platform/Data/AccessSql.h"
+#include "src/Platform/Data/DatabaseFiles.h"
+#include "src/Platform/Data/PgConnection.h"
+#include "src/Platform/Data/PgFunctions.h"
+#include "src/Platform/Data/SqliteEngine.h"
+
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/RtlMath.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTime>
+
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr Oid BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25, Float4Oid = 700,
+              Float8Oid = 701, NumericOid = 1700, VarcharOid = 1043, BpcharOid = 1042, NameOid = 19, OidOid = 26;
+
+// The schema that holds the Access functions and the text type that compares without case.
+const QString FunctionSchema = QStringLiteral("tav_access");
+
+TServerPasswordSource& PasswordSource()
+{
+    static TServerPasswordSource source;
+    return source;
+}
+
+QString Quoted(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString Literal(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+} // namespace
+
+// --- descriptors and names ----------------------------------------------------------------------
+
+bool IsServerIdentifier(const QString& name)
+{
+    // (Checked by hand: the check also runs while the process's static objects go.)
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool other = (c >= u'0' && c <= u'9') || c == u'$';
+        if (!(letter || (i > 0 && other)))
+            return false;
+    }
+    return true;
+}
+
+void CheckServerIdentifier(const QString& name, const QString& what)
+{
+    if (!IsServerIdentifier(name))
+        throw EDatabaseError(QStringLiteral("Invalid %1 name: %2").arg(what, name));
+}
+
+bool IsLocalServerHost(const QString& host)
+{
+    const QString h = host.trimmed().toLower();
+    return h.isEmpty() || h.startsWith(QLatin1Char('/')) || h == QLatin1String("localhost") || h == QLatin1String("127.0.0.1")
+        || h == QLatin1String("::1");
+}
+
+QString PgSchemaName(const QString& name)
+{
+    return Quoted(name.toLower());
+}
+
+QString PgDescriptor(const TPgServer& server)
+{
+    QStringList parts;
+    auto add = [&](const char* key, const QString& value) {
+        if (value.isEmpty())
+            return;
+        QString v = value;
+        if (v.contains(QLatin1Char(' ')) || v.contains(QLatin1Char('\'')) || v.contains(QLatin1Char('\\')))
+            v = QLatin1Char('\'') + QString(v).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"))
+                + QLatin1Char('\'');
+        parts << QLatin1String(key) + QLatin1Char('=') + v;
+    };
+    add("host", server.Host);
+    add("port", server.Port > 0 ? QString::number(server.Port) : QString());
+    add("dbname", server.Database);
+    add("user", server.User);
+    add("schema", server.Schema);
+    add("sslmode", server.SslMode);
+    return QStringLiteral("postgresql: ") + parts.join(QLatin1Char(' '));
+}
+
+bool IsPgDescriptor(const QString& text)
+{
+    return text.startsWith(QLatin1String("postgresql:"), Qt::CaseInsensitive);
+}
+
+TPgServer ParsePgDescriptor(const QString& descriptor)
+{
+    if (!IsPgDescriptor(descriptor))
+        throw EDatabaseError(QStringLiteral("Not a database server: %1").arg(descriptor));
+    TPgServer s;
+    const QString text = descriptor.mid(int(qstrlen("postgresql:")));
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        const int eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            throw EDatabaseError(QStringLiteral("Invalid database server description: %1").arg(descriptor));
+        const QString key = text.mid(i, eq - i).trimmed().toLower();
+        i = eq + 1;
+        QString value;
+        if (i < n && text[i] == QLatin1Char('\'')) {
+            ++i;
+            while (i < n && text[i] != QLatin1Char('\'')) {
+                if (text[i] == QLatin1Char('\\') && i + 1 < n)
+                    ++i;
+                value += text[i++];
+            }
+            ++i;
+        } else {
+            while (i < n && !text[i].isSpace())
+                value += text[i++];
+        }
+        if (key == QLatin1String("host") || key == QLatin1String("server"))
+            s.Host = value;
+        else if (key == QLatin1String("port"))
+            s.Port = value.toInt();
+        else if (key == QLatin1String("dbname") || key == QLatin1String("database"))
+            s.Database = value;
+        else if (key == QLatin1String("user"))
+            s.User = value;
+        else if (key == QLatin1String("schema"))
+            s.Schema = value;
+        else if (key == QLatin1String("sslmode"))
+            s.SslMode = value;
+        else if (key == QLatin1String("password"))
+            throw EDatabaseError(QStringLiteral("A database server description holds no password"));
+    }
+    if (!s.Database.isEmpty())
+        CheckServerIdentifier(s.Database, QStringLiteral("database"));
+    if (!s.Schema.isEmpty())
+        CheckServerIdentifier(s.Schema, QStringLiteral("schema"));
+    if (!s.User.isEmpty())
+        CheckServerIdentifier(s.User, QStringLiteral("user"));
+    return s;
+}
+
+TPgServer PgServerOf(const TDbConnectParams& params)
+{
+    if (IsPgDescriptor(params.Database))
+        return ParsePgDescriptor(params.Database);
+    TPgServer s;
+    s.Database = params.Database;
+    for (const QString& option : params.Options) {
+        const QString key = option.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        const QString value = option.section(QLatin1Char('='), 1).trimmed();
+        if (key == QLatin1String("host") || key == QLatin1String("server"))
+            s.Host = value;
+        else if (key == QLatin1String("port"))
+            s.Port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.User = value;
+        else if (key == QLatin1String("schema"))
+            s.Schema = value;
+        else if (key == QLatin1String("sslmode"))
+            s.SslMode = value;
+    }
+    CheckServerIdentifier(s.Database, QStringLiteral("database"));
+    if (!s.Schema.isEmpty())
+        CheckServerIdentifier(s.Schema, QStringLiteral("schema"));
+    if (!s.User.isEmpty())
+        CheckServerIdentifier(s.User, QStringLiteral("user"));
+    return s;
+}
+
+std::optional<QString> ServerPassword(const TPgServer& server)
+{
+    // None by default: libpq reads its own password file, which it refuses unless only the user can
+    // read it, or the server trusts the connection.
+    if (PasswordSource())
+        return PasswordSource()(server);
+    return std::nullopt;
+}
+
+void SetServerPasswordSource(TServerPasswordSource source)
+{
+    PasswordSource() = std::move(source);
+}
+
+// --- errors ----------------------------------------------------------------------------------------
+
+TDBError PgErrorInfo(const QString& sqlState, const QString& message)
+{
+    TDBError e;
+    e.SqlState = sqlState;
+    e.Message = message;
+    const QString cls = sqlState.left(2);
+    if (sqlState == QLatin1String("23505")) {
+        e.Kind = TDbErrorKind::KeyViolation;
+        e.NativeError = 3022;
+    } else if (sqlState == QLatin1String("23502")) {
+        e.Kind = TDbErrorKind::RequiredField;
+        e.NativeError = 3314;
+    } else if (sqlState == QLatin1String("23503")) {
+        e.Kind = TDbErrorKind::ForeignKey;
+        e.NativeError = 3201;
+    } else if (sqlState == QLatin1String("23514") || cls == QLatin1String("23")) {
+        e.Kind = TDbErrorKind::Check;
+        e.NativeError = 3317;
+    } else if (sqlState == QLatin1String("55P03") || sqlState == QLatin1String("40P01") || sqlState == QLatin1String("40001")
+               || sqlState == QLatin1String("57014")) {
+        e.Kind = TDbErrorKind::Busy;
+        e.NativeError = 3260;
+    } else if (sqlState == QLatin1String("25006") || sqlState == QLatin1String("42501")) {
+        e.Kind = TDbErrorKind::ReadOnly;
+        e.NativeError = 3027;
+    } else if (sqlState == QLatin1String("42P01")) {
+        e.Kind = TDbErrorKind::NotFound;
+        e.NativeError = 3078;
+    } else if (sqlState == QLatin1String("42703")) {
+        e.Kind = TDbErrorKind::NotFound;
+        e.NativeError = 3265;
+    } else if (cls == QLatin1String("42")) {
+        e.Kind = TDbErrorKind::Syntax;
+        e.NativeError = 3075;
+    } else if (cls == QLatin1String("08") || sqlState == QLatin1String("3D000") || sqlState == QLatin1String("28P01")
+               || sqlState == QLatin1String("28000")) {
+        e.Kind = TDbErrorKind::CantOpen;
+        e.NativeError = 3044;
+    } else if (cls == QLatin1String("XX")) {
+        e.Kind = TDbErrorKind::Corrupt;
+        e.NativeError = 3049;
+    }
+    return e;
+}
+
+void RaisePgError(const QString& sqlState, const QString& message, const QString& context)
+{
+    TDBError e = PgErrorInfo(sqlState, message);
+    QString text;
+    switch (e.Kind) {
+    case TDbErrorKind::KeyViolation:
+        text = QStringLiteral("Key violation: the record would create a duplicate value in a unique index or primary key (%1)").arg(message);
+        break;
+    case TDbErrorKind::RequiredField: {
+        static const QRegularExpression column(QStringLiteral("column \"([^\"]+)\""));
+        const auto m = column.match(message);
+        text = QStringLiteral("Field '%1' must have a value (%2)").arg(m.hasMatch() ? m.captured(1) : QString(), message);
+        break;
+    }
+    default:
+        text = message;
+        break;
+    }
+    if (!context.isEmpty())
+        text += QStringLiteral("\n") + context;
+    throw EDBEngineError(text, {e});
+}
+
+// --- the engine ------------------------------------------------------------------------------------
+
+namespace {
+
+QString ConnectionKey(const TPgServer& s, bool readOnly)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(s.Host, QString::number(s.Port), s.Database.toLower(), s.User, s.Schema.toLower(), readOnly ? QStringLiteral("r") : QStringLiteral("w"));
+}
+
+std::map<QString, std::weak_ptr<TPgConnection>>& OpenPgConnections()
+{
+    static std::map<QString, std::weak_ptr<TPgConnection>> map;
+    return map;
+}
+
+class TPgEngineImpl : public TDbEngine {
+public:
+    QString Name() const override { return QStringLiteral("PostgreSQL"); }
+    TDbConnectionPtr Connect(const TDbConnectParams& params) override
+    {
+        const TPgServer server = PgServerOf(params);
+        // A connection of its own, shared with nobody (another program's, in the tests).
+        if (params.Options.contains(QStringLiteral("Shared=0"), Qt::CaseInsensitive))
+            return std::make_shared<TPgConnection>(server, params.ReadOnly);
+        const QString key = ConnectionKey(server, params.ReadOnly);
+        auto& map = OpenPgConnections();
+        auto it = map.find(key);
+        if (it != map.end())
+            if (auto existing = it->second.lock())
+                return existing;
+        auto conn = std::make_shared<TPgConnection>(server, params.ReadOnly);
+        map[key] = conn;
+        return conn;
+    }
+};
+
+const bool Registered = [] {
+    RegisterDbEngine(&PostgresEngine());
+    return true;
+}();
+
+} // namespace
+
+TDbEngine& PostgresEngine()
+{
+    static TPgEngineImpl engine;
+    (void)Registered;
+    return engine;
+}
+
+// --- server databases -----------------------------------------------------------------------------
+
+namespace {
+
+// A connection of its own to a database of the server, for the work on databases themselves.
+struct TRawPg {
+    PGconn* Conn = nullptr;
+    explicit TRawPg(TPgServer server)
+    {
+        Conn = OpenPgConnection(server);
+    }
+    ~TRawPg() { PQfinish(Conn); }
+    void Exec(const QString& sql)
+    {
+        PGresult* r = PQexec(Conn, sql.toUtf8().constData());
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+            const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            PQclear(r);
+            RaisePgError(state, message, QString());
+        }
+        PQclear(r);
+    }
+    bool Exists(const QString& sql, const QString& value)
+    {
+        const QByteArray v = value.toUtf8();
+        const char* values[] = {v.constData()};
+        PGresult* r = PQexecParams(Conn, sql.toUtf8().constData(), 1, nullptr, values, nullptr, nullptr, 0);
+        const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+        PQclear(r);
+        return found;
+    }
+};
+
+} // namespace
+
+bool CreateServerDatabase(const TPgServer& server, const QString& copyOf)
+{
+    CheckServerIdentifier(server.Database, QStringLiteral("database"));
+    if (!copyOf.isEmpty())
+        CheckServerIdentifier(copyOf, QStringLiteral("database"));
+    TPgServer admin = server;
+    admin.Database = QStringLiteral("postgres");
+    admin.Schema.clear();
+    if (!copyOf.isEmpty())
+        TPgConnection::CloseParked(copyOf);
+    TRawPg raw(admin);
+    const QString name = server.Database.toLower();
+    if (raw.Exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"), name))
+        return false;
+    raw.Exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE %2")
+                 .arg(Quoted(name), copyOf.isEmpty() ? QStringLiteral("template0") : Quoted(copyOf.toLower())));
+    return true;
+}
+
+void DropServerDatabase(const TPgServer& server)
+{
+    CheckServerIdentifier(server.Database, QStringLiteral("database"));
+    TPgServer admin = server;
+    admin.Database = QStringLiteral("postgres");
+    admin.Schema.clear();
+    TPgConnection::CloseParked(server.Database);
+    TRawPg raw(admin);
+    raw.Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Quoted(server.Database.toLower())));
+}
+
+void CreateServerSchema(const TPgServer& server, const QString& schema)
+{
+    CheckServerIdentifier(schema, QStringLiteral("schema"));
+    TPgServer s = server;
+    s.Schema.clear();
+    TRawPg raw(s);
+    raw.Exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(Quoted(schema.toLower())));
+}
+
+// --- libpq connections -------------------------------------------------------------------------------
+
+PGconn* OpenPgConnection(const TPgServer& server)
+{
+    std::vector<QByteArray> keys, values;
+    auto set = [&](const char* key, const QString& value) {
+        if (value.isEmpty())
+            return;
+        keys.emplace_back(key);
+        values.push_back(value.toUtf8());
+    };
+    set("host", server.Host);
+    set("port", server.Port > 0 ? QString::number(server.Port) : QString());
+    set("dbname", server.Database.toLower());
+    set("user", server.User);
+    set("application_name", QStringLiteral("TAV"));
+    set("connect_timeout", QStringLiteral("10"));
+    set("client_encoding", QStringLiteral("UTF8"));
+    // Another machine is reached over TLS unless the server's description says otherwise.
+    set("sslmode", !server.SslMode.isEmpty() ? server.SslMode : IsLocalServerHost(server.Host) ? QString() : QStringLiteral("require"));
+    const std::optional<QString> password = ServerPassword(server);
+    if (password)
+        set("password", *password);
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    // The password is not kept any longer than the connection's start needs it.
+    for (QByteArray& value : values)
+        value.fill('\0');
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        const QString message = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("out of memory");
+        if (conn)
+            PQfinish(conn);
+        TDBError e = PgErrorInfo(QStringLiteral("08001"), message);
+        throw EDBEngineError(QStringLiteral("Unable to connect to the database server for '%1': %2").arg(server.Database, message), {e});
+    }
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    return conn;
+}
+
+// --- statements --------------------------------------------------------------------------------------
+
+namespace {
+
+bool IsSpace(QChar c)
+{
+    return c.isSpace();
+}
+
+// Whether out ends with the word IS (and blanks after it).
+bool EndsWithIs(const QString& out)
+{
+    int i = int(out.size()) - 1;
+    while (i >= 0 && IsSpace(out[i]))
+        --i;
+    if (i < 1)
+        return false;
+    if (out.mid(i - 1, 2).compare(QLatin1String("IS"), Qt::CaseInsensitive) != 0)
+        return false;
+    return i - 2 < 0 || !(out[i - 2].isLetterOrNumber() || out[i - 2] == QLatin1Char('_'));
+}
+
+} // namespace
+
+QString PgServerText(const QString& sql, QStringList& names, int& positional)
+{
+    // "?", "?N" and ":Name" outside literals, quoted names and comments become $n; "IS ?" compares
+    // with Null as equal.
+    QString out;
+    out.reserve(sql.size() + 16);
+    positional = 0;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int start = i;
+            for (++i; i < n; ++i) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c)
+                        ++i;
+                    else
+                        break;
+                }
+            }
+            out += QStringView(sql).mid(start, i - start + 1);
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                out += sql[i++];
+            if (i < n)
+                out += sql[i];
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const int stop = end < 0 ? n : end + 2;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+            out += QStringLiteral("::");
+            ++i;
+            continue;
+        }
+        const bool named = c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetterOrNumber() || sql[i + 1] == QLatin1Char('_'));
+        if (c == QLatin1Char('?') || named) {
+            int index = 0;
+            if (named) {
+                int j = i + 1;
+                while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                    ++j;
+                const QString name = sql.mid(i + 1, j - i - 1);
+                int k = 0;
+                for (; k < names.size(); ++k)
+                    if (names[k].compare(name, Qt::CaseInsensitive) == 0)
+                        break;
+                if (k == names.size())
+                    names << name;
+                index = k + 1;
+                i = j - 1;
+            } else {
+                int j = i + 1;
+                while (j < n && sql[j].isDigit())
+                    ++j;
+                if (j > i + 1) {
+                    index = sql.mid(i + 1, j - i - 1).toInt();
+                    i = j - 1;
+                } else {
+                    index = ++positional;
+                }
+                while (names.size() < index)
+                    names << QString();
+            }
+            if (EndsWithIs(out)) {
+                int k = int(out.size());
+                while (k > 0 && IsSpace(out[k - 1]))
+                    --k;
+                out.chop(out.size() - (k - 2));
+                out += QStringLiteral("IS NOT DISTINCT FROM ");
+            }
+            out += QLatin1Char('$') + QString::number(index);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+QByteArray DoubleText(double d)
+{
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return QByteArray::number(qint64(d));
+    return QByteArray::number(d, 'g', 17);
+}
+
+} // namespace
+
+TPgStatement::TPgStatement(TPgConnection* connection, const QString& sql) : FConn(connection), FSql(sql)
+{
+    FServerSql = PgServerText(sql, FNames, FPositional).toUtf8();
+    FParams.resize(size_t(FNames.size()));
+    const QString head = sql.trimmed().left(8).toUpper();
+    FWrites = head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) || head.startsWith(QLatin1String("DELETE"));
+}
+
+TPgStatement::~TPgStatement()
+{
+    if (FResult)
+        PQclear(FResult);
+}
+
+QString TPgStatement::ParamName(int index) const
+{
+    return FNames.value(index);
+}
+
+void TPgStatement::Bind(int index, const Variant& value, TFieldType type)
+{
+    if (index < 0 || index >= ParamCount())
+        return;
+    if (VarIsNull(value))
+        return BindNull(index);
+    TParam& p = FParams[size_t(index)];
+    p.Null = false;
+    p.Binary = false;
+    switch (type) {
+    case ftBoolean:
+        p.Type = Int4Oid;
+        p.Value = TruthOf(value) ? "-1" : "0";
+        return;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        p.Type = Float8Oid;
+        p.Value = DoubleText(DayCountOf(value));
+        return;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        if (value.typeId() == QMetaType::QString) {
+            p.Type = 0;
+            p.Value = value.toString().toUtf8();
+        } else if (value.typeId() == QMetaType::Bool) {
+            p.Type = Int4Oid;
+            p.Value = value.toBool() ? "-1" : "0";
+        } else {
+            p.Type = Int8Oid;
+            p.Value = QByteArray::number(value.typeId() == QMetaType::Double ? qint64(Round(value.toDouble())) : value.toLongLong());
+        }
+        return;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        if (value.typeId() == QMetaType::QString) {
+            p.Type = 0;
+            p.Value = value.toString().toUtf8();
+        } else {
+            p.Type = Float8Oid;
+            p.Value = DoubleText(value.toDouble());
+        }
+        return;
+    case ftBlob:
+    case ftGraphic:
+    case ftBytes:
+    case ftVarBytes:
+    case ftTypedBinary:
+    case ftParadoxOle:
+    case ftDBaseOle:
+        p.Type = ByteaOid;
+        p.Binary = true;
+        p.Value = value.toByteArray();
+        return;
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftGuid:
+        p.Type = 0;
+        p.Value = (value.typeId() == QMetaType::Double ? QString::fromUtf8(DoubleText(value.toDouble())) : value.toString()).toUtf8();
+        return;
+    default:
+        break;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        p.Type = Int4Oid;
+        p.Value = value.toBool() ? "-1" : "0";
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        p.Type = Int8Oid;
+        p.Value = QByteArray::number(value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        p.Type = Float8Oid;
+        p.Value = DoubleText(value.toDouble());
+        return;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        p.Type = Float8Oid;
+        p.Value = DoubleText(DayCountOf(value));
+        return;
+    case QMetaType::QByteArray:
+        p.Type = ByteaOid;
+        p.Binary = true;
+        p.Value = value.toByteArray();
+        return;
+    default:
+        p.Type = 0;
+        p.Value = value.toString().toUtf8();
+        return;
+    }
+}
+
+void TPgStatement::BindInt64(int index, qint64 value)
+{
+    Bind(index, Variant(qlonglong(value)), ftLargeint);
+}
+
+void TPgStatement::BindDouble(int index, double value)
+{
+    Bind(index, Variant(value), ftFloat);
+}
+
+void TPgStatement::BindText(int index, const QString& value)
+{
+    Bind(index, Variant(value), ftString);
+}
+
+void TPgStatement::BindNull(int index)
+{
+    if (index < 0 || index >= ParamCount())
+        return;
+    TParam& p = FParams[size_t(index)];
+    p = TParam();
+}
+
+void TPgStatement::ClearBindings()
+{
+    for (TParam& p : FParams)
+        p = TParam();
+}
+
+void TPgStatement::Run()
+{
+    if (FResult) {
+        PQclear(FResult);
+        FResult = nullptr;
+    }
+    FResult = FConn->ExecutePrepared(*this);
+    FRow = -1;
+    FRowCount = PQresultStatus(FResult) == PGRES_TUPLES_OK ? PQntuples(FResult) : 0;
+    const char* tuples = PQcmdTuples(FResult);
+    FRowsAffected = tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
+    FExecuted = true;
+}
+
+bool TPgStatement::Step()
+{
+    if (!FExecuted)
+        Run();
+    if (FReturnsIdentity || FReturnsRowIdentity)
+        return false;
+    if (FRow + 1 < FRowCount) {
+        ++FRow;
+        return true;
+    }
+    FRow = FRowCount;
+    return false;
+}
+
+void TPgStatement::Reset()
+{
+    FExecuted = false;
+    FRow = -1;
+    FRowCount = 0;
+}
+
+qint64 TPgStatement::RowsAffected() const
+{
+    return FRowsAffected;
+}
+
+void TPgStatement::Describe()
+{
+    if (FExecuted || FDescription)
+        return;
+    FDescription = FConn->DescribePrepared(*this);
+}
+
+const PGresult* TPgStatement::Shape() const
+{
+    if (FExecuted && FResult)
+        return FResult;
+    const_cast<TPgStatement*>(this)->Describe();
+    return FDescription.get();
+}
+
+int TPgStatement::ColumnCount() const
+{
+    const PGresult* r = Shape();
+    return r ? PQnfields(r) : 0;
+}
+
+QString TPgStatement::ColumnName(int index) const
+{
+    const PGresult* r = Shape();
+    if (!r)
+        return QString();
+    if (index < FColumnNames.size() && !FColumnNames[index].isEmpty())
+        return FColumnNames[index];
+    return FConn->Spelling(QString::fromUtf8(PQfname(r, index)));
+}
+
+TDbColumnInfo TPgStatement::Column(int index) const
+{
+    TDbColumnInfo c;
+    const PGresult* r = Shape();
+    if (!r)
+        return c;
+    c.Name = ColumnName(index);
+    const Oid table = PQftable(r, index);
+    const int column = PQftablecol(r, index);
+    if (table != InvalidOid && column > 0) {
+        if (const TPgColumn* col = FConn->CatalogColumn(table, column, &c.TableName, &c.SchemaName)) {
+            c.OriginName = col->Spelling;
+            c.DeclType = col->DeclType;
+            c.FieldType = FieldTypeOfDeclType(c.DeclType, &c.Size);
+            c.NotNull = col->NotNull;
+            c.AutoIncrement = col->Identity;
+            if (c.AutoIncrement)
+                c.FieldType = ftAutoInc;
+            return c;
+        }
+    }
+    // An expression: typed by its values, as on the embedded engine, except texts.
+    const Oid type = PQftype(r, index);
+    if (type == ByteaOid) {
+        c.FieldType = ftBlob;
+        c.DeclType = QStringLiteral("BLOB");
+    }
+    return c;
+}
+
+bool TPgStatement::IsNull(int index) const
+{
+    return !FResult || FRow < 0 || FRow >= FRowCount || PQgetisnull(FResult, FRow, index);
+}
+
+Variant TPgStatement::Value(int index, TFieldType asType) const
+{
+    if (IsNull(index))
+        return Variant();
+    const char* text = PQgetvalue(FResult, FRow, index);
+    const int length = PQgetlength(FResult, FRow, index);
+    const Oid type = PQftype(FResult, index);
+    return PgValue(text, length, type, asType);
+}
+
+Variant PgValue(const char* text, int length, unsigned int type, TFieldType asType)
+{
+    const bool number = type == Int2Oid || type == Int4Oid || type == Int8Oid || type == Float4Oid || type == Float8Oid
+        || type == NumericOid || type == OidOid;
+    const bool whole = type == Int2Oid || type == Int4Oid || type == Int8Oid || type == OidOid;
+    auto integer = [&]() -> Variant {
+        if (whole) {
+            const qint64 n = QByteArray::fromRawData(text, length).toLongLong();
+            if (n < INT_MIN || n > INT_MAX)
+                return Variant(qlonglong(n));
+            return Variant(int(n));
+        }
+        const qint64 n = Round(QByteArray::fromRawData(text, length).toDouble());
+        if (n < INT_MIN || n > INT_MAX)
+            return Variant(qlonglong(n));
+        return Variant(int(n));
+    };
+    auto real = [&]() { return Variant(QByteArray::fromRawData(text, length).toDouble()); };
+    auto textValue = [&]() { return QString::fromUtf8(text, length); };
+    if (type == BoolOid) {
+        const bool b = text[0] == 't';
+        if (asType == ftBoolean)
+            return Variant(b);
+        if (asType == ftString || asType == ftMemo || asType == ftWideString)
+            return Variant(b ? QStringLiteral("-1") : QStringLiteral("0"));
+        return Variant(b ? -1 : 0);
+    }
+    if (type == ByteaOid) {
+        const QByteArray raw = QByteArray::fromRawData(text, length);
+        if (raw.startsWith("\\x"))
+            return QByteArray::fromHex(raw.mid(2));
+        return QByteArray(text, length);
+    }
+    switch (asType) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftGuid:
+        if (number && !whole)
+            return FloatToStr(QByteArray::fromRawData(text, length).toDouble());
+        return textValue();
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        if (number)
+            return integer();
+        try {
+            return ConvertToFieldType(textValue(), asType);
+        } catch (const Exception&) {
+            return Variant();
+        }
+    case ftLargeint:
+        if (number)
+            return Variant(qlonglong(whole ? QByteArray::fromRawData(text, length).toLongLong() : Round(real().toDouble())));
+        try {
+            return ConvertToFieldType(textValue(), asType);
+        } catch (const Exception&) {
+            return Variant();
+        }
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        if (number)
+            return real();
+        try {
+            return ConvertToFieldType(textValue(), asType);
+        } catch (const Exception&) {
+            return Variant();
+        }
+    case ftBoolean:
+        if (number)
+            return Variant(real().toDouble() != 0);
+        return Variant(TruthOf(textValue()));
+    default:
+        break;
+    }
+    if (whole)
+        return integer();
+    if (number) {
+        const double d = real().toDouble();
+        // Whole numbers of a numeric result read as whole numbers, as the embedded engine gives them.
+        if (type == NumericOid && d == std::floor(d) && std::fabs(d) < 9e15 && !QByteArray::fromRawData(text, length).contains('.'))
+            return integer();
+        return Variant(d);
+    }
+    return textValue();
+}
+
+// --- the catalogue and the connection ---------------------------------------------------------------
+
+std::vector<TPgConnection::TParked>& TPgConnection::Parked()
+{
+    static std::vector<TParked> parked;
+    return parked;
+}
+
+namespace {
+
+// How long and how many closed connections are kept.
+constexpr qint64 ParkedMilliseconds = 60000;
+constexpr size_t ParkedMost = 4;
+
+qint64 NowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+void TPgConnection::CloseParked(const QString& database)
+{
+    auto& parked = Parked();
+    for (auto it = parked.begin(); it != parked.end();) {
+        if (it->Key.section(QLatin1Char('|'), 2, 2) == database.toLower()) {
+            // A session carried into a child process is the parent's: the child leaves it alone.
+            if (it->Pid == getpid())
+                PQfinish(it->Conn);
+            it = parked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool TPgConnection::Unpark(const QString& key)
+{
+    auto& parked = Parked();
+    for (auto it = parked.begin(); it != parked.end();) {
+        const bool stale = it->Pid != getpid() || NowMs() - it->Since > ParkedMilliseconds;
+        if (!stale && it->Key != key) {
+            ++it;
+            continue;
+        }
+        TParked p = std::move(*it);
+        it = parked.erase(it);
+        if (p.Pid != getpid())
+            continue;
+        if (stale) {
+            PQfinish(p.Conn);
+            continue;
+        }
+        // It answers still (the server may have ended it while it waited).
+        PGresult* r = PQexec(p.Conn, "SELECT 1");
+        const bool alive = PQresultStatus(r) == PGRES_TUPLES_OK && PQtransactionStatus(p.Conn) == PQTRANS_IDLE;
+        PQclear(r);
+        if (!alive) {
+            PQfinish(p.Conn);
+            continue;
+        }
+        FConn = p.Conn;
+        FCatalog = std::move(p.Cat);
+        FIndexes = std::move(p.Indexes);
+        FDefaults = std::move(p.Defaults);
+        FPrepared = std::move(p.Prepared);
+        FPreparedCount = p.PreparedCount;
+        FFileTables = std::move(p.FileTables);
+        FFormatValues = std::move(p.FormatValues);
+        FLockWait = p.LockWait;
+        if (FLockWait != DatabaseLockWait()) {
+            ExecCommand(QStringLiteral("SET lock_timeout = %1").arg(DatabaseLockWait()));
+            FLockWait = DatabaseLockWait();
+        }
+        return true;
+    }
+    return false;
+}
+
+void TPgConnection::Park()
+{
+    if (!FConn || PQstatus(FConn) != CONNECTION_OK || PQtransactionStatus(FConn) != PQTRANS_IDLE) {
+        if (FConn)
+            PQfinish(FConn);
+        FConn = nullptr;
+        return;
+    }
+    auto& parked = Parked();
+    if (parked.size() >= ParkedMost) {
+        if (parked.front().Pid == getpid())
+            PQfinish(parked.front().Conn);
+        parked.erase(parked.begin());
+    }
+    TParked p;
+    p.Key = ConnectionKey(FServer, FReadOnly);
+    p.Pid = getpid();
+    p.Since = NowMs();
+    p.Conn = FConn;
+    p.Cat = std::move(FCatalog);
+    p.Indexes = std::move(FIndexes);
+    p.Defaults = std::move(FDefaults);
+    p.Prepared = std::move(FPrepared);
+    p.PreparedCount = FPreparedCount;
+    p.FileTables = std::move(FFileTables);
+    p.FormatValues = std::move(FFormatValues);
+    p.LockWait = FLockWait;
+    parked.push_back(std::move(p));
+    FConn = nullptr;
+}
+
+TPgConnection::TPgConnection(const TPgServer& server, bool readOnly) : FServer(server), FReadOnly(readOnly)
+{
+    FSchema = server.Schema.isEmpty() ? QStringLiteral("public") : server.Schema.toLower();
+    if (Unpark(ConnectionKey(server, readOnly)))
+        return;
+    FConn = OpenPgConnection(server);
+    try {
+        Setup();
+    } catch (...) {
+        PQfinish(FConn);
+        FConn = nullptr;
+        throw;
+    }
+}
+
+TPgConnection::~TPgConnection()
+{
+    FStatements.clear();
+    if (FConn) {
+        if (PQtransactionStatus(FConn) != PQTRANS_IDLE)
+            PQclear(PQexec(FConn, "ROLLBACK"));
+        Park();
+    }
+}
+
+QString TPgConnection::DatabaseName() const
+{
+    return FServer.Database;
+}
+
+PGresult* TPgConnection::Exec(const QString& sql, bool raise)
+{
+    PGresult* r = PQexec(FConn, sql.toUtf8().constData());
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && raise) {
+        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString message = ErrorText(r);
+        PQclear(r);
+        RaisePgError(state, message, sql.left(2000));
+    }
+    return r;
+}
+
+void TPgConnection::ExecCommand(const QString& sql)
+{
+    PQclear(Exec(sql, true));
+}
+
+QString TPgConnection::ErrorText(const PGresult* r) const
+{
+    QString message = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(FConn)).trimmed();
+    // The names of the message as the schema spells them.
+    if (FCatalog) {
+        for (const int field : {PG_DIAG_COLUMN_NAME, PG_DIAG_TABLE_NAME}) {
+            const QString name = QString::fromUtf8(PQresultErrorField(r, field));
+            const QString spelling = FCatalog->Spellings.value(name);
+            if (!name.isEmpty() && !spelling.isEmpty())
+                message.replace(QLatin1Char('"') + name + QLatin1Char('"'), QLatin1Char('"') + spelling + QLatin1Char('"'));
+        }
+    }
+    return message;
+}
+
+void TPgConnection::Setup()
+{
+    ExecCommand(QStringLiteral("SET client_min_messages = warning"));
+    ExecCommand(QStringLiteral("SET lock_timeout = %1").arg(DatabaseLockWait()));
+    FLockWait = DatabaseLockWait();
+    if (FReadOnly)
+        ExecCommand(QStringLiteral("SET default_transaction_read_only = on"));
+    // The Access functions: made when the database lacks them or holds an older set.
+    const QByteArray library = QCryptographicHash::hash(PgFunctionLibrary().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    PGresult* r = Exec(QStringLiteral("SELECT obj_description(n.oid, 'pg_namespace') FROM pg_namespace n WHERE n.nspname = %1")
+                           .arg(Literal(FunctionSchema)),
+                       false);
+    const bool current = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
+        && QByteArray(PQgetvalue(r, 0, 0)) == QByteArray("tav " + library);
+    PQclear(r);
+    if (!current && !FReadOnly) {
+        // One program at a time brings them up to date.
+        ExecCommand(QStringLiteral("BEGIN"));
+        try {
+            ExecCommand(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended('tav functions', 0))"));
+            ExecCommand(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(Quoted(FunctionSchema)));
+            ExecCommand(QStringLiteral("SET LOCAL search_path = %1").arg(Quoted(FunctionSchema)));
+            ExecCommand(PgFunctionLibrary());
+            ExecCommand(QStringLiteral("COMMENT ON SCHEMA %1 IS %2").arg(Quoted(FunctionSchema), Literal(QStringLiteral("tav ") + QString::fromLatin1(library))));
+            ExecCommand(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO PUBLIC").arg(Quoted(FunctionSchema)));
+            ExecCommand(QStringLiteral("COMMIT"));
+        } catch (...) {
+            PQclear(PQexec(FConn, "ROLLBACK"));
+            throw;
+        }
+    }
+    // The schema of the text type, wherever the extension was made.
+    QString textSchema = FunctionSchema;
+    r = Exec(QStringLiteral("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext'"), false);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+        textSchema = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    QStringList path{Quoted(FSchema), Quoted(FunctionSchema)};
+    if (textSchema != FunctionSchema && textSchema != FSchema)
+        path << Quoted(textSchema);
+    ExecCommand(QStringLiteral("SET search_path = %1").arg(path.join(QStringLiteral(", "))));
+    // The changes of other programs are heard from the tables' triggers.
+    ExecCommand(QStringLiteral("LISTEN tav_changes"));
+}
+
+void TPgConnection::ApplyFormatSettings()
+{
+    const TFormatSettings& f = FormatSettings;
+    const QStringList values = {f.ShortDateFormat,
+                                f.LongDateFormat,
+                                f.ShortTimeFormat,
+                                f.LongTimeFormat,
+                                QString(f.DateSeparator),
+                                QString(f.TimeSeparator),
+                                QString(f.DecimalSeparator),
+                                QString(f.ThousandSeparator),
+                                f.TimeAMString,
+                                f.TimePMString,
+                                f.CurrencyString,
+                                QString::number(f.CurrencyFormat),
+                                QString::number(f.NegCurrFormat),
+                                QString::number(f.CurrencyDecimals),
+                                f.ShortMonthNames.join(QLatin1Char('|')),
+                                f.LongMonthNames.join(QLatin1Char('|')),
+                                f.ShortDayNames.join(QLatin1Char('|')),
+                                f.LongDayNames.join(QLatin1Char('|'))};
+    if (values == FFormatValues)
+        return;
+    static const char* const names[] = {"shortdate", "longdate", "shorttime", "longtime", "datesep", "timesep",
+                                        "decimal",   "thousand", "am",        "pm",       "currency", "currfmt",
+                                        "negcurrfmt", "currdec", "shortmonths", "longmonths", "shortdays", "longdays"};
+    QStringList sets;
+    for (int i = 0; i < values.size(); ++i)
+        sets << QStringLiteral("set_config('tav.%1', %2, false)").arg(QLatin1String(names[i]), Literal(values[i]));
+    ExecCommand(QStringLiteral("SELECT ") + sets.join(QStringLiteral(", ")));
+    FFormatValues = values;
+    if (FLockWait != DatabaseLockWait()) {
+        ExecCommand(QStringLiteral("SET lock_timeout = %1").arg(DatabaseLockWait()));
+        FLockWait = DatabaseLockWait();
+    }
+}
+
+const TPgConnection::Catalog& TPgConnection::Cat()
+{
+    if (FCatalog)
+        return *FCatalog;
+    FCatalog = std::make_unique<Catalog>();
+    LoadTables(QString(), QString());
+    return *FCatalog;
+}
+
+void TPgConnection::LoadTables(const QString& schema, const QString& table)
+{
+    // Every table and view of the database (of every schema but the server's own), or the one named.
+    QString where = QStringLiteral("c.relkind IN ('r', 'v', 'p', 'm') AND n.nspname NOT IN ('pg_catalog', 'information_schema', %1) "
+                                   "AND n.nspname NOT LIKE 'pg\\_%'")
+                        .arg(Literal(FunctionSchema));
+    if (!table.isEmpty())
+        where += QStringLiteral(" AND n.nspname = %1 AND c.relname = %2").arg(Literal(schema), Literal(table));
+    PGresult* r = Exec(QStringLiteral(
+        "SELECT c.oid, n.nspname, c.relname, c.relkind, td.description, a.attnum, a.attname, "
+        "format_type(a.atttypid, a.atttypmod), a.attnotnull, a.attidentity, cd.description, "
+        "d.adnum, t.typname "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "LEFT JOIN pg_type t ON t.oid = a.atttypid "
+        "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+        "LEFT JOIN pg_description td ON td.objoid = c.oid AND td.classoid = 'pg_class'::regclass AND td.objsubid = 0 "
+        "LEFT JOIN pg_description cd ON cd.objoid = c.oid AND cd.classoid = 'pg_class'::regclass AND cd.objsubid = a.attnum "
+        "WHERE %1 ORDER BY n.nspname, c.relname, a.attnum").arg(where), true);
+    Catalog* cat = FCatalog.get();
+    const int rows = PQntuples(r);
+    TPgTable* current = nullptr;
+    std::vector<TPgTable*> loaded;
+    for (int i = 0; i < rows; ++i) {
+        const Oid oid = Oid(QByteArray(PQgetvalue(r, i, 0)).toUInt());
+        if (!current || current->Oid != oid) {
+            auto t = std::make_shared<TPgTable>();
+            t->Oid = oid;
+            t->Schema = QString::fromUtf8(PQgetvalue(r, i, 1));
+            t->Name = QString::fromUtf8(PQgetvalue(r, i, 2));
+            t->View = PQgetvalue(r, i, 3)[0] == 'v' || PQgetvalue(r, i, 3)[0] == 'm';
+            const QString comment = QString::fromUtf8(PQgetvalue(r, i, 4));
+            t->Spelling = !comment.isEmpty() && comment.compare(t->Name, Qt::CaseInsensitive) == 0 ? comment : t->Name;
+            cat->Tables.insert(t->Schema + QLatin1Char('.') + t->Name, t);
+            cat->ByOid.insert(oid, t);
+            cat->Spellings.insert(t->Name, t->Spelling);
+            current = t.get();
+            loaded.push_back(current);
+        }
+        if (PQgetisnull(r, i, 5))
+            continue;
+        TPgColumn c;
+        c.Number = QByteArray(PQgetvalue(r, i, 5)).toInt();
+        c.Name = QString::fromUtf8(PQgetvalue(r, i, 6));
+        c.ServerType = QString::fromUtf8(PQgetvalue(r, i, 7));
+        c.NotNull = PQgetvalue(r, i, 8)[0] == 't';
+        c.Identity = PQgetvalue(r, i, 9)[0] != '\0';
+        const QString comment = QString::fromUtf8(PQgetvalue(r, i, 10));
+        const QString spelling = comment.section(QLatin1Char('\t'), 0, 0);
+        c.Spelling = !spelling.isEmpty() && spelling.compare(c.Name, Qt::CaseInsensitive) == 0 ? spelling : QString();
+        c.DeclType = comment.contains(QLatin1Char('\t')) ? comment.section(QLatin1Char('\t'), 1) : QString();
+        if (c.DeclType.isEmpty())
+            c.DeclType = DeclTypeOfServerType(QString::fromUtf8(PQgetvalue(r, i, 12)), c.ServerType);
+        if (c.Identity)
+            c.DeclType = QStringLiteral("COUNTER");
+        // The default's text is read when the table's columns are asked for (reading every default
+        // of the database would make each new connection open every table).
+        c.HasDefault = !PQgetisnull(r, i, 11);
+        if (!c.Spelling.isEmpty() && !cat->Spellings.contains(c.Name))
+            cat->Spellings.insert(c.Name, c.Spelling);
+        current->Columns.push_back(c);
+    }
+    PQclear(r);
+    // Columns of views and tables made without comments take the spelling their name has elsewhere.
+    for (TPgTable* t : loaded)
+        for (TPgColumn& c : t->Columns)
+            if (c.Spelling.isEmpty())
+                c.Spelling = cat->Spellings.value(c.Name, c.Name);
+}
+
+QString TPgConnection::DeclTypeOfServerType(const QString& typeName, const QString& formatted)
+{
+    if (typeName == QLatin1String("citext") || typeName == QLatin1String("text") || typeName == QLatin1String("varchar")
+        || typeName == QLatin1String("bpchar") || typeName == QLatin1String("name"))
+        return formatted.contains(QLatin1Char('(')) ? QStringLiteral("TEXT") + formatted.mid(formatted.indexOf(QLatin1Char('(')))
+                                                    : QStringLiteral("LONGTEXT");
+    if (typeName == QLatin1String("int4"))
+        return QStringLiteral("INTEGER");
+    if (typeName == QLatin1String("int2"))
+        return QStringLiteral("SMALLINT");
+    if (typeName == QLatin1String("int8"))
+        return QStringLiteral("BIGINT");
+    if (typeName == QLatin1String("bool"))
+        return QStringLiteral("BIT");
+    if (typeName == QLatin1String("bytea"))
+        return QStringLiteral("BLOB");
+    return QStringLiteral("DOUBLE");
+}
+
+void TPgConnection::ClearCaches()
+{
+    FCatalog.reset();
+    FAbsent.clear();
+    FTranslations.clear();
+    FIndexes.clear();
+    FDefaults.clear();
+}
+
+void TPgConnection::NoteDefinition(const QString& sql)
+{
+    // A new view changes no table: the catalogue keeps what it holds and reads the view when it is
+    // asked for; anything else is read again.
+    const QString head = sql.trimmed().left(30).toUpper().simplified();
+    if (head.startsWith(QLatin1String("CREATE OR REPLACE TRIGGER")) || head.startsWith(QLatin1String("CREATE TRIGGER")))
+        return;
+    if (head.startsWith(QLatin1String("CREATE VIEW")) || head.startsWith(QLatin1String("COMMENT ON VIEW"))) {
+        FAbsent.clear();
+        FTranslations.clear();
+        return;
+    }
+    ClearCaches();
+}
+
+QString TPgConnection::Spelling(const QString& serverName)
+{
+    return Cat().Spellings.value(serverName, serverName);
+}
+
+const TPgColumn* TPgConnection::CatalogColumn(unsigned int tableOid, int column, QString* table, QString* schema)
+{
+    const auto& cat = Cat();
+    auto it = cat.ByOid.find(tableOid);
+    if (it == cat.ByOid.end()) {
+        // A table made by another program since the catalogue was read.
+        FCatalog.reset();
+        const auto& fresh = Cat();
+        it = fresh.ByOid.find(tableOid);
+        if (it == fresh.ByOid.end())
+            return nullptr;
+    }
+    const TPgTable& t = *it.value();
+    if (table)
+        *table = t.Spelling;
+    if (schema)
+        *schema = t.Schema == FSchema ? QStringLiteral("main") : t.Schema;
+    for (const TPgColumn& c : t.Columns)
+        if (c.Number == column)
+            return &c;
+    return nullptr;
+}
+
+const TPgTable* TPgConnection::FindTable(const QString& name)
+{
+    QString schema, table;
+    SplitName(name, schema, table);
+    if (schema.isEmpty() || schema == QLatin1String("main"))
+        schema = FSchema;
+    const auto& cat = Cat();
+    const QString key = schema + QLatin1Char('.') + table;
+    auto it = cat.Tables.find(key);
+    if (it != cat.Tables.end())
+        return it.value().get();
+    // One made since the catalogue was read (a view of the schema processor).
+    if (FAbsent.contains(key))
+        return nullptr;
+    LoadTables(schema, table);
+    it = cat.Tables.find(key);
+    if (it != cat.Tables.end())
+        return it.value().get();
+    FAbsent.insert(key);
+    return nullptr;
+}
+
+void TPgConnection::SplitName(const QString& name, QString& schema, QString& table)
+{
+    QString n = name.trimmed();
+    auto unquote = [](QString s) {
+        s = s.trimmed();
+        if (s.size() >= 2 && ((s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
+                              || (s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))))
+            s = s.mid(1, s.size() - 2);
+        return s.toLower();
+    };
+    const int dot = n.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && !n.startsWith(QLatin1Char('['))) {
+        schema = unquote(n.left(dot).section(QLatin1Char('.'), 0, 0));
+        table = unquote(n.mid(dot + 1));
+    } else {
+        schema.clear();
+        table = unquote(n);
+    }
+}
+
+QStringList TPgConnection::TableNames(bool systemTables, bool views)
+{
+    (void)systemTables;
+    QStringList names;
+    for (const auto& t : Cat().Tables)
+        if (t->Schema == FSchema && (views || !t->View))
+            names << t->Spelling;
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+bool TPgConnection::TableExists(const QString& table)
+{
+    return FindTable(table) != nullptr;
+}
+
+bool TPgConnection::IsView(const QString& table)
+{
+    const TPgTable* t = FindTable(table);
+    return t && t->View;
+}
+
+std::vector<TDbColumnInfo> TPgConnection::TableColumns(const QString& table)
+{
+    const TPgTable* t = FindTable(table);
+    if (!t) {
+        TDBError e;
+        e.Kind = TDbErrorKind::NotFound;
+        e.NativeError = 3078;
+        e.Message = QStringLiteral("The table '%1' does not exist").arg(table);
+        throw EDBEngineError(e.Message, {e});
+    }
+    const QStringList keys = KeyColumns(table);
+    auto defaults = FDefaults.find(t->Oid);
+    if (defaults == FDefaults.end()) {
+        QHash<int, QString> texts;
+        bool any = false;
+        for (const TPgColumn& c : t->Columns)
+            any = any || c.HasDefault;
+        if (any) {
+            PGresult* r = Exec(QStringLiteral("SELECT adnum, pg_get_expr(adbin, adrelid) FROM pg_attrdef WHERE adrelid = %1").arg(t->Oid), true);
+            for (int i = 0; i < PQntuples(r); ++i)
+                texts.insert(QByteArray(PQgetvalue(r, i, 0)).toInt(), QString::fromUtf8(PQgetvalue(r, i, 1)));
+            PQclear(r);
+        }
+        defaults = FDefaults.insert(t->Oid, texts);
+    }
+    std::vector<TDbColumnInfo> list;
+    for (const TPgColumn& c : t->Columns) {
+        TDbColumnInfo i;
+        i.Name = c.Spelling;
+        i.DeclType = c.DeclType;
+        i.FieldType = FieldTypeOfDeclType(c.DeclType, &i.Size);
+        i.NotNull = c.NotNull;
+        i.AutoIncrement = c.Identity;
+        if (c.Identity)
+            i.FieldType = ftAutoInc;
+        i.PrimaryKey = keys.contains(c.Spelling, Qt::CaseInsensitive);
+        if (c.HasDefault && !c.Identity && defaults->contains(c.Number)) {
+            QString dv = defaults->value(c.Number).trimmed();
+            // The server writes constants with their types: 'x'::citext, (-1), 0.
+            static const QRegularExpression cast(QStringLiteral("^\\(?(.*?)\\)?::[a-z ]+(\\(\\d+\\))?$"));
+            const auto m = cast.match(dv);
+            if (m.hasMatch())
+                dv = m.captured(1);
+            while (dv.size() >= 2 && dv.startsWith(QLatin1Char('(')) && dv.endsWith(QLatin1Char(')')))
+                dv = dv.mid(1, dv.size() - 2).trimmed();
+            if (dv.size() >= 2 && dv.startsWith(QLatin1Char('\'')) && dv.endsWith(QLatin1Char('\'')))
+                dv = dv.mid(1, dv.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+            if (dv.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
+                i.HasDefault = true;
+                i.DefaultValue = dv;
+            }
+        }
+        i.TableName = t->Spelling;
+        i.OriginName = c.Spelling;
+        i.SchemaName = t->Schema == FSchema ? QStringLiteral("main") : t->Schema;
+        list.push_back(i);
+    }
+    return list;
+}
+
+const std::vector<TDbIndexInfo>& TPgConnection::IndexesOf(const TPgTable& t)
+{
+    auto it = FIndexes.find(t.Oid);
+    if (it != FIndexes.end())
+        return it.value();
+    std::vector<TDbIndexInfo> list;
+    const QByteArray oid = QByteArray::number(t.Oid);
+    const char* values[] = {oid.constData()};
+    PGresult* r = PQexecParams(FConn,
+                               "SELECT i.relname, ix.indisunique, ix.indisprimary, ix.indoption::text, "
+                               "array_to_string(array(SELECT a.attname FROM unnest(ix.indkey) WITH ORDINALITY k(attnum, ord) "
+                               "JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum ORDER BY k.ord), '|') "
+                               "FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid WHERE ix.indrelid = $1::oid",
+                               1, nullptr, values, nullptr, nullptr, 0);
+    const QString prefix = t.Name + QLatin1Char('.');
+    for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i) {
+        TDbIndexInfo ii;
+        ii.Name = QString::fromUtf8(PQgetvalue(r, i, 0));
+        ii.Unique = PQgetvalue(r, i, 1)[0] == 't';
+        ii.Primary = PQgetvalue(r, i, 2)[0] == 't';
+        const QStringList options = QString::fromUtf8(PQgetvalue(r, i, 3)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList fields = QString::fromUtf8(PQgetvalue(r, i, 4)).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        for (int k = 0; k < fields.size(); ++k) {
+            const QString field = Spelling(fields[k]);
+            ii.Fields << field;
+            if (options.value(k).toInt() & 1)
+                ii.DescendingFields << field;
+        }
+        // Index names belong to their table: the database keeps them as "<table>.<name>".
+        if (ii.Primary)
+            ii.Name = QStringLiteral("PrimaryKey");
+        else if (ii.Name.startsWith(prefix) && ii.Name.size() > prefix.size())
+            ii.Name = ii.Name.mid(prefix.size());
+        list.push_back(ii);
+    }
+    PQclear(r);
+    std::stable_sort(list.begin(), list.end(), [](const TDbIndexInfo& a, const TDbIndexInfo& b) {
+        if (a.Primary != b.Primary)
+            return a.Primary;
+        return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+    });
+    return FIndexes.insert(t.Oid, list).value();
+}
+
+std::vector<TDbIndexInfo> TPgConnection::TableIndexes(const QString& table)
+{
+    const TPgTable* t = FindTable(table);
+    if (!t || t->View)
+        return {};
+    return IndexesOf(*t);
+}
+
+QStringList TPgConnection::KeyColumns(const QString& table)
+{
+    const TPgTable* t = FindTable(table);
+    if (!t || t->View)
+        return {};
+    const auto& indexes = IndexesOf(*t);
+    for (const TDbIndexInfo& ii : indexes)
+        if (ii.Primary)
+            return ii.Fields;
+    for (const TDbIndexInfo& ii : indexes)
+        if (ii.Unique && !ii.Fields.isEmpty())
+            return ii.Fields;
+    return {};
+}
+
+QString TPgConnection::QuoteIdentifier(const QString& name) const
+{
+    return PgQuoteName(name);
+}
+
+// --- statements of the connection --------------------------------------------------------------------
+
+TDbStatementPtr TPgConnection::Prepare(const QString& sql)
+{
+    auto it = FStatements.find(sql);
+    if (it != FStatements.end() && it.value().use_count() == 1) {
+        TDbStatementPtr st = it.value();
+        st->Reset();
+        st->ClearBindings();
+        return st;
+    }
+    auto st = std::make_shared<TPgStatement>(this, sql);
+    // A write of one row of the datasets gives back the counter's value (LastInsertId), or for a table
+    // without a key the row's new identity.
+    if (st->FWrites && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+        static const QRegularExpression target(
+            QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE)\\s+((\"[^\"]+\"\\.)?\"[^\"]+\")"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = target.match(sql);
+        const TPgTable* t = m.hasMatch() ? FindTable(m.captured(2)) : nullptr;
+        if (t && !t->View) {
+            const bool insert = m.captured(1).startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+            for (const TPgColumn& c : t->Columns)
+                if (insert && c.Identity) {
+                    st->FServerSql += " RETURNING " + Quoted(c.Name).toUtf8();
+                    st->FReturnsIdentity = true;
+                    break;
+                }
+            if (!st->FReturnsIdentity && KeyColumns(m.captured(2)).isEmpty()) {
+                st->FServerSql += " RETURNING ctid";
+                st->FReturnsRowIdentity = true;
+            }
+        }
+    }
+    if (it == FStatements.end()) {
+        if (FStatements.size() > 256)
+            FStatements.clear();
+        FStatements.insert(sql, st);
+    }
+    return st;
+}
+
+std::unique_ptr<PGresult, void (*)(PGresult*)> TPgConnection::DescribePrepared(TPgStatement& st)
+{
+    const QByteArray name = PreparedName(st);
+    PGresult* r = PQdescribePrepared(FConn, name.constData());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString message = ErrorText(r);
+        PQclear(r);
+        RaisePgError(state, message, st.FSql.left(2000));
+    }
+    return {r, PQclear};
+}
+
+QByteArray TPgConnection::PreparedName(TPgStatement& st)
+{
+    QByteArray signature = st.FServerSql;
+    signature += '\x01';
+    for (const TPgStatement::TParam& p : st.FParams)
+        signature += QByteArray::number(p.Type) + ',';
+    auto it = FPrepared.find(signature);
+    if (it != FPrepared.end())
+        return it.value();
+    if (FPrepared.size() > 1000) {
+        PQclear(PQexec(FConn, "DEALLOCATE ALL"));
+        FPrepared.clear();
+    }
+    const QByteArray name = "kx_" + QByteArray::number(++FPreparedCount);
+    std::vector<Oid> types;
+    for (const TPgStatement::TParam& p : st.FParams)
+        types.push_back(p.Type);
+    auto prepare = [&](PGresult*& r) {
+        r = PQprepare(FConn, name.constData(), st.FServerSql.constData(), int(types.size()), types.empty() ? nullptr : types.data());
+        return PQresultStatus(r) == PGRES_COMMAND_OK;
+    };
+    PGresult* r = nullptr;
+    bool ok = InStatementSavepoint([&] { return prepare(r); });
+    if (!ok && QByteArray(PQresultErrorField(r, PG_DIAG_SQLSTATE)) == "42P18") {
+        // A parameter whose type nothing in the statement tells: read as a text.
+        PQclear(r);
+        for (Oid& t : types)
+            if (t == 0)
+                t = TextOid;
+        ok = InStatementSavepoint([&] { return prepare(r); });
+    }
+    if (!ok) {
+        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString message = ErrorText(r);
+        PQclear(r);
+        RaisePgError(state, message, st.FSql.left(2000));
+    }
+    PQclear(r);
+    FPrepared.insert(signature, name);
+    return name;
+}
+
+bool TPgConnection::InStatementSavepoint(const std::function<bool()>& work)
+{
+    // Inside a transaction a failing statement must leave the transaction as it was.
+    const bool guard = InTransaction();
+    if (guard)
+        PQclear(PQexec(FConn, "SAVEPOINT kx_statement"));
+    const bool ok = work();
+    if (guard) {
+        if (ok)
+            PQclear(PQexec(FConn, "RELEASE SAVEPOINT kx_statement"));
+        else
+            PQclear(PQexec(FConn, "ROLLBACK TO SAVEPOINT kx_statement; RELEASE SAVEPOINT kx_statement"));
+    }
+    return ok;
+}
+
+PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
+{
+    ApplyFormatSettings();
+    const QByteArray name = PreparedName(st);
+    const int n = int(st.FParams.size());
+    std::vector<const char*> values(size_t(n), nullptr);
+    std::vector<int> lengths(size_t(n), 0), formats(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const TPgStatement::TParam& p = st.FParams[size_t(i)];
+        if (p.Null)
+            continue;
+        values[size_t(i)] = p.Value.constData();
+        lengths[size_t(i)] = int(p.Value.size());
+        formats[size_t(i)] = p.Binary ? 1 : 0;
+    }
+    PGresult* r = nullptr;
+    const bool ok = InStatementSavepoint([&] {
+        r = PQexecPrepared(FConn, name.constData(), n, n ? values.data() : nullptr, n ? lengths.data() : nullptr,
+                           n ? formats.data() : nullptr, 0);
+        const ExecStatusType s = PQresultStatus(r);
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    });
+    if (!ok) {
+        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString message = ErrorText(r);
+        PQclear(r);
+        if (state == QLatin1String("26000")) // the prepared statement went (DEALLOCATE by another path)
+            FPrepared.clear();
+        if (state == QLatin1String("0A000") && !FRepreparing) {
+            // The table's columns changed since the statement was prepared ("cached plan must not
+            // change result type"): prepared again once, on the columns the table has now.
+            PQclear(PQexec(FConn, ("DEALLOCATE " + name).constData()));
+            for (auto it = FPrepared.begin(); it != FPrepared.end();)
+                it = it.value() == name ? FPrepared.erase(it) : std::next(it);
+            FRepreparing = true;
+            const auto done = qScopeGuard([this] { FRepreparing = false; });
+            return ExecutePrepared(st);
+        }
+        RaisePgError(state, message, st.FSql.left(2000));
+    }
+    if (st.FReturnsIdentity && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+        FLastInsertId = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+    FLastRowIdentity = Variant();
+    if (st.FReturnsRowIdentity && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+        FLastRowIdentity = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    if (st.FWrites) {
+        const char* tuples = PQcmdTuples(r);
+        NoteChange(st.FSql, tuples && *tuples ? QByteArray(tuples).toLongLong() : 0);
+    }
+    return r;
+}
+
+qint64 TPgConnection::Execute(const QString& sql)
+{
+    ApplyFormatSettings();
+    // A savepoint outside a transaction begins one, and releasing that savepoint commits it.
+    static const QRegularExpression savepoint(QStringLiteral("^\\s*(SAVEPOINT|RELEASE|ROLLBACK\\s+TO)\\s+(SAVEPOINT\\s+)?(\\w+)\\s*;?\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto m = savepoint.match(sql);
+    if (m.hasMatch()) {
+        const QString verb = m.captured(1).toUpper();
+        const QString name = m.captured(3);
+        if (verb == QLatin1String("SAVEPOINT") && !InTransaction()) {
+            ExecCommand(QStringLiteral("BEGIN"));
+            FOpeningSavepoint = name;
+        }
+        ExecCommand(sql);
+        if (verb == QLatin1String("RELEASE") && name.compare(FOpeningSavepoint, Qt::CaseInsensitive) == 0) {
+            FOpeningSavepoint.clear();
+            Commit();
+        }
+        return 0;
+    }
+    PGresult* r = nullptr;
+    const bool ok = InStatementSavepoint([&] {
+        r = PQexec(FConn, sql.toUtf8().constData());
+        const ExecStatusType s = PQresultStatus(r);
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    });
+    if (!ok) {
+        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString message = ErrorText(r);
+        PQclear(r);
+        RaisePgError(state, message, sql.left(2000));
+    }
+    const char* tuples = PQcmdTuples(r);
+    const qint64 rows = tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
+    PQclear(r);
+    const QString head = sql.trimmed().left(8).toUpper();
+    if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP")) || head.startsWith(QLatin1String("ALTER"))
+        || head.startsWith(QLatin1String("COMMENT")))
+        NoteDefinition(sql);
+    else if (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) || head.startsWith(QLatin1String("DELETE")))
+        NoteChange(sql, rows);
+    return rows;
+}
+
+// --- texts of the system's dialect ----------------------------------------------------------------
+
+std::shared_ptr<const AccessSql::TTranslation> TPgConnection::TranslationOf(const QString& text)
+{
+    auto it = FTranslations.find(text);
+    if (it != FTranslations.end())
+        return it.value();
+    std::shared_ptr<const AccessSql::TTranslation> tr;
+    try {
+        AccessSql::TTranslateOptions options;
+        options.Engine = AccessSql::TTargetEngine::Postgres;
+        options.ServerDatabase = FServer.Database;
+        options.Describe = [this](const QString& schema, const QString& table, AccessSql::TColumnShapes& columns, bool& view) {
+            if (schema.startsWith(QLatin1String("file:")))
+                return DescribeFileTable(schema.mid(5), table, columns, view);
+            const TPgTable* t = FindTable(schema.isEmpty() ? table : schema + QLatin1Char('.') + table);
+            if (!t)
+                return false;
+            view = t->View;
+            for (const TPgColumn& c : t->Columns) {
+                AccessSql::TColumnShape s;
+                s.Name = c.Spelling;
+                s.DeclType = c.DeclType;
+                const TFieldType ft = FieldTypeOfDeclType(c.DeclType);
+                s.Shape = IsStringType(ft) ? AccessSql::TColumnShape::Text
+                    : IsBlobType(ft)       ? AccessSql::TColumnShape::Binary
+                                           : AccessSql::TColumnShape::Number;
+                columns << s;
+            }
+            return true;
+        };
+        tr = std::make_shared<const AccessSql::TTranslation>(AccessSql::Translate(text, options));
+    } catch (const AccessSql::EAccessSqlError& e) {
+        TDBError err;
+        err.Kind = TDbErrorKind::Syntax;
+        err.NativeError = 3075;
+        err.Message = e.Message();
+        throw EDBEngineError(QStringLiteral("%1\n%2").arg(e.Message(), text), {err});
+    }
+    // The translation depends on the catalogue, which is read again after every change of the schema;
+    // the kept translations go with it.
+    if (FTranslations.size() > 1024)
+        FTranslations.clear();
+    FTranslations.insert(text, tr);
+    return tr;
+}
+
+TTranslatedSql TPgConnection::Translate(const QString& text)
+{
+    const auto tr = TranslationOf(text);
+    TTranslatedSql out;
+    for (const AccessSql::TStatement& s : tr->Statements)
+        out.Statements << s.Sql;
+    out.Crosstab = tr->IsCrosstab;
+    if (tr->IsCrosstab) {
+        out.CrosstabRowColumns = tr->Crosstab.RowHeadingCount;
+        if (tr->Crosstab.FixedHeadings)
+            out.CrosstabHeadings = tr->Crosstab.Headings;
+    }
+    return out;
+}
+
+void TPgConnection::BindNamed(TDbStatement& statement, const TDbParamLookup& params)
+{
+    const int n = statement.ParamCount();
+    for (int i = 0; i < n; ++i) {
+        Variant value;
+        TFieldType type = ftUnknown;
+        const QString name = statement.ParamName(i);
+        if (params && !name.isEmpty() && params(name, value, type))
+            statement.Bind(i, value, type);
+        else
+            statement.BindNull(i);
+    }
+}
+
+qint64 TPgConnection::RunStatement(const AccessSql::TStatement& s, const TDbParamLookup& params, const QStringList& columnNames)
+{
+    switch (s.Kind) {
+    case AccessSql::TStatementKind::CreateTableAs: {
+        TDbStatementPtr st = Prepare(QStringLiteral("CREATE TABLE %1 AS %2").arg(s.Table, s.SelectSql));
+        BindNamed(*st, params);
+        st->Step();
+        const qint64 rows = st->RowsAffected();
+        st->Reset();
+        ClearCaches();
+        ExecCommand(PgChangeTrigger(s.Table));
+        // The new table's columns keep the spelling of the query's names.
+        if (const TPgTable* t = FindTable(s.Table)) {
+            QStringList comments;
+            for (size_t i = 0; i < t->Columns.size(); ++i) {
+                const QString spelling = columnNames.value(int(i));
+                if (!spelling.isEmpty() && spelling.compare(t->Columns[i].Name, Qt::CaseInsensitive) == 0)
+                    comments << QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3")
+                                    .arg(s.Table, Quoted(t->Columns[i].Name), Literal(spelling + QLatin1Char('\t') + t->Columns[i].DeclType));
+            }
+            for (const QString& c : comments)
+                ExecCommand(c);
+            ClearCaches();
+        }
+        return rows;
+    }
+    case AccessSql::TStatementKind::CreateIndex: {
+        if (s.Primary && FindTable(s.Table)) {
+            // WITH PRIMARY on the columns of the existing primary key makes nothing; otherwise the key.
+            const QStringList keys = KeyColumns(s.Table);
+            bool same = keys.size() == s.Columns.size();
+            for (int i = 0; same && i < keys.size(); ++i)
+                same = keys[i].compare(s.Columns[i], Qt::CaseInsensitive) == 0;
+            if (same)
+                return 0;
+            QStringList cols;
+            for (const QString& c : s.Columns)
+                cols << PgQuoteName(c);
+            Execute(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(PgQuoteName(s.Table), cols.join(QStringLiteral(", "))));
+            return 0;
+        }
+        Execute(s.Sql);
+        return 0;
+    }
+    case AccessSql::TStatementKind::DropIndex: {
+        if (!s.Table.isEmpty()) {
+            if (const TPgTable* t = FindTable(s.Table)) {
+                for (const TDbIndexInfo& ii : IndexesOf(*t)) {
+                    if (ii.Name.compare(s.Index, Qt::CaseInsensitive) != 0)
+                        continue;
+                    // The table's primary key stays.
+                    if (ii.Primary)
+                        return 0;
+                }
+            }
+        }
+        Execute(s.Sql);
+        return 0;
+    }
+    case AccessSql::TStatementKind::Plain:
+        break;
+    }
+    const QString head = s.Sql.trimmed().left(8).toUpper();
+    if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP")) || head.startsWith(QLatin1String("ALTER"))
+        || head.startsWith(QLatin1String("COMMENT"))) {
+        const qint64 rows = Execute(s.Sql);
+        return rows;
+    }
+    TDbStatementPtr st = Prepare(s.Sql);
+    BindNamed(*st, params);
+    st->Step();
+    const qint64 rows = st->RowsAffected();
+    st->Reset();
+    return rows;
+}
+
+void TPgConnection::PrepareFileTables(const AccessSql::TTranslation& translation)
+{
+    if (translation.Externals.empty())
+        return;
+    static const QRegularExpression writes(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|CREATE\\s+TABLE)\\s+pg_temp\\.\"ext_"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const AccessSql::TStatement& s : translation.Statements)
+        if (writes.match(s.Sql).hasMatch() || (s.Kind == AccessSql::TStatementKind::CreateTableAs && s.Table.startsWith(QLatin1String("pg_temp."))))
+            throw EDatabaseError(QStringLiteral("The database server cannot write into a database file of this machine:\n%1").arg(s.Sql.left(2000)));
+    for (const AccessSql::TExternalDatabase& e : translation.Externals) {
+        const QFileInfo file(e.FileName.trimmed());
+        if (!file.exists())
+            throw EDatabaseError(QStringLiteral("Could not find file '%1'.").arg(e.FileName.trimmed()));
+        const QPair<qint64, qint64> stamp(file.lastModified().toMSecsSinceEpoch(), file.size());
+        for (const QString& table : e.Tables) {
+            const QString target = AccessSql::ExternalTableName(e.Alias, table);
+            const QString quoted = QStringLiteral("pg_temp.") + PgQuoteName(target);
+            if (FFileTables.value(target) == stamp) {
+                PGresult* r = Exec(QStringLiteral("SELECT to_regclass(%1)").arg(Literal(quoted)), true);
+                const bool present = PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
+                PQclear(r);
+                if (present)
+                    continue;
+            }
+            CopyFileTable(file.absoluteFilePath(), table, quoted);
+            FFileTables.insert(target, stamp);
+        }
+    }
+}
+
+bool TPgConnection::DescribeFileTable(const QString& fileName, const QString& table, AccessSql::TColumnShapes& columns, bool& view)
+{
+    if (!QFileInfo::exists(fileName))
+        return false;
+    try {
+        TDbConnectParams p;
+        p.Database = fileName;
+        p.ReadOnly = true;
+        TDbConnectionPtr file = SqliteEngine().Connect(p);
+        if (!file->TableExists(table))
+            return false;
+        view = false;
+        for (const TDbColumnInfo& c : file->TableColumns(table)) {
+            AccessSql::TColumnShape s;
+            s.Name = c.Name;
+            s.DeclType = c.DeclType;
+            s.Shape = IsStringType(c.FieldType) ? AccessSql::TColumnShape::Text
+                : IsBlobType(c.FieldType)       ? AccessSql::TColumnShape::Binary
+                                                : AccessSql::TColumnShape::Number;
+            columns << s;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TPgConnection::CopyFileTable(const QString& fileName, const QString& table, const QString& target)
+{
+    TDbConnectParams p;
+    p.Database = fileName;
+    p.ReadOnly = true;
+    TDbConnectionPtr file = SqliteEngine().Connect(p);
+    if (!file->TableExists(table))
+        throw EDatabaseError(QStringLiteral("The database file '%1' has no table %2").arg(fileName, table));
+    const std::vector<TDbColumnInfo> columns = file->TableColumns(table);
+    QStringList defs, names;
+    std::vector<TFieldType> reads;
+    for (const TDbColumnInfo& c : columns) {
+        const TFieldType t = c.FieldType;
+        QString type;
+        TFieldType read = ftFloat;
+        if (IsStringType(t)) {
+            type = QStringLiteral("citext");
+            read = ftString;
+        } else if (IsBlobType(t)) {
+            type = QStringLiteral("bytea");
+            read = ftBlob;
+        } else if (t == ftBoolean || t == ftSmallint || t == ftWord) {
+            type = QStringLiteral("smallint");
+            read = ftLargeint;
+        } else if (t == ftInteger || t == ftAutoInc || t == ftLargeint) {
+            type = t == ftLargeint ? QStringLiteral("bigint") : QStringLiteral("integer");
+            read = ftLargeint;
+        } else {
+            type = QStringLiteral("double precision");
+        }
+        defs << PgQuoteName(c.Name) + QLatin1Char(' ') + type;
+        names << QStringLiteral("[") + c.Name + QStringLiteral("]");
+        reads.push_back(read);
+    }
+    // The copy is made anew as one piece: a failure leaves the session as it was.
+    const bool ok = InStatementSavepoint([&] {
+        try {
+            for (const QString& sql : {QStringLiteral("DROP TABLE IF EXISTS %1").arg(target),
+                                       QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(target, defs.join(QStringLiteral(", ")))}) {
+                PGresult* made = Exec(sql, false);
+                const bool fine = PQresultStatus(made) == PGRES_COMMAND_OK;
+                PQclear(made);
+                if (!fine)
+                    return false;
+            }
+            PGresult* r = PQexec(FConn, QStringLiteral("COPY %1 FROM STDIN").arg(target).toUtf8().constData());
+            const bool copying = PQresultStatus(r) == PGRES_COPY_IN;
+            PQclear(r);
+            if (!copying)
+                return false;
+            TDbStatementPtr rows = file->Prepare(QStringLiteral("SELECT %1 FROM [%2]").arg(names.join(QStringLiteral(", ")), table));
+            QByteArray buffer;
+            const auto escape = [&buffer](const QByteArray& text) {
+                for (const char ch : text) {
+                    switch (ch) {
+                    case '\\': buffer += "\\\\"; break;
+                    case '\t': buffer += "\\t"; break;
+                    case '\n': buffer += "\\n"; break;
+                    case '\r': buffer += "\\r"; break;
+                    default: buffer += ch;
+                    }
+                }
+            };
+            while (rows->Step()) {
+                for (int i = 0; i < int(reads.size()); ++i) {
+                    if (i)
+                        buffer += '\t';
+                    if (rows->IsNull(i)) {
+                        buffer += "\\N";
+                        continue;
+                    }
+                    const Variant v = rows->Value(i, reads[size_t(i)]);
+                    switch (reads[size_t(i)]) {
+                    case ftString: escape(v.toString().toUtf8()); break;
+                    case ftBlob: buffer += "\\\\x" + v.toByteArray().toHex(); break;
+                    case ftLargeint: buffer += QByteArray::number(v.toLongLong()); break;
+                    default: buffer += DoubleText(v.toDouble()); break;
+                    }
+                }
+                buffer += '\n';
+                if (buffer.size() > 1 << 20) {
+                    PQputCopyData(FConn, buffer.constData(), int(buffer.size()));
+                    buffer.clear();
+                }
+            }
+            rows->Reset();
+            if (!buffer.isEmpty())
+                PQputCopyData(FConn, buffer.constData(), int(buffer.size()));
+            PQputCopyEnd(FConn, nullptr);
+            bool done = true;
+            while (PGresult* end = PQgetResult(FConn)) {
+                done = done && PQresultStatus(end) == PGRES_COMMAND_OK;
+                PQclear(end);
+            }
+            return done;
+        } catch (...) {
+            if (PQtransactionStatus(FConn) == PQTRANS_ACTIVE) {
+                PQputCopyEnd(FConn, "failed");
+                while (PGresult* end = PQgetResult(FConn))
+                    PQclear(end);
+            }
+            throw;
+        }
+    });
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("The table %1 of the database file '%2' could not be read by the database server: %3")
+                                 .arg(table, fileName, QString::fromUtf8(PQerrorMessage(FConn)).trimmed()));
+}
+
+qint64 TPgConnection::ExecuteText(const QString& text, const TDbParamLookup& params)
+{
+    const auto tr = TranslationOf(text);
+    PrepareFileTables(*tr);
+    qint64 total = 0;
+    for (const AccessSql::TStatement& s : tr->Statements) {
+        const qint64 n = RunStatement(s, params, tr->ColumnNames);
+        if (s.CountsRows)
+            total += n;
+    }
+    return total;
+}
+
+TDbCursorPtr TPgConnection::OpenQuery(const QString& text, const TDbParamLookup& params)
+{
+    const auto tr = TranslationOf(text);
+    if (tr->Statements.isEmpty() && !tr->IsCrosstab)
+        throw EDatabaseError(QStringLiteral("The SQL text holds no statement"));
+    PrepareFileTables(*tr);
+    for (int i = 0; i + 1 < int(tr->Statements.size()); ++i)
+        RunStatement(tr->Statements[i], params, tr->ColumnNames);
+    if (tr->IsCrosstab) {
+        try {
+            AccessSql::TCrosstabResult r = AccessSql::RunCrosstab(tr->Crosstab, [&](const QString& sql, QStringList* columns,
+                                                                                     const AccessSql::TRowSink& sink) {
+                TDbStatementPtr st = Prepare(sql);
+                BindNamed(*st, params);
+                auto& pg = static_cast<TPgStatement&>(*st);
+                pg.Run();
+                if (columns)
+                    for (int i = 0; i < st->ColumnCount(); ++i)
+                        *columns << (i < tr->ColumnNames.size() && !tr->ColumnNames[i].isEmpty() ? tr->ColumnNames[i] : st->ColumnName(i));
+                QVariantList values;
+                while (st->Step()) {
+                    values.clear();
+                    for (int i = 0; i < st->ColumnCount(); ++i) {
+                        Variant v = st->Value(i, ftUnknown);
+                        if (v.typeId() == QMetaType::Int)
+                            v = Variant(qlonglong(v.toInt()));
+                        values << v;
+                    }
+                    if (!sink(values))
+                        break;
+                }
+                st->Reset();
+            });
+            return std::make_unique<TRowsCursor>(r.Columns, r.Rows);
+        } catch (const AccessSql::EAccessSqlError& e) {
+            TDBError err;
+            err.Kind = TDbErrorKind::Syntax;
+            err.NativeError = 3075;
+            err.Message = e.Message();
+            throw EDBEngineError(QStringLiteral("%1\n%2").arg(e.Message(), text), {err});
+        }
+    }
+    const AccessSql::TStatement& last = tr->Statements.last();
+    TDbStatementPtr st = Prepare(last.Sql);
+    auto& pg = static_cast<TPgStatement&>(*st);
+    pg.FColumnNames = tr->ColumnNames;
+    BindNamed(*st, params);
+    pg.Run();
+    if (st->ColumnCount() == 0) {
+        st->Reset();
+        throw EDatabaseError(QStringLiteral("The SQL text returns no records: %1").arg(text));
+    }
+    return std::make_unique<TStatementCursor>(st);
+}
+
+void TPgConnection::AttachDatabase(const QString& name, const QString& fileName)
+{
+    (void)name;
+    throw EDatabaseError(QStringLiteral("The database server cannot read the database file '%1'").arg(fileName));
+}
+
+// --- transactions ---------------------------------------------------------------------------------
+
+void TPgConnection::BeginTransaction()
+{
+    if (InTransaction())
+        throw EDatabaseError(QStringLiteral("A transaction is already active on '%1'").arg(FServer.Database));
+    ApplyFormatSettings();
+    ExecCommand(QStringLiteral("BEGIN"));
+    if (FReadOnly)
+        return;
+    // A writing transaction takes the dataset's write lock at once (waiting up to the lock wait), so
+    // that programs sharing a dataset queue their jobs as they do on a file.
+    PGresult* r = Exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(%1, 0))")
+                           .arg(Literal(QStringLiteral("tav dataset ") + FSchema)),
+                       false);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString message = ErrorText(r);
+        PQclear(r);
+        PQclear(PQexec(FConn, "ROLLBACK"));
+        ++FRollbacks;
+        RaisePgError(state, QStringLiteral("The database '%1' is in use by another program (%2); try again when it is free")
+                                .arg(FServer.Database, message),
+                     QString());
+    }
+    PQclear(r);
+}
+
+void TPgConnection::Commit()
+{
+    if (!InTransaction())
+        throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FServer.Database));
+    FOpeningSavepoint.clear();
+    PGresult* r = Exec(QStringLiteral("COMMIT"), false);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && QByteArray(PQcmdStatus(r)) == "COMMIT";
+    const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    const QString message = ErrorText(r);
+    PQclear(r);
+    if (!ok) {
+        ++FRollbacks;
+        RaisePgError(state.isEmpty() ? QStringLiteral("40000") : state,
+                     message.isEmpty() ? QStringLiteral("The transaction was rolled back") : message, QString());
+    }
+}
+
+void TPgConnection::Rollback()
+{
+    if (!InTransaction())
+        throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FServer.Database));
+    FOpeningSavepoint.clear();
+    ExecCommand(QStringLiteral("ROLLBACK"));
+    ++FRollbacks;
+    // Copies of file tables made in the transaction went with it.
+    FFileTables.clear();
+}
+
+bool TPgConnection::InTransaction() const
+{
+    return FConn && PQtransactionStatus(FConn) != PQTRANS_IDLE;
+}
+
+qint64 TPgConnection::LastInsertId() const
+{
+    return FLastInsertId;
+}
+
+qint64 TPgConnection::LocalChangeCount() const
+{
+    return FChanges + FRollbacks;
+}
+
+void TPgConnection::NoteChange(const QString& sql, qint64 rows)
+{
+    FChanges += rows;
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+(?:(\"[^\"]+\"|\\w+)\\.)?(\"[^\"]+\"|\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = target.match(sql);
+    if (!m.hasMatch()) {
+        FUnattributedChanges += rows;
+        return;
+    }
+    auto bare = [](QString n) {
+        if (n.startsWith(QLatin1Char('"')))
+            n = n.mid(1, n.size() - 2);
+        return n.toLower();
+    };
+    const QString schema = m.captured(1).isEmpty() ? FSchema : bare(m.captured(1));
+    FTableChanges[schema + QLatin1Char('.') + bare(m.captured(2))] += rows;
+}
+
+qint64 TPgConnection::TableChangeCount(const QString& table)
+{
+    QString schema, name;
+    SplitName(table, schema, name);
+    if (schema.isEmpty() || schema == QLatin1String("main"))
+        schema = FSchema;
+    return FTableChanges.value(schema + QLatin1Char('.') + name) + FUnattributedChanges + FRollbacks;
+}
+
+qint64 TPgConnection::ExternalChangeCount()
+{
+    // The changes other programs committed, as the tables' triggers told them: each notification of
+    // another connection counts (those of this connection are its own writes, counted locally).
+    if (!FConn)
+        return -1;
+    // A round trip lets the server send what it holds for this connection (notifications come between
+    // transactions, so not while one runs).
+    if (!InTransaction())
+        PQclear(PQexec(FConn, ""));
+    if (!PQconsumeInput(FConn))
+        return -1;
+    const int own = PQbackendPID(FConn);
+    while (PGnotify* n = PQnotifies(FConn)) {
+        if (n->be_pid != own)
+            ++FExternalChanges;
+        PQfreemem(n);
+    }
+    return FExternalChanges;
+}
+
+void* TPgConnection::NativeHandle() const
+{
+    return FConn;
+}
+
+QString PgChangeTrigger(const QString& quotedTable)
+{
+    return QStringLiteral("CREATE OR REPLACE TRIGGER \"tav_changes\" AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ") + quotedTable
+        + QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION acc_notify_change()");
+}
+
+QString PgKeyTrigger(const QString& quotedTable, const QString& keyColumn)
+{
+    return QStringLiteral("CREATE OR REPLACE TRIGGER \"tav_key\" BEFORE INSERT ON ") + quotedTable
+        + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION acc_next_key(") + Literal(PgQuoteName(keyColumn).mid(1).chopped(1)) + QLatin1Char(')');
+}
+
+QString PgQuoteName(const QString& name)
+{
+    QString lower = name.toLower();
+    if (lower.toUtf8().size() > 63) {
+        const QByteArray digest = QCryptographicHash::hash(lower.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+        QString head = lower.left(48);
+        while (head.toUtf8().size() > 52)
+            head.chop(1);
+        lower = head + QLatin1Char('_') + QString::fromLatin1(digest);
+    }
+    return Quoted(lower);
+}

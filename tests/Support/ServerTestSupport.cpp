@@ -1,0 +1,69 @@
+#include "tests/Support/ServerTestSupport.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace TestSupport {
+
+std::optional<TPgServer> TestServer()
+{
+    const QString env = qEnvironmentVariable("TAV_PG_TEST");
+    if (env.trimmed().isEmpty())
+        return std::nullopt;
+    return ParsePgDescriptor(QStringLiteral("postgresql: ") + env);
+}
+
+bool ServerRun()
+{
+    return qEnvironmentVariable("TAV_TEST_ENGINE").compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0;
+}
+
+TDbConnectionPtr OtherConnection(const QString& descriptor)
+{
+    TDbConnectParams p;
+    p.Database = descriptor;
+    p.Options << QStringLiteral("Shared=0");
+    return PostgresEngine().Connect(p);
+}
+
+TServerDatabase::TServerDatabase(const QString& copyOf)
+{
+    const std::optional<TPgServer> server = TestServer();
+    if (!server) {
+        ADD_FAILURE() << "TAV_PG_TEST is not set: run ./test, which starts the private database server of the tests";
+        return;
+    }
+    FServer = *server;
+    FServer.Database = QStringLiteral("tav_t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    try {
+        CreateServerDatabase(FServer, copyOf);
+        FValid = true;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "cannot create a database on the test server: " << e.what();
+    }
+}
+
+TServerDatabase::~TServerDatabase()
+{
+    if (!FValid)
+        return;
+    try {
+        DropServerDatabase(FServer);
+    } catch (...) {
+    }
+}
+
+TPgServer TServerDatabase::Server(const QString& schema) const
+{
+    TPgServer s = FServer;
+    s.Schema = schema;
+    return s;
+}
+
+QString TServerDatabase::Descriptor(const QString& schema) const
+{
+    return PgDescriptor(Server(schema));
+}
+
+} // namespace TestSupport

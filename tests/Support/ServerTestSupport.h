@@ -1,0 +1,42 @@
+#pragma once
+
+#include "src/Platform/Data/PgEngine.h"
+
+#include <QString>
+#include <optional>
+
+// The private database server of the tests: ./test starts a cluster of its own and names it in
+// TAV_PG_TEST ("host=<socket folder> port=<port> user=tav"); the suites that run a second time
+// against it (CTest label "postgres") see TAV_TEST_ENGINE=postgres.
+namespace TestSupport {
+
+// The test cluster, or nothing when the tests run without it.
+std::optional<TPgServer> TestServer();
+// Whether this run of the suite is its run against the cluster.
+bool ServerRun();
+
+// A connection of its own to a server database (as another program has), not shared with the datasets.
+TDbConnectionPtr OtherConnection(const QString& descriptor);
+
+// A fresh database on the test cluster, dropped with the object. Fails the test (and is not Valid)
+// when there is no cluster.
+class TServerDatabase {
+public:
+    // Empty, or a copy of another database of the cluster (nobody may be connected to that one).
+    explicit TServerDatabase(const QString& copyOf = QString());
+    ~TServerDatabase();
+    TServerDatabase(const TServerDatabase&) = delete;
+    TServerDatabase& operator=(const TServerDatabase&) = delete;
+
+    bool Valid() const { return FValid; }
+    // The server database, read through the schema given (empty: public).
+    TPgServer Server(const QString& schema = QString()) const;
+    // Its descriptor, as a database alias names it.
+    QString Descriptor(const QString& schema = QString()) const;
+
+private:
+    TPgServer FServer;
+    bool FValid = false;
+};
+
+} // namespace TestSupport

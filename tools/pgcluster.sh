@@ -1,0 +1,62 @@
+# Sourced by ./test: a private PostgreSQL cluster for the tests of the server engine, reached over a Unix
+# socket only, started by tav_pg_start and stopped and removed by tav_pg_stop. The server's programs come
+# from `pg_config --bindir` (not on PATH on Debian) and refuse to run as root: as root they run as the
+# unprivileged user "postgres" that the package creates, on folders that user owns.
+#
+# tav_pg_start exports TAV_PG_TEST ("host=<socket folder> port=<port> user=tav"), which the test suites
+# read to run a second time against the cluster (CTest label "postgres").
+
+tav_pg_run() {
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u postgres -- "$@"
+    else
+        "$@"
+    fi
+}
+
+tav_pg_start() {
+    local bindir
+    bindir=$(pg_config --bindir 2>/dev/null)
+    if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ] || [ ! -x "$bindir/pg_ctl" ]; then
+        echo "PostgreSQL is not installed (package postgresql): the server engine cannot be tested" >&2
+        return 1
+    fi
+    tav_pg_data=$(mktemp -d "${TMPDIR:-/tmp}/tavpgdata.XXXXXX")
+    # Socket paths are limited to 107 bytes: a short folder of its own.
+    tav_pg_sock=$(mktemp -d /tmp/tavpg.XXXXXX)
+    if [ "$(id -u)" -eq 0 ]; then
+        chown postgres "$tav_pg_data" "$tav_pg_sock"
+        chmod 755 "$tav_pg_sock"
+    fi
+    tav_pg_port=$((40000 + RANDOM % 20000))
+    if ! tav_pg_run "$bindir/initdb" -D "$tav_pg_data" --auth-local=trust --auth-host=reject -U tav -E UTF8 \
+            --locale=C.UTF-8 --no-sync >"$tav_pg_sock/initdb.log" 2>&1; then
+        echo "initdb of the test cluster failed:" >&2
+        cat "$tav_pg_sock/initdb.log" >&2
+        return 1
+    fi
+    # Members of the role tav_passwords sign in with a password only: the tests of the server password use them.
+    tav_pg_run sed -i '1i local all +tav_passwords scram-sha-256' "$tav_pg_data/pg_hba.conf"
+    if ! tav_pg_run "$bindir/pg_ctl" -D "$tav_pg_data" -l "$tav_pg_data/server.log" -w -t 60 \
+            -o "-c listen_addresses='' -c unix_socket_directories='$tav_pg_sock' -p $tav_pg_port -c fsync=off \
+                -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null; then
+        echo "The test cluster did not start:" >&2
+        cat "$tav_pg_data/server.log" >&2
+        return 1
+    fi
+    export TAV_PG_TEST="host=$tav_pg_sock port=$tav_pg_port user=tav"
+    echo "PostgreSQL test cluster on $tav_pg_sock port $tav_pg_port"
+}
+
+tav_pg_stop() {
+    local bindir
+    bindir=$(pg_config --bindir 2>/dev/null)
+    if [ -n "${tav_pg_data:-}" ] && [ -d "$tav_pg_data" ]; then
+        tav_pg_run "$bindir/pg_ctl" -D "$tav_pg_data" -m immediate -w stop >/dev/null 2>&1
+        rm -rf "$tav_pg_data"
+    fi
+    if [ -n "${tav_pg_sock:-}" ] && [ -d "$tav_pg_sock" ]; then
+        rm -rf "$tav_pg_sock"
+    fi
+    unset TAV_PG_TEST tav_pg_data tav_pg_sock
+}
