@@ -1,7 +1,7 @@
 #include "Cropping/Shared/AreaInfo.h"
 
 #include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/DiaryWizardState.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/OverheadsGlobal.h"
 #include "Cropping/Shared/PABR.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -591,7 +591,7 @@ int GetCommonCropID(const TAreaList* List)
 
 TAreaInfo* FindSameAreaObject(const QString& Key, const TAreaList* List)
 {
-    const TAreaList* list = List ? List : WizardAreaList;
+    const TAreaList* list = List ? List : WizardData.AreaList;
     if (!list)
         throw Exception(QStringLiteral("FindSameAreaObject()) - AreaList undefined"));
     for (int i = 0; i < list->Count(); ++i) {

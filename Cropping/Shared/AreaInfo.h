@@ -130,7 +130,7 @@ void FreeAreaListItems(TAreaList* List);
 // The crop all areas share: -1 for an empty list or as soon as one differs.
 int GetCommonCropID(const TAreaList* List);
 // The area whose paddock key, season and crop code written one after the other equal the key, letter
-// case aside; nullptr when none. Without a list the running wizard's area list (WizardAreaList) is searched; without
+// case aside; nullptr when none. Without a list the running wizard's area list (WizardData.AreaList) is searched; without
 // that too it raises "FindSameAreaObject()) - AreaList undefined".
 TAreaInfo* FindSameAreaObject(const QString& Key, const TAreaList* List);
 

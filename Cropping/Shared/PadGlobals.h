@@ -83,3 +83,49 @@ void UpdateYearAllocCosts(TAreaList* List, bool UpdateTotals);
 // Sets the carried cost of every allocation row of the key: its percentage of the full cost, taken to
 // two decimals. A database error is shown.
 void UpdateYearAlloc(int YearPCID, double FullCost);
+
+// --- Child rows of posted records ------------------------------------------------------------------
+// The wizard pages keep a record's child rows in work tables of the work database under the key the
+// work row carries; posting copies them into the real table under the record's new key (inside the
+// job's transaction), each with the current client and a new URI, and notes them in the edit/delete
+// log outside the crop-diary edition. Nothing is copied unless both keys are above 0. Errors are shown
+// through the error trap; Abort there leaves the caller's post silently.
+
+// Labour rows: hours and cost scaled by the area share, the number of items and their rate as entered.
+void InsertLabrRecs(int WorkKey, int NewKey, double AreaShare);
+// Inventory batch rows; the batch text "Un-specified" (any case, blanks aside) is stored as no number.
+void InsertBatchRecs(int WorkBatchKey, int NewBatchKey);
+void InsertChemTargetsRecs(int WorkChemRecsKey, int NewChemRecsKey);
+void InsertHarvMonRecs(int WorkHarvRecsKey, int NewHarvRecsKey);
+// The saved batch rows of a key (noted in the log first).
+void DeleteBatchRecs(int BatchKey);
+// --- Batch work rows ---
+void DeleteBatchWorkRec(int BatchKey);
+// One batch work row of the whole quantity (replacing the key's rows): no number for "Un-specified" or
+// a blank text, no location.
+void InsertBatchWorkRec(int BatchKey, const QString& BatchText, double Quantity);
+// Every batch work row's quantity times the factor (null quantities stay null).
+void ScaleBatchWorkQuantities(double Factor);
+// The key's batch rows take their percentage of the new total (rows without a percentage keep theirs).
+void UpdateBatchWorkQuantities(int BatchKey, double TotalQuantity);
+// Whether a batch text names a batch: not blank and not the grid's "(space)" placeholder.
+bool BatchTextGiven(const QString& BatchText);
+// Whether a batch text stands for no batch number ("Un-specified" in any case, or blank).
+bool IsUnspecifiedBatch(const QString& BatchText);
+
+// Options of ValidateInvTrackingRules.
+constexpr int itCheckBatch = 1;
+constexpr int itAskBatch = 2;
+constexpr int itCheckLocation = 4;
+constexpr int itAskLocation = 8;
+constexpr int itActualOnly = 16;
+// Whether a row passes the inventory tracking rules (a batch number where numbers are mandatory, a
+// storage location where locations are tracked); Continue is the user's answer when asked.
+bool ValidateInvTrackingRules(const QString& Caption, int Options, const QString& BatchText, const QString& LocationText, bool& Continue);
+
+class TControl;
+class TField;
+// The batch column's title (on the field) and whether its picker control shows.
+void SetupBatchColumn(TControl* BatchControl, TField* BatchField, bool NumbersTracked, bool LocationsTracked);
+// Warns once (the caller's flag) that a work row's labour rows should be checked before saving.
+void WarnIfLabourRows(int WorkKey, bool& Warned);

@@ -247,3 +247,24 @@ void ShowInventoryOfConsumables(int)
 {
     ShowNotImplemented();
 }
+
+void ShowNotBuiltWizardPage(int)
+{
+    ShowNotImplemented();
+}
+
+bool PickBatchNumbersAndLocations(int, int, int, int, double, int, TDateTime, QString&)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ShowOperationsLists(int)
+{
+    ShowNotImplemented();
+}
+
+void SaveProjectJob(const QString&, int)
+{
+    ShowNotImplemented();
+}

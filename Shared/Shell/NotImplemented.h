@@ -144,3 +144,17 @@ void ShowAnnualMonthTotsGraph();
 void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
+
+// Paddock activity wizard: the pages of areas not built yet (the area page, activity 0, and the
+// chemical, sowing, crop monitoring, harvest, other-harvest, machinery, manual-task, irrigation, sundry
+// and pasture pages). Not built: the notice; the wizard stays on the page it was on.
+void ShowNotBuiltWizardPage(int activityID);
+// Inventory: the batch-number and storage-location picker of a consumable's use (batch key, item, the
+// two quantity units, the quantity, the consumable area, the date); the summary text of the choice.
+// Not built: the notice; nothing is picked (false), so the row keeps its batch text.
+bool PickBatchNumbersAndLocations(int batchID, int conID, int unit1, int unit2, double quantity, int area, TDateTime date,
+                                  QString& summary);
+// Master lists: the machinery, manual task and project lists opened on a page. Not built: the notice.
+void ShowOperationsLists(int page);
+// Paddock-season view: links a job to a project. Not built: the notice; the job is saved without the link.
+void SaveProjectJob(const QString& project, int jobNo);

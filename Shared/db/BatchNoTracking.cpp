@@ -2,6 +2,7 @@
 
 #include "Shared/db/BatchNoTracking.h"
 
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Version.h"
 #include "src/Db/ConfigFiler.h"
 
@@ -64,11 +65,12 @@ std::vector<std::pair<TMandatoryTracking*, QString>> TInventoryBatchNoTracking::
 
 void TInventoryBatchNoTracking::Load()
 {
-    const bool lite = EditionFlags.CropDiaryEdition;
+    // Off in the crop-diary edition and under the Halden set-up, whose stock is tracked elsewhere.
+    const bool off = EditionFlags.CropDiaryEdition || ProgramFlags.HaldenCompanyFlag;
     if (!GetConfigBoolean(clSystem, QStringLiteral("Inventory"), true))
         Mandatory = false;
     else
-        Mandatory = !lite && GetConfigBoolean(clSystem, TrackingKey, !lite);
+        Mandatory = !off && GetConfigBoolean(clSystem, TrackingKey, !off);
     for (auto& [child, key] : Children())
         child->Mandatory = GetConfigBoolean(clSystem, key, false);
 }
@@ -82,6 +84,9 @@ void TInventoryBatchNoTracking::Save() const
 
 TInventoryBatchNoTracking& InvBatchNoTracking()
 {
+    // Read from the settings when first asked for; the settings form changes it and saves it.
     static TInventoryBatchNoTracking tracking(!EditionFlags.CropDiaryEdition);
+    static const bool loaded = (tracking.Load(), true);
+    (void)loaded;
     return tracking;
 }

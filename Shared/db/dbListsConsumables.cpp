@@ -1,6 +1,6 @@
 #include "Shared/db/dbListsConsumables.h"
 
-#include "Cropping/Shared/DiaryWizardState.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -226,7 +226,7 @@ void FillMixes(TObject* component, TDataSet* mixQuery, const TNotifyEvent& onCli
         for (; !mixQuery->Eof(); mixQuery->Next()) {
             if (machinery) {
                 const int op = mixQuery->FieldByName("MachOpID")->AsInteger();
-                if (op != MachOpID && op != 0)
+                if (op != WizardData.CurrentMachOpID && op != 0)
                     continue;
             }
             const QString caption = DoubledAmpersands(mixName->AsString());

@@ -229,9 +229,9 @@ TEST_F(Areas, ListsCompareFindAndKeepTheirAreas)
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("FindSameAreaObject()) - AreaList undefined"));
         }
-        WizardAreaList = list.get();
+        WizardData.AreaList = list.get();
         EXPECT_EQ(FindSameAreaObject(QStringLiteral("52005a"), nullptr), list->GetItem(0));
-        WizardAreaList = nullptr;
+        WizardData.AreaList = nullptr;
 
         TAreaList copies;
         copies.AddCopies(list.get());

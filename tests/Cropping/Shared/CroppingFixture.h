@@ -2,7 +2,7 @@
 
 #include "Cropping/Shared/ActivityFilter.h"
 #include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/DiaryWizardState.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/db/dBLists.h"
@@ -35,6 +35,6 @@ protected:
     {
         PABRState = TPABRState();
         FreeActivityFilter();
-        WizardAreaList = nullptr;
+        WizardData.AreaList = nullptr;
     }
 };

@@ -1,6 +1,6 @@
 // The consumable, mix, unit and machinery pick lists on a seeded dataset.
 
-#include "Cropping/Shared/DiaryWizardState.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/db/dBLists.h"
@@ -42,7 +42,7 @@ protected:
     {
         SetCurrentCountry(nullptr);
         SetInterfaceLanguageCode(QStringLiteral("EN"));
-        MachOpID = 0;
+        WizardData.CurrentMachOpID = 0;
         ListsFixture::TearDown();
     }
 };
@@ -180,7 +180,7 @@ TEST_F(ListsConsumablesTest, MachineryMixesOfTheChosenOperationBecomeMenuEntries
     Exec(QStringLiteral("INSERT INTO WorkList (ClientID, MethodID, Method, MachOpID) VALUES (1, 3, 'Baler', 2)"));
     for (const char* row : {"(1, 'Harvest & cart', 1)", "(1, 'Harvest & cart', 2)", "(1, 'Baling', 3)", "(1, 'Baling', 1)"})
         Exec(QStringLiteral("INSERT INTO MachMixes (ClientID, MixName, MethodID) VALUES ") + QLatin1String(row));
-    MachOpID = 9;
+    WizardData.CurrentMachOpID = 9;
     TMenuItem menu(nullptr, QStringLiteral("MixMenu"));
     int clicked = 0;
     FillMixes(&menu, ::Lists()->Query(QStringLiteral("MachMixes")), [&](TObject*) { ++clicked; });

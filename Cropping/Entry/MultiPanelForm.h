@@ -1,0 +1,131 @@
+#pragma once
+
+#include "Cropping/Shared/PadWizGlobals.h"
+#include "src/Platform/Data/DataErrors.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QString>
+#include <vector>
+
+class TButton;
+class TDataSet;
+class TDataSource;
+class TDBNavigator;
+class TField;
+class TkxGlobalForm;
+class TkxQuery;
+class TkxTable;
+class TkxWizardPanel;
+class TLabel;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TwwDBComboBox;
+class TwwDBGrid;
+
+// Value checks of a work-table field: every rule present must hold for the cell not to be marked.
+constexpr int ckZeroOrAbove = 1;
+constexpr int ckNonZero = 2;
+constexpr int ckAboveZero = 4;
+// Whether the field's value passes the rules (only number fields are checked; blank reads 0).
+bool FieldPassesChecks(TField* field, int rules);
+
+// The base of the item pages of the activity wizards: a grid over the page's own work table in the
+// work database with its navigator, the Tools menu (saved mixes, carried costs, Clear All, tips), the
+// running count of item rows that decides whether the wizard may finish, the total cost per area, the
+// cost columns hidden in recommendation mode, value checks shown as cell colours, and the settling of
+// a half-entered row when the page is left. A page supplies its work table's name and fields, its
+// grid columns, its post handler and the emptying of its table on a new entry.
+class TMultiPanelForm : public TForm {
+public:
+    TMultiPanelForm(TComponent* owner, const QString& name);
+    ~TMultiPanelForm() override;
+    QString ClassName() const override { return QStringLiteral("TMultiPanelForm"); }
+
+    TkxWizardPanel* kxWizardPanel1 = nullptr;
+    TPanel *paMain = nullptr, *DialogBody = nullptr, *DialogTitle = nullptr, *Panel4 = nullptr, *pnlGridBack = nullptr;
+    TLabel* TotCostHa = nullptr;
+    TDBNavigator* DBNavigator1 = nullptr;
+    TButton* Tools = nullptr;
+    TwwDBGrid* Selections = nullptr;
+    TkxTable* NewRecs = nullptr;
+    TDataSource* NewRecsDataSouce = nullptr;
+    TPopupMenu* ToolsMenu = nullptr;
+    TMenuItem *NewConsumable = nullptr, *ChooseMix = nullptr, *MixesSubMenu = nullptr, *SaveAsMix1 = nullptr, *BrowseRenameDeleteMixes1 = nullptr,
+              *AllocateCosts1 = nullptr, *ClearAll = nullptr, *ShowTips = nullptr;
+    TkxQuery* CmonMixes = nullptr;
+    TkxGlobalForm* kxGlobalForm1 = nullptr;
+
+    struct TCheckedField {
+        QString Field;
+        int Rules = 0;
+    };
+    std::vector<TCheckedField> CheckedFields;
+    double TotalCostPerArea = 0;
+    TCostAllocation CostAllocation{100, 0, 0, 0, 0};
+    bool BackwardMove = false;
+    bool MachineryInWizard = false, ManualInWizard = false, ChemicalsInWizard = false;
+
+    // Page events; a page's own handler calls the base first.
+    virtual void kxWizardPanel1Create();
+    virtual void kxWizardPanel1Destroy();
+    virtual void kxWizardPanel1New();
+    virtual void kxWizardPanel1Entry();
+    virtual void kxWizardPanel1Activate();
+    virtual void kxWizardPanel1Exit();
+    virtual void kxWizardPanel1Post() {}
+    virtual bool kxWizardPanel1Abort() { return false; }
+    void kxWizardPanel1CanFinish(bool& canFinish);
+
+    // Work-table and grid events.
+    void NewRecsNewRecord();
+    void NewRecsAfterPost();
+    void NewRecsAfterCancel();
+    void NewRecsAfterDelete();
+    void NewRecsPostError(TDataSet* dataSet, EDatabaseError& error, TDataAction& action);
+    void NewRecsEditError(TDataSet* dataSet, EDatabaseError& error, TDataAction& action);
+    void NewRecsDeleteError(TDataSet* dataSet, EDatabaseError& error, TDataAction& action);
+    void SelectionsKeyDown(Word& key, TShiftState shift);
+    void SelectionsColEnter();
+    void SelectionsCalcCellColors(TField* field, bool highlight, TColor& color, TFont& font);
+    void DBNavigator1BeforeAction(int button);
+
+    // Tools menu.
+    void ToolsClick();
+    void ToolsMenuPopup();
+    virtual void NewConsumableClick();
+    void MixesSubMenuClick(TObject* sender);
+    void SaveAsMix1Click();
+    void BrowseRenameDeleteMixes1Click();
+    void AllocateCostsClick();
+    void ClearAllClick();
+    void ShowTipsClick();
+
+    // For pages.
+    void AddCheckedField(const QString& field, int rules);
+    void SetTotalCostPerArea(double value);
+    void UpdateTotalCostPerArea();
+    void SetCostFieldsVisible();
+    bool UpdateFinishState();
+    void ApplyTips();
+    // After "New...": the item added to the combo's map, a work row appended for it.
+    void AddItemRow(TwwDBComboBox* combo, TDataSet* items, int key, const QString& keyField, const QString& nameField);
+    // Runs the handler on every work row in edit state and posts it; the current row comes back.
+    void ForEachWorkRow(const std::function<void()>& procedure);
+    void SetBatchHint(const QString& text, TControl* control);
+    // Empties the work table; the item-row count follows.
+    void EmptyWorkTable();
+    // The page's mix kind: the current activity.
+    virtual int MixKind() const;
+
+protected:
+    // Adds the change in the rows this page holds to the item-row counts of the wizards.
+    void SyncHeldRows();
+    void ChangeHeldRows(int delta);
+    int FHeldRows = 0;
+    bool FCancellingInsert = false;
+};
+
+// The program-wide tips flag of the pages (PadShowTips).
+extern bool PadShowTipsFlag;

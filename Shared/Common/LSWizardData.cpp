@@ -1,0 +1,3 @@
+#include "Shared/Common/LSWizardData.h"
+
+TLSWizardData LSWizardData;

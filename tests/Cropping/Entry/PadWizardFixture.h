@@ -1,0 +1,142 @@
+#pragma once
+
+#include "Cropping/Entry/FertPanelForm.h"
+#include "Cropping/Entry/PadWizard.h"
+#include "Cropping/Shared/AreaInfo.h"
+#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/Common/LSWizardData.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Controls/kxDBDate.h"
+#include "src/Controls/kxWizard.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Engine.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Cropping/Shared/CroppingFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <gtest/gtest.h>
+
+// A dataset as a fresh installation makes it, with a farm, the paddocks "Creek" (30 ha) and "Flat"
+// (10 ha) and their paddock-season rows, and a fertiliser applied in kg/ha and bought at 100 a tonne.
+// The area page, not built yet, is stood in for by a page that selects the two paddocks.
+class PadWizardFixture : public CroppingFixture {
+protected:
+    PadWizardFixture() { ShippedDataset = true; }
+    void SetUp() override
+    {
+        CroppingFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        WizardData = TWizardData();
+        LSWizardData = TLSWizardData();
+        // The dataset opened as the program opens it: its data steps seed the user's own operation
+        // activities and the plan rows.
+        SetUserIsAdmin(true);
+        GetMultiClient();
+        ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        Dialogs.Shown.clear();
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')"));
+        for (const auto& [id, name, size] : {std::tuple{21, "Creek", 30}, std::tuple{22, "Flat", 10}}) {
+            Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, IsCurrent) VALUES (1, %1, 1, '%2', %3, %3, True)")
+                     .arg(id)
+                     .arg(QString::fromLatin1(name))
+                     .arg(size));
+            for (const char* season : {"2004", "2005", "2006"})
+                Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) VALUES (1, %1, '%2')").arg(id).arg(QString::fromLatin1(season)));
+        }
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, DefaultRate, CurrentlyInUse) "
+                            "VALUES (1, 501, 'Urea', 1, 100, 3, 2, 80, True)"));
+        SetActivityPageFactory(0, [this](int) { return MakeAreaPage(); });
+    }
+    void TearDown() override
+    {
+        SetActivityPageFactory(0, {});
+        WizardData = TWizardData();
+        CroppingFixture::TearDown();
+        Application->ResetTerminated();
+    }
+
+    // The stand-in area page: the two paddocks in the wizard's season, whole paddocks.
+    TForm* MakeAreaPage()
+    {
+        auto* form = new TForm(nullptr, QStringLiteral("AreaPanelForm"));
+        auto* panel = new TkxWizardPanel(form, QStringLiteral("kxWizardPanel1"));
+        panel->OnEntry = [this](TObject*) {
+            if (WizardData.AreaList->Count() > 0)
+                return;
+            for (int pdk : AreaPaddocks) {
+                auto* area = new TAreaInfo;
+                area->LoadForPaddock(pdk);
+                area->Year = WizardData.Year;
+                WizardData.AreaList->Add(area);
+            }
+            UpdateWizardAreaTotals();
+        };
+        return form;
+    }
+
+    static void ChooseOperation(TForm& wizard, const QString& name)
+    {
+        auto* list = FindControl<TListBox>(&wizard, QStringLiteral("lbOperations"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->Items().Count(); ++i)
+            if (list->Items()[i] == name) {
+                list->SetItemIndex(i);
+                list->Click();
+                return;
+            }
+        ADD_FAILURE() << "no operation " << name.toStdString();
+    }
+    // Every later insert of a record of the paddock fails as a full disk would.
+    static void FailPostsOfPaddock(int pdkID)
+    {
+        CurrentDatabase()->Connection()->Execute(
+            QStringLiteral("CREATE TRIGGER FailPaddock BEFORE INSERT ON FertRecs WHEN NEW.PdkID = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(pdkID));
+    }
+    // Leaves only the page of the operation's primary activity ticked (the other pages are not built).
+    static void OnlyThePrimaryPage(TForm& wizard, const QString& caption)
+    {
+        auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->Items().Count(); ++i)
+            if (list->Checked(i) != (list->Items()[i] == caption))
+                list->ToggleCheck(i);
+    }
+    static void Next(TForm& wizard) { FindControl<TBitBtn>(&wizard, QStringLiteral("Next"))->Click(); }
+    static void Finish(TForm& wizard) { FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"))->Click(); }
+    static TFertPanelForm* FertPage()
+    {
+        return WizardForm ? dynamic_cast<TFertPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+    }
+    // A fertiliser row entered on the page: the fertiliser, then the rate.
+    static void EnterFertiliser(int conID, double rate)
+    {
+        TFertPanelForm* page = FertPage();
+        ASSERT_NE(page, nullptr);
+        TDataSet* rows = page->NewRecs;
+        rows->Append();
+        rows->FieldByName("ConID")->SetAsInteger(conID);
+        rows->FieldByName("Rate")->SetAsFloat(rate);
+        rows->Post();
+    }
+    // The wizard from its first page to the fertiliser page with a row of Urea at 100 kg/ha.
+    void ToFertiliserRow(TForm& wizard, const char* mode)
+    {
+        ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+        OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
+        FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
+        FindControl<TRadioButton>(&wizard, QString::fromLatin1(mode))->click();
+        Next(wizard);
+        Next(wizard);
+        EnterFertiliser(501, 100);
+    }
+
+    std::vector<int> AreaPaddocks{21, 22};
+};

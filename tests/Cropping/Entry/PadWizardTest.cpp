@@ -1,0 +1,264 @@
+// The paddock activity wizard from its launcher: a fertiliser job over two paddocks posted in one
+// transaction with its carried costs, notes, totals and diary flag; plans and recommendations; a post
+// that fails at the second area; the item-row count that decides Finish.
+
+#include "Cropping/Shared/PABR.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "tests/Cropping/Entry/PadWizardFixture.h"
+
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+using PadWizardRoad = PadWizardFixture;
+
+TEST_F(PadWizardRoad, AFertiliserJobOverTwoPaddocksIsPostedWithItsCarriedCostsAndNotes)
+{
+    QString season;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToFertiliserRow(wizard, "rbActual");
+        season = WizardData.Year;
+        TFertPanelForm* page = FertPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("TotUnits")->AsFloat(), 4.0) << "100 kg/ha over 40 ha is 4 t";
+        EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("TotCst")->AsFloat(), 400.0);
+        EXPECT_TRUE(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"))->Enabled());
+        page->AllocateCosts1->Click();
+        WizardData.WizardJobNotes->Add(QStringLiteral("Spread before the rain"));
+        Finish(wizard);
+        EXPECT_EQ(WizardForm->CurrentIndex, 0) << "back to the first page for the next job";
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
+    script.ExpectForm(QStringLiteral("AllocCostsForm")).Do([](TForm& f) {
+        FindControl<TEdit>(&f, QStringLiteral("Costs0"))->SetText(QStringLiteral("50"));
+        FindControl<TEdit>(&f, QStringLiteral("Costs1"))->SetText(QStringLiteral("50"));
+    }).Click(QStringLiteral("btOK"));
+
+    const int counterBefore = Scalar(QStringLiteral("SELECT MAX(JobNo) FROM FertRecs")).toInt();
+    TDateTime date = EncodeDate(2005, 3, 1);
+    EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+    EXPECT_EQ(date, EncodeDate(2005, 3, 12));
+    EXPECT_EQ(counterBefore, 0);
+
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, [Year], ConID, Rate, Cost, TotCst, YrPercent, PABRID FROM FertRecs ORDER BY PdkID")),
+              (QStringList{QStringLiteral("21|%1|501|100|100|150|50|0").arg(season), QStringLiteral("22|%1|501|100|100|50|50|0").arg(season)}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM FertRecs")).toInt(), 1);
+    const int job = Scalar(QStringLiteral("SELECT MAX(JobNo) FROM FertRecs")).toInt();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT YearAlloc.[Year], YearAlloc.TotCst, YearAlloc.SrcTable FROM YearAlloc INNER JOIN FertRecs ON "
+                                  "YearAlloc.YearPCID = FertRecs.YearPCID ORDER BY YearAlloc.TotCst DESC")),
+              (QStringList{QStringLiteral("%1|150|F").arg(season.toInt() + 1), QStringLiteral("%1|50|F").arg(season.toInt() + 1)}));
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT Notes FROM JobNotes WHERE JobNo = %1").arg(job)).toString().contains(QStringLiteral("Spread before the rain")));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Fert FROM FPYStats WHERE [Year] = '%1' ORDER BY PdkID").arg(season)),
+              (QStringList{QStringLiteral("21|150"), QStringLiteral("22|50")}));
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT FertRecs FROM PA_Diary WHERE TheDate = %1").arg(EncodeDate(2005, 3, 12), 0, 'f', 0)).toBool())
+        << "the day's fertiliser flag";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LabrRecsWork"), QStringLiteral("TavWorkLocal")).toInt(), 0);
+}
+
+TEST_F(PadWizardRoad, PlansAndRecommendationsGetTheirRowsOnlyWithItems)
+{
+    struct Case {
+        const char* mode;
+        bool withRow;
+        int plans, recommendations, records;
+        int planLink; // of the records: -1 plan, 1 a PABR row
+    };
+    for (const Case c : {Case{"rbPlan", true, 1, 0, 2, -1}, Case{"rbRecommendation", true, 0, 1, 2, 1}, Case{"rbPlan", false, 0, 0, 0, 0},
+                         Case{"rbRecommendation", false, 0, 0, 0, 0}}) {
+        SCOPED_TRACE(std::string(c.mode) + (c.withRow ? " with a row" : " without rows"));
+        Exec(QStringLiteral("DELETE FROM FertRecs"));
+        Exec(QStringLiteral("DELETE FROM PlannedJobs"));
+        Exec(QStringLiteral("DELETE FROM PABR WHERE PABRID > 0"));
+        Exec(QStringLiteral("DELETE FROM YearAlloc"));
+        Exec(QStringLiteral("DELETE FROM JobNotes"));
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+            OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
+            FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
+            FindControl<TRadioButton>(&wizard, QString::fromLatin1(c.mode))->click();
+            FindControl<TEdit>(&wizard, QStringLiteral("edRecDays"))->SetText(QStringLiteral("10"));
+            Next(wizard);
+            Next(wizard);
+            if (c.withRow) {
+                EnterFertiliser(501, 100);
+                FertPage()->CostAllocation = {50, 50, 0, 0, 0};
+            }
+            WizardData.WizardJobNotes->Add(QStringLiteral("note"));
+            WizardForm->CommitClick();
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        TDateTime date = EncodeDate(2005, 3, 1);
+        ShowPadWizard(date, QStringLiteral("2005"), -999);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PlannedJobs")).toInt(), c.plans);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRType = 1")).toInt(), c.recommendations);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs")).toInt(), c.records);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM YearAlloc")).toInt(), 0) << "plans and recommendations carry no costs";
+        if (c.records > 0 && c.planLink < 0) {
+            EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT PABRID, YearPCID FROM FertRecs")), QStringList{QStringLiteral("-1|0")});
+        }
+        if (c.recommendations > 0) {
+            EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM FertRecs INNER JOIN PABR ON FertRecs.PABRID = PABR.PABRID")), QStringList{QStringLiteral("2")});
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT EndDate FROM PABR WHERE PABRType = 1")).toDouble(), EncodeDate(2005, 3, 22))
+                << "done by the date plus the days given";
+        }
+        if (c.records == 0) {
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM JobNotes")).toInt(), 0);
+        }
+    }
+}
+
+TEST_F(PadWizardRoad, AbortAtTheSecondAreaLeavesNothingAndKeepsTheWizardOpen)
+{
+    FailPostsOfPaddock(22);
+    const int counter = Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae")).toInt();
+    Exec(QStringLiteral("INSERT INTO LabrRecsWork (WorkRecsKey, LabrID) VALUES (9, 1)"), QStringLiteral("TavWorkLocal"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToFertiliserRow(wizard, "rbPlan");
+        WizardData.WizardJobNotes->Add(QStringLiteral("lost"));
+        EXPECT_THROW(Finish(wizard), EAbort) << "Abort in the error trap abandons the Finish silently";
+        EXPECT_NE(FertPage(), nullptr) << "the wizard stays on the page";
+        EXPECT_EQ(FertPage()->NewRecs->RecordCount(), 1) << "with its rows";
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM JobNotes")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PlannedJobs")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae")).toInt(), counter);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LabrRecsWork"), QStringLiteral("TavWorkLocal")).toInt(), 0);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("disk full")).Answer(mrAbort);
+    TDateTime date = EncodeDate(2005, 3, 1);
+    EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+}
+
+TEST_F(PadWizardRoad, IgnoreAtTheSecondAreaPostsTheRestOfTheJob)
+{
+    FailPostsOfPaddock(22);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToFertiliserRow(wizard, "rbActual");
+        Finish(wizard);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);
+    TDateTime date = EncodeDate(2005, 3, 1);
+    EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, TotCst FROM FertRecs")), QStringList{QStringLiteral("21|300")});
+}
+
+TEST_F(PadWizardRoad, FinishFollowsTheRowsHeldNotTheEditsCancelled)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+        OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
+        Next(wizard);
+        Next(wizard);
+        auto* commit = FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"));
+        TDataSet* rows = FertPage()->NewRecs;
+        rows->Append();
+        rows->Cancel();
+        EXPECT_EQ(WizardData.NewRecCount, 0);
+        EXPECT_FALSE(commit->Enabled()) << "a cancelled new row holds nothing";
+        EnterFertiliser(501, 100);
+        EXPECT_TRUE(commit->Enabled());
+        rows->Edit();
+        rows->FieldByName("Rate")->SetAsFloat(50);
+        rows->Cancel();
+        EXPECT_EQ(WizardData.NewRecCount, 1);
+        EXPECT_TRUE(commit->Enabled()) << "cancelling an edit of a posted row keeps it";
+        FertPage()->ClearAll->Click();
+        EXPECT_EQ(WizardData.NewRecCount, 0);
+        EXPECT_FALSE(commit->Enabled());
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    TDateTime date = EncodeDate(2005, 3, 12);
+    EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+}
+
+TEST_F(PadWizardRoad, TheActivityListAndItsTicksAreTheCurrentUsersOwn)
+{
+    ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM OperationActivities WHERE OperationID = 1145 AND UserID = 0")).toInt(), 0);
+    Exec(QStringLiteral("INSERT INTO OperationActivities (UserID, OperationID, ProcessOrder, ActivityID, CanFinish, CanDisable, Enabled, IsVisible) "
+                        "SELECT 7, OperationID, ProcessOrder, ActivityID, CanFinish, CanDisable, Enabled, IsVisible FROM OperationActivities WHERE "
+                        "UserID = 0 AND OperationID = 1145"));
+    const QStringList before = Rows(QStringLiteral("SELECT ActivityID, Enabled FROM OperationActivities WHERE UserID = 7 ORDER BY ActivityID"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+        auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
+        QStringList items;
+        for (int i = 0; i < list->Items().Count(); ++i)
+            items << list->Items()[i];
+        EXPECT_EQ(items.removeDuplicates(), 0) << items.join(QLatin1Char(',')).toStdString();
+        for (int i = 0; i < list->Items().Count(); ++i)
+            list->ToggleCheck(i);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("essential to the operation")).Answer(mrOk);
+    TDateTime date = EncodeDate(2005, 3, 12);
+    ShowPadWizard(date, QStringLiteral("2005"), -999);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ActivityID, Enabled FROM OperationActivities WHERE UserID = 7 ORDER BY ActivityID")), before)
+        << "another user's choice is untouched";
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT Enabled FROM OperationActivities WHERE UserID = 0 AND OperationID = 1145 AND ActivityID = 7")).toBool())
+        << "the essential fertiliser page stays ticked";
+}
+
+TEST_F(PadWizardRoad, AMixRowOfTheOrvaneSetUpPostsOneRecordPerConstituent)
+{
+    ProgramFlags.OrvaneCompanyFlag = true;
+    const auto restore = qScopeGuard([] { ProgramFlags.OrvaneCompanyFlag = false; });
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, CurrentlyInUse) VALUES "
+                        "(1, 502, 'Ammonium', 1, 100, 3, 2, True)"));
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, CurrentlyInUse) VALUES "
+                        "(1, 503, 'Potash', 1, 100, 3, 2, True)"));
+    Exec(QStringLiteral("INSERT INTO FertiliserMixes (ClientID, MixID, MixName) VALUES (1, 77, 'Spring blend')"));
+    Exec(QStringLiteral("INSERT INTO FertiliserMixesConstituents (ClientID, MixID, ConID, Percentage) VALUES (1, 77, 502, 60)"));
+    Exec(QStringLiteral("INSERT INTO FertiliserMixesConstituents (ClientID, MixID, ConID, Percentage) VALUES (1, 77, 503, 40)"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToFertiliserRow(wizard, "rbActual");
+        TDataSet* rows = FertPage()->NewRecs;
+        rows->Edit();
+        rows->FieldByName("MixID")->SetAsInteger(77);
+        rows->Post();
+        Finish(wizard);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
+    TDateTime date = EncodeDate(2005, 3, 1);
+    EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate, Cost, TotCst, MixID FROM FertRecs ORDER BY PdkID, ConID")),
+              (QStringList{QStringLiteral("21|502|60|60|180|77"), QStringLiteral("21|503|40|40|120|77"), QStringLiteral("22|502|60|60|60|77"),
+                           QStringLiteral("22|503|40|40|40|77")}));
+}
+
+TEST_F(PadWizardRoad, ASpecialBlendIsShownByItsNumberAmongTheBlendsListed)
+{
+    for (const auto& [id, name, inUse] : {std::tuple{601, "Special Blend #1", true}, std::tuple{602, "Special Blend #2", true},
+                                          std::tuple{603, "Special Blend #3", false}})
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, FertType, Cost, PurchUnits, ApplUnits, CurrentlyInUse) VALUES "
+                            "(1, %1, '%2', 1, 2, 100, 3, 2, %3)")
+                 .arg(id)
+                 .arg(QString::fromLatin1(name), inUse ? QStringLiteral("True") : QStringLiteral("False")));
+    WizardData.AreaList = new TAreaList;
+    TFertPanelForm page(nullptr);
+    page.kxWizardPanel1Create();
+    page.kxWizardPanel1New();
+    page.AddFertiliserRow(603);
+    EXPECT_EQ(page.KeyCombo->DisplayOfValue(QStringLiteral("603")), QStringLiteral("Special Blend#2"));
+    EXPECT_EQ(page.NewRecs->FieldByName("ConID")->AsInteger(), 603);
+    page.NewRecs->Cancel();
+    delete WizardData.AreaList;
+    WizardData.AreaList = nullptr;
+}
+
+} // namespace
