@@ -39,7 +39,7 @@ pid_t ProcessHoldingFile(const QString& path)
 
 } // namespace
 
-bool DatasetFileInUse(const QString& path, QString* why)
+bool DatasetFileInUse(const QString& path, QString* why, TDatabaseFileLock& lock)
 {
     const auto answer = [why](const QString& reason) {
         if (why)
@@ -48,6 +48,7 @@ bool DatasetFileInUse(const QString& path, QString* why)
     };
     if (why)
         why->clear();
+    lock.Release();
     const QFileInfo info(path);
     if (!info.exists())
         return false;
@@ -58,7 +59,13 @@ bool DatasetFileInUse(const QString& path, QString* why)
         return answer(QStringLiteral("The dataset \"%1\" is in use by another program (process %2). Close it there first.")
                           .arg(shown)
                           .arg(pid));
-    if (IsDatabaseFileLocked(path))
+    if (!lock.TryLock(path))
         return answer(QStringLiteral("The dataset \"%1\" is in use by another program. Close it there first.").arg(shown));
     return false;
+}
+
+bool DatasetFileInUse(const QString& path, QString* why)
+{
+    TDatabaseFileLock lock;
+    return DatasetFileInUse(path, why, lock);
 }

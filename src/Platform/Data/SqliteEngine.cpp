@@ -1484,13 +1484,20 @@ bool IsDatabaseFileOpen(const QString& fileName)
 
 bool IsDatabaseFileLocked(const QString& fileName)
 {
+    TDatabaseFileLock lock;
+    return !lock.TryLock(fileName);
+}
+
+bool TDatabaseFileLock::TryLock(const QString& fileName)
+{
+    Release();
     if (!QFileInfo(fileName).isFile())
-        return false;
+        return true;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFileInfo(fileName).absoluteFilePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
         != SQLITE_OK) {
         sqlite3_close_v2(db);
-        return false;
+        return true;
     }
     sqlite3_busy_timeout(db, 0);
     // In exclusive locking mode the first access takes the file's exclusive lock, which any reader
@@ -1499,11 +1506,21 @@ bool IsDatabaseFileLocked(const QString& fileName)
     int rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    const bool locked = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
-    if (rc == SQLITE_OK)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        FDb = db;
+        return true;
+    }
     sqlite3_close_v2(db);
-    return locked;
+    return (rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED;
+}
+
+void TDatabaseFileLock::Release()
+{
+    if (!FDb)
+        return;
+    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(FDb);
+    FDb = nullptr;
 }
 
 void CompactDatabaseInto(const QString& fileName, const QString& target)
