@@ -22,6 +22,7 @@
 #include "src/Shared/SystemInfo.h"
 #include "src/Shared/TextUtils.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -538,6 +539,10 @@ void RemoveDatabaseFile(const QString& file)
 QString MakeClientDatabaseFile(const QString& clients)
 {
     ForceDirectories(clients);
+    // What a program ended part way through this left behind (not what another program is making now).
+    for (const QFileInfo& left : QDir(clients).entryInfoList({QStringLiteral("kxNew-*.tmp")}, QDir::Files | QDir::Hidden))
+        if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 600 && !DatasetFileInUse(left.absoluteFilePath()))
+            RemoveDatabaseFile(left.absoluteFilePath());
     const QString building = clients + QStringLiteral("kxNew-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128));
     const auto cleanUp = qScopeGuard([&] { RemoveDatabaseFile(building); });
     LogDebugMsg(QStringLiteral("CreateBlankMDB()"));
