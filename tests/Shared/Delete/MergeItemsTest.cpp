@@ -68,7 +68,8 @@ TEST_F(MergeItemsTest, AChildTableThatRefusesLeavesTheItemAndEveryRow)
     MakeTableRefuseChanges(QStringLiteral("FertRecs"));
     const QString before = State();
     QStringList failures;
-    // Enter on the error trap abandons the merge: nothing of the item is merged.
+    // Abort on the error trap abandons the merge: nothing of the item is merged.
+    Dialogs.Answer = mrAbort;
     EXPECT_THROW(MergeItem(9, QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("Fertilisers"), QStringLiteral("C1"), Tables(), failures),
                  EAbort);
     EXPECT_FALSE(TavDatabase->InTransaction());
