@@ -301,6 +301,9 @@ TEST_F(ClientDatasetSafety, ChildCreatesAndDeletesClients)
         } else {
             TClientInfo info;
             info.Name = QStringLiteral("Client %1-%2").arg(qEnvironmentVariable(ChildSeed)).arg(i);
+            // The number the new client will take (this program is the registry's only writer).
+            std::printf("c %d\n", GetNextClientID());
+            std::fflush(stdout);
             const int id = CreateNewClient(info);
             QString path;
             CreateNewClientDB(id, path);
@@ -344,13 +347,15 @@ TEST_F(ClientDatasetSafety, KilledWhileCreatingAndDeletingEveryListedClientOpens
         out += p.readAllStandardOutput();
         const std::string where = "seed " + std::to_string(seed) + " killed after " + std::to_string(delayMs) + " ms";
         // What the child acknowledged: created clients not deleted afterwards are listed, deleted ones are not.
-        // A delete under way when the child was killed ("d" without its "D") may have gone either way.
+        // A create or delete under way when the child was killed ("c" or "d" without its "C" or "D")
+        // may have gone either way.
         QMap<int, bool> alive;
         int pending = 0;
         for (const QByteArray& line : out.split('\n')) {
-            if (line.startsWith("C "))
+            if (line.startsWith("C ")) {
                 alive[line.mid(2).toInt()] = true;
-            else if (line.startsWith("d "))
+                pending = 0;
+            } else if (line.startsWith("d ") || line.startsWith("c "))
                 pending = line.mid(2).toInt();
             else if (line.startsWith("D ")) {
                 alive[line.mid(2).toInt()] = false;
