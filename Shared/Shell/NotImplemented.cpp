@@ -68,11 +68,6 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
-bool RecordRightsInclude(int)
-{
-    ShowNotImplementedOnce("RecordRightsInclude");
-    return true;
-}
 
 bool DeleteLSJob(int, int)
 {
@@ -121,11 +116,6 @@ void RecalcAnimalWhereabouts(int)
     ShowNotImplementedOnce("RecalcAnimalWhereabouts");
 }
 
-bool CroppingInUse()
-{
-    ShowNotImplementedOnce("CroppingInUse");
-    return true;
-}
 
 void VitiUpdateCropConfigurationItems(const QStringList&)
 {
@@ -195,11 +185,6 @@ bool RestoreFromBackup(int, int, const QString&)
     return false;
 }
 
-bool ConfigAdminRightGranted()
-{
-    ShowNotImplementedOnce("ConfigAdminRightGranted");
-    return false;
-}
 
 void ExportDatasetColumns(TDataSet*, const QStringList&)
 {
