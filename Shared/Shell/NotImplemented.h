@@ -110,13 +110,9 @@ bool AddRainGauge(TDataSet* gauges);
 // stations) with the option. Not built: the notice.
 void ShowEnvironConfigLists(int page, int option);
 
-// Backup, restore and client dataset administration: the dialogs the client dataset commands open.
-// Not built: the notice; nothing is selected, added, imported, backed up or restored.
-bool SelectClient();
-int AddClientDataset(int clientID);
+// Configuration list exchange: the import of a client's configuration lists. Not built: the notice;
+// nothing is imported.
 bool ImportClientConfigurationLists();
-void ShowBackupData();
-bool RestoreFromBackup(int helpContext, int mode, const QString& caption);
 
 // Users and rights: whether the user may maintain the configuration (the right ConfigAdmin). Not
 // built: false, so the data browser stays read-only.
