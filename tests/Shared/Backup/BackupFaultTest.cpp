@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <sys/wait.h>
@@ -46,24 +47,36 @@ unsigned Seed()
     return ok ? s : std::random_device()();
 }
 
-// Runs the work in a child and kills it after the delay; true when the child ended by itself first.
+// Runs the work in a child and kills it after the delay; true when the child ended by itself first
+// (with the code 0).
 bool RunAndKill(const std::function<void()>& work, int delayMs)
 {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        int code = 0;
         try {
             work();
-        } catch (...) {
-            _exit(3);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child failed: %s\n", e.what());
+            code = 3;
         }
-        _exit(0);
+        std::fflush(nullptr);
+        _exit(code);
     }
-    usleep(useconds_t(delayMs) * 1000);
-    kill(child, SIGKILL);
     int status = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < delayMs) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        usleep(2000);
+    }
+    kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    return WIFEXITED(status);
+    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        ADD_FAILURE() << "the child died of signal " << WTERMSIG(status);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class BackupFaults : public MaintenanceFixture {
@@ -140,7 +153,7 @@ TEST_F(BackupFaults, AKilledBackupLeavesTheOldArchiveOrAWholeNewOne)
     BackupNow();
     const QByteArray old = Bytes(Archive);
     ASSERT_FALSE(old.isEmpty());
-    Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'after ' || GaugeID"));
+    Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'after ' & GaugeID"));
     const QString state = State();
     const QString registry = Registry();
     CloseAllDatabases();
@@ -187,7 +200,10 @@ TEST_F(BackupFaults, AKilledRestoreLeavesTheDatasetAsBeforeOrRestoredWhole)
     CloseAllDatabases();
     QElapsedTimer timer;
     timer.start();
-    ASSERT_TRUE(RunAndKill([this] { RestoreNow() ? void() : _exit(4); }, 60000)) << "a restore run in a child did not finish";
+    ASSERT_TRUE(RunAndKill([this] {
+        if (!RestoreNow())
+            throw Exception(QStringLiteral("the restore did not succeed"));
+    }, 60000)) << "a restore run in a child did not finish";
     const int full = int(timer.elapsed());
     EXPECT_EQ(State(), backedUp);
     const unsigned seed = Seed();
