@@ -341,3 +341,46 @@ TEST(ClientNames, CharactersThatCannotStandInAFileNameAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClientBackup, OnlyAnAdministratorDeletesAClientWithItsDatasetAndLogRows)
+{
+    OpenMain();
+    ASSERT_EQ(AddClient(QStringLiteral("Gone Farm"), false), 3);
+    const QString file = [] {
+        QString path;
+        GetDBPathForClientID(3, path);
+        return path;
+    }();
+    ASSERT_TRUE(SwitchToDB(1, {}, {}));
+    Exec(QStringLiteral("INSERT INTO BackupLog (ClientID, LoggedIn) VALUES (3, 0)"));
+    // A user who is not an administrator is not offered Delete.
+    SetUserIsAdmin(false);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([](TForm& f) {
+            EXPECT_FALSE(FindControl<TButton>(&f, "btnDelete")->isVisibleTo(&f));
+        }).Click(QStringLiteral("btnClose"));
+        Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
+    }
+    SetUserIsAdmin(true);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([](TForm& f) {
+            auto* list = FindControl<TListBox>(&f, "lbxNames");
+            ASSERT_EQ(list->Count(), 1);
+            list->SetItemIndex(0);
+            list->OnClick(list);
+            ClickFormButton(f, QStringLiteral("btnDelete"));
+            EXPECT_EQ(list->Count(), 0);
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectMessage(QStringLiteral("Are you sure you want to delete Client")).Answer(mrYes);
+        Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ClientBudget WHERE ID = 3"), TavCBDBName), QStringList{"0"});
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM BackupLog WHERE ClientID = 3")), QStringList{"0"});
+}
+
+} // namespace
