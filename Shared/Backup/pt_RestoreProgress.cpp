@@ -333,7 +333,8 @@ bool Tpt_RestoreProgressForm::DoRestore()
                 return false;
             }
         }
-        ActivityPanel->SetCaption(QStringLiteral("Process Complete"));
+        if (Restored > 0 && TablesRestored > 0)
+            ActivityPanel->SetCaption(QStringLiteral("Process Complete"));
         RefreshActiveForm(false);
         if (!RestoreLog.isEmpty()) {
             const QString log = GetUserPath() + QStringLiteral("RestoreLog.txt");
@@ -346,8 +347,8 @@ bool Tpt_RestoreProgressForm::DoRestore()
                             QStringLiteral("Errors were encountered restoring dataset(s).\n\nLog File ...\n\n%1\n\n... contains a list of these errors.").arg(log));
             ShowLogFile(log);
         }
-        // A restore that put no dataset in place is no success.
-        success = Restored > 0;
+        // A restore that put no dataset in place, or filled no table, is no success.
+        success = Restored > 0 && TablesRestored > 0;
     } catch (const EAbort&) {
         success = false;
     } catch (const std::exception& e) {
@@ -710,6 +711,7 @@ bool Tpt_RestoreProgressForm::FillMDBFromXMLFile(const QString& xmlFile, const Q
                 }
                 q.Close();
                 work.Db.Commit();
+                ++TablesRestored;
             } catch (const EAbort&) {
                 if (work.Db.InTransaction())
                     work.Db.Rollback();

@@ -49,8 +49,9 @@ public:
     QStringList TableSet;
     QStringList RestoreLog;
     bool Result = false;
-    // How many datasets were put in place.
+    // How many datasets were put in place, and how many tables were filled from the archive.
     int Restored = 0;
+    int TablesRestored = 0;
 
     bool DoRestore();
     bool RestoreOneDataset(const QString& name, int block, const QString& xmlFile);

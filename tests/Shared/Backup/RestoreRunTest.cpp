@@ -133,6 +133,40 @@ protected:
         return result;
     }
 
+    // Replaces a text in a member of the archive (the archive written again whole).
+    void Rewrite(const QString& archive, const QString& member, const QByteArray& from, const QByteArray& to)
+    {
+        const QString work = folder.File(QStringLiteral("rewrite/"));
+        QDir(work).removeRecursively();
+        QDir().mkpath(work);
+        QStringList names;
+        {
+            TZipReader reader(archive);
+            for (const TZipEntryInfo& e : reader.Entries()) {
+                ASSERT_TRUE(reader.Extract(e.Index, work + e.Name));
+                names << e.Name;
+            }
+        }
+        QFile file(work + member);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        ASSERT_TRUE(text.contains(from)) << from.toStdString();
+        text.replace(from, to);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        QFile::remove(archive);
+        TZipWriter writer(archive, true);
+        for (const QString& name : names)
+            writer.AddFile(work + name, name);
+        writer.Commit();
+        // The catalogue as the restore form would read it now.
+        int fileVersion = 0;
+        double backupVersion = 0;
+        ReadBackupCatalog(work + QStringLiteral("Backup.inf"), fileVersion, backupVersion);
+    }
+
     TFakeVolume Volume;
     QString Backups;
 };
@@ -329,6 +363,33 @@ TEST_F(RestoreRun, ACancelledCreationLeavesNoRowAndNoFile)
     EXPECT_EQ(CurrentClientID(), 1);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ClientBudget WHERE ChildName = 'Never Farm'"), TavCBDBName), QStringList{"0"});
     EXPECT_EQ(QDir(folder.File(QStringLiteral("Clients"))).entryList({QStringLiteral("*.MDB")}, QDir::Files), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RestoreRun, BudgetAndMappingBlocksStopTheRunWithNothingReplaced)
+{
+    struct Case {
+        const char* what;
+        QByteArray from, to;
+        const char* message;
+    };
+    for (const Case& c : {Case{"budget", "ChildType=CLIENT", "ChildType=BUDGET", "no longer supported"},
+                          Case{"mapping", "DataType=RECORDS", "DataType=MAPS", "does not have mapping"}}) {
+        Exec(QStringLiteral("DELETE FROM RainGauges"));
+        Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 1, 'Backed up')"));
+        const QString archive = MakeBackup({1}, QStringLiteral("%1.zip").arg(QLatin1String(c.what)));
+        Rewrite(archive, QStringLiteral("Backup.inf"), c.from, c.to);
+        Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'Current'"));
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+        script.ExpectMessage(QLatin1String(c.message));
+        EXPECT_FALSE(Restore(archive, {QStringLiteral("Main")})) << c.what;
+        EXPECT_FALSE(script.Log().join('\n').contains(QStringLiteral("Process Complete"))) << c.what;
+        EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT Gauge FROM RainGauges")), QStringList{"Current"}) << c.what;
+    }
 }
 
 } // namespace
