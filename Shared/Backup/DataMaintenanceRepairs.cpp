@@ -444,12 +444,23 @@ void FixP2PCroppingDuplicates()
     };
     // The dataset's data updates run again before the totals of what changed are rebuilt.
     const auto reopen = [] {
+        const int dataset = CurrentClientID();
+        bool opened = false;
         try {
             TScafoldForm* main = ScafoldForm();
-            SwitchToDB(CurrentClientID(), TSwitchOptions{soQuiet}, TValidateOptions{vdForceDataUpdates, vdBypassDDF},
-                       main ? main->pgDDF : nullptr);
-        } catch (const std::exception&) {
+            opened = SwitchToDB(dataset, TSwitchOptions{soQuiet}, TValidateOptions{vdForceDataUpdates, vdBypassDDF},
+                                main ? main->pgDDF : nullptr);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            LogDebug(QStringLiteral("DataMaintenanceRepairs.Reopen()"), ErrorMessage(e));
         }
+        if (!opened)
+            ShowInfoMessage(QStringLiteral("Fix Duplicate Cropping Records"), QStringLiteral("Problem"),
+                            QStringLiteral("The dataset (ID %1) could not be opened again after the repair. You are now working in the "
+                                           "dataset \"%2\".")
+                                .arg(dataset)
+                                .arg(GetCurrentClientName()));
     };
     RunCroppingRepair(title, title + QStringLiteral("\n\n"), QStringLiteral("Fixing Duplicate Cropping Records"), work, reopen,
                       [&] { return CompletionText(QString(), left); });

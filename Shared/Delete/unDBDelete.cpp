@@ -91,6 +91,9 @@ TSQLParam BoundValue(const QString& name, const QString& value, TFieldType type)
 {
     if (IsStringType(type))
         return TSQLParam(name, value, ftString);
+    // The word NULL is a value like any other: no date is named so, so it matches no row.
+    if (IsDateType(type) && value.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return TSQLParam(name, value, ftString);
     if (IsDateType(type))
         return TSQLParam(name, double(StrToDateTime(value)), ftDateTime);
     bool ok = false;
@@ -138,8 +141,6 @@ QString BuildStatement(const TDeleteTable& table, const QStringList& fields, con
                 names << QLatin1Char(':') + name;
             }
             lines << field + QStringLiteral(" IN (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
-        } else if (value.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
-            lines << field + QStringLiteral(" IS NULL");
         } else {
             const QString name = QStringLiteral("V%1").arg(i);
             params.push_back(BoundValue(name, value, table.Types[size_t(i)]));

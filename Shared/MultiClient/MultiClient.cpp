@@ -3,6 +3,7 @@
 
 #include "Shared/MultiClient/MultiClient.h"
 
+#include "Shared/MultiClient/DatasetInUse.h"
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
@@ -10,8 +11,10 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/GlobalModules.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/DatabaseFiles.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -19,6 +22,7 @@
 #include "src/Shared/SystemInfo.h"
 #include "src/Shared/TextUtils.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -26,6 +30,7 @@
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -494,6 +499,83 @@ bool CanCreateClients()
     }
 }
 
+namespace {
+
+// The number of a client file name "CLIENTn.MDB" (any case), 0 when the name is not one.
+int ClientFileNumber(const QString& fileName)
+{
+    const QString upper = QFileInfo(fileName).fileName().toUpper();
+    if (!upper.startsWith(QStringLiteral("CLIENT")) || !upper.endsWith(QStringLiteral(".MDB")))
+        return 0;
+    bool ok = false;
+    const int n = upper.mid(6, upper.length() - 10).toInt(&ok);
+    return ok ? n : 0;
+}
+
+// The largest client file number in the folder or named by any registry row (of any user): a new
+// file never takes a name that a row holds, even when that row's file is gone.
+int LargestClientFileNumber(const QString& clients)
+{
+    int largest = 0;
+    const QStringList files = QDir(clients).entryList({QStringLiteral("CLIENT*.MDB")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QString& file : files)
+        largest = std::max(largest, ClientFileNumber(file));
+    std::unique_ptr<TkxQuery> rows = OpenQueryOn(TavCBDBName, QStringLiteral("SELECT ChildMDB FROM ClientBudget"), {}, ooReRaise);
+    for (rows->First(); !rows->Eof(); rows->Next())
+        largest = std::max(largest, ClientFileNumber(rows->Fields().Fields(0)->AsString().replace(QLatin1Char('\\'), QLatin1Char('/'))));
+    return largest;
+}
+
+void RemoveDatabaseFile(const QString& file)
+{
+    QFile::remove(file);
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+        QFile::remove(file + QString::fromLatin1(companion));
+}
+
+// Makes a new empty client database in the clients folder and answers its file name: it is built
+// under a name of its own beside and then renamed, so that a client file name never names a
+// half-made file, and never an existing file or a name a registry row holds.
+QString MakeClientDatabaseFile(const QString& clients)
+{
+    ForceDirectories(clients);
+    // What a program ended part way through this left behind (not what another program is making now).
+    for (const QFileInfo& left : QDir(clients).entryInfoList({QStringLiteral("kxNew-*.tmp")}, QDir::Files | QDir::Hidden))
+        if (left.lastModified().secsTo(QDateTime::currentDateTime()) > 600 && !DatasetFileInUse(left.absoluteFilePath()))
+            RemoveDatabaseFile(left.absoluteFilePath());
+    const QString building = clients + QStringLiteral("kxNew-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const auto cleanUp = qScopeGuard([&] { RemoveDatabaseFile(building); });
+    LogDebugMsg(QStringLiteral("CreateBlankMDB()"));
+    if (!CreateBlankMDB(building, false)) {
+        LogDebugMsg(QStringLiteral("CreateBlankMDB() returned FALSE, Aborting"));
+        Abort();
+    }
+    LogDebugMsg(QStringLiteral("GetNextNameInSequence()"));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString name = QStringLiteral("CLIENT%1.MDB").arg(LargestClientFileNumber(clients) + 1 + attempt);
+        // The rename never replaces a file: another program may have taken the name meanwhile.
+        if (!QFileInfo::exists(clients + name) && QFile::rename(building, clients + name)) {
+            LogDebugMsg(QStringLiteral("New Database created : ") + InDoubleQuotes(clients + name));
+            return name;
+        }
+    }
+    throw Exception(QStringLiteral("Unable to name the new client database in ") + InDoubleQuotes(clients));
+}
+
+// Whether new datasets are files of the clients folder (not folders of the multi-user client mode,
+// not databases of a server).
+bool ClientsAreFiles()
+{
+    return !EditionFlags.SqlServerEdition && !IsMultiClientMultiUser();
+}
+
+QString ClientsFolder()
+{
+    return FileInFolder(GetDatabasePath(), QStringLiteral("Clients")) + QLatin1Char('/');
+}
+
+} // namespace
+
 int CreateNewClient(TClientInfo& info)
 {
     info.Name = info.Name.trimmed();
@@ -502,8 +584,16 @@ int CreateNewClient(TClientInfo& info)
         > 0)
         throw Exception(QStringLiteral("A client named \"%1\" already exists - unable to create a new one!").arg(info.Name));
     const int id = info.ID > 0 ? info.ID : GetNextClientID();
-    std::unique_ptr<TkxQuery> q = OpenClientsQuery(QStringLiteral("SELECT TOP 1 * FROM ClientBudget"), true);
+    // The file comes first and the row after it, so that every row names a file that opens; a row
+    // that cannot be posted takes the new file with it.
+    QString made;
+    if (info.DBFile.isEmpty() && ClientsAreFiles() && EditionFlags.UseMultiClient) {
+        made = MakeClientDatabaseFile(ClientsFolder());
+        info.DBFile = made;
+    }
+    std::unique_ptr<TkxQuery> q;
     try {
+        q = OpenClientsQuery(QStringLiteral("SELECT TOP 1 * FROM ClientBudget"), true);
         q->Append();
         q->FieldByName("UserName")->SetAsString(GetWindowsUserName());
         q->FieldByName("ID")->SetAsInteger(id);
@@ -520,11 +610,15 @@ int CreateNewClient(TClientInfo& info)
         if (info.GUID.isEmpty())
             info.GUID = NewGUIDString();
         q->FieldByName("GUID")->SetAsString(info.GUID);
-        info.ID = id;
         q->Post();
+        info.ID = id;
     } catch (...) {
-        if (q->State() == dsInsert || q->State() == dsEdit)
+        if (q && (q->State() == dsInsert || q->State() == dsEdit))
             q->Cancel();
+        if (!made.isEmpty()) {
+            RemoveDatabaseFile(ClientsFolder() + made);
+            info.DBFile.clear();
+        }
         throw;
     }
     return id;
@@ -535,49 +629,53 @@ void CreateNewClientDB(int clientID, QString& path)
     const QString context = QStringLiteral("MutliClient.CreateNewClientDB()");
     LogDebug(context, QStringLiteral("Start"));
     const QString data = GetDatabasePath();
+    QString made; // what this call made, removed again when the row cannot name it
     try {
         if (IsMultiClientMultiUser()) {
             const QString folder = data + ValidateFileName(GetClientNameForID(clientID)) + QLatin1Char('/');
             if (DirectoryExists(folder))
                 throw Exception(QStringLiteral("Data already exists for this client?\nPath: ") + folder);
-            ForceDirectories(folder);
-            if (!DirectoryExists(folder))
+            // The folder is filled under a name of its own and renamed when complete.
+            const QString building = data + QStringLiteral("kxNew-%1/").arg(QUuid::createUuid().toString(QUuid::Id128));
+            const auto cleanUp = qScopeGuard([&] { DeleteDir(building, TFileUtilOptions{foIncludeSubDirs}); });
+            ForceDirectories(building);
+            if (!DirectoryExists(building))
                 throw Exception(QStringLiteral("Unable to create new folder for this client?\nPath: ") + folder);
             LogDebugMsg(QStringLiteral("PrepareDirectoryFromTemplate()"));
-            InitialDataSetup(folder);
+            InitialDataSetup(building);
+            if (!QDir().rename(building, folder))
+                throw Exception(QStringLiteral("Unable to create new folder for this client?\nPath: ") + folder);
+            made = folder;
             path = FileInFolder(folder, QStringLiteral("TAV.MDB"));
             LogDebugMsg(QStringLiteral("Updating ClientBudget Record"));
             ExecuteSQLAlias(QStringLiteral("UPDATE ClientBudget SET ChildMDB = :ChildMDB") + GetClientIDWhereSQL(clientID), TavCBDBName,
                             {{"ChildMDB", GetPathRelativeToPrivateData(path)}});
         } else {
-            LogDebugMsg(QStringLiteral("GetNextNameInSequence()"));
-            const QString clients = FileInFolder(data, QStringLiteral("Clients")) + QLatin1Char('/');
-            ForceDirectories(clients);
-            int largest = 0;
-            const QStringList files = QDir(clients).entryList({QStringLiteral("CLIENT*.MDB")}, QDir::Files | QDir::Hidden | QDir::System,
-                                                              QDir::NoSort);
-            for (const QString& file : files) {
-                const QString upper = file.toUpper();
-                if (!upper.startsWith(QStringLiteral("CLIENT")) || !upper.endsWith(QStringLiteral(".MDB")))
-                    continue;
-                bool ok = false;
-                const int n = upper.mid(6, upper.length() - 10).toInt(&ok);
-                largest = std::max(largest, ok ? n : 0);
+            const QString clients = ClientsFolder();
+            // A row made by CreateNewClient names its file already.
+            std::unique_ptr<TkxQuery> row = OpenQueryOn(TavCBDBName, QStringLiteral("SELECT ChildMDB FROM ClientBudget ") + GetClientIDWhereSQL(clientID),
+                                                      {}, ooReRaise);
+            if (row->IsEmpty())
+                throw EClientNotFound(clientID);
+            const QString named = row->Fields().Fields(0)->AsString();
+            if (!named.isEmpty() && ClientFileNumber(named) > 0 && QFileInfo(named).fileName() == named && QFileInfo::exists(clients + named)
+                && GetClientsInteger(QStringLiteral("SELECT Count(*) FROM ClientBudget WHERE ChildMDB = :File"), 0, {{"File", named}}) == 1) {
+                path = named;
+            } else {
+                path = MakeClientDatabaseFile(clients);
+                made = clients + path;
+                LogDebugMsg(QStringLiteral("Updating ClientBudget Record"));
+                ExecuteSQLAlias(QStringLiteral("UPDATE ClientBudget SET ChildMDB = :ChildMDB") + GetClientIDWhereSQL(clientID), TavCBDBName,
+                                {{"ChildMDB", path}});
             }
-            path = QStringLiteral("CLIENT%1.MDB").arg(largest + 1);
-            LogDebugMsg(QStringLiteral("CreateBlankMDB()"));
-            if (!CreateBlankMDB(clients + path, false)) {
-                LogDebugMsg(QStringLiteral("CreateBlankMDB() returned FALSE, Aborting"));
-                Abort();
-            }
-            LogDebugMsg(QStringLiteral("New Database created : ") + InDoubleQuotes(clients + path));
-            LogDebugMsg(QStringLiteral("Updating ClientBudget Record"));
-            ExecuteSQLAlias(QStringLiteral("UPDATE ClientBudget SET ChildMDB = :ChildMDB") + GetClientIDWhereSQL(clientID), TavCBDBName,
-                            {{"ChildMDB", path}});
         }
         LogDebugMsg(QStringLiteral("Result returned for ID %1 is : ").arg(clientID) + InDoubleQuotes(path));
     } catch (const std::exception& e) {
         path.clear();
+        if (made.endsWith(QLatin1Char('/')))
+            DeleteDir(made, TFileUtilOptions{foIncludeSubDirs});
+        else if (!made.isEmpty())
+            RemoveDatabaseFile(made);
         LogDebugMsg(ErrorMessage(e));
         LogDebugMsg(QStringLiteral("Result returned for ID %1 is : ").arg(clientID) + InDoubleQuotes(path));
     }
@@ -598,15 +696,76 @@ namespace {
     Abort();
 }
 
-bool AccessDenied(int error)
+} // namespace
+
+namespace {
+
+// Refuses to delete a dataset whose file the program may not remove, and ends the deletion silently.
+[[noreturn]] void RefuseOutsideFile(const QString& path)
 {
-    return error == EACCES || error == EPERM || error == EBUSY || error == EROFS;
+    ShowInfoMessage(QStringLiteral("Delete Client"), QStringLiteral("Problem"),
+                    QStringLiteral("The Database could not be deleted because its file %1 is not a client dataset of the data folder.")
+                        .arg(InDoubleQuotes(QDir::toNativeSeparators(path))));
+    Abort();
+}
+
+// Whether two paths name one file (through links, "..", or names differing only in case where the
+// folder matches without case).
+bool SameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()).compare(QDir::cleanPath(QFileInfo(b).absoluteFilePath()), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the dataset's file lies where a dataset of its kind is kept, so that deleting it cannot reach
+// anything else: the dataset's own folder directly under the data folder in the multi-user client
+// mode, else the folder Clients (Budgets for the budget dataset), and never the main dataset's file.
+bool IsOwnDatasetFile(int clientID, const QString& path)
+{
+    const QString data = GetDatabasePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!IsInsideDataFolder(path))
+        return false;
+    if (SameFile(path, FileInFolder(data, QStringLiteral("TAV.MDB"))))
+        return false;
+    if (IsMultiClientMultiUser())
+        return IsInsideDataFolder(folder) && CleanFolder(QFileInfo(folder).absolutePath()) == CleanFolder(data);
+    const QString own = FileInFolder(data, clientID == 2 ? QStringLiteral("Budgets") : QStringLiteral("Clients"));
+    return CleanFolder(folder) == CleanFolder(own);
+}
+
+// Whether another registry row (of any user) names the same file.
+bool FileOfAnotherRow(int clientID, const QString& path)
+{
+    std::unique_ptr<TkxQuery> rows =
+        OpenQueryOn(TavCBDBName, QStringLiteral("SELECT ID FROM ClientBudget WHERE ID <> :ID"), {{"ID", clientID}}, ooReRaise);
+    QList<int> ids;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        ids << rows->Fields().Fields(0)->AsInteger();
+    rows.reset();
+    for (int id : ids) {
+        QString other;
+        try {
+            GetDBPathForClientID(id, other);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (!other.isEmpty() && SameFile(other, path))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 bool DeleteClientDataset(int clientID)
 {
+    const QString context = QStringLiteral("MultiClient.DeleteClientDataset()");
     if (!CanCreateClients())
         return false;
     // The dataset open in this program is in use by its user; the main dataset is never deleted.
@@ -614,28 +773,54 @@ bool DeleteClientDataset(int clientID)
         DatasetInUse();
     QString path;
     GetDBPathForClientID(clientID, path);
-    // A registry row may point anywhere; only a file of the program's data folder is removed, and in
-    // the multi-user client mode only a dataset's own folder directly under it.
-    const bool inside = IsInsideDataFolder(path);
-    const QString folder = QFileInfo(path).absolutePath();
-    const bool folderInside = IsMultiClientMultiUser() && IsInsideDataFolder(folder)
-                              && CleanFolder(QFileInfo(folder).absolutePath()) == CleanFolder(GetDatabasePath());
-    if (!inside || (IsMultiClientMultiUser() && !folderInside))
-        LogDebug(QStringLiteral("MultiClient.DeleteClientDataset()"),
-                 QStringLiteral("Not removed, it lies outside the data folder : ") + InDoubleQuotes(path));
-    else if (FileExists(path)) {
-        errno = 0;
-        if (std::remove(QFile::encodeName(path).constData()) != 0) {
-            if (AccessDenied(errno))
-                DatasetInUse();
-        } else {
-            for (const char* companion : {"-journal", "-wal", "-shm"})
-                QFile::remove(path + QString::fromLatin1(companion));
-            if (IsMultiClientMultiUser() && !DeleteDir(folder, TFileUtilOptions{foIncludeSubDirs}) && DirectoryExists(folder))
-                DatasetInUse();
+    // A registry row may point anywhere: a file outside the dataset's own folder is refused, the row
+    // and the file left as they are.
+    if (!IsOwnDatasetFile(clientID, path)) {
+        LogDebug(context, QStringLiteral("Not removed, it lies outside the clients folder : ") + InDoubleQuotes(path));
+        RefuseOutsideFile(path);
+    }
+    // A file that another row names stays with that row; only this row goes.
+    const bool shared = FileOfAnotherRow(clientID, path);
+    // No connection of this program or of another may hold the file; it stays locked until removed,
+    // so that no program opens it in between.
+    TDatabaseFileLock lock;
+    if (!shared) {
+        QString why;
+        if (DatasetFileInUse(path, &why, lock)) {
+            LogDebug(context, why);
+            DatasetInUse();
         }
     }
-    ExecuteSQLAlias(QStringLiteral("DELETE FROM ClientBudget ") + GetClientIDWhereSQL(clientID), TavCBDBName);
+    // The row goes first: a failure keeps both, and an end between the two leaves a file no row names
+    // (never reused, as new names pass every name a row or a file holds), never a row without its file.
+    {
+        TDatabase* registry = Session()->OpenDatabase(TavCBDBName);
+        TTransactionScope transaction(registry, StartWriteTransaction(registry));
+        ExecuteSQLAlias(QStringLiteral("DELETE FROM ClientBudget ") + GetClientIDWhereSQL(clientID), TavCBDBName);
+        transaction.Commit();
+    }
+    if (shared) {
+        LogDebug(context, QStringLiteral("Kept, another registry row names it : ") + InDoubleQuotes(path));
+        return true;
+    }
+    if (FileExists(path)) {
+        errno = 0;
+        const bool removed = std::remove(QFile::encodeName(path).constData()) == 0;
+        const int error = errno;
+        lock.Release();
+        if (!removed) {
+            LogDebug(context, QStringLiteral("The file could not be removed (%1) : ").arg(QString::fromLocal8Bit(strerror(error))) + InDoubleQuotes(path));
+            return true;
+        }
+        for (const char* companion : {"-journal", "-wal", "-shm"})
+            QFile::remove(path + QString::fromLatin1(companion));
+    }
+    lock.Release();
+    if (IsMultiClientMultiUser()) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (DirectoryExists(folder) && !DeleteDir(folder, TFileUtilOptions{foIncludeSubDirs}))
+            LogDebug(context, QStringLiteral("The folder could not be removed : ") + InDoubleQuotes(folder));
+    }
     return true;
 }
 

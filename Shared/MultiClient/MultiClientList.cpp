@@ -260,7 +260,21 @@ bool EnsureDatabasesHaveGUID()
     for (clients->First(); !clients->Eof(); clients->Next())
         ids << clients->FieldByName("ID")->AsInteger();
     for (int id : ids) {
-        SwitchToDB(id, TSwitchOptions{soFastSwitch, soQuiet}, {}, nullptr);
+        // A dataset that could not be opened leaves the program on another one, whose GUID is not
+        // this row's.
+        bool opened = false;
+        try {
+            opened = SwitchToDB(id, TSwitchOptions{soFastSwitch, soQuiet}, {}, nullptr) && CurrentClientID() == id;
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            LogDebugMsg(ErrorMessage(e));
+        }
+        if (!opened) {
+            LogDebugMsg(QStringLiteral("EnsureDatabasesHaveGUID() could not open dataset %1").arg(id));
+            ++failures;
+            continue;
+        }
         try {
             const QString guid = EnsureFormulaeGUID(TavLocalDBName);
             clients->Close();

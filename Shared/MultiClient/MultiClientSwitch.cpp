@@ -166,7 +166,11 @@ bool SetTavClient(int clientID, TSwitchOptions switchOptions, TValidateOptions v
         LogDebugMsg(QStringLiteral("Aborted"));
     } catch (const std::exception& e) {
         LogDebugMsg(ErrorMessage(e));
-        ShowError(e, context);
+        try {
+            ShowError(e, context);
+        } catch (const EAbort&) {
+            // Abort abandons the switch, which has failed already; the caller puts the user where he can work.
+        }
     }
     return result;
 }
@@ -243,6 +247,12 @@ bool SwitchToDB(int clientID, TSwitchOptions switchOptions, TValidateOptions val
             opened = SetTavClient(main, switchOptions, validateOptions, progress);
             if (!opened)
                 throw Exception(QStringLiteral("Neither the dataset (ID %1) nor the main dataset could be opened.").arg(id));
+            // The user is told where he now works, so that nothing meant for the other dataset is entered here.
+            if (!switchOptions.Contains(soQuiet))
+                ShowInfoMessage(QStringLiteral("Switch Dataset"), QStringLiteral("Problem"),
+                                QStringLiteral("The dataset (ID %1) could not be opened. You are now working in the dataset \"%2\".")
+                                    .arg(id)
+                                    .arg(GetCurrentClientName()));
         }
         LogDebugMsg(QStringLiteral("CopyClientInfoToLocalDB()"));
         CopyClientInfoToLocalDB();

@@ -319,7 +319,8 @@ void TdbMultiClient::DoValidate()
         try {
             if (IsProgressVisible())
                 UpdateProgress(label);
-            SwitchToDB(info->ID, TSwitchOptions{soQuiet}, KeptOptions, IsProgressVisible() ? GetProgressBarControl() : nullptr);
+            if (!SwitchToDB(info->ID, TSwitchOptions{soQuiet}, KeptOptions, IsProgressVisible() ? GetProgressBarControl() : nullptr))
+                LogDebug(context, QStringLiteral("Not validated, it could not be opened : ") + InDoubleQuotes(label));
         } catch (const EAbort&) {
             // The user asked to stop: the remaining datasets are left alone.
             LogDebug(context, QStringLiteral("Stopped by the user"));

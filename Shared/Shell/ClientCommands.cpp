@@ -195,11 +195,10 @@ void SwitchToMainDatasetCommand()
         return;
     StopTimers();
     SetClientChosen();
-    const auto finish = qScopeGuard([] {
-        RestartTimers();
-        AfterSwitch(true);
-    });
+    const auto restart = qScopeGuard([] { RestartTimers(); });
+    // The window follows the dataset in the normal flow, never from a guard that an error could leave.
     SwitchToDB(1, {}, {});
+    AfterSwitch(true);
 }
 
 void DemoSwitchCommand()

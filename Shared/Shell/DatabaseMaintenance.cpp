@@ -334,9 +334,19 @@ bool DataFixesAndUpdatesCommand()
             main->ProgressCaption.clear();
         HideStatusBarProgressIfAny();
     });
+    const int dataset = CurrentClientID();
     try {
-        SwitchToDB(CurrentClientID(), TSwitchOptions{soQuiet}, TValidateOptions{vdForceDataUpdates, vdBypassDDF},
-                   main ? main->pgDDF : nullptr);
+        // A dataset that could not be opened again leaves the user in the main dataset: the fixes
+        // did not run on his dataset, and he is told where he now is.
+        if (!SwitchToDB(dataset, TSwitchOptions{soQuiet}, TValidateOptions{vdForceDataUpdates, vdBypassDDF}, main ? main->pgDDF : nullptr)) {
+            HideStatusBarProgressIfAny();
+            ShowInfoMessage(caption, QStringLiteral("Problem"),
+                            QStringLiteral("The dataset (ID %1) could not be opened, so its data was not updated. You are now working in the "
+                                           "dataset \"%2\".")
+                                .arg(dataset)
+                                .arg(GetCurrentClientName()));
+            return false;
+        }
     } catch (const EAbort&) {
         return false;
     } catch (const std::exception& e) {

@@ -80,8 +80,8 @@ TModalResult ShowErrorTrap(const std::exception& error, const QString& context, 
     r.Text = text;
     r.DlgType = mtError;
     r.Buttons = TMsgDlgButtons{mbAbort, mbIgnore};
-    // Scripted runs that answer with the default button go on after the error.
-    r.DefaultResult = mrIgnore;
+    // Enter abandons the operation: going on past an unexpected failure is the user's deliberate choice.
+    r.DefaultResult = mrAbort;
     TCursorGuard arrow(crDefault);
     return ExecuteModal(r);
 }

@@ -1064,14 +1064,23 @@ void TScafoldForm::FormClose()
     try {
         const auto last = qScopeGuard([&] {
             // Whatever failed above, the program ends on the main dataset with every database closed.
+            // Nothing may leave this guard: an error here is logged and the closing goes on.
             if (!MenuContext.MultiUserMode && CurrentClientID() > 1) {
                 LogDebugMsg(QStringLiteral("Switching to Main Dataset"));
-                SwitchToDB(1, TSwitchOptions{soAppIsClosing}, TValidateOptions{vdBypassDDF, vdBypassSystemDataUpdates});
+                try {
+                    SwitchToDB(1, TSwitchOptions{soAppIsClosing, soQuiet}, TValidateOptions{vdBypassDDF, vdBypassSystemDataUpdates});
+                } catch (const std::exception& e) {
+                    LogDebugMsg(QStringLiteral("Switching to Main Dataset failed : ") + ErrorMessage(e));
+                }
             }
-            LogDebugMsg(QStringLiteral("Closing ALL Databases"));
-            FreeFetchQuery();
-            FreeEditOrDelete();
-            CloseAllDatabases();
+            try {
+                LogDebugMsg(QStringLiteral("Closing ALL Databases"));
+                FreeFetchQuery();
+                FreeEditOrDelete();
+                CloseAllDatabases();
+            } catch (const std::exception& e) {
+                LogDebugMsg(QStringLiteral("Closing ALL Databases failed : ") + ErrorMessage(e));
+            }
         });
         StopRunningTimers();
         LogDebugMsg(QStringLiteral("Closing Calculator"));

@@ -7,8 +7,32 @@
 // repairing the program's database files. None of them works on a file that a connection of this
 // process holds open (they raise EDatabaseError saying so).
 
-// Whether a connection of this process holds the file open.
+// Whether a connection of this process holds the file open (the same file under any of its paths).
 bool IsDatabaseFileOpen(const QString& fileName);
+// Whether some connection (another program's, or one of this process's) holds the file: an exclusive
+// lock on it cannot be had at once on a private connection. False for a missing file or one that is
+// not a database. The file is left as it was.
+bool IsDatabaseFileLocked(const QString& fileName);
+
+struct sqlite3;
+
+// The exclusive lock of a database file, held on a private connection for as long as the object
+// lives: no other connection can read or write the file meanwhile (for removing or replacing it).
+class TDatabaseFileLock {
+public:
+    TDatabaseFileLock() = default;
+    ~TDatabaseFileLock() { Release(); }
+    TDatabaseFileLock(const TDatabaseFileLock&) = delete;
+    TDatabaseFileLock& operator=(const TDatabaseFileLock&) = delete;
+    // False when another connection holds the file; true otherwise, with the lock held (Held) unless
+    // the file is missing or is not a database.
+    bool TryLock(const QString& fileName);
+    bool Held() const { return FDb != nullptr; }
+    void Release();
+
+private:
+    sqlite3* FDb = nullptr;
+};
 // Writes a compacted copy of the database to target (an existing target is replaced).
 void CompactDatabaseInto(const QString& fileName, const QString& target);
 // The problems the engine's integrity check finds; empty when the file is sound.

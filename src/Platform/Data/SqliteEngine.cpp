@@ -1468,11 +1468,59 @@ struct TRawDb {
 
 bool IsDatabaseFileOpen(const QString& fileName)
 {
-    const QString path = QFileInfo(fileName).absoluteFilePath();
-    for (const auto& [key, weak] : OpenConnections())
-        if (key.mid(2) == path && !weak.expired())
+    const QFileInfo info(fileName);
+    const QString path = info.absoluteFilePath();
+    // A link or a path through ".." names the same file: compare where the paths lead.
+    const QString canonical = info.canonicalFilePath();
+    for (const auto& [key, weak] : OpenConnections()) {
+        if (weak.expired())
+            continue;
+        const QString open = key.mid(2);
+        if (open == path || (!canonical.isEmpty() && QFileInfo(open).canonicalFilePath() == canonical))
             return true;
+    }
     return false;
+}
+
+bool IsDatabaseFileLocked(const QString& fileName)
+{
+    TDatabaseFileLock lock;
+    return !lock.TryLock(fileName);
+}
+
+bool TDatabaseFileLock::TryLock(const QString& fileName)
+{
+    Release();
+    if (!QFileInfo(fileName).isFile())
+        return true;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFileInfo(fileName).absoluteFilePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return true;
+    }
+    sqlite3_busy_timeout(db, 0);
+    // In exclusive locking mode the first access takes the file's exclusive lock, which any reader
+    // or writer elsewhere holds off: a connection in write-ahead-log mode keeps its shared lock on
+    // the file for as long as it is open.
+    int rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        FDb = db;
+        return true;
+    }
+    sqlite3_close_v2(db);
+    return (rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED;
+}
+
+void TDatabaseFileLock::Release()
+{
+    if (!FDb)
+        return;
+    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(FDb);
+    FDb = nullptr;
 }
 
 void CompactDatabaseInto(const QString& fileName, const QString& target)

@@ -71,8 +71,12 @@ TEST_F(DBDeleteTest, DeletesAndCountsOnlyTheRowsOfTheTablesHoldingEveryField)
         {"*", "MobID", "1", true, false, true, 3, seeded},
         {"LS_MobsList", "MobCode", "O'Brien", false, false, false, 1,
          "LS_MobsList=3 LS_MobStats=4 LS_Moves=2 SA_AllAnimals=3 SA_StkdPdks=3 SA_WeightRecs=3"},
-        {"LS_MobsList", "MobCode", "null", false, false, false, 1,
-         "LS_MobsList=3 LS_MobStats=4 LS_Moves=2 SA_AllAnimals=3 SA_StkdPdks=3 SA_WeightRecs=3"},
+        // The word NULL is a value like any other: no mob is coded so, and the mob without a code
+        // stays; as a number key it matches nothing rather than failing.
+        {"LS_MobsList", "MobCode", "null", false, false, false, 0, seeded},
+        {"*", "MobID", "NULL", false, false, false, 0, seeded},
+        {"sa_*", "AnimalID", "NULL,2", false, true, false, 3,
+         "LS_MobsList=4 LS_MobStats=4 LS_Moves=2 SA_AllAnimals=2 SA_StkdPdks=2 SA_WeightRecs=2"},
         // A value is bound, never spliced: a value written as SQL matches nothing and changes nothing.
         {"LS_MobsList", "MobCode", "x' OR 1=1 OR MobCode='x", false, false, false, 0, seeded},
         {"sa_*", "AnimalID", "1) OR (1=1", false, true, false, 0, seeded},
@@ -114,6 +118,14 @@ TEST_F(DBDeleteTest, BadArgumentsAndUnknownTablesChangeNothing)
         EXPECT_FALSE(TavDatabase->InTransaction()) << c.mask;
     }
     EXPECT_EQ(Snapshot(MobTables + AnimalTables), before);
+}
+
+TEST_F(DBDeleteTest, TheWordNullDeletesTheRowNamedSoAndKeepsTheRowsWithoutAKey)
+{
+    Exec(QStringLiteral("INSERT INTO LS_MobsList (ClientID, MobID, MobCode) VALUES (1, 5, 'NULL')"));
+    EXPECT_EQ(DBDelAll(QStringLiteral("LS_MobsList"), QStringLiteral("MobCode"), QStringLiteral("NULL")), 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, MobCode FROM LS_MobsList ORDER BY MobID")),
+              (QStringList{QStringLiteral("1|M1"), QStringLiteral("2|M2"), QStringLiteral("3|O'Brien"), QStringLiteral("4|NULL")}));
 }
 
 TEST_F(DBDeleteTest, NullAllDeletesTheOwnerRowsAndClearsTheKeyElsewhere)

@@ -238,12 +238,21 @@ TEST_F(RegistryTest, DeletingRemovesOnlyFilesOfTheDataFolder)
     QString path;
     GetDBPathForClientID(3, path);
     ASSERT_TRUE(QFileInfo(path).exists()) << "the row must reach the outside file for the test to tell: " << path.toStdString();
-    EXPECT_TRUE(DeleteClientDataset(3));
-    EXPECT_TRUE(DeleteClientDataset(4));
+    // A row naming a file outside the clients folder, or the main dataset's file, is refused: the row
+    // and the file stay.
+    AddRow(5, QStringLiteral("Main again"), QStringLiteral("../TAV.mdb"));
+    for (int id : {3, 4, 5}) {
+        Dialogs.Shown.clear();
+        EXPECT_THROW(DeleteClientDataset(id), EAbort) << id;
+        ASSERT_EQ(Dialogs.Shown.size(), 1) << id;
+        EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("is not a client dataset of the data folder"))) << Dialogs.Shown[0].toStdString();
+    }
     EXPECT_TRUE(QFile::exists(victim));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ClientBudget"), TavCBDBName).toInt(), 0) << "the rows go";
+    EXPECT_TRUE(QFile::exists(TavFile));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ClientBudget"), TavCBDBName).toInt(), 3) << "the rows stay";
 
     // The dataset in use and the main dataset stay.
+    Dialogs.Shown.clear();
     AddRow(1, QStringLiteral("Main"), QStringLiteral("TAV.MDB"));
     EXPECT_THROW(DeleteClientDataset(1), EAbort);
     EXPECT_TRUE(QFile::exists(TavFile));

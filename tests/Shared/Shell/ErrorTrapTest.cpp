@@ -69,6 +69,9 @@ TEST(ErrorTrap, AbortAbandonsTheOperationAndTheSilentAbortShowsNothing)
     script.ExpectMessage(QStringLiteral("Function : Scafold.FormShow()")).Answer(mrCancel);
     EXPECT_NO_THROW(ShowError(Exception(QStringLiteral("boom")), QStringLiteral("Scafold.FormShow()"))) << "the close box goes on";
     EXPECT_NO_THROW(ShowError(EAbort(QString()), QStringLiteral("nowhere")));
+    // Enter (the default button) abandons the operation rather than going on past the failure.
+    script.ExpectMessage(QStringLiteral("Function : Scafold.FormShow()"));
+    EXPECT_THROW(ShowError(Exception(QStringLiteral("boom")), QStringLiteral("Scafold.FormShow()")), EAbort);
     script.Verify();
 }
 
