@@ -5,6 +5,7 @@
 #include "Shared/Backup/fmGlobalFileIO.h"
 #include "Shared/Backup/pt_Globals.h"
 #include "Shared/MultiClient/DatasetInUse.h"
+#include "src/Platform/Data/DatabaseFiles.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -412,9 +413,13 @@ bool Tpt_RestoreProgressForm::RestoreOneDataset(const QString& name, int block, 
         return false;
     }
     CloseAllDatabases();
+    // Held from the last check until the new file has taken the target's place, so that no program
+    // opens the old file in between.
+    TDatabaseFileLock lock;
     const auto refuseInUse = [&]() {
         QString why;
-        if (QFileInfo::exists(targetPath) && DatasetFileInUse(targetPath, &why)) {
+        lock.Release();
+        if (QFileInfo::exists(targetPath) && DatasetFileInUse(targetPath, &why, lock)) {
             ShowInfoMessage(caption, QStringLiteral("Problem"),
                             QStringLiteral("The dataset \"%1\" is in use and cannot be replaced.\n\n%2").arg(targetName, why), 1);
             AbortRestore();
@@ -424,6 +429,7 @@ bool Tpt_RestoreProgressForm::RestoreOneDataset(const QString& name, int block, 
     };
     if (refuseInUse())
         return false;
+    lock.Release();
 
     PushBusyCursor();
     const auto busy = qScopeGuard([] { PopBusyCursor(); });
@@ -512,6 +518,7 @@ bool Tpt_RestoreProgressForm::RestoreOneDataset(const QString& name, int block, 
         AbortRestore();
         return false;
     }
+    lock.Release();
     QFile::remove(xmlFile);
     ++Restored;
 
