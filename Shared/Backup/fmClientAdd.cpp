@@ -3,6 +3,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/Progress.h"
 #include "Shared/Shell/TavMessage.h"

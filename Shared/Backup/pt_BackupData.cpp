@@ -6,6 +6,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/SendEmail.h"
 #include "Shared/Shell/TavMessage.h"

@@ -5,6 +5,7 @@
 #include "Shared/Backup/pt_RestoreProgress.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"

@@ -13,6 +13,7 @@
 #include "Shared/Backup/pt_RestoreProgress.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
@@ -381,6 +382,24 @@ TEST_F(ClientBackup, OnlyAnAdministratorDeletesAClientWithItsDatasetAndLogRows)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ClientBudget WHERE ID = 3"), TavCBDBName), QStringList{"0"});
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM BackupLog WHERE ClientID = 3")), QStringList{"0"});
+}
+
+} // namespace
+
+namespace {
+
+// The offer of a backup when the program closes opens the Backup Data form.
+TEST_F(ClientBackup, TheOfferAtExitOpensTheBackupForm)
+{
+    OpenMain();
+    ProgramOptions.BackupOnExit = true;
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("Would you like to backup your data now?")).Answer(mrYes);
+    script.ExpectForm(QStringLiteral("pt_BackupDataForm")).Do([](TForm& f) {
+        EXPECT_EQ(FindControl<TListBox>(&f, "Datasets")->Items().Strings(0), QStringLiteral("Main, Main Dataset"));
+        EXPECT_TRUE(FindControl<TEdit>(&f, "edFName")->Text().endsWith(QStringLiteral(".ZIP")));
+    }).Click(QStringLiteral("btCancel"));
+    EXPECT_TRUE(Main->close());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Shared/Backup/pt_RestoreProgress.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
