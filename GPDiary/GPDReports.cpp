@@ -379,7 +379,7 @@ QString PeriodCondition(TDateTime from, TDateTime to)
 QString GPDNotesSearchSql(const QString& words, TDateTime from, TDateTime to)
 {
     QString sql = DiaryNotesSql();
-    InsertSQLWhere(sql, QStringLiteral("(Jottings.Jotting LIKE ") + QuoteText(QStringLiteral("*") + words + QStringLiteral("*"))
+    InsertSQLWhere(sql, QStringLiteral("(Jottings.Jotting LIKE ") + QuoteText(QStringLiteral("*") + LikeLiteral(words) + QStringLiteral("*"))
                             + QStringLiteral(") AND ") + PeriodCondition(from, to));
     SetSQLSortOrder(sql, QStringLiteral("TheDate"), QString());
     return sql;

@@ -245,7 +245,7 @@ void TSearchNotesForm::btnSearchClick()
         width = 65;
     }
     // Quote takes any text, whatever quotes it holds: a search for both kinds is searched.
-    InsertSQLWhere(sql, column + QStringLiteral(" LIKE ") + Quote(QStringLiteral("*") + edWords->Text() + QStringLiteral("*")));
+    InsertSQLWhere(sql, column + QStringLiteral(" LIKE ") + Quote(QStringLiteral("*") + LikeLiteral(edWords->Text()) + QStringLiteral("*")));
     ShowSearchedWordsReport(edWords->Text(), sql, lbNotes->Items()[index], heading, width);
 }
 

@@ -1,4 +1,5 @@
 #include "Setup/AddNewPdk.h"
+#include "Setup/PdkSetup.h"
 
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -9,6 +10,8 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
+
+#include <utility>
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
@@ -149,6 +152,15 @@ bool TAddNewPdkForm::Validate()
                    QStringLiteral("Please select another Farm or change the %1 name.").arg(term),
                edPdk);
         return false;
+    }
+    // Every area typed must be a number the dataset can hold, before anything is written.
+    for (const auto& [edit, what] : {std::pair<TEdit*, QString>{edSize, QStringLiteral("Total Area")},
+                                     std::pair<TEdit*, QString>{edAArea, QStringLiteral("Arable Area")},
+                                     std::pair<TEdit*, QString>{edSeedArea, QStringLiteral("Maximum Workable Area")}}) {
+        if (!IsStorableArea(Typed(edit))) {
+            Refuse(UnstorableAreaText(what, edit->Text().trimmed()), edit);
+            return false;
+        }
     }
     const double size = Typed(edSize);
     if (edSize->Text().trimmed().isEmpty() || size <= AreaTolerance) {

@@ -456,6 +456,12 @@ int UpdateRecordsWithAdjustedArea(const TAreaSelection& area, double OldArea, do
 
 int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double NewArea)
 {
+    // An area that cannot be stored is refused before anything is asked or written.
+    if (!IsStorableArea(NewArea) || !IsStorableArea(OldArea)) {
+        ShowInfoMessage(QStringLiteral("Area update"), QStringLiteral("Please Note"),
+                        UnstorableAreaText(QStringLiteral("area"), QString::number(IsStorableArea(NewArea) ? OldArea : NewArea, 'g', 17)));
+        return TavMsgCancel;
+    }
     if (std::fabs(OldArea - NewArea) < AreaTolerance)
         return 1;
     const bool perennial = PerennialID > 0;
@@ -511,8 +517,9 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
     QList<QSet<int>> touched;
     // The budget each area was rewritten for (-999: the actual records).
     QList<int> areaBudgets;
-    const QString oldSql = FloatToSQLStr(RoundPaddockArea(OldArea));
-    const QString newSql = FloatToSQLStr(RoundPaddockArea(NewArea));
+    // The areas reach the statements bound, as numbers.
+    const double oldStored = RoundPaddockArea(OldArea);
+    const double newStored = RoundPaddockArea(NewArea);
     try {
         db->StartTransaction();
         if (perennial) {
@@ -525,7 +532,8 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
                 TAreaSelection area{PdkID, stats->FieldByName("Year")->AsString(), cropCode};
                 QSet<int> kinds;
                 RewriteRecordsWithAdjustedArea(area, OldArea, NewArea, 0, count, kinds, title);
-                ExecuteSQL(QStringLiteral("UPDATE PdkGroups SET Area = %1").arg(newSql) + PdkYearCropWhere(PdkID, area.Year, cropCode, true));
+                ExecuteSQL(QStringLiteral("UPDATE PdkGroups SET Area = :NewArea") + PdkYearCropWhere(PdkID, area.Year, cropCode, true),
+                           TSQLParams{{"NewArea", newStored}});
                 areas << area;
                 touched << kinds;
                 areaBudgets << -999;
@@ -545,17 +553,16 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
                     TAreaSelection area{PdkID, budgets->FieldByName("Year")->AsString(), cropCode};
                     QSet<int> kinds;
                     RewriteRecordsWithAdjustedArea(area, OldArea, NewArea, 0, count, kinds, title);
-                    ExecuteSQL(QStringLiteral("UPDATE PdkGroups SET Area = %1").arg(newSql) + PdkYearCropWhere(PdkID, area.Year, cropCode, true));
+                    ExecuteSQL(QStringLiteral("UPDATE PdkGroups SET Area = :NewArea") + PdkYearCropWhere(PdkID, area.Year, cropCode, true),
+                           TSQLParams{{"NewArea", newStored}});
                     areas << area;
                     touched << kinds;
                     areaBudgets << budgetID;
                 }
             }
             for (const char* table : {"CropStats", "CropStats_Budget"})
-                ExecuteSQL(QStringLiteral("UPDATE %1 SET Area = %2 WHERE (PdkID = %3) AND (PerennialID = %4)")
-                               .arg(QString::fromLatin1(table), newSql)
-                               .arg(PdkID)
-                               .arg(PerennialID));
+                ExecuteSQL(QStringLiteral("UPDATE %1 SET Area = :NewArea WHERE (PdkID = :PdkID) AND (PerennialID = :PerennialID)").arg(QString::fromLatin1(table)),
+                           TSQLParams{{"NewArea", newStored}, {"PdkID", PdkID}, {"PerennialID", PerennialID}});
         } else {
             TAreaSelection area{PdkID, QString(), QString()};
             QSet<int> kinds;
@@ -563,24 +570,22 @@ int ApplyAreaChange(int PdkID, int PerennialID, int Ask, double OldArea, double 
             areas << area;
             touched << kinds;
             areaBudgets << -999;
+            const TSQLParams areas{{"NewArea", newStored}, {"OldArea", oldStored}, {"PdkID", PdkID}};
             const auto plantings =
-                OpenQuery(QStringLiteral("SELECT AutoRecID FROM PerennialCrops  WHERE (PdkID = %1)  AND (Area = %2)").arg(PdkID).arg(oldSql),
-                          ooReRaise);
+                OpenQuery(QStringLiteral("SELECT AutoRecID FROM PerennialCrops  WHERE (PdkID = :PdkID)  AND (Area = :OldArea)"), areas, ooReRaise);
             for (plantings->First(); !plantings->Eof(); plantings->Next()) {
                 for (const char* table : {"CropStats", "CropStats_Budget"}) {
-                    ExecuteSQL(QStringLiteral("UPDATE %1 SET Area = %2 WHERE (PdkID = %3) AND (Area = %4) AND (PerennialID = %5)")
-                                   .arg(QString::fromLatin1(table), newSql)
-                                   .arg(PdkID)
-                                   .arg(oldSql)
-                                   .arg(plantings->FieldByName("AutoRecID")->AsInteger()));
+                    TSQLParams planting = areas;
+                    planting.emplace_back("PerennialID", plantings->FieldByName("AutoRecID")->AsInteger());
+                    ExecuteSQL(QStringLiteral("UPDATE %1 SET Area = :NewArea WHERE (PdkID = :PdkID) AND (Area = :OldArea) AND (PerennialID = :PerennialID)")
+                                   .arg(QString::fromLatin1(table)),
+                               planting);
                     ++count;
                 }
             }
             for (const char* table : {"PerennialCrops", "PdkGroups"})
-                ExecuteSQL(QStringLiteral("UPDATE %1 SET Area = %2 WHERE (PdkID = %3) AND (Area = %4)")
-                               .arg(QString::fromLatin1(table), newSql)
-                               .arg(PdkID)
-                               .arg(oldSql));
+                ExecuteSQL(QStringLiteral("UPDATE %1 SET Area = :NewArea WHERE (PdkID = :PdkID) AND (Area = :OldArea)").arg(QString::fromLatin1(table)),
+                           areas);
         }
         db->Commit();
     } catch (const EDatabaseError& e) {

@@ -13,6 +13,7 @@
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -26,6 +27,17 @@ QString CapitalisedTerm(QString term)
 double RoundPaddockArea(double area)
 {
     return RoundToDecimals(3, area);
+}
+
+bool IsStorableArea(double area)
+{
+    return std::isfinite(area) && std::fabs(area) <= MaxStorableArea;
+}
+
+QString UnstorableAreaText(const QString& what, const QString& typed)
+{
+    return QStringLiteral("The %1 \"%2\" is not an area that can be stored.\n\nPlease enter a number of no more than %3.")
+        .arg(what, typed, QLocale::system().toString(MaxStorableArea, 'f', 0));
 }
 
 void RoundPaddockAreas(TDataSet* paddock)

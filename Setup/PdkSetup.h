@@ -29,6 +29,14 @@ QString CapitalisedTerm(QString term);
 
 // An area as it is stored: 3 decimals, halves away from zero (2.0625 gives 2.063).
 double RoundPaddockArea(double area);
+// The largest area (in any unit) the program stores: far beyond any holding, small enough that areas
+// keep their three decimals and the costs worked from them stay numbers.
+constexpr double MaxStorableArea = 1e9;
+// Whether an area can be stored: a number (not infinite, not "not a number") of at most
+// MaxStorableArea either way.
+bool IsStorableArea(double area);
+// The message that refuses an area that cannot be stored, naming what was typed.
+QString UnstorableAreaText(const QString& what, const QString& typed);
 // Rounds Size, AArea, SeedArea and DseArea of the record being edited.
 void RoundPaddockAreas(TDataSet* paddock);
 // A grazable area above the total by more than the tolerance is set to the total, and the user told;

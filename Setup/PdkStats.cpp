@@ -8,6 +8,7 @@
 #include "Setup/PdkStatsPanels.h"
 #include "Setup/SoilList.h"
 #include "Shared/Common/EditOrDelete.h"
+#include "Shared/Delete/RecDelete.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -827,11 +828,22 @@ TDiaryRebuild& DiaryRebuild()
     return rebuild;
 }
 
-void RemovePaddockWithData(int PdkID)
+namespace {
+
+// What a paddock or farm delete adds to its question when identified animals are kept.
+QString AnimalsUnassociatedText()
 {
-    DeletePaddockGrowthRates(PdkID);
-    DeleteFromAllTables(QStringLiteral("PdkID"), PdkID, QStringList(), QStringLiteral("RecDelete.DeleteFromConfig()"));
-    MarkAllDatasetsStale();
+    if (!EditionFlags.IndividualAnimalsInUse)
+        return QString();
+    return QStringLiteral("\n\nAll identified animals in %1 from this %2 will be unassociated from its %3.").arg(PaddockTermPlural, FarmTerm, PaddockTerm);
+}
+
+} // namespace
+
+void RemovePaddockWithData(int PdkID, const QString& paddock, const QString& farm)
+{
+    const auto stale = qScopeGuard([] { MarkAllDatasetsStale(); });
+    DeleteFromConfig(ckPaddock, PdkID, paddock, farm, -999);
 }
 
 void TPdkStatsForm::DeletePdkClick()
@@ -848,7 +860,7 @@ void TPdkStatsForm::DeletePdkClick()
     const int pdkID = SelectedPdkID();
     const QString question = QStringLiteral("You are about to delete %1...").arg(PaddockTerm) + QStringLiteral("\n\n\"%1\"\n\n").arg(paddock) +
                              QStringLiteral("ALL RECORDS FOR THIS %1 WILL BE DELETED PERMANENTLY!").arg(PaddockTerm.toUpper()) + QChar(0xA0) +
-                             QStringLiteral("\n\nDo you wish to proceed?");
+                             AnimalsUnassociatedText() + QStringLiteral("\n\nDo you wish to proceed?");
     if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
         return;
     PushBusyCursor();
@@ -858,7 +870,7 @@ void TPdkStatsForm::DeletePdkClick()
             tblPdkStats->Cancel();
         if (farmID == AgistmentFarmID)
             DeleteOtherStationSANs(pdkID);
-        RemovePaddockWithData(pdkID);
+        RemovePaddockWithData(pdkID, paddock, SelectedFarm());
         FarmsOrPaddocksDeleted = true;
         RefreshActiveForm(false);
         const QString farm = SelectedFarm();
@@ -885,7 +897,7 @@ void TPdkStatsForm::DeleteFarmClick()
     const QString question = QStringLiteral("You are about to delete %1...").arg(FarmTerm.toLower()) + QStringLiteral("\n\n\"%1\"\n\n").arg(farm) +
                              QStringLiteral("ALL RECORDS FOR THIS %1 WILL BE DELETED PERMANENTLY!").arg(FarmTerm.toUpper()) +
                              QStringLiteral("\n\nALL ASSOCIATED %1S WILL BE DELETED AS WELL!").arg(PaddockTerm.toUpper()) + QChar(0xA0) +
-                             QStringLiteral("\n\nDo you wish to proceed?");
+                             AnimalsUnassociatedText() + QStringLiteral("\n\nDo you wish to proceed?");
     if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), question) != TavMsgYes)
         return;
     PushBusyCursor();
@@ -895,12 +907,25 @@ void TPdkStatsForm::DeleteFarmClick()
             tblPdkStats->Cancel();
         if (farmID == AgistmentFarmID && !EditionFlags.UseCropOnly)
             DeleteOtherStationSANs(0);
-        // Each paddock with all its data first, then the farm's own rows.
-        QTreeWidgetItem* farmNode = FindNode(farm, QString());
-        while (farmNode && farmNode->childCount() > 0) {
-            QTreeWidgetItem* first = farmNode->child(0);
-            RemovePaddockWithData(first->data(0, PdkIDRole).toInt());
-            delete first;
+        // Each paddock of the farm with all its data first (those the tree hides too: non-current
+        // paddocks, the stations' paddocks), then the farm's own rows. A paddock that cannot be
+        // removed stops the farm's delete, leaving the farm and its remaining paddocks.
+        std::unique_ptr<TkxQuery> paddocks =
+            OpenQuery(QStringLiteral("SELECT PdkID, Pdk FROM PdkStats WHERE (FarmID = :FarmID) ORDER BY Pdk, PdkID"), {{"FarmID", farmID}}, ooReRaise);
+        QList<QPair<int, QString>> ids;
+        for (paddocks->First(); !paddocks->Eof(); paddocks->Next())
+            ids << qMakePair(paddocks->FieldByName("PdkID")->AsInteger(), paddocks->FieldByName("Pdk")->AsString());
+        paddocks.reset();
+        for (const auto& [pdkID, paddock] : ids) {
+            FarmsOrPaddocksDeleted = true;
+            try {
+                RemovePaddockWithData(pdkID, paddock, farm);
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw Exception(QStringLiteral("The %1 \"%2\" could not be deleted, so the %3 \"%4\" and its remaining %5 were kept.\n\n%6")
+                                    .arg(PaddockTerm.toLower(), paddock, FarmTerm.toLower(), farm, PaddockTermPlural.toLower(), ErrorMessage(e)));
+            }
         }
         FarmsOrPaddocksDeleted = true;
         RefreshActiveForm(false);
@@ -918,6 +943,14 @@ void TPdkStatsForm::DeleteFarmClick()
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
+        // The tree shows what is left of the farm after the paddocks that were removed.
+        const auto rebuild = qScopeGuard([this] {
+            try {
+                tblPdkStats->Refresh();
+                BuildTree();
+            } catch (const std::exception&) {
+            }
+        });
         ShowDatasetError(e, tblPdkStats, QStringLiteral("TPdkStatsForm.DeleteFarmClick()"));
     }
 }

@@ -136,8 +136,10 @@ struct TDiaryRebuild {
     std::function<void()> LivestockDiary;
 };
 TDiaryRebuild& DiaryRebuild();
-// Removes a paddock with all its data.
-void RemovePaddockWithData(int PdkID);
+// Removes a paddock with all its data: its records in every table (the spray, batch, target, weather,
+// labour and cotton records too), its perennial crops, its totals; identified animals on it are left
+// without a paddock. All or nothing; a failure is raised.
+void RemovePaddockWithData(int PdkID, const QString& paddock, const QString& farm);
 
 // Opens the Farms and Paddocks List; a paddock ID above 0 selects that paddock.
 void ShowFarmsAndPaddocks(int PdkID);

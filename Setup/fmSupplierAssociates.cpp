@@ -78,7 +78,7 @@ QString AlternateAvailableSQL(int mainID, bool currentOnly, int kindFilter, cons
     if (kindFilter >= 1 && kindFilter <= 7)
         sql += QStringLiteral(" AND ") + QLatin1String(FilterConditions[kindFilter]);
     if (!search.trimmed().isEmpty())
-        sql += QStringLiteral(" AND (inv.Supplier LIKE ") + Quote(search.trimmed() + QStringLiteral("%")) +
+        sql += QStringLiteral(" AND (inv.Supplier LIKE ") + Quote(LikeLiteral(search.trimmed()) + QStringLiteral("%")) +
                QStringLiteral(")");
     sql += QStringLiteral(" AND (inv.SupplierID NOT IN (SELECT DISTINCT MainSupplierID FROM InvSuppliers WHERE "
                           "(MainSupplierID IS NOT NULL) AND (MainSupplierID <> %1))) ")

@@ -1,4 +1,5 @@
 #include "Shared/Browse/BrowseView.h"
+#include "Shared/Shell/UserCaps.h"
 
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -119,7 +120,8 @@ void TBrowseViewForm::Attach(TDataSet* dataSet)
     Source->SetDataSet(dataSet);
     BrowseGrid->SetDataSource(Source);
     // Only a user who may maintain the configuration edits rows through the browser.
-    BrowseGrid->SetReadOnly(!ConfigAdminRightGranted());
+    TTavPermission* rights = TavPermission();
+    BrowseGrid->SetReadOnly(!(rights && rights->GlobalRights && rights->GlobalRights->ConfigAdmin && rights->GlobalRights->ConfigAdmin->GetWrite()));
     if (!dataSet->Active())
         dataSet->Open();
     OpeningCaptions.clear();

@@ -5,6 +5,7 @@
 #include "Cropping/Shared/PadGlobals.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Delete/RecDelete.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/Delete/RecDeleteCrop.h"
 #include "Shared/Delete/unDBDelete.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -97,7 +98,7 @@ std::vector<TRow> ReadRows(const QString& sql, const TSQLParams& params)
 
 TDeleteOptions ConfigOptions()
 {
-    return RecordRightsInclude(3) ? TDeleteOptions(0) : doExcludeActuals;
+    return HasRecordRight(3) ? TDeleteOptions(0) : doExcludeActuals;
 }
 
 void DeletePaddock(int id, TPaddockSeasonList& list)
@@ -128,7 +129,7 @@ void DeletePaddock(int id, TPaddockSeasonList& list)
         ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET SA_AllAnimals.MobID = -99, SA_AllAnimals.PdkID = -99 WHERE "
                                   "(((SA_AllAnimals.PdkID)=:Pdk))"),
                    pdk);
-    if (RecordRightsInclude(3) || CountCroppingRecsForPaddock(id, QStringLiteral("(PABRID = 0)"), crTestTables) < 1) {
+    if (HasRecordRight(3) || CountCroppingRecsForPaddock(id, QStringLiteral("(PABRID = 0)"), crTestTables) < 1) {
         DBDelAll(QStringLiteral("*"), QStringLiteral("PdkID"), QString::number(id));
     } else {
         // The paddock and its actual records stay; its plans, budgets and recommendations go.
@@ -143,7 +144,7 @@ void DeletePaddock(int id, TPaddockSeasonList& list)
 void DeletePerennial(int id, TPaddockSeasonList& list)
 {
     TDeleteOptions options = doWholePerennialCrop | doExcludeBudgets;
-    if (!RecordRightsInclude(3))
+    if (!HasRecordRight(3))
         options |= doExcludeActuals;
     const QString select = QStringLiteral("SELECT %1 AS PABRID, PerennialCrops.PdkID, %2.[Year], %2.CropCode, PerennialCrops.AutoRecID AS PerennialID "
                                           "FROM PerennialCrops INNER JOIN %2 ON PerennialCrops.AutoRecID = %2.PerennialID "
@@ -204,7 +205,7 @@ void DeletePaddockSeason(int id, const QString& season, int budgetID, TPaddockSe
     } else {
         const TSQLParams ps{{"Pdk", id}, {"Year", season}};
         DeleteRecords(QStringLiteral("OtherCostRecs"), QStringLiteral(" (PABRID = 0) and (PdkID = :Pdk) and ([Year] = :Year) "), ps);
-        if (RecordRightsInclude(3)) {
+        if (HasRecordRight(3)) {
             DeleteRecords(QStringLiteral("CropStats"), QStringLiteral("(PdkID = :Pdk) AND ([Year] = :Year)"), ps);
             DeleteRecords(QStringLiteral("FPYStats"), QStringLiteral("(PdkID = :Pdk) AND ([Year] = :Year)"), ps);
         } else {

@@ -86,9 +86,9 @@ QString ContactsSearchCondition(const QString& searchText, const QStringList& fi
     if (searchText.isEmpty())
         pattern = QStringLiteral("*");
     else if (searchText.startsWith(QLatin1Char('*')))
-        pattern = QLatin1Char('*') + searchText.mid(1) + QLatin1Char('*');
+        pattern = QLatin1Char('*') + LikeLiteral(searchText.mid(1)) + QLatin1Char('*');
     else
-        pattern = searchText + QLatin1Char('*');
+        pattern = LikeLiteral(searchText) + QLatin1Char('*');
     const QString condition = QStringLiteral("LIKE ") + QuoteText(pattern);
     QStringList terms;
     for (const QString& field : fields)

@@ -1,4 +1,5 @@
 #include "Shared/Shell/MergeForm.h"
+#include "Shared/Shell/ProgramOptions.h"
 
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -34,7 +35,7 @@ struct TKindEntry { int no; QString caption; bool offered; };
 std::vector<TKindEntry> OfferedKinds()
 {
     const bool vitOnly = EditionFlags.VitOnly;
-    const bool cropping = CroppingInUse();
+    const bool cropping = ProgramOptions.CroppingInUse;
     const bool notDiary = cropping && !EditionFlags.CropDiaryEdition;
     const bool livestock = EditionFlags.LivestockInUse;
     const bool animals = livestock && EditionFlags.IndividualAnimalsInUse;

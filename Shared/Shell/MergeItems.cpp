@@ -259,6 +259,15 @@ bool MergeItem(int kind, const QString& O, const QString& N, const QString& list
             continue;
         if (!DoChildTableUpdate(kind, table, field, O, N, failureText, failures))
             success = false;
+        // A transaction the engine ended took the item's changes so far with it: the merge stops
+        // here rather than go on outside it.
+        try {
+            transaction.CheckOpen();
+        } catch (const ETransactionEnded& e) {
+            failures << failureText.arg(table, ErrorMessage(e));
+            db->SetKeepConnection(false);
+            return false;
+        }
     }
     if (success)
         transaction.Commit();

@@ -68,11 +68,6 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
-bool RecordRightsInclude(int)
-{
-    ShowNotImplementedOnce("RecordRightsInclude");
-    return true;
-}
 
 bool DeleteLSJob(int, int)
 {
@@ -121,11 +116,6 @@ void RecalcAnimalWhereabouts(int)
     ShowNotImplementedOnce("RecalcAnimalWhereabouts");
 }
 
-bool CroppingInUse()
-{
-    ShowNotImplementedOnce("CroppingInUse");
-    return true;
-}
 
 void VitiUpdateCropConfigurationItems(const QStringList&)
 {
@@ -169,12 +159,6 @@ void ValidateLivestockDiary()
 bool ImportClientConfigurationLists()
 {
     ShowNotImplemented();
-    return false;
-}
-
-bool ConfigAdminRightGranted()
-{
-    ShowNotImplementedOnce("ConfigAdminRightGranted");
     return false;
 }
 

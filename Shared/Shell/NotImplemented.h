@@ -48,9 +48,6 @@ bool ConfirmCropRecordDelete(int flags, bool& keepOtherRecords, bool& deletePere
 TComponent* PaddockDiaryViewForm();
 TComponent* PaddockSeasonViewForm();
 
-// Users and rights: whether the user's record rights hold the member (1 to 5). Not built: true, the
-// rights every user has unless the run is a reporter's.
-bool RecordRightsInclude(int member);
 
 // Livestock core, wool and individual animals: what the livestock activity delete calls (each shows
 // the notice once per run). Not built: the whole-job delete answers false (nothing deleted); no
@@ -72,8 +69,6 @@ QList<TJobAnimal> LoadOriginalJobAnimals(int jobNo);
 void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statusDate, int status);
 void RecalcAnimalWhereabouts(int animalID);
 
-// Program options: whether the cropping side is in use. Not built: true.
-bool CroppingInUse();
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied. While not built (false) the viticulture client data steps that end with
 // the copy are left out of the run, their done-flags unset.
@@ -114,9 +109,6 @@ void ShowEnvironConfigLists(int page, int option);
 // nothing is imported.
 bool ImportClientConfigurationLists();
 
-// Users and rights: whether the user may maintain the configuration (the right ConfigAdmin). Not
-// built: false, so the data browser stays read-only.
-bool ConfigAdminRightGranted();
 // Data exchange: the delimited-text export of the chosen columns. Not built: the notice.
 void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);
 

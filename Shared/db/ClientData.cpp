@@ -1,6 +1,7 @@
 // The client data steps: registration, running, and the seeding and upgrade steps.
 
 #include "Shared/db/ClientData.h"
+#include "Shared/db/TransactionScope.h"
 
 #include "Shared/Common/URI.h"
 #include "Shared/Shell/Global.h"
@@ -37,15 +38,22 @@ void ReplaceFromTemplate(int templateRows, const QString& what, const std::funct
         LogDebugMsg(QStringLiteral("No template rows for ") + what + QStringLiteral(" - the rows in place are kept"));
         return;
     }
+    // Both in one transaction: a fill that fails puts the cleared rows back.
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     clear();
     fill();
+    transaction.Commit();
 }
 
 void FixDupTAV6DBConfigFlag1()
 {
+    // The flag says the dataset is on the current schema: its rows are made one again with the value
+    // they held, so that a schema step that failed is never taken as done.
+    const bool current = GetConfigBoolean(clAllClients, QStringLiteral("TAV6DB"), false);
     ExecuteSQLQuiet(QStringLiteral("DELETE FROM Config WHERE [Domain] = 'TAV6DB'"));
     CloseConfigDatabase(clAllClients);
-    SetConfigBoolean(clAllClients, QStringLiteral("TAV6DB"), true);
+    SetConfigBoolean(clAllClients, QStringLiteral("TAV6DB"), current);
 }
 
 void PABRDefaults1()

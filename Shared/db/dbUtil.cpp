@@ -505,6 +505,19 @@ QString Quote(const QString& text)
     return QuotedSQLStr(text);
 }
 
+QString LikeLiteral(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
+            result += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            result += c;
+    }
+    return result;
+}
+
 QString QuoteForMessage(const QString& text)
 {
     const QChar quote = text.contains(QLatin1Char('\'')) ? QLatin1Char('"') : QLatin1Char('\'');

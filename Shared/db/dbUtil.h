@@ -163,6 +163,10 @@ bool TryExecuteSQL(const QString& sql, const QString& context);
 QString QuotedSQLStr(const QString& text);
 // The text as a string literal. Every text can be quoted, whatever quotes it holds.
 QString Quote(const QString& text);
+// Typed text to be matched as it stands inside a LIKE pattern: each "%", "_" and "[" becomes a
+// one-character list ("[%]", "[_]", "[[]"), the dialect's escape. The wildcards the caller adds
+// around it stay wildcards. Quote the pattern afterwards.
+QString LikeLiteral(const QString& text);
 // A name quoted to be shown in a message or caption, not for SQL: between single quotes, or between
 // double quotes when it holds an apostrophe; nothing inside is doubled.
 QString QuoteForMessage(const QString& text);

@@ -108,6 +108,33 @@ TEST_F(SearchNotes, SearchMarksHitsAndTheDiaryEntrySetsTheDateColumn)
     EXPECT_TRUE(Shown[3].Text.contains("Barley *malting* grade")) << Shown[3].Text.toStdString();
 }
 
+// Key words are matched as typed: "%", "_" and "[" find only themselves.
+TEST_F(SearchNotes, TypedPercentUnderscoreAndBracketFindOnlyThemselves)
+{
+    Exec("INSERT INTO CropNames (CropID, CropName, Notes) VALUES (1, 'Wheat', 'Gypsum 500 kg')");
+    Exec("INSERT INTO CropNames (CropID, CropName, Notes) VALUES (2, 'Barley', 'Apply 50% rate')");
+    Exec("INSERT INTO CropNames (CropID, CropName, Notes) VALUES (3, 'Oats', 'Mix A_B [new]')");
+    const char* typed[] = {"50%", "_", "[new"};
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
+    script.ExpectForm("SearchNotesForm").Do([&](TForm& f) {
+        auto* words = FindControl<TEdit>(&f, "edWords");
+        Choose(FindControl<TListBox>(&f, "lbNotes"), "Crop Types List Notes");
+        for (const char* t : typed) {
+            words->SetText(QString::fromLatin1(t));
+            FindControl<TButton>(&f, "btnSearch")->Click();
+        }
+        f.SetModalResult(mrCancel);
+    });
+    ShowSearchNotes(Q("Crop"));
+    ASSERT_EQ(Shown.size(), 3);
+    const char* found[] = {"Barley", "Oats", "Oats"};
+    for (int i = 0; i < 3; ++i)
+        for (const char* crop : {"Wheat", "Barley", "Oats"})
+            EXPECT_EQ(Shown[i].Text.contains(QString::fromLatin1(crop)), QLatin1String(crop) == QLatin1String(found[i]))
+                << typed[i] << " " << crop << "\n" << Shown[i].Text.toStdString();
+}
+
 // The entries follow the settings; with none offered the dialog is not shown.
 TEST_F(SearchNotes, EntriesFollowTheSettings)
 {

@@ -2,12 +2,15 @@
 // paddock's record, and an edited arable area carried to the records through the area update.
 
 #include "Setup/AddNewPdk.h"
+#include "Setup/PdkSetup.h"
+#include "Shared/Shell/TavMessage.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -98,6 +101,11 @@ TEST_F(AddNewPdk, AreaLimits)
         {"100", "", "100", nullptr},
         {"0", "0", "0", "Please enter an area for this paddock before continuing ..."},
         {"", "", "", "Please enter an area for this paddock"},
+        // Numbers the dataset cannot hold are refused before anything is written.
+        {"1e308", "1", "1", "The Total Area \"1e308\" is not an area that can be stored."},
+        {"100", "inf", "100", "The Arable Area \"inf\" is not an area that can be stored."},
+        {"100", "100", "nan", "The Maximum Workable Area \"nan\" is not an area that can be stored."},
+        {"2000000000", "1", "1", "The Total Area \"2000000000\" is not an area that can be stored."},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -156,4 +164,22 @@ TEST_F(AddNewPdk, EditingTheArableAreaCarriesItToTheRecords)
     EXPECT_EQ(Paddock(5), ("12|NORTH BLOCK|60|50|50|50|False"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM SundRecs ORDER BY AutoRecID")), (QStringList{"40", "50"}))
         << "records over the arable area at opening follow";
+}
+
+// An area that cannot be stored never reaches the records: the update refuses it before it asks or
+// writes, and the records and the paddock keep their areas.
+TEST_F(AddNewPdk, AnAreaThatCannotBeStoredIsRefusedBeforeAnyWrite)
+{
+    Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, AutoRecID, PdkID, Area) VALUES (1, 1, 5, 40)"));
+    Exec(QStringLiteral("INSERT INTO PdkGroups (PdkID, Area) VALUES (5, 40)"));
+    const std::string before = Paddock(5);
+    for (const double area : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(), 1e308}) {
+        Dialogs.Shown.clear();
+        EXPECT_EQ(ApplyAreaChange(5, -1, 1, 40, area), TavMsgCancel) << area;
+        ASSERT_EQ(Dialogs.Shown.size(), 1) << area;
+        EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("is not an area that can be stored"))) << Dialogs.Shown[0].toStdString();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM SundRecs UNION ALL SELECT Area FROM PdkGroups")), (QStringList{"40", "40"})) << area;
+        EXPECT_EQ(Paddock(5), before);
+    }
 }

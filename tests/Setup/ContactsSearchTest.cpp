@@ -92,6 +92,35 @@ TEST_F(ContactsSearch, FindsByAnyShownColumn)
     }
 }
 
+// What the user types is matched as typed: the engine's own wildcards "%" and "_" and a "[" find
+// only themselves; the leading "*" stays the "anywhere" of the search.
+TEST_F(ContactsSearch, TypedPercentUnderscoreAndBracketFindOnlyThemselves)
+{
+    for (const char* row : {"5, '500 Acres'", "6, '50% Share'", "7, 'A_B Rural'", "8, '[Old] Mill'"})
+        Exec(QStringLiteral("INSERT INTO InvSuppliers (SupplierID, Supplier, Is_Vendor, IsCurrent, RequiresValidation) VALUES (%1, -1, -1, 0)")
+                 .arg(QLatin1String(row)));
+    EXPECT_EQ(ContactsSearchCondition(QStringLiteral("*5_%["), {QStringLiteral("A")}), QStringLiteral("(A LIKE '*5[_][%][[]*')"));
+    struct Case {
+        const char* typed;
+        QStringList found;
+    };
+    for (const Case& c : {Case{"50%", {"50% Share"}}, Case{"*_", {"A_B Rural"}}, Case{"*%", {"50% Share"}}, Case{"[old", {"[Old] Mill"}},
+                          Case{"*[", {"[Old] Mill"}}, Case{"50", {"500 Acres", "50% Share"}}, Case{"*_x", {}}}) {
+        int id = -1;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("TContactsSearchForm")).Do([&](TForm& form) {
+            auto& f = dynamic_cast<TContactsSearchForm&>(form);
+            SimulateTyping(f.edSearch, QString::fromLatin1(c.typed));
+            // The signs have no key code of their own here: the End key released runs the search.
+            SimulateKey(f.edSearch, VK_END);
+            EXPECT_EQ(f.edSearch->Text(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(Found(f), c.found) << c.typed;
+        }).Click(QStringLiteral("btCancel"));
+        ShowContactsSearch(id, QStringLiteral("SELECT * FROM InvSuppliers ORDER BY SupplierID"));
+        script.Verify();
+    }
+}
+
 // From the contacts form: Search over its list, a double click on a found contact chooses it and the
 // form moves to it.
 TEST_F(ContactsSearch, ContactsFormMovesToTheChosenContact)

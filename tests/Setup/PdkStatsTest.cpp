@@ -433,6 +433,102 @@ TEST_F(PaddockMaintenance, DeletingAFarmRemovesEachPaddocksDataThenTheFarmAndReb
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkStats")).toInt(), 0);
 }
 
+// A paddock's records are removed with it in every table that holds them, also the tables reached
+// through a record's keys (spray, weather, target, batch, labour, cotton); identified animals on it
+// are left without a paddock. A farm's delete takes its hidden (non-current) paddocks with their
+// records too. Each case is checked over every table holding the keys of paddocks 5 (kept) and 6.
+TEST_F(PaddockMaintenance, DeletesRemoveEveryRecordOfThePaddocksAndLeaveNothingBehind)
+{
+    EditionFlags.IndividualAnimalsInUse = true;
+    GrantAllRecordRights();
+    const auto restore = qScopeGuard([] { EditionFlags.IndividualAnimalsInUse = false; });
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, IsCurrent) VALUES (1, 8, 12, 'Retired', 0)"));
+    Exec(QStringLiteral("UPDATE PdkStats SET IsCurrent = -1 WHERE PdkID <> 8"));
+    for (int p : {5, 6, 8}) {
+        Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, [Year], PdkID, CropCode, PABRID, ChemRecsKey, SprayID, BatchID) "
+                            "VALUES (1, %1, '2026', %1, 'W', 0, %1, %1, %1)").arg(p));
+        Exec(QStringLiteral("INSERT INTO ChemRecsTgt (ClientID, ChemRecsKey) VALUES (1, %1)").arg(p));
+        Exec(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID) VALUES (1, %1)").arg(p));
+        Exec(QStringLiteral("INSERT INTO ChemRecsWeather (ClientID, SprayID) VALUES (1, %1)").arg(p));
+        Exec(QStringLiteral("INSERT INTO ChemRecsBatch (ClientID, BatchID) VALUES (1, %1)").arg(p));
+        Exec(QStringLiteral("INSERT INTO ManuRecs (ClientID, JobNo, [Year], PdkID, CropCode, PABRID, WorkRecsKey) VALUES (1, 1%1, '2026', %1, 'W', 0, %1)").arg(p));
+        Exec(QStringLiteral("INSERT INTO LabrRecs (ClientID, WorkRecsKey) VALUES (1, %1)").arg(p));
+        Exec(QStringLiteral("INSERT INTO HarvRecs (ClientID, JobNo, [Year], PdkID, CropCode, PABRID, HarvRecsKey) VALUES (1, 2%1, '2026', %1, 'W', 0, %1)").arg(p));
+        Exec(QStringLiteral("INSERT INTO CottRecs (ClientID, HarvRecsKey, BaleNumbers) VALUES (1, %1, 'B%1')").arg(p));
+        Exec(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, MobID, PdkID) VALUES (1, %1, 3, %1)").arg(p));
+    }
+    // Every table holding a paddock's rows, by the key it holds them with.
+    const auto state = [this] {
+        QStringList parts;
+        for (const char* sql : {"SELECT PdkID FROM PdkStats", "SELECT PdkID FROM ChemRecs", "SELECT ChemRecsKey FROM ChemRecsTgt",
+                                "SELECT SprayID FROM ChemRecsSpray", "SELECT SprayID FROM ChemRecsWeather", "SELECT BatchID FROM ChemRecsBatch",
+                                "SELECT PdkID FROM ManuRecs", "SELECT WorkRecsKey FROM LabrRecs", "SELECT PdkID FROM HarvRecs",
+                                "SELECT HarvRecsKey FROM CottRecs", "SELECT AnimalID & ':' & PdkID & ':' & MobID FROM SA_AllAnimals",
+                                "SELECT FarmID FROM Farms"})
+            parts << Rows(QString::fromLatin1(sql) + QStringLiteral(" ORDER BY 1")).join(QLatin1Char(','));
+        return parts.join(QStringLiteral(" / "));
+    };
+    ASSERT_EQ(state(), QStringLiteral("5,6,7,8 / 5,6,8 / 5,6,8 / 5,6,8 / 5,6,8 / 5,6,8 / 5,6,8 / 5,6,8 / 5,6,8 / 5,6,8 / 5:5:3,6:6:3,8:8:3 / 12,13"));
+    TDiaryRebuild saved = DiaryRebuild();
+    DiaryRebuild().PaddockDiary = [] {};
+    DiaryRebuild().LivestockDiary = [] {};
+    const auto restoreRebuild = qScopeGuard([&] { DiaryRebuild() = saved; });
+    SetConfigBoolean(clUser, QStringLiteral("ConfigHideNonCurrentPdks"), true);
+
+    // The paddock South through Paddock > Delete.
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("South")));
+        MenuItem(f, "DeletePdk1")->Click();
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("All identified animals in Paddocks from this Farm will be unassociated from its Paddock."))
+        .Answer(mrYes);
+    ShowFarmsAndPaddocks(0);
+    script.Verify();
+    EXPECT_EQ(state(), QStringLiteral("5,7,8 / 5,8 / 5,8 / 5,8 / 5,8 / 5,8 / 5,8 / 5,8 / 5,8 / 5,8 / 5:5:3,6:-99:-99,8:8:3 / 12,13"));
+
+    // The farm Hill through Farm > Delete, with its retired paddock hidden from the tree.
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        EXPECT_EQ(list.FindNode(QStringLiteral("Hill"), QStringLiteral("Retired")), nullptr) << "the retired paddock is hidden";
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QString()));
+        MenuItem(f, "DeleteFarm1")->Click();
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("ALL ASSOCIATED PADDOCKS WILL BE DELETED AS WELL!")).Answer(mrYes);
+    ShowFarmsAndPaddocks(0);
+    script.Verify();
+    EXPECT_EQ(state(), QStringLiteral("7 /  /  /  /  /  /  /  /  /  / 5:-99:-99,6:-99:-99,8:-99:-99 / 13"));
+}
+
+// A paddock that cannot be removed stops the farm's delete: the farm stays with that paddock and the
+// ones after it, and the message says so.
+TEST_F(PaddockMaintenance, AFailedPaddockDeleteStopsTheFarmDeleteAndSaysSo)
+{
+    GrantAllRecordRights();
+    Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, [Year], PdkID, CropCode, PABRID) VALUES (1, 6, '2026', 6, 'W', 0)"));
+    Exec(QStringLiteral("/*KX*/CREATE TRIGGER kx_refuse BEFORE DELETE ON ChemRecs WHEN OLD.PdkID = 6 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    TDiaryRebuild saved = DiaryRebuild();
+    DiaryRebuild().PaddockDiary = [] {};
+    DiaryRebuild().LivestockDiary = [] {};
+    const auto restoreRebuild = qScopeGuard([&] { DiaryRebuild() = saved; });
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QString()));
+        MenuItem(f, "DeleteFarm1")->Click();
+        EXPECT_NE(list.FindNode(QStringLiteral("Hill"), QStringLiteral("South")), nullptr) << "the tree shows what is left";
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("ALL ASSOCIATED PADDOCKS WILL BE DELETED AS WELL!")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("The paddock \"South\" could not be deleted, so the farm \"Hill\" and its remaining paddocks were kept."))
+        .Answer(mrIgnore);
+    ShowFarmsAndPaddocks(0);
+    script.Verify();
+    EXPECT_EQ(Paddocks(), (QStringList{QStringLiteral("6|12|South"), QStringLiteral("7|13|North")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FarmID FROM Farms ORDER BY FarmID")), (QStringList{QStringLiteral("12"), QStringLiteral("13")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID FROM ChemRecs")), QStringList{QStringLiteral("6")});
+}
+
 // Every edit of a paddock made from the list leaves its row in the edit/delete log: a save of the
 // paddock record and the limited rename written straight to the table.
 TEST_F(PaddockMaintenance, EditsOfAPaddockFromTheListLeaveTheirRowsInTheEditLog)

@@ -5,6 +5,7 @@
 #include "Cropping/Shared/PABR.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
 #include "tests/Shared/Delete/DeleteFixture.h"
 
@@ -22,6 +23,7 @@ protected:
     {
         DeleteFixture::SetUp();
         SetCurrentClientID(1);
+        GrantAllRecordRights();
         RegisterTables(ConfigTables);
         for (int pdk : {5, 6}) {
             Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, CropID, VarietyID) VALUES (1, %1, 1, 'P%1', 1, 2)").arg(pdk));

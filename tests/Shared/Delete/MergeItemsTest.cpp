@@ -68,6 +68,14 @@ TEST_F(MergeItemsTest, AChildTableThatRefusesLeavesTheItemAndEveryRow)
     MakeTableRefuseChanges(QStringLiteral("FertRecs"));
     const QString before = State();
     QStringList failures;
+    // Enter on the error trap abandons the merge: nothing of the item is merged.
+    EXPECT_THROW(MergeItem(9, QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("Fertilisers"), QStringLiteral("C1"), Tables(), failures),
+                 EAbort);
+    EXPECT_FALSE(TavDatabase->InTransaction());
+    EXPECT_EQ(State(), before);
+    failures.clear();
+    // Ignore goes on with the other tables, and still nothing is kept.
+    Dialogs.Answer = mrIgnore;
     EXPECT_FALSE(MergeItem(9, QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("Fertilisers"), QStringLiteral("C1"), Tables(), failures));
     EXPECT_FALSE(TavDatabase->InTransaction());
     EXPECT_EQ(State(), before);
@@ -75,6 +83,29 @@ TEST_F(MergeItemsTest, AChildTableThatRefusesLeavesTheItemAndEveryRow)
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Fertilisers : C1 item in configuration table consumables was unable to be merged "
                                                       "into child table fertrecs.\n\nError : ")));
     EXPECT_FALSE(MergeCompletionText(9, 1).contains(QStringLiteral("Merge process complete.")));
+}
+
+// When the engine ends the transaction itself (a trigger's rollback, a full disk, an I/O error), the
+// merge stops there: the tables after it are not changed outside the transaction, the item is
+// reported not merged, and every row is as it was.
+TEST_F(MergeItemsTest, ATransactionTheEngineEndedStopsTheMergeWithEveryRowAsItWas)
+{
+    Exec(QStringLiteral("INSERT INTO FieldList (TableName, FieldName, ForeignKeyTable, ForeignKeyField) VALUES ('sundrecs', 'conid', 'consumables', "
+                        "'conid')"),
+         QStringLiteral("TAVQueriesLocal"));
+    Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, JobNo, PdkID, ConID) VALUES (1, 4, 5, 1)"));
+    Exec(QStringLiteral("/*KX*/CREATE TRIGGER kx_disk_full BEFORE UPDATE ON FertRecs BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END"));
+    const auto state = [this] { return State() + QStringLiteral(" / ") + Rows(QStringLiteral("SELECT ConID FROM SundRecs")).join(QLatin1Char(',')); };
+    const QString before = state();
+    ASSERT_EQ(before, QStringLiteral("1,2,3 / 1,3 / 1 / 1"));
+    Dialogs.Answer = mrIgnore;
+    QStringList failures;
+    EXPECT_FALSE(MergeItem(9, QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("Fertilisers"), QStringLiteral("C1"),
+                           Tables() + QStringList{QStringLiteral("sundrecs")}, failures));
+    EXPECT_FALSE(TavDatabase->InTransaction());
+    EXPECT_EQ(state(), before);
+    ASSERT_FALSE(failures.isEmpty());
+    EXPECT_TRUE(failures.join(QLatin1Char('\n')).contains(QStringLiteral("database or disk is full"))) << failures.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MergeItemsTest, RainGaugeRowsThatCollideAreRepairedRowByRow)

@@ -171,6 +171,23 @@ TEST_F(DataStepsTest, AnEmptyTemplateLeavesTheRowsInPlace)
     EXPECT_EQ(Rows(QStringLiteral("SELECT OperationID FROM Operations WHERE GroupID = 1")), QStringList({"1302"}));
 }
 
+// A step that replaces rows by the template's does both in one transaction: a failed insert puts the
+// removed rows back. A schema that failed to apply is never marked current by a later step.
+TEST_F(DataStepsTest, AFailedReplacementKeepsTheRowsAndAFailedSchemaStaysNotCurrent)
+{
+    Exec(QStringLiteral("INSERT INTO Operations (OperationID, GroupID, Operation) VALUES (1301, 1, 'Drench')"));
+    Exec(QStringLiteral("INSERT INTO Operations (OperationID, GroupID, Operation) VALUES (1302, 1, 'Mark')"), TavQueriesDBName);
+    Exec(QStringLiteral("/*KX*/CREATE TRIGGER kx_refuse BEFORE INSERT ON Operations BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    SetConfigBoolean(clAllClients, QStringLiteral("TAV6DB"), false);
+    Dialogs.Answer = mrYes; // the list of errors is asked for
+    EXPECT_THROW(InitialiseClientData(TValidateOptions{vdForceDataUpdates}), EAbort) << "the failed step is reported";
+    EXPECT_TRUE(Dialogs.Shown.join(QLatin1Char('\n')).contains(QStringLiteral("UpdateLSOperation4"))) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT OperationID, Operation FROM Operations WHERE GroupID = 1")), QStringList({"1301|Drench"}));
+    EXPECT_FALSE(TavDatabase->InTransaction());
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("FixDupTAV6DBConfigFlag1"), false)) << "the flag step ran";
+    EXPECT_FALSE(GetConfigBoolean(clAllClients, QStringLiteral("TAV6DB"), true)) << "and kept the dataset not current";
+}
+
 TEST_F(DataStepsTest, RepairStepsTouchOnlyTheCurrentClientsRowsAndKeepWholeIDs)
 {
     // Spray rows: the current client's orphan goes, a row without client becomes the current
