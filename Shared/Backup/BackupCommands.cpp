@@ -2,6 +2,11 @@
 // sender and the main window's commands of this area.
 
 #include "Shared/Backup/DataMaintenance.h"
+#include "Shared/Backup/fmClientAdd.h"
+#include "Shared/Backup/frmSelectAClient.h"
+#include "Shared/Backup/pt_BackupData.h"
+#include "Shared/Backup/pt_RestoreData.h"
+#include "Shared/Shell/ClientCommands.h"
 #include "Shared/Backup/frmConnection.h"
 #include "Shared/Backup/frmSendEmail.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -58,6 +63,12 @@ void DataMaintenance2Click(TScafoldForm& form, TObject* sender)
 
 const bool BackupCommandsRegistered = [] {
     SetSendEmailRoutine(&TfrmSendEmail::Execute);
+    TClientDatasetDialogs dialogs;
+    dialogs.SelectClient = [] { return ShowClientSelection(); };
+    dialogs.AddClient = [] { return ShowAddClient(); };
+    dialogs.Backup = [] { ShowBackupForm(); };
+    dialogs.Restore = [](int helpContext, const QString& caption) { return ShowRestoreForm(helpContext, caption); };
+    SetClientDatasetDialogs(std::move(dialogs));
     RegisterAreaCommand(QStringLiteral("EmailConnectionSettings1Click"), [](TScafoldForm&, TObject*) { ShowEmailSettings(); });
     RegisterAreaCommand(QStringLiteral("DataMaintenance2Click"), &DataMaintenance2Click);
     return true;

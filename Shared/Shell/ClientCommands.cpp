@@ -21,6 +21,48 @@
 
 namespace {
 
+TClientDatasetDialogs& Dialogs()
+{
+    static TClientDatasetDialogs dialogs;
+    return dialogs;
+}
+
+bool SelectClient()
+{
+    if (!Dialogs().SelectClient) {
+        ShowNotImplemented();
+        return false;
+    }
+    return Dialogs().SelectClient();
+}
+
+int AddClientDataset()
+{
+    if (!Dialogs().AddClient) {
+        ShowNotImplemented();
+        return -1;
+    }
+    return Dialogs().AddClient();
+}
+
+void ShowBackupData()
+{
+    if (!Dialogs().Backup) {
+        ShowNotImplemented();
+        return;
+    }
+    Dialogs().Backup();
+}
+
+bool RestoreFromBackup(int helpContext, const QString& caption)
+{
+    if (!Dialogs().Restore) {
+        ShowNotImplemented();
+        return false;
+    }
+    return Dialogs().Restore(helpContext, caption);
+}
+
 // Whether the data may close: the pasture budget planner's check, skipped in the crop-only edition.
 bool BudgetsMayClose()
 {
@@ -87,6 +129,11 @@ bool StartOutsideProgram(const QString& path, const QStringList& arguments, cons
 
 } // namespace
 
+void SetClientDatasetDialogs(TClientDatasetDialogs dialogs)
+{
+    Dialogs() = std::move(dialogs);
+}
+
 QString OutsideProgramPath(const QString& settingKey, const QString& fileName)
 {
     const QString configured = GetConfigString(clSystem, settingKey, QString());
@@ -138,7 +185,7 @@ void AddClientCommand()
         }
         ResetBusyCursor();
     });
-    id = AddClientDataset(-1);
+    id = AddClientDataset();
     RefreshActiveForm(false);
 }
 
@@ -206,7 +253,7 @@ void RestoreDataCommand()
         ResetBusyCursor();
     });
     try {
-        restored = RestoreFromBackup(120310, 0, QStringLiteral("Restore Data from Backup"));
+        restored = RestoreFromBackup(120310, QStringLiteral("Restore Data from Backup"));
     } catch (...) {
         OpenDatabases();
         RestartTimers();

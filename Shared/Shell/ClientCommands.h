@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The commands that change which client dataset is current, add one, bring configuration lists or a
 // backup into it, and start the two outside programs of the Help and Utilities menus. Each prepares
@@ -23,3 +24,16 @@ bool StartDisconnectedDesktop();
 bool StartRemoteSupport();
 // The absolute path of an outside program: the setting's value, else the file in the program folder.
 QString OutsideProgramPath(const QString& settingKey, const QString& fileName);
+
+// The dialogs behind the client dataset commands, which the backup and client administration library
+// installs when it is loaded: Client Selection (true when the program switched datasets), Add a Client
+// (the new client's ID, -1 when none was added), Backup Data, and Restore Data from Backup with its
+// help context and caption (true when a restore ran and succeeded). Without them each command shows
+// the program's "not implemented" notice and changes nothing.
+struct TClientDatasetDialogs {
+    std::function<bool()> SelectClient;
+    std::function<int()> AddClient;
+    std::function<void()> Backup;
+    std::function<bool(int helpContext, const QString& caption)> Restore;
+};
+void SetClientDatasetDialogs(TClientDatasetDialogs dialogs);

@@ -156,35 +156,11 @@ void ValidateLivestockDiary()
     ShowNotImplementedOnce("ValidateLivestockDiary");
 }
 
-bool SelectClient()
-{
-    ShowNotImplemented();
-    return false;
-}
-
-int AddClientDataset(int)
-{
-    ShowNotImplemented();
-    return -1;
-}
-
 bool ImportClientConfigurationLists()
 {
     ShowNotImplemented();
     return false;
 }
-
-void ShowBackupData()
-{
-    ShowNotImplemented();
-}
-
-bool RestoreFromBackup(int, int, const QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 
 void ExportDatasetColumns(TDataSet*, const QStringList&)
 {

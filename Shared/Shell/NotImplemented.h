@@ -105,13 +105,9 @@ bool AddRainGauge(TDataSet* gauges);
 // stations) with the option. Not built: the notice.
 void ShowEnvironConfigLists(int page, int option);
 
-// Backup, restore and client dataset administration: the dialogs the client dataset commands open.
-// Not built: the notice; nothing is selected, added, imported, backed up or restored.
-bool SelectClient();
-int AddClientDataset(int clientID);
+// Configuration list exchange: the import of a client's configuration lists. Not built: the notice;
+// nothing is imported.
 bool ImportClientConfigurationLists();
-void ShowBackupData();
-bool RestoreFromBackup(int helpContext, int mode, const QString& caption);
 
 // Data exchange: the delimited-text export of the chosen columns. Not built: the notice.
 void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);

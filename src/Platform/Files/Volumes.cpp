@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <algorithm>
+
 namespace {
 
 // Folders inside which removable media are mounted, each medium in a folder of its own.
@@ -142,4 +144,36 @@ qint64 VolumeSizeOf(const QString& root)
 qint64 VolumeFreeSpaceOf(const QString& root)
 {
     return CurrentSeam()->FreeSpaceOf(root);
+}
+
+QStringList MountedVolumes()
+{
+    static const QStringList pseudo = {QStringLiteral("proc"), QStringLiteral("sysfs"), QStringLiteral("devtmpfs"),
+                                       QStringLiteral("devpts"), QStringLiteral("cgroup"), QStringLiteral("cgroup2"),
+                                       QStringLiteral("securityfs"), QStringLiteral("debugfs"), QStringLiteral("tracefs"),
+                                       QStringLiteral("pstore"), QStringLiteral("bpf"), QStringLiteral("mqueue"),
+                                       QStringLiteral("hugetlbfs"), QStringLiteral("fusectl"), QStringLiteral("configfs"),
+                                       QStringLiteral("autofs"), QStringLiteral("binfmt_misc"), QStringLiteral("squashfs"),
+                                       QStringLiteral("overlay"), QStringLiteral("nsfs")};
+    QStringList roots;
+    for (const QStorageInfo& storage : QStorageInfo::mountedVolumes()) {
+        if (!storage.isValid() || !storage.isReady() || storage.isReadOnly())
+            continue;
+        const QString type = QString::fromLatin1(storage.fileSystemType());
+        const QString root = storage.rootPath();
+        if (pseudo.contains(type) || root.startsWith(QLatin1String("/proc")) || root.startsWith(QLatin1String("/sys"))
+            || root.startsWith(QLatin1String("/dev")) || root.startsWith(QLatin1String("/run/user/"))
+            || (root.startsWith(QLatin1String("/run")) && !root.startsWith(QLatin1String("/run/media"))))
+            continue;
+        if (!roots.contains(root))
+            roots << root;
+    }
+    std::sort(roots.begin(), roots.end(), [](const QString& a, const QString& b) {
+        if (a == QLatin1String("/") || b == QLatin1String("/"))
+            return a == QLatin1String("/") && b != QLatin1String("/");
+        return a < b;
+    });
+    if (roots.isEmpty())
+        roots << QStringLiteral("/");
+    return roots;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The volumes (mounted file systems) that folders live on, in place of drives: what kind a volume is,
 // its size and its free space. A folder's volume is that of its nearest existing folder; a folder that
@@ -39,3 +40,7 @@ QString VolumeRootOf(const QString& folder);
 TVolumeKind VolumeKindOf(const QString& root);
 qint64 VolumeSizeOf(const QString& root);
 qint64 VolumeFreeSpaceOf(const QString& root);
+
+// The mount points of the volumes a file can be written to (the system's own file systems left
+// out), "/" first, then in name order.
+QStringList MountedVolumes();

@@ -79,6 +79,8 @@ TEST_F(XmlServices, TagAndAttributeNames)
     EXPECT_TRUE(io->ExtractAttributeNamesFromXMLToObject(&names, QStringLiteral("Rows"), QStringLiteral("Row"), abort));
     EXPECT_EQ(names.ToQStringList(), (QStringList{"Id", "Name", "Id2"}));
     EXPECT_FALSE(io->ExtractTagNamesFromXMLToObject(&names, QStringLiteral("Nothing"), QString(), abort));
+    // The error box answered Ignore goes on with a false result (its default, Abort, abandons the operation).
+    Dialogs.Answer = mrIgnore;
     EXPECT_FALSE(io->ExtractTagNamesFromXMLToObject(nullptr, QStringLiteral("Load"), QString(), abort));
     ASSERT_EQ(Dialogs.Shown.size(), 1);
     EXPECT_TRUE(Dialogs.Shown[0].contains(QLatin1String("ExtractTagNamesFromXMLToObject() - AObject not defined")));

@@ -1,0 +1,233 @@
+// Backups and restores killed at random moments: a child process runs the work and is killed
+// (SIGKILL) after a random delay within the time a whole run takes; then the dataset, the registry and
+// the archive must be as before or as after, never half done, and the next start must find the same
+// dataset. The seed of every round is printed; TAV_FAULT_SEED and TAV_FAULT_ROUNDS repeat or lengthen
+// the rounds.
+
+#include "Shared/Backup/fmGlobalFileIO.h"
+#include "Shared/Backup/pt_BackupData.h"
+#include "Shared/Backup/pt_Globals.h"
+#include "Shared/Backup/pt_RestoreProgress.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilDatabases.h"
+#include "src/Db/DBAlias.h"
+#include "src/Platform/Data/Engine.h"
+#include "src/Platform/Files/ZipArchive.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "tests/Shared/Backup/BackupTestSupport.h"
+#include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int Rounds()
+{
+    const int n = qEnvironmentVariableIntValue("TAV_FAULT_ROUNDS");
+    return n > 0 ? n : 4;
+}
+
+unsigned Seed()
+{
+    bool ok = false;
+    const unsigned s = qEnvironmentVariable("TAV_FAULT_SEED").toUInt(&ok);
+    return ok ? s : std::random_device()();
+}
+
+// Runs the work in a child and kills it after the delay; true when the child ended by itself first
+// (with the code 0).
+bool RunAndKill(const std::function<void()>& work, int delayMs)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        int code = 0;
+        try {
+            work();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child failed: %s\n", e.what());
+            code = 3;
+        }
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    int status = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < delayMs) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        usleep(2000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        ADD_FAILURE() << "the child died of signal " << WTERMSIG(status);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class BackupFaults : public MaintenanceFixture {
+protected:
+    void SetUp() override
+    {
+        MaintenanceFixture::SetUp();
+        Volume.Kind = vkFixed;
+        Archive = folder.File(QStringLiteral("Backups/Main.zip"));
+        QDir().mkpath(folder.File(QStringLiteral("Backups")));
+        Exec(QStringLiteral("DELETE FROM RainGauges"));
+        for (int i = 1; i <= 200; ++i)
+            Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge, AvgRain) VALUES (1, %1, 'Gauge %1', %1.25)").arg(i));
+    }
+
+    QStringList FileRows(const QString& sql)
+    {
+        TDbConnectParams p;
+        p.Database = TavFile;
+        TDbConnectionPtr c = SqliteEngine().Connect(p);
+        TDbStatementPtr st = c->Prepare(sql);
+        QStringList rows;
+        while (st->Step()) {
+            QStringList values;
+            for (int i = 0; i < st->ColumnCount(); ++i)
+                values << st->Value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    QString State() { return FileRows(QStringLiteral("SELECT GaugeID, Gauge, AvgRain FROM RainGauges ORDER BY GaugeID")).join(';'); }
+    QString Registry() { return Rows(QStringLiteral("SELECT ID, ChildName, ChildMDB, GUID FROM ClientBudget ORDER BY ID"), TavCBDBName).join(';'); }
+    QByteArray Bytes(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void BackupNow()
+    {
+        CreateGlobalFileIO();
+        TClientObj main(QStringLiteral("Main, Main Dataset"), 1, 1);
+        const QString catalogue = WriteBackupCatalog({&main});
+        GlobalFileIO()->CatalogFileName = catalogue;
+        if (DoXMLZIPBackup({catalogue, TavFile}, Archive, false, true, QStringLiteral("Backup")) != 0)
+            throw Exception(QStringLiteral("backup did not complete"));
+        FreeGlobalFileIO();
+    }
+    bool RestoreNow()
+    {
+        TModalScript script([](const QString&) {});
+        script.ExpectForm(QStringLiteral("pt_RestoreProgressForm")).Always();
+        script.ExpectMessage().Always();
+        TZipReader reader(Archive);
+        const QString catalogue = folder.File(QStringLiteral("Backup.inf"));
+        reader.Extract(0, catalogue);
+        int fileVersion = 0;
+        double backupVersion = 0;
+        ReadBackupCatalog(catalogue, fileVersion, backupVersion);
+        TStringList list;
+        list.AddObject(QStringLiteral("Main"), IntToObj(1));
+        CreateGlobalFileIO();
+        const bool ok = RunRestore(Archive, &list, true, false, false, false, false, false);
+        FreeGlobalFileIO();
+        return ok;
+    }
+
+    TFakeVolume Volume;
+    QString Archive;
+};
+
+TEST_F(BackupFaults, AKilledBackupLeavesTheOldArchiveOrAWholeNewOne)
+{
+    BackupNow();
+    const QByteArray old = Bytes(Archive);
+    ASSERT_FALSE(old.isEmpty());
+    Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'after ' & GaugeID"));
+    const QString state = State();
+    const QString registry = Registry();
+    CloseAllDatabases();
+    QElapsedTimer timer;
+    timer.start();
+    const bool whole = RunAndKill([this] { BackupNow(); }, 60000);
+    const int full = int(timer.elapsed());
+    ASSERT_TRUE(whole) << "a backup run in a child did not finish";
+    const QByteArray fresh = Bytes(Archive);
+    ASSERT_NE(fresh, old);
+    const unsigned seed = Seed();
+    std::mt19937 random(seed);
+    for (int round = 0; round < Rounds(); ++round) {
+        QFile(Archive).open(QIODevice::WriteOnly | QIODevice::Truncate);
+        {
+            QFile f(Archive);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(old);
+        }
+        const int delay = int(random() % unsigned(full + 20));
+        RunAndKill([this] { BackupNow(); }, delay);
+        SCOPED_TRACE(QStringLiteral("seed %1 round %2 delay %3 ms").arg(seed).arg(round).arg(delay).toStdString());
+        const QByteArray now = Bytes(Archive);
+        if (now != old) {
+            // A new archive is whole: it opens and holds the catalogue and the dataset's every row.
+            TZipReader reader(Archive);
+            ASSERT_EQ(reader.Entries().size(), 2);
+            const QString out = folder.File(QStringLiteral("check/"));
+            QDir().mkpath(out);
+            ASSERT_TRUE(reader.Extract(1, out + QStringLiteral("tav.xml")));
+            EXPECT_EQ(CountXMLRecords(out + QStringLiteral("tav.xml")).value(QStringLiteral("raingauges")), 200);
+        }
+        EXPECT_EQ(State(), state);
+        EXPECT_EQ(Registry(), registry);
+    }
+}
+
+TEST_F(BackupFaults, AKilledRestoreLeavesTheDatasetAsBeforeOrRestoredWhole)
+{
+    const QString alias = GetAliasPath(TTavAlias::TAV);
+    BackupNow();
+    const QString backedUp = State();
+    const QString registry = Registry();
+    CloseAllDatabases();
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(RunAndKill([this] {
+        if (!RestoreNow())
+            throw Exception(QStringLiteral("the restore did not succeed"));
+    }, 60000)) << "a restore run in a child did not finish";
+    const int full = int(timer.elapsed());
+    EXPECT_EQ(State(), backedUp);
+    const unsigned seed = Seed();
+    std::mt19937 random(seed);
+    for (int round = 0; round < Rounds(); ++round) {
+        CloseAllDatabases();
+        {
+            TDbConnectParams p;
+            p.Database = TavFile;
+            SqliteEngine().Connect(p)->Execute(QStringLiteral("UPDATE RainGauges SET Gauge = 'changed ' || GaugeID, AvgRain = NULL"));
+        }
+        const QString changed = State();
+        const int delay = int(random() % unsigned(full + 20));
+        RunAndKill([this] { RestoreNow(); }, delay);
+        SCOPED_TRACE(QStringLiteral("seed %1 round %2 delay %3 ms").arg(seed).arg(round).arg(delay).toStdString());
+        const QString now = State();
+        EXPECT_TRUE(now == changed || now == backedUp) << now.left(200).toStdString();
+        EXPECT_EQ(FileRows(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        EXPECT_EQ(Registry(), registry);
+        EXPECT_EQ(GetAliasPath(TTavAlias::TAV), alias);
+    }
+    // The next start opens the same dataset.
+    EXPECT_TRUE(SwitchToDB(1, {}, {}));
+    EXPECT_EQ(GetAliasPath(TTavAlias::TAV), alias);
+}
+
+} // namespace
