@@ -44,7 +44,7 @@ protected:
         Dialogs.Shown.clear();
         Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')"));
         for (const auto& [id, name, size] : {std::tuple{21, "Creek", 30}, std::tuple{22, "Flat", 10}}) {
-            Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, IsCurrent) VALUES (1, %1, 1, '%2', %3, %3, True)")
+            Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, SeedArea, IsCurrent) VALUES (1, %1, 1, '%2', %3, %3, %3, True)")
                      .arg(id)
                      .arg(QString::fromLatin1(name))
                      .arg(size));

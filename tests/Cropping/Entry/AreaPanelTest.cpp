@@ -1,0 +1,137 @@
+// The area page outside a running wizard, over a freshly installed dataset with the paddocks "Creek"
+// (30 ha) and "Flat" (10 ha): choosing and removing paddocks from the source list, the area asked for
+// on a right click, the one-job box, the totals and what reaches the wizard's area list on leaving.
+
+#include "Cropping/Entry/AreaPanel.h"
+#include "src/Controls/CellGrid.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "tests/Cropping/Entry/PadWizardFixture.h"
+
+namespace {
+
+class AreaPage : public PadWizardFixture {
+protected:
+    void SetUp() override
+    {
+        PadWizardFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        op.Name = QStringLiteral("Fertiliser Applications");
+        op.OperationID = AreaRules::OpFertiliser;
+        op.NeedArea = true;
+        WizardData.Operation = &op;
+        WizardData.Year = QStringLiteral("2005");
+        WizardData.AreaList = new TAreaList;
+        page = std::make_unique<TAreaPanelForm>(nullptr);
+        page->kxWizardPanel1Create();
+        page->kxWizardPanel1New();
+        page->kxWizardPanel1Entry();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        if (WizardData.AreaList)
+            FreeAreaListItems(WizardData.AreaList);
+        delete WizardData.AreaList;
+        WizardData.AreaList = nullptr;
+        PadWizardFixture::TearDown();
+    }
+    int PaddockRow(const char* name)
+    {
+        TkxCellGrid* grid = page->grdUnCroppedAreas;
+        for (int row = 1; row < grid->RowCount(); ++row)
+            if (grid->Cells(0, row).contains(QString::fromLatin1(name)))
+                return row;
+        ADD_FAILURE() << "no paddock " << name;
+        return -1;
+    }
+    void Click(const char* name, bool right = false) { page->SourceRowClicked(page->grdUnCroppedAreas, PaddockRow(name), right); }
+    QString Worked(int row) { return page->grdSelectedAreas->Cells(5, row); }
+
+    PadWizard::TOperation op;
+    std::unique_ptr<TAreaPanelForm> page;
+};
+
+TEST_F(AreaPage, ClickingPaddocksSelectsAndRemovesThem)
+{
+    EXPECT_EQ(page->SelectedCount(), 0);
+    EXPECT_EQ(page->grdSelectedAreas->RowCount(), 2) << "an empty selection is one blank row";
+    Click("Creek");
+    Click("Flat");
+    ASSERT_EQ(page->SelectedCount(), 2);
+    EXPECT_EQ(Worked(1), QStringLiteral("30"));
+    EXPECT_EQ(Worked(2), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 40);
+    EXPECT_TRUE(page->TotalAreaLabel->Caption().startsWith(QStringLiteral("Total Area Selected : 40.000")));
+    EXPECT_TRUE(page->cbOneJobNo->isVisibleTo(page.get())) << "two areas of a fertiliser job offer one job per area";
+    EXPECT_TRUE(WizardData.LinkAreasOffered);
+
+    Click("Creek");
+    ASSERT_EQ(page->SelectedCount(), 1) << "a second click removes the area";
+    EXPECT_EQ(page->SelectedArea(1)->Pdk, QStringLiteral("Flat"));
+    EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 10);
+    EXPECT_FALSE(page->cbOneJobNo->isVisibleTo(page.get()));
+    EXPECT_FALSE(WizardData.LinkAreasOffered);
+
+    op.MultipleAllowed = false;
+    Click("Creek");
+    ASSERT_EQ(page->SelectedCount(), 1) << "one area only: the new one replaces the selection";
+    EXPECT_EQ(page->SelectedArea(1)->Pdk, QStringLiteral("Creek"));
+    Click("Creek");
+    EXPECT_EQ(page->SelectedCount(), 1) << "one area only: clicking it again keeps it";
+}
+
+TEST_F(AreaPage, ARightClickAsksForTheAreaUsed)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectInput(QStringLiteral("Area used? (Total: 30.000")).Answer(QStringLiteral("0"));
+    script.ExpectInput(QStringLiteral("Area used?")).Answer(QStringLiteral("abc"));
+    script.ExpectInput(QStringLiteral("Area used?")).Answer(mrCancel);
+    script.ExpectInput(QStringLiteral("Area used?")).Answer(QStringLiteral("12.5"));
+    for (int i = 0; i < 3; ++i) {
+        Click("Creek", true);
+        EXPECT_EQ(page->SelectedCount(), 0) << "answer " << i << " adds nothing";
+    }
+    Click("Creek", true);
+    script.Verify();
+    ASSERT_EQ(page->SelectedCount(), 1);
+    EXPECT_EQ(Worked(1), QStringLiteral("12.5"));
+    EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 12.5);
+}
+
+TEST_F(AreaPage, LeavingHandsTheAreasOverAfterTheChecks)
+{
+    // An empty selection with an area needed stays.
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectMessage(QStringLiteral("Please select at least one area before proceeding.")).Answer(mrOk);
+        EXPECT_THROW(page->kxWizardPanel1Exit(), EAbort);
+        script.Verify();
+    }
+    Click("Creek");
+    Click("Flat");
+    page->SetSelectedCell(5, 2, QStringLiteral("16"));
+    EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 46) << "typed worked areas count";
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectMessage(QStringLiteral("\"Maximum Workable\" area of 10")).Answer(mrNo);
+        EXPECT_THROW(page->kxWizardPanel1Exit(), EAbort) << "No to the warning keeps the page";
+        script.Verify();
+    }
+    page->SetSelectedCell(5, 2, QStringLiteral("8"));
+    page->kxWizardPanel1Exit();
+    ASSERT_EQ(WizardData.AreaList->Count(), 2);
+    EXPECT_EQ(WizardData.AreaList->Items(0)->Pdk, QStringLiteral("Creek"));
+    EXPECT_DOUBLE_EQ(WizardData.AreaList->Items(1)->WorkedArea, 8);
+    EXPECT_EQ(WizardData.AreaList->Items(1)->Year, QStringLiteral("2005"));
+    EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 38);
+
+    page->ClearSelectedAreas();
+    EXPECT_EQ(page->SelectedCount(), 0);
+    EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 0);
+    op.NeedArea = false;
+    page->kxWizardPanel1Exit();
+    EXPECT_EQ(WizardData.AreaList->Count(), 0) << "no area needed: an empty selection passes";
+}
+
+} // namespace
