@@ -20,6 +20,8 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QScopeGuard>
+
 using namespace AreaRules;
 
 TAreaPanelForm* AreaPanelForm = nullptr;
@@ -126,6 +128,22 @@ TAreaPanelForm::TAreaPanelForm(TComponent* owner)
     TotalAreaLabel->SetBounds(300, 10, 330, 16);
     TotalAreaLabel->SetAnchors(akLeft | akRight | akTop);
     TotalAreaLabel->SetAlignment(taRightJustify);
+
+    pnlFormButtons = new TPanel(this, QStringLiteral("pnlFormButtons"));
+    pnlFormButtons->SetAlign(alBottom);
+    pnlFormButtons->SetHeight(36);
+    pnlFormButtons->SetBevelOuter(bvNone);
+    pnlFormButtons->SetVisible(false);
+    btOK = new TButton(pnlFormButtons, QStringLiteral("btOK"), QStringLiteral("&OK"));
+    btOK->SetBounds(470, 6, 75, 25);
+    btOK->SetAnchors(akRight | akTop);
+    btOK->OnClick = [this](TObject*) { btOKClick(); };
+    btCancel = new TButton(pnlFormButtons, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
+    btCancel->SetBounds(552, 6, 75, 25);
+    btCancel->SetAnchors(akRight | akTop);
+    btCancel->SetModalResult(mrCancel);
+    btCancel->SetCancel(true);
+    btCancel->OnClick = [this](TObject*) { btCancelClick(); };
 
     grdSelectedAreas = new TSelectedAreasGrid(kxWizardPanel1, this);
     grdSelectedAreas->SetAlign(alClient);
@@ -640,4 +658,57 @@ void TAreaPanelForm::Refresh_CroppedAreas()
     if (op.OperationID == 1140)
         options |= faNonFodderOnly;
     FillAreas(grdCroppedAreas, options, WizardData.Year, 0);
+}
+
+void TAreaPanelForm::btOKClick()
+{
+    try {
+        kxWizardPanel1Exit();
+    } catch (const EAbort&) {
+        return;
+    } catch (const std::exception& e) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QString::fromUtf8(e.what()));
+        return;
+    }
+    SetModalResult(mrOk);
+}
+
+void TAreaPanelForm::btCancelClick()
+{
+    // The row selections of the job go back to what the dataset holds, unless the caller keeps its own.
+    if (ProgramOptions.RowSelection && !(Options & 8))
+        FillJobRowTempTables();
+}
+
+bool EditAreaSelection(int Options)
+{
+    if (WizardData.AreaList == nullptr)
+        WizardData.AreaList = new TAreaList;
+    TAreaList kept;
+    for (int i = 0; i < WizardData.AreaList->Count(); ++i)
+        kept.Add(CloneAreaInfo(WizardData.AreaList->GetItem(i)));
+    const auto freeKept = qScopeGuard([&kept] { FreeAreaListItems(&kept); });
+    bool ok = false;
+    try {
+        TAreaPanelForm form(nullptr);
+        form.Options = Options;
+        form.pnlFormButtons->SetVisible(true);
+        form.kxWizardPanel1Create();
+        form.kxWizardPanel1New();
+        FreeAreaListItems(WizardData.AreaList);
+        for (int i = 0; i < kept.Count(); ++i)
+            WizardData.AreaList->Add(CloneAreaInfo(kept.GetItem(i)));
+        form.kxWizardPanel1Entry();
+        ok = form.ShowModal() == mrOk;
+        form.kxWizardPanel1Destroy();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        FreeAreaListItems(WizardData.AreaList);
+        for (int i = 0; i < kept.Count(); ++i)
+            WizardData.AreaList->Add(CloneAreaInfo(kept.GetItem(i)));
+        UpdateWizardAreaTotals();
+    }
+    return ok;
 }

@@ -31,6 +31,10 @@ public:
     TButton* btnClearSelectedAreas = nullptr;
     TCheckBox* cbOneJobNo = nullptr;
     TLabel* TotalAreaLabel = nullptr;
+    TPanel* pnlFormButtons = nullptr; // OK and Cancel of the stand-alone use
+    TButton *btOK = nullptr, *btCancel = nullptr;
+    // Options of the stand-alone use: 4 no row details, 8 the caller's list held areas already.
+    int Options = 0;
 
     // Panel events.
     void kxWizardPanel1Create();
@@ -38,6 +42,9 @@ public:
     void kxWizardPanel1Entry();
     void kxWizardPanel1Exit();
     void kxWizardPanel1Destroy();
+    // Stand-alone use: OK runs the leaving checks and closes only when they pass.
+    void btOKClick();
+    void btCancelClick();
 
     // The selection (the grid's rows each own a clone of their area).
     void AddSelection(TAreaInfo* Area);
@@ -82,6 +89,10 @@ private:
     bool FCroppedEditable = false, FWorkedEditable = true;
     double FEntryTotal = 0;
 };
+
+// The area page as a dialog over the wizard's area list (the caller sets the operation, the season and
+// edit mode first); true on OK with the list replaced, false on Cancel with the list as it was.
+bool EditAreaSelection(int Options);
 
 // The page form now open (the driver clears its selection after each posted job); nullptr when none.
 extern TAreaPanelForm* AreaPanelForm;

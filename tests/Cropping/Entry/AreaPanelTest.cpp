@@ -134,4 +134,49 @@ TEST_F(AreaPage, LeavingHandsTheAreasOverAfterTheChecks)
     EXPECT_EQ(WizardData.AreaList->Count(), 0) << "no area needed: an empty selection passes";
 }
 
+// The picker over a saved job's areas, as the activity editor opens it.
+TEST_F(AreaPage, TheStandAlonePickerRestoresOnCancelAndNeedsAnArea)
+{
+    page.reset();
+    WizardData.EditingExisting = true;
+    WizardData.EditActivityID = 7;
+    for (int pdk : {21, 22}) {
+        auto* area = new TAreaInfo;
+        area->LoadForPaddock(pdk);
+        area->Year = WizardData.Year;
+        area->WorkedArea = pdk == 21 ? 12 : 6;
+        WizardData.AreaList->Add(area);
+    }
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectForm(QStringLiteral("AreaPanelForm")).Do([](TForm& form) {
+            auto& picker = static_cast<TAreaPanelForm&>(form);
+            ASSERT_EQ(picker.SelectedCount(), 2) << "the job's areas are chosen on opening";
+            EXPECT_EQ(picker.grdSelectedAreas->Cells(5, 1), QStringLiteral("12")) << "with their saved worked areas";
+            picker.RemoveSelectedRow(1);
+            EXPECT_EQ(picker.SelectedCount(), 1);
+        }).Click(QStringLiteral("btCancel"));
+        EXPECT_FALSE(EditAreaSelection(0));
+        script.Verify();
+        ASSERT_EQ(WizardData.AreaList->Count(), 2) << "Cancel restores the removed area";
+        EXPECT_DOUBLE_EQ(WizardData.AreaList->Items(0)->WorkedArea, 12);
+    }
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectForm(QStringLiteral("AreaPanelForm")).Do([](TForm& form) {
+            auto& picker = static_cast<TAreaPanelForm&>(form);
+            picker.ClearSelectedAreas();
+            ClickFormButton(form, QStringLiteral("btOK"));
+            EXPECT_EQ(form.ModalResult(), mrNone) << "no area: the dialog stays";
+            picker.SourceRowClicked(picker.grdUnCroppedAreas, 2, false);
+            ClickFormButton(form, QStringLiteral("btOK"));
+        });
+        script.ExpectMessage(QStringLiteral("Please select at least one area before proceeding.")).Answer(mrOk);
+        EXPECT_TRUE(EditAreaSelection(0));
+        script.Verify();
+        ASSERT_EQ(WizardData.AreaList->Count(), 1);
+        EXPECT_EQ(WizardData.AreaList->Items(0)->Pdk, QStringLiteral("Flat"));
+    }
+}
+
 } // namespace
