@@ -134,6 +134,41 @@ TEST_F(AreaPage, LeavingHandsTheAreasOverAfterTheChecks)
     EXPECT_EQ(WizardData.AreaList->Count(), 0) << "no area needed: an empty selection passes";
 }
 
+// A harvest-like operation on crop areas that keeps to one crop, over wheat on Creek and barley on Flat.
+TEST_F(AreaPage, UniqueCropsKeepTheFirstCropWithOneMessage)
+{
+    const int wheat = 901, barley = 902;
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 901, 'Wheat', 'Cereal')"));
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 902, 'Barley', 'Cereal')"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, 21, '2005', 'A', %1, -1, 20, True)").arg(wheat));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, 22, '2005', 'A', %1, -1, 8, True)").arg(barley));
+    op.Name = QStringLiteral("Chemical Applications");
+    op.OperationID = AreaRules::OpChemical;
+    op.UsesPaddocks = false;
+    op.UniqueCrops = true;
+    page->kxWizardPanel1New();
+    page->kxWizardPanel1Entry();
+    TkxCellGrid* crops = page->grdCroppedAreas;
+    ASSERT_EQ(page->pgSourceAreas->ActivePage(), page->tbsCroppedAreas) << "crop areas are offered first";
+    int wheatRow = -1, barleyRow = -1;
+    for (int row = 1; row < crops->RowCount(); ++row)
+        if (auto* area = dynamic_cast<TAreaInfo*>(crops->Objects(0, row)))
+            (area->CropID == wheat ? wheatRow : barleyRow) = row;
+    ASSERT_GT(wheatRow, 0);
+    ASSERT_GT(barleyRow, 0);
+    page->SourceRowClicked(crops, wheatRow, false);
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectMessage(QStringLiteral("You have already selected an Area with a Crop type of \"Wheat\"")).Answer(mrOk);
+        page->SourceRowClicked(crops, barleyRow, false);
+        script.Verify();
+    }
+    ASSERT_EQ(page->SelectedCount(), 1);
+    EXPECT_EQ(page->SelectedArea(1)->CropID, wheat);
+    EXPECT_EQ(page->grdSelectedAreas->Cells(4, 1), QStringLiteral("20")) << "the crop's cropped area";
+    EXPECT_EQ(page->grdSelectedAreas->Cells(5, 1), QStringLiteral("20")) << "worked: the arable area capped by the crop";
+}
+
 // The picker over a saved job's areas, as the activity editor opens it.
 TEST_F(AreaPage, TheStandAlonePickerRestoresOnCancelAndNeedsAnArea)
 {
