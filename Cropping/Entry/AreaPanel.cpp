@@ -39,6 +39,12 @@ QString Doubled(const QString& text)
 
 QString Number(double value) { return FloatToStr(value); }
 
+const QString SeedingNotice = QStringLiteral(
+    "Information Notice\n\nSeeding / Planting records form the basis for many other activities and subsequently\nadding or "
+    "removing these areas is not currently possible.\n\nHowever, you may modify the sizes of the areas invoved.\n\nTo add "
+    "extra areas, please enter them as a new Seeding / Planting operation.\n\nTo remove areas, you must first delete this "
+    "operation, and then re-enter them correctly as a new operation.");
+
 TAreaInfo* AreaOfRow(const TkxCellGrid* grid, int row)
 {
     if (row < 1 || row >= grid->RowCount())
@@ -117,7 +123,9 @@ TAreaPanelForm::TAreaPanelForm(TComponent* owner)
     pnlBottom->SetBevelOuter(bvNone);
     btnClearSelectedAreas = new TButton(pnlBottom, QStringLiteral("btnClearSelectedAreas"), QStringLiteral("Clear Areas"));
     btnClearSelectedAreas->SetBounds(6, 5, 90, 24);
-    btnClearSelectedAreas->OnClick = [this](TObject*) { ClearSelectedAreas(); };
+    btnClearSelectedAreas->OnClick = [this](TObject*) { btnClearSelectedAreasClick(); };
+    lblEditSeedingMsg = new TLabel(kxWizardPanel1, QStringLiteral("lblEditSeedingMsg"), SeedingNotice);
+    lblEditSeedingMsg->SetVisible(false);
     cbOneJobNo = new TCheckBox(pnlBottom, QStringLiteral("cbOneJobNo"), QStringLiteral("Link all areas as one Job"));
     cbOneJobNo->SetBounds(104, 8, 190, 18);
     cbOneJobNo->SetHint(QStringLiteral("Unclick to assign one job for each area"));
@@ -153,7 +161,7 @@ TAreaPanelForm::TAreaPanelForm(TComponent* owner)
     grdSelectedAreas->SetFixedRows(1);
     grdSelectedAreas->SetRowCount(2);
     grdSelectedAreas->OnDblClick = [this](TObject*) {
-        if (!Entry().ValveOperation)
+        if (!Entry().ValveOperation && !SeedingLocked())
             RemoveSelectedRow(grdSelectedAreas->Row());
     };
 
@@ -246,6 +254,9 @@ void TAreaPanelForm::kxWizardPanel1Entry()
         }
         FPreselecting = false;
     }
+    const bool locked = SeedingLocked();
+    lblEditSeedingMsg->SetVisible(locked);
+    pgSourceAreas->SetVisible(!locked);
     WriteHeaders();
     WizardData_CalcSelectedArea();
     FEntryTotal = WizardData.TotalWorkedArea;
@@ -365,8 +376,28 @@ bool TAreaPanelForm::RunSelectionChecks(const TAreaInfo* Area)
     return true;
 }
 
+bool TAreaPanelForm::SeedingLocked() const
+{
+    const TAreaEntry entry = Entry();
+    return entry.Seeding && entry.EditingSaved && !entry.Conversion;
+}
+
+void TAreaPanelForm::AbortIf_Editing_Not_Converting_Seeding() const
+{
+    if (SeedingLocked())
+        throw Exception(QString(SeedingNotice).replace(QLatin1Char('\n'), QLatin1Char('\r')));
+}
+
+void TAreaPanelForm::btnClearSelectedAreasClick()
+{
+    AbortIf_Editing_Not_Converting_Seeding();
+    ClearSelectedAreas();
+}
+
 void TAreaPanelForm::AddSelection(TAreaInfo* Area)
 {
+    if (!FPreselecting)
+        AbortIf_Editing_Not_Converting_Seeding();
     const TAreaEntry entry = Entry();
     if (!RunSelectionChecks(Area))
         return;
@@ -443,6 +474,7 @@ void TAreaPanelForm::ToggleSelection(TAreaInfo* Area)
 
 void TAreaPanelForm::RemoveSelectedRow(int Row)
 {
+    AbortIf_Editing_Not_Converting_Seeding();
     TAreaInfo* area = AreaOfRow(grdSelectedAreas, Row);
     if (!area)
         return;

@@ -66,6 +66,12 @@ public:
     void WizardData_CalcSelectedArea();
     bool ValidateSelectedAreas();
     void UpdateOneJobChoice();
+    // A seeding being edited (not converted) keeps its areas: adding, removing and clearing raise the
+    // notice shown on the page.
+    bool SeedingLocked() const;
+    void AbortIf_Editing_Not_Converting_Seeding() const;
+    void btnClearSelectedAreasClick();
+    TLabel* lblEditSeedingMsg = nullptr;
     void Refresh_UnCroppedAreas();
     void Refresh_CroppedAreas();
 

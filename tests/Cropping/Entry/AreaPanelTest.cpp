@@ -7,6 +7,9 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
+#include <QScopeGuard>
+#include <functional>
+
 namespace {
 
 class AreaPage : public PadWizardFixture {
@@ -167,6 +170,45 @@ TEST_F(AreaPage, UniqueCropsKeepTheFirstCropWithOneMessage)
     EXPECT_EQ(page->SelectedArea(1)->CropID, wheat);
     EXPECT_EQ(page->grdSelectedAreas->Cells(4, 1), QStringLiteral("20")) << "the crop's cropped area";
     EXPECT_EQ(page->grdSelectedAreas->Cells(5, 1), QStringLiteral("20")) << "worked: the arable area capped by the crop";
+}
+
+// A saved seeding being edited keeps its areas; only their sizes change.
+TEST_F(AreaPage, AnEditedSeedingKeepsItsAreas)
+{
+    page.reset();
+    op.Name = QStringLiteral("Seeding and Planting");
+    op.OperationID = AreaRules::OpSeeding;
+    WizardData.EditingExisting = true;
+    WizardData.EditActivityID = 15;
+    ActivityEditorHooks.HasActivity = [](int id) { return id == 15; };
+    const auto resetHooks = qScopeGuard([] { ActivityEditorHooks = TActivityEditorHooks(); });
+    auto* saved = new TAreaInfo;
+    saved->LoadForPaddock(21);
+    saved->Year = WizardData.Year;
+    saved->WorkedArea = 25;
+    WizardData.AreaList->Add(saved);
+    page = std::make_unique<TAreaPanelForm>(nullptr);
+    page->kxWizardPanel1Create();
+    page->kxWizardPanel1New();
+    page->kxWizardPanel1Entry();
+    ASSERT_EQ(page->SelectedCount(), 1) << "the saved area is chosen on entry despite the lock";
+    EXPECT_TRUE(page->lblEditSeedingMsg->isVisibleTo(page.get()));
+    EXPECT_TRUE(page->CroppedEditable());
+    auto expectNotice = [](const std::function<void()>& action, const char* what) {
+        try {
+            action();
+            ADD_FAILURE() << what << " was allowed";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Seeding / Planting records form the basis"))) << what;
+        }
+    };
+    expectNotice([&] { page->SourceRowClicked(page->grdUnCroppedAreas, 2, false); }, "adding");
+    expectNotice([&] { page->RemoveSelectedRow(1); }, "removing");
+    expectNotice([&] { page->btnClearSelectedAreasClick(); }, "clearing");
+    EXPECT_EQ(page->SelectedCount(), 1);
+    page->SetSelectedCell(4, 1, QStringLiteral("27"));
+    EXPECT_EQ(page->grdSelectedAreas->Cells(5, 1), QStringLiteral("25")) << "editing keeps the saved worked area";
+    EXPECT_DOUBLE_EQ(page->SelectedArea(1)->CroppedArea, 27);
 }
 
 // The picker over a saved job's areas, as the activity editor opens it.
