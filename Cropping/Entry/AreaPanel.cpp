@@ -11,6 +11,7 @@
 #include "Shared/db/dbListsCropAreas.h"
 #include "Shared/db/dbListsPaddocks.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/RtlMath.h"
@@ -99,6 +100,22 @@ TAreaPanelForm::TAreaPanelForm(TComponent* owner)
     pgSourceAreas->SetHeight(220);
     tbsCroppedAreas = new TTabSheet(pgSourceAreas, QStringLiteral("tbsCroppedAreas"), QStringLiteral("Crops"));
     tbsUnCroppedAreas = new TTabSheet(pgSourceAreas, QStringLiteral("tbsUnCroppedAreas"), PaddockTermCap);
+    auto* cropOptions = new TPanel(tbsCroppedAreas, QStringLiteral("pnlCroppedAreasOptions"));
+    cropOptions->SetAlign(alTop);
+    cropOptions->SetHeight(26);
+    cropOptions->SetBevelOuter(bvNone);
+    auto* sortLabel = new TLabel(cropOptions, QStringLiteral("lblCroppedAreasSortBy"), QStringLiteral("Sort By "));
+    sortLabel->SetBounds(6, 6, 50, 16);
+    rbCroppedAreasSortByCrop = new TRadioButton(cropOptions, QStringLiteral("rbCroppedAreasSortByCrop"), QStringLiteral("Crop/Paddock"));
+    rbCroppedAreasSortByCrop->SetBounds(58, 4, 100, 18);
+    rbCroppedAreasSortByCrop->SetChecked(true);
+    rbCroppedAreasSortByPdk = new TRadioButton(cropOptions, QStringLiteral("rbCroppedAreasSortByPdk"), QStringLiteral("Paddock/Crop"));
+    rbCroppedAreasSortByPdk->SetBounds(162, 4, 100, 18);
+    rbCroppedAreasSortByCrop->OnClick = [this](TObject*) { SortClick(rbCroppedAreasSortByCrop); };
+    rbCroppedAreasSortByPdk->OnClick = [this](TObject*) { SortClick(rbCroppedAreasSortByPdk); };
+    cbHideFullPaddocksList = new TCheckBox(cropOptions, QStringLiteral("cbHideFullPaddocksList"), QStringLiteral("Hide Paddock List"));
+    cbHideFullPaddocksList->SetBounds(270, 4, 130, 18);
+    cbHideFullPaddocksList->OnClick = [this](TObject*) { cbHideFullPaddocksListClick(); };
     grdCroppedAreas = new TkxCellGrid(tbsCroppedAreas, QStringLiteral("grdCroppedAreas"));
     grdCroppedAreas->SetAlign(alClient);
     grdCroppedAreas->SetColCount(4);
@@ -237,12 +254,17 @@ void TAreaPanelForm::kxWizardPanel1Entry()
     if (entry.ValveOperation)
         FCroppedEditable = FWorkedEditable = false;
     grdSelectedAreas->SetEditing(FCroppedEditable || FWorkedEditable);
-    tbsCroppedAreas->SetTabVisible(op.UsesCroppedAreas);
-    tbsUnCroppedAreas->SetTabVisible(op.UsesPaddocks);
-    Refresh_CroppedAreas();
-    Refresh_UnCroppedAreas();
+    FOptionEvents = false;
+    if (op.UsesCroppedAreas) {
+        const bool byCrop = GetConfigBoolean(clUserOrSystem, QStringLiteral("WizSortByCropPdk"), true);
+        rbCroppedAreasSortByCrop->SetChecked(byCrop);
+        rbCroppedAreasSortByPdk->SetChecked(!byCrop);
+    }
+    FOptionEvents = true;
+    SetupHidePaddockList();
+    Refresh_VisibleTabsAndControls();
     const bool preferCrops = !entry.Seeding && op.UsesCroppedAreas && grdCroppedAreas->RowCount() > 1 && AreaOfRow(grdCroppedAreas, 1);
-    pgSourceAreas->SetActivePage(preferCrops || !op.UsesPaddocks ? tbsCroppedAreas : tbsUnCroppedAreas);
+    pgSourceAreas->SetActivePage(preferCrops || !tbsUnCroppedAreas->TabVisible() ? tbsCroppedAreas : tbsUnCroppedAreas);
     if (entry.EditingSaved && SelectedCount() == 0 && WizardData.AreaList) {
         FPreselecting = true;
         try {
@@ -374,6 +396,56 @@ bool TAreaPanelForm::RunSelectionChecks(const TAreaInfo* Area)
     if (overheads.Applies)
         ApplyMultipleAllowed(overheads.MultipleAllowed);
     return true;
+}
+
+void TAreaPanelForm::SortClick(TRadioButton* Chosen)
+{
+    if (!FOptionEvents)
+        return;
+    FOptionEvents = false;
+    const bool byCrop = Chosen == rbCroppedAreasSortByCrop ? rbCroppedAreasSortByCrop->Checked() : !rbCroppedAreasSortByPdk->Checked();
+    rbCroppedAreasSortByCrop->SetChecked(byCrop);
+    rbCroppedAreasSortByPdk->SetChecked(!byCrop);
+    FOptionEvents = true;
+    SetConfigBoolean(clUserOrSystem, QStringLiteral("WizSortByCropPdk"), byCrop);
+    ClearSelectedAreas();
+    Refresh_VisibleTabsAndControls();
+}
+
+void TAreaPanelForm::SetupHidePaddockList()
+{
+    const PadWizard::TOperation& op = CurrentOperation();
+    const bool visible = op.UsesPaddocks && op.OperationID != OpSeeding;
+    FOptionEvents = false;
+    cbHideFullPaddocksList->SetVisible(visible);
+    cbHideFullPaddocksList->SetChecked(visible && !GetConfigBoolean(clUserOrSystem, QStringLiteral("WizShowPdkTab"), true));
+    FOptionEvents = true;
+}
+
+void TAreaPanelForm::cbHideFullPaddocksListClick()
+{
+    if (!FOptionEvents)
+        return;
+    SetConfigBoolean(clUserOrSystem, QStringLiteral("WizShowPdkTab"), !cbHideFullPaddocksList->Checked());
+    ClearSelectedAreas();
+    Refresh_VisibleTabsAndControls();
+}
+
+void TAreaPanelForm::Refresh_VisibleTabsAndControls()
+{
+    const PadWizard::TOperation& op = CurrentOperation();
+    const bool hidePaddocks = cbHideFullPaddocksList->isVisibleTo(this) && cbHideFullPaddocksList->Checked();
+    tbsUnCroppedAreas->SetTabVisible(op.UsesPaddocks && !hidePaddocks);
+    tbsCroppedAreas->SetTabVisible(op.UsesCroppedAreas);
+    if (tbsCroppedAreas->TabVisible())
+        Refresh_CroppedAreas();
+    if (tbsUnCroppedAreas->TabVisible())
+        Refresh_UnCroppedAreas();
+    if (pgSourceAreas->ActivePage() == tbsCroppedAreas && !op.UsesCroppedAreas && tbsUnCroppedAreas->TabVisible())
+        pgSourceAreas->SetActivePage(tbsUnCroppedAreas);
+    if (pgSourceAreas->ActivePage() == tbsUnCroppedAreas && !tbsUnCroppedAreas->TabVisible() && tbsCroppedAreas->TabVisible())
+        pgSourceAreas->SetActivePage(tbsCroppedAreas);
+    UpdateButtons();
 }
 
 bool TAreaPanelForm::SeedingLocked() const
@@ -685,6 +757,8 @@ void TAreaPanelForm::Refresh_CroppedAreas()
     if (FLoading || !op.UsesCroppedAreas)
         return;
     int options = faCurrentPaddocks;
+    if (rbCroppedAreasSortByPdk->Checked())
+        options |= faByFarm;
     if (op.OperationID == 1142)
         options |= faFodderOnly;
     if (op.OperationID == 1140)

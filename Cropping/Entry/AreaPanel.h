@@ -10,6 +10,7 @@ class TkxCellGrid;
 class TkxWizardPanel;
 class TLabel;
 class TPageControl;
+class TRadioButton;
 class TPanel;
 class TTabSheet;
 
@@ -28,6 +29,8 @@ public:
     TTabSheet *tbsCroppedAreas = nullptr, *tbsUnCroppedAreas = nullptr;
     TkxCellGrid *grdCroppedAreas = nullptr, *grdUnCroppedAreas = nullptr;
     TkxCellGrid* grdSelectedAreas = nullptr;
+    TRadioButton *rbCroppedAreasSortByCrop = nullptr, *rbCroppedAreasSortByPdk = nullptr;
+    TCheckBox* cbHideFullPaddocksList = nullptr;
     TButton* btnClearSelectedAreas = nullptr;
     TCheckBox* cbOneJobNo = nullptr;
     TLabel* TotalAreaLabel = nullptr;
@@ -72,6 +75,12 @@ public:
     void AbortIf_Editing_Not_Converting_Seeding() const;
     void btnClearSelectedAreasClick();
     TLabel* lblEditSeedingMsg = nullptr;
+    // The crop list's order ("Crop/Paddock" or "Paddock/Crop") and "Hide Paddock List", both kept in
+    // the settings (WizSortByCropPdk, WizShowPdkTab); a change clears the selection.
+    void SortClick(TRadioButton* Chosen);
+    void cbHideFullPaddocksListClick();
+    void SetupHidePaddockList();
+    void Refresh_VisibleTabsAndControls();
     void Refresh_UnCroppedAreas();
     void Refresh_CroppedAreas();
 
@@ -88,6 +97,7 @@ private:
     void WriteHeaders();
     void UpdateButtons();
     bool FLoading = true;
+    bool FOptionEvents = true;
     bool FRejectedByCropCheck = false;
     bool FPreselecting = false;
     bool FPageExitedBefore = false;

@@ -172,6 +172,44 @@ TEST_F(AreaPage, UniqueCropsKeepTheFirstCropWithOneMessage)
     EXPECT_EQ(page->grdSelectedAreas->Cells(5, 1), QStringLiteral("20")) << "worked: the arable area capped by the crop";
 }
 
+// The crop list's order and the hidden paddock list are remembered for the next entry.
+TEST_F(AreaPage, SortOrderAndHiddenPaddockListAreRemembered)
+{
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 901, 'Wheat', 'Cereal')"));
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 902, 'Barley', 'Cereal')"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, 21, '2005', 'A', 901, -1, 20, True)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, 22, '2005', 'A', 902, -1, 8, True)"));
+    page->kxWizardPanel1Entry();
+    auto firstCrop = [this] {
+        auto* area = dynamic_cast<TAreaInfo*>(page->grdCroppedAreas->Objects(0, 1));
+        return area ? area->CropID : -1;
+    };
+    EXPECT_TRUE(page->rbCroppedAreasSortByCrop->Checked());
+    EXPECT_EQ(firstCrop(), 902) << "crop first: barley before wheat";
+    Click("Creek");
+    page->rbCroppedAreasSortByPdk->click();
+    EXPECT_EQ(firstCrop(), 901) << "paddock first: Creek's wheat";
+    EXPECT_EQ(page->SelectedCount(), 0) << "a new order clears the selection";
+    EXPECT_TRUE(page->cbHideFullPaddocksList->isVisibleTo(page.get()));
+    page->cbHideFullPaddocksList->click();
+    EXPECT_FALSE(page->tbsUnCroppedAreas->TabVisible());
+
+    page = std::make_unique<TAreaPanelForm>(nullptr);
+    page->kxWizardPanel1Create();
+    page->kxWizardPanel1New();
+    page->kxWizardPanel1Entry();
+    EXPECT_TRUE(page->rbCroppedAreasSortByPdk->Checked());
+    EXPECT_TRUE(page->cbHideFullPaddocksList->Checked());
+    EXPECT_FALSE(page->tbsUnCroppedAreas->TabVisible());
+    EXPECT_EQ(page->pgSourceAreas->ActivePage(), page->tbsCroppedAreas);
+    page->cbHideFullPaddocksList->click();
+    EXPECT_TRUE(page->tbsUnCroppedAreas->TabVisible());
+
+    op.OperationID = AreaRules::OpSeeding;
+    page->kxWizardPanel1Entry();
+    EXPECT_FALSE(page->cbHideFullPaddocksList->isVisibleTo(page.get())) << "never offered for a seeding";
+}
+
 // A saved seeding being edited keeps its areas; only their sizes change.
 TEST_F(AreaPage, AnEditedSeedingKeepsItsAreas)
 {
