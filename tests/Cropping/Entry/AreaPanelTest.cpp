@@ -137,6 +137,20 @@ TEST_F(AreaPage, LeavingHandsTheAreasOverAfterTheChecks)
     EXPECT_EQ(WizardData.AreaList->Count(), 0) << "no area needed: an empty selection passes";
 }
 
+TEST_F(AreaPage, OnlyAChangedTotalTellsTheItemPages)
+{
+    Click("Creek");
+    page->kxWizardPanel1Exit();
+    EXPECT_EQ(WizardData.AreaChangedPages, 0u) << "the first pass sets nothing";
+    page->kxWizardPanel1Entry();
+    page->kxWizardPanel1Exit();
+    EXPECT_EQ(WizardData.AreaChangedPages, 0u) << "back and forward again without a change";
+    page->kxWizardPanel1Entry();
+    Click("Flat");
+    page->kxWizardPanel1Exit();
+    EXPECT_NE(WizardData.AreaChangedPages, 0u) << "a changed total is followed by every item page";
+}
+
 // A harvest-like operation on crop areas that keeps to one crop, over wheat on Creek and barley on Flat.
 TEST_F(AreaPage, UniqueCropsKeepTheFirstCropWithOneMessage)
 {
