@@ -2,6 +2,7 @@
 
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"

@@ -4,6 +4,7 @@
 
 #include "Cropping/Entry/AreaPanel.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
