@@ -296,8 +296,15 @@ bool XMLListImport::PostOrLog(bool inserting, bool changed)
     }
 }
 
+bool XMLListImport::IsDatasetOwnField(const QString& fieldName)
+{
+    return fieldName.compare(QLatin1String("ClientID"), Qt::CaseInsensitive) == 0;
+}
+
 bool XMLListImport::WriteIfChanged(TField* field, const QString& value, bool existing)
 {
+    if (IsDatasetOwnField(field->FieldName()))
+        return false;
     if (existing && field->AsString().trimmed() == value.trimmed())
         return false;
     WriteFieldValue(field, value);
@@ -334,7 +341,7 @@ void XMLListImport::InsertRow()
                     field->SetAsInteger(key);
                 continue;
             }
-            if (field)
+            if (field && !IsDatasetOwnField(f.FieldName))
                 WriteFieldValue(field, f.Value.trimmed());
         }
         PostRow(true, true);

@@ -96,6 +96,8 @@ protected:
     // Writes a file value when the field's trimmed text differs (an existing row) or always (a new
     // one); true when it wrote.
     bool WriteIfChanged(TField* field, const QString& value, bool existing);
+    // The business unit a row belongs to is the dataset's own, never the file's.
+    static bool IsDatasetOwnField(const QString& fieldName);
     void RunTableRule(const TTableRule& rule, bool importMissing, bool updateCosts);
     void ImportConsumables(bool importMissing, bool updateCosts);
     void ClearSharedClient();

@@ -427,7 +427,7 @@ void XMLListImport::ImportConsumables(bool importMissing, bool updateCosts)
                     RecordNewID(QStringLiteral("Consumables"), QStringLiteral("ConID"), key, oldKey);
                 } else if (links.contains(lower)) {
                     field->SetAsInteger(links.value(lower));
-                } else {
+                } else if (!IsDatasetOwnField(fd.FieldName)) {
                     WriteFieldValue(field, fd.Value);
                 }
             }
