@@ -69,6 +69,7 @@ const bool BackupCommandsRegistered = [] {
     dialogs.AddClient = [] { return ShowAddClient(); };
     dialogs.Backup = [] { ShowBackupForm(); };
     dialogs.Restore = [](int helpContext, const QString& caption) { return ShowRestoreForm(helpContext, caption); };
+    dialogs.ImportClientLists = [] { return ShowClientListImport(); };
     SetClientDatasetDialogs(std::move(dialogs));
     RegisterAreaCommand(QStringLiteral("EmailConnectionSettings1Click"), [](TScafoldForm&, TObject*) { ShowEmailSettings(); });
     RegisterAreaCommand(QStringLiteral("DataMaintenance2Click"), &DataMaintenance2Click);

@@ -1,6 +1,15 @@
 #include "Shared/Backup/ListExchangeForms.h"
 
 #include "Exchange/XMLProgressForm.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/db/dbUtilDebug.h"
+#include "src/DbDDF/AccessDDF.h"
+#include "src/Platform/Data/Data.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/StringList.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
@@ -200,4 +209,102 @@ bool ShowExportLists(int helpContext)
     Tpt_ExportListsForm1 form;
     form.SetHelpContext(helpContext);
     return form.ShowModal() == mrOk;
+}
+
+TfrmClientListImport::TfrmClientListImport(TComponent* owner)
+    : TListOptionsForm(owner, QStringLiteral("frmClientListImport"), QStringLiteral("Client Selection"), true)
+{
+    const int listHeight = 150;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* c = dynamic_cast<TControl*>(w))
+            c->SetTop(c->Top() + listHeight + 8);
+    lbxNames = new TListBox(this, QStringLiteral("lbxNames"));
+    lbxNames->SetMultiSelect(true);
+    lbxNames->SetBounds(12, 8, 446, listHeight);
+    SetClientHeight(ClientHeight() + listHeight + 8);
+    OpenDialog = new TOpenDialog(this);
+    OpenDialog->SetFilter(XmlFilter);
+    OpenDialog->SetDefaultExt(QStringLiteral("XML"));
+    OpenDialog->SetOptions(OpenDialog->Options() | ofFileMustExist);
+    btBrowse->OnClick = [this](TObject*) { btBrowseClick(); };
+    btGo->OnClick = [this](TObject*) { btImportClick(); };
+    OnShow = [this](TObject*) { FormShow(); };
+}
+
+void TfrmClientListImport::FormShow()
+{
+    TStringList names;
+    GetClientNameList(names, false);
+    lbxNames->Items().Clear();
+    for (int i = 0; i < names.Count(); ++i)
+        lbxNames->Items().AddObject(names.Strings(i), names.Objects(i));
+    StartClientID = CurrentClientID();
+    if (lbxNames->Count() > 0)
+        lbxNames->SetSelected(0, true);
+}
+
+void TfrmClientListImport::btBrowseClick()
+{
+    if (OpenDialog->Execute())
+        stFileName->SetCaption(OpenDialog->FileName());
+}
+
+bool TfrmClientListImport::ImportIntoClient(int clientID)
+{
+    if (!SetTavClient(clientID, {}, {}))
+        return false;
+    Session()->DropConnections();
+    LogDebugMsg(QStringLiteral("TAV Schema on Client List Import..."));
+    TAccessDDF ddf;
+    ddf.OnLog = [](TObject*, const QString& line) { LogDebug(QStringLiteral("DDF"), line); };
+    ddf.OnQuestion = [](const TQuestion&) { return qbIgnore; };
+    ddf.ApplySchemaFromFile(GetDBSchemaFileName(), QStringLiteral("TAV"), QStringLiteral("TAV"), TDDFOptions());
+    Session()->DropConnections();
+    RefreshUnitsList();
+    return Exchange::RunPreparedExchangeJob();
+}
+
+void TfrmClientListImport::btImportClick()
+{
+    SetModalResult(mrNone);
+    QList<int> clients;
+    for (int i = 0; i < lbxNames->Count(); ++i)
+        if (lbxNames->Selected(i))
+            clients << ObjToInt(lbxNames->Items().Objects(i));
+    if (clients.isEmpty()) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("You must select at least one client to import into..."));
+        return;
+    }
+    const QString file = ChosenFile();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Please choose a valid file to import from..."));
+        return;
+    }
+    try {
+        Exchange::PrepareClientListImport(file, file, Options(), rbUpdateCosts->Checked(), rbImportMissing->Checked());
+        for (int id : clients)
+            ImportIntoClient(id);
+        Exchange::FinishClientListImport();
+        SetTavClient(StartClientID, {}, {});
+        RefreshUnitsList();
+        SetModalResult(mrOk);
+    } catch (const Exception& e) {
+        Exchange::FreeExchangeJob();
+        ResetBusyCursor();
+        // The former dataset is made current again; the clients already done keep their lists.
+        if (CurrentClientID() != StartClientID)
+            SetTavClient(StartClientID, {}, {});
+        if (dynamic_cast<const EAbort*>(&e))
+            ShowInfoMessage(Caption(), QStringLiteral("Please Note"), e.Message());
+        else
+            ShowError(e, Caption());
+    }
+}
+
+bool ShowClientListImport()
+{
+    TfrmClientListImport form;
+    const bool ok = form.ShowModal() == mrOk;
+    ValidateDatabases({});
+    return ok;
 }

@@ -60,3 +60,23 @@ public:
 
 bool ShowImportLists(int helpContext);
 bool ShowExportLists(int helpContext);
+
+class TListBox;
+
+// Client Selection: reads one list file into each chosen client dataset in turn, each brought up to
+// the current schema first; afterwards the dataset that was current before is current again.
+class TfrmClientListImport : public TListOptionsForm {
+public:
+    explicit TfrmClientListImport(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TfrmClientListImport"); }
+    TListBox* lbxNames = nullptr;
+    TOpenDialog* OpenDialog = nullptr;
+    int StartClientID = 0;
+    void FormShow();
+    void btBrowseClick();
+    void btImportClick();
+    // Imports into one client dataset; false when it could not be made current.
+    bool ImportIntoClient(int clientID);
+};
+
+bool ShowClientListImport();

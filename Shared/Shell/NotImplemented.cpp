@@ -156,12 +156,6 @@ void ValidateLivestockDiary()
     ShowNotImplementedOnce("ValidateLivestockDiary");
 }
 
-bool ImportClientConfigurationLists()
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ExportDatasetColumns(TDataSet*, const QStringList&)
 {
     ShowNotImplemented();

@@ -105,10 +105,6 @@ bool AddRainGauge(TDataSet* gauges);
 // stations) with the option. Not built: the notice.
 void ShowEnvironConfigLists(int page, int option);
 
-// Configuration list exchange: the import of a client's configuration lists. Not built: the notice;
-// nothing is imported.
-bool ImportClientConfigurationLists();
-
 // Data exchange: the delimited-text export of the chosen columns. Not built: the notice.
 void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);
 

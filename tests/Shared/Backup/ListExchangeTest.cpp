@@ -151,4 +151,45 @@ TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
             << table << ShownLog.toStdString();
 }
 
+TEST_F(ListExchange, ImportForTwoClientsSwitchesToEachAndBack)
+{
+    Seed();
+    OpenMain();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_ExportListsForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click("btExport");
+        script.ExpectSaveFile().Answer(file);
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        Main->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
+    }
+    const QStringList before = Lists();
+    const int north = AddClient(QStringLiteral("North"));
+    SetTavClient(1, {}, {});
+    const int south = AddClient(QStringLiteral("South"));
+    SetTavClient(1, {}, {});
+    ASSERT_EQ(CurrentClientID(), 1);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
+            auto* names = FindControl<TListBox>(&f, "lbxNames");
+            ASSERT_EQ(names->Count(), 2);
+            names->SetSelected(0, true);
+            names->SetSelected(1, true);
+            ClickFormButton(f, "btBrowse");
+        }).Click(QStringLiteral("btImport"));
+        script.ExpectOpenFile().Answer(file);
+        script.ExpectForm(QStringLiteral("XMLProgressForm")).Times(2);
+        script.ExpectForm(QStringLiteral("TfrmImportLog")).Do([&](TForm& f) { ShownLog = FormTexts(f); }).Click("btnClose");
+        Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
+        script.Verify();
+    }
+    EXPECT_EQ(CurrentClientID(), 1);
+    // The log was begun anew for each client: it holds the last client's run only.
+    EXPECT_EQ(ShownLog.count("Import Log for"), 1) << ShownLog.toStdString();
+    for (int client : {north, south}) {
+        ASSERT_TRUE(SetTavClient(client, {}, {}));
+        EXPECT_EQ(Lists(), before) << client;
+    }
+}
+
 } // namespace
