@@ -3,8 +3,10 @@
 // import that writes nothing, and the import log shown.
 
 #include "Exchange/XMLListImport.h"
+#include "Exchange/XMLProgressForm.h"
 #include "Shared/Backup/ListExchangeForms.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
@@ -190,6 +192,49 @@ TEST_F(ListExchange, ImportForTwoClientsSwitchesToEachAndBack)
         ASSERT_TRUE(SetTavClient(client, {}, {}));
         EXPECT_EQ(Lists(), before) << client;
     }
+}
+
+TEST_F(ListExchange, AFailingSecondClientLeavesTheFirstImported)
+{
+    Seed();
+    OpenMain();
+    Exchange::TListOptions all;
+    all.All = true;
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        Exchange::StartListExport(file, file, all);
+    }
+    const QStringList before = Lists();
+    const int north = AddClient(QStringLiteral("North"));
+    SetTavClient(1, {}, {});
+    const int south = AddClient(QStringLiteral("South"));
+    SetTavClient(1, {}, {});
+    QString southFile = GetClientDatabaseName(south);
+    for (const QString& dir : {GetDatabasePath(), GetDatabasePath() + QStringLiteral("Clients/")})
+        if (QFile::exists(dir + southFile)) {
+            southFile = dir + southFile;
+            break;
+        }
+    ASSERT_TRUE(QFile::exists(southFile)) << southFile.toStdString();
+    QFile::remove(southFile);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
+            auto* names = FindControl<TListBox>(&f, "lbxNames");
+            names->SetSelected(0, true);
+            names->SetSelected(1, true);
+            ClickFormButton(f, "btBrowse");
+        }).Click(QStringLiteral("btImport"));
+        script.ExpectOpenFile().Answer(file);
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        script.ExpectMessage().Always();
+        script.ExpectForm(QStringLiteral("TfrmImportLog")).Click("btnClose");
+        Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
+    }
+    EXPECT_EQ(CurrentClientID(), 1);
+    ASSERT_TRUE(SetTavClient(north, {}, {}));
+    EXPECT_EQ(Lists(), before);
 }
 
 } // namespace
