@@ -153,6 +153,17 @@ TEST_F(ListImport, TableRules)
         << log.toStdString();
 }
 
+TEST_F(ListImport, CategoriesStopAtKey99WithALogLine)
+{
+    Exec("INSERT INTO LS_Categories (CatID, Category) VALUES (98, 'Deer')");
+    Write({{"LS_Categories", {{{"CatID", "4"}, {"Category", "Alpacas"}, {"URI", "C1"}},
+                              {{"CatID", "5"}, {"Category", "Camels"}, {"URI", "C2"}}}}});
+    Import();
+    EXPECT_EQ(Rows("SELECT CatID, Category FROM LS_Categories WHERE CatID > 98 ORDER BY CatID"),
+              QStringList{"99|Alpacas"});
+    EXPECT_TRUE(Log().contains("Category not added, the largest category key is 99 : Camels")) << Log().toStdString();
+}
+
 TEST_F(ListImport, FileNumbersReadUnderACommaSeparator)
 {
     FormatSettings.DecimalSeparator = QLatin1Char(',');
