@@ -151,11 +151,8 @@ void TXMLProgressForm::RunJob()
         break;
     }
     default:
-        if (JobType >= 3 && JobType <= 11) {
-            // The exchanges with the central system and of logged-out datasets are not built yet.
-            ShowNotImplemented();
+        if (JobType >= 3 && JobType <= 11 && !RunDatasetExchangeJob(JobType))
             return;
-        }
     }
     Done = true;
 }

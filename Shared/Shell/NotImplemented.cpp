@@ -156,6 +156,12 @@ void ValidateLivestockDiary()
     ShowNotImplementedOnce("ValidateLivestockDiary");
 }
 
+bool RunDatasetExchangeJob(int)
+{
+    ShowNotImplemented();
+    return false;
+}
+
 void ExportDatasetColumns(TDataSet*, const QStringList&)
 {
     ShowNotImplemented();
