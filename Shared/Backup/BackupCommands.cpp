@@ -2,6 +2,7 @@
 // sender and the main window's commands of this area.
 
 #include "Shared/Backup/DataMaintenance.h"
+#include "Shared/Backup/ListExchangeForms.h"
 #include "Shared/Backup/fmClientAdd.h"
 #include "Shared/Backup/frmSelectAClient.h"
 #include "Shared/Backup/pt_BackupData.h"
@@ -68,9 +69,23 @@ const bool BackupCommandsRegistered = [] {
     dialogs.AddClient = [] { return ShowAddClient(); };
     dialogs.Backup = [] { ShowBackupForm(); };
     dialogs.Restore = [](int helpContext, const QString& caption) { return ShowRestoreForm(helpContext, caption); };
+    dialogs.ImportClientLists = [] { return ShowClientListImport(); };
     SetClientDatasetDialogs(std::move(dialogs));
     RegisterAreaCommand(QStringLiteral("EmailConnectionSettings1Click"), [](TScafoldForm&, TObject*) { ShowEmailSettings(); });
     RegisterAreaCommand(QStringLiteral("DataMaintenance2Click"), &DataMaintenance2Click);
+    RegisterAreaCommand(QStringLiteral("ExportConfigurationLists2Click"), [](TScafoldForm& form, TObject*) {
+        form.RunGuarded(false, [] { ShowExportLists(0); });
+    });
+    RegisterAreaCommand(QStringLiteral("ImportConfigurationLists1Click"), [](TScafoldForm& form, TObject*) {
+        bool imported = false;
+        form.RunGuarded(false, [&imported] { imported = ShowImportLists(11205); });
+        if (imported) {
+            MarkAllDatasetsStale();
+            RefreshUnitsList();
+            form.RefreshAfterDatasetChange(5);
+        }
+        ResetBusyCursor();
+    });
     return true;
 }();
 

@@ -147,6 +147,7 @@ void FillNewClientDatasetWithConfigLists(bool copyLists)
 TfrmClientAdd::TfrmClientAdd(TComponent* owner, bool adding) : T_KeyForm(owner, QStringLiteral("frmClientAdd")), FAdding(adding)
 {
     SetCaption(adding ? QStringLiteral("Add a Client") : QStringLiteral("Edit a Client"));
+    SetBorderStyle(bsDialog);
     SetClientWidth(520);
     SetHelpContext(adding ? 13003 : 103);
     pnlTitle = new TPanel(this, QStringLiteral("pnlTitle"), QStringLiteral("Client Details"));

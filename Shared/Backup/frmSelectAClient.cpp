@@ -52,8 +52,10 @@ TfrmSelectAClient::TfrmSelectAClient(TComponent* owner) : T_KeyForm(owner, QStri
     SetClientHeight(380);
     pnlMaster = new TPanel(this, QStringLiteral("pnlMaster"), QStringLiteral("Client Info"));
     pnlMaster->SetBounds(0, 0, 600, 30);
+    pnlMaster->SetAnchors(akLeft | akTop | akRight);
     lbxNames = new TListBox(this, QStringLiteral("lbxNames"));
     lbxNames->SetBounds(8, 38, 440, 300);
+    lbxNames->SetAnchors(akLeft | akTop | akRight | akBottom);
     lbxNames->SetHint(QStringLiteral("Double click to select item..."));
     lbxNames->SetStyle(lbOwnerDrawFixed);
     lbxNames->SetItemHeight(18);
@@ -81,6 +83,7 @@ TfrmSelectAClient::TfrmSelectAClient(TComponent* owner) : T_KeyForm(owner, QStri
         b->SetWidth(130);
         b->SetHeight(25);
         b->SetLeft(460);
+        b->SetAnchors(akTop | akRight);
         return b;
     };
     btnSelect = button("btnSelect", QStringLiteral("&Select && Exit"));

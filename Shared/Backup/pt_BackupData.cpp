@@ -399,6 +399,7 @@ bool RunBackup(const QList<TClientObj*>& datasets, const QString& archivePath, b
 Tpt_BackupDataForm::Tpt_BackupDataForm(TComponent* owner) : T_KeyForm(owner, QStringLiteral("pt_BackupDataForm"))
 {
     SetCaption(QStringLiteral("Backup Data"));
+    SetBorderStyle(bsDialog);
     SetHelpContext(120300);
     SetClientWidth(520);
     SetClientHeight(430);

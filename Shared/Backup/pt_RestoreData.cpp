@@ -27,6 +27,7 @@
 Tpt_RestoreDataForm::Tpt_RestoreDataForm(TComponent* owner) : T_KeyForm(owner, QStringLiteral("pt_RestoreDataForm"))
 {
     SetCaption(QStringLiteral("Restore Data from Backup"));
+    SetBorderStyle(bsDialog);
     SetKeyPreview(true);
     SetClientWidth(520);
     SetClientHeight(440);

@@ -45,6 +45,15 @@ int AddClientDataset()
     return Dialogs().AddClient();
 }
 
+bool ImportClientConfigurationLists()
+{
+    if (!Dialogs().ImportClientLists) {
+        ShowNotImplemented();
+        return false;
+    }
+    return Dialogs().ImportClientLists();
+}
+
 void ShowBackupData()
 {
     if (!Dialogs().Backup) {

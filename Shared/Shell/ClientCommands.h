@@ -35,5 +35,7 @@ struct TClientDatasetDialogs {
     std::function<int()> AddClient;
     std::function<void()> Backup;
     std::function<bool(int helpContext, const QString& caption)> Restore;
+    // Import Configuration Lists for Clients (true when lists were imported).
+    std::function<bool()> ImportClientLists;
 };
 void SetClientDatasetDialogs(TClientDatasetDialogs dialogs);

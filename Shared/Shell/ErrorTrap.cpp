@@ -80,8 +80,8 @@ TModalResult ShowErrorTrap(const std::exception& error, const QString& context, 
     r.Text = text;
     r.DlgType = mtError;
     r.Buttons = TMsgDlgButtons{mbAbort, mbIgnore};
-    // Scripted runs that answer with the default button go on after the error.
-    r.DefaultResult = mrIgnore;
+    // Enter aborts the operation: nothing goes on past an unexpected failure unless the user chooses so.
+    r.DefaultResult = mrAbort;
     TCursorGuard arrow(crDefault);
     return ExecuteModal(r);
 }

@@ -156,7 +156,7 @@ void ValidateLivestockDiary()
     ShowNotImplementedOnce("ValidateLivestockDiary");
 }
 
-bool ImportClientConfigurationLists()
+bool RunDatasetExchangeJob(int)
 {
     ShowNotImplemented();
     return false;

@@ -105,9 +105,11 @@ bool AddRainGauge(TDataSet* gauges);
 // stations) with the option. Not built: the notice.
 void ShowEnvironConfigLists(int page, int option);
 
-// Configuration list exchange: the import of a client's configuration lists. Not built: the notice;
-// nothing is imported.
-bool ImportClientConfigurationLists();
+// Data exchange: the jobs of the exchange dialog with the central system and of logged-out datasets
+// (stock-number, stock advice notice and live-weight exports, list import from the central system,
+// check-in, log-out, remote export and import; job types 3 to 11). Not built: the notice; the job is
+// not done (false).
+bool RunDatasetExchangeJob(int jobType);
 
 // Data exchange: the delimited-text export of the chosen columns. Not built: the notice.
 void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);

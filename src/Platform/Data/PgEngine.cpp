@@ -871,6 +871,14 @@ Variant PgValue(const char* text, int length, unsigned int type, TFieldType asTy
     };
     auto real = [&]() { return Variant(QByteArray::fromRawData(text, length).toDouble()); };
     auto textValue = [&]() { return QString::fromUtf8(text, length); };
+    // A text the column's type cannot take reads as Null.
+    auto converted = [&]() -> Variant {
+        try {
+            return ConvertToFieldType(textValue(), asType);
+        } catch (const Exception&) {
+            return Variant();
+        }
+    };
     if (type == BoolOid) {
         const bool b = text[0] == 't';
         if (asType == ftBoolean)
@@ -901,19 +909,11 @@ Variant PgValue(const char* text, int length, unsigned int type, TFieldType asTy
     case ftAutoInc:
         if (number)
             return integer();
-        try {
-            return ConvertToFieldType(textValue(), asType);
-        } catch (const Exception&) {
-            return Variant();
-        }
+        return converted();
     case ftLargeint:
         if (number)
             return Variant(qlonglong(whole ? QByteArray::fromRawData(text, length).toLongLong() : Round(real().toDouble())));
-        try {
-            return ConvertToFieldType(textValue(), asType);
-        } catch (const Exception&) {
-            return Variant();
-        }
+        return converted();
     case ftFloat:
     case ftCurrency:
     case ftBCD:
@@ -924,11 +924,7 @@ Variant PgValue(const char* text, int length, unsigned int type, TFieldType asTy
     case ftTimeStamp:
         if (number)
             return real();
-        try {
-            return ConvertToFieldType(textValue(), asType);
-        } catch (const Exception&) {
-            return Variant();
-        }
+        return converted();
     case ftBoolean:
         if (number)
             return Variant(real().toDouble() != 0);

@@ -25,7 +25,11 @@
 TModalResult TRecordingModalHandler::Execute(TModalRequest& request)
 {
     Shown << request.Caption + QStringLiteral(" | ") + request.Text;
-    return Answer != mrNone ? Answer : request.DefaultResult;
+    if (Answer != mrNone)
+        return Answer;
+    if (request.Caption == QLatin1String("Error Trap..."))
+        return ErrorTrapAnswer;
+    return request.DefaultResult;
 }
 
 namespace {

@@ -20,6 +20,9 @@ public:
     QStringList Shown;
     // The answer to give; mrNone gives each dialog's default button.
     TModalResult Answer = mrNone;
+    // The answer to the error trap while Answer is mrNone: the recorded runs go on past an unexpected
+    // error (the trap's own default, Abort, ends the operation).
+    TModalResult ErrorTrapAnswer = mrIgnore;
 };
 
 // A client dataset, a work database, a query-definition database, a clients-and-budgets database and

@@ -16,6 +16,7 @@
 #include "src/Platform/Data/Engine.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/Support/ServerTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,6 +80,10 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
+        // Client dataset files, their locks and processes holding them are the file editions' own; a
+        // server edition's clients are schemas of its server database.
+        if (TestSupport::ServerRun())
+            GTEST_SKIP() << "client dataset files belong to the file editions";
         EditionFlags.UseMultiClient = true;
     }
     void TearDown() override

@@ -14,6 +14,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "tests/Support/ServerTestSupport.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include <QScopeGuard>
@@ -175,6 +176,9 @@ TEST_F(DataStepsTest, AnEmptyTemplateLeavesTheRowsInPlace)
 // removed rows back. A schema that failed to apply is never marked current by a later step.
 TEST_F(DataStepsTest, AFailedReplacementKeepsTheRowsAndAFailedSchemaStaysNotCurrent)
 {
+    // The refused insert is an engine trigger of the file engine.
+    if (TestSupport::ServerRun())
+        GTEST_SKIP() << "the injected failure is a trigger of the file engine";
     Exec(QStringLiteral("INSERT INTO Operations (OperationID, GroupID, Operation) VALUES (1301, 1, 'Drench')"));
     Exec(QStringLiteral("INSERT INTO Operations (OperationID, GroupID, Operation) VALUES (1302, 1, 'Mark')"), TavQueriesDBName);
     Exec(QStringLiteral("/*KX*/CREATE TRIGGER kx_refuse BEFORE INSERT ON Operations BEGIN SELECT RAISE(ABORT, 'refused'); END"));

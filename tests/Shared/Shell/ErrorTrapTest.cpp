@@ -69,6 +69,9 @@ TEST(ErrorTrap, AbortAbandonsTheOperationAndTheSilentAbortShowsNothing)
     script.ExpectMessage(QStringLiteral("Function : Scafold.FormShow()")).Answer(mrCancel);
     EXPECT_NO_THROW(ShowError(Exception(QStringLiteral("boom")), QStringLiteral("Scafold.FormShow()"))) << "the close box goes on";
     EXPECT_NO_THROW(ShowError(EAbort(QString()), QStringLiteral("nowhere")));
+    script.ExpectMessage(QStringLiteral("Function : Scafold.FormShow()")); // Enter: the default button
+    EXPECT_THROW(ShowError(Exception(QStringLiteral("boom")), QStringLiteral("Scafold.FormShow()")), EAbort)
+        << "Enter must not carry on past an unexpected failure";
     script.Verify();
 }
 

@@ -51,6 +51,7 @@ const QSet<QString> BuiltCommands = {
     "SetDemoDataDates1Click",
     "MergeConfigurationLists1Click", "Selectaclient1Click", "mniAddClientClick", "ReturnToMainDataset1Click",
     "DemoSwitchClick", "ImportConfigurationListsforaClient1Click", "BackupDataClick", "RestoreDataClick",
+    "ExportConfigurationLists2Click", "ImportConfigurationLists1Click",
     "TAVDisconnectedDesktop1Click", "RemoteSupport1Click",
     // The report framework's commands, which its library registers (tested with it).
     "Favourites1Click", "HarvestStockOnHandReport1Click", "PerennialRepsClick",

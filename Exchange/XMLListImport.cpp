@@ -1,0 +1,421 @@
+#include "Exchange/XMLListImport.h"
+
+#include "Exchange/XMLListImportRules.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/Global.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/Formulae.h"
+#include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilClient.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Data.h"
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace Exchange {
+
+namespace {
+
+const QString LocalAlias = QStringLiteral("TavLocal");
+
+QString NewIDKey(const QString& table, const QString& field, int oldKey)
+{
+    return (table.trimmed() + field.trimmed() + QString::number(oldKey)).toLower();
+}
+
+} // namespace
+
+double ListFileNumber(const QString& text, double defaultValue)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return defaultValue;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(t));
+    return value;
+}
+
+XMLListImport::XMLListImport()
+    : ListQuery(std::make_unique<TkxQuery>())
+{
+    ListQuery->SetDatabaseName(LocalAlias);
+    ListQuery->SetRequestLive(true);
+    ListQuery->BeforePost = [this](TDataSet* d) {
+        if (BeforePost)
+            BeforePost(*this, d);
+    };
+    ListQuery->AfterPost = [this](TDataSet* d) {
+        if (AfterPost)
+            AfterPost(*this, d);
+    };
+}
+
+XMLListImport::~XMLListImport() = default;
+
+// --- The log ----------------------------------------------------------------------------------------
+
+QString XMLListImport::LogFileName()
+{
+    return QDir(GetUserPath()).filePath(QStringLiteral("IMPORT.LOG"));
+}
+
+void XMLListImport::CreateLog()
+{
+    FLog = std::make_unique<QFile>(LogFileName());
+    if (!FLog->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Unable to create the import log %1").arg(LogFileName()));
+}
+
+void XMLListImport::OpenLog(bool startAnew)
+{
+    FLog = std::make_unique<QFile>(LogFileName());
+    const bool append = !startAnew && FLog->exists();
+    if (!FLog->open(append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Unable to create the import log %1").arg(LogFileName()));
+}
+
+void XMLListImport::LogLine(const QString& line)
+{
+    if (FLog && FLog->isOpen() && FLog->write((line + QStringLiteral("\r\n")).toUtf8()) < 0)
+        throw EInOutError(QStringLiteral("Unable to write the import log %1").arg(LogFileName()));
+}
+
+void XMLListImport::CloseLog()
+{
+    if (!FLog || !FLog->isOpen())
+        return;
+    LogTableTotals();
+    LogLine(QString());
+    LogLine(QStringLiteral("******** End of Import Log ********"));
+    LogLine(QString());
+    LogLine(QString());
+    FLog->close();
+}
+
+void XMLListImport::LogTableHeading()
+{
+    if (LoggedTable == TableName)
+        return;
+    LogTableTotals();
+    LoggedTable = TableName;
+    LogLine(QString());
+    LogLine(QStringLiteral("Table : ") + TableName);
+}
+
+void XMLListImport::LogTableTotals()
+{
+    if (LoggedTable.isEmpty())
+        return;
+    LogLine(QString());
+    LogLine(QStringLiteral("  Total number of rows inserted in the %1 table : %2").arg(LoggedTable).arg(InsertedCount));
+    LogLine(QStringLiteral("  Total number of rows updated in the %1 table : %2").arg(LoggedTable).arg(UpdatedCount));
+    InsertedCount = 0;
+    UpdatedCount = 0;
+}
+
+void XMLListImport::LogInserted(const QString& text)
+{
+    LogTableHeading();
+    LogLine(QStringLiteral("Record Inserted : ") + text);
+    ++InsertedCount;
+}
+
+void XMLListImport::LogError(const QString& where, const QString& data, const QString& message)
+{
+    LogTableHeading();
+    if (!where.isEmpty())
+        LogLine(QStringLiteral("Error : ") + where);
+    if (!data.isEmpty())
+        LogLine(QStringLiteral("Data  : ") + data);
+    if (!message.isEmpty())
+        LogLine(QStringLiteral("Error Message : ") + message);
+    if (FLog)
+        FLog->flush();
+}
+
+void XMLListImport::LogInvalidKey(const QString& text)
+{
+    LogTableHeading();
+    LogLine(QStringLiteral("Invalid Key Value(s) : ") + text);
+    if (FLog)
+        FLog->flush();
+}
+
+void XMLListImport::LogWriteError(const QString& message)
+{
+    LogError(QStringLiteral("Writing to table : ") + TableName, QString(), message);
+}
+
+// --- Runs -------------------------------------------------------------------------------------------
+
+void XMLListImport::RunImport(const QString& fileName, const TStringList& catalogue, bool importMissing,
+                              bool updateCosts, TProgressBar* progress)
+{
+    try {
+        LogLine(QStringLiteral("Import Log for ") + GetMainFormCaption(true, false));
+        LogLine(QStringLiteral("Date Imported : ") + DateToStr(Date()));
+        OpenXMLTextFile(fileName);
+        ImportTables(catalogue, importMissing, updateCosts, true, progress);
+    } catch (const Exception& e) {
+        LogError(QStringLiteral("Import ended"), QString(), e.Message());
+        CloseXMLTextFile();
+        CloseLog();
+        throw;
+    } catch (...) {
+        CloseXMLTextFile();
+        CloseLog();
+        throw;
+    }
+    CloseXMLTextFile();
+    CloseLog();
+}
+
+void XMLListImport::RunListImport(const QString& fileName, const TStringList& catalogue, bool importMissing,
+                                  bool updateCosts, TProgressBar* progress, TPostProc beforePost, TPostProc afterPost)
+{
+    BeforePost = std::move(beforePost);
+    AfterPost = std::move(afterPost);
+    CreateLog();
+    RunImport(fileName, catalogue, importMissing, updateCosts, progress);
+}
+
+void XMLListImport::RunClientListImport(const QString& fileName, const TStringList& catalogue, bool importMissing,
+                                        bool updateCosts, bool startAnew, TProgressBar* progress)
+{
+    OpenLog(startAnew);
+    RunImport(fileName, catalogue, importMissing, updateCosts, progress);
+}
+
+void XMLListImport::ImportTables(const TStringList& catalogue, bool importMissing, bool updateCosts,
+                                 bool includeLivestock, TProgressBar* progress)
+{
+    if (progress) {
+        progress->SetPosition(0);
+        progress->SetMax(100);
+    }
+    if (!FindTables())
+        return;
+    for (int i = 0; !AtFileEnd() && ReadTable(); ++i) {
+        if (const TTableObject* entry = CatalogueEntry(catalogue, TableName)) {
+            // From here on the table is named as the catalogue spells it.
+            TableName = entry->TableName;
+            if (!entry->LivestockList || includeLivestock)
+                ImportListTable(*entry, importMissing, updateCosts);
+        }
+        if (progress && catalogue.Count() > 0)
+            progress->SetPosition(int(double(i) / catalogue.Count() * 100));
+        RefreshActiveForm(true);
+    }
+}
+
+// --- Generic matching -------------------------------------------------------------------------------
+
+void XMLListImport::OpenListQuery(const QString& tableName)
+{
+    ListQuery->Close();
+    ListQuery->SetSQLText(QStringLiteral("select * from [") + tableName + QStringLiteral("]"));
+    ListQuery->Open();
+}
+
+QString XMLListImport::RowValue(const QString& fieldName, bool* present) const
+{
+    if (present)
+        *present = false;
+    if (!CurrentRow)
+        return QString();
+    for (const TFieldDefinition& f : CurrentRow->Fields)
+        if (f.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0) {
+            if (present)
+                *present = true;
+            return f.Value;
+        }
+    return QString();
+}
+
+void XMLListImport::ImportListTable(const TTableObject& entry, bool importMissing, bool updateCosts)
+{
+    OpenListQuery(entry.TableName);
+    FNameField = entry.LivestockList ? QString() : entry.NameField;
+    if (FNameField.isEmpty()) {
+        ImportTableByRule(importMissing, updateCosts);
+    } else {
+        FKeyField = entry.KeyField;
+        for (const auto& record : Records) {
+            CurrentRow = record.get();
+            bool hasName = false, hasUri = false;
+            const QString name = RowValue(FNameField, &hasName);
+            const QString uri = RowValue(QStringLiteral("URI"), &hasUri);
+            if (!hasName || !hasUri)
+                continue;
+            try {
+                bool found = ListQuery->Locate(QStringLiteral("URI"), uri, loCaseInsensitive);
+                if (!found)
+                    found = ListQuery->Locate(FNameField, name, loCaseInsensitive);
+                if (found && updateCosts)
+                    UpdateRow();
+                else if (!found && importMissing)
+                    InsertRow();
+            } catch (const Exception& e) {
+                LogWriteError(e.Message());
+            }
+        }
+    }
+    CurrentRow = nullptr;
+    ListQuery->Close();
+}
+
+void XMLListImport::PostRow(bool inserting, bool changed)
+{
+    if (!inserting && !changed) {
+        ListQuery->Cancel();
+        return;
+    }
+    ListQuery->Post();
+    LogTableHeading();
+    ++(inserting ? InsertedCount : UpdatedCount);
+}
+
+bool XMLListImport::PostOrLog(bool inserting, bool changed)
+{
+    try {
+        PostRow(inserting, changed);
+        return true;
+    } catch (const Exception& e) {
+        ListQuery->Cancel();
+        LogWriteError(e.Message());
+        return false;
+    }
+}
+
+bool XMLListImport::IsDatasetOwnField(const QString& fieldName)
+{
+    return fieldName.compare(QLatin1String("ClientID"), Qt::CaseInsensitive) == 0;
+}
+
+bool XMLListImport::WriteIfChanged(TField* field, const QString& value, bool existing)
+{
+    if (IsDatasetOwnField(field->FieldName()))
+        return false;
+    if (existing && field->AsString().trimmed() == value.trimmed())
+        return false;
+    WriteFieldValue(field, value);
+    return true;
+}
+
+void XMLListImport::UpdateRow()
+{
+    ListQuery->Edit();
+    try {
+        bool changed = false;
+        for (const TFieldDefinition& f : CurrentRow->Fields) {
+            if (f.FieldName.compare(FKeyField, Qt::CaseInsensitive) == 0)
+                continue;
+            if (TField* field = ListQuery->FindField(f.FieldName))
+                changed |= WriteIfChanged(field, f.Value.trimmed(), true);
+        }
+        PostRow(false, changed);
+    } catch (...) {
+        ListQuery->Cancel();
+        throw;
+    }
+}
+
+void XMLListImport::InsertRow()
+{
+    ListQuery->Append();
+    try {
+        for (const TFieldDefinition& f : CurrentRow->Fields) {
+            TField* field = ListQuery->FindField(f.FieldName);
+            if (f.FieldName.compare(FKeyField, Qt::CaseInsensitive) == 0) {
+                const int key = GetNextPrimaryID();
+                if (field && key != -1)
+                    field->SetAsInteger(key);
+                continue;
+            }
+            if (field && !IsDatasetOwnField(f.FieldName))
+                WriteFieldValue(field, f.Value.trimmed());
+        }
+        PostRow(true, true);
+    } catch (...) {
+        ListQuery->Cancel();
+        throw;
+    }
+}
+
+void XMLListImport::WriteFieldValue(TField* field, const QString& text)
+{
+    switch (field->DataType()) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        field->SetAsString(LocaliseDecimalSeparator(text.trimmed()));
+        break;
+    case ftDate:
+        field->SetAsString(NormaliseDateText(text, ftDate, true));
+        break;
+    case ftTime:
+        field->SetAsString(NormaliseDateText(text, ftTime, true));
+        break;
+    case ftDateTime:
+        field->SetAsString(NormaliseDateText(text, ftDateTime, true));
+        break;
+    default:
+        field->SetAsString(text);
+    }
+}
+
+// --- Keys -------------------------------------------------------------------------------------------
+
+QString XMLListImport::LookupIDByName(const QString& tableName, const QString& keyField, const QString& value,
+                                      const QString& whereField)
+{
+    const Variant key = GetValueFromSQL(QStringLiteral("Select [%1] from [%2] where [%3] = :Value")
+                                            .arg(keyField, tableName, whereField),
+                                        TSQLParams{{"Value", value}}, Variant(), LocalAlias);
+    if (key.isNull() || !key.isValid())
+        return QStringLiteral("0");
+    return key.toString();
+}
+
+void XMLListImport::RecordNewID(const QString& tableName, const QString& fieldName, int newKey, int oldKey)
+{
+    const QString key = NewIDKey(tableName, fieldName, oldKey);
+    if (!FNewIDs.contains(key))
+        FNewIDs.insert(key, newKey);
+}
+
+int XMLListImport::FindNewID(const QString& tableName, const QString& fieldName, int oldKey) const
+{
+    return FNewIDs.value(NewIDKey(tableName, fieldName, oldKey), 0);
+}
+
+QString XMLListImport::FindNewPerennialID(const QString& oldKeyText) const
+{
+    const QString key = (QStringLiteral("PerennialCropsPerennialID") + oldKeyText.trimmed()).toLower();
+    const auto it = FNewIDs.find(key);
+    return it == FNewIDs.end() ? QString() : QString::number(*it);
+}
+
+int XMLListImport::NextCategoryID()
+{
+    const int next = GetIntegerFromSQL(QStringLiteral("SELECT MAX(CatID) FROM LS_Categories")) + 1;
+    return next < 100 ? next : 999;
+}
+
+void XMLListImport::ClearSharedClient()
+{
+    if (EditionFlags.SqlServerEdition)
+        if (TField* f = ListQuery->FindField(QStringLiteral("ClientID")))
+            f->SetAsInteger(0);
+}
+
+} // namespace Exchange

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Exchange/TableObject.h"
+#include "Exchange/XMLBase.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QFile;
+class TDataSet;
+class TField;
+class TkxQuery;
+class TProgressBar;
+
+namespace Exchange {
+
+struct TTableRule;
+
+// Reads a configuration-list file into the current client dataset. Each row of the file is matched
+// to a dataset row by its URI, else by its name (or by a table rule's fields); a missing row is
+// inserted (ImportMissing), a matched one updated (UpdateCosts). Rows name the rows they refer to;
+// the names become the dataset's own keys again, and the new keys handed out are remembered so that
+// later tables of the file can follow them. Every row is posted on its own, so rows posted before an
+// error stay. What goes wrong is written to IMPORT.LOG in the user folder.
+class XMLListImport : public TXMLImportBase {
+public:
+    using TPostProc = std::function<void(XMLListImport&, TDataSet*)>;
+
+    XMLListImport();
+    ~XMLListImport() override;
+
+    // Runs of the exchange jobs: the list import (a new log) and the client list import (the log
+    // begun anew or appended to). The log is finished and the file closed also when a step fails; the
+    // error goes on to the caller.
+    void RunListImport(const QString& fileName, const TStringList& catalogue, bool importMissing, bool updateCosts,
+                       TProgressBar* progress = nullptr, TPostProc beforePost = {}, TPostProc afterPost = {});
+    void RunClientListImport(const QString& fileName, const TStringList& catalogue, bool importMissing,
+                             bool updateCosts, bool startAnew, TProgressBar* progress = nullptr);
+
+    void CreateLog();
+    void OpenLog(bool startAnew);
+    void CloseLog();
+    static QString LogFileName();
+
+    // The table loop: each table of the file that the catalogue holds is imported; others are passed
+    // over. The table's name reaches SQL only as the catalogue spells it.
+    virtual void ImportTables(const TStringList& catalogue, bool importMissing, bool updateCosts,
+                              bool includeLivestock, TProgressBar* progress);
+    virtual void ImportListTable(const TTableObject& entry, bool importMissing, bool updateCosts);
+    virtual void ImportTableByRule(bool importMissing, bool updateCosts);
+    virtual void ImportPerennialCrops(bool importMissing, bool updateCosts);
+    virtual void ImportPerennialRows(bool importMissing, bool updateCosts);
+    virtual void UpdateRow();
+    virtual void InsertRow();
+
+    // Writes a file value into a field: numbers of the file (always with ".") read in any regional
+    // setting, dates and times in the regional forms; the dataset converts the text.
+    static void WriteFieldValue(TField* field, const QString& text);
+
+    // The key of the first row of the table whose column equals the value, as text; "0" when there is
+    // none. The value is bound, never part of the SQL text; table and columns are the rules' own.
+    QString LookupIDByName(const QString& tableName, const QString& keyField, const QString& value,
+                           const QString& whereField);
+    void RecordNewID(const QString& tableName, const QString& fieldName, int newKey, int oldKey);
+    // The new key recorded for an old key, 0 when there is none.
+    int FindNewID(const QString& tableName, const QString& fieldName, int oldKey) const;
+    QString FindNewPerennialID(const QString& oldKeyText) const;
+    int NextCategoryID();
+
+    void LogTableHeading();
+    void LogTableTotals();
+    void LogInserted(const QString& text);
+    void LogError(const QString& where, const QString& data, const QString& message);
+    void LogInvalidKey(const QString& text);
+    void LogLine(const QString& line);
+
+    TPostProc BeforePost, AfterPost;
+    TTableRecord* CurrentRow = nullptr;
+    int InsertedCount = 0;
+    int UpdatedCount = 0;
+    QString LoggedTable;
+
+protected:
+    // Posts ListQuery: a new row or a changed one counts in the table's totals, an unchanged edit is
+    // cancelled. Errors go to the caller.
+    void PostRow(bool inserting, bool changed);
+    // Posts, or cancels and logs a failure ("Writing to table : <table>").
+    bool PostOrLog(bool inserting, bool changed);
+    void LogWriteError(const QString& message);
+    void OpenListQuery(const QString& tableName);
+    // The value of a field of CurrentRow (names without regard to case), and whether it is there.
+    QString RowValue(const QString& fieldName, bool* present = nullptr) const;
+    // Writes a file value when the field's trimmed text differs (an existing row) or always (a new
+    // one); true when it wrote.
+    bool WriteIfChanged(TField* field, const QString& value, bool existing);
+    // The business unit a row belongs to is the dataset's own, never the file's.
+    static bool IsDatasetOwnField(const QString& fieldName);
+    void RunTableRule(const TTableRule& rule, bool importMissing, bool updateCosts);
+    void ImportConsumables(bool importMissing, bool updateCosts);
+    void ClearSharedClient();
+
+    std::unique_ptr<TkxQuery> ListQuery;
+    QString FNameField, FKeyField;
+
+private:
+    void RunImport(const QString& fileName, const TStringList& catalogue, bool importMissing, bool updateCosts,
+                   TProgressBar* progress);
+    std::unique_ptr<QFile> FLog;
+    QHash<QString, int> FNewIDs;
+};
+
+// A number of a list file: always written with "." whatever the regional setting; blanks around it
+// are ignored. A text that is no number raises EConvertError, an empty one gives the default.
+double ListFileNumber(const QString& text, double defaultValue);
+
+} // namespace Exchange

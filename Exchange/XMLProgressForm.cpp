@@ -1,0 +1,216 @@
+#include "Exchange/XMLProgressForm.h"
+
+#include "Exchange/XMLListExport.h"
+#include "Exchange/XMLListImport.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ImportLog.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/db/dbUtilClient.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+namespace Exchange {
+
+namespace {
+
+struct TExchangeJob {
+    std::unique_ptr<TXMLProgressForm> Dialog;
+    std::unique_ptr<TStringList> Catalogue;
+};
+
+TExchangeJob& Job()
+{
+    static TExchangeJob job;
+    return job;
+}
+
+void Prepare(const QString& fileName, const QString& displayName, const TListOptions& options, int jobType)
+{
+    FreeExchangeJob();
+    Job().Dialog = std::make_unique<TXMLProgressForm>();
+    PushBusyCursor();
+    Job().Catalogue = BuildListCatalogue(options);
+    Job().Dialog->Catalogue = Job().Catalogue.get();
+    Job().Dialog->JobType = jobType;
+    Job().Dialog->FileName = fileName;
+    Job().Dialog->DisplayName = displayName;
+}
+
+void ShowImportLog()
+{
+    ShowLogFile(XMLListImport::LogFileName());
+}
+
+} // namespace
+
+TXMLProgressForm* CurrentExchangeDialog() { return Job().Dialog.get(); }
+
+void FreeExchangeJob()
+{
+    if (Job().Dialog)
+        PopBusyCursor();
+    Job().Dialog.reset();
+    Job().Catalogue.reset();
+}
+
+TXMLProgressForm::TXMLProgressForm(TComponent* owner) : TForm(owner, QStringLiteral("XMLProgressForm"))
+{
+    SetCaption(QStringLiteral("Data Export"));
+    SetBorderStyle(bsDialog);
+    SetClientWidth(420);
+    SetClientHeight(150);
+    ActivityPanel = new TPanel(this, QStringLiteral("ActivityPanel"), QStringLiteral("Data Export"));
+    ActivityPanel->SetBounds(0, 0, 420, 30);
+    auto* path = new TLabel(this, QStringLiteral("lblPath"), QStringLiteral("Path :"));
+    path->SetBounds(8, 42, 70, 16);
+    pnlFileName = new TPanel(this, QStringLiteral("pnlFileName"), QString());
+    pnlFileName->SetBounds(80, 38, 330, 22);
+    auto* progress = new TLabel(this, QStringLiteral("lblProgress"), QStringLiteral("Progress :"));
+    progress->SetBounds(8, 72, 70, 16);
+    ProgressBar1 = new TProgressBar(this, QStringLiteral("ProgressBar1"));
+    ProgressBar1->SetBounds(80, 70, 330, 18);
+    btAbort = new TButton(this, QStringLiteral("btAbort"), QStringLiteral("Abort"));
+    btAbort->SetBounds(170, 110, 80, 25);
+    btAbort->SetCancel(true);
+    btAbort->OnClick = [this](TObject*) { btAbortClick(); };
+    Timer = new TTimer(this, QStringLiteral("Timer"));
+    Timer->SetInterval(5);
+    Timer->SetEnabled(false);
+    Timer->OnTimer = [this](TObject*) {
+        Timer->SetEnabled(false);
+        SetModalResult(Done ? mrOk : mrCancel);
+    };
+    OnActivate = [this](TObject*) { FormActivate(); };
+    DoCreate();
+}
+
+void TXMLProgressForm::btAbortClick()
+{
+    // A running job is not stopped; the timer closes the dialog once the job has returned.
+    SetModalResult(mrNone);
+    RefreshActiveForm(true);
+}
+
+void TXMLProgressForm::FormActivate()
+{
+    if (Running) {
+        RefreshActiveForm(true);
+        return;
+    }
+    Running = true;
+    Done = false;
+    PushBusyCursor();
+    QString shown = DisplayName;
+    pnlFileName->SetCaption(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    try {
+        RunJob();
+    } catch (...) {
+        PopBusyCursor();
+        Running = false;
+        Timer->SetEnabled(true);
+        Application->HandleException(this);
+        return;
+    }
+    PopBusyCursor();
+    Running = false;
+    Timer->SetEnabled(true);
+}
+
+void TXMLProgressForm::RunJob()
+{
+    auto activity = [this](const QString& text) {
+        SetCaption(text);
+        ActivityPanel->SetCaption(text);
+    };
+    static const TStringList empty;
+    const TStringList& catalogue = Catalogue ? *Catalogue : empty;
+    switch (JobType) {
+    case 0: {
+        activity(QStringLiteral("Data Import"));
+        XMLListImport importer;
+        importer.RunListImport(FileName, catalogue, ImportMissing, UpdateCosts, ProgressBar1);
+        break;
+    }
+    case 1: {
+        activity(QStringLiteral("Data Import ") + GetMainFormCaption(true, false));
+        XMLListImport importer;
+        importer.RunClientListImport(FileName, catalogue, ImportMissing, UpdateCosts, StartLogAnew, ProgressBar1);
+        break;
+    }
+    case 2:
+        activity(QStringLiteral("Data Export"));
+        RefreshActiveForm(true);
+        RunListExport(FileName, catalogue, ProgressBar1);
+        break;
+    case 12: {
+        activity(QStringLiteral("Import Recommendations"));
+        XMLListImport importer;
+        importer.RunListImport(FileName, catalogue, ImportMissing, UpdateCosts, ProgressBar1);
+        break;
+    }
+    default:
+        if (JobType >= 3 && JobType <= 11 && !RunDatasetExchangeJob(JobType))
+            return;
+    }
+    Done = true;
+}
+
+void StartListExport(const QString& fileName, const QString& displayName, const TListOptions& options)
+{
+    Prepare(fileName, displayName, options, 2);
+    try {
+        QStringList tables;
+        for (int i = 0; i < Job().Catalogue->Count(); ++i)
+            tables << Job().Catalogue->Strings(i);
+        UpdateFieldsOnExport(tables, {QStringLiteral("URI")}, Job().Dialog->ProgressBar1);
+        Job().Dialog->ShowModal();
+    } catch (...) {
+        FreeExchangeJob();
+        throw;
+    }
+    FreeExchangeJob();
+}
+
+void StartListImport(const QString& fileName, const QString& displayName, const TListOptions& options,
+                     bool updateCosts, bool importMissing)
+{
+    Prepare(fileName, displayName, options, 0);
+    Job().Dialog->ImportMissing = importMissing;
+    Job().Dialog->UpdateCosts = updateCosts;
+    try {
+        Job().Dialog->ShowModal();
+    } catch (...) {
+        FreeExchangeJob();
+        ShowImportLog();
+        throw;
+    }
+    FreeExchangeJob();
+    ShowImportLog();
+}
+
+void PrepareClientListImport(const QString& fileName, const QString& displayName, const TListOptions& options,
+                             bool updateCosts, bool importMissing)
+{
+    Prepare(fileName, displayName, options, 1);
+    Job().Dialog->ImportMissing = importMissing;
+    Job().Dialog->UpdateCosts = updateCosts;
+    Job().Dialog->StartLogAnew = true;
+}
+
+bool RunPreparedExchangeJob()
+{
+    if (!Job().Dialog)
+        return false;
+    Job().Dialog->Running = false;
+    return Job().Dialog->ShowModal() == mrOk;
+}
+
+void FinishClientListImport()
+{
+    FreeExchangeJob();
+    ShowImportLog();
+}
+
+} // namespace Exchange

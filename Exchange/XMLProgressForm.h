@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Exchange/TableObject.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QString>
+#include <memory>
+
+class TButton;
+class TPanel;
+class TProgressBar;
+class TStringList;
+class TTimer;
+
+namespace Exchange {
+
+// The small modal dialog inside which an exchange job runs: it runs its job once, when first
+// activated, and closes itself when the job is over (OK when the job ran to its end, else Cancel).
+class TXMLProgressForm : public TForm {
+public:
+    explicit TXMLProgressForm(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TXMLProgressForm"); }
+
+    TPanel* ActivityPanel = nullptr;
+    TPanel* pnlFileName = nullptr;
+    TProgressBar* ProgressBar1 = nullptr;
+    TButton* btAbort = nullptr;
+    TTimer* Timer = nullptr;
+
+    bool Running = false;
+    bool Done = false;
+    bool StartLogAnew = false;
+    bool ImportMissing = true;
+    bool UpdateCosts = true;
+    QString FileName;
+    QString DisplayName;
+    // 0 list import, 1 client list import, 2 list export, 12 import of recommendations; 3 to 11 are
+    // the exchanges with the central system and the logged-out datasets.
+    int JobType = 0;
+    // The catalogue of the job (not owned).
+    const TStringList* Catalogue = nullptr;
+
+    void FormActivate();
+    void RunJob();
+    void btAbortClick();
+};
+
+// The one exchange job of the program: its dialog and catalogue, created by the set-up routines and
+// freed when the job ends.
+void StartListExport(const QString& fileName, const QString& displayName, const TListOptions& options);
+// Shows IMPORT.LOG afterwards, also after a failure.
+void StartListImport(const QString& fileName, const QString& displayName, const TListOptions& options,
+                     bool updateCosts, bool importMissing);
+// The client list import: prepared once, run once per client dataset, finished once.
+void PrepareClientListImport(const QString& fileName, const QString& displayName, const TListOptions& options,
+                             bool updateCosts, bool importMissing);
+// True when the job ran to its end.
+bool RunPreparedExchangeJob();
+void FinishClientListImport();
+// Frees a prepared job without showing the log (after a failure of the caller).
+void FreeExchangeJob();
+TXMLProgressForm* CurrentExchangeDialog();
+
+} // namespace Exchange

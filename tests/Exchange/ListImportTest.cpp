@@ -1,0 +1,226 @@
+// The list import: rows matched by URI or name, keys renumbered and followed, the table rules, the
+// log, and list files that are cut off or hostile.
+
+#include "Exchange/XMLListImport.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/db/dbUtil.h"
+#include "Shared/Shell/Version.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Exchange;
+
+namespace {
+
+using TRow = std::vector<std::pair<QString, QString>>;
+struct TFileTable {
+    QString Name;
+    std::vector<TRow> Rows;
+};
+
+class ListImport : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        EditionFlags.UseLivestock = true;
+        DatasetFixture::SetUp();
+        Exec("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Home & <Hill>', 'CLIENT')",
+             TavCBDBName);
+        SetCurrentClientID(1);
+        file = folder.File(QStringLiteral("lists.xml"));
+    }
+    void TearDown() override
+    {
+        EditionFlags.UseLivestock = false;
+        FormatSettings.DecimalSeparator = QLatin1Char('.');
+        DatasetFixture::TearDown();
+    }
+
+    void Write(const std::vector<TFileTable>& tables, bool cutOff = false)
+    {
+        QString text = "<?xml version=\"1.0\"?>\r\n<root>\r\n  <tables>\r\n";
+        for (const TFileTable& t : tables) {
+            text += "    <" + t.Name + ">\r\n";
+            for (const TRow& row : t.Rows) {
+                text += "      <record>\r\n";
+                for (const auto& [f, v] : row)
+                    text += "        <" + f + ">" + TXMLExportBase::EscapeXMLText(v) + "</" + f + ">\r\n";
+                text += "      </record>\r\n";
+            }
+            if (cutOff)
+                break;
+            text += "    </" + t.Name + ">\r\n";
+        }
+        if (!cutOff)
+            text += "  </tables>\r\n</root>\r\n";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+    void Import(bool importMissing = true, bool updateCosts = true)
+    {
+        TListOptions options;
+        options.All = true;
+        auto catalogue = BuildListCatalogue(options);
+        XMLListImport importer;
+        importer.RunListImport(file, *catalogue, importMissing, updateCosts);
+    }
+
+    QString Log()
+    {
+        QFile f(XMLListImport::LogFileName());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll());
+    }
+
+    QString file;
+};
+
+TEST_F(ListImport, GenericRowsMatchByUriThenNameAndInsertWithNewKeys)
+{
+    Exec("INSERT INTO CropNames (CropID, CropName, URI) VALUES (501, 'Wheat', 'U-W')");
+    Exec("INSERT INTO CropNames (CropID, CropName, URI) VALUES (502, 'Barley', 'OLD')");
+    Write({{"CropNames",
+            {{{"CropID", "7"}, {"CropName", "Wheat Renamed"}, {"URI", "U-W"}},
+             {{"CropID", "8"}, {"CropName", "barley"}, {"URI", "U-B"}},
+             {{"CropID", "9"}, {"CropName", "Oats"}, {"URI", "U-O"}},
+             {{"CropID", "10"}, {"CropName", "No uri"}}}}});
+    Import();
+    EXPECT_EQ(Scalar("SELECT CropName FROM CropNames WHERE CropID = 501").toString(), "Wheat Renamed");
+    EXPECT_EQ(Scalar("SELECT URI FROM CropNames WHERE CropID = 502").toString(), "U-B");
+    const int oats = Scalar("SELECT CropID FROM CropNames WHERE CropName = 'Oats'").toInt();
+    EXPECT_NE(oats, 9);
+    EXPECT_GT(oats, 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropNames WHERE CropName = 'No uri'").toInt(), 0);
+    const QString log = Log();
+    EXPECT_TRUE(log.contains("Total number of rows inserted in the CropNames table : 1")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Total number of rows updated in the CropNames table : 2")) << log.toStdString();
+    EXPECT_TRUE(log.contains("******** End of Import Log ********"));
+
+    // A second run writes nothing and reports nothing.
+    const QStringList before = Rows("SELECT CropID, CropName, URI FROM CropNames ORDER BY CropID");
+    Import();
+    EXPECT_EQ(Rows("SELECT CropID, CropName, URI FROM CropNames ORDER BY CropID"), before);
+    EXPECT_FALSE(Log().contains("Table : CropNames"));
+}
+
+TEST_F(ListImport, TableRules)
+{
+    Exec("INSERT INTO CropNames (CropID, CropName) VALUES (601, 'Wheat')");
+    Exec("INSERT INTO CropNames (CropID, CropName) VALUES (602, 'Grapes')");
+    Exec("INSERT INTO CropVarieties (VarietyID, CropID, Variety) VALUES (611, 601, 'Gold')");
+    Exec("INSERT INTO CropVarieties (VarietyID, CropID, Variety) VALUES (612, 602, 'Gold')");
+    Exec("INSERT INTO TargetsList (ItemID, ItemName) VALUES (621, 'Aphid')");
+    Exec("INSERT INTO PestList (CropID, PestID, URI) VALUES (601, 621, 'P-OLD')");
+    Exec("INSERT INTO LS_HarvestTypes (HarvestID, Item, Price, CACode) VALUES (631, 'Wool', 1, 'KEEP')");
+    Exec("INSERT INTO QV_Yards (YardID, Yard, Code) VALUES (641, 'North', 'N1')");
+    Exec("INSERT INTO GrowthStagesMaster (GrowthID, Stage) VALUES (651, 'Flowering')");
+    Exec("INSERT INTO CMonItemsMaster (ItemID, Item) VALUES (661, 'Nitrogen')");
+    Write({{"CropVarieties", {{{"VarietyID", "1"}, {"CropName", "Grapes"}, {"Variety", "Gold"}, {"URI", "V-G"}}}},
+           {"PestList", {{{"CropName", "Wheat"}, {"ItemName", "Aphid"}, {"URI", "P-NEW"}}}},
+           {"LS_Activity",
+            {{{"ActivityID", "1"}, {"Activity", "Built in"}, {"UserDefined", "False"}, {"URI", "A1"}},
+             {{"ActivityID", "2"}, {"Activity", "Drenching"}, {"UserDefined", "True"}, {"URI", "A2"}}}},
+           {"LS_HarvestTypes",
+            {{{"HarvestID", "1"}, {"Item", "wool"}, {"Price", "4.5"}, {"CACode", "FILE"}, {"URI", "H1"}}}},
+           {"CropLTGSGuide",
+            {{{"Variety", "Gold"}, {"Stage", "Flowering"}, {"Item", "Nitrogen"}, {"LongName", "No such test"},
+              {"LowValue", "1"}, {"HighValue", "2"}, {"URI", "G1"}}}},
+           {"GrowthStages",
+            {{{"CropName", "Wheat"}, {"Stage", "Unknown stage"}, {"DaysFromOrigin", "12"}, {"URI", "GS1"}}}},
+           {"QV_Yards", {{{"YardID", "5"}, {"Yard", "north"}, {"Code", "N2"}, {"URI", "Y1"}}}}});
+    Import();
+    // The first variety of the name, whatever its crop, moves to the file's crop.
+    EXPECT_EQ(Rows("SELECT VarietyID, CropID, URI FROM CropVarieties WHERE Variety = 'Gold' ORDER BY VarietyID"),
+              (QStringList{"611|602|V-G", "612|602|NULL"}));
+    // A pest row already there is never changed; a missing one would be inserted.
+    EXPECT_EQ(Rows("SELECT URI FROM PestList"), QStringList{"P-OLD"});
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM LS_Activity WHERE Activity = 'Built in'").toInt(), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM LS_Activity WHERE Activity = 'Drenching'").toInt(), 1);
+    EXPECT_EQ(Rows("SELECT Price, CACode, URI FROM LS_HarvestTypes WHERE HarvestID = 631"),
+              QStringList{"4.5|KEEP|NULL"});
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropLTGSGuide").toInt(), 0);
+    EXPECT_EQ(Rows("SELECT CropID, GrowthID, DaysFromOrigin, URI FROM GrowthStages"), QStringList{"601|0|12|GS1"});
+    EXPECT_EQ(Rows("SELECT YardID, Code, URI FROM QV_Yards WHERE Yard = 'North'"), QStringList{"641|N2|Y1"});
+    const QString log = Log();
+    EXPECT_TRUE(log.contains("Invalid Key Value(s) : VarietyId = 611, GrowthID = 651, ItemID = 661, LongName = 0, "
+                             "uri = G1, LowValue = 1, HighValue = 2"))
+        << log.toStdString();
+}
+
+TEST_F(ListImport, CategoriesStopAtKey99WithALogLine)
+{
+    Exec("INSERT INTO LS_Categories (CatID, Category) VALUES (98, 'Deer')");
+    Write({{"LS_Categories", {{{"CatID", "4"}, {"Category", "Alpacas"}, {"URI", "C1"}},
+                              {{"CatID", "5"}, {"Category", "Camels"}, {"URI", "C2"}}}}});
+    Import();
+    EXPECT_EQ(Rows("SELECT CatID, Category FROM LS_Categories WHERE CatID > 98 ORDER BY CatID"),
+              QStringList{"99|Alpacas"});
+    EXPECT_TRUE(Log().contains("Category not added, the largest category key is 99 : Camels")) << Log().toStdString();
+}
+
+TEST_F(ListImport, FileNumbersReadUnderACommaSeparator)
+{
+    FormatSettings.DecimalSeparator = QLatin1Char(',');
+    Exec("INSERT INTO CropNames (CropID, CropName) VALUES (601, 'Wheat')");
+    Exec("INSERT INTO CropVarieties (VarietyID, CropID, Variety) VALUES (611, 601, 'Gold')");
+    Exec("INSERT INTO GrowthStagesMaster (GrowthID, Stage) VALUES (651, 'Flowering')");
+    Exec("INSERT INTO CMonItemsMaster (ItemID, Item) VALUES (661, 'Nitrogen')");
+    Write({{"CropVarieties",
+            {{{"VarietyID", "1"}, {"CropName", "Wheat"}, {"Variety", "Gold"}, {"SeedCost", " 12.5 "}, {"URI", "V"}}}},
+           {"CropMIGSGuide",
+            {{{"Variety", "Gold"}, {"Stage", "Flowering"}, {"Item", "Nitrogen"}, {"LowValue", "1.25"},
+              {"HighValue", "2.5"}, {"URI", "G1"}}}}});
+    Import();
+    EXPECT_DOUBLE_EQ(Scalar("SELECT SeedCost FROM CropVarieties WHERE VarietyID = 611").toDouble(), 12.5);
+    EXPECT_EQ(Scalar("SELECT VarietyID FROM CropMIGSGuide").toInt(), 611);
+    EXPECT_DOUBLE_EQ(Scalar("SELECT LowValue FROM CropMIGSGuide").toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(Scalar("SELECT HighValue FROM CropMIGSGuide").toDouble(), 2.5);
+}
+
+TEST_F(ListImport, HostileFiles)
+{
+    const int farms = Scalar("SELECT COUNT(*) FROM Farms").toInt();
+    // Tables that the catalogue does not hold are passed over, their names never reach SQL.
+    Write({{"sqlite_master", {{{"name", "x"}, {"URI", "1"}}}},
+           {"Farms]; DROP TABLE Farms", {{{"Farm", "x"}, {"URI", "2"}}}},
+           {"CropNames", {{{"CropID", "1"}, {"CropName", "Rye"}, {"URI", "R"}}}}});
+    Import();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Farms").toInt(), farms);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropNames WHERE CropName = 'Rye'").toInt(), 1);
+
+    // Cut off in the middle of a table: the rows read stay.
+    Write({{"CropNames", {{{"CropID", "1"}, {"CropName", "Millet"}, {"URI", "M"}}}}}, true);
+    try {
+        Import();
+    } catch (const Exception&) {
+    }
+    EXPECT_TRUE(Log().contains("End of Import Log"));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropNames WHERE CropName = 'Millet'").toInt(), 1);
+
+    // A key that is no number ends the run with a log line and an error for the caller.
+    Write({{"CropNames", {{{"CropID", "1"}, {"CropName", "Rice"}, {"URI", "RI"}}}},
+           {"CropVarieties", {{{"VarietyID", "x1"}, {"CropName", "Rice"}, {"Variety", "V"}, {"URI", "V1"}}}}});
+    EXPECT_THROW(Import(), Exception);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropNames WHERE CropName = 'Rice'").toInt(), 1);
+    EXPECT_TRUE(Log().contains("x1")) << Log().toStdString();
+}
+
+TEST_F(ListImport, NamesAreBoundAndIDsFollowed)
+{
+    Exec("INSERT INTO CropNames (CropID, CropName) VALUES (601, 'O''Brien')");
+    XMLListImport importer;
+    EXPECT_EQ(importer.LookupIDByName("CropNames", "CropID", "O'Brien", "CropName"), "601");
+    EXPECT_EQ(importer.LookupIDByName("CropNames", "CropID", "x' OR '1'='1", "CropName"), "0");
+    importer.RecordNewID("PerennialCrops", "PerennialID", 900, 12);
+    importer.RecordNewID("PerennialCrops ", "PerennialID", 901, 12);
+    EXPECT_EQ(importer.FindNewPerennialID(" 12 "), "900");
+    EXPECT_EQ(importer.FindNewPerennialID("13"), "");
+}
+
+} // namespace
