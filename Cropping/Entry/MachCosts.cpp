@@ -1,6 +1,7 @@
 #include "Cropping/Entry/MachCosts.h"
 
 #include "Shared/Shell/Global.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
@@ -43,7 +44,59 @@ double HarvestShare(double AreaQuantity, double CostUnit, double AreaShare)
     return AreaShare;
 }
 
+void RecalcComponents(TComponents& Values, const TLetters& Letters, const TComponents& Rates, const TMachInputs& Inputs, bool FullMode,
+                      bool HasLabourRows, bool HasContractRows)
+{
+    for (int c = mcWork; c <= mcContract; ++c) {
+        if ((c == mcLabour && HasLabourRows) || (c == mcContract && HasContractRows))
+            continue;
+        const QChar letter = Letters[size_t(c)].toUpper();
+        if (letter == QLatin1Char('A') || letter.isNull())
+            continue;
+        if (!FullMode && !FollowsCostUnits(letter))
+            continue;
+        Values[size_t(c)] = ComponentPerArea(letter, Rates[size_t(c)], Inputs, Values[size_t(c)]);
+    }
+}
+
+double MachTonnes(double CostUnit, int CostUnitID, int CostPackID)
+{
+    const double tonne = GetUnitScale(3);
+    if (tonne <= 0)
+        return CostUnit;
+    if (CostPackID > 0 && GetPackageRow(CostPackID) && GetPackageUnitType(CostPackID) == QLatin1String("M"))
+        return CostUnit * GetPackageUnitScale(CostPackID) * GetPackageMultiples(CostPackID) / tonne;
+    if (CostUnitID < 1)
+        return CostUnit;
+    if (GetUnitType(CostUnitID) == QLatin1String("M"))
+        return CostUnit * GetUnitScale(CostUnitID) / tonne;
+    return CostUnit;
+}
+
 } // namespace MachCosts
+
+bool GetWorkMethodLabourRate(int MethodID, bool Contract, QString& Letter, double& Rate)
+{
+    Letter = QStringLiteral("A");
+    Rate = 0;
+    const auto q = OpenQuery(QStringLiteral("SELECT Labour, LabourCostType, Contract, ContractCostType FROM WorkList WHERE MethodID = :MethodID"),
+                             {{"MethodID", MethodID}});
+    if (q->Eof())
+        return false;
+    const QString contract = q->FieldByName("ContractCostType")->AsString().trimmed();
+    const QString labour = q->FieldByName("LabourCostType")->AsString().trimmed();
+    if (Contract && !contract.isEmpty()) {
+        Letter = contract;
+        Rate = q->FieldByName("Contract")->AsFloat();
+        return true;
+    }
+    if (!labour.isEmpty()) {
+        Letter = labour;
+        Rate = q->FieldByName("Labour")->AsFloat();
+        return true;
+    }
+    return false;
+}
 
 double GetHarvQtyForArea(int LoadKey, const QString& AreaKey)
 {

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <array>
 
 // The machinery page's cost arithmetic apart from the page: each cost component per area unit by its
 // cost-type letter, and an area's share of a harvest delivery's costs.
@@ -31,7 +32,27 @@ bool FollowsCostUnits(QChar Letter);
 // so the job's cost is neither lost nor counted twice.
 double HarvestShare(double AreaQuantity, double CostUnit, double AreaShare);
 
+// The four cost components of a work row in the order of the method's rates: machine (work) cost,
+// fuel, staff labour and contract labour.
+enum TMachComponent { mcWork, mcFuel, mcLabour, mcContract };
+using TComponents = std::array<double, 4>;
+using TLetters = std::array<QChar, 4>;
+// Recomputes a work row's components from its method's rates. In full mode (hours or area changed,
+// method chosen) every letter but A; on a change of the cost units only H, V and M. Labour and
+// Contract stay as they are while the row has staff (contract) rows of its own.
+void RecalcComponents(TComponents& Values, const TLetters& Letters, const TComponents& Rates, const TMachInputs& Inputs, bool FullMode,
+                      bool HasLabourRows, bool HasContractRows);
+
+// The tonnes the letter M prices: the cost units through the cost package's unit when it is a mass
+// unit, else through the cost unit when that is a mass unit, else the cost units as they are.
+double MachTonnes(double CostUnit, int CostUnitID, int CostPackID);
+
 } // namespace MachCosts
+
+// The letter and rate the labour picker prices a work method's labour or contract rows with: for the
+// contract cell the contract letter and rate when the method has a contract cost type, otherwise its
+// labour letter and rate; false (letter "A", rate 0) when the method has neither or is unknown.
+bool GetWorkMethodLabourRate(int MethodID, bool Contract, QString& Letter, double& Rate);
 
 // The quantity of a load (key above 0) harvested on an area (its key: paddock ID, season and crop code
 // run together; empty: every area); with key -999 the area's quantity over all loads.
