@@ -1,6 +1,10 @@
 #include "Cropping/Entry/PickLabour.h"
 
+#include "Cropping/Entry/PickRows.h"
 #include "Cropping/Shared/PadWizGlobals.h"
+#include "Cropping/Shared/RowSelection.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalGrids.h"
@@ -11,6 +15,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -60,6 +65,37 @@ TPickLabourForm::TPickLabourForm(TComponent* owner)
         edtAdditional->SetText(FormatFloat(QStringLiteral("0.00"), SafeStrToFloat(edtAdditionalPerX->Text(), 0) * WizardData.TotalWorkedArea));
         ShowTotals();
     };
+    RowsDlg = new TBitBtn(this, QStringLiteral("RowsDlg"), QStringLiteral("Rows..."));
+    RowsDlg->SetBounds(10, 284, 90, 24);
+    RowsDlg->SetVisible(false);
+    RowsDlg->OnClick = [this](TObject*) { RowsDlgCustomDlg(); };
+
+    // The rows' fields, in the grid's order, with the rows worked and the cost per area unit.
+    auto add = [this](TField* f, const char* name, const char* label) {
+        f->SetFieldName(QString::fromLatin1(name));
+        f->SetDisplayLabel(QString::fromLatin1(label));
+        f->SetDataSet(tbPickRecs);
+        return f;
+    };
+    add(new TIntegerField(this), "LabrID", "Labour");
+    add(new TStringField(this), "ReceiptNumber", "Receipt~No")->SetSize(10);
+    add(new TFloatField(this), "HoursWorked", "Hours");
+    TField* rows = add(new TIntegerField(this), "Rows", "Rows ");
+    rows->SetFieldKind(fkCalculated);
+    rows->SetReadOnly(true);
+    add(new TFloatField(this), "NumItems", "Number~of Items");
+    add(new TCurrencyField(this), "RatePerItem", "Rate~($/Item)");
+    add(new TCurrencyField(this), "Rate", "Rate~($/Hour)");
+    add(new TCurrencyField(this), "TotalCost", "Total~$");
+    TField* costHa = add(new TCurrencyField(this), "CostHa", "Total~($/Ha)");
+    costHa->SetFieldKind(fkCalculated);
+    costHa->SetReadOnly(true);
+    add(new TIntegerField(this), "ClientID", "ClientID");
+    add(new TIntegerField(this), "WorkRecsKey", "WorkRecsKey");
+    add(new TStringField(this), "URI", "URI")->SetSize(32);
+    tbPickRecs->OnCalcFields = [this](TDataSet*) { CalcFields(); };
+    tbPickRecs->BeforeDelete = [this](TDataSet*) { BeforeDelete(); };
+
     OK->SetModalResult(mrNone);
     OK->OnClick = [this](TObject*) { OKClick(); };
     tbPickRecs->OnNewRecord = [this](TDataSet*) { NewRecord(); };
@@ -93,6 +129,7 @@ void TPickLabourForm::Prepare(const QString& CostType, int WorkKey, double Given
     lblTotalXCosts->SetCaption(contract ? QStringLiteral("Selected Contract Costs :") : QStringLiteral("Selected Labour Costs :"));
     const QString letter = CostType.toUpper();
     FItemsShown = letter != QLatin1String("A") && letter != QLatin1String("T");
+    FRowsMode = !EditionFlags.CropDiaryEdition && ProgramOptions.RowSelection && (Flags & plPerArea) && letter == QLatin1String("I");
     FDefaults.Hours = DefaultHours;
     FDefaults.RatePerItem = letter == QLatin1String("I") || letter == QLatin1String("O") ? DefaultRatePerItem : 0;
     const QString condition = QStringLiteral("WorkRecsKey = %1").arg(WorkKey);
@@ -111,10 +148,14 @@ void TPickLabourForm::Prepare(const QString& CostType, int WorkKey, double Given
         show(hidden, false);
     show("LabrID", true, contract ? QStringLiteral("Contractor") : QStringLiteral("Labour"));
     show("HoursWorked", true, QStringLiteral("Hours"));
-    show("NumItems", FItemsShown, QStringLiteral("Number~of Items"));
-    show("RatePerItem", FItemsShown, QStringLiteral("Rate~($/Item)"));
+    show("NumItems", FItemsShown, FRowsMode ? QStringLiteral("Number~of Plants") : QStringLiteral("Number~of Items"));
+    show("RatePerItem", FItemsShown, FRowsMode ? QStringLiteral("Rate~($/Plant)") : QStringLiteral("Rate~($/Item)"));
+    show("Rows", FRowsMode);
+    show("CostHa", Flags & plPerArea);
     show("Rate", true, QStringLiteral("Rate~($/Hour)"));
     show("TotalCost", true, QStringLiteral("Total~$"));
+    RowsDlg->SetVisible(FRowsMode && !(Flags & plViewOnly));
+    SelectGridFieldsFromDataSet(tbPickRecs, TheGrid);
     if (Flags & plViewOnly) {
         stOnlyView->SetVisible(true);
         DBNavigator1->SetVisible(false);
@@ -168,6 +209,64 @@ void TPickLabourForm::NewRecord()
     tbPickRecs->FieldByName("ClientID")->SetAsInteger(CurrentClientID());
     TLabourRow row;
     FDefaults.NewRow(row, FItemsShown);
+    if (FRowsMode) {
+        // The plants of the rows worked are the items.
+        row.NumItems = GetLabourRowPlants(FWorkKey, 0);
+        RecalculateNewRow(row, FItemsShown);
+    }
+    WriteRow(row);
+}
+
+int TPickLabourForm::RowCount() const
+{
+    TField* id = tbPickRecs->FindField(QStringLiteral("LabrID"));
+    const int labourer = id && !id->IsNull() ? id->AsInteger() : 0;
+    const int rows = GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM LabrRowRecs WHERE (JobNo = :JobNo) AND (WorkRecsKey = :WorkRecsKey) AND (LabrID = "
+                                                    ":LabrID)"),
+                                     {{"JobNo", WizardData.RowSelectionJobID}, {"WorkRecsKey", FWorkKey}, {"LabrID", labourer}}, 0, TavWorkDBName)
+                         .toInt();
+    return rows > 0 ? rows : WizardData.SelectedRowCount;
+}
+
+void TPickLabourForm::CalcFields()
+{
+    TField* total = tbPickRecs->FindField(QStringLiteral("TotalCost"));
+    if (TField* costHa = tbPickRecs->FindField(QStringLiteral("CostHa")))
+        costHa->SetAsFloat(total ? SafeDivide(total->AsFloat(), GetWizardTotalArea()) : 0.0);
+    if (TField* rows = tbPickRecs->FindField(QStringLiteral("Rows")))
+        rows->SetAsInteger(FRowsMode ? RowCount() : 0);
+}
+
+void TPickLabourForm::BeforeDelete()
+{
+    if (!FRowsMode)
+        return;
+    TField* id = tbPickRecs->FieldByName("LabrID");
+    if (!id->IsNull())
+        DeleteLabrRowWork(WizardData.RowSelectionJobID, FWorkKey, id->AsInteger());
+}
+
+void TPickLabourForm::RowsDlgCustomDlg()
+{
+    if (!FRowsMode || (FFlags & plViewOnly))
+        return;
+    TField* id = tbPickRecs->FieldByName("LabrID");
+    if (tbPickRecs->IsEmpty() || id->IsNull() || id->AsInteger() < 1) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), Format(QStringLiteral("Please specify the %s before proceeding."), {QStringLiteral("Labour")}));
+        return;
+    }
+    const QString name = GetValueFromSQL(QStringLiteral("SELECT LabrName FROM LabrListUnique WHERE LabrID = :LabrID"), {{"LabrID", id->AsInteger()}}, QString())
+                             .toString();
+    int rows = 0, plants = 0;
+    if (!PickLabourRows(FWorkKey, id->AsInteger(), name, rows, plants) || rows < 1)
+        return;
+    if (tbPickRecs->State() == dsBrowse)
+        tbPickRecs->Edit();
+    FGuard = true;
+    const auto release = qScopeGuard([this] { FGuard = false; });
+    TLabourRow row = ReadRow();
+    row.NumItems = plants;
+    Recalculate(row, lcNumItems, FItemsShown);
     WriteRow(row);
 }
 

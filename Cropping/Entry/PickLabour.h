@@ -3,6 +3,7 @@
 #include "Cropping/Entry/LabourCosts.h"
 #include "Shared/Shell/PickRecs.h"
 
+class TBitBtn;
 class TEdit;
 
 // Modes of the labour picker, combined.
@@ -21,10 +22,18 @@ public:
     TLabel *stOnlyView = nullptr, *lblTotalXCosts = nullptr, *stTotalXCosts = nullptr, *stTotal = nullptr,
            *stTotalXCostsPerX = nullptr, *stTotalPerX = nullptr;
     TEdit *edtAdditional = nullptr, *edtAdditionalPerX = nullptr;
+    TBitBtn* RowsDlg = nullptr;
 
     // Prepares the picker for the work row (the rows snapshot taken and filtered) before it shows.
     void Prepare(const QString& CostType, int WorkKey, double GivenCost, int Flags, double DefaultRatePerItem, double DefaultHours);
     bool ItemsShown() const { return FItemsShown; }
+    // Perennial rows are recorded and the work is paid per plant: the rows each labourer worked are
+    // chosen in the row picker and their plants are the items.
+    bool RowsMode() const { return FRowsMode; }
+    // The current row's labourer's rows in the row picker; their plants become the row's items.
+    void RowsDlgCustomDlg();
+    // The rows the current row's labourer worked (the job's selected rows when he has none).
+    int RowCount() const;
     double SumRowCosts() const;
     double Additional() const;
     // The cost handed back after OK.
@@ -43,9 +52,12 @@ private:
     void NewRecord();
     void LabourerChanged();
     void AfterPost();
+    void CalcFields();
+    void BeforeDelete();
     int FWorkKey = 0;
     int FFlags = 0;
     bool FItemsShown = true;
+    bool FRowsMode = false;
     bool FGuard = false;
     LabourCosts::TLabourDefaults FDefaults;
 };

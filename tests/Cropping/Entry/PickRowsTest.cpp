@@ -3,6 +3,7 @@
 // none (all rows), the worked areas follow the rows limited by the crop's area, Cancel puts the rows
 // back, and a labourer's rows are taken from the job's rows.
 
+#include "Cropping/Entry/PickLabour.h"
 #include "Cropping/Entry/PickRows.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "src/Platform/Vcl/ModalScript.h"
@@ -157,6 +158,51 @@ TEST_F(RowPicker, ALabourersRowsComeFromTheJobsRows)
     EXPECT_EQ(plants, 400);
     EXPECT_EQ(Work(QStringLiteral("SELECT COUNT(*) FROM LabrRowRecs WHERE WorkRecsKey = 55 AND LabrID = 7 AND IsSelected <> 0")), 4);
     EXPECT_EQ(Work(QStringLiteral("SELECT COUNT(*) FROM JobRowRecs")), 10) << "the job's rows stay";
+}
+
+} // namespace
+
+namespace {
+
+// Work paid per plant with rows recorded: the labour picker's Rows cell opens the row picker for the
+// row's labourer and the plants of the rows chosen are the items paid for.
+TEST_F(RowPicker, TheLabourPickerPaysThePlantsOfTheRowsChosen)
+{
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectForm(QStringLiteral("PickRowsForm")).Do([](TForm& form) { Mark(form, [](int, int row) { return row <= 60110; }); })
+            .Click(QStringLiteral("OK"));
+        ASSERT_TRUE(PickJobRows());
+    }
+    Exec(QStringLiteral("INSERT INTO LabrList (ClientID, LabrId, LabrName, HourlyRate, Staff, IsCurrent) VALUES (1, 7, 'Sam', 25, True, True)"));
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LabrRecsWork"));
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("PickLabourForm")).Do([&script](TForm& form) {
+        auto& picker = static_cast<TPickLabourForm&>(form);
+        ASSERT_TRUE(picker.RowsMode());
+        TDataSet* rows = picker.tbPickRecs;
+        EXPECT_TRUE(rows->FieldByName("Rows")->Visible());
+        EXPECT_EQ(rows->FieldByName("NumItems")->DisplayLabel(), QStringLiteral("Number~of Plants"));
+        rows->Append();
+        EXPECT_DOUBLE_EQ(rows->FieldByName("NumItems")->AsFloat(), 1000) << "the job's selected plants";
+        picker.RowsDlg->Click();
+        rows->FieldByName("LabrID")->SetAsInteger(7);
+        EXPECT_DOUBLE_EQ(rows->FieldByName("RatePerItem")->AsFloat(), 0.5) << "the method's rate per plant";
+        script.ExpectForm(QStringLiteral("PickRowsForm")).Do([](TForm& rowsForm) {
+            EXPECT_EQ(Picker(rowsForm).tbPickRecs->RecordCount(), 10);
+            Mark(rowsForm, [](int, int row) { return row <= 60104; });
+        }).Click(QStringLiteral("OK"));
+        picker.RowsDlg->Click();
+        EXPECT_DOUBLE_EQ(rows->FieldByName("NumItems")->AsFloat(), 400);
+        EXPECT_DOUBLE_EQ(rows->FieldByName("TotalCost")->AsFloat(), 200) << "400 plants at 0.50";
+        rows->Post();
+        EXPECT_EQ(rows->FieldByName("Rows")->AsInteger(), 4);
+    }).Click(QStringLiteral("OK"));
+    script.ExpectMessage(QStringLiteral("Please specify the Labour before proceeding.")).Answer(mrOk);
+    double cost = 0;
+    EXPECT_TRUE(PickLabourForWorkRec(QStringLiteral("I"), 55, cost, plPerArea | plLabour, 0.5, 2));
+    script.Verify();
+    EXPECT_NEAR(cost, 200 / 0.65, 1e-9) << "per hectare of the rows' worked areas";
 }
 
 } // namespace
