@@ -251,6 +251,55 @@ TEST_F(MachPage, LabourRowsStopLabourFollowingTheMethod)
               0);
 }
 
+// A delivery of 100 harvest units priced 2 a unit over Creek (30 ha, 60 units) and Flat (10 ha, 40
+// units): each record carries its harvested share; an area without a harvested quantity its area share.
+TEST_F(MachPage, AHarvestDeliveryIsSharedByWhatEachAreaHarvested)
+{
+    PadWizard::TOperation delivery;
+    delivery.OperationID = 1151;
+    WizardData.Operation = &delivery;
+    const auto restore = qScopeGuard([] { WizardData.Operation = nullptr; });
+    WizardData.Year = QStringLiteral("2005");
+    WizardData.TheDate = EncodeDate(2005, 3, 12);
+    WizardData.JobNo = 9001;
+    for (const auto& [pdk, worked] : {std::pair{21, 30.0}, std::pair{22, 10.0}}) {
+        auto* area = new TAreaInfo;
+        area->LoadForPaddock(pdk);
+        area->Year = WizardData.Year;
+        area->CropCode = QStringLiteral("#");
+        area->WorkedArea = worked;
+        WizardData.AreaList->Add(area);
+    }
+    AddMethod(304, "Truck", {2, 'H'}, {1, 'A'}, {0, 'A'}, {0, 'A'});
+    page->kxWizardPanel1Entry();
+    rows->Append();
+    rows->FieldByName("MethodID")->SetAsInteger(304);
+    rows->FieldByName("CostUnit")->SetAsFloat(100);
+    EXPECT_DOUBLE_EQ(Value(rows, "OHeads"), 5) << "200 over 40 ha";
+    rows->Post();
+    struct Case {
+        const char* what;
+        double creek, flat;
+        QStringList records;
+    };
+    const Case cases[] = {
+        {"60 and 40 units", 60, 40, {QStringLiteral("21|3|1|144"), QStringLiteral("22|2|1|96")}},
+        {"Flat without a quantity keeps its area share", 60, 0, {QStringLiteral("21|3|1|144"), QStringLiteral("22|1.25|1|60")}},
+    };
+    for (const Case& c : cases) {
+        Exec(QStringLiteral("DELETE FROM MachRecs"));
+        ExecuteWorkSQL(QStringLiteral("DELETE FROM HarvRecsQtyPerAreaWork"));
+        for (const auto& [key, qty] : {std::pair{"212005#", c.creek}, std::pair{"222005#", c.flat}})
+            if (qty > 0)
+                ExecuteWorkSQL(QStringLiteral("INSERT INTO HarvRecsQtyPerAreaWork (ClientID, HarvQtyPerAreaKey, PdkIDYearCropCode, Qty) VALUES (1, 5, '%1', %2)")
+                                   .arg(QString::fromLatin1(key))
+                                   .arg(qty));
+        page->kxWizardPanel1Post();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, OHeads, Fuel, TotCst FROM MachRecs ORDER BY PdkID")), c.records) << c.what;
+    }
+    FreeAreaListItems(WizardData.AreaList);
+}
+
 TEST_F(MachPage, TheSprayerRowCannotBeRemoved)
 {
     AddMethod(310, "Boom", {3, 'A'}, {1, 'A'}, {0, 'T'}, {0, 'T'}, 8);
