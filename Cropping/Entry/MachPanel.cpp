@@ -432,8 +432,6 @@ void TMachPanelForm::NewRecsMethodIDChange()
     const QString work = WorkList->FieldByName("WorkCostType")->AsString().toUpper();
     const QString fuel = WorkList->FieldByName("FuelCostType")->AsString().toUpper();
     {
-        FGuard = true;
-        const auto release = qScopeGuard([this] { FGuard = false; });
         if (work == QLatin1String("A"))
             NewRecs->FieldByName("OHeads")->SetAsFloat(Num(WorkList, "WorkCost"));
         else if (work != QLatin1String("T"))
@@ -450,7 +448,8 @@ void TMachPanelForm::NewRecsMethodIDChange()
                 recompute = true;
         }
     }
-    // New hours recompute every component priced by time.
+    // New hours recompute every component priced by time; without default hours the row is
+    // recomputed all the same, so no component keeps the rate of the method chosen before.
     if (WizardData.SprayHours > 0)
         NewRecs->FieldByName("Hours")->SetAsFloat(RoundToDecimals(1, WizardData.SprayHours));
     else if (Num(WorkList, "DefaultHaHr") > 0)

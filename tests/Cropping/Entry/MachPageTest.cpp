@@ -182,6 +182,11 @@ TEST_F(MachPage, EachLetterFollowsWhatItIsPricedBy)
         EXPECT_DOUBLE_EQ(Value(rows, "Contract"), s.contract) << s.what;
     }
     EXPECT_DOUBLE_EQ(Value(rows, "Area"), 40);
+    // Another machine on the row: nothing keeps the rate of the machine before.
+    rows->FieldByName("MethodID")->SetAsInteger(301);
+    EXPECT_DOUBLE_EQ(Value(rows, "OHeads"), 20);
+    EXPECT_DOUBLE_EQ(Value(rows, "Contract"), 8) << "40 an hour for the row's 8 hours";
+    EXPECT_DOUBLE_EQ(Value(rows, "Labour"), 0);
     rows->Post();
 }
 
