@@ -13,6 +13,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Shell/Global.h"
+#include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/MeasurementWording.h"

@@ -4,11 +4,14 @@
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalDisplay.h"
+#include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
@@ -221,6 +224,7 @@ void TPickRowsForm::SetSortIndex(int Tag)
         TheGrid->SetDefaultColumns(false);
         for (const QString& f : order)
             TheGrid->Columns().Add(f);
+        UpdateBands();
         tbPickRecs->First();
     }
 }
@@ -388,9 +392,30 @@ void TPickRowsForm::TheGridCalcCellColors(TField* Field, bool Highlight, TColor&
         return;
     }
     // Rows not chosen are banded by paddock and perennial crop.
-    const int band = (tbPickRecs->FieldByName("PdkID")->AsInteger() + tbPickRecs->FieldByName("PerennialID")->AsInteger()) % 2;
-    if (band)
+    const QString pair = tbPickRecs->FieldByName("PdkID")->AsString() + QLatin1Char('|') + tbPickRecs->FieldByName("PerennialID")->AsString();
+    if (FBands.value(pair, false))
         Color = RGB(230, 230, 255);
+}
+
+void TPickRowsForm::UpdateBands()
+{
+    FBands.clear();
+    if (!tbPickRecs->Active())
+        return;
+    tbPickRecs->DisableControls();
+    const auto enable = qScopeGuard([this] { tbPickRecs->EnableControls(); });
+    const TBookmark mark = tbPickRecs->GetBookmark();
+    bool band = true;
+    for (tbPickRecs->First(); !tbPickRecs->Eof(); tbPickRecs->Next()) {
+        const QString pair = tbPickRecs->FieldByName("PdkID")->AsString() + QLatin1Char('|') + tbPickRecs->FieldByName("PerennialID")->AsString();
+        if (FBands.contains(pair))
+            continue;
+        // Each new pair takes the band opposite to the pair before it; the first is not banded.
+        band = !band;
+        FBands.insert(pair, band);
+    }
+    if (!mark.isEmpty())
+        tbPickRecs->GotoBookmark(mark);
 }
 
 bool PickJobRows()

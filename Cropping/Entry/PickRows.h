@@ -3,6 +3,8 @@
 #include "Cropping/Shared/RowSelection.h"
 #include "Shared/Shell/PickRecs.h"
 
+#include <QHash>
+
 class TAreaList;
 class TMenuItem;
 class TPopupMenu;
@@ -53,6 +55,9 @@ private:
     int FSortIndex = 1;
     TAreaList* FAreas = nullptr;
     TRowSelectionTotals FAll, FSelected;
+    // The colour band of each paddock and perennial crop pair, in the order the rows show.
+    QHash<QString, bool> FBands;
+    void UpdateBands();
 };
 
 // The rows of the job's areas; true on OK, and then the wizard's worked areas follow the rows chosen.
