@@ -336,14 +336,7 @@ void XMLListImport::PostRow(bool inserting, bool changed)
 
 bool XMLListImport::PostOrLog(bool inserting, bool changed)
 {
-    try {
-        PostRow(inserting, changed);
-        return true;
-    } catch (const Exception& e) {
-        ListQuery->Cancel();
-        LogWriteError(e.Message());
-        return false;
-    }
+    return TryWrite([&] { PostRow(inserting, changed); });
 }
 
 bool XMLListImport::IsDatasetOwnField(const QString& fieldName)
