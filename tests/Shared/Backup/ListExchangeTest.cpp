@@ -257,14 +257,7 @@ TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
         Main->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
         script.Verify();
     }
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("pt_ExportListsForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click("btExport");
-        script.ExpectSaveFile().Answer(file);
-        script.ExpectForm(QStringLiteral("XMLProgressForm"));
-        Main->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
-        script.Verify();
-    }
+    ExportAll();
     ASSERT_TRUE(QFile::exists(file));
     const QStringList before = Lists();
     ASSERT_EQ(before.size(), 6) << before.join('\n').toStdString();
@@ -392,6 +385,52 @@ TEST_F(ListExchange, AFailingSecondClientLeavesTheFirstImported)
         script.ExpectForm(QStringLiteral("TfrmImportLog")).Click("btnClose");
         Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
     }
+    EXPECT_EQ(CurrentClientID(), 1);
+    ASSERT_TRUE(SetTavClient(north, {}, {}));
+    EXPECT_EQ(Lists(), before);
+}
+
+// A client whose dataset cannot be brought up to the current schema ends the run: the clients done
+// keep their lists, the error is shown with the busy pointer gone and the former dataset current
+// again, and the dialog stays open.
+TEST_F(ListExchange, ASchemaFailureEndsTheRunAndKeepsTheDialogOpen)
+{
+    Seed();
+    OpenMain();
+    ExportAll();
+    const QStringList before = Lists();
+    const auto [north, south] = AddTwoClients();
+    ASSERT_TRUE(SetTavClient(south, {}, {}));
+    Exec("DROP TABLE LS_Categories");
+    Exec("/*KX*/CREATE VIEW LS_Categories AS SELECT 1 AS CatID");
+    Exec("UPDATE ZDDFInfo SET VersionDate = 1");
+    ASSERT_TRUE(SetTavClient(1, {}, {}));
+    struct TShown {
+        QString Text;
+        int Busy, Client;
+    };
+    std::vector<TShown> shown;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
+        ClickFormButton(f, "btnSelectAll");
+        ClickFormButton(f, "btBrowse");
+        ClickFormButton(f, "btImport");
+        EXPECT_TRUE(f.isVisible());
+    }).Answer(mrCancel);
+    script.ExpectOpenFile().Answer(file);
+    script.ExpectForm(QStringLiteral("XMLProgressForm"));
+    script.ExpectMessage().Always().Handle([&](TModalRequest& r) {
+        shown.push_back({r.Text, BusyCursorCount(), CurrentClientID()});
+        return mrOk;
+    });
+    Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
+    script.Verify();
+    ASSERT_FALSE(shown.empty());
+    // The dialog's own report of the error names the client.
+    EXPECT_TRUE(shown.back().Text.contains("Function : Client Selection")) << shown.back().Text.toStdString();
+    EXPECT_TRUE(shown.back().Text.contains("South could not be brought up to date")) << shown.back().Text.toStdString();
+    EXPECT_EQ(shown.back().Busy, 0);
+    EXPECT_EQ(shown.back().Client, 1);
     EXPECT_EQ(CurrentClientID(), 1);
     ASSERT_TRUE(SetTavClient(north, {}, {}));
     EXPECT_EQ(Lists(), before);
