@@ -27,7 +27,7 @@ namespace {
 
 const QString XmlFilter = QStringLiteral("XML Files|*.XML");
 
-// The help topic of the list import, the one topic the help file holds for these dialogs.
+// The help topic of the list import: the list dialogs offer Help only for it.
 const int ListImportHelpTopic = 11205;
 
 } // namespace
