@@ -96,6 +96,9 @@ struct TWizardData {
     // The machinery and manual-task pages must recompute their costing quantity.
     bool MachineryQuantityStale = false;
     bool ManualQuantityStale = false;
+    // The chemical page's spray hours and chosen sprayer method, which the machinery page takes up.
+    double SprayHours = 0;
+    int SprayerMethodID = 0;
 
     // Clears the per-entry working values (the first page does so when it is left).
     void ClearEntryValues();
