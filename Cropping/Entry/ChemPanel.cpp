@@ -10,6 +10,7 @@
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/MeasurementWording.h"
@@ -31,6 +32,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -184,7 +186,11 @@ TChemPanelForm::TChemPanelForm(TComponent* owner)
     BatchDlg = new TBitBtn(Panel4, QStringLiteral("BatchDlg"), QStringLiteral("..."));
     BatchDlg->SetBounds(288, 5, 28, 24);
     BatchDlg->OnClick = [this](TObject*) { BatchDlgCustomDlg(); };
-    TotCostHa->SetBounds(320, 10, 300, 16);
+    btGreenbook = new TButton(Panel4, QStringLiteral("btGreenbook"), QStringLiteral("Greenbook"));
+    btGreenbook->SetBounds(320, 5, 80, 24);
+    btGreenbook->SetVisible(false);
+    btGreenbook->SetEnabled(false);
+    TotCostHa->SetBounds(404, 10, 216, 16);
 
     qryChemList = new TkxQuery(this);
     qryChemList->SetName(QStringLiteral("qryChemList"));
@@ -312,6 +318,23 @@ TChemPanelForm::TChemPanelForm(TComponent* owner)
         SetupBatchColumn(BatchDlg, NewRecs->FieldByName("BatchNo"), IsBatchNumberMandatory(itaChemical, NewRecs->FieldByName("ChemType")->AsString()),
                          ProgramOptions.Inventory && ProgramOptions.InvLocationTracking);
     };
+    // The batch cell stands out where batches or locations must be named; the target cell shows
+    // whether the chemical takes targets and whether actual records require them.
+    Selections->OnCalcCellColors = [this](TObject*, TField* field, bool highlight, TColor& color, TFont& font) {
+        SelectionsCalcCellColors(field, highlight, color, font);
+        if (!field || !Deriving())
+            return;
+        const QString type = NewRecs->FieldByName("ChemType")->AsString();
+        if (field->FieldName() == QLatin1String("BatchNo") && IsBatchOrLocationRequired(itaChemical, type)) {
+            color = clHighlight;
+            font.Color = clHighlightText;
+        } else if (field->FieldName() == QLatin1String("Target")) {
+            if (!ChemTypeTakesTargets(type))
+                color = clBtnFace;
+            else
+                color = FActual && ProgramOptions.ChemicalsTargetsRequiredForActuals ? clYellow : clWindow;
+        }
+    };
     BuildSprayControls();
     DoCreate();
 }
@@ -359,6 +382,8 @@ void TChemPanelForm::kxWizardPanel1Create()
 {
     TMultiPanelForm::kxWizardPanel1Create();
     const bool hort = ProgramOptions.Horticulture;
+    btGreenbook->SetVisible(ProgramOptions.UseGreenbook);
+    btGreenbook->SetEnabled(false);
     AddCheckedField(QStringLiteral("Cost"), ckAboveZero);
     AddCheckedField(QStringLiteral("TotUnits"), ckAboveZero);
     AddCheckedField(hort ? QStringLiteral("PcWater") : QStringLiteral("Rate"), ckAboveZero);
@@ -676,6 +701,8 @@ void TChemPanelForm::NewRecsAfterScroll()
         return;
     ShowTargetButtonForRow();
     SetBatchHint(NewRecs->FieldByName("BatchNo")->AsString(), BatchDlg);
+    if (btGreenbook->Visible())
+        btGreenbook->SetEnabled(ChemInt(NewRecs, "GreenbookID") > 0);
     SetupBatchColumn(BatchDlg, NewRecs->FieldByName("BatchNo"), IsBatchNumberMandatory(itaChemical, NewRecs->FieldByName("ChemType")->AsString()),
                      ProgramOptions.Inventory && ProgramOptions.InvLocationTracking);
 }

@@ -61,6 +61,7 @@ public:
 
     TwwDBComboBox* KeyCombo = nullptr;
     TBitBtn *TargetDlg = nullptr, *BatchDlg = nullptr;
+    TButton* btGreenbook = nullptr;
     TkxQuery *qryChemList = nullptr, *qryMixList = nullptr, *qryNewConsumable = nullptr, *qrySprayerCalibration = nullptr;
     TPanel *TipPanel = nullptr, *paSpacer = nullptr;
     TLabel* TipText = nullptr;

@@ -11,12 +11,14 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbListsCrops.h"
@@ -109,6 +111,20 @@ void TChemPanelForm::BuildSprayControls()
     cbNozzle->SetDataSource(ChemRecsSprayDataSource);
     cbNozzle->SetDataField(QStringLiteral("NozzleID"));
     cbNozzle->SetBounds(330, 28, 150, 21);
+    // In the Brenmoor set-up a nozzle brings its own water rate, ground speed and pressure.
+    cbNozzle->OnCloseUp = [this](TObject*) {
+        if (!ProgramFlags.BrenmoorCompanyFlag || cbNozzle->Value().isEmpty() || ChemRecsSprayWork->IsEmpty())
+            return;
+        const auto nozzle = OpenQuery(QStringLiteral("SELECT WaterRate, GroundSpeed, Pressure FROM SprayNozzles WHERE NozzleID = :NozzleID"),
+                                      {{"NozzleID", cbNozzle->Value().toInt()}});
+        if (nozzle->Eof())
+            return;
+        if (ChemRecsSprayWork->State() == dsBrowse)
+            ChemRecsSprayWork->Edit();
+        for (const auto& [from, to] : {std::pair{"WaterRate", "WaterRate"}, std::pair{"GroundSpeed", "GroundSpd"}, std::pair{"Pressure", "Pressure"}})
+            if (TField* f = nozzle->FieldByName(QString::fromLatin1(from)); !f->IsNull())
+                ChemRecsSprayWork->FieldByName(QString::fromLatin1(to))->SetAsFloat(f->AsFloat());
+    };
     SprayLabel(paSpray, "lblPressure", "Pressure", 210, 52);
     edPressure = SprayEdit(paSpray, "edPressure", "Pressure", ChemRecsSprayDataSource, 330, 52);
     SprayLabel(paSpray, "lblGroundSpd", "Ground Speed", 210, 76);

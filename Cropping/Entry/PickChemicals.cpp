@@ -18,6 +18,7 @@
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilCopy.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"

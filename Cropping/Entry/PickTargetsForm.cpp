@@ -11,6 +11,7 @@
 #include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBCtrls.h"

@@ -379,6 +379,55 @@ TEST_F(AppliedChemicals, TheQuietModeRecostsForTheSeedAndCancelRestores)
     EXPECT_THROW(PickChemApplicationsAndTargets(3, QStringLiteral("CropRecsSeedDressings"), 55, 1, count, total, 0), Exception);
 }
 
+TEST_F(AppliedChemicals, AQualityAssuranceRecordKeepsEachRowsTargetsInTheDataset)
+{
+    Exec(QStringLiteral("INSERT INTO TargetsList (ClientID, ItemID, ItemName, ItemType) VALUES (1, 703, 'Aphids', 1)"));
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM ChemRecsTgtWork"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PickChemicals")).Do([this](TForm& form) {
+        auto& picker = static_cast<TPickChemicals&>(form);
+        TDataSet* t = picker.tbPickRecs;
+        EXPECT_TRUE(t->FieldByName("Target")->Visible());
+        EXPECT_FALSE(t->FieldByName("Cost")->Visible()) << "no costs on a quality-assurance record";
+        t->Append();
+        t->FieldByName("ConId")->SetAsInteger(603);
+        t->Post();
+        EXPECT_TRUE(picker.btnTargets->isVisibleTo(&picker)) << "an insecticide takes targets";
+        {
+            TTestScript inner;
+            inner.ExpectForm(QStringLiteral("PickTargetsForm")).Do([](TForm& targets) {
+                TDataSet* r = static_cast<TPickTargetsForm&>(targets).tbPickRecs;
+                r->Append();
+                r->FieldByName("TargetID")->SetAsInteger(703);
+                r->Post();
+            }).Click(QStringLiteral("OK"));
+            picker.btnTargetsClick();
+            inner.Verify();
+        }
+        EXPECT_EQ(t->FieldByName("Target")->AsString(), QStringLiteral("Aphids"));
+        t->Post();
+        const int key = t->FieldByName("ChemRecsKey")->AsInteger();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT TargetID FROM ChemRecsTgt WHERE ChemRecsKey = %1").arg(key)), QStringList{QStringLiteral("703")})
+            << "a posted row's targets are saved with the record";
+        t->Append();
+        t->FieldByName("ConId")->SetAsInteger(602);
+        EXPECT_EQ(t->FieldByName("Target")->AsString(), QStringLiteral("N/A"));
+        t->Post();
+        ExecuteWorkSQL(QStringLiteral("DELETE FROM ChemRecsTgtWork"));
+        t->First();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT TargetID FROM ChemRecsTgtWork WHERE ChemRecsKey = %1").arg(key), QStringLiteral("TavWorkLocal")),
+                  QStringList{QStringLiteral("703")})
+            << "returning to the row brings its saved targets back";
+    }).Click(QStringLiteral("OK"));
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
+    int count = 0;
+    double total = -1;
+    EXPECT_TRUE(PickChemApplicationsAndTargets(pcmQualityAssurance, QStringLiteral("InvChemRecsDet"), 77, 0, count, total, EncodeDate(2005, 3, 12)));
+    script.Verify();
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvChemRecsDet WHERE JobNo = 77")).toInt(), 2);
+}
+
 // --- the date and time picker -------------------------------------------------------------------------------
 
 TEST(DateTimePicker, HoursOfTheTwelveHourClock)
