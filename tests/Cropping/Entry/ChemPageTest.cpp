@@ -9,6 +9,7 @@
 #include "Cropping/Entry/PickTargetsForm.h"
 #include "Cropping/Shared/PABR.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
@@ -426,6 +427,42 @@ TEST_F(AppliedChemicals, AQualityAssuranceRecordKeepsEachRowsTargetsInTheDataset
     script.Verify();
     EXPECT_EQ(count, 2);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvChemRecsDet WHERE JobNo = 77")).toInt(), 2);
+}
+
+// The posting of a sowing row's seed dressings: one area under the sowing's job, without spray or
+// weather rows, and a capitalised "(SPACE)" naming no target.
+TEST_F(AppliedChemicals, SeedDressingsPostUnderTheGivenJobWithoutSprayRows)
+{
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM CropRecsSeedDressings"));
+    ExecuteWorkSQL(QStringLiteral("INSERT INTO CropRecsSeedDressings (ClientID, JobNo, ConID, Rate, Cost, TotCst, ApplUnits, PurchUnits, ChemType, Target) "
+                                  "VALUES (1, 55, 601, 2, 5, 12.5, 6, 6, 'H', '(SPACE)')"));
+    TkxTable source;
+    source.SetDatabaseName(TavWorkDBName);
+    source.SetTableName(QStringLiteral("CropRecsSeedDressings"));
+    source.Open();
+    WizardData.AreaList = new TAreaList;
+    const auto cleanup = qScopeGuard([] {
+        delete WizardData.AreaList;
+        WizardData.AreaList = nullptr;
+    });
+    TAreaInfo area;
+    area.LoadForPaddock(21);
+    area.WorkedArea = 30;
+    WizardData.TotalWorkedArea = 40;
+    WizardData.Year = QStringLiteral("2005");
+    WizardData.TheDate = EncodeDate(2005, 3, 12);
+    EXPECT_TRUE(PostChemRecsData(&source, {100, 0, 0, 0, 0}, 4242, &area, pcoBatches | pcoGivenJob | pcoGivenArea));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, JobNo, ConID, TotCst, SprayID, ChemRecsKey FROM ChemRecs")),
+              QStringList{QStringLiteral("21|4242|601|9.375|NULL|NULL")})
+        << "the area's share of the cost, no spray and no target";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecsSpray")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecsWeather")).toInt(), 0);
+
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("ChemPanel.PostChemRecsData() - invalid JobNo param!?")).Answer(mrIgnore);
+    EXPECT_FALSE(PostChemRecsData(&source, {100, 0, 0, 0, 0}, 0, &area, pcoBatches | pcoGivenJob | pcoGivenArea));
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecs")).toInt(), 1);
 }
 
 // --- the date and time picker -------------------------------------------------------------------------------
