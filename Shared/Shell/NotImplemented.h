@@ -135,7 +135,7 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Paddock activity wizard: the pages of areas not built yet (the chemical, sowing, crop monitoring,
+// Paddock activity wizard: the pages of areas not built yet (the sowing, crop monitoring,
 // harvest, other-harvest, machinery, manual-task, irrigation, sundry and pasture pages). Not built: the notice; the wizard stays on the page it was on.
 void ShowNotBuiltWizardPage(int activityID);
 // Inventory: the batch-number and storage-location picker of a consumable's use (batch key, item, the
@@ -145,5 +145,9 @@ bool PickBatchNumbersAndLocations(int batchID, int conID, int unit1, int unit2, 
                                   QString& summary);
 // Master lists: the machinery, manual task and project lists opened on a page. Not built: the notice.
 void ShowOperationsLists(int page);
+// Quality-assurance records: the register opened on a tab, showing the given tabs. Not built: the notice.
+void ShowQARecords(int tab, int visibleTabs);
+// Quality-assurance records: the sprayer calibration records of a machine. Not built: the notice.
+void ShowSprayerCalibrationRecords(int methodID);
 // Paddock-season view: links a job to a project. Not built: the notice; the job is saved without the link.
 void SaveProjectJob(const QString& project, int jobNo);
