@@ -1,6 +1,7 @@
 // The pages of the paddock activity wizard, made through one table by activity.
 
 #include "Cropping/Entry/AreaPanel.h"
+#include "Cropping/Entry/CmonPanelForm.h"
 #include "Cropping/Entry/FertPanelForm.h"
 #include "Cropping/Entry/PadWizard.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -23,10 +24,12 @@ std::map<int, TPageEntry>& PageTable()
     static std::map<int, TPageEntry> table = [] {
         std::map<int, TPageEntry> t;
         // The item pages of areas not built yet.
-        for (int id : {1, 8, 10, 3, 6, 17, 18, 20, 29, 9, 11, 12, 14, 15, 16, 27})
+        for (int id : {1, 8, 10, 3, 9, 11, 12, 14, 15, 16, 27})
             t[id] = {pkNotBuilt, {}};
         t[0] = {pkBuilt, [](int) -> TForm* { return new TAreaPanelForm(nullptr); }};
         t[7] = {pkBuilt, [](int) -> TForm* { return new TFertPanelForm(nullptr); }};
+        for (int id : {6, 17, 18, 20, 29})
+            t[id] = {pkBuilt, [](int activity) -> TForm* { return new TCmonPanelForm(nullptr, activity); }};
         return t;
     }();
     return table;

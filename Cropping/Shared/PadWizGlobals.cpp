@@ -43,6 +43,10 @@ void TWizardData::ClearEntryValues()
     MachineryQuantityStale = false;
     ManualQuantityStale = false;
     AreaChangedPages = 0;
+    CmonLabrID.clear();
+    CmonInspection.clear();
+    CmonGrowthID.clear();
+    PlantingRetirements.clear();
 }
 
 QString GetFreeCropCode(int PdkID, const QString& Year, const QString& WantedLetter)

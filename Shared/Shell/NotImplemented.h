@@ -135,7 +135,7 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Paddock activity wizard: the pages of areas not built yet (the chemical, sowing, crop monitoring,
+// Paddock activity wizard: the pages of areas not built yet (the chemical, sowing,
 // harvest, other-harvest, machinery, manual-task, irrigation, sundry and pasture pages). Not built: the notice; the wizard stays on the page it was on.
 void ShowNotBuiltWizardPage(int activityID);
 // Inventory: the batch-number and storage-location picker of a consumable's use (batch key, item, the
