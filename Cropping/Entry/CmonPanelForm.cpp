@@ -338,7 +338,8 @@ void TCmonPanelForm::ConfigureMonitoringPage()
         EditCropItems->SetCaption(QStringLiteral("New/Edit Pests..."));
     else if (FActivityID == 18 || FActivityID == 20)
         EditCropItems->SetCaption(QStringLiteral("New/Edit Monitoring Items..."));
-    const bool mixes = FActivityID != 20;
+    // Yield estimates keep no mixes, and contaminants have no mix kind of their own.
+    const bool mixes = FActivityID != 20 && FActivityID != 29;
     ChooseMix->SetVisible(mixes);
     SaveAsMix1->SetVisible(mixes);
     BrowseRenameDeleteMixes1->SetVisible(mixes);

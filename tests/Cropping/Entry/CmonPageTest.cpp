@@ -9,6 +9,7 @@
 #include "Shared/Shell/UnitsList.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
 #include <QScopeGuard>
@@ -180,6 +181,34 @@ TEST_F(CmonPage, EachActivityStoresItsOwnTypeFromItsOwnTable)
     }
     for (const auto& [cell, stored] : {std::pair{QVariant(), "0"}, std::pair{QVariant(QStringLiteral("  ")), "0"}, std::pair{QVariant(2.5), "2.5"}})
         EXPECT_EQ(CmonReadingText(cell), QString::fromLatin1(stored)) << cell.toString().toStdString();
+}
+
+TEST_F(CmonPage, ThePestsPageOffersPestMixesAndTheWeedsPageWeedMixes)
+{
+    Exec(QStringLiteral("INSERT INTO CmonMixes (ClientID, MixName, CmonItemID) VALUES (1, 'Spring pests', 801)"));
+    Exec(QStringLiteral("INSERT INTO CmonMixes (ClientID, MixName, CmonItemID) VALUES (1, 'Spring pests', 802)"));
+    Exec(QStringLiteral("INSERT INTO CmonMixes (ClientID, MixName, CmonItemID) VALUES (1, 'Grasses', 901)"));
+    for (const auto& [activity, mix, item] : {std::tuple{6, "Spring pests", 801}, std::tuple{17, "Grasses", 901}}) {
+        SCOPED_TRACE(activity);
+        page.reset();
+        if (WizardData.AreaList) {
+            FreeAreaListItems(WizardData.AreaList);
+            delete WizardData.AreaList;
+            WizardData.AreaList = nullptr;
+        }
+        MakePage(activity, {21});
+        page->ToolsMenuPopup();
+        QStringList offered;
+        for (int i = 0; i < page->ChooseMix->Count(); ++i)
+            offered << MixNameOfMenuCaption(page->ChooseMix->Items(i)->Caption());
+        EXPECT_EQ(offered, QStringList{QString::fromLatin1(mix)});
+        TTestScript script;
+        page->MixesSubMenuClick(page->ChooseMix->Items(0));
+        page->NewRecs->First();
+        EXPECT_EQ(page->NewRecs->FieldByName("ProblemID")->AsInteger(), item);
+        ExecuteWorkSQL(QStringLiteral("DELETE FROM PestRecsWork"));
+        ExecuteWorkSQL(QStringLiteral("DELETE FROM WeedRecsWork"));
+    }
 }
 
 TEST_F(CmonPage, ARowNeedsItsItemAndAnItemOnce)
