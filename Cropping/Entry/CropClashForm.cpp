@@ -91,7 +91,7 @@ void TCropClashForm::Prepare(const QString& Caption, int PdkID, int ExistingCrop
                                                                        : QStringLiteral("I am replacing the existing crop with this perennial crop"));
     } else {
         rbReplacingCrop->SetVisible(false);
-        for (TControl* c : std::initializer_list<TControl*>{rbAnotherCrop, rbReseeding, Label1, cbExisting, rbWhoops, cbApplyToAll})
+        for (TControl* c : std::initializer_list<TControl*>{rbAnotherCrop, rbReseeding, Label1, cbExisting, rbWhoops})
             c->SetTop(c->Top() - 31);
         if (!cbApplyToAll->Visible())
             SetClientHeight(ClientHeight() - 31);
