@@ -48,6 +48,10 @@ void TWizardData::ClearEntryValues()
     SprayBandPc = SprayConfigPc = 100;
     SprayerMethodID = SprayerTypeID = -999;
     ChemMixID = 0;
+    CmonLabrID.clear();
+    CmonInspection.clear();
+    CmonGrowthID.clear();
+    PlantingRetirements.clear();
 }
 
 QString GetFreeCropCode(int PdkID, const QString& Year, const QString& WantedLetter)

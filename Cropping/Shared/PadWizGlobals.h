@@ -5,8 +5,10 @@
 #include "src/Platform/Rtl/Object.h"
 
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QTextEdit;
 class TAreaInfo;
@@ -103,6 +105,16 @@ struct TWizardData {
     double SprayWaterRate = 0, SprayTotalWater = 0, SprayTankVolume = 0, SprayBandPc = 100, SprayConfigPc = 100;
     int SprayerMethodID = -999, SprayerTypeID = -999;
     int ChemMixID = 0;
+    // The observer, inspection number and growth stage of the monitoring row saved last (null: none).
+    QVariant CmonLabrID, CmonInspection, CmonGrowthID;
+    // Perennial plantings a sowing replaces (the existing-crop dialog's answers 3 and 4): each is
+    // retired by the sowing post of its paddock, inside the job's transaction.
+    struct TPlantingRetirement {
+        int PdkID = -1;
+        int PerennialID = -1;
+        QString RetiredYear;
+    };
+    std::vector<TPlantingRetirement> PlantingRetirements;
 
     // Clears the per-entry working values (the first page does so when it is left).
     void ClearEntryValues();
