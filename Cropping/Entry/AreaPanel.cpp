@@ -290,6 +290,7 @@ void TAreaPanelForm::kxWizardPanel1Create()
 {
     TRoutineLog log("kxWizardPanel1Create");
     FLoading = true;
+    FOverheadsRecorded = GeneralOverheads();
     if (WizardData.AreaList == nullptr)
         WizardData.AreaList = new TAreaList;
     FCallerOptions = Options;
@@ -379,13 +380,14 @@ AreaRules::TAreaEntry TAreaPanelForm::Entry() const
     entry.HarvestDelivery = WizardData.EditingExisting ? WizardData.EditActivityID == 14 : op.OperationID == OpHarvestDelivery;
     entry.EditingSaved = WizardData.EditingExisting;
     entry.Conversion = PABRState.ConversionKind != 0 && PABRState.ConversionKind != 6;
-    entry.OverheadsRecorded = GeneralOverheads();
+    entry.OverheadsRecorded = FOverheadsRecorded;
     return entry;
 }
 
 void TAreaPanelForm::kxWizardPanel1Entry()
 {
     TRoutineLog log("kxWizardPanel1Entry");
+    FOverheadsRecorded = GeneralOverheads();
     PushBusyCursor();
     const auto popCursor = qScopeGuard([] { PopBusyCursor(); });
     FRejectedByCropCheck = false;
@@ -546,17 +548,18 @@ void TAreaPanelForm::kxWizardPanel1Exit()
     }
 }
 
-bool TAreaPanelForm::SameArea(const TAreaInfo* A, const TAreaInfo* B) const
+bool TAreaPanelForm::SameArea(const TAreaInfo* A, const TAreaInfo* B, bool ByValve)
 {
     if (A->PdkID != B->PdkID || A->CropCode != B->CropCode)
         return false;
-    return !Entry().ValveOperation || A->ValveID == B->ValveID;
+    return !ByValve || A->ValveID == B->ValveID;
 }
 
 int TAreaPanelForm::SelectedAreaRow(const TAreaInfo* Area) const
 {
+    const bool byValve = ValveOperation();
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row)
-        if (const TAreaInfo* a = AreaOfRow(grdSelectedAreas, row); a && SameArea(a, Area))
+        if (const TAreaInfo* a = AreaOfRow(grdSelectedAreas, row); a && SameArea(a, Area, byValve))
             return row;
     return -1;
 }

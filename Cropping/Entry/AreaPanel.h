@@ -4,6 +4,10 @@
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QMultiHash>
+#include <QString>
+#include <map>
+
 class TAreaInfo;
 class TButton;
 class TCheckBox;
@@ -158,7 +162,9 @@ private:
     void MarkOutline(TCustomMultiOutline* Outline, bool MakeCurrent, bool AlwaysCurrent);
     void ShowListOrOutline(TCustomMultiOutline* Outline, TkxCellGrid* Grid, TCheckBox* AsList, TCheckBox* Collapsed);
     void SetOutlinesMultiSelect();
-    bool SameArea(const TAreaInfo* A, const TAreaInfo* B) const;
+    // The area nodes of a source outline by paddock and crop code, made again after every fill.
+    void IndexOutline(TCustomMultiOutline* Outline);
+    static bool SameArea(const TAreaInfo* A, const TAreaInfo* B, bool ByValve);
     bool RunSelectionChecks(const TAreaInfo* Area);
     void ApplyMultipleAllowed(bool Allowed);
     void RemoveConflictingSelection(const TAreaInfo* Area);
@@ -172,6 +178,9 @@ private:
     bool FSavedMultipleAllowed = true;
     bool FCroppedEditable = false, FWorkedEditable = true;
     bool FSelectEvents = true;
+    std::map<const TCustomMultiOutline*, QMultiHash<QString, TOutlineNode*>> FNodeIndex;
+    // The general-overheads switch, read once per entry.
+    bool FOverheadsRecorded = false;
     bool FShowingSingle = false;
     bool FActivated = false;
     int FCallerOptions = 0;

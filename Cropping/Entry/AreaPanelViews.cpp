@@ -284,6 +284,19 @@ void TAreaPanelForm::DisplayOptionClicked(TCheckBox* Box)
         Refresh_UnCroppedAreas();
 }
 
+void TAreaPanelForm::IndexOutline(TCustomMultiOutline* Outline)
+{
+    QMultiHash<QString, TOutlineNode*>& index = FNodeIndex[Outline];
+    index.clear();
+    const TOutlineNode* root = Outline->RootNode();
+    for (int i = 0; i < root->ChildCount(); ++i) {
+        const TOutlineNode* heading = root->Child(i);
+        for (int j = 0; j < heading->ChildCount(); ++j)
+            if (TAreaInfo* area = AreaOfNode(heading->Child(j)))
+                index.insert(AreaKey(area, false), heading->Child(j));
+    }
+}
+
 void TAreaPanelForm::ShowListOrOutline(TCustomMultiOutline* Outline, TkxCellGrid* Grid, TCheckBox* AsList, TCheckBox* Collapsed)
 {
     const bool list = AsList->Checked();
@@ -291,10 +304,12 @@ void TAreaPanelForm::ShowListOrOutline(TCustomMultiOutline* Outline, TkxCellGrid
     Grid->SetVisible(list);
     if (Collapsed)
         Collapsed->SetEnabled(!list);
-    if (list)
+    if (list) {
         EmptyList(Outline);
-    else
+        IndexOutline(Outline);
+    } else {
         EmptyList(Grid);
+    }
 }
 
 // Marks the level-2 nodes whose areas are chosen. MakeCurrent: a marked node becomes the current item
@@ -349,6 +364,7 @@ void TAreaPanelForm::Refresh_UnCroppedAreas()
         grdUnCroppedAreas->viewport()->update();
         return;
     }
+    FNodeIndex.erase(moUnCroppedAreas);
     FillFarmsAndPaddocks(moUnCroppedAreas, options, 0, WizardData.Year);
     for (int i = 1; i <= moUnCroppedAreas->ItemCount(); ++i)
         if (TAreaInfo* area = AreaOfNode(moUnCroppedAreas->Items(i)))
@@ -357,6 +373,7 @@ void TAreaPanelForm::Refresh_UnCroppedAreas()
         moUnCroppedAreas->FullCollapse();
     else
         moUnCroppedAreas->FullExpand();
+    IndexOutline(moUnCroppedAreas);
     MarkOutline(moUnCroppedAreas, true, false);
 }
 
@@ -395,11 +412,13 @@ void TAreaPanelForm::Refresh_CroppedAreas()
         grdCroppedAreas->viewport()->update();
         return;
     }
+    FNodeIndex.erase(moCroppedAreas);
     FillAreas(moCroppedAreas, options, WizardData.Year, 0);
     if (cbxCroppedAreasCollapseExpandOutline->Checked())
         moCroppedAreas->FullCollapse();
     else
         moCroppedAreas->FullExpand();
+    IndexOutline(moCroppedAreas);
     MarkOutline(moCroppedAreas, true, true);
 }
 
@@ -409,6 +428,7 @@ void TAreaPanelForm::Refresh_MgmntGroups()
     const PadWizard::TOperation& op = PageOperation();
     if (FLoading || !op.MultipleAllowed)
         return;
+    FNodeIndex.erase(moMgmntGroups);
     FillPdkGroups(moMgmntGroups, GeneralOverheads() && Entry().Seeding ? 8 : 0, WizardData.Year, 0);
     for (int i = 1; i <= moMgmntGroups->ItemCount(); ++i)
         if (TAreaInfo* area = AreaOfNode(moMgmntGroups->Items(i))) {
@@ -417,6 +437,7 @@ void TAreaPanelForm::Refresh_MgmntGroups()
             area->Year = WizardData.Year;
         }
     moMgmntGroups->FullExpand();
+    IndexOutline(moMgmntGroups);
     SetMultiSelect(moMgmntGroups, op.MultipleAllowed);
     MarkOutline(moMgmntGroups, false, false);
 }
@@ -458,24 +479,23 @@ void TAreaPanelForm::Refresh_Valves()
 void TAreaPanelForm::UpdateAllCtrls(const TAreaInfo* Area, bool Mark)
 {
     const bool byValve = ValveOperation();
-    const QString key = AreaKey(Area, byValve);
     const bool events = FSelectEvents;
     FSelectEvents = false;
     const auto restore = qScopeGuard([this, events] { FSelectEvents = events; });
     for (TCustomMultiOutline* outline : {static_cast<TCustomMultiOutline*>(moUnCroppedAreas), static_cast<TCustomMultiOutline*>(moMgmntGroups),
                                          static_cast<TCustomMultiOutline*>(moCroppedAreas)}) {
-        int current = 0;
-        for (int i = 1; i <= outline->ItemCount(); ++i) {
-            TOutlineNode* node = outline->Items(i);
-            const TAreaInfo* area = node->GetLevel() == 2 ? AreaOfNode(node) : nullptr;
-            if (area && AreaKey(area, byValve) == key) {
+        TOutlineNode* current = nullptr;
+        const auto found = FNodeIndex.find(outline);
+        if (found == FNodeIndex.end())
+            continue;
+        for (TOutlineNode* node : found->second.values(AreaKey(Area, false)))
+            if (const TAreaInfo* area = AreaOfNode(node); area && SameArea(area, Area, byValve)) {
                 node->SetSelect(Mark);
-                if (!current)
-                    current = i;
+                if (!current || node->Index() < current->Index())
+                    current = node;
             }
-        }
         if (Mark && current && !outline->Updating())
-            outline->SetSelectedItem(current);
+            outline->SetSelectedItem(current->Index());
     }
     if (byValve)
         for (int i = 1; i <= moValves->ItemCount(); ++i) {
