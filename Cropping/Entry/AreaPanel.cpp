@@ -32,6 +32,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QPainter>
 #include <QScopeGuard>
 
 using namespace AreaRules;
@@ -75,6 +76,32 @@ public:
         return (col == ColWorked && FPage->WorkedEditable()) || (col == ColCropped && FPage->CroppedEditable());
     }
     void SetEditText(int col, int row, const QString& value) override { FPage->SetSelectedCell(col, row, value); }
+    // Rows without an area blank; editable cells in window colours; the other cells of an area black on
+    // yellow, or highlighted on the current row.
+    void DrawCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state) override
+    {
+        if (state & csFixed)
+            return TkxCellGrid::DrawCell(painter, col, row, rect, state);
+        const QPalette& pal = palette();
+        const bool editable = (col == ColWorked && FPage->WorkedEditable()) || (col == ColCropped && FPage->CroppedEditable());
+        if (!AreaOfRow(this, row)) {
+            painter.fillRect(rect, pal.color(QPalette::Base));
+            return;
+        }
+        if (editable && !FPage->Entry().ValveOperation)
+            return TkxCellGrid::DrawCell(painter, col, row, rect, state & ~TkxCellStates(csSelected));
+        if (row == Row()) {
+            painter.fillRect(rect, pal.color(QPalette::Highlight));
+            painter.setPen(pal.color(QPalette::HighlightedText));
+        } else {
+            painter.fillRect(rect, ColorToQColor(clYellow));
+            painter.setPen(Qt::black);
+        }
+        painter.save();
+        painter.setClipRect(rect);
+        painter.drawText(rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Cells(col, row));
+        painter.restore();
+    }
 
 private:
     TAreaPanelForm* FPage;
@@ -351,6 +378,7 @@ void TAreaPanelForm::kxWizardPanel1New()
 
 void TAreaPanelForm::kxWizardPanel1Activate()
 {
+    TRoutineLog log("kxWizardPanel1Activate");
     if (FActivated)
         return;
     FActivated = true;
@@ -606,6 +634,7 @@ bool TAreaPanelForm::RunSelectionChecks(const TAreaInfo* Area)
 
 void TAreaPanelForm::SortClick(TRadioButton* Chosen)
 {
+    TRoutineLog log("SortClick");
     if (!FOptionEvents)
         return;
     FOptionEvents = false;
@@ -620,6 +649,7 @@ void TAreaPanelForm::SortClick(TRadioButton* Chosen)
 
 void TAreaPanelForm::SetupHidePaddockList()
 {
+    TRoutineLog log("SetupHidePaddockList");
     const PadWizard::TOperation& op = CurrentOperation();
     const bool visible = op.UsesPaddocks && op.OperationID != OpSeeding;
     FOptionEvents = false;
@@ -630,6 +660,7 @@ void TAreaPanelForm::SetupHidePaddockList()
 
 void TAreaPanelForm::cbHideFullPaddocksListClick()
 {
+    TRoutineLog log("cbHideFullPaddocksListClick");
     if (!FOptionEvents)
         return;
     SetConfigBoolean(clUserOrSystem, QStringLiteral("WizShowPdkTab"), !cbHideFullPaddocksList->Checked());
@@ -645,6 +676,7 @@ bool TAreaPanelForm::SeedingLocked() const
 
 void TAreaPanelForm::AbortIf_Editing_Not_Converting_Seeding() const
 {
+    TRoutineLog log("AbortIf_Editing_Not_Converting_Seeding");
     if (SeedingLocked())
         throw Exception(QString(SeedingNotice).replace(QLatin1Char('\n'), QLatin1Char('\r')));
 }
@@ -708,6 +740,7 @@ void TAreaPanelForm::AddSelection(TAreaInfo* Area)
 
 void TAreaPanelForm::AddSelectionWithArea(TAreaInfo* Area, double WorkedArea)
 {
+    TRoutineLog log("AddSelectionWithArea");
     const double own = Area->WorkedArea;
     Area->WorkedArea = WorkedArea;
     try {
@@ -721,6 +754,7 @@ void TAreaPanelForm::AddSelectionWithArea(TAreaInfo* Area, double WorkedArea)
 
 void TAreaPanelForm::AskAreaUsed(TAreaInfo* Area)
 {
+    TRoutineLog log("AskAreaUsed");
     QString text = Number(Area->AArea);
     const bool ok = InputQuery(QStringLiteral("Adding %1 / %2").arg(Area->Farm, Area->Pdk),
                                Format(QStringLiteral("Area used? (Total: %.3f%s, Arable: %.3f%s)"),
@@ -733,6 +767,7 @@ void TAreaPanelForm::AskAreaUsed(TAreaInfo* Area)
 
 void TAreaPanelForm::ToggleSelection(TAreaInfo* Area)
 {
+    TRoutineLog log("ToggleSelection");
     const int row = SelectedAreaRow(Area);
     if (row >= 0)
         RemoveSelectedRow(row);
@@ -740,6 +775,7 @@ void TAreaPanelForm::ToggleSelection(TAreaInfo* Area)
 
 void TAreaPanelForm::RemoveSelectedRow(int Row)
 {
+    TRoutineLog log("RemoveSelectedRow");
     AbortIf_Editing_Not_Converting_Seeding();
     TAreaInfo* area = AreaOfRow(grdSelectedAreas, Row);
     if (!area)
@@ -807,6 +843,7 @@ void TAreaPanelForm::ClearSelectedAreas()
 
 void TAreaPanelForm::RemoveConflictingSelection(const TAreaInfo* Area)
 {
+    TRoutineLog log("RemoveConflictingSelection");
     const bool seeding = Entry().Seeding;
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row) {
         const TAreaInfo* selected = AreaOfRow(grdSelectedAreas, row);
@@ -892,6 +929,7 @@ void TAreaPanelForm::SetSelectedCell(int Col, int Row, const QString& Text)
 
 void TAreaPanelForm::SetRowWorkedArea(int Row, double Area)
 {
+    TRoutineLog log("SetRowWorkedArea");
     const QString text = Number(RoundToDecimals(3, Area));
     if (FCroppedEditable)
         SetSelectedCell(ColCropped, Row, text);
@@ -914,6 +952,7 @@ void TAreaPanelForm::WriteHeaders()
 
 void TAreaPanelForm::SetMultiAreaSelectionControlsDisplayAndLayout()
 {
+    TRoutineLog log("SetMultiAreaSelectionControlsDisplayAndLayout");
     const TAreaEntry entry = Entry();
     const bool lite = EditionFlags.CropDiaryEdition;
     const bool any = SelectedCount() > 0;
@@ -942,9 +981,12 @@ void TAreaPanelForm::UpdateButtons() { SetMultiAreaSelectionControlsDisplayAndLa
 
 void TAreaPanelForm::WizardData_UpdateAreaList()
 {
+    TRoutineLog log("WizardData_UpdateAreaList");
     if (WizardData.AreaList == nullptr)
         WizardData.AreaList = new TAreaList;
     FreeAreaListItems(WizardData.AreaList);
+    if (DebugLogging())
+        LogDebugMsg(QStringLiteral("Area List Cleared"));
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row)
         if (TAreaInfo* area = AreaOfRow(grdSelectedAreas, row))
             WizardData.AreaList->Add(CloneAreaInfo(area));
@@ -953,8 +995,12 @@ void TAreaPanelForm::WizardData_UpdateAreaList()
 
 void TAreaPanelForm::WizardData_CalcSelectedArea()
 {
-    if (FLoading)
+    TRoutineLog log("WizardData_CalcSelectedArea");
+    if (FLoading) {
+        if (DebugLogging())
+            LogDebugMsg(QStringLiteral("Loading ... exiting"));
         return;
+    }
     double total = 0, cropped = 0;
     const bool usesCropped = CurrentOperation().UsesCroppedAreas;
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row) {
@@ -969,15 +1015,21 @@ void TAreaPanelForm::WizardData_CalcSelectedArea()
     WizardData.TotalCroppedArea = cropped;
     TotalAreaLabel->SetCaption(Format(QStringLiteral("Total Area Selected : %.3f"), {total}) + QLatin1Char(' ') + AreaUnitShort()
                                + QLatin1Char(' '));
+    if (DebugLogging()) {
+        LogDebugMsg(QStringLiteral("Total Area = ") + FloatToStr(total));
+        LogDebugMsg(QStringLiteral("Total Cropped Area = ") + FloatToStr(cropped));
+    }
 }
 
 bool TAreaPanelForm::ValidateSelectedAreas()
 {
+    TRoutineLog log("ValidateSelectedAreas");
     return ValidateAreas(WizardData.AreaList, CurrentOperation().NeedArea, Entry(), Caption(), AreaUnitShort(), PaddockTermCap);
 }
 
 void TAreaPanelForm::UpdateOneJobChoice()
 {
+    TRoutineLog log("UpdateOneJobChoice");
     const PadWizard::TOperation& op = CurrentOperation();
     if (!OffersOneJobChoice(op.OperationID)) {
         cbOneJobNo->SetVisible(false);
@@ -990,6 +1042,7 @@ void TAreaPanelForm::UpdateOneJobChoice()
 
 void TAreaPanelForm::ShowSingleAreaInfo()
 {
+    TRoutineLog log("ShowSingleAreaInfo");
     if (CurrentOperation().MultipleAllowed)
         return;
     FShowingSingle = true;
@@ -1086,6 +1139,7 @@ void TAreaPanelForm::CheckDiseaseModelArea()
 
 void TAreaPanelForm::btnMaintainMgmntGroupsClick()
 {
+    TRoutineLog log("btnMaintainMgmntGroupsClick");
     if (EditionFlags.CropDiaryEdition)
         throw Exception(QStringLiteral("Sorry, no management groups in TAV Lite"));
     WizardData_UpdateAreaList();
@@ -1099,6 +1153,7 @@ void TAreaPanelForm::btnMaintainMgmntGroupsClick()
 
 void TAreaPanelForm::btnUnCroppedAreasNewPdkClick()
 {
+    TRoutineLog log("btnUnCroppedAreasNewPdkClick");
     ShowFarmsAndPaddocks(0);
     Refresh_UnCroppedAreas();
     Refresh_Paddocks();
@@ -1106,6 +1161,7 @@ void TAreaPanelForm::btnUnCroppedAreasNewPdkClick()
 
 void TAreaPanelForm::btnRowDetailsClick()
 {
+    TRoutineLog log("btnRowDetailsClick");
     if (EditionFlags.CropDiaryEdition || !ProgramFlags.HorticultureFlag)
         return;
     WizardData_UpdateAreaList();
@@ -1124,6 +1180,7 @@ void TAreaPanelForm::btnRowDetailsClick()
 
 void TAreaPanelForm::btnUpdateWeatherClick()
 {
+    TRoutineLog log("btnUpdateWeatherClick");
     if (!VitOnlyMode())
         return;
     const TAreaInfo* area = AreaOfRow(grdSelectedAreas, 1);
@@ -1136,6 +1193,7 @@ void TAreaPanelForm::btnUpdateWeatherClick()
 
 void TAreaPanelForm::btOKClick()
 {
+    TRoutineLog log("btOKClick");
     try {
         kxWizardPanel1Exit();
     } catch (const EAbort&) {
@@ -1149,6 +1207,7 @@ void TAreaPanelForm::btOKClick()
 
 void TAreaPanelForm::btCancelClick()
 {
+    TRoutineLog log("btCancelClick");
     // The row selections of the job go back to what the dataset holds, unless the caller keeps its own.
     if (ProgramOptions.RowSelection && !(Options & 8))
         FillJobRowTempTables();
@@ -1173,6 +1232,7 @@ bool EditAreaSelection(int Options)
         for (int i = 0; i < kept.Count(); ++i)
             WizardData.AreaList->Add(CloneAreaInfo(kept.GetItem(i)));
         form.kxWizardPanel1Entry();
+        form.kxWizardPanel1Activate();
         ok = form.ShowModal() == mrOk;
         form.kxWizardPanel1Destroy();
     } catch (const std::exception&) {

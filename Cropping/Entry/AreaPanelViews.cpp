@@ -274,6 +274,7 @@ bool TAreaPanelForm::ValveOperation() const { return Entry().ValveOperation; }
 
 void TAreaPanelForm::DisplayOptionClicked(TCheckBox* Box)
 {
+    TRoutineLog log("DisplayOptionClicked");
     if (!FOptionEvents)
         return;
     if (Box == cbxCroppedAreasDisplayAsList || Box == cbxCroppedAreasCollapseExpandOutline)
@@ -478,10 +479,15 @@ void TAreaPanelForm::Refresh_Valves()
 
 void TAreaPanelForm::UpdateAllCtrls(const TAreaInfo* Area, bool Mark)
 {
+    TRoutineLog log("UpdateAllCtrls");
     const bool byValve = ValveOperation();
     const bool events = FSelectEvents;
     FSelectEvents = false;
-    const auto restore = qScopeGuard([this, events] { FSelectEvents = events; });
+    LogLine(QStringLiteral("Controls Select Events turned OFF"));
+    const auto restore = qScopeGuard([this, events] {
+        FSelectEvents = events;
+        LogLine(QStringLiteral("Controls Select Events turned ON"));
+    });
     for (TCustomMultiOutline* outline : {static_cast<TCustomMultiOutline*>(moUnCroppedAreas), static_cast<TCustomMultiOutline*>(moMgmntGroups),
                                          static_cast<TCustomMultiOutline*>(moCroppedAreas)}) {
         TOutlineNode* current = nullptr;
@@ -555,6 +561,7 @@ void TAreaPanelForm::HandleValveAreas(int ValveID, bool Mark)
 
 void TAreaPanelForm::OutlineNodeMarked(TCustomMultiOutline* Outline, TOutlineNode* Node)
 {
+    TRoutineLog log("OutlineNodeMarked");
     if (!Node || Node == Outline->RootNode())
         return;
     FRejectedByCropCheck = false;
@@ -571,6 +578,7 @@ void TAreaPanelForm::OutlineNodeMarked(TCustomMultiOutline* Outline, TOutlineNod
 
 void TAreaPanelForm::OutlineClicked(TCustomMultiOutline* Outline)
 {
+    TRoutineLog log("OutlineClicked");
     if (!Outline->MultiSelect()) {
         // One area: the node chosen replaces the selection.
         TOutlineNode* node = Outline->SelectedNode();
@@ -592,6 +600,7 @@ void TAreaPanelForm::OutlineClicked(TCustomMultiOutline* Outline)
 
 void TAreaPanelForm::SourceGridKey(TkxCellGrid* Grid, bool Space)
 {
+    TRoutineLog log("SourceGridKey");
     const int row = Grid->Row();
     FRejectedByCropCheck = false;
     if (Grid == grdValves) {

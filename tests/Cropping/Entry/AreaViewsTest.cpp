@@ -367,4 +367,56 @@ TEST_F(AreaViews, RowDetailsAndTheButtonRow)
     EXPECT_EQ(page->btnRowDetails->Left(), page->btnMaintainMgmntGroups->Left()) << "in the groups button's place";
 }
 
+// The disease models of a viticulture client: one perennial area, its weather station shown, and no
+// leaving while the station has no converted data; "&Update" runs the conversion where it is built.
+TEST_F(AreaViews, DiseaseModelsNeedTheStationsData)
+{
+    ProgramOptions.VitOnly = true;
+    Exec(QStringLiteral("UPDATE CropStats SET PerennialID = 5 WHERE PdkID = 21"));
+    Exec(QStringLiteral("UPDATE CropStats SET PerennialID = 6 WHERE PdkID = 22"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 61, 'Hill Station')"));
+    Exec(QStringLiteral("UPDATE PdkStats SET GaugeID = 61 WHERE PdkID = 22"));
+    op.Name = QStringLiteral("Pests and Diseases Models");
+    op.OperationID = AreaRules::OpDiseaseModels;
+    op.MultipleAllowed = false;
+    op.UsesPaddocks = false;
+    WizardData.TheDate = EncodeDate(2005, 3, 12);
+    Open();
+    EXPECT_EQ(page->tbsCroppedAreas->Caption(), QStringLiteral("Varieties"));
+    EXPECT_EQ(page->nbSingleArea->ActivePage(), QStringLiteral("Phenology"));
+    EXPECT_EQ(page->pgSelectedAreas->ActivePage(), page->SingleAreaTab);
+    MarkCrop(Wheat);
+    ASSERT_EQ(page->SelectedCount(), 1);
+    EXPECT_FALSE(page->btnUpdateWeather->Enabled()) << "Creek has no station";
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectMessage(QStringLiteral("Please configure a Weather Station for this paddock")).Answer(mrOk);
+        EXPECT_THROW(page->kxWizardPanel1Exit(), EAbort);
+        script.Verify();
+    }
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Answer(mrOk);
+        MarkCrop(Barley);
+        script.Verify();
+    }
+    ASSERT_EQ(page->SelectedCount(), 1);
+    EXPECT_EQ(page->pnlWeatherStation->Caption(), QStringLiteral("Hill Station"));
+    EXPECT_TRUE(page->btnUpdateWeather->Enabled());
+    EXPECT_EQ(page->pnlWeatherLastUpdated->Caption(), QString()) << "nothing converted";
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectMessage(QStringLiteral("You must have data for this Weather Station before proceeding.")).Answer(mrOk);
+        EXPECT_THROW(page->kxWizardPanel1Exit(), EAbort);
+        script.Verify();
+    }
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Answer(mrOk);
+        page->btnUpdateWeather->click();
+        script.Verify();
+    }
+    EXPECT_EQ(page->SelectedCount(), 1);
+}
+
 } // namespace
