@@ -3,6 +3,7 @@
 #include "Cropping/Entry/AreaPanelViews.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/RowSelection.h"
 #include "Setup/PdkGroupsForm.h"
@@ -447,6 +448,7 @@ void TAreaPanelForm::kxWizardPanel1Entry()
     }
     FOptionEvents = true;
     SetupHidePaddockList();
+    EnsurePerennialCropStatsForSeason(WizardData.Year);
 
     if (!entry.EditingSaved) {
         FCroppedEditable = entry.Seeding;

@@ -419,4 +419,24 @@ TEST_F(AreaViews, DiseaseModelsNeedTheStationsData)
     EXPECT_EQ(page->SelectedCount(), 1);
 }
 
+// The season's perennial crop areas are made on entry, so a planting appears among the crop areas.
+TEST_F(AreaViews, PerennialAreasOfTheSeasonAreMadeOnEntry)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, MapLinkID, Area, CropYear, RetiredYear) "
+                        "VALUES (1, 500, 22, 901, -1, 0, 2, '2003', '2008')"));
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectForm(QStringLiteral("fmProgress"));
+        Open();
+    }
+    bool found = false;
+    for (int i = 1; i <= page->moCroppedAreas->ItemCount(); ++i)
+        if (auto* area = dynamic_cast<TAreaInfo*>(page->moCroppedAreas->Items(i)->Data))
+            found = found || (area->PdkID == 22 && area->PerennialID == 500);
+    EXPECT_TRUE(found) << "Flat's planting is offered";
+    MarkNode(page->moCroppedAreas, [](const TAreaInfo& a) { return a.PerennialID == 500; });
+    ASSERT_EQ(page->SelectedCount(), 1);
+    EXPECT_EQ(page->grdSelectedAreas->Cells(4, 1), QStringLiteral("2"));
+}
+
 } // namespace
