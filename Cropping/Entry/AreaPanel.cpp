@@ -607,8 +607,23 @@ TAreaInfo* TAreaPanelForm::SelectedArea(int Row) const { return AreaOfRow(grdSel
 
 void TAreaPanelForm::ApplyMultipleAllowed(bool Allowed)
 {
-    if (WizardData.Operation)
-        WizardData.Operation->MultipleAllowed = Allowed;
+    if (!WizardData.Operation || WizardData.Operation->MultipleAllowed == Allowed) {
+        if (WizardData.Operation)
+            WizardData.Operation->MultipleAllowed = Allowed;
+        return;
+    }
+    // The outlines take the new selection mode and the tabs follow it, the lists kept as they are and
+    // the source tab the user was on kept.
+    WizardData.Operation->MultipleAllowed = Allowed;
+    TTabSheet* active = pgSourceAreas->ActivePage();
+    const bool loading = FLoading;
+    FLoading = true;
+    const auto restore = qScopeGuard([this, loading] { FLoading = loading; });
+    SetOutlinesMultiSelect();
+    moMgmntGroups->SetMultiSelect(Allowed);
+    Refresh_VisibleTabsAndControls();
+    if (active && active->TabVisible())
+        pgSourceAreas->SetActivePage(active);
 }
 
 bool TAreaPanelForm::RunSelectionChecks(const TAreaInfo* Area)

@@ -8,6 +8,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Version.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -437,6 +438,37 @@ TEST_F(AreaViews, PerennialAreasOfTheSeasonAreMadeOnEntry)
     MarkNode(page->moCroppedAreas, [](const TAreaInfo& a) { return a.PerennialID == 500; });
     ASSERT_EQ(page->SelectedCount(), 1);
     EXPECT_EQ(page->grdSelectedAreas->Cells(4, 1), QStringLiteral("2"));
+}
+
+// With general overheads recorded, an overheads paddock is chosen alone: the lists and the page turn
+// to single selection until it is taken out again.
+TEST_F(AreaViews, AnOverheadsPaddockIsChosenAlone)
+{
+    SetConfigBoolean(clSystem, QStringLiteral("GeneralOverheads"), true);
+    const auto overheadsOff = qScopeGuard([] { SetConfigBoolean(clSystem, QStringLiteral("GeneralOverheads"), false); });
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, SeedArea, IsCurrent) VALUES (1, 30, -20, 'Office', 1, 1, 1, True)"));
+    Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) VALUES (1, 30, '2005')"));
+    Open();
+    ASSERT_TRUE(page->pgSourceAreas->UserChangePage(page->tbsUnCroppedAreas));
+    MarkPaddock(21);
+    MarkPaddock(30);
+    ASSERT_EQ(page->SelectedCount(), 1) << "the overheads paddock replaces the selection";
+    EXPECT_EQ(page->SelectedArea(1)->PdkID, 30);
+    EXPECT_FALSE(op.MultipleAllowed);
+    EXPECT_FALSE(page->moUnCroppedAreas->MultiSelect());
+    EXPECT_FALSE(page->moCroppedAreas->MultiSelect());
+    EXPECT_EQ(page->pgSelectedAreas->ActivePage(), page->SingleAreaTab);
+    EXPECT_EQ(page->PdkInfo->Caption(), QStringLiteral(" Office"));
+    EXPECT_EQ(page->pgSourceAreas->ActivePage(), page->tbsUnCroppedAreas) << "the user's tab is kept";
+    EXPECT_FALSE(Marked(page->moUnCroppedAreas, 21, QStringLiteral("#")));
+
+    page->RemoveSelectedRow(1);
+    EXPECT_TRUE(op.MultipleAllowed);
+    EXPECT_TRUE(page->moUnCroppedAreas->MultiSelect());
+    EXPECT_EQ(page->pgSelectedAreas->ActivePage(), page->MultiAreaTab);
+    MarkPaddock(21);
+    MarkPaddock(22);
+    EXPECT_EQ(page->SelectedCount(), 2);
 }
 
 } // namespace
