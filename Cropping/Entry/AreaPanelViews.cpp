@@ -17,6 +17,7 @@
 #include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbListsPaddocks.h"
 #include "Shared/db/dbUtilDebug.h"
+#include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/Exceptions.h"
