@@ -7,6 +7,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/dbUtilDebug.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
@@ -16,6 +17,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
+#include <QFile>
 #include <QScopeGuard>
 
 namespace {
@@ -469,6 +471,24 @@ TEST_F(AreaViews, AnOverheadsPaddockIsChosenAlone)
     MarkPaddock(21);
     MarkPaddock(22);
     EXPECT_EQ(page->SelectedCount(), 2);
+}
+
+// With debugging on, the page's routines nest their Start and End lines and the totals are logged.
+TEST_F(AreaViews, TheDebugLogNestsThePagesRoutines)
+{
+    Open();
+    SetDebugLogging(true);
+    const auto off = qScopeGuard([] { SetDebugLogging(false); });
+    QFile::remove(DebugLogFileName());
+    MarkPaddock(21);
+    page->kxWizardPanel1Exit();
+    QFile file(DebugLogFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString log = QString::fromUtf8(file.readAll());
+    for (const char* line : {"Start AreaPanel.AddSelection()", "End AreaPanel.AddSelection()", "Adding Area : Creek (Home)",
+                             "Start AreaPanel.kxWizardPanel1Exit()", "Area List Cleared", "Total Area = 30", "End AreaPanel.kxWizardPanel1Exit()"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line;
+    EXPECT_LT(log.indexOf(QStringLiteral("Start AreaPanel.AddSelection()")), log.indexOf(QStringLiteral("End AreaPanel.AddSelection()")));
 }
 
 } // namespace
