@@ -691,6 +691,9 @@ void TAreaPanelForm::Refresh_VisibleTabsAndControls()
                 tbsCroppedAreas->SetTabVisible(false);
                 op.UsesCroppedAreas = false;
                 op.NeedArea = true;
+                // The zones are chosen through their paddocks, so the paddock list is filled.
+                if (op.UsesPaddocks && tbsUnCroppedAreas->TabVisible())
+                    Refresh_UnCroppedAreas();
             });
         } else {
             block("SetPagesVisible", [&] {
