@@ -272,8 +272,9 @@ TEST_F(AreaViews, TheTabsFollowTheOperation)
         EXPECT_FALSE(page->tbsValves->TabVisible());
         EXPECT_EQ(page->pgSelectedAreas->Visible(), c.selection);
         EXPECT_EQ(page->pgSourceAreas->ActivePage(), (*page).*c.active);
-        if (c.paddocks)
+        if (c.paddocks) {
             EXPECT_GT(page->moUnCroppedAreas->ItemCount(), 0) << "the paddock list is filled";
+        }
     }
     EXPECT_TRUE(op.NeedArea) << "zones: an area is needed";
     EXPECT_FALSE(op.UsesCroppedAreas);
