@@ -1,18 +1,31 @@
 #include "Cropping/Entry/AreaPanel.h"
 
+#include "Cropping/Entry/AreaPanelViews.h"
+#include "Cropping/Entry/PickRows.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/RowSelection.h"
+#include "Setup/PdkGroupsForm.h"
+#include "Setup/PdkStats.h"
+#include "Setup/fmCropGrowthStages.h"
+#include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Global.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
-#include "Shared/db/dbListsCropAreas.h"
-#include "Shared/db/dbListsPaddocks.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/dbListsCrops.h"
+#include "Shared/db/dbListsLookups.h"
+#include "Shared/db/dbListsFill.h"
+#include "Shared/db/dbUtilDebug.h"
 #include "src/Controls/CellGrid.h"
-#include "src/Db/ConfigFiler.h"
 #include "src/Controls/kxWizard.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -21,16 +34,15 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QPainter>
 #include <QScopeGuard>
 
 using namespace AreaRules;
+using namespace AreaPanelViews;
 
 TAreaPanelForm* AreaPanelForm = nullptr;
 
 namespace {
-
-constexpr int ColWorked = 5;
-constexpr int ColCropped = 4;
 
 QString Doubled(const QString& text)
 {
@@ -46,13 +58,10 @@ const QString SeedingNotice = QStringLiteral(
     "extra areas, please enter them as a new Seeding / Planting operation.\n\nTo remove areas, you must first delete this "
     "operation, and then re-enter them correctly as a new operation.");
 
-TAreaInfo* AreaOfRow(const TkxCellGrid* grid, int row)
-{
-    if (row < 1 || row >= grid->RowCount())
-        return nullptr;
-    TObject* object = grid->Objects(0, row);
-    return TAreaInfo::IsAreaInfo(object) ? static_cast<TAreaInfo*>(object) : nullptr;
-}
+bool VitOnlyMode() { return ProgramOptions.VitOnly || ProgramFlags.ViticultureOnlyFlag; }
+
+bool Setting(const char* key, bool fallback) { return GetConfigBoolean(clUserOrSystem, QString::fromLatin1(key), fallback); }
+void StoreSetting(const char* key, bool value) { SetConfigBoolean(clUserOrSystem, QString::fromLatin1(key), value); }
 
 // The grid of the chosen areas: only the worked column (and the cropped column when it is editable)
 // of a row with an area can be chosen, and what is typed there goes to the page.
@@ -69,6 +78,32 @@ public:
         return (col == ColWorked && FPage->WorkedEditable()) || (col == ColCropped && FPage->CroppedEditable());
     }
     void SetEditText(int col, int row, const QString& value) override { FPage->SetSelectedCell(col, row, value); }
+    // Rows without an area blank; editable cells in window colours; the other cells of an area black on
+    // yellow, or highlighted on the current row.
+    void DrawCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state) override
+    {
+        if (state & csFixed)
+            return TkxCellGrid::DrawCell(painter, col, row, rect, state);
+        const QPalette& pal = palette();
+        const bool editable = (col == ColWorked && FPage->WorkedEditable()) || (col == ColCropped && FPage->CroppedEditable());
+        if (!AreaOfRow(this, row)) {
+            painter.fillRect(rect, pal.color(QPalette::Base));
+            return;
+        }
+        if (editable && !FPage->Entry().ValveOperation)
+            return TkxCellGrid::DrawCell(painter, col, row, rect, state & ~TkxCellStates(csSelected));
+        if (row == Row()) {
+            painter.fillRect(rect, pal.color(QPalette::Highlight));
+            painter.setPen(pal.color(QPalette::HighlightedText));
+        } else {
+            painter.fillRect(rect, ColorToQColor(clYellow));
+            painter.setPen(Qt::black);
+        }
+        painter.save();
+        painter.setClipRect(rect);
+        painter.drawText(rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Cells(col, row));
+        painter.restore();
+    }
 
 private:
     TAreaPanelForm* FPage;
@@ -80,79 +115,58 @@ PadWizard::TOperation& CurrentOperation()
     return WizardData.Operation ? *WizardData.Operation : none;
 }
 
+// The wizard window's help topic of the operations the page knows.
+int OperationHelpContext(int operationID)
+{
+    switch (operationID) {
+    case 1138: return 9914;
+    case 1139: return 9943;
+    case 1140: return 9883;
+    case 1141: return 9933;
+    case 1142: return 9863;
+    case 1143: return 9835;
+    case 1144: return 9924;
+    case 1145: return 9853;
+    case 1147: return 9893;
+    case 1148: return 9963;
+    case 1149: return 9953;
+    case 1150: return 9843;
+    case 1151: return 9874;
+    case 1152: return 9903;
+    default: return 0;
+    }
+}
+
+TPanel* InfoBox(QWidget* parent, const QString& name, const QString& label, int top, TLabel** labelOut = nullptr)
+{
+    auto* caption = new TLabel(parent, QStringLiteral("lbl") + name, label);
+    if (labelOut)
+        *labelOut = caption;
+    caption->SetBounds(8, top + 3, 100, 16);
+    auto* box = new TPanel(parent, name);
+    box->SetBounds(112, top, 300, 22);
+    box->SetBevelOuter(bvLowered);
+    box->SetAlignment(taLeftJustify);
+    box->SetColor(clYellow);
+    return box;
+}
+
 } // namespace
 
 TAreaPanelForm::TAreaPanelForm(TComponent* owner)
     : TForm(owner, QStringLiteral("AreaPanelForm"))
 {
     SetCaption(QStringLiteral("Areas"));
-    SetClientWidth(640);
-    SetClientHeight(440);
+    SetClientWidth(680);
+    SetClientHeight(460);
     kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
     kxWizardPanel1->SetAlign(alClient);
     DialogTitle = new TPanel(kxWizardPanel1, QStringLiteral("DialogTitle"));
     DialogTitle->SetAlign(alTop);
     DialogTitle->SetHeight(28);
     DialogTitle->SetCaption(QStringLiteral("Area Selection"));
-
-    pgSourceAreas = new TPageControl(kxWizardPanel1, QStringLiteral("pgSourceAreas"));
-    pgSourceAreas->SetAlign(alTop);
-    pgSourceAreas->SetHeight(220);
-    tbsCroppedAreas = new TTabSheet(pgSourceAreas, QStringLiteral("tbsCroppedAreas"), QStringLiteral("Crops"));
-    tbsUnCroppedAreas = new TTabSheet(pgSourceAreas, QStringLiteral("tbsUnCroppedAreas"), PaddockTermCap);
-    auto* cropOptions = new TPanel(tbsCroppedAreas, QStringLiteral("pnlCroppedAreasOptions"));
-    cropOptions->SetAlign(alTop);
-    cropOptions->SetHeight(26);
-    cropOptions->SetBevelOuter(bvNone);
-    auto* sortLabel = new TLabel(cropOptions, QStringLiteral("lblCroppedAreasSortBy"), QStringLiteral("Sort By "));
-    sortLabel->SetBounds(6, 6, 50, 16);
-    rbCroppedAreasSortByCrop = new TRadioButton(cropOptions, QStringLiteral("rbCroppedAreasSortByCrop"), QStringLiteral("Crop/Paddock"));
-    rbCroppedAreasSortByCrop->SetBounds(58, 4, 100, 18);
-    rbCroppedAreasSortByCrop->SetChecked(true);
-    rbCroppedAreasSortByPdk = new TRadioButton(cropOptions, QStringLiteral("rbCroppedAreasSortByPdk"), QStringLiteral("Paddock/Crop"));
-    rbCroppedAreasSortByPdk->SetBounds(162, 4, 100, 18);
-    rbCroppedAreasSortByCrop->OnClick = [this](TObject*) { SortClick(rbCroppedAreasSortByCrop); };
-    rbCroppedAreasSortByPdk->OnClick = [this](TObject*) { SortClick(rbCroppedAreasSortByPdk); };
-    cbHideFullPaddocksList = new TCheckBox(cropOptions, QStringLiteral("cbHideFullPaddocksList"), QStringLiteral("Hide Paddock List"));
-    cbHideFullPaddocksList->SetBounds(270, 4, 130, 18);
-    cbHideFullPaddocksList->OnClick = [this](TObject*) { cbHideFullPaddocksListClick(); };
-    grdCroppedAreas = new TkxCellGrid(tbsCroppedAreas, QStringLiteral("grdCroppedAreas"));
-    grdCroppedAreas->SetAlign(alClient);
-    grdCroppedAreas->SetColCount(4);
-    grdCroppedAreas->SetFixedCols(0);
-    grdCroppedAreas->SetFixedRows(1);
-    grdUnCroppedAreas = new TkxCellGrid(tbsUnCroppedAreas, QStringLiteral("grdUnCroppedAreas"));
-    grdUnCroppedAreas->SetAlign(alClient);
-    grdUnCroppedAreas->SetColCount(2);
-    grdUnCroppedAreas->SetFixedCols(0);
-    grdUnCroppedAreas->SetFixedRows(1);
-    for (TkxCellGrid* grid : {grdCroppedAreas, grdUnCroppedAreas})
-        grid->OnMouseDown = [this, grid](TObject*, TMouseButton button, TShiftState, int x, int y) {
-            int col = -1, row = -1;
-            grid->MouseToCell(x, y, col, row);
-            if (row >= 1)
-                SourceRowClicked(grid, row, button == mbRight);
-        };
-
-    pnlBottom = new TPanel(kxWizardPanel1, QStringLiteral("pnlBottom"));
-    pnlBottom->SetAlign(alBottom);
-    pnlBottom->SetHeight(34);
-    pnlBottom->SetBevelOuter(bvNone);
-    btnClearSelectedAreas = new TButton(pnlBottom, QStringLiteral("btnClearSelectedAreas"), QStringLiteral("Clear Areas"));
-    btnClearSelectedAreas->SetBounds(6, 5, 90, 24);
-    btnClearSelectedAreas->OnClick = [this](TObject*) { btnClearSelectedAreasClick(); };
-    lblEditSeedingMsg = new TLabel(kxWizardPanel1, QStringLiteral("lblEditSeedingMsg"), SeedingNotice);
-    lblEditSeedingMsg->SetVisible(false);
-    cbOneJobNo = new TCheckBox(pnlBottom, QStringLiteral("cbOneJobNo"), QStringLiteral("Link all areas as one Job"));
-    cbOneJobNo->SetBounds(104, 8, 190, 18);
-    cbOneJobNo->SetHint(QStringLiteral("Unclick to assign one job for each area"));
-    cbOneJobNo->SetChecked(true);
-    cbOneJobNo->SetVisible(false);
-    cbOneJobNo->OnClick = [this](TObject*) { WizardData.LinkAllAreas = cbOneJobNo->Checked(); };
-    TotalAreaLabel = new TLabel(pnlBottom, QStringLiteral("TotalAreaLabel"));
-    TotalAreaLabel->SetBounds(300, 10, 330, 16);
-    TotalAreaLabel->SetAnchors(akLeft | akRight | akTop);
-    TotalAreaLabel->SetAlignment(taRightJustify);
+    BuildSourceViews();
+    BuildSelectedViews();
 
     pnlFormButtons = new TPanel(this, QStringLiteral("pnlFormButtons"));
     pnlFormButtons->SetAlign(alBottom);
@@ -160,17 +174,75 @@ TAreaPanelForm::TAreaPanelForm(TComponent* owner)
     pnlFormButtons->SetBevelOuter(bvNone);
     pnlFormButtons->SetVisible(false);
     btOK = new TButton(pnlFormButtons, QStringLiteral("btOK"), QStringLiteral("&OK"));
-    btOK->SetBounds(470, 6, 75, 25);
+    btOK->SetBounds(510, 6, 75, 25);
     btOK->SetAnchors(akRight | akTop);
     btOK->OnClick = [this](TObject*) { btOKClick(); };
     btCancel = new TButton(pnlFormButtons, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
-    btCancel->SetBounds(552, 6, 75, 25);
+    btCancel->SetBounds(592, 6, 75, 25);
     btCancel->SetAnchors(akRight | akTop);
     btCancel->SetModalResult(mrCancel);
     btCancel->SetCancel(true);
     btCancel->OnClick = [this](TObject*) { btCancelClick(); };
 
-    grdSelectedAreas = new TSelectedAreasGrid(kxWizardPanel1, this);
+    kxWizardPanel1->OnCreate = [this](TObject*) { kxWizardPanel1Create(); };
+    kxWizardPanel1->OnNew = [this](TObject*) { kxWizardPanel1New(); };
+    kxWizardPanel1->OnEntry = [this](TObject*) { kxWizardPanel1Entry(); };
+    kxWizardPanel1->OnExit = [this](TObject*) { kxWizardPanel1Exit(); };
+    kxWizardPanel1->OnDestroy = [this](TObject*) { kxWizardPanel1Destroy(); };
+    kxWizardPanel1->OnActivate = [this](TObject*) { kxWizardPanel1Activate(); };
+    kxWizardPanel1->OnCanFinish = [](TObject*, bool& can) { can = false; };
+    AreaPanelForm = this;
+    WriteHeaders();
+}
+
+void TAreaPanelForm::BuildSelectedViews()
+{
+    pnlEditingSeeding = new TPanel(kxWizardPanel1, QStringLiteral("pnlEditingSeeding"));
+    pnlEditingSeeding->SetAlign(alTop);
+    pnlEditingSeeding->SetHeight(220);
+    pnlEditingSeeding->SetVisible(false);
+    auto* seedingTitle = new TPanel(pnlEditingSeeding, QStringLiteral("pnlEditingSeedingTitle"));
+    seedingTitle->SetAlign(alTop);
+    seedingTitle->SetHeight(24);
+    seedingTitle->SetCaption(QStringLiteral("Editing Seeding / Planting"));
+    lblEditSeedingMsg = new TLabel(pnlEditingSeeding, QStringLiteral("lblEditSeedingMsg"), SeedingNotice);
+    lblEditSeedingMsg->SetAlign(alClient);
+    lblEditSeedingMsg->SetWordWrap(true);
+
+    pgSelectedAreas = new TPageControl(kxWizardPanel1, QStringLiteral("pgSelectedAreas"));
+    pgSelectedAreas->SetAlign(alClient);
+    MultiAreaTab = new TTabSheet(pgSelectedAreas, QStringLiteral("MultiAreaTab"), QStringLiteral("Multiple Areas"));
+    SingleAreaTab = new TTabSheet(pgSelectedAreas, QStringLiteral("SingleAreaTab"), QStringLiteral("Single Area"));
+    MultiAreaTab->SetTabVisible(false);
+    SingleAreaTab->SetTabVisible(false);
+    pgSelectedAreas->SetActivePage(MultiAreaTab);
+
+    pnlBottom = new TPanel(MultiAreaTab, QStringLiteral("pnlBottom"));
+    pnlBottom->SetAlign(alBottom);
+    pnlBottom->SetHeight(34);
+    pnlBottom->SetBevelOuter(bvNone);
+    btnClearSelectedAreas = new TButton(pnlBottom, QStringLiteral("btnClearSelectedAreas"), QStringLiteral("Clear Areas"));
+    btnClearSelectedAreas->SetBounds(6, 5, 90, 24);
+    btnClearSelectedAreas->OnClick = [this](TObject*) { btnClearSelectedAreasClick(); };
+    btnMaintainMgmntGroups = new TButton(pnlBottom, QStringLiteral("btnMaintainMgmntGroups"), QStringLiteral("Mngt &Groups"));
+    btnMaintainMgmntGroups->SetBounds(100, 5, 90, 24);
+    btnMaintainMgmntGroups->OnClick = [this](TObject*) { btnMaintainMgmntGroupsClick(); };
+    btnRowDetails = new TButton(pnlBottom, QStringLiteral("btnRowDetails"), QStringLiteral("&Row Details"));
+    btnRowDetails->SetBounds(194, 5, 90, 24);
+    btnRowDetails->SetHint(QStringLiteral("Select affected Rows..."));
+    btnRowDetails->OnClick = [this](TObject*) { btnRowDetailsClick(); };
+    cbOneJobNo = new TCheckBox(pnlBottom, QStringLiteral("cbOneJobNo"), QStringLiteral("Link all areas as one Job"));
+    cbOneJobNo->SetBounds(292, 8, 180, 18);
+    cbOneJobNo->SetHint(QStringLiteral("Unclick to assign one job for each area"));
+    cbOneJobNo->SetChecked(true);
+    cbOneJobNo->SetVisible(false);
+    cbOneJobNo->OnClick = [this](TObject*) { WizardData.LinkAllAreas = cbOneJobNo->Checked(); };
+    TotalAreaLabel = new TLabel(pnlBottom, QStringLiteral("TotalAreaLabel"));
+    TotalAreaLabel->SetBounds(476, 10, 196, 16);
+    TotalAreaLabel->SetAnchors(akLeft | akRight | akTop);
+    TotalAreaLabel->SetAlignment(taRightJustify);
+
+    grdSelectedAreas = new TSelectedAreasGrid(MultiAreaTab, this);
     grdSelectedAreas->SetAlign(alClient);
     grdSelectedAreas->SetHint(QStringLiteral("Areas selected for this activity"));
     grdSelectedAreas->SetColCount(6);
@@ -182,14 +254,53 @@ TAreaPanelForm::TAreaPanelForm(TComponent* owner)
             RemoveSelectedRow(grdSelectedAreas->Row());
     };
 
-    kxWizardPanel1->OnCreate = [this](TObject*) { kxWizardPanel1Create(); };
-    kxWizardPanel1->OnNew = [this](TObject*) { kxWizardPanel1New(); };
-    kxWizardPanel1->OnEntry = [this](TObject*) { kxWizardPanel1Entry(); };
-    kxWizardPanel1->OnExit = [this](TObject*) { kxWizardPanel1Exit(); };
-    kxWizardPanel1->OnDestroy = [this](TObject*) { kxWizardPanel1Destroy(); };
-    kxWizardPanel1->OnCanFinish = [](TObject*, bool& can) { can = false; };
-    AreaPanelForm = this;
-    WriteHeaders();
+    // The single-area panel.
+    PdkInfo = InfoBox(SingleAreaTab, QStringLiteral("PdkInfo"), QStringLiteral("Paddock :"), 8);
+    FarmInfo = InfoBox(SingleAreaTab, QStringLiteral("FarmInfo"), QStringLiteral("Farm :"), 34);
+    SeasonInfo = InfoBox(SingleAreaTab, QStringLiteral("SeasonInfo"), QStringLiteral("Season :"), 60);
+    pnlCroppedAreaInfo = InfoBox(SingleAreaTab, QStringLiteral("pnlCroppedAreaInfo"), QStringLiteral("Crop / Variety :"), 86, &lblCroppedAreaInfo);
+    nbSingleArea = new TNotebook(SingleAreaTab, QStringLiteral("nbSingleArea"));
+    nbSingleArea->SetBounds(8, 116, 640, 110);
+    TPage* defaultPage = nbSingleArea->AddPage(QStringLiteral("Default"), QStringLiteral("pgDefault"));
+    TPage* phenologyPage = nbSingleArea->AddPage(QStringLiteral("Phenology"), QStringLiteral("pgPhenology"));
+    auto* arableLabel = new TLabel(defaultPage, QStringLiteral("lblTheAreaInfo"), QStringLiteral("Arable Area :"));
+    arableLabel->SetBounds(0, 3, 100, 16);
+    TheAreaInfo = new TPanel(defaultPage, QStringLiteral("TheAreaInfo"));
+    TheAreaInfo->SetBounds(104, 0, 100, 22);
+    TheAreaInfo->SetBevelOuter(bvLowered);
+    TheAreaInfo->SetColor(clYellow);
+    auto* croppedLabel = new TLabel(defaultPage, QStringLiteral("lblCropArea"), QStringLiteral("Cropped Area :"));
+    croppedLabel->SetBounds(0, 29, 100, 16);
+    CropArea = new TEdit(defaultPage, QStringLiteral("CropArea"));
+    CropArea->SetBounds(104, 26, 100, 22);
+    CropArea->OnChange = [this](TObject*) { CropAreaChange(); };
+    auto* workedLabel = new TLabel(defaultPage, QStringLiteral("lblWorkedArea"), QStringLiteral("Worked Area :"));
+    workedLabel->SetBounds(0, 55, 100, 16);
+    WorkedArea = new TEdit(defaultPage, QStringLiteral("WorkedArea"));
+    WorkedArea->SetBounds(104, 52, 100, 22);
+    WorkedArea->OnChange = [this](TObject*) { WorkedAreaChange(); };
+    btnRowDetails2 = new TButton(defaultPage, QStringLiteral("btnRowDetails2"), QStringLiteral("Rows..."));
+    btnRowDetails2->SetBounds(212, 52, 60, 22);
+    btnRowDetails2->OnClick = [this](TObject*) { btnRowDetailsClick(); };
+    auto* phenologyLabel = new TLabel(phenologyPage, QStringLiteral("lblPhenology"), QStringLiteral("Phenology :"));
+    phenologyLabel->SetBounds(0, 3, 100, 16);
+    cbPhenology = new TComboBox(phenologyPage, QStringLiteral("cbPhenology"));
+    cbPhenology->SetBounds(104, 0, 220, 22);
+    pnlPhenologyIDLastUpdated = new TPanel(phenologyPage, QStringLiteral("pnlPhenologyIDLastUpdated"));
+    pnlPhenologyIDLastUpdated->SetBounds(332, 0, 150, 22);
+    pnlWeatherStation = new TPanel(phenologyPage, QStringLiteral("pnlWeatherStation"));
+    pnlWeatherStation->SetBounds(104, 30, 220, 22);
+    pnlWeatherLastUpdated = new TPanel(phenologyPage, QStringLiteral("pnlWeatherLastUpdated"));
+    pnlWeatherLastUpdated->SetBounds(332, 30, 150, 22);
+    for (TPanel* box : {pnlPhenologyIDLastUpdated, pnlWeatherStation, pnlWeatherLastUpdated}) {
+        box->SetBevelOuter(bvLowered);
+        box->SetAlignment(taLeftJustify);
+    }
+    btnUpdateWeather = new TButton(phenologyPage, QStringLiteral("btnUpdateWeather"), QStringLiteral("&Update"));
+    btnUpdateWeather->SetBounds(490, 29, 75, 24);
+    btnUpdateWeather->SetEnabled(false);
+    btnUpdateWeather->OnClick = [this](TObject*) { btnUpdateWeatherClick(); };
+    nbSingleArea->SetActivePage(QStringLiteral("Default"));
 }
 
 TAreaPanelForm::~TAreaPanelForm()
@@ -198,23 +309,94 @@ TAreaPanelForm::~TAreaPanelForm()
         delete AreaOfRow(grdSelectedAreas, row);
         grdSelectedAreas->SetObjects(0, row, nullptr);
     }
+    for (TObject* list : std::initializer_list<TObject*>{moCroppedAreas, moUnCroppedAreas, moMgmntGroups, grdCroppedAreas, grdUnCroppedAreas})
+        FreeAreaInfoObjects(list);
     if (AreaPanelForm == this)
         AreaPanelForm = nullptr;
 }
 
 void TAreaPanelForm::kxWizardPanel1Create()
 {
+    TRoutineLog log("kxWizardPanel1Create");
+    FLoading = true;
+    FOverheadsRecorded = GeneralOverheads();
     if (WizardData.AreaList == nullptr)
         WizardData.AreaList = new TAreaList;
-    FLoading = false;
+    FCallerOptions = Options;
+    const bool valve = ValveOperation();
+    tbsValves->SetTabVisible(valve);
+    if (Options & 2)
+        tbsMgmntGroups->SetTabVisible(false);
+    FOptionEvents = false;
+    cbxUnCroppedAreasDisplayAsList->SetChecked(Setting("WizPdksAsList", false));
+    cbxUnCroppedAreasCollapseExpandOutline->SetChecked(Setting("WizPdksCollapsed", false));
+    FPdksAsList2 = Setting("WizPdksAsList2", false);
+    FPdksCollapsed2 = Setting("WizPdksCollapsed2", false);
+    cbxCroppedAreasDisplayAsList->SetChecked(Setting("WizCropsAsList", false));
+    cbxCroppedAreasCollapseExpandOutline->SetChecked(Setting("WizCropsCollapsed", false));
+    if (valve)
+        cbxUseValvesList->SetChecked(Setting("WizValvesAsList", false));
+    cbxUnCroppedAreasCollapseExpandOutline->SetEnabled(!cbxUnCroppedAreasDisplayAsList->Checked());
+    cbxCroppedAreasCollapseExpandOutline->SetEnabled(!cbxCroppedAreasDisplayAsList->Checked());
+    FOptionEvents = true;
+    ClearSelectedAreas();
+    if (ProgramFlags.BrenmoorCompanyFlag) {
+        pnlCroppedAreaInfo->SetVisible(false);
+        if (lblCroppedAreaInfo)
+            lblCroppedAreaInfo->SetVisible(false);
+    }
+    if (VitOnlyMode() && CurrentOperation().OperationID == OpDiseaseModels)
+        FillGrowthStages(cbPhenology, -999);
+    if (VitOnlyMode()) {
+        rbCroppedAreasSortByCrop->SetCaption(TerminologyText(rbCroppedAreasSortByCrop->Caption()));
+        rbCroppedAreasSortByPdk->SetCaption(TerminologyText(rbCroppedAreasSortByPdk->Caption()));
+    }
 }
 
-void TAreaPanelForm::kxWizardPanel1Destroy() {}
+void TAreaPanelForm::kxWizardPanel1Destroy()
+{
+    TRoutineLog log("kxWizardPanel1Destroy");
+    StoreSetting("WizPdksAsList", cbxUnCroppedAreasDisplayAsList->Checked());
+    StoreSetting("WizPdksCollapsed", cbxUnCroppedAreasCollapseExpandOutline->Checked());
+    StoreSetting("WizPdksAsList2", FPdksAsList2);
+    StoreSetting("WizPdksCollapsed2", FPdksCollapsed2);
+    StoreSetting("WizCropsAsList", cbxCroppedAreasDisplayAsList->Checked());
+    StoreSetting("WizCropsCollapsed", cbxCroppedAreasCollapseExpandOutline->Checked());
+    StoreSetting("WizMethodPage", false);
+    if (ValveOperation())
+        StoreSetting("WizValvesAsList", cbxUseValvesList->Checked());
+    for (TObject* list : std::initializer_list<TObject*>{moCroppedAreas, moUnCroppedAreas, moMgmntGroups, grdCroppedAreas, grdUnCroppedAreas})
+        FreeAreaInfoObjects(list);
+}
 
 void TAreaPanelForm::kxWizardPanel1New()
 {
-    ClearSelectedAreas();
+    TRoutineLog log("kxWizardPanel1New");
     FPageExitedBefore = false;
+    FSavedMultipleAllowed = CurrentOperation().MultipleAllowed;
+    WizardData.AreaChangedPages = 0;
+    ClearSelectedAreas();
+}
+
+void TAreaPanelForm::kxWizardPanel1Activate()
+{
+    TRoutineLog log("kxWizardPanel1Activate");
+    if (FActivated)
+        return;
+    FActivated = true;
+    if (WizardForm)
+        if (const int context = OperationHelpContext(CurrentOperation().OperationID))
+            WizardForm->SetHelpContext(context);
+    TTabSheet* tab = pgSourceAreas->ActivePage();
+    if (tab == tbsCroppedAreas)
+        (cbxCroppedAreasDisplayAsList->Checked() ? static_cast<TControl*>(grdCroppedAreas) : moCroppedAreas)->SetFocus();
+    else if (tab == tbsUnCroppedAreas)
+        (cbxUnCroppedAreasDisplayAsList->Checked() ? static_cast<TControl*>(grdUnCroppedAreas) : moUnCroppedAreas)->SetFocus();
+    else if (tab == tbsMgmntGroups)
+        moMgmntGroups->SetFocus();
+    else if (tab == tbsValves)
+        (cbxUseValvesList->Checked() ? static_cast<TControl*>(grdValves) : moValves)->SetFocus();
+    UpdateOneJobChoice();
 }
 
 AreaRules::TAreaEntry TAreaPanelForm::Entry() const
@@ -228,17 +410,47 @@ AreaRules::TAreaEntry TAreaPanelForm::Entry() const
     entry.HarvestDelivery = WizardData.EditingExisting ? WizardData.EditActivityID == 14 : op.OperationID == OpHarvestDelivery;
     entry.EditingSaved = WizardData.EditingExisting;
     entry.Conversion = PABRState.ConversionKind != 0 && PABRState.ConversionKind != 6;
-    entry.OverheadsRecorded = GeneralOverheads();
+    entry.OverheadsRecorded = FOverheadsRecorded;
     return entry;
 }
 
 void TAreaPanelForm::kxWizardPanel1Entry()
 {
+    TRoutineLog log("kxWizardPanel1Entry");
+    FOverheadsRecorded = GeneralOverheads();
+    PushBusyCursor();
+    const auto popCursor = qScopeGuard([] { PopBusyCursor(); });
     FRejectedByCropCheck = false;
     FLoading = false;
-    const PadWizard::TOperation& op = CurrentOperation();
+    PadWizard::TOperation& op = CurrentOperation();
     FSavedMultipleAllowed = op.MultipleAllowed;
     const TAreaEntry entry = Entry();
+    const bool vitOnly = VitOnlyMode();
+
+    // Captions.
+    tbsCroppedAreas->SetCaption(vitOnly ? QStringLiteral("Varieties") : QStringLiteral("Crops"));
+    tbsUnCroppedAreas->SetCaption(PaddockTermCap);
+    if (vitOnly && lblCroppedAreaInfo)
+        lblCroppedAreaInfo->SetCaption(QStringLiteral("Variety / Clone :"));
+    cbxCroppedAreasDisplayAsList->SetHint(QStringLiteral("Display %1 as an Outline or as a List").arg(tbsCroppedAreas->Caption()));
+    cbxUnCroppedAreasDisplayAsList->SetHint(QStringLiteral("Display %1 as an Outline or as a List").arg(tbsUnCroppedAreas->Caption()));
+
+    // Pasture monitoring: the marks in the lists are the selection.
+    const bool pasture = op.OperationID == OpPastureMonitoring;
+    pgSelectedAreas->SetVisible(!pasture);
+    pgSourceAreas->SetAlign(pasture ? alClient : alTop);
+    cbxUnCroppedAreasDisplayIndicatorPaddocksOnly->SetVisible(pasture && ProgramOptions.IndicatorPaddocks);
+
+    FOptionEvents = false;
+    if (op.UsesCroppedAreas) {
+        const bool byCrop = Setting("WizSortByCropPdk", true);
+        rbCroppedAreasSortByCrop->SetChecked(byCrop);
+        rbCroppedAreasSortByPdk->SetChecked(!byCrop);
+    }
+    FOptionEvents = true;
+    SetupHidePaddockList();
+    EnsurePerennialCropStatsForSeason(WizardData.Year);
+
     if (!entry.EditingSaved) {
         FCroppedEditable = entry.Seeding;
         FWorkedEditable = false;
@@ -254,39 +466,49 @@ void TAreaPanelForm::kxWizardPanel1Entry()
     if (entry.ValveOperation)
         FCroppedEditable = FWorkedEditable = false;
     grdSelectedAreas->SetEditing(FCroppedEditable || FWorkedEditable);
-    FOptionEvents = false;
-    if (op.UsesCroppedAreas) {
-        const bool byCrop = GetConfigBoolean(clUserOrSystem, QStringLiteral("WizSortByCropPdk"), true);
-        rbCroppedAreasSortByCrop->SetChecked(byCrop);
-        rbCroppedAreasSortByPdk->SetChecked(!byCrop);
-    }
-    FOptionEvents = true;
-    SetupHidePaddockList();
+
     Refresh_VisibleTabsAndControls();
-    const bool preferCrops = !entry.Seeding && op.UsesCroppedAreas && grdCroppedAreas->RowCount() > 1 && AreaOfRow(grdCroppedAreas, 1);
-    pgSourceAreas->SetActivePage(preferCrops || !tbsUnCroppedAreas->TabVisible() ? tbsCroppedAreas : tbsUnCroppedAreas);
-    if (entry.EditingSaved && SelectedCount() == 0 && WizardData.AreaList) {
-        FPreselecting = true;
-        try {
-            for (int i = 0; i < WizardData.AreaList->Count(); ++i)
-                AddSelection(WizardData.AreaList->GetItem(i));
-        } catch (...) {
-            FPreselecting = false;
-            throw;
-        }
-        FPreselecting = false;
-    }
-    const bool locked = SeedingLocked();
-    lblEditSeedingMsg->SetVisible(locked);
-    pgSourceAreas->SetVisible(!locked);
+    SetOutlinesMultiSelect();
+    TheAreaInfo->SetVisible(true);
+    WorkedArea->SetVisible(FWorkedEditable);
+    CropArea->SetVisible(FCroppedEditable);
+    SourceAreas_SetDefaultActivePage();
+    Editing_PreSelectJobAreas();
     WriteHeaders();
     WizardData_CalcSelectedArea();
     FEntryTotal = WizardData.TotalWorkedArea;
-    UpdateButtons();
+
+    const bool locked = SeedingLocked();
+    pnlEditingSeeding->SetVisible(locked);
+    pgSourceAreas->SetVisible(!locked);
+    if (locked)
+        pnlEditingSeeding->SetHeight(pgSourceAreas->Height());
+    SetMultiAreaSelectionControlsDisplayAndLayout();
+    nbSingleArea->SetActivePage(vitOnly && op.OperationID == OpDiseaseModels ? QStringLiteral("Phenology") : QStringLiteral("Default"));
+    ShowSingleAreaInfo();
+}
+
+void TAreaPanelForm::Editing_PreSelectJobAreas()
+{
+    TRoutineLog log("Editing_PreSelectJobAreas");
+    if (!WizardData.EditingExisting) {
+        if (DebugLogging())
+            LogDebugMsg(QStringLiteral("Wizard Data Edit State not \"Editing\" ... exiting"));
+        return;
+    }
+    if (SelectedCount() > 0 || !WizardData.AreaList)
+        return;
+    if (DebugLogging())
+        LogDebugMsg(QStringLiteral("Wizard Data Area List Count = %1").arg(WizardData.AreaList->Count()));
+    FPreselecting = true;
+    const auto done = qScopeGuard([this] { FPreselecting = false; });
+    for (int i = 0; i < WizardData.AreaList->Count(); ++i)
+        AddSelection(WizardData.AreaList->GetItem(i));
 }
 
 void TAreaPanelForm::kxWizardPanel1Exit()
 {
+    TRoutineLog log("kxWizardPanel1Exit");
     const bool forward = WizardData.EditingExisting || !WizardForm || WizardForm->MovingForward;
     if (!forward) {
         if (Entry().HarvestDelivery && WizardData.Operation)
@@ -313,7 +535,7 @@ void TAreaPanelForm::kxWizardPanel1Exit()
             askedCrops = true;
             RemoveSelectedRow(row);
             removed = true;
-        } else if (whole && !op.UsesPaddocks) {
+        } else if (whole && !op.UsesPaddocks && !ProgramFlags.BrenmoorCompanyFlag) {
             const QString what = QStringLiteral("Paddock Areas");
             if (!askedPaddocks
                 && AskYesNoCancel(what, QStringLiteral("Confirmation"),
@@ -338,22 +560,37 @@ void TAreaPanelForm::kxWizardPanel1Exit()
     WizardData_CalcSelectedArea();
     if (op.NeedArea && WizardData.TotalWorkedArea == 0)
         throw Exception(QStringLiteral("Please select at least one area before proceeding."));
-    if (!WizardData.EditingExisting && FPageExitedBefore && WizardData.TotalWorkedArea != FEntryTotal)
+    if (!WizardData.EditingExisting && FPageExitedBefore && WizardData.TotalWorkedArea != FEntryTotal) {
         WizardData.AreaChangedPages = ~0u;
+        if (VitOnlyMode() && op.OperationID != OpDiseaseModels)
+            ShowInfoMessage(QStringLiteral("Area Selection"), QStringLiteral("Please Note"),
+                            QStringLiteral("You have modified the total area size.  Please check each page where you have data entered to "
+                                           "confirm that newly computed figures are correct."));
+    }
     FPageExitedBefore = true;
+    if (VitOnlyMode() && op.OperationID == OpDiseaseModels)
+        CheckDiseaseModelArea();
+    if (ProgramOptions.RowSelection && WizardData.RowSelectionJobID != 0) {
+        const TRowSelectionTotals rows = CalcRowSelectionTotals(rsWorkTable, QStringLiteral("JobRowRecs"),
+                                                                QStringLiteral("(JobNo = %1)").arg(WizardData.RowSelectionJobID), QString(), 0, 0,
+                                                                nullptr);
+        WizardData.SelectedRowCount = rows.Rows;
+        WizardData.SelectedPlantCount = rows.Plants;
+    }
 }
 
-bool TAreaPanelForm::SameArea(const TAreaInfo* A, const TAreaInfo* B) const
+bool TAreaPanelForm::SameArea(const TAreaInfo* A, const TAreaInfo* B, bool ByValve)
 {
     if (A->PdkID != B->PdkID || A->CropCode != B->CropCode)
         return false;
-    return !Entry().ValveOperation || A->ValveID == B->ValveID;
+    return !ByValve || A->ValveID == B->ValveID;
 }
 
 int TAreaPanelForm::SelectedAreaRow(const TAreaInfo* Area) const
 {
+    const bool byValve = ValveOperation();
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row)
-        if (const TAreaInfo* a = AreaOfRow(grdSelectedAreas, row); a && SameArea(a, Area))
+        if (const TAreaInfo* a = AreaOfRow(grdSelectedAreas, row); a && SameArea(a, Area, byValve))
             return row;
     return -1;
 }
@@ -371,8 +608,23 @@ TAreaInfo* TAreaPanelForm::SelectedArea(int Row) const { return AreaOfRow(grdSel
 
 void TAreaPanelForm::ApplyMultipleAllowed(bool Allowed)
 {
-    if (WizardData.Operation)
-        WizardData.Operation->MultipleAllowed = Allowed;
+    if (!WizardData.Operation || WizardData.Operation->MultipleAllowed == Allowed) {
+        if (WizardData.Operation)
+            WizardData.Operation->MultipleAllowed = Allowed;
+        return;
+    }
+    // The outlines take the new selection mode and the tabs follow it, the lists kept as they are and
+    // the source tab the user was on kept.
+    WizardData.Operation->MultipleAllowed = Allowed;
+    TTabSheet* active = pgSourceAreas->ActivePage();
+    const bool loading = FLoading;
+    FLoading = true;
+    const auto restore = qScopeGuard([this, loading] { FLoading = loading; });
+    SetOutlinesMultiSelect();
+    moMgmntGroups->SetMultiSelect(Allowed);
+    Refresh_VisibleTabsAndControls();
+    if (active && active->TabVisible())
+        pgSourceAreas->SetActivePage(active);
 }
 
 bool TAreaPanelForm::RunSelectionChecks(const TAreaInfo* Area)
@@ -400,6 +652,7 @@ bool TAreaPanelForm::RunSelectionChecks(const TAreaInfo* Area)
 
 void TAreaPanelForm::SortClick(TRadioButton* Chosen)
 {
+    TRoutineLog log("SortClick");
     if (!FOptionEvents)
         return;
     FOptionEvents = false;
@@ -414,6 +667,7 @@ void TAreaPanelForm::SortClick(TRadioButton* Chosen)
 
 void TAreaPanelForm::SetupHidePaddockList()
 {
+    TRoutineLog log("SetupHidePaddockList");
     const PadWizard::TOperation& op = CurrentOperation();
     const bool visible = op.UsesPaddocks && op.OperationID != OpSeeding;
     FOptionEvents = false;
@@ -424,28 +678,12 @@ void TAreaPanelForm::SetupHidePaddockList()
 
 void TAreaPanelForm::cbHideFullPaddocksListClick()
 {
+    TRoutineLog log("cbHideFullPaddocksListClick");
     if (!FOptionEvents)
         return;
     SetConfigBoolean(clUserOrSystem, QStringLiteral("WizShowPdkTab"), !cbHideFullPaddocksList->Checked());
     ClearSelectedAreas();
     Refresh_VisibleTabsAndControls();
-}
-
-void TAreaPanelForm::Refresh_VisibleTabsAndControls()
-{
-    const PadWizard::TOperation& op = CurrentOperation();
-    const bool hidePaddocks = cbHideFullPaddocksList->isVisibleTo(this) && cbHideFullPaddocksList->Checked();
-    tbsUnCroppedAreas->SetTabVisible(op.UsesPaddocks && !hidePaddocks);
-    tbsCroppedAreas->SetTabVisible(op.UsesCroppedAreas);
-    if (tbsCroppedAreas->TabVisible())
-        Refresh_CroppedAreas();
-    if (tbsUnCroppedAreas->TabVisible())
-        Refresh_UnCroppedAreas();
-    if (pgSourceAreas->ActivePage() == tbsCroppedAreas && !op.UsesCroppedAreas && tbsUnCroppedAreas->TabVisible())
-        pgSourceAreas->SetActivePage(tbsUnCroppedAreas);
-    if (pgSourceAreas->ActivePage() == tbsUnCroppedAreas && !tbsUnCroppedAreas->TabVisible() && tbsCroppedAreas->TabVisible())
-        pgSourceAreas->SetActivePage(tbsCroppedAreas);
-    UpdateButtons();
 }
 
 bool TAreaPanelForm::SeedingLocked() const
@@ -456,6 +694,7 @@ bool TAreaPanelForm::SeedingLocked() const
 
 void TAreaPanelForm::AbortIf_Editing_Not_Converting_Seeding() const
 {
+    TRoutineLog log("AbortIf_Editing_Not_Converting_Seeding");
     if (SeedingLocked())
         throw Exception(QString(SeedingNotice).replace(QLatin1Char('\n'), QLatin1Char('\r')));
 }
@@ -468,6 +707,7 @@ void TAreaPanelForm::btnClearSelectedAreasClick()
 
 void TAreaPanelForm::AddSelection(TAreaInfo* Area)
 {
+    TRoutineLog log("AddSelection");
     if (!FPreselecting)
         AbortIf_Editing_Not_Converting_Seeding();
     const TAreaEntry entry = Entry();
@@ -507,13 +747,18 @@ void TAreaPanelForm::AddSelection(TAreaInfo* Area)
     clone->CroppedArea = cropped.isEmpty() ? worked : SafeStrToFloat(cropped, 0);
     grdSelectedAreas->SetObjects(0, row, clone);
     grdSelectedAreas->MoveCurrent(ColWorked, row);
+    if (DebugLogging())
+        LogDebugMsg(QStringLiteral("Adding Area : ") + grdSelectedAreas->Cells(0, row) + QLatin1Char(' ') + grdSelectedAreas->Cells(1, row));
+    UpdateAllCtrls(clone, true);
     UpdateOneJobChoice();
+    ShowSingleAreaInfo();
     WizardData_CalcSelectedArea();
     UpdateButtons();
 }
 
 void TAreaPanelForm::AddSelectionWithArea(TAreaInfo* Area, double WorkedArea)
 {
+    TRoutineLog log("AddSelectionWithArea");
     const double own = Area->WorkedArea;
     Area->WorkedArea = WorkedArea;
     try {
@@ -527,6 +772,7 @@ void TAreaPanelForm::AddSelectionWithArea(TAreaInfo* Area, double WorkedArea)
 
 void TAreaPanelForm::AskAreaUsed(TAreaInfo* Area)
 {
+    TRoutineLog log("AskAreaUsed");
     QString text = Number(Area->AArea);
     const bool ok = InputQuery(QStringLiteral("Adding %1 / %2").arg(Area->Farm, Area->Pdk),
                                Format(QStringLiteral("Area used? (Total: %.3f%s, Arable: %.3f%s)"),
@@ -539,6 +785,7 @@ void TAreaPanelForm::AskAreaUsed(TAreaInfo* Area)
 
 void TAreaPanelForm::ToggleSelection(TAreaInfo* Area)
 {
+    TRoutineLog log("ToggleSelection");
     const int row = SelectedAreaRow(Area);
     if (row >= 0)
         RemoveSelectedRow(row);
@@ -546,12 +793,15 @@ void TAreaPanelForm::ToggleSelection(TAreaInfo* Area)
 
 void TAreaPanelForm::RemoveSelectedRow(int Row)
 {
+    TRoutineLog log("RemoveSelectedRow");
     AbortIf_Editing_Not_Converting_Seeding();
     TAreaInfo* area = AreaOfRow(grdSelectedAreas, Row);
     if (!area)
         return;
     if (ProgramOptions.RowSelection)
         DeleteRowSelectionsForArea(area);
+    grdSelectedAreas->SetObjects(0, Row, nullptr);
+    UpdateAllCtrls(area, false);
     delete area;
     grdSelectedAreas->SetObjects(0, Row, nullptr);
     const int count = grdSelectedAreas->RowCount();
@@ -572,11 +822,22 @@ void TAreaPanelForm::RemoveSelectedRow(int Row)
         ApplyMultipleAllowed(FSavedMultipleAllowed);
     UpdateOneJobChoice();
     WizardData_CalcSelectedArea();
+    ShowSingleAreaInfo();
     UpdateButtons();
 }
 
 void TAreaPanelForm::ClearSelectedAreas()
 {
+    TRoutineLog log("ClearSelectedAreas");
+    {
+        const bool events = FSelectEvents;
+        FSelectEvents = false;
+        for (TCustomMultiOutline* outline : {static_cast<TCustomMultiOutline*>(moUnCroppedAreas), static_cast<TCustomMultiOutline*>(moMgmntGroups),
+                                             static_cast<TCustomMultiOutline*>(moCroppedAreas), static_cast<TCustomMultiOutline*>(moValves)})
+            for (int i = 1; i <= outline->ItemCount(); ++i)
+                outline->Items(i)->SetSelect(false);
+        FSelectEvents = events;
+    }
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row) {
         if (TAreaInfo* area = AreaOfRow(grdSelectedAreas, row)) {
             if (ProgramOptions.RowSelection)
@@ -591,12 +852,16 @@ void TAreaPanelForm::ClearSelectedAreas()
     grdSelectedAreas->MoveCurrent(ColWorked, 1);
     WriteHeaders();
     UpdateButtons();
+    for (TkxCellGrid* grid : {grdCroppedAreas, grdUnCroppedAreas, grdValves})
+        grid->viewport()->update();
     UpdateOneJobChoice();
     WizardData_CalcSelectedArea();
+    ShowSingleAreaInfo();
 }
 
 void TAreaPanelForm::RemoveConflictingSelection(const TAreaInfo* Area)
 {
+    TRoutineLog log("RemoveConflictingSelection");
     const bool seeding = Entry().Seeding;
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row) {
         const TAreaInfo* selected = AreaOfRow(grdSelectedAreas, row);
@@ -612,6 +877,22 @@ void TAreaPanelForm::RemoveConflictingSelection(const TAreaInfo* Area)
 
 void TAreaPanelForm::SourceRowClicked(TkxCellGrid* Grid, int Row, bool RightButton)
 {
+    if (Grid == grdValves) {
+        // A valve stands for the paddocks it waters.
+        const int valveID = Row >= 1 && Row < Grid->RowCount() ? int(ObjToInt(Grid->Objects(0, Row))) : 0;
+        if (valveID <= 0 || !ValveOperation())
+            return;
+        bool chosen = false;
+        for (int r = 1; r < grdSelectedAreas->RowCount() && !chosen; ++r)
+            if (const TAreaInfo* area = AreaOfRow(grdSelectedAreas, r))
+                chosen = area->ValveID == valveID;
+        if (!CurrentOperation().MultipleAllowed)
+            ClearSelectedAreas();
+        else if (chosen)
+            return HandleValveAreas(valveID, false);
+        HandleValveAreas(valveID, true);
+        return;
+    }
     TAreaInfo* area = AreaOfRow(Grid, Row);
     if (!area)
         return;
@@ -625,6 +906,11 @@ void TAreaPanelForm::SourceRowClicked(TkxCellGrid* Grid, int Row, bool RightButt
     } else if (CurrentOperation().MultipleAllowed) {
         ToggleSelection(area);
     }
+    ShowPendingCropMessage();
+}
+
+void TAreaPanelForm::ShowPendingCropMessage()
+{
     if (FRejectedByCropCheck) {
         FRejectedByCropCheck = false;
         const TAreaInfo* first = AreaOfRow(grdSelectedAreas, 1);
@@ -655,15 +941,19 @@ void TAreaPanelForm::SetSelectedCell(int Col, int Row, const QString& Text)
         return;
     }
     WizardData_CalcSelectedArea();
+    if (Row == 1)
+        ShowSingleAreaInfo();
 }
 
 void TAreaPanelForm::SetRowWorkedArea(int Row, double Area)
 {
+    TRoutineLog log("SetRowWorkedArea");
     const QString text = Number(RoundToDecimals(3, Area));
     if (FCroppedEditable)
         SetSelectedCell(ColCropped, Row, text);
     SetSelectedCell(ColWorked, Row, text);
     UpdateOneJobChoice();
+    ShowSingleAreaInfo();
 }
 
 void TAreaPanelForm::WriteHeaders()
@@ -678,18 +968,43 @@ void TAreaPanelForm::WriteHeaders()
     grdSelectedAreas->SetCells(5, 0, (irrigation ? QStringLiteral(" Irrigated %1") : QStringLiteral(" Worked %1")).arg(unit));
 }
 
-void TAreaPanelForm::UpdateButtons()
+void TAreaPanelForm::SetMultiAreaSelectionControlsDisplayAndLayout()
 {
-    const bool any = SelectedCount() > 0;
+    TRoutineLog log("SetMultiAreaSelectionControlsDisplayAndLayout");
     const TAreaEntry entry = Entry();
-    btnClearSelectedAreas->SetEnabled(any && !(entry.Seeding && entry.EditingSaved && !entry.Conversion));
+    const bool lite = EditionFlags.CropDiaryEdition;
+    const bool any = SelectedCount() > 0;
+    const bool locked = entry.Seeding && entry.EditingSaved && !entry.Conversion;
+    const bool rowsVisible = !lite && ProgramOptions.RowSelection && !entry.ValveOperation && !(Options & 4)
+                             && (tbsCroppedAreas->TabVisible() || tbsUnCroppedAreas->TabVisible());
+    btnRowDetails->SetVisible(rowsVisible);
+    btnRowDetails->SetEnabled(rowsVisible && any && !locked);
+    btnRowDetails2->SetVisible(rowsVisible);
+    btnRowDetails2->SetEnabled(btnRowDetails->Enabled());
+    btnClearSelectedAreas->SetEnabled(any && !locked);
+    btnMaintainMgmntGroups->SetEnabled(any);
+    // "&Row Details" beside "Mngt &Groups" (or in its place), the one-job box after the last button.
+    const int groupsLeft = btnMaintainMgmntGroups->Left();
+    btnRowDetails->SetLeft(btnMaintainMgmntGroups->Visible() ? groupsLeft + btnMaintainMgmntGroups->Width() + 4 : groupsLeft);
+    TButton* last = nullptr;
+    for (TButton* button : {btnRowDetails, btnMaintainMgmntGroups, btnClearSelectedAreas})
+        if (button->Visible()) {
+            last = button;
+            break;
+        }
+    cbOneJobNo->SetLeft(last ? last->Left() + last->Width() + 8 : btnClearSelectedAreas->Left());
 }
+
+void TAreaPanelForm::UpdateButtons() { SetMultiAreaSelectionControlsDisplayAndLayout(); }
 
 void TAreaPanelForm::WizardData_UpdateAreaList()
 {
+    TRoutineLog log("WizardData_UpdateAreaList");
     if (WizardData.AreaList == nullptr)
         WizardData.AreaList = new TAreaList;
     FreeAreaListItems(WizardData.AreaList);
+    if (DebugLogging())
+        LogDebugMsg(QStringLiteral("Area List Cleared"));
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row)
         if (TAreaInfo* area = AreaOfRow(grdSelectedAreas, row))
             WizardData.AreaList->Add(CloneAreaInfo(area));
@@ -698,8 +1013,12 @@ void TAreaPanelForm::WizardData_UpdateAreaList()
 
 void TAreaPanelForm::WizardData_CalcSelectedArea()
 {
-    if (FLoading)
+    TRoutineLog log("WizardData_CalcSelectedArea");
+    if (FLoading) {
+        if (DebugLogging())
+            LogDebugMsg(QStringLiteral("Loading ... exiting"));
         return;
+    }
     double total = 0, cropped = 0;
     const bool usesCropped = CurrentOperation().UsesCroppedAreas;
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row) {
@@ -714,15 +1033,21 @@ void TAreaPanelForm::WizardData_CalcSelectedArea()
     WizardData.TotalCroppedArea = cropped;
     TotalAreaLabel->SetCaption(Format(QStringLiteral("Total Area Selected : %.3f"), {total}) + QLatin1Char(' ') + AreaUnitShort()
                                + QLatin1Char(' '));
+    if (DebugLogging()) {
+        LogDebugMsg(QStringLiteral("Total Area = ") + FloatToStr(total));
+        LogDebugMsg(QStringLiteral("Total Cropped Area = ") + FloatToStr(cropped));
+    }
 }
 
 bool TAreaPanelForm::ValidateSelectedAreas()
 {
+    TRoutineLog log("ValidateSelectedAreas");
     return ValidateAreas(WizardData.AreaList, CurrentOperation().NeedArea, Entry(), Caption(), AreaUnitShort(), PaddockTermCap);
 }
 
 void TAreaPanelForm::UpdateOneJobChoice()
 {
+    TRoutineLog log("UpdateOneJobChoice");
     const PadWizard::TOperation& op = CurrentOperation();
     if (!OffersOneJobChoice(op.OperationID)) {
         cbOneJobNo->SetVisible(false);
@@ -733,41 +1058,160 @@ void TAreaPanelForm::UpdateOneJobChoice()
     cbOneJobNo->SetVisible(WizardData.LinkAreasOffered);
 }
 
-void TAreaPanelForm::Refresh_UnCroppedAreas()
+void TAreaPanelForm::ShowSingleAreaInfo()
 {
-    const PadWizard::TOperation& op = CurrentOperation();
-    if (FLoading || !op.UsesPaddocks)
+    TRoutineLog log("ShowSingleAreaInfo");
+    if (CurrentOperation().MultipleAllowed)
         return;
-    int options = fpCurrentOnly;
-    if (GeneralOverheads() && !Entry().Seeding)
-        options |= fpWithOverheads;
-    FillFarmsAndPaddocks(grdUnCroppedAreas, options, 0, WizardData.Year);
-    for (int row = 1; row < grdUnCroppedAreas->RowCount(); ++row)
-        if (TAreaInfo* area = AreaOfRow(grdUnCroppedAreas, row)) {
-            area->CropCode = QStringLiteral("#");
-            area->CropID = -1;
-            area->VarietyID = -1;
-            area->Year = WizardData.Year;
-        }
+    FShowingSingle = true;
+    const auto done = qScopeGuard([this] { FShowingSingle = false; });
+    const TAreaInfo* area = AreaOfRow(grdSelectedAreas, 1);
+    if (!area) {
+        for (TPanel* box : {FarmInfo, PdkInfo, SeasonInfo, pnlCroppedAreaInfo, TheAreaInfo, pnlPhenologyIDLastUpdated, pnlWeatherStation,
+                            pnlWeatherLastUpdated})
+            box->SetCaption(QString());
+        CropArea->SetText(QString());
+        WorkedArea->SetText(QString());
+        cbPhenology->SetItemIndex(-1);
+        btnUpdateWeather->SetEnabled(false);
+        FStationEndTime = 0;
+        return;
+    }
+    FarmInfo->SetCaption(QLatin1Char(' ') + area->Farm);
+    PdkInfo->SetCaption(QLatin1Char(' ') + area->Pdk);
+    SeasonInfo->SetCaption(QLatin1Char(' ') + WizardData.Year);
+    pnlCroppedAreaInfo->SetCaption(QLatin1Char(' ') + grdSelectedAreas->Cells(1, 1));
+    TheAreaInfo->SetCaption(grdSelectedAreas->Cells(3, 1));
+    if (FCroppedEditable)
+        CropArea->SetText(grdSelectedAreas->Cells(ColCropped, 1));
+    WorkedArea->SetText(grdSelectedAreas->Cells(ColWorked, 1));
+    if (VitOnlyMode() && CurrentOperation().OperationID == OpDiseaseModels) {
+        if (area->GrowthID > 0)
+            for (int i = 0; i < cbPhenology->Items().Count(); ++i)
+                if (int(ObjToInt(cbPhenology->Items().Objects(i))) == area->GrowthID)
+                    cbPhenology->SetItemIndex(i);
+        pnlPhenologyIDLastUpdated->SetCaption(area->GrowthIDLastUpdated > 0 ? FormatDateTime(QStringLiteral("dddddd"), area->GrowthIDLastUpdated)
+                                                                            : QString());
+        pnlWeatherStation->SetCaption(area->GaugeID > 0 ? GetGaugeName(area->GaugeID) : QString());
+        btnUpdateWeather->SetEnabled(area->GaugeID > 0);
+        FStationEndTime = area->GaugeID > 0 ? GetStationModelEndTime(area->GaugeID) : TDateTime(0);
+        pnlWeatherLastUpdated->SetCaption(FStationEndTime > 0 ? FormatDateTime(QStringLiteral("ddd. d mmm yyyy"), FStationEndTime) : QString());
+    }
 }
 
-void TAreaPanelForm::Refresh_CroppedAreas()
+void TAreaPanelForm::CropAreaChange()
 {
-    const PadWizard::TOperation& op = CurrentOperation();
-    if (FLoading || !op.UsesCroppedAreas)
+    if (FShowingSingle || CurrentOperation().MultipleAllowed || !AreaOfRow(grdSelectedAreas, 1))
         return;
-    int options = faCurrentPaddocks;
-    if (rbCroppedAreasSortByPdk->Checked())
-        options |= faByFarm;
-    if (op.OperationID == 1142)
-        options |= faFodderOnly;
-    if (op.OperationID == 1140)
-        options |= faNonFodderOnly;
-    FillAreas(grdCroppedAreas, options, WizardData.Year, 0);
+    const QString text = CropArea->Text();
+    FShowingSingle = true;
+    SetSelectedCell(ColCropped, 1, text);
+    FShowingSingle = false;
+    WorkedArea->SetText(text);
+}
+
+void TAreaPanelForm::WorkedAreaChange()
+{
+    if (FShowingSingle || CurrentOperation().MultipleAllowed || !AreaOfRow(grdSelectedAreas, 1))
+        return;
+    FShowingSingle = true;
+    const auto done = qScopeGuard([this] { FShowingSingle = false; });
+    SetSelectedCell(ColWorked, 1, WorkedArea->Text());
+}
+
+void TAreaPanelForm::CheckDiseaseModelArea()
+{
+    const QString caption = CurrentOperation().Name;
+    auto refuse = [&caption](const QString& message) {
+        ShowInfoMessage(caption, QStringLiteral("Please Note"), message);
+        Abort();
+    };
+    TAreaInfo* area = AreaOfRow(grdSelectedAreas, 1);
+    if (!area)
+        Abort();
+    if (area->GaugeID < 1 || GetGaugeName(area->GaugeID).isEmpty())
+        refuse(QStringLiteral("Please configure a Weather Station for this paddock via the \"Farms and Paddocks List\" configuration menu "
+                              "before proceeding."));
+    FStationEndTime = GetStationModelEndTime(area->GaugeID);
+    if (FStationEndTime <= 0)
+        refuse(QStringLiteral("You must have data for this Weather Station before proceeding. \n\nPlease select the \"Update\" button to "
+                              "import Weather Station data."));
+    if (FStationEndTime < WizardData.TheDate)
+        refuse(Format(QStringLiteral("Your weather station was last updated on...\n\n%s\n\nYou are trying to generate a recommendation as of..."
+                                     "\n\n%s\n\nPlease update your weather station data before proceeding."),
+                      {FormatDateTime(QStringLiteral("ddd. d mmmm yyyy"), FStationEndTime),
+                       FormatDateTime(QStringLiteral("ddd. d mmmm yyyy"), WizardData.TheDate)}));
+    if (WizardData.AreaList && WizardData.AreaList->Count() > 0)
+        WizardData.AreaList->GetItem(0)->GaugeID = area->GaugeID;
+    const int growth = cbPhenology->ItemIndex() >= 0 ? int(ObjToInt(cbPhenology->Items().Objects(cbPhenology->ItemIndex()))) : 0;
+    if (growth > 0 && growth != area->GrowthID) {
+        SetPerennialGrowthStage(area->PerennialID, growth, Date());
+        area->GrowthID = growth;
+        area->GrowthIDLastUpdated = Date();
+        if (WizardData.AreaList && WizardData.AreaList->Count() > 0) {
+            WizardData.AreaList->GetItem(0)->GrowthID = growth;
+            WizardData.AreaList->GetItem(0)->GrowthIDLastUpdated = area->GrowthIDLastUpdated;
+        }
+    }
+}
+
+void TAreaPanelForm::btnMaintainMgmntGroupsClick()
+{
+    TRoutineLog log("btnMaintainMgmntGroupsClick");
+    if (EditionFlags.CropDiaryEdition)
+        throw Exception(QStringLiteral("Sorry, no management groups in TAV Lite"));
+    WizardData_UpdateAreaList();
+    if (ShowManagementGroups(WizardData.AreaList, WizardData.Year)) {
+        Refresh_UnCroppedAreas();
+        Refresh_Paddocks();
+        Refresh_CroppedAreas();
+        Refresh_MgmntGroups();
+    }
+}
+
+void TAreaPanelForm::btnUnCroppedAreasNewPdkClick()
+{
+    TRoutineLog log("btnUnCroppedAreasNewPdkClick");
+    ShowFarmsAndPaddocks(0);
+    Refresh_UnCroppedAreas();
+    Refresh_Paddocks();
+}
+
+void TAreaPanelForm::btnRowDetailsClick()
+{
+    TRoutineLog log("btnRowDetailsClick");
+    if (EditionFlags.CropDiaryEdition || !ProgramFlags.HorticultureFlag)
+        return;
+    WizardData_UpdateAreaList();
+    if (!PickJobRows())
+        return;
+    for (int i = 0; i < WizardData.AreaList->Count(); ++i) {
+        const TAreaInfo* area = WizardData.AreaList->GetItem(i);
+        const int row = SelectedAreaRow(area);
+        if (row >= 1)
+            SetRowWorkedArea(row, area->WorkedArea);
+    }
+    UpdateOneJobChoice();
+    WizardData_CalcSelectedArea();
+    ShowSingleAreaInfo();
+}
+
+void TAreaPanelForm::btnUpdateWeatherClick()
+{
+    TRoutineLog log("btnUpdateWeatherClick");
+    if (!VitOnlyMode())
+        return;
+    const TAreaInfo* area = AreaOfRow(grdSelectedAreas, 1);
+    if (!area)
+        return;
+    if (RunWeatherStationConversion(area->GaugeID, area->PdkID, area->PerennialID, true, area->CropCode, WizardData.Year, area->Pdk))
+        SaveWeatherUpdateContext(area->GaugeID, area->PdkID, area->PerennialID, area->CropCode, WizardData.Year);
+    ShowSingleAreaInfo();
 }
 
 void TAreaPanelForm::btOKClick()
 {
+    TRoutineLog log("btOKClick");
     try {
         kxWizardPanel1Exit();
     } catch (const EAbort&) {
@@ -781,6 +1225,7 @@ void TAreaPanelForm::btOKClick()
 
 void TAreaPanelForm::btCancelClick()
 {
+    TRoutineLog log("btCancelClick");
     // The row selections of the job go back to what the dataset holds, unless the caller keeps its own.
     if (ProgramOptions.RowSelection && !(Options & 8))
         FillJobRowTempTables();
@@ -805,6 +1250,7 @@ bool EditAreaSelection(int Options)
         for (int i = 0; i < kept.Count(); ++i)
             WizardData.AreaList->Add(CloneAreaInfo(kept.GetItem(i)));
         form.kxWizardPanel1Entry();
+        form.kxWizardPanel1Activate();
         ok = form.ShowModal() == mrOk;
         form.kxWizardPanel1Destroy();
     } catch (const std::exception&) {

@@ -1,22 +1,35 @@
 #pragma once
 
 #include "Cropping/Entry/AreaRules.h"
+#include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Vcl/Forms.h"
+
+#include <QMultiHash>
+#include <QString>
+#include <map>
 
 class TAreaInfo;
 class TButton;
 class TCheckBox;
+class TComboBox;
+class TCustomMultiOutline;
+class TEdit;
 class TkxCellGrid;
 class TkxWizardPanel;
 class TLabel;
+class TMultiOutline;
+class TNotebook;
+class TOutlineNode;
 class TPageControl;
 class TRadioButton;
 class TPanel;
 class TTabSheet;
 
-// The area page of the paddock activity wizard ("Areas"): the crop areas and whole paddocks of the
-// season as source lists, and the grid of the areas chosen for the job with their worked areas. On
-// leaving, the chosen areas go to the wizard's area list with their totals; the size checks run first.
+// The area page of the paddock activity wizard ("Areas"): the crop areas, whole paddocks, management
+// groups and (irrigation by valves) valves of the season as source lists, each an outline or a grid,
+// and the grid of the areas chosen for the job with their worked areas (or, for an operation on one
+// area, the single-area panel). On leaving, the chosen areas go to the wizard's area list with their
+// totals; the size checks run first. The source lists live in AreaPanelViews.cpp.
 class TAreaPanelForm : public TForm {
 public:
     explicit TAreaPanelForm(TComponent* owner = nullptr);
@@ -25,18 +38,40 @@ public:
 
     TkxWizardPanel* kxWizardPanel1 = nullptr;
     TPanel *DialogTitle = nullptr, *pnlBottom = nullptr;
+    // The source lists: each as an outline (mo...) and, but for the groups, as a grid (grd...).
     TPageControl* pgSourceAreas = nullptr;
-    TTabSheet *tbsCroppedAreas = nullptr, *tbsUnCroppedAreas = nullptr;
-    TkxCellGrid *grdCroppedAreas = nullptr, *grdUnCroppedAreas = nullptr;
+    TTabSheet *tbsCroppedAreas = nullptr, *tbsUnCroppedAreas = nullptr, *tbsMgmntGroups = nullptr, *tbsValves = nullptr;
+    TMultiOutline *moCroppedAreas = nullptr, *moUnCroppedAreas = nullptr, *moMgmntGroups = nullptr, *moValves = nullptr;
+    TkxCellGrid *grdCroppedAreas = nullptr, *grdUnCroppedAreas = nullptr, *grdValves = nullptr;
     TkxCellGrid* grdSelectedAreas = nullptr;
     TRadioButton *rbCroppedAreasSortByCrop = nullptr, *rbCroppedAreasSortByPdk = nullptr;
     TCheckBox* cbHideFullPaddocksList = nullptr;
+    TCheckBox *cbxCroppedAreasDisplayAsList = nullptr, *cbxCroppedAreasCollapseExpandOutline = nullptr;
+    TCheckBox *cbxUnCroppedAreasDisplayAsList = nullptr, *cbxUnCroppedAreasCollapseExpandOutline = nullptr,
+              *cbxUnCroppedAreasDisplayIndicatorPaddocksOnly = nullptr;
+    TCheckBox* cbxUseValvesList = nullptr;
+    TButton* btnUnCroppedAreasNewPdk = nullptr;
+    // The chosen areas: the grid page (several areas) or the single-area panel (one area).
+    TPageControl* pgSelectedAreas = nullptr;
+    TTabSheet *MultiAreaTab = nullptr, *SingleAreaTab = nullptr;
     TButton* btnClearSelectedAreas = nullptr;
+    TButton *btnMaintainMgmntGroups = nullptr, *btnRowDetails = nullptr;
     TCheckBox* cbOneJobNo = nullptr;
     TLabel* TotalAreaLabel = nullptr;
+    TPanel *PdkInfo = nullptr, *FarmInfo = nullptr, *SeasonInfo = nullptr, *pnlCroppedAreaInfo = nullptr;
+    TLabel* lblCroppedAreaInfo = nullptr;
+    TNotebook* nbSingleArea = nullptr;
+    TPanel* TheAreaInfo = nullptr;
+    TEdit *CropArea = nullptr, *WorkedArea = nullptr;
+    TButton* btnRowDetails2 = nullptr;
+    TComboBox* cbPhenology = nullptr;
+    TPanel *pnlPhenologyIDLastUpdated = nullptr, *pnlWeatherStation = nullptr, *pnlWeatherLastUpdated = nullptr;
+    TButton* btnUpdateWeather = nullptr;
+    TPanel* pnlEditingSeeding = nullptr;
     TPanel* pnlFormButtons = nullptr; // OK and Cancel of the stand-alone use
     TButton *btOK = nullptr, *btCancel = nullptr;
-    // Options of the stand-alone use: 4 no row details, 8 the caller's list held areas already.
+    // Options of the stand-alone use: 4 no row details, 8 the caller's list held areas already; the
+    // page sets 1 and 2 in a valve operation (2 hides the management groups).
     int Options = 0;
 
     // Panel events.
@@ -45,6 +80,7 @@ public:
     void kxWizardPanel1Entry();
     void kxWizardPanel1Exit();
     void kxWizardPanel1Destroy();
+    void kxWizardPanel1Activate();
     // Stand-alone use: OK runs the leaving checks and closes only when they pass.
     void btOKClick();
     void btCancelClick();
@@ -83,6 +119,33 @@ public:
     void Refresh_VisibleTabsAndControls();
     void Refresh_UnCroppedAreas();
     void Refresh_CroppedAreas();
+    void Refresh_Paddocks();
+    void Refresh_MgmntGroups();
+    void Refresh_Valves();
+    void SourceAreas_SetDefaultActivePage();
+    void SelectedAreas_SetActivePage();
+    void SetMultiAreaSelectionControlsDisplayAndLayout();
+    void Editing_PreSelectJobAreas();
+    // A valve operation: irrigation by valves, where the areas are the paddocks each valve waters.
+    bool ValveOperation() const;
+    // Marks or unmarks the area in every source list.
+    void UpdateAllCtrls(const TAreaInfo* Area, bool Mark);
+    // An outline node marked or unmarked by the user (several areas allowed), or chosen (one area).
+    void OutlineNodeMarked(TCustomMultiOutline* Outline, TOutlineNode* Node);
+    void OutlineClicked(TCustomMultiOutline* Outline);
+    // Space or Backspace on a source grid's current row.
+    void SourceGridKey(TkxCellGrid* Grid, bool Space);
+    // The display options of the lists (each "Display as a list" and "Display Collapsed" box).
+    void DisplayOptionClicked(TCheckBox* Box);
+    // The single-area panel from the first chosen area; typing into its edits.
+    void ShowSingleAreaInfo();
+    void CropAreaChange();
+    void WorkedAreaChange();
+    // Buttons.
+    void btnMaintainMgmntGroupsClick();
+    void btnUnCroppedAreasNewPdkClick();
+    void btnRowDetailsClick();
+    void btnUpdateWeatherClick();
 
     // What the rules need of this entry.
     AreaRules::TAreaEntry Entry() const;
@@ -90,7 +153,18 @@ public:
     bool WorkedEditable() const { return FWorkedEditable; }
 
 private:
-    bool SameArea(const TAreaInfo* A, const TAreaInfo* B) const;
+    void BuildSourceViews();
+    void BuildSelectedViews();
+    void ShowPendingCropMessage();
+    void CheckDiseaseModelArea();
+    void HandleValveAreas(int ValveID, bool Mark);
+    void HandleOutlineArea(TAreaInfo* Area, bool Marked, TOutlineNode* Node);
+    void MarkOutline(TCustomMultiOutline* Outline, bool MakeCurrent, bool AlwaysCurrent);
+    void ShowListOrOutline(TCustomMultiOutline* Outline, TkxCellGrid* Grid, TCheckBox* AsList, TCheckBox* Collapsed);
+    void SetOutlinesMultiSelect();
+    // The area nodes of a source outline by paddock and crop code, made again after every fill.
+    void IndexOutline(TCustomMultiOutline* Outline);
+    static bool SameArea(const TAreaInfo* A, const TAreaInfo* B, bool ByValve);
     bool RunSelectionChecks(const TAreaInfo* Area);
     void ApplyMultipleAllowed(bool Allowed);
     void RemoveConflictingSelection(const TAreaInfo* Area);
@@ -103,7 +177,18 @@ private:
     bool FPageExitedBefore = false;
     bool FSavedMultipleAllowed = true;
     bool FCroppedEditable = false, FWorkedEditable = true;
+    bool FSelectEvents = true;
+    std::map<const TCustomMultiOutline*, QMultiHash<QString, TOutlineNode*>> FNodeIndex;
+    // The general-overheads switch, read once per entry.
+    bool FOverheadsRecorded = false;
+    bool FShowingSingle = false;
+    bool FActivated = false;
+    int FCallerOptions = 0;
+    // The settings of the hidden paddocks tab, kept as they were read.
+    bool FPdksAsList2 = false, FPdksCollapsed2 = false;
     double FEntryTotal = 0;
+    // The time up to which the single area's weather station was converted (disease models).
+    TDateTime FStationEndTime = 0;
 };
 
 // The area page as a dialog over the wizard's area list (the caller sets the operation, the season and

@@ -22,6 +22,9 @@ constexpr int OpFertiliser = 1145;
 constexpr int OpIrrigation = 1147;
 constexpr int OpHarvestDelivery = 1151;
 constexpr int OpMachinery = 1152;
+constexpr int OpDiseasesPestsMonitoring = 1150;
+constexpr int OpDiseaseModels = 1179;
+constexpr int OpPastureMonitoring = 1180;
 
 // What the rules need to know of the entry besides the areas.
 struct TAreaEntry {

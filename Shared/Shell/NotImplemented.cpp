@@ -239,3 +239,20 @@ void SaveProjectJob(const QString&, int)
 {
     ShowNotImplemented();
 }
+
+TDateTime GetStationModelEndTime(int)
+{
+    ShowNotImplementedOnce("GetStationModelEndTime");
+    return 0;
+}
+
+bool RunWeatherStationConversion(int, int, int, bool, const QString&, const QString&, const QString&)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void SaveWeatherUpdateContext(int, int, int, const QString&, const QString&)
+{
+    ShowNotImplemented();
+}

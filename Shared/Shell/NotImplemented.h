@@ -152,3 +152,12 @@ void ShowQARecords(int tab, int visibleTabs);
 void ShowSprayerCalibrationRecords(int methodID);
 // Paddock-season view: links a job to a project. Not built: the notice; the job is saved without the link.
 void SaveProjectJob(const QString& project, int jobNo);
+// Viticulture decision support, for the area page of the disease-model operation: the time up to which
+// a weather station's data were converted (not built: the notice once per run; 0, no converted data,
+// so the page asks for an update before it may be left); the station's conversion for a gauge, paddock,
+// perennial crop, wait flag, crop code, season and paddock name (not built: the notice; it did not run,
+// false); the context of the last update stored (not built: the notice; nothing stored).
+TDateTime GetStationModelEndTime(int gaugeID);
+bool RunWeatherStationConversion(int gaugeID, int pdkID, int perennialID, bool wait, const QString& cropCode, const QString& season,
+                                 const QString& paddock);
+void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QString& cropCode, const QString& season);

@@ -212,6 +212,9 @@ public:
     void SetSelectedItem(int index);
     void ClearSelected();
     void ToggleNodeSelect();
+    // The node the last click or key addressed; while a heading's children are being marked, each
+    // child in turn (OnSelect handlers read the node whose mark changed here).
+    TOutlineNode* SelectedNode() const { return FSelectedNode; }
     // Index of the node under a point of the viewport: -1 when empty, 0 below the last row.
     int GetItem(int x, int y);
     TOutlineNode* GetVisibleNode(int row);

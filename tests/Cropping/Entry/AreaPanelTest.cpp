@@ -4,6 +4,7 @@
 
 #include "Cropping/Entry/AreaPanel.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
@@ -26,6 +27,9 @@ protected:
         WizardData.Operation = &op;
         WizardData.Year = QStringLiteral("2005");
         WizardData.AreaList = new TAreaList;
+        // These cases click rows of the lists shown as grids, as the user's settings ask.
+        SetConfigBoolean(clUserOrSystem, QStringLiteral("WizPdksAsList"), true);
+        SetConfigBoolean(clUserOrSystem, QStringLiteral("WizCropsAsList"), true);
         page = std::make_unique<TAreaPanelForm>(nullptr);
         page->kxWizardPanel1Create();
         page->kxWizardPanel1New();

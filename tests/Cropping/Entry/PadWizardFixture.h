@@ -12,6 +12,7 @@
 #include "src/Controls/kxDBDate.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Controls/kxWizard.h"
+#include "src/Global/MultiOutline.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/StringList.h"
@@ -24,6 +25,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 // A dataset as a fresh installation makes it, with a farm, the paddocks "Creek" (30 ha) and "Flat"
 // (10 ha) and their paddock-season rows, and a fertiliser applied in kg/ha and bought at 100 a tonne.
@@ -70,10 +72,26 @@ protected:
         auto* page = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
         ASSERT_NE(page, nullptr) << "the area page follows the first page";
         for (int pdk : AreaPaddocks)
-            for (int row = 1; row < page->grdUnCroppedAreas->RowCount(); ++row)
-                if (auto* area = dynamic_cast<TAreaInfo*>(page->grdUnCroppedAreas->Objects(0, row)); area && area->PdkID == pdk)
-                    page->SourceRowClicked(page->grdUnCroppedAreas, row, false);
+            MarkNode(page->moUnCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
         Next(wizard);
+    }
+    // A click on the first node of the outline whose area passes: the node is made current, its mark
+    // toggled (the outline's select event), then the click event fires, as a mouse press and release do.
+    static bool MarkNode(TCustomMultiOutline* outline, const std::function<bool(const TAreaInfo&)>& wanted)
+    {
+        for (int i = 1; i <= outline->ItemCount(); ++i)
+            if (auto* area = dynamic_cast<TAreaInfo*>(outline->Items(i)->Data); area && outline->Items(i)->GetLevel() == 2 && wanted(*area)) {
+                ClickNode(outline, i);
+                return true;
+            }
+        ADD_FAILURE() << "no such node in " << outline->Name().toStdString();
+        return false;
+    }
+    static void ClickNode(TCustomMultiOutline* outline, int index)
+    {
+        outline->SetSelectedItem(index);
+        outline->ToggleNodeSelect();
+        outline->Click();
     }
 
     static void ChooseOperation(TForm& wizard, const QString& name)

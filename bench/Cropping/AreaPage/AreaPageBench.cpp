@@ -1,0 +1,200 @@
+// The area page of the paddock activity wizard over a season of 1,000 paddocks with 2,000 crop areas
+// and a management group of 500 of them: the page opened (its crop, paddock and group lists filled as
+// outlines), the group's heading clicked so that its 500 areas are chosen, and the page left (the
+// chosen areas handed to the wizard after the size checks). The peer fills the same three lists into
+// bare outlines and does nothing else, so the ratio is what choosing and handing over cost on top of
+// the lists every entry of the page shows.
+
+#include "bench/BenchSupport.h"
+#include "Cropping/Entry/AreaPanel.h"
+#include "Cropping/Shared/AreaInfo.h"
+#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/GlobalModules.h"
+#include "Shared/db/dbListsCropAreas.h"
+#include "Shared/db/dbListsFill.h"
+#include "Shared/db/dbListsPaddocks.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/DBAlias.h"
+#include "src/DbDDF/AccessDDF.h"
+#include "src/Global/MultiOutline.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Engine.h"
+#include "src/Platform/Registry/Registry.h"
+#include "src/Platform/Vcl/Dialogs.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+using namespace BenchSupport;
+
+namespace {
+
+// Every dialog answered with its default button: the bench shows nothing.
+class TQuietHandler : public TModalHandler {
+public:
+    TModalResult Execute(TModalRequest& request) override { return request.DefaultResult; }
+};
+
+constexpr int Paddocks = 1000;
+constexpr int Crops = 20;
+constexpr int GroupSize = 500;
+
+void Build(const QString& file, const QString& database)
+{
+    if (!CreateDatabaseFile(file))
+        std::exit(1);
+    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
+    {
+        TAccessDDF ddf;
+        ddf.ApplySchemaFromFile(GetDBSchemaFileName(), database, QStringLiteral("zBench"), TDDFOptions());
+    }
+    Session()->DeleteAlias(QStringLiteral("zBench"));
+    Session()->DropConnections();
+}
+
+void Exec(sqlite3* db, const QString& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), error ? error : "?");
+        std::exit(1);
+    }
+}
+
+// The farm's paddocks with two crop areas each in 2005 (crop code A of 60 ha, B of 40 ha), the crops,
+// and the group "Block" of the first 500 crop areas.
+void Fill(const QString& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    Exec(db, QStringLiteral("BEGIN"));
+    Exec(db, QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')"));
+    for (int c = 0; c < Crops; ++c)
+        Exec(db, QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, %1, 'Crop %2', 'Cereal')").arg(500 + c).arg(c, 2, 10, QLatin1Char('0')));
+    for (int p = 0; p < Paddocks; ++p) {
+        const int pdk = 100 + p;
+        Exec(db, QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, SeedArea, IsCurrent) VALUES (1, %1, 1, 'Paddock %2', 100, "
+                                "100, 100, -1)")
+                     .arg(pdk)
+                     .arg(p, 4, 10, QLatin1Char('0')));
+        Exec(db, QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) VALUES (1, %1, '2005')").arg(pdk));
+        for (const auto& [code, area] : {std::pair{"A", 60}, std::pair{"B", 40}}) {
+            Exec(db, QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, %1, '2005', "
+                                    "'%2', %3, -1, %4, -1)")
+                         .arg(pdk)
+                         .arg(QString::fromLatin1(code))
+                         .arg(500 + (p * 2 + (code[0] == 'B')) % Crops)
+                         .arg(area));
+            if (p * 2 + (code[0] == 'B') < GroupSize)
+                Exec(db, QStringLiteral("INSERT INTO PdkGroups (ClientID, GroupName, [Year], PdkID, CropCode) VALUES (1, 'Block', '2005', %1, '%2')")
+                             .arg(pdk)
+                             .arg(QString::fromLatin1(code)));
+        }
+    }
+    Exec(db, QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+}
+
+PadWizard::TOperation Operation;
+
+// The page opened, the group chosen by its heading, the page left; the areas handed over.
+int ChooseGroupAndLeave()
+{
+    WizardData.Operation = &Operation;
+    WizardData.Year = QStringLiteral("2005");
+    if (!WizardData.AreaList)
+        WizardData.AreaList = new TAreaList;
+    TAreaPanelForm page(nullptr);
+    page.kxWizardPanel1Create();
+    page.kxWizardPanel1New();
+    page.kxWizardPanel1Entry();
+    TMultiOutline* groups = page.moMgmntGroups;
+    const int heading = groups->GetTextItem(QStringLiteral("Block"));
+    groups->SetSelectedItem(heading > 0 ? heading : 1);
+    groups->ToggleNodeSelect();
+    groups->Click();
+    page.kxWizardPanel1Exit();
+    page.kxWizardPanel1Destroy();
+    return WizardData.AreaList->Count();
+}
+
+// The lists alone, as the page fills them.
+int FillListsAlone()
+{
+    TMultiOutline crops, paddocks, groups;
+    FillAreas(&crops, faCurrentPaddocks, QStringLiteral("2005"), 0);
+    FillFarmsAndPaddocks(&paddocks, fpCurrentOnly, 0, QStringLiteral("2005"));
+    FillPdkGroups(&groups, 0, QStringLiteral("2005"), 0);
+    groups.FullExpand();
+    const int count = crops.ItemCount() + paddocks.ItemCount() + groups.ItemCount();
+    for (TMultiOutline* outline : {&crops, &paddocks, &groups})
+        FreeAreaInfoObjects(outline);
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TPairBench bench("The area page over 2,000 crop areas: a group of 500 chosen and the page left, against filling its lists alone");
+    QTemporaryDir dir;
+    const QString data = dir.path() + QStringLiteral("/");
+    TQuietHandler quiet;
+    SetModalHandler(&quiet);
+    Registry::SetHiveFileName(HKEY_CURRENT_USER, data + QStringLiteral("user.hive"));
+    Registry::SetHiveFileName(HKEY_LOCAL_MACHINE, data + QStringLiteral("machine.hive"));
+    SetUserPath(data);
+    SetWorkPath(data);
+    SetDatabasePath(data);
+    SetAppPath(QCoreApplication::applicationDirPath());
+
+    const QString main = data + QStringLiteral("TAV.mdb");
+    Build(main, QStringLiteral("TAV"));
+    Build(data + QStringLiteral("TAVWork.mdb"), QStringLiteral("TAVWork"));
+    Build(data + QStringLiteral("TAVQueries.mdb"), QStringLiteral("TAVQueries"));
+    Build(data + QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("TAVClientsAndBudgets"));
+    Fill(main);
+    SetDatabaseAlias(false, QStringLiteral("TAV"), main);
+    SetDatabaseAlias(false, QStringLiteral("TAVWork"), data + QStringLiteral("TAVWork.mdb"));
+    SetDatabaseAlias(true, QStringLiteral("TavQueries"), data + QStringLiteral("TAVQueries.mdb"));
+    SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), data + QStringLiteral("ClientsAndBudgets.mdb"));
+    SetConfigUserName(QString(), true);
+    SetConfigDatabase(clPrivate, TavLocalDBName);
+    SetConfigDatabase(clDataset, TavLocalDBName);
+    SetConfigDatabase(clUser, TavCBDBName);
+    SetConfigDatabase(clSystem, TavCBDBName);
+    SetUserIsAdmin(true);
+    GetMultiClient();
+    ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
+                    TavCBDBName);
+    SwitchToDB(1, {}, {});
+
+    Operation.Name = QStringLiteral("Fertiliser Applications");
+    Operation.OperationID = 1145;
+    Operation.NeedArea = true;
+    int handedOver = 0, listed = 0;
+    bench.Add({"area page: group of 500 chosen, page left / the page's lists filled alone",
+               {{}, [&handedOver] { handedOver = ChooseGroupAndLeave(); }},
+               {{}, [&listed] { listed = FillListsAlone(); }},
+               5,
+               "the page under 0.5 s"});
+    if (!bench.ParseOptions(argc, argv))
+        return 0;
+    bench.Run();
+    std::printf("areas handed over: %d, list entries: %d\n", handedOver, listed);
+    if (WizardData.AreaList) {
+        FreeAreaListItems(WizardData.AreaList);
+        delete WizardData.AreaList;
+        WizardData.AreaList = nullptr;
+    }
+    FreeGlobalDataModules();
+    SetModalHandler(nullptr);
+    return 0;
+}
