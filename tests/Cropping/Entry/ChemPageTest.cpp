@@ -565,9 +565,7 @@ protected:
         auto* area = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
         ASSERT_NE(area, nullptr);
         for (int pdk : AreaPaddocks)
-            for (int row = 1; row < area->grdUnCroppedAreas->RowCount(); ++row)
-                if (auto* a = dynamic_cast<TAreaInfo*>(area->grdUnCroppedAreas->Objects(0, row)); a && a->PdkID == pdk)
-                    area->SourceRowClicked(area->grdUnCroppedAreas, row, false);
+            MarkNode(area->moUnCroppedAreas, [pdk](const TAreaInfo& a) { return a.PdkID == pdk; });
         ASSERT_TRUE(area->cbOneJobNo->isVisibleTo(area)) << "a spray over two areas offers one job per area";
         if (!linked)
             area->cbOneJobNo->click();

@@ -108,11 +108,8 @@ TEST_F(CmonPage, PestsAndWeedsOfAJobOverThreeCropsAreWrittenOnceAgainstTheFirst)
         ASSERT_NE(areaPage, nullptr);
         ASSERT_EQ(WizardData.Year, QStringLiteral("2005"));
         // The crops of Flat, Creek and Hill, in that order: Flat's is the first area.
-        TkxCellGrid* crops = areaPage->grdCroppedAreas;
         for (int pdk : {22, 21, 23})
-            for (int row = 1; row < crops->RowCount(); ++row)
-                if (auto* area = dynamic_cast<TAreaInfo*>(crops->Objects(0, row)); area && area->PdkID == pdk)
-                    areaPage->SourceRowClicked(crops, row, false);
+            MarkNode(areaPage->moCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
         Next(wizard);
         ASSERT_EQ(WizardData.AreaList->Count(), 3);
         TCmonPanelForm* pests = ShownPage();

@@ -84,9 +84,8 @@ TEST_F(MachRoad, TwoCropsNotLinkedAreTwoJobsWithTheirShareOfHoursCostsAndLabour)
         Next(wizard);
         auto* areas = dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data());
         ASSERT_NE(areas, nullptr);
-        for (int row = 1; row < areas->grdCroppedAreas->RowCount(); ++row)
-            if (dynamic_cast<TAreaInfo*>(areas->grdCroppedAreas->Objects(0, row)))
-                areas->SourceRowClicked(areas->grdCroppedAreas, row, false);
+        for (int pdk : {21, 22})
+            MarkNode(areas->moCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
         ASSERT_TRUE(areas->cbOneJobNo->isVisibleTo(areas)) << "two areas are offered one job each";
         areas->cbOneJobNo->click();
         EXPECT_FALSE(WizardData.LinkAllAreas);
