@@ -3,6 +3,8 @@
 
 #include "Shared/Shell/DefaultData.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/db/dbUtilDatabases.h"
+#include "src/Db/DBAlias.h"
 #include "tests/Support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -31,11 +33,20 @@ TEST(DatasetTemplates, MadeAgainOnlyWhenAShippedFileChanges)
     for (const char* name : {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml", "Demo.xml", "ChemDBdbSchema.xml",
                              "ChemDB.xml"})
         ASSERT_TRUE(QFile::copy(BuiltProgramFolder() + QString::fromLatin1(name), app + QString::fromLatin1(name))) << name;
+    // The start names the program's queries database by its alias: the alias the other tests use is
+    // put back afterwards.
+    const QString alias = TavAliasName(TTavAlias::TavQueries);
+    const bool hadAlias = AliasExistsInRegistry(alias);
+    const QString oldAlias = hadAlias ? GetDatabaseAlias(alias) : QString();
     SetAppPath(app);
     SetProgramDataPath(own);
-    const auto restore = qScopeGuard([] {
+    const auto restore = qScopeGuard([&] {
         SetAppPath(QString());
         SetProgramDataPath(QString());
+        if (hadAlias)
+            SetDatabaseAlias(true, alias, oldAlias);
+        else
+            DeleteDatabaseAlias(alias, false);
     });
     const QString templates = own + QStringLiteral("Template/");
     // A file of the template folder that only a new making of the templates removes.
