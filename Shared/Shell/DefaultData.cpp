@@ -17,6 +17,8 @@
 #include "src/Xml/XmlDataFile.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -114,12 +116,14 @@ void EnsureProgramDatabase(const QString& fileName, const QString& databaseName,
     }
 }
 
+// The way the templates are made: a program that makes them otherwise makes them again.
+constexpr char TemplatesMaking[] = "templates 2";
+
 // What the templates are made from: the shipped schema and rows, as one digest.
 QString ShippedDigest(const QString& app)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    // The way the templates are made: a program that makes them otherwise makes them again.
-    hash.addData(QByteArrayView("templates 2"));
+    hash.addData(QByteArrayView(TemplatesMaking));
     for (const char* name : {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml", "Demo.xml"}) {
         QFile f(app + QString::fromLatin1(name));
         hash.addData(QByteArrayView(name));
@@ -127,6 +131,20 @@ QString ShippedDigest(const QString& app)
             hash.addData(&f);
     }
     return QString::fromLatin1(hash.result().toHex());
+}
+
+// The shipped files' sizes and times of change: while they are those the stamp was written with, the
+// files are those it was written from, and the digest need not be computed again.
+QString ShippedFilesKey(const QString& app)
+{
+    QStringList parts{QString::fromLatin1(TemplatesMaking)};
+    for (const char* name : {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml", "Demo.xml"}) {
+        const QFileInfo info(app + QString::fromLatin1(name));
+        parts << QString::fromLatin1(name) + QLatin1Char(':')
+                     + (info.exists() ? QString::number(info.size()) + QLatin1Char(':') + QString::number(info.lastModified().toMSecsSinceEpoch())
+                                      : QStringLiteral("-"));
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 void BuildDatasetTemplate(const QString& fileName, const QString& schema, const QString& rows, const QString& ownRows = QString())
@@ -204,24 +222,45 @@ void PrepareDefaultDatabases()
 
     const QString templates = own + QStringLiteral("Template/");
     const QString stampFile = templates + QStringLiteral("Template.stamp");
-    const QString digest = ShippedDigest(app);
-    bool current = false;
-    {
-        QFile f(stampFile);
-        current = f.open(QIODevice::ReadOnly) && QString::fromLatin1(f.readAll()).trimmed() == digest;
+    // The stamp holds the digest of the files the templates were made from; the key file that digest
+    // again with the files' key, so that while both stand the digest is not computed again.
+    const QString keyFile = templates + QStringLiteral("Template.key");
+    const QString filesKey = ShippedFilesKey(app);
+    const auto readLines = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split(QLatin1Char('\n')) : QStringList();
+    };
+    const QString stampDigest = readLines(stampFile).join(QLatin1Char('\n')).trimmed();
+    const QStringList key = readLines(keyFile);
+    QString digest;
+    bool current = !stampDigest.isEmpty() && key.size() == 2 && key[0] == stampDigest && key[1] == filesKey;
+    const bool keyCurrent = current;
+    if (!current) {
+        digest = ShippedDigest(app);
+        current = stampDigest == digest;
     }
     for (const char* name : {"TAV.mdb", "Budgets/Budget1.mdb", "ClientsAndBudgets.mdb", "TAVWork.MDB"})
         current = current && QFile::exists(templates + QString::fromLatin1(name));
+    const auto write = [](const QString& file, const QString& text) {
+        const QByteArray bytes = text.toLatin1();
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            throw Exception(QStringLiteral("Unable to write \"%1\": %2").arg(file, f.errorString()));
+    };
     if (!current) {
+        if (digest.isEmpty())
+            digest = ShippedDigest(app);
         try {
             BuildTemplates(app, templates);
-            QFile f(stampFile);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(digest.toLatin1()) != digest.size())
-                throw Exception(QStringLiteral("Unable to write \"%1\": %2").arg(stampFile, f.errorString()));
+            write(stampFile, digest);
+            write(keyFile, digest + QLatin1Char('\n') + filesKey);
         } catch (...) {
             QFile::remove(stampFile); // made again at the next start
             throw;
         }
+    } else if (!keyCurrent) {
+        // The same files under other times (a program copied again), or a stamp without its key.
+        write(keyFile, digest + QLatin1Char('\n') + filesKey);
     }
     SetDatabaseAlias(true, TavAliasName(TTavAlias::TavQueries), FileInFolder(own, QStringLiteral("TAVQueries.MDB")));
 }

@@ -365,13 +365,12 @@ void TScafoldForm::LoadToolbarPictures()
         const QString name = QString::fromLatin1(row.Name);
         if (!pictures.elementExists(name))
             continue;
-        const QRectF cell = pictures.transformForElement(name).mapRect(pictures.boundsOnElement(name));
         QPixmap picture(HighColorToolbar->Width(), HighColorToolbar->Height());
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
-        pictures.setViewBox(cell);
-        pictures.render(&painter);
+        // The button's own cell of the sheet, drawn alone (not the whole sheet clipped to the cell).
+        pictures.render(&painter, name, QRectF(0, 0, picture.width(), picture.height()));
         painter.end();
         FToolbarPictures.insert(name, HighColorToolbar->Add(picture));
     }

@@ -146,7 +146,7 @@ QString FillAreasSQL(bool withLineNo)
     QString from = QStringLiteral(
         "((((((CropStats INNER JOIN CropNames ON CropStats.CropID = CropNames.CropID) "
         "LEFT JOIN CropVarieties ON CropStats.VarietyID = CropVarieties.VarietyID) "
-        "INNER JOIN PaddockList ON CropStats.PdkID = PaddockList.PdkID) "
+        "INNER JOIN PdkStats AS PaddockList ON CropStats.PdkID = PaddockList.PdkID) "
         "INNER JOIN Farms ON PaddockList.FarmID = Farms.FarmID) "
         "LEFT JOIN PdkGroups ON (CropStats.CropCode = PdkGroups.CropCode) AND (CropStats.[Year] = PdkGroups.[Year]) AND (CropStats.PdkID = PdkGroups.PdkID)) "
         "LEFT JOIN PerennialCrops ON CropStats.PerennialID = PerennialCrops.AutoRecID) "
@@ -163,7 +163,7 @@ QString FillAreasSQL(bool withLineNo)
                "IIf(CropStats.MapID > 0, CropStats.MapID, IIf(PaddockList.ArableMapID > 0, PaddockList.ArableMapID, PaddockList.PdkMapID)) AS MapID, "
                "CropStats.CropID, CropStats.VarietyID, CropStats.Area AS CroppedArea, PdkGroups.GroupName, CropStats.PerennialID, "
                "PerennialCrops.Current, PerennialCrops.GrowthID, PerennialCrops.GrowthIDLastUpdated, CropStats.AcquirerID, "
-               "CropStats.ContractNumber, CropStats.IsActive, PaddockList.[Size], PaddockList.Farmcode, PaddockList.Paddock%1\n"
+               "CropStats.ContractNumber, CropStats.IsActive, PaddockList.[Size], Farms.Farmcode, PaddockList.Paddock%1\n"
                "FROM %2")
         .arg(lineNo, from);
 }

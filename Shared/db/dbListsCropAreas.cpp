@@ -78,6 +78,17 @@ QString FillAreasSQLText(int options, const QString& season, const QString& give
         }
     } else {
         sql = ::Lists()->Query(tarsen ? QStringLiteral("qryFillAreasPacSeed") : QStringLiteral("qryFillAreas"))->Text();
+        // The entries and their area objects read only some of the query's columns: the rest are left
+        // out of the rows the engine sorts.
+        if (const qsizetype from = sql.indexOf(QLatin1String("\nFROM ")); sql.startsWith(QLatin1String("SELECT ")) && from > 0)
+            sql.replace(0, from, QStringLiteral("SELECT Farms.Farm, PaddockList.FarmID, CropStats.PdkID, PaddockList.GaugeID, PaddockList.Pdk, "
+                                                "PaddockList.IsCode, CropStats.[Year], CropNames.CropName, CropNames.CropType, "
+                                                "CropVarieties.Variety, CropStats.CropCode, PaddockList.Size AS Area, PaddockList.AArea, "
+                                                "PaddockList.IrrigatedArea, CropStats.HarvType, CropStats.CropID, CropStats.VarietyID, "
+                                                "CropStats.Area AS CroppedArea, PdkGroups.GroupName, CropStats.PerennialID, "
+                                                "PerennialCrops.GrowthID, PerennialCrops.GrowthIDLastUpdated, PaddockList.[Size], "
+                                                "Farms.Farmcode, PaddockList.Paddock")
+                                 + (tarsen ? QStringLiteral(", SeedRecs.LineNo") : QString()));
         if (PdkID > 0)
             InsertSQLWhere(sql, PdkWhere(PdkID, false, QStringLiteral("PaddockList")));
         if (options & faCurrentPaddocks)
@@ -197,10 +208,10 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
             const QString line = lineNo ? lineNo->AsString() : QString();
             QStringList groups;
             const QString group = q->FieldByName("GroupName")->AsString();
-            const QString key = AreaKey(q.get());
-            q->Next();
             // The following rows of the same area name its other management groups.
             if (!group.isEmpty()) {
+                const QString key = AreaKey(q.get());
+                q->Next();
                 groups << group;
                 while (!q->Eof() && AreaKey(q.get()) == key) {
                     const QString next = q->FieldByName("GroupName")->AsString();
@@ -208,6 +219,8 @@ void FillAreasEx(TObject* control, int options, const QString& season, const QSt
                         groups << next;
                     q->Next();
                 }
+            } else {
+                q->Next();
             }
             const QString groupText = groups.isEmpty() ? QString()
                                                        : QStringLiteral("  [") + QStringLiteral("MGrp") + QStringLiteral(" : ")

@@ -21,12 +21,117 @@
 #include <QScopeGuard>
 #include <QTime>
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <map>
+
+namespace {
+
+// The server engine's client library, loaded the first time a server database is used rather than
+// with the program: it brings its TLS, Kerberos and directory libraries, which every start of a
+// program on database files would load and set up for nothing.
+struct TPgLibrary {
+    decltype(&::PQbackendPID) PQbackendPID = nullptr;
+    decltype(&::PQclear) PQclear = nullptr;
+    decltype(&::PQcmdStatus) PQcmdStatus = nullptr;
+    decltype(&::PQcmdTuples) PQcmdTuples = nullptr;
+    decltype(&::PQconnectdbParams) PQconnectdbParams = nullptr;
+    decltype(&::PQconsumeInput) PQconsumeInput = nullptr;
+    decltype(&::PQdescribePrepared) PQdescribePrepared = nullptr;
+    decltype(&::PQerrorMessage) PQerrorMessage = nullptr;
+    decltype(&::PQexec) PQexec = nullptr;
+    decltype(&::PQexecParams) PQexecParams = nullptr;
+    decltype(&::PQexecPrepared) PQexecPrepared = nullptr;
+    decltype(&::PQfinish) PQfinish = nullptr;
+    decltype(&::PQfname) PQfname = nullptr;
+    decltype(&::PQfreemem) PQfreemem = nullptr;
+    decltype(&::PQftable) PQftable = nullptr;
+    decltype(&::PQftablecol) PQftablecol = nullptr;
+    decltype(&::PQftype) PQftype = nullptr;
+    decltype(&::PQgetResult) PQgetResult = nullptr;
+    decltype(&::PQgetisnull) PQgetisnull = nullptr;
+    decltype(&::PQgetlength) PQgetlength = nullptr;
+    decltype(&::PQgetvalue) PQgetvalue = nullptr;
+    decltype(&::PQnfields) PQnfields = nullptr;
+    decltype(&::PQnotifies) PQnotifies = nullptr;
+    decltype(&::PQntuples) PQntuples = nullptr;
+    decltype(&::PQprepare) PQprepare = nullptr;
+    decltype(&::PQputCopyData) PQputCopyData = nullptr;
+    decltype(&::PQputCopyEnd) PQputCopyEnd = nullptr;
+    decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
+    decltype(&::PQresultErrorMessage) PQresultErrorMessage = nullptr;
+    decltype(&::PQresultStatus) PQresultStatus = nullptr;
+    decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor = nullptr;
+    decltype(&::PQstatus) PQstatus = nullptr;
+    decltype(&::PQtransactionStatus) PQtransactionStatus = nullptr;
+};
+
+const TPgLibrary& PgLib()
+{
+    static QString failure;
+    static const TPgLibrary* const loaded = []() -> const TPgLibrary* {
+        void* handle = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            failure = why ? QString::fromLocal8Bit(why) : QStringLiteral("libpq.so.5");
+            return nullptr;
+        }
+        static TPgLibrary lib;
+        QStringList missing;
+        const auto take = [&](auto& routine, const char* name) {
+            routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(handle, name));
+            if (!routine)
+                missing << QString::fromLatin1(name);
+        };
+        take(lib.PQbackendPID, "PQbackendPID");
+        take(lib.PQclear, "PQclear");
+        take(lib.PQcmdStatus, "PQcmdStatus");
+        take(lib.PQcmdTuples, "PQcmdTuples");
+        take(lib.PQconnectdbParams, "PQconnectdbParams");
+        take(lib.PQconsumeInput, "PQconsumeInput");
+        take(lib.PQdescribePrepared, "PQdescribePrepared");
+        take(lib.PQerrorMessage, "PQerrorMessage");
+        take(lib.PQexec, "PQexec");
+        take(lib.PQexecParams, "PQexecParams");
+        take(lib.PQexecPrepared, "PQexecPrepared");
+        take(lib.PQfinish, "PQfinish");
+        take(lib.PQfname, "PQfname");
+        take(lib.PQfreemem, "PQfreemem");
+        take(lib.PQftable, "PQftable");
+        take(lib.PQftablecol, "PQftablecol");
+        take(lib.PQftype, "PQftype");
+        take(lib.PQgetResult, "PQgetResult");
+        take(lib.PQgetisnull, "PQgetisnull");
+        take(lib.PQgetlength, "PQgetlength");
+        take(lib.PQgetvalue, "PQgetvalue");
+        take(lib.PQnfields, "PQnfields");
+        take(lib.PQnotifies, "PQnotifies");
+        take(lib.PQntuples, "PQntuples");
+        take(lib.PQprepare, "PQprepare");
+        take(lib.PQputCopyData, "PQputCopyData");
+        take(lib.PQputCopyEnd, "PQputCopyEnd");
+        take(lib.PQresultErrorField, "PQresultErrorField");
+        take(lib.PQresultErrorMessage, "PQresultErrorMessage");
+        take(lib.PQresultStatus, "PQresultStatus");
+        take(lib.PQsetNoticeProcessor, "PQsetNoticeProcessor");
+        take(lib.PQstatus, "PQstatus");
+        take(lib.PQtransactionStatus, "PQtransactionStatus");
+        if (!missing.isEmpty()) {
+            failure = QStringLiteral("libpq.so.5 lacks %1").arg(missing.join(QStringLiteral(", ")));
+            return nullptr;
+        }
+        return &lib;
+    }();
+    if (!loaded)
+        throw EDatabaseError(QStringLiteral("The database server's client library cannot be loaded: %1").arg(failure));
+    return *loaded;
+}
+
+} // namespace
 
 namespace {
 
@@ -348,26 +453,26 @@ struct TRawPg {
     {
         Conn = OpenPgConnection(server);
     }
-    ~TRawPg() { PQfinish(Conn); }
+    ~TRawPg() { PgLib().PQfinish(Conn); }
     void Exec(const QString& sql)
     {
-        PGresult* r = PQexec(Conn, sql.toUtf8().constData());
-        const ExecStatusType st = PQresultStatus(r);
+        PGresult* r = PgLib().PQexec(Conn, sql.toUtf8().constData());
+        const ExecStatusType st = PgLib().PQresultStatus(r);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-            const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-            const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-            PQclear(r);
+            const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
+            const QString message = QString::fromUtf8(PgLib().PQresultErrorMessage(r)).trimmed();
+            PgLib().PQclear(r);
             RaisePgError(state, message, QString());
         }
-        PQclear(r);
+        PgLib().PQclear(r);
     }
     bool Exists(const QString& sql, const QString& value)
     {
         const QByteArray v = value.toUtf8();
         const char* values[] = {v.constData()};
-        PGresult* r = PQexecParams(Conn, sql.toUtf8().constData(), 1, nullptr, values, nullptr, nullptr, 0);
-        const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
-        PQclear(r);
+        PGresult* r = PgLib().PQexecParams(Conn, sql.toUtf8().constData(), 1, nullptr, values, nullptr, nullptr, 0);
+        const bool found = PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && PgLib().PQntuples(r) > 0;
+        PgLib().PQclear(r);
         return found;
     }
 };
@@ -443,18 +548,18 @@ PGconn* OpenPgConnection(const TPgServer& server)
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    PGconn* conn = PgLib().PQconnectdbParams(k.data(), v.data(), 0);
     // The password is not kept any longer than the connection's start needs it.
     for (QByteArray& value : values)
         value.fill('\0');
-    if (!conn || PQstatus(conn) != CONNECTION_OK) {
-        const QString message = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("out of memory");
+    if (!conn || PgLib().PQstatus(conn) != CONNECTION_OK) {
+        const QString message = conn ? QString::fromUtf8(PgLib().PQerrorMessage(conn)).trimmed() : QStringLiteral("out of memory");
         if (conn)
-            PQfinish(conn);
+            PgLib().PQfinish(conn);
         TDBError e = PgErrorInfo(QStringLiteral("08001"), message);
         throw EDBEngineError(QStringLiteral("Unable to connect to the database server for '%1': %2").arg(server.Database, message), {e});
     }
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PgLib().PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     return conn;
 }
 
@@ -590,7 +695,7 @@ TPgStatement::TPgStatement(TPgConnection* connection, const QString& sql) : FCon
 TPgStatement::~TPgStatement()
 {
     if (FResult)
-        PQclear(FResult);
+        PgLib().PQclear(FResult);
 }
 
 QString TPgStatement::ParamName(int index) const
@@ -739,13 +844,13 @@ void TPgStatement::ClearBindings()
 void TPgStatement::Run()
 {
     if (FResult) {
-        PQclear(FResult);
+        PgLib().PQclear(FResult);
         FResult = nullptr;
     }
     FResult = FConn->ExecutePrepared(*this);
     FRow = -1;
-    FRowCount = PQresultStatus(FResult) == PGRES_TUPLES_OK ? PQntuples(FResult) : 0;
-    const char* tuples = PQcmdTuples(FResult);
+    FRowCount = PgLib().PQresultStatus(FResult) == PGRES_TUPLES_OK ? PgLib().PQntuples(FResult) : 0;
+    const char* tuples = PgLib().PQcmdTuples(FResult);
     FRowsAffected = tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
     FExecuted = true;
 }
@@ -794,7 +899,7 @@ const PGresult* TPgStatement::Shape() const
 int TPgStatement::ColumnCount() const
 {
     const PGresult* r = Shape();
-    return r ? PQnfields(r) : 0;
+    return r ? PgLib().PQnfields(r) : 0;
 }
 
 QString TPgStatement::ColumnName(int index) const
@@ -804,7 +909,7 @@ QString TPgStatement::ColumnName(int index) const
         return QString();
     if (index < FColumnNames.size() && !FColumnNames[index].isEmpty())
         return FColumnNames[index];
-    return FConn->Spelling(QString::fromUtf8(PQfname(r, index)));
+    return FConn->Spelling(QString::fromUtf8(PgLib().PQfname(r, index)));
 }
 
 TDbColumnInfo TPgStatement::Column(int index) const
@@ -814,8 +919,8 @@ TDbColumnInfo TPgStatement::Column(int index) const
     if (!r)
         return c;
     c.Name = ColumnName(index);
-    const Oid table = PQftable(r, index);
-    const int column = PQftablecol(r, index);
+    const Oid table = PgLib().PQftable(r, index);
+    const int column = PgLib().PQftablecol(r, index);
     if (table != InvalidOid && column > 0) {
         if (const TPgColumn* col = FConn->CatalogColumn(table, column, &c.TableName, &c.SchemaName)) {
             c.OriginName = col->Spelling;
@@ -829,7 +934,7 @@ TDbColumnInfo TPgStatement::Column(int index) const
         }
     }
     // An expression: typed by its values, as on the embedded engine, except texts.
-    const Oid type = PQftype(r, index);
+    const Oid type = PgLib().PQftype(r, index);
     if (type == ByteaOid) {
         c.FieldType = ftBlob;
         c.DeclType = QStringLiteral("BLOB");
@@ -839,16 +944,16 @@ TDbColumnInfo TPgStatement::Column(int index) const
 
 bool TPgStatement::IsNull(int index) const
 {
-    return !FResult || FRow < 0 || FRow >= FRowCount || PQgetisnull(FResult, FRow, index);
+    return !FResult || FRow < 0 || FRow >= FRowCount || PgLib().PQgetisnull(FResult, FRow, index);
 }
 
 Variant TPgStatement::Value(int index, TFieldType asType) const
 {
     if (IsNull(index))
         return Variant();
-    const char* text = PQgetvalue(FResult, FRow, index);
-    const int length = PQgetlength(FResult, FRow, index);
-    const Oid type = PQftype(FResult, index);
+    const char* text = PgLib().PQgetvalue(FResult, FRow, index);
+    const int length = PgLib().PQgetlength(FResult, FRow, index);
+    const Oid type = PgLib().PQftype(FResult, index);
     return PgValue(text, length, type, asType);
 }
 
@@ -972,7 +1077,7 @@ void TPgConnection::CloseParked(const QString& database)
         if (it->Key.section(QLatin1Char('|'), 2, 2) == database.toLower()) {
             // A session carried into a child process is the parent's: the child leaves it alone.
             if (it->Pid == getpid())
-                PQfinish(it->Conn);
+                PgLib().PQfinish(it->Conn);
             it = parked.erase(it);
         } else {
             ++it;
@@ -994,15 +1099,15 @@ bool TPgConnection::Unpark(const QString& key)
         if (p.Pid != getpid())
             continue;
         if (stale) {
-            PQfinish(p.Conn);
+            PgLib().PQfinish(p.Conn);
             continue;
         }
         // It answers still (the server may have ended it while it waited).
-        PGresult* r = PQexec(p.Conn, "SELECT 1");
-        const bool alive = PQresultStatus(r) == PGRES_TUPLES_OK && PQtransactionStatus(p.Conn) == PQTRANS_IDLE;
-        PQclear(r);
+        PGresult* r = PgLib().PQexec(p.Conn, "SELECT 1");
+        const bool alive = PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && PgLib().PQtransactionStatus(p.Conn) == PQTRANS_IDLE;
+        PgLib().PQclear(r);
         if (!alive) {
-            PQfinish(p.Conn);
+            PgLib().PQfinish(p.Conn);
             continue;
         }
         FConn = p.Conn;
@@ -1025,16 +1130,16 @@ bool TPgConnection::Unpark(const QString& key)
 
 void TPgConnection::Park()
 {
-    if (!FConn || PQstatus(FConn) != CONNECTION_OK || PQtransactionStatus(FConn) != PQTRANS_IDLE) {
+    if (!FConn || PgLib().PQstatus(FConn) != CONNECTION_OK || PgLib().PQtransactionStatus(FConn) != PQTRANS_IDLE) {
         if (FConn)
-            PQfinish(FConn);
+            PgLib().PQfinish(FConn);
         FConn = nullptr;
         return;
     }
     auto& parked = Parked();
     if (parked.size() >= ParkedMost) {
         if (parked.front().Pid == getpid())
-            PQfinish(parked.front().Conn);
+            PgLib().PQfinish(parked.front().Conn);
         parked.erase(parked.begin());
     }
     TParked p;
@@ -1063,7 +1168,7 @@ TPgConnection::TPgConnection(const TPgServer& server, bool readOnly) : FServer(s
     try {
         Setup();
     } catch (...) {
-        PQfinish(FConn);
+        PgLib().PQfinish(FConn);
         FConn = nullptr;
         throw;
     }
@@ -1073,8 +1178,8 @@ TPgConnection::~TPgConnection()
 {
     FStatements.clear();
     if (FConn) {
-        if (PQtransactionStatus(FConn) != PQTRANS_IDLE)
-            PQclear(PQexec(FConn, "ROLLBACK"));
+        if (PgLib().PQtransactionStatus(FConn) != PQTRANS_IDLE)
+            PgLib().PQclear(PgLib().PQexec(FConn, "ROLLBACK"));
         Park();
     }
 }
@@ -1086,12 +1191,12 @@ QString TPgConnection::DatabaseName() const
 
 PGresult* TPgConnection::Exec(const QString& sql, bool raise)
 {
-    PGresult* r = PQexec(FConn, sql.toUtf8().constData());
-    const ExecStatusType st = PQresultStatus(r);
+    PGresult* r = PgLib().PQexec(FConn, sql.toUtf8().constData());
+    const ExecStatusType st = PgLib().PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && raise) {
-        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
-        PQclear(r);
+        PgLib().PQclear(r);
         RaisePgError(state, message, sql.left(2000));
     }
     return r;
@@ -1099,18 +1204,18 @@ PGresult* TPgConnection::Exec(const QString& sql, bool raise)
 
 void TPgConnection::ExecCommand(const QString& sql)
 {
-    PQclear(Exec(sql, true));
+    PgLib().PQclear(Exec(sql, true));
 }
 
 QString TPgConnection::ErrorText(const PGresult* r) const
 {
-    QString message = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+    QString message = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
     if (message.isEmpty())
-        message = QString::fromUtf8(PQerrorMessage(FConn)).trimmed();
+        message = QString::fromUtf8(PgLib().PQerrorMessage(FConn)).trimmed();
     // The names of the message as the schema spells them.
     if (FCatalog) {
         for (const int field : {PG_DIAG_COLUMN_NAME, PG_DIAG_TABLE_NAME}) {
-            const QString name = QString::fromUtf8(PQresultErrorField(r, field));
+            const QString name = QString::fromUtf8(PgLib().PQresultErrorField(r, field));
             const QString spelling = FCatalog->Spellings.value(name);
             if (!name.isEmpty() && !spelling.isEmpty())
                 message.replace(QLatin1Char('"') + name + QLatin1Char('"'), QLatin1Char('"') + spelling + QLatin1Char('"'));
@@ -1131,9 +1236,9 @@ void TPgConnection::Setup()
     PGresult* r = Exec(QStringLiteral("SELECT obj_description(n.oid, 'pg_namespace') FROM pg_namespace n WHERE n.nspname = %1")
                            .arg(Literal(FunctionSchema)),
                        false);
-    const bool current = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
-        && QByteArray(PQgetvalue(r, 0, 0)) == QByteArray("tav " + library);
-    PQclear(r);
+    const bool current = PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && PgLib().PQntuples(r) == 1
+        && QByteArray(PgLib().PQgetvalue(r, 0, 0)) == QByteArray("tav " + library);
+    PgLib().PQclear(r);
     if (!current && !FReadOnly) {
         // One program at a time brings them up to date.
         ExecCommand(QStringLiteral("BEGIN"));
@@ -1146,16 +1251,16 @@ void TPgConnection::Setup()
             ExecCommand(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO PUBLIC").arg(Quoted(FunctionSchema)));
             ExecCommand(QStringLiteral("COMMIT"));
         } catch (...) {
-            PQclear(PQexec(FConn, "ROLLBACK"));
+            PgLib().PQclear(PgLib().PQexec(FConn, "ROLLBACK"));
             throw;
         }
     }
     // The schema of the text type, wherever the extension was made.
     QString textSchema = FunctionSchema;
     r = Exec(QStringLiteral("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext'"), false);
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
-        textSchema = QString::fromUtf8(PQgetvalue(r, 0, 0));
-    PQclear(r);
+    if (PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && PgLib().PQntuples(r) == 1)
+        textSchema = QString::fromUtf8(PgLib().PQgetvalue(r, 0, 0));
+    PgLib().PQclear(r);
     QStringList path{Quoted(FSchema), Quoted(FunctionSchema)};
     if (textSchema != FunctionSchema && textSchema != FSchema)
         path << Quoted(textSchema);
@@ -1230,18 +1335,18 @@ void TPgConnection::LoadTables(const QString& schema, const QString& table)
         "LEFT JOIN pg_description cd ON cd.objoid = c.oid AND cd.classoid = 'pg_class'::regclass AND cd.objsubid = a.attnum "
         "WHERE %1 ORDER BY n.nspname, c.relname, a.attnum").arg(where), true);
     Catalog* cat = FCatalog.get();
-    const int rows = PQntuples(r);
+    const int rows = PgLib().PQntuples(r);
     TPgTable* current = nullptr;
     std::vector<TPgTable*> loaded;
     for (int i = 0; i < rows; ++i) {
-        const Oid oid = Oid(QByteArray(PQgetvalue(r, i, 0)).toUInt());
+        const Oid oid = Oid(QByteArray(PgLib().PQgetvalue(r, i, 0)).toUInt());
         if (!current || current->Oid != oid) {
             auto t = std::make_shared<TPgTable>();
             t->Oid = oid;
-            t->Schema = QString::fromUtf8(PQgetvalue(r, i, 1));
-            t->Name = QString::fromUtf8(PQgetvalue(r, i, 2));
-            t->View = PQgetvalue(r, i, 3)[0] == 'v' || PQgetvalue(r, i, 3)[0] == 'm';
-            const QString comment = QString::fromUtf8(PQgetvalue(r, i, 4));
+            t->Schema = QString::fromUtf8(PgLib().PQgetvalue(r, i, 1));
+            t->Name = QString::fromUtf8(PgLib().PQgetvalue(r, i, 2));
+            t->View = PgLib().PQgetvalue(r, i, 3)[0] == 'v' || PgLib().PQgetvalue(r, i, 3)[0] == 'm';
+            const QString comment = QString::fromUtf8(PgLib().PQgetvalue(r, i, 4));
             t->Spelling = !comment.isEmpty() && comment.compare(t->Name, Qt::CaseInsensitive) == 0 ? comment : t->Name;
             cat->Tables.insert(t->Schema + QLatin1Char('.') + t->Name, t);
             cat->ByOid.insert(oid, t);
@@ -1249,30 +1354,30 @@ void TPgConnection::LoadTables(const QString& schema, const QString& table)
             current = t.get();
             loaded.push_back(current);
         }
-        if (PQgetisnull(r, i, 5))
+        if (PgLib().PQgetisnull(r, i, 5))
             continue;
         TPgColumn c;
-        c.Number = QByteArray(PQgetvalue(r, i, 5)).toInt();
-        c.Name = QString::fromUtf8(PQgetvalue(r, i, 6));
-        c.ServerType = QString::fromUtf8(PQgetvalue(r, i, 7));
-        c.NotNull = PQgetvalue(r, i, 8)[0] == 't';
-        c.Identity = PQgetvalue(r, i, 9)[0] != '\0';
-        const QString comment = QString::fromUtf8(PQgetvalue(r, i, 10));
+        c.Number = QByteArray(PgLib().PQgetvalue(r, i, 5)).toInt();
+        c.Name = QString::fromUtf8(PgLib().PQgetvalue(r, i, 6));
+        c.ServerType = QString::fromUtf8(PgLib().PQgetvalue(r, i, 7));
+        c.NotNull = PgLib().PQgetvalue(r, i, 8)[0] == 't';
+        c.Identity = PgLib().PQgetvalue(r, i, 9)[0] != '\0';
+        const QString comment = QString::fromUtf8(PgLib().PQgetvalue(r, i, 10));
         const QString spelling = comment.section(QLatin1Char('\t'), 0, 0);
         c.Spelling = !spelling.isEmpty() && spelling.compare(c.Name, Qt::CaseInsensitive) == 0 ? spelling : QString();
         c.DeclType = comment.contains(QLatin1Char('\t')) ? comment.section(QLatin1Char('\t'), 1) : QString();
         if (c.DeclType.isEmpty())
-            c.DeclType = DeclTypeOfServerType(QString::fromUtf8(PQgetvalue(r, i, 12)), c.ServerType);
+            c.DeclType = DeclTypeOfServerType(QString::fromUtf8(PgLib().PQgetvalue(r, i, 12)), c.ServerType);
         if (c.Identity)
             c.DeclType = QStringLiteral("COUNTER");
         // The default's text is read when the table's columns are asked for (reading every default
         // of the database would make each new connection open every table).
-        c.HasDefault = !PQgetisnull(r, i, 11);
+        c.HasDefault = !PgLib().PQgetisnull(r, i, 11);
         if (!c.Spelling.isEmpty() && !cat->Spellings.contains(c.Name))
             cat->Spellings.insert(c.Name, c.Spelling);
         current->Columns.push_back(c);
     }
-    PQclear(r);
+    PgLib().PQclear(r);
     // Columns of views and tables made without comments take the spelling their name has elsewhere.
     for (TPgTable* t : loaded)
         for (TPgColumn& c : t->Columns)
@@ -1434,9 +1539,9 @@ std::vector<TDbColumnInfo> TPgConnection::TableColumns(const QString& table)
             any = any || c.HasDefault;
         if (any) {
             PGresult* r = Exec(QStringLiteral("SELECT adnum, pg_get_expr(adbin, adrelid) FROM pg_attrdef WHERE adrelid = %1").arg(t->Oid), true);
-            for (int i = 0; i < PQntuples(r); ++i)
-                texts.insert(QByteArray(PQgetvalue(r, i, 0)).toInt(), QString::fromUtf8(PQgetvalue(r, i, 1)));
-            PQclear(r);
+            for (int i = 0; i < PgLib().PQntuples(r); ++i)
+                texts.insert(QByteArray(PgLib().PQgetvalue(r, i, 0)).toInt(), QString::fromUtf8(PgLib().PQgetvalue(r, i, 1)));
+            PgLib().PQclear(r);
         }
         defaults = FDefaults.insert(t->Oid, texts);
     }
@@ -1483,20 +1588,20 @@ const std::vector<TDbIndexInfo>& TPgConnection::IndexesOf(const TPgTable& t)
     std::vector<TDbIndexInfo> list;
     const QByteArray oid = QByteArray::number(t.Oid);
     const char* values[] = {oid.constData()};
-    PGresult* r = PQexecParams(FConn,
+    PGresult* r = PgLib().PQexecParams(FConn,
                                "SELECT i.relname, ix.indisunique, ix.indisprimary, ix.indoption::text, "
                                "array_to_string(array(SELECT a.attname FROM unnest(ix.indkey) WITH ORDINALITY k(attnum, ord) "
                                "JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum ORDER BY k.ord), '|') "
                                "FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid WHERE ix.indrelid = $1::oid",
                                1, nullptr, values, nullptr, nullptr, 0);
     const QString prefix = t.Name + QLatin1Char('.');
-    for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i) {
+    for (int i = 0; PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && i < PgLib().PQntuples(r); ++i) {
         TDbIndexInfo ii;
-        ii.Name = QString::fromUtf8(PQgetvalue(r, i, 0));
-        ii.Unique = PQgetvalue(r, i, 1)[0] == 't';
-        ii.Primary = PQgetvalue(r, i, 2)[0] == 't';
-        const QStringList options = QString::fromUtf8(PQgetvalue(r, i, 3)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const QStringList fields = QString::fromUtf8(PQgetvalue(r, i, 4)).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        ii.Name = QString::fromUtf8(PgLib().PQgetvalue(r, i, 0));
+        ii.Unique = PgLib().PQgetvalue(r, i, 1)[0] == 't';
+        ii.Primary = PgLib().PQgetvalue(r, i, 2)[0] == 't';
+        const QStringList options = QString::fromUtf8(PgLib().PQgetvalue(r, i, 3)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList fields = QString::fromUtf8(PgLib().PQgetvalue(r, i, 4)).split(QLatin1Char('|'), Qt::SkipEmptyParts);
         for (int k = 0; k < fields.size(); ++k) {
             const QString field = Spelling(fields[k]);
             ii.Fields << field;
@@ -1510,7 +1615,7 @@ const std::vector<TDbIndexInfo>& TPgConnection::IndexesOf(const TPgTable& t)
             ii.Name = ii.Name.mid(prefix.size());
         list.push_back(ii);
     }
-    PQclear(r);
+    PgLib().PQclear(r);
     std::stable_sort(list.begin(), list.end(), [](const TDbIndexInfo& a, const TDbIndexInfo& b) {
         if (a.Primary != b.Primary)
             return a.Primary;
@@ -1591,14 +1696,14 @@ TDbStatementPtr TPgConnection::Prepare(const QString& sql)
 std::unique_ptr<PGresult, void (*)(PGresult*)> TPgConnection::DescribePrepared(TPgStatement& st)
 {
     const QByteArray name = PreparedName(st);
-    PGresult* r = PQdescribePrepared(FConn, name.constData());
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    PGresult* r = PgLib().PQdescribePrepared(FConn, name.constData());
+    if (PgLib().PQresultStatus(r) != PGRES_COMMAND_OK) {
+        const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
-        PQclear(r);
+        PgLib().PQclear(r);
         RaisePgError(state, message, st.FSql.left(2000));
     }
-    return {r, PQclear};
+    return {r, PgLib().PQclear};
 }
 
 QByteArray TPgConnection::PreparedName(TPgStatement& st)
@@ -1611,7 +1716,7 @@ QByteArray TPgConnection::PreparedName(TPgStatement& st)
     if (it != FPrepared.end())
         return it.value();
     if (FPrepared.size() > 1000) {
-        PQclear(PQexec(FConn, "DEALLOCATE ALL"));
+        PgLib().PQclear(PgLib().PQexec(FConn, "DEALLOCATE ALL"));
         FPrepared.clear();
     }
     const QByteArray name = "kx_" + QByteArray::number(++FPreparedCount);
@@ -1619,26 +1724,26 @@ QByteArray TPgConnection::PreparedName(TPgStatement& st)
     for (const TPgStatement::TParam& p : st.FParams)
         types.push_back(p.Type);
     auto prepare = [&](PGresult*& r) {
-        r = PQprepare(FConn, name.constData(), st.FServerSql.constData(), int(types.size()), types.empty() ? nullptr : types.data());
-        return PQresultStatus(r) == PGRES_COMMAND_OK;
+        r = PgLib().PQprepare(FConn, name.constData(), st.FServerSql.constData(), int(types.size()), types.empty() ? nullptr : types.data());
+        return PgLib().PQresultStatus(r) == PGRES_COMMAND_OK;
     };
     PGresult* r = nullptr;
     bool ok = InStatementSavepoint([&] { return prepare(r); });
-    if (!ok && QByteArray(PQresultErrorField(r, PG_DIAG_SQLSTATE)) == "42P18") {
+    if (!ok && QByteArray(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE)) == "42P18") {
         // A parameter whose type nothing in the statement tells: read as a text.
-        PQclear(r);
+        PgLib().PQclear(r);
         for (Oid& t : types)
             if (t == 0)
                 t = TextOid;
         ok = InStatementSavepoint([&] { return prepare(r); });
     }
     if (!ok) {
-        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
-        PQclear(r);
+        PgLib().PQclear(r);
         RaisePgError(state, message, st.FSql.left(2000));
     }
-    PQclear(r);
+    PgLib().PQclear(r);
     FPrepared.insert(signature, name);
     return name;
 }
@@ -1648,13 +1753,13 @@ bool TPgConnection::InStatementSavepoint(const std::function<bool()>& work)
     // Inside a transaction a failing statement must leave the transaction as it was.
     const bool guard = InTransaction();
     if (guard)
-        PQclear(PQexec(FConn, "SAVEPOINT kx_statement"));
+        PgLib().PQclear(PgLib().PQexec(FConn, "SAVEPOINT kx_statement"));
     const bool ok = work();
     if (guard) {
         if (ok)
-            PQclear(PQexec(FConn, "RELEASE SAVEPOINT kx_statement"));
+            PgLib().PQclear(PgLib().PQexec(FConn, "RELEASE SAVEPOINT kx_statement"));
         else
-            PQclear(PQexec(FConn, "ROLLBACK TO SAVEPOINT kx_statement; RELEASE SAVEPOINT kx_statement"));
+            PgLib().PQclear(PgLib().PQexec(FConn, "ROLLBACK TO SAVEPOINT kx_statement; RELEASE SAVEPOINT kx_statement"));
     }
     return ok;
 }
@@ -1676,21 +1781,21 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
     }
     PGresult* r = nullptr;
     const bool ok = InStatementSavepoint([&] {
-        r = PQexecPrepared(FConn, name.constData(), n, n ? values.data() : nullptr, n ? lengths.data() : nullptr,
+        r = PgLib().PQexecPrepared(FConn, name.constData(), n, n ? values.data() : nullptr, n ? lengths.data() : nullptr,
                            n ? formats.data() : nullptr, 0);
-        const ExecStatusType s = PQresultStatus(r);
+        const ExecStatusType s = PgLib().PQresultStatus(r);
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
     });
     if (!ok) {
-        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
-        PQclear(r);
+        PgLib().PQclear(r);
         if (state == QLatin1String("26000")) // the prepared statement went (DEALLOCATE by another path)
             FPrepared.clear();
         if (state == QLatin1String("0A000") && !FRepreparing) {
             // The table's columns changed since the statement was prepared ("cached plan must not
             // change result type"): prepared again once, on the columns the table has now.
-            PQclear(PQexec(FConn, ("DEALLOCATE " + name).constData()));
+            PgLib().PQclear(PgLib().PQexec(FConn, ("DEALLOCATE " + name).constData()));
             for (auto it = FPrepared.begin(); it != FPrepared.end();)
                 it = it.value() == name ? FPrepared.erase(it) : std::next(it);
             FRepreparing = true;
@@ -1699,13 +1804,13 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
         }
         RaisePgError(state, message, st.FSql.left(2000));
     }
-    if (st.FReturnsIdentity && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
-        FLastInsertId = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+    if (st.FReturnsIdentity && PgLib().PQntuples(r) == 1 && !PgLib().PQgetisnull(r, 0, 0))
+        FLastInsertId = QByteArray(PgLib().PQgetvalue(r, 0, 0)).toLongLong();
     FLastRowIdentity = Variant();
-    if (st.FReturnsRowIdentity && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
-        FLastRowIdentity = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    if (st.FReturnsRowIdentity && PgLib().PQntuples(r) == 1 && !PgLib().PQgetisnull(r, 0, 0))
+        FLastRowIdentity = QString::fromUtf8(PgLib().PQgetvalue(r, 0, 0));
     if (st.FWrites) {
-        const char* tuples = PQcmdTuples(r);
+        const char* tuples = PgLib().PQcmdTuples(r);
         NoteChange(st.FSql, tuples && *tuples ? QByteArray(tuples).toLongLong() : 0);
     }
     return r;
@@ -1734,19 +1839,19 @@ qint64 TPgConnection::Execute(const QString& sql)
     }
     PGresult* r = nullptr;
     const bool ok = InStatementSavepoint([&] {
-        r = PQexec(FConn, sql.toUtf8().constData());
-        const ExecStatusType s = PQresultStatus(r);
+        r = PgLib().PQexec(FConn, sql.toUtf8().constData());
+        const ExecStatusType s = PgLib().PQresultStatus(r);
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
     });
     if (!ok) {
-        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
-        PQclear(r);
+        PgLib().PQclear(r);
         RaisePgError(state, message, sql.left(2000));
     }
-    const char* tuples = PQcmdTuples(r);
+    const char* tuples = PgLib().PQcmdTuples(r);
     const qint64 rows = tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
-    PQclear(r);
+    PgLib().PQclear(r);
     const QString head = sql.trimmed().left(8).toUpper();
     if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP")) || head.startsWith(QLatin1String("ALTER"))
         || head.startsWith(QLatin1String("COMMENT")))
@@ -1927,8 +2032,8 @@ void TPgConnection::PrepareFileTables(const AccessSql::TTranslation& translation
             const QString quoted = QStringLiteral("pg_temp.") + PgQuoteName(target);
             if (FFileTables.value(target) == stamp) {
                 PGresult* r = Exec(QStringLiteral("SELECT to_regclass(%1)").arg(Literal(quoted)), true);
-                const bool present = PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
-                PQclear(r);
+                const bool present = PgLib().PQntuples(r) == 1 && !PgLib().PQgetisnull(r, 0, 0);
+                PgLib().PQclear(r);
                 if (present)
                     continue;
             }
@@ -2005,14 +2110,14 @@ void TPgConnection::CopyFileTable(const QString& fileName, const QString& table,
             for (const QString& sql : {QStringLiteral("DROP TABLE IF EXISTS %1").arg(target),
                                        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(target, defs.join(QStringLiteral(", ")))}) {
                 PGresult* made = Exec(sql, false);
-                const bool fine = PQresultStatus(made) == PGRES_COMMAND_OK;
-                PQclear(made);
+                const bool fine = PgLib().PQresultStatus(made) == PGRES_COMMAND_OK;
+                PgLib().PQclear(made);
                 if (!fine)
                     return false;
             }
-            PGresult* r = PQexec(FConn, QStringLiteral("COPY %1 FROM STDIN").arg(target).toUtf8().constData());
-            const bool copying = PQresultStatus(r) == PGRES_COPY_IN;
-            PQclear(r);
+            PGresult* r = PgLib().PQexec(FConn, QStringLiteral("COPY %1 FROM STDIN").arg(target).toUtf8().constData());
+            const bool copying = PgLib().PQresultStatus(r) == PGRES_COPY_IN;
+            PgLib().PQclear(r);
             if (!copying)
                 return false;
             TDbStatementPtr rows = file->Prepare(QStringLiteral("SELECT %1 FROM [%2]").arg(names.join(QStringLiteral(", ")), table));
@@ -2046,32 +2151,32 @@ void TPgConnection::CopyFileTable(const QString& fileName, const QString& table,
                 }
                 buffer += '\n';
                 if (buffer.size() > 1 << 20) {
-                    PQputCopyData(FConn, buffer.constData(), int(buffer.size()));
+                    PgLib().PQputCopyData(FConn, buffer.constData(), int(buffer.size()));
                     buffer.clear();
                 }
             }
             rows->Reset();
             if (!buffer.isEmpty())
-                PQputCopyData(FConn, buffer.constData(), int(buffer.size()));
-            PQputCopyEnd(FConn, nullptr);
+                PgLib().PQputCopyData(FConn, buffer.constData(), int(buffer.size()));
+            PgLib().PQputCopyEnd(FConn, nullptr);
             bool done = true;
-            while (PGresult* end = PQgetResult(FConn)) {
-                done = done && PQresultStatus(end) == PGRES_COMMAND_OK;
-                PQclear(end);
+            while (PGresult* end = PgLib().PQgetResult(FConn)) {
+                done = done && PgLib().PQresultStatus(end) == PGRES_COMMAND_OK;
+                PgLib().PQclear(end);
             }
             return done;
         } catch (...) {
-            if (PQtransactionStatus(FConn) == PQTRANS_ACTIVE) {
-                PQputCopyEnd(FConn, "failed");
-                while (PGresult* end = PQgetResult(FConn))
-                    PQclear(end);
+            if (PgLib().PQtransactionStatus(FConn) == PQTRANS_ACTIVE) {
+                PgLib().PQputCopyEnd(FConn, "failed");
+                while (PGresult* end = PgLib().PQgetResult(FConn))
+                    PgLib().PQclear(end);
             }
             throw;
         }
     });
     if (!ok)
         throw EDatabaseError(QStringLiteral("The table %1 of the database file '%2' could not be read by the database server: %3")
-                                 .arg(table, fileName, QString::fromUtf8(PQerrorMessage(FConn)).trimmed()));
+                                 .arg(table, fileName, QString::fromUtf8(PgLib().PQerrorMessage(FConn)).trimmed()));
 }
 
 qint64 TPgConnection::ExecuteText(const QString& text, const TDbParamLookup& params)
@@ -2163,17 +2268,17 @@ void TPgConnection::BeginTransaction()
     PGresult* r = Exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(%1, 0))")
                            .arg(Literal(QStringLiteral("tav dataset ") + FSchema)),
                        false);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    if (PgLib().PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
-        PQclear(r);
-        PQclear(PQexec(FConn, "ROLLBACK"));
+        PgLib().PQclear(r);
+        PgLib().PQclear(PgLib().PQexec(FConn, "ROLLBACK"));
         ++FRollbacks;
         RaisePgError(state, QStringLiteral("The database '%1' is in use by another program (%2); try again when it is free")
                                 .arg(FServer.Database, message),
                      QString());
     }
-    PQclear(r);
+    PgLib().PQclear(r);
 }
 
 void TPgConnection::Commit()
@@ -2182,10 +2287,10 @@ void TPgConnection::Commit()
         throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FServer.Database));
     FOpeningSavepoint.clear();
     PGresult* r = Exec(QStringLiteral("COMMIT"), false);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && QByteArray(PQcmdStatus(r)) == "COMMIT";
-    const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    const bool ok = PgLib().PQresultStatus(r) == PGRES_COMMAND_OK && QByteArray(PgLib().PQcmdStatus(r)) == "COMMIT";
+    const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
     const QString message = ErrorText(r);
-    PQclear(r);
+    PgLib().PQclear(r);
     if (!ok) {
         ++FRollbacks;
         RaisePgError(state.isEmpty() ? QStringLiteral("40000") : state,
@@ -2206,7 +2311,7 @@ void TPgConnection::Rollback()
 
 bool TPgConnection::InTransaction() const
 {
-    return FConn && PQtransactionStatus(FConn) != PQTRANS_IDLE;
+    return FConn && PgLib().PQtransactionStatus(FConn) != PQTRANS_IDLE;
 }
 
 qint64 TPgConnection::LastInsertId() const
@@ -2257,14 +2362,14 @@ qint64 TPgConnection::ExternalChangeCount()
     // A round trip lets the server send what it holds for this connection (notifications come between
     // transactions, so not while one runs).
     if (!InTransaction())
-        PQclear(PQexec(FConn, ""));
-    if (!PQconsumeInput(FConn))
+        PgLib().PQclear(PgLib().PQexec(FConn, ""));
+    if (!PgLib().PQconsumeInput(FConn))
         return -1;
-    const int own = PQbackendPID(FConn);
-    while (PGnotify* n = PQnotifies(FConn)) {
+    const int own = PgLib().PQbackendPID(FConn);
+    while (PGnotify* n = PgLib().PQnotifies(FConn)) {
         if (n->be_pid != own)
             ++FExternalChanges;
-        PQfreemem(n);
+        PgLib().PQfreemem(n);
     }
     return FExternalChanges;
 }

@@ -107,7 +107,18 @@ QFont TQRFont::ToQFont(const QPaintDevice* device) const
 
 double QRTextWidth(const TQRFont& font, const QString& text)
 {
-    return Metrics(font).horizontalAdvance(text);
+    const QFontMetricsF& metrics = Metrics(font);
+    // A report measures the same texts again (in each pass and when its pages are drawn): the widths
+    // are kept by each thread for each font's metrics, which live as long as the program.
+    thread_local QHash<const QFontMetricsF*, QHash<QString, double>> widths;
+    QHash<QString, double>& known = widths[&metrics];
+    if (const auto it = known.constFind(text); it != known.cend())
+        return it.value();
+    if (known.size() >= 8192)
+        known.clear();
+    const double width = metrics.horizontalAdvance(text);
+    known.insert(text, width);
+    return width;
 }
 
 double QRLineHeight(const TQRFont& font)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -484,22 +485,25 @@ Decimal ToDecimal(double value, int precision)
         return d;
     }
     precision = std::clamp(precision, 1, 18);
+    // The digits rounded as printf's "%.*e" rounds them (to_chars gives the same, without the locale).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
+    *written.ptr = '\0';
     // buf: d.ddddde[+-]xx
     const char* p = buf;
-    QByteArray digits;
+    char digits[32];
+    int count = 0;
     while (*p && *p != 'e') {
         if (*p >= '0' && *p <= '9')
-            digits += *p;
+            digits[count++] = *p;
         ++p;
     }
     int exp10 = 0;
     if (*p == 'e')
         exp10 = std::atoi(p + 1);
-    while (digits.size() > 1 && digits.endsWith('0'))
-        digits.chop(1);
-    d.digits = digits;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    d.digits = QByteArray(digits, count);
     d.exponent = exp10 + 1;
     return d;
 }

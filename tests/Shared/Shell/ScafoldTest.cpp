@@ -405,6 +405,8 @@ TEST_F(Scafold, HiddenKeyDeletesOnlyTheCurrentClientsLivestock)
     EXPECT_EQ(remaining(), 6);
     ProgramOptions.IndividualAnimalsInUse = true;
     QTest::keyClick(Form, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    // The keys are let go: the keyboard's state stays with the program for the tests after this one.
+    QTest::keyRelease(Form, Qt::Key_Shift);
     EXPECT_EQ(remaining(), 3);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM LS_Moves WHERE ClientID = 1").toInt(), 1);
     EXPECT_TRUE(Dialogs.Shown.last().contains("All Livestock and Individual Animals Data Deleted!"));

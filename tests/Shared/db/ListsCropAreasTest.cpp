@@ -81,6 +81,39 @@ TEST_F(ListsCropAreasTest, ListsShowEachCropAreaOnceWithItsManagementGroups)
     EXPECT_EQ(ErrorsShown(), "");
 }
 
+TEST_F(ListsCropAreasTest, EntriesCarryTheirPaddocksFieldsAndTheSeasonsUncroppedArea)
+{
+    // A second crop on Creek this season and one in another season: the uncropped area is the arable
+    // area less this season's crops.
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area) VALUES (1, 100, '2024', 'B', 6, 60, 3)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area) VALUES (1, 100, '2023', 'A', 5, 50, 9)"));
+    Exec(QStringLiteral("UPDATE PdkStats SET Paddock = 'Creek paddock', IrrigatedArea = 4 WHERE PdkID = 100"));
+    Exec(QStringLiteral("UPDATE Farms SET Farmcode = 'HM' WHERE FarmID = 10"));
+    TComboBox combo;
+    FillAreas(&combo, faCurrentPaddocks, QStringLiteral("2024"), 100);
+    ASSERT_EQ(combo.Items().Count(), 2);
+    const TAreaInfo* wheat = nullptr;
+    for (int i = 0; i < combo.Items().Count(); ++i)
+        if (const TAreaInfo* a = CropAreaOf(combo.Items().Objects(i)); a && a->CropCode == QLatin1String("A"))
+            wheat = a;
+    ASSERT_TRUE(wheat);
+    EXPECT_EQ(wheat->Farm, QStringLiteral("Home"));
+    EXPECT_EQ(wheat->FarmID, 10);
+    EXPECT_EQ(wheat->FarmCode, QStringLiteral("HM"));
+    EXPECT_EQ(wheat->Pdk, QStringLiteral("Creek"));
+    EXPECT_EQ(wheat->Paddock, QStringLiteral("Creek paddock"));
+    EXPECT_EQ(wheat->Year, QStringLiteral("2024"));
+    EXPECT_EQ(wheat->CropName, QStringLiteral("Wheat"));
+    EXPECT_EQ(wheat->CropID, 5);
+    EXPECT_EQ(wheat->VarietyID, 50);
+    EXPECT_EQ(wheat->Size, 25);
+    EXPECT_EQ(wheat->AArea, 20);
+    EXPECT_EQ(wheat->IrrigatedArea, 4);
+    EXPECT_EQ(wheat->CroppedArea, 12);
+    EXPECT_EQ(wheat->UnCroppedArea, 5);
+    FreeAreaInfoObjects(&combo);
+}
+
 TEST_F(ListsCropAreasTest, OutlinesGroupByCropOrByFarm)
 {
     TMultiOutline outline;
