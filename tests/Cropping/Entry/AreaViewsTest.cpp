@@ -340,8 +340,8 @@ TEST_F(AreaViews, AValveChoosesThePaddocksItWaters)
     EXPECT_TRUE(page->cbxUseValvesList->Checked()) << "kept for valve operations";
 }
 
-// "&Row Details" is offered with row selection (not to a caller that asks without), and while the row
-// picker is not there the worked areas stay; the one-job box sits after the last button shown.
+// "&Row Details" is offered with row selection (not to a caller that asks without) and opens the row
+// picker, whose Cancel leaves the worked areas; the one-job box sits after the last button shown.
 TEST_F(AreaViews, RowDetailsAndTheButtonRow)
 {
     ProgramOptions.RowSelection = true;
@@ -358,7 +358,7 @@ TEST_F(AreaViews, RowDetailsAndTheButtonRow)
     EXPECT_EQ(page->cbOneJobNo->Left(), page->btnRowDetails->Left() + page->btnRowDetails->Width() + 8);
     {
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Answer(mrOk);
+        script.ExpectForm(QStringLiteral("PickRowsForm")).Click(QStringLiteral("btCancel"));
         page->btnRowDetails->click();
         script.Verify();
     }
