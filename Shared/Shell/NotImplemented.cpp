@@ -229,3 +229,15 @@ void SaveProjectJob(const QString&, int)
 {
     ShowNotImplemented();
 }
+
+bool AddNewPackage(int, int&, QString&, bool)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+QString EditPackage(int, const QString&, const QString&, bool)
+{
+    ShowNotImplemented();
+    return QString();
+}
