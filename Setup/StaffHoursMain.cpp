@@ -297,10 +297,10 @@ void TStaffHoursMain::LoadDay()
     QScopedValueRollback<bool> loading(FLoading, true);
     dsHours->SetDataSet(nullptr);
     qryHours->Close();
-    // The staff name comes from a subquery, so that the rows stay those of LabrHours alone: an edit or
-    // a delete then reaches one row, never its twin with the same values.
-    QString sql = QStringLiteral("SELECT LabrHours.*, (SELECT LabrList.LabrName FROM LabrList WHERE LabrList.LabrId = LabrHours.LabrID) AS LabrName, "
-                                 "(SELECT LabrList.IsCurrent FROM LabrList WHERE LabrList.LabrId = LabrHours.LabrID) AS IsCurrent FROM LabrHours "
+    // The staff name comes from an expression over a subquery, so that the rows stay those of LabrHours
+    // alone: an edit or a delete then reaches one row, never its twin with the same values.
+    QString sql = QStringLiteral("SELECT LabrHours.*, Nz((SELECT LabrList.LabrName FROM LabrList WHERE LabrList.LabrId = LabrHours.LabrID), '') AS LabrName, "
+                                 "Nz((SELECT LabrList.IsCurrent FROM LabrList WHERE LabrList.LabrId = LabrHours.LabrID), 0) AS IsCurrent FROM LabrHours "
                                  "WHERE EXISTS (SELECT LabrList.LabrId FROM LabrList WHERE LabrList.LabrId = LabrHours.LabrID)");
     TSQLParams params;
     if (!FDates.isEmpty()) {
