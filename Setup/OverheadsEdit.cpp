@@ -69,7 +69,7 @@ QString SpreadWhenDateText(TDateTime date)
 {
     if (date <= 0)
         return QString();
-    return FormatDateWithOrdinal(QStringLiteral("d"), QStringLiteral("mmm"), QString(), date).trimmed();
+    return (FormatDateTime(QStringLiteral("d"), date) + OrdinalSuffix(date) + QLatin1Char(' ') + FormatDateTime(QStringLiteral("mmm"), date)).trimmed();
 }
 
 void SetOverheadAreaDefaults(TDataSet* overhead)

@@ -69,7 +69,7 @@ QString ValueText(TField* f)
 QString MachineServiceDueSQL(int clientID)
 {
     return DueSelection(clientID, 1) + QStringLiteral(" UNION ALL ") + DueSelection(clientID, 0) + QStringLiteral(" UNION ALL ") +
-           DueSelection(clientID, 2) + QStringLiteral(" ORDER BY MachineType ");
+           DueSelection(clientID, 2) + QStringLiteral(" ORDER BY MachineType , Machine");
 }
 
 QList<TServiceDueRow> MachinesDueForService(int clientID)
