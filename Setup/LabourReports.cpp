@@ -7,6 +7,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Terminology.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbListsLivestock.h"
 #include "Shared/db/dbUtil.h"
@@ -279,7 +280,17 @@ void TLabourReports::FillProjects()
         return;
     const int first = cbFirstYear->Text().toInt(), last = cbLastYear->Text().toInt();
     lstProjects->Clear();
-    FillUserClientProjects(lstProjects, std::min(first, last), std::max(first, last), 0);
+    if (EditionFlags.SqlServerEdition) {
+        FillUserClientProjects(lstProjects, std::min(first, last), std::max(first, last), 0);
+        return;
+    }
+    // A file dataset holds one business unit: its projects.
+    std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT ProjectID, ProjectName & ' [' & Code & ']' AS Project FROM Projects "
+                                                           "ORDER BY ProjectName, Code"),
+                                            ooReRaise);
+    for (; !q->Eof(); q->Next())
+        lstProjects->Items().AddObject(q->FieldByName(QStringLiteral("Project"))->AsString(),
+                                       IntToObj(q->FieldByName(QStringLiteral("ProjectID"))->AsInteger()));
 }
 
 void TLabourReports::btDoItClick()
