@@ -22,6 +22,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QMetaObject>
 #include <QScopedValueRollback>
 #include <cmath>
 
@@ -381,8 +382,9 @@ void TStaffHoursMain::HoursBeforePost(TDataSet* d)
 void TStaffHoursMain::HoursAfterPost(TDataSet* d)
 {
     const TDateTime day = std::floor(double(d->FieldByName(QStringLiteral("TheDate"))->AsDateTime()));
+    // The dataset is reopened once its post has ended.
     if (FDates.isEmpty() || day != DisplayedDate())
-        ReadDates(day);
+        QMetaObject::invokeMethod(this, [this, day] { ReadDates(day); }, Qt::QueuedConnection);
 }
 
 void TStaffHoursMain::TitleClick(const QString& fieldName)
