@@ -8,6 +8,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Controls/DatePanel.h"
 #include "src/Platform/Report/Preview.h"
 #include "src/Platform/Report/Report.h"
