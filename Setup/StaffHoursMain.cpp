@@ -78,7 +78,6 @@ void AddStaffHoursDay(TDateTime newDay, TDateTime shownDay, TBulkAddMode mode, b
     const TSQLParams newDayParams{{"ClientID", CurrentClientID()}, DateParam("NewDay", newDay)};
     const QString allStaff = QStringLiteral("Insert into Labrhours (ClientID,TheDate,LabrID) "
                                             "SELECT :ClientID, :NewDay AS TheDate, LabrID FROM LabrList Where (LabrList.IsCurrent<>0)");
-    const QString columns = QStringLiteral("Insert into Labrhours (ClientID,TheDate,LabrID,DayStartTime,BreakStartTime,BreakEndTime,DayEndTime) ");
     if (mode == baAllStaff) {
         if (!copyTimes) {
             ExecuteSQL(allStaff, newDayParams);
@@ -86,9 +85,10 @@ void AddStaffHoursDay(TDateTime newDay, TDateTime shownDay, TBulkAddMode mode, b
         }
         // Every current staff member: with the displayed day's times when he has a row on it, else
         // without times (also when his hours are only on other days).
-        ExecuteSQL(columns + QStringLiteral("SELECT :ClientID, :NewDay, LabrList.LabrId, H.DayStartTime, H.BreakStartTime, H.BreakEndTime, "
-                                            "H.DayEndTime FROM LabrList LEFT JOIN (SELECT * FROM LabrHours WHERE LabrHours.TheDate = :ShownDay) AS H "
-                                            "ON H.LabrID = LabrList.LabrId Where (LabrList.IsCurrent<>0)"),
+        ExecuteSQL(QStringLiteral("Insert into Labrhours (ClientID,TheDate,LabrID,DayStartTime,BreakStartTime,BreakEndTime,DayEndTime) "
+                                  "SELECT :ClientID, :NewDay, LabrList.LabrId, H.DayStartTime, H.BreakStartTime, H.BreakEndTime, "
+                                  "H.DayEndTime FROM LabrList LEFT JOIN (SELECT * FROM LabrHours WHERE LabrHours.TheDate = :ShownDay) AS H "
+                                  "ON H.LabrID = LabrList.LabrId Where (LabrList.IsCurrent<>0)"),
                    params);
         return;
     }
@@ -96,14 +96,17 @@ void AddStaffHoursDay(TDateTime newDay, TDateTime shownDay, TBulkAddMode mode, b
         ExecuteSQL(allStaff, newDayParams);
         return;
     }
-    const QString from = QStringLiteral("FROM LabrHours LEFT JOIN LabrList ON LabrHours.LabrID = LabrList.LabrId "
-                                        "Where (LabrHours.TheDate = :ShownDay) and (LabrList.IsCurrent<>0)");
     if (copyTimes)
-        ExecuteSQL(columns + QStringLiteral("SELECT :ClientID, :NewDay, LabrList.LabrID, LabrHours.DayStartTime, LabrHours.BreakStartTime, "
-                                            "LabrHours.BreakEndTime, LabrHours.DayEndTime ") + from,
+        ExecuteSQL(QStringLiteral("Insert into Labrhours (ClientID,TheDate,LabrID,DayStartTime,BreakStartTime,BreakEndTime,DayEndTime) "
+                                  "SELECT :ClientID, :NewDay, LabrList.LabrID, LabrHours.DayStartTime, LabrHours.BreakStartTime, "
+                                  "LabrHours.BreakEndTime, LabrHours.DayEndTime "
+                                  "FROM LabrHours LEFT JOIN LabrList ON LabrHours.LabrID = LabrList.LabrId "
+                                  "Where (LabrHours.TheDate = :ShownDay) and (LabrList.IsCurrent<>0)"),
                    params);
     else
-        ExecuteSQL(QStringLiteral("Insert into Labrhours (ClientID,TheDate,LabrID) SELECT :ClientID, :NewDay AS TheDate, LabrHours.LabrID ") + from,
+        ExecuteSQL(QStringLiteral("Insert into Labrhours (ClientID,TheDate,LabrID) SELECT :ClientID, :NewDay AS TheDate, LabrHours.LabrID "
+                                  "FROM LabrHours LEFT JOIN LabrList ON LabrHours.LabrID = LabrList.LabrId "
+                                  "Where (LabrHours.TheDate = :ShownDay) and (LabrList.IsCurrent<>0)"),
                    params);
 }
 
