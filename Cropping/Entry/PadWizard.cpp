@@ -1,5 +1,6 @@
 #include "Cropping/Entry/PadWizard.h"
 
+#include "Cropping/Entry/AreaPanel.h"
 #include "Cropping/Entry/fmAssocAct.h"
 #include "Cropping/Shared/ActivityFilter.h"
 #include "Cropping/Shared/AreaInfo.h"
@@ -766,6 +767,9 @@ void TPadWizardForm::kxWizardGlobal1AfterPost(bool success)
                 MarkDatasetStale(std::uint8_t(GetRecsIDForActivityID(p->ActivityID, true)));
         FPostedAny = true;
         FLastPostedDate = WizardData.TheDate;
+        // A following entry starts with no areas chosen.
+        if (AreaPanelForm)
+            AreaPanelForm->ClearSelectedAreas();
     } catch (...) {
         if (db->InTransaction() && FTransactionMine)
             db->Rollback();

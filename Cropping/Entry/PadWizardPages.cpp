@@ -1,6 +1,9 @@
 // The pages of the paddock activity wizard, made through one table by activity.
 
+#include "Cropping/Entry/AreaPanel.h"
+#include "Cropping/Entry/ChemPanel.h"
 #include "Cropping/Entry/FertPanelForm.h"
+#include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/PadWizard.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "src/Platform/Rtl/Exceptions.h"
@@ -21,10 +24,13 @@ std::map<int, TPageEntry>& PageTable()
 {
     static std::map<int, TPageEntry> table = [] {
         std::map<int, TPageEntry> t;
-        // The area page (TAreaPanelForm) and the item pages of areas not built yet.
-        for (int id : {0, 1, 8, 10, 3, 6, 17, 18, 20, 29, 9, 11, 12, 14, 15, 16, 27})
+        // The item pages of areas not built yet.
+        for (int id : {1, 8, 10, 6, 17, 18, 20, 29, 9, 11, 14, 15, 16, 27})
             t[id] = {pkNotBuilt, {}};
+        t[0] = {pkBuilt, [](int) -> TForm* { return new TAreaPanelForm(nullptr); }};
+        t[3] = {pkBuilt, [](int) -> TForm* { return new TChemPanelForm(nullptr); }};
         t[7] = {pkBuilt, [](int) -> TForm* { return new TFertPanelForm(nullptr); }};
+        t[12] = {pkBuilt, [](int) -> TForm* { return new TMachPanelForm(nullptr); }};
         return t;
     }();
     return table;

@@ -43,6 +43,11 @@ void TWizardData::ClearEntryValues()
     MachineryQuantityStale = false;
     ManualQuantityStale = false;
     AreaChangedPages = 0;
+    SprayHours = 0;
+    SprayWaterRate = SprayTotalWater = SprayTankVolume = 0;
+    SprayBandPc = SprayConfigPc = 100;
+    SprayerMethodID = SprayerTypeID = -999;
+    ChemMixID = 0;
 }
 
 QString GetFreeCropCode(int PdkID, const QString& Year, const QString& WantedLetter)

@@ -96,6 +96,13 @@ struct TWizardData {
     // The machinery and manual-task pages must recompute their costing quantity.
     bool MachineryQuantityStale = false;
     bool ManualQuantityStale = false;
+    // The spray of the chemical page, read by the machinery and manual-task pages: the hours of its
+    // weather rows, the water per area unit and in all, the tank volume, the band and configuration
+    // percentages, the sprayer's work method and sprayer type (-999: none) and the saved mix's key.
+    double SprayHours = 0;
+    double SprayWaterRate = 0, SprayTotalWater = 0, SprayTankVolume = 0, SprayBandPc = 100, SprayConfigPc = 100;
+    int SprayerMethodID = -999, SprayerTypeID = -999;
+    int ChemMixID = 0;
 
     // Clears the per-entry working values (the first page does so when it is left).
     void ClearEntryValues();

@@ -225,6 +225,16 @@ void ShowOperationsLists(int)
     ShowNotImplemented();
 }
 
+void ShowQARecords(int, int)
+{
+    ShowNotImplemented();
+}
+
+void ShowSprayerCalibrationRecords(int)
+{
+    ShowNotImplemented();
+}
+
 void SaveProjectJob(const QString&, int)
 {
     ShowNotImplemented();

@@ -135,9 +135,9 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Paddock activity wizard: the pages of areas not built yet (the area page, activity 0, and the
-// chemical, sowing, crop monitoring, harvest, other-harvest, machinery, manual-task, irrigation, sundry
-// and pasture pages). Not built: the notice; the wizard stays on the page it was on.
+// Paddock activity wizard: the pages of areas not built yet (the sowing, crop monitoring, harvest,
+// other-harvest, manual-task, irrigation, sundry and pasture pages). Not built: the notice; the wizard
+// stays on the page it was on.
 void ShowNotBuiltWizardPage(int activityID);
 // Inventory: the batch-number and storage-location picker of a consumable's use (batch key, item, the
 // two quantity units, the quantity, the consumable area, the date); the summary text of the choice.
@@ -151,5 +151,9 @@ void ShowOperationsLists(int page);
 // empty when cancelled). Not built: the notice; nothing is added (false) or edited (empty).
 bool AddNewPackage(int unitRestriction, int& unitID, QString& name, bool harvestUnit);
 QString EditPackage(int unitID, const QString& name, const QString& unitType, bool harvestUnit);
+// Quality-assurance records: the register opened on a tab, showing the given tabs. Not built: the notice.
+void ShowQARecords(int tab, int visibleTabs);
+// Quality-assurance records: the sprayer calibration records of a machine. Not built: the notice.
+void ShowSprayerCalibrationRecords(int methodID);
 // Paddock-season view: links a job to a project. Not built: the notice; the job is saved without the link.
 void SaveProjectJob(const QString& project, int jobNo);

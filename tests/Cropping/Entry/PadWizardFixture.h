@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cropping/Entry/AreaPanel.h"
 #include "Cropping/Entry/FertPanelForm.h"
 #include "Cropping/Entry/PadWizard.h"
 #include "Cropping/Shared/AreaInfo.h"
@@ -9,6 +10,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxDBDate.h"
+#include "src/Controls/CellGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
@@ -25,7 +27,6 @@
 
 // A dataset as a fresh installation makes it, with a farm, the paddocks "Creek" (30 ha) and "Flat"
 // (10 ha) and their paddock-season rows, and a fertiliser applied in kg/ha and bought at 100 a tonne.
-// The area page, not built yet, is stood in for by a page that selects the two paddocks.
 class PadWizardFixture : public CroppingFixture {
 protected:
     PadWizardFixture() { ShippedDataset = true; }
@@ -44,7 +45,7 @@ protected:
         Dialogs.Shown.clear();
         Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')"));
         for (const auto& [id, name, size] : {std::tuple{21, "Creek", 30}, std::tuple{22, "Flat", 10}}) {
-            Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, IsCurrent) VALUES (1, %1, 1, '%2', %3, %3, True)")
+            Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, SeedArea, IsCurrent) VALUES (1, %1, 1, '%2', %3, %3, %3, True)")
                      .arg(id)
                      .arg(QString::fromLatin1(name))
                      .arg(size));
@@ -53,33 +54,26 @@ protected:
         }
         Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, DefaultRate, CurrentlyInUse) "
                             "VALUES (1, 501, 'Urea', 1, 100, 3, 2, 80, True)"));
-        SetActivityPageFactory(0, [this](int) { return MakeAreaPage(); });
     }
     void TearDown() override
     {
-        SetActivityPageFactory(0, {});
         WizardData = TWizardData();
         CroppingFixture::TearDown();
         Application->ResetTerminated();
     }
 
-    // The stand-in area page: the two paddocks in the wizard's season, whole paddocks.
-    TForm* MakeAreaPage()
+    // From the first page over the area page, choosing the paddocks of AreaPaddocks there, to the page
+    // after it.
+    void PassAreaPage(TForm& wizard)
     {
-        auto* form = new TForm(nullptr, QStringLiteral("AreaPanelForm"));
-        auto* panel = new TkxWizardPanel(form, QStringLiteral("kxWizardPanel1"));
-        panel->OnEntry = [this](TObject*) {
-            if (WizardData.AreaList->Count() > 0)
-                return;
-            for (int pdk : AreaPaddocks) {
-                auto* area = new TAreaInfo;
-                area->LoadForPaddock(pdk);
-                area->Year = WizardData.Year;
-                WizardData.AreaList->Add(area);
-            }
-            UpdateWizardAreaTotals();
-        };
-        return form;
+        Next(wizard);
+        auto* page = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(page, nullptr) << "the area page follows the first page";
+        for (int pdk : AreaPaddocks)
+            for (int row = 1; row < page->grdUnCroppedAreas->RowCount(); ++row)
+                if (auto* area = dynamic_cast<TAreaInfo*>(page->grdUnCroppedAreas->Objects(0, row)); area && area->PdkID == pdk)
+                    page->SourceRowClicked(page->grdUnCroppedAreas, row, false);
+        Next(wizard);
     }
 
     static void ChooseOperation(TForm& wizard, const QString& name)
@@ -133,8 +127,7 @@ protected:
         OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
         FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
         FindControl<TRadioButton>(&wizard, QString::fromLatin1(mode))->click();
-        Next(wizard);
-        Next(wizard);
+        PassAreaPage(wizard);
         EnterFertiliser(501, 100);
     }
 

@@ -84,8 +84,7 @@ TEST_F(PadWizardRoad, PlansAndRecommendationsGetTheirRowsOnlyWithItems)
             FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
             FindControl<TRadioButton>(&wizard, QString::fromLatin1(c.mode))->click();
             FindControl<TEdit>(&wizard, QStringLiteral("edRecDays"))->SetText(QStringLiteral("10"));
-            Next(wizard);
-            Next(wizard);
+            PassAreaPage(wizard);
             if (c.withRow) {
                 EnterFertiliser(501, 100);
                 FertPage()->CostAllocation = {50, 50, 0, 0, 0};
@@ -160,8 +159,7 @@ TEST_F(PadWizardRoad, FinishFollowsTheRowsHeldNotTheEditsCancelled)
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
         OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
-        Next(wizard);
-        Next(wizard);
+        PassAreaPage(wizard);
         auto* commit = FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"));
         TDataSet* rows = FertPage()->NewRecs;
         rows->Append();

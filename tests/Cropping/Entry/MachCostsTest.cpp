@@ -1,0 +1,76 @@
+// The machinery cost letters, the harvest shares of a delivery and the harvested quantity of an area.
+
+#include "Cropping/Entry/MachCosts.h"
+#include "Shared/db/dbUtil.h"
+#include "tests/Cropping/Entry/PadWizardFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace MachCosts;
+
+namespace {
+
+TEST(MachCosts, CostLetters)
+{
+    struct Case {
+        const char* what;
+        char letter;
+        double rate, hours, costUnit, tonnes, area;
+        double expected;
+    };
+    const Case cases[] = {
+        {"A is the rate, hours aside", 'A', 20, 7, 0, 0, 40, 20},
+        {"T with hours 0", 'T', 40, 0, 0, 0, 40, 0},
+        {"T: 40 an hour for 4 hours over 40 ha", 'T', 40, 4, 0, 0, 40, 4},
+        {"H over the area", 'H', 2, 0, 300, 0, 40, 15},
+        {"V is already per area unit", 'V', 0.5, 0, 100, 0, 40, 50},
+        {"M by the tonnes", 'M', 10, 0, 0, 6, 40, 1.5},
+        {"O is nothing", 'O', 99, 1, 1, 1, 1, 0},
+        {"no area: 0", 'T', 40, 4, 0, 0, 0, 0},
+        {"rounded half away from zero", 'T', 1, 1, 0, 0, 8, 0.13},
+    };
+    for (const Case& c : cases) {
+        TMachInputs in;
+        in.Hours = c.hours;
+        in.CostUnit = c.costUnit;
+        in.Tonnes = c.tonnes;
+        in.WorkedArea = c.area;
+        EXPECT_DOUBLE_EQ(ComponentPerArea(QLatin1Char(c.letter), c.rate, in), c.expected) << c.what;
+    }
+    TMachInputs plants;
+    plants.WorkedArea = 10;
+    plants.SelectedPlants = 600;
+    EXPECT_DOUBLE_EQ(ComponentPerArea(QLatin1Char('I'), 0.5, plants), 0) << "no row selection";
+    plants.RowSelection = true;
+    EXPECT_DOUBLE_EQ(ComponentPerArea(QLatin1Char('I'), 0.5, plants), 30);
+    EXPECT_DOUBLE_EQ(ComponentPerArea(QLatin1Char('I'), 0.5, plants, 12), 12) << "a priced component stays";
+    for (char c : {'H', 'V', 'M'})
+        EXPECT_TRUE(FollowsCostUnits(QLatin1Char(c)));
+    for (char c : {'A', 'T', 'I', 'O'})
+        EXPECT_FALSE(FollowsCostUnits(QLatin1Char(c)));
+}
+
+TEST(MachCosts, HarvestSharesKeepTheWholeCost)
+{
+    EXPECT_DOUBLE_EQ(HarvestShare(60, 100, 0.75), 0.6);
+    EXPECT_DOUBLE_EQ(HarvestShare(40, 100, 0.25), 0.4);
+    EXPECT_DOUBLE_EQ(HarvestShare(0, 100, 0.25), 0.25) << "no quantity: the area's share, not the whole job again";
+    EXPECT_DOUBLE_EQ(HarvestShare(60, 0, 0.75), 0.75);
+}
+
+using HarvQty = PadWizardFixture;
+
+TEST_F(HarvQty, QuantitiesByLoadAndArea)
+{
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM HarvRecsQtyPerAreaWork"));
+    for (const char* row : {"(1, 5, '212005A', 60)", "(1, 5, '222005A', 40)", "(1, 6, '212005A', 7)"})
+        ExecuteWorkSQL(QStringLiteral("INSERT INTO HarvRecsQtyPerAreaWork (ClientID, HarvQtyPerAreaKey, PdkIDYearCropCode, Qty) VALUES ")
+                       + QString::fromLatin1(row));
+    EXPECT_DOUBLE_EQ(GetHarvQtyForArea(5, QStringLiteral("212005A")), 60);
+    EXPECT_DOUBLE_EQ(GetHarvQtyForArea(5, QStringLiteral("222005A")), 40);
+    EXPECT_DOUBLE_EQ(GetHarvQtyForArea(-999, QStringLiteral("212005A")), 67) << "every load";
+    EXPECT_DOUBLE_EQ(GetHarvQtyForArea(5, QString()), 100) << "every area of the load";
+    EXPECT_DOUBLE_EQ(GetHarvQtyForArea(5, QStringLiteral("x' OR '1'='1")), 0) << "the key is a value, not SQL";
+}
+
+} // namespace
