@@ -256,3 +256,15 @@ void SaveWeatherUpdateContext(int, int, int, const QString&, const QString&)
 {
     ShowNotImplemented();
 }
+
+bool AddNewPackage(int, int&, QString&, bool)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+QString EditPackage(int, const QString&, const QString&, bool)
+{
+    ShowNotImplemented();
+    return QString();
+}

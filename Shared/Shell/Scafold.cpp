@@ -457,6 +457,21 @@ const QHash<QString, TAreaCommand>& AreaCommands()
     return AreaCommandTable();
 }
 
+namespace {
+
+std::function<void()>& MachineServiceReminder()
+{
+    static std::function<void()> reminder;
+    return reminder;
+}
+
+} // namespace
+
+void SetMachineServiceReminder(std::function<void()> reminder)
+{
+    MachineServiceReminder() = std::move(reminder);
+}
+
 TMenuItem* TScafoldForm::MenuItemOfCommandID(int commandID) const
 {
     for (auto it = FCommandIDs.constBegin(); it != FCommandIDs.constEnd(); ++it)
@@ -748,8 +763,11 @@ void TScafoldForm::RefreshAfterDatasetChange(int Flags)
     RefreshActiveForm(true);
     if (Flags & 1)
         SetProgramOptions(true);
-    if ((Flags & 2) && !EditionFlags.CropDiaryEdition)
+    if ((Flags & 2) && !EditionFlags.CropDiaryEdition) {
         ShowDueReminders();
+        if (ProgramOptions.MachMaintenaceAndScheduling && CanEditData() && MachineServiceReminder())
+            MachineServiceReminder()();
+    }
     AutoSelectClientPending = false;
     if (Flags & 4)
         ShowDefaultScreen(true);

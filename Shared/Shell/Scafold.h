@@ -42,6 +42,9 @@ class TScafoldForm;
 using TAreaCommand = std::function<void(TScafoldForm& form, TObject* sender)>;
 void RegisterAreaCommand(const QString& command, TAreaCommand handler);
 const QHash<QString, TAreaCommand>& AreaCommands();
+// The reminder of machines due for service that the machinery area installs; the main window runs it
+// after a dataset opens, with maintenance scheduling on and data that may be changed.
+void SetMachineServiceReminder(std::function<void()> reminder);
 
 class TScafoldForm : public QMainWindow, public TComponent, public TMainWindowLink {
 public:

@@ -175,14 +175,32 @@ TEST_F(StandardReports, EveryShippedDefinitionRuns)
     ASSERT_TRUE(XMLtoDB(QCoreApplication::applicationDirPath() + QStringLiteral("/TavQueries.xml"), TavQueriesDBName,
                         nullptr, {}, {}, dbBrindell));
     const QStringList keys = Rows("SELECT Report FROM StandardReports ORDER BY Report", TavQueriesDBName);
-    EXPECT_EQ(keys, QStringList({"qrep_CropLayout2", "qrep_HarvestSOH", "qrep_MC_CroppedAreas"}));
+    QStringList expected({"qrep_CropLayout2", "qrep_HarvestSOH", "qrep_MC_CroppedAreas"});
+    for (int i = 1; i <= 5; ++i)
+        expected << QStringLiteral("qrep_WhoDidWhat%1").arg(i);
+    for (int i = 1; i <= 5; ++i)
+        expected << QStringLiteral("qrep_WhoDidWhatProject%1").arg(i);
+    EXPECT_EQ(keys, expected);
     Exec(QStringLiteral("CREATE TABLE LayoutRows (Farm TEXT, Paddock TEXT, CropName TEXT, Variety TEXT, CropYear TEXT, CropArea REAL, "
                         "NumOfRows INTEGER, RowSpacing REAL, AvRowLength REAL, PlantsPerMetre REAL, TotalPlants REAL, EmmitterSpacing REAL)"));
     Exec(QStringLiteral("INSERT INTO LayoutRows VALUES ('Hillview', 'Block A', 'Grapes', 'Shiraz', '2001', 4.5, 20, 3, 200, 1.5, 2400, 0.6)"));
     Exec(QStringLiteral("CREATE TABLE CropRows (Farm TEXT, Pdk TEXT, CropName TEXT, Variety TEXT, [Year] TEXT, Area REAL)"));
     Exec(QStringLiteral("INSERT INTO CropRows VALUES ('Hillview', 'North', 'Wheat', 'Std', '2023', 55.25)"));
+    Exec(QStringLiteral("CREATE TABLE WhoRows (Farm TEXT, Pdk TEXT, [Year] TEXT, TheDate REAL, Activity TEXT, LabrName TEXT, HoursWorked REAL, "
+                        "TotalCost REAL, Project TEXT)"));
+    Exec(QStringLiteral("INSERT INTO WhoRows VALUES ('Hillview', 'North', '2023', 45000, 'Harvesting', 'Ann', 4, 123.45, 'Dam - D1')"));
     struct Case { const char* key; const char* sql; const char* names; const char* expect; };
     const Case cases[] = {
+        {"qrep_WhoDidWhat1", "SELECT * FROM WhoRows", "", "123.45"},
+        {"qrep_WhoDidWhat2", "SELECT * FROM WhoRows", "", "123.45"},
+        {"qrep_WhoDidWhat3", "SELECT * FROM WhoRows", "", "123.45"},
+        {"qrep_WhoDidWhat4", "SELECT * FROM WhoRows", "", "123.45"},
+        {"qrep_WhoDidWhat5", "SELECT * FROM WhoRows", "", "123.45"},
+        {"qrep_WhoDidWhatProject1", "SELECT * FROM WhoRows", "", "Dam - D1"},
+        {"qrep_WhoDidWhatProject2", "SELECT * FROM WhoRows", "", "Dam - D1"},
+        {"qrep_WhoDidWhatProject3", "SELECT * FROM WhoRows", "", "Dam - D1"},
+        {"qrep_WhoDidWhatProject4", "SELECT * FROM WhoRows", "", "Dam - D1"},
+        {"qrep_WhoDidWhatProject5", "SELECT * FROM WhoRows", "", "Dam - D1"},
         {"qrep_HarvestSOH", "SELECT * FROM SOHRows", "", "240.50"},
         {"qrep_CropLayout2", "SELECT * FROM LayoutRows", "", "2,400"},
         {"qrep_MC_CroppedAreas", "SELECT * FROM CropRows", "Farm;Pdk", "55.25"},

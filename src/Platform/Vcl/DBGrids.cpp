@@ -241,7 +241,9 @@ protected:
         TFont font = TFont::FromQFont(option->font, highlight ? clHighlightText : clWindowText);
         const TColor color0 = color;
         const TFont font0 = font;
+        FGrid->SetPaintingRow(index.row());
         SafeEvent(FGrid, [&] { FGrid->OnCalcCellColors(FGrid, f, highlight, color, font); });
+        FGrid->SetPaintingRow(-1);
         if (color != color0) {
             option->backgroundBrush = QBrush(ColorToQColor(color));
             if (highlight)

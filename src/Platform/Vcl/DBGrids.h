@@ -185,6 +185,10 @@ public:
     TColumnEvent OnCellClick;
     TTitleButtonClickEvent OnTitleButtonClick;
     TCalcCellColorsEvent OnCalcCellColors;
+    // The row whose cell is being drawn while OnCalcCellColors runs (-1 otherwise), so that a handler
+    // can read that row's values (TDataSet::RowValue).
+    int PaintingRow() const { return FPaintingRow; }
+    void SetPaintingRow(int row) { FPaintingRow = row; }
     TCalcTitleAttributesEvent OnCalcTitleAttributes;
     // The title attributes of a visible column as OnCalcTitleAttributes gives them (false without a
     // handler: the titles keep the grid's own look).
@@ -220,6 +224,7 @@ private:
     bool FDefaultColumns = true;
     bool FSyncing = false;
     int FRowCount = -1;
+    int FPaintingRow = -1;
 };
 
 // The grid of the system's component pack: the same grid under its own class name.

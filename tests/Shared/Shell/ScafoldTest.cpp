@@ -76,6 +76,9 @@ const QSet<QString> BuiltCommands = {
     "RootstockVarietiesandClonesLists1Click",
     // The machinery costs calculator's, which the set-up library registers (tested with it).
     "Machinerylist1Click",
+    // The staff reports', staff hours', units of measure's and general overheads', which the set-up
+    // library registers (tested with it).
+    "StaffRepClick", "StaffRecords1Click", "UnitsofMeasureandPackageSizes1Click", "GeneralOverheads1Click",
     // The e-mail settings and Dataset Maintenance, which the backup and exchange library registers
     // (tested with it), and the switch of the fix-up group (tested with Dataset Maintenance).
     "EmailConnectionSettings1Click", "DataMaintenance2Click", "EnableFixupMenu1Click"};
