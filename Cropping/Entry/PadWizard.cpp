@@ -653,7 +653,7 @@ void TPadWizardForm::FillWizardProjects(const QString& name)
 void TPadWizardForm::btnProjectsClick()
 {
     const QString keep = lbProjects->ItemIndex() >= 0 ? lbProjects->Items()[lbProjects->ItemIndex()] : QString();
-    ShowOperationsLists(2);
+    ShowOperationsLists(3, 1);
     FillWizardProjects(keep);
 }
 

@@ -220,7 +220,7 @@ bool PickBatchNumbersAndLocations(int, int, int, int, double, int, TDateTime, QS
     return false;
 }
 
-void ShowOperationsLists(int)
+void ShowOperationsLists(int, int)
 {
     ShowNotImplemented();
 }

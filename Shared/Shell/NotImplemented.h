@@ -145,6 +145,6 @@ void ShowNotBuiltWizardPage(int activityID);
 bool PickBatchNumbersAndLocations(int batchID, int conID, int unit1, int unit2, double quantity, int area, TDateTime date,
                                   QString& summary);
 // Master lists: the machinery, manual task and project lists opened on a page. Not built: the notice.
-void ShowOperationsLists(int page);
+void ShowOperationsLists(int page, int options);
 // Paddock-season view: links a job to a project. Not built: the notice; the job is saved without the link.
 void SaveProjectJob(const QString& project, int jobNo);

@@ -631,7 +631,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"menuExportNZBreedSocietyWeightsMatureClick", "ShowBreedSocietyWeightExport"},
     {"menuImportNZBreedSocietyWeightsMatureClick", "ShowBreedSocietyWeightImport"},
     {"miGrowerRepClick", "ShowContractGrowerReport"},
-    {"miNozzlesClick", "ShowSprayNozzles"},
     {"miSwardLookoutClick", "GetSwardLookoutPath"},
     {"mniInvClick", "ShowInventoryOfConsumables"},
     {"mniLS_ActClick", "ShowLivestockActivitiesList"},
