@@ -15,6 +15,7 @@
 class TBitBtn;
 class TButton;
 class TCheckBox;
+class TDBCheckBox;
 class TDataSet;
 class TDataSource;
 class TDBNavigator;
@@ -85,7 +86,7 @@ public:
     TkxQuery* qryManualTasks = nullptr;
     TkxQuery* qryLastCalibration = nullptr;
     TkxQuery* qryTaskCategory = nullptr;
-    TkxTable* tblStaff = nullptr;
+    TkxQuery* tblStaff = nullptr;
     TkxTable* tblProjects = nullptr;
     TkxTable* tblOtherCosts = nullptr;
     TkxQuery* qryPaymentTypes = nullptr;
@@ -135,7 +136,7 @@ public:
     TMultiOutline* molOtherCosts = nullptr;
     // Staff page.
     TMultiOutline* molStaff = nullptr;
-    TLabel* lbChemicalUseCertified = nullptr;
+    TDBCheckBox* cbChemicalUseCertified = nullptr;
     // Payment types and base payments.
     TMultiOutline* molPaymentTypes = nullptr;
     TMultiOutline* molBasePayments = nullptr;

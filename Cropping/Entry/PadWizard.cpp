@@ -9,6 +9,7 @@
 #include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/RowSelection.h"
 #include "Cropping/Shared/Seasons.h"
+#include "Setup/Lists2Form.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"

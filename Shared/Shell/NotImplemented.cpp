@@ -220,7 +220,12 @@ bool PickBatchNumbersAndLocations(int, int, int, int, double, int, TDateTime, QS
     return false;
 }
 
-void ShowOperationsLists(int, int)
+void ShowQARecords(int, int)
+{
+    ShowNotImplemented();
+}
+
+void ShowSprayerCalibrationRecords(int)
 {
     ShowNotImplemented();
 }

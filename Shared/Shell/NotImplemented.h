@@ -144,7 +144,9 @@ void ShowNotBuiltWizardPage(int activityID);
 // Not built: the notice; nothing is picked (false), so the row keeps its batch text.
 bool PickBatchNumbersAndLocations(int batchID, int conID, int unit1, int unit2, double quantity, int area, TDateTime date,
                                   QString& summary);
-// Master lists: the machinery, manual task and project lists opened on a page. Not built: the notice.
-void ShowOperationsLists(int page, int options);
+// Quality-assurance records: the records opened on one tab (7 machinery) showing only the tabs of the
+// set given; the sprayer calibration records of one machine (its MethodID). Not built: the notice.
+void ShowQARecords(int tab, int visibleTabs);
+void ShowSprayerCalibrationRecords(int methodID);
 // Paddock-season view: links a job to a project. Not built: the notice; the job is saved without the link.
 void SaveProjectJob(const QString& project, int jobNo);
