@@ -181,7 +181,7 @@ TLists2Form::TLists2Form(TComponent* owner, int page, int options)
     SetCaption(QStringLiteral("dproject"));
     SetHelpContext(14000);
     SetClientWidth(820);
-    SetClientHeight(600);
+    SetClientHeight(680);
     BuildFrame();
     BuildWorkPage(lpMachinery);
     BuildWorkPage(lpManualTasks);
@@ -546,7 +546,8 @@ void TLists2Form::AfterWorkChange(int page)
 
 void TLists2Form::Prepare()
 {
-    QScopedValueRollback<bool> loading(FLoading, true);
+    FLoading = true;
+    const auto loaded = qScopeGuard([this] { FLoading = false; });
     FIsAdmin = IsAdminUser();
     TTavPermission* tree = TavPermission();
     const bool configAdmin = tree && tree->GlobalRights && tree->GlobalRights->ConfigAdmin && tree->GlobalRights->ConfigAdmin->GetWrite();
@@ -582,10 +583,14 @@ void TLists2Form::Prepare()
         lbTankVolume->SetTop(lbSprayerType->Top());
         edTankVolume->move(edTankVolume->x(), cbSprayerType->y());
     }
-    if (maintenance) {
-        // The registration number stands where the sprayer ID stood; the sprayer's rows move up.
-        lbSprayerID->SetVisible(true);
-    }
+    // The option panels shown stand one below the other, the cost note below them.
+    int top = paMachineType->Top();
+    for (TPanel* group : {paMachineType, paSprayer, paCalibration, paChargeOut, paContractor, paDelivery})
+        if (!group->isHidden()) {
+            group->SetTop(top);
+            top += group->Height();
+        }
+    lbCostNote->SetTop(top + 4);
 
     if (FPage <= lpStaff) {
         LoadOperations();
@@ -632,12 +637,11 @@ void TLists2Form::Prepare()
     if (FPage == lpManualTasks)
         ShowTaskCategory();
 
-    miMachineryQA->SetEnabled((FOptions & loQARecords) != 0);
+    miMachineryQA->SetEnabled((FOptions & loQARecords) != 0 && WorkOutline->GetItemCount() > 0);
     miMachineCosts->SetVisible(!diaryEdition);
     for (int page : {lpMachinery, lpManualTasks, lpStaff})
         Pages[page].Backdate->SetVisible((FOptions & loBackdate) != 0);
     ShowCACodeFields(this);
-    loading.commit();
     FLoading = false;
     ItemSelected(FPage);
 }
@@ -779,6 +783,7 @@ void TLists2Form::ApplySprayerRules()
         for (QWidget* w : std::initializer_list<QWidget*>{lbSprayerID, edSprayerID, lbSprayerType, cbSprayerType, lbTankVolume, edTankVolume,
                                                           lbCalibration, lbLastCalibration, btCalibration})
             w->setEnabled(false);
+        miMachineryQA->SetEnabled(false);
         lbOperation->SetCaption(QString());
         return;
     }
