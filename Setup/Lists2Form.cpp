@@ -232,9 +232,8 @@ void TLists2Form::BuildFrame()
         Pages[i].Sheet = new TTabSheet(PageControl, QLatin1String(names[i]), QLatin1String(tabs[i]));
 }
 
-TLists2Form::TListPage& TLists2Form::NewListPage(int page, const QString& tab, const QString& outlineName)
+TLists2Form::TListPage& TLists2Form::NewListPage(int page, const QString& outlineName)
 {
-    (void)tab;
     TListPage& p = Pages[page];
     QWidget* sheet = p.Sheet;
     const int width = sheet->width(), height = sheet->height();
@@ -284,9 +283,9 @@ TLists2Form::TListPage& TLists2Form::NewListPage(int page, const QString& tab, c
     return p;
 }
 
-TMenuItem* AddMenuItem(TLists2Form* form, TPopupMenu* menu, const QString& name, const QString& caption, std::function<void()> action)
+TMenuItem* TLists2Form::AddToolsItem(TPopupMenu* menu, const QString& name, const QString& caption, std::function<void()> action)
 {
-    auto* item = new TMenuItem(form, name, caption);
+    auto* item = new TMenuItem(this, name, caption);
     menu->Items()->Add(item);
     item->OnClick = [action = std::move(action)](TObject*) { action(); };
     return item;
@@ -295,7 +294,7 @@ TMenuItem* AddMenuItem(TLists2Form* form, TPopupMenu* menu, const QString& name,
 void TLists2Form::BuildWorkPage(int page)
 {
     const bool manual = page == lpManualTasks;
-    TListPage& p = NewListPage(page, QString(), manual ? QStringLiteral("ManualTasksOutline") : QStringLiteral("WorkOutline"));
+    TListPage& p = NewListPage(page, manual ? QStringLiteral("ManualTasksOutline") : QStringLiteral("WorkOutline"));
     auto* query = new TkxQuery(this);
     query->SetName(manual ? QStringLiteral("qryManualTasks") : QStringLiteral("qryMachines"));
     query->SetDatabaseName(TavLocalDBName);
@@ -324,35 +323,35 @@ void TLists2Form::BuildWorkPage(int page)
     };
 
     const QString word = manual ? QStringLiteral("Manual Task") : QStringLiteral("Machine");
-    p.Delete = AddMenuItem(this, p.ToolsMenu, manual ? QStringLiteral("miDeleteManualTask") : QStringLiteral("miDeleteMachine"),
+    p.Delete = AddToolsItem(p.ToolsMenu, manual ? QStringLiteral("miDeleteManualTask") : QStringLiteral("miDeleteMachine"),
                            QStringLiteral("&Delete %1").arg(word), [this, page] { DeleteClick(page); });
-    p.Edit = AddMenuItem(this, p.ToolsMenu, manual ? QStringLiteral("miEditManualTask") : QStringLiteral("miEditMachine"),
+    p.Edit = AddToolsItem(p.ToolsMenu, manual ? QStringLiteral("miEditManualTask") : QStringLiteral("miEditMachine"),
                          QStringLiteral("&Edit %1...").arg(word), [this, page] { EditClick(page); });
-    p.Backdate = AddMenuItem(this, p.ToolsMenu, manual ? QStringLiteral("miBackdateManualTasks") : QStringLiteral("miBackdateMachinery"),
+    p.Backdate = AddToolsItem(p.ToolsMenu, manual ? QStringLiteral("miBackdateManualTasks") : QStringLiteral("miBackdateMachinery"),
                              QStringLiteral("&Backdate Costs..."), [this, manual] { BackdateClick(manual ? 7 : 5); });
     if (manual) {
         ManualTasksOutline = p.Outline;
-        miMoveToMachinery = AddMenuItem(this, p.ToolsMenu, QStringLiteral("miMoveToMachinery"), QStringLiteral("Move Item to Machinery Operations List"),
+        miMoveToMachinery = AddToolsItem(p.ToolsMenu, QStringLiteral("miMoveToMachinery"), QStringLiteral("Move Item to Machinery Operations List"),
                                         [this] { MoveItem(false); });
-        miTasksForBusinessUnit = AddMenuItem(this, p.ToolsMenu, QStringLiteral("miTasksForBusinessUnit"),
+        miTasksForBusinessUnit = AddToolsItem(p.ToolsMenu, QStringLiteral("miTasksForBusinessUnit"),
                                              QStringLiteral("Maintain Manual Tasks for the Current Business Unit..."), [] {});
-        miTaskCategories = AddMenuItem(this, p.ToolsMenu, QStringLiteral("miTaskCategories"), QStringLiteral("Maintain Manual Task Categories..."),
+        miTaskCategories = AddToolsItem(p.ToolsMenu, QStringLiteral("miTaskCategories"), QStringLiteral("Maintain Manual Task Categories..."),
                                        [this] { MaintainOperationsClick(true); });
         BuildManualTaskDetails(p);
     } else {
         WorkOutline = p.Outline;
-        miMoveToManual = AddMenuItem(this, p.ToolsMenu, QStringLiteral("miMoveToManual"), QStringLiteral("Move Item to Manual Tasks List"),
+        miMoveToManual = AddToolsItem(p.ToolsMenu, QStringLiteral("miMoveToManual"), QStringLiteral("Move Item to Manual Tasks List"),
                                      [this] { MoveItem(true); });
-        miMachinesForBusinessUnit = AddMenuItem(this, p.ToolsMenu, QStringLiteral("miMachinesForBusinessUnit"),
+        miMachinesForBusinessUnit = AddToolsItem(p.ToolsMenu, QStringLiteral("miMachinesForBusinessUnit"),
                                                 QStringLiteral("Maintain Machines for the Current Business Unit..."), [] {});
-        miMachineCosts = AddMenuItem(this, p.ToolsMenu, QStringLiteral("miMachineCosts"), QStringLiteral("Machinery Costs Calculator..."),
+        miMachineCosts = AddToolsItem(p.ToolsMenu, QStringLiteral("miMachineCosts"), QStringLiteral("Machinery Costs Calculator..."),
                                      [this] { CalculatorClick(); });
         miMachineCosts->SetShortCut(scAlt | VK_F3);
-        miMachineryOperations = AddMenuItem(this, p.ToolsMenu, QStringLiteral("miMachineryOperations"), QStringLiteral("Maintain Machinery Operations..."),
+        miMachineryOperations = AddToolsItem(p.ToolsMenu, QStringLiteral("miMachineryOperations"), QStringLiteral("Maintain Machinery Operations..."),
                                             [this] { MaintainOperationsClick(false); });
-        miMachineryTypes = AddMenuItem(this, p.ToolsMenu, QStringLiteral("miMachineryTypes"), QStringLiteral("Maintain Machinery Types..."),
+        miMachineryTypes = AddToolsItem(p.ToolsMenu, QStringLiteral("miMachineryTypes"), QStringLiteral("Maintain Machinery Types..."),
                                        [this] { MaintainTypesClick(); });
-        miMachineryQA = AddMenuItem(this, p.ToolsMenu, QStringLiteral("miMachineryQA"), QStringLiteral("Machinery QA Records..."),
+        miMachineryQA = AddToolsItem(p.ToolsMenu, QStringLiteral("miMachineryQA"), QStringLiteral("Machinery QA Records..."),
                                     [this] { MachineryQAClick(); });
         // A machine not in current use is drawn in silver.
         p.Outline->SetStyle(otOwnerDraw);
@@ -376,14 +375,11 @@ void TLists2Form::BuildWorkPage(int page)
         };
         BuildMachineDetails(p);
     }
-    for (TMenuItem* m : {miMoveToManual, miMachinesForBusinessUnit, miMoveToMachinery, miTasksForBusinessUnit})
-        if (m && m == miMachinesForBusinessUnit) {
-            m->SetVisible(false);
-            m->SetEnabled(false);
-        } else if (m && m == miTasksForBusinessUnit) {
-            m->SetVisible(false);
-            m->SetEnabled(false);
-        }
+    // The business unit's own items belong to the server editions' set-up: hidden here.
+    for (TMenuItem* m : {manual ? miTasksForBusinessUnit : miMachinesForBusinessUnit}) {
+        m->SetVisible(false);
+        m->SetEnabled(false);
+    }
 }
 
 void TLists2Form::BuildMachineDetails(TListPage& p)

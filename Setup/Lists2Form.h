@@ -9,6 +9,7 @@
 #include "Shared/Shell/BaseForms.h"
 
 #include <QHash>
+#include <functional>
 #include <QList>
 #include <QString>
 
@@ -180,7 +181,8 @@ private:
     void BuildOtherCostsPage();
     void BuildStaffPage();
     void BuildPaymentPage(int page);
-    TListPage& NewListPage(int page, const QString& tab, const QString& outlineName);
+    TListPage& NewListPage(int page, const QString& outlineName);
+    TMenuItem* AddToolsItem(TPopupMenu* menu, const QString& name, const QString& caption, std::function<void()> action);
     void AttachDataEvents(TDataSet* data, int page);
     void LoadOperations();
     void LoadWorkList(int page, int selectID);

@@ -40,14 +40,6 @@ namespace {
 const QString OtherCostWord = QStringLiteral("Other Cost and Income Item");
 const QString IncomeCaption = QStringLiteral("Is this Item an &Income Type?");
 
-TMenuItem* NewMenuItem(TComponent* owner, TPopupMenu* menu, const QString& name, const QString& caption, std::function<void()> action)
-{
-    auto* item = new TMenuItem(owner, name, caption);
-    menu->Items()->Add(item);
-    item->OnClick = [action = std::move(action)](TObject*) { action(); };
-    return item;
-}
-
 // A detail row: its label and the bound control placed beside it.
 template <class T>
 T* Bound(TLists2Form::TListPage& p, QWidget* parent, const QString& name, const QString& caption, const char* field, int& top, int width = 120)
@@ -81,7 +73,7 @@ TDBCheckBox* BoundCheck(TLists2Form::TListPage& p, QWidget* parent, const QStrin
 
 void TLists2Form::BuildStaffPage()
 {
-    TListPage& p = NewListPage(lpStaff, QString(), QStringLiteral("molStaff"));
+    TListPage& p = NewListPage(lpStaff, QStringLiteral("molStaff"));
     molStaff = p.Outline;
     tblStaff = new TkxQuery(this);
     tblStaff->SetName(QStringLiteral("tblStaff"));
@@ -92,9 +84,9 @@ void TLists2Form::BuildStaffPage()
     p.Data = tblStaff;
     p.Source->SetDataSet(tblStaff);
     AttachDataEvents(tblStaff, lpStaff);
-    p.Delete = NewMenuItem(this, p.ToolsMenu, QStringLiteral("miDeleteStaff"), QStringLiteral("&Delete Staff/Contractor"), [this] { DeleteClick(lpStaff); });
-    p.Edit = NewMenuItem(this, p.ToolsMenu, QStringLiteral("miEditStaff"), QStringLiteral("&Edit Staff/Contractor..."), [this] { EditClick(lpStaff); });
-    p.Backdate = NewMenuItem(this, p.ToolsMenu, QStringLiteral("miBackdateStaff"), QStringLiteral("&Backdate Costs..."), [] { ShowBackDater(6, -1); });
+    p.Delete = AddToolsItem(p.ToolsMenu, QStringLiteral("miDeleteStaff"), QStringLiteral("&Delete Staff/Contractor"), [this] { DeleteClick(lpStaff); });
+    p.Edit = AddToolsItem(p.ToolsMenu, QStringLiteral("miEditStaff"), QStringLiteral("&Edit Staff/Contractor..."), [this] { EditClick(lpStaff); });
+    p.Backdate = AddToolsItem(p.ToolsMenu, QStringLiteral("miBackdateStaff"), QStringLiteral("&Backdate Costs..."), [] { ShowBackDater(6, -1); });
     int top = 40;
     Bound<TDBEdit>(p, p.Controls, QStringLiteral("HourlyRate"), QStringLiteral("Hourly &Rate"), "HourlyRate", top, 90);
     BoundCheck(p, p.Controls, QStringLiteral("Staff"), QStringLiteral("&Staff"), "Staff", top);
@@ -110,7 +102,7 @@ void TLists2Form::BuildStaffPage()
 
 void TLists2Form::BuildProjectsPage()
 {
-    TListPage& p = NewListPage(lpProjects, QString(), QStringLiteral("molProjects"));
+    TListPage& p = NewListPage(lpProjects, QStringLiteral("molProjects"));
     molProjects = p.Outline;
     tblProjects = new TkxTable(this);
     tblProjects->SetName(QStringLiteral("tblProjects"));
@@ -121,8 +113,8 @@ void TLists2Form::BuildProjectsPage()
     p.Data = tblProjects;
     p.Source->SetDataSet(tblProjects);
     AttachDataEvents(tblProjects, lpProjects);
-    p.Delete = NewMenuItem(this, p.ToolsMenu, QStringLiteral("miDeleteProject"), QStringLiteral("&Delete Project"), [this] { DeleteClick(lpProjects); });
-    p.Edit = NewMenuItem(this, p.ToolsMenu, QStringLiteral("miEditProject"), QStringLiteral("&Edit Project"), [this] { EditClick(lpProjects); });
+    p.Delete = AddToolsItem(p.ToolsMenu, QStringLiteral("miDeleteProject"), QStringLiteral("&Delete Project"), [this] { DeleteClick(lpProjects); });
+    p.Edit = AddToolsItem(p.ToolsMenu, QStringLiteral("miEditProject"), QStringLiteral("&Edit Project"), [this] { EditClick(lpProjects); });
     int top = 40;
     paCapital = new TPanel(p.Controls, QStringLiteral("paCapital"));
     paCapital->SetBevelOuter(bvNone);
@@ -150,7 +142,7 @@ void TLists2Form::BuildProjectsPage()
 
 void TLists2Form::BuildOtherCostsPage()
 {
-    TListPage& p = NewListPage(lpOtherCosts, QString(), QStringLiteral("molOtherCosts"));
+    TListPage& p = NewListPage(lpOtherCosts, QStringLiteral("molOtherCosts"));
     molOtherCosts = p.Outline;
     p.Notes->SetVisible(false);
     tblOtherCosts = new TkxTable(this);
@@ -162,9 +154,9 @@ void TLists2Form::BuildOtherCostsPage()
     p.Data = tblOtherCosts;
     p.Source->SetDataSet(tblOtherCosts);
     AttachDataEvents(tblOtherCosts, lpOtherCosts);
-    p.Delete = NewMenuItem(this, p.ToolsMenu, QStringLiteral("miDeleteOtherCost"), QStringLiteral("&Delete Cost/Income Item"),
+    p.Delete = AddToolsItem(p.ToolsMenu, QStringLiteral("miDeleteOtherCost"), QStringLiteral("&Delete Cost/Income Item"),
                            [this] { DeleteClick(lpOtherCosts); });
-    p.Edit = NewMenuItem(this, p.ToolsMenu, QStringLiteral("miEditOtherCost"), QStringLiteral("&Edit Cost/Income Item"),
+    p.Edit = AddToolsItem(p.ToolsMenu, QStringLiteral("miEditOtherCost"), QStringLiteral("&Edit Cost/Income Item"),
                          [this] { EditClick(lpOtherCosts); });
     int top = 40;
     BoundCheck(p, p.Controls, QStringLiteral("OtherCostType"), IncomeCaption, "OtherCostType", top);
@@ -174,7 +166,7 @@ void TLists2Form::BuildOtherCostsPage()
 void TLists2Form::BuildPaymentPage(int page)
 {
     const bool base = page == lpBasePayments;
-    TListPage& p = NewListPage(page, QString(), base ? QStringLiteral("molBasePayments") : QStringLiteral("molPaymentTypes"));
+    TListPage& p = NewListPage(page, base ? QStringLiteral("molBasePayments") : QStringLiteral("molPaymentTypes"));
     (base ? molBasePayments : molPaymentTypes) = p.Outline;
     p.Notes->SetVisible(false);
     p.Browse->SetVisible(false);
@@ -189,9 +181,9 @@ void TLists2Form::BuildPaymentPage(int page)
     p.Source->SetDataSet(query);
     AttachDataEvents(query, page);
     // These pages show their fields only: their list, buttons and menu have no work.
-    p.Delete = NewMenuItem(this, p.ToolsMenu, base ? QStringLiteral("miDeleteBasePayment") : QStringLiteral("miDeletePaymentType"),
+    p.Delete = AddToolsItem(p.ToolsMenu, base ? QStringLiteral("miDeleteBasePayment") : QStringLiteral("miDeletePaymentType"),
                            QStringLiteral("&Delete Payment Type"), [] {});
-    p.Edit = NewMenuItem(this, p.ToolsMenu, base ? QStringLiteral("miEditBasePayment") : QStringLiteral("miEditPaymentType"),
+    p.Edit = AddToolsItem(p.ToolsMenu, base ? QStringLiteral("miEditBasePayment") : QStringLiteral("miEditPaymentType"),
                          QStringLiteral("&Edit Payment Type"), [] {});
     p.Add->OnClick = nullptr;
     p.Notes->OnClick = nullptr;
