@@ -40,6 +40,13 @@ namespace {
 const QString OtherCostWord = QStringLiteral("Other Cost and Income Item");
 const QString IncomeCaption = QStringLiteral("Is this Item an &Income Type?");
 
+// The name is another item's already.
+void RefuseTakenName(const QString& caption, const QString& name)
+{
+    ShowInfoMessage(caption, QStringLiteral("Please Note"),
+                    QStringLiteral("%1 \"%2\" already exists\n\nPlease specify another %1 before proceeding.").arg(OtherCostWord, name));
+}
+
 // A detail row: its label and the bound control placed beside it.
 template <class T>
 T* Bound(TLists2Form::TListPage& p, QWidget* parent, const QString& name, const QString& caption, const char* field, int& top, int width = 120)
@@ -335,8 +342,7 @@ void TLists2Form::AddOtherCostClick()
     }
     name = name.trimmed();
     if (!Unique(tblOtherCosts, QStringLiteral("OtherCostName"), name)) {
-        ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
-                        QStringLiteral("%1 \"%2\" already exists\n\nPlease specify another %1 before proceeding.").arg(OtherCostWord, name));
+        RefuseTakenName(Caption(), name);
         return;
     }
     tblOtherCosts->Append();
@@ -369,8 +375,7 @@ void TLists2Form::EditOtherCostClick()
     if (name.isEmpty() || name.compare(stored, Qt::CaseInsensitive) == 0)
         return;
     if (!Unique(tblOtherCosts, QStringLiteral("OtherCostName"), name)) {
-        ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
-                        QStringLiteral("%1 \"%2\" already exists\n\nPlease specify another %1 before proceeding.").arg(OtherCostWord, name));
+        RefuseTakenName(Caption(), name);
         return;
     }
     tblOtherCosts->Edit();
