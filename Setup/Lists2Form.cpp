@@ -669,12 +669,22 @@ void TLists2Form::LoadPage(int page, int selectID)
 
 namespace {
 
-void FreeItemData(TMultiOutline* outline)
+// The machines' entries own an item object each; the manual tasks' carry their bare key.
+void FreeItemData(int page, TMultiOutline* outline)
 {
     for (int i = 1; i <= outline->GetItemCount(); ++i) {
-        delete outline->Get(i)->Data;
+        if (page == lpMachinery)
+            delete static_cast<TWorkListItem*>(outline->Get(i)->Data);
         outline->Get(i)->Data = nullptr;
     }
+}
+
+int WorkKeyOf(int page, const TOutlineNode* node)
+{
+    if (page == lpManualTasks)
+        return int(ObjToInt(node->Data));
+    const auto* item = dynamic_cast<const TWorkListItem*>(node->Data);
+    return item ? item->MethodID : -1;
 }
 
 } // namespace
@@ -687,7 +697,7 @@ void TLists2Form::LoadWorkList(int page, int selectID)
         QScopedValueRollback<bool> loading(FLoading, true);
         p.Data->Close();
         p.Caption->SetCaption(QString());
-        FreeItemData(p.Outline);
+        FreeItemData(page, p.Outline);
         p.Outline->Clear();
         auto* query = static_cast<TkxQuery*>(p.Data);
         query->SQL().SetText(manual ? ManualTasksSQL() : MachinesSQL());
@@ -723,11 +733,9 @@ int TLists2Form::SelectedKey(int page) const
 {
     TMultiOutline* outline = Pages[page].Outline;
     const int index = outline->GetSelectedItem();
-    if (index <= 0)
+    if (index <= 0 || (page != lpMachinery && page != lpManualTasks))
         return -1;
-    if (auto* item = dynamic_cast<TWorkListItem*>(outline->Get(index)->Data))
-        return item->MethodID;
-    return -1;
+    return WorkKeyOf(page, outline->Get(index));
 }
 
 void TLists2Form::SelectKey(int page, int key)
@@ -737,7 +745,7 @@ void TLists2Form::SelectKey(int page, int key)
         return;
     int index = 1;
     for (int i = 1; i <= outline->GetItemCount(); ++i)
-        if (auto* item = dynamic_cast<TWorkListItem*>(outline->Get(i)->Data); item && item->MethodID == key)
+        if (WorkKeyOf(page, outline->Get(i)) == key)
             index = i;
     outline->SetSelectedItem(index);
     ItemSelected(page);
@@ -755,8 +763,8 @@ void TLists2Form::ItemSelected(int page)
         return;
     TOutlineNode* node = p.Outline->Get(index);
     bool found = false;
-    if (auto* item = dynamic_cast<TWorkListItem*>(node->Data))
-        found = p.Data->Locate(QStringLiteral("MethodId"), item->MethodID, {});
+    if (page == lpMachinery || page == lpManualTasks)
+        found = p.Data->Locate(QStringLiteral("MethodId"), WorkKeyOf(page, node), {});
     else {
         const char* field = page == lpProjects ? "ProjectName" : page == lpOtherCosts ? "OtherCostName" : page == lpStaff ? "LabrName" : nullptr;
         if (field)
@@ -1055,10 +1063,10 @@ void TLists2Form::SaveHideSettings()
 
 void TLists2Form::CloseAll()
 {
-    for (TListPage& p : Pages)
-        if (p.Outline) {
-            FreeItemData(p.Outline);
-            p.Outline->Clear();
+    for (int page = 0; page < 7; ++page)
+        if (TMultiOutline* outline = Pages[page].Outline) {
+            FreeItemData(page, outline);
+            outline->Clear();
         }
     for (TDataSet* ds : std::initializer_list<TDataSet*>{qryMachines, qryManualTasks, qryLastCalibration, qryTaskCategory, tblStaff, tblProjects,
                                                          tblOtherCosts, qryPaymentTypes, qryBasePayments})

@@ -7,10 +7,12 @@
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Setup/Lists2Form.h"
+#include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Vcl/Buttons.h"
@@ -271,4 +273,58 @@ TEST_F(OperationsLists, DeletedOtherCostRetotalsActualAndBudgetSeasons)
     EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT Other1 FROM FPYStats_Budget WHERE PdkID = 21 AND BudgetID = 42")).toDouble(), 0);
     EXPECT_TRUE(InBudgetMode());
     EXPECT_EQ(PABRState.PABRID, 43);
+}
+
+// Hiding machines no longer in use is the user's own setting, kept only for a user who may configure;
+// others always see the current machines alone and cannot move or delete them.
+TEST_F(OperationsLists, HideNonCurrentIsKeptForAUserWhoMayConfigure)
+{
+    AddMachine(301, "Header", 9, 0);
+    AddMachine(302, "Old Tractor", 1, 0);
+    Exec(QStringLiteral("UPDATE WorkList SET IsCurrent = False WHERE MethodId = 302"));
+    const QString key = QStringLiteral("Form.Lists2Form.cbHideNonCurrent.Checked");
+    TTestScript script;
+    script.ExpectForm("Lists2Form").Do([](TForm& f) {
+        TLists2Form& form = Lists(f);
+        EXPECT_EQ(form.WorkOutline->GetItemCount(), 1);
+        FindControl<TCheckBox>(&f, "cbHideNonCurrent")->click();
+        EXPECT_EQ(form.WorkOutline->GetItemCount(), 2);
+    }).Click("btClose");
+    Run("WorkingMethods1Click");
+    EXPECT_FALSE(GetConfigBoolean(clUser, key, true));
+
+    // Neither an administrator nor granted the configuration right.
+    SetCommandLineParams({QStringLiteral("/reporter")});
+    UpdateUserIsAdmin();
+    SetUserIsAdmin(false);
+    script.ExpectForm("Lists2Form").Do([](TForm& f) {
+        TLists2Form& form = Lists(f);
+        EXPECT_FALSE(form.MayConfigure());
+        EXPECT_EQ(form.WorkOutline->GetItemCount(), 1) << "current machines only";
+        EXPECT_TRUE(FindControl<TCheckBox>(&f, "cbHideNonCurrent")->isHidden());
+        for (const char* name : {"miDeleteMachine", "miMoveToManual", "miMachineryOperations"})
+            EXPECT_FALSE(dynamic_cast<TMenuItem*>(f.FindComponent(QLatin1String(name)))->Visible()) << name;
+    }).Click("btClose");
+    Run("WorkingMethods1Click");
+    SetCommandLineParams({});
+    UpdateUserIsAdmin();
+    RebuildUserRights();
+    EXPECT_FALSE(GetConfigBoolean(clUser, key, true)) << "nothing saved for a user who may not configure";
+}
+
+// A machine moved to the manual tasks leaves the machinery list for the other one, and back.
+TEST_F(OperationsLists, MoveItemBetweenTheLists)
+{
+    AddMachine(301, "Slasher", 1, 0);
+    TTestScript script;
+    script.ExpectForm("Lists2Form").Do([](TForm& f) {
+        TLists2Form& form = Lists(f);
+        Choose(form.WorkOutline, QStringLiteral("Slasher"));
+        ClickMenu(f, "miMoveToManual");
+        EXPECT_EQ(form.WorkOutline->GetItemCount(), 0);
+        ASSERT_EQ(form.ManualTasksOutline->GetItemCount(), 1);
+        EXPECT_FALSE(Enabled(f, "btToolsWorkOutline"));
+    }).Click("btClose");
+    Run("WorkingMethods1Click");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Method, Manual FROM WorkList")), QStringList{"Slasher|True"});
 }
