@@ -328,3 +328,26 @@ TEST_F(OperationsLists, MoveItemBetweenTheLists)
     Run("WorkingMethods1Click");
     EXPECT_EQ(Rows(QStringLiteral("SELECT Method, Manual FROM WorkList")), QStringList{"Slasher|True"});
 }
+
+// A machine added through its dialog gets a key of its own, today's date, and is selected in the list.
+TEST_F(OperationsLists, AddedMachineIsSelected)
+{
+    AddMachine(301, "Tractor", 1, 0);
+    TTestScript script;
+    script.ExpectForm("Lists2Form").Do([](TForm& f) {
+        TLists2Form& form = Lists(f);
+        ClickFormButton(f, "btAddWorkOutline");
+        EXPECT_EQ(form.WorkOutline->GetItemCount(), 2);
+        EXPECT_EQ(form.WorkOutline->Get(form.WorkOutline->GetSelectedItem())->Text(), QStringLiteral("Boom Sprayer"));
+        EXPECT_EQ(form.qryMachines->FieldByName("Method")->AsString(), QStringLiteral("Boom Sprayer"));
+        EXPECT_TRUE(Enabled(f, "edSprayerID"));
+    }).Click("btClose");
+    script.ExpectForm("frmWorkingLists").Do([](TForm& f) {
+        FindControl<TDBEdit>(&f, "edMethod")->SetText(QStringLiteral("Boom Sprayer"));
+        auto* op = FindControl<TwwDBComboBox>(&f, "cbMachOp");
+        op->UserSelect(op->findText(QStringLiteral("Chemical Application")));
+    }).Click("btOK");
+    Run("WorkingMethods1Click");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Method, MachOpID, IsCurrent FROM WorkList WHERE MethodId > 301")), QStringList{"Boom Sprayer|8|True"});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM WorkList WHERE Method = 'Boom Sprayer' AND TheDate = %1").arg(double(Date()))).toInt(), 1);
+}
