@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 
 namespace Exchange {
 
@@ -241,6 +242,59 @@ QString XMLListImport::RowValue(const QString& fieldName, bool* present) const
     return QString();
 }
 
+void XMLListImport::ForEachRecord(const std::function<void()>& importRow)
+{
+    const auto done = qScopeGuard([this] { CurrentRow = nullptr; });
+    for (const auto& record : Records) {
+        CurrentRow = record.get();
+        importRow();
+    }
+}
+
+int XMLListImport::LookupKey(const QString& tableName, const QString& keyField, const QString& value,
+                             const QString& whereField)
+{
+    return StrToInt(LookupIDByName(tableName, keyField, value, whereField));
+}
+
+bool XMLListImport::LocateRow(const QString& uri, const QString& fields, const QVariant& values, bool anyCase)
+{
+    if (ListQuery->Locate(QStringLiteral("URI"), uri, loCaseInsensitive))
+        return true;
+    return !fields.isEmpty() && ListQuery->Locate(fields, values, anyCase ? loCaseInsensitive : 0);
+}
+
+bool XMLListImport::BeginRowWrite(bool found, bool importMissing, bool updateCosts, bool& existing, bool keepMatched)
+{
+    existing = found;
+    if (found && updateCosts && !keepMatched)
+        ListQuery->Edit();
+    else if (!found && importMissing)
+        ListQuery->Append();
+    else
+        return false;
+    return true;
+}
+
+bool XMLListImport::TryWrite(const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const Exception& e) {
+        ListQuery->Cancel();
+        LogWriteError(e.Message());
+        return false;
+    }
+}
+
+void XMLListImport::WriteAndPost(bool existing, const std::function<bool()>& write)
+{
+    bool changed = false;
+    if (TryWrite([&] { changed = write(); }))
+        PostOrLog(!existing, changed);
+}
+
 void XMLListImport::ImportListTable(const TTableObject& entry, bool importMissing, bool updateCosts)
 {
     OpenListQuery(entry.TableName);
@@ -249,17 +303,14 @@ void XMLListImport::ImportListTable(const TTableObject& entry, bool importMissin
         ImportTableByRule(importMissing, updateCosts);
     } else {
         FKeyField = entry.KeyField;
-        for (const auto& record : Records) {
-            CurrentRow = record.get();
+        ForEachRecord([&] {
             bool hasName = false, hasUri = false;
             const QString name = RowValue(FNameField, &hasName);
             const QString uri = RowValue(QStringLiteral("URI"), &hasUri);
             if (!hasName || !hasUri)
-                continue;
+                return;
             try {
-                bool found = ListQuery->Locate(QStringLiteral("URI"), uri, loCaseInsensitive);
-                if (!found)
-                    found = ListQuery->Locate(FNameField, name, loCaseInsensitive);
+                const bool found = LocateRow(uri, FNameField, name);
                 if (found && updateCosts)
                     UpdateRow();
                 else if (!found && importMissing)
@@ -267,9 +318,8 @@ void XMLListImport::ImportListTable(const TTableObject& entry, bool importMissin
             } catch (const Exception& e) {
                 LogWriteError(e.Message());
             }
-        }
+        });
     }
-    CurrentRow = nullptr;
     ListQuery->Close();
 }
 
@@ -286,14 +336,7 @@ void XMLListImport::PostRow(bool inserting, bool changed)
 
 bool XMLListImport::PostOrLog(bool inserting, bool changed)
 {
-    try {
-        PostRow(inserting, changed);
-        return true;
-    } catch (const Exception& e) {
-        ListQuery->Cancel();
-        LogWriteError(e.Message());
-        return false;
-    }
+    return TryWrite([&] { PostRow(inserting, changed); });
 }
 
 bool XMLListImport::IsDatasetOwnField(const QString& fieldName)

@@ -91,6 +91,23 @@ protected:
     bool PostOrLog(bool inserting, bool changed);
     void LogWriteError(const QString& message);
     void OpenListQuery(const QString& tableName);
+    // Runs importRow for each record of the table just read, in file order, each as CurrentRow.
+    void ForEachRecord(const std::function<void()>& importRow);
+    // The key of the row of another list whose column holds the name; 0 when the name is unknown.
+    int LookupKey(const QString& tableName, const QString& keyField, const QString& value, const QString& whereField);
+    // Moves ListQuery to the dataset row of a file row: the row of its URI, else, when fields are
+    // given (";"-separated), the row holding the values (texts compared without case when anyCase).
+    bool LocateRow(const QString& uri, const QString& fields = QString(), const QVariant& values = QVariant(),
+                   bool anyCase = true);
+    // Readies ListQuery for a file row as the options say: a matched row is edited with UpdateCosts
+    // (never when the table keeps its matched rows), a missing one appended with ImportMissing.
+    // False when the row is left alone; existing tells which of the two was begun.
+    bool BeginRowWrite(bool found, bool importMissing, bool updateCosts, bool& existing, bool keepMatched = false);
+    // Runs a write on the row begun; a failure cancels the row and is logged. False after a failure.
+    bool TryWrite(const std::function<void()>& write);
+    // Writes the row begun and posts it: a new row always, an existing one when write answers that
+    // it changed a field. A failure of either is cancelled and logged; the import goes on.
+    void WriteAndPost(bool existing, const std::function<bool()>& write);
     // The value of a field of CurrentRow (names without regard to case), and whether it is there.
     QString RowValue(const QString& fieldName, bool* present = nullptr) const;
     // Writes a file value when the field's trimmed text differs (an existing row) or always (a new

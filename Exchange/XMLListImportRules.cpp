@@ -229,10 +229,9 @@ void XMLListImport::RunTableRule(const TTableRule& rule, bool importMissing, boo
     for (const TRuleValue& v : rule.Values)
         if (v.Kind == rvLookup)
             skipped << QString::fromLatin1(v.FileField);
-    for (const auto& record : Records) {
-        CurrentRow = record.get();
+    ForEachRecord([&] {
         if (rule.Special == 1 && RowValue(QStringLiteral("UserDefined")).trimmed().compare("True", Qt::CaseInsensitive))
-            continue;
+            return;
         // 1. The values, names resolved to keys.
         QHash<QString, QVariant> values;
         bool missing = false;
@@ -241,7 +240,7 @@ void XMLListImport::RunTableRule(const TTableRule& rule, bool importMissing, boo
             QVariant value;
             switch (v.Kind) {
             case rvLookup:
-                value = StrToInt(LookupIDByName(v.Table, v.Key, text, v.Where));
+                value = LookupKey(v.Table, v.Key, text, v.Where);
                 break;
             case rvText:
                 value = text;
@@ -284,53 +283,47 @@ void XMLListImport::RunTableRule(const TTableRule& rule, bool importMissing, boo
                 keyText += label + ValueText(values.value(pair.section(QLatin1Char('|'), 1).toLower()));
             }
             LogInvalidKey(keyText);
-            continue;
+            return;
         }
         // 3. The URI, then the second match.
-        bool found = ListQuery->Locate(QStringLiteral("URI"), uri, loCaseInsensitive);
-        if (!found && *rule.Match) {
-            QStringList fields;
-            QVariantList keys;
-            for (const QString& m : Split(rule.Match)) {
-                fields << FieldOf(m);
-                keys << values.value(ValueOf(m).toLower());
-            }
-            found = ListQuery->Locate(fields.join(QLatin1Char(';')), keys.size() == 1 ? keys.first() : QVariant(keys),
-                                      rule.MatchAnyCase ? loCaseInsensitive : 0);
+        QStringList fields;
+        QVariantList keys;
+        for (const QString& m : Split(rule.Match)) {
+            fields << FieldOf(m);
+            keys << values.value(ValueOf(m).toLower());
         }
-        const bool insertOnly = rule.Write == rwInsertOnly || rule.Write == rwInsertOnlyAll;
+        const bool found = LocateRow(uri, fields.join(QLatin1Char(';')), keys.size() == 1 ? keys.first() : QVariant(keys),
+                                     rule.MatchAnyCase);
+        // 4. Edit, append or leave the row.
+        int category = 0;
+        if (!found && importMissing && rule.Special == 2) {
+            category = NextCategoryID();
+            if (category >= 100) {
+                LogLine(QStringLiteral("Category not added, the largest category key is 99 : ") +
+                        values.value("category").toString());
+                return;
+            }
+        }
         bool existing = false;
-        if (found && updateCosts && !insertOnly) {
-            ListQuery->Edit();
-            existing = true;
-        } else if (!found && importMissing) {
+        if (!BeginRowWrite(found, importMissing, updateCosts, existing,
+                           rule.Write == rwInsertOnly || rule.Write == rwInsertOnlyAll))
+            return;
+        if (!existing) {
             if (rule.Special == 2) {
-                const int next = NextCategoryID();
-                if (next >= 100) {
-                    LogLine(QStringLiteral("Category not added, the largest category key is 99 : ") +
-                            values.value("category").toString());
-                    continue;
-                }
-                ListQuery->Append();
-                ListQuery->FieldByName(QString::fromLatin1(rule.NewKey))->SetAsInteger(next);
-            } else {
-                ListQuery->Append();
-                if (*rule.NewKey) {
-                    const int key = GetNextPrimaryID();
-                    ListQuery->FieldByName(QString::fromLatin1(rule.NewKey))->SetAsInteger(key);
-                    if (*rule.OldKey)
-                        RecordNewID(TableName, QString::fromLatin1(rule.NewKey), key,
-                                    values.value(QString::fromLatin1(rule.OldKey).toLower()).toInt());
-                }
+                ListQuery->FieldByName(QString::fromLatin1(rule.NewKey))->SetAsInteger(category);
+            } else if (*rule.NewKey) {
+                const int key = GetNextPrimaryID();
+                ListQuery->FieldByName(QString::fromLatin1(rule.NewKey))->SetAsInteger(key);
+                if (*rule.OldKey)
+                    RecordNewID(TableName, QString::fromLatin1(rule.NewKey), key,
+                                values.value(QString::fromLatin1(rule.OldKey).toLower()).toInt());
             }
             for (const QString& f : insertFields)
                 SetField(ListQuery->FieldByName(FieldOf(f)), values.value(ValueOf(f).toLower()));
-        } else {
-            continue;
         }
         // 5. Write.
-        bool changed = !existing;
-        try {
+        WriteAndPost(existing, [&] {
+            bool changed = false;
             if (existing)
                 for (const QString& f : editFields) {
                     TField* field = ListQuery->FieldByName(FieldOf(f));
@@ -361,14 +354,9 @@ void XMLListImport::RunTableRule(const TTableRule& rule, bool importMissing, boo
                 }
             if (rule.Shared)
                 ClearSharedClient();
-        } catch (const Exception& e) {
-            ListQuery->Cancel();
-            LogWriteError(e.Message());
-            continue;
-        }
-        PostOrLog(!existing, changed);
-    }
-    CurrentRow = nullptr;
+            return changed;
+        });
+    });
 }
 
 void XMLListImport::ImportConsumables(bool importMissing, bool updateCosts)
@@ -376,41 +364,30 @@ void XMLListImport::ImportConsumables(bool importMissing, bool updateCosts)
     static const QStringList names{"AppUnit", "PurchUnit", "SundUnit", "LSActivity", "RestrictedGrowthStage"};
     static const QStringList ownLinks{"ConID", "ApplUnits", "PurchUnits", "SundUnitID", "ActivityID",
                                       "RestrictionOnUseGrowthID"};
-    for (const auto& record : Records) {
-        CurrentRow = record.get();
+    ForEachRecord([&] {
         const QString name = RowValue(QStringLiteral("Consumable"));
         const QString oldKeyText = RowValue(QStringLiteral("ConID"));
         const int oldKey = oldKeyText.trimmed().isEmpty() ? 0 : ReadInt(oldKeyText, rvInt);
         const QString uri = RowValue(QStringLiteral("URI"));
         auto unit = [&](const char* f) {
-            return StrToInt(LookupIDByName("Units", "UnitID", RowValue(QString::fromLatin1(f)), "LongUnit"));
+            return LookupKey("Units", "UnitID", RowValue(QString::fromLatin1(f)), "LongUnit");
         };
         QHash<QString, int> links{{"applunits", unit("AppUnit")},
                                   {"purchunits", unit("PurchUnit")},
                                   {"sundunitid", unit("SundUnit")},
                                   {"restrictiononusegrowthid",
-                                   StrToInt(LookupIDByName("GrowthStagesMaster", "GrowthID",
-                                                           RowValue("RestrictedGrowthStage"), "Stage"))}};
+                                   LookupKey("GrowthStagesMaster", "GrowthID", RowValue("RestrictedGrowthStage"), "Stage")}};
         if (EditionFlags.UseLivestock)
-            links.insert("activityid", StrToInt(LookupIDByName("LS_Activity", "ActivityID", RowValue("LSActivity"),
-                                                               "Activity")));
+            links.insert("activityid", LookupKey("LS_Activity", "ActivityID", RowValue("LSActivity"), "Activity"));
         if (name.isEmpty() || oldKey == 0 || uri.isEmpty()) {
             LogInvalidKey(QStringLiteral("ConName = %1, ConID = %2, uri = %3").arg(name).arg(oldKey).arg(uri));
-            continue;
+            return;
         }
-        bool found = ListQuery->Locate(QStringLiteral("URI"), uri, loCaseInsensitive) ||
-                     ListQuery->Locate(QStringLiteral("Consumable"), name, loCaseInsensitive);
         bool existing = false;
-        if (found && updateCosts) {
-            ListQuery->Edit();
-            existing = true;
-        } else if (!found && importMissing) {
-            ListQuery->Append();
-        } else {
-            continue;
-        }
-        bool changed = !existing;
-        try {
+        if (!BeginRowWrite(LocateRow(uri, QStringLiteral("Consumable"), name), importMissing, updateCosts, existing))
+            return;
+        WriteAndPost(existing, [&] {
+            bool changed = false;
             for (const TFieldDefinition& fd : CurrentRow->Fields) {
                 if (names.contains(fd.FieldName, Qt::CaseInsensitive))
                     continue;
@@ -432,25 +409,19 @@ void XMLListImport::ImportConsumables(bool importMissing, bool updateCosts)
                 }
             }
             ClearSharedClient();
-        } catch (const Exception& e) {
-            ListQuery->Cancel();
-            LogWriteError(e.Message());
-            continue;
-        }
-        PostOrLog(!existing, changed);
-    }
-    CurrentRow = nullptr;
+            return changed;
+        });
+    });
 }
 
 void XMLListImport::ImportPerennialCrops(bool importMissing, bool updateCosts)
 {
     static const QStringList skipped{"pdk", "cropname", "variety", "autorecid", "mergejobno", "pdkid", "cropid",
                                      "varietyid"};
-    for (const auto& record : Records) {
-        CurrentRow = record.get();
-        const int cropID = StrToInt(LookupIDByName("CropNames", "CropID", RowValue("cropname"), "CropName"));
-        const int varietyID = StrToInt(LookupIDByName("CropVarieties", "VarietyID", RowValue("variety"), "Variety"));
-        const int pdkID = StrToInt(LookupIDByName("PdkStats", "PdkID", RowValue("pdk"), "Pdk"));
+    ForEachRecord([&] {
+        const int cropID = LookupKey("CropNames", "CropID", RowValue("cropname"), "CropName");
+        const int varietyID = LookupKey("CropVarieties", "VarietyID", RowValue("variety"), "Variety");
+        const int pdkID = LookupKey("PdkStats", "PdkID", RowValue("pdk"), "Pdk");
         const int mergeJobNo = ReadInt(RowValue("mergejobno"), rvIntDefault);
         const QString oldText = RowValue("autorecid").trimmed();
         const int oldKey = oldText.isEmpty() ? 0 : ReadInt(oldText, rvInt);
@@ -464,83 +435,64 @@ void XMLListImport::ImportPerennialCrops(bool importMissing, bool updateCosts)
                               .arg(oldKey)
                               .arg(mergeJobNo)
                               .arg(uri));
-            continue;
+            return;
         }
-        bool found = ListQuery->Locate(QStringLiteral("URI"), uri, loCaseInsensitive) ||
-                     ListQuery->Locate(QStringLiteral("pdkid;cropid;varietyid;mergejobno"),
-                                       QVariantList{pdkID, cropID, varietyID, mergeJobNo}, loCaseInsensitive);
+        const bool found = LocateRow(uri, QStringLiteral("pdkid;cropid;varietyid;mergejobno"),
+                                     QVariantList{pdkID, cropID, varietyID, mergeJobNo});
         bool existing = false;
-        if (found && updateCosts) {
-            ListQuery->Edit();
-            existing = true;
-        } else if (!found && importMissing) {
-            ListQuery->Append();
+        if (!BeginRowWrite(found, importMissing, updateCosts, existing))
+            return;
+        if (!existing) {
             ListQuery->FieldByName("AutoRecID")->SetAsInteger(GetNextPrimaryID());
             ListQuery->FieldByName("mergejobno")->SetAsInteger(mergeJobNo);
-        } else {
-            continue;
         }
         bool changed = !existing;
-        try {
-            for (const auto& [field, value] : {std::pair{"pdkid", pdkID}, {"CropID", cropID}, {"varietyid", varietyID}})
-                if (ListQuery->FieldByName(field)->AsInteger() != value || !existing) {
-                    ListQuery->FieldByName(field)->SetAsInteger(value);
-                    changed = true;
+        if (!TryWrite([&] {
+                for (const auto& [field, value] :
+                     {std::pair{"pdkid", pdkID}, {"CropID", cropID}, {"varietyid", varietyID}})
+                    if (ListQuery->FieldByName(field)->AsInteger() != value || !existing) {
+                        ListQuery->FieldByName(field)->SetAsInteger(value);
+                        changed = true;
+                    }
+                if (!existing) {
+                    // The new crop is posted first so that it has its key whatever follows.
+                    PostRow(true, true);
+                    ListQuery->Edit();
                 }
-            if (!existing) {
-                // The new crop is posted first so that it has its key whatever follows.
-                PostRow(true, true);
-                ListQuery->Edit();
-            }
-        } catch (const Exception& e) {
-            ListQuery->Cancel();
-            LogWriteError(e.Message());
-            continue;
-        }
+            }))
+            return;
         RecordNewID(QStringLiteral("PerennialCrops"), QStringLiteral("PerennialID"),
                     ListQuery->FieldByName("AutoRecID")->AsInteger(), oldKey);
-        try {
-            for (const TFieldDefinition& fd : CurrentRow->Fields) {
-                if (skipped.contains(fd.FieldName.toLower()))
-                    continue;
-                if (TField* field = ListQuery->FindField(fd.FieldName))
-                    changed |= WriteIfChanged(field, fd.Value, true);
-            }
-        } catch (const Exception& e) {
-            ListQuery->Cancel();
-            LogWriteError(e.Message());
-            continue;
-        }
+        if (!TryWrite([&] {
+                for (const TFieldDefinition& fd : CurrentRow->Fields) {
+                    if (skipped.contains(fd.FieldName.toLower()))
+                        continue;
+                    if (TField* field = ListQuery->FindField(fd.FieldName))
+                        changed |= WriteIfChanged(field, fd.Value, true);
+                }
+            }))
+            return;
         // A new row is already counted.
         if (!existing)
             --InsertedCount;
         PostOrLog(!existing, changed || !existing);
-    }
-    CurrentRow = nullptr;
+    });
 }
 
 void XMLListImport::ImportPerennialRows(bool importMissing, bool updateCosts)
 {
-    for (const auto& record : Records) {
-        CurrentRow = record.get();
+    ForEachRecord([&] {
         const QString oldKey = RowValue("PerennialID");
         const QString uri = RowValue("URI");
         if (oldKey.trimmed().isEmpty() || uri.isEmpty()) {
             LogInvalidKey(QStringLiteral("OldPerennialID = %1, uri = %2").arg(oldKey, uri));
-            continue;
+            return;
         }
-        const bool found = ListQuery->Locate(QStringLiteral("URI"), uri, loCaseInsensitive);
         bool existing = false;
-        if (found && updateCosts) {
-            ListQuery->Edit();
-            existing = true;
-        } else if (!found && importMissing) {
-            ListQuery->Append();
-        } else {
-            continue;
-        }
-        bool changed = !existing;
-        try {
+        if (!BeginRowWrite(LocateRow(uri), importMissing, updateCosts, existing))
+            return;
+        WriteAndPost(existing, [&] {
+            bool changed = false;
             for (const TFieldDefinition& fd : CurrentRow->Fields) {
                 TField* field = ListQuery->FindField(fd.FieldName);
                 if (!field || field->FieldName().compare("AutoRecID", Qt::CaseInsensitive) == 0)
@@ -555,14 +507,9 @@ void XMLListImport::ImportPerennialRows(bool importMissing, bool updateCosts)
                     changed |= WriteIfChanged(field, fd.Value, existing);
                 }
             }
-        } catch (const Exception& e) {
-            ListQuery->Cancel();
-            LogWriteError(e.Message());
-            continue;
-        }
-        PostOrLog(!existing, changed);
-    }
-    CurrentRow = nullptr;
+            return changed;
+        });
+    });
 }
 
 } // namespace Exchange

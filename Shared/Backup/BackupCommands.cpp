@@ -74,11 +74,11 @@ const bool BackupCommandsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("EmailConnectionSettings1Click"), [](TScafoldForm&, TObject*) { ShowEmailSettings(); });
     RegisterAreaCommand(QStringLiteral("DataMaintenance2Click"), &DataMaintenance2Click);
     RegisterAreaCommand(QStringLiteral("ExportConfigurationLists2Click"), [](TScafoldForm& form, TObject*) {
-        form.RunGuarded(false, [] { ShowExportLists(0); });
+        form.RunGuarded(false, [] { ShowExportLists(73100); });
     });
     RegisterAreaCommand(QStringLiteral("ImportConfigurationLists1Click"), [](TScafoldForm& form, TObject*) {
         bool imported = false;
-        form.RunGuarded(false, [&imported] { imported = ShowImportLists(11205); });
+        form.RunGuarded(false, [&imported] { imported = ShowImportLists(73100); });
         if (imported) {
             MarkAllDatasetsStale();
             RefreshUnitsList();

@@ -1,10 +1,14 @@
 #include "Shared/Backup/ListExchangeForms.h"
 
 #include "Exchange/XMLProgressForm.h"
+#include "Shared/Backup/pt_Globals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/MainWindow.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UnitsList.h"
+#include "Shared/db/dbUtilDatabases.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/DbDDF/AccessDDF.h"
 #include "src/Platform/Data/Data.h"
@@ -17,10 +21,14 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
 const QString XmlFilter = QStringLiteral("XML Files|*.XML");
+
+// The help topic of the list import: the list dialogs offer Help only for it.
+const int ListImportHelpTopic = 11205;
 
 } // namespace
 
@@ -74,6 +82,9 @@ TListOptionsForm::TListOptionsForm(TComponent* owner, const QString& name, const
     btCancel->SetBounds(368, top + 14, 90, 27);
     btCancel->SetCancel(true);
     btCancel->SetModalResult(mrCancel);
+    btHelp = new TButton(this, QStringLiteral("btHelp"), QStringLiteral("&Help"));
+    btHelp->SetBounds(12, top + 14, 90, 27);
+    btHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
     SetClientHeight(top + 52);
     RestoreAll->SetChecked(true);
     RestoreAll->OnClick = [this](TObject*) {
@@ -88,6 +99,13 @@ void TListOptionsForm::RestoreAllClick()
     for (TCheckBox* b : {rbGPD, rbCrops, rbLabtests, rbConsumables})
         b->SetEnabled(subsets);
     rbLivestock->SetEnabled(subsets && EditionFlags.UseLivestock);
+}
+
+void TListOptionsForm::SetHelpTopic(int helpContext)
+{
+    SetHelpContext(helpContext);
+    btHelp->SetHelpContext(helpContext);
+    btHelp->SetVisible(helpContext == ListImportHelpTopic);
 }
 
 Exchange::TListOptions TListOptionsForm::Options() const
@@ -168,8 +186,8 @@ Tpt_ExportListsForm1::Tpt_ExportListsForm1(TComponent* owner)
         w->setVisible(false);
     lblStep2->SetCaption(QStringLiteral("Step 2: ...Click the Export Button to Proceed..."));
     lblStep2->setVisible(true);
-    btGo->SetTop(btGo->Top() - gap + 24);
-    btCancel->SetTop(btCancel->Top() - gap + 24);
+    for (TButton* b : {btGo, btCancel, btHelp})
+        b->SetTop(b->Top() - gap + 24);
     SetClientHeight(ClientHeight() - gap + 24);
     btBrowse->OnClick = [this](TObject*) { btBrowseClick(); };
     btGo->OnClick = [this](TObject*) { btExportClick(); };
@@ -197,31 +215,59 @@ void Tpt_ExportListsForm1::btExportClick()
     Exchange::StartListExport(ChosenFile(), ChosenFile(), o);
 }
 
+namespace {
+
+// Runs a list dialog with the docked view undocked and the backup tools at hand.
+template <class TDialog>
+bool ShowListDialog(int helpContext)
+{
+    if (TMainWindowLink* main = MainWindow())
+        main->SetMainPanel(nullptr);
+    CreatePT_DBTools();
+    const auto free = qScopeGuard([] { FreePT_DBTools(); });
+    TDialog form;
+    form.SetHelpTopic(helpContext);
+    return form.ShowModal() == mrOk;
+}
+
+} // namespace
+
 bool ShowImportLists(int helpContext)
 {
-    Tpt_RestoreDataForm1 form;
-    form.SetHelpContext(helpContext);
-    return form.ShowModal() == mrOk;
+    return ShowListDialog<Tpt_RestoreDataForm1>(helpContext);
 }
 
 bool ShowExportLists(int helpContext)
 {
-    Tpt_ExportListsForm1 form;
-    form.SetHelpContext(helpContext);
-    return form.ShowModal() == mrOk;
+    return ShowListDialog<Tpt_ExportListsForm1>(helpContext);
 }
 
 TfrmClientListImport::TfrmClientListImport(TComponent* owner)
     : TListOptionsForm(owner, QStringLiteral("frmClientListImport"), QStringLiteral("Client Selection"), true)
 {
     const int listHeight = 150;
+    const int above = listHeight + 8 + 33;
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (auto* c = dynamic_cast<TControl*>(w))
-            c->SetTop(c->Top() + listHeight + 8);
+            c->SetTop(c->Top() + above);
     lbxNames = new TListBox(this, QStringLiteral("lbxNames"));
     lbxNames->SetMultiSelect(true);
     lbxNames->SetBounds(12, 8, 446, listHeight);
-    SetClientHeight(ClientHeight() + listHeight + 8);
+    btnSelectAll = new TButton(this, QStringLiteral("btnSelectAll"), QStringLiteral("Select &All"));
+    btnDeselectAll = new TButton(this, QStringLiteral("btnDeselectAll"), QStringLiteral("&Deselect All"));
+    btnInvert = new TButton(this, QStringLiteral("btnInvert"), QStringLiteral("In&vert Selection"));
+    int left = 12;
+    for (TButton* b : {btnSelectAll, btnDeselectAll, btnInvert}) {
+        b->SetBounds(left, listHeight + 14, 110, 25);
+        left += 118;
+    }
+    btnSelectAll->OnClick = [this](TObject*) { SelectAllClick(); };
+    btnDeselectAll->OnClick = [this](TObject*) { DeselectAllClick(); };
+    btnInvert->OnClick = [this](TObject*) { InvertClick(); };
+    SetClientHeight(ClientHeight() + above);
+    // The dialog's help is the list import's topic.
+    SetHelpContext(ListImportHelpTopic);
+    btHelp->SetHelpContext(ListImportHelpTopic);
     OpenDialog = new TOpenDialog(this);
     OpenDialog->SetFilter(XmlFilter);
     OpenDialog->SetDefaultExt(QStringLiteral("XML"));
@@ -229,18 +275,47 @@ TfrmClientListImport::TfrmClientListImport(TComponent* owner)
     btBrowse->OnClick = [this](TObject*) { btBrowseClick(); };
     btGo->OnClick = [this](TObject*) { btImportClick(); };
     OnShow = [this](TObject*) { FormShow(); };
+    SetActiveControl(lbxNames);
 }
 
 void TfrmClientListImport::FormShow()
 {
+    PushBusyCursor();
+    const auto done = qScopeGuard([] { PopBusyCursor(); });
     TStringList names;
     GetClientNameList(names, false);
     lbxNames->Items().Clear();
     for (int i = 0; i < names.Count(); ++i)
         lbxNames->Items().AddObject(names.Strings(i), names.Objects(i));
     StartClientID = CurrentClientID();
-    if (lbxNames->Count() > 0)
+    if (lbxNames->SelCount() == 0 && lbxNames->Count() > 0)
         lbxNames->SetSelected(0, true);
+}
+
+void TfrmClientListImport::RestoreAllClick()
+{
+    const bool subsets = !RestoreAll->Checked();
+    for (TCheckBox* b : {rbGPD, rbConsumables})
+        b->SetEnabled(subsets);
+    rbLivestock->SetEnabled(subsets && EditionFlags.UseLivestock);
+    for (TCheckBox* b : {rbCrops, rbLabtests})
+        b->SetEnabled(subsets && ProgramOptions.CroppingInUse);
+}
+
+void TfrmClientListImport::SelectAllClick()
+{
+    lbxNames->SelectAll();
+}
+
+void TfrmClientListImport::DeselectAllClick()
+{
+    lbxNames->ClearSelection();
+}
+
+void TfrmClientListImport::InvertClick()
+{
+    for (int i = 0; i < lbxNames->Count(); ++i)
+        lbxNames->SetSelected(i, !lbxNames->Selected(i));
 }
 
 void TfrmClientListImport::btBrowseClick()
@@ -249,17 +324,48 @@ void TfrmClientListImport::btBrowseClick()
         stFileName->SetCaption(OpenDialog->FileName());
 }
 
+namespace {
+
+bool ClientRegistered(int clientID)
+{
+    return GetClientsInteger(QStringLiteral("SELECT COUNT(*) FROM ClientBudget WHERE ID = :ID"), 0,
+                             TSQLParams{{"ID", clientID}}) > 0;
+}
+
+// Closes the current dataset's database and lets the session drop its connections; the next use
+// opens it again.
+void CloseDataset()
+{
+    CloseDatabase(TavAliasName(TTavAlias::TAV));
+    Session()->DropConnections();
+}
+
+} // namespace
+
 bool TfrmClientListImport::ImportIntoClient(int clientID)
 {
+    if (!ClientRegistered(clientID))
+        return false;
+    CloseDataset();
     if (!SetTavClient(clientID, {}, {}))
         return false;
-    Session()->DropConnections();
+    CloseDataset();
     LogDebugMsg(QStringLiteral("TAV Schema on Client List Import..."));
-    TAccessDDF ddf;
-    ddf.OnLog = [](TObject*, const QString& line) { LogDebug(QStringLiteral("DDF"), line); };
-    ddf.OnQuestion = [](const TQuestion&) { return qbIgnore; };
-    ddf.ApplySchemaFromFile(GetDBSchemaFileName(), QStringLiteral("TAV"), QStringLiteral("TAV"), TDDFOptions());
-    Session()->DropConnections();
+    {
+        TAccessDDF ddf;
+        ddf.OnLog = [](TObject*, const QString& line) { LogDebug(QStringLiteral("DDF"), line); };
+        ddf.OnQuestion = [](const TQuestion&) { return qbIgnore; };
+        SetDDFProgressHandler(&ddf);
+        const auto hide = qScopeGuard([] { HideStatusBarProgress(); });
+        ddf.ApplySchemaFromFile(GetDBSchemaFileName(), QStringLiteral("TAV"), TavAliasName(TTavAlias::TAV),
+                                TDDFOptions());
+        // Lists are never imported into a dataset whose structure is not the current one.
+        if (ddf.ErrorsOccurred)
+            throw Exception(QStringLiteral("The structure of %1 could not be brought up to date in full; the debug "
+                                           "log names the tables.")
+                                .arg(GetCurrentClientName()));
+    }
+    CloseDataset();
     RefreshUnitsList();
     return Exchange::RunPreparedExchangeJob();
 }
@@ -267,11 +373,11 @@ bool TfrmClientListImport::ImportIntoClient(int clientID)
 void TfrmClientListImport::btImportClick()
 {
     SetModalResult(mrNone);
-    QList<int> clients;
+    QList<int> chosen;
     for (int i = 0; i < lbxNames->Count(); ++i)
         if (lbxNames->Selected(i))
-            clients << ObjToInt(lbxNames->Items().Objects(i));
-    if (clients.isEmpty()) {
+            chosen << i;
+    if (chosen.isEmpty()) {
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("You must select at least one client to import into..."));
         return;
     }
@@ -282,10 +388,14 @@ void TfrmClientListImport::btImportClick()
     }
     try {
         Exchange::PrepareClientListImport(file, file, Options(), rbUpdateCosts->Checked(), rbImportMissing->Checked());
-        for (int id : clients)
-            ImportIntoClient(id);
+        for (int i : chosen) {
+            lbxNames->SetItemIndex(i);
+            ImportIntoClient(ObjToInt(lbxNames->Items().Objects(i)));
+        }
         Exchange::FinishClientListImport();
-        SetTavClient(StartClientID, {}, {});
+        lbxNames->update();
+        if (ClientRegistered(StartClientID))
+            SetTavClient(StartClientID, {}, {});
         RefreshUnitsList();
         SetModalResult(mrOk);
     } catch (const Exception& e) {
@@ -303,8 +413,33 @@ void TfrmClientListImport::btImportClick()
 
 bool ShowClientListImport()
 {
-    TfrmClientListImport form;
-    const bool ok = form.ShowModal() == mrOk;
+    PushBusyCursor();
+    bool busy = true;
+    const auto idle = qScopeGuard([&] {
+        if (busy)
+            PopBusyCursor();
+    });
+    try {
+        CloseDatabase(TavAliasName(TTavAlias::TAVClientsAndBudgets));
+        CloseDataset();
+        OpenDatabase(TavAliasName(TTavAlias::TAVClientsAndBudgets), {odo_TestMode});
+    } catch (const std::exception& e) {
+        LogDebugMsg(ErrorMessage(e));
+        return false;
+    }
+    // The dataset that is current afterwards is opened again and checked, also after an error.
+    bool ok = false;
+    try {
+        TfrmClientListImport form;
+        busy = false;
+        PopBusyCursor();
+        ok = form.ShowModal() == mrOk;
+    } catch (...) {
+        CloseDataset();
+        ValidateDatabases({});
+        throw;
+    }
+    CloseDataset();
     ValidateDatabases({});
     return ok;
 }

@@ -27,10 +27,13 @@ public:
     TButton* btBrowse = nullptr;
     TButton* btGo = nullptr;
     TButton* btCancel = nullptr;
+    TButton* btHelp = nullptr;
 
     Exchange::TListOptions Options() const;
-    void RestoreAllClick();
+    virtual void RestoreAllClick();
     QString ChosenFile() const;
+    // The form's help topic; the Help button is offered only for the topic that describes the dialog.
+    void SetHelpTopic(int helpContext);
 
 protected:
     bool FChanging = false;
@@ -70,12 +73,21 @@ public:
     explicit TfrmClientListImport(TComponent* owner = nullptr);
     QString ClassName() const override { return QStringLiteral("TfrmClientListImport"); }
     TListBox* lbxNames = nullptr;
+    TButton* btnSelectAll = nullptr;
+    TButton* btnDeselectAll = nullptr;
+    TButton* btnInvert = nullptr;
     TOpenDialog* OpenDialog = nullptr;
     int StartClientID = 0;
     void FormShow();
+    void RestoreAllClick() override;
     void btBrowseClick();
     void btImportClick();
-    // Imports into one client dataset; false when it could not be made current.
+    // Sets, clears or flips the selection of every client.
+    void SelectAllClick();
+    void DeselectAllClick();
+    void InvertClick();
+    // Brings one client dataset up to the current schema and imports into it; false when the client
+    // is no longer registered or its dataset could not be made current.
     bool ImportIntoClient(int clientID);
 };
 

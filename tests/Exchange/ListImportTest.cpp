@@ -153,6 +153,83 @@ TEST_F(ListImport, TableRules)
         << log.toStdString();
 }
 
+// Active ingredients follow their consumable by name and match on consumable and ingredient; a row
+// whose consumable is unknown or whose ingredient is no number is rejected with its key text.
+TEST_F(ListImport, ActiveIngredientsRule)
+{
+    Exec("INSERT INTO Consumables (ConID, Consumable) VALUES (701, 'Sulphur X')");
+    Exec("INSERT INTO Consumables (ConID, Consumable) VALUES (702, 'Copper X')");
+    Exec("INSERT INTO ConsumablesActiveIngredients (ClientID, ConID, ActiveID, Quantity, URI) VALUES (0, 701, 7, 80, "
+         "'A-OLD')");
+    Write({{"ConsumablesActiveIngredients",
+            {{{"ConID", "9"}, {"Consumable", "Sulphur X"}, {"ActiveID", "7"}, {"Quantity", "85"}, {"URI", "A1"}},
+             {{"ClientID", "55"}, {"ConID", "9"}, {"Consumable", "Copper X"}, {"ActiveID", "3"}, {"Quantity", "12.5"},
+              {"NumeratorUnitID", "4"}, {"URI", "A2"}},
+             {{"ConID", "9"}, {"Consumable", "No such"}, {"ActiveID", "5"}, {"URI", "A3"}},
+             {{"ConID", "9"}, {"Consumable", "Copper X"}, {"ActiveID", "x"}, {"URI", "A4"}}}}});
+    const QString rows = "SELECT ConID, ActiveID, Quantity, NumeratorUnitID, URI FROM ConsumablesActiveIngredients "
+                         "WHERE ConID IN (701, 702, 9) ORDER BY ConID, ActiveID";
+    // Without UpdateCosts a matched row keeps its values.
+    Import(true, false);
+    EXPECT_EQ(Rows(rows), (QStringList{"701|7|80|NULL|A-OLD", "702|3|12.5|4|A2"}));
+    EXPECT_NE(Scalar("SELECT ClientID FROM ConsumablesActiveIngredients WHERE ConID = 702").toInt(), 55);
+    const QString log = Log();
+    EXPECT_TRUE(log.contains("Invalid Key Value(s) : ConID = 0, ActiveID = 5, uri = A3")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Invalid Key Value(s) : ConID = 702, ActiveID = 0, uri = A4")) << log.toStdString();
+    // With it, the matched row takes the file's values but keeps its consumable and ingredient.
+    Import(true, true);
+    EXPECT_EQ(Rows(rows), (QStringList{"701|7|85|NULL|A1", "702|3|12.5|4|A2"}));
+}
+
+// Packages are only ever added: a package of the name is never changed; a new one gets a key of this
+// dataset (recorded against the file's), its unit found by name (unknown: 0).
+TEST_F(ListImport, PackagesRule)
+{
+    Exec("INSERT INTO Units (UnitID, Unit, LongUnit) VALUES (801, 'bx', 'Boxes X')");
+    Exec("INSERT INTO Packages (PackID, PackName, UnitID, Multiples, URI) VALUES (811, 'Crate X', 801, 2, 'PK-OLD')");
+    Write({{"Packages",
+            {{{"PackID", "5"}, {"PackName", "crate x"}, {"Unitname", "Boxes X"}, {"Multiples", "9"}, {"URI", "PK1"}},
+             {{"PackID", "6"}, {"PackName", "Bin X"}, {"ShortName", "bin"}, {"Unitname", "Boxes X"},
+              {"Multiples", "2.5"}, {"URI", "PK2"}},
+             {{"PackID", "7"}, {"PackName", "Bag X"}, {"Unitname", "No such unit"}, {"URI", "PK3"}},
+             {{"PackID", "8"}, {"PackName", ""}, {"URI", "PK4"}}}}});
+    TListOptions options;
+    options.All = true;
+    auto catalogue = BuildListCatalogue(options);
+    XMLListImport importer;
+    importer.RunListImport(file, *catalogue, true, true);
+    EXPECT_EQ(Rows("SELECT PackID, PackName, UnitID, Multiples, URI FROM Packages WHERE PackID = 811"),
+              QStringList{"811|Crate X|801|2|PK-OLD"});
+    const int bin = Scalar("SELECT PackID FROM Packages WHERE PackName = 'Bin X'").toInt();
+    EXPECT_GT(bin, 0);
+    EXPECT_NE(bin, 6);
+    EXPECT_EQ(importer.FindNewID("Packages", "PackID", 6), bin);
+    EXPECT_EQ(Rows("SELECT ShortName, UnitID, Multiples, URI FROM Packages WHERE PackName = 'Bin X'"),
+              QStringList{"bin|801|2.5|PK2"});
+    EXPECT_EQ(Rows("SELECT UnitID, URI FROM Packages WHERE PackName = 'Bag X'"), QStringList{"0|PK3"});
+    EXPECT_TRUE(Log().contains("Invalid Key Value(s) : PackName = , PackID = 8, uri = PK4")) << Log().toStdString();
+
+    // A file key that is no number ends the run.
+    Write({{"Packages", {{{"PackID", "x9"}, {"PackName", "Tub X"}, {"URI", "PK5"}}}}});
+    EXPECT_THROW(Import(), Exception);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Packages WHERE PackName = 'Tub X'").toInt(), 0);
+}
+
+// A client's run appends to the log or, as the client list import always asks, begins it anew.
+TEST_F(ListImport, ClientRunsBeginTheLogAnew)
+{
+    Write({{"CropNames", {{{"CropID", "1"}, {"CropName", "Rye"}, {"URI", "R"}}}}});
+    TListOptions options;
+    options.All = true;
+    auto catalogue = BuildListCatalogue(options);
+    Import();
+    XMLListImport().RunClientListImport(file, *catalogue, true, true, false);
+    EXPECT_EQ(Log().count("Import Log for "), 2);
+    XMLListImport().RunClientListImport(file, *catalogue, true, true, true);
+    EXPECT_EQ(Log().count("Import Log for "), 1);
+    EXPECT_EQ(Log().count("End of Import Log"), 1);
+}
+
 TEST_F(ListImport, CategoriesStopAtKey99WithALogLine)
 {
     Exec("INSERT INTO LS_Categories (CatID, Category) VALUES (98, 'Deer')");

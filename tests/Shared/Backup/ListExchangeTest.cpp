@@ -6,10 +6,13 @@
 #include "Exchange/XMLProgressForm.h"
 #include "Shared/Backup/ListExchangeForms.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilDebug.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -18,6 +21,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,9 +100,148 @@ protected:
         Main->RunCommand(QStringLiteral("ImportConfigurationLists1Click"), nullptr);
         script.Verify();
     }
+    void ExportAll()
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_ExportListsForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click("btExport");
+        script.ExpectSaveFile().Answer(file);
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        Main->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
+        script.Verify();
+    }
+    // Two new clients without lists; the main dataset is current again.
+    std::pair<int, int> AddTwoClients()
+    {
+        const int north = AddClient(QStringLiteral("North"));
+        SetTavClient(1, {}, {});
+        const int south = AddClient(QStringLiteral("South"));
+        SetTavClient(1, {}, {});
+        return {north, south};
+    }
+    static QStringList SelectedNames(TListBox* names)
+    {
+        QStringList selected;
+        for (int i = 0; i < names->Count(); ++i)
+            if (names->Selected(i))
+                selected << names->Items().Strings(i);
+        return selected;
+    }
     QString file;
     QString ShownLog;
 };
+
+// Subsets are offered only when not every list is imported; checking all five checks "Import All
+// Lists", unchecking one unchecks it; livestock lists only with the livestock feature.
+TEST_F(ListExchange, ImportFormSubsetBoxes)
+{
+    OpenMain();
+    for (const bool livestock : {true, false}) {
+        EditionFlags.UseLivestock = livestock;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreDataForm1")).Do([&](TForm& f) {
+            auto* all = FindControl<TCheckBox>(&f, "RestoreAll");
+            const QStringList subsets{"rbGPD", "rbCrops", "rbLabtests", "rbConsumables", "rbLivestock"};
+            auto box = [&](const QString& name) { return FindControl<TCheckBox>(&f, name); };
+            auto enabled = [&] {
+                QStringList on;
+                for (const QString& name : subsets)
+                    if (box(name)->isEnabled())
+                        on << name;
+                return on;
+            };
+            EXPECT_TRUE(all->Checked());
+            EXPECT_TRUE(enabled().isEmpty()) << livestock;
+            EXPECT_FALSE(FindControl<TButton>(&f, "btHelp")->isVisible());
+            EXPECT_EQ(box("rbConsumables")->Caption(),
+                      livestock ? QStringLiteral("Consumables (Fertilisers, Chemicals, Feeds, Vet. Drugs etc)")
+                                : QStringLiteral("Consumables (Fertilisers, Chemicals etc)"));
+            all->click();
+            EXPECT_FALSE(all->Checked());
+            EXPECT_EQ(enabled(), livestock ? subsets : subsets.mid(0, 4)) << livestock;
+            if (!livestock)
+                return;
+            for (const QString& name : subsets) {
+                EXPECT_FALSE(all->Checked()) << name.toStdString();
+                box(name)->click();
+            }
+            EXPECT_TRUE(all->Checked());
+            // Checked by the subsets, the subsets stay offered.
+            EXPECT_EQ(enabled(), subsets);
+            box("rbCrops")->click();
+            EXPECT_FALSE(all->Checked());
+            box("rbCrops")->click();
+            EXPECT_TRUE(all->Checked());
+        }).Answer(mrCancel);
+        Main->RunCommand(QStringLiteral("ImportConfigurationLists1Click"), nullptr);
+        script.Verify();
+    }
+}
+
+// Import stays disabled until the chosen file exists, and becomes disabled again when it is gone.
+TEST_F(ListExchange, ImportNeedsAnExistingFile)
+{
+    OpenMain();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<root/>");
+    }
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_RestoreDataForm1")).Do([&](TForm& f) {
+        auto* import = FindControl<TButton>(&f, "btImport");
+        EXPECT_FALSE(import->isEnabled());
+        ClickFormButton(f, "btBrowse");
+        EXPECT_FALSE(import->isEnabled());
+        ClickFormButton(f, "btBrowse");
+        EXPECT_TRUE(import->isEnabled());
+        QFile::remove(file);
+        ClickFormButton(f, "btBrowse");
+        EXPECT_FALSE(import->isEnabled());
+        EXPECT_EQ(FindControl<TLabel>(&f, "stFileName")->Caption().trimmed(), file);
+    }).Answer(mrCancel);
+    script.ExpectOpenFile().Answer(folder.File(QStringLiteral("gone.xml")));
+    script.ExpectOpenFile().Answer(file);
+    script.ExpectOpenFile().Answer(mrCancel);
+    Main->RunCommand(QStringLiteral("ImportConfigurationLists1Click"), nullptr);
+    script.Verify();
+}
+
+// Client Selection: the three selection buttons, Help, crop lists offered only where cropping is in
+// use, and no import without a chosen client.
+TEST_F(ListExchange, ClientSelectionButtons)
+{
+    OpenMain();
+    AddTwoClients();
+    ProgramOptions.CroppingInUse = false;
+    const auto restore = qScopeGuard([] { ProgramOptions.CroppingInUse = true; });
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
+        auto* names = FindControl<TListBox>(&f, "lbxNames");
+        ASSERT_EQ(names->Count(), 2);
+        const QStringList both{names->Items().Strings(0), names->Items().Strings(1)};
+        EXPECT_EQ(SelectedNames(names), both.mid(0, 1));
+        ClickFormButton(f, "btnInvert");
+        EXPECT_EQ(SelectedNames(names), both.mid(1, 1));
+        ClickFormButton(f, "btnSelectAll");
+        EXPECT_EQ(SelectedNames(names), both);
+        ClickFormButton(f, "btnInvert");
+        EXPECT_TRUE(SelectedNames(names).isEmpty());
+        ClickFormButton(f, "btnSelectAll");
+        ClickFormButton(f, "btnDeselectAll");
+        EXPECT_TRUE(SelectedNames(names).isEmpty());
+        EXPECT_TRUE(FindControl<TButton>(&f, "btHelp")->isVisible());
+        FindControl<TCheckBox>(&f, "RestoreAll")->click();
+        for (const auto& [name, on] : {std::pair{"rbGPD", true}, {"rbConsumables", true}, {"rbLivestock", true},
+                                       {"rbCrops", false}, {"rbLabtests", false}})
+            EXPECT_EQ(FindControl<TCheckBox>(&f, name)->isEnabled(), on) << name;
+        ClickFormButton(f, "btImport");
+        EXPECT_TRUE(f.isVisible());
+    }).Answer(mrCancel);
+    script.ExpectMessage(QStringLiteral("You must select at least one client to import into..."));
+    Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
+    script.Verify();
+    EXPECT_EQ(CurrentClientID(), 1);
+}
 
 TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
 {
@@ -114,14 +257,7 @@ TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
         Main->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
         script.Verify();
     }
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("pt_ExportListsForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click("btExport");
-        script.ExpectSaveFile().Answer(file);
-        script.ExpectForm(QStringLiteral("XMLProgressForm"));
-        Main->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
-        script.Verify();
-    }
+    ExportAll();
     ASSERT_TRUE(QFile::exists(file));
     const QStringList before = Lists();
     ASSERT_EQ(before.size(), 6) << before.join('\n').toStdString();
@@ -157,37 +293,57 @@ TEST_F(ListExchange, ImportForTwoClientsSwitchesToEachAndBack)
 {
     Seed();
     OpenMain();
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("pt_ExportListsForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click("btExport");
-        script.ExpectSaveFile().Answer(file);
-        script.ExpectForm(QStringLiteral("XMLProgressForm"));
-        Main->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
-    }
+    ExportAll();
     const QStringList before = Lists();
-    const int north = AddClient(QStringLiteral("North"));
-    SetTavClient(1, {}, {});
-    const int south = AddClient(QStringLiteral("South"));
-    SetTavClient(1, {}, {});
+    const auto [north, south] = AddTwoClients();
     ASSERT_EQ(CurrentClientID(), 1);
+    // Each client's dataset is of an older schema that lacked a list table.
+    for (int client : {north, south}) {
+        ASSERT_TRUE(SetTavClient(client, {}, {}));
+        Exec("DROP TABLE LS_Categories");
+        Exec("UPDATE ZDDFInfo SET VersionDate = 1");
+    }
+    ASSERT_TRUE(SetTavClient(1, {}, {}));
+    SetDebugLogging(true);
+    InitDebugLog();
+    const auto quiet = qScopeGuard([] { SetDebugLogging(false); });
+    // A log left by an earlier import is not carried on.
+    {
+        QFile old(Exchange::XMLListImport::LogFileName());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("Left over from an earlier import\r\n");
+    }
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
             auto* names = FindControl<TListBox>(&f, "lbxNames");
             ASSERT_EQ(names->Count(), 2);
-            names->SetSelected(0, true);
-            names->SetSelected(1, true);
+            ClickFormButton(f, "btnSelectAll");
             ClickFormButton(f, "btBrowse");
         }).Click(QStringLiteral("btImport"));
         script.ExpectOpenFile().Answer(file);
-        script.ExpectForm(QStringLiteral("XMLProgressForm")).Times(2);
+        script.ExpectForm(QStringLiteral("XMLProgressForm")).Times(2).Do([](TForm&) { EXPECT_GT(BusyCursorCount(), 0); });
         script.ExpectForm(QStringLiteral("TfrmImportLog")).Do([&](TForm& f) { ShownLog = FormTexts(f); }).Click("btnClose");
         Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
         script.Verify();
     }
     EXPECT_EQ(CurrentClientID(), 1);
+    EXPECT_EQ(BusyCursorCount(), 0);
+    // Each client, once current, had the schema processor run over it before its import.
+    {
+        QFile debug(DebugLogFileName());
+        ASSERT_TRUE(debug.open(QIODevice::ReadOnly));
+        const QStringList steps = QString::fromUtf8(debug.readAll()).split("TAV Schema on Client List Import...");
+        ASSERT_EQ(steps.size(), 3);
+        for (int i = 1; i < steps.size(); ++i)
+            EXPECT_TRUE(steps[i].section("SetTavClient", 0, 0).contains("Schema TimeStamp")) << steps[i].toStdString();
+    }
     // The log was begun anew for each client: it holds the last client's run only.
     EXPECT_EQ(ShownLog.count("Import Log for"), 1) << ShownLog.toStdString();
+    EXPECT_TRUE(ShownLog.contains(QRegularExpression("^Import Log for .*South", QRegularExpression::MultilineOption)))
+        << ShownLog.toStdString();
+    EXPECT_FALSE(ShownLog.contains("North")) << ShownLog.toStdString();
+    EXPECT_FALSE(ShownLog.contains("Left over")) << ShownLog.toStdString();
     for (int client : {north, south}) {
         ASSERT_TRUE(SetTavClient(client, {}, {}));
         EXPECT_EQ(Lists(), before) << client;
@@ -206,10 +362,7 @@ TEST_F(ListExchange, AFailingSecondClientLeavesTheFirstImported)
         Exchange::StartListExport(file, file, all);
     }
     const QStringList before = Lists();
-    const int north = AddClient(QStringLiteral("North"));
-    SetTavClient(1, {}, {});
-    const int south = AddClient(QStringLiteral("South"));
-    SetTavClient(1, {}, {});
+    const auto [north, south] = AddTwoClients();
     QString southFile = GetClientDatabaseName(south);
     for (const QString& dir : {GetDatabasePath(), GetDatabasePath() + QStringLiteral("Clients/")})
         if (QFile::exists(dir + southFile)) {
@@ -232,6 +385,52 @@ TEST_F(ListExchange, AFailingSecondClientLeavesTheFirstImported)
         script.ExpectForm(QStringLiteral("TfrmImportLog")).Click("btnClose");
         Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
     }
+    EXPECT_EQ(CurrentClientID(), 1);
+    ASSERT_TRUE(SetTavClient(north, {}, {}));
+    EXPECT_EQ(Lists(), before);
+}
+
+// A client whose dataset cannot be brought up to the current schema ends the run: the clients done
+// keep their lists, the error is shown with the busy pointer gone and the former dataset current
+// again, and the dialog stays open.
+TEST_F(ListExchange, ASchemaFailureEndsTheRunAndKeepsTheDialogOpen)
+{
+    Seed();
+    OpenMain();
+    ExportAll();
+    const QStringList before = Lists();
+    const auto [north, south] = AddTwoClients();
+    ASSERT_TRUE(SetTavClient(south, {}, {}));
+    Exec("DROP TABLE LS_Categories");
+    Exec("/*KX*/CREATE VIEW LS_Categories AS SELECT 1 AS CatID");
+    Exec("UPDATE ZDDFInfo SET VersionDate = 1");
+    ASSERT_TRUE(SetTavClient(1, {}, {}));
+    struct TShown {
+        QString Text;
+        int Busy, Client;
+    };
+    std::vector<TShown> shown;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
+        ClickFormButton(f, "btnSelectAll");
+        ClickFormButton(f, "btBrowse");
+        ClickFormButton(f, "btImport");
+        EXPECT_TRUE(f.isVisible());
+    }).Answer(mrCancel);
+    script.ExpectOpenFile().Answer(file);
+    script.ExpectForm(QStringLiteral("XMLProgressForm"));
+    script.ExpectMessage().Always().Handle([&](TModalRequest& r) {
+        shown.push_back({r.Text, BusyCursorCount(), CurrentClientID()});
+        return mrOk;
+    });
+    Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
+    script.Verify();
+    ASSERT_FALSE(shown.empty());
+    // The dialog's own report of the error names the client.
+    EXPECT_TRUE(shown.back().Text.contains("Function : Client Selection")) << shown.back().Text.toStdString();
+    EXPECT_TRUE(shown.back().Text.contains("South could not be brought up to date")) << shown.back().Text.toStdString();
+    EXPECT_EQ(shown.back().Busy, 0);
+    EXPECT_EQ(shown.back().Client, 1);
     EXPECT_EQ(CurrentClientID(), 1);
     ASSERT_TRUE(SetTavClient(north, {}, {}));
     EXPECT_EQ(Lists(), before);
