@@ -76,6 +76,8 @@ const QSet<QString> BuiltCommands = {
     "RootstockVarietiesandClonesLists1Click",
     // The machinery costs calculator's, which the set-up library registers (tested with it).
     "Machinerylist1Click",
+    // The machinery and resources lists' and the spray nozzles', which the set-up library registers (tested with them).
+    "WorkingMethods1Click", "Projects1Click", "mniPaymentTypes1Click", "miNozzlesClick",
     // The e-mail settings and Dataset Maintenance, which the backup and exchange library registers
     // (tested with it), and the switch of the fix-up group (tested with Dataset Maintenance).
     "EmailConnectionSettings1Click", "DataMaintenance2Click", "EnableFixupMenu1Click"};
