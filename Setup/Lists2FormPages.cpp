@@ -14,6 +14,8 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalDisplay.h"
+#include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/InputForm.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
