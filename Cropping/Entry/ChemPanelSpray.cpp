@@ -6,6 +6,7 @@
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/PABR.h"
 #include "Setup/CropSetupForm.h"
+#include "Setup/Lists2Form.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -548,7 +549,7 @@ void TChemPanelForm::btnLastSprayerCalibrationDetailsClick()
 
 void TChemPanelForm::BrowseSprayers1Click()
 {
-    ShowOperationsLists(0);
+    ShowOperationsLists(lpMachinery, 5);
     FillSprayerList();
 }
 

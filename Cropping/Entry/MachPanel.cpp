@@ -7,6 +7,7 @@
 #include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/RowSelection.h"
 #include "Setup/frmMachOps.h"
+#include "Setup/Lists2Form.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -694,7 +695,7 @@ void TMachPanelForm::LabourDlgCustomDlg(bool Contract)
 void TMachPanelForm::NewConsumableClick()
 {
     TMultiPanelForm::NewConsumableClick();
-    ShowOperationsLists(0);
+    ShowOperationsLists(lpMachinery, 0);
     WorkList->Close();
     WorkList->Open();
     RecalcAllRows();

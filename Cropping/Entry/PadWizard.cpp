@@ -10,6 +10,7 @@
 #include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/RowSelection.h"
 #include "Cropping/Shared/Seasons.h"
+#include "Setup/Lists2Form.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -654,7 +655,7 @@ void TPadWizardForm::FillWizardProjects(const QString& name)
 void TPadWizardForm::btnProjectsClick()
 {
     const QString keep = lbProjects->ItemIndex() >= 0 ? lbProjects->Items()[lbProjects->ItemIndex()] : QString();
-    ShowOperationsLists(2);
+    ShowOperationsLists(3, 1);
     FillWizardProjects(keep);
 }
 

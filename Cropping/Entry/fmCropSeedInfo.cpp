@@ -4,6 +4,7 @@
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Setup/BeeHiveConfig.h"
 #include "Setup/inv_ListsForm.h"
+#include "Setup/Lists2Form.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalDisplay.h"
@@ -518,13 +519,13 @@ void TfmCropSeedInfo::NewListClick(int Tag)
     };
     switch (Tag) {
     case 5:
-        refill(cbContractGrowerPaymentType, "PaymentTypeID", [] { ShowOperationsLists(5); }, [this] { FillPaymentTypes(cbContractGrowerPaymentType); });
+        refill(cbContractGrowerPaymentType, "PaymentTypeID", [] { ShowOperationsLists(lpPaymentTypes, 3); }, [this] { FillPaymentTypes(cbContractGrowerPaymentType); });
         break;
     case 6:
-        refill(cbBasePaymentTypes, "BasePaymentTypeID", [] { ShowOperationsLists(6); }, [this] { FillBasePaymentTypes(cbBasePaymentTypes); });
+        refill(cbBasePaymentTypes, "BasePaymentTypeID", [] { ShowOperationsLists(lpBasePayments, 3); }, [this] { FillBasePaymentTypes(cbBasePaymentTypes); });
         break;
     case 7:
-        refill(cbApiaristPaymentTerms, "PaymentTermsID", [] { ShowOperationsLists(6); }, [this] { FillBasePaymentTypes(cbApiaristPaymentTerms); });
+        refill(cbApiaristPaymentTerms, "PaymentTermsID", [] { ShowOperationsLists(lpBasePayments, 3); }, [this] { FillBasePaymentTypes(cbApiaristPaymentTerms); });
         break;
     case 8:
         ShowContacts(5, false);

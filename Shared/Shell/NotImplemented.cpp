@@ -220,11 +220,6 @@ bool PickBatchNumbersAndLocations(int, int, int, int, double, int, TDateTime, QS
     return false;
 }
 
-void ShowOperationsLists(int)
-{
-    ShowNotImplemented();
-}
-
 void ShowQARecords(int, int)
 {
     ShowNotImplemented();

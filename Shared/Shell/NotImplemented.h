@@ -144,16 +144,14 @@ void ShowNotBuiltWizardPage(int activityID);
 // Not built: the notice; nothing is picked (false), so the row keeps its batch text.
 bool PickBatchNumbersAndLocations(int batchID, int conID, int unit1, int unit2, double quantity, int area, TDateTime date,
                                   QString& summary);
-// Master lists: the machinery, manual task and project lists opened on a page. Not built: the notice.
-void ShowOperationsLists(int page);
 // Inventory: the "New..." package dialog (a unit restriction, -1 none; the unit and name chosen; a
 // special harvest unit) and the package edit dialog (unit, name, unit type, harvest unit: the new name,
 // empty when cancelled). Not built: the notice; nothing is added (false) or edited (empty).
 bool AddNewPackage(int unitRestriction, int& unitID, QString& name, bool harvestUnit);
 QString EditPackage(int unitID, const QString& name, const QString& unitType, bool harvestUnit);
-// Quality-assurance records: the register opened on a tab, showing the given tabs. Not built: the notice.
+// Quality-assurance records: the records opened on one tab (7 machinery) showing only the tabs of the
+// set given; the sprayer calibration records of one machine (its MethodID). Not built: the notice.
 void ShowQARecords(int tab, int visibleTabs);
-// Quality-assurance records: the sprayer calibration records of a machine. Not built: the notice.
 void ShowSprayerCalibrationRecords(int methodID);
 // Paddock-season view: links a job to a project. Not built: the notice; the job is saved without the link.
 void SaveProjectJob(const QString& project, int jobNo);
