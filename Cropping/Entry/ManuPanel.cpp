@@ -6,6 +6,7 @@
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/RowSelection.h"
+#include "Setup/Lists2Form.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -513,7 +514,7 @@ void TManuPanelForm::LabourDlgCustomDlg(bool Contract)
 void TManuPanelForm::NewConsumableClick()
 {
     TMultiPanelForm::NewConsumableClick();
-    ShowOperationsLists(1);
+    ShowOperationsLists(lpManualTasks, 0);
     WorkList->Close();
     WorkList->Open();
     RecalcAllRows();
