@@ -129,6 +129,8 @@ TPadWizardForm::TPadWizardForm(TComponent* owner)
     lbOp->SetBounds(10, 6, 204, 16);
     lbOperations = new TListBox(paMain, QStringLiteral("lbOperations"));
     lbOperations->SetBounds(10, 24, 204, 200);
+    // The operations list takes the height a larger window gives; the projects stay at the foot.
+    lbOperations->SetAnchors(akLeft | akTop | akBottom);
     ActivitiesList = new TCheckListBox(paMain, QStringLiteral("ActivitiesList"));
     ActivitiesList->SetBounds(224, 24, 220, 120);
     ActivitiesList->SetHint(QStringLiteral("List of activities associated with this operation for which you can enter data. "));
@@ -182,6 +184,7 @@ TPadWizardForm::TPadWizardForm(TComponent* owner)
 
     paProjects = new TPanel(paMain, QStringLiteral("paProjects"));
     paProjects->SetBounds(10, 280, 600, 100);
+    paProjects->SetAnchors(akLeft | akBottom);
     paProjects->SetBevelOuter(bvNone);
     lbProjects = new TListBox(paProjects, QStringLiteral("lbProjects"));
     lbProjects->SetBounds(0, 0, 500, 96);
@@ -461,7 +464,8 @@ void TPadWizardForm::SetupRecordTypeControls()
                 rb->SetLeft(left);
                 left += rb->Width() + 5;
             }
-        stRecmdOrPlanName->SetLeft(left + 3);
+        // The plan's or recommendation's name has the row under the buttons to itself.
+        stRecmdOrPlanName->SetLeft(0);
         nb->SetActivePage(QStringLiteral("Standard"));
         for (TRadioButton* rb : {rbActual, rbPlan, rbRecommendation})
             if (rb->Checked())

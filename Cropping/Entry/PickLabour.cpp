@@ -29,25 +29,35 @@ TPickLabourForm::TPickLabourForm(TComponent* owner)
 {
     SetCaption(QStringLiteral("Labour"));
     stOnlyView = new TLabel(this, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
-    stOnlyView->SetBounds(10, 262, 120, 16);
+    // The totals sit in three rows under the grid's panel: selected costs, the additional costs typed
+    // and the total, each in all and per area unit.
+    stOnlyView->SetBounds(10, 278, 120, 16);
     stOnlyView->SetVisible(false);
     lblTotalXCosts = new TLabel(this, QStringLiteral("lblTotalXCosts"), QStringLiteral("Selected Labour Costs :"));
-    lblTotalXCosts->SetBounds(140, 262, 160, 16);
+    lblTotalXCosts->SetBounds(100, 278, 196, 16);
+    lblTotalXCosts->SetAutoSize(false);
+    lblTotalXCosts->SetAlignment(taRightJustify);
     stTotalXCosts = new TLabel(this, QStringLiteral("stTotalXCosts"));
-    stTotalXCosts->SetBounds(300, 262, 90, 16);
+    stTotalXCosts->SetBounds(300, 278, 90, 16);
     stTotalXCostsPerX = new TLabel(this, QStringLiteral("stTotalXCostsPerX"));
-    stTotalXCostsPerX->SetBounds(400, 262, 90, 16);
-    new TLabel(this, QStringLiteral("lblAdditionalCosts"), QStringLiteral("Pre-Configured or Additional Costs :"));
+    stTotalXCostsPerX->SetBounds(400, 278, 90, 16);
+    auto* lblAdditionalCosts = new TLabel(this, QStringLiteral("lblAdditionalCosts"), QStringLiteral("Pre-Configured or Additional Costs :"));
+    lblAdditionalCosts->SetBounds(100, 300, 196, 16);
+    lblAdditionalCosts->SetAutoSize(false);
+    lblAdditionalCosts->SetAlignment(taRightJustify);
     edtAdditional = new TEdit(this, QStringLiteral("edtAdditional"));
-    edtAdditional->SetBounds(300, 284, 90, 21);
+    edtAdditional->SetBounds(300, 297, 90, 21);
     edtAdditionalPerX = new TEdit(this, QStringLiteral("edtAdditionalPerX"));
-    edtAdditionalPerX->SetBounds(400, 284, 90, 21);
-    new TLabel(this, QStringLiteral("lblTotal"), QStringLiteral("Total :"));
+    edtAdditionalPerX->SetBounds(400, 297, 90, 21);
+    auto* lblTotal = new TLabel(this, QStringLiteral("lblTotal"), QStringLiteral("Total :"));
+    lblTotal->SetBounds(100, 324, 196, 16);
+    lblTotal->SetAutoSize(false);
+    lblTotal->SetAlignment(taRightJustify);
     stTotal = new TLabel(this, QStringLiteral("stTotal"));
-    stTotal->SetBounds(300, 310, 90, 16);
+    stTotal->SetBounds(300, 324, 90, 16);
     stTotalPerX = new TLabel(this, QStringLiteral("stTotalPerX"));
-    stTotalPerX->SetBounds(400, 310, 90, 16);
-    SetClientHeight(ClientHeight() + 60);
+    stTotalPerX->SetBounds(400, 324, 90, 16);
+    SetClientHeight(ClientHeight() + 72);
 
     edtAdditional->OnChange = [this](TObject*) {
         if (FGuard)
@@ -66,7 +76,7 @@ TPickLabourForm::TPickLabourForm(TComponent* owner)
         ShowTotals();
     };
     RowsDlg = new TBitBtn(this, QStringLiteral("RowsDlg"), QStringLiteral("Rows..."));
-    RowsDlg->SetBounds(10, 284, 90, 24);
+    RowsDlg->SetBounds(10, 296, 90, 24);
     RowsDlg->SetVisible(false);
     RowsDlg->OnClick = [this](TObject*) { RowsDlgCustomDlg(); };
 
