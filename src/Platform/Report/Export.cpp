@@ -17,6 +17,9 @@
 #include <QPrinterInfo>
 #include <QDir>
 #include <QTemporaryFile>
+#include <QDateTime>
+#include <QSet>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSvgGenerator>
@@ -419,12 +422,27 @@ QString QRTempFolder()
     return folder;
 }
 
+namespace {
+// The temporary files this run made: a run clears its own, never a job another run is still printing.
+QMutex QRTempFilesLock;
+QSet<QString>& QRTempFilesMade()
+{
+    static QSet<QString> made;
+    return made;
+}
+// A file left longer than this was left by a run that ended without clearing it.
+constexpr qint64 QRTempFileLeftoverSeconds = 24 * 60 * 60;
+} // namespace
+
 QString QRNewTempFile()
 {
     QTemporaryFile file(QRTempFolder() + QStringLiteral("/qrpXXXXXX.tmp"));
     file.setAutoRemove(false);
     if (!file.open())
         throw EFCreateError(QStringLiteral("Cannot create a temporary file in \"%1\". %2").arg(QRTempFolder(), file.errorString()));
+    const QString name = QFileInfo(file.fileName()).absoluteFilePath();
+    QMutexLocker lock(&QRTempFilesLock);
+    QRTempFilesMade().insert(name);
     return file.fileName();
 }
 
@@ -435,9 +453,12 @@ void RemoveQRTempFiles()
     if (!info.isDir() || info.isSymLink() || info.ownerId() != getuid())
         return;
     QDir dir(folder);
+    const QDateTime leftover = QDateTime::currentDateTime().addSecs(-QRTempFileLeftoverSeconds);
+    QMutexLocker lock(&QRTempFilesLock);
     for (const QFileInfo& file : dir.entryInfoList({QStringLiteral("qrp*.tmp")}, QDir::Files | QDir::Hidden | QDir::System))
-        if (file.ownerId() == getuid())
+        if (file.ownerId() == getuid() && (QRTempFilesMade().contains(file.absoluteFilePath()) || file.lastModified() < leftover))
             QFile::remove(file.absoluteFilePath());
+    QRTempFilesMade().clear();
 }
 
 QImage RenderQRPage(const TQRPreparedPage& page, double dpi)

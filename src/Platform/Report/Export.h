@@ -60,7 +60,8 @@ QString QRPageFileName(const QString& fileName, int page);
 QString QRTempFolder();
 // A new empty temporary file of the engine; the caller removes it when done.
 QString QRNewTempFile();
-// Removes the engine's temporary files that this user's runs left in its folder.
+// Removes the engine's temporary files that this run made, and those a run left in the folder more
+// than a day ago; a job another run of the program is printing now stays.
 void RemoveQRTempFiles();
 
 // The page drawn on a white image at the resolution (96: one pixel per report pixel).

@@ -167,10 +167,26 @@ TEST(ReportTempFiles, OnlyTheEnginesOwnAreRemoved)
     QFile note(kept);
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.close();
+    // Another run's job in print now, and one a run left two days ago.
+    const QString running = QRTempFolder() + QStringLiteral("/qrpOTHERRUN.tmp");
+    const QString stale = QRTempFolder() + QStringLiteral("/qrpSTALE.tmp");
+    for (const QString& name : {running, stale}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+    }
+    {
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    }
     RemoveQRTempFiles();
     EXPECT_FALSE(QFile::exists(ours));
+    EXPECT_TRUE(QFile::exists(running)) << "another run's print job stays";
+    EXPECT_FALSE(QFile::exists(stale)) << "a leftover of a run that ended";
     EXPECT_TRUE(QFile::exists(others));
     EXPECT_TRUE(QFile::exists(kept));
     QFile::remove(others);
     QFile::remove(kept);
+    QFile::remove(running);
 }
