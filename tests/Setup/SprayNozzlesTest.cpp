@@ -9,6 +9,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Cropping/Shared/CroppingFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
