@@ -41,17 +41,6 @@
 
 namespace {
 
-template <class T>
-T* AddChemField(TDataSet* ds, TComponent* owner, const char* name, const char* label, bool visible = true)
-{
-    auto* f = new T(owner);
-    f->SetFieldName(QString::fromLatin1(name));
-    f->SetDisplayLabel(QString::fromLatin1(label));
-    f->SetVisible(visible);
-    f->SetDataSet(ds);
-    return f;
-}
-
 double ChemNum(TDataSet* ds, const char* field)
 {
     TField* f = ds->FindField(QString::fromLatin1(field));
@@ -221,39 +210,39 @@ TChemPanelForm::TChemPanelForm(TComponent* owner)
 
     // The work table and its fields, in the grid's order.
     NewRecs->SetTableName(QStringLiteral("ChemRecsWork"));
-    auto* conID = AddChemField<TIntegerField>(NewRecs, this, "ConID", "Chemical");
+    auto* conID = ItemPage::AddField<TIntegerField>(NewRecs, this, "ConID", "Chemical");
     conID->SetRequired(true);
-    auto* rate = AddChemField<TFloatField>(NewRecs, this, "Rate", "Units~per Ha");
+    auto* rate = ItemPage::AddField<TFloatField>(NewRecs, this, "Rate", "Units~per Ha");
     rate->SetDisplayFormat(QStringLiteral("########.###"));
-    auto* pcWater = AddChemField<TFloatField>(NewRecs, this, "PcWater", "Units~/100L");
-    auto* conc = AddChemField<TFloatField>(NewRecs, this, "ConcentrationFactor", "Conc.~Factor");
+    auto* pcWater = ItemPage::AddField<TFloatField>(NewRecs, this, "PcWater", "Units~/100L");
+    auto* conc = ItemPage::AddField<TFloatField>(NewRecs, this, "ConcentrationFactor", "Conc.~Factor");
     conc->SetDisplayFormat(QStringLiteral("0.0"));
-    auto* totUnits = AddChemField<TFloatField>(NewRecs, this, "TotUnits", "Total~Units");
-    auto* deduct = AddChemField<TFloatField>(NewRecs, this, "AmountToDeductFromInventory", "Total deducted~from Inventory");
-    AddChemField<TStringField>(NewRecs, this, "Target", "Targets")->SetSize(30);
-    AddChemField<TStringField>(NewRecs, this, "BatchNo", "Batch # and~Location")->SetSize(30);
-    auto* cost = AddChemField<TCurrencyField>(NewRecs, this, "Cost", "Cost~per Unit");
-    auto* costHa = AddChemField<TCurrencyField>(NewRecs, this, "CostHa", "Costs~per Ha");
+    auto* totUnits = ItemPage::AddField<TFloatField>(NewRecs, this, "TotUnits", "Total~Units");
+    auto* deduct = ItemPage::AddField<TFloatField>(NewRecs, this, "AmountToDeductFromInventory", "Total deducted~from Inventory");
+    ItemPage::AddField<TStringField>(NewRecs, this, "Target", "Targets")->SetSize(30);
+    ItemPage::AddField<TStringField>(NewRecs, this, "BatchNo", "Batch # and~Location")->SetSize(30);
+    auto* cost = ItemPage::AddField<TCurrencyField>(NewRecs, this, "Cost", "Cost~per Unit");
+    auto* costHa = ItemPage::AddField<TCurrencyField>(NewRecs, this, "CostHa", "Costs~per Ha");
     costHa->SetFieldKind(fkCalculated);
     costHa->SetReadOnly(true);
-    auto* totCst = AddChemField<TCurrencyField>(NewRecs, this, "TotCst", "Total~Cost", false);
-    AddChemField<TIntegerField>(NewRecs, this, "ApplUnits", "ApplUnits", false);
-    AddChemField<TIntegerField>(NewRecs, this, "PurchUnits", "PurchUnits", false);
-    AddChemField<TStringField>(NewRecs, this, "ChemType", "ChemType", false)->SetSize(1);
-    AddChemField<TIntegerField>(NewRecs, this, "ChemRecsKey", "ChemRecsKey", false);
-    AddChemField<TIntegerField>(NewRecs, this, "BatchID", "BatchID", false);
-    AddChemField<TIntegerField>(NewRecs, this, "DefaultRateType", "DefaultRateType", false);
-    AddChemField<TBooleanField>(NewRecs, this, "SeasonTotalOk", "SeasonTotalOk", false);
-    AddChemField<TIntegerField>(NewRecs, this, "PABRID", "PABRID", false);
-    AddChemField<TStringField>(NewRecs, this, "ExportStatusCode", "ExportStatusCode", false)->SetSize(1);
-    AddChemField<TIntegerField>(NewRecs, this, "SeedDressingsKey", "SeedDressingsKey", false);
-    AddChemField<TBooleanField>(NewRecs, this, "Applied", "Applied", false);
-    AddChemField<TStringField>(NewRecs, this, "URI", "URI", false)->SetSize(32);
-    AddChemField<TIntegerField>(NewRecs, this, "ClientID", "ClientID", false);
-    AddChemField<TIntegerField>(NewRecs, this, "MixID", "MixID", false);
-    AddChemField<TIntegerField>(NewRecs, this, "GreenbookID", "GreenbookID", false);
-    AddChemField<TFloatField>(NewRecs, this, "MaximumRate", "MaximumRate", false);
-    AddChemField<TFloatField>(NewRecs, this, "MaximumUnitsForSeason", "MaximumUnitsForSeason", false);
+    auto* totCst = ItemPage::AddField<TCurrencyField>(NewRecs, this, "TotCst", "Total~Cost", false);
+    ItemPage::AddField<TIntegerField>(NewRecs, this, "ApplUnits", "ApplUnits", false);
+    ItemPage::AddField<TIntegerField>(NewRecs, this, "PurchUnits", "PurchUnits", false);
+    ItemPage::AddField<TStringField>(NewRecs, this, "ChemType", "ChemType", false)->SetSize(1);
+    ItemPage::AddField<TIntegerField>(NewRecs, this, "ChemRecsKey", "ChemRecsKey", false);
+    ItemPage::AddField<TIntegerField>(NewRecs, this, "BatchID", "BatchID", false);
+    ItemPage::AddField<TIntegerField>(NewRecs, this, "DefaultRateType", "DefaultRateType", false);
+    ItemPage::AddField<TBooleanField>(NewRecs, this, "SeasonTotalOk", "SeasonTotalOk", false);
+    ItemPage::AddField<TIntegerField>(NewRecs, this, "PABRID", "PABRID", false);
+    ItemPage::AddField<TStringField>(NewRecs, this, "ExportStatusCode", "ExportStatusCode", false)->SetSize(1);
+    ItemPage::AddField<TIntegerField>(NewRecs, this, "SeedDressingsKey", "SeedDressingsKey", false);
+    ItemPage::AddField<TBooleanField>(NewRecs, this, "Applied", "Applied", false);
+    ItemPage::AddField<TStringField>(NewRecs, this, "URI", "URI", false)->SetSize(32);
+    ItemPage::AddField<TIntegerField>(NewRecs, this, "ClientID", "ClientID", false);
+    ItemPage::AddField<TIntegerField>(NewRecs, this, "MixID", "MixID", false);
+    ItemPage::AddField<TIntegerField>(NewRecs, this, "GreenbookID", "GreenbookID", false);
+    ItemPage::AddField<TFloatField>(NewRecs, this, "MaximumRate", "MaximumRate", false);
+    ItemPage::AddField<TFloatField>(NewRecs, this, "MaximumUnitsForSeason", "MaximumUnitsForSeason", false);
 
     conID->OnChange = [this](TField*) { NewRecsConIDChange(); };
     rate->OnChange = [this](TField*) { NewRecsRateChange(); };

@@ -43,28 +43,9 @@
 
 using namespace MachCosts;
 
+using namespace ItemPage;
+
 namespace {
-
-template <class T>
-T* AddField(TDataSet* ds, TComponent* owner, const char* name, const char* label, bool visible = true)
-{
-    auto* f = new T(owner);
-    f->SetFieldName(QString::fromLatin1(name));
-    f->SetDisplayLabel(QString::fromLatin1(label));
-    f->SetVisible(visible);
-    f->SetDataSet(ds);
-    return f;
-}
-
-double Num(TDataSet* ds, const char* field)
-{
-    return ds->FieldByName(QString::fromLatin1(field))->AsFloat();
-}
-
-int Int(TDataSet* ds, const char* field)
-{
-    return ds->FieldByName(QString::fromLatin1(field))->AsInteger();
-}
 
 QChar Letter(TDataSet* ds, const char* field)
 {

@@ -635,3 +635,13 @@ void TMultiPanelForm::SetBatchHint(const QString& text, TControl* control)
         control->SetShowHint(false);
     }
 }
+
+double ItemPage::Num(TDataSet* ds, const char* field)
+{
+    return ds->FieldByName(QString::fromLatin1(field))->AsFloat();
+}
+
+int ItemPage::Int(TDataSet* ds, const char* field)
+{
+    return ds->FieldByName(QString::fromLatin1(field))->AsInteger();
+}

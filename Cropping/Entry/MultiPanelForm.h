@@ -129,3 +129,24 @@ protected:
 
 // The program-wide tips flag of the pages (PadShowTips).
 extern bool PadShowTipsFlag;
+
+// The work-table fields and values the item pages build and read.
+namespace ItemPage {
+
+// A field of the page's work table, labelled for the grid (the caller includes the field's class).
+template <class T>
+T* AddField(TDataSet* ds, TComponent* owner, const char* name, const char* label, bool visible = true)
+{
+    auto* f = new T(owner);
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetDisplayLabel(QString::fromLatin1(label));
+    f->SetVisible(visible);
+    f->SetDataSet(ds);
+    return f;
+}
+
+// The value of a field the dataset must have.
+double Num(TDataSet* ds, const char* field);
+int Int(TDataSet* ds, const char* field);
+
+} // namespace ItemPage
