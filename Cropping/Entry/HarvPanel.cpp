@@ -36,6 +36,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -239,6 +240,13 @@ THarvPanelForm::THarvPanelForm(TComponent* owner)
     Selections->ControlType().Add(QStringLiteral("HarvDestID;CustomEdit;DestList"));
     Selections->ControlType().Add(QStringLiteral("PackID;CustomEdit;cbUnits"));
     Selections->OnColEnter = [this](TObject*) { SelectionsColEnter(); };
+    Selections->OnCalcCellColors = [this](TObject*, TField* f, bool h, TColor& c, TFont& font) {
+        SelectionsCalcCellColors(f, h, c, font);
+        if (f && LintCellLocked(f->FieldName())) {
+            c = clBtnFace;
+            font.Color = clBtnText;
+        }
+    };
     // Finish leaves the page as Next does: the wizard window itself is the sender then.
     kxWizardPanel1->OnExit = [this](TObject* sender) {
         FExitByFinish = dynamic_cast<TWizardForm*>(sender) != nullptr;
@@ -751,18 +759,20 @@ void THarvPanelForm::MonitoringDlgCustomDlg()
     ShowHarvMonitoring(Int(NewRecs, "HarvRecsKey"), FCropID);
 }
 
-void THarvPanelForm::SelectionsColEnter()
+bool THarvPanelForm::LintCellLocked(const QString& FieldName) const
 {
-    TMultiPanelForm::SelectionsColEnter();
-    if (!FLintColumns || FLintBudget)
-        return;
-    TField* field = Selections->SelectedField();
-    if (!field)
-        return;
+    // An actual cotton delivery's lint figures come from the gin; they are shown, not entered.
     static const QStringList locked{QStringLiteral("TotCottonUnits"), QStringLiteral("Discounts"),      QStringLiteral("Premiums"),
                                     QStringLiteral("TotalValue"),     QStringLiteral("OtherCottonUnits"), QStringLiteral("UnitPriceLint"),
                                     QStringLiteral("TotalLintValue"), QStringLiteral("TurnOut")};
-    if (locked.contains(field->FieldName(), Qt::CaseInsensitive)) {
+    return FLintColumns && !FLintBudget && locked.contains(FieldName, Qt::CaseInsensitive);
+}
+
+void THarvPanelForm::SelectionsColEnter()
+{
+    TMultiPanelForm::SelectionsColEnter();
+    TField* field = Selections->SelectedField();
+    if (field && LintCellLocked(field->FieldName())) {
         const auto handler = Selections->OnColEnter;
         Selections->OnColEnter = nullptr;
         const auto restore = qScopeGuard([this, handler] { Selections->OnColEnter = handler; });

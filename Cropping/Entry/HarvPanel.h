@@ -95,6 +95,7 @@ private:
     void ApplyPackageMultiples(int PackID);
     std::vector<int> GetHarvRecsKeys();
     bool EditingRow() const;
+    bool LintCellLocked(const QString& FieldName) const;
     int FCropID = -1;
     int FHarvestUnit = 0, FYieldAreaUnit = 0;
     bool FSpecialUnits = false;

@@ -54,8 +54,9 @@ TEST(HarvestPrices, ATypedTotalMovesTheDifferenceToDiscountsOrPremiums)
         EXPECT_NEAR(p.Discounts, c.wantDiscounts, 1e-9) << c.total;
         EXPECT_NEAR(p.Premiums, c.wantPremiums, 1e-9) << c.total;
         EXPECT_NEAR(p.UnitPrice, c.wantPrice, 1e-9) << c.total;
-        if (c.changed && c.base > 0)
+        if (c.changed && c.base > 0) {
             EXPECT_NEAR(HarvPrices::NetPrice(c.base, p.Premiums, p.Discounts), p.UnitPrice, 0.005) << "the prices add up to the typed one: " << c.total;
+        }
     }
 }
 
