@@ -200,7 +200,20 @@ TEST_F(IrriRoad, AValveSharesByTheEmittersOfItsPaddocks)
 // The page outside a running wizard over the given areas (worked area each).
 class IrriPage : public IrriFixture {
 protected:
+    struct TArea {
+        int PdkID;
+        double Worked;
+        const char* CropCode = "#";
+        int PerennialID = -1;
+    };
     void Open(std::vector<std::pair<int, double>> areas = {{21, 20}})
+    {
+        std::vector<TArea> list;
+        for (const auto& [pdk, worked] : areas)
+            list.push_back({pdk, worked});
+        OpenOver(list);
+    }
+    void OpenOver(const std::vector<TArea>& areas)
     {
         page.reset();
         if (WizardData.AreaList) {
@@ -208,13 +221,14 @@ protected:
             delete WizardData.AreaList;
         }
         WizardData.AreaList = new TAreaList;
-        for (const auto& [pdk, worked] : areas) {
+        for (const TArea& a : areas) {
             auto* area = new TAreaInfo;
-            area->PdkID = pdk;
+            area->PdkID = a.PdkID;
             area->FarmID = 1;
             area->Year = QStringLiteral("2005");
-            area->CropCode = QStringLiteral("#");
-            area->WorkedArea = worked;
+            area->CropCode = QString::fromLatin1(a.CropCode);
+            area->PerennialID = a.PerennialID;
+            area->WorkedArea = a.Worked;
             WizardData.AreaList->Add(area);
         }
         UpdateWizardAreaTotals();
@@ -365,6 +379,48 @@ TEST_F(IrriPage, AValveGoneSinceTheJobIsReportedOnce)
     page->PrepareWorkTableRecordsForSelectedValves();
     page->kxWizardPanel1Post();
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ROUND(TotOp, 6) FROM IrriRecs ORDER BY PdkID")), (QStringList{QStringLiteral("21|12000"), QStringLiteral("22|0")}));
+}
+
+// Emitters of perennial crops (viticulture): a crop's own emitters, or for the whole paddock those
+// of every crop current in the season; one area alone gives the row its output an hour.
+TEST_F(IrriPage, PerennialCropEmitters)
+{
+    ProgramOptions.UseEmitter = true;
+    ProgramFlags.ViticultureOnlyFlag = true;
+    const auto restore = qScopeGuard([] { ProgramFlags.ViticultureOnlyFlag = false; });
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropYear, EmitterOutput, TotalEmmitters) VALUES (1, 1, 21, '2001', 2, 1000)"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropYear, EmitterOutput, TotalEmmitters) VALUES (1, 2, 21, '2003', 4, 3000)"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropYear, RetiredYear, EmitterOutput, TotalEmmitters) "
+                        "VALUES (1, 3, 21, '1990', '2002', 9, 5000)"));
+
+    OpenOver({{21, 5, "A", 1}, {21, 15, "B", 2}});
+    ASSERT_EQ(page->Mode(), TIrriPanelForm::imEmitter);
+    rows->Edit();
+    rows->FieldByName("Hours")->SetAsFloat(5);
+    rows->Post();
+    EXPECT_DOUBLE_EQ(Value(rows, "TotOp"), 70000) << "1000 x 2 and 3000 x 4 litres an hour for 5 hours";
+    page->kxWizardPanel1Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, ROUND(TotOp, 6), ROUND(TotCst, 6) FROM IrriRecs ORDER BY CropCode")),
+              (QStringList{QStringLiteral("A|10000|20"), QStringLiteral("B|60000|120")}))
+        << "costs 1 : 6 by the crops' water";
+
+    // One crop alone: its emitters give the output an hour, the hours start again at 0.
+    OpenOver({{21, 5, "B", 2}});
+    EXPECT_DOUBLE_EQ(Value(rows, "Output"), 12000);
+    EXPECT_DOUBLE_EQ(Value(rows, "Hours"), 0);
+    EXPECT_DOUBLE_EQ(Value(rows, "EmitterOutput"), 4);
+    rows->Edit();
+    rows->FieldByName("Hours")->SetAsFloat(2);
+    rows->Post();
+    EXPECT_DOUBLE_EQ(Value(rows, "TotOp"), 24000);
+    EXPECT_DOUBLE_EQ(Value(rows, "AppRate"), 0.48) << "24 kL over 5 ha";
+
+    // The whole paddock: the two crops current in 2005, not the one retired in 2002.
+    OpenOver({{21, 20, "#", -1}, {22, 10, "#", -1}});
+    rows->Edit();
+    rows->FieldByName("Hours")->SetAsFloat(1);
+    rows->Post();
+    EXPECT_DOUBLE_EQ(Value(rows, "TotOp"), 14000);
 }
 
 } // namespace
