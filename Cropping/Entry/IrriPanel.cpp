@@ -647,7 +647,7 @@ void TIrriPanelForm::NewRecsTotOpChange()
 
 void TIrriPanelForm::NewRecsAppRateChange()
 {
-    if (FGuard)
+    if (FGuard || LoadingEditedJob())
         return;
     FGuard = true;
     const auto release = qScopeGuard([this] { FGuard = false; });
@@ -662,7 +662,7 @@ void TIrriPanelForm::NewRecsAppRateChange()
 
 void TIrriPanelForm::NewRecsAppRatePerHourChange()
 {
-    if (FGuard)
+    if (FGuard || LoadingEditedJob())
         return;
     const double hours = Num(NewRecs, "Hours");
     if (hours <= 0)

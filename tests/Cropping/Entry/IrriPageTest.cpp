@@ -100,6 +100,8 @@ TEST_F(IrriRoad, PumpWaterAndCostAreSharedByWorkedArea)
         for (int i = 0; i < page.KeyCombo->Items().Count(); ++i)
             offered << page.KeyCombo->DisplayText(i);
         EXPECT_FALSE(offered.contains(QStringLiteral("Emitters"))) << "the emitters' pseudo-pump is not a pump to choose";
+        EXPECT_FALSE(page.AllocateCosts1->Visible()) << "irrigation carries no costs to later seasons";
+        EXPECT_FALSE(page.NewEditPaddocks1->Visible());
         TDataSet* rows = page.NewRecs;
         rows->Append();
         rows->FieldByName("PumpID")->SetAsInteger(71);
@@ -414,6 +416,11 @@ TEST_F(IrriPage, PerennialCropEmitters)
     rows->Post();
     EXPECT_DOUBLE_EQ(Value(rows, "TotOp"), 24000);
     EXPECT_DOUBLE_EQ(Value(rows, "AppRate"), 0.48) << "24 kL over 5 ha";
+    page->IrriClearAllClick();
+    ASSERT_EQ(rows->RecordCount(), 1) << "Clear All leaves the emitters' row, empty again";
+    EXPECT_EQ(rows->FieldByName("PumpID")->AsInteger(), 75);
+    EXPECT_DOUBLE_EQ(Value(rows, "Hours"), 0);
+    EXPECT_TRUE(rows->FieldByName("AppRate")->ReadOnly());
 
     // The whole paddock: the two crops current in 2005, not the one retired in 2002.
     OpenOver({{21, 20, "#", -1}, {22, 10, "#", -1}});
