@@ -17,6 +17,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/dBLists.h"
 #include "Shared/db/dbDirect.h"

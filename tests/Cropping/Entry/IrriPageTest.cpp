@@ -7,6 +7,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
