@@ -6,6 +6,7 @@
 #include "Cropping/Entry/FertPanelForm.h"
 #include "Cropping/Entry/HarvOtherPanel.h"
 #include "Cropping/Entry/HarvPanel.h"
+#include "Cropping/Entry/IrriPanel.h"
 #include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/ManuPanel.h"
 #include "Cropping/Entry/PadWizard.h"
@@ -29,7 +30,7 @@ std::map<int, TPageEntry>& PageTable()
     static std::map<int, TPageEntry> table = [] {
         std::map<int, TPageEntry> t;
         // The item pages of areas not built yet.
-        for (int id : {11, 15, 16, 27})
+        for (int id : {15, 16, 27})
             t[id] = {pkNotBuilt, {}};
         t[0] = {pkBuilt, [](int) -> TForm* { return new TAreaPanelForm(nullptr); }};
         t[3] = {pkBuilt, [](int) -> TForm* { return new TChemPanelForm(nullptr); }};
@@ -39,6 +40,7 @@ std::map<int, TPageEntry>& PageTable()
         t[14] = {pkBuilt, [](int) -> TForm* { return new THarvPanelForm(nullptr); }};
         for (int id : {1, 8, 10})
             t[id] = {pkBuilt, [](int activity) -> TForm* { return new THarvOtherPanelForm(nullptr, activity); }};
+        t[11] = {pkBuilt, [](int) -> TForm* { return new TIrriPanelForm(nullptr); }};
         for (int id : {6, 17, 18, 20, 29})
             t[id] = {pkBuilt, [](int activity) -> TForm* { return new TCmonPanelForm(nullptr, activity); }};
         return t;
