@@ -6,6 +6,7 @@
 #include "Cropping/Shared/CropStatsCosts.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -116,11 +117,21 @@ bool TCropCodeReAssignmentObjList::ProcessList()
                 }
                 copied = count > 0;
             }
-            TDataSet* ds = e->Dataset;
-            if (ds && !ds->Active())
-                ds->Open();
-            if (ds && ds->BookmarkValid(e->Bookmark)) {
-                ds->GotoBookmark(e->Bookmark);
+            TDataSet* view = e->Dataset;
+            if (view && !view->Active())
+                view->Open();
+            TDataSet* ds = nullptr;
+            if (view && view->BookmarkValid(e->Bookmark)) {
+                // The record is written through its own table: the view's crop and variety columns
+                // come from the crop list.
+                view->GotoBookmark(e->Bookmark);
+                ds = GetDatasetForRecsID(e->RecsID);
+                ds->Close();
+                OpenDataset(ds, ooReRaise);
+                if (!ds->Locate(QStringLiteral("AutoRecID"), view->FieldByName(QStringLiteral("AutoRecID"))->AsInteger()))
+                    ds = nullptr;
+            }
+            if (ds) {
                 ds->Edit();
                 auto set = [ds](const char* field, const Variant& v) {
                     if (TField* f = ds->FindField(QString::fromLatin1(field)))
