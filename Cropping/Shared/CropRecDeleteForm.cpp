@@ -27,7 +27,7 @@ QString ConfigurationTerm()
 
 TCropRecDeleteForm::TCropRecDeleteForm(TComponent* owner, int Flags) : T_KeyDlgForm(owner, QStringLiteral("CropRecDeleteForm")), FFlags(Flags)
 {
-    SetDialogLook(*this, 460, 360);
+    SetDialogLook(*this, 460, 376);
     SetPosition(poOwnerFormCenter);
     SetHelpContext(9922);
     Panel2 = new TkxPanel(this, QStringLiteral("Panel2"));
@@ -36,25 +36,25 @@ TCropRecDeleteForm::TCropRecDeleteForm(TComponent* owner, int Flags) : T_KeyDlgF
     Panel2->SetHeight(32);
     Panel2->SetBevelOuter(bvNone);
     Label1 = new TLabel(this, QStringLiteral("Label1"));
-    Label1->SetBounds(16, 44, 428, 16);
+    Label1->SetBounds(16, 40, 428, 32);
     Label1->SetWordWrap(true);
     Label2 = new TLabel(this, QStringLiteral("Label2"), QStringLiteral("Any associated Harvesting or Crop Monitoring records will be DELETED!"));
-    Label2->SetBounds(16, 70, 428, 16);
+    Label2->SetBounds(16, 74, 428, 32);
     Label2->SetWordWrap(true);
     Label3 = new TLabel(this, QStringLiteral("Label3"), QStringLiteral("What would you like to do with any other associated records?"));
-    Label3->SetBounds(16, 100, 428, 16);
+    Label3->SetBounds(16, 108, 428, 18);
     Label3->SetWordWrap(true);
     rbNoDelete = new TRadioButton(this, QStringLiteral("rbNoDelete"), QStringLiteral("Don't delete them - assign their costs to the paddock"));
-    rbNoDelete->SetBounds(32, 124, 412, 20);
+    rbNoDelete->SetBounds(32, 130, 412, 22);
     rbDelete = new TRadioButton(this, QStringLiteral("rbDelete"), QStringLiteral("Delete them!"));
-    rbDelete->SetBounds(32, 148, 412, 20);
+    rbDelete->SetBounds(32, 154, 412, 22);
     pnlPerennialConfigDelete = new TkxPanel(this, QStringLiteral("pnlPerennialConfigDelete"));
-    pnlPerennialConfigDelete->SetBounds(8, 176, 444, 124);
+    pnlPerennialConfigDelete->SetBounds(8, 182, 444, 136);
     pnlPerennialConfigDelete->SetBevelOuter(bvNone);
     cbxDeletePerennialConfig = new TCheckBox(pnlPerennialConfigDelete, QStringLiteral("cbxDeletePerennialConfig"));
     cbxDeletePerennialConfig->SetBounds(8, 8, 20, 20);
     lblDeletePerennialConfig = new TLabel(pnlPerennialConfigDelete, QStringLiteral("lblDeletePerennialConfig"));
-    lblDeletePerennialConfig->SetBounds(32, 8, 404, 112);
+    lblDeletePerennialConfig->SetBounds(32, 8, 404, 124);
     lblDeletePerennialConfig->SetWordWrap(true);
     lblDeletePerennialConfig->OnClick = [this](TObject*) { cbxDeletePerennialConfig->SetChecked(!cbxDeletePerennialConfig->Checked()); };
     btOK->SetModalResult(mrNone);
