@@ -4,6 +4,7 @@
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/BudgetMode.h"
 #include "Cropping/Shared/CropStatsCosts.h"
+#include "Cropping/Shared/CropRecDeleteForm.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/FPYStatsCosts.h"
 #include "Cropping/Shared/PABR.h"

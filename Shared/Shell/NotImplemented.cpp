@@ -39,12 +39,6 @@ void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
     ShowNotImplemented();
 }
 
-bool ConfirmCropRecordDelete(int, bool&, bool&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 namespace {
 
 // A top-level form of the class, or nullptr.
@@ -123,20 +117,6 @@ void VitiUpdateCropConfigurationItems(const QStringList&)
 }
 
 bool VitiUpdateCropConfigurationItemsBuilt()
-{
-    return false;
-}
-
-void TCostsAndDiaryValidateObjList::Add(int, int, const QSet<int>&, double, const QString&, const QString&, int, TDateTime)
-{
-}
-
-void TCostsAndDiaryValidateObjList::ProcessList(int, int)
-{
-    ShowNotImplementedOnce("TCostsAndDiaryValidateObjList.ProcessList");
-}
-
-bool CostsAndDiaryValidateBuilt()
 {
     return false;
 }

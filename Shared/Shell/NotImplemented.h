@@ -39,9 +39,6 @@ void ShowInventoryOfConsumables(int mode);
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
-// Paddock activities diary: the crop record delete dialog that deletes call. Not built: it answers
-// Cancel.
-bool ConfirmCropRecordDelete(int flags, bool& keepOtherRecords, bool& deletePerennialConfig);
 // The Paddock Activities Diary view (TPadViewForm) and the paddock/season view (TPdkYearForm): the
 // view's form while one is open; the diary status legend shows only then. Not built: the form of
 // that class when one is open (a stand-in), else nullptr.
@@ -75,17 +72,6 @@ void RecalcAnimalWhereabouts(int animalID);
 void VitiUpdateCropConfigurationItems(const QStringList& tables);
 bool VitiUpdateCropConfigurationItemsBuilt();
 
-// Paddock activities diary: the queue of paddock-season cost and diary recalculations (client, record
-// kind, record kinds to revisit, area, crop code, season, paddock, date) and its processing with switch
-// and validation options. Not built: nothing is queued or recalculated; while not built (false) the
-// client data step that moves fodder harvests, which needs the recalculation, is left out of the run.
-class TCostsAndDiaryValidateObjList {
-public:
-    void Add(int clientID, int recordKind, const QSet<int>& recordKinds, double area, const QString& cropCode,
-             const QString& season, int pdkID, TDateTime date);
-    void ProcessList(int switchOptions, int validateOptions);
-};
-bool CostsAndDiaryValidateBuilt();
 
 // Rainfall, weather and water: the daily weather rows of a client (0 or less: the current one) from
 // its monthly day-total rows. Not built: nothing; while not built (false) the client data step that

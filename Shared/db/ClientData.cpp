@@ -635,7 +635,7 @@ TDataStepList ClientSteps(TValidateOptions options)
     add(data && notDone(QStringLiteral("AddNewCropStatsIsActiveField")), "AddNewCropStatsIsActiveField",
         Statements({QStringLiteral("UPDATE CropStats SET IsActive = True"), QStringLiteral("UPDATE CropStats_Budget SET IsActive = True")}));
     add(data && ProgramFlags.HorticultureFlag, "FixFilter_AreasRecs1", Statements({QStringLiteral("DELETE FROM Filter_Areas")}));
-    add(data && CostsAndDiaryValidateBuilt(), "RemoveFodderCrops1", RemoveFodderCrops1);
+    add(data, "RemoveFodderCrops1", RemoveFodderCrops1);
     add(data, "UpdateChemRecsTgtRemoveOrphanRecords1", [] {
         ExecuteSQLQuiet(QStringLiteral("DELETE FROM ChemRecsTgt WHERE NOT EXISTS (SELECT ClientID, ChemRecsKey FROM ChemRecs   WHERE ChemRecs.ClientID = "
                                        "ChemRecsTgt.ClientID AND ChemRecs.ChemRecsKey = ChemRecsTgt.ChemRecsKey)"));

@@ -6,6 +6,8 @@
 
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PadGlobalsCopy.h"
+#include "Shared/Common/RecsCvt.h"
 #include "Cropping/Shared/Seasons.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -147,9 +149,7 @@ void RemoveFodderCrops1()
     for (const char* field : {"ClientID", "PdkID", "Year", "CropCode", "PABRID", "TheDate", "Area"})
         if (!q->FindField(field))
             return;
-    QSet<int> kinds;
-    for (int k = 3; k <= 22; ++k)
-        kinds << k;
+    const TRecsIDSet kinds = TRecsIDSet::Range(3, 22);
     TCostsAndDiaryValidateObjList queue;
     for (q->First(); !q->Eof(); q->Next()) {
         const int planKey = q->FieldByName("PABRID")->AsInteger();
@@ -183,7 +183,7 @@ void RemoveFodderCrops1()
                        tParams);
         } catch (const std::exception&) {
         }
-        queue.Add(client, 8, kinds, q->FieldByName("Area")->AsFloat(), QStringLiteral("#"), year, pdk, q->FieldByName("TheDate")->AsDateTime());
+        queue.Add(client, GetActivityIDForRecsID(8), kinds, q->FieldByName("Area")->AsFloat(), QStringLiteral("#"), year, pdk, q->FieldByName("TheDate")->AsDateTime());
         q->Edit();
         q->FieldByName("CropCode")->SetAsString(QStringLiteral("#"));
         q->Post();

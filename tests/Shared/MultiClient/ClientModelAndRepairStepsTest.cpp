@@ -44,16 +44,16 @@ TEST_F(ClientStepsTest, StepsWaitingForAreasNotBuiltStayOutOfTheRun)
     SetConfigBoolean(clDataset, QStringLiteral("Weather"), true);
     SetConfigBoolean(clDataset, QStringLiteral("Rainfall"), true);
     const QStringList names = ClientDataStepNames({});
-    for (const char* waiting : {"VitiMasterLists1", "VitiMapTendroIDs1", "RemoveFodderCrops1", "UpdateDailyWeatherRecords1"})
+    for (const char* waiting : {"VitiMasterLists1", "VitiMapTendroIDs1", "UpdateDailyWeatherRecords1"})
         EXPECT_FALSE(names.contains(QString::fromLatin1(waiting))) << waiting;
-    for (const char* built : {"VitiRecs1", "UpdatePerennials1", "FixCropRecsSeedDetails1", "PastureRecsToPA_Diary1"})
+    for (const char* built : {"VitiRecs1", "UpdatePerennials1", "FixCropRecsSeedDetails1", "PastureRecsToPA_Diary1", "RemoveFodderCrops1"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(built))) << built;
     EXPECT_FALSE(ClientDataStepNames(TValidateOptions{vdForceDataUpdates}).contains(QStringLiteral("UpdatePerennials1")))
         << "never forced";
     InitialiseClientData({});
     EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("UpdatePerennials1"), false));
     EXPECT_FALSE(GetConfigBoolean(clAllClients, QStringLiteral("VitiMapTendroIDs1"), false));
-    EXPECT_FALSE(GetConfigBoolean(clAllClients, QStringLiteral("RemoveFodderCrops1"), false));
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("RemoveFodderCrops1"), false)) << "its re-totals are built";
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
 
