@@ -42,10 +42,8 @@ void ShowInventoryOfConsumables(int mode);
 // Paddock activities diary: the crop record delete dialog that deletes call. Not built: it answers
 // Cancel.
 bool ConfirmCropRecordDelete(int flags, bool& keepOtherRecords, bool& deletePerennialConfig);
-// The Paddock Activities Diary view (TPadViewForm) and the paddock/season view (TPdkYearForm): the
-// view's form while one is open; the diary status legend shows only then. Not built: the form of
-// that class when one is open (a stand-in), else nullptr.
-TComponent* PaddockDiaryViewForm();
+// The paddock/season view (TPdkYearForm): the view's form while one is open; the diary status legend
+// shows only then. Not built: the form of that class when one is open (a stand-in), else nullptr.
 TComponent* PaddockSeasonViewForm();
 
 

@@ -66,6 +66,8 @@ const QSet<QString> BuiltCommands = {
     "CropListsClick",
     // The contacts' and storage locations', which the set-up library registers (tested with it).
     "mniVendorsClick", "mniStorageLocationsClick",
+    // The paddock activities diary's, which the cropping library registers (tested with it).
+    "PaddockActivitiesDiary1Click",
     // The farm and paddock list's, which the set-up library registers (tested with it).
     "FarmPdkClick",
     // The weeds', pest stages' and paddock crop phenology's, which the set-up library registers (tested with it).
