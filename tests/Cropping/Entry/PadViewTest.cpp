@@ -11,6 +11,7 @@
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbRecs.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -352,6 +353,38 @@ TEST_F(PadViewRoad, PastureMonitoringIsSwitchedInTheActivities)
         SetPastureMonitoringVisibility(visible);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT Disabled FROM Activities WHERE ActivityID = 27")).toBool(), !visible) << visible;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PadViewRoad, ManagementGroupsPerennialYieldAndBudgetPeriods)
+{
+    // Two groups hold paddock 21 (one of them twice); the other paddock's rows stay out.
+    for (const char* row : {"('North', '2005', 21, 'A', 10)", "('North', '2005', 21, 'B', 5)", "('Wet', '2005', 21, '#', 30)",
+                            "('Wet', '2005', 22, '#', 10)"})
+        Exec(QStringLiteral("INSERT INTO PdkGroups (GroupName, [Year], PdkID, CropCode, Area) VALUES %1").arg(QString::fromLatin1(row)));
+    TStringList groups;
+    const auto free = qScopeGuard([&groups] { FreeManagementGroupsAreasList(&groups); });
+    GetManagementGroupsAreasList(&groups, 21, QStringLiteral("2005"));
+    GetManagementGroupsAreasList(&groups, 21, QStringLiteral("2005"));
+    EXPECT_EQ(groups.Text().trimmed().split(QLatin1Char('\n')), (QStringList{"North!KWD!2", "Wet!KWD!1"}));
+    EXPECT_THROW(GetManagementGroupsAreasList(nullptr, 21, QString()), Exception);
+
+    EXPECT_EQ(GetPerennialTotalPlants(0, 21, 7), 0);
+    EXPECT_EQ(GetPerennialYieldPerPlant(0, 21, 7, QStringLiteral("2005"), 0), 0.0) << "a block without plants";
+
+    // A monthly budget of the 2005 season: a date inside it leaves it, one after it widens it.
+    InsertPABRRecord(1, 900, QStringLiteral("Budget"), ptBudget, EncodeDate(2004, 7, 1), EncodeDate(2005, 6, 30), 1, 0, QStringLiteral("2005"), true);
+    PABRState.PABRID = 900;
+    TDateTime start = 0, end = 0;
+    EXPECT_EQ(GetBudgetPeriodDate(true, true, start, EncodeDate(2005, 3, 12), end), EncodeDate(2005, 3, 1));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT StartOrRecheckedDate FROM PABR WHERE PABRID = 900")).toDouble(), EncodeDate(2004, 7, 1));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT EndDate FROM PABR WHERE PABRID = 900")).toDouble(), EncodeDate(2005, 6, 30));
+    GetBudgetPeriodDate(true, true, start, EncodeDate(2005, 8, 15), end);
+    EXPECT_GE(Scalar(QStringLiteral("SELECT EndDate FROM PABR WHERE PABRID = 900")).toDouble(), EncodeDate(2005, 8, 1));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT StartOrRecheckedDate FROM PABR WHERE PABRID = 900")).toDouble(), EncodeDate(2004, 7, 1));
 }
 
 } // namespace

@@ -605,8 +605,9 @@ TEST_F(Scafold, AdministratorsPassEnablesTheActivitiesOfTheOptions)
     ProgramFlags.ViticultureOnlyFlag = true;
     Open();
     EXPECT_EQ(Scalar("SELECT Activity FROM Activities WHERE ActivityID = 15").toString(), QStringLiteral("Planting"));
-    // Viticulture: its activities on, hay, straw and fodder off, the firm activities off.
-    EXPECT_EQ(disabled().toStdString(), "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=1 28=1 29=1 | 1140=1 1177=0 1179=0");
+    // Viticulture: its activities on, hay, straw and fodder off, the firm activities off (pasture monitoring
+    // switched off as the Boolean -1).
+    EXPECT_EQ(disabled().toStdString(), "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=-1 28=1 29=1 | 1140=1 1177=0 1179=0");
 }
 
 TEST(EditionImages, FirstMatchingEditionGivesThePictures)
