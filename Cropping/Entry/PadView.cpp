@@ -5,6 +5,7 @@
 
 #include "Cropping/Entry/PadWizard.h"
 #include "Cropping/Shared/ActivityFilter.h"
+#include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Cropping/Shared/PadGlobalsGrids.h"
