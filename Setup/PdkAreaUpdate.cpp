@@ -10,6 +10,7 @@
 #include "Cropping/Shared/FPYStatsCosts.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"

@@ -192,16 +192,3 @@ QString GetAgistmentFarmName()
     return (name.isEmpty() ? QStringLiteral("Agisted Livestock") : name).left(20);
 }
 
-QString GetHarvTypeForRecsID(int recsID)
-{
-    switch (recsID) {
-    case 12:
-        return QStringLiteral("H");
-    case 13:
-        return QStringLiteral("S");
-    case 11:
-        return QStringLiteral("F");
-    default:
-        return QString();
-    }
-}

@@ -88,8 +88,6 @@ bool IsNameCharAllowed(QChar c);
 QChar TypedNameKey(const QString& text, int cursor, QChar key, bool refuseNameChars);
 // The name of the agistment farm -10, "Agisted Livestock" when there is none, cut to 20 characters.
 QString GetAgistmentFarmName();
-// The harvest type of hay (kind 12, "H"), straw (13, "S") and fodder (11, "F") records; empty otherwise.
-QString GetHarvTypeForRecsID(int recsID);
 
 // --- Area change update ----------------------------------------------------------------------------
 

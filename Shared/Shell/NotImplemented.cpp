@@ -52,11 +52,6 @@ TComponent* OpenFormOfClass(const QString& className)
 
 } // namespace
 
-TComponent* PaddockDiaryViewForm()
-{
-    return OpenFormOfClass(QStringLiteral("TPadViewForm"));
-}
-
 TComponent* PaddockSeasonViewForm()
 {
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));

@@ -39,10 +39,8 @@ void ShowInventoryOfConsumables(int mode);
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
-// The Paddock Activities Diary view (TPadViewForm) and the paddock/season view (TPdkYearForm): the
-// view's form while one is open; the diary status legend shows only then. Not built: the form of
-// that class when one is open (a stand-in), else nullptr.
-TComponent* PaddockDiaryViewForm();
+// The paddock/season view (TPdkYearForm): the view's form while one is open; the diary status legend
+// shows only then. Not built: the form of that class when one is open (a stand-in), else nullptr.
 TComponent* PaddockSeasonViewForm();
 
 

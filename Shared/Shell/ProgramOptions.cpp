@@ -1,6 +1,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 
 #include "Cropping/Shared/ActivityFilter.h"
+#include "Cropping/Shared/PadGlobalsLookups.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -321,7 +322,8 @@ void SetOperationsAndActivities()
             SetActivityDisabled(activity, o.VitOnly);
         SetOperationDisabled(1177, o.VitOnly);
         SetOperationDisabled(1179, o.VitOnly);
-        SetActivityDisabled(27, o.Pasture);
+        SetPastureMonitoringVisibility(o.Pasture);
+        SetActivityEnabled(27, o.Pasture);
         SaveActivityFilter();
         if (!ProgramFlags.TarsenGrainsCompanyFlag)
             SetActivityDisabled(29, false);

@@ -559,7 +559,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"NLISFiles1Click", "ShowNLISExport"},
     {"Nutrient1Click", "ShowNutrientTestRecords"},
     {"NutrientTests1Click", "ShowNutrientTestRecords"},
-    {"PaddockActivitiesDiary1Click", "ShowPaddockActivitiesDiary"},
     {"PaddockActivitiesdiary2Click", "ShowPaddockDiaryReports"},
     {"PaddockBudgetView1Click", "ShowPaddockSeasonView"},
     {"PaddockGrazingHistoriesReports1Click", "ShowPaddockLivestockHistories"},

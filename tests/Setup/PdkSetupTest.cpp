@@ -218,16 +218,12 @@ TEST_F(PdkRules, NameKeysPairTheFarmWithTheTrimmedUpperCaseName)
     EXPECT_TRUE(IsNameCharAllowed(QChar('&')));
 }
 
-TEST_F(PdkRules, AgistmentFarmNameAndHarvestTypes)
+TEST_F(PdkRules, AgistmentFarmName)
 {
     paddocks.Cancel();
     EXPECT_EQ(GetAgistmentFarmName(), QStringLiteral("Agisted Livestock"));
     Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, -10, 'Other Stations And Agistment')"));
     EXPECT_EQ(GetAgistmentFarmName(), QStringLiteral("Other Stations And A"));
-    EXPECT_EQ(GetHarvTypeForRecsID(11), QStringLiteral("F"));
-    EXPECT_EQ(GetHarvTypeForRecsID(12), QStringLiteral("H"));
-    EXPECT_EQ(GetHarvTypeForRecsID(13), QStringLiteral("S"));
-    EXPECT_EQ(GetHarvTypeForRecsID(9), QString());
 }
 
 namespace {

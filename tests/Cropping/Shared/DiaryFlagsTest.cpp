@@ -4,6 +4,7 @@
 #include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Platform/Vcl/ComCtrls.h"
@@ -195,7 +196,11 @@ TEST_F(DiaryFlags, StatusLegendWhileADiaryViewIsOpen)
         QString ClassName() const override { return QStringLiteral("TPadViewForm"); }
     };
     auto* view = new TPadViewStandIn;
-    const auto closeView = qScopeGuard([view] { delete view; });
+    SetPaddockDiaryViewFormFinder([view] { return view; });
+    const auto closeView = qScopeGuard([view] {
+        SetPaddockDiaryViewFormFinder(nullptr);
+        delete view;
+    });
     SetupDiaryStatusLegend(1 | 2 | 8);
     ASSERT_EQ(main->StatusBar1->Panels().Count(), 6);
     QStringList texts;

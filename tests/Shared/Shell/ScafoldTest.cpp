@@ -66,6 +66,8 @@ const QSet<QString> BuiltCommands = {
     "CropListsClick",
     // The contacts' and storage locations', which the set-up library registers (tested with it).
     "mniVendorsClick", "mniStorageLocationsClick",
+    // The paddock activities diary's, which the cropping library registers (tested with it).
+    "PaddockActivitiesDiary1Click",
     // The farm and paddock list's, which the set-up library registers (tested with it).
     "FarmPdkClick",
     // The weeds', pest stages' and paddock crop phenology's, which the set-up library registers (tested with it).
@@ -603,8 +605,9 @@ TEST_F(Scafold, AdministratorsPassEnablesTheActivitiesOfTheOptions)
     ProgramFlags.ViticultureOnlyFlag = true;
     Open();
     EXPECT_EQ(Scalar("SELECT Activity FROM Activities WHERE ActivityID = 15").toString(), QStringLiteral("Planting"));
-    // Viticulture: its activities on, hay, straw and fodder off, the firm activities off.
-    EXPECT_EQ(disabled().toStdString(), "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=1 28=1 29=1 | 1140=1 1177=0 1179=0");
+    // Viticulture: its activities on, hay, straw and fodder off, the firm activities off (pasture monitoring
+    // switched off as the Boolean -1).
+    EXPECT_EQ(disabled().toStdString(), "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=-1 28=1 29=1 | 1140=1 1177=0 1179=0");
 }
 
 TEST(EditionImages, FirstMatchingEditionGivesThePictures)

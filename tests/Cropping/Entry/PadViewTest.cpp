@@ -1,0 +1,390 @@
+// The Paddock Activities Diary: the texts of the display builder, the grid layouts and bands, and the
+// road from the main window's F7 to a day of fertiliser actuals and plans posted by the wizard.
+
+#include "Cropping/Entry/PadView.h"
+#include "Cropping/Shared/PadGlobalsDisplay.h"
+#include "Cropping/Shared/PadGlobalsGrids.h"
+#include "Cropping/Shared/PadGlobalsLookups.h"
+#include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/db/dbRecs.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Cropping/Entry/PadWizardFixture.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+const QString NotImplementedText = QStringLiteral("Function has not been implemented yet.");
+
+TEST(DiaryTexts, RatesAreWholeNumbersUnlessTheyHaveAFraction)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    for (const Case c : {Case{120.0000001, 2, "120"}, Case{120.5, 2, "120.5"}, Case{120.456, 2, "120.46"}, Case{120.456, 3, "120.456"},
+                         Case{0.25, 2, "0.25"}})
+        EXPECT_EQ(DiaryNumberText(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value << " to " << c.decimals;
+}
+
+TEST(DiaryTexts, RecordKindsMapToMonitoringAndHarvestTypes)
+{
+    struct Case {
+        int kind;
+        int cmonType;
+        const char* harvType;
+        int image;
+    };
+    for (const Case c : {Case{15, 0, "", 2}, Case{17, 1, "", 15}, Case{16, 2, "", 14}, Case{19, 3, "", 16}, Case{22, 4, "", 20},
+                         Case{11, -1, "F", 6}, Case{12, -1, "H", 9}, Case{13, -1, "S", 10}, Case{5, -1, "", 5}, Case{9, -1, "", 4},
+                         Case{8, -1, "", -1}}) {
+        EXPECT_EQ(GetCMonTypeForRecsID(c.kind), c.cmonType) << c.kind;
+        EXPECT_EQ(GetHarvTypeForRecsID(c.kind), QString::fromLatin1(c.harvType)) << c.kind;
+        EXPECT_EQ(DiaryImageForRecsID(c.kind), c.image) << c.kind;
+    }
+}
+
+// A grid with a row object per job and record, as the builder leaves it.
+void AddRow(TkxCellGrid& grid, int job, int record, TDateTime date = EncodeDate(2005, 3, 12))
+{
+    int row = grid.RowCount() - 1;
+    if (grid.Objects(3, row)) {
+        grid.SetRowCount(grid.RowCount() + 1);
+        row = grid.RowCount() - 1;
+    }
+    auto* info = new TDiaryGridRowInfo;
+    info->JobNo = job;
+    info->AutoRecID = record;
+    info->TheDate = date;
+    grid.SetObjects(3, row, info);
+    grid.SetCells(1, row, QStringLiteral("%1/%2").arg(job).arg(record));
+}
+
+QStringList Column1(const TkxCellGrid& grid)
+{
+    QStringList cells;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        cells << grid.Cells(1, r);
+    return cells;
+}
+
+TEST(DiaryGrids, ColumnWidthsFollowTheGridsWidth)
+{
+    TkxCellGrid grid(nullptr, QStringLiteral("RecList"));
+    grid.resize(802, 300);
+    struct Case {
+        bool costs, plan;
+        QList<int> widths;
+    };
+    for (const Case& c : {Case{false, false, {16, 216, 216, 168, 64, 104}}, Case{true, false, {16, 176, 176, 128, 64, 80, 64, 80}},
+                          Case{false, true, {16, 200, 200, 176, 64, 88, 40}}}) {
+        SetDiaryGridColumns(&grid, c.costs, c.plan);
+        QList<int> widths;
+        for (int i = 0; i < grid.ColCount(); ++i)
+            widths << grid.ColWidths(i);
+        EXPECT_EQ(widths, c.widths) << "costs " << c.costs << ", plan column " << c.plan;
+    }
+    TkxCellGrid recommendations(nullptr, QStringLiteral("recommendationsgrid"));
+    recommendations.resize(802, 300);
+    SetDiaryGridColumns(&recommendations, true, true);
+    EXPECT_EQ(recommendations.ColCount(), 10) << "the diary's recommendations grid, named in any case";
+}
+
+TEST(DiaryGrids, JobsBandInOrderOfFirstAppearance)
+{
+    TStringList bands;
+    QList<bool> shaded;
+    for (int job : {7, 9, 7, 12})
+        shaded << JobBandShaded(job, bands);
+    EXPECT_EQ(shaded, (QList<bool>{false, true, false, false}));
+    EXPECT_EQ(SetJobBandColour(nullptr, 9, bands), DiaryShadedColour());
+    EXPECT_EQ(SetJobBandColour(nullptr, 12, bands), clWindow);
+}
+
+TEST(DiaryGrids, RowsSortByDateJobAndRecordAndAnEmptyGridStays)
+{
+    TkxCellGrid grid(nullptr, QStringLiteral("RecList"));
+    ClearDiaryGrid(&grid, false, false);
+    SortDiaryGridRows(&grid, true);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("Paddock : Farm"));
+
+    AddRow(grid, 8, 3);
+    AddRow(grid, 8, 1);
+    AddRow(grid, 5, 2, EncodeDate(2005, 3, 13));
+    AddRow(grid, 8, 2);
+    SortDiaryGridRows(&grid, true);
+    EXPECT_EQ(Column1(grid), (QStringList{"8/1", "8/2", "8/3", "5/2"}));
+    SortDiaryGridRows(&grid, false);
+    EXPECT_EQ(Column1(grid), (QStringList{"5/2", "8/3", "8/2", "8/1"}));
+    NumberDiaryGridJobBands(&grid);
+    ClearDiaryGrid(&grid, false, false);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Objects(3, 1), nullptr);
+}
+
+TEST(DiaryGrids, PlanRowsAreRedUnlessChosenInTheFocusedGrid)
+{
+    TkxCellGrid grid(nullptr, QStringLiteral("RecList"));
+    ClearDiaryGrid(&grid, false, false);
+    AddRow(grid, 8, 1);
+    AddRow(grid, 9, 1);
+    dynamic_cast<TDiaryGridRowInfo*>(grid.Objects(3, 1))->PABRID = -1;
+    dynamic_cast<TDiaryGridRowInfo*>(grid.Objects(3, 2))->PABRID = -2;
+    NumberDiaryGridJobBands(&grid);
+    EXPECT_EQ(DiaryGridCellLook(&grid, 2, 1, true, false).TextColour, clRed);
+    EXPECT_EQ(DiaryGridCellLook(&grid, 2, 1, true, true).TextColour, clHighlightText) << "chosen in the focused grid";
+    EXPECT_EQ(DiaryGridCellLook(&grid, 2, 1, false, true).TextColour, clRed) << "chosen, but the grid is not focused";
+    EXPECT_EQ(DiaryGridCellLook(&grid, 2, 2, false, false).TextColour, clGreen);
+    EXPECT_EQ(DiaryGridCellLook(&grid, 2, 2, false, false).Fill, DiaryShadedColour()) << "the second job's band";
+    EXPECT_EQ(DiaryGridCellLook(&grid, 4, 1, false, false).Alignment, taRightJustify);
+    ClearDiaryGrid(&grid, false, false);
+}
+
+// The dataset of the wizard's tests, with a day of fertiliser actuals and plans posted by the wizard.
+class PadViewRoad : public PadWizardFixture {
+protected:
+    void TearDown() override
+    {
+        if (TPadViewForm* form = PadViewForm())
+            delete form;
+        PadWizardFixture::TearDown();
+    }
+    // A fertiliser job of Urea at 100 kg/ha over both paddocks on 12 March 2005.
+    void PostFertiliserJob(const char* mode)
+    {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes).Always();
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToFertiliserRow(wizard, mode);
+            FertPage()->CostAllocation = {50, 50, 0, 0, 0};
+            WizardForm->CommitClick();
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        TDateTime date = EncodeDate(2005, 3, 1);
+        ShowPadWizard(date, QStringLiteral("2005"), -999);
+    }
+    static QStringList GridRows(const TkxCellGrid* grid)
+    {
+        QStringList rows;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(grid->Objects(3, r)))
+                rows << QStringLiteral("%1|%2|%3|%4").arg(grid->Cells(1, r), grid->Cells(3, r), grid->Cells(5, r)).arg(info->PABRID);
+        return rows;
+    }
+};
+
+TEST_F(PadViewRoad, F7DocksTheDiaryOnADayOfFertiliserActualsAndPlans)
+{
+    PostFertiliserJob("rbActual");
+    PostFertiliserJob("rbPlan");
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs")).toInt(), 4);
+
+    auto* main = new TScafoldForm;
+    const auto free = qScopeGuard([main] {
+        if (TPadViewForm* form = PadViewForm())
+            delete form;
+        delete main;
+    });
+    main->SetProgramOptions(true);
+    main->resize(1100, 700);
+    auto* f7 = dynamic_cast<TMenuItem*>(main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
+    ASSERT_NE(f7, nullptr);
+    EXPECT_EQ(f7->ShortCut(), TextToShortCut(QStringLiteral("F7")));
+    f7->SetEnabled(true);
+    f7->trigger();
+
+    TPadViewForm* view = PadViewForm();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(main->DockedPanel(), view->ParentPanel) << "the diary takes the main window's centre panel";
+    EXPECT_EQ(main->DockedViewKind, dvPaddockDiary);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(view->YearList->Text(), QStringLiteral("2005"));
+
+    // The tree: March with the day, "Fert" listed once for the actual and the plan flags.
+    QStringList nodes;
+    for (int i = 1; i <= view->DateList->ItemCount(); ++i)
+        nodes << view->DateList->Items(i)->Text();
+    EXPECT_EQ(nodes, (QStringList{"March", "12-Sat   (Fert)"}));
+    TDateTime shown = 0;
+    ASSERT_TRUE(view->GetSelectedDate(shown));
+    EXPECT_EQ(shown, EncodeDate(2005, 3, 12));
+    EXPECT_TRUE(view->pnlDiaryTitle->Text().endsWith(QStringLiteral(" - Sat. 12 Mar 2005"))) << view->pnlDiaryTitle->Text().toStdString();
+
+    // The grid: the actuals and the plans of both paddocks, in job order, each plan row red.
+    const QStringList rows = GridRows(view->RecList);
+    EXPECT_EQ(rows, (QStringList{"Creek : Home|Urea|100 kg|0", "Flat : Home|Urea|100 kg|0", "Creek : Home|Urea|100 kg|-1",
+                                 "Flat : Home|Urea|100 kg|-1"}));
+    for (int r = 1; r < view->RecList->RowCount(); ++r) {
+        auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(DiaryGridCellLook(view->RecList, 3, r, false, false).TextColour, info->PABRID == -1 ? clRed : clWindowText) << r;
+        EXPECT_EQ(info->TableName, QStringLiteral("FertRecs"));
+        EXPECT_EQ(info->Year, QStringLiteral("2005"));
+    }
+
+    // Closing gives the centre panel back.
+    view->CloseUp->Click();
+    EXPECT_EQ(main->DockedPanel(), nullptr);
+}
+
+TEST_F(PadViewRoad, DisplayOptionsAndTheCommandsNotBuilt)
+{
+    PostFertiliserJob("rbActual");
+    PostFertiliserJob("rbPlan");
+    auto* main = new TScafoldForm;
+    const auto free = qScopeGuard([main] {
+        if (TPadViewForm* form = PadViewForm())
+            delete form;
+        delete main;
+    });
+    main->SetProgramOptions(true);
+    ShowPaddockActivitiesDiary(true, EncodeDate(2005, 3, 31));
+    TPadViewForm* view = PadViewForm();
+    ASSERT_NE(view, nullptr);
+    TDateTime shown = 0;
+    ASSERT_TRUE(view->GetSelectedDate(shown));
+    EXPECT_EQ(shown, EncodeDate(2005, 3, 12)) << "the listed date on or before the one asked for";
+
+    // Plans off: the plan rows go, and the stored setting follows.
+    view->ShowPlans->trigger();
+    EXPECT_FALSE(GetConfigBoolean(clUserOrSystem, QStringLiteral("ShowPlans"), true));
+    EXPECT_EQ(GridRows(view->RecList).size(), 2);
+    EXPECT_EQ(view->pnlActualsAndPlansTitle->Text(), QStringLiteral("Actual Events"));
+    // Everything off: the notice.
+    view->ShowActuals->trigger();
+    view->ShowRecommendations->trigger();
+    EXPECT_TRUE(view->pnlNoRecordTypesSelected->isVisibleTo(view->ParentPanel));
+    EXPECT_FALSE(view->pnlActualsPlansVerifyable->isVisibleTo(view->ParentPanel));
+    view->ShowActuals->trigger();
+    view->ShowPlans->trigger();
+    view->ShowRecommendations->trigger();
+    EXPECT_EQ(GridRows(view->RecList).size(), 4);
+
+    // The record commands show the notice of a part not built yet.
+    Dialogs.Shown.clear();
+    view->EditRec->Click();
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotImplementedText)) << Dialogs.Shown.first().toStdString();
+}
+
+TEST_F(PadViewRoad, AreaZeroAMissingQueryAndTheReportTable)
+{
+    PostFertiliserJob("rbActual");
+    Exec(QStringLiteral("UPDATE FertRecs SET Area = 0 WHERE PdkID = 22"));
+    RefreshFarmFilter();
+    TkxCellGrid grid(nullptr, QStringLiteral("RecList"));
+    ClearDiaryGrid(&grid, true, false);
+    const QString condition = QStringLiteral("%s.TheDate = ") + DateToSQLStr(false, EncodeDate(2005, 3, 12));
+    struct Case {
+        const char* table;
+        const char* message;
+        int rows;
+    };
+    for (const Case c : {Case{"NoSuchRecs", "Internal Error: No dataset found for NoSuchRecs", 1}, Case{"FertRecs", "", 2}}) {
+        Dialogs.Shown.clear();
+        GeneratePADiaryDisplayRowsForTable(QString::fromLatin1(c.table), condition, {}, nullptr, &grid, msActual, true, true, 0x0C);
+        if (*c.message) {
+            ASSERT_EQ(Dialogs.Shown.size(), 1) << c.table;
+            EXPECT_TRUE(Dialogs.Shown.first().contains(QString::fromLatin1(c.message))) << Dialogs.Shown.first().toStdString();
+        } else {
+            EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+        }
+        EXPECT_EQ(grid.RowCount() - 1, c.rows) << c.table;
+    }
+    SortDiaryGridRows(&grid, true);
+    // Creek: 150 over 30 ha; Flat: area 0, two blanks.
+    EXPECT_EQ(grid.Cells(6, 1), Format(QStringLiteral("%m"), {5.0}));
+    EXPECT_EQ(grid.Cells(6, 2), QStringLiteral("  "));
+    EXPECT_EQ(grid.Cells(7, 2), Format(QStringLiteral("%m"), {50.0}));
+    ClearDiaryGrid(&grid, true, false);
+
+    // The report table: the activity caption, the numbers as text (rates per hectare, the area unit of
+    // the shipped units list), no cost per area for area 0.
+    SetCurrentCountry(new TCountry(1));
+    RefreshUnitsList();
+    ASSERT_TRUE(CreateGlobalAreaUnitObject());
+    const auto dropUnits = qScopeGuard([] {
+        SetCurrentCountry(nullptr);
+        DestroyGlobalAreaUnitObject();
+        FreeUnitsList();
+    });
+    FillPADiaryReportTable(condition, {}, true, false, msActual, true);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, Activity, Item, Area, Rate, CostHa, Season FROM PaDiaryReport ORDER BY Pdk"), QStringLiteral("TavWorkLocal"))
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              "Creek|Fertiliser Applications|Urea|30|100 kg/ha|5.0000|2005\nFlat|Fertiliser Applications|Urea|0|100 kg/ha|NULL|2005");
+}
+
+TEST_F(PadViewRoad, ResettingColumnWidthsLeavesOtherUsersAndTheSystemWidths)
+{
+    const QString original = ConfigUserName();
+    const auto restore = qScopeGuard([original] { SetConfigUserName(original, true); });
+    const QString me = QStringLiteral("tester");
+    SetConfigUserName(me, true);
+    SetConfigInteger(clSystem, QStringLiteral("PdkCol1"), 111);
+    SetConfigUserName(QStringLiteral("someoneelse"), false);
+    SetConfigInteger(clUser, QStringLiteral("PdkCol1"), 222);
+    SetConfigUserName(me, true);
+    SetConfigInteger(clUser, QStringLiteral("PdkCol1"), 333);
+
+    TPadViewForm view;
+    view.RecList->resize(802, 300);
+    view.ResetColumnWidths();
+    EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("PdkCol1"), -1), -1) << "this user's width goes";
+    EXPECT_EQ(GetConfigInteger(clSystem, QStringLiteral("PdkCol1"), -1), 111);
+    SetConfigUserName(QStringLiteral("someoneelse"), false);
+    EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("PdkCol1"), -1), 222);
+    SetConfigUserName(me, true);
+    EXPECT_EQ(view.RecList->ColWidths(1), 216);
+}
+
+TEST_F(PadViewRoad, PastureMonitoringIsSwitchedInTheActivities)
+{
+    for (const bool visible : {false, true}) {
+        SetPastureMonitoringVisibility(visible);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Disabled FROM Activities WHERE ActivityID = 27")).toBool(), !visible) << visible;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PadViewRoad, ManagementGroupsPerennialYieldAndBudgetPeriods)
+{
+    // Two groups hold paddock 21 (one of them twice); the other paddock's rows stay out.
+    for (const char* row : {"('North', '2005', 21, 'A', 10)", "('North', '2005', 21, 'B', 5)", "('Wet', '2005', 21, '#', 30)",
+                            "('Wet', '2005', 22, '#', 10)"})
+        Exec(QStringLiteral("INSERT INTO PdkGroups (GroupName, [Year], PdkID, CropCode, Area) VALUES %1").arg(QString::fromLatin1(row)));
+    TStringList groups;
+    const auto free = qScopeGuard([&groups] { FreeManagementGroupsAreasList(&groups); });
+    GetManagementGroupsAreasList(&groups, 21, QStringLiteral("2005"));
+    GetManagementGroupsAreasList(&groups, 21, QStringLiteral("2005"));
+    EXPECT_EQ(groups.Text().trimmed().split(QLatin1Char('\n')), (QStringList{"North!KWD!2", "Wet!KWD!1"}));
+    EXPECT_THROW(GetManagementGroupsAreasList(nullptr, 21, QString()), Exception);
+
+    EXPECT_EQ(GetPerennialTotalPlants(0, 21, 7), 0);
+    EXPECT_EQ(GetPerennialYieldPerPlant(0, 21, 7, QStringLiteral("2005"), 0), 0.0) << "a block without plants";
+
+    // A monthly budget of the 2005 season: a date inside it leaves it, one after it widens it.
+    InsertPABRRecord(1, 900, QStringLiteral("Budget"), ptBudget, EncodeDate(2004, 7, 1), EncodeDate(2005, 6, 30), 1, 0, QStringLiteral("2005"), true);
+    PABRState.PABRID = 900;
+    TDateTime start = 0, end = 0;
+    EXPECT_EQ(GetBudgetPeriodDate(true, true, start, EncodeDate(2005, 3, 12), end), EncodeDate(2005, 3, 1));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT StartOrRecheckedDate FROM PABR WHERE PABRID = 900")).toDouble(), EncodeDate(2004, 7, 1));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT EndDate FROM PABR WHERE PABRID = 900")).toDouble(), EncodeDate(2005, 6, 30));
+    GetBudgetPeriodDate(true, true, start, EncodeDate(2005, 8, 15), end);
+    EXPECT_GE(Scalar(QStringLiteral("SELECT EndDate FROM PABR WHERE PABRID = 900")).toDouble(), EncodeDate(2005, 8, 1));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT StartOrRecheckedDate FROM PABR WHERE PABRID = 900")).toDouble(), EncodeDate(2004, 7, 1));
+}
+
+} // namespace
