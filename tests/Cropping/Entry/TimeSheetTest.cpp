@@ -290,3 +290,46 @@ TEST_F(TimeSheet, OnlyWithHorticulture)
     Run();
     script.Verify();
 }
+
+namespace {
+
+// A stand-in of the docked Paddock/Season View, found by its class name as the real one is.
+class TPdkYearStandIn : public TForm {
+public:
+    TPdkYearStandIn() : TForm(nullptr, QStringLiteral("PdkYearForm")) {}
+    QString ClassName() const override { return QStringLiteral("TPdkYearForm"); }
+};
+
+} // namespace
+
+// A save re-shows the docked Paddock/Season View; Cancel, or another docked view, does not.
+TEST_F(TimeSheet, ASaveReshowsTheDockedSeasonView)
+{
+    TPdkYearStandIn view;
+    QWidget panel;
+    mainWindow->SetMainPanel(&panel);
+    int refreshed = 0;
+    mainWindow->OnRefreshDockedView = [&refreshed] { ++refreshed; };
+    struct Case { TDockedViewKind docked; bool save; int refreshes; };
+    for (const Case c : {Case{dvSeasonView, true, 1}, Case{dvSeasonView, false, 0}, Case{dvLivestockDiary, true, 0}}) {
+        refreshed = 0;
+        mainWindow->DockedViewKind = c.docked;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("TimeSheetForm")).Do([&](TForm& f) {
+            TTimeSheetForm& sheet = Sheet(f);
+            if (!c.save) {
+                sheet.btnCancelAll->Click();
+                return;
+            }
+            PickWeek(sheet);
+            StartRow(sheet, QStringLiteral("Ann"), 1, QStringLiteral("1"), false);
+            OnPaddock(sheet, QStringLiteral("Flat"));
+            sheet.btnSave->Click();
+            sheet.btnSaveExit->Click();
+        });
+        Run();
+        script.Verify();
+        EXPECT_EQ(refreshed, c.refreshes) << c.docked << " saved " << c.save;
+    }
+    mainWindow->SetMainPanel(nullptr);
+}
