@@ -604,7 +604,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"SundReps2Click", "ShowSundryReports"},
     {"TendroIrriSched1Click", "ShowVineGrowthIrrigation"},
     {"TendroRecommendations1Click", "ShowPestDiseaseModels"},
-    {"TimeSheetQuickAdd1Click", "ShowTimeSheetQuickAdd"},
     {"TreatmentsandOperationsReports1Click", "ShowTreatmentReports"},
     {"TruTestImport1Click", "ShowCSVImport"},
     {"Viewanydatabasefile1Click", "ShowBrowseAnyDataset"},

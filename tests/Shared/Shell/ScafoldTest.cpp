@@ -62,6 +62,8 @@ const QSet<QString> BuiltCommands = {
     "WUERepsClick",
     // The general-purpose diary's, which its library registers (tested with it).
     "GPD1Click",
+    // The time sheet's, which the cropping library registers (tested with it).
+    "TimeSheetQuickAdd1Click",
     // The crop set-up's command, which its library registers (tested with it).
     "CropListsClick",
     // The contacts' and storage locations', which the set-up library registers (tested with it).
