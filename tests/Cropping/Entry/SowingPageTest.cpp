@@ -8,6 +8,8 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 const QString NotBuiltNotice = QStringLiteral("Function has not been implemented yet.");
@@ -323,6 +325,47 @@ TEST_F(SowingPage, TheEditorsMainCropIsRememberedAndCannotBeDeleted)
     EXPECT_THROW(rows->Delete(), EAbort);
     script.Verify();
     EXPECT_EQ(rows->RecordCount(), 1);
+}
+
+// Seed dressings picked per tonne of seed are posted as chemical records per area unit under the
+// sowing record's own dressing key; a dressing whose chemical is gone stops the post.
+TEST_F(SowingPage, SeedDressingsBecomeChemicalRecordsOfTheSowing)
+{
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, ChemType, CurrentlyInUse) "
+                        "VALUES (1, 611, 'Dress', 2, 10, 6, 6, 'F', True)"));
+    PadWizard::TOperation sowing;
+    sowing.OperationID = 1144;
+    WizardData.Operation = &sowing;
+    const auto noOperation = qScopeGuard([] { WizardData.Operation = nullptr; });
+    MakePage({{21, 30}, {22, 10}});
+    WizardData.JobNo = 5000;
+    ASSERT_TRUE(UseSowingSoilMoisture());
+    TDataSet* rows = page->NewRecs;
+    AddVariety(rows, 301, 100);
+    const int key = rows->FieldByName("SeedDressingsKey")->AsInteger();
+    ASSERT_GT(key, 0) << "a row gets its dressing key";
+    // 2 litres per tonne of seed: 4 t of seed over 40 ha is 0.2 l/ha.
+    ExecuteWorkSQL(QStringLiteral("INSERT INTO CropRecsSeedDressings (ClientID, JobNo, ConID, Rate, Cost, TotCst, ApplUnits, PurchUnits, ChemType, Target) "
+                                  "VALUES (1, %1, 611, 2, 10, 80, 6, 6, 'F', '(space)')").arg(key));
+    page->edtSoilMoisture->SetText(QStringLiteral("12.5"));
+    page->kxWizardPanel1Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropRecs.PdkID, ChemRecs.Rate, ChemRecs.TotCst, ChemRecs.JobNo, CropRecs.SoilMoisture FROM CropRecs INNER JOIN ChemRecs "
+                                  "ON CropRecs.SeedDressingsKey = ChemRecs.SeedDressingsKey ORDER BY CropRecs.PdkID")),
+              (QStringList{QStringLiteral("21|0.2|60|5000|12.5"), QStringLiteral("22|0.2|20|5000|12.5")}))
+        << "each area's record finds its dressing at the rate per hectare and its share of the cost";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TotUnits, RateConverted FROM CropRecsSeedDressings"), TavWorkDBName), QStringList{QStringLiteral("8|0.2")});
+
+    Exec(QStringLiteral("DELETE FROM ChemRecs"));
+    Exec(QStringLiteral("DELETE FROM CropRecs"));
+    Exec(QStringLiteral("DELETE FROM Consumables WHERE ConID = 611"));
+    // The error goes to the wizard, which rolls the job back.
+    try {
+        page->kxWizardPanel1Post();
+        ADD_FAILURE() << "the post went on without the chemical";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Consumable Information not found for ConID : 611!?"));
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ChemRecs")), 0);
 }
 
 } // namespace
