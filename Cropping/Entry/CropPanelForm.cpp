@@ -900,6 +900,7 @@ bool TCropPanelForm::TestExistingCrops()
         ClashChoice = ccCheckAreas;
         const bool conversion = PABRState.ConversionKind != 0;
         const bool toActual = PABRState.ConversionKind == 1 || PABRState.ConversionKind == 3 || PABRState.ConversionKind == 5;
+        const bool underSowing = IsUnderSowingEntry();
         for (int a = 0; a < WizardData.AreaList->Count(); ++a) {
             TAreaInfo* area = WizardData.AreaList->Items(a);
             for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
@@ -915,8 +916,9 @@ bool TCropPanelForm::TestExistingCrops()
                     if (count.toInt() > 0)
                         OldCropRecordsExist = true;
                 }
-                if (!WizardData.EditingExisting || conversion) {
-                    // Every row leaves the area on a code of its own until an answer below says otherwise.
+                if ((!WizardData.EditingExisting || conversion) && !underSowing) {
+                    // Every row leaves the area on a code of its own until an answer below says otherwise;
+                    // an under-sowing stays on the crop it is sown under, so its costs reach that crop.
                     area->OrigCropCode = area->CropCode;
                     area->CropCode = GetFreeCropCode(area->PdkID, WizardData.Year, QStringLiteral("A"));
                 }

@@ -368,4 +368,24 @@ TEST_F(SowingPage, SeedDressingsBecomeChemicalRecordsOfTheSowing)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ChemRecs")), 0);
 }
 
+// An under-sowing (the areas chosen are crop areas) keeps each area's crop code, so the seed's cost
+// reaches the crop it is sown under.
+TEST_F(SowingPage, AnUnderSowingKeepsTheCropCodeOfItsArea)
+{
+    LucerneOnCreek(30);
+    MakePage({{21, 30}});
+    WizardData.AreaList->Items(0)->CropCode = QStringLiteral("B");
+    ASSERT_TRUE(IsUnderSowingEntry());
+    TDataSet* rows = page->NewRecs;
+    AddVariety(rows, 302, 20);
+    rows->Edit();
+    rows->FieldByName("MainCrop")->SetAsBoolean(false);
+    rows->Post();
+    EXPECT_TRUE(page->TestExistingCrops()) << "no main crop, no dialog";
+    EXPECT_EQ(WizardData.AreaList->Items(0)->CropCode, QStringLiteral("B"));
+    page->kxWizardPanel1Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, CropCode, MainCrop FROM CropRecs")), QStringList{QStringLiteral("21|B|False")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, CropID FROM CropStats")), QStringList{QStringLiteral("B|952")}) << "the lucerne's row is left as it was";
+}
+
 } // namespace
