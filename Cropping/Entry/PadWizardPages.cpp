@@ -3,6 +3,7 @@
 #include "Cropping/Entry/AreaPanel.h"
 #include "Cropping/Entry/ChemPanel.h"
 #include "Cropping/Entry/CmonPanelForm.h"
+#include "Cropping/Entry/CropPanelForm.h"
 #include "Cropping/Entry/FertPanelForm.h"
 #include "Cropping/Entry/HarvOtherPanel.h"
 #include "Cropping/Entry/HarvPanel.h"
@@ -30,7 +31,7 @@ std::map<int, TPageEntry>& PageTable()
     static std::map<int, TPageEntry> table = [] {
         std::map<int, TPageEntry> t;
         // The item pages of areas not built yet.
-        for (int id : {15, 16, 27})
+        for (int id : {16, 27})
             t[id] = {pkNotBuilt, {}};
         t[0] = {pkBuilt, [](int) -> TForm* { return new TAreaPanelForm(nullptr); }};
         t[3] = {pkBuilt, [](int) -> TForm* { return new TChemPanelForm(nullptr); }};
@@ -41,6 +42,7 @@ std::map<int, TPageEntry>& PageTable()
         for (int id : {1, 8, 10})
             t[id] = {pkBuilt, [](int activity) -> TForm* { return new THarvOtherPanelForm(nullptr, activity); }};
         t[11] = {pkBuilt, [](int) -> TForm* { return new TIrriPanelForm(nullptr); }};
+        t[15] = {pkBuilt, [](int) -> TForm* { return new TCropPanelForm(nullptr); }};
         for (int id : {6, 17, 18, 20, 29})
             t[id] = {pkBuilt, [](int activity) -> TForm* { return new TCmonPanelForm(nullptr, activity); }};
         return t;

@@ -189,6 +189,12 @@ void ShowNotBuiltWizardPage(int)
     ShowNotImplemented();
 }
 
+bool AssociateCropCosts(TAreaList*, const QString&, TDateTime)
+{
+    ShowNotImplemented();
+    return false;
+}
+
 bool PickBatchNumbersAndLocations(int, int, int, int, double, int, TDateTime, QString&)
 {
     ShowNotImplemented();
