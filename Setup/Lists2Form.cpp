@@ -8,6 +8,7 @@
 #include "Setup/frmManTasks.h"
 #include "Setup/frmWorkingLists.h"
 #include "Shared/Browse/BrowseView.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -403,8 +404,8 @@ void TLists2Form::BuildMachineDetails(TListPage& p)
         TDetailRows inner{p, QString(), 0};
         auto* type = inner.Label(QStringLiteral("MachineTypeCaption"), QStringLiteral("Machine Type"), paMachineType);
         (void)type;
-        auto* name = new TLabel(paMachineType, QStringLiteral("lbMachineType"));
-        name->SetBounds(TDetailRows::InputLeft, 3, 200, 18);
+        lbMachineType = new TLabel(paMachineType, QStringLiteral("lbMachineType"));
+        lbMachineType->SetBounds(TDetailRows::InputLeft, 3, 200, 18);
     }
     rows.Top += TDetailRows::Step;
     paSprayer = rows.Group(QStringLiteral("paSprayer"), 3);
@@ -650,6 +651,14 @@ void TLists2Form::LoadOperations()
         FOperations.insert(id, QLatin1Char(' ') + GetInternalMachOpCaption(id, ops->FieldByName("Description")->AsString()));
         FInternalOperations.insert(id, ops->FieldByName("InternalMachOpID")->AsInteger());
     }
+    // The machinery types, the current client's where two clients use the same key.
+    FMachineryTypes.clear();
+    const auto types = OpenQuery(QStringLiteral("SELECT MachineryTypeID, [Name], ClientID FROM MachineryTypes"), TSQLParams{}, ooReRaise);
+    for (types->First(); !types->Eof(); types->Next()) {
+        const int id = types->FieldByName("MachineryTypeID")->AsInteger();
+        if (!FMachineryTypes.contains(id) || types->FieldByName("ClientID")->AsInteger() == CurrentClientID())
+            FMachineryTypes.insert(id, types->FieldByName("Name")->AsString());
+    }
 }
 
 // --- Lists -----------------------------------------------------------------------------------------
@@ -775,6 +784,8 @@ void TLists2Form::ItemSelected(int page)
         ApplySprayerRules();
     else if (page == lpManualTasks)
         ShowTaskCategory();
+    else if (page == lpProjects)
+        ShowProjectBusinessUnit();
 }
 
 // --- The machine and manual task details -----------------------------------------------------------
@@ -787,8 +798,11 @@ void TLists2Form::ApplySprayerRules()
             w->setEnabled(false);
         miMachineryQA->SetEnabled(false);
         lbOperation->SetCaption(QString());
+        lbMachineType->SetCaption(QString());
         return;
     }
+    TField* type = qryMachines->FieldByName("MachineryTypeID");
+    lbMachineType->SetCaption(type->IsNull() ? QString() : FMachineryTypes.value(type->AsInteger()));
     const int machOpID = qryMachines->FieldByName("MachOpID")->AsInteger();
     int internal = FInternalOperations.value(machOpID, 0);
     if (!FInternalOperations.contains(machOpID))

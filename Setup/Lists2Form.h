@@ -111,6 +111,7 @@ public:
     TButton* btCalibration = nullptr;
     TPanel* paChargeOut = nullptr;
     TPanel* paMachineType = nullptr;
+    TLabel* lbMachineType = nullptr;  // the machine's type by name
     TPanel* paContractor = nullptr;
     TPanel* paDelivery = nullptr;
     TMenuItem* miMoveToManual = nullptr;
@@ -132,6 +133,7 @@ public:
     // Projects page.
     TMultiOutline* molProjects = nullptr;
     TPanel* paCapital = nullptr;
+    TLabel* txBusinessUnit = nullptr;  // the business unit of a capital project
     TPanel* paProjectUpdated = nullptr;
     // Other cost and income items page.
     TMultiOutline* molOtherCosts = nullptr;
@@ -189,6 +191,7 @@ private:
     void LoadTablePage(int page, const QString& selectName);
     void SetPageEnabled(int page, bool enabled);
     void ShowTaskCategory();
+    void ShowProjectBusinessUnit();
     void PleaseSelect(int page, const QString& kind);
     int SelectedKey(int page) const;
     void SelectKey(int page, int key);
@@ -220,6 +223,7 @@ private:
     // The operations (MachOps) by ID with the text shown, and the built-in operation of each.
     QHash<int, QString> FOperations;
     QHash<int, int> FInternalOperations;
+    QHash<int, QString> FMachineryTypes;  // machinery type names by key
 };
 
 // Opens the lists on the page (0 to 6) with the option bits; on "&Close" the page's pending edits are

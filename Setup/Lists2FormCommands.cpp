@@ -253,6 +253,7 @@ void TLists2Form::MaintainTypesClick()
 {
     ShowMachineryTypes();
     LoadOperations();
+    ApplySprayerRules();
 }
 
 void TLists2Form::FormKeyPress(QChar& key)

@@ -137,6 +137,8 @@ void TLists2Form::BuildProjectsPage()
         Bound<TDBText>(p, paCapital, QStringLiteral("EndDate"), QStringLiteral("Project End Date"), "EndDate", inner, 160);
         auto* unit = new TLabel(paCapital, QStringLiteral("lbBusinessUnit"), QStringLiteral("Business Unit"));
         unit->SetBounds(8, inner + 3, 178, 18);
+        txBusinessUnit = new TLabel(paCapital, QStringLiteral("txBusinessUnit"));
+        txBusinessUnit->SetBounds(190, inner + 3, 320, 18);
     }
     paProjectUpdated = new TPanel(p.Controls, QStringLiteral("paProjectUpdated"));
     paProjectUpdated->SetBevelOuter(bvNone);
@@ -240,6 +242,16 @@ QString SelectedText(TMultiOutline* outline)
 
 } // namespace
 
+// The business unit a capital project belongs to, by name; blank for other projects and without the
+// capital-projects feature.
+void TLists2Form::ShowProjectBusinessUnit()
+{
+    QString name;
+    if (ProgramOptions.CapitalProjectsInUse && tblProjects->Active() && !tblProjects->IsEmpty() && tblProjects->FieldByName("IsCapex")->AsBoolean())
+        name = BusinessUnitName(ProjectBusinessUnit(tblProjects->FieldByName("ProjectID")->AsInteger()));
+    txBusinessUnit->SetCaption(name);
+}
+
 // --- Staff and contractors -------------------------------------------------------------------------
 
 void TLists2Form::AddStaffClick()
@@ -297,7 +309,8 @@ void TLists2Form::EditProjectClick()
     try {
         TProject project(value("ProjectID")->AsInteger(), value("ProjectName")->AsString(), value("Code")->AsString(), value("IsCapex")->AsBoolean(),
                          value("IsCurrent")->AsBoolean(), value("TheDate")->AsDateTime(), value("StartDate")->AsDateTime(),
-                         value("EndDate")->AsDateTime(), value("Notes")->AsString(), value("LinkedDocuments")->AsString(), 0);
+                         value("EndDate")->AsDateTime(), value("Notes")->AsString(), value("LinkedDocuments")->AsString(),
+                         ProgramOptions.CapitalProjectsInUse ? ProjectBusinessUnit(value("ProjectID")->AsInteger()) : 0);
         if (EditProject(project))
             LoadTablePage(lpProjects, project.ProjectName());
     } catch (const EAbort&) {

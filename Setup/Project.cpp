@@ -4,6 +4,7 @@
 #include "Shared/db/Formulae.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Rtl/Variant.h"
 
 #include <cmath>
 
@@ -176,4 +177,16 @@ void TProjectDA::Update(TProject& p)
                               "EndDate = :EndDate WHERE   ClientID = :ClientID AND   ProjectID = :ProjectID"),
                ProjectParams(p));
     SaveBusinessUnit(p, true);
+}
+
+int ProjectBusinessUnit(int projectID)
+{
+    return GetIntegerFromSQL(QStringLiteral("SELECT ClientID FROM ClientProjects WHERE ProjectID = :ProjectID"), {{"ProjectID", projectID}}, 0);
+}
+
+QString BusinessUnitName(int businessUnit)
+{
+    if (businessUnit <= 0)
+        return QString();
+    return VarToStr(GetValueFromSQL(QStringLiteral("SELECT ChildName FROM ClientBudget WHERE [ID] = :ID"), {{"ID", businessUnit}}, Variant(), TavCBDBName));
 }

@@ -73,3 +73,8 @@ public:
     static void Insert(TProject& project);
     static void Update(TProject& project);
 };
+
+// The business unit (its ClientBudget ID) a capital project is recorded under; 0 for none.
+int ProjectBusinessUnit(int projectID);
+// The name of a business unit; blank for one that is not listed.
+QString BusinessUnitName(int businessUnit);

@@ -25,6 +25,7 @@
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxWizard.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -324,6 +325,7 @@ TChemPanelForm::TChemPanelForm(TComponent* owner)
                 color = FActual && ProgramOptions.ChemicalsTargetsRequiredForActuals ? clYellow : clWindow;
         }
     };
+    BuildCentralMixControls();
     BuildSprayControls();
     DoCreate();
 }
@@ -373,6 +375,7 @@ void TChemPanelForm::kxWizardPanel1Create()
     const bool hort = ProgramOptions.Horticulture;
     btGreenbook->SetVisible(ProgramOptions.UseGreenbook);
     btGreenbook->SetEnabled(false);
+    paCentralMixes->SetVisible(GetConfigBoolean(clSystem, QStringLiteral("CentralChemMixes"), false));
     AddCheckedField(QStringLiteral("Cost"), ckAboveZero);
     AddCheckedField(QStringLiteral("TotUnits"), ckAboveZero);
     AddCheckedField(hort ? QStringLiteral("PcWater") : QStringLiteral("Rate"), ckAboveZero);
@@ -423,6 +426,8 @@ void TChemPanelForm::kxWizardPanel1New()
         }
     }
     FWeatherChanged = false;
+    // A new job starts without a mix.
+    SelectCentralMix(0);
 }
 
 void TChemPanelForm::kxWizardPanel1Entry()
@@ -430,6 +435,9 @@ void TChemPanelForm::kxWizardPanel1Entry()
     TMultiPanelForm::kxWizardPanel1Entry();
     FExcludedTypes = UseSowingSoilMoisture() ? QStringLiteral("S") : QString();
     FillKeyCombo();
+    FillCentralMixes();
+    if (WizardData.EditingExisting && WizardData.ChemMixID > 0 && SelectedCentralMix() == 0)
+        SelectCentralMix(WizardData.ChemMixID);
     FActual = PABRState.PABRMode == amActual || PABRState.PABRMode == amVerifiable
               || (PABRState.ConversionKind == 1 || PABRState.ConversionKind == 3 || PABRState.ConversionKind == 5 || PABRState.ConversionKind == 7);
     const bool areaChanged = !WizardData.EditingExisting && (WizardData.AreaChangedPages & AreaChangeBit);
@@ -512,6 +520,9 @@ void TChemPanelForm::kxWizardPanel1Exit()
             NewRecs->GotoBookmark(mark);
     }
     HandSprayValuesToWizard();
+    // The chosen mix goes with the spray values (the first page starts them afresh).
+    if (paCentralMixes->Visible() && SelectedCentralMix() > 0)
+        WizardData.ChemMixID = SelectedCentralMix();
     if (!CropDiaryEdition() && forwards) {
         if (ProgramOptions.ChemicalsTargetsRequiredForActuals && FActual && !TargetsComplete()) {
             ShowInfoMessage(GetCaptionForActivityID(3), QStringLiteral("Please Note"),

@@ -3,9 +3,12 @@
 #include "Cropping/Entry/MultiPanelForm.h"
 #include "src/Platform/Rtl/DateTime.h"
 
+#include <vector>
+
 class TAreaInfo;
 class TBitBtn;
 class TComboBox;
+class TRadioGroup;
 class TDBEdit;
 class TkxQuery;
 class TLabel;
@@ -77,6 +80,12 @@ public:
     TwwDBComboBox *cbNozzle = nullptr, *cbGrowthStage = nullptr;
     TComboBox* cbMethod = nullptr;
     TButton* btnLastSprayerCalibrationDetails = nullptr;
+    // The central mixes panel (option CentralChemMixes): the client's mixes for the pick list.
+    TPanel* paCentralMixes = nullptr;
+    TLabel* lblCMMixes = nullptr;
+    TComboBox* cbCMMixes = nullptr;
+    TButton* btnClear = nullptr;
+    TRadioGroup* rgSelectionMethod = nullptr;
     // Weather.
     TkxTable* tbWeather = nullptr;
     TDataSource* dsWeather = nullptr;
@@ -112,6 +121,14 @@ public:
     // Whether every row whose chemical takes targets has one.
     bool TargetsComplete();
 
+    // Central mixes.
+    void FillCentralMixes();
+    void cbCMMixesChange();
+    void rgSelectionMethodClick();
+    void btnClearClick();
+    // The key of the central mix chosen in the list; 0 when none.
+    int SelectedCentralMix() const;
+
     // Spray, sprayer and weather.
     void ChemRecsSprayWorkWaterRateChange();
     void ChemRecsSprayWorkTotalWaterChange();
@@ -135,6 +152,8 @@ public:
 
 private:
     void BuildSprayControls();
+    void BuildCentralMixControls();
+    void SelectCentralMix(int MixID);
     bool ConcentrationShown() const;
     bool DeductionShown() const;
     bool Deriving() const;
@@ -158,4 +177,6 @@ private:
     double FTotalSprayHours = 0;
     QString FExcludedTypes;
     bool FActual = true;
+    std::vector<int> FCentralMixIDs;  // the MixID of each entry of cbCMMixes
+    int FCentralMixIndex = -1;        // the entry shown before the user's choice
 };

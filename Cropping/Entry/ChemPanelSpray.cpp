@@ -457,14 +457,23 @@ void TChemPanelForm::cbMethodChange()
     double hours = RoundToDecimals(2, TotalSprayHoursOfWeatherRows());
     if (hours <= 0)
         hours = GetValueFromSQL(QStringLiteral("SELECT DefaultHaHr FROM WorkList WHERE MethodID = :MethodID"), {{"MethodID", key}}, 0).toDouble();
-    auto refreshMachineryPage = [] {
+    // The machinery page shows the added row costed: its method handler takes the machine's rates and
+    // cost letters, its hours handler prices the hours.
+    auto refreshMachineryPage = [hours](int method) {
         TForm* page = nullptr;
         TDataSet* rows = nullptr;
-        if (FindActivityPageNewRecs(12, page, rows) && rows && rows->Active())
-            rows->Refresh();
+        if (!FindActivityPageNewRecs(12, page, rows) || !rows || !rows->Active())
+            return;
+        rows->Refresh();
+        if (!rows->Locate(QStringLiteral("MethodID"), method, {}))
+            return;
+        rows->Edit();
+        rows->FieldByName("MethodID")->SetAsInteger(method);
+        rows->FieldByName("Hours")->SetAsFloat(hours);
+        rows->Post();
     };
     if (InsertDefaultMachineryWorkTablesRecordForMethodID(key, hours))
-        refreshMachineryPage();
+        refreshMachineryPage(key);
     SetWaterControls();
     PostIfEditing(ChemRecsSprayWork);
     ChemRecsSprayWork->Refresh();
@@ -483,7 +492,7 @@ void TChemPanelForm::cbMethodChange()
     TDataSet* cal = qrySprayerCalibration;
     const int vehicle = int(SprayNum(cal, "VehicleID"));
     if (vehicle > 0 && InsertDefaultMachineryWorkTablesRecordForMethodID(vehicle, hours))
-        refreshMachineryPage();
+        refreshMachineryPage(vehicle);
     const bool hort = ProgramOptions.Horticulture;
     if (hort) {
         WizardData.SprayerTypeID = int(SprayNum(cal, "SprayerTypeID"));

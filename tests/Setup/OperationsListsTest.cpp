@@ -12,6 +12,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/DateTime.h"
@@ -214,6 +215,74 @@ TEST_F(OperationsLists, ProjectDeleteAsksFirst)
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ClientProjects WHERE ProjectID = 501")).toInt(), left);
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT ProjectName FROM Projects")), QStringList{"Fencing"});
+}
+
+// With machinery maintenance a machine shows its type by name (the current client's where another
+// client uses the same key), and a renamed type shows once the types list closes.
+TEST_F(OperationsLists, AMachineShowsItsTypeByName)
+{
+    ProgramOptions.MachMaintenaceAndScheduling = true;
+    for (const auto& [client, id, name] : {std::tuple{1, 41, "Boom Sprayers"}, std::tuple{2, 41, "Their Sprayers"}, std::tuple{1, 42, "Tractors"}})
+        Exec(QStringLiteral("INSERT INTO MachineryTypes (ClientID, MachineryTypeID, [Name]) VALUES (%1, %2, '%3')").arg(client).arg(id).arg(QLatin1String(name)));
+    AddMachine(301, "Boom", 8, 2);
+    AddMachine(304, "Tractor", 1, 0);
+    AddMachine(305, "Harrow", 1, 0);
+    Exec(QStringLiteral("UPDATE WorkList SET MachineryTypeID = 41 WHERE MethodId = 301"));
+    Exec(QStringLiteral("UPDATE WorkList SET MachineryTypeID = 42 WHERE MethodId = 304"));
+    TTestScript script;
+    script.ExpectForm("Lists2Form").Do([this](TForm& f) {
+        TLists2Form& form = Lists(f);
+        EXPECT_TRUE(form.paMachineType->isVisibleTo(&f));
+        struct Case {
+            const char *machine, *type;
+        };
+        for (const Case c : {Case{"Boom", "Boom Sprayers"}, Case{"Tractor", "Tractors"}, Case{"Harrow", ""}}) {
+            Choose(form.WorkOutline, QLatin1String(c.machine));
+            EXPECT_EQ(form.lbMachineType->Caption(), QLatin1String(c.type)) << c.machine;
+        }
+        Exec(QStringLiteral("UPDATE MachineryTypes SET [Name] = 'Harrows' WHERE MachineryTypeID = 42 AND ClientID = 1"));
+        Exec(QStringLiteral("UPDATE WorkList SET MachineryTypeID = 42 WHERE MethodId = 305"));
+        Choose(form.WorkOutline, QStringLiteral("Tractor"));
+        TTestScript types;
+        types.ExpectForm("frmMachTypes").Click("btnClose");
+        ClickMenu(f, "miMachineryTypes");
+        types.Verify();
+        EXPECT_EQ(form.lbMachineType->Caption(), QStringLiteral("Harrows")) << "the types list closed: the names are read again";
+    }).Click("btClose");
+    Run("WorkingMethods1Click");
+}
+
+// A capital project shows the business unit it is recorded under, and its edit starts from it, so that
+// saving the project keeps it.
+TEST_F(OperationsLists, ACapitalProjectShowsAndKeepsItsBusinessUnit)
+{
+    ProgramFlags.ProjectsFeatureFlag = true;
+    ProgramOptions.CapitalProjectsInUse = true;
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, IsActive) VALUES (3, 'North Block', 'CLIENT', -1)"), TavCBDBName);
+    Exec(QStringLiteral("INSERT INTO Projects (ClientID, ProjectID, ProjectName, Code, IsCapex, IsCurrent, StartDate) VALUES (1, 501, 'New Dam', 'P501', True, True, %1)")
+             .arg(double(EncodeDate(2024, 7, 1)), 0, 'f', 0));
+    Exec(QStringLiteral("INSERT INTO Projects (ClientID, ProjectID, ProjectName, IsCapex, IsCurrent) VALUES (1, 502, 'Fencing', False, True)"));
+    Exec(QStringLiteral("INSERT INTO ClientProjects (ClientID, ProjectID) VALUES (3, 501)"));
+    TTestScript script;
+    script.ExpectForm("Lists2Form").WithCaption("Projects List").Do([](TForm& f) {
+        TLists2Form& form = Lists(f);
+        ASSERT_TRUE(form.paCapital->isVisibleTo(&f));
+        Choose(form.molProjects, QStringLiteral("Fencing"));
+        EXPECT_EQ(form.txBusinessUnit->Caption(), QString()) << "not a capital project";
+        Choose(form.molProjects, QStringLiteral("New Dam"));
+        EXPECT_EQ(form.txBusinessUnit->Caption(), QStringLiteral("North Block"));
+        TTestScript edit;
+        edit.ExpectForm("frmProjects").Do([](TForm& dialog) {
+            EXPECT_EQ(FindControl<TComboBox>(&dialog, "cbBusinessUnit")->Text(), QStringLiteral("North Block"));
+            EXPECT_TRUE(FindControl<TButton>(&dialog, "btOK")->isEnabled());
+        }).Click("btOK");
+        ClickMenu(f, "miEditProject");
+        edit.Verify();
+        EXPECT_EQ(form.txBusinessUnit->Caption(), QStringLiteral("North Block"));
+    }).Click("btClose");
+    Run("Projects1Click");
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, ProjectID FROM ClientProjects")), QStringList{QStringLiteral("3|501")});
 }
 
 // A name that differs from an item's only in letter case is refused on adding; renaming an item to

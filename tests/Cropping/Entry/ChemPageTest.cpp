@@ -4,11 +4,13 @@
 // launcher through the area page to the records, spray and weather rows it posts.
 
 #include "Cropping/Entry/ChemPanel.h"
+#include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/PickChemicals.h"
 #include "Cropping/Entry/PickDateTimeForm.h"
 #include "Cropping/Entry/PickTargetsForm.h"
 #include "Cropping/Shared/PABR.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -49,6 +51,27 @@ protected:
         ProgramOptions = SavedOptions;
         PABRState = TPABRState();
         PadWizardFixture::TearDown();
+    }
+    // The client's mixes for the central pick list: two in use (a knockdown of the herbicide and the
+    // wetting agent, a spot spray of the insecticide), one no longer in use and one of another client.
+    // Nothing in the program writes the list itself; its items are the saved mixes of the same name.
+    void AddCentralMixes()
+    {
+        for (const auto& [client, id, name, inUse] : {std::tuple{1, 951, "Fallow Knockdown", true}, std::tuple{1, 952, "Retired Mix", false},
+                                                      std::tuple{2, 953, "Neighbours Mix", true}, std::tuple{1, 954, "Spot Spray", true}})
+            Exec(QStringLiteral("INSERT INTO ChemicalMixes (ClientID, MixID, MixName, CurrentlyInUse) VALUES (%1, %2, '%3', %4)")
+                     .arg(client)
+                     .arg(id)
+                     .arg(QString::fromLatin1(name), inUse ? QStringLiteral("True") : QStringLiteral("False")));
+        for (const auto& [name, conID, rate] :
+             {std::tuple{"Fallow Knockdown", 601, 2.0}, std::tuple{"Fallow Knockdown", 602, 0.5}, std::tuple{"Spot Spray", 603, 1.0}})
+            Exec(QStringLiteral("INSERT INTO ChemMixes (ClientID, MixName, ConID, Rate, ConcentrationFactor) VALUES (1, '%1', %2, %3, 1)").arg(QString::fromLatin1(name)).arg(conID).arg(rate));
+    }
+    // The option that shows the central mixes panel, off again at the end of the test.
+    auto CentralMixesOn()
+    {
+        SetConfigBoolean(clSystem, QStringLiteral("CentralChemMixes"), true);
+        return qScopeGuard([] { SetConfigBoolean(clSystem, QStringLiteral("CentralChemMixes"), false); });
     }
     TProgramOptions SavedOptions;
 };
@@ -344,6 +367,68 @@ TEST_F(ChemPage, TheTargetPickerSummarisesAndCancelPutsTheRowsBack)
     EXPECT_EQ(TargetsSummary(3, QString()), QStringLiteral("(3 Selected)"));
 }
 
+// --- the central mixes panel ------------------------------------------------------------------------------
+
+TEST_F(ChemPage, ACentralMixLoadsItsRatesThroughTheBandAndClearLetsItGo)
+{
+    AddCentralMixes();
+    Open();
+    EXPECT_FALSE(page->paCentralMixes->isVisibleTo(page.get())) << "the panel needs its option";
+    page.reset();
+
+    const auto off = CentralMixesOn();
+    ProgramOptions.ChemicalsBAndC = true;
+    Open();
+    ASSERT_TRUE(page->paCentralMixes->isVisibleTo(page.get()));
+    QStringList offered;
+    for (int i = 0; i < page->cbCMMixes->Items().Count(); ++i)
+        offered << page->cbCMMixes->Items().Strings(i);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Fallow Knockdown"), QStringLiteral("Spot Spray")}))
+        << "the client's mixes in use, by key";
+    const QString rowsSql = QStringLiteral("SELECT ConID, Rate, TotUnits, TotCst FROM ChemRecsWork ORDER BY ConID");
+    const QString work = QStringLiteral("TavWorkLocal");
+
+    SetSpray("BandPc", 50);
+    page->cbCMMixes->UserSelect(0);
+    EXPECT_EQ(Rows(rowsSql, work), (QStringList{QStringLiteral("601|2|10|100"), QStringLiteral("602|0.5|2.5|12.5")}))
+        << "2 L/ha over 10 ha at band 50 is 10 L";
+    EXPECT_EQ(WizardData.ChemMixID, 951);
+
+    struct Case {
+        const char* what;
+        TModalResult answer;
+        int index, mix;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"Cancel keeps the rows and the mix", mrCancel, 0, 951, {"601|2|10|100", "602|0.5|2.5|12.5"}},
+        {"No replaces the rows", mrNo, 1, 954, {"603|1|5|100"}},
+    };
+    for (const Case& c : cases) {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("Do you wish to Add To your existing selection(s)?")).Answer(c.answer);
+        page->cbCMMixes->UserSelect(1);
+        script.Verify();
+        EXPECT_EQ(page->cbCMMixes->ItemIndex(), c.index) << c.what;
+        EXPECT_EQ(WizardData.ChemMixID, c.mix) << c.what;
+        EXPECT_EQ(Rows(rowsSql, work), c.rows) << c.what;
+    }
+
+    page->btnClear->Click();
+    EXPECT_EQ(page->cbCMMixes->ItemIndex(), -1);
+    EXPECT_EQ(WizardData.ChemMixID, 0) << "Clear lets go of the mix";
+    EXPECT_EQ(Rows(rowsSql, work).size(), 1) << "and keeps its rows";
+    page->btnClear->Click();
+    EXPECT_TRUE(Rows(rowsSql, work).isEmpty()) << "with no mix chosen Clear empties the rows";
+
+    page->rgSelectionMethod->SetItemIndex(1);
+    EXPECT_FALSE(page->cbCMMixes->isEnabled()) << "the standard method chooses in the grid";
+    page->rgSelectionMethod->SetItemIndex(0);
+    page->cbCMMixes->UserSelect(1);
+    page->kxWizardPanel1New();
+    EXPECT_EQ(page->cbCMMixes->ItemIndex(), -1) << "a new entry starts without a mix";
+}
+
 // --- the applied-chemicals picker ---------------------------------------------------------------------------
 
 class AppliedChemicals : public ChemFixture {};
@@ -557,22 +642,9 @@ protected:
     // with two targets costing 100 in all, a wetting agent and one weather row.
     void ToChemicalRows(TForm& wizard, bool linked)
     {
-        ChooseOperation(wizard, QStringLiteral("Chemical Applications"));
-        OnlyThePrimaryPage(wizard, QStringLiteral("Chemical Applications"));
-        FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
-        FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual"))->click();
-        Next(wizard);
-        auto* area = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
-        ASSERT_NE(area, nullptr);
-        for (int pdk : AreaPaddocks)
-            MarkNode(area->moUnCroppedAreas, [pdk](const TAreaInfo& a) { return a.PdkID == pdk; });
-        ASSERT_TRUE(area->cbOneJobNo->isVisibleTo(area)) << "a spray over two areas offers one job per area";
-        if (!linked)
-            area->cbOneJobNo->click();
-        Next(wizard);
+        ToChemicalPage(wizard, linked);
         TChemPanelForm* page = Page();
-        ASSERT_NE(page, nullptr) << "the chemical page follows the area page";
-        EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 30);
+        ASSERT_NE(page, nullptr);
         TDataSet* rows = page->NewRecs;
         rows->Append();
         rows->FieldByName("ConID")->SetAsInteger(601);
@@ -595,6 +667,34 @@ protected:
         rows->Post();
         page->tbWeather->Append();
         page->tbWeather->Post();
+    }
+
+    // From the first page to the chemical page over 10 and 20 ha, with the machinery page after it
+    // when asked.
+    void ToChemicalPage(TForm& wizard, bool linked, bool withMachinery = false)
+    {
+        ChooseOperation(wizard, QStringLiteral("Chemical Applications"));
+        OnlyThePrimaryPage(wizard, QStringLiteral("Chemical Applications"));
+        if (withMachinery) {
+            auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
+            const int machinery = list->Items().IndexOf(QStringLiteral("Machinery Operations"));
+            ASSERT_GE(machinery, 0) << "a spray job offers its machinery";
+            list->ToggleCheck(machinery);
+        }
+        FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
+        FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual"))->click();
+        Next(wizard);
+        auto* area = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(area, nullptr);
+        for (int pdk : AreaPaddocks)
+            MarkNode(area->moUnCroppedAreas, [pdk](const TAreaInfo& a) { return a.PdkID == pdk; });
+        ASSERT_TRUE(area->cbOneJobNo->isVisibleTo(area)) << "a spray over two areas offers one job per area";
+        if (!linked)
+            area->cbOneJobNo->click();
+        Next(wizard);
+        TChemPanelForm* page = Page();
+        ASSERT_NE(page, nullptr) << "the chemical page follows the area page";
+        EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 30);
     }
 };
 
@@ -635,7 +735,129 @@ TEST_F(ChemRoad, OneJobSharesItsSprayAndWeatherAndCostsAreNotRounded)
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecsWeather INNER JOIN ChemRecsSpray ON ChemRecsWeather.SprayID = ChemRecsSpray.SprayID")).toInt(),
                   areas);
         EXPECT_NEAR(Scalar(QStringLiteral("SELECT StartTime FROM ChemRecsWeather")).toDouble(), EncodeDate(2005, 3, 12) + EncodeTime(6, 30, 0, 0), 1e-6);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT MixID FROM ChemRecsSpray")), QStringList{QStringLiteral("0")}) << "no mix chosen";
     }
+}
+
+// The sprayer chosen without weather rows gives the machinery page its row of the sprayer's default
+// hours; weather rows entered afterwards offer their hours to that row on leaving the page, and the
+// machinery page costs and posts the hours the user kept.
+TEST_F(ChemRoad, TheWeatherHoursAreOfferedToTheMachineryPage)
+{
+    ProgramOptions.Inventory = false;
+    Exec(QStringLiteral("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, MachOpID, DefaultHaHr, WorkCost, WorkCostType, IsCurrent) "
+                        "VALUES (1, 801, 'Boom Spray', False, 8, 2.5, 12, 'T', True)"));
+    struct Case {
+        TModalResult answer;
+        double hours, costPerArea;
+    };
+    for (const Case c : {Case{mrNo, 2.5, 1}, Case{mrYes, 4.5, 1.8}}) {
+        SCOPED_TRACE(c.answer == mrYes ? "the weather hours taken" : "the default hours kept");
+        for (const char* t : {"ChemRecs", "ChemRecsSpray", "ChemRecsWeather", "MachRecs"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToChemicalPage(wizard, true, true);
+            TChemPanelForm* page = Page();
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(page->cbMethod->isVisibleTo(page)) << "the sprayer is chosen with machinery in the job";
+            const int boom = page->cbMethod->Items().IndexOf(QStringLiteral("Boom Spray")) >= 0
+                                 ? page->cbMethod->Items().IndexOf(QStringLiteral("Boom Spray"))
+                                 : page->cbMethod->Items().IndexOf(QStringLiteral("Boom Spray") + QChar(0xA0));
+            ASSERT_GE(boom, 0);
+            page->cbMethod->UserSelect(boom);
+            EXPECT_EQ(Rows(QStringLiteral("SELECT MethodID, [Hours] FROM WorkRecsWork"), QStringLiteral("TavWorkLocal")),
+                      QStringList{QStringLiteral("801|2.5")})
+                << "no weather yet: the sprayer's default hours";
+            TDataSet* rows = page->NewRecs;
+            rows->Append();
+            rows->FieldByName("ConID")->SetAsInteger(602);
+            rows->Post();
+            page->tbWeather->Append();
+            page->tbWeather->Post();
+            TTestScript question;
+            question.ExpectMessage(QStringLiteral("Do you wish to update all associated Machinery/Manual Tasks record's \"Hours\" values to \n\n4.50 hours?"))
+                .Answer(c.answer);
+            Next(wizard);
+            question.Verify();
+            auto* machinery = dynamic_cast<TMachPanelForm*>(WizardForm->CurrentForm.data());
+            ASSERT_NE(machinery, nullptr) << "the machinery page follows";
+            TDataSet* work = machinery->NewRecs;
+            ASSERT_EQ(work->RecordCount(), 1);
+            work->First();
+            EXPECT_EQ(work->FieldByName("MethodID")->AsInteger(), 801);
+            EXPECT_DOUBLE_EQ(work->FieldByName("Hours")->AsFloat(), c.hours);
+            EXPECT_NEAR(work->FieldByName("OHeads")->AsFloat(), c.costPerArea, 1e-9) << "12 an hour over 30 ha";
+            Finish(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        TDateTime date = EncodeDate(2005, 3, 1);
+        EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+        script.Verify();
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUM([Hours]) FROM MachRecs WHERE MethodID = 801")).toDouble(), c.hours, 1e-9)
+            << "the areas share the hours kept";
+        EXPECT_EQ(Rows(QStringLiteral("SELECT SprayerMethodID FROM ChemRecsSpray")), QStringList{QStringLiteral("801")});
+    }
+}
+
+TEST_F(ChemRoad, ACentralMixGoesWithEachSprayRowAndBackWithARolledBackJob)
+{
+    AddCentralMixes();
+    const auto off = CentralMixesOn();
+    ProgramOptions.ChemicalsBAndC = true;
+    ProgramOptions.Inventory = false;
+    // The mix over 30 ha at band 50: 30 L of the herbicide at 10 (300) and 7.5 L of the wetting agent at 5.
+    auto chooseMix = [this](TForm& wizard, bool linked) {
+        ToChemicalPage(wizard, linked);
+        TChemPanelForm* page = Page();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->paCentralMixes->isVisibleTo(page));
+        page->ChemRecsSprayWork->Edit();
+        page->ChemRecsSprayWork->FieldByName("BandPc")->SetAsFloat(50);
+        page->ChemRecsSprayWork->Post();
+        page->cbCMMixes->UserSelect(0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ConID, TotUnits, TotCst FROM ChemRecsWork ORDER BY ConID"), QStringLiteral("TavWorkLocal")),
+                  (QStringList{QStringLiteral("601|30|300"), QStringLiteral("602|7.5|37.5")}));
+        page->tbWeather->Append();
+        page->tbWeather->Post();
+    };
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked as one job" : "a job per area");
+        for (const char* t : {"ChemRecs", "ChemRecsSpray", "ChemRecsWeather", "ChemRecsTgt"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            chooseMix(wizard, linked);
+            Finish(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        TDateTime date = EncodeDate(2005, 3, 1);
+        EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+        script.Verify();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Rate, TotCst FROM ChemRecs WHERE ConID = 601 ORDER BY PdkID")),
+                  (QStringList{QStringLiteral("22|2|100"), QStringLiteral("23|2|200")}))
+            << "each area's share of the banded total";
+        EXPECT_EQ(Rows(QStringLiteral("SELECT MixID, BandPc FROM ChemRecsSpray")),
+                  linked ? QStringList{QStringLiteral("951|50")} : (QStringList{QStringLiteral("951|50"), QStringLiteral("951|50")}))
+            << "every spray row of the job points to the mix";
+    }
+
+    for (const char* t : {"ChemRecs", "ChemRecsSpray", "ChemRecsWeather", "ChemRecsTgt"})
+        Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+    CurrentDatabase()->Connection()->Execute(
+        QStringLiteral("CREATE TRIGGER FailWeather BEFORE INSERT ON ChemRecsWeather BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        chooseMix(wizard, true);
+        EXPECT_THROW(Finish(wizard), EAbort);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecs")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecsSpray")).toInt(), 0) << "the mix's spray row went back with the job";
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("disk full")).Answer(mrAbort);
+    TDateTime date = EncodeDate(2005, 3, 1);
+    EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+    script.Verify();
 }
 
 TEST_F(ChemRoad, AFailedWeatherCopyAnsweredAbortLeavesNothing)
