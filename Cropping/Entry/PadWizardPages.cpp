@@ -6,6 +6,8 @@
 #include "Cropping/Entry/FertPanelForm.h"
 #include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/ManuPanel.h"
+#include "Cropping/Entry/PastureMonitoring.h"
+#include "Cropping/Entry/SundPanel.h"
 #include "Cropping/Entry/PadWizard.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "src/Platform/Rtl/Exceptions.h"
@@ -27,13 +29,15 @@ std::map<int, TPageEntry>& PageTable()
     static std::map<int, TPageEntry> table = [] {
         std::map<int, TPageEntry> t;
         // The item pages of areas not built yet.
-        for (int id : {1, 8, 10, 11, 14, 15, 16, 27})
+        for (int id : {1, 8, 10, 11, 14, 15})
             t[id] = {pkNotBuilt, {}};
         t[0] = {pkBuilt, [](int) -> TForm* { return new TAreaPanelForm(nullptr); }};
         t[3] = {pkBuilt, [](int) -> TForm* { return new TChemPanelForm(nullptr); }};
         t[7] = {pkBuilt, [](int) -> TForm* { return new TFertPanelForm(nullptr); }};
         t[12] = {pkBuilt, [](int) -> TForm* { return new TMachPanelForm(nullptr); }};
         t[9] = {pkBuilt, [](int) -> TForm* { return new TManuPanelForm(nullptr); }};
+        t[16] = {pkBuilt, [](int) -> TForm* { return new TSundPanelForm(nullptr); }};
+        t[27] = {pkBuilt, [](int) -> TForm* { return new TPastureMonitoringForm(nullptr); }};
         for (int id : {6, 17, 18, 20, 29})
             t[id] = {pkBuilt, [](int activity) -> TForm* { return new TCmonPanelForm(nullptr, activity); }};
         return t;
