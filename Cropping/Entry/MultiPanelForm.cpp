@@ -510,7 +510,7 @@ bool CostsShown()
 void TMultiPanelForm::UpdateTotalCostPerArea()
 {
     TField* costHa = NewRecs->FindField("CostHa");
-    if (!costHa) {
+    if (!costHa || !ShowsTotalCost) {
         TotCostHa->SetVisible(false);
         return;
     }

@@ -63,6 +63,8 @@ public:
     };
     std::vector<TCheckedField> CheckedFields;
     double TotalCostPerArea = 0;
+    // Whether the page shows the total cost per area unit under its grid.
+    bool ShowsTotalCost = true;
     TCostAllocation CostAllocation{100, 0, 0, 0, 0};
     bool BackwardMove = false;
     bool MachineryInWizard = false, ManualInWizard = false, ChemicalsInWizard = false;

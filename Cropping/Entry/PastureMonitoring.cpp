@@ -272,7 +272,6 @@ void TPastureMonitoringForm::kxWizardPanel1Post()
                     details->Post();
                 }
             }
-            NextJobForUnlinkedArea();
             UpdateFPYCosts(area->PdkID, WizardData.Year, TRecsIDSet{20}, false);
         }
     } catch (const std::exception& e) {

@@ -56,6 +56,7 @@ TSundPanelForm::TSundPanelForm(TComponent* owner)
     BatchDlg->SetBounds(214, 5, 28, 24);
     BatchDlg->SetHint(QStringLiteral("Batch # and Location"));
     BatchDlg->OnClick = [this](TObject*) { BatchDlgCustomDlg(); };
+    ShowsTotalCost = false;
     TotCostHa->SetVisible(false);
     lbProRata = new TLabel(Panel4, QStringLiteral("lbProRata"), QStringLiteral("Note: Costs allocated pro-rata for multiple areas"));
     lbProRata->SetBounds(250, 10, 380, 16);

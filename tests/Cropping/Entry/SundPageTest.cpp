@@ -58,6 +58,7 @@ TEST_F(SundRoad, EachAreaGetsItsShareOfTheJobsQuantityAndCost)
         EXPECT_DOUBLE_EQ(Value(rows, "CostHa"), 1) << "40.00 over 40 ha";
         rows->Post();
         EXPECT_TRUE(WizardForm->Commit->Enabled()) << "a row lets the wizard finish";
+        EXPECT_FALSE(page->TotCostHa->Visible()) << "the page notes the pro-rata sharing instead of a total per hectare";
         Finish(wizard);
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
