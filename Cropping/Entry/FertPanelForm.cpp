@@ -215,24 +215,7 @@ void TFertPanelForm::kxWizardPanel1Exit()
     if (fertilising && (!WizardData.EditingExisting || WizardData.EditorRowsLoaded) && (MachineryInWizard || ManualInWizard))
         WizardData.CostingUnitID = 3;
     // Batches are checked only when the page is left forwards.
-    const bool forwards = !WizardForm || WizardForm->MovingForward;
-    if (!BatchDlg->Visible() || !forwards || NewRecs->IsEmpty())
-        return;
-    int options = itAskBatch | itCheckLocation | itAskLocation | itActualOnly;
-    if (IsBatchNumberMandatory(itaFertiliser, QString()))
-        options |= itCheckBatch;
-    const TBookmark mark = NewRecs->GetBookmark();
-    for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
-        const QString batch = NewRecs->FieldByName("BatchNo")->AsString().trimmed();
-        bool go = false;
-        if (!ValidateInvTrackingRules(DialogTitle->Caption(), options, batch, batch, go)) {
-            if (!go)
-                Abort();
-            break;
-        }
-    }
-    if (!mark.isEmpty())
-        NewRecs->GotoBookmark(mark);
+    CheckBatchRowsOnExit(BatchDlg, itaFertiliser);
 }
 
 bool TFertPanelForm::kxWizardPanel1Abort()
@@ -521,24 +504,14 @@ void TFertPanelForm::kxWizardPanel1Post()
                     recs->FieldByName("YearPCID")->SetAsInteger(yearPCID);
                     recs->FieldByName("BatchNo")->SetAsString(batchText);
                     recs->FieldByName("MixID")->SetAsInteger(Int(NewRecs, "MixID"));
-                    if (!batchGiven) {
-                        recs->FieldByName("BatchID")->Clear();
-                        DeleteBatchRecs(Int(NewRecs, "BatchID"));
-                    } else if (required) {
-                        recs->FieldByName("BatchID")->SetAsInteger(batchKey);
-                    } else {
-                        recs->FieldByName("BatchID")->Clear();
-                    }
+                    WriteRecordBatch(recs, batchText, Int(NewRecs, "BatchID"), required, batchKey);
                     SetURIField(recs, true);
                     SetPABRIDField(recs, -999);
                     recs->FieldByName("Applied")->SetAsBoolean(NewRecs->FieldByName("Applied")->AsBoolean());
                     recs->Post();
                     SaveYearAllocPercents(CostAllocation, yearPCID, recs->FieldByName("TotCst")->AsFloat(), QStringLiteral("F"));
                 }
-                const bool thisArea = WizardData.EditedPdkID == area->PdkID && WizardData.EditedCropCode == area->CropCode;
-                if (required
-                    && ((!WizardData.EditingExisting && batchGiven) || (WizardData.EditingExisting && WizardData.ApplyChangesToAll)
-                        || (WizardData.EditingExisting && !WizardData.ApplyChangesToAll && thisArea)))
+                if (required && CopyBatchRowsToRecord(batchGiven, area->PdkID, area->CropCode))
                     InsertBatchRecs(Int(NewRecs, "BatchID"), batchKey);
             }
             if (WizardData.LinkAreasOffered && !WizardData.LinkAllAreas) {

@@ -142,6 +142,13 @@ TManuPanelForm::TManuPanelForm(TComponent* owner)
         Selections->Columns().Add(QString::fromLatin1(f));
     Selections->Columns()[0]->SetCombo(QStringLiteral("Method"));
     Selections->Columns()[0]->SetMapList(true);
+    // A space on a labour cell is for its picker, not for the cell's text.
+    Selections->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
+        SelectionsKeyDown(key, shift);
+        if (key == VK_SPACE && shift == 0 && LabourCell())
+            key = 0;
+    };
+    Selections->OnKeyUp = [this](TObject*, Word& key, TShiftState shift) { LabourDlgKeyUp(key, shift); };
     DoCreate();
 }
 
@@ -486,8 +493,33 @@ void TManuPanelForm::LabourDlgCustomDlg(bool Contract)
         return;
     if (NewRecs->State() == dsBrowse)
         NewRecs->Edit();
-    NewRecs->FieldByName(QString::fromLatin1(cell))->SetAsFloat(cost);
+    TField* field = NewRecs->FieldByName(QString::fromLatin1(cell));
+    field->SetAsFloat(cost);
     Selections->Invalidate();
+    if (Selections->SelectedField() == field)
+        GridMoveToNextColumn(Selections);
+}
+
+TField* TManuPanelForm::LabourCell() const
+{
+    TField* field = Selections->SelectedField();
+    if (!field)
+        return nullptr;
+    const QString name = field->FieldName();
+    return name.compare(QStringLiteral("Labour"), Qt::CaseInsensitive) == 0 || name.compare(QStringLiteral("Contract"), Qt::CaseInsensitive) == 0
+               ? field
+               : nullptr;
+}
+
+void TManuPanelForm::LabourDlgKeyUp(Word& Key, TShiftState Shift)
+{
+    if (Key != VK_SPACE || Shift != 0)
+        return;
+    TField* cell = LabourCell();
+    if (!cell)
+        return;
+    Key = 0;
+    LabourDlgCustomDlg(cell->FieldName().compare(QStringLiteral("Contract"), Qt::CaseInsensitive) == 0);
 }
 
 // --- Tools menu -------------------------------------------------------------------------------------------

@@ -36,6 +36,8 @@ public:
     void NewRecsTotCstChange();
     void SumValChange();
     void LabourDlgCustomDlg(bool Contract);
+    // The space key on the Labour or Contract cell opens that cell's picker.
+    void LabourDlgKeyUp(Word& Key, TShiftState Shift);
     void NewConsumableClick() override;
 
     // Rows without costing units take the quantity the earlier pages measured, when they changed it.
@@ -49,6 +51,8 @@ public:
 
 private:
     bool LoadingEditedJob() const;
+    // The Labour or Contract field when the grid is on that cell, else nullptr.
+    TField* LabourCell() const;
     bool LocateMethod(int MethodID);
     void CopyCostTypes();
     void SetDefaultCostUnits();

@@ -4,6 +4,8 @@
 #include "Cropping/Shared/AllocCostsForm.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
+#include "Inventory/Inv_Globals.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -16,6 +18,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
@@ -23,6 +26,7 @@
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
@@ -506,7 +510,7 @@ bool CostsShown()
 void TMultiPanelForm::UpdateTotalCostPerArea()
 {
     TField* costHa = NewRecs->FindField("CostHa");
-    if (!costHa) {
+    if (!costHa || !ShowsTotalCost) {
         TotCostHa->SetVisible(false);
         return;
     }
@@ -634,6 +638,58 @@ void TMultiPanelForm::SetBatchHint(const QString& text, TControl* control)
         control->SetHint(QString());
         control->SetShowHint(false);
     }
+}
+
+void TMultiPanelForm::CheckBatchRowsOnExit(TControl* batchControl, int inventoryArea, const QString& chemType)
+{
+    const bool forwards = !WizardForm || WizardForm->MovingForward;
+    if (!batchControl || !batchControl->Visible() || !forwards || !NewRecs->Active() || NewRecs->IsEmpty())
+        return;
+    int options = itAskBatch | itCheckLocation | itAskLocation | itActualOnly;
+    if (IsBatchNumberMandatory(inventoryArea, chemType))
+        options |= itCheckBatch;
+    const TBookmark mark = NewRecs->GetBookmark();
+    for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
+        const QString batch = NewRecs->FieldByName("BatchNo")->AsString().trimmed();
+        bool go = false;
+        if (!ValidateInvTrackingRules(DialogTitle->Caption(), options, batch, batch, go)) {
+            if (!go)
+                Abort();
+            break;
+        }
+    }
+    if (!mark.isEmpty())
+        NewRecs->GotoBookmark(mark);
+}
+
+void ItemPage::WriteRecordBatch(TDataSet* record, const QString& batchText, int workBatchKey, bool required, int batchKey)
+{
+    TField* batchID = record->FieldByName("BatchID");
+    if (!BatchTextGiven(batchText)) {
+        batchID->Clear();
+        DeleteBatchRecs(workBatchKey);
+    } else if (required) {
+        batchID->SetAsInteger(batchKey);
+    } else {
+        batchID->Clear();
+    }
+}
+
+bool ItemPage::CopyBatchRowsToRecord(bool batchGiven, int PdkID, const QString& CropCode)
+{
+    if (!WizardData.EditingExisting)
+        return batchGiven;
+    if (WizardData.ApplyChangesToAll)
+        return true;
+    return WizardData.EditedPdkID == PdkID && WizardData.EditedCropCode == CropCode;
+}
+
+void ItemPage::NextJobForUnlinkedArea()
+{
+    if (!WizardData.LinkAreasOffered || WizardData.LinkAllAreas)
+        return;
+    SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, WizardData.WizardJobNotes, nullptr);
+    WizardData.JobNo = GetNextPrimaryID();
 }
 
 double ItemPage::Num(TDataSet* ds, const char* field)

@@ -63,6 +63,8 @@ public:
     };
     std::vector<TCheckedField> CheckedFields;
     double TotalCostPerArea = 0;
+    // Whether the page shows the total cost per area unit under its grid.
+    bool ShowsTotalCost = true;
     TCostAllocation CostAllocation{100, 0, 0, 0, 0};
     bool BackwardMove = false;
     bool MachineryInWizard = false, ManualInWizard = false, ChemicalsInWizard = false;
@@ -114,6 +116,10 @@ public:
     // Runs the handler on every work row in edit state and posts it; the current row comes back.
     void ForEachWorkRow(const std::function<void()>& procedure);
     void SetBatchHint(const QString& text, TControl* control);
+    // When the page is left forwards with its batch picker shown: each row's BatchNo checked against the
+    // inventory tracking rules of the area (numbers asked for when mandatory); the first row that fails
+    // stops the page change unless the user chose to continue.
+    void CheckBatchRowsOnExit(TControl* batchControl, int inventoryArea, const QString& chemType = QString());
     // Empties the work table; the item-row count follows.
     void EmptyWorkTable();
     // The page's mix kind: the current activity.
@@ -144,6 +150,17 @@ T* AddField(TDataSet* ds, TComponent* owner, const char* name, const char* label
     f->SetDataSet(ds);
     return f;
 }
+
+// A saved record's batch: none (its saved batch rows removed) when the row names none, the new batch
+// key when batches are required, else none.
+void WriteRecordBatch(TDataSet* record, const QString& batchText, int workBatchKey, bool required, int batchKey);
+// Whether the row's work batch rows go under the record's new batch key: a new entry whose row names a
+// batch, an edit applied to all areas, or an edit of one record alone on that record's own area.
+bool CopyBatchRowsToRecord(bool batchGiven, int PdkID, const QString& CropCode);
+
+// After an area's last record: when several areas are not linked as one job, the job notes are saved
+// and the next area starts a job of its own.
+void NextJobForUnlinkedArea();
 
 // The value of a field the dataset must have.
 double Num(TDataSet* ds, const char* field);

@@ -10,41 +10,33 @@
 #include "Cropping/Entry/IrriPanel.h"
 #include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/ManuPanel.h"
+#include "Cropping/Entry/PastureMonitoring.h"
+#include "Cropping/Entry/SundPanel.h"
 #include "Cropping/Entry/PadWizard.h"
-#include "Shared/Shell/NotImplemented.h"
-#include "src/Platform/Rtl/Exceptions.h"
 
 #include <map>
 
 namespace {
 
-enum TPageKind { pkNone, pkBuilt, pkNotBuilt };
-
-struct TPageEntry {
-    TPageKind Kind = pkNone;
-    TActivityPageFactory Make;
-};
-
-// The table: every activity that has a page, with the page's maker while its area is built.
-std::map<int, TPageEntry>& PageTable()
+// The table: every activity that has a page, with the page's maker.
+std::map<int, TActivityPageFactory>& PageTable()
 {
-    static std::map<int, TPageEntry> table = [] {
-        std::map<int, TPageEntry> t;
-        // The item pages of areas not built yet.
-        for (int id : {16, 27})
-            t[id] = {pkNotBuilt, {}};
-        t[0] = {pkBuilt, [](int) -> TForm* { return new TAreaPanelForm(nullptr); }};
-        t[3] = {pkBuilt, [](int) -> TForm* { return new TChemPanelForm(nullptr); }};
-        t[7] = {pkBuilt, [](int) -> TForm* { return new TFertPanelForm(nullptr); }};
-        t[12] = {pkBuilt, [](int) -> TForm* { return new TMachPanelForm(nullptr); }};
-        t[9] = {pkBuilt, [](int) -> TForm* { return new TManuPanelForm(nullptr); }};
-        t[14] = {pkBuilt, [](int) -> TForm* { return new THarvPanelForm(nullptr); }};
+    static std::map<int, TActivityPageFactory> table = [] {
+        std::map<int, TActivityPageFactory> t;
+        t[0] = [](int) -> TForm* { return new TAreaPanelForm(nullptr); };
+        t[3] = [](int) -> TForm* { return new TChemPanelForm(nullptr); };
+        t[7] = [](int) -> TForm* { return new TFertPanelForm(nullptr); };
+        t[12] = [](int) -> TForm* { return new TMachPanelForm(nullptr); };
+        t[9] = [](int) -> TForm* { return new TManuPanelForm(nullptr); };
+        t[14] = [](int) -> TForm* { return new THarvPanelForm(nullptr); };
         for (int id : {1, 8, 10})
-            t[id] = {pkBuilt, [](int activity) -> TForm* { return new THarvOtherPanelForm(nullptr, activity); }};
-        t[11] = {pkBuilt, [](int) -> TForm* { return new TIrriPanelForm(nullptr); }};
-        t[15] = {pkBuilt, [](int) -> TForm* { return new TCropPanelForm(nullptr); }};
+            t[id] = [](int activity) -> TForm* { return new THarvOtherPanelForm(nullptr, activity); };
+        t[11] = [](int) -> TForm* { return new TIrriPanelForm(nullptr); };
+        t[15] = [](int) -> TForm* { return new TCropPanelForm(nullptr); };
+        t[16] = [](int) -> TForm* { return new TSundPanelForm(nullptr); };
+        t[27] = [](int) -> TForm* { return new TPastureMonitoringForm(nullptr); };
         for (int id : {6, 17, 18, 20, 29})
-            t[id] = {pkBuilt, [](int activity) -> TForm* { return new TCmonPanelForm(nullptr, activity); }};
+            t[id] = [](int activity) -> TForm* { return new TCmonPanelForm(nullptr, activity); };
         return t;
     }();
     return table;
@@ -74,9 +66,5 @@ TForm* CreateActivityPage(int ActivityID)
     const auto it = PageTable().find(ActivityID);
     if (it == PageTable().end())
         return nullptr;
-    if (it->second.Kind == pkNotBuilt) {
-        ShowNotBuiltWizardPage(ActivityID);
-        Abort();
-    }
-    return it->second.Make(ActivityID);
+    return it->second(ActivityID);
 }

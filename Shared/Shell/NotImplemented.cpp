@@ -184,11 +184,6 @@ void ShowInventoryOfConsumables(int)
     ShowNotImplemented();
 }
 
-void ShowNotBuiltWizardPage(int)
-{
-    ShowNotImplemented();
-}
-
 bool AssociateCropCosts(TAreaList*, const QString&, TDateTime)
 {
     ShowNotImplemented();

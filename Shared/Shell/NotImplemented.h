@@ -120,10 +120,6 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Paddock activity wizard: the pages of areas not built yet (the sowing, harvest, other-harvest,
-// manual-task, irrigation, sundry and pasture pages). Not built: the notice; the wizard stays on the
-// page it was on.
-void ShowNotBuiltWizardPage(int activityID);
 // Inventory: the batch-number and storage-location picker of a consumable's use (batch key, item, the
 // two quantity units, the quantity, the consumable area, the date); the summary text of the choice.
 // Not built: the notice; nothing is picked (false), so the row keeps its batch text.

@@ -433,7 +433,8 @@ int GetNextSANID()
 int GetNextSiteNumber(const QString& TableName, int PdkID, TDateTime Date)
 {
     CheckTableName(TableName);
-    const auto q = OpenQuery(QStringLiteral("SELECT MAX(Site) FROM ") + TableName + PdkWhere(PdkID, true) + QStringLiteral(" AND (TheDate = ")
+    // Sites are numbers, also where the column holds text ("10" comes after "9").
+    const auto q = OpenQuery(QStringLiteral("SELECT MAX(Val(Site)) FROM ") + TableName + PdkWhere(PdkID, true) + QStringLiteral(" AND (TheDate = ")
                                  + DateToSQLStr(false, Date) + QStringLiteral(")"),
                              ooReRaise);
     if (q->IsEmpty())

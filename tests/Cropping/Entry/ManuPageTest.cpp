@@ -6,6 +6,7 @@
 #include "Cropping/Entry/PickLabour.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
@@ -149,6 +150,34 @@ TEST_F(ManuPage, EachLetterFollowsWhatItIsPricedBy)
         EXPECT_DOUBLE_EQ(Value(rows, "TotCst"), (c.afterUnits + 1) * 40) << c.letter;
         rows->Cancel();
     }
+}
+
+// The space key on a cell: on Staff Labour it opens the labour picker, whose cost comes back per
+// hectare and the grid moves on; on any other cell it is left to the cell.
+TEST_F(ManuPage, SpaceOnTheLabourCellOpensItsPicker)
+{
+    rows->Append();
+    rows->FieldByName("MethodID")->SetAsInteger(601);
+    rows->FieldByName("Hours")->SetAsFloat(4);
+    rows->Post();
+    auto space = [this] { SimulateKey(page->Selections, VK_SPACE, 0, QLatin1Char(' ')); };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PickLabourForm")).Do([](TForm& form) {
+        auto& picker = static_cast<TPickLabourForm&>(form);
+        picker.edtAdditional->SetText(QStringLiteral("0"));
+        picker.tbPickRecs->Append();
+        picker.tbPickRecs->FieldByName("LabrID")->SetAsInteger(7);
+    }).Click(QStringLiteral("OK"));
+    page->Selections->SetSelectedField(rows->FieldByName("Labour"));
+    space();
+    script.Verify();
+    EXPECT_DOUBLE_EQ(Value(rows, "Labour"), 2.5) << "Sam's 4 hours at 25 over 40 ha";
+    EXPECT_EQ(page->Selections->SelectedField(), rows->FieldByName("TotCst")) << "the grid moves to the next column";
+    page->Selections->SetSelectedField(rows->FieldByName("Hours"));
+    space();
+    script.Verify();
+    EXPECT_DOUBLE_EQ(Value(rows, "Labour"), 2.5) << "the Hours cell opens no picker";
+    rows->Cancel();
 }
 
 TEST_F(ManuPage, ATypedTotalAboveTheRowsCostRaisesStaffLabour)
