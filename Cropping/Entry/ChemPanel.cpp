@@ -786,25 +786,9 @@ void TChemPanelForm::TargetDlgCustomDlg()
 
 void TChemPanelForm::BatchDlgCustomDlg()
 {
-    if (ChemInt(NewRecs, "ConID") <= 0) {
-        ShowInfoMessage(GetCaptionForActivityID(GetCurrentActivityID()), QStringLiteral("Please Note"),
-                        Format(QStringLiteral("Please specify the %s before proceeding."), {QStringLiteral("Chemical")}));
-        return;
-    }
-    if (ChemInt(NewRecs, "BatchID") < 1) {
-        if (NewRecs->State() == dsBrowse)
-            NewRecs->Edit();
-        NewRecs->FieldByName("BatchID")->SetAsInteger(GetNextPrimaryID());
-    }
     const double quantity = DeductionShown() ? ChemNum(NewRecs, "AmountToDeductFromInventory") : ChemNum(NewRecs, "TotUnits");
-    QString summary;
-    if (PickBatchNumbersAndLocations(ChemInt(NewRecs, "BatchID"), ChemInt(NewRecs, "ConID"), ChemInt(NewRecs, "PurchUnits"), ChemInt(NewRecs, "PurchUnits"),
-                                     quantity, itaChemical, WizardData.TheDate, summary)) {
-        if (NewRecs->State() == dsBrowse)
-            NewRecs->Edit();
-        NewRecs->FieldByName("BatchNo")->SetAsString(summary);
-    }
-    SetBatchHint(NewRecs->FieldByName("BatchNo")->AsString(), BatchDlg);
+    PickRowBatch("ConID", QStringLiteral("Chemical"), ChemInt(NewRecs, "PurchUnits"), ChemInt(NewRecs, "PurchUnits"), quantity, itaChemical,
+                 BatchDlg);
 }
 
 // --- Tools menu -------------------------------------------------------------------------------------------

@@ -813,24 +813,8 @@ void TCropPanelForm::cbSeedDressingsCustomDlg()
 
 void TCropPanelForm::BatchDlgCustomDlg()
 {
-    if (Int(NewRecs, "VarietyID") <= 0) {
-        ShowInfoMessage(GetCaptionForActivityID(GetCurrentActivityID()), PleaseNote,
-                        QStringLiteral("Please specify the %1 before proceeding.").arg(QStringLiteral("Variety")));
-        return;
-    }
-    if (Int(NewRecs, "BatchID") < 1) {
-        if (NewRecs->State() == dsBrowse)
-            NewRecs->Edit();
-        NewRecs->FieldByName("BatchID")->SetAsInteger(GetNextPrimaryID());
-    }
-    QString summary;
-    if (PickBatchNumbersAndLocations(Int(NewRecs, "BatchID"), Int(NewRecs, "VarietyID"), Int(NewRecs, "SeedCostUnit"), Int(NewRecs, "PlantUnits"),
-                                     Num(NewRecs, "TotUnits"), itaCropSeed, WizardData.TheDate, summary)) {
-        if (NewRecs->State() == dsBrowse)
-            NewRecs->Edit();
-        NewRecs->FieldByName("BatchNo")->SetAsString(summary);
-    }
-    SetBatchHint(NewRecs->FieldByName("BatchNo")->AsString(), BatchDlg);
+    PickRowBatch("VarietyID", QStringLiteral("Variety"), Int(NewRecs, "SeedCostUnit"), Int(NewRecs, "PlantUnits"), Num(NewRecs, "TotUnits"),
+                 itaCropSeed, BatchDlg);
 }
 
 // --- Tools menu and seed details --------------------------------------------------------------------------

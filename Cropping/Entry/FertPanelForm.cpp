@@ -345,24 +345,8 @@ void TFertPanelForm::NewRecsAfterScroll()
 
 void TFertPanelForm::BatchDlgCustomDlg()
 {
-    if (Int(NewRecs, "ConID") <= 0) {
-        ShowInfoMessage(GetCaptionForActivityID(GetCurrentActivityID()), QStringLiteral("Please Note"),
-                        QStringLiteral("Please specify the %1 before proceeding.").arg(QStringLiteral("Fertiliser")));
-        return;
-    }
-    if (Int(NewRecs, "BatchID") < 1) {
-        if (NewRecs->State() == dsBrowse)
-            NewRecs->Edit();
-        NewRecs->FieldByName("BatchID")->SetAsInteger(GetNextPrimaryID());
-    }
-    QString summary;
-    if (PickBatchNumbersAndLocations(Int(NewRecs, "BatchID"), Int(NewRecs, "ConID"), Int(NewRecs, "PurchUnits"), Int(NewRecs, "PurchUnits"),
-                                     Num(NewRecs, "TotUnits"), itaFertiliser, WizardData.TheDate, summary)) {
-        if (NewRecs->State() == dsBrowse)
-            NewRecs->Edit();
-        NewRecs->FieldByName("BatchNo")->SetAsString(summary);
-    }
-    SetBatchHint(NewRecs->FieldByName("BatchNo")->AsString(), BatchDlg);
+    PickRowBatch("ConID", QStringLiteral("Fertiliser"), Int(NewRecs, "PurchUnits"), Int(NewRecs, "PurchUnits"), Num(NewRecs, "TotUnits"),
+                 itaFertiliser, BatchDlg);
 }
 
 // --- Tools menu -------------------------------------------------------------------------------------------

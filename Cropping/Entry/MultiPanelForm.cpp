@@ -13,6 +13,7 @@
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalLists.h"
+#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
@@ -625,6 +626,30 @@ void TMultiPanelForm::ForEachWorkRow(const std::function<void()>& procedure)
     }
     if (!mark.isEmpty())
         NewRecs->GotoBookmark(mark);
+}
+
+void TMultiPanelForm::PickRowBatch(const char* itemField, const QString& itemWord, int unit1, int unit2, double quantity,
+                                   int inventoryArea, TControl* batchControl)
+{
+    const int item = ItemPage::Int(NewRecs, itemField);
+    if (item <= 0) {
+        ShowInfoMessage(GetCaptionForActivityID(GetCurrentActivityID()), QStringLiteral("Please Note"),
+                        QStringLiteral("Please specify the %1 before proceeding.").arg(itemWord));
+        return;
+    }
+    if (ItemPage::Int(NewRecs, "BatchID") < 1) {
+        if (NewRecs->State() == dsBrowse)
+            NewRecs->Edit();
+        NewRecs->FieldByName("BatchID")->SetAsInteger(GetNextPrimaryID());
+    }
+    QString summary;
+    if (PickBatchNumbersAndLocations(ItemPage::Int(NewRecs, "BatchID"), item, unit1, unit2, quantity, inventoryArea, WizardData.TheDate,
+                                     summary)) {
+        if (NewRecs->State() == dsBrowse)
+            NewRecs->Edit();
+        NewRecs->FieldByName("BatchNo")->SetAsString(summary);
+    }
+    SetBatchHint(NewRecs->FieldByName("BatchNo")->AsString(), batchControl);
 }
 
 void TMultiPanelForm::SetBatchHint(const QString& text, TControl* control)

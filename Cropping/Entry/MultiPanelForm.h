@@ -116,6 +116,11 @@ public:
     // Runs the handler on every work row in edit state and posts it; the current row comes back.
     void ForEachWorkRow(const std::function<void()>& procedure);
     void SetBatchHint(const QString& text, TControl* control);
+    // The batch picker of the current work row: refused with a note until the row names its item (field,
+    // and the item's word in the note); a batch key given to the row on first use; the picked summary
+    // into BatchNo; the hint of the batch control follows.
+    void PickRowBatch(const char* itemField, const QString& itemWord, int unit1, int unit2, double quantity, int inventoryArea,
+                      TControl* batchControl);
     // When the page is left forwards with its batch picker shown: each row's BatchNo checked against the
     // inventory tracking rules of the area (numbers asked for when mandatory); the first row that fails
     // stops the page change unless the user chose to continue.

@@ -279,25 +279,8 @@ void TSundPanelForm::SundCalcCellColors(TField* field, bool highlight, TColor& c
 
 void TSundPanelForm::BatchDlgCustomDlg()
 {
-    if (Int(NewRecs, "ConID") <= 0) {
-        ShowInfoMessage(GetCaptionForActivityID(GetCurrentActivityID()), QStringLiteral("Please Note"),
-                        QStringLiteral("Please specify the %1 before proceeding.").arg(QStringLiteral("Sundry Item")));
-        return;
-    }
-    if (Int(NewRecs, "BatchID") < 1) {
-        if (NewRecs->State() == dsBrowse)
-            NewRecs->Edit();
-        NewRecs->FieldByName("BatchID")->SetAsInteger(GetNextPrimaryID());
-    }
-    const int unit = LocateItem(Int(NewRecs, "ConID")) ? Int(Consumables, "SundUnitId") : 0;
-    QString summary;
-    if (PickBatchNumbersAndLocations(Int(NewRecs, "BatchID"), Int(NewRecs, "ConID"), unit, unit, Num(NewRecs, "Quantity"), itaSundry,
-                                     WizardData.TheDate, summary)) {
-        if (NewRecs->State() == dsBrowse)
-            NewRecs->Edit();
-        NewRecs->FieldByName("BatchNo")->SetAsString(summary);
-    }
-    SetBatchHint(NewRecs->FieldByName("BatchNo")->AsString(), BatchDlg);
+    const int unit = Int(NewRecs, "ConID") > 0 && LocateItem(Int(NewRecs, "ConID")) ? Int(Consumables, "SundUnitId") : 0;
+    PickRowBatch("ConID", QStringLiteral("Sundry Item"), unit, unit, Num(NewRecs, "Quantity"), itaSundry, BatchDlg);
 }
 
 void TSundPanelForm::BrowseSundryItemsClick()
