@@ -5,19 +5,49 @@
 #include "Cropping/Entry/PadDateEdit.h"
 #include "Cropping/Entry/PadView.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/PadGlobalsGrids.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"
+#include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 namespace {
 
 const TDateTime DiaryDay = EncodeDate(2005, 3, 12);
 const QString NotBuiltNotice = QStringLiteral("Function has not been implemented yet.");
+
+TEST(DateChangeGrid, RowsBandByJobAndTakeTheirPlanLinksColourUnlessSelected)
+{
+    const auto entry = [](int job, int pabr, int mode) {
+        TCopyInfo e;
+        e.JobNo = job;
+        e.PABRID = pabr;
+        e.Mode = mode;
+        return e;
+    };
+    const TCopyInfo actual7 = entry(7, 0, 0), plan9 = entry(9, -1, 2), recommendation7 = entry(7, 5, 1), budget12 = entry(12, -2, 3);
+    struct Case {
+        const TCopyInfo* entry;
+        bool selected;
+        TColor fill, text;
+    };
+    TStringList bands;
+    for (const Case& c : {Case{&actual7, false, clWindow, clWindowText}, Case{&plan9, false, DiaryShadedColour(), clRed},
+                          Case{&recommendation7, false, clWindow, clBlue}, Case{&budget12, false, clWindow, clGreen},
+                          Case{&plan9, true, clHighlight, clHighlightText}}) {
+        const TDiaryCellLook look = CopyInfoGridCellLook(c.entry, 1, c.selected, bands);
+        EXPECT_EQ(look.Fill, c.fill) << "job " << c.entry->JobNo << (c.selected ? ", selected" : "");
+        EXPECT_EQ(look.TextColour, c.text) << "job " << c.entry->JobNo;
+    }
+    EXPECT_EQ(CopyInfoGridCellLook(nullptr, 0, false, bands).Alignment, taCenter) << "the headings";
+    EXPECT_TRUE(CopyInfoGridCellLook(nullptr, 2, false, bands).DefaultDrawing) << "a row without an entry";
+}
 
 class DiaryCommands : public DiaryActionsFixture {
 protected:
@@ -100,6 +130,24 @@ TEST_F(DiaryCommands, DeleteJobAsksWithTheJobsCountAndRemovesAllItsRecords)
         EXPECT_TRUE(view->GetSelectedDate(shown));
         EXPECT_EQ(shown, DiaryDay);
     }
+}
+
+TEST_F(DiaryCommands, DeleteJobGoesOnPastARecordItCannotDelete)
+{
+    const int job = PostFertiliser(DiaryDay, {21, 22, 23});
+    TPadViewForm* view = OpenDiary(DiaryDay);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->ActivityPlanningReports1->Enabled()) << "a day without plans";
+    CurrentDatabase()->Connection()->Execute(
+        QStringLiteral("CREATE TRIGGER KeepFlat BEFORE DELETE ON FertRecs WHEN OLD.PdkID = 22 BEGIN SELECT RAISE(ABORT, 'record locked'); END"));
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("delete 3 records")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("record locked")).Answer(mrOk).Always();
+    view->DeleteJobforSelectedRecord1->trigger();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID FROM FertRecs WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("22")})
+        << "the records before and after the one that failed are deleted";
+    EXPECT_TRUE(script.Log().join(QLatin1Char(10)).contains(QStringLiteral("record locked"))) << script.Log().join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(GridRecords(view->RecList), 1);
 }
 
 TEST_F(DiaryCommands, AReadOnlyUserSeesNoCommandThatChangesRecords)
@@ -203,6 +251,12 @@ TEST_F(DiaryCommands, ADateChangeMovesTheViewToTheNewDate)
     TTestScript script;
     script.ExpectForm(QStringLiteral("TPadDateEditForm")).Do([&](TForm& f) {
         auto& form = static_cast<TPadDateEditForm&>(f);
+        ASSERT_EQ(form.ActivityGrid->RowCount(), 3);
+        for (int row : {1, 2}) {
+            EXPECT_EQ(form.ActivityGrid->Cells(0, row), QStringLiteral("Fertiliser Applications"));
+            EXPECT_EQ(form.ActivityGrid->Cells(1, row), QStringLiteral("Urea"));
+        }
+        EXPECT_EQ(QSet<QString>({form.ActivityGrid->Cells(2, 1), form.ActivityGrid->Cells(2, 2)}), QSet<QString>({"Creek", "Flat"}));
         form.cbRelocate->SetChecked(true);
         form.SelectAllClick();
         form.edTheDate->SetValue(march20);
