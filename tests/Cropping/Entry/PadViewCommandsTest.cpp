@@ -5,6 +5,7 @@
 #include "Cropping/Entry/PadDateEdit.h"
 #include "Cropping/Entry/PadView.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobalsGrids.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -291,6 +292,28 @@ TEST_F(DiaryCommands, CommandsOfAreasNotBuiltShowTheNotice)
     ASSERT_EQ(Dialogs.Shown.size(), 1) << "the copy dialog";
     EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotBuiltNotice));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs")).toInt(), 2);
+
+    // Convert: disabled on an actual; on a plan it opens the editor to convert, and the pending
+    // conversion does not outlive the command.
+    PostFertiliser(DiaryDay, {21}, "rbPlan");
+    view->GotoDate(DiaryDay);
+    int plans = 0;
+    for (int row = 1; row < view->RecList->RowCount(); ++row) {
+        view->RecList->SetRow(row);
+        view->UpdateDiaryCommands();
+        const TDiaryGridRowInfo* info = view->GetSelectedGridRowInfo();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(view->btnConvert->isEnabled(), info->PABRID == -1) << row;
+        if (info->PABRID != -1)
+            continue;
+        Dialogs.Shown.clear();
+        view->btnConvert->Click();
+        ASSERT_EQ(Dialogs.Shown.size(), 1);
+        EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotBuiltNotice));
+        EXPECT_EQ(PABRState.ConversionKind, 0);
+        ++plans;
+    }
+    EXPECT_EQ(plans, 1);
 }
 
 } // namespace
