@@ -1,5 +1,7 @@
 #include "Cropping/Entry/PadDateEdit.h"
 
+#include "Cropping/Shared/PadGlobalsGrids.h"
+
 #include "Cropping/Entry/fmCropSeedInfo.h"
 #include "Cropping/Shared/CropStatsCosts.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
@@ -174,6 +176,7 @@ void TPadDateEditForm::DateChanged()
 int TPadDateEditForm::LoadGrid(const QString& DefaultSeason)
 {
     FRows.clear();
+    FTexts.clear();
     for (TCopyInfo* entry : FList) {
         if (!entry || !entry->Dataset)
             continue;
@@ -186,22 +189,32 @@ int TPadDateEditForm::LoadGrid(const QString& DefaultSeason)
             ds->GotoBookmark(entry->Bookmark);
             if (entry->Year.isEmpty())
                 entry->Year = DefaultSeason;
+            TRecordDisplayTexts texts = GetRecordDisplayTexts(kind, ds);
+            if (texts.Season.isEmpty())
+                texts.Season = DefaultSeason;
             FRows << entry;
+            FTexts << texts;
         } catch (const std::exception& e) {
             ShowDatasetError(e, entry->Dataset, QStringLiteral("Pad Date Edit"));
         }
     }
+    // The job bands in row order, so that painting any part of the grid gives the same bands.
+    FBands.Clear();
+    for (const TCopyInfo* e : FRows)
+        JobBandShaded(e->JobNo, FBands);
     ActivityGrid->SetRowCount(std::max(2, int(FRows.size()) + 1));
     for (int c = 0; c < ActivityGrid->ColCount(); ++c)
         ActivityGrid->SetCells(c, 1, QString());
     for (int i = 0; i < FRows.size(); ++i) {
         const TCopyInfo* e = FRows[i];
+        const TRecordDisplayTexts& t = FTexts[i];
         const int row = i + 1;
-        ActivityGrid->SetCells(0, row, e->Caption.isEmpty() ? GetCaptionForRecsID(e->RecsID) : e->Caption);
-        ActivityGrid->SetCells(1, row, e->ItemText);
+        ActivityGrid->SetCells(0, row, !t.Caption.isEmpty() ? t.Caption : e->Caption.isEmpty() ? GetCaptionForRecsID(e->RecsID) : e->Caption);
+        ActivityGrid->SetCells(1, row, !t.Item.isEmpty() ? t.Item : e->ItemText);
         if (FShowSeason) {
-            ActivityGrid->SetCells(2, row, DateText(e->TheDate));
-            ActivityGrid->SetCells(3, row, e->Year);
+            // The entry's date and season: an Apply moves them before the records are read again.
+            ActivityGrid->SetCells(2, row, e->TheDate > 0 ? DateText(e->TheDate) : t.Date);
+            ActivityGrid->SetCells(3, row, !e->Year.isEmpty() ? e->Year : t.Season);
         } else {
             QString pdk = QStringLiteral("???");
             if (e->Dataset->BookmarkValid(e->Bookmark)) {
@@ -261,26 +274,8 @@ void TPadDateEditForm::InvertClick()
 
 void TPadDateEditForm::DrawCell(int Col, int Row, const QRect& Rect)
 {
-    QPainter* p = ActivityGrid->Canvas();
-    if (!p)
-        return;
-    QColor fill = QColor(Qt::white);
-    if (Row == 0) {
-        fill = QColor(0xF0, 0xF0, 0xF0);
-    } else if (RowSelected(Row)) {
-        fill = QColor(0x33, 0x66, 0xCC);
-    } else if (TCopyInfo* e = RowEntry(Row)) {
-        // Rows of every other job are shaded.
-        int band = 0;
-        const int at = int(FRows.indexOf(e));
-        for (int i = 1; i <= at; ++i)
-            band += FRows[i]->JobNo != FRows[i - 1]->JobNo ? 1 : 0;
-        if (band % 2)
-            fill = QColor(0xAD, 0xD8, 0xE6);
-    }
-    p->fillRect(Rect, fill);
-    p->setPen(RowSelected(Row) ? QColor(Qt::white) : QColor(Qt::black));
-    p->drawText(Rect.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, ActivityGrid->Cells(Col, Row));
+    if (QPainter* p = ActivityGrid->Canvas())
+        DrawCopyInfoGridCell(ActivityGrid, *p, RowEntry(Row), RowSelected(Row), FBands, Col, Row, Rect);
 }
 
 bool TPadDateEditForm::Apply()

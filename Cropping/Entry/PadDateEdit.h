@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Cropping/Shared/PadGlobalsCopy.h"
+#include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Shared/Shell/BaseForms.h"
+#include "src/Platform/Rtl/StringList.h"
 
 #include <QSet>
 
@@ -61,6 +63,8 @@ private:
 
     TCopyInfoList& FList;
     QList<TCopyInfo*> FRows;
+    QList<TRecordDisplayTexts> FTexts; // the record texts of each row, read as the grid was loaded
+    TStringList FBands;                 // the rows' jobs in order, each with its band
     QSet<TCopyInfo*> FSelected;
     bool FShowSeason = false;
     bool FSeasonMode = false;

@@ -47,7 +47,6 @@ QPointer<TPadViewForm>& TheForm()
 
 // The date shown when the modal diary last closed, and the year chosen last.
 TDateTime LastDiaryDate = 0;
-QString SelectedYearText;
 
 bool CropDiaryEdition()
 {
@@ -178,18 +177,7 @@ TPadViewForm::TPadViewForm(TComponent* owner) : TForm(owner, QStringLiteral("Pad
     DateList->OnClick = guarded(&TPadViewForm::DateListClick);
     CloseUp->OnClick = guarded(&TPadViewForm::CloseUpClick);
     Add->OnClick = guarded(&TPadViewForm::AddClick);
-    // The record commands and the reports of the diary are not built yet.
-    for (TButton* b : {EditRec, btView, btnConvert, btnFilter, btnSwitchToSeasonView, PaReport})
-        b->OnClick = [this](TObject*) {
-            if (!Busy)
-                ShowNotImplemented();
-        };
-    Tools->OnClick = [this](TObject*) {
-        if (Busy)
-            return;
-        const QPoint p = Tools->ClientToScreen(QPoint(0, Tools->Height()));
-        ToolsMenu->Popup(p.x(), p.y());
-    };
+    ConnectCommands();
     for (TkxCellGrid* grid : {RecList, RecommendationsGrid}) {
         grid->OnEnter = [this, grid](TObject*) { GridEnter(grid); };
         grid->OnDrawCell = [this, grid](TObject*, int col, int row, const QRect& rect, TkxCellStates state) {
@@ -232,19 +220,22 @@ void TPadViewForm::BuildMenus()
     DateList->SetPopupMenu(PopupMenu1);
 
     ToolsMenu = new TPopupMenu(this, QStringLiteral("ToolsMenu"));
-    // The record commands of the diary, not built yet.
-    for (const auto& [name, caption] : {std::pair{"Delete1", "Delete Selected Record..."},
-                                        std::pair{"DeleteJobforSelectedRecord1", "Delete Job for Selected Record"},
-                                        std::pair{"CopyRecords", "Copy Activities..."},
-                                        std::pair{"ChangeActivityDates1", "Change Activity Dates..."},
-                                        std::pair{"mCreateNewLine", "Create New Line..."},
-                                        std::pair{"AssignProjectforJob1", "Assign Project for Job..."},
-                                        std::pair{"PaddockSeasonNotesCurrentrecord1", "Paddock Season Notes for Selected  Record"},
-                                        std::pair{"GeneralPaddockNotes1", "General Paddock Notes for Selected  Record"},
-                                        std::pair{"JobNotes1", "Job Notes for Selected Record"},
-                                        std::pair{"Validate", "Rebuild Diary"}})
-        item(ToolsMenu, name, QString::fromLatin1(caption))->OnClick = [](TObject*) { ShowNotImplemented(); };
-    ToolsMenu->Items()->Add(new TMenuItem(this, QStringLiteral("N1"), QStringLiteral("-")));
+    Delete1 = item(ToolsMenu, "Delete1", QStringLiteral("Delete Selected Record..."));
+    DeleteJobforSelectedRecord1 = item(ToolsMenu, "DeleteJobforSelectedRecord1", QStringLiteral("Delete Job for Selected Record"));
+    CopyRecords = item(ToolsMenu, "CopyRecords", QStringLiteral("Copy Activities..."));
+    ChangeActivityDates1 = item(ToolsMenu, "ChangeActivityDates1", QStringLiteral("Change Activity Dates..."));
+    ChangeActivityDates1->SetTag(1);
+    mCreateNewLine = item(ToolsMenu, "mCreateNewLine", QStringLiteral("Create New Line..."));
+    AssignProjectforJob1 = item(ToolsMenu, "AssignProjectforJob1", QStringLiteral("Assign Project for Job..."));
+    PaddockSeasonNotesCurrentrecord1 = item(ToolsMenu, "PaddockSeasonNotesCurrentrecord1", QStringLiteral("Paddock Season Notes for Selected  Record"));
+    PaddockSeasonNotesCurrentrecord1->SetTag(1);
+    GeneralPaddockNotes1 = item(ToolsMenu, "GeneralPaddockNotes1", QStringLiteral("General Paddock Notes for Selected  Record"));
+    GeneralPaddockNotes1->SetTag(2);
+    JobNotes1 = item(ToolsMenu, "JobNotes1", QStringLiteral("Job Notes for Selected Record"));
+    JobNotes1->SetTag(3);
+    N2 = item(ToolsMenu, "N2", QStringLiteral("-"));
+    Validate = item(ToolsMenu, "Validate", QStringLiteral("Rebuild Diary"));
+    N1 = item(ToolsMenu, "N1", QStringLiteral("-"));
     const auto option = [&](const char* name, const char* caption) {
         TMenuItem* i = item(ToolsMenu, name, QString::fromLatin1(caption));
         i->SetAutoCheck(true);
@@ -260,8 +251,7 @@ void TPadViewForm::BuildMenus()
     RecList->SetPopupMenu(ToolsMenu);
     RecommendationsGrid->SetPopupMenu(ToolsMenu);
 
-    ReportsMenu = new TPopupMenu(this, QStringLiteral("ReportsMenu"));
-    PABRConvertMenu = new TPopupMenu(this, QStringLiteral("PABRConvertMenu"));
+    BuildReportMenus();
     for (TPopupMenu* menu : {PopupMenu1, ToolsMenu, ReportsMenu, PABRConvertMenu})
         menu->Items()->SetHelpContext(9800);
 }
@@ -285,6 +275,7 @@ void TPadViewForm::GridEnter(TkxCellGrid* grid)
     RecList->viewport()->update();
     RecommendationsGrid->viewport()->update();
     UpdateTitles();
+    UpdateDiaryCommands();
 }
 
 void TPadViewForm::UpdateTitles()
@@ -449,9 +440,11 @@ void TPadViewForm::GotoDate(TDateTime date)
     const TDateTime day = date > 0 ? std::floor(date) : Date();
     DateList->Clear();
     FillYearList();
-    if (YearList->Items().Count() == 0)
+    if (YearList->Items().Count() == 0) {
+        UpdateDiaryCommands();
         return;
-    int index = SelectedYearText.isEmpty() ? -1 : YearList->Items().IndexOf(SelectedYearText);
+    }
+    int index = DiarySelectedYear().isEmpty() ? -1 : YearList->Items().IndexOf(DiarySelectedYear());
     if (index < 0)
         index = YearList->Items().IndexOf(QString::number(YearOf(day)));
     if (index < 0)
@@ -470,7 +463,7 @@ void TPadViewForm::YearListClick()
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
     TDateTime selected = 0;
     const bool had = GetSelectedDate(selected);
-    SelectedYearText = YearList->Text();
+    DiarySelectedYear() = YearList->Text();
     FillDateList();
     if (!had) {
         RefreshRecordGrid();
@@ -547,6 +540,7 @@ void TPadViewForm::RefreshRecordGrid()
     pnlDiaryTitle->SetCaption(title);
     RecList->viewport()->update();
     RecommendationsGrid->viewport()->update();
+    UpdateDiaryCommands();
 }
 
 TDiaryGridRowInfo* TPadViewForm::GetSelectedGridRowInfo()
@@ -719,6 +713,12 @@ void TPadViewForm::resizeEvent(QResizeEvent* event)
     TForm::resizeEvent(event);
     if (RecList && RecList->ColWidths(0) < 16)
         RecList->SetColWidths(0, 16);
+}
+
+QString& DiarySelectedYear()
+{
+    static QString year;
+    return year;
 }
 
 TPadViewForm* PadViewForm()

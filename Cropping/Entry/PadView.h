@@ -3,6 +3,8 @@
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QStringList>
+
 class TButton;
 class TComboBox;
 class TDiaryGridRowInfo;
@@ -64,6 +66,37 @@ public:
     TMenuItem* ShowPlans = nullptr;
     TMenuItem* ShowRecommendations = nullptr;
     TMenuItem* ShowPlanNo = nullptr;
+    // The record commands of the Tools menu (also the grids' pop-up).
+    TMenuItem* Delete1 = nullptr;
+    TMenuItem* DeleteJobforSelectedRecord1 = nullptr;
+    TMenuItem* CopyRecords = nullptr;
+    TMenuItem* ChangeActivityDates1 = nullptr;
+    TMenuItem* mCreateNewLine = nullptr;
+    TMenuItem* AssignProjectforJob1 = nullptr;
+    TMenuItem* PaddockSeasonNotesCurrentrecord1 = nullptr;
+    TMenuItem* GeneralPaddockNotes1 = nullptr;
+    TMenuItem* JobNotes1 = nullptr;
+    TMenuItem* N2 = nullptr;
+    TMenuItem* Validate = nullptr;
+    TMenuItem* N1 = nullptr;
+    // The Reports menu.
+    TMenuItem* PaddockDiaryReportbyDate1 = nullptr;
+    TMenuItem* ActivityPlanningReports1 = nullptr;
+    TMenuItem* AllPaddockPlans1 = nullptr;
+    TMenuItem* PlannedEventWorksheet1 = nullptr;
+    TMenuItem* SprayOrderForm1 = nullptr;
+    TMenuItem* SprayOrderFormBMP1 = nullptr;
+    TMenuItem* N3 = nullptr;
+    TMenuItem* IrrigationPlansWorksheet1 = nullptr;
+    TMenuItem* RecommendationReports1 = nullptr;
+    TMenuItem* ChemRex = nullptr;
+    TMenuItem* ConciseRecommendationsReportforSelectedDate1 = nullptr;
+    TMenuItem* AllRecommendationsBetweenDates1 = nullptr;
+    TMenuItem* RecommendationReportforSelected1 = nullptr;
+    TMenuItem* PAddocksunderQuarantineforChemicalsApplied1 = nullptr;
+    // The conversion pop-up of a recommendation row.
+    TMenuItem* ConvertRecommendationtoPlan1 = nullptr;
+    TMenuItem* ConvertRecommendationtoActual1 = nullptr;
 
     bool Docked = false;
     bool Busy = false;
@@ -90,6 +123,32 @@ public:
     void DateListClick();
     void ShowOptionClick(TMenuItem* item);
 
+    // Enables, disables, shows and hides every command for the selected date, row and grid and the
+    // user's rights; a read-only user sees no command that changes records.
+    void UpdateDiaryCommands();
+    // The record commands.
+    void EditRecClick(bool convertPath = false);
+    void btViewClick();
+    void btnConvertClick();
+    void ConvertRecommendationClick(int kind);
+    void btnFilterClick();
+    void DeleteClick();
+    void DeleteJobforSelectedRecordClick();
+    // Copies (false) or changes the dates (true) of the current grid's records of the date.
+    void CopyRecordsClick(bool dateChange);
+    void mCreateNewLineClick();
+    void AssignProjectforJob1Click();
+    void ValidateClick();
+    // The notes and job reports by the menu item's tag (1 to 7, 11).
+    void PaddockSeasonNotesCurrentrecord1Click(int tag);
+    // The date's actuals in the activities-by-date report (false) or its plans (true).
+    void PaddockDiaryReportbyDate1Click(bool plans);
+    void ChemRexClick();
+    void ConciseRecommendationsReportforSelectedDate1Click();
+    void PAddocksunderQuarantineforChemicalsApplied1Click();
+    // Whether the job has records in any of the tables.
+    static bool SelectedRecHasAssociatedReportActivity(int jobNo, const QStringList& tables);
+
 protected:
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -102,6 +161,17 @@ private:
     void UpdateTitles();
     void GridEnter(TkxCellGrid* grid);
     void AddClick();
+    void BuildReportMenus();
+    void ConnectCommands();
+    bool ReadOnlyUser() const;
+    bool CanWriteCropping() const;
+    // Whether a date is selected; else the message asking for one.
+    bool RequireDate(TDateTime& date);
+    // Remembers the year list's text as the selected year and gives the selected date and row, all three
+    // needed by the delete commands.
+    TDiaryGridRowInfo* RowForDelete(TDateTime& date);
+    // The number of rows of the current grid belonging to the job.
+    int CountJobRows(int jobNo);
     TDateTime FLastDate = 0;  // the date the grids showed last
 };
 
@@ -111,3 +181,5 @@ void ShowPaddockActivitiesDiary(bool docked, TDateTime date);
 void RefreshDockedDiary(int options);
 // The diary form while it exists.
 TPadViewForm* PadViewForm();
+// The year text chosen last in the diary (the program's selected year); the diary goes to it first.
+QString& DiarySelectedYear();

@@ -3,6 +3,7 @@
 #include "Cropping/Shared/PadGlobalsGrids.h"
 
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobalsCopy.h"
 #include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -318,6 +319,38 @@ TAlignment DrawDiaryGridCell(TkxCellGrid* Grid, QPainter& Canvas, int Col, int R
     Canvas.setFont(font);
     Canvas.setPen(ColorToQColor(look.TextColour));
     Canvas.drawText(Rect.adjusted(2, 0, -2, 0), int(AlignmentToQt(look.Alignment)), Grid->Cells(Col, Row));
+    return look.Alignment;
+}
+
+TDiaryCellLook CopyInfoGridCellLook(const TCopyInfo* Entry, int Row, bool Selected, TStringList& BandList)
+{
+    TDiaryCellLook look;
+    if (Row == 0) {
+        look.Fill = clBtnFace;
+        look.Alignment = taCenter;
+        return look;
+    }
+    if (!Entry) {
+        look.DefaultDrawing = true;
+        return look;
+    }
+    if (Selected) {
+        look.Fill = clHighlight;
+        look.TextColour = clHighlightText;
+        return look;
+    }
+    look.Fill = JobBandShaded(Entry->JobNo, BandList) ? DiaryShadedColour() : clWindow;
+    look.TextColour = Entry->PABRID == -1 ? clRed : Entry->PABRID == -2 ? clGreen : Entry->Mode == amRecommendation ? clBlue : clWindowText;
+    return look;
+}
+
+TAlignment DrawCopyInfoGridCell(TkxCellGrid* Grid, QPainter& Canvas, const TCopyInfo* Entry, bool Selected, TStringList& BandList, int Col,
+                                int Row, const QRect& Rect)
+{
+    const TDiaryCellLook look = CopyInfoGridCellLook(Entry, Row, Selected, BandList);
+    Canvas.fillRect(Rect, ColorToQColor(look.Fill));
+    Canvas.setPen(ColorToQColor(look.TextColour));
+    Canvas.drawText(Rect.adjusted(3, 0, -2, 0), int(AlignmentToQt(look.Alignment)) | Qt::AlignVCenter, Grid->Cells(Col, Row));
     return look.Alignment;
 }
 

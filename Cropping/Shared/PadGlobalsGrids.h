@@ -64,6 +64,15 @@ bool JobBandShaded(int JobNo, TStringList& BandList);
 // The fill of the job's band in the grid.
 TColor SetJobBandColour(const TkxCellGrid* Grid, int JobNo, TStringList& BandList);
 
+// How a cell of the date-change grid, whose rows carry copy-list entries, is painted: the heading row
+// centred; the row of a selected entry in the selection colours; other rows in their job's band (the
+// band list as above) with the text colour of their plan link.
+struct TCopyInfo;
+TDiaryCellLook CopyInfoGridCellLook(const TCopyInfo* Entry, int Row, bool Selected, TStringList& BandList);
+// Paints one cell of the date-change grid and returns its text alignment.
+TAlignment DrawCopyInfoGridCell(TkxCellGrid* Grid, QPainter& Canvas, const TCopyInfo* Entry, bool Selected, TStringList& BandList, int Col,
+                                int Row, const QRect& Rect);
+
 // Marks a view's Filter button when the activity filter hides activities.
 void SetFilterButtonGlyph(QAbstractButton* Button, bool Filtered);
 // Shows or hides the view form's "RecommendationsPanel"; with Adjust its "VSplit" sits just above the

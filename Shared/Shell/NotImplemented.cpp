@@ -239,3 +239,83 @@ QString EditPackage(int, const QString&, const QString&, bool)
     ShowNotImplemented();
     return QString();
 }
+
+bool EditExistingActivity(TObject*, TDateTime&, bool&)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ShowJobDetailsReport(int)
+{
+    ShowNotImplemented();
+}
+
+void ShowPaddockSeasonView()
+{
+    ShowNotImplemented();
+}
+
+bool ShowLocalActivityFilter(TDateTime)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ShowAssignProject(int)
+{
+    ShowNotImplemented();
+}
+
+bool ShowCopyActivities(QList<TCopyInfo*>&, const QString&, int, int)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ShowPlannedEventWorksheet(int, TDateTime)
+{
+    ShowNotImplemented();
+}
+
+void ShowRecommendationReport(int)
+{
+    ShowNotImplemented();
+}
+
+bool AskSprayOrderDefaults()
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ShowSprayOrder(int, bool)
+{
+    ShowNotImplemented();
+}
+
+void ShowIrrigationWorksheet(int)
+{
+    ShowNotImplemented();
+}
+
+void ShowPaddockPlansReport(const QString&)
+{
+    ShowNotImplemented();
+}
+
+void ShowRecommendationsBetweenDates()
+{
+    ShowNotImplemented();
+}
+
+void ShowPlannedConsumablesReports(int, bool)
+{
+    ShowNotImplemented();
+}
+
+bool ShowSeedDetailsForNewLine(int, const QString&, double&)
+{
+    ShowNotImplemented();
+    return false;
+}

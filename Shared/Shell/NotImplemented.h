@@ -10,6 +10,7 @@
 
 class TAreaList;
 class TComponent;
+class TObject;
 class TDataSet;
 
 // Shows the program's notice that a function has not been implemented yet.
@@ -149,3 +150,35 @@ TDateTime GetStationModelEndTime(int gaugeID);
 bool RunWeatherStationConversion(int gaugeID, int pdkID, int perennialID, bool wait, const QString& cropCode, const QString& season,
                                  const QString& paddock);
 void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QString& cropCode, const QString& season);
+
+// Paddock activities diary: what its commands open in areas not built yet. Each shows the notice and
+// changes nothing; those answering whether something changed answer false, so the view stays.
+// The job editor: edits the saved activity of a diary row (a TDiaryGridRowInfo; the pending conversion
+// of the plan state converts it); true when saved, with the job's date before the edit and whether the
+// edit moved it. The job composite report of a job.
+bool EditExistingActivity(TObject* rowInfo, TDateTime& jobDate, bool& dateChanged);
+void ShowJobDetailsReport(int jobNo);
+// The paddock/season view: the view itself (docked), the activity filter dialog (true when the filter
+// changed) and a job's project.
+void ShowPaddockSeasonView();
+bool ShowLocalActivityFilter(TDateTime date);
+void ShowAssignProject(int jobNo);
+// Budgets and plans: the copy dialog over a copy list (TCopyInfo entries; true when records were
+// copied), the planned event worksheet, a recommendation's report, the spray order form (its defaults
+// asked first: true on OK), the irrigation worksheet, the paddock plans of a date and the
+// recommendations between dates.
+struct TCopyInfo;
+bool ShowCopyActivities(QList<TCopyInfo*>& list, const QString& season, int options, int preset);
+void ShowPlannedEventWorksheet(int jobNo, TDateTime date);
+void ShowRecommendationReport(int jobNo);
+bool AskSprayOrderDefaults();
+void ShowSprayOrder(int jobNo, bool declaration);
+void ShowIrrigationWorksheet(int jobNo);
+void ShowPaddockPlansReport(const QString& title);
+void ShowRecommendationsBetweenDates();
+// Financial reports: the consumables reports of plans or recommendations (0 required, 1 quantities per
+// month, 2 costs per month).
+void ShowPlannedConsumablesReports(int report, bool recommendations);
+// Sowing: the seed details dialog of a new seed line, starting from the area given; true on OK with
+// the new line's area.
+bool ShowSeedDetailsForNewLine(int jobNo, const QString& cropCode, double& area);
