@@ -541,8 +541,7 @@ void TPadViewForm::mCreateNewLineClick()
             }
             area = record->FieldByName(QStringLiteral("Area"))->AsFloat();
         }
-        // The new line's seed details and area come from the sowing page's dialog.
-        ShowSeedDetailsForNewLine(row->JobNo, row->CropCode, area);
+        CreateNewSeedLine(row->JobNo, row->CropCode, area);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "Cropping/Entry/AreaPanel.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/OverheadsGlobal.h"
+#include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/Seasons.h"
 #include "Setup/Lists2Form.h"

@@ -314,8 +314,7 @@ void ShowPlannedConsumablesReports(int, bool)
     ShowNotImplemented();
 }
 
-bool ShowSeedDetailsForNewLine(int, const QString&, double&)
+void CreateNewSeedLine(int, const QString&, double)
 {
     ShowNotImplemented();
-    return false;
 }

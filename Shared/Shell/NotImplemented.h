@@ -179,6 +179,7 @@ void ShowRecommendationsBetweenDates();
 // Financial reports: the consumables reports of plans or recommendations (0 required, 1 quantities per
 // month, 2 costs per month).
 void ShowPlannedConsumablesReports(int report, bool recommendations);
-// Sowing: the seed details dialog of a new seed line, starting from the area given; true on OK with
-// the new line's area.
-bool ShowSeedDetailsForNewLine(int jobNo, const QString& cropCode, double& area);
+// Paddock activities diary: splits a main-crop sowing of the job into a new seed line (its seed details,
+// a free crop code, the area split and both sowing records in one transaction), from the sowing's area.
+// Not built: the notice; nothing changes.
+void CreateNewSeedLine(int jobNo, const QString& cropCode, double area);
