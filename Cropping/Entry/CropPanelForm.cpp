@@ -494,23 +494,7 @@ void TCropPanelForm::kxWizardPanel1Exit()
         Selections->SetSelectedIndex(0);
         Abort();
     }
-    if (BatchDlg->Visible() && (forwards || WizardData.EditorRowsLoaded)) {
-        int options = itAskBatch | itCheckLocation | itAskLocation | itActualOnly;
-        if (IsBatchNumberMandatory(itaCropSeed, QString()))
-            options |= itCheckBatch;
-        const TBookmark mark = NewRecs->GetBookmark();
-        for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
-            const QString batch = NewRecs->FieldByName("BatchNo")->AsString().trimmed();
-            bool go = false;
-            if (!ValidateInvTrackingRules(DialogTitle->Caption(), options, batch, batch, go)) {
-                if (!go)
-                    Abort();
-                break;
-            }
-        }
-        if (!mark.isEmpty())
-            NewRecs->GotoBookmark(mark);
-    }
+    CheckBatchRowsOnExit(BatchDlg, itaCropSeed, QString(), true);
     if (!ExistingCropsTested && !TestExistingCrops())
         Abort();
     NewRecs->FieldByName("MainCrop")->SetReadOnly(false);

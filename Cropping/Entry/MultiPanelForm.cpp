@@ -665,9 +665,9 @@ void TMultiPanelForm::SetBatchHint(const QString& text, TControl* control)
     }
 }
 
-void TMultiPanelForm::CheckBatchRowsOnExit(TControl* batchControl, int inventoryArea, const QString& chemType)
+void TMultiPanelForm::CheckBatchRowsOnExit(TControl* batchControl, int inventoryArea, const QString& chemType, bool editorRowsToo)
 {
-    const bool forwards = !WizardForm || WizardForm->MovingForward;
+    const bool forwards = !WizardForm || WizardForm->MovingForward || (editorRowsToo && WizardData.EditorRowsLoaded);
     if (!batchControl || !batchControl->Visible() || !forwards || !NewRecs->Active() || NewRecs->IsEmpty())
         return;
     int options = itAskBatch | itCheckLocation | itAskLocation | itActualOnly;

@@ -123,8 +123,9 @@ public:
                       TControl* batchControl);
     // When the page is left forwards with its batch picker shown: each row's BatchNo checked against the
     // inventory tracking rules of the area (numbers asked for when mandatory); the first row that fails
-    // stops the page change unless the user chose to continue.
-    void CheckBatchRowsOnExit(TControl* batchControl, int inventoryArea, const QString& chemType = QString());
+    // stops the page change unless the user chose to continue. With editorRowsToo, also when a saved
+    // job's rows are loaded in the editor, whichever way the page is left.
+    void CheckBatchRowsOnExit(TControl* batchControl, int inventoryArea, const QString& chemType = QString(), bool editorRowsToo = false);
     // Empties the work table; the item-row count follows.
     void EmptyWorkTable();
     // The page's mix kind: the current activity.
