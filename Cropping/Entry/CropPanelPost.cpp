@@ -245,10 +245,8 @@ void TCropPanelForm::kxWizardPanel1Post()
                     }
                 }
             }
-            if (!abandon && WizardData.LinkAreasOffered && !WizardData.LinkAllAreas) {
-                SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, WizardData.WizardJobNotes, nullptr);
-                WizardData.JobNo = GetNextPrimaryID();
-            }
+            if (!abandon)
+                ItemPage::NextJobForUnlinkedArea();
         }
         if (!abandon && NewCropsCreated)
             AssociateCropCosts(WizardData.AreaList, WizardData.Year, WizardData.TheDate);

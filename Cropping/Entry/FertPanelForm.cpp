@@ -498,10 +498,7 @@ void TFertPanelForm::kxWizardPanel1Post()
                 if (required && CopyBatchRowsToRecord(batchGiven, area->PdkID, area->CropCode))
                     InsertBatchRecs(Int(NewRecs, "BatchID"), batchKey);
             }
-            if (WizardData.LinkAreasOffered && !WizardData.LinkAllAreas) {
-                SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, WizardData.WizardJobNotes, nullptr);
-                WizardData.JobNo = GetNextPrimaryID();
-            }
+            ItemPage::NextJobForUnlinkedArea();
             UpdateTotalsAfterPost(7, area->PdkID, WizardData.Year, WizardData.TheDate, area->CropCode, area->WorkedArea, TRecsIDSet{5}, false);
         }
     } catch (const std::exception& e) {

@@ -704,10 +704,7 @@ void THarvOtherPanelForm::kxWizardPanel1Post()
                         || (WizardData.EditingExisting && !WizardData.ApplyChangesToAll && thisArea)))
                     InsertHarvMonRecs(rowKey, recordKey);
             }
-            if (WizardData.LinkAreasOffered && !WizardData.LinkAllAreas) {
-                SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, WizardData.WizardJobNotes, nullptr);
-                WizardData.JobNo = GetNextPrimaryID();
-            }
+            ItemPage::NextJobForUnlinkedArea();
             UpdateTotalsAfterPost(activity, area->PdkID, WizardData.Year, WizardData.TheDate, cropCode, area->WorkedArea, TRecsIDSet{kind->RecordKind}, false);
         }
     } catch (const std::exception& e) {

@@ -900,10 +900,7 @@ void THarvPanelForm::kxWizardPanel1Post()
                     || (WizardData.EditingExisting && !WizardData.ApplyChangesToAll && thisArea))
                     InsertHarvMonRecs(rowKey, newKey);
             }
-            if (WizardData.LinkAreasOffered && !WizardData.LinkAllAreas) {
-                SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, WizardData.WizardJobNotes, nullptr);
-                WizardData.JobNo = GetNextPrimaryID();
-            }
+            ItemPage::NextJobForUnlinkedArea();
             UpdateTotalsAfterPost(14, area->PdkID, WizardData.Year, WizardData.TheDate, area->CropCode, area->WorkedArea, TRecsIDSet{7}, false);
         }
         if (FCotton) {

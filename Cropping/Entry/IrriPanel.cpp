@@ -952,10 +952,7 @@ void TIrriPanelForm::kxWizardPanel1Post()
                 SetPABRIDField(recs, -999);
                 recs->Post();
             }
-            if (WizardData.LinkAreasOffered && !WizardData.LinkAllAreas) {
-                SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, WizardData.WizardJobNotes, nullptr);
-                WizardData.JobNo = GetNextPrimaryID();
-            }
+            ItemPage::NextJobForUnlinkedArea();
             UpdateTotalsAfterPost(11, area->PdkID, WizardData.Year, WizardData.TheDate, area->CropCode, area->WorkedArea, TRecsIDSet{4}, false);
         }
     } catch (const std::exception& e) {

@@ -603,10 +603,7 @@ void TManuPanelForm::kxWizardPanel1Post()
                     InsertLabrRowDetails(oldContract, newContract);
                 }
             }
-            if (WizardData.LinkAreasOffered && !WizardData.LinkAllAreas) {
-                SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, WizardData.WizardJobNotes, nullptr);
-                WizardData.JobNo = GetNextPrimaryID();
-            }
+            ItemPage::NextJobForUnlinkedArea();
             UpdateTotalsAfterPost(9, area->PdkID, WizardData.Year, WizardData.TheDate, area->CropCode, area->WorkedArea, TRecsIDSet{6}, false);
         }
     } catch (const std::exception& e) {
