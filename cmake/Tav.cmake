@@ -40,6 +40,9 @@ function(tav_library name)
         add_library(${name} STATIC ${files} ${A_SOURCES})
     else()
         add_library(${name} SHARED ${files} ${A_SOURCES})
+        # A library's calls of its own functions (and its virtual tables' entries) bind to them when it is
+        # linked, so the loader does not look each one up by name at every start.
+        target_link_options(${name} PRIVATE "LINKER:-Bsymbolic-functions")
     endif()
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Core ${A_LINKS})
