@@ -57,3 +57,7 @@ bool GetWorkMethodLabourRate(int MethodID, bool Contract, QString& Letter, doubl
 // The quantity of a load (key above 0) harvested on an area (its key: paddock ID, season and crop code
 // run together; empty: every area); with key -999 the area's quantity over all loads.
 double GetHarvQtyForArea(int LoadKey, const QString& AreaKey);
+
+// The fields of a machinery or manual-task record that hold each cost type's letter (work, fuel, labour,
+// contract), in the order of the cost columns.
+inline const char* const CostLetterFields[4] = {"WorkCostType", "FuelCostType", "LabourCostType", "ContractCostType"};

@@ -64,7 +64,6 @@ double OperationQuantity()
     }
 }
 
-const char* const LetterFields[4] = {"WorkCostType", "FuelCostType", "LabourCostType", "ContractCostType"};
 const char* const ComponentFields[4] = {"OHeads", "Fuel", "Labour", "Contract"};
 const char* const RateFields[4] = {"WorkCost", "Fuel", "Labour", "Contract"};
 
@@ -137,7 +136,7 @@ TMachPanelForm::TMachPanelForm(TComponent* owner)
     for (const char* hidden : {"ClientID", "WorkRecsKey", "ContractRecsKey", "CostUnitID", "CostPackID", "PABRID", "DefaultOdometerReading"})
         AddField<TIntegerField>(NewRecs, this, hidden, hidden, false);
     AddField<TBooleanField>(NewRecs, this, "Applied", "Applied", false);
-    for (const char* letter : LetterFields)
+    for (const char* letter : CostLetterFields)
         AddField<TStringField>(NewRecs, this, letter, letter, false)->SetSize(1);
     AddField<TStringField>(NewRecs, this, "URI", "URI", false)->SetSize(32);
 
@@ -367,7 +366,7 @@ bool TMachPanelForm::LocateMethod(int MethodID)
 
 void TMachPanelForm::CopyCostTypes()
 {
-    for (const char* letter : LetterFields)
+    for (const char* letter : CostLetterFields)
         NewRecs->FieldByName(QString::fromLatin1(letter))->SetAsString(WorkList->FieldByName(QString::fromLatin1(letter))->AsString());
 }
 
@@ -472,7 +471,7 @@ void TMachPanelForm::CalcRowCosts(bool FullMode)
     for (int c = 0; c < 4; ++c) {
         values[size_t(c)] = Num(NewRecs, ComponentFields[c]);
         rates[size_t(c)] = Num(WorkList, RateFields[c]);
-        const QString letter = NewRecs->FieldByName(QString::fromLatin1(LetterFields[c]))->AsString();
+        const QString letter = NewRecs->FieldByName(QString::fromLatin1(CostLetterFields[c]))->AsString();
         letters[size_t(c)] = letter.isEmpty() ? QChar() : letter.at(0);
     }
     bool hasLabour = false, hasContract = false;
@@ -732,20 +731,20 @@ void TMachPanelForm::kxWizardPanel1Post()
                 recs->FieldByName("Hours")->SetAsFloat(Num(NewRecs, "Hours") * share);
                 for (const char* f : ComponentFields)
                     recs->FieldByName(QString::fromLatin1(f))->SetAsFloat(Num(NewRecs, f));
-                for (const char* f : LetterFields)
+                for (const char* f : CostLetterFields)
                     recs->FieldByName(QString::fromLatin1(f))->SetAsString(NewRecs->FieldByName(QString::fromLatin1(f))->AsString());
                 recs->FieldByName("TotCst")->SetAsFloat(costHa * recordArea * thisSeason / 100.0);
                 // A harvest delivery priced per harvest unit is shared by what each area harvested.
                 double labourShare = share;
                 bool perHarvestUnit = false;
-                for (const char* f : LetterFields)
+                for (const char* f : CostLetterFields)
                     perHarvestUnit = perHarvestUnit || NewRecs->FieldByName(QString::fromLatin1(f))->AsString().toUpper() == QLatin1String("H");
                 if (FHarvestDelivery && perHarvestUnit && Num(NewRecs, "CostUnit") > 0) {
                     const double quantity = GetHarvQtyForArea(-999, QString::number(area->PdkID) + WizardData.Year + area->CropCode);
                     const bool alone = WizardData.EditingExisting && !WizardData.ApplyChangesToAll;
                     const double harvestShare = alone ? 1.0 : HarvestShare(quantity, Num(NewRecs, "CostUnit"), share);
                     for (int c = 0; c < 4; ++c)
-                        if (NewRecs->FieldByName(QString::fromLatin1(LetterFields[c]))->AsString().toUpper() == QLatin1String("H"))
+                        if (NewRecs->FieldByName(QString::fromLatin1(CostLetterFields[c]))->AsString().toUpper() == QLatin1String("H"))
                             recs->FieldByName(QString::fromLatin1(ComponentFields[c]))->SetAsFloat(Num(NewRecs, ComponentFields[c]) * harvestShare);
                     recs->FieldByName("TotCst")->SetAsFloat(costHa * GetWizardTotalArea() * thisSeason / 100.0 * harvestShare);
                     labourShare = harvestShare;

@@ -56,7 +56,7 @@ constexpr int rkStraw = 13;
 constexpr int rmRecommendation = 1;
 constexpr int rmPlan = 2;
 
-const QString PleaseNote = QStringLiteral("Please Note");
+const QString DiaryPleaseNote = QStringLiteral("Please Note");
 
 QString DiaryCaption()
 {
@@ -465,7 +465,7 @@ void TPadViewForm::DeleteJobforSelectedRecordClick()
         }
         GotoDate(day);
         if (!failures.isEmpty())
-            ShowInfoMessage(DiaryCaption(), PleaseNote,
+            ShowInfoMessage(DiaryCaption(), DiaryPleaseNote,
                             Format(QStringLiteral("%d of the Job's records could not be deleted:"), {int(failures.size())}) + QStringLiteral("\n\n") +
                                 failures.join(QLatin1Char('\n')),
                             1);
@@ -490,7 +490,7 @@ void TPadViewForm::CopyRecordsClick(bool dateChange)
     try {
         BuildCopyInfoList(CurrentGrid, list, CurrentGrid == RecommendationsGrid ? cmRecommendations : cmActualPlanVerifiable, false, dateChange);
         if (list.isEmpty()) {
-            ShowInfoMessage(Application->Title(), PleaseNote,
+            ShowInfoMessage(Application->Title(), DiaryPleaseNote,
                             dateChange ? QStringLiteral("No valid Activities were found for date edit.")
                                        : QStringLiteral("No Activities were found for copying.\n\nCopyable Activities include...\n\nPlanting, Chemical "
                                                         "Spraying Applications, Fertilising, Irrigation, Machinery and Manual Tasks, and Sundry Items."));
@@ -526,7 +526,7 @@ void TPadViewForm::mCreateNewLineClick()
     try {
         const std::unique_ptr<TkxQuery> seeds = OpenQuery(QStringLiteral("SELECT Count(*) FROM SeedRecs WHERE SeedRecs.JobNo = ") + QString::number(row->JobNo));
         if (!seeds || seeds->Eof() || seeds->Fields()[0]->AsInteger() <= 0) {
-            ShowInfoMessage(QStringLiteral("Seed Details"), PleaseNote,
+            ShowInfoMessage(QStringLiteral("Seed Details"), DiaryPleaseNote,
                             QStringLiteral("The Seed Details for this Planting and Seeding record must be filled in first before creating a new line."));
             return;
         }
@@ -535,7 +535,7 @@ void TPadViewForm::mCreateNewLineClick()
             const std::unique_ptr<TkxQuery> record = OpenDiaryRowRecordQuery(row, false);
             if (!record || record->IsEmpty() || !record->FindField(QStringLiteral("MainCrop")) ||
                 !record->FieldByName(QStringLiteral("MainCrop"))->AsBoolean()) {
-                ShowInfoMessage(QStringLiteral("Create New Line"), PleaseNote,
+                ShowInfoMessage(QStringLiteral("Create New Line"), DiaryPleaseNote,
                                 QStringLiteral("You can only create new Lines for a Seeding / Planting record marked as a \"Main Crop\"."));
                 return;
             }
@@ -627,7 +627,7 @@ bool TPadViewForm::RequireDate(TDateTime& date)
 {
     if (GetSelectedDate(date))
         return true;
-    ShowInfoMessage(DiaryCaption(), PleaseNote, Format(QStringLiteral("Please select a %s before proceeding."), {QStringLiteral("Date")}));
+    ShowInfoMessage(DiaryCaption(), DiaryPleaseNote, Format(QStringLiteral("Please select a %s before proceeding."), {QStringLiteral("Date")}));
     return false;
 }
 

@@ -69,7 +69,7 @@ void FoldActivityIntoOperation(PadWizard::TOperation& operation, const TPadActiv
 
 namespace {
 
-int OperationHelpContext(int operationID)
+int WizardOperationHelpContext(int operationID)
 {
     switch (operationID) {
     case 1138: return 9910;
@@ -337,7 +337,7 @@ void TPadWizardForm::OperationsChange()
     WizardData.Operation = FOperation;
     FillActivitiesList();
     if (WizardForm && FOperation) {
-        const int help = OperationHelpContext(FOperation->OperationID);
+        const int help = WizardOperationHelpContext(FOperation->OperationID);
         if (help > 0)
             WizardForm->SetHelpContext(help);
     }
@@ -577,7 +577,7 @@ void TPadWizardForm::kxWizardPanel1Activate()
     if (WizardForm && !WizardForm->Visible())
         lbOperations->SetFocus();
     if (WizardForm && FOperation) {
-        const int help = OperationHelpContext(FOperation->OperationID);
+        const int help = WizardOperationHelpContext(FOperation->OperationID);
         if (help > 0)
             WizardForm->SetHelpContext(help);
     }
