@@ -702,6 +702,9 @@ bool SaveBudgetAs(int& BudgetID)
 
 void ShowDeletingBudgetPanel(bool On)
 {
+    // The panel this routine added, so that switching off removes it and no panel of the window's own
+    // (the docked view's legend).
+    static TStatusPanel* added = nullptr;
     auto* window = dynamic_cast<QWidget*>(MainWindow());
     TStatusBar* bar = window ? window->findChild<TStatusBar*>(QStringLiteral("StatusBar1")) : nullptr;
     if (!bar || bar->Panels().Count() < 2)
@@ -711,18 +714,19 @@ void ShowDeletingBudgetPanel(bool On)
         scroll = 20;
     if (On) {
         if (bar->Panels().Count() < 3) {
-            TStatusPanel* panel = bar->Panels().Add();
-            panel->SetText(QStringLiteral("Deleting Budget..."));
-            panel->SetWidth(220);
-            panel->SetAlignment(taCenter);
-            panel->SetBevel(pbLowered);
-            panel->SetStyle(psOwnerDraw);
-            bar->SetHint(panel->Text());
+            added = bar->Panels().Add();
+            added->SetText(QStringLiteral("Deleting Budget..."));
+            added->SetWidth(220);
+            added->SetAlignment(taCenter);
+            added->SetBevel(pbLowered);
+            bar->SetHint(added->Text());
         }
         bar->Panels()[1]->SetWidth(bar->ClientWidth() - bar->Panels()[0]->Width() - bar->Panels()[2]->Width() - scroll - 1);
-    } else {
-        while (bar->Panels().Count() > 2)
-            bar->Panels().Delete(bar->Panels().Count() - 1);
+    } else if (added) {
+        for (int i = bar->Panels().Count() - 1; i >= 2; --i)
+            if (bar->Panels()[i] == added)
+                bar->Panels().Delete(i);
+        added = nullptr;
         bar->Panels()[1]->SetWidth(bar->ClientWidth() - bar->Panels()[0]->Width() - scroll);
     }
     bar->update();
