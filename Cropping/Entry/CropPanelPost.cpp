@@ -9,6 +9,7 @@
 #include "Cropping/Shared/CropStatsCosts.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/View/CropFixRecs.h"
 #include "Inventory/Inv_Globals.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"

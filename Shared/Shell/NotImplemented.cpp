@@ -184,12 +184,6 @@ void ShowInventoryOfConsumables(int)
     ShowNotImplemented();
 }
 
-bool AssociateCropCosts(TAreaList*, const QString&, TDateTime)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 bool PickBatchNumbersAndLocations(int, int, int, int, double, int, TDateTime, QString&)
 {
     ShowNotImplemented();

@@ -126,10 +126,6 @@ void ShowRainFrequenciesGraph(bool cumulative);
 // Not built: the notice; nothing is picked (false), so the row keeps its batch text.
 bool PickBatchNumbersAndLocations(int batchID, int conID, int unit1, int unit2, double quantity, int area, TDateTime date,
                                   QString& summary);
-// Plans and budgets: "Associate Costs with this Crop...", which offers to move the season's earlier
-// whole-paddock costs of the areas onto the crops just sown (areas, season, date); true on OK. Not
-// built: the notice; nothing is moved (false), the sowing stays posted.
-bool AssociateCropCosts(TAreaList* areas, const QString& season, TDateTime date);
 // Inventory: the "New..." package dialog (a unit restriction, -1 none; the unit and name chosen; a
 // special harvest unit) and the package edit dialog (unit, name, unit type, harvest unit: the new name,
 // empty when cancelled). Not built: the notice; nothing is added (false) or edited (empty).

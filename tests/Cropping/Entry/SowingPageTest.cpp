@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString NotBuiltNotice = QStringLiteral("Function has not been implemented yet.");
 // Seeds go without a storage location in these entries.
 const QString StorageNotice = QStringLiteral("require storage locations");
 
@@ -110,7 +109,6 @@ TEST_F(SowingPage, TwoPaddocksSownWithTwoVarietiesBecomeCropAreas)
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     script.ExpectMessage(StorageNotice).Answer(mrYes);
-    script.ExpectMessage(NotBuiltNotice).Answer(mrOk);
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
     script.Verify();
@@ -209,7 +207,6 @@ TEST_F(SowingPage, AReplacedPlantingRetiresOnlyWithAJobThatCommits)
             ToSowingPage(wizard);
             AddVariety(Shown()->NewRecs, 301, 100);
             answerReplace(script);
-            script.ExpectMessage(NotBuiltNotice).Answer(mrOk);
             Finish(wizard);
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
@@ -238,8 +235,6 @@ TEST_F(SowingPage, APerennialSowingAddsAPlantingOfTheSeasonAndASecondReusesIt)
                 script.ExpectForm(QStringLiteral("CropClashForm")).Do([](TForm& form) {
                     static_cast<TCropClashForm&>(form).rbReseeding->click();
                 }).Click(QStringLiteral("btOK"));
-            else
-                script.ExpectMessage(NotBuiltNotice).Answer(mrOk);
             Finish(wizard);
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
