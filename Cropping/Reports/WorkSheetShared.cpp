@@ -1,6 +1,7 @@
 #include "Cropping/Reports/WorkSheetShared.h"
 
 #include "Cropping/Shared/AreaInfo.h"
+#include "Reports/StdListingForm.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSet.h"
@@ -140,4 +141,57 @@ void SetMemoLines(TQRMemo* Memo, const QStringList& Lines)
                                                                                          Memo->WordWrap ? Memo->Width : 1e9).size());
     Memo->Height = std::max(height, QRLineHeight(Memo->EffectiveFont()));
     Memo->AutoStretch = true;
+}
+
+TQRLabel* AddSheetLabel(TQRBand* Band, const QString& Name, const QString& Caption, double Left, double Top, double Width, bool RightJustify)
+{
+    TQRLabel* l = Band->AddLabel(Name, Caption, Left, Top);
+    if (Width > 0) {
+        l->AutoSize = false;
+        l->Width = Width;
+    }
+    l->Alignment = RightJustify ? taRightJustify : taLeftJustify;
+    return l;
+}
+
+TQRMemo* AddSheetMemo(TQRBand* Band, const QString& Name, double Left, double Top, double Width)
+{
+    auto* m = Band->Add<TQRMemo>(Name);
+    m->Left = Left;
+    m->Top = Top;
+    m->Width = Width;
+    m->AutoSize = false;
+    m->WordWrap = true;
+    m->AutoStretch = true;
+    return m;
+}
+
+QString SheetFieldText(TDataSet* DataSet, const char* Field)
+{
+    TField* f = DataSet->FindField(QString::fromLatin1(Field));
+    return f ? f->AsString() : QString();
+}
+
+void SetUpWorkSheetBands(T_StdListingForm& Form)
+{
+    Form.QR.PrintIfEmpty = true;
+    Form.Qry->SetDatabaseName(QStringLiteral("TavLocal"));
+    Form.Title->Height = 1;
+    Form.QRTitle->Height = 0;
+    Form.QRReportLogoPerPage->Enabled = true;
+    for (TQRBand* b : {Form.ColHead, Form.PdkFooter, Form.Summary}) {
+        b->Enabled = false;
+        b->Height = 0;
+    }
+    Form.QRLabel21->Enabled = false;
+    Form.QRLabel22->Enabled = false;
+    Form.QRLabel23->Enabled = false;
+    Form.QRGroup2->Expression.clear();
+    Form.QRGroup2->ForceNewPage = true;
+    Form.QRGroup2->Height = 1;
+    Form.QRGroup2->Frame.DrawBottom = false;
+    Form.PdkGroup->Expression.clear();
+    Form.PdkGroup->Frame.DrawTop = true;
+    Form.PdkGroup->Frame.DrawBottom = true;
+    Form.Footer->Font().Color = Qt::black;
 }

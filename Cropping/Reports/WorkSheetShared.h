@@ -6,9 +6,16 @@
 class TAreaInfo;
 class TAreaList;
 class TDataSet;
+class TQRBand;
 class TQRFont;
+class TQRLabel;
 class TQRMemo;
 class TStringList;
+class T_StdListingForm;
+
+// Areas on the papers, and the line after an area or a group for a tick or a signature.
+inline const QString SheetAreaMask = QStringLiteral("########0.###");
+inline const QString SheetTick = QStringLiteral("  ______  ");
 
 // What the printed papers of a planned job share: areas packed onto memo lines, the job's areas, the
 // management group that covers them exactly, its machines with their planned hours and its operators.
@@ -44,3 +51,14 @@ double PlannedMachineHours(const QString& JobWhere, int ClientID, int MethodID, 
 QStringList JobOperators(const QString& JobWhere);
 // The memo's lines and its height follow its lines; the band grows with it.
 void SetMemoLines(TQRMemo* Memo, const QStringList& Lines);
+
+// A label of a printed paper: sized to its caption, or of a fixed width when one is given.
+TQRLabel* AddSheetLabel(TQRBand* Band, const QString& Name, const QString& Caption, double Left, double Top, double Width = 0,
+                        bool RightJustify = false);
+// A word-wrapped memo that grows with its lines.
+TQRMemo* AddSheetMemo(TQRBand* Band, const QString& Name, double Left, double Top, double Width);
+// The text of the record's field, empty when the dataset has no such field.
+QString SheetFieldText(TDataSet* DataSet, const char* Field);
+// The bands a worksheet of a job starts from: no title, column header, paddock footer or summary, the
+// logo on every page, and the outer group (one for the job, a new page each) printing nothing itself.
+void SetUpWorkSheetBands(T_StdListingForm& Form);

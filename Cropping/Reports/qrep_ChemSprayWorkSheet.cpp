@@ -26,43 +26,11 @@ namespace {
 
 const QString SprayLongDate = QStringLiteral("ddd. d mmmm yyyy");
 const QString QtyMask = QStringLiteral("#########0.###");
-const QString AreaMask = QStringLiteral("########0.###");
-const QString Tick = QStringLiteral("  ______  ");
-
-QString SprayFieldText(TDataSet* q, const char* field)
-{
-    TField* f = q->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
-}
 
 double SprayFieldValue(TDataSet* q, const char* field)
 {
     TField* f = q->FindField(QString::fromLatin1(field));
     return f ? f->AsFloat() : 0;
-}
-
-TQRLabel* SprayLabel(TQRBand* band, const QString& name, const QString& caption, double left, double top, double width = 0,
-                     TAlignment align = taLeftJustify)
-{
-    TQRLabel* l = band->AddLabel(name, caption, left, top);
-    if (width > 0) {
-        l->AutoSize = false;
-        l->Width = width;
-    }
-    l->Alignment = align;
-    return l;
-}
-
-TQRMemo* SprayMemo(TQRBand* band, const QString& name, double left, double top, double width)
-{
-    auto* m = band->Add<TQRMemo>(name);
-    m->Left = left;
-    m->Top = top;
-    m->Width = width;
-    m->AutoSize = false;
-    m->WordWrap = true;
-    m->AutoStretch = true;
-    return m;
 }
 
 } // namespace
@@ -107,24 +75,8 @@ TChemSprayWorkForm::TChemSprayWorkForm(TComponent* owner, bool Horticulture)
     SetCaption(QStringLiteral("Planned Chemical Spraying Worksheet"));
     QR.ReportTitle = Caption();
     QR.Page.Orientation = FHortForm ? poLandscape : poPortrait;
-    QR.PrintIfEmpty = true;
-    Qry->SetDatabaseName(QStringLiteral("TavLocal"));
     AreaList = new TAreaList;
-
-    // The title collapses; the logo goes on every page; column header, paddock footer and summary are off.
-    Title->Height = 1;
-    QRTitle->Height = 0;
-    QRReportLogoPerPage->Enabled = true;
-    for (TQRBand* b : {ColHead, PdkFooter, Summary}) {
-        b->Enabled = false;
-        b->Height = 0;
-    }
-    QRLabel22->Enabled = false;
-    QRLabel23->Enabled = false;
-    QRGroup2->Expression.clear();
-    QRGroup2->ForceNewPage = true;
-    QRGroup2->Height = 1;
-    QRGroup2->Frame.DrawBottom = false;
+    SetUpWorkSheetBands(*this);
 
     const double width = QR.PrintableWidth();
     const double valueLeft = 150;
@@ -133,90 +85,85 @@ TChemSprayWorkForm::TChemSprayWorkForm(TComponent* owner, bool Horticulture)
     ChildBand5 = QRGroup2->ChildBand();
     ChildBand5->Height = 60;
     ChildBand5->Font().Bold = true;
-    TQRLabel* heading = SprayLabel(ChildBand5, QStringLiteral("lblWorksheetTitle"), QStringLiteral("Planned Spraying Worksheet"), 0, 2);
+    TQRLabel* heading = AddSheetLabel(ChildBand5, QStringLiteral("lblWorksheetTitle"), QStringLiteral("Planned Spraying Worksheet"), 0, 2);
     heading->Font().Size = 14;
-    lblPlanNo = SprayLabel(ChildBand5, QStringLiteral("lblPlanNo"), QString(), width - 200, 4, 200, taRightJustify);
-    lblHerbicide = SprayLabel(ChildBand5, QStringLiteral("lblHerbicide"), QStringLiteral("HERBICIDE"), 0, 26);
-    lblFungicide = SprayLabel(ChildBand5, QStringLiteral("lblFungicide"), QStringLiteral("FUNGICIDE"), 90, 26);
-    lblInsecticide = SprayLabel(ChildBand5, QStringLiteral("lblInsecticide"), QStringLiteral("INSECTICIDE"), 180, 26);
-    lblOther = SprayLabel(ChildBand5, QStringLiteral("lblOther"), QStringLiteral("OTHER"), 280, 26);
-    lblOtherTypes = SprayLabel(ChildBand5, QStringLiteral("lblOtherTypes"), QString(), 330, 26, width - 330);
-    lblMachines = SprayLabel(ChildBand5, QStringLiteral("lblMachines"), QStringLiteral("MACHINE(S) :"), 0, 44);
-    MachinesMemo = SprayMemo(ChildBand5, QStringLiteral("MachinesMemo"), valueLeft, 44, width - valueLeft);
+    lblPlanNo = AddSheetLabel(ChildBand5, QStringLiteral("lblPlanNo"), QString(), width - 200, 4, 200, true);
+    lblHerbicide = AddSheetLabel(ChildBand5, QStringLiteral("lblHerbicide"), QStringLiteral("HERBICIDE"), 0, 26);
+    lblFungicide = AddSheetLabel(ChildBand5, QStringLiteral("lblFungicide"), QStringLiteral("FUNGICIDE"), 90, 26);
+    lblInsecticide = AddSheetLabel(ChildBand5, QStringLiteral("lblInsecticide"), QStringLiteral("INSECTICIDE"), 180, 26);
+    lblOther = AddSheetLabel(ChildBand5, QStringLiteral("lblOther"), QStringLiteral("OTHER"), 280, 26);
+    lblOtherTypes = AddSheetLabel(ChildBand5, QStringLiteral("lblOtherTypes"), QString(), 330, 26, width - 330);
+    lblMachines = AddSheetLabel(ChildBand5, QStringLiteral("lblMachines"), QStringLiteral("MACHINE(S) :"), 0, 44);
+    MachinesMemo = AddSheetMemo(ChildBand5, QStringLiteral("MachinesMemo"), valueLeft, 44, width - valueLeft);
     MachinesMemo->Lines = {QStringLiteral("Machine or Spray Unit Number")};
 
     TankVolumeBand = ChildBand5->ChildBand();
     TankVolumeBand->Height = 18;
-    SprayLabel(TankVolumeBand, QStringLiteral("lblTankVolumeCaption"), QStringLiteral("TANK VOLUME :"), 0, 2);
-    lblTankVolume = SprayLabel(TankVolumeBand, QStringLiteral("lblTankVolume"), QString(), valueLeft, 2);
-    SprayLabel(TankVolumeBand, QStringLiteral("lblLitres"), QStringLiteral("Litres"), valueLeft + 80, 2);
+    AddSheetLabel(TankVolumeBand, QStringLiteral("lblTankVolumeCaption"), QStringLiteral("TANK VOLUME :"), 0, 2);
+    lblTankVolume = AddSheetLabel(TankVolumeBand, QStringLiteral("lblTankVolume"), QString(), valueLeft, 2);
+    AddSheetLabel(TankVolumeBand, QStringLiteral("lblLitres"), QStringLiteral("Litres"), valueLeft + 80, 2);
 
     DatesBand = TankVolumeBand->ChildBand();
     DatesBand->Height = 18;
-    SprayLabel(DatesBand, QStringLiteral("lblGeneratedCaption"), QStringLiteral("DATE PLAN GENERATED :"), 0, 2);
-    lblGenerated = SprayLabel(DatesBand, QStringLiteral("lblGenerated"), QString(), valueLeft, 2);
-    SprayLabel(DatesBand, QStringLiteral("lblStartCaption"), QStringLiteral("START SPRAY DATE :"), width / 2, 2);
-    lblStartDate = SprayLabel(DatesBand, QStringLiteral("lblStartDate"), QString(), width / 2 + 120, 2);
+    AddSheetLabel(DatesBand, QStringLiteral("lblGeneratedCaption"), QStringLiteral("DATE PLAN GENERATED :"), 0, 2);
+    lblGenerated = AddSheetLabel(DatesBand, QStringLiteral("lblGenerated"), QString(), valueLeft, 2);
+    AddSheetLabel(DatesBand, QStringLiteral("lblStartCaption"), QStringLiteral("START SPRAY DATE :"), width / 2, 2);
+    lblStartDate = AddSheetLabel(DatesBand, QStringLiteral("lblStartDate"), QString(), width / 2 + 120, 2);
 
     ProblemBand = DatesBand->ChildBand();
     ProblemBand->Height = 30;
-    SprayLabel(ProblemBand, QStringLiteral("lblProblem"), QStringLiteral("PROBLEM :"), 0, 2);
-    TargetsMemo = SprayMemo(ProblemBand, QStringLiteral("TargetsMemo"), valueLeft, 2, width / 2 - valueLeft - 10);
-    SprayLabel(ProblemBand, QStringLiteral("lblGrowthStageCaption"), QStringLiteral("GROWTH STAGE :"), width / 2, 2);
-    lblGrowthStage = SprayLabel(ProblemBand, QStringLiteral("lblGrowthStage"), QString(), width / 2 + 120, 2);
+    AddSheetLabel(ProblemBand, QStringLiteral("lblProblem"), QStringLiteral("PROBLEM :"), 0, 2);
+    TargetsMemo = AddSheetMemo(ProblemBand, QStringLiteral("TargetsMemo"), valueLeft, 2, width / 2 - valueLeft - 10);
+    AddSheetLabel(ProblemBand, QStringLiteral("lblGrowthStageCaption"), QStringLiteral("GROWTH STAGE :"), width / 2, 2);
+    lblGrowthStage = AddSheetLabel(ProblemBand, QStringLiteral("lblGrowthStage"), QString(), width / 2 + 120, 2);
 
     AreasBand = ProblemBand->ChildBand();
     AreasBand->Height = 30;
-    lblAreas = SprayLabel(AreasBand, QStringLiteral("lblAreas"), QStringLiteral("AREA(S) :"), 0, 2);
-    AreasMemo = SprayMemo(AreasBand, QStringLiteral("AreasMemo"), valueLeft, 2, width - valueLeft);
+    lblAreas = AddSheetLabel(AreasBand, QStringLiteral("lblAreas"), QStringLiteral("AREA(S) :"), 0, 2);
+    AreasMemo = AddSheetMemo(AreasBand, QStringLiteral("AreasMemo"), valueLeft, 2, width - valueLeft);
 
     OperatorBand = AreasBand->ChildBand();
     OperatorBand->Height = 30;
-    SprayLabel(OperatorBand, QStringLiteral("lblOperators"), QStringLiteral("OPERATOR(S) :"), 0, 2);
-    OperatorsMemo = SprayMemo(OperatorBand, QStringLiteral("OperatorsMemo"), valueLeft, 2, width / 2 - valueLeft);
+    AddSheetLabel(OperatorBand, QStringLiteral("lblOperators"), QStringLiteral("OPERATOR(S) :"), 0, 2);
+    OperatorsMemo = AddSheetMemo(OperatorBand, QStringLiteral("OperatorsMemo"), valueLeft, 2, width / 2 - valueLeft);
     if (FHortForm)
-        SprayLabel(OperatorBand, QStringLiteral("lblSupervisorHort"), QStringLiteral("SUPERVISOR :  ______________________"), width / 2, 2);
+        AddSheetLabel(OperatorBand, QStringLiteral("lblSupervisorHort"), QStringLiteral("SUPERVISOR :  ______________________"), width / 2, 2);
 
     // The product columns.
-    PdkGroup->Expression.clear();
     PdkGroup->Height = 32;
-    PdkGroup->Frame.DrawTop = true;
-    PdkGroup->Frame.DrawBottom = true;
     BuildColumns();
     Details->Height = 17;
-    lblCategory = SprayLabel(Details, QStringLiteral("lblCategory"), QString(), 0, 2);
+    lblCategory = AddSheetLabel(Details, QStringLiteral("lblCategory"), QString(), 0, 2);
     lblCategory->Font().Bold = true;
 
     // The footer: water, tanks, the job's area and the tractor settings.
-    QRLabel21->Enabled = false;
-    Footer->Font().Color = Qt::black;
     Footer->Font().Bold = true;
     Footer->Height = 96;
-    lblWaterCaption = SprayLabel(Footer, QStringLiteral("lblWaterCaption"), QStringLiteral("VOLUME WATER PER HA :"), 0, 4);
-    lblWaterPerArea = SprayLabel(Footer, QStringLiteral("lblWaterPerArea"), QString(), valueLeft + 20, 4);
-    lblAdjusted = SprayLabel(Footer, QStringLiteral("lblAdjusted"), QStringLiteral("(*Adjusted)"), valueLeft + 140, 4);
-    lblTotalWaterCaption = SprayLabel(Footer, QStringLiteral("lblTotalWaterCaption"), QStringLiteral("TOTAL WATER :"), 0, 22);
-    lblTotalWater = SprayLabel(Footer, QStringLiteral("lblTotalWater"), QString(), valueLeft + 20, 22);
-    SprayLabel(Footer, QStringLiteral("lblTanksCaption"), QStringLiteral("NUMBER OF TANKS :"), 0, 40);
-    lblTanks = SprayLabel(Footer, QStringLiteral("lblTanks"), QString(), valueLeft + 20, 40);
-    lblJobArea = SprayLabel(Footer, QStringLiteral("lblJobArea"), QString(), 0, 58, width / 2 + 40);
+    lblWaterCaption = AddSheetLabel(Footer, QStringLiteral("lblWaterCaption"), QStringLiteral("VOLUME WATER PER HA :"), 0, 4);
+    lblWaterPerArea = AddSheetLabel(Footer, QStringLiteral("lblWaterPerArea"), QString(), valueLeft + 20, 4);
+    lblAdjusted = AddSheetLabel(Footer, QStringLiteral("lblAdjusted"), QStringLiteral("(*Adjusted)"), valueLeft + 140, 4);
+    lblTotalWaterCaption = AddSheetLabel(Footer, QStringLiteral("lblTotalWaterCaption"), QStringLiteral("TOTAL WATER :"), 0, 22);
+    lblTotalWater = AddSheetLabel(Footer, QStringLiteral("lblTotalWater"), QString(), valueLeft + 20, 22);
+    AddSheetLabel(Footer, QStringLiteral("lblTanksCaption"), QStringLiteral("NUMBER OF TANKS :"), 0, 40);
+    lblTanks = AddSheetLabel(Footer, QStringLiteral("lblTanks"), QString(), valueLeft + 20, 40);
+    lblJobArea = AddSheetLabel(Footer, QStringLiteral("lblJobArea"), QString(), 0, 58, width / 2 + 40);
     const double right = width / 2 + 60;
-    SprayLabel(Footer, QStringLiteral("lblSpeedCaption"), QStringLiteral("GROUND SPEED"), right, 4);
-    lblSpeed = SprayLabel(Footer, QStringLiteral("lblSpeed"), QString(), right + 130, 4);
-    lblSpeedUnit = SprayLabel(Footer, QStringLiteral("lblSpeedUnit"), QString(), right + 200, 4);
-    SprayLabel(Footer, QStringLiteral("lblGearCaption"), QStringLiteral("TRACTOR GEAR"), right, 22);
-    lblGear = SprayLabel(Footer, QStringLiteral("lblGear"), QString(), right + 130, 22);
-    SprayLabel(Footer, QStringLiteral("lblRevsCaption"), QStringLiteral("ENGINE REVS"), right, 40);
-    lblRevs = SprayLabel(Footer, QStringLiteral("lblRevs"), QString(), right + 130, 40);
-    SprayLabel(Footer, QStringLiteral("lblPressureCaption"), QStringLiteral("SPRAYING PRESSURE"), right, 58);
-    lblPressure = SprayLabel(Footer, QStringLiteral("lblPressure"), QString(), right + 130, 58);
-    lblPressureUnit = SprayLabel(Footer, QStringLiteral("lblPressureUnit"), QString(), right + 200, 58);
+    AddSheetLabel(Footer, QStringLiteral("lblSpeedCaption"), QStringLiteral("GROUND SPEED"), right, 4);
+    lblSpeed = AddSheetLabel(Footer, QStringLiteral("lblSpeed"), QString(), right + 130, 4);
+    lblSpeedUnit = AddSheetLabel(Footer, QStringLiteral("lblSpeedUnit"), QString(), right + 200, 4);
+    AddSheetLabel(Footer, QStringLiteral("lblGearCaption"), QStringLiteral("TRACTOR GEAR"), right, 22);
+    lblGear = AddSheetLabel(Footer, QStringLiteral("lblGear"), QString(), right + 130, 22);
+    AddSheetLabel(Footer, QStringLiteral("lblRevsCaption"), QStringLiteral("ENGINE REVS"), right, 40);
+    lblRevs = AddSheetLabel(Footer, QStringLiteral("lblRevs"), QString(), right + 130, 40);
+    AddSheetLabel(Footer, QStringLiteral("lblPressureCaption"), QStringLiteral("SPRAYING PRESSURE"), right, 58);
+    lblPressure = AddSheetLabel(Footer, QStringLiteral("lblPressure"), QString(), right + 130, 58);
+    lblPressureUnit = AddSheetLabel(Footer, QStringLiteral("lblPressureUnit"), QString(), right + 200, 58);
     FFooterHeight = Footer->Height;
 
     MethodNotes = Footer->ChildBand();
     MethodNotes->Height = 30;
-    lblMethodNotes = SprayLabel(MethodNotes, QStringLiteral("lblMethodNotes"), QStringLiteral("MACHINE NOTES :"), 0, 2);
-    MethodNotesMemo = SprayMemo(MethodNotes, QStringLiteral("MethodNotesMemo"), valueLeft, 2, width - valueLeft);
+    lblMethodNotes = AddSheetLabel(MethodNotes, QStringLiteral("lblMethodNotes"), QStringLiteral("MACHINE NOTES :"), 0, 2);
+    MethodNotesMemo = AddSheetMemo(MethodNotes, QStringLiteral("MethodNotesMemo"), valueLeft, 2, width - valueLeft);
 
     // Lines to fill in and the planned conditions.
     JobDetails = MethodNotes->ChildBand();
@@ -225,33 +172,33 @@ TChemSprayWorkForm::TChemSprayWorkForm(TComponent* owner, bool Horticulture)
     for (const char* writeIn : {"COMMENTS :", "ACTUAL DATE :", "START TIME :", "END TIME :", "SUPERVISOR :"}) {
         if (FHortForm && QLatin1String(writeIn) == QLatin1String("SUPERVISOR :"))
             continue;
-        SprayLabel(JobDetails, QStringLiteral("lblWriteIn%1").arg(row), QString::fromLatin1(writeIn) + QStringLiteral("  ______________________________"),
+        AddSheetLabel(JobDetails, QStringLiteral("lblWriteIn%1").arg(row), QString::fromLatin1(writeIn) + QStringLiteral("  ______________________________"),
                    0, 4 + row * 17);
         ++row;
     }
     row = 0;
     for (const char* caption : {"TEMP :", "CLOUD COVER % :", "HUMIDITY % :", "WIND SPEED :", "WIND DIRECTION :", "BAND % :", "CONFIG % :",
                                 "PLANT VIGOUR :", "GROUND SPEED :", "PRESSURE :", "NOZZLE :"}) {
-        TQRLabel* c = SprayLabel(JobDetails, QStringLiteral("lblCondition%1").arg(row), QString::fromLatin1(caption), right, 4 + row * 17);
+        TQRLabel* c = AddSheetLabel(JobDetails, QStringLiteral("lblCondition%1").arg(row), QString::fromLatin1(caption), right, 4 + row * 17);
         if (QLatin1String(caption) == QLatin1String("BAND % :"))
             lblBandCaption = c;
         if (QLatin1String(caption) == QLatin1String("CONFIG % :"))
             lblConfigCaption = c;
-        ConditionValues.append(SprayLabel(JobDetails, QStringLiteral("lblConditionValue%1").arg(row), QString(), right + 130, 4 + row * 17));
+        ConditionValues.append(AddSheetLabel(JobDetails, QStringLiteral("lblConditionValue%1").arg(row), QString(), right + 130, 4 + row * 17));
         ++row;
     }
 
     JobNotes = JobDetails->ChildBand();
     JobNotes->Height = 30;
-    SprayLabel(JobNotes, QStringLiteral("lblJobNotes"), QStringLiteral("JOB NOTES :"), 0, 2);
-    NotesMemo = SprayMemo(JobNotes, QStringLiteral("NotesMemo"), valueLeft, 2, width - valueLeft);
+    lblJobNotes = AddSheetLabel(JobNotes, QStringLiteral("lblJobNotes"), QStringLiteral("JOB NOTES :"), 0, 2);
+    NotesMemo = AddSheetMemo(JobNotes, QStringLiteral("NotesMemo"), valueLeft, 2, width - valueLeft);
 
-    lblBandingNote = SprayLabel(PageFooter, QStringLiteral("lblBandingNote"), QString(), 150, 2);
+    lblBandingNote = AddSheetLabel(PageFooter, QStringLiteral("lblBandingNote"), QString(), 150, 2);
 
     QR.BeforePrint = [this](TQuickRep*, bool&) { QRBeforePrint(); };
     QRGroup2->BeforePrint = [this](TQRBand*, bool&) { LastCategory.clear(); };
     ChildBand5->BeforePrint = [this](TQRBand* band, bool&) { TitleBeforePrint(band); };
-    TankVolumeBand->BeforePrint = [this](TQRBand*, bool&) { lblTankVolume->SetCaption(SprayFieldText(Qry, "TankVolume")); };
+    TankVolumeBand->BeforePrint = [this](TQRBand*, bool&) { lblTankVolume->SetCaption(SheetFieldText(Qry, "TankVolume")); };
     DatesBand->BeforePrint = [this](TQRBand*, bool&) {
         TField* date = Qry->FindField(QStringLiteral("TheDate"));
         lblStartDate->SetCaption(date && !date->IsNull() ? FormatDateTime(SprayLongDate, date->AsDateTime()) : QString());
@@ -310,15 +257,13 @@ void TChemSprayWorkForm::BuildColumns()
     const double width = QR.PrintableWidth();
     for (const Col& c : cols) {
         const double w = c.width > 0 ? c.width : width - left;
-        TQRLabel* head = SprayLabel(PdkGroup, QStringLiteral("hd") + QString::fromLatin1(c.name), QString::fromLatin1(c.head), left + 2, 2, w - 4,
-                                    left == 0 ? taLeftJustify : taCenter);
+        TQRLabel* head = AddSheetLabel(PdkGroup, QStringLiteral("hd") + QString::fromLatin1(c.name), QString::fromLatin1(c.head), left + 2, 2, w - 4, left > 0);
         head->WordWrap = true;
         head->Height = 28;
         *c.headPtr = head;
         TQRLabel* cell = nullptr;
         if (c.cellPtr) {
-            cell = SprayLabel(Details, QStringLiteral("c") + QString::fromLatin1(c.name), QString(), left + 2, 2, w - 4,
-                              left == 0 ? taLeftJustify : taRightJustify);
+            cell = AddSheetLabel(Details, QStringLiteral("c") + QString::fromLatin1(c.name), QString(), left + 2, 2, w - 4, left > 0);
             *c.cellPtr = cell;
         }
         FColumns.append({head, cell, left, w});
@@ -423,13 +368,14 @@ void TChemSprayWorkForm::QRBeforePrint()
     if (TemplateID > 0)
         notes = GetStringFromSQL(QStringLiteral("SELECT Notes FROM RecommendationNotesTemplates  WHERE TemplateID =") + QString::number(TemplateID), QString());
     else
-        notes = SprayFieldText(Qry, "Notes");
+        notes = SheetFieldText(Qry, "Notes");
     SetMemoLines(NotesMemo, notes.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))));
     if (notes.trimmed().isEmpty())
         JobNotes->Height = 1;
     else
         JobNotes->Height = 30;
     NotesMemo->Enabled = !notes.trimmed().isEmpty();
+    lblJobNotes->Enabled = NotesMemo->Enabled;
 
     // Band and configuration.
     B = PercentFactor(SprayFieldValue(Qry, "BandPC"));
@@ -438,17 +384,17 @@ void TChemSprayWorkForm::QRBeforePrint()
     lblBandCaption->Font().Bold = adjusted;
     lblConfigCaption->Font().Bold = adjusted;
     lblAdjusted->Enabled = adjusted;
-    lblBandingNote->SetCaption(adjusted ? QStringLiteral("* BAND AT ") + SprayFieldText(Qry, "BandPC") + QStringLiteral("% and CONFIGURATION AT ")
-                                              + SprayFieldText(Qry, "ConfigPC") + QStringLiteral("%")
+    lblBandingNote->SetCaption(adjusted ? QStringLiteral("* BAND AT ") + SheetFieldText(Qry, "BandPC") + QStringLiteral("% and CONFIGURATION AT ")
+                                              + SheetFieldText(Qry, "ConfigPC") + QStringLiteral("%")
                                         : QString());
     int i = 0;
     for (const char* field : {"Temp", "CloudCoverPC", "Humidity", "WindStr", "WindDir", "BandPC", "ConfigPC", "GroundSPD", "Vigour", "Nozzle", "Pressure"})
-        ConditionValues[i++]->SetCaption(SprayFieldText(Qry, field));
+        ConditionValues[i++]->SetCaption(SheetFieldText(Qry, field));
 }
 
 void TChemSprayWorkForm::ShowMachineNotes()
 {
-    const QString notes = SprayFieldText(Qry, "CalibrationNotes");
+    const QString notes = SheetFieldText(Qry, "CalibrationNotes");
     const bool show = ProgramFlags.HorticultureFlag && !notes.trimmed().isEmpty();
     MethodNotesMemo->Enabled = show;
     lblMethodNotes->Enabled = show;
@@ -463,10 +409,10 @@ void TChemSprayWorkForm::TitleBeforePrint(TQRBand* band)
     ShowMachineNotes();
     SprayerType = -999;
     if (ProgramFlags.HorticultureFlag) {
-        lblGear->SetCaption(SprayFieldText(Qry, "MethodGear"));
-        lblSpeed->SetCaption(SprayFieldText(Qry, "MethodSpeed"));
-        lblRevs->SetCaption(SprayFieldText(Qry, "MethodRPM"));
-        lblPressure->SetCaption(SprayFieldText(Qry, "MethodPressure"));
+        lblGear->SetCaption(SheetFieldText(Qry, "MethodGear"));
+        lblSpeed->SetCaption(SheetFieldText(Qry, "MethodSpeed"));
+        lblRevs->SetCaption(SheetFieldText(Qry, "MethodRPM"));
+        lblPressure->SetCaption(SheetFieldText(Qry, "MethodPressure"));
         lblMachines->SetCaption(QStringLiteral("MACHINE(S)") + QStringLiteral(" :"));
         FillMachinesMemo();
         ApplySprayerLayout();
@@ -475,7 +421,7 @@ void TChemSprayWorkForm::TitleBeforePrint(TQRBand* band)
         lblSpeed->SetCaption(QStringLiteral("_______"));
         lblRevs->SetCaption(QStringLiteral("________"));
         lblPressure->SetCaption(QStringLiteral("________"));
-        if (!SprayFieldText(Qry, "Method").isEmpty()) {
+        if (!SheetFieldText(Qry, "Method").isEmpty()) {
             lblMachines->SetCaption(QStringLiteral("MACHINE(S)") + QStringLiteral(" :"));
             FillMachinesMemo();
         }
@@ -504,7 +450,7 @@ void TChemSprayWorkForm::FillMachinesMemo()
         const int client = machines->FieldByName(QStringLiteral("ClientID"))->AsInteger();
         const int method = machines->FieldByName(QStringLiteral("MethodID"))->AsInteger();
         const double hours = PagePerArea ? PlannedMachineHours(JobWhere, client, method, Qry->FieldByName(QStringLiteral("PdkID"))->AsInteger(),
-                                                               SprayFieldText(Qry, "Year"), SprayFieldText(Qry, "CropCode"))
+                                                               SheetFieldText(Qry, "Year"), SheetFieldText(Qry, "CropCode"))
                                          : PlannedMachineHours(JobWhere, client, method, -1, QString(), QString());
         text += QStringLiteral(" (") + FormatFloat(QStringLiteral("#########0.#"), hours) + QStringLiteral(" ") + QStringLiteral("Hours") + QStringLiteral(")");
         const Variant calibrated = GetValueFromSQL(QStringLiteral("SELECT MAX(TheDate) FROM MachineryQARecs WHERE (ClientID = :ClientID) AND (MethodID = :MethodID) "
@@ -557,15 +503,15 @@ void TChemSprayWorkForm::ApplySprayerLayout()
 
 void TChemSprayWorkForm::CalcWaterAndTanks()
 {
-    const bool hasWater = !SprayFieldText(Qry, "WaterRate").isEmpty();
+    const bool hasWater = !SheetFieldText(Qry, "WaterRate").isEmpty();
     WaterAndTanks(hasWater, SprayerType, SprayFieldValue(Qry, "TotalWater"), W, V, A, B, C,
-                  FHortForm ? QStringLiteral("#########0.##") : AreaMask, T, N, AreaPerTank);
+                  FHortForm ? QStringLiteral("#########0.##") : SheetAreaMask, T, N, AreaPerTank);
 }
 
 void TChemSprayWorkForm::ProblemBandBeforePrint(TQRBand* band)
 {
     band->Height = 30;
-    lblGrowthStage->SetCaption(SprayFieldText(Qry, "Growth Stage"));
+    lblGrowthStage->SetCaption(SheetFieldText(Qry, "Growth Stage"));
     QStringList lines;
     const std::unique_ptr<TkxQuery> targets = OpenQuery(QStringLiteral("SELECT * FROM ChemrecsTargetBrowse_Plans WHERE ") + JobWhere, ooReRaise);
     for (targets->First(); !targets->Eof(); targets->Next()) {
@@ -583,8 +529,8 @@ void TChemSprayWorkForm::ProblemBandBeforePrint(TQRBand* band)
 TAreaInfo* TChemSprayWorkForm::FindPageArea()
 {
     const int pdk = Qry->FieldByName(QStringLiteral("PdkID"))->AsInteger();
-    const QString season = SprayFieldText(Qry, "Year");
-    TAreaInfo* area = FindSameAreaObject(WorkSheetAreaKey(pdk, season, SprayFieldText(Qry, "CropCode")), AreaList);
+    const QString season = SheetFieldText(Qry, "Year");
+    TAreaInfo* area = FindSameAreaObject(WorkSheetAreaKey(pdk, season, SheetFieldText(Qry, "CropCode")), AreaList);
     if (FHortForm && area && IsWholePaddockCode(area->CropCode))
         if (TAreaInfo* crop = FindSameAreaObject(WorkSheetAreaKey(pdk, season, QStringLiteral("A")), AreaList))
             area = crop;
@@ -596,7 +542,7 @@ void TChemSprayWorkForm::AreasBandBeforePrint(TQRBand* band)
     band->Height = 30;
     const QString unit = QStringLiteral(" ") + AreaUnitShort();
     QStringList lines;
-    auto areaText = [&](double area) { return QStringLiteral(" (") + FormatFloat(AreaMask, area) + unit + QStringLiteral(")"); };
+    auto areaText = [&](double area) { return QStringLiteral(" (") + FormatFloat(SheetAreaMask, area) + unit + QStringLiteral(")"); };
     if (PagePerArea) {
         QString line;
         if (TAreaInfo* area = FindPageArea()) {
@@ -608,14 +554,14 @@ void TChemSprayWorkForm::AreasBandBeforePrint(TQRBand* band)
         } else {
             A = SprayFieldValue(Qry, "Area");
             CalcWaterAndTanks();
-            line = QStringLiteral("%1 : %2").arg(SprayFieldText(Qry, "Farm"), SprayFieldText(Qry, "Pdk"));
-            if (!HideCropNames && !IsWholePaddockCode(SprayFieldText(Qry, "CropCode")))
-                line += QStringLiteral(" ") + QStringLiteral("%1 %2").arg(SprayFieldText(Qry, "CropName"), SprayFieldText(Qry, "Variety"));
+            line = QStringLiteral("%1 : %2").arg(SheetFieldText(Qry, "Farm"), SheetFieldText(Qry, "Pdk"));
+            if (!HideCropNames && !IsWholePaddockCode(SheetFieldText(Qry, "CropCode")))
+                line += QStringLiteral(" ") + QStringLiteral("%1 %2").arg(SheetFieldText(Qry, "CropName"), SheetFieldText(Qry, "Variety"));
         }
-        lines.append(line + areaText(A) + Tick);
+        lines.append(line + areaText(A) + SheetTick);
     } else if (MngtGroups && MngtGroups->Count() > 0) {
         for (int i = 0; i < MngtGroups->Count(); ++i)
-            PackOntoLine(lines, ManagementGroupName(MngtGroups->Strings(i)) + Tick, AreasMemo->EffectiveFont(), AreasMemo->Width);
+            PackOntoLine(lines, ManagementGroupName(MngtGroups->Strings(i)) + SheetTick, AreasMemo->EffectiveFont(), AreasMemo->Width);
     } else {
         QString farm;
         for (int i = 0; i < AreaList->Count(); ++i) {
@@ -627,9 +573,9 @@ void TChemSprayWorkForm::AreasBandBeforePrint(TQRBand* band)
             QString text = area->Pdk;
             if (!HideCropNames && !IsWholePaddockCode(area->CropCode))
                 text += QStringLiteral(" ") + FormatAreaCropVariety(area);
-            PackOntoLine(lines, text + areaText(area->WorkedArea) + Tick, AreasMemo->EffectiveFont(), AreasMemo->Width);
+            PackOntoLine(lines, text + areaText(area->WorkedArea) + SheetTick, AreasMemo->EffectiveFont(), AreasMemo->Width);
         }
-        lines.append(QStringLiteral("%1 : %2").arg(QStringLiteral("Total"), FormatFloat(AreaMask, A) + unit));
+        lines.append(QStringLiteral("%1 : %2").arg(QStringLiteral("Total"), FormatFloat(SheetAreaMask, A) + unit));
     }
     SetMemoLines(AreasMemo, lines);
     band->Height = std::max(band->Height, AreasMemo->Top + AreasMemo->Height + 2);
@@ -649,15 +595,15 @@ void TChemSprayWorkForm::PdkGroupBeforePrint()
 
 void TChemSprayWorkForm::DetailsBeforePrint(TQRBand* band, bool& printBand)
 {
-    const QString conID = SprayFieldText(Qry, "ConID");
+    const QString conID = SheetFieldText(Qry, "ConID");
     if (Products.contains(conID)) {
         printBand = false;
         return;
     }
     Products.append(conID);
-    const QString unit = SprayFieldText(Qry, "AppUnit").isEmpty() ? QString() : QStringLiteral(" ") + SprayFieldText(Qry, "AppUnit");
+    const QString unit = SheetFieldText(Qry, "AppUnit").isEmpty() ? QString() : QStringLiteral(" ") + SheetFieldText(Qry, "AppUnit");
     const TQuantities q = ProductQuantities(SprayFieldValue(Qry, "Rate"), SprayFieldValue(Qry, "ConcentrationFactor"), W, V, N, A, B, C);
-    cBrand->SetCaption(SprayFieldText(Qry, "Chemical"));
+    cBrand->SetCaption(SheetFieldText(Qry, "Chemical"));
     cCF->SetCaption(FormatFloat(QtyMask, SprayFieldValue(Qry, "ConcentrationFactor")));
     cRate->SetCaption(FormatFloat(QtyMask, q.Rate) + unit);
     cRate100->SetCaption(FormatFloat(QtyMask, q.RatePer100) + unit);
@@ -665,11 +611,11 @@ void TChemSprayWorkForm::DetailsBeforePrint(TQRBand* band, bool& printBand)
     cPartTank->SetCaption(FormatFloat(QtyMask, q.PerPartTank) + unit);
     cTotal->SetCaption(FormatFloat(QtyMask, q.ForJob) + unit);
     if (cREI) {
-        cREI->SetCaption(SprayFieldText(Qry, "REI"));
-        cPHI->SetCaption(SprayFieldText(Qry, "WHP"));
-        cReg->SetCaption(SprayFieldText(Qry, "CACode"));
+        cREI->SetCaption(SheetFieldText(Qry, "REI"));
+        cPHI->SetCaption(SheetFieldText(Qry, "WHP"));
+        cReg->SetCaption(SheetFieldText(Qry, "CACode"));
     }
-    const QString type = SprayFieldText(Qry, "ChemType").trimmed().toUpper();
+    const QString type = SheetFieldText(Qry, "ChemType").trimmed().toUpper();
     QString category = type == QLatin1String("W") || type == QLatin1String("A") ? QStringLiteral("Wetter")
                        : type == QLatin1String("Z")                             ? QStringLiteral("Fertilisers")
                                                                                 : QStringLiteral("Chemicals");
@@ -691,7 +637,7 @@ void TChemSprayWorkForm::FooterBeforePrint()
     lblTotalWater->SetCaption(QString());
     lblTanks->SetCaption(QString());
     lblJobArea->SetCaption(QString());
-    if (SprayFieldText(Qry, "WaterRate").isEmpty() && SprayerType != 4)
+    if (SheetFieldText(Qry, "WaterRate").isEmpty() && SprayerType != 4)
         return;
     if (SprayerType == 4) {
         lblJobArea->SetCaption(QStringLiteral("FOR JOB"));
@@ -700,7 +646,7 @@ void TChemSprayWorkForm::FooterBeforePrint()
         if (B < 1 || C < 1)
             water += QStringLiteral(" (") + FormatFloat(QStringLiteral("#########0.#"), W * B * C) + QStringLiteral(" *)");
         lblWaterPerArea->SetCaption(water);
-        lblJobArea->SetCaption(QStringLiteral("FOR JOB") + QStringLiteral(" (") + FormatFloat(AreaMask, A) + QStringLiteral(" ") + AreaUnitWithDot()
+        lblJobArea->SetCaption(QStringLiteral("FOR JOB") + QStringLiteral(" (") + FormatFloat(SheetAreaMask, A) + QStringLiteral(" ") + AreaUnitWithDot()
                                + QStringLiteral(")  ") + AreaPerTank + QStringLiteral(" ") + AreaUnitWithDot() + QStringLiteral(" ")
                                + QStringLiteral("PER FULL TANK"));
     }

@@ -46,7 +46,7 @@ public:
                  *OperatorBand = nullptr, *MethodNotes = nullptr, *JobDetails = nullptr, *JobNotes = nullptr;
     TQRLabel *lblPlanNo = nullptr, *lblHerbicide = nullptr, *lblFungicide = nullptr, *lblInsecticide = nullptr, *lblOther = nullptr,
              *lblOtherTypes = nullptr, *lblMachines = nullptr, *lblGenerated = nullptr, *lblStartDate = nullptr, *lblTankVolume = nullptr,
-             *lblGrowthStage = nullptr, *lblAreas = nullptr, *lblMethodNotes = nullptr;
+             *lblGrowthStage = nullptr, *lblAreas = nullptr, *lblMethodNotes = nullptr, *lblJobNotes = nullptr;
     TQRMemo *MachinesMemo = nullptr, *TargetsMemo = nullptr, *AreasMemo = nullptr, *OperatorsMemo = nullptr, *MethodNotesMemo = nullptr,
             *NotesMemo = nullptr;
     // Column headings and cells, in column order.

@@ -14,111 +14,55 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
-namespace {
-
-QString EventFieldText(TDataSet* q, const char* field)
-{
-    TField* f = q->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
-}
-
-TQRLabel* EventLabel(TQRBand* band, const QString& name, const QString& caption, double left, double top, double width = 0,
-                     TAlignment align = taLeftJustify)
-{
-    TQRLabel* l = band->AddLabel(name, caption, left, top);
-    if (width > 0) {
-        l->AutoSize = false;
-        l->Width = width;
-    }
-    l->Alignment = align;
-    return l;
-}
-
-TQRMemo* EventMemo(TQRBand* band, const QString& name, double left, double top, double width)
-{
-    auto* m = band->Add<TQRMemo>(name);
-    m->Left = left;
-    m->Top = top;
-    m->Width = width;
-    m->AutoSize = false;
-    m->WordWrap = true;
-    m->AutoStretch = true;
-    return m;
-}
-
-const QString EventAreaMask = QStringLiteral("########0.###");
-const QString EventTick = QStringLiteral("  ______  ");
-
-} // namespace
-
 TPlannedEventWorkForm::TPlannedEventWorkForm(TComponent* owner) : T_StdListingForm(owner, QStringLiteral("PlannedEventWorkForm"))
 {
     SetCaption(QStringLiteral("Planned Event Worksheet"));
     QR.ReportTitle = Caption();
-    QR.PrintIfEmpty = true;
-    Qry->SetDatabaseName(QStringLiteral("TavLocal"));
     AreaList = new TAreaList;
-    Title->Height = 1;
-    QRTitle->Height = 0;
-    QRReportLogoPerPage->Enabled = true;
-    for (TQRBand* b : {ColHead, PdkFooter, Summary}) {
-        b->Enabled = false;
-        b->Height = 0;
-    }
-    QRLabel22->Enabled = false;
-    QRLabel23->Enabled = false;
-    QRGroup2->Expression.clear();
-    QRGroup2->ForceNewPage = true;
-    QRGroup2->Height = 1;
-    QRGroup2->Frame.DrawBottom = false;
+    SetUpWorkSheetBands(*this);
     const double width = QR.PrintableWidth();
     const double valueLeft = 130;
 
     ChildBand5 = QRGroup2->ChildBand();
     ChildBand5->Height = 60;
     ChildBand5->Font().Bold = true;
-    EventLabel(ChildBand5, QStringLiteral("lblWorksheetTitle"), QStringLiteral("Planned Event Worksheet"), 0, 2)->Font().Size = 14;
-    lblPlanNo = EventLabel(ChildBand5, QStringLiteral("lblPlanNo"), QString(), width - 200, 4, 200, taRightJustify);
-    EventLabel(ChildBand5, QStringLiteral("lblStartCaption"), QStringLiteral("JOB START DATE :"), 0, 26);
-    lblStartDate = EventLabel(ChildBand5, QStringLiteral("lblStartDate"), QString(), valueLeft, 26);
-    EventLabel(ChildBand5, QStringLiteral("lblMachines"), QStringLiteral("MACHINE(S) :"), 0, 44);
-    MachinesMemo = EventMemo(ChildBand5, QStringLiteral("MachinesMemo"), valueLeft, 44, width - valueLeft);
+    AddSheetLabel(ChildBand5, QStringLiteral("lblWorksheetTitle"), QStringLiteral("Planned Event Worksheet"), 0, 2)->Font().Size = 14;
+    lblPlanNo = AddSheetLabel(ChildBand5, QStringLiteral("lblPlanNo"), QString(), width - 200, 4, 200, true);
+    AddSheetLabel(ChildBand5, QStringLiteral("lblStartCaption"), QStringLiteral("JOB START DATE :"), 0, 26);
+    lblStartDate = AddSheetLabel(ChildBand5, QStringLiteral("lblStartDate"), QString(), valueLeft, 26);
+    AddSheetLabel(ChildBand5, QStringLiteral("lblMachines"), QStringLiteral("MACHINE(S) :"), 0, 44);
+    MachinesMemo = AddSheetMemo(ChildBand5, QStringLiteral("MachinesMemo"), valueLeft, 44, width - valueLeft);
 
     ChildBand3 = ChildBand5->ChildBand();
     ChildBand3->Height = 30;
-    lblAreas = EventLabel(ChildBand3, QStringLiteral("lblAreas"), QStringLiteral("AREA(S) :"), 0, 2);
-    AreasMemo = EventMemo(ChildBand3, QStringLiteral("AreasMemo"), valueLeft, 2, width - valueLeft);
+    lblAreas = AddSheetLabel(ChildBand3, QStringLiteral("lblAreas"), QStringLiteral("AREA(S) :"), 0, 2);
+    AreasMemo = AddSheetMemo(ChildBand3, QStringLiteral("AreasMemo"), valueLeft, 2, width - valueLeft);
 
     ChildBand4 = ChildBand3->ChildBand();
     ChildBand4->Height = 30;
-    EventLabel(ChildBand4, QStringLiteral("lblOperators"), QStringLiteral("OPERATOR(S) :"), 0, 2);
-    OperatorsMemo = EventMemo(ChildBand4, QStringLiteral("OperatorsMemo"), valueLeft, 2, width - valueLeft);
+    AddSheetLabel(ChildBand4, QStringLiteral("lblOperators"), QStringLiteral("OPERATOR(S) :"), 0, 2);
+    OperatorsMemo = AddSheetMemo(ChildBand4, QStringLiteral("OperatorsMemo"), valueLeft, 2, width - valueLeft);
 
-    PdkGroup->Expression.clear();
     PdkGroup->Height = 20;
-    PdkGroup->Frame.DrawTop = true;
-    PdkGroup->Frame.DrawBottom = true;
-    EventLabel(PdkGroup, QStringLiteral("hdProduct"), QStringLiteral("PRODUCT NAME"), 100, 2);
-    EventLabel(PdkGroup, QStringLiteral("hdRate"), QStringLiteral("RATE PER HA"), 330, 2, 100, taRightJustify);
-    EventLabel(PdkGroup, QStringLiteral("hdAmount"), QStringLiteral("TOTAL AMOUNT FOR JOB"), 440, 2, 140, taRightJustify);
-    EventLabel(PdkGroup, QStringLiteral("hdBatch"), QStringLiteral("BATCH NUMBER(S)"), 600, 2);
+    AddSheetLabel(PdkGroup, QStringLiteral("hdProduct"), QStringLiteral("PRODUCT NAME"), 100, 2);
+    AddSheetLabel(PdkGroup, QStringLiteral("hdRate"), QStringLiteral("RATE PER HA"), 330, 2, 100, true);
+    AddSheetLabel(PdkGroup, QStringLiteral("hdAmount"), QStringLiteral("TOTAL AMOUNT FOR JOB"), 440, 2, 140, true);
+    AddSheetLabel(PdkGroup, QStringLiteral("hdBatch"), QStringLiteral("BATCH NUMBER(S)"), 600, 2);
     Details->Height = 17;
-    lblCategory = EventLabel(Details, QStringLiteral("lblCategory"), QString(), 0, 2, 96);
+    lblCategory = AddSheetLabel(Details, QStringLiteral("lblCategory"), QString(), 0, 2, 96);
     lblCategory->Font().Bold = true;
-    cItem = EventLabel(Details, QStringLiteral("cItem"), QString(), 100, 2, 226);
-    cRate = EventLabel(Details, QStringLiteral("cRate"), QString(), 330, 2, 100, taRightJustify);
-    cAmount = EventLabel(Details, QStringLiteral("cAmount"), QString(), 440, 2, 140, taRightJustify);
+    cItem = AddSheetLabel(Details, QStringLiteral("cItem"), QString(), 100, 2, 226);
+    cRate = AddSheetLabel(Details, QStringLiteral("cRate"), QString(), 330, 2, 100, true);
+    cAmount = AddSheetLabel(Details, QStringLiteral("cAmount"), QString(), 440, 2, 140, true);
 
-    QRLabel21->Enabled = false;
-    Footer->Font().Color = Qt::black;
     Footer->Height = 90;
-    EventLabel(Footer, QStringLiteral("lblJobNotes"), QStringLiteral("JOB NOTES :"), 0, 4)->Font().Bold = true;
-    NotesMemo = EventMemo(Footer, QStringLiteral("NotesMemo"), valueLeft, 4, width - valueLeft);
+    AddSheetLabel(Footer, QStringLiteral("lblJobNotes"), QStringLiteral("JOB NOTES :"), 0, 4)->Font().Bold = true;
+    NotesMemo = AddSheetMemo(Footer, QStringLiteral("NotesMemo"), valueLeft, 4, width - valueLeft);
     TQRChildBand* writeIns = Footer->ChildBand();
     writeIns->Height = 60;
     int row = 0;
     for (const char* caption : {"ACTUAL DATE :", "START TIME :", "END TIME :"}) {
-        EventLabel(writeIns, QStringLiteral("lblWriteIn%1").arg(row), QString::fromLatin1(caption) + QStringLiteral("  ______________________________"), 0,
+        AddSheetLabel(writeIns, QStringLiteral("lblWriteIn%1").arg(row), QString::fromLatin1(caption) + QStringLiteral("  ______________________________"), 0,
                    4 + 18 * row);
         ++row;
     }
@@ -183,13 +127,13 @@ void TPlannedEventWorkForm::QRBeforePrint()
     }
     if (ManagementGroups && !PagePerArea) {
         MngtGroups = new TStringList;
-        GetManagementGroupsAreasList(MngtGroups, -999, EventFieldText(Qry, "Year"));
+        GetManagementGroupsAreasList(MngtGroups, -999, SheetFieldText(Qry, "Year"));
         if (KeepGroupsCoveringJob(MngtGroups, AreaList))
             lblAreas->SetCaption(QStringLiteral("Mngt Groups").toUpper() + QStringLiteral(" :"));
     }
     A = WorkSheetTotalArea(AreaList);
-    if (!EventFieldText(Qry, "Notes").isEmpty())
-        notes = EventFieldText(Qry, "Notes");
+    if (!SheetFieldText(Qry, "Notes").isEmpty())
+        notes = SheetFieldText(Qry, "Notes");
     SetMemoLines(NotesMemo, notes.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))));
 }
 
@@ -207,7 +151,7 @@ void TPlannedEventWorkForm::TitleBeforePrint(TQRBand* band)
     for (machines->First(); !machines->Eof(); machines->Next()) {
         const int method = machines->FieldByName(QStringLiteral("MethodID"))->AsInteger();
         const double hours = PagePerArea ? PlannedMachineHours(JobWhere, -1, method, Qry->FieldByName(QStringLiteral("PdkID"))->AsInteger(),
-                                                               EventFieldText(Qry, "Year"), EventFieldText(Qry, "CropCode"))
+                                                               SheetFieldText(Qry, "Year"), SheetFieldText(Qry, "CropCode"))
                                          : PlannedMachineHours(JobWhere, -1, method, -1, QString(), QString());
         lines.append(machines->FieldByName(QStringLiteral("Method"))->AsString() + QStringLiteral(" (")
                      + FormatFloat(QStringLiteral("#########0.#"), hours) + QStringLiteral(" ") + QStringLiteral("Hours") + QStringLiteral(")"));
@@ -220,10 +164,10 @@ void TPlannedEventWorkForm::ChildBand3BeforePrint(TQRBand* band)
 {
     band->Height = 30;
     const QString unit = QStringLiteral(" ") + AreaUnitShort();
-    auto areaText = [&](double area) { return QStringLiteral(" (") + FormatFloat(EventAreaMask, area) + unit + QStringLiteral(")"); };
+    auto areaText = [&](double area) { return QStringLiteral(" (") + FormatFloat(SheetAreaMask, area) + unit + QStringLiteral(")"); };
     QStringList lines;
     if (PagePerArea) {
-        const QString key = WorkSheetAreaKey(Qry->FieldByName(QStringLiteral("PdkID"))->AsInteger(), EventFieldText(Qry, "Year"), EventFieldText(Qry, "CropCode"));
+        const QString key = WorkSheetAreaKey(Qry->FieldByName(QStringLiteral("PdkID"))->AsInteger(), SheetFieldText(Qry, "Year"), SheetFieldText(Qry, "CropCode"));
         QString line;
         if (TAreaInfo* area = FindSameAreaObject(key, AreaList)) {
             A = area->WorkedArea;
@@ -233,15 +177,15 @@ void TPlannedEventWorkForm::ChildBand3BeforePrint(TQRBand* band)
                 line += QStringLiteral(" ") + FormatAreaCropVariety(area);
         } else {
             A = Qry->FieldByName(QStringLiteral("Area"))->AsFloat();
-            lines.append(EventFieldText(Qry, "Farm") + QStringLiteral(" : "));
-            line = EventFieldText(Qry, "Pdk");
-            if (!HideCropNames && !IsWholePaddockCode(EventFieldText(Qry, "CropCode")))
-                line += QStringLiteral(" ") + QStringLiteral("%1 %2").arg(EventFieldText(Qry, "CropName"), EventFieldText(Qry, "Variety"));
+            lines.append(SheetFieldText(Qry, "Farm") + QStringLiteral(" : "));
+            line = SheetFieldText(Qry, "Pdk");
+            if (!HideCropNames && !IsWholePaddockCode(SheetFieldText(Qry, "CropCode")))
+                line += QStringLiteral(" ") + QStringLiteral("%1 %2").arg(SheetFieldText(Qry, "CropName"), SheetFieldText(Qry, "Variety"));
         }
         lines.append(line + areaText(A));
     } else if (MngtGroups && MngtGroups->Count() > 0) {
         for (int i = 0; i < MngtGroups->Count(); ++i)
-            lines.append(ManagementGroupName(MngtGroups->Strings(i)) + EventTick);
+            lines.append(ManagementGroupName(MngtGroups->Strings(i)) + SheetTick);
     } else {
         QString farm;
         for (int i = 0; i < AreaList->Count(); ++i) {
@@ -255,11 +199,11 @@ void TPlannedEventWorkForm::ChildBand3BeforePrint(TQRBand* band)
             QString text = area->Pdk;
             if (!HideCropNames && !IsWholePaddockCode(area->CropCode))
                 text += QStringLiteral(" ") + FormatAreaCropVariety(area);
-            lines.append(text + areaText(area->WorkedArea) + EventTick);
+            lines.append(text + areaText(area->WorkedArea) + SheetTick);
         }
         if (AreaList->Count() > 0)
             lines.append(QString());
-        lines.append(QStringLiteral("%1 : %2").arg(QStringLiteral("Total"), FormatFloat(EventAreaMask, A) + unit));
+        lines.append(QStringLiteral("%1 : %2").arg(QStringLiteral("Total"), FormatFloat(SheetAreaMask, A) + unit));
     }
     SetMemoLines(AreasMemo, lines);
     band->Height = std::max(band->Height, AreasMemo->Top + AreasMemo->Height + 2);
@@ -267,18 +211,18 @@ void TPlannedEventWorkForm::ChildBand3BeforePrint(TQRBand* band)
 
 void TPlannedEventWorkForm::DetailsBeforePrint(bool& printBand)
 {
-    const QString item = EventFieldText(Qry, "Item");
+    const QString item = SheetFieldText(Qry, "Item");
     if (Items.contains(item)) {
         printBand = false;
         return;
     }
     Items.append(item);
-    const QString unit = EventFieldText(Qry, "Unit").isEmpty() ? QString() : QStringLiteral(" ") + EventFieldText(Qry, "Unit");
+    const QString unit = SheetFieldText(Qry, "Unit").isEmpty() ? QString() : QStringLiteral(" ") + SheetFieldText(Qry, "Unit");
     const double rate = Qry->FieldByName(QStringLiteral("Rate"))->AsFloat();
     cItem->SetCaption(item);
     cRate->SetCaption(FormatFloat(QStringLiteral("#########0.###"), rate) + unit);
     cAmount->SetCaption(FormatFloat(QStringLiteral("#########0.###"), rate * A) + unit);
-    const QString type = EventFieldText(Qry, "RecType");
+    const QString type = SheetFieldText(Qry, "RecType");
     lblCategory->SetCaption(type.compare(QLatin1String("FertRec"), Qt::CaseInsensitive) == 0   ? QStringLiteral("Fertiliser").toUpper() + QStringLiteral(" :")
                             : type.compare(QLatin1String("CropRec"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Crop").toUpper() + QStringLiteral(" :")
                                                                                                : QString());

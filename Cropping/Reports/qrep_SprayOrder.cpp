@@ -1,5 +1,6 @@
 #include "Cropping/Reports/qrep_SprayOrder.h"
 
+#include "Cropping/Reports/WorkSheetShared.h"
 #include "Cropping/Shared/JobNotes.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -26,34 +27,13 @@
 
 namespace {
 
-TQRLabel* OrderLabel(TQRBand* band, const QString& name, const QString& caption, double left, double top, double width = 0,
-                     TAlignment align = taLeftJustify)
-{
-    TQRLabel* l = band->AddLabel(name, caption, left, top);
-    if (width > 0) {
-        l->AutoSize = false;
-        l->Width = width;
-    }
-    l->Alignment = align;
-    return l;
-}
-
+// A memo of a fixed height (a box to write in, or lines the band is sized to).
 TQRMemo* OrderMemo(TQRBand* band, const QString& name, double left, double top, double width, double height)
 {
-    auto* m = band->Add<TQRMemo>(name);
-    m->Left = left;
-    m->Top = top;
-    m->Width = width;
+    TQRMemo* m = AddSheetMemo(band, name, left, top, width);
     m->Height = height;
-    m->AutoSize = false;
-    m->WordWrap = true;
+    m->AutoStretch = false;
     return m;
-}
-
-QString OrderText(TDataSet* q, const char* field)
-{
-    TField* f = q->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
 }
 
 const QString OrderBlank = QStringLiteral("____________________________________");
@@ -129,26 +109,26 @@ TSprayOrderForm::TSprayOrderForm(TComponent* owner) : T_StdListingForm(owner, QS
     QRGroup2->Height = 272;
     QRGroup2->Font().Italic = false;
     QRGroup2->Font().Bold = false;
-    lblSeasonTitle = OrderLabel(QRGroup2, QStringLiteral("lblSeasonTitle"), QString(), 0, 2);
+    lblSeasonTitle = AddSheetLabel(QRGroup2, QStringLiteral("lblSeasonTitle"), QString(), 0, 2);
     lblSeasonTitle->Font().Bold = true;
     lblSeasonTitle->Font().Size = 12;
-    lblOrderNo = OrderLabel(QRGroup2, QStringLiteral("lblOrderNo"), QString(), width - 240, 2, 240, taRightJustify);
+    lblOrderNo = AddSheetLabel(QRGroup2, QStringLiteral("lblOrderNo"), QString(), width - 240, 2, 240, true);
     lblOrderNo->Font().Bold = true;
     const double l2 = width / 2 + 10;
-    lblContact = OrderLabel(QRGroup2, QStringLiteral("lblContact"), QString(), 0, 26, width / 2);
-    lblAddress1 = OrderLabel(QRGroup2, QStringLiteral("lblAddress1"), QString(), 0, 42, width / 2);
-    lblAddress2 = OrderLabel(QRGroup2, QStringLiteral("lblAddress2"), QString(), 0, 58, width / 2);
-    lblPhone = OrderLabel(QRGroup2, QStringLiteral("lblPhone"), QString(), 0, 74, width / 2);
-    lblFacsimile = OrderLabel(QRGroup2, QStringLiteral("lblFacsimile"), QString(), 0, 90, width / 2);
-    lblMobile = OrderLabel(QRGroup2, QStringLiteral("lblMobile"), QString(), 0, 106, width / 2);
-    lblEmail = OrderLabel(QRGroup2, QStringLiteral("lblEmail"), QString(), 0, 122, width / 2);
-    lblTo = OrderLabel(QRGroup2, QStringLiteral("lblTo"), QString(), l2, 26, width - l2);
-    lblFax = OrderLabel(QRGroup2, QStringLiteral("lblFax"), QString(), l2, 42, width - l2);
-    lblProposedDate = OrderLabel(QRGroup2, QStringLiteral("lblProposedDate"), QString(), l2, 58, width - l2);
-    lblTime = OrderLabel(QRGroup2, QStringLiteral("lblTime"), QString(), l2, 74, width - l2);
-    lblRadio = OrderLabel(QRGroup2, QStringLiteral("lblRadio"), QString(), l2, 90, width - l2);
-    lblConfirm = OrderLabel(QRGroup2, QStringLiteral("lblConfirm"), QString(), l2, 106, width - l2);
-    OrderLabel(QRGroup2, QStringLiteral("lblPeopleToContact"), QStringLiteral("People to contact:"), 0, 142);
+    lblContact = AddSheetLabel(QRGroup2, QStringLiteral("lblContact"), QString(), 0, 26, width / 2);
+    lblAddress1 = AddSheetLabel(QRGroup2, QStringLiteral("lblAddress1"), QString(), 0, 42, width / 2);
+    lblAddress2 = AddSheetLabel(QRGroup2, QStringLiteral("lblAddress2"), QString(), 0, 58, width / 2);
+    lblPhone = AddSheetLabel(QRGroup2, QStringLiteral("lblPhone"), QString(), 0, 74, width / 2);
+    lblFacsimile = AddSheetLabel(QRGroup2, QStringLiteral("lblFacsimile"), QString(), 0, 90, width / 2);
+    lblMobile = AddSheetLabel(QRGroup2, QStringLiteral("lblMobile"), QString(), 0, 106, width / 2);
+    lblEmail = AddSheetLabel(QRGroup2, QStringLiteral("lblEmail"), QString(), 0, 122, width / 2);
+    lblTo = AddSheetLabel(QRGroup2, QStringLiteral("lblTo"), QString(), l2, 26, width - l2);
+    lblFax = AddSheetLabel(QRGroup2, QStringLiteral("lblFax"), QString(), l2, 42, width - l2);
+    lblProposedDate = AddSheetLabel(QRGroup2, QStringLiteral("lblProposedDate"), QString(), l2, 58, width - l2);
+    lblTime = AddSheetLabel(QRGroup2, QStringLiteral("lblTime"), QString(), l2, 74, width - l2);
+    lblRadio = AddSheetLabel(QRGroup2, QStringLiteral("lblRadio"), QString(), l2, 90, width - l2);
+    lblConfirm = AddSheetLabel(QRGroup2, QStringLiteral("lblConfirm"), QString(), l2, 106, width - l2);
+    AddSheetLabel(QRGroup2, QStringLiteral("lblPeopleToContact"), QStringLiteral("People to contact:"), 0, 142);
     const double box = (width - 30) / 4;
     for (int i = 0; i < 4; ++i) {
         TQRMemo* m = OrderMemo(QRGroup2, QStringLiteral("memContact%1").arg(i + 1), i * (box + 10), 160, box, 60);
@@ -165,11 +145,11 @@ TSprayOrderForm::TSprayOrderForm(TComponent* owner) : T_StdListingForm(owner, QS
     // The areas.
     QRChildBand1 = QRGroup2->ChildBand();
     QRChildBand1->Height = 40;
-    lblAreasCaption = OrderLabel(QRChildBand1, QStringLiteral("lblAreasToBeSprayed"), QStringLiteral("AREAS TO BE SPRAYED :"), 0, 2);
+    lblAreasCaption = AddSheetLabel(QRChildBand1, QStringLiteral("lblAreasToBeSprayed"), QStringLiteral("AREAS TO BE SPRAYED :"), 0, 2);
     lblAreasCaption->Font().Bold = true;
-    OrderLabel(QRChildBand1, QStringLiteral("lblFarmPdkHead"), QStringLiteral("Farm / Paddock"), 160, 2);
-    OrderLabel(QRChildBand1, QStringLiteral("lblCropHead"), QStringLiteral("Crop"), 420, 2);
-    OrderLabel(QRChildBand1, QStringLiteral("lblAreaHead"), QStringLiteral("Area"), 620, 2, width - 620, taRightJustify);
+    AddSheetLabel(QRChildBand1, QStringLiteral("lblFarmPdkHead"), QStringLiteral("Farm / Paddock"), 160, 2);
+    AddSheetLabel(QRChildBand1, QStringLiteral("lblCropHead"), QStringLiteral("Crop"), 420, 2);
+    AddSheetLabel(QRChildBand1, QStringLiteral("lblAreaHead"), QStringLiteral("Area"), 620, 2, width - 620, true);
     mFarmPdk = OrderMemo(QRChildBand1, QStringLiteral("memFarmPdk"), 160, 20, 256, 16);
     mCrop = OrderMemo(QRChildBand1, QStringLiteral("memCrop"), 420, 20, 196, 16);
     mArea = OrderMemo(QRChildBand1, QStringLiteral("memArea"), 620, 20, width - 620, 16);
@@ -180,7 +160,7 @@ TSprayOrderForm::TSprayOrderForm(TComponent* owner) : T_StdListingForm(owner, QS
     // The chemicals.
     PdkGroup->Expression = QStringLiteral("JobNo");
     PdkGroup->Height = 20;
-    OrderLabel(PdkGroup, QStringLiteral("lblChemicalsRequired"), QStringLiteral("CHEMICALS REQUIRED"), 0, 2);
+    AddSheetLabel(PdkGroup, QStringLiteral("lblChemicalsRequired"), QStringLiteral("CHEMICALS REQUIRED"), 0, 2);
     ColumnHeads = PdkGroup->ChildBand();
     ColumnHeads->Height = 18;
     ColumnHeads->Frame.DrawBottom = true;
@@ -201,10 +181,10 @@ TSprayOrderForm::TSprayOrderForm(TComponent* owner) : T_StdListingForm(owner, QS
                         {"Total Units", "Total", 522, 110, &unused, &cTotal},
                         {"Cost/Ha", "Cost", 634, width - 634, &hdCost, &cCost}};
     for (const Col& c : cols) {
-        *c.headPtr = OrderLabel(ColumnHeads, QStringLiteral("hd") + QString::fromLatin1(c.name), QString::fromLatin1(c.head), c.left, 2, c.width,
-                                c.left == 0 ? taLeftJustify : taRightJustify);
-        *c.cellPtr = OrderLabel(Details, QStringLiteral("c") + QString::fromLatin1(c.name), QString(), c.left, 2, c.width,
-                                c.left == 0 ? taLeftJustify : taRightJustify);
+        *c.headPtr = AddSheetLabel(ColumnHeads, QStringLiteral("hd") + QString::fromLatin1(c.name), QString::fromLatin1(c.head), c.left, 2, c.width,
+                                c.left > 0);
+        *c.cellPtr = AddSheetLabel(Details, QStringLiteral("c") + QString::fromLatin1(c.name), QString(), c.left, 2, c.width,
+                                c.left > 0);
     }
     Details->Height = 17;
 
@@ -212,15 +192,14 @@ TSprayOrderForm::TSprayOrderForm(TComponent* owner) : T_StdListingForm(owner, QS
     Footer->Font().Color = Qt::black;
     Footer->Frame.DrawTop = true;
     Footer->Height = 60;
-    OrderLabel(Footer, QStringLiteral("lblComments"), QStringLiteral("COMMENTS"), 0, 4)->Font().Bold = true;
-    mComments = OrderMemo(Footer, QStringLiteral("memComments"), 100, 4, width - 100, 50);
-    mComments->AutoStretch = true;
+    AddSheetLabel(Footer, QStringLiteral("lblComments"), QStringLiteral("COMMENTS"), 0, 4)->Font().Bold = true;
+    mComments = AddSheetMemo(Footer, QStringLiteral("memComments"), 100, 4, width - 100);
 
     // The declaration.
     Summary->Height = 250;
     Summary->Font().Color = Qt::black;
     Summary->Font().Bold = false;
-    OrderLabel(Summary, QStringLiteral("lblNotificationIssues"), QStringLiteral("Notification Issues: "), 0, 4)->Font().Bold = true;
+    AddSheetLabel(Summary, QStringLiteral("lblNotificationIssues"), QStringLiteral("Notification Issues: "), 0, 4)->Font().Bold = true;
     struct Question {
         const char* text;
         const char* column;
@@ -230,11 +209,11 @@ TSprayOrderForm::TSprayOrderForm(TComponent* owner) : T_StdListingForm(owner, QS
                                {"Field Workers Notified?", "FieldWorkersNotified"}};
     int row = 0;
     for (const Question& q : notify) {
-        Marks.append({OrderLabel(Summary, QStringLiteral("lblMark%1").arg(QString::fromLatin1(q.column)), QString(), 0, 22 + 17 * row++, 220),
+        Marks.append({AddSheetLabel(Summary, QStringLiteral("lblMark%1").arg(QString::fromLatin1(q.column)), QString(), 0, 22 + 17 * row++, 220),
                       QString::fromLatin1(q.column)});
         Marks.last().first->Caption = QString::fromLatin1(q.text);
     }
-    OrderLabel(Summary, QStringLiteral("lblOtherIssues"), QStringLiteral("Other Issues to Consider: "), 240, 4)->Font().Bold = true;
+    AddSheetLabel(Summary, QStringLiteral("lblOtherIssues"), QStringLiteral("Other Issues to Consider: "), 240, 4)->Font().Bold = true;
     const Question issues[] = {{"Spray Drift?", "SprayDriftIssues"},   {"Houses Nearby?", "HousesNearBy"},   {"Dams Nearby?", "DamsNearBy"},
                                {"Rivers Nearby?", "RiversNearBy"},     {"Water Ways Nearby?", "WaterWaysNearBy"},
                                {"Roads Nearby?", "RoadsNearBy"},       {"Livestock Nearby?", "LivestockNearBy"},
@@ -244,15 +223,15 @@ TSprayOrderForm::TSprayOrderForm(TComponent* owner) : T_StdListingForm(owner, QS
     row = 0;
     for (const Question& q : issues) {
         const double left = 240 + (row % 2) * 240;
-        Marks.append({OrderLabel(Summary, QStringLiteral("lblMark%1").arg(QString::fromLatin1(q.column)), QString::fromLatin1(q.text), left,
+        Marks.append({AddSheetLabel(Summary, QStringLiteral("lblMark%1").arg(QString::fromLatin1(q.column)), QString::fromLatin1(q.text), left,
                                  22 + 17 * (row / 2), 230),
                       QString::fromLatin1(q.column)});
         ++row;
     }
-    Marks.append({OrderLabel(Summary, QStringLiteral("lblMarkPPENeeded"), QStringLiteral("Protective Eqpt Needed?"), 0, 80, 220),
+    Marks.append({AddSheetLabel(Summary, QStringLiteral("lblMarkPPENeeded"), QStringLiteral("Protective Eqpt Needed?"), 0, 80, 220),
                   QStringLiteral("PPENeeded")});
-    lblSignedBy = OrderLabel(Summary, QStringLiteral("lblSignedBy"), QStringLiteral("Signed By : ") + OrderBlank, 0, 150, width);
-    lblOtherInstructions = OrderLabel(Summary, QStringLiteral("lblOtherInstructions"), QStringLiteral("Other Instructions: "), 0, 176, width);
+    lblSignedBy = AddSheetLabel(Summary, QStringLiteral("lblSignedBy"), QStringLiteral("Signed By : ") + OrderBlank, 0, 150, width);
+    lblOtherInstructions = AddSheetLabel(Summary, QStringLiteral("lblOtherInstructions"), QStringLiteral("Other Instructions: "), 0, 176, width);
     lblOtherInstructions->WordWrap = true;
     lblOtherInstructions->AutoStretch = true;
     for (int i = 0; i < 3; ++i) {
@@ -304,7 +283,7 @@ void TSprayOrderForm::QRGroup2BeforePrint()
         if (firstDate == 0)
             firstDate = Qry2->FieldByName(QStringLiteral("TheDate"))->AsDateTime();
         A += Qry2->FieldByName(QStringLiteral("Area"))->AsFloat();
-        const QString farm = OrderText(Qry2, "Farm"), pdk = OrderText(Qry2, "Pdk"), crop = OrderText(Qry2, "CropName"), variety = OrderText(Qry2, "Variety");
+        const QString farm = SheetFieldText(Qry2, "Farm"), pdk = SheetFieldText(Qry2, "Pdk"), crop = SheetFieldText(Qry2, "CropName"), variety = SheetFieldText(Qry2, "Variety");
         farms.append(fit(mFarmPdk, !farm.trimmed().isEmpty() && !pdk.trimmed().isEmpty() ? QStringLiteral("%1 / %2").arg(farm, pdk).trimmed() : QString(), false));
         crops.append(fit(mCrop, !crop.trimmed().isEmpty() && !variety.trimmed().isEmpty() ? QStringLiteral("%1 / %2").arg(crop, variety).trimmed() : QString(),
                          false));
@@ -338,13 +317,13 @@ void TSprayOrderForm::DetailsBeforePrint()
     OrderQuantities(rate, cf, W, V, A, Qry->FieldByName(QStringLiteral("BandPC"))->AsFloat(), Qry->FieldByName(QStringLiteral("ConfigPC"))->AsFloat(),
                     per100, perTank, total);
     total = UnitConvert(Qry->FieldByName(QStringLiteral("ApplUnits"))->AsInteger(), Qry->FieldByName(QStringLiteral("PurchUnits"))->AsInteger(), total);
-    cItem->SetCaption(OrderText(Qry, "Item"));
-    cRate->SetCaption(FormatFloat(QStringLiteral("#########.###"), rate) + QStringLiteral(" ") + OrderText(Qry, "AppUnit"));
+    cItem->SetCaption(SheetFieldText(Qry, "Item"));
+    cRate->SetCaption(FormatFloat(QStringLiteral("#########.###"), rate) + QStringLiteral(" ") + SheetFieldText(Qry, "AppUnit"));
     cPer100->SetCaption(FormatFloat(QStringLiteral("#########0.###"), per100));
     cPerTank->SetCaption(FormatFloat(QStringLiteral("#########0.###"), perTank));
-    cCF->SetCaption(OrderText(Qry, "ConcentrationFactor"));
+    cCF->SetCaption(SheetFieldText(Qry, "ConcentrationFactor"));
     cArea->SetCaption(FormatFloat(QStringLiteral("########0.###"), A));
-    cTotal->SetCaption(FormatFloat(QStringLiteral("#########0.###"), total) + QStringLiteral(" ") + OrderText(Qry, "Unit"));
+    cTotal->SetCaption(FormatFloat(QStringLiteral("#########0.###"), total) + QStringLiteral(" ") + SheetFieldText(Qry, "Unit"));
     cCost->SetCaption(FormatFloat(QStringLiteral("##########.00"), Qry->FieldByName(QStringLiteral("CostPerHa"))->AsFloat()));
 }
 
@@ -375,15 +354,15 @@ void ShowSprayOrder(int JobNo, int, bool Declaration)
     if (form->HasDefaults) {
         form->QRGroup2->Height = 227;
         const double time = d->FieldByName(QStringLiteral("SprayTime"))->AsFloat();
-        form->lblRadio->SetCaption(QStringLiteral("Radio Frequency:") + QStringLiteral(" ") + OrderText(d, "RadioFrequency"));
-        form->lblTo->SetCaption(QStringLiteral("TO:") + QStringLiteral(" ") + OrderText(d, "FaxTo"));
-        form->lblFax->SetCaption(QStringLiteral("FAX: ") + OrderText(d, "FaxNumber"));
+        form->lblRadio->SetCaption(QStringLiteral("Radio Frequency:") + QStringLiteral(" ") + SheetFieldText(d, "RadioFrequency"));
+        form->lblTo->SetCaption(QStringLiteral("TO:") + QStringLiteral(" ") + SheetFieldText(d, "FaxTo"));
+        form->lblFax->SetCaption(QStringLiteral("FAX: ") + SheetFieldText(d, "FaxNumber"));
         form->lblTime->SetCaption(QStringLiteral("Time: ") + FormatDateTime(QStringLiteral("hh:nn"), time - std::floor(time)));
         for (int i = 0; i < 4; ++i) {
-            form->ContactBoxes[i]->Lines = OrderText(d, QStringLiteral("NotifyContact%1").arg(i + 1).toLatin1().constData()).split(QLatin1Char('\n'));
+            form->ContactBoxes[i]->Lines = SheetFieldText(d, QStringLiteral("NotifyContact%1").arg(i + 1).toLatin1().constData()).split(QLatin1Char('\n'));
             form->ContactFrames[i]->Enabled = false;
         }
-        form->lblOtherInstructions->SetCaption(QStringLiteral("Other Instructions: ") + OrderText(d, "OtherInstructions"));
+        form->lblOtherInstructions->SetCaption(QStringLiteral("Other Instructions: ") + SheetFieldText(d, "OtherInstructions"));
         for (TQRShape* line : form->InstructionLines)
             line->Enabled = false;
         const bool costs = d->FieldByName(QStringLiteral("PrintCosts"))->AsBoolean();
@@ -412,7 +391,7 @@ void ShowSprayOrder(int JobNo, int, bool Declaration)
     form->hdCF->Enabled = ProgramFlags.HorticultureFlag;
     form->cCF->Enabled = ProgramFlags.HorticultureFlag;
     form->hdPer100->SetCaption(QStringLiteral("Units / 100") + VolumeUnitShort());
-    const QString title = form->Caption() + QStringLiteral(" - ") + QStringLiteral("Season") + QStringLiteral(": ") + OrderText(form->Qry2, "Year");
+    const QString title = form->Caption() + QStringLiteral(" - ") + QStringLiteral("Season") + QStringLiteral(": ") + SheetFieldText(form->Qry2, "Year");
     form->QRTitle->SetCaption(title);
     form->QR.ReportTitle = title;
     form->lblSeasonTitle->SetCaption(title);

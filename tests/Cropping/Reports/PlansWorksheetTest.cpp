@@ -55,6 +55,17 @@ TEST_F(PlansWorksheet, TheJobsRecordsChooseThePaper)
     EXPECT_TRUE(text.contains(QStringLiteral("FERTILISER : Urea"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(" 2000 "))) << text.toStdString();
 
+    // A job of neither gives the Paddock Plans listing of its date, of that job only.
+    const int machinery = PostMachinery(EncodeDate(2005, 3, 12), {22}, 3, "rbPlan");
+    ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM MachRecs WHERE JobNo = %1 AND PABRID = -1").arg(machinery)).toInt(), 0);
+    previews = 0;
+    WithOptions(machinery, [](Trep_PlansWorkSheetForm& form) { form.btDoIt->Click(); });
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Paddock Plans  : 12/03/2005"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Tractor"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Urea"))) << "another job of the date\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Knockdown"))) << text.toStdString();
+
     // A job with chemicals and fertiliser gives the spraying worksheet only.
     Exec(QStringLiteral("UPDATE FertRecs SET JobNo = %1").arg(spray));
     previews = 0;
@@ -135,6 +146,7 @@ TEST_F(PlansWorksheet, ANotesTemplateOfThisClientPrintsAsTheJobsNotes)
         form.btDoIt->Click();
     });
     EXPECT_FALSE(text.contains(QStringLiteral("Keep off the fence line"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("JOB NOTES :"))) << "a job without notes has no notes heading";
     EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("RepEventWorkSheetTemplateID"), 0), -999);
 }
 

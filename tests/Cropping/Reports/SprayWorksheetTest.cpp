@@ -145,27 +145,22 @@ TEST_F(SprayWorksheet, TheJobsProductsPrintOnceWithTheirTankAndJobQuantities)
 TEST_F(SprayWorksheet, APagePerAreaTakesEachAreasQuantitiesAndTheJobPageTheirSum)
 {
     const QString unit = Scalar(QStringLiteral("SELECT Unit FROM Units WHERE UnitID = 6")).toString();
-    const int job = PostSpray({21, 22}, {{601, 2}}, {100, 1000, 100, 100}, false);
+    const int job = PostSpray({21, 22, 23}, {{601, 2}}, {100, 1000, 100, 100}, false);
     ShowChemSprayWorkSheet(job, false, false, false, -999);
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("80 ") + unit)) << "2 a hectare over 40 ha\n" << text.toStdString();
-    EXPECT_EQ(text.count(QStringLiteral("Knockdown")), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("100 ") + unit)) << "2 a hectare over 50 ha\n" << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Knockdown")), 1) << "one product over three areas prints once";
 
     ShowChemSprayWorkSheet(job, true, false, false, -999);
-    ASSERT_EQ(pages.size(), 2) << text.toStdString();
-    struct Page {
-        const char* paddock;
-        const char* total;
-    };
-    for (const Page& p : {Page{"Creek", "60 "}, Page{"Flat", "20 "}}) {
-        const QString page = pages[0].contains(QLatin1String(p.paddock)) ? pages[0] : pages[1];
-        SCOPED_TRACE(p.paddock);
-        EXPECT_TRUE(page.contains(QLatin1String(p.paddock)));
-        EXPECT_EQ(page.count(QStringLiteral("Knockdown")), 1) << page.toStdString();
-        EXPECT_TRUE(page.contains(QString::fromLatin1(p.total) + unit)) << page.toStdString();
-        EXPECT_TRUE(page.contains(QStringLiteral("NUMBER OF TANKS :"))) << page.toStdString();
+    ASSERT_EQ(pages.size(), 3) << text.toStdString();
+    for (const auto& [paddock, total] : {std::pair{"Creek", "60 "}, std::pair{"Flat", "20 "}, std::pair{"Hill", "20 "}}) {
+        SCOPED_TRACE(paddock);
+        const QStringList found = pages.filter(QLatin1String(paddock));
+        ASSERT_EQ(found.size(), 1) << "a page of its own";
+        EXPECT_EQ(found.first().count(QStringLiteral("Knockdown")), 1) << found.first().toStdString();
+        EXPECT_TRUE(found.first().contains(QString::fromLatin1(total) + unit)) << found.first().toStdString();
     }
-    EXPECT_FALSE(text.contains(QStringLiteral("80 ") + unit)) << "no page carries the whole job";
+    EXPECT_FALSE(text.contains(QStringLiteral("100 ") + unit)) << "no page carries the whole job";
     ShowChemSprayWorkSheet(0, false, false, false, -999);
     EXPECT_EQ(previews, 2) << "no worksheet for a job number below 1";
 }
