@@ -106,9 +106,9 @@ TChemSprayWorkForm::TChemSprayWorkForm(TComponent* owner, bool Horticulture)
     DatesBand = TankVolumeBand->ChildBand();
     DatesBand->Height = 18;
     AddSheetLabel(DatesBand, QStringLiteral("lblGeneratedCaption"), QStringLiteral("DATE PLAN GENERATED :"), 0, 2);
-    lblGenerated = AddSheetLabel(DatesBand, QStringLiteral("lblGenerated"), QString(), valueLeft, 2);
+    lblGenerated = AddSheetLabel(DatesBand, QStringLiteral("lblGenerated"), QString(), valueLeft + 20, 2);
     AddSheetLabel(DatesBand, QStringLiteral("lblStartCaption"), QStringLiteral("START SPRAY DATE :"), width / 2, 2);
-    lblStartDate = AddSheetLabel(DatesBand, QStringLiteral("lblStartDate"), QString(), width / 2 + 120, 2);
+    lblStartDate = AddSheetLabel(DatesBand, QStringLiteral("lblStartDate"), QString(), width / 2 + 130, 2);
 
     ProblemBand = DatesBand->ChildBand();
     ProblemBand->Height = 30;

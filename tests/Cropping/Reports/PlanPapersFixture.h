@@ -5,6 +5,7 @@
 #include "Cropping/Shared/PABR.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "src/Platform/Report/Export.h"
 #include "src/Platform/Report/Prepared.h"
 #include "src/Platform/Report/Report.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
@@ -38,6 +39,8 @@ protected:
             for (int i = 0; i < r.Pages->PageCount(); ++i)
                 pages.append(r.Pages->PageText(i));
             text = pages.join(QLatin1Char('\n'));
+            if (!pdfFile.isEmpty())
+                ExportQRReport(*r.Pages, qefPdf, pdfFile);
             ++previews;
         });
     }
@@ -119,4 +122,6 @@ protected:
     QStringList pages;
     QString text;
     int previews = 0;
+    // When set, each preview's pages are also written to this PDF file.
+    QString pdfFile;
 };

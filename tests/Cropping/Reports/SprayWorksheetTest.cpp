@@ -10,6 +10,9 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "tests/Cropping/Reports/PlanPapersFixture.h"
+#include "tests/Support/ExportReaders.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -140,6 +143,15 @@ TEST_F(SprayWorksheet, TheJobsProductsPrintOnceWithTheirTankAndJobQuantities)
             EXPECT_FALSE(text.contains(a)) << a.toStdString() << "\n" << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Total : 20 ") + AreaUnitShort())) << text.toStdString();
     }
+    // The printed paper reads the same.
+    QTemporaryDir dir;
+    pdfFile = dir.filePath(QStringLiteral("Worksheet.pdf"));
+    ShowChemSprayWorkSheet(Scalar(QStringLiteral("SELECT MAX(JobNo) FROM ChemRecs")).toInt(), false, false, false, -999);
+    const QString pdf = ExportReaders::PdfText(pdfFile);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("QTY IN 0.2"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("120 (60 *)"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("* BAND AT 50% and CONFIGURATION AT 100%"))) << pdf.toStdString();
+    EXPECT_EQ(pdf.count(QStringLiteral("Knockdown")), 1) << pdf.toStdString();
 }
 
 TEST_F(SprayWorksheet, APagePerAreaTakesEachAreasQuantitiesAndTheJobPageTheirSum)
