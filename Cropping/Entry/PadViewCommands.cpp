@@ -21,6 +21,10 @@
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Cropping/Reports/Rep_SprayOrder.h"
+#include "Cropping/Reports/qrep_JobPlans.h"
+#include "Cropping/Reports/qrep_SprayOrder.h"
+#include "Cropping/Reports/rep_PlansWorkSheet.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -596,15 +600,15 @@ void TPadViewForm::PaddockSeasonNotesCurrentrecord1Click(int tag)
         ShowNotesEditorDlgForKey(QString::number(row->PdkID), row->Year, QString::number(jobNo), 44);
         break;
     case 4:
-        ShowPlannedEventWorksheet(jobNo, row->TheDate);
+        ShowPlansWorkSheetOptions(jobNo, row->TheDate);
         return;
     case 5:
         ShowRecommendationReport(jobNo);
         return;
     case 6:
     case 7:
-        if (AskSprayOrderDefaults())
-            ShowSprayOrder(jobNo, tag == 7);
+        if (EditSprayOrderDefaults())
+            ShowSprayOrder(jobNo, 0, tag == 7);
         return;
     case 11:
         ShowIrrigationWorksheet(jobNo);
@@ -644,7 +648,7 @@ void TPadViewForm::PaddockDiaryReportbyDate1Click(bool plans)
                                    true);
         }
         if (plans)
-            ShowPaddockPlansReport(DateToStr(day));
+            ShowPaddockPlansReport(DateToStr(day), QString(), QString(), 0);
         else
             ShowPADByDateReport(DateToStr(day), true, true, -1);
     } catch (const EAbort&) {

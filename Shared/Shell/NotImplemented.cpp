@@ -267,33 +267,12 @@ bool ShowCopyActivities(QList<TCopyInfo*>&, const QString&, int, int)
     return false;
 }
 
-void ShowPlannedEventWorksheet(int, TDateTime)
-{
-    ShowNotImplemented();
-}
-
 void ShowRecommendationReport(int)
 {
     ShowNotImplemented();
 }
 
-bool AskSprayOrderDefaults()
-{
-    ShowNotImplemented();
-    return false;
-}
-
-void ShowSprayOrder(int, bool)
-{
-    ShowNotImplemented();
-}
-
 void ShowIrrigationWorksheet(int)
-{
-    ShowNotImplemented();
-}
-
-void ShowPaddockPlansReport(const QString&)
 {
     ShowNotImplemented();
 }

@@ -160,17 +160,11 @@ void ShowPaddockSeasonView();
 bool ShowLocalActivityFilter(TDateTime date);
 void ShowAssignProject(int jobNo);
 // Budgets and plans: the copy dialog over a copy list (TCopyInfo entries; true when records were
-// copied), the planned event worksheet, a recommendation's report, the spray order form (its defaults
-// asked first: true on OK), the irrigation worksheet, the paddock plans of a date and the
-// recommendations between dates.
+// copied), a recommendation's report, the irrigation worksheet and the recommendations between dates.
 struct TCopyInfo;
 bool ShowCopyActivities(QList<TCopyInfo*>& list, const QString& season, int options, int preset);
-void ShowPlannedEventWorksheet(int jobNo, TDateTime date);
 void ShowRecommendationReport(int jobNo);
-bool AskSprayOrderDefaults();
-void ShowSprayOrder(int jobNo, bool declaration);
 void ShowIrrigationWorksheet(int jobNo);
-void ShowPaddockPlansReport(const QString& title);
 void ShowRecommendationsBetweenDates();
 // Financial reports: the consumables reports of plans or recommendations (0 required, 1 quantities per
 // month, 2 costs per month).

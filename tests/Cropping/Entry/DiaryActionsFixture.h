@@ -63,13 +63,13 @@ protected:
     }
 
     // One machinery job of the tractor for the hours over the paddocks, with Sam's labour for them.
-    int PostMachinery(TDateTime date, std::vector<int> paddocks, double hours)
+    int PostMachinery(TDateTime date, std::vector<int> paddocks, double hours, const char* mode = "rbActual")
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
             ChooseOperation(wizard, QStringLiteral("Machinery Operations"));
             OnlyThePrimaryPage(wizard, QStringLiteral("Machinery Operations"));
-            SetDate(wizard, date, "rbActual");
+            SetDate(wizard, date, mode);
             Next(wizard);
             auto* areas = dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data());
             ASSERT_NE(areas, nullptr);
