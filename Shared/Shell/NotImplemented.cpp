@@ -211,6 +211,11 @@ void SaveProjectJob(const QString&, int)
     ShowNotImplemented();
 }
 
+void PrintControlImage(TControl*, const QString&, bool)
+{
+    ShowNotImplemented();
+}
+
 TDateTime GetStationModelEndTime(int)
 {
     ShowNotImplementedOnce("GetStationModelEndTime");

@@ -10,6 +10,7 @@
 
 class TAreaList;
 class TComponent;
+class TControl;
 class TObject;
 class TDataSet;
 
@@ -141,6 +142,9 @@ void ShowQARecords(int tab, int visibleTabs);
 void ShowSprayerCalibrationRecords(int methodID);
 // Paddock-season view: links a job to a project. Not built: the notice; the job is saved without the link.
 void SaveProjectJob(const QString& project, int jobNo);
+// Application shell: prints the picture of a control (a form's panel of figures) as one page with the
+// job title, portrait or landscape. Not built: the notice; nothing is printed.
+void PrintControlImage(TControl* control, const QString& title, bool portrait);
 // Viticulture decision support, for the area page of the disease-model operation: the time up to which
 // a weather station's data were converted (not built: the notice once per run; 0, no converted data,
 // so the page asks for an update before it may be left); the station's conversion for a gauge, paddock,
