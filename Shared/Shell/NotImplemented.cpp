@@ -206,11 +206,6 @@ void ShowSprayerCalibrationRecords(int)
     ShowNotImplemented();
 }
 
-void SaveProjectJob(const QString&, int)
-{
-    ShowNotImplemented();
-}
-
 void PrintControlImage(TControl*, const QString&, bool)
 {
     ShowNotImplemented();
@@ -265,11 +260,6 @@ bool ShowLocalActivityFilter(TDateTime)
 {
     ShowNotImplemented();
     return false;
-}
-
-void ShowAssignProject(int)
-{
-    ShowNotImplemented();
 }
 
 bool ShowCopyActivities(QList<TCopyInfo*>&, const QString&, int, int)

@@ -140,8 +140,6 @@ QString EditPackage(int unitID, const QString& name, const QString& unitType, bo
 // set given; the sprayer calibration records of one machine (its MethodID). Not built: the notice.
 void ShowQARecords(int tab, int visibleTabs);
 void ShowSprayerCalibrationRecords(int methodID);
-// Paddock-season view: links a job to a project. Not built: the notice; the job is saved without the link.
-void SaveProjectJob(const QString& project, int jobNo);
 // Application shell: prints the picture of a control (a form's panel of figures) as one page with the
 // job title, portrait or landscape. Not built: the notice; nothing is printed.
 void PrintControlImage(TControl* control, const QString& title, bool portrait);
@@ -162,11 +160,10 @@ void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QSt
 // edit moved it. The job composite report of a job.
 bool EditExistingActivity(TObject* rowInfo, TDateTime& jobDate, bool& dateChanged);
 void ShowJobDetailsReport(int jobNo);
-// The paddock/season view: the view itself (docked), the activity filter dialog (true when the filter
-// changed) and a job's project.
+// The paddock/season view: the view itself (docked) and the activity filter dialog (true when the
+// filter changed).
 void ShowPaddockSeasonView();
 bool ShowLocalActivityFilter(TDateTime date);
-void ShowAssignProject(int jobNo);
 // Budgets and plans: the copy dialog over a copy list (TCopyInfo entries; true when records were
 // copied), the planned event worksheet, a recommendation's report, the spray order form (its defaults
 // asked first: true on OK), the irrigation worksheet, the paddock plans of a date and the
