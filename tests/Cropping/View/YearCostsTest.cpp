@@ -168,6 +168,9 @@ TEST_F(YearCosts, GeneralOverheadShareByArableArea)
     const auto off = qScopeGuard([] { SetConfigBoolean(clSystem, QStringLiteral("GeneralOverheads"), false); });
     Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, IsCurrent) VALUES (1, 90, -20, 'Office', 0, 0, True)"));
     Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year], Total) VALUES (1, 90, '2005', 800)"));
+    // A second centre of 200 that keeps an account code of its own: shared to no paddock.
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, IsCurrent, ACCode) VALUES (1, 91, -20, 'Trucks', 0, 0, True, '6100')"));
+    Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year], Total) VALUES (1, 91, '2005', 0)"));
     // 800 over the 40 ha of Creek and Flat (Yard has none): Creek's 30 ha carry 600.
     struct Case {
         int PdkID;
@@ -181,8 +184,20 @@ TEST_F(YearCosts, GeneralOverheadShareByArableArea)
                 EXPECT_TRUE(FindControl<TkxPanel>(&f, QStringLiteral("pnlGeneralOverheads"))->isVisibleTo(&f));
                 EXPECT_EQ(Panel(f, "pnlGeneralOverheads"), QString::fromLatin1(c.Share));
                 EXPECT_EQ(Panel(f, "Total"), QString::fromLatin1(c.Total));
+                Costs(f).GeneralOverheadsdetails1Click();
             })
             .Click(QStringLiteral("OK"));
+        // The details: a line per centre without an account code, its share, and the share as the total.
+        script.ExpectForm(QStringLiteral("fmOverheadsDetails"))
+            .Do([&](TForm& f) {
+                auto* grid = FindControl<TwwDBGrid>(&f, QStringLiteral("grd"));
+                ASSERT_EQ(grid->DataSet()->RecordCount(), 1);
+                EXPECT_EQ(grid->CellText(0, QStringLiteral("Pdk")), QStringLiteral("Office"));
+                EXPECT_EQ(grid->CellText(0, QStringLiteral("ProRateredAmtForArea")).toStdString(), QString::fromLatin1(c.Share).trimmed().toStdString());
+                EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("lblFooterAmount"))->Caption().toStdString(),
+                          QString::fromLatin1(c.Share).trimmed().toStdString());
+            })
+            .Click(QStringLiteral("btnOk"));
         bool ok = false, changed = false;
         ShowPaddockSeasonCosts(c.PdkID, 0, QStringLiteral("2005"), ok, changed);
     }
