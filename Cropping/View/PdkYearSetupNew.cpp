@@ -8,6 +8,7 @@
 #include "Shared/db/dBLists.h"
 #include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbListsPaddocks.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/Data.h"
