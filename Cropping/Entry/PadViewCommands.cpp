@@ -17,6 +17,7 @@
 #include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Cropping/Shared/PadGlobalsGrids.h"
 #include "Cropping/Shared/PadGlobalsLookups.h"
+#include "Cropping/View/ProjectAssign.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/Shell/BusyCursor.h"

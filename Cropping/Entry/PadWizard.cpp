@@ -10,6 +10,7 @@
 #include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/RowSelection.h"
 #include "Cropping/Shared/Seasons.h"
+#include "Cropping/View/ProjectAssign.h"
 #include "Setup/Lists2Form.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -746,7 +747,7 @@ void TPadWizardForm::kxWizardGlobal1AfterPost(bool success)
         LinkedDocuments->clear();
         if (ProgramFlags.ProjectsFeatureFlag && lbProjects->ItemIndex() >= 0) {
             const QString project = lbProjects->Items()[lbProjects->ItemIndex()];
-            SaveProjectJob(project, WizardData.JobNo);
+            SaveProjectJob(int(ObjToInt(lbProjects->Items().Objects(lbProjects->ItemIndex()))), WizardData.JobNo);
             SetConfigString(clDataset, QStringLiteral("LastProject"), project);
         }
         const int days = edRecDays->Text().toInt();

@@ -200,7 +200,7 @@ void ShowSprayerCalibrationRecords(int)
     ShowNotImplemented();
 }
 
-void SaveProjectJob(const QString&, int)
+void PrintControlImage(TControl*, const QString&, bool)
 {
     ShowNotImplemented();
 }
@@ -254,11 +254,6 @@ bool ShowLocalActivityFilter(TDateTime)
 {
     ShowNotImplemented();
     return false;
-}
-
-void ShowAssignProject(int)
-{
-    ShowNotImplemented();
 }
 
 bool ShowCopyActivities(QList<TCopyInfo*>&, const QString&, int, int)

@@ -10,6 +10,7 @@
 
 class TAreaList;
 class TComponent;
+class TControl;
 class TObject;
 class TDataSet;
 
@@ -135,8 +136,9 @@ QString EditPackage(int unitID, const QString& name, const QString& unitType, bo
 // set given; the sprayer calibration records of one machine (its MethodID). Not built: the notice.
 void ShowQARecords(int tab, int visibleTabs);
 void ShowSprayerCalibrationRecords(int methodID);
-// Paddock-season view: links a job to a project. Not built: the notice; the job is saved without the link.
-void SaveProjectJob(const QString& project, int jobNo);
+// Application shell: prints the picture of a control (a form's panel of figures) as one page with the
+// job title, portrait or landscape. Not built: the notice; nothing is printed.
+void PrintControlImage(TControl* control, const QString& title, bool portrait);
 // Viticulture decision support, for the area page of the disease-model operation: the time up to which
 // a weather station's data were converted (not built: the notice once per run; 0, no converted data,
 // so the page asks for an update before it may be left); the station's conversion for a gauge, paddock,
@@ -154,11 +156,10 @@ void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QSt
 // edit moved it. The job composite report of a job.
 bool EditExistingActivity(TObject* rowInfo, TDateTime& jobDate, bool& dateChanged);
 void ShowJobDetailsReport(int jobNo);
-// The paddock/season view: the view itself (docked), the activity filter dialog (true when the filter
-// changed) and a job's project.
+// The paddock/season view: the view itself (docked) and the activity filter dialog (true when the
+// filter changed).
 void ShowPaddockSeasonView();
 bool ShowLocalActivityFilter(TDateTime date);
-void ShowAssignProject(int jobNo);
 // Budgets and plans: the copy dialog over a copy list (TCopyInfo entries; true when records were
 // copied), a recommendation's report, the irrigation worksheet and the recommendations between dates.
 struct TCopyInfo;
