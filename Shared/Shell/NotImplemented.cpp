@@ -251,13 +251,9 @@ void ShowJobDetailsReport(int)
     ShowNotImplemented();
 }
 
-void ShowPaddockSeasonView()
+bool ShowPaddockSeasonCosts(int, int, const QString&, bool& changed)
 {
-    ShowNotImplemented();
-}
-
-bool ShowLocalActivityFilter(TDateTime)
-{
+    changed = false;
     ShowNotImplemented();
     return false;
 }

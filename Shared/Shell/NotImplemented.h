@@ -158,11 +158,12 @@ void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QSt
 // edit moved it. The job composite report of a job.
 bool EditExistingActivity(TObject* rowInfo, TDateTime& jobDate, bool& dateChanged);
 void ShowJobDetailsReport(int jobNo);
-// The paddock/season view: the view itself (docked), the activity filter dialog (true when the filter
-// changed) and a job's project.
-void ShowPaddockSeasonView();
-bool ShowLocalActivityFilter(TDateTime date);
+// The paddock/season view: a job's project.
 void ShowAssignProject(int jobNo);
+// Paddock-season costs and income: the costs form of a paddock (-1 none) or, with a variety above 0,
+// of a crop, for a season; true when closed with "&Close", with whether costs changed. Not built: the
+// notice; false, nothing changed.
+bool ShowPaddockSeasonCosts(int pdkID, int varietyID, const QString& season, bool& changed);
 // Budgets and plans: the copy dialog over a copy list (TCopyInfo entries; true when records were
 // copied), the planned event worksheet, a recommendation's report, the spray order form (its defaults
 // asked first: true on OK), the irrigation worksheet, the paddock plans of a date and the
