@@ -241,6 +241,8 @@ public:
     void DefaultGridEnter(TDBGrid* grid);
     void RecommendationsGridEnter();
     void CropRecsCalcFields(TDataSet* dataSet);
+    // A main-crop sowing's potential yield from the water its crop had, per area unit.
+    QString PotentialYieldText(TDataSet* dataSet);
     TInfoPanel* PanelOf(const QString& dataSetName) const;
 
 protected:

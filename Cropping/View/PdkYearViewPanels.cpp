@@ -25,7 +25,11 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/CropWaterUse.h"
+#include "Shared/db/dbBrowse.h"
+#include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbModuleSQL.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbRecs.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
@@ -963,5 +967,40 @@ void TPdkYearForm::CropRecsCalcFields(TDataSet* dataSet)
     const QString units = dataSet->FieldByName(QStringLiteral("YldUnits"))->AsString();
     yieldInfo->SetAsString(FormatFloat(QStringLiteral("#########0.##"), dataSet->FieldByName(QStringLiteral("YldHa"))->AsFloat()) + units);
     breakEven->SetAsString(FormatFloat(QStringLiteral("#########0.##"), dataSet->FieldByName(QStringLiteral("BreakEven"))->AsFloat()) + units);
-    potential->SetAsString(QStringLiteral(" "));
+    potential->SetAsString(PotentialYieldText(dataSet));
+}
+
+QString TPdkYearForm::PotentialYieldText(TDataSet* dataSet)
+{
+    if (BudgetMode || ProgramOptions.VitOnly || !(ProgramOptions.Rainfall || ProgramOptions.Weather || ProgramOptions.Irrigation))
+        return QStringLiteral(" ");
+    TBrowse* browse = Browse();
+    TkxQuery* cropRain = browse ? browse->Query(QStringLiteral("WUEQry")) : nullptr;
+    if (!cropRain)
+        return QStringLiteral(" ");
+    QString sql = cropRain->Text();
+    InsertSQLWhere(sql, QStringLiteral("(Cropstats.Year =") + Quote(dataSet->FieldByName(QStringLiteral("Year"))->AsString())
+                            + QStringLiteral(") AND (CropStats.CropCode = ") + Quote(dataSet->FieldByName(QStringLiteral("CropCode"))->AsString())
+                            + QStringLiteral(") AND (PaddockList.FarmID = ") + QString::number(dataSet->FieldByName(QStringLiteral("FarmID"))->AsInteger())
+                            + QStringLiteral(") AND (PaddockList.PdkID = ") + QString::number(dataSet->FieldByName(QStringLiteral("PdkID"))->AsInteger())
+                            + QLatin1Char(')'));
+    const std::unique_ptr<TkxQuery> row = OpenQuery(sql, ooQuiet);
+    if (!row || !row->Active() || row->IsEmpty())
+        return QStringLiteral(" ");
+    const double water = GetCropAvailableRainfall(row.get()) + GetCropIrrigationApplied(row.get());
+    // Units by ID: kilograms to tonnes (bales for cotton) in metric measures, pounds to short tons
+    // (bales) in imperial ones.
+    const bool metric = IsMetric();
+    const int from = metric ? 2 : 19;
+    const int to = metric ? 3 : 20;
+    const int ratio = metric ? 9 : 37;
+    const double factor = metric ? 0.01 : 271.54285468;
+    if (!UnitsCompatible(from, to))
+        return QStringLiteral("N/A").toLower();
+    const double perWater = dataSet->FieldByName(QStringLiteral("PotentialYieldGS"))->AsFloat();
+    double yield = perWater * water;
+    if (IsCottonCropName(dataSet->FieldByName(QStringLiteral("CropType"))->AsString()))
+        yield = perWater * water * factor * SafeDivide(GetUnitScale(ratio), GetUnitScale(from));
+    yield = UnitConvert(from, to, yield);
+    return FormatFloat(QStringLiteral("#########0.##"), yield) + GetUnitName(to, unShort) + SlashAreaUnit();
 }

@@ -387,4 +387,23 @@ TEST_F(PdkYearViewRoad, LocalActivityFilterOrdersAndHidesKinds)
     EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("Activity%1Order").arg(chem), 999), 5);
 }
 
+// The docked diary's "..to Season" opens the view on the paddock and season of its chosen row.
+TEST_F(PdkYearViewRoad, TheDiarySwitchesToThePaddockSeasonOfItsRow)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {22});
+    ShowPaddockActivitiesDiary(true, EncodeDate(2005, 3, 12));
+    TPadViewForm* diary = PadViewForm();
+    ASSERT_NE(diary, nullptr);
+    ASSERT_GE(diary->RecList->RowCount(), 2);
+    diary->RecList->SetRow(1);
+    ASSERT_NE(diary->GetSelectedGridRowInfo(), nullptr);
+    diary->btnSwitchToSeasonView->Click();
+    TPdkYearForm* view = PdkYearForm();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Main->DockedPanel(), view->ParentPanel);
+    EXPECT_EQ(view->YearList->Text(), QStringLiteral("2005"));
+    EXPECT_EQ(view->PdkID, 22);
+    EXPECT_EQ(Rows(Grid(view, "FertRecs")), 1);
+}
+
 } // namespace
