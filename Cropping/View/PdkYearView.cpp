@@ -47,6 +47,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <QScrollBar>
 
 namespace {
@@ -145,13 +146,13 @@ void TPdkYearForm::CreateControls()
     YearList->SetBounds(60, 6, 57, 24);
     laYear->SetFocusControl(YearList);
     SeasonSpin = new TPanel(TitlePanel, QStringLiteral("SeasonSpin"));
-    SeasonSpin->SetBounds(120, 6, 18, 24);
+    SeasonSpin->SetBounds(120, 6, 22, 24);
     SeasonSpin->SetBevelOuter(bvNone);
     SeasonSpin->SetHint(QStringLiteral("Alter season displayed"));
     SeasonSpinUp = new TButton(SeasonSpin, QStringLiteral("SeasonSpinUp"), QStringLiteral("\u25B4"));
-    SeasonSpinUp->SetBounds(0, 0, 18, 12);
+    SeasonSpinUp->SetBounds(0, 0, 22, 12);
     SeasonSpinDown = new TButton(SeasonSpin, QStringLiteral("SeasonSpinDown"), QStringLiteral("\u25BE"));
-    SeasonSpinDown->SetBounds(0, 12, 18, 12);
+    SeasonSpinDown->SetBounds(0, 12, 22, 12);
     const auto button = [this](const char* name, const QString& caption) {
         auto* b = new TButton(TitlePanel, QString::fromLatin1(name), caption);
         b->SetBounds(0, 6, 75, 25);
@@ -223,6 +224,7 @@ void TPdkYearForm::CreateControls()
     pnlRecordDisplay = new TPanel(ParentPanel, QStringLiteral("pnlRecordDisplay"));
     pnlRecordDisplay->SetAlign(alClient);
     pnlRecordDisplay->SetBevelOuter(bvNone);
+    pnlRecordDisplay->OnResize = [this](TObject*) { FitRecommendationsPanel(); };
     pnlDiaryTitle = new TPanel(pnlRecordDisplay, QStringLiteral("pnlDiaryTitle"));
     pnlDiaryTitle->SetAlign(alTop);
     pnlDiaryTitle->SetHeight(24);
@@ -407,11 +409,30 @@ void TPdkYearForm::resizeEvent(QResizeEvent* event)
 
 void TPdkYearForm::PlaceToolButtons(const QList<QWidget*>& buttons)
 {
-    int left = buttons.isEmpty() ? 0 : buttons.first()->x();
-    for (QWidget* b : buttons) {
-        b->move(left, b->y());
+    if (!buttons.isEmpty())
+        FToolButtons = buttons;
+    if (FToolButtons.isEmpty())
+        return;
+    // The buttons follow the season list in a row, 5 pixels apart; a button that would run past the
+    // bar's right edge starts a second row, and the bar grows to hold it.
+    const int first = FToolButtons.first() == Add && SeasonSpin->isVisibleTo(TitlePanel) ? SeasonSpin->x() + SeasonSpin->width() + 5
+                                                                                         : YearList->x() + YearList->width() + 5;
+    const int top = FToolButtons.first()->y() > 0 && FToolButtons.first()->y() < 12 ? FToolButtons.first()->y() : 6;
+    int left = first;
+    int y = top;
+    int bottom = 0;
+    for (QWidget* b : FToolButtons) {
+        if (left > first && left + b->width() > TitlePanel->width() - 4) {
+            left = first;
+            y += b->height() + 4;
+        }
+        b->move(left, y);
         left += b->width() + 5;
+        bottom = std::max(bottom, y + b->height());
     }
+    const int height = std::max(bottom + top, YearList->y() + YearList->height() + top);
+    if (TitlePanel->height() != height)
+        TitlePanel->SetHeight(height);
 }
 
 void TPdkYearForm::LayoutForMode()
@@ -433,7 +454,6 @@ void TPdkYearForm::LayoutForMode()
         for (QWidget* w : std::initializer_list<QWidget*>{SeasonSpin, btView, btnSwitchToPaddockDiary, btnScenarios})
             w->setVisible(false);
         btnBudgets->setVisible(true);
-        btnBudgets->move(YearList->x() + YearList->width() + 5, btnBudgets->y());
         PlaceToolButtons({btnBudgets, Add, EditRecs, btnConvert, btnFilter, Tools, ReportsBtn, btClose});
         DelFPY->SetCaption(TerminologyText(QStringLiteral("Delete Budget Paddock record")) + QStringLiteral("..."));
         costs->SetCaption(QStringLiteral("Budget Costs and Income") + QStringLiteral("..."));
@@ -454,7 +474,6 @@ void TPdkYearForm::LayoutForMode()
         btnScenarios->setVisible(false);
         btView->setVisible(true);
         btnSwitchToPaddockDiary->setVisible(true);
-        Add->move(SeasonSpin->x() + SeasonSpin->width() + 5, Add->y());
         PlaceToolButtons({Add, EditRecs, btView, btnConvert, btnFilter, btnSwitchToPaddockDiary, Tools, ReportsBtn, btClose});
         DelFPY->SetCaption(TerminologyText(QStringLiteral("Delete Farm/Paddock/Season record")) + QStringLiteral("..."));
         costs->SetCaption(TerminologyText(QStringLiteral("Season Costs and Income")) + QStringLiteral("..."));
@@ -846,11 +865,15 @@ void TPdkYearForm::LayoutRainfallPanel()
         w->setVisible(rainfall);
     RainfallTitle->move(RainfallTitle->x(), Bevel2->y() + Bevel2->height() + 2);
     Bevel1->move(Bevel1->x(), RainfallTitle->y() + RainfallTitle->height() + 2);
+    lGSR->move(lGSR->x(), Bevel1->y() + Bevel1->height() + 2);
+    GSR->move(GSR->x(), lGSR->y());
+    lTotal->move(lTotal->x(), lGSR->y() + lGSR->height() + 2);
+    TotalRain->move(TotalRain->x(), lTotal->y());
     if (!rainfall) {
-        Panel2->SetHeight(ScaleY(Panel2, 75));
+        Panel2->SetHeight(Bevel2->y() + Bevel2->height() + 3);
         return;
     }
-    Panel2->SetHeight(ScaleY(Panel2, 130));
+    Panel2->SetHeight(lTotal->y() + lTotal->height() + 4);
     RainfallTitle->SetCaption(QStringLiteral("No Rainfall records"));
     for (TLabel* l : {lGSR, lTotal, GSR, TotalRain}) {
         l->SetCursor(crHandPoint);
@@ -946,28 +969,39 @@ void TPdkYearForm::HSplitMoved()
 
 void TPdkYearForm::VSplitMoved()
 {
-    if (!VSplit->isVisible())
+    if (VSplit && RecommendationsPanel && VSplit->isVisibleTo(pnlRecordDisplay))
+        FRecommendationsHeight = RecommendationsPanel->height();
+    FitRecommendationsPanel();
+}
+
+void TPdkYearForm::FitRecommendationsPanel()
+{
+    if (!VSplit || !RecommendationsPanel || !VSplit->isVisibleTo(pnlRecordDisplay) || RecommendationsPanel->Align() == alClient)
         return;
+    // The recommendations keep the height asked for, within the splitter's minimum and the height
+    // that leaves the record grids above them that minimum; a record area too low for both halves.
     const int min = VSplit->MinSize();
-    const int height = std::max(min, std::min(RecommendationsPanel->height(), pnlRecordDisplay->height() - min));
-    if (height != RecommendationsPanel->height())
+    const int room = pnlRecordDisplay->height() - pnlDiaryTitle->height() - VSplit->height();
+    const int height = room < 2 * min ? room / 2 : std::clamp(FRecommendationsHeight, min, room - min);
+    if (height > 0 && height != RecommendationsPanel->height())
         RecommendationsPanel->SetHeight(height);
     UpdatePanelTitles();
 }
 
 void TPdkYearForm::ParentPanelResize()
 {
-    if (Application->Terminated())
+    if (Application->Terminated() || !btClose || !pnlRecordDisplay || !RecommendationsGrid)
         return;
+    PlaceToolButtons({});
     if (BudgetMode)
         SizeCombinedGridColumns();
     HSplitMoved();
-    VSplitMoved();
+    FitRecommendationsPanel();
 }
 
 void TPdkYearForm::MasterPanelResize()
 {
-    if (Application->Terminated() || Opening)
+    if (Application->Terminated() || Opening || !DefaultGrid)
         return;
     StackPanelGrids(false);
     SizeCombinedGridColumns();

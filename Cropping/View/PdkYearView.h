@@ -204,6 +204,8 @@ public:
     void FormHide();
     void HSplitMoved();
     void VSplitMoved();
+    // The recommendations' height asked for, fitted to the record area.
+    void FitRecommendationsPanel();
     void ParentPanelResize();
     void MasterPanelResize();
     void ShowCostsClick();
@@ -255,6 +257,8 @@ private:
     TInfoPanel* NewPanel(const QString& dataSetName, bool visible, int order, const QString& caption);
     void PlaceToolButtons(const QList<QWidget*>& buttons);
     bool FAbortRefresh = false;
+    QList<QWidget*> FToolButtons;
+    int FRecommendationsHeight = 150;
     TFont FDefaultGridFont;
 };
 

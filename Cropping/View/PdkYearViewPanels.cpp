@@ -15,6 +15,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
+#include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/MeasurementWording.h"
@@ -216,6 +217,30 @@ QString PdkYearRecordQuerySQL(const QString& name)
     return PdkYearRecordSQL(s);
 }
 
+// The texts some columns show: the average price of a sowing only when above 0, the country's word
+// for pasture cover, an irrigation's water source with its valve in horticulture.
+void PdkYearAttachDisplayTexts(TkxQuery* q)
+{
+    if (q->Name() == QLatin1String("CropRecs")) {
+        if (TField* price = q->FindField(QStringLiteral("AvgHarvPrice")))
+            price->OnGetText = [](TField* f, QString& text, bool) {
+                text = f->AsFloat() > 0 ? Format(QStringLiteral("%m"), {f->AsFloat()}) : QStringLiteral(" ");
+            };
+    } else if (q->Name() == QLatin1String("PastureRecs")) {
+        if (TField* item = q->FindField(QStringLiteral("Item")))
+            item->OnGetText = [](TField*, QString& text, bool) { text = PastureCoverCaption(); };
+    } else if (q->Name() == QLatin1String("IrriRecs")) {
+        if (TField* pump = q->FindField(QStringLiteral("Pump")))
+            pump->OnGetText = [q](TField* f, QString& text, bool) {
+                text = f->AsString();
+                TField* valve = q->FindField(QStringLiteral("Valve"));
+                const QString valveName = valve ? valve->AsString().trimmed() : QString();
+                if (ProgramOptions.Irrigation && ProgramOptions.Horticulture && !EditionFlags.CropDiaryEdition && !valveName.isEmpty())
+                    text += QStringLiteral(" (") + valveName + QLatin1Char(')');
+            };
+    }
+}
+
 // The query's field objects, made from its columns before it first opens (with the sowings' yield,
 // break-even and potential yield texts), so that the column layout can be applied to a closed query.
 void PdkYearEnsureFields(TkxQuery* q)
@@ -225,6 +250,7 @@ void PdkYearEnsureFields(TkxQuery* q)
     q->UpdateFieldDefs();
     for (int i = 0; i < q->FieldDefs().Count(); ++i)
         q->FieldDefs()[i]->CreateField(q)->SetDataSet(q);
+    PdkYearAttachDisplayTexts(q);
     if (q->Name() != QLatin1String("CropRecs"))
         return;
     for (const char* calc : {"YieldInfo", "BreakEvenHa", "PotYld"}) {
@@ -547,8 +573,10 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
             continue;
         }
         int height = records * rowHeight + titleHeight;
-        if (height > 500 * rowHeight + titleHeight || height > 32766 || height > available) {
-            height = available;
+        // A scroll box not laid out yet cuts nothing but the longest grids.
+        const int room = available > titleHeight + 2 * rowHeight ? available : 500 * rowHeight + titleHeight;
+        if (height > 500 * rowHeight + titleHeight || height > 32766 || height > room) {
+            height = std::min({room, 500 * rowHeight + titleHeight, 32766});
             grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         } else {
             grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -589,9 +617,13 @@ void TPdkYearForm::ApplyShowOptions()
     } else {
         RecommendationsPanel->SetAlign(alBottom);
         int height = GetConfigInteger(clUserOrSystem, QStringLiteral("PaddockYearRecHght"), 150);
-        if (DisplayInUse != 0 && height >= pnlRecordDisplay->height() - pnlDiaryTitle->height())
-            height = pnlRecordDisplay->height() / 3;
-        RecommendationsPanel->SetHeight(height);
+        // A record area not laid out yet (the view about to be docked) keeps the stored height.
+        const int display = pnlRecordDisplay->height();
+        if (DisplayInUse != 0 && display > 3 * VSplit->MinSize() && height >= display - pnlDiaryTitle->height())
+            height = display / 3;
+        FRecommendationsHeight = std::max(height, VSplit->MinSize());
+        RecommendationsPanel->SetHeight(FRecommendationsHeight);
+        FitRecommendationsPanel();
     }
     pnlNoRecordTypesSelected->SetAlign(DisplayInUse == 0 ? alClient : alNone);
     pnlNoRecordTypesSelected->SetVisible(DisplayInUse == 0);

@@ -14,9 +14,11 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 
 namespace {
@@ -404,6 +406,34 @@ TEST_F(PdkYearViewRoad, TheDiarySwitchesToThePaddockSeasonOfItsRow)
     EXPECT_EQ(view->YearList->Text(), QStringLiteral("2005"));
     EXPECT_EQ(view->PdkID, 22);
     EXPECT_EQ(Rows(Grid(view, "FertRecs")), 1);
+}
+
+// The main window shown with the view docked on a paddock's records: its controls fit (the layout
+// check of this executable looks at the window at both font sizes).
+TEST_F(PdkYearViewRoad, TheDockedViewFitsTheMainWindow)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21, 22});
+    TPdkYearForm* view = PressF8();
+    ASSERT_NE(view, nullptr);
+    ChooseSeason(view, QStringLiteral("2005"));
+    ChoosePaddock(view, QStringLiteral("Creek"));
+    Main->show();
+    QApplication::processEvents();
+    ASSERT_EQ(Main->DockedPanel(), view->ParentPanel);
+    const TLayoutReport report = CheckWindowLayout(Main);
+    for (const TLayoutProblem& p : report.Problems)
+        ADD_FAILURE() << p.Control.toStdString() << ": " << p.Problem.toStdString();
+    EXPECT_GT(Grid(view, "FertRecs")->height(), 0);
+    // Each button of the tool bar stands clear of the others and inside the bar, which takes a second
+    // row when the window is too narrow for one.
+    const QList<QWidget*> bar{view->YearList, view->SeasonSpin, view->Add, view->EditRecs, view->btView, view->btnConvert, view->btnFilter,
+                              view->btnSwitchToPaddockDiary, view->Tools, view->ReportsBtn, view->btClose};
+    for (int i = 0; i < bar.size(); ++i) {
+        EXPECT_TRUE(view->TitlePanel->rect().contains(bar[i]->geometry())) << bar[i]->objectName().toStdString();
+        for (int j = i + 1; j < bar.size(); ++j)
+            EXPECT_FALSE(bar[i]->geometry().intersects(bar[j]->geometry())) << bar[i]->objectName().toStdString() << " and " << bar[j]->objectName().toStdString();
+    }
+    Main->hide();
 }
 
 } // namespace
