@@ -4,6 +4,7 @@
 #include "Cropping/Entry/PadView.h"
 
 #include "Cropping/Entry/PadWizard.h"
+#include "Cropping/View/PdkYearView.h"
 #include "Cropping/Shared/ActivityFilter.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
@@ -835,7 +836,14 @@ namespace {
 // The main window's "Paddock Activities Diary..." (F7) and the diary form for the status legend,
 // installed when the library is loaded.
 const bool PadViewCommandsRegistered = [] {
-    RegisterAreaCommand(QStringLiteral("PaddockActivitiesDiary1Click"), [](TScafoldForm&, TObject*) { ShowPaddockActivitiesDiary(true, 0); });
+    RegisterAreaCommand(QStringLiteral("PaddockActivitiesDiary1Click"), [](TScafoldForm&, TObject*) {
+        // From the docked paddock-season view: its own switch, on the date of its current record.
+        if (TPdkYearForm* view = PdkYearForm(); view && PdkYearViewDocked()) {
+            view->btnSwitchToPaddockDiaryClick();
+            return;
+        }
+        ShowPaddockActivitiesDiary(true, 0);
+    });
     SetPaddockDiaryViewFormFinder([]() -> TComponent* { return PadViewForm(); });
     return true;
 }();

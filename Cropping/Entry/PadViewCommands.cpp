@@ -3,6 +3,8 @@
 // current grid, and the rule that enables, shows and hides every one of them.
 
 #include "Cropping/Entry/PadView.h"
+#include "Cropping/View/LocalActivityFilterForm.h"
+#include "Cropping/View/PdkYearView.h"
 
 #include "Cropping/Entry/PadDateEdit.h"
 #include "Cropping/Entry/qrep_PADByDate.h"
@@ -147,7 +149,11 @@ void TPadViewForm::ConnectCommands()
     btView->OnClick = guarded([this] { btViewClick(); });
     btnConvert->OnClick = guarded([this] { btnConvertClick(); });
     btnFilter->OnClick = guarded([this] { btnFilterClick(); });
-    btnSwitchToSeasonView->OnClick = guarded([] { ShowPaddockSeasonView(); });
+    // The paddock-season view on the paddock and season of the chosen row.
+    btnSwitchToSeasonView->OnClick = guarded([this] {
+        const TDiaryGridRowInfo* row = GetSelectedGridRowInfo();
+        ShowPaddockSeasonView(0, row ? row->PdkID : 0, false, row ? row->Year : QString());
+    });
     const auto popupBelow = [this, &guarded](TButton* button, TPopupMenu* menu) {
         return guarded([this, button, menu] {
             UpdateDiaryCommands();
@@ -364,7 +370,7 @@ void TPadViewForm::btnFilterClick()
     TDateTime day = 0;
     if (!GetSelectedDate(day))
         day = Now();
-    if (ShowLocalActivityFilter(day))
+    if (ShowLocalActivityFilter(false))
         SetFilterButtonGlyph(btnFilter, IsActivityFilterActive());
     GotoDate(day);
 }

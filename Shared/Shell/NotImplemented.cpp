@@ -245,17 +245,6 @@ void ShowJobDetailsReport(int)
     ShowNotImplemented();
 }
 
-void ShowPaddockSeasonView()
-{
-    ShowNotImplemented();
-}
-
-bool ShowLocalActivityFilter(TDateTime)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 bool ShowCopyActivities(QList<TCopyInfo*>&, const QString&, int, int)
 {
     ShowNotImplemented();

@@ -156,10 +156,6 @@ void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QSt
 // edit moved it. The job composite report of a job.
 bool EditExistingActivity(TObject* rowInfo, TDateTime& jobDate, bool& dateChanged);
 void ShowJobDetailsReport(int jobNo);
-// The paddock/season view: the view itself (docked) and the activity filter dialog (true when the
-// filter changed).
-void ShowPaddockSeasonView();
-bool ShowLocalActivityFilter(TDateTime date);
 // Budgets and plans: the copy dialog over a copy list (TCopyInfo entries; true when records were
 // copied), a recommendation's report, the irrigation worksheet and the recommendations between dates.
 struct TCopyInfo;

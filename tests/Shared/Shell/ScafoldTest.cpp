@@ -70,6 +70,8 @@ const QSet<QString> BuiltCommands = {
     "mniVendorsClick", "mniStorageLocationsClick",
     // The paddock activities diary's, which the cropping library registers (tested with it).
     "PaddockActivitiesDiary1Click",
+    // The paddock-season view's, which the cropping library registers (tested with it).
+    "PaddockYearRecords1Click", "PaddockBudgetView1Click",
     // The farm and paddock list's, which the set-up library registers (tested with it).
     "FarmPdkClick",
     // The weeds', pest stages' and paddock crop phenology's, which the set-up library registers (tested with it).

@@ -1,0 +1,439 @@
+// The Paddock/Season View from the main window: docking, the paddock list and summary, the record
+// panels and their saved layout, the show options, budget mode and the local activity filter, over
+// fertiliser jobs posted through the wizard.
+
+#include "Cropping/Entry/PadView.h"
+#include "Cropping/Shared/ActivityFilter.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/View/LocalActivityFilterForm.h"
+#include "Cropping/View/PdkYearView.h"
+#include "Shared/Common/RecsCvt.h"
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UnitsList.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Layout.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Cropping/Entry/DiaryActionsFixture.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+
+namespace {
+
+class PdkYearViewRoad : public DiaryActionsFixture {
+protected:
+    void SetUp() override
+    {
+        DiaryActionsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A metric country: areas in hectares.
+        RefreshUnitsList();
+        auto* country = new TCountry(0);
+        SetCurrentCountry(country);
+        country->SetID(1);
+        ASSERT_NE(GlobalAreaUnit(), nullptr);
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        Main->resize(1100, 700);
+    }
+    void TearDown() override
+    {
+        if (TPdkYearForm* form = PdkYearForm())
+            delete form;
+        if (TPadViewForm* diary = PadViewForm())
+            delete diary;
+        delete Main;
+        SetCurrentCountry(nullptr);
+        SetIsMetric(true);
+        DestroyGlobalAreaUnitObject();
+        FreeUnitsList();
+        DiaryActionsFixture::TearDown();
+    }
+    // The main window's "Paddock-Season View..." (F8).
+    TPdkYearForm* PressF8()
+    {
+        auto* f8 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockYearRecords1")));
+        EXPECT_NE(f8, nullptr);
+        if (!f8)
+            return nullptr;
+        EXPECT_EQ(f8->ShortCut(), TextToShortCut(QStringLiteral("F8")));
+        f8->SetEnabled(true);
+        f8->trigger();
+        EXPECT_NE(PdkYearForm(), nullptr) << Dialogs.Shown.join('\n').toStdString();
+        return PdkYearForm();
+    }
+    static void ChooseSeason(TPdkYearForm* view, const QString& season)
+    {
+        const int index = view->YearList->Items().IndexOf(season);
+        ASSERT_GE(index, 0) << season.toStdString();
+        view->YearList->UserSelect(index);
+    }
+    static void ChoosePaddock(TPdkYearForm* view, const QString& name)
+    {
+        for (int i = 1; i <= view->moPdkYearList->ItemCount(); ++i)
+            if (view->moPdkYearList->Items(i)->GetLevel() == 2 && view->moPdkYearList->Items(i)->Text() == name) {
+                view->moPdkYearList->SetSelectedItem(i);
+                view->moPdkYearList->Click();
+                return;
+            }
+        ADD_FAILURE() << "no paddock " << name.toStdString();
+    }
+    static QStringList Farms(TPdkYearForm* view)
+    {
+        QStringList farms;
+        for (int i = 1; i <= view->moPdkYearList->ItemCount(); ++i)
+            if (view->moPdkYearList->Items(i)->GetLevel() == 1)
+                farms << view->moPdkYearList->Items(i)->Text();
+        return farms;
+    }
+    static TwwDBGrid* Grid(TPdkYearForm* view, const char* dataSet)
+    {
+        return view->MasterPanel->findChild<TwwDBGrid*>(QStringLiteral("ipGrid") + QString::fromLatin1(dataSet));
+    }
+    static int Rows(TwwDBGrid* grid)
+    {
+        TDataSet* ds = grid ? grid->DataSet() : nullptr;
+        return ds && ds->Active() ? ds->RecordCount() : 0;
+    }
+    TScafoldForm* Main = nullptr;
+};
+
+// F8 docks the view; the summary shares the overheads of farm -20 by arable area; the overheads farm
+// is listed last; a paddock without arable area says so.
+TEST_F(PdkYearViewRoad, F8ShowsThePaddockSeasonWithItsCostsAndOverheadShare)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21, 22});
+    PostFertiliser(EncodeDate(2005, 4, 2), {21}, "rbPlan");
+    SetConfigBoolean(clSystem, QStringLiteral("GeneralOverheads"), true);
+    // An overhead centre of 10,000 for the season under a farm whose name sorts first; 200 current ha.
+    Exec(QStringLiteral("UPDATE Farms SET Farm = 'AAA Overheads' WHERE FarmID = -20"));
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, IsCurrent) VALUES (1, 90, -20, 'Office', 0, 0, True)"));
+    Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year], Total) VALUES (1, 90, '2005', 10000)"));
+    Exec(QStringLiteral("UPDATE PdkStats SET AArea = 50 WHERE PdkID = 21"));
+    Exec(QStringLiteral("UPDATE PdkStats SET AArea = 140 WHERE PdkID = 22"));
+    Exec(QStringLiteral("UPDATE FPYStats SET Total = 5000, Income = 8000, OtherIncome = 1000, Net = 4000 WHERE PdkID = 21 AND [Year] = '2005'"));
+
+    TPdkYearForm* view = PressF8();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Main->DockedPanel(), view->ParentPanel) << "the view takes the main window's centre panel";
+    EXPECT_EQ(Main->DockedViewKind, dvSeasonView);
+    EXPECT_TRUE(Main->isEnabled());
+    EXPECT_FALSE(view->Opening);
+    EXPECT_EQ(view->YearList->Text(), QStringLiteral("2007")) << "this year is not listed: the newest season";
+    EXPECT_FALSE(view->SeasonSpin->isHidden());
+
+    ChooseSeason(view, QStringLiteral("2005"));
+    EXPECT_EQ(Farms(view), (QStringList{"Home", "General Overheads"})) << "the overheads farm comes last";
+    ChoosePaddock(view, QStringLiteral("Creek"));
+    EXPECT_EQ(view->PdkID, 21);
+    EXPECT_EQ(view->Exp->Text(), QStringLiteral("$150.00 / ha"));
+    EXPECT_EQ(view->Inc->Text(), QStringLiteral("$180.00 / ha"));
+    EXPECT_EQ(view->Net->Text(), QStringLiteral("$30.00 / ha"));
+    EXPECT_TRUE(view->pnlDiaryTitle->Text().startsWith(QStringLiteral("2005  Home : Creek"))) << view->pnlDiaryTitle->Text().toStdString();
+
+    // The fertiliser grid holds the actual and the plan, each job a band of its own, the plan red.
+    TwwDBGrid* fert = Grid(view, "FertRecs");
+    ASSERT_NE(fert, nullptr);
+    EXPECT_EQ(Rows(fert), 2);
+    EXPECT_FALSE(fert->isHidden());
+    EXPECT_GT(fert->height(), 0);
+    TwwDBGrid* chem = Grid(view, "ChemRecs");
+    ASSERT_NE(chem, nullptr);
+    EXPECT_TRUE(chem->isHidden()) << "a kind without records shows no grid";
+    TDataSet* records = fert->DataSet();
+    QList<std::pair<TColor, TColor>> looks;
+    for (records->First(); !records->Eof(); records->Next()) {
+        TColor colour = clWindow;
+        TFont font;
+        view->DefaultGridCalcCellColors(fert, records->FieldByName("Area"), false, colour, font);
+        looks << std::pair{font.Color, colour};
+    }
+    ASSERT_EQ(looks.size(), 2);
+    EXPECT_EQ(looks[0].first, clRed) << "newest first: the plan of April";
+    EXPECT_NE(looks[1].first, clRed);
+    EXPECT_NE(looks[0].second, looks[1].second) << "two jobs, two bands";
+
+    // The summary of the overheads farm shares nothing; a paddock without arable area says so.
+    ChoosePaddock(view, QStringLiteral("Flat"));
+    EXPECT_EQ(view->Exp->Text(), Format(QStringLiteral("%m / ha"), {(Scalar("SELECT Total FROM FPYStats WHERE PdkID = 22 AND [Year] = '2005'").toDouble() + 7000) / 140}));
+    Exec(QStringLiteral("UPDATE PdkStats SET AArea = 0 WHERE PdkID = 21"));
+    ChoosePaddock(view, QStringLiteral("Creek"));
+    for (TLabel* l : {view->Exp, view->Inc, view->Net})
+        EXPECT_EQ(l->Text(), QStringLiteral("(Area = 0!)")) << l->Name().toStdString();
+
+    // The costs label opens the costs form (built elsewhere: the notice).
+    Dialogs.Shown.clear();
+    view->Exp->Click();
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown.first().endsWith(QStringLiteral("Function has not been implemented yet.")));
+
+    // F7 from the docked view switches to the diary on the record's date; Close undocks.
+    auto* f7 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
+    ASSERT_NE(f7, nullptr);
+    f7->SetEnabled(true);
+    f7->trigger();
+    ASSERT_NE(PadViewForm(), nullptr);
+    EXPECT_EQ(Main->DockedPanel(), PadViewForm()->ParentPanel);
+    EXPECT_EQ(GetConfigInteger(clUserOrSystem, QStringLiteral("PaddockYearWidth"), 0), view->paPdkYear->width()) << "settings saved on leaving";
+    // F8 from the docked diary runs the diary's own switch, back on the season view.
+    PressF8();
+    EXPECT_EQ(Main->DockedPanel(), view->ParentPanel);
+    view->btClose->Click();
+    EXPECT_EQ(Main->DockedPanel(), nullptr);
+}
+
+// Without GeneralOverheads farm -20 is never listed; the spin buttons step through listed seasons only.
+TEST_F(PdkYearViewRoad, SeasonsSpinAndOverheadsStayOutWhenNotRecorded)
+{
+    Exec(QStringLiteral("UPDATE Farms SET Farm = 'AAA Overheads' WHERE FarmID = -20"));
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, IsCurrent) VALUES (1, 90, -20, 'Office', 0, 0, True)"));
+    Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) VALUES (1, 90, '2005')"));
+    Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) VALUES (1, 21, '2011')"));
+    TPdkYearForm* view = PressF8();
+    ASSERT_NE(view, nullptr);
+    ChooseSeason(view, QStringLiteral("2005"));
+    EXPECT_EQ(Farms(view), QStringList{"Home"});
+    struct Step {
+        bool up;
+        const char* season;
+    };
+    for (const Step s : {Step{true, "2006"}, Step{true, "2007"}, Step{true, "2011"}, Step{true, "2011"}, Step{false, "2007"}}) {
+        (s.up ? view->SeasonSpinUp : view->SeasonSpinDown)->Click();
+        EXPECT_EQ(view->YearList->Text(), QString::fromLatin1(s.season)) << (s.up ? "up" : "down");
+    }
+    // Nothing chosen: the title says so and no records are asked for.
+    ChooseSeason(view, QStringLiteral("2011"));
+    EXPECT_EQ(view->PdkID, -1);
+    EXPECT_TRUE(view->pnlDiaryTitle->Text().contains(QStringLiteral("(No Paddock selected)"))) << view->pnlDiaryTitle->Text().toStdString();
+}
+
+// The first opening writes a visible panel of order 999 for every offered kind; turning every kind
+// of record off shows the notice and opens no query.
+TEST_F(PdkYearViewRoad, PanelsAreWrittenOnceAndTheShowOptionsDecideWhatIsQueried)
+{
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Config WHERE Domain = 'PaddockYear'")).toInt(), 0);
+    PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    TPdkYearForm* view = PressF8();
+    ASSERT_NE(view, nullptr);
+    const QStringList written = [this] {
+        QStringList names;
+        const std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT Value4, Value1 FROM Config WHERE Domain = 'PaddockYear'"));
+        for (q->First(); !q->Eof(); q->Next())
+            names << q->Fields()[0]->AsString() + QLatin1Char('=') + q->Fields()[1]->AsString();
+        return names;
+    }();
+    EXPECT_EQ(written.size(), 16) << written.join(',').toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("FertRecs=True")));
+    EXPECT_FALSE(written.join(',').contains(QStringLiteral("DiseaseAssessmentRecs")));
+    EXPECT_FALSE(written.join(',').contains(QStringLiteral("ContaminantsRecs")));
+    for (TInfoPanel* p : view->Panels)
+        EXPECT_EQ(p->DisplayOrder, 999) << p->DataSetName.toStdString();
+
+    ChooseSeason(view, QStringLiteral("2005"));
+    ChoosePaddock(view, QStringLiteral("Creek"));
+    ASSERT_EQ(Rows(Grid(view, "FertRecs")), 1);
+    for (TMenuItem* item : {view->ShowActuals1, view->ShowPlans1, view->ShowRecommendations1})
+        view->ShowActuals1Click(item);
+    EXPECT_FALSE(GetConfigBoolean(clUserOrSystem, QStringLiteral("ShowActuals"), true));
+    EXPECT_TRUE(view->pnlNoRecordTypesSelected->isVisibleTo(view->ParentPanel));
+    EXPECT_FALSE(view->pnlActualsPlansVerifyable->isVisibleTo(view->ParentPanel));
+    EXPECT_FALSE(view->FindDataSet(QStringLiteral("FertRecs"))->Active()) << "no query opens";
+    // Recommendations alone: the combined grid fills the record area.
+    view->ShowActuals1Click(view->ShowRecommendations1);
+    EXPECT_EQ(view->RecommendationsPanel->Align(), alClient);
+    view->ShowActuals1Click(view->ShowActuals1);
+    EXPECT_EQ(Rows(Grid(view, "FertRecs")), 1);
+
+    EXPECT_THROW(view->FindDataSet(QStringLiteral("NoRecs")), Exception);
+    try {
+        view->FindDataSet(QStringLiteral("NoRecs"));
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("PdkYearView.FindDataSet: Unable to locate Dataset named norecs\""));
+    }
+}
+
+// A layout row naming a missing field asks: No stops the opening, Yes goes on with the other rows,
+// which give the grid its columns, labels and order.
+TEST_F(PdkYearViewRoad, ColumnLayoutRowsAndAMissingField)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    for (const char* row : {"'Fertiliser', 'Fertiliser', 20, 2, True", "'TheDate', 'Date', 10, 1, True", "'NoSuchField', 'Gone', 10, 3, True",
+                            "'TotCst', 'Total Cost', 10, 4, False"})
+        Exec(QStringLiteral("INSERT INTO PdkYearViewLayout (ClientID, TableName, FieldName, DisplayLabel, DisplayWidth, DisplayOrder, "
+                            "ShowWithFinancialsOff, ShowWithPlanNumbersOff) VALUES (1, 'FertRecs', %1, True)").arg(QString::fromLatin1(row)));
+    {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("Cannot find field NoSuchField (on line FertRecs of FertRecs)")).Answer(mrNo);
+        PressF8();
+    }
+    TPdkYearForm* view = PdkYearForm();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Main->isEnabled()) << "the main window is enabled again";
+    EXPECT_FALSE(view->Opening);
+    EXPECT_FALSE(view->FindDataSet(QStringLiteral("FertRecs"))->Active());
+
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("Cannot find field NoSuchField")).Answer(mrYes).Always();
+    ShowPaddockSeasonView(0, 21, false, QStringLiteral("2005"));
+    TwwDBGrid* fert = Grid(view, "FertRecs");
+    ASSERT_NE(fert, nullptr);
+    ASSERT_EQ(Rows(fert), 1);
+    QStringList titles;
+    for (int i = 0; i < fert->VisibleColumnCount(); ++i)
+        titles << fert->VisibleColumn(i)->Title();
+    EXPECT_EQ(titles, (QStringList{"Date", "Fertiliser", "Total Cost"}));
+    // Financial columns off: the row kept only with financials on goes.
+    view->ShowPlanNumbersClick(view->ShowFinancialDataColumns1);
+    EXPECT_FALSE(GetConfigBoolean(clUserOrSystem, QStringLiteral("ShowFins"), true));
+    titles.clear();
+    for (int i = 0; i < fert->VisibleColumnCount(); ++i)
+        titles << fert->VisibleColumn(i)->Title();
+    EXPECT_EQ(titles, (QStringList{"Date", "Fertiliser"}));
+}
+
+// Budget mode lists the paddocks of a budget; a remembered budget that was deleted gives the first.
+TEST_F(PdkYearViewRoad, BudgetModeSelectsTheFirstBudgetWhenTheRememberedOneIsGone)
+{
+    InsertPABRRecord(1, 501, QStringLiteral("Beta"), ptBudget, EncodeDate(2005, 1, 1), EncodeDate(2005, 12, 1), 1, 0, QStringLiteral("2005"), false);
+    InsertPABRRecord(1, 502, QStringLiteral("Alpha"), ptBudget, EncodeDate(2005, 1, 1), EncodeDate(2005, 12, 1), 2, 1, QStringLiteral("2005"), false);
+    Exec(QStringLiteral("INSERT INTO FPYStats_Budget (ClientID, PdkID, [Year], BudgetID) VALUES (1, 22, '2005', 502)"));
+    SetConfigInteger(clDataset, QStringLiteral("PABRLastBudget"), 999);
+    auto* item = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockBudgetView1")));
+    ASSERT_NE(item, nullptr);
+    item->SetEnabled(true);
+    item->trigger();
+    TPdkYearForm* view = PdkYearForm();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Main->DockedViewKind, dvSeasonBudgetView);
+    EXPECT_EQ(view->Caption(), QStringLiteral("Paddock Budget View"));
+    EXPECT_EQ(view->YearList->Text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(view->CurrentBudgetID, 502);
+    EXPECT_FALSE(view->BudgetByMonth) << "Alpha is a weekly budget";
+    EXPECT_TRUE(view->SeasonSpin->isHidden());
+    EXPECT_FALSE(view->btnBudgets->isHidden());
+    EXPECT_FALSE(view->pnlActualsPlansVerifyable->isVisibleTo(view->ParentPanel));
+    EXPECT_EQ(Farms(view), QStringList{"Home"});
+    ASSERT_EQ(view->moPdkYearList->ItemCount(), 2);
+    EXPECT_EQ(view->moPdkYearList->Items(2)->Text(), QStringLiteral("Flat"));
+    view->btClose->Click();
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("PABRLastBudget"), 0), 502);
+}
+
+// The filter offers every kind but those switched off and hidden, ordered by the stored positions;
+// its order and ticks reach the view.
+TEST_F(PdkYearViewRoad, LocalActivityFilterOrdersAndHidesKinds)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    LoadActivityFilter();
+    const int fert = GetActivityIDForTableName(QStringLiteral("FertRecs"));
+    const int chem = GetActivityIDForTableName(QStringLiteral("ChemRecs"));
+    const int sund = GetActivityIDForTableName(QStringLiteral("SundRecs"));
+    SetActivityEnabled(sund, false);
+    SetConfigInteger(clUser, QStringLiteral("Activity%1Order").arg(chem), 0);
+    SetConfigInteger(clUser, QStringLiteral("Activity%1Order").arg(fert), 1);
+
+    TPdkYearForm* view = PressF8();
+    ASSERT_NE(view, nullptr);
+    ChooseSeason(view, QStringLiteral("2005"));
+    ChoosePaddock(view, QStringLiteral("Creek"));
+    ASSERT_EQ(Rows(Grid(view, "FertRecs")), 1);
+
+    QList<int> offered;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("LocalActivityFilterForm")).Do([&](TForm& form) {
+        auto& f = static_cast<TLocalActivityFilterForm&>(form);
+        EXPECT_FALSE(f.MoveUp->isHidden());
+        for (const TFilterInfo& e : f.Entries)
+            offered << e.ActivityID;
+        f.TheList->SetItemIndex(-1);
+        f.MoveUp->Click();  // nothing chosen: nothing happens
+        f.MoveDown->click();  // nothing chosen: asks for a choice (a person's click)
+        f.TheList->SetItemIndex(0);
+        f.MoveDown->Click();  // chemicals after fertilisers
+        EXPECT_EQ(int(ObjToInt(f.TheList->Items().Objects(0))), fert);
+        f.TheList->SetChecked(0, false);  // fertilisers hidden
+    }).Click(QStringLiteral("OK"));
+    script.ExpectMessage(QStringLiteral("Please select an item before proceeding.")).Answer(mrOk);
+    view->btnFilter->Click();
+    script.Verify();
+
+    ASSERT_GE(offered.size(), 3);
+    EXPECT_EQ(offered.mid(0, 2), (QList<int>{chem, fert})) << "stored positions first";
+    EXPECT_FALSE(offered.contains(sund)) << "switched off and hidden: not offered";
+    EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("Activity%1Order").arg(fert), 999), 0);
+    EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("Activity%1Order").arg(chem), 999), 1);
+    EXPECT_FALSE(IsActivityShown(fert));
+    EXPECT_EQ(view->Panels.first()->DataSetName, QStringLiteral("FertRecs")) << "the panels follow the new order";
+    EXPECT_FALSE(view->PanelOf(QStringLiteral("FertRecs"))->PanelVisible);
+    EXPECT_TRUE(Grid(view, "FertRecs")->isHidden());
+
+    // Without ordering (the diary's filter) the move buttons are hidden and no position is written.
+    SetConfigInteger(clUser, QStringLiteral("Activity%1Order").arg(chem), 5);
+    TTestScript plain;
+    plain.ExpectForm(QStringLiteral("LocalActivityFilterForm")).Do([](TForm& form) {
+        auto& f = static_cast<TLocalActivityFilterForm&>(form);
+        EXPECT_TRUE(f.MoveUp->isHidden());
+        EXPECT_TRUE(f.MoveDown->isHidden());
+        QStringList captions;
+        for (const TFilterInfo& e : f.Entries)
+            captions << e.Caption;
+        QStringList sorted = captions;
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        EXPECT_EQ(captions, sorted);
+    }).Click(QStringLiteral("OK"));
+    EXPECT_TRUE(ShowLocalActivityFilter(false));
+    EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("Activity%1Order").arg(chem), 999), 5);
+}
+
+// The docked diary's "..to Season" opens the view on the paddock and season of its chosen row.
+TEST_F(PdkYearViewRoad, TheDiarySwitchesToThePaddockSeasonOfItsRow)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {22});
+    ShowPaddockActivitiesDiary(true, EncodeDate(2005, 3, 12));
+    TPadViewForm* diary = PadViewForm();
+    ASSERT_NE(diary, nullptr);
+    ASSERT_GE(diary->RecList->RowCount(), 2);
+    diary->RecList->SetRow(1);
+    ASSERT_NE(diary->GetSelectedGridRowInfo(), nullptr);
+    diary->btnSwitchToSeasonView->Click();
+    TPdkYearForm* view = PdkYearForm();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Main->DockedPanel(), view->ParentPanel);
+    EXPECT_EQ(view->YearList->Text(), QStringLiteral("2005"));
+    EXPECT_EQ(view->PdkID, 22);
+    EXPECT_EQ(Rows(Grid(view, "FertRecs")), 1);
+}
+
+// The main window shown with the view docked on a paddock's records: its controls fit (the layout
+// check of this executable looks at the window at both font sizes).
+TEST_F(PdkYearViewRoad, TheDockedViewFitsTheMainWindow)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21, 22});
+    TPdkYearForm* view = PressF8();
+    ASSERT_NE(view, nullptr);
+    ChooseSeason(view, QStringLiteral("2005"));
+    ChoosePaddock(view, QStringLiteral("Creek"));
+    Main->show();
+    QApplication::processEvents();
+    ASSERT_EQ(Main->DockedPanel(), view->ParentPanel);
+    const TLayoutReport report = CheckWindowLayout(Main);
+    for (const TLayoutProblem& p : report.Problems)
+        ADD_FAILURE() << p.Control.toStdString() << ": " << p.Problem.toStdString();
+    EXPECT_GT(Grid(view, "FertRecs")->height(), 0);
+    // Each button of the tool bar stands clear of the others and inside the bar, which takes a second
+    // row when the window is too narrow for one.
+    const QList<QWidget*> bar{view->YearList, view->SeasonSpin, view->Add, view->EditRecs, view->btView, view->btnConvert, view->btnFilter,
+                              view->btnSwitchToPaddockDiary, view->Tools, view->ReportsBtn, view->btClose};
+    for (int i = 0; i < bar.size(); ++i) {
+        EXPECT_TRUE(view->TitlePanel->rect().contains(bar[i]->geometry())) << bar[i]->objectName().toStdString();
+        for (int j = i + 1; j < bar.size(); ++j)
+            EXPECT_FALSE(bar[i]->geometry().intersects(bar[j]->geometry())) << bar[i]->objectName().toStdString() << " and " << bar[j]->objectName().toStdString();
+    }
+    Main->hide();
+}
+
+} // namespace
