@@ -267,18 +267,7 @@ void ShowAssignProject(int)
     ShowNotImplemented();
 }
 
-bool ShowCopyActivities(QList<TCopyInfo*>&, const QString&, int, int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ShowPlannedEventWorksheet(int, TDateTime)
-{
-    ShowNotImplemented();
-}
-
-void ShowRecommendationReport(int)
 {
     ShowNotImplemented();
 }
@@ -294,19 +283,15 @@ void ShowSprayOrder(int, bool)
     ShowNotImplemented();
 }
 
-void ShowIrrigationWorksheet(int)
-{
-    ShowNotImplemented();
-}
-
 void ShowPaddockPlansReport(const QString&)
 {
     ShowNotImplemented();
 }
 
-void ShowRecommendationsBetweenDates()
+bool EditPaddockBudget(int&)
 {
     ShowNotImplemented();
+    return false;
 }
 
 void ShowPlannedConsumablesReports(int, bool)

@@ -163,19 +163,15 @@ void ShowJobDetailsReport(int jobNo);
 void ShowPaddockSeasonView();
 bool ShowLocalActivityFilter(TDateTime date);
 void ShowAssignProject(int jobNo);
-// Budgets and plans: the copy dialog over a copy list (TCopyInfo entries; true when records were
-// copied), the planned event worksheet, a recommendation's report, the spray order form (its defaults
-// asked first: true on OK), the irrigation worksheet, the paddock plans of a date and the
-// recommendations between dates.
-struct TCopyInfo;
-bool ShowCopyActivities(QList<TCopyInfo*>& list, const QString& season, int options, int preset);
+// Budgets and plans: the planned event worksheet, the spray order form (its defaults asked first: true
+// on OK) and the paddock plans of a date.
 void ShowPlannedEventWorksheet(int jobNo, TDateTime date);
-void ShowRecommendationReport(int jobNo);
 bool AskSprayOrderDefaults();
 void ShowSprayOrder(int jobNo, bool declaration);
-void ShowIrrigationWorksheet(int jobNo);
 void ShowPaddockPlansReport(const QString& title);
-void ShowRecommendationsBetweenDates();
+// Budgets: the budget dialog adding (key -999; the new key returned) or editing a budget; true on OK.
+// Not built: the notice; nothing changes (false).
+bool EditPaddockBudget(int& budgetID);
 // Financial reports: the consumables reports of plans or recommendations (0 required, 1 quantities per
 // month, 2 costs per month).
 void ShowPlannedConsumablesReports(int report, bool recommendations);
