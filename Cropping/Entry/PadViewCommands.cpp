@@ -9,7 +9,10 @@
 #include "Cropping/Entry/PadDateEdit.h"
 #include "Cropping/Entry/qrep_PADByDate.h"
 #include "Cropping/Entry/qrep_PdkRec3.h"
+#include "Cropping/Reports/PdkYearRecRpt.h"
+#include "Cropping/Reports/qrep_IrrigationWorkSheet.h"
 #include "Cropping/Shared/ActivityFilter.h"
+#include "Cropping/View/PadCopy.h"
 #include "Cropping/Shared/CropRecDeleteForm.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/JobNotes.h"
@@ -180,7 +183,7 @@ void TPadViewForm::ConnectCommands()
     AllPaddockPlans1->OnClick = guarded([this] { PaddockDiaryReportbyDate1Click(true); });
     ChemRex->OnClick = guarded([this] { ChemRexClick(); });
     ConciseRecommendationsReportforSelectedDate1->OnClick = guarded([this] { ConciseRecommendationsReportforSelectedDate1Click(); });
-    AllRecommendationsBetweenDates1->OnClick = guarded([] { ShowRecommendationsBetweenDates(); });
+    AllRecommendationsBetweenDates1->OnClick = guarded([] { ShowRecommendationsDateSpanDialog(); });
     PAddocksunderQuarantineforChemicalsApplied1->OnClick = guarded([this] { PAddocksunderQuarantineforChemicalsApplied1Click(); });
     ConvertRecommendationtoPlan1->OnClick = guarded([this] { ConvertRecommendationClick(2); });
     ConvertRecommendationtoActual1->OnClick = guarded([this] { ConvertRecommendationClick(3); });
@@ -610,7 +613,7 @@ void TPadViewForm::PaddockSeasonNotesCurrentrecord1Click(int tag)
         ShowPlansWorkSheetOptions(jobNo, row->TheDate);
         return;
     case 5:
-        ShowRecommendationReport(jobNo);
+        ShowRecommendationReportOptions(jobNo);
         return;
     case 6:
     case 7:
@@ -618,7 +621,7 @@ void TPadViewForm::PaddockSeasonNotesCurrentrecord1Click(int tag)
             ShowSprayOrder(jobNo, 0, tag == 7);
         return;
     case 11:
-        ShowIrrigationWorksheet(jobNo);
+        ShowIrrigationWorkSheet(jobNo, false);
         return;
     default:
         return;

@@ -245,27 +245,6 @@ void ShowJobDetailsReport(int)
     ShowNotImplemented();
 }
 
-bool ShowCopyActivities(QList<TCopyInfo*>&, const QString&, int, int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
-void ShowRecommendationReport(int)
-{
-    ShowNotImplemented();
-}
-
-void ShowIrrigationWorksheet(int)
-{
-    ShowNotImplemented();
-}
-
-void ShowRecommendationsBetweenDates()
-{
-    ShowNotImplemented();
-}
-
 void ShowPlannedConsumablesReports(int, bool)
 {
     ShowNotImplemented();

@@ -156,13 +156,6 @@ void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QSt
 // edit moved it. The job composite report of a job.
 bool EditExistingActivity(TObject* rowInfo, TDateTime& jobDate, bool& dateChanged);
 void ShowJobDetailsReport(int jobNo);
-// Budgets and plans: the copy dialog over a copy list (TCopyInfo entries; true when records were
-// copied), a recommendation's report, the irrigation worksheet and the recommendations between dates.
-struct TCopyInfo;
-bool ShowCopyActivities(QList<TCopyInfo*>& list, const QString& season, int options, int preset);
-void ShowRecommendationReport(int jobNo);
-void ShowIrrigationWorksheet(int jobNo);
-void ShowRecommendationsBetweenDates();
 // Financial reports: the consumables reports of plans or recommendations (0 required, 1 quantities per
 // month, 2 costs per month).
 void ShowPlannedConsumablesReports(int report, bool recommendations);

@@ -287,11 +287,6 @@ TEST_F(DiaryCommands, CommandsOfAreasNotBuiltShowTheNotice)
         ASSERT_EQ(Dialogs.Shown.size(), 1) << b->objectName().toStdString();
         EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotBuiltNotice)) << Dialogs.Shown.first().toStdString();
     }
-    Dialogs.Shown.clear();
-    view->CopyRecords->trigger();
-    ASSERT_EQ(Dialogs.Shown.size(), 1) << "the copy dialog";
-    EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotBuiltNotice));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs")).toInt(), 2);
 
     // Convert: disabled on an actual; on a plan it opens the editor to convert, and the pending
     // conversion does not outlive the command.

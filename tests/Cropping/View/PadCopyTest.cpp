@@ -1,0 +1,283 @@
+// Copying activities from the Paddock Activities Diary's "Copy Activities..." to other areas: the jobs
+// the copies fall into, costs and hours scaled to the target's area, the spray row of a copied
+// chemical, and the messages that keep the dialog open.
+
+#include "Cropping/Entry/PadView.h"
+#include "Cropping/View/PadCopy.h"
+#include "Shared/Shell/Scafold.h"
+#include "src/Controls/kxStringGrid.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Cropping/View/WizardPostFixture.h"
+
+namespace {
+
+const TDateTime PadCopySourceDay = EncodeDate(2005, 3, 12);
+const TDateTime PadCopyTargetDay = EncodeDate(2006, 4, 20);
+
+// Beside the diary's paddocks, "Two" (2 ha) and "Five" (5 ha); a spreader costing 20 (machine), 5
+// (fuel) and 10 (labour) a hectare; a second fertiliser.
+class PadCopy : public WizardPostFixture {
+protected:
+    void SetUp() override
+    {
+        WizardPostFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const auto& [id, name, size] : {std::tuple{24, "Two", 2}, std::tuple{25, "Five", 5}}) {
+            Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, SeedArea, IsCurrent) VALUES (1, %1, 1, '%2', %3, %3, %3, True)")
+                     .arg(id)
+                     .arg(QString::fromLatin1(name))
+                     .arg(size));
+            for (const char* season : {"2005", "2006"})
+                Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) VALUES (1, %1, '%2')").arg(id).arg(QString::fromLatin1(season)));
+        }
+        Exec(QStringLiteral("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, MachOpID, WorkCost, WorkCostType, Fuel, FuelCostType, Labour, "
+                            "LabourCostType, Contract, ContractCostType, IsCurrent) VALUES (1, 302, 'Spreader', False, 0, 20, 'A', 5, 'A', 10, 'A', 0, 'A', True)"));
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, DefaultRate, CurrentlyInUse) "
+                            "VALUES (1, 502, 'Super', 1, 200, 3, 2, 80, True)"));
+    }
+    void TearDown() override
+    {
+        if (TPadViewForm* form = PadViewForm())
+            delete form;
+        delete Main;
+        Main = nullptr;
+        WizardPostFixture::TearDown();
+    }
+
+    // The diary docked anew from the main window's F7 on the date, the first row chosen.
+    TPadViewForm* Diary(TDateTime date)
+    {
+        if (TPadViewForm* form = PadViewForm())
+            delete form;
+        delete Main;
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        Main->resize(1100, 700);
+        auto* f7 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
+        EXPECT_NE(f7, nullptr);
+        if (!f7)
+            return nullptr;
+        f7->SetEnabled(true);
+        f7->trigger();
+        TPadViewForm* view = PadViewForm();
+        EXPECT_NE(view, nullptr);
+        if (view) {
+            DiarySelectedYear() = QString::number(YearOfDate(date));
+            view->GotoDate(date);
+            view->RecList->SetRow(1);
+            view->UpdateDiaryCommands();
+        }
+        return view;
+    }
+
+    // Urea at 100 kg/ha and Super at 50 kg/ha in one job on the paddock; the job.
+    int PostTwoFertilisers(int pdk)
+    {
+        RunWizard("Fertiliser Applications", {pdk}, [](TForm&) {
+            EnterFertiliser(501, 100);
+            EnterFertiliser(502, 50);
+        }, PadCopySourceDay);
+        return Scalar(QStringLiteral("SELECT MAX(JobNo) FROM FertRecs")).toInt();
+    }
+    // The spreader for the hours on the paddock; the job.
+    int PostSpreader(int pdk, double hours)
+    {
+        RunWizard("Machinery Operations", {pdk}, [hours](TForm&) {
+            auto* page = dynamic_cast<TMachPanelForm*>(WizardForm->CurrentForm.data());
+            ASSERT_NE(page, nullptr);
+            page->NewRecs->Append();
+            page->NewRecs->FieldByName("MethodID")->SetAsInteger(302);
+            page->NewRecs->FieldByName("Hours")->SetAsFloat(hours);
+            page->NewRecs->Post();
+        }, PadCopySourceDay);
+        return Scalar(QStringLiteral("SELECT MAX(JobNo) FROM MachRecs")).toInt();
+    }
+    // The herbicide, litres in all, on the paddock; the job.
+    int PostHerbicide(int pdk, double litres) { return PostChemical({pdk}, 601, litres, PadCopySourceDay); }
+
+    // The copy dialog from the diary's command, every offered activity chosen, the areas picked, then
+    // what the dialog is asked to do.
+    void CopyFromDiary(const std::vector<int>& targets, bool link, TDateTime sourceDay = PadCopySourceDay)
+    {
+        TPadViewForm* view = Diary(sourceDay);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->CopyRecords->Visible() && view->CopyRecords->Enabled());
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadCopyForm")).Do([&](TForm& f) {
+            auto& form = static_cast<TPadCopyForm&>(f);
+            EXPECT_FALSE(form.btnApply->isEnabled()) << "nothing chosen yet";
+            form.SelectAll->Click();
+            EXPECT_EQ(form.SelectAll->Caption(), QStringLiteral("S&elect None"));
+            form.edTheDate->SetValue(PadCopyTargetDay);
+            EXPECT_EQ(form.edSeason->Text(), QStringLiteral("2006"));
+            form.cbLinkJobs->SetChecked(link);
+            form.ChooseAreas->Click();
+            EXPECT_EQ(form.TargetAreas().Count(), int(targets.size()));
+            ASSERT_TRUE(form.btnApply->isEnabled());
+            form.btnApply->Click();
+        });
+        script.ExpectForm(QStringLiteral("AreaPanelForm")).Do([&](TForm& form) {
+            auto& page = static_cast<TAreaPanelForm&>(form);
+            for (int pdk : targets)
+                MarkNode(page.moUnCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
+        }).Click(QStringLiteral("btOK"));
+        view->CopyRecords->trigger();
+        script.Verify();
+    }
+
+    TScafoldForm* Main = nullptr;
+};
+
+// Two records of one job to three areas: one new job for all six copies when linked, one per area
+// when not; the copies dated, seasoned and sized by their target, and the diary moved to them.
+TEST_F(PadCopy, TwoRecordsOfAJobToThreeAreasMakeOneJobLinkedOrOneEachUnlinked)
+{
+    for (const auto& [link, jobs] : {std::pair{true, 1}, std::pair{false, 3}}) {
+        SCOPED_TRACE(link ? "linked" : "unlinked");
+        Exec(QStringLiteral("DELETE FROM FertRecs"));
+        const int source = PostTwoFertilisers(24);
+        ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo = %1").arg(source)).toInt(), 2);
+        CopyFromDiary({21, 22, 23}, link);
+        const QString copies = QStringLiteral(" FROM FertRecs WHERE JobNo <> %1").arg(source);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + copies).toInt(), 6);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT JobNo)") + copies).toInt(), jobs);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, COUNT(*), MIN(Area), MIN([Year]), MIN(TheDate) = %1, MAX(TheDate) = %1") .arg(PadCopyTargetDay) + copies +
+                       QStringLiteral(" GROUP BY PdkID ORDER BY PdkID")),
+                  (QStringList{QStringLiteral("21|2|30|2006|-1|-1"), QStringLiteral("22|2|10|2006|-1|-1"), QStringLiteral("23|2|10|2006|-1|-1")}));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT URI) FROM FertRecs")).toInt(), 8) << "every copy has a URI of its own";
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PA_Diary WHERE TheDate = %1").arg(PadCopyTargetDay)).toInt(), 1)
+            << "the copies' day is in the diary";
+        TDateTime shown = 0;
+        ASSERT_TRUE(PadViewForm()->GetSelectedDate(shown));
+        EXPECT_EQ(shown, PadCopyTargetDay) << "the diary relocates to the copies";
+    }
+}
+
+// Costs are scaled from the source's area to the target's: machinery from its rates per area and its
+// hours by area; a chemical and a fertiliser from the cost before it was shared over seasons.
+TEST_F(PadCopy, CostsAndHoursScaleToTheTargetArea)
+{
+    struct Case {
+        const char* what;
+        std::function<int()> post;
+        const char* table;
+        const char* adjust; // applied to the source before the copy
+        const char* columns;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"machinery 2 ha, 4 hours", [this] { return PostSpreader(24, 4); }, "MachRecs", nullptr, "Area, Hours, Labour, Fuel, OHeads, TotCst",
+         "5|10|10|5|20|175"},
+        {"chemical 2 ha costing 300", [this] { return PostHerbicide(24, 30); }, "ChemRecs", nullptr, "Area, TotCst, YrPercent", "5|750|100"},
+        {"chemical carried at 50 %", [this] { return PostHerbicide(24, 30); }, "ChemRecs", "TotCst = 150, YrPercent = 50", "Area, TotCst, YrPercent",
+         "5|750|100"},
+        {"fertiliser 2 ha", [this] { return PostTwoFertilisers(24); }, "FertRecs", "TotCst = 7", "Area, TotCst", "5|17.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"MachRecs", "ChemRecs", "FertRecs"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        const int source = c.post();
+        const QString table = QString::fromLatin1(c.table);
+        if (c.adjust)
+            Exec(QStringLiteral("UPDATE %1 SET %2 WHERE JobNo = %3").arg(table, QString::fromLatin1(c.adjust)).arg(source));
+        if (table == QLatin1String("FertRecs"))
+            Exec(QStringLiteral("DELETE FROM FertRecs WHERE ConID = 502"));
+        CopyFromDiary({25}, false);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2 WHERE JobNo <> %3").arg(QString::fromLatin1(c.columns), table).arg(source)),
+                  QStringList{QString::fromLatin1(c.expected)});
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE JobNo = %2").arg(table).arg(source)).toInt(), 1) << "the source stays";
+    }
+}
+
+// A chemical whose job has no spray row: the source's records get a row of 50 water, band and
+// configuration 100 per cent, and the copy a spray row of its own copied from it. A job with a row
+// gives the copy its own copy of that row.
+TEST_F(PadCopy, ACopiedChemicalGetsASprayRowOfItsOwn)
+{
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "no spray row" : "with its spray row");
+        for (const char* t : {"ChemRecs", "ChemRecsSpray", "ChemRecsWeather", "ChemRecsTgt"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        const int source = PostHerbicide(24, 30);
+        const int sourceSpray = Scalar(QStringLiteral("SELECT SprayID FROM ChemRecs WHERE JobNo = %1").arg(source)).toInt();
+        if (missing)
+            Exec(QStringLiteral("DELETE FROM ChemRecsSpray"));
+        else
+            Exec(QStringLiteral("UPDATE ChemRecsSpray SET WaterRate = 80, BandPc = 60"));
+        CopyFromDiary({25}, false);
+        const int newSource = Scalar(QStringLiteral("SELECT SprayID FROM ChemRecs WHERE JobNo = %1").arg(source)).toInt();
+        const int copySpray = Scalar(QStringLiteral("SELECT SprayID FROM ChemRecs WHERE JobNo <> %1").arg(source)).toInt();
+        EXPECT_EQ(newSource != sourceSpray, missing) << "only a job without its row gets a new one";
+        EXPECT_NE(copySpray, newSource);
+        const QString water = missing ? QStringLiteral("50|100|100") : QStringLiteral("80|60|100");
+        EXPECT_EQ(Rows(QStringLiteral("SELECT WaterRate, BandPc, ConfigPc FROM ChemRecsSpray WHERE SprayID IN (%1, %2) ORDER BY SprayID").arg(newSource).arg(copySpray)),
+                  (QStringList{water, water}));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecsTgt")).toInt(), 0) << "targets are not copied";
+    }
+}
+
+// The dialog stays open, writing nothing, while activities or areas are missing; an empty list is
+// refused before the dialog opens; "More Info" names what is not copied.
+TEST_F(PadCopy, MissingActivitiesOrAreasKeepTheDialogOpen)
+{
+    const int source = PostTwoFertilisers(24);
+    TPadViewForm* view = Diary(PadCopySourceDay);
+    ASSERT_NE(view, nullptr);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadCopyForm")).Do([&](TForm& f) {
+        auto& form = static_cast<TPadCopyForm&>(f);
+        EXPECT_EQ(form.ActivityGrid->RowCount(), 3) << "the two products of the job";
+        EXPECT_EQ(form.ActivityGrid->Cells(1, 1), QStringLiteral("Urea"));
+        form.ChooseAreas->Click();
+        form.btnApplyClick();
+        form.ToggleRow(1);
+        EXPECT_EQ(form.SelectedCount(), 1);
+        form.btnApplyClick();
+        form.Invert->Click();
+        EXPECT_EQ(form.SelectedCount(), 1) << "the other row";
+        EXPECT_TRUE(form.RowSelected(2));
+        form.btnInfo->Click();
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        form.btnClose->Click();
+    });
+    script.ExpectMessage(QStringLiteral("Please select some Activities to copy before proceeding.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Please select some Activities to copy before proceeding.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Please select some Area(s) (Step 3)")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Staff and Contract labour detail records")).Answer(mrOk);
+    view->CopyRecords->trigger();
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo <> %1").arg(source)).toInt(), 0);
+
+    TCopyInfoList empty;
+    TTestScript none;
+    none.ExpectMessage(QStringLiteral("No Activities were found for copying.")).Answer(mrOk);
+    EXPECT_FALSE(ShowCopyActivities(empty, QString(), 0, -999));
+    none.Verify();
+}
+
+// Into a budget: the timing moves the date, the budget's season the year, the budget's periods the day.
+TEST(PadCopyBudgetDates, TimingSeasonAndPeriodGiveTheBudgetDate)
+{
+    struct Case {
+        TDateTime source;
+        int timing;
+        bool monthly;
+        int sourceSeason, budgetSeason;
+        TDateTime start, end, expected;
+    };
+    const Case cases[] = {
+        {EncodeDate(2008, 3, 15), 2, true, 2008, 2010, EncodeDate(2010, 1, 1), EncodeDate(2010, 12, 1), EncodeDate(2010, 5, 1)},
+        {EncodeDate(2008, 3, 15), -6, true, 2008, 2010, EncodeDate(2010, 1, 1), EncodeDate(2010, 12, 1), EncodeDate(2010, 1, 1)},
+        {EncodeDate(2008, 11, 15), 3, true, 2008, 2010, EncodeDate(2010, 1, 1), EncodeDate(2010, 12, 1), EncodeDate(2010, 12, 1)},
+        {EncodeDate(2008, 2, 29), 0, true, 2008, 2009, EncodeDate(2009, 1, 1), EncodeDate(2009, 12, 1), EncodeDate(2009, 2, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(DateToStr(c.source).toStdString() + " by " + std::to_string(c.timing));
+        EXPECT_EQ(BudgetCopyDate(c.source, c.timing, c.monthly, c.sourceSeason, c.budgetSeason, c.start, c.end), c.expected);
+    }
+}
+
+} // namespace
