@@ -240,12 +240,6 @@ QString EditPackage(int, const QString&, const QString&, bool)
     return QString();
 }
 
-bool EditExistingActivity(TObject*, TDateTime&, bool&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ShowJobDetailsReport(int)
 {
     ShowNotImplemented();
