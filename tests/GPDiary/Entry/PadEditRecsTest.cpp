@@ -145,6 +145,7 @@ TEST_F(PadEditFixture, TheDiarysEditLoadsAChemicalAndMachineryJobAndSavesANewRat
         EXPECT_EQ(editor.CurrentPage, 1) << "F8 moves on";
         SimulateKey(editor.btnNext, VK_F5);
         EXPECT_EQ(editor.CurrentPage, 0) << "F5 moves back";
+        editor.edJobDate->SetValue(EditDay + 2);
         SimulateKey(editor.Save, VK_F10);
     });
     script.ExpectMessage().Always().Answer(mrYes);
@@ -157,7 +158,12 @@ TEST_F(PadEditFixture, TheDiarysEditLoadsAChemicalAndMachineryJobAndSavesANewRat
     EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUM(Hours) FROM MachRecs WHERE JobNo = %1").arg(job)).toDouble(), 6, 1e-9);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LabrRecs WHERE WorkRecsKey IN (SELECT WorkRecsKey FROM MachRecs WHERE JobNo = %1)").arg(job)).toInt(), 3)
         << "Sam's labour once per area";
-    EXPECT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM PA_Diary WHERE CLng(TheDate) = %1").arg(double(EditDay))).toInt(), 0) << "the day's flags";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT CLng(TheDate) FROM ChemRecs WHERE JobNo = %1 UNION SELECT DISTINCT CLng(TheDate) FROM MachRecs WHERE JobNo = %1")
+                       .arg(job)),
+              QStringList{QString::number(double(EditDay) + 2)})
+        << "the job moved to its new date";
+    EXPECT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM PA_Diary WHERE CLng(TheDate) = %1").arg(double(EditDay) + 2)).toInt(), 0) << "the new day's flags";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PA_Diary WHERE CLng(TheDate) = %1").arg(double(EditDay))).toInt(), 0) << "the old day's flags go";
 }
 
 // --- loading ------------------------------------------------------------------------------------------
@@ -257,7 +263,6 @@ TEST_F(PadEditFixture, LoadingMergesEachItemsRecordsIntoOneWorkRowWithTheJobsTot
              ASSERT_NE(PageOf(editor, 3), nullptr);
              EXPECT_DOUBLE_EQ(WorkValue(QStringLiteral("SELECT WaterRate FROM ChemRecsSprayWork")), 50);
              EXPECT_DOUBLE_EQ(WorkValue(QStringLiteral("SELECT BandPC + ConfigPC FROM ChemRecsSprayWork")), 200);
-             EXPECT_GT(Scalar(QStringLiteral("SELECT MIN(SprayID) FROM ChemRecs")).toInt(), 0) << "the records point at the new spray row";
          }},
         {"observations with contaminants",
          [this](int job) {
@@ -287,6 +292,11 @@ TEST_F(PadEditFixture, LoadingMergesEachItemsRecordsIntoOneWorkRowWithTheJobsTot
         script.ExpectMessage(QStringLiteral("Harvest unit not assigned")).Always().Answer(mrOk);
         EXPECT_FALSE(ShowPadEdit(row.get(), nullptr));
         script.Verify();
+        if (c.recsID == 3) {
+            const int spray = Scalar(QStringLiteral("SELECT MIN(SprayID) FROM ChemRecs WHERE JobNo = %1").arg(job)).toInt();
+            EXPECT_GT(spray, 0) << "the records point at the new spray row, also after Cancel";
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecsSpray WHERE SprayID = %1 AND WaterRate = 50").arg(spray)).toInt(), 1);
+        }
     }
 }
 
