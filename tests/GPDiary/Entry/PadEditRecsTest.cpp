@@ -331,27 +331,41 @@ TEST_F(PadEditFixture, UntickingApplyScalesThePagesToTheEditedAreaAndTickingScal
     script.Verify();
 }
 
-TEST_F(PadEditFixture, AnAreaChangeWithApplyTickedScalesByTheNewTotal)
+TEST_F(PadEditFixture, AnAreaAddedWithTheAreasButtonScalesThePagesByTheNewTotal)
 {
-    const int job = PostFertiliser(EditDay, {22});
-    const auto row = RowOf(job, 5, 22);
+    // Creek of 12 ha is fertilised; Flat of 6 ha joins the job: 12 become 18.
+    Exec(QStringLiteral("UPDATE PdkStats SET [Size] = 12, AArea = 12, SeedArea = 12 WHERE PdkID = 21"));
+    Exec(QStringLiteral("UPDATE PdkStats SET [Size] = 6, AArea = 6, SeedArea = 6 WHERE PdkID = 22"));
+    const int job = PostFertiliser(EditDay, {21});
+    const auto row = RowOf(job, 5, 21);
+    double units = 0, cost = 0;
     TTestScript script;
     script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
         TPadEditRecsForm& editor = Editor(form);
         TDataSet* rows = PageOf(editor, 5)->NewRecs;
-        const double units = rows->FieldByName("TotUnits")->AsFloat();
-        // The area grows from 12 to 18 units of area.
-        WizardData.AreaList->Items(0)->WorkedArea = 12;
-        WizardData.TotalWorkedArea = 12;
-        editor.cbApply->SetChecked(true);
-        const double before = WizardData.TotalWorkedArea;
-        WizardData.AreaList->Items(0)->WorkedArea = 18;
-        UpdateWizardAreaTotals();
-        editor.UpdatePanelsFromAreaChange(true, WizardData.TotalWorkedArea / before);
+        units = rows->FieldByName("TotUnits")->AsFloat();
+        cost = rows->FieldByName("TotCst")->AsFloat();
+        ASSERT_GT(units, 0);
+        EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 12);
+        editor.ShowAreas->Click();
+        EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 18);
         EXPECT_NEAR(rows->FieldByName("TotUnits")->AsFloat(), units * 1.5, 1e-6);
-    }).Click(QStringLiteral("Cancel"));
-    ShowPadEdit(row.get(), nullptr);
+        EXPECT_NEAR(rows->FieldByName("TotCst")->AsFloat(), cost * 1.5, 1e-6);
+        EXPECT_TRUE(editor.cbApply->Visible()) << "two areas now";
+        EXPECT_EQ(editor.cbApply->Caption(), QStringLiteral("Apply changes to all 2 Areas"));
+    }).Click(QStringLiteral("Save"));
+    script.ExpectForm(QStringLiteral("AreaPanelForm")).Do([](TForm& form) {
+        auto& picker = static_cast<TAreaPanelForm&>(form);
+        ASSERT_EQ(picker.SelectedCount(), 1) << "the job's area is chosen on opening";
+        EXPECT_TRUE(MarkNode(picker.moUnCroppedAreas, [](const TAreaInfo& area) { return area.PdkID == 22; }));
+        ClickFormButton(form, QStringLiteral("btOK"));
+    });
+    script.ExpectMessage().Always().Answer(mrYes);
+    EXPECT_TRUE(ShowPadEdit(row.get(), nullptr));
     script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID & ':' & Area FROM FertRecs WHERE JobNo = %1 ORDER BY PdkID").arg(job)), (QStringList{"21:12", "22:6"}));
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUM(TotCst) FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble(), cost * 1.5, 0.011)
+        << "the same rate over the larger area";
 }
 
 TEST_F(PadEditFixture, SavingUntickedMovesTheEditedAreaToANewJobAndLeavesTheRestAndTheirBatches)
