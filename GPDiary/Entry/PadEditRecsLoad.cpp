@@ -333,6 +333,10 @@ void TPadEditRecsForm::LoadPanelRecords(TPanelForm& Page, TDataSet* Query)
     for (Query->First(); !Query->Eof(); Query->Next()) {
         const QString areaKey = Query->FieldByName("PdkID")->AsString() + Query->FieldByName("Year")->AsString() + Query->FieldByName("CropCode")->AsString();
         TAreaInfo* area = FindSameAreaObject(areaKey, WizardData.AreaList);
+        // Every area's other-harvest record carries the item's whole quantity and income: the first
+        // area's records are the job's items, the others' repeat them.
+        if ((kind == 8 || (kind >= 11 && kind <= 13)) && area && area != WizardData.AreaList->Items(0))
+            continue;
         if (kind != 20) {
             double cost = 0, perArea = 0;
             if (kind == 5 || kind == 14)

@@ -241,6 +241,25 @@ TEST_F(PadEditFixture, LoadingMergesEachItemsRecordsIntoOneWorkRowWithTheJobsTot
                        4)
                  << "two per-area rows under each grade's key";
          }},
+        {"hay over two areas, each record with the whole quantity",
+         [this](int job) {
+             for (int pdk : {21, 22})
+                 Exec(QStringLiteral("INSERT INTO HarvRecsOther (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, HarvType, TotUnits, YieldPer, "
+                                     "UnitPrice, Income, HarvRecsKey, URI) VALUES (1, %1, %2, '2005', %3, '#', 10, 'H', 50, 2.5, 10, 500, %4, 'o%3')")
+                          .arg(job)
+                          .arg(double(EditDay))
+                          .arg(pdk)
+                          .arg(9200 + pdk));
+         },
+         12, 21,
+         [](TPadEditRecsForm& editor) {
+             TPanelForm* page = PageOf(editor, 12);
+             ASSERT_NE(page, nullptr);
+             EXPECT_EQ(page->HarvType, QStringLiteral("H"));
+             ASSERT_EQ(page->NewRecs->RecordCount(), 1) << "the hay once, not once per area";
+             EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("TotUnits")->AsFloat(), 50);
+             EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("Income")->AsFloat(), 500);
+         }},
         {"a manual task at 40 per cent costing 40",
          [this](int job) {
              Exec(QStringLiteral("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, WorkCost, WorkCostType, Labour, LabourCostType, Contract, "
