@@ -417,7 +417,7 @@ TEST_F(PadEditFixture, AFailedMoveOfTheEditedAreaLeavesEveryRecordWhereItWas)
     const int job = PostFertiliser(EditDay, {21, 22, 23, 24});
     AddChemicalRecords(job, {21, 22, 23, 24});
     CurrentDatabase()->Connection()->Execute(
-        QStringLiteral("CREATE TRIGGER FailMove BEFORE UPDATE OF JobNo ON ChemRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        QStringLiteral("CREATE TRIGGER FailMove BEFORE UPDATE OF JobNo ON FertRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     const QStringList before = Rows(QStringLiteral("SELECT PdkID & ':' & JobNo & ':' & TotCst FROM FertRecs ORDER BY PdkID"));
     const auto row = RowOf(job, 5, 22);
     TTestScript script;
@@ -431,7 +431,8 @@ TEST_F(PadEditFixture, AFailedMoveOfTheEditedAreaLeavesEveryRecordWhereItWas)
     EXPECT_FALSE(ShowPadEdit(row.get(), nullptr));
     script.Verify();
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID & ':' & JobNo & ':' & TotCst FROM FertRecs ORDER BY PdkID")), before) << "nothing moved, nothing saved";
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecs WHERE JobNo = %1").arg(job)).toInt(), 4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecs WHERE JobNo = %1").arg(job)).toInt(), 4)
+        << "the chemical records, moved before the fertiliser records failed, are back in the job";
 }
 
 TEST_F(PadEditFixture, AFailingPageShowsErrorSavingKeepsTheEarlierPagesAndTheForm)
