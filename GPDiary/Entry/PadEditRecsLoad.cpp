@@ -10,6 +10,7 @@
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/RowSelection.h"
+#include "Shared/Common/RecsCvt.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
