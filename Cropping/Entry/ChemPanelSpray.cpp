@@ -31,6 +31,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -269,13 +270,16 @@ void TChemPanelForm::BindWeatherFields()
         };
     }
     if (TField* f = field("DeltaT")) {
-        f->SetDisplayLabel(QStringLiteral("DeltaT"));
+        f->SetDisplayLabel(QStringLiteral("Delta T"));
         if (auto* n = dynamic_cast<TFloatField*>(f))
             n->SetDisplayFormat(QStringLiteral("#########.##"));
     }
     for (const char* hidden : {"SprayID", "URI", "ClientID"})
         if (TField* f = field(hidden))
             f->SetVisible(false);
+    // A table opened again (the page entered a second time) makes new fields: the grid follows them.
+    if (grdWeather && grdWeather->DefaultColumns())
+        grdWeather->Columns().RebuildColumns();
 }
 
 // --- set-up on entry ----------------------------------------------------------------------------------
@@ -307,7 +311,7 @@ void TChemPanelForm::SetupSpray()
     grdWeather->SetVisible(weather);
     navWeather->SetVisible(weather);
     lblWeatherFooter->SetVisible(weather);
-    paSpray->SetHeight(weather ? 250 : 170);
+    paSpray->SetHeight(ScaleY(paSpray, weather ? 250 : 170));
     const bool bandShown = ProgramOptions.ChemicalsBAndC;
     for (TControl* c : std::initializer_list<TControl*>{lblBandPc, edBandPc, lblConfigPc, edConfigPc})
         c->SetVisible(bandShown);

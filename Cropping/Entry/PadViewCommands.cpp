@@ -22,7 +22,9 @@
 #include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Cropping/Shared/PadGlobalsGrids.h"
 #include "Cropping/Shared/PadGlobalsLookups.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/View/ProjectAssign.h"
+#include "GPDiary/Entry/PadEditRecs.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -324,9 +326,16 @@ void TPadViewForm::EditRecClick(bool convertPath)
     const int remembered = grid->Row();
     ParentPanel->SetEnabled(false);
     const auto enable = qScopeGuard([this] { ParentPanel->SetEnabled(true); });
-    TDateTime jobDate = row->TheDate;
-    bool moved = false;
-    if (EditExistingActivity(row, jobDate, moved)) {
+    const TDateTime before = row->TheDate;
+    bool saved = false;
+    try {
+        saved = ShowPadEdit(row, nullptr);
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("TPadViewForm.EditRecClick()"));
+    }
+    const TDateTime jobDate = WizardData.TheDate;
+    const bool moved = saved && std::floor(double(jobDate)) != std::floor(double(before));
+    if (saved) {
         if (moved || ProgramFlags.TarsenGrainsCompanyFlag)
             GotoDate(jobDate);
         else

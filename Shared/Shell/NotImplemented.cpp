@@ -234,12 +234,6 @@ QString EditPackage(int, const QString&, const QString&, bool)
     return QString();
 }
 
-bool EditExistingActivity(TObject*, TDateTime&, bool&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ShowJobDetailsReport(int)
 {
     ShowNotImplemented();

@@ -151,10 +151,7 @@ void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QSt
 
 // Paddock activities diary: what its commands open in areas not built yet. Each shows the notice and
 // changes nothing; those answering whether something changed answer false, so the view stays.
-// The job editor: edits the saved activity of a diary row (a TDiaryGridRowInfo; the pending conversion
-// of the plan state converts it); true when saved, with the job's date before the edit and whether the
-// edit moved it. The job composite report of a job.
-bool EditExistingActivity(TObject* rowInfo, TDateTime& jobDate, bool& dateChanged);
+// The job composite report of a job.
 void ShowJobDetailsReport(int jobNo);
 // Financial reports: the consumables reports of plans or recommendations (0 required, 1 quantities per
 // month, 2 costs per month).

@@ -215,9 +215,11 @@ TEST_F(ManuPage, EntryFillsOnlyRowsWithoutCostingUnits)
     PadWizard::TOperation delivery;
     delivery.OperationID = 1151;
     WizardData.Operation = &delivery;
-    for (const double units : {0.0, 70.0}) {
+    // A task takes one row: the second row is another task priced alike.
+    AddTask(604, "Picking", {3, 'A'}, {40, 'T'});
+    for (const auto& [method, units] : {std::pair{601, 0.0}, std::pair{604, 70.0}}) {
         rows->Append();
-        rows->FieldByName("MethodID")->SetAsInteger(601);
+        rows->FieldByName("MethodID")->SetAsInteger(method);
         rows->FieldByName("CostUnit")->SetAsFloat(units);
         rows->Post();
     }

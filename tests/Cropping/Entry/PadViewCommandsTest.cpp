@@ -281,7 +281,7 @@ TEST_F(DiaryCommands, CommandsOfAreasNotBuiltShowTheNotice)
     PostFertiliser(DiaryDay, {21, 22});
     TPadViewForm* view = OpenDiary(DiaryDay);
     ASSERT_NE(view, nullptr);
-    for (QWidget* b : QList<QWidget*>{view->EditRec, view->btView}) {
+    for (QWidget* b : QList<QWidget*>{view->btView}) {
         Dialogs.Shown.clear();
         static_cast<TButton*>(b)->Click();
         ASSERT_EQ(Dialogs.Shown.size(), 1) << b->objectName().toStdString();
@@ -301,10 +301,12 @@ TEST_F(DiaryCommands, CommandsOfAreasNotBuiltShowTheNotice)
         EXPECT_EQ(view->btnConvert->isEnabled(), info->PABRID == -1) << row;
         if (info->PABRID != -1)
             continue;
-        Dialogs.Shown.clear();
+        int conversionSeen = -1;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&conversionSeen](TForm&) { conversionSeen = PABRState.ConversionKind; }).Click(QStringLiteral("Cancel"));
         view->btnConvert->Click();
-        ASSERT_EQ(Dialogs.Shown.size(), 1);
-        EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotBuiltNotice));
+        script.Verify();
+        EXPECT_EQ(conversionSeen, 1) << "the editor converts the plan";
         EXPECT_EQ(PABRState.ConversionKind, 0);
         ++plans;
     }

@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString NotImplementedText = QStringLiteral("Function has not been implemented yet.");
 
 TEST(DiaryTexts, RatesAreWholeNumbersUnlessTheyHaveAFraction)
 {
@@ -269,11 +268,16 @@ TEST_F(PadViewRoad, DisplayOptionsAndTheCommandsNotBuilt)
     view->ShowRecommendations->trigger();
     EXPECT_EQ(GridRows(view->RecList).size(), 4);
 
-    // The record commands show the notice of a part not built yet.
-    Dialogs.Shown.clear();
+    // Edit opens the editor of the saved job on the selected row; Cancel leaves the records alone.
+    const QStringList before = Rows(QStringLiteral("SELECT Rate FROM FertRecs ORDER BY AutoRecID"));
+    QString caption;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&caption](TForm& form) { caption = form.Caption(); }).Click(QStringLiteral("Cancel"));
+    script.ExpectMessage().Always().Answer(mrYes);
     view->EditRec->Click();
-    ASSERT_EQ(Dialogs.Shown.size(), 1);
-    EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotImplementedText)) << Dialogs.Shown.first().toStdString();
+    script.Verify();
+    EXPECT_EQ(caption, QStringLiteral("Editing Existing Activity..."));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Rate FROM FertRecs ORDER BY AutoRecID")), before);
 }
 
 TEST_F(PadViewRoad, AreaZeroAMissingQueryAndTheReportTable)
