@@ -91,7 +91,7 @@ const char* const OrderedFields[] = {"Class",         "Receipt",          "HarvD
                                      "TotalValue",    "UnitPrice"};
 const char* const CottonGinFields[] = {"SeedKg", "SeedPricePerKg", "TrashKg", "TrashPricePerKg", "MoteKg", "MotePricePerKg", "GinningCostPerBale"};
 
-bool ActualOrBudget()
+bool HarvActualOrBudget()
 {
     return PABRState.PABRMode == amActual || PABRState.PABRMode == amBudget;
 }
@@ -337,7 +337,7 @@ void THarvPanelForm::kxWizardPanel1Entry()
     }
     FCotton = IsCottonCropName(cropType);
     const bool budget = PABRState.PABRMode == amBudget;
-    FLintColumns = FCotton && ((WizardData.EditingExisting && ActualOrBudget()) || (!WizardData.EditingExisting && budget));
+    FLintColumns = FCotton && ((WizardData.EditingExisting && HarvActualOrBudget()) || (!WizardData.EditingExisting && budget));
     FLintBudget = FLintColumns && budget;
 
     NewRecs->DisableControls();
@@ -381,7 +381,7 @@ void THarvPanelForm::SetUpColumns()
     field("TotalValue")->SetVisible(true);
     field("TotUnits")->SetVisible(true);
     field("AvgUnitsPerHa")->SetVisible(budget && PABRState.ConversionKind == 0);
-    field("BasePrice")->SetVisible((!FCotton && ActualOrBudget()) || FLintBudget);
+    field("BasePrice")->SetVisible((!FCotton && HarvActualOrBudget()) || FLintBudget);
     for (const char* f : {"TotCottonUnits", "OtherCottonUnits", "TurnOut", "UnitPriceLint", "TotalLintValue"})
         field(f)->SetVisible(FLintColumns);
     field("PackID")->SetVisible(FSpecialUnits);

@@ -48,7 +48,7 @@ QPointer<TPadViewForm>& TheForm()
 // The date shown when the modal diary last closed, and the year chosen last.
 TDateTime LastDiaryDate = 0;
 
-bool CropDiaryEdition()
+bool PadViewCropDiaryEdition()
 {
     return EditionFlags.CropDiaryEdition;
 }
@@ -324,7 +324,7 @@ void TPadViewForm::FillDateList()
         const std::unique_ptr<TkxQuery> q =
             OpenQuery(QStringLiteral("SELECT * FROM PA_Diary WHERE %1 ORDER BY TheDate DESC").arg(QStringLiteral("Year(TheDate) = ") + QString::number(year)), ooReRaise);
         const TRecsIDSet& hidden = HiddenRecsIDs();
-        const bool actualsItem = CropDiaryEdition() || ShowActuals->isVisible();
+        const bool actualsItem = PadViewCropDiaryEdition() || ShowActuals->isVisible();
         int monthNode = 0;
         int lastMonth = -1;
         const auto dropEmptyMonth = [this, &monthNode] {
@@ -512,7 +512,7 @@ void TPadViewForm::RefreshRecordGrid()
         if (PlanColumnShown())
             options |= doPlanNumbers;
         int modes = 0;
-        if (CropDiaryEdition() || (ShowActuals->Checked() && ShowActuals->isVisible()))
+        if (PadViewCropDiaryEdition() || (ShowActuals->Checked() && ShowActuals->isVisible()))
             modes |= msActual;
         if (ShowPlans->Checked() && ShowPlans->isVisible())
             modes |= msPlan;
@@ -558,7 +558,7 @@ TDiaryGridRowInfo* TPadViewForm::GetSelectedGridRowInfo()
 
 void TPadViewForm::ApplyShowOptions()
 {
-    if (!CropDiaryEdition())
+    if (!PadViewCropDiaryEdition())
         SetupDiaryStatusLegend(0x03 | (ShowActuals->Checked() ? 0x04 : 0) | (ShowPlans->Checked() ? 0x08 : 0) |
                                (ShowRecommendations->Checked() ? 0x10 : 0));
     ShownGrids = ((ShowActuals->Checked() || ShowPlans->Checked()) ? 0x01 : 0) | (ShowRecommendations->Checked() ? 0x02 : 0);
@@ -703,7 +703,7 @@ void TPadViewForm::hideEvent(QHideEvent* event)
     if (Busy || Docked)
         return;
     SaveDiaryLayout();
-    if (!CropDiaryEdition())
+    if (!PadViewCropDiaryEdition())
         SetupDiaryStatusLegend(0);
     CloseDiaryDatasets(CloseDiaryOption(cddo_PADDiary));
 }
@@ -763,7 +763,7 @@ void ShowPaddockActivitiesDiary(bool docked, TDateTime date)
         form->ShowActuals->SetChecked(GetConfigBoolean(clUserOrSystem, QStringLiteral("ShowActuals"), true));
         form->ShowPlans->SetChecked(GetConfigBoolean(clUserOrSystem, QStringLiteral("ShowPlans"), true));
         form->ShowRecommendations->SetChecked(GetConfigBoolean(clUserOrSystem, QStringLiteral("ShowRecommendations"), true));
-        const bool cropDiary = CropDiaryEdition();
+        const bool cropDiary = PadViewCropDiaryEdition();
         form->ShowActuals->SetVisible(!cropDiary);
         if (cropDiary) {
             form->ShowPlans->SetVisible(false);
