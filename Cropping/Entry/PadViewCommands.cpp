@@ -21,6 +21,7 @@
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Cropping/Reports/REP_PlannedConsumables.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -56,7 +57,7 @@ constexpr int rkStraw = 13;
 constexpr int rmRecommendation = 1;
 constexpr int rmPlan = 2;
 
-const QString PleaseNote = QStringLiteral("Please Note");
+const QString PadViewPleaseNote = QStringLiteral("Please Note");
 
 QString DiaryCaption()
 {
@@ -106,7 +107,7 @@ void TPadViewForm::BuildReportMenus()
                                                                {"ConsumablesCosts", "Consumables Costs Per Month"}};
     for (int report = 0; report < 3; ++report)
         item(ActivityPlanningReports1, (QByteArray("Plans") + consumables[report].first).constData(), QString::fromLatin1(consumables[report].second))
-            ->OnClick = [report](TObject*) { ShowPlannedConsumablesReports(report, false); };
+            ->OnClick = [report](TObject*) { ShowPlannedConsumablesReports(report, true); };
 
     RecommendationReports1 = item(root, "RecommendationReports1", QStringLiteral("Recommendation Reports"));
     ChemRex = item(RecommendationReports1, "ChemRex", QStringLiteral("Chemical Recommendations Report (Concise Version)"));
@@ -119,7 +120,7 @@ void TPadViewForm::BuildReportMenus()
     item(RecommendationReports1, "N5", QStringLiteral("-"));
     for (int report = 0; report < 3; ++report)
         item(RecommendationReports1, (QByteArray("Rmd") + consumables[report].first).constData(), QString::fromLatin1(consumables[report].second))
-            ->OnClick = [report](TObject*) { ShowPlannedConsumablesReports(report, true); };
+            ->OnClick = [report](TObject*) { ShowPlannedConsumablesReports(report, false); };
     item(root, "N6", QStringLiteral("-"));
     PAddocksunderQuarantineforChemicalsApplied1 =
         item(root, "PAddocksunderQuarantineforChemicalsApplied1", QStringLiteral("Paddocks under Quarantine for Chemicals Applications..."));
@@ -465,7 +466,7 @@ void TPadViewForm::DeleteJobforSelectedRecordClick()
         }
         GotoDate(day);
         if (!failures.isEmpty())
-            ShowInfoMessage(DiaryCaption(), PleaseNote,
+            ShowInfoMessage(DiaryCaption(), PadViewPleaseNote,
                             Format(QStringLiteral("%d of the Job's records could not be deleted:"), {int(failures.size())}) + QStringLiteral("\n\n") +
                                 failures.join(QLatin1Char('\n')),
                             1);
@@ -490,7 +491,7 @@ void TPadViewForm::CopyRecordsClick(bool dateChange)
     try {
         BuildCopyInfoList(CurrentGrid, list, CurrentGrid == RecommendationsGrid ? cmRecommendations : cmActualPlanVerifiable, false, dateChange);
         if (list.isEmpty()) {
-            ShowInfoMessage(Application->Title(), PleaseNote,
+            ShowInfoMessage(Application->Title(), PadViewPleaseNote,
                             dateChange ? QStringLiteral("No valid Activities were found for date edit.")
                                        : QStringLiteral("No Activities were found for copying.\n\nCopyable Activities include...\n\nPlanting, Chemical "
                                                         "Spraying Applications, Fertilising, Irrigation, Machinery and Manual Tasks, and Sundry Items."));
@@ -526,7 +527,7 @@ void TPadViewForm::mCreateNewLineClick()
     try {
         const std::unique_ptr<TkxQuery> seeds = OpenQuery(QStringLiteral("SELECT Count(*) FROM SeedRecs WHERE SeedRecs.JobNo = ") + QString::number(row->JobNo));
         if (!seeds || seeds->Eof() || seeds->Fields()[0]->AsInteger() <= 0) {
-            ShowInfoMessage(QStringLiteral("Seed Details"), PleaseNote,
+            ShowInfoMessage(QStringLiteral("Seed Details"), PadViewPleaseNote,
                             QStringLiteral("The Seed Details for this Planting and Seeding record must be filled in first before creating a new line."));
             return;
         }
@@ -535,7 +536,7 @@ void TPadViewForm::mCreateNewLineClick()
             const std::unique_ptr<TkxQuery> record = OpenDiaryRowRecordQuery(row, false);
             if (!record || record->IsEmpty() || !record->FindField(QStringLiteral("MainCrop")) ||
                 !record->FieldByName(QStringLiteral("MainCrop"))->AsBoolean()) {
-                ShowInfoMessage(QStringLiteral("Create New Line"), PleaseNote,
+                ShowInfoMessage(QStringLiteral("Create New Line"), PadViewPleaseNote,
                                 QStringLiteral("You can only create new Lines for a Seeding / Planting record marked as a \"Main Crop\"."));
                 return;
             }
@@ -627,7 +628,7 @@ bool TPadViewForm::RequireDate(TDateTime& date)
 {
     if (GetSelectedDate(date))
         return true;
-    ShowInfoMessage(DiaryCaption(), PleaseNote, Format(QStringLiteral("Please select a %s before proceeding."), {QStringLiteral("Date")}));
+    ShowInfoMessage(DiaryCaption(), PadViewPleaseNote, Format(QStringLiteral("Please select a %s before proceeding."), {QStringLiteral("Date")}));
     return false;
 }
 

@@ -309,7 +309,7 @@ void ShowRecommendationsBetweenDates()
     ShowNotImplemented();
 }
 
-void ShowPlannedConsumablesReports(int, bool)
+void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
 {
     ShowNotImplemented();
 }

@@ -70,6 +70,8 @@ const QSet<QString> BuiltCommands = {
     "mniVendorsClick", "mniStorageLocationsClick",
     // The paddock activities diary's, which the cropping library registers (tested with it).
     "PaddockActivitiesDiary1Click",
+    // The cropping reports', which the cropping library registers (tested with it).
+    "Paddockgrossmarginreports1Click", "CropRep2Click",
     // The farm and paddock list's, which the set-up library registers (tested with it).
     "FarmPdkClick",
     // The weeds', pest stages' and paddock crop phenology's, which the set-up library registers (tested with it).
