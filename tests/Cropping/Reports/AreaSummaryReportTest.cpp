@@ -5,6 +5,7 @@
 #include "Cropping/Reports/AreaSummaryReport.h"
 #include "src/Platform/Chart/Chart.h"
 #include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Report/Report.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 

@@ -5,6 +5,7 @@
 
 #include "Cropping/Reports/BudgetSummaryRep.h"
 #include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Report/Report.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 
 namespace {

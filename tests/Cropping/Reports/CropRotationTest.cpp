@@ -6,6 +6,7 @@
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Report/Report.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"

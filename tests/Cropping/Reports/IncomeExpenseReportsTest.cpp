@@ -9,6 +9,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Report/Report.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 #include "tests/Support/ExportReaders.h"

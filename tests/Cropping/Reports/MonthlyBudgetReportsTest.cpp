@@ -11,6 +11,7 @@
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Report/Report.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 #include "tests/Support/ExportReaders.h"
 #include "tests/Support/TestSupport.h"
