@@ -116,7 +116,7 @@ PadWizard::TOperation& CurrentOperation()
 }
 
 // The wizard window's help topic of the operations the page knows.
-int OperationHelpContext(int operationID)
+int AreaPanelHelpContext(int operationID)
 {
     switch (operationID) {
     case 1138: return 9914;
@@ -385,7 +385,7 @@ void TAreaPanelForm::kxWizardPanel1Activate()
         return;
     FActivated = true;
     if (WizardForm)
-        if (const int context = OperationHelpContext(CurrentOperation().OperationID))
+        if (const int context = AreaPanelHelpContext(CurrentOperation().OperationID))
             WizardForm->SetHelpContext(context);
     TTabSheet* tab = pgSourceAreas->ActivePage();
     if (tab == tbsCroppedAreas)

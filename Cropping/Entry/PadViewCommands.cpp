@@ -3,18 +3,20 @@
 // current grid, and the rule that enables, shows and hides every one of them.
 
 #include "Cropping/Entry/PadView.h"
-#include "Cropping/View/LocalActivityFilterForm.h"
-#include "Cropping/View/PdkYearView.h"
 
 #include "Cropping/Entry/PadDateEdit.h"
 #include "Cropping/Entry/qrep_PADByDate.h"
 #include "Cropping/Entry/qrep_PdkRec3.h"
 #include "Cropping/Reports/PdkYearRecRpt.h"
 #include "Cropping/Reports/qrep_IrrigationWorkSheet.h"
+#include "Cropping/Reports/qrep_JobPlans.h"
+#include "Cropping/Reports/qrep_SprayOrder.h"
+#include "Cropping/Reports/REP_PlannedConsumables.h"
+#include "Cropping/Reports/rep_PlansWorkSheet.h"
+#include "Cropping/Reports/Rep_SprayOrder.h"
 #include "Cropping/Shared/ActivityFilter.h"
-#include "Cropping/View/PadCopy.h"
-#include "Cropping/Shared/CropRecDeleteForm.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/CropRecDeleteForm.h"
 #include "Cropping/Shared/JobNotes.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
@@ -23,16 +25,16 @@
 #include "Cropping/Shared/PadGlobalsGrids.h"
 #include "Cropping/Shared/PadGlobalsLookups.h"
 #include "Cropping/Shared/PadWizGlobals.h"
+#include "Cropping/View/LocalActivityFilterForm.h"
+#include "Cropping/View/PadCopy.h"
+#include "Cropping/View/PdkYearView.h"
 #include "Cropping/View/ProjectAssign.h"
 #include "GPDiary/Entry/PadEditRecs.h"
 #include "Shared/Browse/BrowseView.h"
+#include "Shared/db/dbUtil.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
-#include "Cropping/Reports/Rep_SprayOrder.h"
-#include "Cropping/Reports/qrep_JobPlans.h"
-#include "Cropping/Reports/qrep_SprayOrder.h"
-#include "Cropping/Reports/rep_PlansWorkSheet.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -40,7 +42,6 @@
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
-#include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Data/DBTables.h"
@@ -118,7 +119,7 @@ void TPadViewForm::BuildReportMenus()
                                                                {"ConsumablesCosts", "Consumables Costs Per Month"}};
     for (int report = 0; report < 3; ++report)
         item(ActivityPlanningReports1, (QByteArray("Plans") + consumables[report].first).constData(), QString::fromLatin1(consumables[report].second))
-            ->OnClick = [report](TObject*) { ShowPlannedConsumablesReports(report, false); };
+            ->OnClick = [report](TObject*) { ShowPlannedConsumablesReports(report, true); };
 
     RecommendationReports1 = item(root, "RecommendationReports1", QStringLiteral("Recommendation Reports"));
     ChemRex = item(RecommendationReports1, "ChemRex", QStringLiteral("Chemical Recommendations Report (Concise Version)"));
@@ -131,7 +132,7 @@ void TPadViewForm::BuildReportMenus()
     item(RecommendationReports1, "N5", QStringLiteral("-"));
     for (int report = 0; report < 3; ++report)
         item(RecommendationReports1, (QByteArray("Rmd") + consumables[report].first).constData(), QString::fromLatin1(consumables[report].second))
-            ->OnClick = [report](TObject*) { ShowPlannedConsumablesReports(report, true); };
+            ->OnClick = [report](TObject*) { ShowPlannedConsumablesReports(report, false); };
     item(root, "N6", QStringLiteral("-"));
     PAddocksunderQuarantineforChemicalsApplied1 =
         item(root, "PAddocksunderQuarantineforChemicalsApplied1", QStringLiteral("Paddocks under Quarantine for Chemicals Applications..."));

@@ -239,6 +239,11 @@ void ShowJobDetailsReport(int)
     ShowNotImplemented();
 }
 
+void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
+{
+    ShowNotImplemented();
+}
+
 void ShowPlannedConsumablesReports(int, bool)
 {
     ShowNotImplemented();

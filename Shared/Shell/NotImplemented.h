@@ -156,6 +156,10 @@ void ShowJobDetailsReport(int jobNo);
 // Financial reports: the consumables reports of plans or recommendations (0 required, 1 quantities per
 // month, 2 costs per month).
 void ShowPlannedConsumablesReports(int report, bool recommendations);
+// Cropping reports: the operations and financial summary listing of the paddock income and expense
+// reports over the report selector's chosen areas (plan or budget key, full style, overheads shared,
+// date range). Not built: the notice.
+void RunFinancialPdkSummaryReport(int planBudgetKey, bool fullStyle, bool allocateOverheads, TDateTime fromDate, TDateTime toDate);
 // Paddock activities diary: splits a main-crop sowing of the job into a new seed line (its seed details,
 // a free crop code, the area split and both sowing records in one transaction), from the sowing's area.
 // Not built: the notice; nothing changes.

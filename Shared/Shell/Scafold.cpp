@@ -497,11 +497,16 @@ void TScafoldForm::BuildCommands()
         FCommands.insert(it.key(), [this, handler = it.value()](TObject* sender) { handler(*this, sender); });
     // The paddock and crop reports that the paddock budget view also offers: actual records from the
     // main menu, the view's budget from its copies.
-    for (const char* c : BudgetContextCommands())
-        FCommands.insert(QString::fromLatin1(c), [this](TObject* sender) {
+    for (const char* c : BudgetContextCommands()) {
+        const TAreaCommand handler = AreaCommands().value(QString::fromLatin1(c));
+        FCommands.insert(QString::fromLatin1(c), [this, handler](TObject* sender) {
             SetReportBudgetContext(dynamic_cast<TMenuItem*>(sender));
-            ShowNotImplemented();
+            if (handler)
+                handler(*this, sender);
+            else
+                ShowNotImplemented();
         });
+    }
     for (const char* c : NoActionCommands())
         FCommands.insert(QString::fromLatin1(c), [](TObject*) {});
     auto repaint = [](TObject*) { RefreshActiveForm(false); };

@@ -72,6 +72,8 @@ const QSet<QString> BuiltCommands = {
     "PaddockActivitiesDiary1Click",
     // The paddock-season view's, which the cropping library registers (tested with it).
     "PaddockYearRecords1Click", "PaddockBudgetView1Click",
+    // The cropping reports', which the cropping library registers (tested with it).
+    "Paddockgrossmarginreports1Click", "CropRep2Click",
     // The farm and paddock list's, which the set-up library registers (tested with it).
     "FarmPdkClick",
     // The weeds', pest stages' and paddock crop phenology's, which the set-up library registers (tested with it).
