@@ -165,11 +165,21 @@ TEST_F(PdkYearViewRoad, F8ShowsThePaddockSeasonWithItsCostsAndOverheadShare)
     for (TLabel* l : {view->Exp, view->Inc, view->Net})
         EXPECT_EQ(l->Text(), QStringLiteral("(Area = 0!)")) << l->Name().toStdString();
 
-    // The costs label opens the costs form (built elsewhere: the notice).
-    Dialogs.Shown.clear();
-    view->Exp->Click();
-    ASSERT_EQ(Dialogs.Shown.size(), 1);
-    EXPECT_TRUE(Dialogs.Shown.first().endsWith(QStringLiteral("Function has not been implemented yet.")));
+    // The costs label opens the paddock-season's Costs and Income.
+    {
+        TTestScript script;
+        QString shownSeason;
+        script.ExpectForm(QStringLiteral("YearCostsForm"))
+            .Do([&](TForm& f) {
+                auto* seasons = dynamic_cast<TControl*>(f.findChild<QWidget*>(QStringLiteral("YearList")));
+                ASSERT_NE(seasons, nullptr);
+                shownSeason = seasons->Text();
+            })
+            .Click(QStringLiteral("OK"));
+        view->Exp->Click();
+        script.Verify();
+        EXPECT_EQ(shownSeason, QStringLiteral("2005"));
+    }
 
     // F7 from the docked view switches to the diary on the record's date; Close undocks.
     auto* f7 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
