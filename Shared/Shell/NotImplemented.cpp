@@ -244,11 +244,6 @@ void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
     ShowNotImplemented();
 }
 
-void ShowPlannedConsumablesReports(int, bool)
-{
-    ShowNotImplemented();
-}
-
 void CreateNewSeedLine(int, const QString&, double)
 {
     ShowNotImplemented();

@@ -153,9 +153,6 @@ void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QSt
 // changes nothing; those answering whether something changed answer false, so the view stays.
 // The job composite report of a job.
 void ShowJobDetailsReport(int jobNo);
-// Financial reports: the consumables reports of plans or recommendations (0 required, 1 quantities per
-// month, 2 costs per month).
-void ShowPlannedConsumablesReports(int report, bool recommendations);
 // Cropping reports: the operations and financial summary listing of the paddock income and expense
 // reports over the report selector's chosen areas (plan or budget key, full style, overheads shared,
 // date range). Not built: the notice.
