@@ -53,7 +53,7 @@ QChar Letter(TDataSet* ds, const char* field)
     return s.isEmpty() ? QChar() : s.at(0);
 }
 
-const char* const LetterFields[4] = {"WorkCostType", "FuelCostType", "LabourCostType", "ContractCostType"};
+const char* const ManuLetterFields[4] = {"WorkCostType", "FuelCostType", "LabourCostType", "ContractCostType"};
 
 // The two priced components of a task: the field, its cost-type letter and the task's rate.
 struct TLabourPart {
@@ -110,7 +110,7 @@ TManuPanelForm::TManuPanelForm(TComponent* owner)
     for (const char* hidden : {"ClientID", "WorkRecsKey", "ContractRecsKey", "CostUnitID", "CostPackID", "PABRID"})
         AddField<TIntegerField>(NewRecs, this, hidden, hidden, false);
     AddField<TBooleanField>(NewRecs, this, "Applied", "Applied", false);
-    for (const char* letter : LetterFields)
+    for (const char* letter : ManuLetterFields)
         AddField<TStringField>(NewRecs, this, letter, letter, false)->SetSize(1);
     AddField<TStringField>(NewRecs, this, "URI", "URI", false)->SetSize(32);
 
@@ -248,7 +248,7 @@ bool TManuPanelForm::LocateMethod(int MethodID)
 
 void TManuPanelForm::CopyCostTypes()
 {
-    for (const char* letter : LetterFields)
+    for (const char* letter : ManuLetterFields)
         NewRecs->FieldByName(QString::fromLatin1(letter))->SetAsString(WorkList->FieldByName(QString::fromLatin1(letter))->AsString());
 }
 

@@ -7,6 +7,7 @@
 #include "Cropping/Entry/PadDateEdit.h"
 #include "Cropping/Entry/qrep_PADByDate.h"
 #include "Cropping/Entry/qrep_PdkRec3.h"
+#include "Cropping/Reports/ViewActivitiesDiaryJob.h"
 #include "Cropping/Shared/ActivityFilter.h"
 #include "Cropping/Shared/CropRecDeleteForm.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"

@@ -246,11 +246,6 @@ bool EditExistingActivity(TObject*, TDateTime&, bool&)
     return false;
 }
 
-void ShowJobDetailsReport(int)
-{
-    ShowNotImplemented();
-}
-
 void ShowPaddockSeasonView()
 {
     ShowNotImplemented();

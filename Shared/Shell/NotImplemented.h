@@ -155,9 +155,8 @@ void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QSt
 // changes nothing; those answering whether something changed answer false, so the view stays.
 // The job editor: edits the saved activity of a diary row (a TDiaryGridRowInfo; the pending conversion
 // of the plan state converts it); true when saved, with the job's date before the edit and whether the
-// edit moved it. The job composite report of a job.
+// edit moved it.
 bool EditExistingActivity(TObject* rowInfo, TDateTime& jobDate, bool& dateChanged);
-void ShowJobDetailsReport(int jobNo);
 // The paddock/season view: the view itself (docked), the activity filter dialog (true when the filter
 // changed) and a job's project.
 void ShowPaddockSeasonView();

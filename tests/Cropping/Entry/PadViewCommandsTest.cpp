@@ -281,7 +281,7 @@ TEST_F(DiaryCommands, CommandsOfAreasNotBuiltShowTheNotice)
     PostFertiliser(DiaryDay, {21, 22});
     TPadViewForm* view = OpenDiary(DiaryDay);
     ASSERT_NE(view, nullptr);
-    for (QWidget* b : QList<QWidget*>{view->EditRec, view->btView, view->btnSwitchToSeasonView}) {
+    for (QWidget* b : QList<QWidget*>{view->EditRec, view->btnSwitchToSeasonView}) {
         Dialogs.Shown.clear();
         static_cast<TButton*>(b)->Click();
         ASSERT_EQ(Dialogs.Shown.size(), 1) << b->objectName().toStdString();
