@@ -5,6 +5,7 @@
 #include "Cropping/Entry/PadView.h"
 
 #include "Cropping/Entry/PadDateEdit.h"
+#include "Cropping/Entry/PadNewSeedLine.h"
 #include "Cropping/Entry/qrep_PADByDate.h"
 #include "Cropping/Entry/qrep_PdkRec3.h"
 #include "Cropping/Reports/ViewActivitiesDiaryJob.h"
@@ -531,7 +532,7 @@ void TPadViewForm::mCreateNewLineClick()
                             QStringLiteral("The Seed Details for this Planting and Seeding record must be filled in first before creating a new line."));
             return;
         }
-        double area = 0;
+        int sowing = 0;
         {
             const std::unique_ptr<TkxQuery> record = OpenDiaryRowRecordQuery(row, false);
             if (!record || record->IsEmpty() || !record->FindField(QStringLiteral("MainCrop")) ||
@@ -540,9 +541,10 @@ void TPadViewForm::mCreateNewLineClick()
                                 QStringLiteral("You can only create new Lines for a Seeding / Planting record marked as a \"Main Crop\"."));
                 return;
             }
-            area = record->FieldByName(QStringLiteral("Area"))->AsFloat();
+            sowing = record->FieldByName(QStringLiteral("AutoRecID"))->AsInteger();
         }
-        CreateNewSeedLine(row->JobNo, row->CropCode, area);
+        if (CreateNewSeedLine(sowing, day) != nslCancelled)
+            GotoDate(day);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

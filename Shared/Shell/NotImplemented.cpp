@@ -308,8 +308,3 @@ void ShowPlannedConsumablesReports(int, bool)
 {
     ShowNotImplemented();
 }
-
-void CreateNewSeedLine(int, const QString&, double)
-{
-    ShowNotImplemented();
-}

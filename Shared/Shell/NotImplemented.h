@@ -178,7 +178,3 @@ void ShowRecommendationsBetweenDates();
 // Financial reports: the consumables reports of plans or recommendations (0 required, 1 quantities per
 // month, 2 costs per month).
 void ShowPlannedConsumablesReports(int report, bool recommendations);
-// Paddock activities diary: splits a main-crop sowing of the job into a new seed line (its seed details,
-// a free crop code, the area split and both sowing records in one transaction), from the sowing's area.
-// Not built: the notice; nothing changes.
-void CreateNewSeedLine(int jobNo, const QString& cropCode, double area);
