@@ -207,6 +207,12 @@ TCropPanelForm::TCropPanelForm(TComponent* owner)
     cbCropPick = new TwwDBComboBox(pnlGridBack, QStringLiteral("cbCropPick"));
     cbCropPick->SetMapList(true);
     cbCropPick->SetVisible(false);
+    cbMethods = new TwwDBComboBox(pnlGridBack, QStringLiteral("cbMethods"));
+    cbMethods->SetStyle(csDropDownList);
+    cbMethods->SetVisible(false);
+    cbMethods->OnDropDown = [this](TObject*) { cbMethodsDropDown(); };
+    cbMethods->OnCloseUp = [this](TObject*) { cbMethodsCloseUp(); };
+    cbMethods->OnSelect = [this](TObject*) { cbMethodsCloseUp(); };
     BatchDlg = new TBitBtn(Panel4, QStringLiteral("BatchDlg"), QStringLiteral("..."));
     BatchDlg->SetBounds(214, 5, 28, 24);
     BatchDlg->SetHint(QStringLiteral("Batch # and Location"));
@@ -250,7 +256,8 @@ TCropPanelForm::TCropPanelForm(TComponent* owner)
     costHa->SetCurrency(true);
     AddField<TIntegerField>(NewRecs, this, "ClientID", "ClientID", false);
     AddField<TIntegerField>(NewRecs, this, "SeedDressingsKey", "SeedDressingsKey", false);
-    AddField<TStringField>(NewRecs, this, "MethodName", "MethodName", false)->SetSize(50);
+    auto* methodName = AddField<TStringField>(NewRecs, this, "MethodName", "Sowing~Method", false);
+    methodName->SetSize(50);
     AddField<TIntegerField>(NewRecs, this, "MethodID", "MethodID", false);
     AddField<TStringField>(NewRecs, this, "Comments", "Comments", false)->SetSize(40);
     for (const char* calc : {"CropName", "Variety"}) {
@@ -268,7 +275,20 @@ TCropPanelForm::TCropPanelForm(TComponent* owner)
     AddField<TBooleanField>(NewRecs, this, "SeedInoculation", "SeedInoculation", false);
     AddField<TStringField>(NewRecs, this, "URI", "URI", false)->SetSize(32);
 
-    variety->OnChange = [this](TField*) { NewRecsVarietyIDChange(); };
+    variety->OnChange = [this](TField*) {
+        NewRecsVarietyIDChange();
+        cbMethodsDropDown();
+    };
+    // A method picked in the grid's cell brings its ID.
+    methodName->OnChange = [this](TField* f) {
+        if (FPickingMethod)
+            return;
+        const int index = cbMethods->Items().IndexOf(f->AsString());
+        if (index >= 0)
+            NewRecs->FieldByName("MethodID")->SetAsInteger(int(ObjToInt(cbMethods->Items().Objects(index))));
+        else
+            NewRecs->FieldByName("MethodID")->Clear();
+    };
     sowRate->OnChange = [this](TField*) { NewRecsSowRateChange(); };
     totUnits->OnChange = [this](TField*) { NewRecsTotUnitsChange(); };
     cost->OnChange = [this](TField*) {
@@ -319,8 +339,9 @@ TCropPanelForm::TCropPanelForm(TComponent* owner)
     rowSpacing->OnGetText = lengthText;
 
     Selections->SetDefaultColumns(false);
-    for (const char* f : {"VarietyID", "Cost", "SowRate", "TotUnits", "BatchNo", "SeedDressings", "SowDepth", "RowSpacing", "MainCrop", "CostHa"})
+    for (const char* f : {"VarietyID", "MethodName", "Cost", "SowRate", "TotUnits", "BatchNo", "SeedDressings", "SowDepth", "RowSpacing", "MainCrop", "CostHa"})
         Selections->Columns().Add(QString::fromLatin1(f));
+    Selections->Columns()[1]->SetCombo(QStringLiteral("cbMethods"));
     Selections->Columns()[0]->SetCombo(QStringLiteral("cbCropPick"));
     Selections->Columns()[0]->SetMapList(true);
     DoCreate();
@@ -430,6 +451,8 @@ void TCropPanelForm::kxWizardPanel1Entry()
     pnlSeedDetails->SetVisible(seedPanel);
     NewRecs->FieldByName("SeedDressings")->SetVisible(seedPanel);
     cbSeedDressings->SetVisible(seedPanel);
+    // The sowing method is recorded with the Orvane set-up, whose job details show it.
+    NewRecs->FieldByName("MethodName")->SetVisible(ProgramFlags.OrvaneCompanyFlag);
     Selections->Invalidate();
     SetSowingTitles();
     NewEditSeedDressings1->SetVisible(NewConsumable->Visible() && seedPanel);
@@ -670,6 +693,35 @@ void TCropPanelForm::NewRecsAfterScroll()
 {
     if (!WizardData.EditingExisting || WizardData.EditorRowsLoaded)
         SetBatchHint(NewRecs->FieldByName("BatchNo")->AsString(), BatchDlg);
+    cbMethodsDropDown();
+}
+
+void TCropPanelForm::cbMethodsDropDown()
+{
+    cbMethods->Items().Clear();
+    if (!NewRecs->Active() || (NewRecs->IsEmpty() && NewRecs->State() != dsInsert))
+        return;
+    QString sql = QStringLiteral("SELECT WorkList.Method, WorkList.MethodID FROM \tVarietySowRates \t\tINNER JOIN WorkList ON VarietySowRates.MethodID = "
+                                 "WorkList.MethodID WHERE \t(VarietySowRates.VarietyID = %1) ")
+                      .arg(Int(NewRecs, "VarietyID"));
+    if (!WizardData.EditingExisting)
+        sql += QStringLiteral(" AND (WorkList.IsCurrent <> 0)");
+    const auto methods = OpenQuery(sql + QStringLiteral(" ORDER BY WorkList.Method"), ooReRaise);
+    for (methods->First(); !methods->Eof(); methods->Next())
+        cbMethods->Items().AddObject(methods->FieldByName("Method")->AsString(), IntToObj(methods->FieldByName("MethodID")->AsInteger()));
+    cbMethods->ApplyList();
+}
+
+void TCropPanelForm::cbMethodsCloseUp()
+{
+    const int index = cbMethods->ItemIndex();
+    if (index < 0 || !NewRecs->Active())
+        return;
+    const QScopedValueRollback<bool> picking(FPickingMethod, true);
+    if (NewRecs->State() != dsEdit && NewRecs->State() != dsInsert)
+        NewRecs->Edit();
+    NewRecs->FieldByName("MethodName")->SetAsString(cbMethods->Items().Strings(index));
+    NewRecs->FieldByName("MethodID")->SetAsInteger(int(ObjToInt(cbMethods->Items().Objects(index))));
 }
 
 // --- seed details, dressings and batches ------------------------------------------------------------------

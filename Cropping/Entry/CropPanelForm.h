@@ -55,6 +55,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TCropPanelForm"); }
 
     TwwDBComboBox* cbCropPick = nullptr;
+    // The sowing methods of the current row's variety, the drop-down of the method column.
+    TwwDBComboBox* cbMethods = nullptr;
     TBitBtn *BatchDlg = nullptr, *cbSeedDressings = nullptr;
     TButton* btnSeedDetail = nullptr;
     TkxQuery *qryCropVarieties = nullptr, *qryChemList = nullptr;
@@ -99,6 +101,11 @@ public:
     void NewRecsSowRateChange();
     void NewRecsTotUnitsChange();
     void NewRecsAfterScroll();
+    // Fills cbMethods with the sowing methods of the current row's variety (the current ones outside
+    // the editor), each with its method ID.
+    void cbMethodsDropDown();
+    // The method chosen in cbMethods becomes the row's MethodName and MethodID.
+    void cbMethodsCloseUp();
     void BatchDlgCustomDlg();
     void cbSeedDressingsCustomDlg();
     void NewConsumableClick() override;
@@ -133,6 +140,7 @@ private:
     void SetSeedPanelValue(TEdit* edit, TField* field);
     void WriteSeedDetails(TDataSet* target) const;
     bool FChanging = false;
+    bool FPickingMethod = false;
     bool FMainCropGuard = false;
     bool FLoadingPanel = false;
 };

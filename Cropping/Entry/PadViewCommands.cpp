@@ -5,6 +5,7 @@
 #include "Cropping/Entry/PadView.h"
 
 #include "Cropping/Entry/PadDateEdit.h"
+#include "Cropping/Entry/PadNewSeedLine.h"
 #include "Cropping/Entry/qrep_PADByDate.h"
 #include "Cropping/Entry/qrep_PdkRec3.h"
 #include "Cropping/Reports/PdkYearRecRpt.h"
@@ -14,6 +15,7 @@
 #include "Cropping/Reports/REP_PlannedConsumables.h"
 #include "Cropping/Reports/rep_PlansWorkSheet.h"
 #include "Cropping/Reports/Rep_SprayOrder.h"
+#include "Cropping/Reports/ViewActivitiesDiaryJob.h"
 #include "Cropping/Shared/ActivityFilter.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/CropRecDeleteForm.h"
@@ -554,7 +556,7 @@ void TPadViewForm::mCreateNewLineClick()
                             QStringLiteral("The Seed Details for this Planting and Seeding record must be filled in first before creating a new line."));
             return;
         }
-        double area = 0;
+        int sowing = 0;
         {
             const std::unique_ptr<TkxQuery> record = OpenDiaryRowRecordQuery(row, false);
             if (!record || record->IsEmpty() || !record->FindField(QStringLiteral("MainCrop")) ||
@@ -563,9 +565,10 @@ void TPadViewForm::mCreateNewLineClick()
                                 QStringLiteral("You can only create new Lines for a Seeding / Planting record marked as a \"Main Crop\"."));
                 return;
             }
-            area = record->FieldByName(QStringLiteral("Area"))->AsFloat();
+            sowing = record->FieldByName(QStringLiteral("AutoRecID"))->AsInteger();
         }
-        CreateNewSeedLine(row->JobNo, row->CropCode, area);
+        if (CreateNewSeedLine(sowing, day) != nslCancelled)
+            GotoDate(day);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

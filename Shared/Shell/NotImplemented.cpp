@@ -234,17 +234,7 @@ QString EditPackage(int, const QString&, const QString&, bool)
     return QString();
 }
 
-void ShowJobDetailsReport(int)
-{
-    ShowNotImplemented();
-}
-
 void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
-{
-    ShowNotImplemented();
-}
-
-void CreateNewSeedLine(int, const QString&, double)
 {
     ShowNotImplemented();
 }

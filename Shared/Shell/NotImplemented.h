@@ -149,15 +149,7 @@ bool RunWeatherStationConversion(int gaugeID, int pdkID, int perennialID, bool w
                                  const QString& paddock);
 void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QString& cropCode, const QString& season);
 
-// Paddock activities diary: what its commands open in areas not built yet. Each shows the notice and
-// changes nothing; those answering whether something changed answer false, so the view stays.
-// The job composite report of a job.
-void ShowJobDetailsReport(int jobNo);
 // Cropping reports: the operations and financial summary listing of the paddock income and expense
 // reports over the report selector's chosen areas (plan or budget key, full style, overheads shared,
 // date range). Not built: the notice.
 void RunFinancialPdkSummaryReport(int planBudgetKey, bool fullStyle, bool allocateOverheads, TDateTime fromDate, TDateTime toDate);
-// Paddock activities diary: splits a main-crop sowing of the job into a new seed line (its seed details,
-// a free crop code, the area split and both sowing records in one transaction), from the sowing's area.
-// Not built: the notice; nothing changes.
-void CreateNewSeedLine(int jobNo, const QString& cropCode, double area);

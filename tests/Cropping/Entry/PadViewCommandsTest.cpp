@@ -276,18 +276,11 @@ TEST_F(DiaryCommands, ADateChangeMovesTheViewToTheNewDate)
     EXPECT_EQ(DateNodes(view), (QStringList{"March", "20-Sun   (Fert)", "2-Wed   (Mach)"})) << "the old day is gone from the tree";
 }
 
-TEST_F(DiaryCommands, CommandsOfAreasNotBuiltShowTheNotice)
+TEST_F(DiaryCommands, ConvertOpensTheEditorOnlyOnAPlan)
 {
     PostFertiliser(DiaryDay, {21, 22});
     TPadViewForm* view = OpenDiary(DiaryDay);
     ASSERT_NE(view, nullptr);
-    for (QWidget* b : QList<QWidget*>{view->btView}) {
-        Dialogs.Shown.clear();
-        static_cast<TButton*>(b)->Click();
-        ASSERT_EQ(Dialogs.Shown.size(), 1) << b->objectName().toStdString();
-        EXPECT_TRUE(Dialogs.Shown.first().endsWith(NotBuiltNotice)) << Dialogs.Shown.first().toStdString();
-    }
-
     // Convert: disabled on an actual; on a plan it opens the editor to convert, and the pending
     // conversion does not outlive the command.
     PostFertiliser(DiaryDay, {21}, "rbPlan");

@@ -6,6 +6,7 @@
 #include "Cropping/Entry/CropClashForm.h"
 #include "Cropping/Entry/CropPanelForm.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
 #include <QScopeGuard>
@@ -381,6 +382,52 @@ TEST_F(SowingPage, AnUnderSowingKeepsTheCropCodeOfItsArea)
     page->kxWizardPanel1Post();
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, CropCode, MainCrop FROM CropRecs")), QStringList{QStringLiteral("21|B|False")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, CropID FROM CropStats")), QStringList{QStringLiteral("B|952")}) << "the lucerne's row is left as it was";
+}
+
+// The method drop-down lists the sowing methods of the row's variety, the retired ones only in the
+// editor, and a choice, from the drop-down or the grid's cell, sets the row's method name and ID.
+TEST_F(SowingPage, TheMethodDropDownOffersTheVarietysMethodsAndSetsTheRowsMethod)
+{
+    for (const auto& [id, method, current] : {std::tuple{601, "Disc seeder", true}, std::tuple{602, "Old airseeder", false}, std::tuple{603, "Planter", true}})
+        Exec(QStringLiteral("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, IsCurrent) VALUES (1, %1, '%2', False, %3)")
+                 .arg(id)
+                 .arg(QString::fromLatin1(method))
+                 .arg(current ? QStringLiteral("True") : QStringLiteral("False")));
+    for (const auto& [variety, method] : {std::pair{301, 601}, std::pair{301, 602}, std::pair{302, 603}})
+        Exec(QStringLiteral("INSERT INTO VarietySowRates (ClientID, VarietyID, MethodID) VALUES (1, %1, %2)").arg(variety).arg(method));
+    MakePage({{21, 30}});
+    AddVariety(page->NewRecs, 301, 100);
+    AddVariety(page->NewRecs, 302, 20);
+    const auto editing = qScopeGuard([] { WizardData.EditingExisting = false; });
+
+    struct Case {
+        int variety;
+        bool editor;
+        QStringList methods;
+        int chosenID;
+    };
+    for (const Case& c : {Case{301, false, {"Disc seeder"}, 601}, Case{301, true, {"Disc seeder", "Old airseeder"}, 601}, Case{302, false, {"Planter"}, 603}}) {
+        SCOPED_TRACE(c.variety);
+        WizardData.EditingExisting = c.editor;
+        ASSERT_TRUE(page->NewRecs->Locate(QStringLiteral("VarietyID"), c.variety));
+        page->cbMethodsDropDown();
+        EXPECT_EQ(page->cbMethods->Items().Text().split('\n', Qt::SkipEmptyParts), c.methods);
+        page->cbMethods->UserSelect(0);
+        page->NewRecs->Post();
+        EXPECT_EQ(page->NewRecs->FieldByName("MethodName")->AsString(), c.methods.first());
+        EXPECT_EQ(page->NewRecs->FieldByName("MethodID")->AsInteger(), c.chosenID);
+    }
+
+    // The grid's cell stores the name; the ID follows it, and a name the variety has not clears it.
+    WizardData.EditingExisting = true;
+    ASSERT_TRUE(page->NewRecs->Locate(QStringLiteral("VarietyID"), 301));
+    page->NewRecs->Edit();
+    page->NewRecs->FieldByName("MethodName")->SetAsString(QStringLiteral("Old airseeder"));
+    EXPECT_EQ(page->NewRecs->FieldByName("MethodID")->AsInteger(), 602);
+    page->NewRecs->FieldByName("MethodName")->SetAsString(QStringLiteral("Planter"));
+    EXPECT_TRUE(page->NewRecs->FieldByName("MethodID")->IsNull());
+    page->NewRecs->Cancel();
+    EXPECT_EQ(page->Selections->Columns()[1]->EditorName(), QStringLiteral("cbMethods"));
 }
 
 } // namespace

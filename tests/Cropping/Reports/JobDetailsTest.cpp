@@ -1,0 +1,180 @@
+// The job details report from the diary's View: the sections a job's records give, the logo on the
+// first section only, the job number in every page header and the document read back from its PDF.
+
+#include "Cropping/Entry/PadView.h"
+#include "Cropping/Reports/ViewActivitiesDiaryJob.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Reports/StdCompositeReport.h"
+#include "Reports/StdListingForm.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Scafold.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Platform/Report/Export.h"
+#include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/ExportReaders.h"
+
+#include <QImage>
+
+namespace {
+
+const TDateTime JobDay = EncodeDate(2005, 3, 12);
+
+class JobDetails : public DiaryActionsFixture {
+protected:
+    void SetUp() override
+    {
+        DiaryActionsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetAppPath(folder.Path());
+        Exec(QStringLiteral("INSERT INTO InvSuppliers (ClientID, SupplierID, Supplier, Is_Staff, IsCurrent) VALUES (1, 7, 'Sam', True, True)"));
+        old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
+            ++previews;
+            titles.clear();
+            pages.clear();
+            logos = 0;
+            if (r.Composite)
+                for (TQuickRep* report : r.Composite->Reports)
+                    if (auto* listing = dynamic_cast<T_StdListingForm*>(report->Owner))
+                        titles << listing->QRTitle->Caption;
+            for (int i = 0; i < r.Pages->PageCount(); ++i) {
+                pages << r.Pages->PageText(i);
+                for (const TQRItem& item : r.Pages->Page(i).Items)
+                    logos += item.Kind == ikImage && item.Name.startsWith(QLatin1String("QRReportLogo"));
+            }
+            ExportQRReport(*r.Pages, qefPdf, folder.File(QStringLiteral("Job.pdf")));
+            pdf = ExportReaders::PdfText(folder.File(QStringLiteral("Job.pdf")));
+        });
+    }
+    void TearDown() override
+    {
+        RegisterPreviewClass(old);
+        ProgramFlags.BrenmoorCompanyFlag = false;
+        if (TPadViewForm* form = PadViewForm())
+            delete form;
+        delete Main;
+        Main = nullptr;
+        SetAppPath(QString());
+        DiaryActionsFixture::TearDown();
+    }
+
+    // The fertiliser job over Creek and Flat with the tractor's machinery record moved into it.
+    int FertiliserAndMachineryJob()
+    {
+        const int job = PostFertiliser(JobDay, {21, 22});
+        const int machinery = PostMachinery(JobDay, {21}, 4);
+        Exec(QStringLiteral("UPDATE MachRecs SET JobNo = %1 WHERE JobNo = %2").arg(job).arg(machinery));
+        return job;
+    }
+
+    // The View command of the diary docked from the main window on the job's first row.
+    void ViewFromTheDiary(int job)
+    {
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        auto* f7 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
+        ASSERT_NE(f7, nullptr);
+        f7->SetEnabled(true);
+        f7->trigger();
+        TPadViewForm* view = PadViewForm();
+        ASSERT_NE(view, nullptr);
+        view->GotoDate(JobDay);
+        bool found = false;
+        for (int r = 1; r < view->RecList->RowCount() && !found; ++r) {
+            view->RecList->SetRow(r);
+            const TDiaryGridRowInfo* row = view->GetSelectedGridRowInfo();
+            found = row && row->JobNo == job;
+        }
+        ASSERT_TRUE(found) << "no row of job " << job;
+        view->UpdateDiaryCommands();
+        ASSERT_TRUE(view->btView->isEnabled());
+        view->btView->Click();
+    }
+
+    TQRPreviewer old;
+    int previews = 0;
+    QStringList titles;
+    QStringList pages;
+    int logos = 0;
+    QString pdf;
+    TScafoldForm* Main = nullptr;
+};
+
+TEST_F(JobDetails, AFertiliserAndMachineryJobGivesItsAreasProductsMachinesAndLabourFromTheDiarysView)
+{
+    const int job = FertiliserAndMachineryJob();
+    ViewFromTheDiary(job);
+    ASSERT_EQ(previews, 1);
+    ASSERT_EQ(titles.size(), 4) << titles.join(" | ").toStdString();
+    EXPECT_TRUE(titles[0].startsWith(QStringLiteral("Paddock Diary Event 12/03/2005 - 2005"))) << titles[0].toStdString();
+    EXPECT_EQ(titles.mid(1), (QStringList{QStringLiteral("Fertilizer Details"), QStringLiteral("Machine Details"), QStringLiteral("Labour Details")}));
+    const QString text = pages.join('\n');
+    for (const char* expected : {"Area : Home / Creek", "Area : Home / Flat", "Worked Area :", "30 Ha", "10 Ha", "Fertilizer :", "Urea",
+                                 "Application Rate :", "100.00", "per Ha", "Total Units :", "4000", "Tractor", "Sam"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Contractor Details")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Job Notes")));
+
+    // Notes and the rows worked join only when the job has them.
+    Exec(QStringLiteral("INSERT INTO JobNotes (ClientID, JobNo, Notes) VALUES (1, %1, 'Spread before the rain')").arg(job));
+    ShowJobDetailsReport(job);
+    EXPECT_EQ(titles.mid(1), (QStringList{QStringLiteral("Fertilizer Details"), QStringLiteral("Machine Details"), QStringLiteral("Labour Details"),
+                                          QStringLiteral("Job Notes")}));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Spread before the rain"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Fertilizer Details")));
+
+    // A job number below 1 previews nothing.
+    const int shown = previews;
+    ShowJobDetailsReport(0);
+    EXPECT_EQ(previews, shown);
+}
+
+TEST_F(JobDetails, MonitoringGivesASectionPerKindButYieldEstimatesAndContaminants)
+{
+    const int job = 7001;
+    struct Row { int type; int problem; double reading; };
+    Exec(QStringLiteral("INSERT INTO CMonItemsMaster (ClientID, ItemID, Item) VALUES (1, 41, 'Plant height')"));
+    Exec(QStringLiteral("INSERT INTO TargetsList (ClientID, ItemID, ItemName, ItemType) VALUES (1, 42, 'Wild oats', 2)"));
+    for (const Row r : {Row{0, 41, 55}, Row{2, 42, 12}, Row{3, 41, 2}, Row{4, 42, 1}})
+        Exec(QStringLiteral("INSERT INTO CMonRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, PABRID, CmonType, ProblemID, Reading) "
+                            "VALUES (1, %1, #3/12/2005#, '2005', 21, '#', 30, 0, %2, %3, %4)")
+                 .arg(job)
+                 .arg(r.type)
+                 .arg(r.problem)
+                 .arg(r.reading));
+    ShowJobDetailsReport(job);
+    ASSERT_EQ(previews, 1);
+    EXPECT_EQ(titles.mid(1), (QStringList{QStringLiteral("Crop Monitoring Details"), QStringLiteral("Weed Count Details")}));
+    const QString text = pages.join('\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("Plant height")) && text.contains(QStringLiteral("Wild oats"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Pest Stage")), 1) << "the weed counts have no pest stage column\n" << text.toStdString();
+}
+
+TEST_F(JobDetails, TheLogoPrintsOnTheFirstSectionOnlyAndBrenmoorHeadsEveryPageWithTheJobNumber)
+{
+    QImage image(300, 60, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(folder.File(QStringLiteral("ReportLogo.bmp")), "BMP"));
+    SetConfigBoolean(clSystem, QStringLiteral("ReportLogo"), true);
+    const int job = FertiliserAndMachineryJob();
+
+    struct Case { bool brenmoor; };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.brenmoor);
+        ProgramFlags.BrenmoorCompanyFlag = c.brenmoor;
+        ShowJobDetailsReport(job);
+        ASSERT_EQ(titles.size(), 4);
+        EXPECT_EQ(logos, 1) << "one logo in a document of four sections";
+        const QString number = QStringLiteral("Job Number : %1").arg(job);
+        ASSERT_FALSE(pages.isEmpty());
+        for (const QString& page : pages)
+            EXPECT_EQ(page.contains(number), c.brenmoor) << page.toStdString();
+        EXPECT_EQ(pdf.contains(number), c.brenmoor) << pdf.toStdString();
+        EXPECT_TRUE(pdf.contains(QStringLiteral("Machine Details")));
+    }
+}
+
+} // namespace
