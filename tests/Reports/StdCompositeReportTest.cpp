@@ -4,6 +4,7 @@
 #include "Reports/StdCompositeReport.h"
 #include "Reports/StdListingForm.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Report/Prepared.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
