@@ -175,7 +175,7 @@ void TPadDateEditForm::DateChanged()
 
 int TPadDateEditForm::LoadGrid(const QString& DefaultSeason)
 {
-    FRows.clear();
+    FRows.Clear();
     FTexts.clear();
     for (TCopyInfo* entry : FList) {
         if (!entry || !entry->Dataset)
@@ -192,7 +192,7 @@ int TPadDateEditForm::LoadGrid(const QString& DefaultSeason)
             TRecordDisplayTexts texts = GetRecordDisplayTexts(kind, ds);
             if (texts.Season.isEmpty())
                 texts.Season = DefaultSeason;
-            FRows << entry;
+            FRows.Rows << entry;
             FTexts << texts;
         } catch (const std::exception& e) {
             ShowDatasetError(e, entry->Dataset, QStringLiteral("Pad Date Edit"));
@@ -200,13 +200,13 @@ int TPadDateEditForm::LoadGrid(const QString& DefaultSeason)
     }
     // The job bands in row order, so that painting any part of the grid gives the same bands.
     FBands.Clear();
-    for (const TCopyInfo* e : FRows)
+    for (const TCopyInfo* e : FRows.Rows)
         JobBandShaded(e->JobNo, FBands);
-    ActivityGrid->SetRowCount(std::max(2, int(FRows.size()) + 1));
+    ActivityGrid->SetRowCount(std::max(2, int(FRows.Rows.size()) + 1));
     for (int c = 0; c < ActivityGrid->ColCount(); ++c)
         ActivityGrid->SetCells(c, 1, QString());
-    for (int i = 0; i < FRows.size(); ++i) {
-        const TCopyInfo* e = FRows[i];
+    for (int i = 0; i < FRows.Rows.size(); ++i) {
+        const TCopyInfo* e = FRows.Rows[i];
         const TRecordDisplayTexts& t = FTexts[i];
         const int row = i + 1;
         ActivityGrid->SetCells(0, row, !t.Caption.isEmpty() ? t.Caption : e->Caption.isEmpty() ? GetCaptionForRecsID(e->RecsID) : e->Caption);
@@ -226,49 +226,36 @@ int TPadDateEditForm::LoadGrid(const QString& DefaultSeason)
         }
     }
     ActivityGrid->viewport()->update();
-    return int(FRows.size());
+    return int(FRows.Rows.size());
 }
 
 TCopyInfo* TPadDateEditForm::RowEntry(int Row) const
 {
-    return Row >= 1 && Row <= FRows.size() ? FRows[Row - 1] : nullptr;
+    return FRows.Entry(Row);
 }
 
 bool TPadDateEditForm::RowSelected(int Row) const
 {
-    TCopyInfo* e = RowEntry(Row);
-    return e && FSelected.contains(e);
+    return FRows.IsSelected(Row);
 }
 
 void TPadDateEditForm::ToggleRow(int Row)
 {
-    if (TCopyInfo* e = RowEntry(Row)) {
-        if (FSelected.contains(e))
-            FSelected.remove(e);
-        else
-            FSelected.insert(e);
-        ActivityGrid->viewport()->update();
-    }
+    FRows.Toggle(Row);
+    ActivityGrid->viewport()->update();
 }
 
 void TPadDateEditForm::SelectAllClick()
 {
     const bool all = SelectAll->Caption() == QLatin1String("S&elect All");
-    FSelected.clear();
-    if (all)
-        for (TCopyInfo* e : FRows)
-            FSelected.insert(e);
+    FRows.SetAll(all);
     SelectAll->SetCaption(all ? QStringLiteral("S&elect None") : QStringLiteral("S&elect All"));
     ActivityGrid->viewport()->update();
 }
 
 void TPadDateEditForm::InvertClick()
 {
-    for (TCopyInfo* e : FRows)
-        if (FSelected.contains(e))
-            FSelected.remove(e);
-        else
-            FSelected.insert(e);
+    FRows.Invert();
     ActivityGrid->viewport()->update();
 }
 
@@ -285,8 +272,8 @@ bool TPadDateEditForm::Apply()
         edSeason->SetText(QString::number(CalculateSeason(newDate)));
     const QString season = edSeason->Text().trimmed();
     QList<TCopyInfo*> selected;
-    for (TCopyInfo* e : FRows)
-        if (FSelected.contains(e))
+    for (TCopyInfo* e : FRows.Rows)
+        if (FRows.Selected.contains(e))
             selected << e;
     if (selected.isEmpty()) {
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Please select some activities before continuing."));
@@ -357,7 +344,7 @@ bool TPadDateEditForm::Apply()
         return false;
     }
     FChanged = true;
-    FSelected.clear();
+    FRows.Selected.clear();
     LoadGrid(season);
     return true;
 }

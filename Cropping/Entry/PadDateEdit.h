@@ -62,10 +62,9 @@ private:
     void DrawCell(int Col, int Row, const QRect& Rect);
 
     TCopyInfoList& FList;
-    QList<TCopyInfo*> FRows;
+    TCopyInfoRows FRows;
     QList<TRecordDisplayTexts> FTexts; // the record texts of each row, read as the grid was loaded
     TStringList FBands;                 // the rows' jobs in order, each with its band
-    QSet<TCopyInfo*> FSelected;
     bool FShowSeason = false;
     bool FSeasonMode = false;
     bool FChanged = false;

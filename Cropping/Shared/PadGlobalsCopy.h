@@ -5,6 +5,7 @@
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -40,6 +41,50 @@ struct TCopyInfo {
     bool MainCrop = false;
     bool ReadFailed = true; // until the common values were read without error
     int NewJobNo = 0;       // the job a date change split the record into (0: none)
+};
+
+// The entries a copy-list grid shows (row 1 is the first) and which of them the user has chosen.
+struct TCopyInfoRows {
+    QList<TCopyInfo*> Rows;
+    QSet<TCopyInfo*> Selected;
+
+    // The entry of a grid row, nullptr outside the rows.
+    TCopyInfo* Entry(int row) const { return row >= 1 && row <= Rows.size() ? Rows[row - 1] : nullptr; }
+    bool IsSelected(int row) const
+    {
+        TCopyInfo* e = Entry(row);
+        return e && Selected.contains(e);
+    }
+    // Chooses the row's entry or lets it go; nothing outside the rows.
+    void Toggle(int row)
+    {
+        if (TCopyInfo* e = Entry(row))
+            ToggleEntry(e);
+    }
+    void SetAll(bool chosen)
+    {
+        Selected.clear();
+        if (chosen)
+            for (TCopyInfo* e : Rows)
+                Selected.insert(e);
+    }
+    void Invert()
+    {
+        for (TCopyInfo* e : Rows)
+            ToggleEntry(e);
+    }
+    void Clear()
+    {
+        Rows.clear();
+        Selected.clear();
+    }
+
+private:
+    void ToggleEntry(TCopyInfo* e)
+    {
+        if (!Selected.remove(e))
+            Selected.insert(e);
+    }
 };
 using TCopyInfoList = QList<TCopyInfo*>;
 

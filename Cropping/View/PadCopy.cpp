@@ -312,8 +312,7 @@ void TPadCopyForm::LayoutSteps()
 void TPadCopyForm::FillCopyItems()
 {
     const bool dated = FOptions & pcDatedGrid;
-    FRows.clear();
-    FSelected.clear();
+    FRows.Clear();
     ActivityGrid->SetColCount(dated ? 4 : 3);
     ActivityGrid->SetRowCount(2);
     for (int c = 0; c < ActivityGrid->ColCount(); ++c) {
@@ -342,17 +341,17 @@ void TPadCopyForm::FillCopyItems()
                     continue;
                 shown.insert(key);
             }
-            FRows << e;
+            FRows.Rows << e;
         }
     } catch (const std::exception& e) {
         ShowError(e, QStringLiteral("FillCopyItems()"));
     }
     FBands.Clear();
-    for (const TCopyInfo* e : FRows)
+    for (const TCopyInfo* e : FRows.Rows)
         JobBandShaded(e->JobNo, FBands);
-    ActivityGrid->SetRowCount(std::max(2, int(FRows.size()) + 1));
-    for (int i = 0; i < FRows.size(); ++i) {
-        const TCopyInfo* e = FRows[i];
+    ActivityGrid->SetRowCount(std::max(2, int(FRows.Rows.size()) + 1));
+    for (int i = 0; i < FRows.Rows.size(); ++i) {
+        const TCopyInfo* e = FRows.Rows[i];
         int c = 0;
         ActivityGrid->SetCells(c++, i + 1, e->Caption);
         if (dated)
@@ -373,34 +372,25 @@ void TPadCopyForm::FillCopyItems()
 
 TCopyInfo* TPadCopyForm::RowEntry(int Row) const
 {
-    return Row >= 1 && Row <= FRows.size() ? FRows[Row - 1] : nullptr;
+    return FRows.Entry(Row);
 }
 
 bool TPadCopyForm::RowSelected(int Row) const
 {
-    TCopyInfo* e = RowEntry(Row);
-    return e && FSelected.contains(e);
+    return FRows.IsSelected(Row);
 }
 
 void TPadCopyForm::ToggleRow(int Row)
 {
-    if (TCopyInfo* e = RowEntry(Row)) {
-        if (FSelected.contains(e))
-            FSelected.remove(e);
-        else
-            FSelected.insert(e);
-        ActivityGrid->viewport()->update();
-    }
+    FRows.Toggle(Row);
+    ActivityGrid->viewport()->update();
     UpdateButtons();
 }
 
 void TPadCopyForm::SelectAllClick()
 {
     const bool all = SelectAll->Caption() == QLatin1String("S&elect All");
-    FSelected.clear();
-    if (all)
-        for (TCopyInfo* e : FRows)
-            FSelected.insert(e);
+    FRows.SetAll(all);
     SelectAll->SetCaption(all ? QStringLiteral("S&elect None") : QStringLiteral("S&elect All"));
     ActivityGrid->viewport()->update();
     UpdateButtons();
@@ -408,11 +398,7 @@ void TPadCopyForm::SelectAllClick()
 
 void TPadCopyForm::InvertClick()
 {
-    for (TCopyInfo* e : FRows)
-        if (FSelected.contains(e))
-            FSelected.remove(e);
-        else
-            FSelected.insert(e);
+    FRows.Invert();
     ActivityGrid->viewport()->update();
     UpdateButtons();
 }
@@ -435,7 +421,7 @@ void TPadCopyForm::UpdateButtons()
 {
     const bool budget = CopyToBudget();
     const bool validDate = edTheDate->Value() > 0 || !pnlDate->Visible();
-    bool ready = !FSelected.isEmpty() && FTargets.Count() > 0 && validDate;
+    bool ready = !FRows.Selected.isEmpty() && FTargets.Count() > 0 && validDate;
     if (budget) {
         ready = ready && FBudgetID > 0;
         ChooseAreas->SetEnabled(FBudgetID > 0);
@@ -505,11 +491,11 @@ void TPadCopyForm::btnBudgetNewClick(bool Edit)
 
 void TPadCopyForm::ChooseAreasClick()
 {
-    if (FSelected.isEmpty()) {
+    if (FRows.Selected.isEmpty()) {
         ShowInfoMessage(Caption(), PadCopyPleaseNote, PadCopyNoActivities);
         return;
     }
-    const bool sowing = std::any_of(FSelected.begin(), FSelected.end(), [](const TCopyInfo* e) { return e->RecsID == pcSowing; });
+    const bool sowing = std::any_of(FRows.Selected.begin(), FRows.Selected.end(), [](const TCopyInfo* e) { return e->RecsID == pcSowing; });
     auto* operation = new PadWizard::TOperation;
     operation->Name = QStringLiteral("Area Selection for Activity Copy");
     operation->UsesPaddocks = true;
@@ -561,7 +547,7 @@ void TPadCopyForm::btnInfoClick()
 
 void TPadCopyForm::btnApplyClick()
 {
-    if (FSelected.isEmpty()) {
+    if (FRows.Selected.isEmpty()) {
         ShowInfoMessage(Caption(), PadCopyPleaseNote, PadCopyNoActivities);
         return;
     }
@@ -586,8 +572,8 @@ void TPadCopyForm::ApplyCopies()
         edSeason->SetText(QString::number(CalculateSeason(newDate)));
     const QString seasonText = edSeason->Text().trimmed();
     QList<TCopyInfo*> work;
-    for (TCopyInfo* e : FRows)
-        if (FSelected.contains(e))
+    for (TCopyInfo* e : FRows.Rows)
+        if (FRows.Selected.contains(e))
             work << e;
     std::stable_sort(work.begin(), work.end(), CompareCopyInfoByJob);
 

@@ -72,7 +72,7 @@ public:
     void btnBudgetNewClick(bool Edit);
     // The areas copied to (owned by the form).
     TAreaList& TargetAreas() { return FTargets; }
-    int SelectedCount() const { return int(FSelected.size()); }
+    int SelectedCount() const { return int(FRows.Selected.size()); }
     // Whether the dialog copies into a budget (the view's copy-to-budget commands).
     bool CopyToBudget() const;
 
@@ -86,8 +86,7 @@ private:
     void ApplyCopies();
 
     TCopyInfoList& FList;
-    QList<TCopyInfo*> FRows;
-    QSet<TCopyInfo*> FSelected;
+    TCopyInfoRows FRows;
     TStringList FBands;
     TAreaList FTargets;
     int FOptions = 0;
