@@ -8,6 +8,7 @@
 #include "src/Platform/Report/Report.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/PreviewTexts.h"
 
 namespace {
 
@@ -18,20 +19,9 @@ protected:
         DiaryActionsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
-            QString text;
-            for (int i = 0; i < r.Pages->PageCount(); ++i)
-                text += r.Pages->PageText(i) + QLatin1Char('\n');
-            previews << text;
-        });
         InsertPABRRecord(1, 700, QStringLiteral("Canola Plan"), 3, EncodeDate(2024, 7, 1), EncodeDate(2025, 6, 30), 0, 0, QStringLiteral("2025"), false);
         for (const char* crop : {"5, 'Wheat', 'Cereal'", "6, 'Barley', 'Cereal'", "7, 'Canola', 'Oilseed'"})
             Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, %1)").arg(QLatin1String(crop)));
-    }
-    void TearDown() override
-    {
-        RegisterPreviewClass(old);
-        DiaryActionsFixture::TearDown();
     }
     void AddCrop(int pdk, const char* season, const char* code, int crop, double area, int budget = 0)
     {
@@ -73,8 +63,8 @@ protected:
                 return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         return {};
     }
-    TQRPreviewer old;
-    QStringList previews;
+    TPreviewTexts capture;
+    QStringList& previews = capture.Texts;
 };
 
 } // namespace

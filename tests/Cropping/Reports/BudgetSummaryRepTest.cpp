@@ -7,6 +7,7 @@
 #include "src/Platform/Report/Prepared.h"
 #include "src/Platform/Report/Report.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/PreviewTexts.h"
 
 namespace {
 
@@ -17,22 +18,11 @@ protected:
         DiaryActionsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
-            QString text;
-            for (int i = 0; i < r.Pages->PageCount(); ++i)
-                text += r.Pages->PageText(i) + QLatin1Char('\n');
-            previews << text;
-        });
         InsertPABRRecord(1, 700, QStringLiteral("Wheat Plan"), 3, EncodeDate(2024, 7, 1), EncodeDate(2025, 6, 30), 0, 0, QStringLiteral("2025"), false);
         Exec(QStringLiteral("INSERT INTO FPYStats_Budget (ClientID, PdkID, [Year], BudgetID, InsCst, Other1, CarriedCosts, Total) "
                             "VALUES (1, 21, '2025', 700, 10, 20, 5, 165)"));
         Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump) VALUES (1, 41, 'Bore')"));
         Exec(QStringLiteral("INSERT INTO FertNutrList (ClientID, ConID, NutrientID, [Percent]) VALUES (1, 501, 1, 46)"));
-    }
-    void TearDown() override
-    {
-        RegisterPreviewClass(old);
-        DiaryActionsFixture::TearDown();
     }
     // A budget record of the table on Creek (30 ha) in the budget.
     void AddBudgetRecord(const QString& table, const QString& columns, const QString& values, int budget = 700, int pdk = 21)
@@ -53,8 +43,8 @@ protected:
                 return line;
         return QString();
     }
-    TQRPreviewer old;
-    QStringList previews;
+    TPreviewTexts capture;
+    QStringList& previews = capture.Texts;
 };
 
 } // namespace

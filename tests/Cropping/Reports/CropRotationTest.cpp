@@ -10,6 +10,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/PreviewTexts.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ protected:
         DiaryActionsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
-            QString text;
-            for (int i = 0; i < r.Pages->PageCount(); ++i)
-                text += r.Pages->PageText(i) + QLatin1Char('\n');
-            previews << text;
-        });
         for (const char* crop : {"5, 'Wheat', 'Cereal'", "6, 'Barley', 'Cereal'"})
             Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, %1)").arg(QLatin1String(crop)));
         for (const char* variety : {"51, 5, 'Mace'", "61, 6, 'Spartacus'"})
@@ -51,7 +46,6 @@ protected:
     }
     void TearDown() override
     {
-        RegisterPreviewClass(old);
         mainWindow.reset();
         DiaryActionsFixture::TearDown();
     }
@@ -93,8 +87,8 @@ protected:
         return QString();
     }
     std::unique_ptr<TScafoldForm> mainWindow;
-    TQRPreviewer old;
-    QStringList previews;
+    TPreviewTexts capture;
+    QStringList& previews = capture.Texts;
 };
 
 } // namespace
