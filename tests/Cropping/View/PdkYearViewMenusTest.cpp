@@ -11,7 +11,9 @@
 #include "src/Platform/Report/Report.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Db/ConfigFiler.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 
 namespace {
@@ -231,6 +233,41 @@ TEST_F(PdkYearMenusRoad, BudgetReportsNeedABudgetAndReachTheirReports)
     EXPECT_EQ(PABRState.ReportBudgetID, 700);
     PABRState.ReportBudgetID = 0;
     EXPECT_EQ(previews.size(), 1);
+}
+
+// The budget menu deletes the selected budget and leaves the view on the first remaining one; the
+// rotation report is offered from five seasons back in the concise layout.
+TEST_F(PdkYearMenusRoad, BudgetMenuDeletesAndTheRotationReportIsConcise)
+{
+    InsertPABRRecord(1, 501, QStringLiteral("Beta"), ptBudget, EncodeDate(2005, 1, 1), EncodeDate(2005, 12, 1), 0, 0, QStringLiteral("2005"), false);
+    InsertPABRRecord(1, 502, QStringLiteral("Alpha"), ptBudget, EncodeDate(2005, 1, 1), EncodeDate(2005, 12, 1), 0, 0, QStringLiteral("2005"), false);
+    SetConfigInteger(clDataset, QStringLiteral("PABRLastBudget"), 501);
+    TPdkYearForm* view = Open("PaddockBudgetView1");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->YearList->Text(), QStringLiteral("Beta"));
+    view->BudgetsMenuPopup();
+    {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("'Beta'")).WithCaption(QStringLiteral("Delete a Budget")).Answer(mrYes);
+        Item(view, "DeleteselectedPaddockBudget1")->Click();
+        script.Verify();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRID = 501")).toInt(), 0);
+    EXPECT_EQ(view->YearList->Text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(view->CurrentBudgetID, 502);
+    EXPECT_EQ(view->YearList->Items().Count(), 1);
+
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("RotationRepForm")).Do([year](TForm& form) {
+        EXPECT_EQ(FindControl<TSpinEdit>(&form, QStringLiteral("eYear"))->Value(), year - 5);
+        EXPECT_TRUE(FindControl<TCheckBox>(&form, QStringLiteral("cbConcise"))->Checked());
+        ClickFormButton(form, QStringLiteral("Cancel"));
+    });
+    Item(view, "CropRotationReports1")->Click();
+    script.Verify();
+    EXPECT_TRUE(previews.isEmpty()) << "cancelled: no report";
 }
 
 } // namespace
