@@ -30,6 +30,7 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Controls/CellGrid.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
