@@ -118,6 +118,7 @@ TPdkYearForm::TPdkYearForm(TComponent* owner) : TForm(owner, QStringLiteral("Pdk
     pnlRecordDisplay->SetColor(DefaultPanel->Color());
 
     OnHide = [this](TObject*) { FormHide(); };
+    AddBudgetReportItems();
     DoCreate();
 }
 
@@ -295,8 +296,10 @@ void TPdkYearForm::CreateControls()
     btnSwitchToPaddockDiary->OnClick = PdkYearGuarded(this, [this] { btnSwitchToPaddockDiaryClick(); });
     btnFilter->OnClick = PdkYearGuarded(this, [this] { btnFilterClick(); });
     // The commands of later work.
-    for (TButton* b : {Add, EditRecs, btView, btnConvert, btnBudgets, ReportsBtn})
+    for (TButton* b : {Add, EditRecs, btView, btnConvert})
         b->OnClick = PdkYearGuarded(this, [] { ShowNotImplemented(); });
+    ReportsBtn->OnClick = PdkYearGuarded(this, [this] { ReportsBtnClick(); });
+    btnBudgets->OnClick = PdkYearGuarded(this, [this] { btnBudgetsClick(); });
     Tools->OnClick = PdkYearGuarded(this, [this] {
         EnableCommands();
         const QPoint p = Tools->ClientToScreen(QPoint(0, Tools->Height()));
@@ -385,14 +388,12 @@ void TPdkYearForm::CreateMenus()
     MasterPanel->SetPopupMenu(Menu);
     RecommendationsGrid->SetPopupMenu(Menu);
 
-    Reports = new TPopupMenu(this, QStringLiteral("Reports"));
-    ActivityPlanningReports1 = item(Reports, "ActivityPlanningReports1", QStringLiteral("Activity Planning Reports"));
-    RecommendationReports1 = item(Reports, "RecommendationReports1", QStringLiteral("Recommendation Reports"));
+    CreateReportMenus();
     PABRConvertMenu = new TPopupMenu(this, QStringLiteral("PABRConvertMenu"));
     ConvertXXPlan1 = item(PABRConvertMenu, "ConvertXXPlan1", QStringLiteral("Convert xx to Plan"), 0);
     ConvertXXActual1 = item(PABRConvertMenu, "ConvertXXActual1", QStringLiteral("Convert xx to Actual"), 1);
     ConvertXXVerifiable1 = item(PABRConvertMenu, "ConvertXXVerifiable1", QStringLiteral("Convert xx to Verifiable"), 2);
-    for (TMenuItem* i : {ActivityPlanningReports1, RecommendationReports1, ConvertXXPlan1, ConvertXXActual1, ConvertXXVerifiable1})
+    for (TMenuItem* i : {ConvertXXPlan1, ConvertXXActual1, ConvertXXVerifiable1})
         notBuilt(i);
 }
 

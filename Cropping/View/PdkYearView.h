@@ -141,6 +141,11 @@ public:
     TMenuItem* ConvertXXPlan1 = nullptr;
     TMenuItem* ConvertXXActual1 = nullptr;
     TMenuItem* ConvertXXVerifiable1 = nullptr;
+    // The report, budget report and budget maintenance menus.
+    TPopupMenu* BudgetReports = nullptr;
+    TPopupMenu* BudgetsMenu = nullptr;
+    TMenuItem* CroppedAreasBudgetReports1 = nullptr;
+    TMenuItem* PaddockBudgetReports1 = nullptr;
 
     // --- state ---
     bool BudgetMode = false;
@@ -247,6 +252,22 @@ public:
     QString PotentialYieldText(TDataSet* dataSet);
     TInfoPanel* PanelOf(const QString& dataSetName) const;
 
+    // --- report and budget menus ---
+    void ReportsBtnClick();
+    void btnBudgetsClick();
+    // Sets the state of the budget maintenance items.
+    void BudgetsMenuPopup();
+    // Shows, enables and captions the items of the report menu of the mode.
+    void EnableReportItems();
+    // Whether the job of the current record panel's record has a row in one of the tables (none: the
+    // chemical, machinery, manual, sowing and fertiliser records).
+    bool SelectedRecHasAssociatedReportActivity(const QStringList& tables = {});
+    // Copies the main window's cropped-area and paddock report items of tag 1 to the budget reports.
+    void AddBudgetReportItems();
+    void EnableBudgetReportItems(bool enabled);
+    // The budget maintenance commands by tag: 0 add, 1 edit, 2 delete, 3 save as.
+    void AddANewBudget1Click(int tag);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -254,6 +275,7 @@ private:
     void CreateControls();
     void CreateMenus();
     void CreateRecordQueries();
+    void CreateReportMenus();
     TInfoPanel* NewPanel(const QString& dataSetName, bool visible, int order, const QString& caption);
     void PlaceToolButtons(const QList<QWidget*>& buttons);
     bool FAbortRefresh = false;

@@ -238,3 +238,13 @@ void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
 {
     ShowNotImplemented();
 }
+
+void ShowAnnualPaddockSummaryReports(int, int, int, int)
+{
+    ShowNotImplemented();
+}
+
+void ExportBudgetToAccounting(int)
+{
+    ShowNotImplemented();
+}

@@ -153,3 +153,9 @@ void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QSt
 // reports over the report selector's chosen areas (plan or budget key, full style, overheads shared,
 // date range). Not built: the notice.
 void RunFinancialPdkSummaryReport(int planBudgetKey, bool fullStyle, bool allocateOverheads, TDateTime fromDate, TDateTime toDate);
+// Annual summaries: the annual paddock (form 0) or crop (form 1) summary reports of a budget (0: of
+// actual records), a paddock (-1: every one) and a season. Not built: the notice.
+void ShowAnnualPaddockSummaryReports(int budgetID, int pdkID, int season, int form);
+// Accounting export: the export of a budget to accounting software. Not built: the notice; nothing
+// is exported.
+void ExportBudgetToAccounting(int budgetID);
