@@ -356,7 +356,10 @@ int main(int argc, char** argv)
     int gone = 0, floorRows = 0;
     bench.Add({"the diary gone to a date: years, tree, grids / the same queries",
                {{}, [&] {
-                    form->GotoDate(EncodeDate(FirstSeason + projectSeason++ % Seasons, 3, 15));
+                    // The season chosen last is the one the diary goes to first: choose the date's.
+                    const int year = FirstSeason + projectSeason++ % Seasons;
+                    DiarySelectedYear() = QString::number(year);
+                    form->GotoDate(EncodeDate(year, 3, 15));
                     gone = GridRows(form);
                 }},
                {{}, [&] {
