@@ -288,6 +288,12 @@ int main(int argc, char** argv)
                "under 1 s"});
     if (!bench.ParseOptions(argc, argv))
         return 0;
+    if (bench.Memory()) {
+        // Each side in a child of its own, before anything is timed: the budget against actuals.
+        const TMemory ours = MeasureMemory([] { ShowBudgetedMonthlyIESpreadsheet(BudgetID, true); });
+        const TMemory floor = MeasureMemory([&peer] { peer.Sums(true); });
+        std::printf("peak resident growth of the budget against actuals: project %lld KB, peer %lld KB\n", ours.Peak / 1024, floor.Peak / 1024);
+    }
     bench.Run();
     std::printf("records: %d budget and %d actual; pages: %d (last), %d against actuals; sums read by the peer: %d, %d against actuals; "
                 "characters on the last pages: %lld\n",

@@ -256,9 +256,14 @@ std::vector<int> DateNodes(TPadViewForm* form)
     return nodes;
 }
 
+// The record rows of both grids (a row object each; an empty grid keeps one blank row).
 int GridRows(TPadViewForm* form)
 {
-    return form->RecList->RowCount() - 1 + form->RecommendationsGrid->RowCount() - 1;
+    int rows = 0;
+    for (TkxCellGrid* grid : {form->RecList, form->RecommendationsGrid})
+        for (int r = 1; r < grid->RowCount(); ++r)
+            rows += grid->Objects(3, r) ? 1 : 0;
+    return rows;
 }
 
 } // namespace
@@ -373,6 +378,16 @@ int main(int argc, char** argv)
 
     if (!bench.ParseOptions(argc, argv))
         return 0;
+    if (bench.Memory()) {
+        // Each side in a child of its own, before anything is timed: the diary gone to a date.
+        const TMemory ours = MeasureMemory([form] { form->GotoDate(EncodeDate(FirstSeason + 1, 3, 15)); });
+        const TMemory floor = MeasureMemory([&peer] {
+            peer.Years();
+            peer.Season(FirstSeason + 1);
+            peer.Day(double(EncodeDate(FirstSeason + 1, 3, 15)));
+        });
+        std::printf("peak resident growth going to a date: project %lld KB, peer %lld KB\n", ours.Peak / 1024, floor.Peak / 1024);
+    }
     bench.Run();
     std::printf("records: %d, diary days: %d; rows of the last date shown: %d (peer %d); dates of the last season: %d (peer %d); rows after going "
                 "to a date: %d (peer %d)\n",
