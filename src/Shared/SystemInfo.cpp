@@ -5,13 +5,17 @@
 
 QString GetWindowsUserName()
 {
-    QString name;
-    // The account of the process first; the environment only when the account has no entry.
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
-        name = QString::fromLocal8Bit(found->pw_name);
+    // The account of the process first (looked up once: records stamp it as they are written); the
+    // environment only when the account has no entry.
+    static const QString account = [] {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        char buffer[4096];
+        if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+            return QString::fromLocal8Bit(found->pw_name);
+        return QString();
+    }();
+    QString name = account;
     if (name.isEmpty())
         name = qEnvironmentVariable("USER");
     if (name.isEmpty())
