@@ -1,0 +1,619 @@
+// The Paddock/Season View's own commands: adding, editing, viewing and converting records, notes,
+// copies and date changes, deleting and rebuilding the paddock-season, a new paddock-season, projects,
+// and the rule that shows and enables each of them. Every command that changes data works on the
+// budget tables in budget mode and points the shared queries back at the actual tables afterwards.
+
+#include "Cropping/View/PdkYearView.h"
+
+#include "Cropping/Entry/PadDateEdit.h"
+#include "Cropping/Entry/PadWizard.h"
+#include "Cropping/Reports/ViewActivitiesDiaryJob.h"
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CalcTotalsForm.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/FPYStatsCosts.h"
+#include "Cropping/Shared/JobNotes.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PadGlobalsCopy.h"
+#include "Cropping/Shared/PadGlobalsLookups.h"
+#include "Cropping/Shared/PadWizGlobals.h"
+#include "Cropping/Shared/RecsIDSet.h"
+#include "Cropping/Shared/Seasons.h"
+#include "Cropping/View/PadCopy.h"
+#include "Cropping/View/PdkYearSetupNew.h"
+#include "Cropping/View/ProjectAssign.h"
+#include "GPDiary/Entry/PadEditRecs.h"
+#include "Shared/Common/RecsCvt.h"
+#include "Shared/Delete/RecDelete.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Global.h"
+#include "Shared/db/dbListsLookups.h"
+#include "Shared/Shell/GlobalDisplay.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/Formulae.h"
+#include "src/Controls/CellGrid.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QScopeGuard>
+#include <memory>
+
+namespace {
+
+template <typename F>
+TNotifyEvent PdkYearCmdGuarded(TPdkYearForm* form, F handler)
+{
+    return [form, handler](TObject*) {
+        if (!form->Opening)
+            handler();
+    };
+}
+
+const QString PdkYearCmdPleaseNote = QStringLiteral("Please Note");
+
+QString PdkYearCmdNoCopyText(bool dateMode)
+{
+    return dateMode ? QStringLiteral("No valid Activities were found for date edit.")
+                    : QStringLiteral("No Activities were found for copying.\n\nCopyable Activities include...\n\nPlanting, Chemical Spraying "
+                                     "Applications, Fertilising, Irrigation, Machinery and Manual Tasks, and Sundry Items.");
+}
+
+bool PdkYearCmdShown(const QWidget* w)
+{
+    return w && !w->isHidden();
+}
+
+} // namespace
+
+// --- The current record ---------------------------------------------------------------------------------
+
+bool TPdkYearForm::CroppingReadOnly() const
+{
+    if (IsReadOnlySession())
+        return true;
+    TTavPermission* rights = TavPermission();
+    return rights && rights->Cropping && rights->Cropping->ReadOnly();
+}
+
+int TPdkYearForm::CurrentRecordKind() const
+{
+    if (CurrentRowInfo)
+        return CurrentRowInfo->RecsID;
+    if (CurrentDataSet) {
+        const int kind = GetRecsIDForTableName(CurrentDataSet->Name(), true);
+        return kind > 0 ? kind : 1;
+    }
+    return 1;
+}
+
+int TPdkYearForm::CurrentRecordLink() const
+{
+    if (CurrentRowInfo)
+        return CurrentRowInfo->PABRID;
+    if (CurrentDataSet)
+        if (TField* f = CurrentDataSet->FindField(QStringLiteral("PABRID")))
+            return f->IsNull() ? 0 : f->AsInteger();
+    return -999;
+}
+
+int TPdkYearForm::CurrentJobNo() const
+{
+    if (CurrentRowInfo)
+        return CurrentRowInfo->JobNo;
+    if (CurrentDataSet)
+        if (TField* f = CurrentDataSet->FindField(QStringLiteral("JobNo")))
+            return f->AsInteger();
+    return 0;
+}
+
+// --- Connecting ------------------------------------------------------------------------------------------
+
+void TPdkYearForm::ConnectCommands()
+{
+    Add->OnClick = PdkYearCmdGuarded(this, [this] { AddClick(); });
+    EditRecs->OnClick = PdkYearCmdGuarded(this, [this] { EditRecsClick(false); });
+    btView->OnClick = PdkYearCmdGuarded(this, [this] { btViewClick(); });
+    btnConvert->OnClick = PdkYearCmdGuarded(this, [this] { btnConvertClick(); });
+    for (TMenuItem* i : {ConvertXXPlan1, ConvertXXActual1, ConvertXXVerifiable1})
+        i->OnClick = PdkYearCmdGuarded(this, [this, i] { ConvertXXPlan1Click(i->Tag()); });
+    for (TMenuItem* i : {PaddockSeasonNotes1, GeneralPaddockNotes1, JobNotes1})
+        i->OnClick = PdkYearCmdGuarded(this, [this, i] { PaddockSeasonNotes1Click(i->Tag()); });
+    const auto menuItem = [this](const char* name) { return dynamic_cast<TMenuItem*>(FindComponent(QString::fromLatin1(name))); };
+    if (TMenuItem* i = menuItem("CopyActivities1"))
+        i->OnClick = PdkYearCmdGuarded(this, [this] { CopyActivitiesClick(false); });
+    if (TMenuItem* i = menuItem("ChangeActivitiesDateSeason1"))
+        i->OnClick = PdkYearCmdGuarded(this, [this] { CopyActivitiesClick(true); });
+    if (TMenuItem* i = menuItem("CopyActivitiesToBudget1"))
+        i->OnClick = PdkYearCmdGuarded(this, [this] { CopyActivitiesToBudget1Click(); });
+    if (TMenuItem* i = menuItem("SetupNew"))
+        i->OnClick = PdkYearCmdGuarded(this, [this] { SetupNewClick(); });
+    if (TMenuItem* i = menuItem("RebuildFPY"))
+        i->OnClick = PdkYearCmdGuarded(this, [this] { RebuildFPYClick(); });
+    AssignProjectforJob1->OnClick = PdkYearCmdGuarded(this, [this] { AssignProjectforJob1Click(); });
+    DeleteRecord->OnClick = PdkYearCmdGuarded(this, [this] { DeleteRecordClick(); });
+    DelFPY->OnClick = PdkYearCmdGuarded(this, [this] { DelFPYClick(); });
+}
+
+// --- State of the commands -------------------------------------------------------------------------------
+
+void TPdkYearForm::EnableCommands()
+{
+    ReadSelection();
+    ReadCurrentRecord();
+    const bool seasonSelected = !Season.isEmpty();
+    const bool paddock = BudgetMode ? PdkID > 0 : PdkID > 0 && seasonSelected;
+    const bool budgetSelected = BudgetMode && CurrentBudgetID >= 1 && YearList->ItemIndex() >= 0;
+    const bool record = CurrentDataSet || CurrentRowInfo;
+    const int kind = CurrentRecordKind();
+    const int link = CurrentRecordLink();
+    const bool bureau = EditionFlags.BureauClient;
+    const bool displayInUse = DisplayInUse != 0;
+    const bool readOnly = CroppingReadOnly();
+    const auto menuItem = [this](const char* name) { return dynamic_cast<TMenuItem*>(FindComponent(QString::fromLatin1(name))); };
+
+    Add->SetEnabled(!bureau && (!BudgetMode || budgetSelected));
+    EditRecs->SetEnabled(paddock && record);
+    JobNotes1->SetEnabled(paddock && record);
+    btView->SetVisible(!BudgetMode);
+    btView->SetEnabled(paddock && record);
+    const bool convertible = paddock && record && kind != 1 && kind != 8 && kind != 11 && kind != 12 && kind != 13 && (BudgetMode || link != 0);
+    btnConvert->SetEnabled(convertible);
+    ReportsBtn->SetEnabled(!bureau);
+    DeleteRecord->SetEnabled(paddock && record && !(kind == 4 && CurrentRowInfo && CurrentRowInfo->ValveID > 0) &&
+                             !(kind == 4 && CurrentDataSet && CurrentDataSet->FindField(QStringLiteral("ValveID")) &&
+                               CurrentDataSet->FieldByName(QStringLiteral("ValveID"))->AsInteger() > 0));
+    DelFPY->SetEnabled(paddock);
+    SeasonCostsandIncome1->SetEnabled(seasonSelected);
+    for (TMenuItem* i : {PaddockSeasonNotes1, GeneralPaddockNotes1})
+        i->SetEnabled(paddock);
+    PaddockSeasonNotes1->SetCaption(BudgetMode ? TerminologyText(QStringLiteral("Budget Paddock Notes")) : QStringLiteral("Paddock Season Notes"));
+
+    const bool copyEnabled = !bureau && paddock && displayInUse && (!BudgetMode || budgetSelected);
+    TMenuItem* copy = menuItem("CopyActivities1");
+    TMenuItem* copyToBudget = menuItem("CopyActivitiesToBudget1");
+    TMenuItem* dates = menuItem("ChangeActivitiesDateSeason1");
+    TMenuItem* setupNew = menuItem("SetupNew");
+    TMenuItem* rebuild = menuItem("RebuildFPY");
+    TMenuItem* apportion = menuItem("ManuallyAportionJobCosts1");
+    if (copy)
+        copy->SetEnabled(copyEnabled);
+    if (copyToBudget) {
+        copyToBudget->SetVisible(!EditionFlags.CropDiaryEdition && !readOnly);
+        copyToBudget->SetEnabled(copyEnabled);
+        copyToBudget->SetCaption(BudgetMode ? QStringLiteral("Copy Activities to Budget...")
+                                            : TerminologyText(QStringLiteral("Copy Actuals activities to Budget for the selected Paddock")) +
+                                                  QStringLiteral("..."));
+    }
+    if (dates) {
+        dates->SetVisible(!BudgetMode && !readOnly);
+        dates->SetEnabled(paddock && displayInUse);
+    }
+    if (setupNew)
+        setupNew->SetVisible(!BudgetMode && !readOnly);
+    if (rebuild) {
+        rebuild->SetVisible(!readOnly);
+        rebuild->SetEnabled(paddock);
+    }
+    FilterAdjustDisplayOrder1->SetVisible(!BudgetMode);
+    AssignProjectforJob1->SetVisible(ProgramFlags.ProjectsFeatureFlag && !readOnly);
+    AssignProjectforJob1->SetEnabled(paddock && record);
+
+    // Hidden from a user who may not change cropping records.
+    Add->SetVisible(!readOnly);
+    EditRecs->SetVisible(!readOnly);
+    btnConvert->SetVisible(!readOnly);
+    btnBudgets->SetVisible(BudgetMode && !readOnly);
+    for (TMenuItem* i : {copy, DeleteRecord, DelFPY})
+        if (i)
+            i->SetVisible(!readOnly);
+    if (apportion && readOnly)
+        apportion->SetVisible(false);
+
+    // The Convert button offers a menu for budget records and recommendations, and names them.
+    const bool offersMenu = BudgetMode || (CurrentRowInfo && CurrentRowInfo->Mode == 1);
+    btnConvert->SetTag(offersMenu ? 1 : 0);
+    const QString what = BudgetMode ? QStringLiteral("Budget") : QStringLiteral("Recommendation");
+    ConvertXXPlan1->SetCaption(Format(QStringLiteral("Convert %s to Plan"), {what}));
+    ConvertXXActual1->SetCaption(Format(QStringLiteral("Convert %s to Actual"), {what}));
+    ConvertXXVerifiable1->SetCaption(Format(QStringLiteral("Convert %s to Verifiable"), {what}));
+    btnConvert->SetHint(offersMenu ? Format(QStringLiteral("Convert the selected %s"), {what})
+                                   : (link == -2 ? QStringLiteral("Convert the selected Verifiable record to an Actual")
+                                                 : QStringLiteral("Convert the selected Plan to an Actual")));
+}
+
+// --- Add, edit, view, convert ----------------------------------------------------------------------------
+
+void TPdkYearForm::AddClick()
+{
+    SetBudgetViewMode(BudgetMode, CurrentBudgetID);
+    const auto back = qScopeGuard([] { SetBudgetViewMode(false, -999); });
+    TDateTime date = Date();
+    WizardData.LastPdkID = -1;
+    WizardData.Year.clear();
+    ReadSelection();
+    QString season = Season;
+    if (FarmName.isEmpty() && PdkName.isEmpty())
+        season = QString::number(CalculateSeason(date));
+    bool posted = false;
+    {
+        ParentPanel->SetEnabled(false);
+        const auto enable = qScopeGuard([this] { ParentPanel->SetEnabled(true); });
+        posted = ShowPadWizard(date, season, BudgetMode ? CurrentBudgetID : -999);
+    }
+    RefreshActiveForm(true);
+    if (!posted)
+        return;
+    int pdkID = PdkID;
+    int farmID = FarmID;
+    if (WizardData.LastPdkID > 0) {
+        pdkID = WizardData.LastPdkID;
+        farmID = GetFarmIDForPdkID(pdkID);
+    }
+    QString shown = Season;
+    if (!BudgetMode && !WizardData.Year.isEmpty())
+        shown = WizardData.Year;
+    ShowPaddockSeason(farmID, pdkID, shown);
+}
+
+void TPdkYearForm::EditRecsClick(bool fromConvert)
+{
+    EnableCommands();
+    if (!EditRecs->Enabled() || (!fromConvert && !PdkYearCmdShown(EditRecs))) {
+        if (!fromConvert || !btnConvert->Enabled()) {
+            btViewClick();
+            return;
+        }
+    }
+    ReadCurrentRecord();
+    if (fromConvert ? !btnConvert->Enabled() : !EditRecs->Enabled())
+        return;
+    if (!CurrentDataSet && !CurrentRowInfo)
+        return;
+    SetBudgetViewMode(BudgetMode, CurrentBudgetID);
+    const auto back = qScopeGuard([] { SetBudgetViewMode(false, -999); });
+    ReadSelection();
+    bool saved = false;
+    {
+        ParentPanel->SetEnabled(false);
+        const auto enable = qScopeGuard([this] { ParentPanel->SetEnabled(true); });
+        saved = ShowPadEdit(CurrentRowInfo, CurrentDataSet);
+    }
+    if (saved)
+        ShowPaddockSeason(FarmID, PdkID, Season);
+}
+
+void TPdkYearForm::btViewClick()
+{
+    EnableCommands();
+    if (!PdkYearCmdShown(btView) || !btView->Enabled())
+        return;
+    ReadCurrentRecord();
+    if (const int job = CurrentJobNo(); job > 0)
+        ShowJobDetailsReport(job);
+}
+
+void TPdkYearForm::btnConvertClick()
+{
+    EnableCommands();
+    if (btnConvert->Tag() != 0) {
+        const QPoint p = btnConvert->ClientToScreen(QPoint(0, btnConvert->Height()));
+        PABRState.ConversionKind = 0;
+        PABRConvertMenu->Popup(p.x(), p.y());
+        return;
+    }
+    ReadCurrentRecord();
+    if (!CurrentDataSet && !CurrentRowInfo)
+        return;
+    const auto clear = qScopeGuard([] { PABRState.ConversionKind = 0; });
+    const int link = CurrentRecordLink();
+    if (link == -1)
+        PABRState.ConversionKind = 1;
+    else if (link == -2)
+        PABRState.ConversionKind = 7;
+    else
+        return;
+    EditRecsClick(true);
+}
+
+void TPdkYearForm::ConvertXXPlan1Click(int tag)
+{
+    if (CroppingReadOnly())
+        return;
+    EnableCommands();
+    if (!CurrentDataSet && !CurrentRowInfo)
+        return;
+    const bool plan = CurrentRecordLink() == -1;
+    const auto clear = qScopeGuard([] { PABRState.ConversionKind = 0; });
+    switch (tag) {
+    case 0:
+        PABRState.ConversionKind = BudgetMode ? 4 : 2;
+        break;
+    case 1:
+        PABRState.ConversionKind = BudgetMode ? 5 : (plan ? 1 : 3);
+        break;
+    case 2:
+        PABRState.ConversionKind = BudgetMode ? 9 : (plan ? 8 : 10);
+        break;
+    default:
+        return;
+    }
+    EditRecsClick(true);
+}
+
+// --- Copies and date changes -----------------------------------------------------------------------------
+
+void TPdkYearForm::CopyActivitiesClick(bool dateMode)
+{
+    if (!CurrentGrid) {
+        if (BudgetMode)
+            FocusGrid(QStringLiteral("RecommendationsGrid"));
+        else
+            FocusFirstRecordGrid();
+    }
+    ReadCurrentRecord();
+    SetBudgetViewMode(BudgetMode, CurrentBudgetID);
+    const auto back = qScopeGuard([] { SetBudgetViewMode(false, -999); });
+    ReadSelection();
+    TCopyInfoList list;
+    const auto free = qScopeGuard([&list] { FreeCopyInfoList(list); });
+    const bool recordGrid = CurrentGrid && CurrentGrid != RecommendationsGrid;
+    TDataSet* dataSet = recordGrid ? CurrentDataSet : nullptr;
+    const TBookmark bookmark = dataSet ? dataSet->GetBookmark() : TBookmark();
+    if (!BudgetMode && recordGrid) {
+        for (TInfoPanel* panel : Panels)
+            if (panel->PanelVisible && panel->Grid)
+                BuildCopyInfoList(static_cast<TDBGrid*>(panel->Grid), list, cmActualPlanVerifiable, false, dateMode);
+    } else if (CurrentGrid == RecommendationsGrid) {
+        BuildCopyInfoList(RecommendationsGrid, list, BudgetMode ? cmBudgets : cmRecommendations, false, dateMode);
+    }
+    if (list.isEmpty()) {
+        ShowInfoMessage(Application->Title(), PdkYearCmdPleaseNote, PdkYearCmdNoCopyText(dateMode));
+        return;
+    }
+    const QString season = BudgetMode ? BudgetSeason : YearList->Text();
+    UserMRUInfo = TUserMRUInfo();
+    const bool changed = dateMode ? ChangeActivityDates(list, true, season, bookmark, dataSet, true) : ShowCopyActivities(list, season, 1, -999);
+    FreeCopyInfoList(list);
+    if (dataSet && dataSet->Active() && dataSet->BookmarkValid(bookmark))
+        dataSet->GotoBookmark(bookmark);
+    if (!changed)
+        return;
+    SetBudgetViewMode(false, -999);
+    if (UserMRUInfo.Set && UserMRUInfo.PdkID > 0 && !BudgetMode)
+        ShowPaddockSeason(UserMRUInfo.FarmID, UserMRUInfo.PdkID, UserMRUInfo.Year.isEmpty() ? Season : UserMRUInfo.Year);
+    else
+        ShowPaddockSeason(FarmID, PdkID, Season);
+}
+
+void TPdkYearForm::CopyActivitiesToBudget1Click()
+{
+    if (BudgetMode && CurrentBudgetID <= 0)
+        return;
+    const auto clear = qScopeGuard([] {
+        PABRState.ConversionKind = 0;
+        SetBudgetViewMode(false, -999);
+    });
+    SetBudgetViewMode(BudgetMode, BudgetMode ? CurrentBudgetID : -999);
+    const QString season = BudgetMode ? BudgetSeason : YearList->Text();
+    PABRState.ConversionKind = 6;
+    if (!CurrentGrid) {
+        if (BudgetMode)
+            FocusGrid(QStringLiteral("RecommendationsGrid"));
+        else
+            FocusFirstRecordGrid();
+    }
+    ReadCurrentRecord();
+    ReadSelection();
+    TDataSet* dataSet = CurrentGrid != RecommendationsGrid ? CurrentDataSet : nullptr;
+    const TBookmark bookmark = dataSet ? dataSet->GetBookmark() : TBookmark();
+    TCopyInfoList list;
+    const auto free = qScopeGuard([&list] { FreeCopyInfoList(list); });
+    if (BudgetMode)
+        BuildCopyInfoList(RecommendationsGrid, list, cmBudgets, false, false);
+    else
+        for (TInfoPanel* panel : Panels)
+            if (panel->PanelVisible && panel->Grid)
+                BuildCopyInfoList(static_cast<TDBGrid*>(panel->Grid), list, 0x01, false, false);
+    if (list.isEmpty()) {
+        ShowInfoMessage(Application->Title(), PdkYearCmdPleaseNote, PdkYearCmdNoCopyText(false));
+        return;
+    }
+    UserMRUInfo = TUserMRUInfo();
+    UserMRUInfo.FarmID = FarmID;
+    UserMRUInfo.PdkID = PdkID;
+    UserMRUInfo.Year = Season;
+    const bool copied = ShowCopyActivities(list, season, 1, PdkID);
+    FreeCopyInfoList(list);
+    if (dataSet && dataSet->Active() && dataSet->BookmarkValid(bookmark))
+        dataSet->GotoBookmark(bookmark);
+    if (copied) {
+        SetBudgetViewMode(false, -999);
+        ShowPaddockSeason(UserMRUInfo.FarmID, UserMRUInfo.PdkID, BudgetMode || UserMRUInfo.Year.isEmpty() ? Season : UserMRUInfo.Year);
+    }
+}
+
+// --- Notes, projects -------------------------------------------------------------------------------------
+
+void TPdkYearForm::PaddockSeasonNotes1Click(int tag)
+{
+    EnableCommands();
+    if (PdkID <= 0)
+        return;
+    int jobNo = 0;
+    TDateTime date = 0;
+    const bool fromCombined = CurrentRowInfo != nullptr;
+    TDataSet* dataSet = CurrentDataSet;
+    TBookmark bookmark;
+    if (tag > 2) {
+        if (dataSet) {
+            bookmark = dataSet->GetBookmark();
+            jobNo = CurrentJobNo();
+            if (TField* f = dataSet->FindField(QStringLiteral("TheDate")))
+                date = f->AsDateTime();
+        } else if (CurrentRowInfo) {
+            jobNo = CurrentRowInfo->JobNo;
+            date = CurrentRowInfo->TheDate;
+        } else {
+            ShowInfoMessage(ViewCaption(), PdkYearCmdPleaseNote, QStringLiteral("Unable to extract record information."));
+            return;
+        }
+    }
+    const QString season = BudgetMode ? BudgetSeason : Season;
+    {
+        SetBudgetViewMode(BudgetMode, CurrentBudgetID);
+        const auto back = qScopeGuard([] { SetBudgetViewMode(false, -999); });
+        // A user who may not change cropping records reads the notes only.
+        const int options = CroppingReadOnly() ? 44 | 1 : 44;
+        switch (tag) {
+        case 1:
+            if (!season.isEmpty())
+                ShowNotesEditorDlgForKey(QString::number(PdkID), season, QString(), options);
+            break;
+        case 2:
+            ShowNotesEditorDlgForKey(QString::number(PdkID), QString(), QString(), options);
+            break;
+        case 3:
+            if (jobNo > 0) {
+                ShowNotesEditorDlgForKey(QString::number(PdkID), season, QString::number(jobNo), options);
+                if (fromCombined) {
+                    const bool notes = JobHasNotes(jobNo);
+                    for (int r = 1; r < RecommendationsGrid->RowCount(); ++r)
+                        if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(RecommendationsGrid->Objects(3, r)); info && info->JobNo == jobNo)
+                            info->HasJobNotes = notes;
+                    RecommendationsGrid->viewport()->update();
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    RefreshActiveForm(false);
+    if (BudgetMode || fromCombined) {
+        FocusGrid(QStringLiteral("RecommendationsGrid"));
+    } else if (dataSet && dataSet->Active()) {
+        dataSet->Refresh();
+        if (dataSet->BookmarkValid(bookmark))
+            dataSet->GotoBookmark(bookmark);
+        FocusGrid(dataSet->Name());
+    }
+}
+
+void TPdkYearForm::AssignProjectforJob1Click()
+{
+    ReadSelection();
+    if (PdkID < 1)
+        return;
+    ReadCurrentRecord();
+    if (const int job = CurrentJobNo(); job > 0)
+        ShowAssignProject(job);
+}
+
+// --- The paddock-season ----------------------------------------------------------------------------------
+
+void TPdkYearForm::RebuildFPYClick()
+{
+    {
+        SetBudgetViewMode(BudgetMode, CurrentBudgetID);
+        const auto back = qScopeGuard([] { SetBudgetViewMode(false, -999); });
+        ReadSelection();
+        // A budget's totals are kept under its own season, not under the name the list shows.
+        if (PdkID > 0)
+            CalculateTotalsForPaddockSeason(PdkID, BudgetMode ? BudgetSeason : Season, true);
+    }
+    ShowPaddockSeason(FarmID, PdkID, Season);
+}
+
+void TPdkYearForm::SetupNewClick()
+{
+    ReadSelection();
+    int farmID = FarmID;
+    int pdkID = PdkID;
+    QString season = Season;
+    if (!ShowPdkYearSetupNew(farmID, pdkID, season))
+        return;
+    UpdateFPYCosts(pdkID, season, TRecsIDSet::Range(3, 22), true);
+    ShowPaddockSeason(farmID, pdkID, season);
+}
+
+void TPdkYearForm::DeleteRecordClick()
+{
+    SetBudgetViewMode(BudgetMode, CurrentBudgetID);
+    const auto back = qScopeGuard([] { SetBudgetViewMode(false, -999); });
+    if (!ReadSelection()) {
+        ShowInfoMessage(ViewCaption(), PdkYearCmdPleaseNote,
+                        Format(QStringLiteral("Please select a %s before proceeding."), {Format(QStringLiteral("%s / %s"), {FarmTerm, PaddockTerm})}));
+        return;
+    }
+    if (PdkID <= 0)
+        return;
+    EnableCommands();
+    if (!CurrentDataSet && !CurrentRowInfo) {
+        ShowInfoMessage(ViewCaption(), PdkYearCmdPleaseNote, QStringLiteral("Please select an item before proceeding."));
+        return;
+    }
+    if (!DeleteRecord->Enabled())
+        return;
+    bool deleted = false;
+    {
+        ParentPanel->SetEnabled(false);
+        const auto enable = qScopeGuard([this] { ParentPanel->SetEnabled(true); });
+        RefreshActiveForm(false);
+        TDeleteOptions options = DefaultDeleteOptions;
+        if (!BudgetMode)
+            options |= doExcludeBudgets;
+        const std::unique_ptr<TkxQuery> record =
+            CurrentRowInfo ? OpenDiaryRowRecordQuery(CurrentRowInfo, true) : OpenRecordQueryForDataset(CurrentDataSet, true);
+        if (!record || !record->Active() || record->IsEmpty())
+            throw Exception(QStringLiteral("Unable to locate table record for delete!"));
+        deleted = DeleteJobOrRecord(record.get(), options);
+    }
+    RefreshActiveForm(false);
+    if (deleted) {
+        SetBudgetViewMode(false, -999);
+        ShowPaddockSeason(FarmID, PdkID, Season);
+    }
+}
+
+void TPdkYearForm::DelFPYClick()
+{
+    {
+        SetBudgetViewMode(BudgetMode, CurrentBudgetID);
+        const auto back = qScopeGuard([] { SetBudgetViewMode(false, -999); });
+        if (!ReadSelection() || PdkID <= 0)
+            return;
+        const QString sure = QStringLiteral("Are you sure you want to delete every item associated with the %s");
+        QString message;
+        if (BudgetMode)
+            message = Format(sure, {TerminologyText(QStringLiteral("Paddock Budget")) + QStringLiteral(" / ") + PaddockTermCap}) + QStringLiteral("\n\n\"") +
+                      YearList->Text() + QStringLiteral("\" / \"") + PdkName + QStringLiteral("\"");
+        else
+            message = Format(sure, {Format(QStringLiteral("%s / %s"), {FarmTerm, PaddockTerm}) + QStringLiteral(" / ") + QStringLiteral("Season")}) +
+                      QStringLiteral("\n\n\"") + Format(QStringLiteral("%s / %s"), {FarmName, PdkName}) + QStringLiteral("\" - ") + Season;
+        message += QStringLiteral("\n\nPlease Note: This procedure cannot be undone!");
+        if (AskYesNoCancel(ViewCaption(), QStringLiteral("Confirmation"), message) != TavMsgYes)
+            return;
+        PushBusyCursor();
+        const auto pop = qScopeGuard([] { PopBusyCursor(); });
+        if (BudgetMode)
+            DeleteFromConfig(ckPaddockSeason, PdkID, BudgetSeason, QString(), CurrentBudgetID);
+        else
+            DeleteFromConfig(ckPaddockSeason, PdkID, Season, QString(), -999);
+        if (!BudgetMode)
+            ValidatePAD(-1, 2, 0);
+        UpdateFormulaeYearRange(-1);
+    }
+    ShowPaddockSeason(FarmID, PdkID, Season);
+}

@@ -1,0 +1,280 @@
+// The Paddock/Season View's own commands from the main window's F8, over records posted through the
+// wizard: adding through the wizard, editing and converting a record, the job report for a user who
+// may only look, the rule that hides changing commands from that user, deleting a record and the
+// whole paddock-season, and copying and re-dating with nothing to copy.
+
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/View/PdkYearView.h"
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/UserCaps.h"
+#include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Report/Report.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Cropping/Entry/DiaryActionsFixture.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+class PdkYearCommands : public DiaryActionsFixture {
+protected:
+    void SetUp() override
+    {
+        DiaryActionsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RefreshUnitsList();
+        auto* country = new TCountry(0);
+        SetCurrentCountry(country);
+        country->SetID(1);
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        Main->resize(1100, 700);
+        previewsBefore = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
+            ++previews;
+            text.clear();
+            for (int i = 0; i < r.Pages->PageCount(); ++i)
+                text += r.Pages->PageText(i);
+        });
+    }
+    void TearDown() override
+    {
+        RegisterPreviewClass(previewsBefore);
+        if (TPdkYearForm* form = PdkYearForm())
+            delete form;
+        delete Main;
+        SetCurrentCountry(nullptr);
+        DestroyGlobalAreaUnitObject();
+        FreeUnitsList();
+        DiaryActionsFixture::TearDown();
+    }
+    // F8, then the season and the paddock chosen as a user does.
+    TPdkYearForm* OpenOn(const QString& season, const QString& paddock)
+    {
+        auto* f8 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockYearRecords1")));
+        EXPECT_NE(f8, nullptr);
+        if (!f8)
+            return nullptr;
+        f8->SetEnabled(true);
+        f8->trigger();
+        TPdkYearForm* view = PdkYearForm();
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return nullptr;
+        const int index = view->YearList->Items().IndexOf(season);
+        EXPECT_GE(index, 0);
+        view->YearList->UserSelect(index);
+        for (int i = 1; i <= view->moPdkYearList->ItemCount(); ++i)
+            if (view->moPdkYearList->Items(i)->GetLevel() == 2 && view->moPdkYearList->Items(i)->Text() == paddock) {
+                view->moPdkYearList->SetSelectedItem(i);
+                view->moPdkYearList->Click();
+            }
+        return view;
+    }
+    static TwwDBGrid* Grid(TPdkYearForm* view, const char* dataSet)
+    {
+        return view->MasterPanel->findChild<TwwDBGrid*>(QStringLiteral("ipGrid") + QString::fromLatin1(dataSet));
+    }
+    // Puts the cursor of the fertiliser grid on the record with the plan link and makes it current.
+    static bool SelectFert(TPdkYearForm* view, int link)
+    {
+        TwwDBGrid* grid = Grid(view, "FertRecs");
+        if (!grid || !grid->DataSet())
+            return false;
+        view->DefaultGridEnter(grid);
+        TDataSet* ds = grid->DataSet();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (ds->FieldByName(QStringLiteral("PABRID"))->AsInteger() == link) {
+                view->EnableCommands();
+                return true;
+            }
+        return false;
+    }
+    int FertCount(int pdk) { return Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PdkID = %1").arg(pdk)).toInt(); }
+
+    TScafoldForm* Main = nullptr;
+    TQRPreviewer previewsBefore;
+    int previews = 0;
+    QString text;
+};
+
+// Add runs the wizard on the view's season; the job's first paddock becomes the one shown.
+TEST_F(PdkYearCommands, AddPostsThroughTheWizardAndShowsTheJobsPaddock)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->PdkID, 21);
+    view->EnableCommands();
+    ASSERT_TRUE(view->Add->isEnabled());
+
+    AreaPaddocks = {22};
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+        OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
+        SetDate(wizard, EncodeDate(2005, 5, 1), "rbActual");
+        PassAreaPage(wizard);
+        EnterFertiliser(501, 100);
+        Finish(wizard);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+    view->Add->Click();
+    script.Verify();
+    EXPECT_EQ(FertCount(22), 1);
+    EXPECT_EQ(view->PdkID, 22) << "the job's paddock is shown";
+    EXPECT_EQ(view->YearList->Text(), QStringLiteral("2005"));
+    EXPECT_TRUE(view->ParentPanel->isEnabled());
+    TwwDBGrid* fert = Grid(view, "FertRecs");
+    ASSERT_NE(fert, nullptr);
+    EXPECT_EQ(fert->DataSet()->RecordCount(), 1);
+
+    // A wizard closed without posting changes nothing.
+    TTestScript cancel;
+    cancel.ExpectForm(QStringLiteral("WizardForm")).Click(QStringLiteral("Cancel"));
+    view->Add->Click();
+    cancel.Verify();
+    EXPECT_EQ(view->PdkID, 22);
+    EXPECT_EQ(FertCount(22) + FertCount(21), 2);
+}
+
+// Edit opens the saved-job editor on the record; Convert is offered on a plan only and opens the
+// editor converting it; the conversion does not outlive the command.
+TEST_F(PdkYearCommands, EditAndConvertOpenTheEditorOnTheCurrentRecord)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    PostFertiliser(EncodeDate(2005, 4, 2), {21}, "rbPlan");
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+
+    struct Case { int link; bool convertible; int conversion; };
+    for (const Case c : {Case{0, false, 0}, Case{-1, true, 1}}) {
+        SCOPED_TRACE(c.link);
+        ASSERT_TRUE(SelectFert(view, c.link));
+        EXPECT_TRUE(view->EditRecs->isEnabled());
+        EXPECT_EQ(view->btnConvert->isEnabled(), c.convertible);
+        int seen = -1;
+        int job = -1;
+        TTestScript edit;
+        edit.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm&) {
+            seen = PABRState.ConversionKind;
+            job = WizardData.EditActivityID;
+        }).Click(QStringLiteral("Cancel"));
+        view->EditRecs->Click();
+        edit.Verify();
+        EXPECT_EQ(seen, 0) << "editing converts nothing";
+        if (!c.convertible)
+            continue;
+        TTestScript convert;
+        convert.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm&) { seen = PABRState.ConversionKind; }).Click(QStringLiteral("Cancel"));
+        view->btnConvert->Click();
+        convert.Verify();
+        EXPECT_EQ(seen, c.conversion);
+        EXPECT_EQ(PABRState.ConversionKind, 0);
+    }
+    EXPECT_TRUE(view->ParentPanel->isEnabled());
+}
+
+// A user who may only look: the double click opens the job's details report, not the editor, and no
+// command that changes records is shown.
+TEST_F(PdkYearCommands, AReadOnlyUserLooksAtTheJobInsteadOfEditingIt)
+{
+    const int job = PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    TTavPermission* rights = TavPermission();
+    ASSERT_TRUE(rights && rights->Cropping);
+    const bool write = rights->Cropping->Write;
+    const TProgramFlags flags = ProgramFlags;
+    const auto restore = qScopeGuard([&] {
+        rights->Cropping->Write = write;
+        ProgramFlags = flags;
+    });
+    ProgramFlags.ProjectsFeatureFlag = true;
+    rights->Cropping->Write = true;
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    const QStringList changing{"CopyActivities1", "ChangeActivitiesDateSeason1", "SetupNew", "AssignProjectforJob1", "DeleteRecord", "DelFPY", "RebuildFPY"};
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writer");
+        rights->Cropping->Write = !readOnly;
+        ASSERT_TRUE(SelectFert(view, 0));
+        for (QWidget* b : QList<QWidget*>{view->Add, view->EditRecs, view->btnConvert})
+            EXPECT_EQ(b->isHidden(), readOnly) << b->objectName().toStdString();
+        for (const QString& name : changing) {
+            auto* item = dynamic_cast<TMenuItem*>(view->FindComponent(name));
+            ASSERT_NE(item, nullptr) << name.toStdString();
+            EXPECT_EQ(item->Visible(), !readOnly) << name.toStdString();
+        }
+        EXPECT_FALSE(view->btView->isHidden());
+        EXPECT_TRUE(view->btView->isEnabled());
+        EXPECT_TRUE(view->PaddockSeasonNotes1->Visible() && view->PaddockSeasonNotes1->Enabled());
+    }
+    TwwDBGrid* grid = Grid(view, "FertRecs");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->OnDblClick);
+    TTestScript none; // no editor may open
+    grid->OnDblClick(grid);
+    none.Verify();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Urea"))) << job << text.toStdString();
+}
+
+// Delete Selected Record removes the record under the cursor after its confirmation; the
+// paddock-season's delete asks once and "No" changes nothing, "Yes" removes its records.
+TEST_F(PdkYearCommands, DeletingARecordAndThePaddockSeason)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21, 22});
+    PostFertiliser(EncodeDate(2005, 4, 2), {21}, "rbPlan");
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(FertCount(21), 2);
+
+    ASSERT_TRUE(SelectFert(view, -1));
+    ASSERT_TRUE(view->DeleteRecord->Enabled());
+    {
+        TTestScript script;
+        script.ExpectMessage(QString()).Always().Answer(mrYes);
+        view->DeleteRecord->trigger();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PdkID = 21 AND PABRID = -1")).toInt(), 0) << "the plan is gone";
+    EXPECT_EQ(FertCount(21), 1);
+    EXPECT_EQ(Grid(view, "FertRecs")->DataSet()->RecordCount(), 1) << "the view shows the paddock-season again";
+
+    for (const int answer : {int(mrNo), int(mrCancel)}) {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("cannot be undone")).Answer(answer);
+        view->DelFPY->trigger();
+        script.Verify();
+        EXPECT_EQ(FertCount(21), 1);
+    }
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("\"Home / Creek\" - 2005")).Answer(mrYes);
+    view->DelFPY->trigger();
+    script.Verify();
+    EXPECT_EQ(FertCount(21), 0);
+    EXPECT_EQ(FertCount(22), 1) << "the other paddock keeps its record";
+}
+
+// Copying or re-dating with no copyable record says so and changes nothing.
+TEST_F(PdkYearCommands, NothingToCopyOrRedateIsSaid)
+{
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    struct Case { const char* item; const char* message; };
+    for (const Case c : {Case{"CopyActivities1", "No Activities were found for copying."}, Case{"ChangeActivitiesDateSeason1", "No valid Activities were found for date edit."}}) {
+        SCOPED_TRACE(c.item);
+        auto* item = dynamic_cast<TMenuItem*>(view->FindComponent(QString::fromLatin1(c.item)));
+        ASSERT_NE(item, nullptr);
+        TTestScript script;
+        script.ExpectMessage(QString::fromLatin1(c.message)).Answer(mrOk);
+        item->trigger();
+        script.Verify();
+    }
+}
+
+} // namespace
