@@ -332,7 +332,7 @@ void TPdkYearForm::CreateMenus()
     GeneralPaddockNotes1 = item(Menu, "GeneralPaddockNotes1", QStringLiteral("General Paddock Notes"), 2);
     item(Menu, "N1", QStringLiteral("-"));
     JobNotes1 = item(Menu, "JobNotes1", QStringLiteral("Job Notes for Selected Record"), 3);
-    TMenuItem* apportion = item(Menu, "ManuallyAportionJobCosts1", QStringLiteral("Manually Aportion Job Costs..."));
+    item(Menu, "ManuallyAportionJobCosts1", QStringLiteral("Manually Aportion Job Costs..."));
     item(Menu, "N2", QStringLiteral("-"));
     item(Menu, "CopyActivities1", QStringLiteral("Copy Activities..."));
     item(Menu, "CopyActivitiesToBudget1", QStringLiteral("Copy Actuals activities to Budget for the selected Paddock..."));
@@ -379,7 +379,6 @@ void TPdkYearForm::CreateMenus()
     DelFPY = item(Menu, "DelFPY", QStringLiteral("Delete Farm/Paddock/Season record..."));
     item(Menu, "N6", QStringLiteral("-"));
     item(Menu, "RebuildFPY", QStringLiteral("Rebuild  Current Paddock Financials"));
-    notBuilt(apportion);
     MasterPanel->SetPopupMenu(Menu);
     RecommendationsGrid->SetPopupMenu(Menu);
 

@@ -231,6 +231,9 @@ public:
     void DeleteRecordClick();
     void DelFPYClick();
     bool CroppingReadOnly() const;
+    // The items of "Manually Aportion Job Costs...": the whole paddock, the paddock only, each crop.
+    void BuildApportionMenu();
+    void AssignFinancialsToACropClick(TMenuItem* item);
     // The current record's kind (1 without one), plan link (-999 without one) and job.
     int CurrentRecordKind() const;
     int CurrentRecordLink() const;

@@ -29,6 +29,9 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
+#include "Shared/Shell/MeasurementWording.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/db/dbUtil.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -49,6 +52,7 @@
 
 #include <QScopeGuard>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -74,6 +78,19 @@ bool PdkYearCmdShown(const QWidget* w)
 {
     return w && !w->isHidden();
 }
+
+bool PdkYearCmdApportionKind(int kind, bool withManual)
+{
+    switch (kind) {
+    case 3: case 4: case 5: case 6: case 10: case 14: case 16:
+        return true;
+    case 17:
+        return withManual;
+    default:
+        return false;
+    }
+}
+
 
 } // namespace
 
@@ -218,8 +235,13 @@ void TPdkYearForm::EnableCommands()
     for (TMenuItem* i : {copy, DeleteRecord, DelFPY})
         if (i)
             i->SetVisible(!readOnly);
-    if (apportion && readOnly)
-        apportion->SetVisible(false);
+    if (apportion) {
+        const int recordLink = record ? link : -999;
+        apportion->SetVisible(!readOnly && !BudgetMode && paddock && record && PdkYearCmdApportionKind(kind, true) && recordLink == 0);
+        apportion->SetEnabled(apportion->Visible());
+        if (apportion->Enabled())
+            BuildApportionMenu();
+    }
 
     // The Convert button offers a menu for budget records and recommendations, and names them.
     const bool offersMenu = BudgetMode || (CurrentRowInfo && CurrentRowInfo->Mode == 1);
@@ -614,6 +636,181 @@ void TPdkYearForm::DelFPYClick()
         if (!BudgetMode)
             ValidatePAD(-1, 2, 0);
         UpdateFormulaeYearRange(-1);
+    }
+    ShowPaddockSeason(FarmID, PdkID, Season);
+}
+
+// --- Moving a record's costs to another crop -------------------------------------------------------------
+
+
+void TPdkYearForm::BuildApportionMenu()
+{
+    auto* apportion = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ManuallyAportionJobCosts1")));
+    if (!apportion)
+        return;
+    if (apportion->Count() == 0) {
+        for (const auto& [name, caption, tag] : {std::tuple{"ProrataCosts1", "Prorata Costs to all Crops in this Paddock", -1},
+                                                  std::tuple{"AportionToPaddock1", "Aportion Costs to the Paddock only", -2}}) {
+            auto* i = new TMenuItem(this, QString::fromLatin1(name), QString::fromLatin1(caption));
+            i->SetTag(tag);
+            i->OnClick = PdkYearCmdGuarded(this, [this, i] { AssignFinancialsToACropClick(i); });
+            apportion->Add(i);
+        }
+    }
+    while (apportion->Count() > 2) {
+        TMenuItem* last = apportion->Items(apportion->Count() - 1);
+        apportion->Remove(last);
+        last->deleteLater();
+    }
+    const int kind = CurrentRecordKind();
+    const QString code = CurrentRowInfo ? CurrentRowInfo->CropCode
+                                        : (CurrentDataSet && CurrentDataSet->FindField(QStringLiteral("CropCode"))
+                                               ? CurrentDataSet->FieldByName(QStringLiteral("CropCode"))->AsString()
+                                               : QString());
+    TMenuItem* prorata = apportion->Items(0);
+    TMenuItem* paddockOnly = apportion->Items(1);
+    prorata->SetVisible(PdkYearCmdApportionKind(kind, false) && ProgramOptions.PaddockCostsAllocationMode == 1);
+    prorata->SetEnabled(prorata->Visible() && code != QStringLiteral("#"));
+    paddockOnly->SetVisible(PdkYearCmdApportionKind(kind, false));
+    paddockOnly->SetEnabled(paddockOnly->Visible() && code != QStringLiteral("@"));
+    const std::unique_ptr<TkxQuery> crops = OpenQuery(
+        QStringLiteral("SELECT CropNames.CropName AS Crop, CropVarieties.Variety, CropStats.Area, CropStats.CropCode FROM (CropStats INNER JOIN "
+                       "(CropVarieties INNER JOIN CropNames ON CropVarieties.CropID = CropNames.CropID) ON CropStats.VarietyId = "
+                       "CropVarieties.VarietyID) INNER JOIN PaddockList ON CropStats.PdkID = PaddockList.PdkID WHERE (PaddockList.Pdkid = :PdkID) "
+                       "AND (CropStats.Year = :Year) ORDER BY Cropcode,CropName,Variety"),
+        TSQLParams{{"PdkID", PdkID}, {"Year", Season}});
+    if (!crops || crops->IsEmpty())
+        return;
+    auto* separator = new TMenuItem(this, QString(), QStringLiteral("-"));
+    apportion->Add(separator);
+    for (crops->First(); !crops->Eof(); crops->Next()) {
+        const QString cropCode = crops->FieldByName(QStringLiteral("CropCode"))->AsString();
+        if (cropCode.isEmpty())
+            continue;
+        auto* i = new TMenuItem(this, QString(),
+                                crops->FieldByName(QStringLiteral("Crop"))->AsString().trimmed() + QStringLiteral(" ") +
+                                    crops->FieldByName(QStringLiteral("Variety"))->AsString() + QStringLiteral("  (") + cropCode +
+                                    QStringLiteral(")") + QStringLiteral("  ") + FloatToStr(crops->FieldByName(QStringLiteral("Area"))->AsFloat()) +
+                                    QStringLiteral(" ") + AreaUnitWithDot());
+        i->SetTag(cropCode.at(0).unicode());
+        i->SetEnabled(cropCode != code);
+        i->OnClick = PdkYearCmdGuarded(this, [this, i] { AssignFinancialsToACropClick(i); });
+        apportion->Add(i);
+    }
+}
+
+void TPdkYearForm::AssignFinancialsToACropClick(TMenuItem* item)
+{
+    if (!item || !ReadSelection() || PdkID <= 0)
+        return;
+    ReadCurrentRecord();
+    std::unique_ptr<TkxQuery> rowRecord;
+    TDataSet* record = CurrentDataSet;
+    if (CurrentRowInfo) {
+        rowRecord = OpenDiaryRowRecordQuery(CurrentRowInfo, false);
+        record = rowRecord.get();
+    }
+    const int kind = CurrentRecordKind();
+    if (!record || record->IsEmpty() || !PdkYearCmdApportionKind(kind, true) || !record->FindField(QStringLiteral("CropCode")) ||
+        !record->FindField(QStringLiteral("PABRID")) || record->FieldByName(QStringLiteral("PABRID"))->AsInteger() != 0)
+        return;
+    try {
+        const QString table = GetTableNameForRecsID(kind);
+        const QString oldCode = record->FieldByName(QStringLiteral("CropCode"))->AsString();
+        const int job = record->FieldByName(QStringLiteral("JobNo"))->AsInteger();
+        const int recNo = record->FieldByName(QStringLiteral("AutoRecID"))->AsInteger();
+        const QString newCode = item->Tag() == -2 ? QStringLiteral("@") : item->Tag() == -1 ? QStringLiteral("#") : QString(QChar(item->Tag()));
+        const QString recordWhere = PdkYearCropWhere(PdkID, Season, oldCode, true, table) + QStringLiteral(" AND (") + table +
+                                    QStringLiteral(".JobNo = ") + QString::number(job) + QStringLiteral(") AND (") + table +
+                                    QStringLiteral(".AutoRecID = ") + QString::number(recNo) + QStringLiteral(")");
+        if (newCode != QStringLiteral("#") && newCode != QStringLiteral("@")) {
+            const std::unique_ptr<TkxQuery> crop =
+                OpenQuery(QStringLiteral("SELECT CropStatsBrowse.Area, CropID, VarietyID FROM CropStatsBrowse ") +
+                          PdkYearCropWhere(PdkID, Season, newCode, true, QStringLiteral("CropStatsBrowse")));
+            if (!crop || crop->IsEmpty())
+                throw Exception(QStringLiteral("Unable to locate CropStats record! : ") + QStringLiteral("TableName = CropStatsBrowse, PdkID = ") +
+                                QString::number(PdkID) + QStringLiteral(", Year = ") + Season + QStringLiteral(", CropCode = ") + newCode);
+            const double cropArea = crop->FieldByName(QStringLiteral("Area"))->AsFloat();
+            auto live = OpenQuery(QStringLiteral("SELECT ") + table + QStringLiteral(".* FROM ") + table + recordWhere);
+            if (!live || live->IsEmpty())
+                throw Exception(QStringLiteral("Unable to locate job record! : ") + QStringLiteral("TableName = ") + table + QStringLiteral(", PdkID = ") +
+                                QString::number(PdkID) + QStringLiteral(", Year = ") + Season + QStringLiteral(", CropCode = ") + oldCode +
+                                QStringLiteral(", JobNo = ") + QString::number(job) + QStringLiteral(", AutorecID = ") + QString::number(recNo) +
+                                QStringLiteral(", PABRID = 0"));
+            auto* e = new TCropCodeReAssignmentObj;
+            e->Selected = true;
+            e->RecsID = kind;
+            e->Dataset = live.get();
+            e->Bookmark = live->GetBookmark();
+            e->ClientID = live->FieldByName(QStringLiteral("ClientID"))->AsInteger();
+            e->PABRID = 0;
+            e->Year = live->FieldByName(QStringLiteral("Year"))->AsString();
+            e->TheDate = live->FieldByName(QStringLiteral("TheDate"))->AsDateTime();
+            e->PdkID = PdkID;
+            e->PdkName = GetPdkName(PdkID);
+            e->OldCropCode = oldCode;
+            e->NewCropCode = newCode;
+            e->JobNo = job;
+            e->AutoRecID = recNo;
+            e->NewCropID = live->FindField(QStringLiteral("CropID")) ? crop->FieldByName(QStringLiteral("CropID"))->AsInteger() : -999;
+            e->NewVarietyID = live->FindField(QStringLiteral("VarietyID")) ? crop->FieldByName(QStringLiteral("VarietyID"))->AsInteger() : -999;
+            TField* areaField = live->FindField(QStringLiteral("Area"));
+            const double area = areaField ? areaField->AsFloat() : cropArea;
+            e->OldArea = area;
+            const bool split = area > 0.000001 && area - cropArea > 0.000001;
+            if (split && areaField &&
+                AskYesNoCancelDefaultYes(Application->Title(), QStringLiteral("Confirmation"),
+                                         Format(QStringLiteral("The area for this record is greater than the area of the crop you have selected to "
+                                                               "allocate to.\n\nTAV will split the Activity and leave any remaining area and costs "
+                                                               "allocated to the %s."),
+                                                {PaddockTermCap.isEmpty() ? QStringLiteral("Paddock") : PaddockTermCap}) +
+                                             QStringLiteral("\n\nDo you wish to proceed?")) != TavMsgYes) {
+                delete e;
+                return;
+            }
+            const double share = split ? SafeDivide(cropArea, area) : 1;
+            const double remaining = split ? RoundToDecimals(3, area - cropArea) : 0;
+            e->Split = split && remaining > 0.000001;
+            e->NewArea = split ? cropArea : area;
+            e->SplitArea = e->Split ? remaining : 0;
+            const auto divide = [&](const char* name, double& whole, double& allocated, double& rest) {
+                TField* f = live->FindField(QString::fromLatin1(name));
+                whole = f ? f->AsFloat() : 0;
+                allocated = e->Split ? whole * share : whole;
+                rest = e->Split ? whole - allocated : 0;
+                if (rest <= 0.000001)
+                    rest = 0;
+            };
+            divide("TotCst", e->OldTotCst, e->NewTotCst, e->SplitTotCst);
+            if (kind == 14)
+                divide("Quantity", e->OldQuantity, e->NewQuantity, e->SplitQuantity);
+            divide("AmountToDeductFromInventory", e->OldInventoryAmount, e->NewInventoryAmount, e->SplitInventoryAmount);
+            TCropCodeReAssignmentObjList list;
+            list.Add(e);
+            list.ProcessList();
+        } else {
+            QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET CropCode = ") + QuotedStr(newCode);
+            if (record->FindField(QStringLiteral("CropID")))
+                sql += QStringLiteral(", CropID = NULL");
+            if (record->FindField(QStringLiteral("VarietyID")))
+                sql += QStringLiteral(", VarietyID = NULL");
+            RunSQL(sql + QStringLiteral(" ") + PdkYearCropWhere(PdkID, Season, oldCode, true) + QStringLiteral(" AND (JobNo = ") + QString::number(job) +
+                   QStringLiteral(") AND (AutoRecID = ") + QString::number(recNo) + QStringLiteral(")"));
+        }
+        rowRecord.reset();
+        const std::unique_ptr<TkxQuery> crops =
+            OpenQuery(QStringLiteral("SELECT CropStats.Cropcode, CropStats.Area FROM CropStats ") + PdkYearWhere(PdkID, Season, true));
+        if (crops)
+            for (crops->First(); !crops->Eof(); crops->Next())
+                UpdateCropStatsCosts(PdkID, Season, crops->FieldByName(QStringLiteral("CropCode"))->AsString(),
+                                     crops->FieldByName(QStringLiteral("Area"))->AsFloat(), TRecsIDSet{kind}, true);
+        UpdateFPYCosts(PdkID, Season, TRecsIDSet{kind}, true);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& ex) {
+        ResetBusyCursor();
+        ShowError(ex, QStringLiteral("PdkYearView.AssignFinancialsToACropClick()"));
+        return;
     }
     ShowPaddockSeason(FarmID, PdkID, Season);
 }

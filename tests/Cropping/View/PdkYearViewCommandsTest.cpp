@@ -277,4 +277,73 @@ TEST_F(PdkYearCommands, NothingToCopyOrRedateIsSaid)
     }
 }
 
+// "Manually Aportion Job Costs...": a record larger than the crop chosen is split after confirmation,
+// the crop taking its area and that share of the cost, the rest staying shared by the paddock under
+// "#"; moving a record to the whole paddock clears its crop.
+TEST_F(PdkYearCommands, ApportioningARecordToASmallerCropSplitsItsAreaAndCost)
+{
+    const int job = PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    const double area = Scalar(QStringLiteral("SELECT Area FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble();
+    const double cost = Scalar(QStringLiteral("SELECT TotCst FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble();
+    const int noCrop = Scalar(QStringLiteral("SELECT CropID FROM FertRecs WHERE JobNo = %1").arg(job)).toInt();
+    ASSERT_GT(area, 1);
+    ASSERT_GT(cost, 0);
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 901, 'Wheat', 'Cereal')"));
+    Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, IsCurrent) VALUES (1, 951, 901, 'Janz', True)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, 21, '2005', 'A', 901, "
+                        "951, %1, True)")
+             .arg(area * 0.6));
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(SelectFert(view, 0));
+    auto* apportion = dynamic_cast<TMenuItem*>(view->FindComponent(QStringLiteral("ManuallyAportionJobCosts1")));
+    ASSERT_NE(apportion, nullptr);
+    ASSERT_TRUE(apportion->Visible() && apportion->Enabled());
+    TMenuItem* wheat = nullptr;
+    for (int i = 0; i < apportion->Count(); ++i)
+        if (apportion->Items(i)->Tag() == int('A'))
+            wheat = apportion->Items(i);
+    ASSERT_NE(wheat, nullptr);
+    EXPECT_TRUE(wheat->Caption().startsWith(QStringLiteral("Wheat Janz  (A)"))) << wheat->Caption().toStdString();
+
+    {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("split the Activity")).Answer(mrYes);
+        wheat->trigger();
+        script.Verify();
+    }
+    struct Share { const char* code; double part; int crop; };
+    for (const Share sh : {Share{"#", 0.4, noCrop}, Share{"A", 0.6, 901}}) {
+        SCOPED_TRACE(sh.code);
+        const QString where = QStringLiteral(" FROM FertRecs WHERE PdkID = 21 AND CropCode = '%1'").arg(QString::fromLatin1(sh.code));
+        ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + where).toInt(), 1);
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT Area") + where).toDouble(), area * sh.part, 0.001);
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT TotCst") + where).toDouble(), cost * sh.part, 0.01);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Nz(CropID, 0)") + where).toInt(), sh.crop);
+    }
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT FertCost FROM CropStats WHERE PdkID = 21 AND [Year] = '2005' AND CropCode = 'A'")).toDouble(), cost, 0.01)
+        << "the crop's totals are recomputed: its own share and, the paddock's only crop, the shared rest";
+
+    // The crop's record back to the whole paddock: its crop and variety are cleared.
+    TwwDBGrid* grid = Grid(view, "FertRecs");
+    ASSERT_NE(grid, nullptr);
+    view->DefaultGridEnter(grid);
+    TDataSet* ds = grid->DataSet();
+    bool found = false;
+    for (ds->First(); !ds->Eof() && !found; )
+        if (ds->FieldByName(QStringLiteral("CropCode"))->AsString() == QStringLiteral("A"))
+            found = true;
+        else
+            ds->Next();
+    ASSERT_TRUE(found);
+    view->EnableCommands();
+    TMenuItem* prorata = apportion->Items(0);
+    ASSERT_EQ(prorata->Tag(), -1);
+    ASSERT_TRUE(prorata->Visible() && prorata->Enabled());
+    prorata->trigger();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PdkID = 21 AND CropCode = '#'")).toInt(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PdkID = 21 AND CropID IS NULL AND VarietyID IS NULL")).toInt(), 1)
+        << "the moved record has no crop";
+}
+
 } // namespace
