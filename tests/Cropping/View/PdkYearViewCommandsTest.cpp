@@ -3,7 +3,9 @@
 // may only look, the rule that hides changing commands from that user, deleting a record and the
 // whole paddock-season, and copying and re-dating with nothing to copy.
 
+#include "Cropping/Entry/PadDateEdit.h"
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/View/PadCopy.h"
 #include "Cropping/View/PdkYearView.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -344,6 +346,40 @@ TEST_F(PdkYearCommands, ApportioningARecordToASmallerCropSplitsItsAreaAndCost)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PdkID = 21 AND CropCode = '#'")).toInt(), 2);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PdkID = 21 AND CropID IS NULL AND VarietyID IS NULL")).toInt(), 1)
         << "the moved record has no crop";
+}
+
+// Copying and re-dating from the view hand the paddock-season's records to their dialogs; the view's
+// date change may also move them to another season.
+TEST_F(PdkYearCommands, CopyAndRedateOpenTheirDialogsOnTheRecords)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(SelectFert(view, 0));
+    auto* copy = dynamic_cast<TMenuItem*>(view->FindComponent(QStringLiteral("CopyActivities1")));
+    auto* dates = dynamic_cast<TMenuItem*>(view->FindComponent(QStringLiteral("ChangeActivitiesDateSeason1")));
+    ASSERT_TRUE(copy && dates);
+    ASSERT_TRUE(copy->Enabled() && dates->Enabled());
+    {
+        TTestScript script;
+        QString season;
+        script.ExpectForm(QStringLiteral("PadCopyForm")).Do([&](TForm& f) { season = static_cast<TPadCopyForm&>(f).edSeason->Text(); }).Click(QStringLiteral("btnClose"));
+        copy->trigger();
+        script.Verify();
+        EXPECT_FALSE(season.isEmpty());
+    }
+    {
+        TTestScript script;
+        bool seasonShown = false;
+        script.ExpectForm(QStringLiteral("TPadDateEditForm")).Do([&](TForm& f) {
+            auto& form = static_cast<TPadDateEditForm&>(f);
+            seasonShown = form.edSeason->isVisibleTo(&form);
+        }).Click(QStringLiteral("Cancel"));
+        dates->trigger();
+        script.Verify();
+        EXPECT_TRUE(seasonShown) << "the view moves records between seasons too";
+    }
+    EXPECT_EQ(FertCount(21), 1);
 }
 
 } // namespace
