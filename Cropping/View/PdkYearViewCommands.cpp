@@ -30,6 +30,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/MeasurementWording.h"
+#include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbListsLookups.h"
@@ -497,7 +498,7 @@ void TPdkYearForm::PaddockSeasonNotes1Click(int tag)
         SetBudgetViewMode(BudgetMode, CurrentBudgetID);
         const auto back = qScopeGuard([] { SetBudgetViewMode(false, -999); });
         // A user who may not change cropping records reads the notes only.
-        const int options = CroppingReadOnly() ? 44 | 1 : 44;
+        const int options = CroppingReadOnly() ? neReadOnly | neWordWrap : neClear | neTemplates | neWordWrap;
         switch (tag) {
         case 1:
             if (!season.isEmpty())

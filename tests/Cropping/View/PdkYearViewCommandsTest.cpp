@@ -4,10 +4,12 @@
 // whole paddock-season, and copying and re-dating with nothing to copy.
 
 #include "Cropping/Entry/PadDateEdit.h"
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/View/PadCopy.h"
 #include "Cropping/View/PdkYearView.h"
 #include "Shared/Shell/Country.h"
+#include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UnitsList.h"
@@ -380,6 +382,56 @@ TEST_F(PdkYearCommands, CopyAndRedateOpenTheirDialogsOnTheRecords)
         EXPECT_TRUE(seasonShown) << "the view moves records between seasons too";
     }
     EXPECT_EQ(FertCount(21), 1);
+}
+
+// The job's notes are written from the view; a user who may only look reads them; the rebuild puts
+// back the paddock-season's totals from its records.
+TEST_F(PdkYearCommands, JobNotesAndTheRebuildOfThePaddockSeason)
+{
+    const int job = PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    const double cost = Scalar(QStringLiteral("SELECT TotCst FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble();
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(SelectFert(view, 0));
+    ASSERT_TRUE(view->JobNotes1->Enabled());
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MemoEditForm")).Do([](TForm& f) {
+            auto& editor = dynamic_cast<TMemoEditForm&>(f);
+            EXPECT_FALSE(editor.ReadOnly());
+            editor.Memo->SetText(QStringLiteral("Mind the creek"));
+        }).Click(QStringLiteral("btOK"));
+        view->JobNotes1->trigger();
+        script.Verify();
+    }
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT Notes FROM JobNotes WHERE JobNo = %1").arg(job)).toString().contains(QStringLiteral("Mind the creek")));
+
+    TTavPermission* rights = TavPermission();
+    ASSERT_TRUE(rights && rights->Cropping);
+    const bool write = rights->Cropping->Write;
+    const auto restore = qScopeGuard([&] { rights->Cropping->Write = write; });
+    rights->Cropping->Write = false;
+    {
+        TTestScript script;
+        bool readOnly = false;
+        script.ExpectForm(QStringLiteral("MemoEditForm")).Do([&](TForm& f) { readOnly = dynamic_cast<TMemoEditForm&>(f).ReadOnly(); }).Click(QStringLiteral("btOK"));
+        view->PaddockSeasonNotes1->trigger();
+        script.Verify();
+        EXPECT_TRUE(readOnly);
+    }
+    rights->Cropping->Write = true;
+
+    Exec(QStringLiteral("UPDATE FPYStats SET Fert = 0, Total = 0 WHERE PdkID = 21 AND [Year] = '2005'"));
+    auto* rebuild = dynamic_cast<TMenuItem*>(view->FindComponent(QStringLiteral("RebuildFPY")));
+    ASSERT_NE(rebuild, nullptr);
+    view->EnableCommands();
+    ASSERT_TRUE(rebuild->Enabled());
+    TTestScript script;
+    // The progress window starts its work once shown.
+    script.ExpectForm(QStringLiteral("CalcTotalsForm")).Do([](TForm& f) { dynamic_cast<TCalcTotalsForm&>(f).Run(); });
+    rebuild->trigger();
+    script.Verify();
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT Fert FROM FPYStats WHERE PdkID = 21 AND [Year] = '2005'")).toDouble(), cost, 0.01);
 }
 
 } // namespace
