@@ -10,6 +10,7 @@
 #include "Cropping/Reports/ViewActivitiesDiaryJob.h"
 #include "Cropping/Shared/BudgetMode.h"
 #include "Cropping/Shared/CalcTotalsForm.h"
+#include "Cropping/Shared/CropStatsCosts.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/FPYStatsCosts.h"
 #include "Cropping/Shared/JobNotes.h"
@@ -475,7 +476,6 @@ void TPdkYearForm::PaddockSeasonNotes1Click(int tag)
     if (PdkID <= 0)
         return;
     int jobNo = 0;
-    TDateTime date = 0;
     const bool fromCombined = CurrentRowInfo != nullptr;
     TDataSet* dataSet = CurrentDataSet;
     TBookmark bookmark;
@@ -483,11 +483,8 @@ void TPdkYearForm::PaddockSeasonNotes1Click(int tag)
         if (dataSet) {
             bookmark = dataSet->GetBookmark();
             jobNo = CurrentJobNo();
-            if (TField* f = dataSet->FindField(QStringLiteral("TheDate")))
-                date = f->AsDateTime();
         } else if (CurrentRowInfo) {
             jobNo = CurrentRowInfo->JobNo;
-            date = CurrentRowInfo->TheDate;
         } else {
             ShowInfoMessage(ViewCaption(), PdkYearCmdPleaseNote, QStringLiteral("Unable to extract record information."));
             return;
