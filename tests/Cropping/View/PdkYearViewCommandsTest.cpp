@@ -434,4 +434,32 @@ TEST_F(PdkYearCommands, JobNotesAndTheRebuildOfThePaddockSeason)
     EXPECT_NEAR(Scalar(QStringLiteral("SELECT Fert FROM FPYStats WHERE PdkID = 21 AND [Year] = '2005'")).toDouble(), cost, 0.01);
 }
 
+// A recommendation in the combined grid: Convert offers its menu, whose items open the editor with
+// the conversion each names.
+TEST_F(PdkYearCommands, ARecommendationIsConvertedThroughTheMenu)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21}, "rbRecommendation");
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->RecommendationsGrid->RowCount(), 2);
+    view->RecommendationsGridEnter();
+    view->RecommendationsGrid->SetRow(1);
+    view->EnableCommands();
+    ASSERT_NE(view->CurrentRowInfo, nullptr);
+    EXPECT_TRUE(view->btnConvert->isEnabled());
+    EXPECT_EQ(view->btnConvert->Tag(), 1) << "the button offers the menu";
+    EXPECT_EQ(view->ConvertXXActual1->Caption(), QStringLiteral("Convert Recommendation to Actual"));
+    struct Case { TMenuItem* item; int conversion; };
+    for (const Case c : {Case{view->ConvertXXPlan1, 2}, Case{view->ConvertXXActual1, 3}, Case{view->ConvertXXVerifiable1, 10}}) {
+        SCOPED_TRACE(c.conversion);
+        int seen = -1;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm&) { seen = PABRState.ConversionKind; }).Click(QStringLiteral("Cancel"));
+        c.item->trigger();
+        script.Verify();
+        EXPECT_EQ(seen, c.conversion);
+        EXPECT_EQ(PABRState.ConversionKind, 0);
+    }
+}
+
 } // namespace
