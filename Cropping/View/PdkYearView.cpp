@@ -295,9 +295,6 @@ void TPdkYearForm::CreateControls()
     btClose->OnClick = PdkYearGuarded(this, [this] { btCloseClick(); });
     btnSwitchToPaddockDiary->OnClick = PdkYearGuarded(this, [this] { btnSwitchToPaddockDiaryClick(); });
     btnFilter->OnClick = PdkYearGuarded(this, [this] { btnFilterClick(); });
-    // The commands of later work.
-    for (TButton* b : {Add, EditRecs, btView, btnConvert})
-        b->OnClick = PdkYearGuarded(this, [] { ShowNotImplemented(); });
     ReportsBtn->OnClick = PdkYearGuarded(this, [this] { ReportsBtnClick(); });
     btnBudgets->OnClick = PdkYearGuarded(this, [this] { btnBudgetsClick(); });
     Tools->OnClick = PdkYearGuarded(this, [this] {
@@ -330,17 +327,16 @@ void TPdkYearForm::CreateMenus()
         menu->Items()->Add(i);
         return i;
     };
-    const auto notBuilt = [](TMenuItem* i) { i->OnClick = [](TObject*) { ShowNotImplemented(); }; };
     PaddockSeasonNotes1 = item(Menu, "PaddockSeasonNotes1", QStringLiteral("Paddock Season Notes"), 1);
     GeneralPaddockNotes1 = item(Menu, "GeneralPaddockNotes1", QStringLiteral("General Paddock Notes"), 2);
     item(Menu, "N1", QStringLiteral("-"));
     JobNotes1 = item(Menu, "JobNotes1", QStringLiteral("Job Notes for Selected Record"), 3);
-    TMenuItem* apportion = item(Menu, "ManuallyAportionJobCosts1", QStringLiteral("Manually Aportion Job Costs..."));
+    item(Menu, "ManuallyAportionJobCosts1", QStringLiteral("Manually Aportion Job Costs..."));
     item(Menu, "N2", QStringLiteral("-"));
-    TMenuItem* copy = item(Menu, "CopyActivities1", QStringLiteral("Copy Activities..."));
-    TMenuItem* copyToBudget = item(Menu, "CopyActivitiesToBudget1", QStringLiteral("Copy Actuals activities to Budget for the selected Paddock..."));
-    TMenuItem* dates = item(Menu, "ChangeActivitiesDateSeason1", QStringLiteral("Change Activities Date/Season..."), 1);
-    TMenuItem* setupNew = item(Menu, "SetupNew", QStringLiteral("Create New Paddock/Season..."));
+    item(Menu, "CopyActivities1", QStringLiteral("Copy Activities..."));
+    item(Menu, "CopyActivitiesToBudget1", QStringLiteral("Copy Actuals activities to Budget for the selected Paddock..."));
+    item(Menu, "ChangeActivitiesDateSeason1", QStringLiteral("Change Activities Date/Season..."), 1);
+    item(Menu, "SetupNew", QStringLiteral("Create New Paddock/Season..."));
     N7 = item(Menu, "N7", QStringLiteral("-"));
     N7->SetVisible(false);
     AssignProjectforJob1 = item(Menu, "AssignProjectforJob1", QStringLiteral("Assign Project for Job..."));
@@ -381,10 +377,7 @@ void TPdkYearForm::CreateMenus()
     DeleteRecord = item(Menu, "DeleteRecord", QStringLiteral("Delete Selected Record..."));
     DelFPY = item(Menu, "DelFPY", QStringLiteral("Delete Farm/Paddock/Season record..."));
     item(Menu, "N6", QStringLiteral("-"));
-    TMenuItem* rebuild = item(Menu, "RebuildFPY", QStringLiteral("Rebuild  Current Paddock Financials"));
-    for (TMenuItem* i : {PaddockSeasonNotes1, GeneralPaddockNotes1, JobNotes1, apportion, copy, copyToBudget, dates, setupNew,
-                         AssignProjectforJob1, DeleteRecord, DelFPY, rebuild})
-        notBuilt(i);
+    item(Menu, "RebuildFPY", QStringLiteral("Rebuild  Current Paddock Financials"));
     MasterPanel->SetPopupMenu(Menu);
     RecommendationsGrid->SetPopupMenu(Menu);
 
@@ -393,8 +386,7 @@ void TPdkYearForm::CreateMenus()
     ConvertXXPlan1 = item(PABRConvertMenu, "ConvertXXPlan1", QStringLiteral("Convert xx to Plan"), 0);
     ConvertXXActual1 = item(PABRConvertMenu, "ConvertXXActual1", QStringLiteral("Convert xx to Actual"), 1);
     ConvertXXVerifiable1 = item(PABRConvertMenu, "ConvertXXVerifiable1", QStringLiteral("Convert xx to Verifiable"), 2);
-    for (TMenuItem* i : {ConvertXXPlan1, ConvertXXActual1, ConvertXXVerifiable1})
-        notBuilt(i);
+    ConnectCommands();
 }
 
 QString TPdkYearForm::ViewCaption() const
@@ -1026,28 +1018,6 @@ void TPdkYearForm::RefreshView(unsigned char flags)
 }
 
 // --- The commands this view carries out -----------------------------------------------------------------
-
-void TPdkYearForm::EnableCommands()
-{
-    ReadSelection();
-    ReadCurrentRecord();
-    const bool seasonSelected = !Season.isEmpty();
-    const bool paddock = BudgetMode ? PdkID > 0 : PdkID > 0 && seasonSelected;
-    const bool record = CurrentDataSet || CurrentRowInfo;
-    SeasonCostsandIncome1->SetEnabled(seasonSelected);
-    EditRecs->SetEnabled(paddock && record);
-    btView->SetEnabled(paddock && record);
-    ReportsBtn->SetEnabled(!EditionFlags.BureauClient);
-    Add->SetEnabled(!EditionFlags.BureauClient && (!BudgetMode || (CurrentBudgetID >= 1 && YearList->ItemIndex() >= 0)));
-    for (TMenuItem* i : {PaddockSeasonNotes1, GeneralPaddockNotes1, DelFPY})
-        i->SetEnabled(paddock);
-    JobNotes1->SetEnabled(paddock && record);
-    AssignProjectforJob1->SetVisible(ProgramFlags.ProjectsFeatureFlag);
-    AssignProjectforJob1->SetEnabled(paddock && record);
-    DeleteRecord->SetEnabled(paddock && record);
-    FilterAdjustDisplayOrder1->SetVisible(!BudgetMode);
-    PaddockSeasonNotes1->SetCaption(BudgetMode ? TerminologyText(QStringLiteral("Budget Paddock Notes")) : QStringLiteral("Paddock Season Notes"));
-}
 
 void TPdkYearForm::ShowCostsClick()
 {

@@ -215,8 +215,34 @@ public:
     void MasterPanelResize();
     void ShowCostsClick();
     void btnSwitchToPaddockDiaryClick();
-    // Enables the commands this view builds and leaves those of later work through the notice.
+    // Shows and enables every command for the selection, the current record and the user's rights.
     void EnableCommands();
+
+    // --- commands (PdkYearViewCommands.cpp) ---
+    void ConnectCommands();
+    void AddClick();
+    // From the Convert button or its menu the editor converts the record.
+    void EditRecsClick(bool fromConvert);
+    void btViewClick();
+    void btnConvertClick();
+    void ConvertXXPlan1Click(int tag);
+    // True: "Change Activities Date/Season...".
+    void CopyActivitiesClick(bool dateMode);
+    void CopyActivitiesToBudget1Click();
+    void PaddockSeasonNotes1Click(int tag);
+    void AssignProjectforJob1Click();
+    void RebuildFPYClick();
+    void SetupNewClick();
+    void DeleteRecordClick();
+    void DelFPYClick();
+    bool CroppingReadOnly() const;
+    // The items of "Manually Aportion Job Costs...": the whole paddock, the paddock only, each crop.
+    void BuildApportionMenu();
+    void AssignFinancialsToACropClick(TMenuItem* item);
+    // The current record's kind (1 without one), plan link (-999 without one) and job.
+    int CurrentRecordKind() const;
+    int CurrentRecordLink() const;
+    int CurrentJobNo() const;
 
     // --- record panels and grids ---
     void LoadPanelLayout();

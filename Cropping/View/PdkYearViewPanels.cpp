@@ -430,10 +430,9 @@ void TPdkYearForm::BuildPanels(bool rebuild)
             };
             grid->OnEnter = [this, grid](TObject*) { DefaultGridEnter(grid); };
             grid->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { EnableCommands(); };
-            // Editing a record from the view is later work.
             grid->OnDblClick = [this](TObject*) {
                 if (!Opening)
-                    ShowNotImplemented();
+                    EditRecsClick(false);
             };
             grid->SetPopupMenu(Menu);
             panel->Grid = grid;

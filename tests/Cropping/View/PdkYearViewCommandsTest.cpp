@@ -1,0 +1,465 @@
+// The Paddock/Season View's own commands from the main window's F8, over records posted through the
+// wizard: adding through the wizard, editing and converting a record, the job report for a user who
+// may only look, the rule that hides changing commands from that user, deleting a record and the
+// whole paddock-season, and copying and re-dating with nothing to copy.
+
+#include "Cropping/Entry/PadDateEdit.h"
+#include "Cropping/Shared/CalcTotalsForm.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/View/PadCopy.h"
+#include "Cropping/View/PdkYearView.h"
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/MemoEdit.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/UserCaps.h"
+#include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Report/Report.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Cropping/Entry/DiaryActionsFixture.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+class PdkYearCommands : public DiaryActionsFixture {
+protected:
+    void SetUp() override
+    {
+        DiaryActionsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RefreshUnitsList();
+        auto* country = new TCountry(0);
+        SetCurrentCountry(country);
+        country->SetID(1);
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        Main->resize(1100, 700);
+        previewsBefore = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
+            ++previews;
+            text.clear();
+            for (int i = 0; i < r.Pages->PageCount(); ++i)
+                text += r.Pages->PageText(i);
+        });
+    }
+    void TearDown() override
+    {
+        RegisterPreviewClass(previewsBefore);
+        if (TPdkYearForm* form = PdkYearForm())
+            delete form;
+        delete Main;
+        SetCurrentCountry(nullptr);
+        DestroyGlobalAreaUnitObject();
+        FreeUnitsList();
+        DiaryActionsFixture::TearDown();
+    }
+    // F8, then the season and the paddock chosen as a user does.
+    TPdkYearForm* OpenOn(const QString& season, const QString& paddock)
+    {
+        auto* f8 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockYearRecords1")));
+        EXPECT_NE(f8, nullptr);
+        if (!f8)
+            return nullptr;
+        f8->SetEnabled(true);
+        f8->trigger();
+        TPdkYearForm* view = PdkYearForm();
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return nullptr;
+        const int index = view->YearList->Items().IndexOf(season);
+        EXPECT_GE(index, 0);
+        view->YearList->UserSelect(index);
+        for (int i = 1; i <= view->moPdkYearList->ItemCount(); ++i)
+            if (view->moPdkYearList->Items(i)->GetLevel() == 2 && view->moPdkYearList->Items(i)->Text() == paddock) {
+                view->moPdkYearList->SetSelectedItem(i);
+                view->moPdkYearList->Click();
+            }
+        return view;
+    }
+    static TwwDBGrid* Grid(TPdkYearForm* view, const char* dataSet)
+    {
+        return view->MasterPanel->findChild<TwwDBGrid*>(QStringLiteral("ipGrid") + QString::fromLatin1(dataSet));
+    }
+    // Puts the cursor of the fertiliser grid on the record with the plan link and makes it current.
+    static bool SelectFert(TPdkYearForm* view, int link)
+    {
+        TwwDBGrid* grid = Grid(view, "FertRecs");
+        if (!grid || !grid->DataSet())
+            return false;
+        view->DefaultGridEnter(grid);
+        TDataSet* ds = grid->DataSet();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (ds->FieldByName(QStringLiteral("PABRID"))->AsInteger() == link) {
+                view->EnableCommands();
+                return true;
+            }
+        return false;
+    }
+    int FertCount(int pdk) { return Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PdkID = %1").arg(pdk)).toInt(); }
+
+    TScafoldForm* Main = nullptr;
+    TQRPreviewer previewsBefore;
+    int previews = 0;
+    QString text;
+};
+
+// Add runs the wizard on the view's season; the job's first paddock becomes the one shown.
+TEST_F(PdkYearCommands, AddPostsThroughTheWizardAndShowsTheJobsPaddock)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->PdkID, 21);
+    view->EnableCommands();
+    ASSERT_TRUE(view->Add->isEnabled());
+
+    AreaPaddocks = {22};
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+        OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
+        SetDate(wizard, EncodeDate(2005, 5, 1), "rbActual");
+        PassAreaPage(wizard);
+        EnterFertiliser(501, 100);
+        Finish(wizard);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+    view->Add->Click();
+    script.Verify();
+    EXPECT_EQ(FertCount(22), 1);
+    EXPECT_EQ(view->PdkID, 22) << "the job's paddock is shown";
+    EXPECT_EQ(view->YearList->Text(), QStringLiteral("2005"));
+    EXPECT_TRUE(view->ParentPanel->isEnabled());
+    TwwDBGrid* fert = Grid(view, "FertRecs");
+    ASSERT_NE(fert, nullptr);
+    EXPECT_EQ(fert->DataSet()->RecordCount(), 1);
+
+    // A wizard closed without posting changes nothing.
+    TTestScript cancel;
+    cancel.ExpectForm(QStringLiteral("WizardForm")).Click(QStringLiteral("Cancel"));
+    view->Add->Click();
+    cancel.Verify();
+    EXPECT_EQ(view->PdkID, 22);
+    EXPECT_EQ(FertCount(22) + FertCount(21), 2);
+}
+
+// Edit opens the saved-job editor on the record; Convert is offered on a plan only and opens the
+// editor converting it; the conversion does not outlive the command.
+TEST_F(PdkYearCommands, EditAndConvertOpenTheEditorOnTheCurrentRecord)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    PostFertiliser(EncodeDate(2005, 4, 2), {21}, "rbPlan");
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+
+    struct Case { int link; bool convertible; int conversion; };
+    for (const Case c : {Case{0, false, 0}, Case{-1, true, 1}}) {
+        SCOPED_TRACE(c.link);
+        ASSERT_TRUE(SelectFert(view, c.link));
+        EXPECT_TRUE(view->EditRecs->isEnabled());
+        EXPECT_EQ(view->btnConvert->isEnabled(), c.convertible);
+        int seen = -1;
+        int job = -1;
+        TTestScript edit;
+        edit.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm&) {
+            seen = PABRState.ConversionKind;
+            job = WizardData.EditActivityID;
+        }).Click(QStringLiteral("Cancel"));
+        view->EditRecs->Click();
+        edit.Verify();
+        EXPECT_EQ(seen, 0) << "editing converts nothing";
+        if (!c.convertible)
+            continue;
+        TTestScript convert;
+        convert.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm&) { seen = PABRState.ConversionKind; }).Click(QStringLiteral("Cancel"));
+        view->btnConvert->Click();
+        convert.Verify();
+        EXPECT_EQ(seen, c.conversion);
+        EXPECT_EQ(PABRState.ConversionKind, 0);
+    }
+    EXPECT_TRUE(view->ParentPanel->isEnabled());
+}
+
+// A user who may only look: the double click opens the job's details report, not the editor, and no
+// command that changes records is shown.
+TEST_F(PdkYearCommands, AReadOnlyUserLooksAtTheJobInsteadOfEditingIt)
+{
+    const int job = PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    TTavPermission* rights = TavPermission();
+    ASSERT_TRUE(rights && rights->Cropping);
+    const bool write = rights->Cropping->Write;
+    const TProgramFlags flags = ProgramFlags;
+    const auto restore = qScopeGuard([&] {
+        rights->Cropping->Write = write;
+        ProgramFlags = flags;
+    });
+    ProgramFlags.ProjectsFeatureFlag = true;
+    rights->Cropping->Write = true;
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    const QStringList changing{"CopyActivities1", "ChangeActivitiesDateSeason1", "SetupNew", "AssignProjectforJob1", "DeleteRecord", "DelFPY", "RebuildFPY"};
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writer");
+        rights->Cropping->Write = !readOnly;
+        ASSERT_TRUE(SelectFert(view, 0));
+        for (QWidget* b : QList<QWidget*>{view->Add, view->EditRecs, view->btnConvert})
+            EXPECT_EQ(b->isHidden(), readOnly) << b->objectName().toStdString();
+        for (const QString& name : changing) {
+            auto* item = dynamic_cast<TMenuItem*>(view->FindComponent(name));
+            ASSERT_NE(item, nullptr) << name.toStdString();
+            EXPECT_EQ(item->Visible(), !readOnly) << name.toStdString();
+        }
+        EXPECT_FALSE(view->btView->isHidden());
+        EXPECT_TRUE(view->btView->isEnabled());
+        EXPECT_TRUE(view->PaddockSeasonNotes1->Visible() && view->PaddockSeasonNotes1->Enabled());
+    }
+    TwwDBGrid* grid = Grid(view, "FertRecs");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->OnDblClick);
+    TTestScript none; // no editor may open
+    grid->OnDblClick(grid);
+    none.Verify();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Urea"))) << job << text.toStdString();
+}
+
+// Delete Selected Record removes the record under the cursor after its confirmation; the
+// paddock-season's delete asks once and "No" changes nothing, "Yes" removes its records.
+TEST_F(PdkYearCommands, DeletingARecordAndThePaddockSeason)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21, 22});
+    PostFertiliser(EncodeDate(2005, 4, 2), {21}, "rbPlan");
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(FertCount(21), 2);
+
+    ASSERT_TRUE(SelectFert(view, -1));
+    ASSERT_TRUE(view->DeleteRecord->Enabled());
+    {
+        TTestScript script;
+        script.ExpectMessage(QString()).Always().Answer(mrYes);
+        view->DeleteRecord->trigger();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PdkID = 21 AND PABRID = -1")).toInt(), 0) << "the plan is gone";
+    EXPECT_EQ(FertCount(21), 1);
+    EXPECT_EQ(Grid(view, "FertRecs")->DataSet()->RecordCount(), 1) << "the view shows the paddock-season again";
+
+    for (const int answer : {int(mrNo), int(mrCancel)}) {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("cannot be undone")).Answer(answer);
+        view->DelFPY->trigger();
+        script.Verify();
+        EXPECT_EQ(FertCount(21), 1);
+    }
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("\"Home / Creek\" - 2005")).Answer(mrYes);
+    view->DelFPY->trigger();
+    script.Verify();
+    EXPECT_EQ(FertCount(21), 0);
+    EXPECT_EQ(FertCount(22), 1) << "the other paddock keeps its record";
+}
+
+// Copying or re-dating with no copyable record says so and changes nothing.
+TEST_F(PdkYearCommands, NothingToCopyOrRedateIsSaid)
+{
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    struct Case { const char* item; const char* message; };
+    for (const Case c : {Case{"CopyActivities1", "No Activities were found for copying."}, Case{"ChangeActivitiesDateSeason1", "No valid Activities were found for date edit."}}) {
+        SCOPED_TRACE(c.item);
+        auto* item = dynamic_cast<TMenuItem*>(view->FindComponent(QString::fromLatin1(c.item)));
+        ASSERT_NE(item, nullptr);
+        TTestScript script;
+        script.ExpectMessage(QString::fromLatin1(c.message)).Answer(mrOk);
+        item->trigger();
+        script.Verify();
+    }
+}
+
+// "Manually Aportion Job Costs...": a record larger than the crop chosen is split after confirmation,
+// the crop taking its area and that share of the cost, the rest staying shared by the paddock under
+// "#"; moving a record to the whole paddock clears its crop.
+TEST_F(PdkYearCommands, ApportioningARecordToASmallerCropSplitsItsAreaAndCost)
+{
+    const int job = PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    const double area = Scalar(QStringLiteral("SELECT Area FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble();
+    const double cost = Scalar(QStringLiteral("SELECT TotCst FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble();
+    const int noCrop = Scalar(QStringLiteral("SELECT CropID FROM FertRecs WHERE JobNo = %1").arg(job)).toInt();
+    ASSERT_GT(area, 1);
+    ASSERT_GT(cost, 0);
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 901, 'Wheat', 'Cereal')"));
+    Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, IsCurrent) VALUES (1, 951, 901, 'Janz', True)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, 21, '2005', 'A', 901, "
+                        "951, %1, True)")
+             .arg(area * 0.6));
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(SelectFert(view, 0));
+    auto* apportion = dynamic_cast<TMenuItem*>(view->FindComponent(QStringLiteral("ManuallyAportionJobCosts1")));
+    ASSERT_NE(apportion, nullptr);
+    ASSERT_TRUE(apportion->Visible() && apportion->Enabled());
+    TMenuItem* wheat = nullptr;
+    for (int i = 0; i < apportion->Count(); ++i)
+        if (apportion->Items(i)->Tag() == int('A'))
+            wheat = apportion->Items(i);
+    ASSERT_NE(wheat, nullptr);
+    EXPECT_TRUE(wheat->Caption().startsWith(QStringLiteral("Wheat Janz  (A)"))) << wheat->Caption().toStdString();
+
+    {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("split the Activity")).Answer(mrYes);
+        wheat->trigger();
+        script.Verify();
+    }
+    struct Share { const char* code; double part; int crop; };
+    for (const Share sh : {Share{"#", 0.4, noCrop}, Share{"A", 0.6, 901}}) {
+        SCOPED_TRACE(sh.code);
+        const QString where = QStringLiteral(" FROM FertRecs WHERE PdkID = 21 AND CropCode = '%1'").arg(QString::fromLatin1(sh.code));
+        ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + where).toInt(), 1);
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT Area") + where).toDouble(), area * sh.part, 0.001);
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT TotCst") + where).toDouble(), cost * sh.part, 0.01);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Nz(CropID, 0)") + where).toInt(), sh.crop);
+    }
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT FertCost FROM CropStats WHERE PdkID = 21 AND [Year] = '2005' AND CropCode = 'A'")).toDouble(), cost, 0.01)
+        << "the crop's totals are recomputed: its own share and, the paddock's only crop, the shared rest";
+
+    // The crop's record back to the whole paddock: its crop and variety are cleared.
+    TwwDBGrid* grid = Grid(view, "FertRecs");
+    ASSERT_NE(grid, nullptr);
+    view->DefaultGridEnter(grid);
+    TDataSet* ds = grid->DataSet();
+    bool found = false;
+    for (ds->First(); !ds->Eof() && !found; )
+        if (ds->FieldByName(QStringLiteral("CropCode"))->AsString() == QStringLiteral("A"))
+            found = true;
+        else
+            ds->Next();
+    ASSERT_TRUE(found);
+    view->EnableCommands();
+    TMenuItem* prorata = apportion->Items(0);
+    ASSERT_EQ(prorata->Tag(), -1);
+    ASSERT_TRUE(prorata->Visible() && prorata->Enabled());
+    prorata->trigger();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PdkID = 21 AND CropCode = '#'")).toInt(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PdkID = 21 AND CropID IS NULL AND VarietyID IS NULL")).toInt(), 1)
+        << "the moved record has no crop";
+}
+
+// Copying and re-dating from the view hand the paddock-season's records to their dialogs; the view's
+// date change may also move them to another season.
+TEST_F(PdkYearCommands, CopyAndRedateOpenTheirDialogsOnTheRecords)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(SelectFert(view, 0));
+    auto* copy = dynamic_cast<TMenuItem*>(view->FindComponent(QStringLiteral("CopyActivities1")));
+    auto* dates = dynamic_cast<TMenuItem*>(view->FindComponent(QStringLiteral("ChangeActivitiesDateSeason1")));
+    ASSERT_TRUE(copy && dates);
+    ASSERT_TRUE(copy->Enabled() && dates->Enabled());
+    {
+        TTestScript script;
+        QString season;
+        script.ExpectForm(QStringLiteral("PadCopyForm")).Do([&](TForm& f) { season = static_cast<TPadCopyForm&>(f).edSeason->Text(); }).Click(QStringLiteral("btnClose"));
+        copy->trigger();
+        script.Verify();
+        EXPECT_FALSE(season.isEmpty());
+    }
+    {
+        TTestScript script;
+        bool seasonShown = false;
+        script.ExpectForm(QStringLiteral("TPadDateEditForm")).Do([&](TForm& f) {
+            auto& form = static_cast<TPadDateEditForm&>(f);
+            seasonShown = form.edSeason->isVisibleTo(&form);
+        }).Click(QStringLiteral("Cancel"));
+        dates->trigger();
+        script.Verify();
+        EXPECT_TRUE(seasonShown) << "the view moves records between seasons too";
+    }
+    EXPECT_EQ(FertCount(21), 1);
+}
+
+// The job's notes are written from the view; a user who may only look reads them; the rebuild puts
+// back the paddock-season's totals from its records.
+TEST_F(PdkYearCommands, JobNotesAndTheRebuildOfThePaddockSeason)
+{
+    const int job = PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    const double cost = Scalar(QStringLiteral("SELECT TotCst FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble();
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(SelectFert(view, 0));
+    ASSERT_TRUE(view->JobNotes1->Enabled());
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MemoEditForm")).Do([](TForm& f) {
+            auto& editor = dynamic_cast<TMemoEditForm&>(f);
+            EXPECT_FALSE(editor.ReadOnly());
+            editor.Memo->SetText(QStringLiteral("Mind the creek"));
+        }).Click(QStringLiteral("btOK"));
+        view->JobNotes1->trigger();
+        script.Verify();
+    }
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT Notes FROM JobNotes WHERE JobNo = %1").arg(job)).toString().contains(QStringLiteral("Mind the creek")));
+
+    TTavPermission* rights = TavPermission();
+    ASSERT_TRUE(rights && rights->Cropping);
+    const bool write = rights->Cropping->Write;
+    const auto restore = qScopeGuard([&] { rights->Cropping->Write = write; });
+    rights->Cropping->Write = false;
+    {
+        TTestScript script;
+        bool readOnly = false;
+        script.ExpectForm(QStringLiteral("MemoEditForm")).Do([&](TForm& f) { readOnly = dynamic_cast<TMemoEditForm&>(f).ReadOnly(); }).Click(QStringLiteral("btOK"));
+        view->PaddockSeasonNotes1->trigger();
+        script.Verify();
+        EXPECT_TRUE(readOnly);
+    }
+    rights->Cropping->Write = true;
+
+    Exec(QStringLiteral("UPDATE FPYStats SET Fert = 0, Total = 0 WHERE PdkID = 21 AND [Year] = '2005'"));
+    auto* rebuild = dynamic_cast<TMenuItem*>(view->FindComponent(QStringLiteral("RebuildFPY")));
+    ASSERT_NE(rebuild, nullptr);
+    view->EnableCommands();
+    ASSERT_TRUE(rebuild->Enabled());
+    TTestScript script;
+    // The progress window starts its work once shown.
+    script.ExpectForm(QStringLiteral("CalcTotalsForm")).Do([](TForm& f) { dynamic_cast<TCalcTotalsForm&>(f).Run(); });
+    rebuild->trigger();
+    script.Verify();
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT Fert FROM FPYStats WHERE PdkID = 21 AND [Year] = '2005'")).toDouble(), cost, 0.01);
+}
+
+// A recommendation in the combined grid: Convert offers its menu, whose items open the editor with
+// the conversion each names.
+TEST_F(PdkYearCommands, ARecommendationIsConvertedThroughTheMenu)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21}, "rbRecommendation");
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->RecommendationsGrid->RowCount(), 2);
+    view->RecommendationsGridEnter();
+    view->RecommendationsGrid->SetRow(1);
+    view->EnableCommands();
+    ASSERT_NE(view->CurrentRowInfo, nullptr);
+    EXPECT_TRUE(view->btnConvert->isEnabled());
+    EXPECT_EQ(view->btnConvert->Tag(), 1) << "the button offers the menu";
+    EXPECT_EQ(view->ConvertXXActual1->Caption(), QStringLiteral("Convert Recommendation to Actual"));
+    struct Case { TMenuItem* item; int conversion; };
+    for (const Case c : {Case{view->ConvertXXPlan1, 2}, Case{view->ConvertXXActual1, 3}, Case{view->ConvertXXVerifiable1, 10}}) {
+        SCOPED_TRACE(c.conversion);
+        int seen = -1;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm&) { seen = PABRState.ConversionKind; }).Click(QStringLiteral("Cancel"));
+        c.item->trigger();
+        script.Verify();
+        EXPECT_EQ(seen, c.conversion);
+        EXPECT_EQ(PABRState.ConversionKind, 0);
+    }
+}
+
+} // namespace
