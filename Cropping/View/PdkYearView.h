@@ -263,6 +263,9 @@ public:
     TDataSet* FindDataSet(const QString& name) const;
     void GetGridRowHeight(TDBGrid* grid, int& titleHeight, int& rowHeight);
     void ReadCurrentRecord();
+    // The papers of the current record's job by a report item's tag: 4 the plan worksheet options, 5 the
+    // recommendation report, 6 and 7 the spray order (7 with the declaration), 11 the irrigation worksheet.
+    void JobReportClick(int Tag);
     TDateTime SelectedRecordDate();
     void FocusGrid(const QString& name);
     void FocusFirstRecordGrid();

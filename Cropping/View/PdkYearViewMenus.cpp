@@ -9,8 +9,12 @@
 #include "Cropping/Reports/BudgetedMonthlyIESpreadSheetForm.h"
 #include "Cropping/Reports/CropRotateFrom.h"
 #include "Cropping/Reports/PdkYearRecRpt.h"
+#include "Cropping/Reports/Rep_SprayOrder.h"
 #include "Cropping/Reports/REP_PlannedConsumables.h"
+#include "Cropping/Reports/qrep_IrrigationWorkSheet.h"
 #include "Cropping/Reports/qrep_JobPlans.h"
+#include "Cropping/Reports/qrep_SprayOrder.h"
+#include "Cropping/Reports/rep_PlansWorkSheet.h"
 #include "Cropping/Shared/ActivityFilter.h"
 #include "Cropping/Shared/BudgetMode.h"
 #include "Cropping/Shared/PABR.h"
@@ -81,7 +85,8 @@ void TPdkYearForm::CreateReportMenus()
                 handler();
         };
     };
-    const auto notBuilt = [](TMenuItem* i) { i->OnClick = [](TObject*) { ShowNotImplemented(); }; };
+    // The papers of the current record's job, by the item's tag, as the diary opens them.
+    const auto jobReport = [&on, this](TMenuItem* i) { on(i, [this, i] { JobReportClick(i->Tag()); }); };
 
     // --- season mode ---
     Reports = new TPopupMenu(this, QStringLiteral("Reports"));
@@ -105,7 +110,7 @@ void TPdkYearForm::CreateReportMenus()
     ActivityPlanningReports1->SetHelpContext(17002);
     TMenuItem* a = ActivityPlanningReports1;
     // The worksheets and spray orders of a plan are the record commands' job reports.
-    notBuilt(add(a, "PlannedEventWorksheet1", QStringLiteral("Planned Event Worksheet..."), 4));
+    jobReport(add(a, "PlannedEventWorksheet1", QStringLiteral("Planned Event Worksheet..."), 4));
     hidden(a, "MapReportforSelectedPlan1", QStringLiteral("Map Report for Selected Plan..."), 8);
     on(add(a, "PaddockDiaryReportbyDatePlan1", QStringLiteral("All Plans for Selected Paddock/Season...")), [this] {
         if (!ReadSelection() || PdkID <= 0 || Season.isEmpty())
@@ -115,10 +120,10 @@ void TPdkYearForm::CreateReportMenus()
         FillPADiaryReportTable(condition, HiddenRecsIDs(), true, false, 4, true);
         ShowPaddockPlansReport(Season + QStringLiteral(" ") + Format(QStringLiteral("%s : %s"), {FarmName, PdkName}), PdkName, Season, 0);
     });
-    notBuilt(add(a, "SprayOrderForm1", QStringLiteral("Spray Order Form ..."), 6));
-    notBuilt(add(a, "SprayOrderFormBMP1", QStringLiteral("Spray Order Form with \"BMP\" Declaration..."), 7));
+    jobReport(add(a, "SprayOrderForm1", QStringLiteral("Spray Order Form ..."), 6));
+    jobReport(add(a, "SprayOrderFormBMP1", QStringLiteral("Spray Order Form with \"BMP\" Declaration..."), 7));
     add(a, "N9", QStringLiteral("-"));
-    notBuilt(add(a, "IrrigationPlansWorksheet1", QStringLiteral("Irrigation Plans Worksheet..."), 11));
+    jobReport(add(a, "IrrigationPlansWorksheet1", QStringLiteral("Irrigation Plans Worksheet..."), 11));
     add(a, "N10", QStringLiteral("-"));
     const char* const consumables[3] = {"Consumables Required", "Consumable Quantities Required Per Month", "Consumables Costs Per Month"};
     static const char* const planNames[3] = {"ConsumablesRequired1", "ConsumableQuantitiesRequiredPerMonth2", "ConsumablesCostsPerMonth3"};
@@ -129,7 +134,7 @@ void TPdkYearForm::CreateReportMenus()
     RecommendationReports1->SetHelpContext(17002);
     TMenuItem* c = RecommendationReports1;
     hidden(c, "MapReportforSelectedRecommendation1", QStringLiteral("Map Report for Selected Recommendation..."), 9);
-    notBuilt(add(c, "RecommendationReportforSelectedRecommendation1", QStringLiteral("Recommendation Report for Selected Recommendation"), 5));
+    jobReport(add(c, "RecommendationReportforSelectedRecommendation1", QStringLiteral("Recommendation Report for Selected Recommendation"), 5));
     on(add(c, "AllRecoomendationsBeetweenTwoDates1", QStringLiteral("All Recommendations Between Two Dates...")),
        [] { ShowRecommendationsDateSpanDialog(); });
     add(c, "N11", QStringLiteral("-"));
@@ -430,4 +435,29 @@ void TPdkYearForm::AddANewBudget1Click(int tag)
         return;
     CurrentBudgetID = budgetID;
     ShowPaddockSeason(FarmID, PdkID, QString());
+}
+
+void TPdkYearForm::JobReportClick(int Tag)
+{
+    const int jobNo = CurrentJobNo();
+    if (jobNo <= 0)
+        return;
+    switch (Tag) {
+    case 4:
+        ShowPlansWorkSheetOptions(jobNo, SelectedRecordDate());
+        break;
+    case 5:
+        ShowRecommendationReportOptions(jobNo);
+        break;
+    case 6:
+    case 7:
+        if (EditSprayOrderDefaults())
+            ShowSprayOrder(jobNo, 0, Tag == 7);
+        break;
+    case 11:
+        ShowIrrigationWorkSheet(jobNo, false);
+        break;
+    default:
+        break;
+    }
 }

@@ -143,6 +143,13 @@ TEST_F(PdkYearMenusRoad, SeasonReportsFollowThePlansAndTheCurrentRecord)
     ChooseFertiliserRow(view, -1);
     PressReports(view);
     ExpectEnabled(view, {{"PlannedEventWorksheet1", true}, {"SprayOrderForm1", false}, {"IrrigationPlansWorksheet1", false}}, "on the plan");
+    {
+        // The worksheet opens its options on the plan's job and date.
+        TTestScript worksheet;
+        worksheet.ExpectForm(QStringLiteral("rep_PlansWorkSheetForm")).Click(QStringLiteral("btCancel"));
+        Item(view, "PlannedEventWorksheet1")->Click();
+        worksheet.Verify();
+    }
     ChooseFertiliserRow(view, 0);
     PressReports(view);
     ExpectEnabled(view, {{"PlannedEventWorksheet1", false}}, "on the actual");
