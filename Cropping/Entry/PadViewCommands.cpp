@@ -8,6 +8,7 @@
 #include "Cropping/Entry/PadNewSeedLine.h"
 #include "Cropping/Entry/qrep_PADByDate.h"
 #include "Cropping/Entry/qrep_PdkRec3.h"
+#include "Cropping/Reports/JobPapers.h"
 #include "Cropping/Reports/PdkYearRecRpt.h"
 #include "Cropping/Reports/qrep_IrrigationWorkSheet.h"
 #include "Cropping/Reports/qrep_JobPlans.h"
@@ -622,21 +623,8 @@ void TPadViewForm::PaddockSeasonNotesCurrentrecord1Click(int tag)
     case 3:
         ShowNotesEditorDlgForKey(QString::number(row->PdkID), row->Year, QString::number(jobNo), 44);
         break;
-    case 4:
-        ShowPlansWorkSheetOptions(jobNo, row->TheDate);
-        return;
-    case 5:
-        ShowRecommendationReportOptions(jobNo);
-        return;
-    case 6:
-    case 7:
-        if (EditSprayOrderDefaults())
-            ShowSprayOrder(jobNo, 0, tag == 7);
-        return;
-    case 11:
-        ShowIrrigationWorkSheet(jobNo, false);
-        return;
     default:
+        ShowJobPaper(tag, jobNo, row->TheDate);
         return;
     }
     // The job's notes mark on every row of the job.

@@ -38,11 +38,6 @@ TQuickRep* JobReportIfRows(std::unique_ptr<TJobForm> form, int jobNo)
     return &form.release()->QR;
 }
 
-QString JobNumberText(double value, const char* mask)
-{
-    return FormatFloat(QString::fromLatin1(mask), value);
-}
-
 } // namespace
 
 // --- the section base ------------------------------------------------------------------------------

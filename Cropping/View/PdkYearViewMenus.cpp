@@ -8,13 +8,10 @@
 #include "Cropping/Reports/BudgetedMonthlyConsumablesForm.h"
 #include "Cropping/Reports/BudgetedMonthlyIESpreadSheetForm.h"
 #include "Cropping/Reports/CropRotateFrom.h"
+#include "Cropping/Reports/JobPapers.h"
 #include "Cropping/Reports/PdkYearRecRpt.h"
-#include "Cropping/Reports/Rep_SprayOrder.h"
 #include "Cropping/Reports/REP_PlannedConsumables.h"
-#include "Cropping/Reports/qrep_IrrigationWorkSheet.h"
 #include "Cropping/Reports/qrep_JobPlans.h"
-#include "Cropping/Reports/qrep_SprayOrder.h"
-#include "Cropping/Reports/rep_PlansWorkSheet.h"
 #include "Cropping/Shared/ActivityFilter.h"
 #include "Cropping/Shared/BudgetMode.h"
 #include "Cropping/Shared/PABR.h"
@@ -439,25 +436,6 @@ void TPdkYearForm::AddANewBudget1Click(int tag)
 
 void TPdkYearForm::JobReportClick(int Tag)
 {
-    const int jobNo = CurrentJobNo();
-    if (jobNo <= 0)
-        return;
-    switch (Tag) {
-    case 4:
-        ShowPlansWorkSheetOptions(jobNo, SelectedRecordDate());
-        break;
-    case 5:
-        ShowRecommendationReportOptions(jobNo);
-        break;
-    case 6:
-    case 7:
-        if (EditSprayOrderDefaults())
-            ShowSprayOrder(jobNo, 0, Tag == 7);
-        break;
-    case 11:
-        ShowIrrigationWorkSheet(jobNo, false);
-        break;
-    default:
-        break;
-    }
+    if (const int jobNo = CurrentJobNo(); jobNo > 0)
+        ShowJobPaper(Tag, jobNo, SelectedRecordDate());
 }
