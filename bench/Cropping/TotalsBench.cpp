@@ -2,6 +2,7 @@
 // 200 paddocks over 10 seasons with 50,000 cropping records, against the floor of the same work: the
 // sums and the days read by grouped queries of the sqlite3 C API (and, for the flags, written back).
 
+#include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
 #include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/PadGlobals.h"
@@ -40,18 +41,7 @@ constexpr int Seasons = 10;
 constexpr int FirstSeason = 2015;
 constexpr int Records = 50000;
 
-void Build(const QString& file, const QString& database)
-{
-    if (!CreateDatabaseFile(file))
-        std::exit(1);
-    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(GetDBSchemaFileName(), database, QStringLiteral("zBench"), TDDFOptions());
-    }
-    Session()->DeleteAlias(QStringLiteral("zBench"));
-    Session()->DropConnections();
-}
+using BenchSchemaData::Build;
 
 void Exec(sqlite3* db, const char* sql)
 {

@@ -5,6 +5,7 @@
 // bare outlines and does nothing else, so the ratio is what choosing and handing over cost on top of
 // the lists every entry of the page shows.
 
+#include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
 #include "Cropping/Entry/AreaPanel.h"
 #include "Cropping/Shared/AreaInfo.h"
@@ -44,27 +45,9 @@ constexpr int Paddocks = 1000;
 constexpr int Crops = 20;
 constexpr int GroupSize = 500;
 
-void Build(const QString& file, const QString& database)
-{
-    if (!CreateDatabaseFile(file))
-        std::exit(1);
-    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(GetDBSchemaFileName(), database, QStringLiteral("zBench"), TDDFOptions());
-    }
-    Session()->DeleteAlias(QStringLiteral("zBench"));
-    Session()->DropConnections();
-}
+using BenchSchemaData::Build;
 
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), error ? error : "?");
-        std::exit(1);
-    }
-}
+using BenchSchemaData::Exec;
 
 // The farm's paddocks with two crop areas each in 2005 (crop code A of 60 ha, B of 40 ha), the crops,
 // and the group "Block" of the first 500 crop areas.

@@ -5,6 +5,7 @@
 // season, dates two years on) in one transaction. The same pair at a tenth of the data gives the
 // growth of each side at ten times the data.
 
+#include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/View/PdkBudgetsMaint.h"
@@ -41,27 +42,9 @@ constexpr int RecordsPerJob = 5;
 constexpr int CopyID = 8000; // the budget each side writes, removed before each round
 const char* const RecordTables[] = {"FertRecs", "ChemRecs", "MachRecs"};
 
-void Build(const QString& file, const QString& database)
-{
-    if (!CreateDatabaseFile(file))
-        std::exit(1);
-    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(GetDBSchemaFileName(), database, QStringLiteral("zBench"), TDDFOptions());
-    }
-    Session()->DeleteAlias(QStringLiteral("zBench"));
-    Session()->DropConnections();
-}
+using BenchSchemaData::Build;
 
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), error ? error : "?");
-        std::exit(1);
-    }
-}
+using BenchSchemaData::Exec;
 
 // The source budget (key source, season 2008) with jobs of five records each, spread over the three
 // record tables so that one job has rows in several of them, and one note per job. Job numbers start

@@ -7,6 +7,7 @@
 //
 //   bench_BudgetSpreadsheet [--scale=10]    ten times the records (500,000 of each)
 
+#include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
 #include "Cropping/Reports/BudgetedMonthlyIESpreadSheetForm.h"
 #include "Shared/Common/RecsCvt.h"
@@ -43,18 +44,7 @@ public:
 constexpr int Paddocks = 300;
 constexpr int BudgetID = 700;
 
-void Build(const QString& file, const QString& database)
-{
-    if (!CreateDatabaseFile(file))
-        std::exit(1);
-    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(GetDBSchemaFileName(), database, QStringLiteral("zBench"), TDDFOptions());
-    }
-    Session()->DeleteAlias(QStringLiteral("zBench"));
-    Session()->DropConnections();
-}
+using BenchSchemaData::Build;
 
 void Exec(sqlite3* db, const QByteArray& sql)
 {

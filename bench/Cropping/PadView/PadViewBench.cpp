@@ -8,6 +8,7 @@
 //
 //   bench_PadView [--scale=10]    ten times the records (1,000,000)
 
+#include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
 #include "Cropping/Entry/PadView.h"
 #include "Cropping/Shared/PadGlobals.h"
@@ -50,18 +51,7 @@ constexpr int FirstSeason = 2021;
 constexpr int JobSize = 10;
 const char* const Tables[] = {"FertRecs", "ChemRecs", "MachRecs", "ManuRecs", "IrriRecs", "SundRecs", "CropRecs"};
 
-void Build(const QString& file, const QString& database)
-{
-    if (!CreateDatabaseFile(file))
-        std::exit(1);
-    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(GetDBSchemaFileName(), database, QStringLiteral("zBench"), TDDFOptions());
-    }
-    Session()->DeleteAlias(QStringLiteral("zBench"));
-    Session()->DropConnections();
-}
+using BenchSchemaData::Build;
 
 void Exec(sqlite3* db, const QByteArray& sql)
 {

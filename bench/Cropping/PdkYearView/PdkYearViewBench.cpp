@@ -4,6 +4,7 @@
 // same paddock alone, as the view narrows them, so the ratio is what the view adds to reading the
 // records it shows.
 
+#include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
 #include "Cropping/View/PdkYearView.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -38,27 +39,9 @@ public:
 constexpr int Paddocks = 300;
 constexpr int RecordsPerPaddock = 200;
 
-void Build(const QString& file, const QString& database)
-{
-    if (!CreateDatabaseFile(file))
-        std::exit(1);
-    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(GetDBSchemaFileName(), database, QStringLiteral("zBench"), TDDFOptions());
-    }
-    Session()->DeleteAlias(QStringLiteral("zBench"));
-    Session()->DropConnections();
-}
+using BenchSchemaData::Build;
 
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), error ? error : "?");
-        std::exit(1);
-    }
-}
+using BenchSchemaData::Exec;
 
 // The farm's paddocks with their 2005 paddock-season rows and, on each, 200 applications of one
 // fertiliser in jobs of ten records.
