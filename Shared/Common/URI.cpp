@@ -4,19 +4,38 @@
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Rtl/RtlMath.h"
 
+#include <QMutex>
+
+#include <cmath>
+
 namespace {
-QString ClockURI()
+// A URI is the day count to 10 decimals; one step of the last decimal is about 9 microseconds.
+constexpr double kUriStepsPerDay = 1e10;
+
+QString UriText(qint64 steps)
 {
-    return FloatToSQLStr(RoundToDecimals(Now(), 10));
+    return FloatToSQLStr(RoundToDecimals(double(steps) / kUriStepsPerDay, 10));
 }
 } // namespace
 
+// The clock's value, or one step past the last URI of this run when the clock has not moved past
+// it: records written in the same millisecond get URIs of the same form that still never repeat,
+// without waiting for the clock.
 QString NewURI()
 {
-    const QString uri = ClockURI();
-    while (ClockURI() == uri) {
-    }
-    return uri;
+    static QMutex lock;
+    static qint64 lastSteps = 0;
+    static QString lastText;
+    QMutexLocker locker(&lock);
+    qint64 steps = qint64(std::llround(Now() * kUriStepsPerDay));
+    if (steps <= lastSteps)
+        steps = lastSteps + 1;
+    QString text = UriText(steps);
+    while (text == lastText)
+        text = UriText(++steps);
+    lastSteps = steps;
+    lastText = text;
+    return text;
 }
 
 QString SetURIField(TDataSet* dataSet, bool force)

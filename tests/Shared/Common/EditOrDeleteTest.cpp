@@ -226,10 +226,21 @@ TEST_F(EditOrDeleteTest, NothingIsLoggedWhileTheSettingIsOff)
 
 TEST_F(EditOrDeleteTest, RecordUris)
 {
+    // Many more URIs than the clock has milliseconds between them: each is new, later than the
+    // one before, and keeps the form a URI field holds (a day count to at most 10 decimals).
     QSet<QString> uris;
-    for (int i = 0; i < 5; ++i)
-        uris.insert(NewURI());
-    EXPECT_EQ(uris.size(), 5) << "every URI is new";
+    double previous = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const QString uri = NewURI();
+        uris.insert(uri);
+        const double value = uri.toDouble();
+        ASSERT_GT(value, previous) << uri.toStdString();
+        previous = value;
+        ASSERT_LE(uri.size(), 16) << uri.toStdString();
+        const int point = uri.indexOf(QLatin1Char('.'));
+        ASSERT_TRUE(point < 0 || uri.size() - point - 1 <= 10) << uri.toStdString();
+    }
+    EXPECT_EQ(uris.size(), 2000) << "every URI is new";
     bool number = false;
     const double value = NewURI().toDouble(&number);
     EXPECT_TRUE(number);
