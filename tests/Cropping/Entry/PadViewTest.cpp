@@ -19,6 +19,9 @@
 
 #include <QScopeGuard>
 #include <sqlite3.h>
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -129,6 +132,38 @@ TEST(DiaryGrids, RowsSortByDateJobAndRecordAndAnEmptyGridStays)
     ClearDiaryGrid(&grid, false, false);
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(grid.Objects(3, 1), nullptr);
+}
+
+TEST(DiaryGrids, RowsOfSeveralKindsSortIntoOneOrderWithTheirCellsAndObjects)
+{
+    // The rows of a day as the builder writes them: kind after kind, each kind in its own order.
+    TkxCellGrid grid(nullptr, QStringLiteral("RecList"));
+    ClearDiaryGrid(&grid, false, false);
+    struct Key {
+        int day, job, record;
+    };
+    std::vector<Key> keys;
+    for (int k = 0; k < 60; ++k) {
+        keys.push_back({k % 3, 100 + (k * 7) % 13, 1000 - k});
+        AddRow(grid, keys.back().job, keys.back().record, EncodeDate(2005, 3, 12) + keys.back().day);
+    }
+    for (const bool ascending : {true, false}) {
+        std::sort(keys.begin(), keys.end(), [ascending](const Key& a, const Key& b) {
+            const auto ka = std::tuple(a.day, a.job, a.record), kb = std::tuple(b.day, b.job, b.record);
+            return ascending ? ka < kb : kb < ka;
+        });
+        SortDiaryGridRows(&grid, ascending);
+        QStringList expected, objects;
+        for (const Key& k : keys)
+            expected << QStringLiteral("%1/%2").arg(k.job).arg(k.record);
+        for (int r = 1; r < grid.RowCount(); ++r) {
+            const auto* info = dynamic_cast<TDiaryGridRowInfo*>(grid.Objects(3, r));
+            objects << (info ? QStringLiteral("%1/%2").arg(info->JobNo).arg(info->AutoRecID) : QString());
+        }
+        EXPECT_EQ(Column1(grid), expected) << (ascending ? "ascending" : "descending");
+        EXPECT_EQ(objects, expected) << "each row keeps its object";
+    }
+    ClearDiaryGrid(&grid, false, false);
 }
 
 TEST(DiaryGrids, PlanRowsAreRedUnlessChosenInTheFocusedGrid)
