@@ -19,6 +19,8 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,18 +89,6 @@ int CompareKeys(const TDiaryGridRowInfo* a, const TDiaryGridRowInfo* b)
     return 0;
 }
 
-void SwapRows(TkxCellGrid* grid, int a, int b)
-{
-    for (int c = 0; c < grid->ColCount(); ++c) {
-        const QString text = grid->Cells(c, a);
-        TObject* object = grid->Objects(c, a);
-        grid->SetCells(c, a, grid->Cells(c, b));
-        grid->SetObjects(c, a, grid->Objects(c, b));
-        grid->SetCells(c, b, text);
-        grid->SetObjects(c, b, object);
-    }
-}
-
 // Delphi's Round: halves to the even neighbour.
 int RoundEven(double x)
 {
@@ -165,16 +155,46 @@ void SortDiaryGridRows(TkxCellGrid* Grid, bool Ascending)
     if (!RowInfo(Grid, 1))
         return;
     const int last = Grid->RowCount() - 1;
+    // The selection sort runs over the rows' places, so that each row of the grid is written once
+    // however many exchanges the sort makes (equal keys are exchanged too, as the grids always did).
+    std::vector<int> place(size_t(last) + 1);
+    std::vector<const TDiaryGridRowInfo*> info(size_t(last) + 1);
+    for (int r = 1; r <= last; ++r) {
+        place[size_t(r)] = r;
+        info[size_t(r)] = RowInfo(Grid, r);
+    }
+    bool moved = false;
     for (int i = 1; i < last; ++i)
         for (int j = i + 1; j <= last; ++j) {
-            const TDiaryGridRowInfo* a = RowInfo(Grid, i);
-            const TDiaryGridRowInfo* b = RowInfo(Grid, j);
+            const TDiaryGridRowInfo* a = info[size_t(place[size_t(i)])];
+            const TDiaryGridRowInfo* b = info[size_t(place[size_t(j)])];
             if (!a || !b)
                 continue;
             const int order = CompareKeys(b, a);
-            if (Ascending ? order <= 0 : order >= 0)
-                SwapRows(Grid, i, j);
+            if (Ascending ? order <= 0 : order >= 0) {
+                std::swap(place[size_t(i)], place[size_t(j)]);
+                moved = true;
+            }
         }
+    if (!moved)
+        return;
+    const int columns = Grid->ColCount();
+    std::vector<QString> texts(size_t(last + 1) * size_t(columns));
+    std::vector<TObject*> objects(texts.size());
+    for (int r = 1; r <= last; ++r)
+        for (int c = 0; c < columns; ++c) {
+            texts[size_t(r) * size_t(columns) + size_t(c)] = Grid->Cells(c, r);
+            objects[size_t(r) * size_t(columns) + size_t(c)] = Grid->Objects(c, r);
+        }
+    for (int r = 1; r <= last; ++r) {
+        const int from = place[size_t(r)];
+        if (from == r)
+            continue;
+        for (int c = 0; c < columns; ++c) {
+            Grid->SetCells(c, r, texts[size_t(from) * size_t(columns) + size_t(c)]);
+            Grid->SetObjects(c, r, objects[size_t(from) * size_t(columns) + size_t(c)]);
+        }
+    }
 }
 
 void NumberDiaryGridJobBands(TkxCellGrid* Grid)

@@ -3,8 +3,10 @@
 // from the shipped schema with its diary flags rebuilt by the program: a date clicked (both grids
 // filled), a season's date tree filled, and the diary gone to a date (the years, the tree and the
 // date's grids). The peer reads the same rows with the sqlite3 C API from a copy of the dataset
-// that has an index on each record table's date: the day's flags and the day's records by indexed
-// queries, the season's flags by the key; so the ratio is what the diary adds to the floor.
+// (each record table indexed on its date, as the schema makes them): the day's flags and the day's
+// shown records by indexed queries, the season's flags by the key; so the ratio is what the diary
+// adds to the floor. Both sides count the rows and dates they read in each round; the program ends
+// with an error when the counts differ.
 //
 //   bench_PadView [--scale=10]    ten times the records (1,000,000)
 
@@ -73,8 +75,9 @@ bool HasColumn(sqlite3* db, const char* table, const char* column)
     return found;
 }
 
-// The farm, its paddocks, a plan and a recommendation, one fertiliser and the records: each job ten
-// records of one kind on ten paddocks on one day; every tenth job a plan, the next a recommendation.
+// The farm, its paddocks, a recommendation, one fertiliser and the records: each job ten records of
+// one kind on ten paddocks on one day; in every season every tenth job a plan (plans are linked to the
+// dataset's own plan row, -1), the next a recommendation.
 void Fill(const QString& file, int records)
 {
     sqlite3* db = nullptr;
@@ -82,7 +85,6 @@ void Fill(const QString& file, int records)
     Exec(db, "BEGIN");
     Exec(db, "INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')");
     Exec(db, "INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits) VALUES (1, 501, 'Urea', 1, 100, 3, 2)");
-    Exec(db, "INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, StartOrRecheckedDate, EndDate) VALUES (1, 2, 'Plan', 2, 44197, 46022)");
     Exec(db, "INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, StartOrRecheckedDate, EndDate) VALUES (1, 3, 'Advice', 1, 44197, 46022)");
     for (int p = 0; p < Paddocks; ++p)
         Exec(db, QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, SeedArea, IsCurrent) VALUES (1, %1, 1, 'Paddock %2', "
@@ -111,7 +113,9 @@ void Fill(const QString& file, int records)
         const int season = FirstSeason + job % Seasons;
         const double day = double(EncodeDate(season, 1, 1)) + (job * 7 / Seasons) % 365;
         const QByteArray year = QByteArray::number(season);
-        const int pabr = job % 10 == 3 ? 2 : job % 10 == 4 ? 3 : 0;
+        // The season's own job count picks the mode, so that every season has its plans and recommendations.
+        const int nth = (job / Seasons) % 10;
+        const int pabr = nth == 3 ? -1 : nth == 4 ? 3 : 0;
         for (int r = 0; r < JobSize; ++r) {
             sqlite3_bind_int(st, 1, job + 1);
             sqlite3_bind_int(st, 2, 100 + (job * JobSize + r) % Paddocks);
@@ -128,7 +132,8 @@ void Fill(const QString& file, int records)
     sqlite3_close(db);
 }
 
-// The peer's copy: the same rows with an index on each record table's date.
+// The peer's copy: the same rows, with an index on each record table's date (the schema's own, made
+// here when the schema has none).
 void MakePeerCopy(const QString& file, const QString& copy)
 {
     sqlite3* db = nullptr;
@@ -137,13 +142,14 @@ void MakePeerCopy(const QString& file, const QString& copy)
     sqlite3_close(db);
     sqlite3_open(copy.toUtf8().constData(), &db);
     for (const char* table : Tables)
-        Exec(db, QStringLiteral("CREATE INDEX %1TheDate ON %1 (TheDate)").arg(QString::fromLatin1(table)).toUtf8());
+        Exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1.TheDate\" ON %1 (TheDate)").arg(QString::fromLatin1(table)).toUtf8());
     Exec(db, "ANALYZE");
     sqlite3_close(db);
 }
 
 // The peer: the day's flags by the key, then each flagged kind's records of the day by the date's
-// index with their paddocks' names, read through.
+// index with their paddocks' names, read through: the records the diary shows, those whose plan row
+// makes them actuals, plans or recommendations.
 class TPeer {
 public:
     explicit TPeer(const QString& file)
@@ -155,7 +161,8 @@ public:
         for (const char* table : Tables) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(FDb,
-                               QStringLiteral("SELECT r.*, p.Pdk FROM %1 r LEFT JOIN PdkStats p ON p.PdkID = r.PdkID WHERE r.TheDate = ? ORDER BY r.JobNo")
+                               QStringLiteral("SELECT r.*, p.Pdk FROM %1 r INNER JOIN PABR b ON b.PABRID = r.PABRID LEFT JOIN PdkStats p ON p.PdkID = r.PdkID "
+                                              "WHERE r.TheDate = ? AND b.PABRType IN (0, 1, 2) ORDER BY r.JobNo")
                                    .arg(QString::fromLatin1(table))
                                    .toUtf8()
                                    .constData(),
@@ -172,7 +179,7 @@ public:
         sqlite3_finalize(FYears);
         sqlite3_close(FDb);
     }
-    // The day's records of every kind flagged on it.
+    // The day's shown records of every kind flagged on it.
     int Day(double day)
     {
         int rows = 0;
@@ -321,47 +328,49 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Each side walks the same dates and seasons in the same order.
+    // Each side walks the same dates and seasons in the same order, from the first of each pair's
+    // own, so that a pair run alone looks at the dates it looks at in the full run. Each round's count
+    // of rows or dates is kept, and the two sides' counts are compared at the end.
+    std::vector<int> shown, read, dates, days, gone, floorRows;
     size_t projectNode = 0, peerNode = 0;
-    int shown = 0, read = 0;
     const auto dayOf = [form](int node) { return double(ObjToInt(form->DateList->Items(node)->Data)); };
     bench.Add({"a date clicked: both grids / the day's indexed queries",
                {{}, [&] {
                     const int node = nodes[projectNode++ % nodes.size()];
                     form->DateList->SetSelectedItem(node);
                     form->DateListClick();
-                    shown = GridRows(form);
+                    shown.push_back(GridRows(form));
                 }},
-               {{}, [&] { read = peer.Day(dayOf(nodes[peerNode++ % nodes.size()])); }},
+               {{}, [&] { read.push_back(peer.Day(dayOf(nodes[peerNode++ % nodes.size()]))); }},
                9,
                "under 200 ms"});
 
-    int projectSeason = 0, peerSeason = 0, dates = 0, days = 0;
+    int projectSeason = 0, peerSeason = 0;
     bench.Add({"a season's date tree / the season's flags by the key",
                {{}, [&] {
                     const QString year = QString::number(FirstSeason + projectSeason++ % Seasons);
                     form->YearList->SetItemIndex(form->YearList->Items().IndexOf(year));
                     form->FillDateList();
-                    dates = int(DateNodes(form).size());
+                    dates.push_back(int(DateNodes(form).size()));
                 }},
-               {{}, [&] { days = peer.Season(FirstSeason + peerSeason++ % Seasons); }},
+               {{}, [&] { days.push_back(peer.Season(FirstSeason + peerSeason++ % Seasons)); }},
                7,
                "under 200 ms"});
 
-    int gone = 0, floorRows = 0;
+    int projectGone = 0, peerGone = 0;
     bench.Add({"the diary gone to a date: years, tree, grids / the same queries",
                {{}, [&] {
                     // The season chosen last is the one the diary goes to first: choose the date's.
-                    const int year = FirstSeason + projectSeason++ % Seasons;
+                    const int year = FirstSeason + projectGone++ % Seasons;
                     DiarySelectedYear() = QString::number(year);
                     form->GotoDate(EncodeDate(year, 3, 15));
-                    gone = GridRows(form);
+                    gone.push_back(GridRows(form));
                 }},
                {{}, [&] {
-                    const int year = FirstSeason + peerSeason++ % Seasons;
+                    const int year = FirstSeason + peerGone++ % Seasons;
                     peer.Years();
                     peer.Season(year);
-                    floorRows = peer.Day(double(EncodeDate(year, 3, 15)));
+                    floorRows.push_back(peer.Day(double(EncodeDate(year, 3, 15))));
                 }},
                7,
                "under 200 ms"});
@@ -379,11 +388,25 @@ int main(int argc, char** argv)
         std::printf("peak resident growth going to a date: project %lld KB, peer %lld KB\n", ours.Peak / 1024, floor.Peak / 1024);
     }
     bench.Run();
+    const auto last = [](const std::vector<int>& v) { return v.empty() ? 0 : v.back(); };
     std::printf("records: %d, diary days: %d; rows of the last date shown: %d (peer %d); dates of the last season: %d (peer %d); rows after going "
                 "to a date: %d (peer %d)\n",
-                records, GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM PA_Diary")), shown, read, dates, days, gone, floorRows);
+                records, GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM PA_Diary")), last(shown), last(read), last(dates), last(days),
+                last(gone), last(floorRows));
+    // Both sides must have read the same rows in every round that both ran.
+    int differ = 0;
+    const auto compare = [&differ](const char* what, const std::vector<int>& project, const std::vector<int>& floor) {
+        for (size_t r = 0; r < std::min(project.size(), floor.size()); ++r)
+            if (project[r] != floor[r]) {
+                std::fprintf(stderr, "%s, round %zu: project %d, peer %d\n", what, r + 1, project[r], floor[r]);
+                ++differ;
+            }
+    };
+    compare("rows of a date clicked", shown, read);
+    compare("dates of a season", dates, days);
+    compare("rows after going to a date", gone, floorRows);
     delete form;
     FreeGlobalDataModules();
     SetModalHandler(nullptr);
-    return 0;
+    return differ ? 1 : 0;
 }

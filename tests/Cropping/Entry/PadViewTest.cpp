@@ -18,6 +18,10 @@
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
 #include <QScopeGuard>
+#include <sqlite3.h>
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -128,6 +132,38 @@ TEST(DiaryGrids, RowsSortByDateJobAndRecordAndAnEmptyGridStays)
     ClearDiaryGrid(&grid, false, false);
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(grid.Objects(3, 1), nullptr);
+}
+
+TEST(DiaryGrids, RowsOfSeveralKindsSortIntoOneOrderWithTheirCellsAndObjects)
+{
+    // The rows of a day as the builder writes them: kind after kind, each kind in its own order.
+    TkxCellGrid grid(nullptr, QStringLiteral("RecList"));
+    ClearDiaryGrid(&grid, false, false);
+    struct Key {
+        int day, job, record;
+    };
+    std::vector<Key> keys;
+    for (int k = 0; k < 60; ++k) {
+        keys.push_back({k % 3, 100 + (k * 7) % 13, 1000 - k});
+        AddRow(grid, keys.back().job, keys.back().record, EncodeDate(2005, 3, 12) + keys.back().day);
+    }
+    for (const bool ascending : {true, false}) {
+        std::sort(keys.begin(), keys.end(), [ascending](const Key& a, const Key& b) {
+            const auto ka = std::tuple(a.day, a.job, a.record), kb = std::tuple(b.day, b.job, b.record);
+            return ascending ? ka < kb : kb < ka;
+        });
+        SortDiaryGridRows(&grid, ascending);
+        QStringList expected, objects;
+        for (const Key& k : keys)
+            expected << QStringLiteral("%1/%2").arg(k.job).arg(k.record);
+        for (int r = 1; r < grid.RowCount(); ++r) {
+            const auto* info = dynamic_cast<TDiaryGridRowInfo*>(grid.Objects(3, r));
+            objects << (info ? QStringLiteral("%1/%2").arg(info->JobNo).arg(info->AutoRecID) : QString());
+        }
+        EXPECT_EQ(Column1(grid), expected) << (ascending ? "ascending" : "descending");
+        EXPECT_EQ(objects, expected) << "each row keeps its object";
+    }
+    ClearDiaryGrid(&grid, false, false);
 }
 
 TEST(DiaryGrids, PlanRowsAreRedUnlessChosenInTheFocusedGrid)
@@ -326,6 +362,63 @@ TEST_F(PadViewRoad, AreaZeroAMissingQueryAndTheReportTable)
                   .join(QLatin1Char('\n'))
                   .toStdString(),
               "Creek|Fertiliser Applications|Urea|30|100 kg/ha|5.0000|2005\nFlat|Fertiliser Applications|Urea|0|100 kg/ha|NULL|2005");
+}
+
+// The steps the engine takes for a statement of the dataset, one detail line each.
+QStringList PadViewQueryPlan(const QString& accessSql)
+{
+    TDbConnection* connection = CurrentDatabase()->Connection();
+    const QStringList statements = connection->Translate(accessSql).Statements;
+    if (statements.isEmpty())
+        return {QStringLiteral("no statement")};
+    auto* db = static_cast<sqlite3*>(connection->NativeHandle());
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statements.last()).toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        return {QString::fromUtf8(sqlite3_errmsg(db))};
+    QStringList details;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        details << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return details;
+}
+
+TEST_F(PadViewRoad, ADaysRecordsAreReadThroughTheirTablesDateIndexAlsoAfterAnUpgrade)
+{
+    // A dataset of a schema without the date indexes, as an earlier version left it: the program's
+    // opening brings its schema up to date.
+    const char* const tables[] = {"FertRecs", "ChemRecs", "HarvRecs", "CropRecs", "IrriRecs", "MachRecs", "ManuRecs", "SundRecs",
+                                  "CMonRecs", "HarvRecsOther", "PastureRecs", "DiseaseAssessmentRecs"};
+    for (const char* table : tables)
+        Exec(QStringLiteral("DROP INDEX [TheDate] ON [%1]").arg(QString::fromLatin1(table)));
+    Exec(QStringLiteral("UPDATE ZDDFInfo SET VersionDate = #1/1/2000#"));
+    ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+    PostFertiliserJob("rbActual");
+
+    // Each kind's query of a day, as the diary builds it, finds the day by the date index of its table.
+    struct Case {
+        const char* query;
+        const char* table;
+    };
+    const Case cases[] = {{"FertRecs", "FertRecs"},       {"ChemRecs", "ChemRecs"},          {"HarvRecs", "HarvRecs"},
+                          {"CropRecs", "CropRecs"},       {"IrriRecs", "IrriRecs"},          {"MachRecs", "MachRecs"},
+                          {"ManuRecs", "ManuRecs"},       {"SundRecs", "SundRecs"},          {"CObsRecs", "CMonRecs"},
+                          {"PestRecs", "CMonRecs"},       {"WeedRecs", "CMonRecs"},          {"YieldEstRecs", "CMonRecs"},
+                          {"FoddRecs", "HarvRecsOther"},  {"StrawRecs", "HarvRecsOther"},    {"HayRecs", "HarvRecsOther"},
+                          {"PastureRecs", "PastureRecs"}, {"DiseaseAssessmentRecs", "DiseaseAssessmentRecs"}};
+    const QString condition = QStringLiteral("%s.TheDate = ") + DateToSQLStr(false, EncodeDate(2005, 3, 12));
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.query);
+        GeneratePADiaryDisplayRowsForTable(name, condition, {}, nullptr, nullptr, msActual | msPlan | msRecommendation, true, true, 0x0C);
+        auto* query = dynamic_cast<TkxQuery*>(Recs()->FindDataSet(name));
+        ASSERT_NE(query, nullptr) << c.query;
+        ASSERT_TRUE(query->Text().contains(QStringLiteral(".TheDate = "))) << query->Text().toStdString();
+        const QStringList plan = PadViewQueryPlan(query->Text());
+        const QString table = QString::fromLatin1(c.table);
+        const QString search = QStringLiteral("SEARCH %1 USING INDEX %1.TheDate (TheDate=?)").arg(table);
+        EXPECT_TRUE(plan.contains(search)) << c.query << ":\n" << plan.join('\n').toStdString();
+    }
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE TheDate = #3/12/2005#")).toInt(), 2);
 }
 
 TEST_F(PadViewRoad, ResettingColumnWidthsLeavesOtherUsersAndTheSystemWidths)
