@@ -52,6 +52,20 @@ function(tav_library name)
     tav_target_setup(${name})
 endfunction()
 
+# tav_program_links(<name> <libraries of the program>...)
+# Links a program to the program's own libraries, with Qt and the C and C++ run times named first:
+# the loader looks each symbol up in the loaded objects in the order the program names them, so the
+# symbols of Qt and the run times (most of a start's look-ups) are found without first searching
+# every library of the program's own. The areas register their main-window commands when their
+# library is loaded and nothing else names them, so every library named is kept.
+function(tav_program_links name)
+    # Options come before the libraries on the linker's command line, where CMake would sort Qt after
+    # the libraries that use it.
+    target_link_options(${name} PRIVATE "LINKER:--no-as-needed" $<TARGET_LINKER_FILE:Qt6::Widgets> $<TARGET_LINKER_FILE:Qt6::Gui>
+                        $<TARGET_LINKER_FILE:Qt6::Core> -lstdc++ -l:libm.so.6 -l:libc.so.6)
+    target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()
+
 # tav_test(<name> DIRS <folders> [SOURCES <files>] [LINKS <targets>] [GUI [LAYOUT]] [TIMEOUT <s>])
 # One GoogleTest executable, registered with CTest as one test. Tests run headless from the folder of
 # the program, with a private HOME and XDG folders so that nothing touches the user's real files.
