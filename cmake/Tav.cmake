@@ -52,18 +52,34 @@ function(tav_library name)
     tav_target_setup(${name})
 endfunction()
 
-# tav_program_links(<name> <libraries of the program>...)
-# Links a program to the program's own libraries, with Qt and the C and C++ run times named first:
-# the loader looks each symbol up in the loaded objects in the order the program names them, so the
-# symbols of Qt and the run times (most of a start's look-ups) are found without first searching
-# every library of the program's own. The areas register their main-window commands when their
-# library is loaded and nothing else names them, so every library named is kept.
-function(tav_program_links name)
-    # Options come before the libraries on the linker's command line, where CMake would sort Qt after
-    # the libraries that use it.
+# The program's own libraries, each after those it uses, in the order in which the loader set them
+# up when the program loaded them as shared libraries: their objects' start-up code (the areas'
+# registrations of their main-window commands) runs in this order.
+set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
+    PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavDb TavSprayerOutput TavInventory TavReports
+    TavSetup PlatformMail PlatformFiles TavCropping TavExchange TavGPDiary)
+
+# tav_program(<name> <sources>...)
+# A program of the sources and the objects of every library of the program's own, linked into it
+# rather than loaded as some twenty shared libraries: the loader then looks each symbol of Qt and
+# the C and C++ run times up once for the program instead of once for every library, through a
+# shorter list of loaded objects (a fifth of a start, before). The tests keep linking the shared
+# libraries.
+function(tav_program name)
+    add_executable(${name} ${ARGN})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    foreach(lib IN LISTS TAV_PROGRAM_LIBRARIES)
+        target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)
+        add_dependencies(${name} ${lib})
+    endforeach()
+    # Named first, so that the loader finds the symbols of Qt and the run times (most of its look-ups)
+    # first: options come before the libraries on the linker's command line.
     target_link_options(${name} PRIVATE "LINKER:--no-as-needed" $<TARGET_LINKER_FILE:Qt6::Widgets> $<TARGET_LINKER_FILE:Qt6::Gui>
                         $<TARGET_LINKER_FILE:Qt6::Core> -lstdc++ -l:libm.so.6 -l:libc.so.6)
-    target_link_libraries(${name} PRIVATE ${ARGN})
+    find_package(ZLIB REQUIRED)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Gui Qt6::Core Qt6::PrintSupport Qt6::Svg Qt6::Charts SQLite::SQLite3
+                          LibXml2::LibXml2 ZLIB::ZLIB ${CMAKE_DL_LIBS})
+    tav_target_setup(${name})
 endfunction()
 
 # tav_test(<name> DIRS <folders> [SOURCES <files>] [LINKS <targets>] [GUI [LAYOUT]] [TIMEOUT <s>])
