@@ -40,6 +40,7 @@ function(tav_library name)
         add_library(${name} STATIC ${files} ${A_SOURCES})
     else()
         add_library(${name} SHARED ${files} ${A_SOURCES})
+        set_property(GLOBAL APPEND PROPERTY TAV_SHARED_LIBRARIES ${name})
         # A library's calls of its own functions (and its virtual tables' entries) bind to them when it is
         # linked, so the loader does not look each one up by name at every start.
         target_link_options(${name} PRIVATE "LINKER:-Bsymbolic-functions")
@@ -59,6 +60,15 @@ set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry 
     PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavDb TavSprayerOutput TavInventory TavReports
     TavSetup PlatformMail PlatformFiles TavCropping TavExchange TavGPDiary)
 
+function(tav_check_program_libraries)
+    get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)
+    foreach(lib IN LISTS libraries)
+        if(NOT lib IN_LIST TAV_PROGRAM_LIBRARIES)
+            message(FATAL_ERROR "The library ${lib} is not in TAV_PROGRAM_LIBRARIES (cmake/Tav.cmake): add it after the libraries it uses")
+        endif()
+    endforeach()
+endfunction()
+
 # tav_program(<name> <sources>...)
 # A program of the sources and the objects of every library of the program's own, linked into it
 # rather than loaded as some twenty shared libraries: the loader then looks each symbol of Qt and
@@ -66,6 +76,13 @@ set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry 
 # shorter list of loaded objects (a fifth of a start, before). The tests keep linking the shared
 # libraries.
 function(tav_program name)
+    # Once every folder is read: a library missing from the list would be missing from the program,
+    # its registrations silently with it.
+    get_property(checking GLOBAL PROPERTY TAV_PROGRAM_LIBRARIES_CHECK)
+    if(NOT checking)
+        set_property(GLOBAL PROPERTY TAV_PROGRAM_LIBRARIES_CHECK ON)
+        cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tav_check_program_libraries)
+    endif()
     add_executable(${name} ${ARGN})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     foreach(lib IN LISTS TAV_PROGRAM_LIBRARIES)
