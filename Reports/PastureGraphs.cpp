@@ -111,7 +111,7 @@ double PaddockFOO(int pdkID, const char* field)
 
 } // namespace
 
-void FillPaddockSeasonYears(TComboBox* combo)
+void FillPastureGraphYears(TComboBox* combo)
 {
     combo->Items().Clear();
     auto q = OpenQuery(QStringLiteral("SELECT DISTINCT [Year] FROM FPYStats WHERE [Year] IS NOT NULL ORDER BY [Year] DESC"), ooReRaise);
@@ -155,7 +155,7 @@ void TPastureGraphBase::Setup()
     if (!OrvaneFeatures())
         cbYearType->Items().Delete(0);
     cbYearType->SetItemIndex(0);
-    FillPaddockSeasonYears(cbYear);
+    FillPastureGraphYears(cbYear);
     if (cbYear->Items().Count() > 0)
         cbYear->SetItemIndex(0);
     PeriodChange();

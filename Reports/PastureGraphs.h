@@ -30,7 +30,7 @@ class TLabel;
 class TRadioButton;
 
 // Fills a combo with the distinct paddock-season years, newest first.
-void FillPaddockSeasonYears(TComboBox* combo);
+void FillPastureGraphYears(TComboBox* combo);
 
 // The common top panel of the pasture growth graphs: the year style ("Season" only with the Orvane
 // features, "Calendar Year", "Date Span"), the year or "Select Date Span...", and the paddocks not in

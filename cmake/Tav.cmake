@@ -40,6 +40,7 @@ function(tav_library name)
         add_library(${name} STATIC ${files} ${A_SOURCES})
     else()
         add_library(${name} SHARED ${files} ${A_SOURCES})
+        set_property(GLOBAL APPEND PROPERTY TAV_SHARED_LIBRARIES ${name})
         # A library's calls of its own functions (and its virtual tables' entries) bind to them when it is
         # linked, so the loader does not look each one up by name at every start.
         target_link_options(${name} PRIVATE "LINKER:-Bsymbolic-functions")
@@ -49,6 +50,52 @@ function(tav_library name)
     if(A_GUI)
         target_link_libraries(${name} PUBLIC Qt6::Gui Qt6::Widgets)
     endif()
+    tav_target_setup(${name})
+endfunction()
+
+# The program's own libraries, each after those it uses, in the order in which the loader set them
+# up when the program loaded them as shared libraries: their objects' start-up code (the areas'
+# registrations of their main-window commands) runs in this order.
+set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
+    PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavDb TavSprayerOutput TavInventory TavReports
+    TavSetup PlatformMail PlatformFiles TavCropping TavExchange TavGPDiary)
+
+function(tav_check_program_libraries)
+    get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)
+    foreach(lib IN LISTS libraries)
+        if(NOT lib IN_LIST TAV_PROGRAM_LIBRARIES)
+            message(FATAL_ERROR "The library ${lib} is not in TAV_PROGRAM_LIBRARIES (cmake/Tav.cmake): add it after the libraries it uses")
+        endif()
+    endforeach()
+endfunction()
+
+# tav_program(<name> <sources>...)
+# A program of the sources and the objects of every library of the program's own, linked into it
+# rather than loaded as some twenty shared libraries: the loader then looks each symbol of Qt and
+# the C and C++ run times up once for the program instead of once for every library, through a
+# shorter list of loaded objects (a fifth of a start, before). The tests keep linking the shared
+# libraries.
+function(tav_program name)
+    # Once every folder is read: a library missing from the list would be missing from the program,
+    # its registrations silently with it.
+    get_property(checking GLOBAL PROPERTY TAV_PROGRAM_LIBRARIES_CHECK)
+    if(NOT checking)
+        set_property(GLOBAL PROPERTY TAV_PROGRAM_LIBRARIES_CHECK ON)
+        cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tav_check_program_libraries)
+    endif()
+    add_executable(${name} ${ARGN})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    foreach(lib IN LISTS TAV_PROGRAM_LIBRARIES)
+        target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)
+        add_dependencies(${name} ${lib})
+    endforeach()
+    # Named first, so that the loader finds the symbols of Qt and the run times (most of its look-ups)
+    # first: options come before the libraries on the linker's command line.
+    target_link_options(${name} PRIVATE "LINKER:--no-as-needed" $<TARGET_LINKER_FILE:Qt6::Widgets> $<TARGET_LINKER_FILE:Qt6::Gui>
+                        $<TARGET_LINKER_FILE:Qt6::Core> -lstdc++ -l:libm.so.6 -l:libc.so.6)
+    find_package(ZLIB REQUIRED)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Gui Qt6::Core Qt6::PrintSupport Qt6::Svg Qt6::Charts SQLite::SQLite3
+                          LibXml2::LibXml2 ZLIB::ZLIB ${CMAKE_DL_LIBS})
     tav_target_setup(${name})
 endfunction()
 

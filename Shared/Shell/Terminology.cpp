@@ -13,6 +13,7 @@
 
 #include <QScopeGuard>
 #include <QStringList>
+#include <QStringMatcher>
 #include <functional>
 
 QString FarmTerm = QStringLiteral("Farm");
@@ -75,15 +76,20 @@ QString Token(int row)
 // goes through the rewriting.
 struct TTermTexts {
     QString Term[42], TermToken[42], Protected[14], ProtectedToken[14];
+    // The searches for the terms (without case but for the livestock unit's two) and the protected
+    // phrases (without case).
+    QStringMatcher TermSearch[42], ProtectedSearch[14];
     TTermTexts()
     {
         for (int row = 0; row < 42; ++row) {
             Term[row] = QString::fromUtf8(Terms[row].Term);
             TermToken[row] = Token(row);
+            TermSearch[row] = QStringMatcher(Term[row], row == 26 || row == 27 ? Qt::CaseSensitive : Qt::CaseInsensitive);
         }
         for (int i = 0; i < 14; ++i) {
             Protected[i] = QString::fromUtf8(::Protected[i]);
             ProtectedToken[i] = QStringLiteral("!KWD_EX!%1").arg(i);
+            ProtectedSearch[i] = QStringMatcher(Protected[i], Qt::CaseInsensitive);
         }
     }
 };
@@ -103,6 +109,21 @@ QString AreaShort()
 {
     const TUnitRecord* area = GlobalAreaUnit();
     return area ? area->ShortSingular : QString();
+}
+
+// Replace every occurrence. Most captions hold none of the words looked for: a search prepared once
+// (or a plain search for the tokens) finds that for far less than a replacement, which prepares its
+// search at every call.
+void TermReplace(QString& s, const QStringMatcher& from, const QString& to)
+{
+    if (from.indexIn(s) >= 0)
+        s.replace(from.pattern(), to, from.caseSensitivity());
+}
+
+void TermReplace(QString& s, const QString& from, const QString& to)
+{
+    if (s.contains(from))
+        s.replace(from, to);
 }
 
 } // namespace
@@ -155,8 +176,8 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
     const bool ruleW = vit && !formIn(RuleWForms);
     const bool settingsForm = FormClassName.compare(QStringLiteral("TMoreGeneralSettingsForm"), Qt::CaseInsensitive) == 0;
 
-    s.replace(QStringLiteral("&&"), QStringLiteral("!KWD_AP1!"));
-    s.replace(QStringLiteral(" & "), QStringLiteral("!KWD_AP2!"));
+    TermReplace(s, QStringLiteral("&&"), QStringLiteral("!KWD_AP1!"));
+    TermReplace(s, QStringLiteral(" & "), QStringLiteral("!KWD_AP2!"));
 
     // The accelerator's word: the letters around the first remaining ampersand.
     QString accelWord;
@@ -177,7 +198,7 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
 
     const TTermTexts& texts = TermTexts();
     for (int i = 0; i < 14; ++i)
-        s.replace(texts.Protected[i], texts.ProtectedToken[i], Qt::CaseInsensitive);
+        TermReplace(s, texts.ProtectedSearch[i], texts.ProtectedToken[i]);
 
     auto tokenised = [&](int row) {
         if (row <= 4 || (row >= 11 && row <= 24))
@@ -205,7 +226,7 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
         if (!accelMatched && !accelWord.isEmpty() && accelWord.compare(term, Qt::CaseInsensitive) == 0)
             accelMatched = true;
         if (tokenised(row))
-            s.replace(term, texts.TermToken[row], row == 26 || row == 27 ? Qt::CaseSensitive : Qt::CaseInsensitive);
+            TermReplace(s, texts.TermSearch[row], texts.TermToken[row]);
         if (ruleV)
             cdTokens = cdTokens || s.contains(QStringLiteral("!KWD_C!")) || s.contains(QStringLiteral("!KWD_D!"));
     }
@@ -222,10 +243,10 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
     for (const auto& p : previous)
         if (p.Previous != p.Current && !p.Previous.isEmpty())
             s.replace(p.Previous, QString::fromLatin1(p.Token), Qt::CaseInsensitive);
-    s.replace(QStringLiteral("!KWD_OLDBP!"), FarmTermPluralCap);
-    s.replace(QStringLiteral("!KWD_OLDB!"), FarmTermCap);
-    s.replace(QStringLiteral("!KWD_OLDAP!"), PaddockTermPluralCap);
-    s.replace(QStringLiteral("!KWD_OLDA!"), PaddockTermCap);
+    TermReplace(s, QStringLiteral("!KWD_OLDBP!"), FarmTermPluralCap);
+    TermReplace(s, QStringLiteral("!KWD_OLDB!"), FarmTermCap);
+    TermReplace(s, QStringLiteral("!KWD_OLDAP!"), PaddockTermPluralCap);
+    TermReplace(s, QStringLiteral("!KWD_OLDA!"), PaddockTermCap);
 
     const QString area = AreaShort();
     auto unitShort = [&](int metricID, int imperialID) { return WordingUnitName(metric ? metricID : imperialID, 1); };
@@ -294,13 +315,13 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
             continue;
         QString out;
         // A token without a replacement gets its own word back: no token is left in a result.
-        s.replace(token, replacement(row, out) ? out : texts.Term[row]);
+        TermReplace(s, token, replacement(row, out) ? out : texts.Term[row]);
     }
 
     for (int i = 13; i >= 0 && anyToken; --i)
-        s.replace(texts.ProtectedToken[i], texts.Protected[i]);
-    s.replace(QStringLiteral("!KWD_AP1!"), QStringLiteral("&&"));
-    s.replace(QStringLiteral("!KWD_AP2!"), QStringLiteral(" & "));
+        TermReplace(s, texts.ProtectedToken[i], texts.Protected[i]);
+    TermReplace(s, QStringLiteral("!KWD_AP1!"), QStringLiteral("&&"));
+    TermReplace(s, QStringLiteral("!KWD_AP2!"), QStringLiteral(" & "));
 
     if (!accelWord.isEmpty() && !accelMatched) {
         const int at = int(s.indexOf(accelWord));

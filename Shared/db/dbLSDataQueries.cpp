@@ -3,7 +3,7 @@
 
 #include "Shared/db/dbModuleSQL.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -191,43 +191,89 @@ QStringList CallArguments(const QString& text, int open, int& end)
     return {};
 }
 
+bool IsSqlWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
+}
+
+// The first place at or after from where the word (of lower-case letters, matched without case)
+// stands with no word character before it and, for a call, spaces and an opening parenthesis after
+// it (open receives the parenthesis's place), else no word character after it; -1 when none.
+int FindSqlWord(const QString& text, int from, QLatin1String word, bool call, int& open)
+{
+    const int n = int(text.size());
+    const int w = int(word.size());
+    for (int p = std::max(from, 0); p + w <= n; ++p) {
+        if (p > 0 && IsSqlWordChar(text[p - 1]))
+            continue;
+        int k = 0;
+        while (k < w) {
+            char16_t c = text[p + k].unicode();
+            if (c >= 'A' && c <= 'Z')
+                c = char16_t(c + ('a' - 'A'));
+            if (c != char16_t(word[k].unicode()))
+                break;
+            ++k;
+        }
+        if (k < w)
+            continue;
+        int q = p + w;
+        if (call) {
+            while (q < n && (text[q] == QLatin1Char(' ') || (text[q].unicode() >= 9 && text[q].unicode() <= 13)))
+                ++q;
+            if (q < n && text[q] == QLatin1Char('(')) {
+                open = q;
+                return p;
+            }
+        } else if (q >= n || !IsSqlWordChar(text[q])) {
+            return p;
+        }
+    }
+    return -1;
+}
+
 // Rewrites every call of the function (without case) with the builder, innermost arguments first.
-QString RewriteCalls(QString text, const QRegularExpression& call, const std::function<QString(const QStringList&)>& build)
+QString RewriteCalls(QString text, QLatin1String function, const std::function<QString(const QStringList&)>& build)
 {
     int from = 0;
     for (;;) {
-        const QRegularExpressionMatch m = call.match(text, from);
-        if (!m.hasMatch())
+        int open = 0;
+        const int start = FindSqlWord(text, from, function, true, open);
+        if (start < 0)
             return text;
         int end = 0;
-        QStringList args = CallArguments(text, m.capturedEnd() - 1, end);
+        QStringList args = CallArguments(text, open, end);
         if (end < 0)
             return text;
         for (QString& a : args)
-            a = RewriteCalls(a, call, build);
+            a = RewriteCalls(a, function, build);
         const QString replacement = build(args);
-        text.replace(m.capturedStart(), end + 1 - m.capturedStart(), replacement);
-        from = m.capturedStart() + replacement.size();
+        text.replace(start, end + 1 - start, replacement);
+        from = start + replacement.size();
     }
+}
+
+// Replaces every whole word (without case) with the text.
+void ReplaceSqlWord(QString& text, QLatin1String word, const QString& by)
+{
+    int open = 0;
+    for (int at = FindSqlWord(text, 0, word, false, open); at >= 0; at = FindSqlWord(text, at + int(by.size()), word, false, open))
+        text.replace(at, word.size(), by);
 }
 
 } // namespace
 
 QString ServerDialectSQL(const QString& accessSQL)
 {
-    // The patterns are compiled once: the livestock module turns its many record queries at start-up.
-    static const QRegularExpression iif(QStringLiteral("\\bIIf\\s*\\("), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression nz(QStringLiteral("\\bNz\\s*\\("), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression trueWord(QStringLiteral("\\bTrue\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression falseWord(QStringLiteral("\\bFalse\\b"), QRegularExpression::CaseInsensitiveOption);
-    QString sql = RewriteCalls(accessSQL, iif, [](const QStringList& a) {
+    QString sql = RewriteCalls(accessSQL, QLatin1String("iif"), [](const QStringList& a) {
         return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(a.value(0), a.value(1), a.value(2));
     });
-    sql = RewriteCalls(sql, nz, [](const QStringList& a) {
+    sql = RewriteCalls(sql, QLatin1String("nz"), [](const QStringList& a) {
         return QStringLiteral("COALESCE(%1, %2)").arg(a.value(0), a.value(1, QStringLiteral("0")));
     });
-    sql.replace(trueWord, QStringLiteral("1"));
-    sql.replace(falseWord, QStringLiteral("0"));
+    ReplaceSqlWord(sql, QLatin1String("true"), QStringLiteral("1"));
+    ReplaceSqlWord(sql, QLatin1String("false"), QStringLiteral("0"));
     sql.replace(QStringLiteral(" & "), QStringLiteral(" + "));
     sql.replace(QLatin1Char('"'), QLatin1Char('\''));
     return sql + QStringLiteral(" /*KX*/");

@@ -554,7 +554,7 @@ void AddStartPairs(TPairBench& bench, const QString& folder, const ScaleData::TH
     project->Env = EnvironmentOf(home);
     auto peer = std::make_unique<TStartRun>();
     peer->Program = bin + QStringLiteral("bench_Scale_peerstart");
-    peer->Args = home.Databases(ProgramFolder());
+    peer->Args = home.Databases();
     peer->Env = project->Env;
     TStartRun* pr = project.get();
     TStartRun* pe = peer.get();
@@ -590,9 +590,9 @@ void AddStartPairs(TPairBench& bench, const QString& folder, const ScaleData::TH
         QDir().rename(fresh.Root, made.Root);
     }
     for (const QString& file : {QStringLiteral("TAV.mdb"), QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("Work/TavWork.mdb"),
-                                QStringLiteral("Budgets/Budget1.mdb")})
+                                QStringLiteral("Budgets/Budget1.mdb"), QStringLiteral("TAVQueries.MDB"), QStringLiteral("ChemDB.mdb")})
         firstPeer->Args << QStringLiteral("--copy") << made.Data() + file + QLatin1Char('=') + fresh.Data() + file;
-    firstPeer->Args << fresh.Databases(ProgramFolder());
+    firstPeer->Args << fresh.Databases();
     TStartRun* f = first.get();
     TStartRun* fp = firstPeer.get();
     bench.Add({"first start to the main window shown", {newHome, [f] { (*f)(); }, [f] { return f->Cpu; }},

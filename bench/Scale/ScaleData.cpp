@@ -118,10 +118,10 @@ QString THome::Dataset() const
     return Data() + QStringLiteral("TAV.mdb");
 }
 
-QStringList THome::Databases(const QString& programFolder) const
+QStringList THome::Databases() const
 {
     return {Dataset(), Data() + QStringLiteral("ClientsAndBudgets.mdb"), Data() + QStringLiteral("Work/TavWork.mdb"),
-            programFolder + QStringLiteral("/TAVQueries.MDB"), programFolder + QStringLiteral("/ChemDB.mdb")};
+            Data() + QStringLiteral("TAVQueries.MDB"), Data() + QStringLiteral("ChemDB.mdb")};
 }
 
 QStringList THome::Environment() const

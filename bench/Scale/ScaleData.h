@@ -25,7 +25,7 @@ struct THome {
     QString Root;                // the folder that stands for HOME
     QString Data() const;        // the program's data folder (TAV.mdb, ClientsAndBudgets.mdb, ...)
     QString Dataset() const;     // the client dataset
-    QStringList Databases(const QString& programFolder) const; // the five databases a start opens
+    QStringList Databases() const; // the five databases a start opens
     // The environment a program of this home runs in (HOME, the XDG folders, the machine folder).
     QStringList Environment() const;
     // Points this process at the home (before anything reads the folders).

@@ -555,19 +555,21 @@ private:
             while (i < s.size() && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('_') || s[i] == QLatin1Char('.')))
                 ++i;
             tok.text = s.mid(start, i - start);
-            static const QStringList keywords = {"AND", "OR", "NOT", "IS", "NULL", "IN", "LIKE", "TRUE", "FALSE"};
-            const QString up = tok.text.toUpper();
-            if (keywords.contains(up)) {
-                tok.kind = Token::Keyword;
-                tok.text = up;
-            } else {
-                tok.kind = Token::Name;
+            tok.kind = Token::Name;
+            // No keyword is longer than five letters, and upper case makes no word shorter.
+            if (tok.text.size() <= 5) {
+                static const QStringList keywords = {"AND", "OR", "NOT", "IS", "NULL", "IN", "LIKE", "TRUE", "FALSE"};
+                const QString up = tok.text.toUpper();
+                if (keywords.contains(up)) {
+                    tok.kind = Token::Keyword;
+                    tok.text = up;
+                }
             }
             return;
         }
         static const char* two[] = {"<>", "<=", ">=", "!="};
         for (const char* t : two) {
-            if (s.mid(i, 2) == QLatin1String(t)) {
+            if (QStringView(s).mid(i, 2) == QLatin1String(t)) {
                 tok.kind = Token::Symbol;
                 tok.text = QLatin1String(t);
                 i += 2;
@@ -912,11 +914,10 @@ private:
             static const QStringList functions = {"UPPER", "LOWER", "TRIM", "TRIMLEFT", "TRIMRIGHT", "SUBSTRING",
                                                   "YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND",
                                                   "DATE", "TIME", "GETDATE"};
-            const QString up = name.toUpper();
-            if (!bracketed && IsSymbol("(") && functions.contains(up)) {
+            if (!bracketed && IsSymbol("(") && functions.contains(name.toUpper())) {
                 Advance();
                 n->kind = Node::Func;
-                n->func = up;
+                n->func = name.toUpper();
                 if (!IsSymbol(")")) {
                     for (;;) {
                         n->kids.push_back(ParseOr());

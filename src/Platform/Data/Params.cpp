@@ -298,6 +298,9 @@ int DateLiteralEnd(const QString& s, int i)
 QStringList ParseSqlParamNames(const QString& s)
 {
     QStringList names;
+    // Most statements name no parameter: one quick search tells.
+    if (!s.contains(QLatin1Char(':')))
+        return names;
     const int n = int(s.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = s[i];

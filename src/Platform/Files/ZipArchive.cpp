@@ -5,11 +5,85 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
 
 namespace {
+
+// The zip library, loaded the first time an archive is opened rather than with the program: it
+// brings its compression and cryptography libraries, which every start would load and bind for
+// nothing.
+struct TZipApi {
+    decltype(&::zip_close) zip_close = nullptr;
+    decltype(&::zip_discard) zip_discard = nullptr;
+    decltype(&::zip_error_code_zip) zip_error_code_zip = nullptr;
+    decltype(&::zip_error_fini) zip_error_fini = nullptr;
+    decltype(&::zip_error_init_with_code) zip_error_init_with_code = nullptr;
+    decltype(&::zip_error_strerror) zip_error_strerror = nullptr;
+    decltype(&::zip_fclose) zip_fclose = nullptr;
+    decltype(&::zip_file_add) zip_file_add = nullptr;
+    decltype(&::zip_file_get_error) zip_file_get_error = nullptr;
+    decltype(&::zip_file_get_external_attributes) zip_file_get_external_attributes = nullptr;
+    decltype(&::zip_file_set_external_attributes) zip_file_set_external_attributes = nullptr;
+    decltype(&::zip_file_strerror) zip_file_strerror = nullptr;
+    decltype(&::zip_fopen_index) zip_fopen_index = nullptr;
+    decltype(&::zip_fread) zip_fread = nullptr;
+    decltype(&::zip_get_num_entries) zip_get_num_entries = nullptr;
+    decltype(&::zip_open) zip_open = nullptr;
+    decltype(&::zip_register_cancel_callback_with_state) zip_register_cancel_callback_with_state = nullptr;
+    decltype(&::zip_register_progress_callback_with_state) zip_register_progress_callback_with_state = nullptr;
+    decltype(&::zip_set_file_compression) zip_set_file_compression = nullptr;
+    decltype(&::zip_source_file) zip_source_file = nullptr;
+    decltype(&::zip_source_free) zip_source_free = nullptr;
+    decltype(&::zip_stat_index) zip_stat_index = nullptr;
+    decltype(&::zip_stat_init) zip_stat_init = nullptr;
+    decltype(&::zip_strerror) zip_strerror = nullptr;
+};
+
+const TZipApi& Zip()
+{
+    static const TZipApi* const api = []() -> const TZipApi* {
+        void* lib = dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return nullptr;
+        static TZipApi a;
+        bool all = true;
+        const auto take = [&](auto& routine, const char* name) {
+            routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(lib, name));
+            all = all && routine;
+        };
+        take(a.zip_close, "zip_close");
+        take(a.zip_discard, "zip_discard");
+        take(a.zip_error_code_zip, "zip_error_code_zip");
+        take(a.zip_error_fini, "zip_error_fini");
+        take(a.zip_error_init_with_code, "zip_error_init_with_code");
+        take(a.zip_error_strerror, "zip_error_strerror");
+        take(a.zip_fclose, "zip_fclose");
+        take(a.zip_file_add, "zip_file_add");
+        take(a.zip_file_get_error, "zip_file_get_error");
+        take(a.zip_file_get_external_attributes, "zip_file_get_external_attributes");
+        take(a.zip_file_set_external_attributes, "zip_file_set_external_attributes");
+        take(a.zip_file_strerror, "zip_file_strerror");
+        take(a.zip_fopen_index, "zip_fopen_index");
+        take(a.zip_fread, "zip_fread");
+        take(a.zip_get_num_entries, "zip_get_num_entries");
+        take(a.zip_open, "zip_open");
+        take(a.zip_register_cancel_callback_with_state, "zip_register_cancel_callback_with_state");
+        take(a.zip_register_progress_callback_with_state, "zip_register_progress_callback_with_state");
+        take(a.zip_set_file_compression, "zip_set_file_compression");
+        take(a.zip_source_file, "zip_source_file");
+        take(a.zip_source_free, "zip_source_free");
+        take(a.zip_stat_index, "zip_stat_index");
+        take(a.zip_stat_init, "zip_stat_init");
+        take(a.zip_strerror, "zip_strerror");
+        return all ? &a : nullptr;
+    }();
+    if (!api)
+        throw EZipError(QStringLiteral("the zip library (libzip) cannot be loaded"));
+    return *api;
+}
 
 [[noreturn]] void Fail(const QString& archive, const QString& what)
 {
@@ -19,16 +93,16 @@ namespace {
 QString ErrorText(int code)
 {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
+    Zip().zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(Zip().zip_error_strerror(&error));
+    Zip().zip_error_fini(&error);
     return text;
 }
 
 zip_t* OpenArchive(const QString& archive, int flags)
 {
     int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(archive).constData(), flags, &code);
+    zip_t* za = Zip().zip_open(QFile::encodeName(archive).constData(), flags, &code);
     if (!za)
         Fail(archive, ErrorText(code));
     return za;
@@ -52,7 +126,7 @@ TZipWriter::TZipWriter(const QString& archive, bool truncate) : d(std::make_uniq
 TZipWriter::~TZipWriter()
 {
     if (d->Archive)
-        zip_discard(d->Archive);
+        Zip().zip_discard(d->Archive);
 }
 
 void TZipWriter::AddFile(const QString& sourceFile, const QString& entryName)
@@ -62,18 +136,18 @@ void TZipWriter::AddFile(const QString& sourceFile, const QString& entryName)
     const QFileInfo info(sourceFile);
     if (!info.isFile())
         Fail(FFileName, QStringLiteral("%1 is not a file").arg(QDir::toNativeSeparators(sourceFile)));
-    zip_source_t* source = zip_source_file(d->Archive, QFile::encodeName(sourceFile).constData(), 0, -1);
+    zip_source_t* source = Zip().zip_source_file(d->Archive, QFile::encodeName(sourceFile).constData(), 0, -1);
     if (!source)
-        Fail(FFileName, QString::fromUtf8(zip_strerror(d->Archive)));
+        Fail(FFileName, QString::fromUtf8(Zip().zip_strerror(d->Archive)));
     const zip_int64_t index =
-        zip_file_add(d->Archive, entryName.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        Zip().zip_file_add(d->Archive, entryName.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        zip_source_free(source);
-        Fail(FFileName, QString::fromUtf8(zip_strerror(d->Archive)));
+        Zip().zip_source_free(source);
+        Fail(FFileName, QString::fromUtf8(Zip().zip_strerror(d->Archive)));
     }
-    zip_set_file_compression(d->Archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+    Zip().zip_set_file_compression(d->Archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
     // A plain file readable by everyone who may read the archive, as an unzip program restores it.
-    zip_file_set_external_attributes(d->Archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFREG | 0644) << 16);
+    Zip().zip_file_set_external_attributes(d->Archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFREG | 0644) << 16);
 }
 
 bool TZipWriter::Commit(const TZipProgress& progress)
@@ -83,7 +157,7 @@ bool TZipWriter::Commit(const TZipProgress& progress)
     d->Progress = progress;
     d->Cancelled = false;
     if (progress) {
-        zip_register_progress_callback_with_state(
+        Zip().zip_register_progress_callback_with_state(
             d->Archive, 0.01,
             [](zip_t*, double done, void* state) {
                 auto* p = static_cast<TPrivate*>(state);
@@ -91,12 +165,12 @@ bool TZipWriter::Commit(const TZipProgress& progress)
                     p->Cancelled = true;
             },
             nullptr, d.get());
-        zip_register_cancel_callback_with_state(
+        Zip().zip_register_cancel_callback_with_state(
             d->Archive, [](zip_t*, void* state) { return static_cast<TPrivate*>(state)->Cancelled ? 1 : 0; }, nullptr, d.get());
     }
-    if (zip_close(d->Archive) < 0) {
-        const QString why = QString::fromUtf8(zip_strerror(d->Archive));
-        zip_discard(d->Archive);
+    if (Zip().zip_close(d->Archive) < 0) {
+        const QString why = QString::fromUtf8(Zip().zip_strerror(d->Archive));
+        Zip().zip_discard(d->Archive);
         d->Archive = nullptr;
         if (d->Cancelled)
             return false;
@@ -117,12 +191,12 @@ TZipReader::TZipReader(const QString& archive) : d(std::make_unique<TPrivate>())
     if (!QFileInfo(archive).isFile())
         Fail(archive, QStringLiteral("the archive does not exist"));
     d->Archive = OpenArchive(archive, ZIP_RDONLY | ZIP_CHECKCONS);
-    const zip_int64_t count = zip_get_num_entries(d->Archive, 0);
+    const zip_int64_t count = Zip().zip_get_num_entries(d->Archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(d->Archive, zip_uint64_t(i), 0, &st) < 0)
-            Fail(archive, QString::fromUtf8(zip_strerror(d->Archive)));
+        Zip().zip_stat_init(&st);
+        if (Zip().zip_stat_index(d->Archive, zip_uint64_t(i), 0, &st) < 0)
+            Fail(archive, QString::fromUtf8(Zip().zip_strerror(d->Archive)));
         TZipEntryInfo e;
         e.Index = int(i);
         e.Name = QString::fromUtf8(st.name ? st.name : "");
@@ -133,7 +207,7 @@ TZipReader::TZipReader(const QString& archive) : d(std::make_unique<TPrivate>())
         e.IsDirectory = e.Name.endsWith(QLatin1Char('/')) || e.Name.endsWith(QLatin1Char('\\'));
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(d->Archive, zip_uint64_t(i), 0, &system, &attributes) == 0
+        if (Zip().zip_file_get_external_attributes(d->Archive, zip_uint64_t(i), 0, &system, &attributes) == 0
             && system == ZIP_OPSYS_UNIX) {
             const zip_uint32_t mode = attributes >> 16;
             e.IsLink = (mode & S_IFMT) == S_IFLNK;
@@ -146,7 +220,7 @@ TZipReader::TZipReader(const QString& archive) : d(std::make_unique<TPrivate>())
 TZipReader::~TZipReader()
 {
     if (d->Archive)
-        zip_discard(d->Archive);
+        Zip().zip_discard(d->Archive);
 }
 
 bool TZipReader::Extract(int index, const QString& targetFile, const std::function<bool(qint64 done)>& progress)
@@ -154,12 +228,12 @@ bool TZipReader::Extract(int index, const QString& targetFile, const std::functi
     if (index < 0 || index >= FEntries.size())
         Fail(FFileName, QStringLiteral("no entry %1").arg(index));
     const TZipEntryInfo& entry = FEntries[index];
-    zip_file_t* in = zip_fopen_index(d->Archive, zip_uint64_t(index), 0);
+    zip_file_t* in = Zip().zip_fopen_index(d->Archive, zip_uint64_t(index), 0);
     if (!in)
-        Fail(FFileName, QStringLiteral("%1: %2").arg(entry.Name, QString::fromUtf8(zip_strerror(d->Archive))));
+        Fail(FFileName, QStringLiteral("%1: %2").arg(entry.Name, QString::fromUtf8(Zip().zip_strerror(d->Archive))));
     struct Closer {
         zip_file_t* f;
-        ~Closer() { zip_fclose(f); }
+        ~Closer() { Zip().zip_fclose(f); }
     } closer{in};
     // A link in the place of the file is replaced, never written through.
     if (QFileInfo(targetFile).isSymLink())
@@ -171,11 +245,11 @@ bool TZipReader::Extract(int index, const QString& targetFile, const std::functi
     qint64 done = 0;
     char buffer[64 * 1024];
     for (;;) {
-        const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
+        const zip_int64_t n = Zip().zip_fread(in, buffer, sizeof buffer);
         if (n < 0) {
-            if (zip_error_code_zip(zip_file_get_error(in)) == ZIP_ER_CRC)
+            if (Zip().zip_error_code_zip(Zip().zip_file_get_error(in)) == ZIP_ER_CRC)
                 Fail(FFileName, QStringLiteral("%1: bad checksum, the archive is damaged").arg(entry.Name));
-            Fail(FFileName, QStringLiteral("%1: %2").arg(entry.Name, QString::fromUtf8(zip_file_strerror(in))));
+            Fail(FFileName, QStringLiteral("%1: %2").arg(entry.Name, QString::fromUtf8(Zip().zip_file_strerror(in))));
         }
         if (n == 0)
             break;

@@ -25,6 +25,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 #include <iterator>
 #include <memory>
 #include <unistd.h>
@@ -532,16 +533,74 @@ void ExportToCsv(const TQRPreparedReport& report, const QString& fileName, QChar
     WriteFile(fileName, out.toUtf8());
 }
 
+namespace {
+
+// The spreadsheet library, loaded the first time a report is exported to a spreadsheet rather than
+// with the program: it brings its zip and cryptography libraries, which every start would load and
+// bind for nothing. Null when it cannot be loaded.
+struct TXlsxApi {
+    decltype(&::workbook_new) workbook_new = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::workbook_set_properties) workbook_set_properties = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::format_set_bold) format_set_bold = nullptr;
+    decltype(&::format_set_italic) format_set_italic = nullptr;
+    decltype(&::format_set_align) format_set_align = nullptr;
+    decltype(&::format_set_font_color) format_set_font_color = nullptr;
+    decltype(&::format_set_num_format) format_set_num_format = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+    decltype(&::lxw_strerror) lxw_strerror = nullptr;
+};
+
+const TXlsxApi* XlsxApi()
+{
+    static const TXlsxApi* const api = []() -> const TXlsxApi* {
+        void* lib = dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return nullptr;
+        static TXlsxApi a;
+        bool all = true;
+        const auto take = [&](auto& routine, const char* name) {
+            routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(lib, name));
+            all = all && routine;
+        };
+        take(a.workbook_new, "workbook_new");
+        take(a.workbook_add_worksheet, "workbook_add_worksheet");
+        take(a.workbook_add_format, "workbook_add_format");
+        take(a.workbook_set_properties, "workbook_set_properties");
+        take(a.workbook_close, "workbook_close");
+        take(a.format_set_bold, "format_set_bold");
+        take(a.format_set_italic, "format_set_italic");
+        take(a.format_set_align, "format_set_align");
+        take(a.format_set_font_color, "format_set_font_color");
+        take(a.format_set_num_format, "format_set_num_format");
+        take(a.worksheet_write_number, "worksheet_write_number");
+        take(a.worksheet_write_string, "worksheet_write_string");
+        take(a.worksheet_set_column, "worksheet_set_column");
+        take(a.lxw_strerror, "lxw_strerror");
+        return all ? &a : nullptr;
+    }();
+    return api;
+}
+
+} // namespace
+
 void ExportToXlsx(const TQRPreparedReport& report, const QString& fileName)
 {
     const std::vector<ExportRow> rows = ExportRows(report);
     const TExportColumns columns(rows);
 
+    const TXlsxApi* const x = XlsxApi();
+    if (!x)
+        CannotCreate(fileName, QStringLiteral("the spreadsheet library (libxlsxwriter) cannot be loaded"));
     const QByteArray path = QFile::encodeName(fileName);
-    lxw_workbook* book = workbook_new(path.constData());
+    lxw_workbook* book = x->workbook_new(path.constData());
     if (!book)
         CannotCreate(fileName);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_worksheet* sheet = x->workbook_add_worksheet(book, nullptr);
     QMap<QString, lxw_format*> formats;
     auto formatFor = [&](const TQRItem& item, const QString& numberFormat) {
         const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(item.Font.Bold).arg(item.Font.Italic).arg(item.Alignment)
@@ -549,20 +608,20 @@ void ExportToXlsx(const TQRPreparedReport& report, const QString& fileName)
         auto it = formats.find(key);
         if (it != formats.end())
             return it.value();
-        lxw_format* f = workbook_add_format(book);
+        lxw_format* f = x->workbook_add_format(book);
         if (item.Font.Bold)
-            format_set_bold(f);
+            x->format_set_bold(f);
         if (item.Font.Italic)
-            format_set_italic(f);
+            x->format_set_italic(f);
         if (item.Alignment & Qt::AlignRight)
-            format_set_align(f, LXW_ALIGN_RIGHT);
+            x->format_set_align(f, LXW_ALIGN_RIGHT);
         else if (item.Alignment & Qt::AlignHCenter)
-            format_set_align(f, LXW_ALIGN_CENTER);
+            x->format_set_align(f, LXW_ALIGN_CENTER);
         if (item.Font.Color != QColor(Qt::black))
-            format_set_font_color(f, lxw_color_t(item.Font.Color.rgb() & 0xFFFFFF));
+            x->format_set_font_color(f, lxw_color_t(item.Font.Color.rgb() & 0xFFFFFF));
         if (!numberFormat.isEmpty()) {
             const QByteArray nf = numberFormat.toUtf8();
-            format_set_num_format(f, nf.constData());
+            x->format_set_num_format(f, nf.constData());
         }
         formats.insert(key, f);
         return f;
@@ -598,28 +657,28 @@ void ExportToXlsx(const TQRPreparedReport& report, const QString& fileName)
                 QString nf = thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
                 if (decimals > 0)
                     nf += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), value, formatFor(*item, nf));
+                x->worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), value, formatFor(*item, nf));
             } else if (kind == qvDate && item->Value > 0) {
                 QString nf = dateFormat;
                 if (item->Value != std::floor(item->Value))
                     nf += QStringLiteral(" hh:mm");
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), item->Value, formatFor(*item, nf));
+                x->worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), item->Value, formatFor(*item, nf));
             } else if (!text.trimmed().isEmpty() || kind == qvText) {
                 // Texts are shared strings, never formulas: "=1+2" stays the text it is.
                 const QByteArray utf8 = text.toUtf8();
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), formatFor(*item, QString()));
+                x->worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), formatFor(*item, QString()));
             }
         }
     }
     for (size_t c = 0; c < widths.size(); ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+        x->worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
     const QByteArray title = report.Title.toUtf8();
     lxw_doc_properties props{};
     props.title = const_cast<char*>(title.constData());
-    workbook_set_properties(book, &props);
-    const lxw_error err = workbook_close(book);
+    x->workbook_set_properties(book, &props);
+    const lxw_error err = x->workbook_close(book);
     if (err != LXW_NO_ERROR)
-        CannotCreate(fileName, QString::fromUtf8(lxw_strerror(err)));
+        CannotCreate(fileName, QString::fromUtf8(x->lxw_strerror(err)));
 }
 
 void ExportToText(const TQRPreparedReport& report, const QString& fileName)
