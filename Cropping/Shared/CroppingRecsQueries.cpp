@@ -155,6 +155,11 @@ int CountCroppingRecsForPaddockSeason(int PdkID, const QString& Year, const QStr
                    {{"PdkID", PdkID}, {"Year", Year}});
 }
 
+int CountPaddockSeasonRecords(int PdkID, const QString& Season, const QString& Condition)
+{
+    return CountCroppingRecsForPaddockSeason(PdkID, Season, Condition, 0);
+}
+
 int CountCroppingRecsForCrop(int PdkID, const QString& Year, const QString& CropCode, int Options, const QString& Condition)
 {
     return CountOf(QString(),

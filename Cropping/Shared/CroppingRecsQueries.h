@@ -39,6 +39,8 @@ void GetValueFromCroppingRecs(const QString& Table, int Operation, const QString
 int CountCroppingRecsInTable(const QString& Table, const QString& Condition, int Options, const TSQLParams& Params = {});
 int CountCroppingRecsForPaddock(int PdkID, const QString& Condition, int Options);
 int CountCroppingRecsForPaddockSeason(int PdkID, const QString& Year, const QString& Condition, int Options);
+// The records of a paddock-season over all cropping record tables that meet the condition (none: all).
+int CountPaddockSeasonRecords(int PdkID, const QString& Season, const QString& Condition);
 int CountCroppingRecsForCrop(int PdkID, const QString& Year, const QString& CropCode, int Options, const QString& Condition);
 int CountCroppingRecsForDate(TDateTime TheDate, const QString& Condition, int Options);
 int CountCroppingRecsForJob(int JobNo, int Options);

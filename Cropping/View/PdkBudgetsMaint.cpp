@@ -35,10 +35,13 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QSet>
 #include <QScopeGuard>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -106,29 +109,122 @@ void PdkBudgetsShiftDate(TDataSet* data, const QString& field, int years)
         f->SetAsDateTime(ShiftDateByYears(f->AsDateTime(), years));
 }
 
-// Copies the child rows of a table from the old key to the new one.
-void PdkBudgetsCopyChildRecs(const QString& table, const QString& keyField, int oldKey, int newKey, const TPdkBudgetsCopy& copy)
-{
-    ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE (%2 = :New)").arg(table, keyField), {{"New", newKey}});
-    const auto source = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE (%2 = :Key)").arg(table, keyField), {{"Key", oldKey}}, ooReRaise);
-    if (source->IsEmpty())
-        return;
-    const auto destination = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE (%2 = :Key)").arg(table, keyField), {{"Key", newKey}}, ooLive | ooReRaise);
-    for (source->First(); !source->Eof(); source->Next()) {
-        destination->Append();
-        CopyRecordValues(source.get(), destination.get(), QStringLiteral("AutoRecID"));
-        destination->FieldByName(keyField)->SetAsInteger(newKey);
-        if (keyField.compare(QLatin1String("JobNo"), Qt::CaseInsensitive) != 0)
-            PdkBudgetsSetIfPresent(destination.get(), QStringLiteral("JobNo"), copy.ChildJobNo);
-        PdkBudgetsSetIfPresent(destination.get(), QStringLiteral("PABRID"), copy.NewID);
-        PdkBudgetsSetIfPresent(destination.get(), QStringLiteral("Year"), copy.NewSeason);
-        if (destination->FindField(QStringLiteral("ProjectJobID")))
-            destination->FieldByName(QStringLiteral("ProjectJobID"))->SetAsInteger(GetNextPrimaryID());
-        PdkBudgetsShiftDate(destination.get(), QStringLiteral("TheDate"), copy.Years);
-        PdkBudgetsSetIfPresent(destination.get(), QStringLiteral("URI"), Variant());
-        destination->Post();
+// The child rows a copy takes along: each wanted copy notes the table, the key field of its rows, the
+// old key and the new one. The rows are copied together per table once the records are written, with
+// one read of the old keys' rows and one dataset to write to, so that a copy of many jobs does not
+// open queries per job.
+class TPdkBudgetsChildCopies {
+public:
+    explicit TPdkBudgetsChildCopies(const TPdkBudgetsCopy& copy) : FCopy(copy) {}
+
+    void Add(const QString& table, const QString& keyField, int oldKey, int newKey, int childJobNo)
+    {
+        TGroup* group = nullptr;
+        for (TGroup& g : FGroups)
+            if (g.Table.compare(table, Qt::CaseInsensitive) == 0 && g.KeyField.compare(keyField, Qt::CaseInsensitive) == 0)
+                group = &g;
+        if (!group) {
+            FGroups.push_back({table, keyField, {}});
+            group = &FGroups.back();
+        }
+        group->Wanted.push_back({oldKey, newKey, childJobNo});
     }
-}
+
+    // Writes every noted copy: the rows already under a new key are removed first, as each copy
+    // replaces what its new key held.
+    void Write(TTransactionScope& transaction)
+    {
+        for (const TGroup& g : FGroups) {
+            QList<int> oldKeys, newKeys;
+            QMultiHash<int, const TWanted*> byOldKey;
+            for (const TWanted& w : g.Wanted) {
+                if (!byOldKey.contains(w.OldKey))
+                    oldKeys << w.OldKey;
+                byOldKey.insert(w.OldKey, &w);
+                newKeys << w.NewKey;
+            }
+            for (const QString& in : KeyLists(newKeys))
+                ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE (%2 IN (%3))").arg(g.Table, g.KeyField, in));
+            std::unique_ptr<TkxQuery> destination;
+            TField* key = nullptr;
+            TField* job = nullptr;
+            TField* budget = nullptr;
+            TField* season = nullptr;
+            TField* projectJob = nullptr;
+            TField* date = nullptr;
+            TField* uri = nullptr;
+            for (const QString& in : KeyLists(oldKeys)) {
+                const auto source = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE (%2 IN (%3))").arg(g.Table, g.KeyField, in), ooReRaise);
+                if (source->IsEmpty())
+                    continue;
+                if (!destination) {
+                    destination = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE (%2 = -999)").arg(g.Table, g.KeyField), ooLive | ooReRaise);
+                    key = destination->FieldByName(g.KeyField);
+                    if (g.KeyField.compare(QLatin1String("JobNo"), Qt::CaseInsensitive) != 0)
+                        job = destination->FindField(QStringLiteral("JobNo"));
+                    budget = destination->FindField(QStringLiteral("PABRID"));
+                    season = destination->FindField(QStringLiteral("Year"));
+                    projectJob = destination->FindField(QStringLiteral("ProjectJobID"));
+                    date = destination->FindField(QStringLiteral("TheDate"));
+                    uri = destination->FindField(QStringLiteral("URI"));
+                }
+                // Each read of old keys has fields of its own.
+                const TRecordValueCopier copier(source.get(), destination.get(), QStringLiteral("AutoRecID"));
+                TField* sourceKey = source->FieldByName(g.KeyField);
+                for (source->First(); !source->Eof(); source->Next()) {
+                    // Each copy of the old key, in the order they were noted.
+                    QList<const TWanted*> copies = byOldKey.values(sourceKey->AsInteger());
+                    std::reverse(copies.begin(), copies.end());
+                    for (const TWanted* w : copies) {
+                        destination->Append();
+                        copier.Copy();
+                        key->SetAsInteger(w->NewKey);
+                        if (job)
+                            job->SetAsInteger(w->ChildJobNo);
+                        if (budget)
+                            budget->SetAsInteger(FCopy.NewID);
+                        if (season)
+                            season->SetAsString(FCopy.NewSeason);
+                        if (projectJob)
+                            projectJob->SetAsInteger(GetNextPrimaryID());
+                        if (date && !date->IsNull() && FCopy.Years != 0)
+                            date->SetAsDateTime(ShiftDateByYears(date->AsDateTime(), FCopy.Years));
+                        if (uri)
+                            uri->Clear();
+                        destination->Post();
+                        transaction.CheckOpen();
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    struct TWanted {
+        int OldKey;
+        int NewKey;
+        int ChildJobNo;
+    };
+    struct TGroup {
+        QString Table;
+        QString KeyField;
+        std::deque<TWanted> Wanted;
+    };
+    // The keys as lists for IN, a few hundred a statement.
+    static QStringList KeyLists(const QList<int>& keys)
+    {
+        QStringList lists;
+        for (qsizetype i = 0; i < keys.size(); i += 500) {
+            QStringList part;
+            for (qsizetype j = i; j < std::min(keys.size(), i + 500); ++j)
+                part << QString::number(keys[j]);
+            lists << part.join(QLatin1Char(','));
+        }
+        return lists;
+    }
+    const TPdkBudgetsCopy& FCopy;
+    std::deque<TGroup> FGroups;
+};
 
 // Copies the budget's totals rows of the old season under the new key and season.
 void PdkBudgetsCopyTotals(const QString& table, int sourceID, const QString& oldSeason, const TPdkBudgetsCopy& copy)
@@ -136,11 +232,12 @@ void PdkBudgetsCopyTotals(const QString& table, int sourceID, const QString& old
     RunSQL(QStringLiteral("DELETE FROM ") + table + MakeBudgetIDWhere(copy.NewID, true));
     const auto source = OpenQuery(QStringLiteral("SELECT * FROM ") + table + MakeBudgetIDWhere(sourceID, true), ooReRaise);
     const auto destination = OpenQuery(QStringLiteral("SELECT * FROM ") + table + MakeBudgetIDWhere(copy.NewID, true), ooLive | ooReRaise);
+    const TRecordValueCopier copier(source.get(), destination.get(), QString());
     for (source->First(); !source->Eof(); source->Next()) {
         if (source->FieldByName(QStringLiteral("Year"))->AsString() != oldSeason)
             continue;
         destination->Append();
-        CopyRecordValues(source.get(), destination.get(), QString());
+        copier.Copy();
         destination->FieldByName(QStringLiteral("BudgetID"))->SetAsInteger(copy.NewID);
         destination->FieldByName(QStringLiteral("Year"))->SetAsString(copy.NewSeason);
         PdkBudgetsSetIfPresent(destination.get(), QStringLiteral("URI"), Variant());
@@ -578,54 +675,100 @@ bool TPdkBudgetsForm::DoCopyBudgetRecs(int SourceID, int NewID, const QString& O
     QString table;
     std::unique_ptr<TkxQuery> destination;
     try {
-        QHash<int, int> jobs; // old job number -> new one, over every table
-        int rows = 0;
+        // The budget's records of every table, read first so that the new keys they need (one a job,
+        // one a linked set of child rows) are taken from the counter at once, in the order the copy
+        // gives them out.
+        std::vector<std::pair<QString, std::unique_ptr<TkxQuery>>> sources;
+        QSet<int> oldJobs;
+        int keysNeeded = 0;
         for (const QString& t : GetTableNamesForRecsIDs({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22})) {
             table = t;
-            const auto source = OpenQuery(QStringLiteral("SELECT * FROM ") + table + MakePABRIDWhere(SourceID, true) + QStringLiteral(" ORDER BY JobNo"), ooReRaise);
-            destination = OpenQuery(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE Jobno = -999"), ooLive | ooReRaise);
-            QList<const TPdkBudgetsSubKey*> subKeys;
+            auto source = OpenQuery(QStringLiteral("SELECT * FROM ") + table + MakePABRIDWhere(SourceID, true) + QStringLiteral(" ORDER BY JobNo"), ooReRaise);
+            if (source->IsEmpty())
+                continue;
+            TField* sourceJob = source->FieldByName(QStringLiteral("JobNo"));
+            std::vector<TField*> links;
             for (const TPdkBudgetsSubKey& key : PdkBudgetsSubKeys())
-                if (source->FindField(key.Field))
-                    subKeys << &key;
+                if (TField* link = source->FindField(key.Field))
+                    links.push_back(link);
+            for (source->First(); !source->Eof(); source->Next()) {
+                oldJobs.insert(sourceJob->AsInteger());
+                for (TField* link : links)
+                    if (!link->IsNull() && link->AsInteger() != 0)
+                        ++keysNeeded;
+            }
+            sources.emplace_back(table, std::move(source));
+        }
+        keysNeeded += int(oldJobs.size());
+        int nextKey = keysNeeded > 0 ? ReservePrimaryIDs(keysNeeded) : 0;
+        const auto newKey = [&nextKey, &keysNeeded] { return keysNeeded-- > 0 ? nextKey++ : GetNextPrimaryID(); };
+
+        QHash<int, int> jobs; // old job number -> new one, over every table
+        TPdkBudgetsChildCopies children(copy);
+        int rows = 0;
+        for (auto& [t, source] : sources) {
+            table = t;
+            destination = OpenQuery(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE Jobno = -999"), ooLive | ooReRaise);
+            // The fields are matched once per table: the copied values, then what the copy changes.
+            const TRecordValueCopier copier(source.get(), destination.get(), QStringLiteral("AutoRecID"));
+            struct TSubKey {
+                const TPdkBudgetsSubKey* Key;
+                TField* From;
+                TField* To;
+            };
+            std::vector<TSubKey> subKeys;
+            for (const TPdkBudgetsSubKey& key : PdkBudgetsSubKeys())
+                if (TField* from = source->FindField(key.Field))
+                    subKeys.push_back({&key, from, destination->FieldByName(key.Field)});
+            TField* sourceJob = source->FieldByName(QStringLiteral("JobNo"));
+            TField* job = destination->FieldByName(QStringLiteral("JobNo"));
+            TField* exportStatus = destination->FindField(QStringLiteral("ExportStatusCode"));
+            TField* budget = destination->FindField(QStringLiteral("PABRID"));
+            TField* season = destination->FindField(QStringLiteral("Year"));
+            TField* date = destination->FindField(QStringLiteral("TheDate"));
+            TField* uri = destination->FindField(QStringLiteral("URI"));
             bool first = true;
             int previousJob = 0;
             for (source->First(); !source->Eof(); source->Next()) {
-                const int oldJob = source->FieldByName(QStringLiteral("JobNo"))->AsInteger();
+                const int oldJob = sourceJob->AsInteger();
                 const bool newJobHere = first || oldJob != previousJob;
                 first = false;
                 previousJob = oldJob;
                 destination->Append();
-                CopyRecordValues(source.get(), destination.get(), QStringLiteral("AutoRecID"));
-                const bool mapped = jobs.contains(oldJob);
-                const int newJob = mapped ? jobs.value(oldJob) : GetNextPrimaryID();
+                copier.Copy();
+                const auto mapped = jobs.constFind(oldJob);
+                const int newJob = mapped != jobs.constEnd() ? mapped.value() : newKey();
                 if (newJobHere) {
                     copy.ChildJobNo = newJob;
-                    if (!mapped) {
-                        PdkBudgetsCopyChildRecs(QStringLiteral("JobNotes"), QStringLiteral("JobNo"), oldJob, newJob, copy);
+                    if (mapped == jobs.constEnd()) {
+                        children.Add(QStringLiteral("JobNotes"), QStringLiteral("JobNo"), oldJob, newJob, newJob);
                         if (ProgramFlags.TarsenGrainsCompanyFlag)
-                            PdkBudgetsCopyChildRecs(QStringLiteral("SeedRecs"), QStringLiteral("JobNo"), oldJob, newJob, copy);
+                            children.Add(QStringLiteral("SeedRecs"), QStringLiteral("JobNo"), oldJob, newJob, newJob);
                         if (ProgramOptions.RowSelection)
-                            PdkBudgetsCopyChildRecs(QStringLiteral("JobRowRecs"), QStringLiteral("JobNo"), oldJob, newJob, copy);
+                            children.Add(QStringLiteral("JobRowRecs"), QStringLiteral("JobNo"), oldJob, newJob, newJob);
                         jobs.insert(oldJob, newJob);
                     }
                 }
-                destination->FieldByName(QStringLiteral("JobNo"))->SetAsInteger(newJob);
-                for (const TPdkBudgetsSubKey* key : subKeys) {
-                    TField* field = source->FieldByName(key->Field);
+                job->SetAsInteger(newJob);
+                for (const TSubKey& key : subKeys) {
                     // A record without the link (null or 0) has no child rows to take along.
-                    if (field->IsNull() || field->AsInteger() == 0)
+                    if (key.From->IsNull() || key.From->AsInteger() == 0)
                         continue;
-                    const int newKey = GetNextPrimaryID();
-                    destination->FieldByName(key->Field)->SetAsInteger(newKey);
-                    for (const QString& child : key->Tables)
-                        PdkBudgetsCopyChildRecs(child, key->ChildField, field->AsInteger(), newKey, copy);
+                    const int linkKey = newKey();
+                    key.To->SetAsInteger(linkKey);
+                    for (const QString& child : key.Key->Tables)
+                        children.Add(child, key.Key->ChildField, key.From->AsInteger(), linkKey, copy.ChildJobNo);
                 }
-                PdkBudgetsSetIfPresent(destination.get(), QStringLiteral("ExportStatusCode"), Variant());
-                PdkBudgetsSetIfPresent(destination.get(), QStringLiteral("PABRID"), NewID);
-                PdkBudgetsSetIfPresent(destination.get(), QStringLiteral("Year"), NewSeason);
-                PdkBudgetsShiftDate(destination.get(), QStringLiteral("TheDate"), copy.Years);
-                PdkBudgetsSetIfPresent(destination.get(), QStringLiteral("URI"), Variant());
+                if (exportStatus)
+                    exportStatus->Clear();
+                if (budget)
+                    budget->SetAsInteger(NewID);
+                if (season)
+                    season->SetAsString(NewSeason);
+                if (date && !date->IsNull() && copy.Years != 0)
+                    date->SetAsDateTime(ShiftDateByYears(date->AsDateTime(), copy.Years));
+                if (uri)
+                    uri->Clear();
                 try {
                     destination->Post();
                 } catch (const EAbort&) {
@@ -640,8 +783,10 @@ bool TPdkBudgetsForm::DoCopyBudgetRecs(int SourceID, int NewID, const QString& O
                     RefreshActiveForm(true);
             }
             destination.reset();
+            source.reset();
         }
         table.clear();
+        children.Write(transaction);
         PdkBudgetsCopyTotals(QStringLiteral("CropStats_Budget"), SourceID, OldSeason, copy);
         PdkBudgetsCopyTotals(QStringLiteral("FPYStats_Budget"), SourceID, OldSeason, copy);
         const auto budget = OpenQuery(QStringLiteral("SELECT * FROM PABR") + MakePABRIDWhere(NewID, true), ooLive | ooReRaise);

@@ -199,7 +199,10 @@ void TPdkYearForm::EnableCommands()
         i->SetEnabled(paddock);
     PaddockSeasonNotes1->SetCaption(BudgetMode ? TerminologyText(QStringLiteral("Budget Paddock Notes")) : QStringLiteral("Paddock Season Notes"));
 
-    const bool copyEnabled = !bureau && paddock && displayInUse && (!BudgetMode || budgetSelected);
+    // In budget mode the copy commands need records of the budget on the paddock in the budget's season.
+    const bool hasBudgetRecords = BudgetMode && paddock && !bureau &&
+                                  CountPaddockSeasonRecords(PdkID, BudgetSeason, QStringLiteral("(PABRID = %1)").arg(CurrentBudgetID)) > 0;
+    const bool copyEnabled = !bureau && paddock && displayInUse && (!BudgetMode || (budgetSelected && hasBudgetRecords));
     TMenuItem* copy = menuItem("CopyActivities1");
     TMenuItem* copyToBudget = menuItem("CopyActivitiesToBudget1");
     TMenuItem* dates = menuItem("ChangeActivitiesDateSeason1");

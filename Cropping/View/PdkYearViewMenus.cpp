@@ -14,6 +14,7 @@
 #include "Cropping/Reports/qrep_JobPlans.h"
 #include "Cropping/Shared/ActivityFilter.h"
 #include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Cropping/View/PdkBudgetsMaint.h"
@@ -316,22 +317,7 @@ void TPdkYearForm::EnableReportItems()
     if (ProgramFlags.ViticultureOnlyFlag)
         item("AnnualCropSummaryReport1")->SetCaption(QStringLiteral("Variety Vintage Summary Report"));
     // The plans of the paddock-season: a record of any kind with the plan link -1.
-    bool hasPlans = false;
-    if (paddock) {
-        QStringList tables;
-        for (const TDefaultInfo& info : DefaultInfo) {
-            const int id = GetRecsIDForTableName(info.DataSetName);
-            const QString table = id > 0 ? GetTableNameForRecsID(id) : QString();
-            if (!table.isEmpty() && !tables.contains(table, Qt::CaseInsensitive))
-                tables << table;
-        }
-        hasPlans = GetValueFromTableList(TTavAlias::TAV, tables, tlSum, QStringLiteral("COUNT(*)"),
-                                         QStringLiteral("WHERE (PdkID = ") + QString::number(PdkID) + QStringLiteral(") AND ([Year] = ") + Quote(Season)
-                                             + QStringLiteral(") AND (PABRID = -1)"),
-                                         0, true, false)
-                       .toInt()
-                 > 0;
-    }
+    const bool hasPlans = paddock && !BudgetMode && CountPaddockSeasonRecords(PdkID, Season, QStringLiteral("(PABRID = -1)")) > 0;
     ActivityPlanningReports1->SetVisible(ShowPlans1->Visible() && ShowPlans1->Checked());
     ActivityPlanningReports1->SetEnabled(paddock && hasPlans);
     const bool planning = ActivityPlanningReports1->Enabled();

@@ -14,6 +14,22 @@ constexpr double kUriStepsPerDay = 1e10;
 
 QString UriText(qint64 steps)
 {
+    // Up to 99999 days (the year 2173) the value has at most 15 digits, which the general number
+    // text keeps whole: the digits are written straight from the count, without trailing zeros.
+    constexpr qint64 wholeSteps = qint64(kUriStepsPerDay);
+    if (steps >= 0 && steps < 100000 * wholeSteps) {
+        QString text = QString::number(steps / wholeSteps);
+        qint64 fraction = steps % wholeSteps;
+        if (fraction != 0) {
+            int digits = 10;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --digits;
+            }
+            text += QLatin1Char('.') + QString::number(fraction).rightJustified(digits, QLatin1Char('0'));
+        }
+        return text;
+    }
     return FloatToSQLStr(RoundToDecimals(double(steps) / kUriStepsPerDay, 10));
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QMap>
+#include <algorithm>
 
 namespace {
 
@@ -62,7 +63,7 @@ QString FormulaeDatabase(const QString& databaseName)
 // counter starts at 1000.
 const QString AdvanceCounterSQL = QStringLiteral(
     "UPDATE Formulae SET PrimaryID = IIf(IIf(Nz(PrimaryID, 0) < Nz(JobId, 0), Nz(JobId, 0) + 1, Nz(PrimaryID, 0)) = 0, 1000, "
-    "IIf(Nz(PrimaryID, 0) < Nz(JobId, 0), Nz(JobId, 0) + 1, Nz(PrimaryID, 0))) + 1");
+    "IIf(Nz(PrimaryID, 0) < Nz(JobId, 0), Nz(JobId, 0) + 1, Nz(PrimaryID, 0))) + :Count");
 
 // The range rule of the season range: bounds of 1 or less become the base, and the bounds are put in
 // order.
@@ -109,18 +110,25 @@ void CreateDefaultFormulaeRecord(TQuery* query)
 
 int GetNextPrimaryID()
 {
+    return ReservePrimaryIDs(1);
+}
+
+int ReservePrimaryIDs(int count)
+{
+    count = std::max(count, 1);
     TDatabase* db = CurrentDatabase();
     const QString name = db->DatabaseName();
     const bool own = StartWriteTransaction(db);
     try {
-        if (Run(name, AdvanceCounterSQL) == 0) {
+        const TSQLParams advance{{"Count", count}};
+        if (Run(name, AdvanceCounterSQL, advance) == 0) {
             CreateDefaultFormulaeRecordOn(name);
-            if (Run(name, AdvanceCounterSQL) == 0)
+            if (Run(name, AdvanceCounterSQL, advance) == 0)
                 throw EInternal(QStringLiteral("Insert new record failed!"));
         }
         auto q = FormulaeQuery(name, QStringLiteral("SELECT PrimaryID FROM Formulae"));
         q->Open();
-        const int id = q->Fields().Fields(0)->AsInteger() - 1;
+        const int id = q->Fields().Fields(0)->AsInteger() - count;
         q->Close();
         if (own)
             db->Commit();

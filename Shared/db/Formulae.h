@@ -15,6 +15,9 @@ class TQuery;
 // counter is read and advanced under the file's write lock, so no two callers ever get the same ID.
 // Inside a caller's transaction it takes part in that transaction (and the lock is held until it ends).
 int GetNextPrimaryID();
+// The same for count IDs at once (at least one): the first of them; the others follow it in order, as
+// that many calls of GetNextPrimaryID would give them.
+int ReservePrimaryIDs(int count);
 // A field of the row; the default when it is null. Any failure raises EInternal
 // "Field "<name>" not found in Formulae table!". An empty database name means the current one.
 Variant GetFormulaeValue(const QString& fieldName, const Variant& defaultValue, const QString& databaseName = QString());

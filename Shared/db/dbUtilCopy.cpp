@@ -207,6 +207,11 @@ void CopyRecords(const QString& sourceDatabaseName, const QString& sourceSQL, in
 
 void CopyRecordValues(TDataSet* source, TDataSet* destination, const QString& excludedFields)
 {
+    TRecordValueCopier(source, destination, excludedFields).Copy();
+}
+
+TRecordValueCopier::TRecordValueCopier(TDataSet* source, TDataSet* destination, const QString& excludedFields)
+{
     QStringList excluded;
     if (!Trim(excludedFields).isEmpty())
         for (const QString& name : excludedFields.split(QLatin1Char(',')))
@@ -222,18 +227,27 @@ void CopyRecordValues(TDataSet* source, TDataSet* destination, const QString& ex
         const QString name = to->FieldName().toLower();
         if (excluded.contains(name))
             continue;
-        if (name == QLatin1String("guid"))
-            to->SetAsString(NewGUIDString());
-        else if (name == QLatin1String("remoteguid") && EditionFlags.RemoteMode == RemoteModeRemote)
-            to->SetAsString(NewGUIDString());
-        else if (name == QLatin1String("serverguid") && EditionFlags.RemoteMode == RemoteModeServer)
-            to->SetAsString(NewGUIDString());
+        TKind kind = ckValue;
+        if (name == QLatin1String("guid") || (name == QLatin1String("remoteguid") && EditionFlags.RemoteMode == RemoteModeRemote) ||
+            (name == QLatin1String("serverguid") && EditionFlags.RemoteMode == RemoteModeServer))
+            kind = ckGUID;
         else if (name == QLatin1String("dbpostdate"))
-            to->SetAsDateTime(Now());
+            kind = ckPostDate;
         else if (name == QLatin1String("dbpostuser"))
-            to->SetAsString(GetWindowsUserName());
-        else
-            to->SetValue(from->Value());
+            kind = ckPostUser;
+        FPairs.push_back({from, to, kind});
+    }
+}
+
+void TRecordValueCopier::Copy() const
+{
+    for (const TPair& p : FPairs) {
+        switch (p.Kind) {
+        case ckGUID: p.To->SetAsString(NewGUIDString()); break;
+        case ckPostDate: p.To->SetAsDateTime(Now()); break;
+        case ckPostUser: p.To->SetAsString(GetWindowsUserName()); break;
+        default: p.To->SetValue(p.From->Value()); break;
+        }
     }
 }
 

@@ -27,6 +27,22 @@ void CopyRecords(const QString& sourceDatabaseName, const QString& sourceSQL, in
 // the excluded ones (comma-separated); GUID, RemoteGUID, ServerGUID, dbPostDate and dbPostUser get new
 // values.
 void CopyRecordValues(TDataSet* source, TDataSet* destination, const QString& excludedFields);
+// The same copy for many records between the same two open datasets: the fields are matched once,
+// then Copy copies the source's current record into the destination's.
+class TRecordValueCopier {
+public:
+    TRecordValueCopier(TDataSet* source, TDataSet* destination, const QString& excludedFields);
+    void Copy() const;
+
+private:
+    enum TKind { ckValue, ckGUID, ckPostDate, ckPostUser };
+    struct TPair {
+        TField* From;
+        TField* To;
+        TKind Kind;
+    };
+    std::vector<TPair> FPairs;
+};
 // Sets the field when the dataset has it; an error is shown.
 void SetFieldIfExists(TDataSet* dataSet, const QString& fieldName, const Variant& value);
 // Sets a read-only field's value and tells the data source's controls.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -157,7 +158,27 @@ TDateTime Time()
 
 TDateTime Now()
 {
-    return QDateTimeToDateTime(QDateTime::currentDateTime());
+    // The local offset from UTC is asked of the system once per minute of the clock (per thread): the
+    // system looks at its zone file each time it is asked, and zones change their offset only at
+    // whole minutes. The value is then the one the local date and time give.
+    constexpr qint64 MSecsPerMinute = 60000;
+    thread_local qint64 offsetMinute = std::numeric_limits<qint64>::min();
+    thread_local qint64 offsetMSecs = 0;
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    const qint64 minute = utc >= 0 ? utc / MSecsPerMinute : -((-utc + MSecsPerMinute - 1) / MSecsPerMinute);
+    if (minute != offsetMinute) {
+        offsetMSecs = qint64(QDateTime::fromMSecsSinceEpoch(utc, Qt::LocalTime).offsetFromUtc()) * 1000;
+        offsetMinute = minute;
+    }
+    const qint64 local = utc + offsetMSecs;
+    qint64 days = local / MSecsPerDay;
+    qint64 msec = local % MSecsPerDay;
+    if (msec < 0) {
+        msec += MSecsPerDay;
+        --days;
+    }
+    // Days from the Unix epoch (1 January 1970) to days from 30 December 1899.
+    return Combine(double(days + 25569), double(msec) / double(MSecsPerDay));
 }
 
 TDateTime DateOf(TDateTime value)

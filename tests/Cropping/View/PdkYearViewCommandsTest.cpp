@@ -1,7 +1,8 @@
 // The Paddock/Season View's own commands from the main window's F8, over records posted through the
 // wizard: adding through the wizard, editing and converting a record, the job report for a user who
 // may only look, the rule that hides changing commands from that user, deleting a record and the
-// whole paddock-season, and copying and re-dating with nothing to copy.
+// whole paddock-season, copying and re-dating with nothing to copy, and the budget view's copy
+// commands, which need the budget's records on the paddock.
 
 #include "Cropping/Entry/PadDateEdit.h"
 #include "Cropping/Shared/CalcTotalsForm.h"
@@ -19,17 +20,17 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
-#include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Cropping/View/BudgetJobsFixture.h"
 
 #include <QScopeGuard>
 
 namespace {
 
-class PdkYearCommands : public DiaryActionsFixture {
+class PdkYearCommands : public BudgetJobsFixture {
 protected:
     void SetUp() override
     {
-        DiaryActionsFixture::SetUp();
+        BudgetJobsFixture::SetUp();
         if (HasFatalFailure())
             return;
         RefreshUnitsList();
@@ -55,12 +56,12 @@ protected:
         SetCurrentCountry(nullptr);
         DestroyGlobalAreaUnitObject();
         FreeUnitsList();
-        DiaryActionsFixture::TearDown();
+        BudgetJobsFixture::TearDown();
     }
-    // F8, then the season and the paddock chosen as a user does.
-    TPdkYearForm* OpenOn(const QString& season, const QString& paddock)
+    // F8 (or the budget view), then the season (or budget) and the paddock chosen as a user does.
+    TPdkYearForm* OpenOn(const QString& season, const QString& paddock, const char* command = "PaddockYearRecords1")
     {
-        auto* f8 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockYearRecords1")));
+        auto* f8 = dynamic_cast<TMenuItem*>(Main->FindComponent(QString::fromLatin1(command)));
         EXPECT_NE(f8, nullptr);
         if (!f8)
             return nullptr;
@@ -278,6 +279,39 @@ TEST_F(PdkYearCommands, NothingToCopyOrRedateIsSaid)
         script.ExpectMessage(QString::fromLatin1(c.message)).Answer(mrOk);
         item->trigger();
         script.Verify();
+    }
+}
+
+// In the budget view the copy commands need records of the current budget on the paddock in the
+// budget's season: a paddock of the budget without them, or another budget of the same paddock and
+// season, leaves them disabled.
+TEST_F(PdkYearCommands, BudgetCopyCommandsNeedTheBudgetsRecordsOnThePaddock)
+{
+    constexpr int wheat = 9001, barley = 9002;
+    AddBudget(wheat, QStringLiteral("Wheat"), QStringLiteral("2008"), EncodeDate(2008, 3, 1), EncodeDate(2009, 2, 1));
+    AddBudget(barley, QStringLiteral("Barley"), QStringLiteral("2008"), EncodeDate(2008, 3, 1), EncodeDate(2009, 2, 1));
+    PostBudgetJob(wheat, 2, {21}, true, 0);
+    ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE PABRID = %1 AND PdkID = 21").arg(wheat)).toInt(), 0);
+    // Flat in the wheat budget and Creek in the barley one, without records.
+    Exec(QStringLiteral("INSERT INTO FPYStats_Budget (ClientID, PdkID, [Year], BudgetID) VALUES (1, 22, '2008', %1)").arg(wheat));
+    Exec(QStringLiteral("INSERT INTO FPYStats_Budget (ClientID, PdkID, [Year], BudgetID) VALUES (1, 21, '2008', %1)").arg(barley));
+    // A plan and an actual of Creek in the same season belong to no budget.
+    PostFertiliser(EncodeDate(2008, 4, 2), {21}, "rbPlan");
+    PostFertiliser(EncodeDate(2008, 4, 3), {22});
+
+    struct Case { const char* budget; const char* paddock; bool enabled; };
+    for (const Case c : {Case{"Wheat", "Creek", true}, Case{"Wheat", "Flat", false}, Case{"Barley", "Creek", false}}) {
+        SCOPED_TRACE(std::string(c.budget) + " " + c.paddock);
+        TPdkYearForm* view = OpenOn(QString::fromLatin1(c.budget), QString::fromLatin1(c.paddock), "PaddockBudgetView1");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->BudgetMode);
+        ASSERT_GT(view->PdkID, 0);
+        view->EnableCommands();
+        for (const char* name : {"CopyActivities1", "CopyActivitiesToBudget1"}) {
+            auto* item = dynamic_cast<TMenuItem*>(view->FindComponent(QString::fromLatin1(name)));
+            ASSERT_NE(item, nullptr) << name;
+            EXPECT_EQ(item->Enabled(), c.enabled) << name;
+        }
     }
 }
 

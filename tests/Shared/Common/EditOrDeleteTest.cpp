@@ -6,6 +6,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Rtl/RtlMath.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include <QSet>
@@ -239,6 +240,7 @@ TEST_F(EditOrDeleteTest, RecordUris)
         ASSERT_LE(uri.size(), 16) << uri.toStdString();
         const int point = uri.indexOf(QLatin1Char('.'));
         ASSERT_TRUE(point < 0 || uri.size() - point - 1 <= 10) << uri.toStdString();
+        ASSERT_EQ(uri, FloatToSQLStr(RoundToDecimals(value, 10))) << "the number's own text";
     }
     EXPECT_EQ(uris.size(), 2000) << "every URI is new";
     bool number = false;

@@ -56,7 +56,14 @@ TEST_F(FormulaeTest, IdsComeFromTheCounterAndOnlyGrow)
         EXPECT_EQ(GetNextPrimaryID(), c.second) << c.primaryID;
         EXPECT_EQ(Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae")).toInt(), c.left) << c.primaryID;
         EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Formulae")).toInt(), 1) << c.primaryID;
+        // Three at once are the three that three calls would give.
+        EXPECT_EQ(ReservePrimaryIDs(3), c.left) << c.primaryID;
+        EXPECT_EQ(GetNextPrimaryID(), c.left + 3) << c.primaryID;
     }
+    // From a row without a counter, a block starts where a single ID would.
+    SetRow(QStringLiteral("NULL"), QStringLiteral("5"));
+    EXPECT_EQ(ReservePrimaryIDs(4), 6);
+    EXPECT_EQ(GetNextPrimaryID(), 10);
     EXPECT_FALSE(TavDatabase->InTransaction());
 }
 

@@ -41,6 +41,18 @@ TEST(DateTime, QtConversionsRoundTrip)
     EXPECT_EQ(DateTimeToQDateTime(QDateTimeToDateTime(q)), q);
 }
 
+// Now is the local date and time, as the system's clock and zone give them, on every call.
+TEST(DateTime, NowIsTheLocalDateAndTime)
+{
+    for (int i = 0; i < 3; ++i) {
+        const TDateTime before = QDateTimeToDateTime(QDateTime::currentDateTime());
+        const TDateTime now = Now();
+        const TDateTime after = QDateTimeToDateTime(QDateTime::currentDateTime());
+        EXPECT_GE(now, before);
+        EXPECT_LE(now, after);
+    }
+}
+
 TEST(DateTime, ValuesOutsideTheCalendarDecodeToNothingWithoutOverflow)
 {
     for (double v : {1e300, -1e300, std::nan(""), HUGE_VAL, 3e6}) {
