@@ -590,7 +590,7 @@ void AddStartPairs(TPairBench& bench, const QString& folder, const ScaleData::TH
         QDir().rename(fresh.Root, made.Root);
     }
     for (const QString& file : {QStringLiteral("TAV.mdb"), QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("Work/TavWork.mdb"),
-                                QStringLiteral("Budgets/Budget1.mdb")})
+                                QStringLiteral("Budgets/Budget1.mdb"), QStringLiteral("TAVQueries.MDB"), QStringLiteral("ChemDB.mdb")})
         firstPeer->Args << QStringLiteral("--copy") << made.Data() + file + QLatin1Char('=') + fresh.Data() + file;
     firstPeer->Args << fresh.Databases(ProgramFolder());
     TStartRun* f = first.get();

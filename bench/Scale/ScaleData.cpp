@@ -118,10 +118,11 @@ QString THome::Dataset() const
     return Data() + QStringLiteral("TAV.mdb");
 }
 
-QStringList THome::Databases(const QString& programFolder) const
+QStringList THome::Databases(const QString&) const
 {
+    // The program's own databases are the user's copies in the program-data folder, made at the first start.
     return {Dataset(), Data() + QStringLiteral("ClientsAndBudgets.mdb"), Data() + QStringLiteral("Work/TavWork.mdb"),
-            programFolder + QStringLiteral("/TAVQueries.MDB"), programFolder + QStringLiteral("/ChemDB.mdb")};
+            Data() + QStringLiteral("TAVQueries.MDB"), Data() + QStringLiteral("ChemDB.mdb")};
 }
 
 QStringList THome::Environment() const
