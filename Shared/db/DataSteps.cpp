@@ -27,8 +27,12 @@ public:
     explicit TDataStepsSync(TConfigLocation location)
     {
         try {
-            TDatabase* database = Session()->FindDatabase(GetConfigDatabaseName(location));
-            TDbConnection* connection = database && database->Connected() ? database->Connection() : nullptr;
+            const QString name = GetConfigDatabaseName(location);
+            if (name.startsWith(QLatin1Char('\\')))
+                return; // the flags are registry values
+            // The database the flags go to, opened now as their first reading would open it.
+            TDatabase* database = Session()->OpenDatabase(name);
+            TDbConnection* connection = database ? database->Connection() : nullptr;
             if (!connection || connection->EngineName() != QLatin1String("SQLite") || connection->InTransaction())
                 return;
             FDb = static_cast<sqlite3*>(connection->NativeHandle());
