@@ -17,7 +17,20 @@
 //   they were made from.
 // The query-definition alias is pointed at the user's copy. A schema that cannot be applied whole
 // raises with the processor's log.
+// Where the program's folder holds the same databases made by the build (the folder
+// ShippedDatabasesFolder, with the digest of the files they were made from), and they were made from
+// the shipped files as they are, the user's copies are copies of those; otherwise they are built. Each
+// database is made under a private name and moved into its place once it is on the disk, and the
+// templates' stamp is written after them: a start that ends mid-way leaves nothing a later start
+// takes as made.
 void PrepareDefaultDatabases();
+
+// The folder of the program's folder that the build puts the made databases in.
+inline constexpr char ShippedDatabasesFolder[] = "ShippedDatabases/";
+// Makes in the folder (ending in "/") what a first start would make from the shipped files of the
+// program's folder app: TAVQueries.MDB, ChemDB.mdb and the folder Template, with the stamp
+// "Shipped.stamp" that names the files they were made from. Run by the build.
+void MakeShippedDatabases(const QString& app, const QString& folder);
 
 // The tables of the query-definition database's reference rows that a new dataset starts with (the
 // dataset tables of TavQueries.xml less the per-user operation activities).

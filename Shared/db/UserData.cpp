@@ -9,6 +9,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/DataSteps.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
@@ -44,6 +45,9 @@ void AddDefaultOperationActivities()
 {
     LogDebugMsg(QStringLiteral(" Function : AddDefaultOperationActivities"));
     const int user = GetCurrentUserID();
+    // The user's rows and their record URIs are stored together: one commit, rather than one per row.
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     ExecuteSQL(QStringLiteral("INSERT INTO OperationActivities (UserID, OperationID, ProcessOrder, ActivityID, CanFinish, CanDisable, [Enabled], "
                               "IsVisible, URI) SELECT %1, OperationID, ProcessOrder, ActivityID, CanFinish, CanDisable, Enabled, IsVisible, NULL "
                               "  FROM OperationActivities AS PQOperationActivities IN ")
@@ -55,6 +59,7 @@ void AddDefaultOperationActivities()
                      .arg(user));
     std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT OperationActivities.* FROM OperationActivities WHERE URI IS NULL"), ooLive | ooReRaise);
     while (!q->IsEmpty()) {
+        transaction.CheckOpen();
         q->First();
         q->Edit();
         q->FieldByName("URI")->SetAsString(NewURI());
@@ -62,6 +67,8 @@ void AddDefaultOperationActivities()
         q->Close();
         q->Open();
     }
+    q.reset();
+    transaction.Commit();
 }
 
 void VitiOpAct1()

@@ -139,6 +139,14 @@ void FillObject(TObject* control, TDataSet* dataSet, const QString& nameField, c
     }
     const TField* name = dataSet->FieldByName(nameField);
     const TField* id = hasID ? dataSet->FieldByName(idField) : nullptr;
+    // A list shown in a control takes its entries once, when the last is added, rather than after each.
+    TStringList* items = kind == TListKind::Grid || kind == TListKind::Outline || kind == TListKind::StringList ? nullptr : ListItems(control);
+    if (items)
+        items->BeginUpdate();
+    auto endUpdate = qScopeGuard([items] {
+        if (items)
+            items->EndUpdate();
+    });
     int row = 1;
     for (; !dataSet->Eof(); dataSet->Next()) {
         QString text = name->AsString();
@@ -163,6 +171,9 @@ void FillObject(TObject* control, TDataSet* dataSet, const QString& nameField, c
             AddEntry(kind, control, text, nullptr);
         }
     }
+    endUpdate.dismiss();
+    if (items)
+        items->EndUpdate();
     if (auto* listBox = dynamic_cast<TListBox*>(control); listBox && listBox->ClassName() == QLatin1String("TListBox"))
         FitListBoxScrollWidth(listBox);
     if (mapped)

@@ -7,6 +7,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/GlobalModules.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QDeadlineTimer>
@@ -616,6 +617,23 @@ QString ForTable(const QString& text, const QString& table)
     return out;
 }
 
+// The column names of every table of an embedded database, by lower-case name, read in one statement
+// (describing the tables one by one reads the engine's catalogue once for each); empty where the
+// engine cannot list them so. Views are left to be described one by one.
+QHash<QString, QStringList> ColumnsOfAllTables(TDatabase* db)
+{
+    QHash<QString, QStringList> columns;
+    TDbConnection* connection = db->Connection();
+    if (!connection || connection->EngineName() != QLatin1String("SQLite"))
+        return columns;
+    TDbStatementPtr st = connection->Prepare(QStringLiteral(
+        "SELECT m.name, p.name FROM main.sqlite_master AS m JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY m.name, p.cid"));
+    while (st->Step())
+        columns[st->Value(0, ftString).toString().toLower()] << st->Value(1, ftString).toString();
+    st->Reset();
+    return columns;
+}
+
 } // namespace
 
 void DeleteRecords(const QString& table, const QString& where, const TSQLParams& params)
@@ -662,10 +680,15 @@ bool SQLOperateOnAllWildCard(const QString& head, const QString& tail, const QSt
         for (const QString& excluded : excludedTables)
             tables.removeAll(excluded.toLower());
 
+        const QHash<QString, QStringList> known = keyFields.isEmpty() ? QHash<QString, QStringList>() : ColumnsOfAllTables(db);
         for (const QString& t : tables) {
             table = t;
             TStringList fields;
-            db->GetFieldNames(table, fields);
+            const auto found = known.constFind(table);
+            if (found != known.constEnd())
+                fields.AddStrings(*found);
+            else
+                db->GetFieldNames(table, fields);
             int count = 0;
             for (const QString& key : keyFields)
                 for (int i = 0; i < fields.Count(); ++i)

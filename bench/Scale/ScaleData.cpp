@@ -120,6 +120,7 @@ QString THome::Dataset() const
 
 QStringList THome::Databases() const
 {
+    // The program's own databases are the user's copies in the program-data folder, made at the first start.
     return {Dataset(), Data() + QStringLiteral("ClientsAndBudgets.mdb"), Data() + QStringLiteral("Work/TavWork.mdb"),
             Data() + QStringLiteral("TAVQueries.MDB"), Data() + QStringLiteral("ChemDB.mdb")};
 }

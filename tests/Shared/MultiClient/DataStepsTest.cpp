@@ -13,6 +13,8 @@
 #include "Shared/db/UserData.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "tests/Support/ServerTestSupport.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
@@ -86,6 +88,42 @@ TEST_F(DataStepsTest, NamedStepsRunOnceAndFailedOnesAreReportedAndMarkedDone)
     Log.clear();
     RunDataSteps(run, {Step(QStringLiteral("F1"), true), Step(QStringLiteral("G1"))});
     EXPECT_TRUE(Log.isEmpty());
+}
+
+// The commits of a run reach the disk together at its end: during the run the database of the
+// done-flags writes without waiting for the disk; afterwards, a failed run too, every commit waits again.
+TEST_F(DataStepsTest, ARunsCommitsAreWrittenOutAtItsEnd)
+{
+    TDatabase* flags = Session()->FindDatabase(GetConfigDatabaseName(clAllClients));
+    ASSERT_NE(flags, nullptr);
+    ASSERT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("Z0"), true)); // the flags' database opened
+    auto synchronous = [&] {
+        TDbStatementPtr st = flags->Connection()->Prepare(QStringLiteral("PRAGMA synchronous"));
+        const int level = st->Step() ? st->Value(0).toInt() : -1;
+        st->Reset();
+        return level;
+    };
+    ASSERT_EQ(synchronous(), 2);
+    TDataStepRun run;
+    run.RoutineName = QStringLiteral("Test.Run()");
+    run.Location = clAllClients;
+    run.ReportText = QStringLiteral("Errors in %1 (%2)");
+    QList<int> during;
+    auto step = [&](const QString& name, bool fails) {
+        return TDataStep{name, [&, fails] {
+                             during << synchronous();
+                             ExecuteSQL(QStringLiteral("UPDATE Units SET LongUnit = LongUnit"));
+                             if (fails)
+                                 throw Exception(QStringLiteral("broken"));
+                         }};
+    };
+    RunDataSteps(run, {step(QStringLiteral("S1"), false), step(QStringLiteral("S2"), false)});
+    EXPECT_EQ(during, QList<int>({1, 1}));
+    EXPECT_EQ(synchronous(), 2);
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("S2"), false));
+    EXPECT_THROW(RunDataSteps(run, {step(QStringLiteral("S3"), true)}), EAbort);
+    EXPECT_EQ(synchronous(), 2);
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("S3"), false));
 }
 
 TEST_F(DataStepsTest, SystemStepsFollowTheScopeAndTheEdition)

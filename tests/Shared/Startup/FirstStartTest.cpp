@@ -5,6 +5,7 @@
 
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ClientCommands.h"
+#include "Shared/Shell/DefaultData.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Initialise.h"
 #include "Shared/Shell/Scafold.h"
@@ -205,6 +206,26 @@ TEST(FirstStart, ReadOnlyProgramFolderAndTwoUsers)
     }
     for (const char* name : {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml", "ChemDB.xml", "TAVExe.config"})
         ASSERT_TRUE(QFile::exists(app + QLatin1Char('/') + QString::fromLatin1(name))) << name;
+    // The databases the build made beside the program, installed with it (under other file times).
+    const QString shipped = app + QLatin1Char('/') + QString::fromLatin1(ShippedDatabasesFolder);
+    QStringList shippedFolders;
+    for (QDirIterator it(bin.filePath(QString::fromLatin1(ShippedDatabasesFolder)), QDir::AllEntries | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QFileInfo fi(it.next());
+        const QString target = shipped + fi.filePath().mid(bin.filePath(QString::fromLatin1(ShippedDatabasesFolder)).size());
+        if (fi.isDir()) {
+            ASSERT_TRUE(QDir().mkpath(target));
+            shippedFolders << target;
+        } else {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+            ASSERT_TRUE(QFile::copy(fi.filePath(), target)) << target.toStdString();
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+    }
+    ASSERT_TRUE(QFile::exists(shipped + QStringLiteral("Template/TAV.mdb"))) << "the build makes them";
+    for (const QString& folder : shippedFolders + QStringList{shipped})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(app).constData(), 0555), 0);
     const QStringList installed = Listing(app);
 
@@ -222,6 +243,12 @@ TEST(FirstStart, ReadOnlyProgramFolderAndTwoUsers)
     EXPECT_TRUE(Line(one.Output, QStringLiteral("DATASET")).startsWith(first + QLatin1Char('/'))) << one.Output.toStdString();
     EXPECT_TRUE(Line(one.Output, QStringLiteral("QUERIES")).startsWith(first + QLatin1Char('/'))) << one.Output.toStdString();
     EXPECT_TRUE(QFile::exists(first + QStringLiteral("/.local/share/TAV/MachineRegistry.json"))) << "the machine hive beside the user's data";
+    // The user's templates are copies of those installed beside the program.
+    for (const char* name : {"Template/TAV.mdb", "Template/Budgets/Budget1.mdb", "TAVQueries.MDB"}) {
+        QFile made(shipped + QString::fromLatin1(name)), own(first + QStringLiteral("/.local/share/TAV/") + QString::fromLatin1(name));
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly) && own.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(made.readAll() == own.readAll()) << name;
+    }
 
     // The second user: a folder of their own; the first user's files are left as they were.
     const QStringList firstFiles = Listing(first);
@@ -235,6 +262,8 @@ TEST(FirstStart, ReadOnlyProgramFolderAndTwoUsers)
     EXPECT_EQ(Listing(app), installed);
     EXPECT_GT(copied, 5);
     ::chmod(QFile::encodeName(app).constData(), 0755);
+    for (const QString& folder : shippedFolders + QStringList{shipped})
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
     for (const QString& home : {first, second})
         OwnTree(home, ::geteuid(), ::getegid());
 }

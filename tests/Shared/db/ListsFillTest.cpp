@@ -15,6 +15,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/db/ListsFixture.h"
 
+#include <QAbstractItemView>
 #include <functional>
 #include <typeinfo>
 
@@ -68,6 +69,24 @@ TEST_F(ListsFillTest, EveryKindOfListGetsTheRecordsInOrderWithTheirKeys)
     }
     EXPECT_EQ(grid.RowCount(), 3);
     EXPECT_FALSE(dbCombo.MapList());
+}
+
+// A control's list is rebuilt once for the whole fill (after being emptied), not after each entry,
+// and shows every entry.
+TEST_F(ListsFillTest, AControlTakesItsEntriesInOneUpdate)
+{
+    TListBox listBox;
+    TComboBox combo;
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&listBox, combo.view()}) {
+        int resets = 0;
+        QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+        TObject* control = view == &listBox ? static_cast<TObject*>(&listBox) : static_cast<TObject*>(&combo);
+        FillObjectFromSQL(control, QStringLiteral("SELECT Farm, FarmID FROM Farms ORDER BY Farm"), QStringLiteral("Farm"), QStringLiteral("FarmID"));
+        const int rows = GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM Farms"));
+        ASSERT_GT(rows, 2);
+        EXPECT_EQ(view->model()->rowCount(), rows);
+        EXPECT_LE(resets, 2) << "emptied, then filled";
+    }
 }
 
 TEST_F(ListsFillTest, AnEmptyDatasetEmptiesTheListAndLeavesTheGridItsHeaderRow)
