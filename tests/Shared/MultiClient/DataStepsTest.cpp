@@ -97,6 +97,8 @@ TEST_F(DataStepsTest, ARunsCommitsAreWrittenOutAtItsEnd)
     TDatabase* flags = Session()->FindDatabase(GetConfigDatabaseName(clAllClients));
     ASSERT_NE(flags, nullptr);
     ASSERT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("Z0"), true)); // the flags' database opened
+    if (flags->Connection()->EngineName() != QLatin1String("SQLite"))
+        GTEST_SKIP() << "the deferred syncs are the file engine's; a server commits as it always does";
     auto synchronous = [&] {
         TDbStatementPtr st = flags->Connection()->Prepare(QStringLiteral("PRAGMA synchronous"));
         const int level = st->Step() ? st->Value(0).toInt() : -1;
