@@ -10,6 +10,7 @@
 #include "src/Platform/Data/SqliteEngine.h"
 
 #include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/LazyLibrary.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
@@ -21,7 +22,6 @@
 #include <QScopeGuard>
 #include <QTime>
 
-#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
@@ -74,19 +74,13 @@ const TPgLibrary& PgLib()
 {
     static QString failure;
     static const TPgLibrary* const loaded = []() -> const TPgLibrary* {
-        void* handle = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            failure = why ? QString::fromLocal8Bit(why) : QStringLiteral("libpq.so.5");
+        TLazyLibrary library("libpq.so.5");
+        if (!library.Loaded()) {
+            failure = library.Error();
             return nullptr;
         }
         static TPgLibrary lib;
-        QStringList missing;
-        const auto take = [&](auto& routine, const char* name) {
-            routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(handle, name));
-            if (!routine)
-                missing << QString::fromLatin1(name);
-        };
+        const auto take = [&library](auto& routine, const char* name) { library.Take(routine, name); };
         take(lib.PQbackendPID, "PQbackendPID");
         take(lib.PQclear, "PQclear");
         take(lib.PQcmdStatus, "PQcmdStatus");
@@ -120,8 +114,8 @@ const TPgLibrary& PgLib()
         take(lib.PQsetNoticeProcessor, "PQsetNoticeProcessor");
         take(lib.PQstatus, "PQstatus");
         take(lib.PQtransactionStatus, "PQtransactionStatus");
-        if (!missing.isEmpty()) {
-            failure = QStringLiteral("libpq.so.5 lacks %1").arg(missing.join(QStringLiteral(", ")));
+        if (!library.Missing().isEmpty()) {
+            failure = QStringLiteral("libpq.so.5 lacks %1").arg(library.Missing().join(QStringLiteral(", ")));
             return nullptr;
         }
         return &lib;

@@ -1,11 +1,12 @@
 #include "src/Platform/Files/ZipArchive.h"
 
+#include "src/Platform/Rtl/LazyLibrary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
@@ -45,15 +46,11 @@ struct TZipApi {
 const TZipApi& Zip()
 {
     static const TZipApi* const api = []() -> const TZipApi* {
-        void* lib = dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
+        TLazyLibrary lib("libzip.so.4");
+        if (!lib.Loaded())
             return nullptr;
         static TZipApi a;
-        bool all = true;
-        const auto take = [&](auto& routine, const char* name) {
-            routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(lib, name));
-            all = all && routine;
-        };
+        const auto take = [&lib](auto& routine, const char* name) { lib.Take(routine, name); };
         take(a.zip_close, "zip_close");
         take(a.zip_discard, "zip_discard");
         take(a.zip_error_code_zip, "zip_error_code_zip");
@@ -78,7 +75,7 @@ const TZipApi& Zip()
         take(a.zip_stat_index, "zip_stat_index");
         take(a.zip_stat_init, "zip_stat_init");
         take(a.zip_strerror, "zip_strerror");
-        return all ? &a : nullptr;
+        return lib.Complete() ? &a : nullptr;
     }();
     if (!api)
         throw EZipError(QStringLiteral("the zip library (libzip) cannot be loaded"));

@@ -1,5 +1,7 @@
 #include "src/Platform/Mail/Smtp.h"
 
+#include "src/Platform/Rtl/LazyLibrary.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -8,9 +10,7 @@
 // The library's routines are called through the addresses it is loaded with (no type-checking macros).
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -47,15 +47,11 @@ struct TCurlApi {
 const TCurlApi* Curl()
 {
     static const TCurlApi* const api = []() -> const TCurlApi* {
-        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
+        TLazyLibrary lib("libcurl.so.4");
+        if (!lib.Loaded())
             return nullptr;
         static TCurlApi a;
-        bool all = true;
-        const auto take = [&](auto& routine, const char* name) {
-            routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(lib, name));
-            all = all && routine;
-        };
+        const auto take = [&lib](auto& routine, const char* name) { lib.Take(routine, name); };
         take(a.global_init, "curl_global_init");
         take(a.easy_init, "curl_easy_init");
         take(a.easy_setopt, "curl_easy_setopt");
@@ -78,7 +74,7 @@ const TCurlApi* Curl()
         take(a.mime_type, "curl_mime_type");
         take(a.mime_encoder, "curl_mime_encoder");
         take(a.mime_free, "curl_mime_free");
-        if (!all || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        if (!lib.Complete() || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             return nullptr;
         return &a;
     }();

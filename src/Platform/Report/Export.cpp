@@ -2,6 +2,7 @@
 #include "src/Platform/RichText/RichText.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/LazyLibrary.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QBuffer>
@@ -25,7 +26,6 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
-#include <dlfcn.h>
 #include <iterator>
 #include <memory>
 #include <unistd.h>
@@ -558,15 +558,11 @@ struct TXlsxApi {
 const TXlsxApi* XlsxApi()
 {
     static const TXlsxApi* const api = []() -> const TXlsxApi* {
-        void* lib = dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
+        TLazyLibrary lib("libxlsxwriter.so.4");
+        if (!lib.Loaded())
             return nullptr;
         static TXlsxApi a;
-        bool all = true;
-        const auto take = [&](auto& routine, const char* name) {
-            routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(lib, name));
-            all = all && routine;
-        };
+        const auto take = [&lib](auto& routine, const char* name) { lib.Take(routine, name); };
         take(a.workbook_new, "workbook_new");
         take(a.workbook_add_worksheet, "workbook_add_worksheet");
         take(a.workbook_add_format, "workbook_add_format");
@@ -581,7 +577,7 @@ const TXlsxApi* XlsxApi()
         take(a.worksheet_write_string, "worksheet_write_string");
         take(a.worksheet_set_column, "worksheet_set_column");
         take(a.lxw_strerror, "lxw_strerror");
-        return all ? &a : nullptr;
+        return lib.Complete() ? &a : nullptr;
     }();
     return api;
 }

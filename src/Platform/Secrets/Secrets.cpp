@@ -7,6 +7,7 @@
 #include "src/Platform/Secrets/Secrets.h"
 
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/LazyLibrary.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,11 +17,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
-#include <type_traits>
-
 #include <cerrno>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,21 +64,17 @@ struct TSecretApi {
 const TSecretApi* SecretApi()
 {
     static const TSecretApi* const api = []() -> const TSecretApi* {
-        void* lib = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
+        TLazyLibrary lib("libsecret-1.so.0");
+        if (!lib.Loaded())
             return nullptr;
         static TSecretApi a;
-        bool all = true;
-        const auto take = [&](auto& routine, const char* name) {
-            routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(dlsym(lib, name));
-            all = all && routine;
-        };
+        const auto take = [&lib](auto& routine, const char* name) { lib.Take(routine, name); };
         take(a.lookup_sync, "secret_password_lookup_sync");
         take(a.store_sync, "secret_password_store_sync");
         take(a.clear_sync, "secret_password_clear_sync");
         take(a.password_free, "secret_password_free");
         take(a.error_free, "g_error_free");
-        return all ? &a : nullptr;
+        return lib.Complete() ? &a : nullptr;
     }();
     return api;
 }
