@@ -128,12 +128,14 @@ double QRLineHeight(const TQRFont& font)
 
 QStringList QRWrapText(const TQRFont& font, const QString& text, double width)
 {
-    const QFontMetricsF* fm = &Metrics(font);
+    // The lines are measured through the kept widths: the report measures them again when it prints
+    // and draws them.
+    const auto advance = [&font](const QString& t) { return QRTextWidth(font, t); };
     QStringList out;
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString& paragraph : normal.split(QLatin1Char('\n'))) {
-        if (width <= 0 || fm->horizontalAdvance(paragraph) <= width) {
+        if (width <= 0 || advance(paragraph) <= width) {
             out << paragraph;
             continue;
         }
@@ -142,7 +144,7 @@ QStringList QRWrapText(const TQRFont& font, const QString& text, double width)
         for (int i = 0; i < words.size(); ++i) {
             QString word = words[i];
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (fm->horizontalAdvance(candidate) <= width) {
+            if (advance(candidate) <= width) {
                 line = candidate;
                 continue;
             }
@@ -151,9 +153,9 @@ QStringList QRWrapText(const TQRFont& font, const QString& text, double width)
                 line.clear();
             }
             // A word wider than the line is broken where it must be.
-            while (fm->horizontalAdvance(word) > width && word.size() > 1) {
+            while (advance(word) > width && word.size() > 1) {
                 int n = 1;
-                while (n < word.size() && fm->horizontalAdvance(word.left(n + 1)) <= width)
+                while (n < word.size() && advance(word.left(n + 1)) <= width)
                     ++n;
                 out << word.left(n);
                 word = word.mid(n);
