@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPaintDevice>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -345,6 +346,7 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
     const QPaintDevice* device = painter.device();
     // Most texts of a page share a font and a colour: the painter is changed only when they change.
     const TQRFont* font = nullptr;
+    double ascent = 0; // of the painter's font on this device
     QColor penColor;
     const auto drawLine = [&](const TQRItem& item, const QString& line, double y, double lh) {
         // Each line is placed by its own width, so that every device puts it in the same spot.
@@ -354,7 +356,13 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
             x = item.Rect.right() - w;
         else if (item.Alignment & Qt::AlignHCenter)
             x = item.Rect.left() + (item.Rect.width() - w) / 2;
-        painter.drawText(QRectF(x, y, w + lh, lh), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+        // Plain text is drawn on its baseline, where a line laid out from its top lands (the layout
+        // keeps positions in 64ths of a pixel), without laying out a paragraph for it; tabs and
+        // underlined or struck-out text go through the layout.
+        if (!item.Font.Underline && !item.Font.StrikeOut && !line.contains(QLatin1Char('\t')))
+            painter.drawText(QPointF(x, std::trunc(y * 64) / 64 + ascent), line);
+        else
+            painter.drawText(QRectF(x, y, w + lh, lh), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
     };
     for (const TQRItem& item : page.Items) {
         switch (item.Kind) {
@@ -366,6 +374,7 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
             if (!font || !SameMeasure(*font, item.Font)) {
                 painter.setFont(item.Font.ToQFont(device));
                 font = &item.Font;
+                ascent = QFontMetricsF(painter.font(), device).ascent();
             }
             if (!penColor.isValid() || penColor != item.Font.Color) {
                 painter.setPen(item.Font.Color);
