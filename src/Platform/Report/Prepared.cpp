@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPaintDevice>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -128,12 +129,14 @@ double QRLineHeight(const TQRFont& font)
 
 QStringList QRWrapText(const TQRFont& font, const QString& text, double width)
 {
-    const QFontMetricsF* fm = &Metrics(font);
+    // The lines are measured through the kept widths: the report measures them again when it prints
+    // and draws them.
+    const auto advance = [&font](const QString& t) { return QRTextWidth(font, t); };
     QStringList out;
     QString normal = text;
     normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString& paragraph : normal.split(QLatin1Char('\n'))) {
-        if (width <= 0 || fm->horizontalAdvance(paragraph) <= width) {
+        if (width <= 0 || advance(paragraph) <= width) {
             out << paragraph;
             continue;
         }
@@ -142,7 +145,7 @@ QStringList QRWrapText(const TQRFont& font, const QString& text, double width)
         for (int i = 0; i < words.size(); ++i) {
             QString word = words[i];
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (fm->horizontalAdvance(candidate) <= width) {
+            if (advance(candidate) <= width) {
                 line = candidate;
                 continue;
             }
@@ -151,9 +154,9 @@ QStringList QRWrapText(const TQRFont& font, const QString& text, double width)
                 line.clear();
             }
             // A word wider than the line is broken where it must be.
-            while (fm->horizontalAdvance(word) > width && word.size() > 1) {
+            while (advance(word) > width && word.size() > 1) {
                 int n = 1;
-                while (n < word.size() && fm->horizontalAdvance(word.left(n + 1)) <= width)
+                while (n < word.size() && advance(word.left(n + 1)) <= width)
                     ++n;
                 out << word.left(n);
                 word = word.mid(n);
@@ -343,6 +346,7 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
     const QPaintDevice* device = painter.device();
     // Most texts of a page share a font and a colour: the painter is changed only when they change.
     const TQRFont* font = nullptr;
+    double ascent = 0; // of the painter's font on this device
     QColor penColor;
     const auto drawLine = [&](const TQRItem& item, const QString& line, double y, double lh) {
         // Each line is placed by its own width, so that every device puts it in the same spot.
@@ -352,7 +356,13 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
             x = item.Rect.right() - w;
         else if (item.Alignment & Qt::AlignHCenter)
             x = item.Rect.left() + (item.Rect.width() - w) / 2;
-        painter.drawText(QRectF(x, y, w + lh, lh), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+        // Plain text is drawn on its baseline, where a line laid out from its top lands (the layout
+        // keeps positions in 64ths of a pixel), without laying out a paragraph for it; tabs and
+        // underlined or struck-out text go through the layout.
+        if (!item.Font.Underline && !item.Font.StrikeOut && !line.contains(QLatin1Char('\t')))
+            painter.drawText(QPointF(x, std::trunc(y * 64) / 64 + ascent), line);
+        else
+            painter.drawText(QRectF(x, y, w + lh, lh), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
     };
     for (const TQRItem& item : page.Items) {
         switch (item.Kind) {
@@ -364,6 +374,7 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
             if (!font || !SameMeasure(*font, item.Font)) {
                 painter.setFont(item.Font.ToQFont(device));
                 font = &item.Font;
+                ascent = QFontMetricsF(painter.font(), device).ascent();
             }
             if (!penColor.isValid() || penColor != item.Font.Color) {
                 painter.setPen(item.Font.Color);
