@@ -84,9 +84,30 @@ TkxDatabase* Location3Connection()
     throw Exception(QStringLiteral("ConfigFiler: GetConfigDatabase returned nil"));
 }
 
+// A text without case: plain ASCII letters folded here (the keys and user names nearly always are),
+// any other text by the full case folding.
+void AppendFolded(QString& to, const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            to += text.toCaseFolded();
+            return;
+        }
+    const qsizetype at = to.size();
+    to += text;
+    for (QChar* c = to.data() + at, *end = to.data() + to.size(); c != end; ++c)
+        if (c->unicode() >= 'A' && c->unicode() <= 'Z')
+            *c = QChar(c->unicode() + ('a' - 'A'));
+}
+
 QString IndexKey(const QString& domain, const QString& user)
 {
-    return domain.toCaseFolded() + QChar(0x1f) + user.toCaseFolded();
+    QString key;
+    key.reserve(domain.size() + user.size() + 1);
+    AppendFolded(key, domain);
+    key += QChar(0x1f);
+    AppendFolded(key, user);
+    return key;
 }
 
 void NoteTableChange(TDataSet*)

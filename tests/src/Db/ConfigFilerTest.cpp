@@ -249,6 +249,7 @@ TEST_P(ConfigFilerTest, AReadNeverServesAValueThatChangedSinceTheLastRead)
     SetConfigString(clUser, "Colour", "red");
     EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "red");
     EXPECT_EQ(GetConfigString(clUser, "COLOUR", "none"), "red");
+    EXPECT_EQ(GetConfigString(clUser, "cOlOuR", "none"), "red");
     EXPECT_EQ(GetConfigString(clSystem, "Colour", "none"), "none") << "ann's row is not the shared one";
     SetConfigString(clUser, "Colour", "blue");
     EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "blue");
