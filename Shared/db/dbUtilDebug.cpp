@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool Debugging = false;
@@ -54,6 +56,55 @@ int OpenDataSetCount(TDatabase* database)
         if (database->DataSets(i)->Active())
             ++count;
     return count;
+}
+
+// The log file, held open while entries come: each entry is written straight through to the file, so
+// nothing is lost when the program dies; a file moved, deleted or replaced meanwhile is opened anew.
+struct TDebugLogFile {
+    QFile File;
+    QString Name;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+
+    void Close()
+    {
+        File.close();
+        Name.clear();
+    }
+
+    bool StillThere(const QString& name) const
+    {
+        if (!File.isOpen() || name != Name)
+            return false;
+        struct stat st;
+        return ::stat(QFile::encodeName(name).constData(), &st) == 0 && st.st_dev == Device && st.st_ino == Inode;
+    }
+
+    void Append(const QString& name, const QByteArray& bytes)
+    {
+        if (!StillThere(name)) {
+            Close();
+            File.setFileName(name);
+            if (!File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+                return;
+            struct stat st;
+            if (::fstat(File.handle(), &st) != 0) {
+                File.close();
+                return;
+            }
+            Name = name;
+            Device = st.st_dev;
+            Inode = st.st_ino;
+        }
+        if (File.write(bytes) != bytes.size())
+            Close();
+    }
+};
+
+TDebugLogFile& LogFile()
+{
+    static TDebugLogFile file;
+    return file;
 }
 
 } // namespace
@@ -102,11 +153,7 @@ void LogDebug(const QString& context, const QString& message)
             prefix = stamp + QLatin1Char(' ') + indent + context + QStringLiteral(" - ");
         }
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\r\n") + prefix);
-        QFile file(DebugLogFileName());
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            file.write((prefix + text + QStringLiteral("\r\n")).toUtf8());
-            file.close();
-        }
+        LogFile().Append(DebugLogFileName(), (prefix + text + QStringLiteral("\r\n")).toUtf8());
     } catch (...) {
     }
     if (opening)
@@ -140,6 +187,7 @@ void InitDebugLog()
             LogDebugMsg(QString(80, QLatin1Char('*')));
             LogDebugMsg(QString());
         } else {
+            LogFile().Close();
             QFile::remove(DebugLogFileName());
         }
     } catch (...) {

@@ -12,8 +12,9 @@ class TDataSet;
 // The debug log TavDebug.txt in the user folder: while debugging is on, every entry is a line with a
 // time stamp, indented three blanks per open block. "Start" and "Begin" entries open a block after
 // their line, "End" entries close one before theirs, so the file reads as a call tree. Each entry is
-// also sent to the developer's debug output. The file is opened, appended to and closed for every
-// entry, so it is complete up to the last step even when the program dies.
+// also sent to the developer's debug output. The file stays open while entries come and every entry
+// is written straight through, so it is complete up to the last step even when the program dies; a
+// file moved or deleted meanwhile is made anew at the log's name.
 
 // Whether debugging is on (the switch "debug" or Shift held at start, or a schema upgrade reporting).
 bool DebugLogging();

@@ -3,6 +3,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/NTRegistry.h"
 
+#include <QHash>
 #include <memory>
 
 namespace {
@@ -15,6 +16,17 @@ struct TConfigState {
     bool Registry = false;
     std::unique_ptr<TDBDataSet> Cache[7];
     bool SharedClient = false;
+    // Counts what may change the records of a cached table: its opening, closing and refreshing, and
+    // every post and delete through it.
+    quint64 TableChanges = 0;
+    // The single values of a cached table's records by key and user, for the reads: the first record
+    // in the table's order of each key (case-folded) and user name (case-folded, empty for the rows
+    // without a user), as the filter and search of a read would find it.
+    struct TIndex {
+        const TDBDataSet* Table = nullptr;
+        quint64 Changes = 0;
+        QHash<QString, QString> Values;
+    } Index[7];
 };
 
 TConfigState& State()
@@ -70,6 +82,78 @@ TkxDatabase* Location3Connection()
         if (auto* db = dynamic_cast<TkxDatabase*>(session->FindDatabase(s.Names[clDataset])))
             return db;
     throw Exception(QStringLiteral("ConfigFiler: GetConfigDatabase returned nil"));
+}
+
+// A text without case: plain ASCII letters folded here (the keys and user names nearly always are),
+// any other text by the full case folding.
+void AppendFolded(QString& to, const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            to += text.toCaseFolded();
+            return;
+        }
+    const qsizetype at = to.size();
+    to += text;
+    for (QChar* c = to.data() + at, *end = to.data() + to.size(); c != end; ++c)
+        if (c->unicode() >= 'A' && c->unicode() <= 'Z')
+            *c = QChar(c->unicode() + ('a' - 'A'));
+}
+
+QString IndexKey(const QString& domain, const QString& user)
+{
+    QString key;
+    key.reserve(domain.size() + user.size() + 1);
+    AppendFolded(key, domain);
+    key += QChar(0x1f);
+    AppendFolded(key, user);
+    return key;
+}
+
+void NoteTableChange(TDataSet*)
+{
+    ++State().TableChanges;
+}
+
+// Step 2 of a single value's read from a cached table: the value of the key's row, found through the
+// index of the table's records, which is built again after anything changed them. The records are
+// read again when they changed through another location, connection or program, as on every read.
+bool IndexedRead(TConfigLocation location, const QString& domain, QString& value)
+{
+    TConfigState& s = State();
+    auto* t = static_cast<TkxTable*>(GetConfigQuery(location));
+    try {
+        if (t->State() == dsEdit || t->State() == dsInsert)
+            t->Cancel();
+        if (!t->Active())
+            t->Open();
+        else if (t->DataChangedSinceLoad())
+            t->Refresh();
+        TConfigState::TIndex& index = s.Index[location];
+        if (index.Table != t || index.Changes != s.TableChanges) {
+            index.Values.clear();
+            t->SetFiltered(false);
+            TField* domainField = t->FieldByName(QStringLiteral("Domain"));
+            TField* userField = t->FieldByName(QStringLiteral("UserName"));
+            TField* valueField = t->FieldByName(QStringLiteral("Value1"));
+            for (t->First(); !t->Eof(); t->Next()) {
+                const QString key = IndexKey(domainField->AsString(), userField->AsString());
+                if (!index.Values.contains(key))
+                    index.Values.insert(key, valueField->AsString());
+            }
+            index.Table = t;
+            index.Changes = s.TableChanges;
+        }
+        const bool perUser = PerUser(location) && !s.UserName.isEmpty();
+        const auto it = index.Values.constFind(IndexKey(domain, perUser ? s.UserName : QString()));
+        if (it == index.Values.cend())
+            return false;
+        value = it.value();
+        return true;
+    } catch (const std::exception&) {
+        throw Exception(QStringLiteral("ConfigFiler.LocalOpenConfig() : Unable to access configuration information - ")
+                        + CurrentExceptionMessage());
+    }
 }
 
 // Step 2: finds the key's row in the location's dataset; true when found.
@@ -185,6 +269,14 @@ QString ReadValue(TConfigLocation location, const QString& domain, bool* foundRo
         if (foundRow)
             *foundRow = found;
         return v;
+    }
+    if (s.Mode == cmTables && !domain.isEmpty()) {
+        QString value;
+        if (!IndexedRead(location, domain, value))
+            return QString();
+        if (foundRow)
+            *foundRow = true;
+        return value;
     }
     TDBDataSet* ds = nullptr;
     if (!LocalOpenConfig(location, domain, ds))
@@ -316,7 +408,12 @@ TDBDataSet* GetConfigQuery(TConfigLocation location)
         t->SetFilterByID(ClientStamped(location));
         t->TTable::SetIndexName(PerUser(location) && !s.UserName.isEmpty() ? QStringLiteral("UserNameDomain")
                                                                           : QStringLiteral("Domain"));
-        t->BeforePost = ConfigStampClientID;
+        t->BeforePost = [](TDataSet* dataSet) {
+            NoteTableChange(dataSet);
+            ConfigStampClientID(dataSet);
+        };
+        t->BeforeOpen = t->AfterOpen = t->BeforeClose = t->AfterClose = NoteTableChange;
+        t->BeforeRefresh = t->AfterRefresh = t->AfterPost = t->BeforeDelete = t->AfterDelete = NoteTableChange;
         s.Cache[location] = std::move(t);
     }
     return s.Cache[location].get();

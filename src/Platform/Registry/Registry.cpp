@@ -75,6 +75,11 @@ struct Hive {
     FileStamp stamp;
     bool loaded = false;
     QString damage; // why the file could not be read; the hive is then read-only
+    // Whether the file (or the folder it is to be made in) may be written, as found during the call
+    // numbered writableCall: one call asks it several times, each look costs the system four or five.
+    mutable quint64 writableCall = 0;
+    mutable bool writable = false;
+    mutable QString writableWhy;
 };
 
 struct Handle {
@@ -108,6 +113,14 @@ std::map<HKEY, Handle>& Handles()
 }
 
 HKEY gNextHandle = 1;
+// The number of the running call of the interface: what a call found of the files holds for that call only.
+quint64 gCall = 0;
+
+// The lock of a call of the interface (calls of other threads wait for it), which also numbers the call.
+struct TCallLock {
+    QMutexLocker<QRecursiveMutex> locker;
+    TCallLock() : locker(&Mutex()) { ++gCall; }
+};
 thread_local QString tLastError;
 
 Status Fail(Status status, const QString& why)
@@ -183,6 +196,11 @@ bool CanWrite(const Hive& hive, QString* why)
         *why = hive.damage;
         return false;
     }
+    if (hive.writableCall == gCall) {
+        if (!hive.writable)
+            *why = hive.writableWhy;
+        return hive.writable;
+    }
     const QString file = FileOf(hive);
     const QFileInfo fi(file);
     QString reason;
@@ -202,6 +220,9 @@ bool CanWrite(const Hive& hive, QString* why)
     }
     if (!ok)
         *why = QStringLiteral("the registry file \"%1\" of %2 cannot be written (%3)").arg(file, hive.label, reason);
+    hive.writableCall = gCall;
+    hive.writable = ok;
+    hive.writableWhy = ok ? QString() : *why;
     return ok;
 }
 
@@ -520,6 +541,7 @@ Status Modify(Hive& hive, const std::function<Status(Key& root)>& change)
     if (!lock.tryLock(kLockWaitMs))
         return Fail(Status::WriteFailed,
                     QStringLiteral("the registry file \"%1\" is locked by another program").arg(file));
+    hive.writableCall = 0; // the save below makes the file, or may fail: look again when asked
     Refresh(hive); // start from what the file holds now: another program may have saved it meanwhile
     if (!hive.damage.isEmpty())
         return Fail(Status::AccessDenied, hive.damage);
@@ -620,7 +642,7 @@ Status ResolveWithRight(HKEY key, unsigned right, const char* what, Hive*& hive,
 
 Status OpenKey(HKEY base, const QString& subKey, unsigned access, HKEY& result)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     result = 0;
     Hive* hive;
     QStringList path;
@@ -635,7 +657,7 @@ Status OpenKey(HKEY base, const QString& subKey, unsigned access, HKEY& result)
 
 Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result, bool* created)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     result = 0;
     if (created)
         *created = false;
@@ -684,7 +706,7 @@ Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result
 
 Status CloseKey(HKEY key)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     if (HiveOf(key))
         return Status::Ok;
     if (Handles().erase(key) == 0)
@@ -694,7 +716,7 @@ Status CloseKey(HKEY key)
 
 Status FlushKey(HKEY key)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Hive* hive;
     QStringList path;
     unsigned access;
@@ -703,7 +725,7 @@ Status FlushKey(HKEY key)
 
 Status DeleteKey(HKEY base, const QString& subKey)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Hive* hive;
     QStringList path;
     unsigned baseAccess;
@@ -738,7 +760,7 @@ Status DeleteKey(HKEY base, const QString& subKey)
 
 Status DeleteValue(HKEY key, const QString& name)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Hive* hive;
     QStringList path;
     if (const Status st = ResolveWithRight(key, AccessSetValue, "delete values", hive, path); st != Status::Ok)
@@ -762,7 +784,7 @@ Status DeleteValue(HKEY key, const QString& name)
 
 Status SetValue(HKEY key, const QString& name, ValueType type, const QByteArray& data)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Hive* hive;
     QStringList path;
     if (const Status st = ResolveWithRight(key, AccessSetValue, "write values", hive, path); st != Status::Ok)
@@ -788,7 +810,7 @@ Status SetValue(HKEY key, const QString& name, ValueType type, const QByteArray&
 
 Status QueryValue(HKEY key, const QString& name, ValueType* type, QByteArray* data)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Hive* hive;
     QStringList path;
     if (const Status st = ResolveWithRight(key, AccessRead, "read", hive, path); st != Status::Ok)
@@ -805,7 +827,7 @@ Status QueryValue(HKEY key, const QString& name, ValueType* type, QByteArray* da
 
 Status QueryKeyInfo(HKEY key, KeyInfo& info)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     info = KeyInfo();
     Hive* hive;
     QStringList path;
@@ -827,7 +849,7 @@ Status QueryKeyInfo(HKEY key, KeyInfo& info)
 
 Status SubKeyNames(HKEY key, QStringList& names)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     names.clear();
     Hive* hive;
     QStringList path;
@@ -840,7 +862,7 @@ Status SubKeyNames(HKEY key, QStringList& names)
 
 Status ValueNames(HKEY key, QStringList& names)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     names.clear();
     Hive* hive;
     QStringList path;
@@ -853,7 +875,7 @@ Status ValueNames(HKEY key, QStringList& names)
 
 Status SaveKey(HKEY key, const QString& fileName)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Hive* hive;
     QStringList path;
     if (const Status st = ResolveWithRight(key, AccessRead, "read", hive, path); st != Status::Ok)
@@ -876,7 +898,7 @@ Status SaveKey(HKEY key, const QString& fileName)
 
 Status RestoreKey(HKEY key, const QString& fileName)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Hive* hive;
     QStringList path;
     if (const Status st = ResolveWithRight(key, AccessDelete, "replace its contents", hive, path); st != Status::Ok)
@@ -901,7 +923,7 @@ Status RestoreKey(HKEY key, const QString& fileName)
 
 unsigned GrantedAccess(HKEY key)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Hive* hive;
     QStringList path;
     unsigned access;
@@ -910,7 +932,7 @@ unsigned GrantedAccess(HKEY key)
 
 QString KeyName(HKEY key)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     if (Hive* h = HiveOf(key))
         return h->label;
     const auto it = Handles().find(key);
@@ -919,7 +941,7 @@ QString KeyName(HKEY key)
 
 Status SetKeyLimit(HKEY hiveHandle, const QString& path, KeyLimit limit)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Hive* hive = HiveOf(hiveHandle);
     if (!hive)
         return Fail(Status::InvalidHandle, QStringLiteral("%1 is not a hive").arg(hiveHandle));
@@ -957,14 +979,14 @@ QString StatusText(Status status)
 
 QString HiveFileName(HKEY hiveHandle)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     const Hive* hive = HiveOf(hiveHandle);
     return hive ? FileOf(*hive) : QString();
 }
 
 void SetHiveFileName(HKEY hiveHandle, const QString& fileName)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     if (Hive* hive = HiveOf(hiveHandle)) {
         hive->fileName = fileName;
         hive->loaded = false;
@@ -975,7 +997,7 @@ void SetHiveFileName(HKEY hiveHandle, const QString& fileName)
 
 bool HiveWritable(HKEY hiveHandle)
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Hive* hive = HiveOf(hiveHandle);
     if (!hive)
         return false;
@@ -986,7 +1008,7 @@ bool HiveWritable(HKEY hiveHandle)
 
 void ResetHives()
 {
-    QMutexLocker locker(&Mutex());
+    TCallLock call;
     Handles().clear();
     for (Hive* hive : {&UserHive(), &MachineHive()}) {
         hive->loaded = false;

@@ -183,3 +183,24 @@ TEST_F(DebugLogTest, StartClearsTheLogOrAppendsASeparator)
     InitDebugLog();
     EXPECT_FALSE(QFile::exists(DebugLogFileName()));
 }
+
+// The log stays open between entries: an entry written after the file was moved or deleted goes to a
+// new file at the log's name, and every entry is in the file as soon as it is logged.
+TEST_F(DebugLogTest, AnEntryAfterTheFileWasMovedOrDeletedGoesToANewFile)
+{
+    LogDebugMsg(QStringLiteral("first"));
+    EXPECT_EQ(Lines(), QStringList{QString::fromStdString(L("first"))});
+
+    const QString moved = folder.Path() + QStringLiteral("/moved.txt");
+    ASSERT_TRUE(QFile::rename(DebugLogFileName(), moved));
+    LogDebugMsg(QStringLiteral("second"));
+    EXPECT_EQ(Lines(), QStringList{QString::fromStdString(L("second"))});
+    QFile old(moved);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray(Stamp) + "first\r\n") << "the moved file keeps its entries and gets no more";
+
+    ASSERT_TRUE(QFile::remove(DebugLogFileName()));
+    LogDebugMsg(QStringLiteral("third"));
+    LogDebugMsg(QStringLiteral("fourth"));
+    EXPECT_EQ(Lines(), (QStringList{QString::fromStdString(L("third")), QString::fromStdString(L("fourth"))}));
+}

@@ -238,6 +238,60 @@ TEST_P(ConfigFilerTest, LocationsSharingADatabaseSeeEachOthersWritesAndOtherProg
     EXPECT_EQ(GetConfigString(clDataset, "K", "none"), "three");
 }
 
+// A read after any change sees the change, however it was made: through the setters, through the
+// row a caller opened and posted, by deleting the key, through another connection or program, and
+// after the cached datasets were closed; keys compare without case, each user's row stays his own.
+TEST_P(ConfigFilerTest, AReadNeverServesAValueThatChangedSinceTheLastRead)
+{
+    SetConfigUserName("ann", false);
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "none");
+    EXPECT_EQ(GetConfigString(clPrivate, "Colour", "none"), "none");
+    SetConfigString(clUser, "Colour", "red");
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "red");
+    EXPECT_EQ(GetConfigString(clUser, "COLOUR", "none"), "red");
+    EXPECT_EQ(GetConfigString(clUser, "cOlOuR", "none"), "red");
+    EXPECT_EQ(GetConfigString(clSystem, "Colour", "none"), "none") << "ann's row is not the shared one";
+    SetConfigString(clUser, "Colour", "blue");
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "blue");
+
+    // Posted through the row a caller opened.
+    TDBDataSet* row = OpenConfig(clUser, "Colour");
+    row->Edit();
+    row->FieldByName("Value1")->SetAsString("green");
+    row->Post();
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "green");
+
+    // Another connection, as another program would.
+    OwnConnection(clients)->ExecuteText("UPDATE Config SET Value1 = 'grey' WHERE Domain = 'Colour'");
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "grey");
+    OwnConnection(clients)->ExecuteText("INSERT INTO Config (UserName, Domain, Value1) VALUES ('ann', 'Size', '7')");
+    EXPECT_EQ(GetConfigInteger(clUser, "Size", 0), 7);
+    OwnConnection(clients)->ExecuteText("DELETE FROM Config WHERE Domain = 'Size'");
+    EXPECT_EQ(GetConfigInteger(clUser, "Size", 0), 0);
+
+    // Another location on the same database, and a statement of this program's own connection.
+    SetConfigUserName("ann", true);
+    SetConfigString(clSystem, "Colour", "shared");
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "grey");
+    EXPECT_EQ(GetConfigString(clSystem, "Colour", "none"), "shared");
+    TkxQuery q;
+    q.SetDatabaseName("TAVCBLocal");
+    q.SetSQLText("UPDATE Config SET Value1 = 'black' WHERE UserName = 'ann'");
+    q.ExecSQL();
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "black");
+
+    // Deleted, then the cached datasets closed and the key written again by another connection.
+    ClearConfigDomain(clUser, "Colour");
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "none");
+    EXPECT_EQ(GetConfigString(clSystem, "Colour", "none"), "shared");
+    CloseConfigDatabase(clUser);
+    OwnConnection(clients)->ExecuteText("INSERT INTO Config (UserName, Domain, Value1) VALUES ('ann', 'Colour', 'white')");
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "white");
+    SetConfigUserName("bob", false);
+    EXPECT_EQ(GetConfigString(clUser, "Colour", "none"), "none") << "bob has no row of his own";
+    EXPECT_EQ(GetConfigString(clUserOrSystem, "Colour", "none"), "shared");
+}
+
 TEST_P(ConfigFilerTest, AUsersOwnRowIsNeverTheSystemValue)
 {
     SetConfigUserName("fred", false);
