@@ -1,14 +1,22 @@
 #pragma once
 
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
 #include "src/DbDDF/AccessDDF.h"
 #include "src/Platform/Data/Engine.h"
+#include "src/Platform/Registry/Registry.h"
+#include "src/Platform/Vcl/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sqlite3.h>
 
 // What the benchmarks share to make their datasets: a database file with the tables of the shipped
@@ -37,6 +45,48 @@ inline void Exec(sqlite3* db, const QString& sql)
         std::fprintf(stderr, "%s: %s\n", qPrintable(sql), error ? error : "?");
         std::exit(1);
     }
+}
+
+// Every dialog answered with its default button: a benchmark shows nothing.
+class TQuietHandler : public TModalHandler {
+public:
+    TModalResult Execute(TModalRequest& request) override { return request.DefaultResult; }
+};
+
+// Makes the program's four databases in the folder from the schema, lets fill add rows to the main
+// dataset (given its file) before it is opened, and opens it as the program does: the current
+// client's dataset "Main", with an administrator's rights. Gives the main dataset's file.
+inline QString OpenProgramDatasets(const QString& data, const std::function<void(const QString&)>& fill = {})
+{
+    Registry::SetHiveFileName(HKEY_CURRENT_USER, data + QStringLiteral("user.hive"));
+    Registry::SetHiveFileName(HKEY_LOCAL_MACHINE, data + QStringLiteral("machine.hive"));
+    SetUserPath(data);
+    SetWorkPath(data);
+    SetDatabasePath(data);
+    SetAppPath(QCoreApplication::applicationDirPath());
+
+    const QString main = data + QStringLiteral("TAV.mdb");
+    Build(main, QStringLiteral("TAV"));
+    Build(data + QStringLiteral("TAVWork.mdb"), QStringLiteral("TAVWork"));
+    Build(data + QStringLiteral("TAVQueries.mdb"), QStringLiteral("TAVQueries"));
+    Build(data + QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("TAVClientsAndBudgets"));
+    if (fill)
+        fill(main);
+    SetDatabaseAlias(false, QStringLiteral("TAV"), main);
+    SetDatabaseAlias(false, QStringLiteral("TAVWork"), data + QStringLiteral("TAVWork.mdb"));
+    SetDatabaseAlias(true, QStringLiteral("TavQueries"), data + QStringLiteral("TAVQueries.mdb"));
+    SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), data + QStringLiteral("ClientsAndBudgets.mdb"));
+    SetConfigUserName(QString(), true);
+    SetConfigDatabase(clPrivate, TavLocalDBName);
+    SetConfigDatabase(clDataset, TavLocalDBName);
+    SetConfigDatabase(clUser, TavCBDBName);
+    SetConfigDatabase(clSystem, TavCBDBName);
+    SetUserIsAdmin(true);
+    GetMultiClient();
+    ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
+                    TavCBDBName);
+    SwitchToDB(1, {}, {});
+    return main;
 }
 
 } // namespace BenchSchemaData

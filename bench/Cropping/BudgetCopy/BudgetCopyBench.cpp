@@ -32,17 +32,12 @@ using namespace BenchSupport;
 
 namespace {
 
-// Every dialog answered with its default button: the bench shows nothing.
-class TQuietHandler : public TModalHandler {
-public:
-    TModalResult Execute(TModalRequest& request) override { return request.DefaultResult; }
-};
-
 constexpr int RecordsPerJob = 5;
 constexpr int CopyID = 8000; // the budget each side writes, removed before each round
 const char* const RecordTables[] = {"FertRecs", "ChemRecs", "MachRecs"};
 
-using BenchSchemaData::Build;
+using BenchSchemaData::OpenProgramDatasets;
+using BenchSchemaData::TQuietHandler;
 
 using BenchSchemaData::Exec;
 
@@ -226,33 +221,7 @@ int main(int argc, char** argv)
     const QString data = dir.path() + QStringLiteral("/");
     TQuietHandler quiet;
     SetModalHandler(&quiet);
-    Registry::SetHiveFileName(HKEY_CURRENT_USER, data + QStringLiteral("user.hive"));
-    Registry::SetHiveFileName(HKEY_LOCAL_MACHINE, data + QStringLiteral("machine.hive"));
-    SetUserPath(data);
-    SetWorkPath(data);
-    SetDatabasePath(data);
-    SetAppPath(QCoreApplication::applicationDirPath());
-
-    const QString main = data + QStringLiteral("TAV.mdb");
-    Build(main, QStringLiteral("TAV"));
-    Build(data + QStringLiteral("TAVWork.mdb"), QStringLiteral("TAVWork"));
-    Build(data + QStringLiteral("TAVQueries.mdb"), QStringLiteral("TAVQueries"));
-    Build(data + QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("TAVClientsAndBudgets"));
-    FillAll(main, jobs);
-    SetDatabaseAlias(false, QStringLiteral("TAV"), main);
-    SetDatabaseAlias(false, QStringLiteral("TAVWork"), data + QStringLiteral("TAVWork.mdb"));
-    SetDatabaseAlias(true, QStringLiteral("TavQueries"), data + QStringLiteral("TAVQueries.mdb"));
-    SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), data + QStringLiteral("ClientsAndBudgets.mdb"));
-    SetConfigUserName(QString(), true);
-    SetConfigDatabase(clPrivate, TavLocalDBName);
-    SetConfigDatabase(clDataset, TavLocalDBName);
-    SetConfigDatabase(clUser, TavCBDBName);
-    SetConfigDatabase(clSystem, TavCBDBName);
-    SetUserIsAdmin(true);
-    GetMultiClient();
-    ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
-                    TavCBDBName);
-    SwitchToDB(1, {}, {});
+    const QString main = OpenProgramDatasets(data, [&](const QString& file) { FillAll(file, jobs); });
 
     TPdkBudgetsForm form(nullptr, TPdkBudgetsForm::bmSaveAs);
     bool copied = true;

@@ -42,18 +42,14 @@ using namespace BenchSupport;
 
 namespace {
 
-class TQuietHandler : public TModalHandler {
-public:
-    TModalResult Execute(TModalRequest& request) override { return request.DefaultResult; }
-};
-
 constexpr int Paddocks = 300;
 constexpr int Seasons = 5;
 constexpr int FirstSeason = 2021;
 constexpr int JobSize = 10;
 const char* const Tables[] = {"FertRecs", "ChemRecs", "MachRecs", "ManuRecs", "IrriRecs", "SundRecs", "CropRecs"};
 
-using BenchSchemaData::Build;
+using BenchSchemaData::OpenProgramDatasets;
+using BenchSchemaData::TQuietHandler;
 
 void Exec(sqlite3* db, const QByteArray& sql)
 {
@@ -281,33 +277,7 @@ int main(int argc, char** argv)
     const QString data = dir.path() + QStringLiteral("/");
     TQuietHandler quiet;
     SetModalHandler(&quiet);
-    Registry::SetHiveFileName(HKEY_CURRENT_USER, data + QStringLiteral("user.hive"));
-    Registry::SetHiveFileName(HKEY_LOCAL_MACHINE, data + QStringLiteral("machine.hive"));
-    SetUserPath(data);
-    SetWorkPath(data);
-    SetDatabasePath(data);
-    SetAppPath(QCoreApplication::applicationDirPath());
-
-    const QString main = data + QStringLiteral("TAV.mdb");
-    Build(main, QStringLiteral("TAV"));
-    Build(data + QStringLiteral("TAVWork.mdb"), QStringLiteral("TAVWork"));
-    Build(data + QStringLiteral("TAVQueries.mdb"), QStringLiteral("TAVQueries"));
-    Build(data + QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("TAVClientsAndBudgets"));
-    Fill(main, records);
-    SetDatabaseAlias(false, QStringLiteral("TAV"), main);
-    SetDatabaseAlias(false, QStringLiteral("TAVWork"), data + QStringLiteral("TAVWork.mdb"));
-    SetDatabaseAlias(true, QStringLiteral("TavQueries"), data + QStringLiteral("TAVQueries.mdb"));
-    SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), data + QStringLiteral("ClientsAndBudgets.mdb"));
-    SetConfigUserName(QString(), true);
-    SetConfigDatabase(clPrivate, TavLocalDBName);
-    SetConfigDatabase(clDataset, TavLocalDBName);
-    SetConfigDatabase(clUser, TavCBDBName);
-    SetConfigDatabase(clSystem, TavCBDBName);
-    SetUserIsAdmin(true);
-    GetMultiClient();
-    ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
-                    TavCBDBName);
-    SwitchToDB(1, {}, {});
+    const QString main = OpenProgramDatasets(data, [&](const QString& file) { Fill(file, records); });
     ValidatePAD(-1, 0, 0);
     const QString peerFile = data + QStringLiteral("peer.db");
     MakePeerCopy(main, peerFile);
