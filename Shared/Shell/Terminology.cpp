@@ -14,7 +14,9 @@
 #include <QScopeGuard>
 #include <QStringList>
 #include <QStringMatcher>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 QString FarmTerm = QStringLiteral("Farm");
 QString PaddockTerm = QStringLiteral("Paddock");
@@ -67,6 +69,65 @@ const QString SkippedForms = QStringLiteral(
     "TfmSel_CreateClient,TfrmClientMaint,TfrmBudgetMaint,TfrmSendEmail,TDataMaintenance,TfrmConnection,"
     "TNewExistingMobFrm,TAddFrm");
 
+// The keys of a search's pattern: its letters and its first and last pairs of neighbouring letters.
+struct TPatternKeys {
+    quint64 Letters = 0;
+    int First = -1, Last = -1;  // -1 for a pattern of one letter
+};
+
+// Which letters and pairs of neighbouring letters a text holds, folded as the searches without case fold
+// them and kept by the low bits of each character. A search with a letter or its first or last pair
+// missing cannot match; one with all of them may. Nearly every caption holds none of the words looked
+// for, and this tells so for a few instructions a word instead of a search.
+class TFoldedPairs {
+public:
+    explicit TFoldedPairs(const QString& s) { Fill(s); }
+    void Fill(const QString& s)
+    {
+        std::fill(std::begin(FPairs), std::end(FPairs), 0);
+        FLetters = 0;
+        const qsizetype n = s.size();
+        const char16_t* c = reinterpret_cast<const char16_t*>(s.constData());
+        int previous = -1;  // the key's half of the character before
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t folded = Folded(c[i]);
+            FLetters |= quint64(1) << (folded & 63);
+            if (previous >= 0)
+                Set(previous | (folded & 31));
+            previous = (folded & 31) << 5;
+        }
+    }
+    bool MayHold(const TPatternKeys& keys) const
+    {
+        return (keys.Letters & ~FLetters) == 0 && (keys.First < 0 || (Has(keys.First) && Has(keys.Last)));
+    }
+    static TPatternKeys PatternKeys(const QString& pattern)
+    {
+        TPatternKeys keys;
+        for (const QChar c : pattern)
+            keys.Letters |= quint64(1) << (Folded(c.unicode()) & 63);
+        const qsizetype n = pattern.size();
+        if (n >= 2) {
+            keys.First = Key(Folded(pattern.at(0).unicode()), Folded(pattern.at(1).unicode()));
+            keys.Last = Key(Folded(pattern.at(n - 2).unicode()), Folded(pattern.at(n - 1).unicode()));
+        }
+        return keys;
+    }
+
+private:
+    static char16_t Folded(char16_t c)
+    {
+        if (c < 128)
+            return char16_t(c | (unsigned(c - u'A') < 26u ? 32 : 0));
+        return QChar::toCaseFolded(c);
+    }
+    static int Key(char16_t a, char16_t b) { return ((a & 31) << 5) | (b & 31); }
+    void Set(int key) { FPairs[key >> 6] |= quint64(1) << (key & 63); }
+    bool Has(int key) const { return FPairs[key >> 6] >> (key & 63) & 1; }
+    quint64 FPairs[16];
+    quint64 FLetters = 0;
+};
+
 QString Token(int row)
 {
     return QStringLiteral("!KWD_%1!%2").arg(QString::fromLatin1(Terms[row].Family)).arg(row);
@@ -77,20 +138,44 @@ QString Token(int row)
 struct TTermTexts {
     QString Term[42], TermToken[42], Protected[14], ProtectedToken[14];
     // The searches for the terms (without case but for the livestock unit's two) and the protected
-    // phrases (without case).
+    // phrases (without case), with the letters and pairs that rule a search out.
     QStringMatcher TermSearch[42], ProtectedSearch[14];
+    TPatternKeys TermKeys[42], ProtectedKeys[14];
     TTermTexts()
     {
         for (int row = 0; row < 42; ++row) {
             Term[row] = QString::fromUtf8(Terms[row].Term);
             TermToken[row] = Token(row);
             TermSearch[row] = QStringMatcher(Term[row], row == 26 || row == 27 ? Qt::CaseSensitive : Qt::CaseInsensitive);
+            TermKeys[row] = TFoldedPairs::PatternKeys(Term[row]);
         }
         for (int i = 0; i < 14; ++i) {
             Protected[i] = QString::fromUtf8(::Protected[i]);
             ProtectedToken[i] = QStringLiteral("!KWD_EX!%1").arg(i);
             ProtectedSearch[i] = QStringMatcher(Protected[i], Qt::CaseInsensitive);
+            ProtectedKeys[i] = TFoldedPairs::PatternKeys(Protected[i]);
         }
+    }
+    // Which term tokens (bits 0 to 41, by row) and protected tokens (bits 42 to 55) the text holds:
+    // every token starts with "!KWD_", so only the places of that are compared.
+    quint64 TokensIn(const QString& s) const
+    {
+        quint64 held = 0;
+        const QLatin1String start("!KWD_");
+        for (qsizetype at = s.indexOf(start); at >= 0; at = s.indexOf(start, at + 1)) {
+            const QStringView rest = QStringView(s).mid(at);
+            if (rest.size() < 8)
+                continue;
+            // After "!KWD_" comes the family's first letter, which rules most tokens out.
+            const QChar family = rest.at(5);
+            for (int row = 0; row < 42; ++row)
+                if (TermToken[row].at(5) == family && rest.startsWith(TermToken[row]))
+                    held |= quint64(1) << row;
+            for (int i = 0; i < 14; ++i)
+                if (ProtectedToken[i].at(5) == family && rest.startsWith(ProtectedToken[i]))
+                    held |= quint64(1) << (42 + i);
+        }
+        return held;
     }
 };
 
@@ -114,16 +199,24 @@ QString AreaShort()
 // Replace every occurrence. Most captions hold none of the words looked for: a search prepared once
 // (or a plain search for the tokens) finds that for far less than a replacement, which prepares its
 // search at every call.
-void TermReplace(QString& s, const QStringMatcher& from, const QString& to)
+bool TermReplace(QString& s, const QStringMatcher& from, const QString& to)
 {
-    if (from.indexIn(s) >= 0)
-        s.replace(from.pattern(), to, from.caseSensitivity());
+    if (from.indexIn(s) < 0)
+        return false;
+    s.replace(from.pattern(), to, from.caseSensitivity());
+    return true;
 }
 
 void TermReplace(QString& s, const QString& from, const QString& to)
 {
     if (s.contains(from))
         s.replace(from, to);
+}
+
+// Whether the text holds any token: a plain search for the character before the word.
+bool HoldsToken(const QString& s)
+{
+    return s.contains(QLatin1Char('!')) && s.contains(QLatin1String("!KWD_"));
 }
 
 } // namespace
@@ -174,15 +267,20 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
     auto formIn = [&](const QString& list) { return !FormClassName.isEmpty() && list.contains(FormClassName, Qt::CaseInsensitive); };
     const bool ruleV = vit && !marked && !formIn(RuleVForms);
     const bool ruleW = vit && !formIn(RuleWForms);
-    const bool settingsForm = FormClassName.compare(QStringLiteral("TMoreGeneralSettingsForm"), Qt::CaseInsensitive) == 0;
+    const QString settingsFormName = QStringLiteral("TMoreGeneralSettingsForm");
+    const bool settingsForm =
+        FormClassName.size() == settingsFormName.size() && FormClassName.compare(settingsFormName, Qt::CaseInsensitive) == 0;
 
-    TermReplace(s, QStringLiteral("&&"), QStringLiteral("!KWD_AP1!"));
-    TermReplace(s, QStringLiteral(" & "), QStringLiteral("!KWD_AP2!"));
+    int amp = int(s.indexOf(QLatin1Char('&')));
+    if (amp >= 0) {
+        TermReplace(s, QStringLiteral("&&"), QStringLiteral("!KWD_AP1!"));
+        TermReplace(s, QStringLiteral(" & "), QStringLiteral("!KWD_AP2!"));
+        amp = int(s.indexOf(QLatin1Char('&')));
+    }
 
     // The accelerator's word: the letters around the first remaining ampersand.
     QString accelWord;
     int accelOffset = 0;
-    const int amp = int(s.indexOf(QLatin1Char('&')));
     if (amp >= 0) {
         int from = amp;
         while (from > 0 && s.at(from - 1).isLetter())
@@ -197,8 +295,10 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
     }
 
     const TTermTexts& texts = TermTexts();
+    TFoldedPairs pairs(s);
     for (int i = 0; i < 14; ++i)
-        TermReplace(s, texts.ProtectedSearch[i], texts.ProtectedToken[i]);
+        if (pairs.MayHold(texts.ProtectedKeys[i]) && TermReplace(s, texts.ProtectedSearch[i], texts.ProtectedToken[i]))
+            pairs.Fill(s);
 
     auto tokenised = [&](int row) {
         if (row <= 4 || (row >= 11 && row <= 24))
@@ -219,14 +319,14 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
             return !vit;
         return !marked && hasArea; // 38 to 41
     };
+    // An accelerator on a standard word itself is not put back.
     bool accelMatched = false;
+    for (int row = 0; row < 42 && !accelWord.isEmpty() && !accelMatched; ++row)
+        accelMatched = accelWord.size() == texts.Term[row].size() && accelWord.compare(texts.Term[row], Qt::CaseInsensitive) == 0;
     bool cdTokens = false;
     for (int row = 0; row < 42; ++row) {
-        const QString& term = texts.Term[row];
-        if (!accelMatched && !accelWord.isEmpty() && accelWord.compare(term, Qt::CaseInsensitive) == 0)
-            accelMatched = true;
-        if (tokenised(row))
-            TermReplace(s, texts.TermSearch[row], texts.TermToken[row]);
+        if (pairs.MayHold(texts.TermKeys[row]) && tokenised(row) && TermReplace(s, texts.TermSearch[row], texts.TermToken[row]))
+            pairs.Fill(s);
         if (ruleV)
             cdTokens = cdTokens || s.contains(QStringLiteral("!KWD_C!")) || s.contains(QStringLiteral("!KWD_D!"));
     }
@@ -243,12 +343,15 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
     for (const auto& p : previous)
         if (p.Previous != p.Current && !p.Previous.isEmpty())
             s.replace(p.Previous, QString::fromLatin1(p.Token), Qt::CaseInsensitive);
-    TermReplace(s, QStringLiteral("!KWD_OLDBP!"), FarmTermPluralCap);
-    TermReplace(s, QStringLiteral("!KWD_OLDB!"), FarmTermCap);
-    TermReplace(s, QStringLiteral("!KWD_OLDAP!"), PaddockTermPluralCap);
-    TermReplace(s, QStringLiteral("!KWD_OLDA!"), PaddockTermCap);
+    const bool anyToken = HoldsToken(s) && [&] {
+        TermReplace(s, QStringLiteral("!KWD_OLDBP!"), FarmTermPluralCap);
+        TermReplace(s, QStringLiteral("!KWD_OLDB!"), FarmTermCap);
+        TermReplace(s, QStringLiteral("!KWD_OLDAP!"), PaddockTermPluralCap);
+        TermReplace(s, QStringLiteral("!KWD_OLDA!"), PaddockTermCap);
+        return HoldsToken(s);
+    }();
 
-    const QString area = AreaShort();
+    const QString area = anyToken ? AreaShort() : QString();
     auto unitShort = [&](int metricID, int imperialID) { return WordingUnitName(metric ? metricID : imperialID, 1); };
     auto replacement = [&](int row, QString& out) -> bool {
         switch (row) {
@@ -308,20 +411,27 @@ bool ApplyTerminology(const QString& FormClassName, QString& Text)
         default: return false;
         }
     };
-    const bool anyToken = s.contains(QLatin1String("!KWD_"));
-    for (int row = 41; row >= 0 && anyToken; --row) {
-        const QString& token = texts.TermToken[row];
-        if (!s.contains(token))
+    // The tokens go back in their order, the longer tokens of a word first; which of them the text
+    // holds is taken again after each replacement.
+    quint64 held = anyToken ? texts.TokensIn(s) : 0;
+    for (int row = 41; row >= 0 && held; --row) {
+        if (!(held >> row & 1))
             continue;
         QString out;
         // A token without a replacement gets its own word back: no token is left in a result.
-        TermReplace(s, token, replacement(row, out) ? out : texts.Term[row]);
+        s.replace(texts.TermToken[row], replacement(row, out) ? out : texts.Term[row]);
+        held = texts.TokensIn(s);
     }
-
-    for (int i = 13; i >= 0 && anyToken; --i)
-        TermReplace(s, texts.ProtectedToken[i], texts.Protected[i]);
-    TermReplace(s, QStringLiteral("!KWD_AP1!"), QStringLiteral("&&"));
-    TermReplace(s, QStringLiteral("!KWD_AP2!"), QStringLiteral(" & "));
+    for (int i = 13; i >= 0 && held; --i) {
+        if (!(held >> (42 + i) & 1))
+            continue;
+        s.replace(texts.ProtectedToken[i], texts.Protected[i]);
+        held = texts.TokensIn(s);
+    }
+    if (anyToken) {
+        TermReplace(s, QStringLiteral("!KWD_AP1!"), QStringLiteral("&&"));
+        TermReplace(s, QStringLiteral("!KWD_AP2!"), QStringLiteral(" & "));
+    }
 
     if (!accelWord.isEmpty() && !accelMatched) {
         const int at = int(s.indexOf(accelWord));

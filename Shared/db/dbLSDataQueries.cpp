@@ -3,6 +3,7 @@
 
 #include "Shared/db/dbModuleSQL.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -154,17 +155,17 @@ const char* const ServerTwins[][2] = {
     {"ShearingRecs_SQLServer", "ShearingRecs"},
 };
 
-// The arguments of a call whose opening parenthesis is at open; end receives the closing one.
+// The arguments of a call whose opening parenthesis is at open; end receives the closing one. Each
+// argument is the text between the separating commas (outside quotes and inner parentheses), trimmed.
 QStringList CallArguments(const QString& text, int open, int& end)
 {
     QStringList args;
-    QString current;
+    int start = open + 1;
     int depth = 0;
     QChar quote;
     for (int i = open + 1; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (!quote.isNull()) {
-            current += c;
             if (c == quote)
                 quote = QChar();
             continue;
@@ -175,17 +176,15 @@ QStringList CallArguments(const QString& text, int open, int& end)
             ++depth;
         } else if (c == QLatin1Char(')')) {
             if (depth == 0) {
-                args << current.trimmed();
+                args << QStringView(text).mid(start, i - start).trimmed().toString();
                 end = i;
                 return args;
             }
             --depth;
         } else if (c == QLatin1Char(',') && depth == 0) {
-            args << current.trimmed();
-            current.clear();
-            continue;
+            args << QStringView(text).mid(start, i - start).trimmed().toString();
+            start = i + 1;
         }
-        current += c;
     }
     end = -1;
     return {};
@@ -204,7 +203,13 @@ int FindSqlWord(const QString& text, int from, QLatin1String word, bool call, in
 {
     const int n = int(text.size());
     const int w = int(word.size());
+    // The first letter rules out nearly every place before the neighbours are looked at: with the
+    // case bit set, only the letter in either case gives the word's (lower-case) first letter.
+    const char16_t first = char16_t(word[0].unicode());
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.constData());
     for (int p = std::max(from, 0); p + w <= n; ++p) {
+        if (char16_t(t[p] | 0x20) != first)
+            continue;
         if (p > 0 && IsSqlWordChar(text[p - 1]))
             continue;
         int k = 0;
@@ -542,13 +547,17 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
     addRecord("AttRecs", attributes);
     addRecord("VetRecs_ORV", MobRecsRecord(treatments));
 
-    // The server-dialect twins of the record queries.
+    // The server-dialect twins of the record queries (a record query with two twins is rewritten once).
+    QHash<QString, QString> serverTexts;
     for (const auto& twin : ServerTwins) {
         QString stem;
         for (const TLSDataQueryDef& d : std::as_const(defs))
             if (d.Name == QLatin1String(twin[1]))
                 stem = d.SQL;
-        add(twin[0], ServerDialectSQL(stem));
+        auto server = serverTexts.constFind(stem);
+        if (server == serverTexts.cend())
+            server = serverTexts.insert(stem, ServerDialectSQL(stem));
+        add(twin[0], *server);
     }
     return defs;
 }

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
+#include <utility>
 
 // --- sessions -------------------------------------------------------------------------------------
 
@@ -1767,12 +1769,35 @@ QString TQuery::DisplayNameForErrors() const
 
 QString TQuery::Text() const
 {
+    if (FLinesPending)
+        return FWholeText;
     return FSQL.ToQStringList().join(QLatin1Char('\n'));
 }
 
 void TQuery::SetSQLText(const QString& text)
 {
+    // The lines joined again give the same text unless it holds a carriage return or ends with a line
+    // break: such a text is kept whole until its lines are asked for.
+    if (!text.contains(QLatin1Char('\r')) && !text.endsWith(QLatin1Char('\n'))) {
+        FWholeText = text;
+        FLinesPending = true;
+        SQLChanged();  // as the list's notice of the change would
+        return;
+    }
+    FLinesPending = false;
+    FWholeText = QString();
     FSQL.SetText(text);
+}
+
+void TQuery::TakeLines() const
+{
+    if (!FLinesPending)
+        return;
+    FLinesPending = false;
+    // Cutting the kept text into lines changes nothing: the list gives no notice of it.
+    const TNotifyEvent onChange = std::exchange(FSQL.OnChange, nullptr);
+    const auto restore = qScopeGuard([&] { FSQL.OnChange = onChange; });
+    FSQL.SetText(std::exchange(FWholeText, QString()));
 }
 
 void TQuery::SQLChanged()
@@ -1780,8 +1805,20 @@ void TQuery::SQLChanged()
     if (Active())
         Close();
     FPrepared = false;
-    if (FParamCheck)
-        FParams.ParseSQL(Text(), true);
+    if (FParamCheck) {
+        UpdateParams();
+        FParamsSQL = Text();
+        FParamsPending = true;
+    }
+}
+
+void TQuery::UpdateParams() const
+{
+    if (!FParamsPending)
+        return;
+    FParamsPending = false;
+    const QString sql = std::exchange(FParamsSQL, QString());
+    FParams.ParseSQL(sql, true);
 }
 
 void TQuery::SetDataSource(TDataSource* source)
@@ -1806,7 +1843,7 @@ void TQuery::UnPrepare()
 
 TParams TQuery::EffectiveParams() const
 {
-    TParams params(FParams);
+    TParams params(Params());
     TDataSet* master = FDataSource ? FDataSource->DataSet() : nullptr;
     if (master && master->Active()) {
         for (int i = 0; i < params.Count(); ++i) {

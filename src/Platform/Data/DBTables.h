@@ -391,14 +391,30 @@ public:
     ~TQuery() override;
 
     // The SQL text; changing it closes the query and rebuilds the parameters.
-    TStringList& SQL() { return FSQL; }
-    const TStringList& SQL() const { return FSQL; }
+    TStringList& SQL()
+    {
+        TakeLines();
+        return FSQL;
+    }
+    const TStringList& SQL() const
+    {
+        TakeLines();
+        return FSQL;
+    }
     QString Text() const;
     void SetSQLText(const QString& text);
-    TParams& Params() { return FParams; }
-    const TParams& Params() const { return FParams; }
-    TParam* ParamByName(const QString& name) { return FParams.ParamByName(name); }
-    int ParamCount() const { return FParams.Count(); }
+    TParams& Params()
+    {
+        UpdateParams();
+        return FParams;
+    }
+    const TParams& Params() const
+    {
+        UpdateParams();
+        return FParams;
+    }
+    TParam* ParamByName(const QString& name) { return Params().ParamByName(name); }
+    int ParamCount() const { return Params().Count(); }
     bool ParamCheck() const { return FParamCheck; }
     void SetParamCheck(bool check) { FParamCheck = check; }
     // The master of a detail query: parameters without a value take the master's fields of the same
@@ -429,9 +445,18 @@ protected:
 
 private:
     void SQLChanged();
+    // A text given whole is kept as it is, and cut into the list's lines when they are first asked
+    // for; the parameters follow a change of the text when they are next read (a change before that is
+    // taken first). The many queries that are made and never opened so cut and scan no text.
+    void TakeLines() const;
+    void UpdateParams() const;
     TParams EffectiveParams() const;
-    TStringList FSQL;
-    TParams FParams;
+    mutable TStringList FSQL;
+    mutable QString FWholeText;       // the text, while its lines are not cut
+    mutable bool FLinesPending = false;
+    mutable TParams FParams;
+    mutable QString FParamsSQL;       // the text whose parameters FParams has yet to take
+    mutable bool FParamsPending = false;
     bool FParamCheck = true;
     TDataSource* FDataSource = nullptr;
     bool FRequestLive = false;

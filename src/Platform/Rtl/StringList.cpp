@@ -477,6 +477,20 @@ void TStringList::SetText(const QString& text)
     Clear();
     const int n = int(text.size());
     int start = 0;
+    // Most texts break their lines with line feeds only: those are found by a quick search.
+    if (!text.contains(QLatin1Char('\r'))) {
+        while (start < n) {
+            const int end = int(text.indexOf(QLatin1Char('\n'), start));
+            if (end < 0)
+                break;
+            Add(text.mid(start, end - start));
+            start = end + 1;
+        }
+        if (start < n)
+            Add(text.mid(start));
+        EndUpdate();
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) {
             Add(text.mid(start, i - start));

@@ -119,6 +119,64 @@ TEST_F(TerminologyTest, UserTermsAccelleratorsAndAmpersands)
         EXPECT_EQ(Apply(c.text, c.form), c.result) << c.text << " on " << c.form;
 }
 
+// Captions as the menus and forms hold them: the words in any case, at the start and the end, next to
+// tokens and digits, split by the accelerator, inside protected phrases, and letters whose case folding
+// gives a standard word's letter.
+TEST_F(TerminologyTest, CaptionsWithAndWithoutTheStandardWords)
+{
+    struct Case {
+        const char* text;
+        QString result;
+    };
+    const Case cases[] = {
+        {"Open the Diary", "Open the Diary"},
+        {"Exit", "Exit"},
+        {"E", "E"},
+        {"PADDOCK LIST", "Block LIST" + Marker},
+        {"list of farms", "list of Stations" + Marker},
+        {"pdk", "Block" + Marker},
+        {"Farm", "Station" + Marker},
+        {"Paddocks Paddock Pdk Farms Farm", "Blocks Block Block Stations Station" + Marker},
+        {"Farm5 and Pdk12", "Station5 and Block12" + Marker},
+        {"Pad&dock Details", "Block Details" + Marker},
+        {"Far&ms List", "Stations List" + Marker},
+        {"&Go to Go", "&Go to Go"},
+        {"Go to &Go", "&Go to Go" + Marker},
+        {"A&b &c", "A&b c" + Marker},
+        {"Farm & Paddock && Crop", "Station & Block && Crop" + Marker},
+        {"FARMING Tips", "Farming Tips" + Marker},
+        {"FarmMap and Farm", "FarmMap and Station" + Marker},
+        {"TAV CropDiary Farms", "TAV CropDiary Stations" + Marker},
+        {"Kg/Ha/mm", "kg/ha/mm" + Marker},
+        {"Rain mm. per Season", "Rain mm. per Season"},
+        {"Depth cm.", "Depth cm" + Marker},
+        {"Spray Per Ha", "Spray per ha" + Marker},
+        {"Costs/Ha and Cost / Ha", "Costs/ha and Cost / ha" + Marker},
+        {"Tonne / Ha", "Tonne / ha" + Marker},
+        {"Area Ha.", "Area ha." + Marker},
+        {"Kilogram", "Kilogram"},
+        {"L.U. and l.u.", " and l.u." + Marker},
+        {"Yield \u212Ag", "Yield kg" + Marker},
+        {"Farm\u017F List", "Stations List" + Marker},
+        {"Use !KWD_B!4 here", "Use Station here" + Marker},
+        {"Price !KWD_EX!0", "Price Farmer" + Marker},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Apply(c.text), c.result) << c.text;
+
+    // After a change of terms the texts on screen (marked) and new texts both take the new words.
+    SetTerms("Property", "Lot", "Properties", "Lots");
+    const Case changed[] = {
+        {"Stations and Blocks\u00A0", "Properties and Lots" + Marker},
+        {"station list\u00A0", "Property list" + Marker},
+        {"Station List", "Property List" + Marker},
+        {"Farm and Paddocks", "Property and Lots" + Marker},
+        {"Open the Diary", "Open the Diary"},
+    };
+    for (const Case& c : changed)
+        EXPECT_EQ(Apply(c.text), c.result) << c.text;
+}
+
 TEST_F(TerminologyTest, MarkedTextsFollowAChangeOfTerms)
 {
     QString text = QStringLiteral("Farm List");

@@ -171,6 +171,72 @@ TEST_F(LinksTest, QueryParametersByName)
     EXPECT_EQ(q->Params().Items(0)->Name(), "Real");
 }
 
+// The parameters follow every change of the text, however it is made and whether or not they are read
+// in between: a parameter that leaves the text loses its value, one that stays keeps its value and name.
+TEST_F(LinksTest, ParametersFollowEveryChangeOfTheText)
+{
+    auto q = Query("SELECT count(*) AS N FROM Paddocks WHERE FarmID = :Farm");
+    q->ParamByName("Farm")->SetAsInteger(1);
+    q->SetSQLText("SELECT count(*) AS N FROM Paddocks");
+    q->SetSQLText("SELECT count(*) AS N FROM Paddocks WHERE FarmID = :Farm");
+    ASSERT_EQ(q->ParamCount(), 1);
+    EXPECT_TRUE(q->ParamByName("Farm")->IsNull()) << "the parameter left the text in between";
+
+    q->ParamByName("Farm")->SetAsInteger(2);
+    q->SetSQLText("SELECT count(*) AS N FROM Paddocks WHERE FarmID = :farm AND Area > :Min");
+    q->SetSQLText("SELECT count(*) AS N FROM Paddocks WHERE FarmID = :FARM");
+    ASSERT_EQ(q->ParamCount(), 1);
+    EXPECT_EQ(q->Params().Items(0)->Name(), "Farm") << "a parameter that stays keeps its name";
+    q->Open();
+    EXPECT_EQ(q->FieldByName("N")->AsInteger(), 2) << "and its value";
+    q->Close();
+
+    // The text's lines, and lines added to a text given whole.
+    q->SetSQLText("SELECT count(*) AS N\nFROM Paddocks\n\nWHERE FarmID = :Farm");
+    ASSERT_EQ(q->SQL().Count(), 4);
+    EXPECT_EQ(q->SQL().Strings(1), "FROM Paddocks");
+    EXPECT_EQ(q->SQL().Strings(2), "");
+    q->SetSQLText("SELECT count(*) AS N\nFROM Paddocks");
+    q->SQL().Add("WHERE Area > :Min");
+    EXPECT_EQ(q->Text(), "SELECT count(*) AS N\nFROM Paddocks\nWHERE Area > :Min");
+    ASSERT_EQ(q->ParamCount(), 1);
+    q->ParamByName("Min")->SetAsFloat(10);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("N")->AsInteger(), 2);
+    q->SetSQLText("SELECT count(*) AS N\nFROM Paddocks\n");
+    EXPECT_FALSE(q->Active());
+    EXPECT_EQ(q->SQL().Count(), 2);
+    EXPECT_EQ(q->Text(), "SELECT count(*) AS N\nFROM Paddocks");
+
+    // Lines added one by one, and texts with carriage returns or a closing line break.
+    q->SQL().Clear();
+    q->SQL().Add("SELECT count(*) AS N FROM Paddocks");
+    EXPECT_EQ(q->ParamCount(), 0);
+    q->SQL().Add("WHERE FarmID = :Farm AND Area >= :Min");
+    EXPECT_EQ(q->ParamCount(), 2);
+    q->SetSQLText("SELECT count(*) AS N FROM Paddocks\r\nWHERE Area >= :Min\n");
+    ASSERT_EQ(q->ParamCount(), 1);
+    q->ParamByName("Min")->SetAsFloat(0);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("N")->AsInteger(), 4);
+    q->Close();
+
+    // Without the parameter check a change leaves the parameters as they were.
+    q->SetParamCheck(false);
+    q->SetSQLText("SELECT :One AS A, :Two AS B");
+    q->SetParamCheck(true);
+    ASSERT_EQ(q->ParamCount(), 1);
+    EXPECT_EQ(q->Params().Items(0)->Name(), "Min");
+
+    // A statement run straight after its text is set takes the parameters' values.
+    q->SetSQLText("UPDATE Paddocks SET Notes = :Note WHERE FarmID = :Farm");
+    q->ParamByName("Note")->SetAsString("seen");
+    q->ParamByName("Farm")->SetAsInteger(1);
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 2);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Paddocks WHERE Notes = 'seen'").toInt(), 2);
+}
+
 TEST_F(LinksTest, LiveQueryOverAJoinPostsToItsBaseTable)
 {
     auto q = Query("SELECT p.PdkID, p.Pdk, p.Area, f.Farm FROM Paddocks p INNER JOIN Farms f ON p.FarmID = f.FarmID ORDER BY p.Pdk",

@@ -74,3 +74,33 @@ TEST(StringList, AddingAListToItselfDoublesIt)
     l.AddStrings(l);
     EXPECT_EQ(l.ToQStringList(), QStringList({"a", "b", "a", "b"}));
 }
+
+// Lines break at line feeds, carriage returns and both together; a break at the end adds no empty line,
+// and the list gives one change notice however many lines it takes.
+TEST(StringList, TextSplitsIntoLinesAtEveryKindOfBreak)
+{
+    struct Case {
+        const char* text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\ntwo", {"one", "two"}},
+        {"one\n", {"one"}},
+        {"\n", {""}},
+        {"\n\none\n\n", {"", "", "one", ""}},
+        {"one\r\ntwo\rthree\n\nfour", {"one", "two", "three", "", "four"}},
+        {"one\r\n", {"one"}},
+        {"one\n\r", {"one", ""}},
+    };
+    for (const Case& c : cases) {
+        TStringList l;
+        l.Add("left over");
+        int changes = 0;
+        l.OnChange = [&](TObject*) { ++changes; };
+        l.SetText(QString::fromLatin1(c.text));
+        EXPECT_EQ(l.ToQStringList(), c.lines) << c.text;
+        EXPECT_EQ(changes, 1) << c.text;
+    }
+}
