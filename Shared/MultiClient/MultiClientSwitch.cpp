@@ -283,6 +283,9 @@ void CopyClientInfoToLocalDB()
         return;
     std::unique_ptr<TkxQuery> own;
     try {
+        // A dataset holds its row from its first opening on: then nothing more is read.
+        if (GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM ClientBudget"), {}, 0) > 0)
+            return;
         std::unique_ptr<TkxQuery> registry =
             OpenQueryOn(TavCBDBName, QStringLiteral("SELECT * FROM ClientBudget WHERE [ID] = :ID"), {{"ID", CurrentClientID()}}, ooReRaise);
         own = OpenQuery(QStringLiteral("SELECT * FROM ClientBudget"), ooLive | ooReRaise);

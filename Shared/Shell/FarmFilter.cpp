@@ -35,7 +35,28 @@ TFarmFilterState& State()
 
 QString DoubledAmpersands(const QString& text)
 {
+    if (!text.contains(QLatin1Char('&')))
+        return text;
     return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// The text in lower case, as QString::toLower gives it; a text of plain ASCII (as farm names nearly
+// always are) is lowered here without the Unicode tables.
+QString LowerCased(const QString& text)
+{
+    bool upper = false;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return text.toLower();
+        upper = upper || (c.unicode() >= 'A' && c.unicode() <= 'Z');
+    }
+    if (!upper)
+        return text;
+    QString lowered = text;
+    for (QChar* c = lowered.data(), *end = c + lowered.size(); c != end; ++c)
+        if (c->unicode() >= 'A' && c->unicode() <= 'Z')
+            *c = QChar(c->unicode() + ('a' - 'A'));
+    return lowered;
 }
 
 // Removes the user's exclusion of the farm (every user's outside the server editions).
@@ -53,7 +74,7 @@ void IncludeAllFarms()
 
 bool FarmPassesFilter(const QString& FarmName)
 {
-    return State().NoFarmExcluded || State().IncludedFarmNames.IndexOf(FarmName.trimmed().toLower()) >= 0;
+    return State().NoFarmExcluded || State().IncludedFarmNames.IndexOf(LowerCased(FarmName.trimmed())) >= 0;
 }
 
 void ExcludeFarm(int FarmID)
@@ -107,7 +128,7 @@ void RefreshFarmFilter()
     QStringList names;
     for (int i = 0; i < state.IncludedFarmNames.Count(); ++i) {
         names << DoubledAmpersands(state.IncludedFarmNames.Strings(i));
-        state.IncludedFarmNames.SetStrings(i, state.IncludedFarmNames.Strings(i).toLower());
+        state.IncludedFarmNames.SetStrings(i, LowerCased(state.IncludedFarmNames.Strings(i)));
     }
     state.FarmFilterCaption = names.join(QStringLiteral(" / "));
     state.NoFarmExcluded = state.IncludedFarmNames.Count() == total;

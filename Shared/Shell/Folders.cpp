@@ -84,16 +84,23 @@ QString GetTemplatePath()
     return folder;
 }
 
-QString GetUserPath()
+QString UserPathName()
 {
     if (!Folders().User.isEmpty())
-        return Ensure(Folders().User);
+        return Folders().User;
     if (Folders().SharedData && !Folders().MultiClientMultiUser)
         return GetAppPath();
     QString docs = GetMyDocumentsPath();
     if (docs.isEmpty())
         docs = WithDelimiter(QDir::homePath());
-    return Ensure(WithDelimiter(docs) + QStringLiteral("TAV/"));
+    return WithDelimiter(docs) + QStringLiteral("TAV/");
+}
+
+QString GetUserPath()
+{
+    if (Folders().SharedData && !Folders().MultiClientMultiUser && Folders().User.isEmpty())
+        return GetAppPath();
+    return Ensure(UserPathName());
 }
 
 QString GetDatabasePath()

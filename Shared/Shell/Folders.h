@@ -22,6 +22,8 @@ QString GetTemplatePath();
 // The user folder: the documents folder followed by "TAV/" (created when missing), or the program's
 // folder when data is shared and the multi-user client mode is off. The debug log lives here.
 QString GetUserPath();
+// The same folder without looking whether it exists (nor making it).
+QString UserPathName();
 // The data folder holding the client datasets and the clients-and-budgets database.
 QString GetDatabasePath();
 

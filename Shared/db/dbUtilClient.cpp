@@ -17,7 +17,10 @@
 #include "src/Shared/SystemInfo.h"
 #include "src/Shared/TextUtils.h"
 
+#include <QHash>
+
 #include <utility>
+#include <vector>
 
 QString GetClientBudgetField(int detail)
 {
@@ -117,6 +120,44 @@ QString GetMainFormCaption(bool full, bool escapeAmpersands)
     return ProgramVersion() + QStringLiteral("  ~  ") + caption;
 }
 
+namespace {
+
+// Whether the stored rows of the stamp's keys are already those that deleting them and writing the
+// values anew would leave: one row a key, spelled as written, with the value, no user, no further
+// texts, and the client number and other fields that a new row of location 6 gets.
+bool EditionStampStored(const QList<std::pair<QString, QString>>& values, const QString& inList)
+{
+    if (GetConfigDatabaseName(clAllClients).compare(CurrentDatabaseName(), Qt::CaseInsensitive) != 0)
+        return false;
+    QList<TConfigField> fresh;
+    if (!ConfigNewRecordFields(clAllClients, fresh))
+        return false;
+    std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT * FROM Config WHERE Domain IN (") + inList + QLatin1Char(')'), ooReRaise);
+    QHash<QString, QString> wanted;
+    for (const auto& [domain, value] : values)
+        wanted.insert(domain, value);
+    TField* domainField = q->FieldByName(QStringLiteral("Domain"));
+    TField* valueField = q->FieldByName(QStringLiteral("Value1"));
+    std::vector<TField*> others;
+    for (const TConfigField& f : fresh)
+        others.push_back(q->FieldByName(f.Name));
+    int rows = 0;
+    for (; !q->Eof(); q->Next(), ++rows) {
+        const auto it = wanted.constFind(domainField->AsString());
+        if (it == wanted.cend() || valueField->IsNull() || valueField->AsString() != it.value())
+            return false;
+        wanted.erase(it);
+        for (size_t i = 0; i < others.size(); ++i) {
+            const TConfigField& f = fresh[qsizetype(i)];
+            if (others[i]->IsNull() != f.Null || (!f.Null && others[i]->AsString() != f.Text))
+                return false;
+        }
+    }
+    return rows == values.size() && wanted.isEmpty();
+}
+
+} // namespace
+
 void WriteProgramFeaturesToPrivateConfig()
 {
     try {
@@ -139,15 +180,32 @@ void WriteProgramFeaturesToPrivateConfig()
             {"VerMapping", false},
             {"VerPrecMapping", false},
         };
-        QStringList domains{QStringLiteral("'VerVersionIndex'"), QStringLiteral("'VerVersionDate'"), QStringLiteral("'VerVersion'")};
+        QList<std::pair<QString, QString>> values{
+            {QStringLiteral("VerVersionDate"), ProgramVersionDate()},
+            {QStringLiteral("VerVersion"), ProgramVersion().remove(QLatin1Char('.'))},
+        };
         for (const auto& flag : flags)
-            domains << QLatin1Char('\'') + QString::fromLatin1(flag.first) + QLatin1Char('\'');
-        // One commit for the lot, which is written on every start.
+            values.append({QString::fromLatin1(flag.first), flag.second ? QStringLiteral("1") : QStringLiteral("0")});
+        QStringList domains{QStringLiteral("'VerVersionIndex'")};
+        for (const auto& value : values)
+            domains << QLatin1Char('\'') + value.first + QLatin1Char('\'');
+        const QString inList = domains.join(QStringLiteral(", "));
+        // Written on every start and every switch of dataset: nothing is written (no transaction, no
+        // change of the file) while the stored stamp is the same.
+        bool stored = false;
+        try {
+            stored = EditionStampStored(values, inList);
+        } catch (...) {
+            // Written anew, as when it differs.
+        }
+        if (stored)
+            return;
+        // One commit for the lot.
         TDatabase* db = CurrentDatabase();
         TTransactionScope transaction(db, StartWriteTransaction(db));
-        ExecuteSQLQuiet(QStringLiteral("DELETE FROM Config WHERE Domain IN (") + domains.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        SetConfigString(clAllClients, QStringLiteral("VerVersionDate"), ProgramVersionDate());
-        SetConfigString(clAllClients, QStringLiteral("VerVersion"), ProgramVersion().remove(QLatin1Char('.')));
+        ExecuteSQLQuiet(QStringLiteral("DELETE FROM Config WHERE Domain IN (") + inList + QLatin1Char(')'));
+        SetConfigString(clAllClients, values[0].first, values[0].second);
+        SetConfigString(clAllClients, values[1].first, values[1].second);
         for (const auto& flag : flags)
             SetConfigBoolean(clAllClients, QString::fromLatin1(flag.first), flag.second);
         transaction.Commit();

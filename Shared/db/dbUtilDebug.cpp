@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -80,9 +82,10 @@ struct TDebugLogFile {
         return ::stat(QFile::encodeName(name).constData(), &st) == 0 && st.st_dev == Device && st.st_ino == Inode;
     }
 
-    void Append(const QString& name, const QByteArray& bytes)
+    // Writes to the file of the name; open tells that the file open was found to be that file.
+    void Append(const QString& name, const QByteArray& bytes, bool open = false)
     {
-        if (!StillThere(name)) {
+        if (!open && !StillThere(name)) {
             Close();
             File.setFileName(name);
             if (!File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
@@ -105,6 +108,39 @@ TDebugLogFile& LogFile()
 {
     static TDebugLogFile file;
     return file;
+}
+
+// Writes a line to the log: while the file open is still the one of the user folder's name the line
+// goes straight to it; otherwise the folder is made when missing and the file opened anew.
+void AppendToLog(const QByteArray& bytes)
+{
+    TDebugLogFile& file = LogFile();
+    const QString name = UserPathName() + QStringLiteral("TavDebug.txt");
+    if (file.StillThere(name))
+        file.Append(name, bytes, true);
+    else
+        file.Append(DebugLogFileName(), bytes);
+}
+
+// The time stamp of a line, "d/m/yyyy hh:nn.ss": the lines of one second share it, made once.
+QString StampText()
+{
+    static struct {
+        int Parts[6] = {-1, -1, -1, -1, -1, -1};
+        QChar DateSeparator, TimeSeparator;
+        QString Text;
+    } last;
+    const TDateTime time = StampTime();
+    int parts[6], msec = 0;
+    DecodeDateTime(time, parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], msec);
+    if (std::equal(parts, parts + 6, last.Parts) && last.DateSeparator == FormatSettings.DateSeparator
+        && last.TimeSeparator == FormatSettings.TimeSeparator)
+        return last.Text;
+    last.Text = FormatDateTime(QStringLiteral("d/m/yyyy hh:nn.ss"), time);
+    std::copy(parts, parts + 6, last.Parts);
+    last.DateSeparator = FormatSettings.DateSeparator;
+    last.TimeSeparator = FormatSettings.TimeSeparator;
+    return last.Text;
 }
 
 } // namespace
@@ -141,7 +177,7 @@ void LogDebug(const QString& context, const QString& message)
             viewer = indent + context + QStringLiteral(" : ") + message;
         SendDebug(viewer);
 
-        const QString stamp = FormatDateTime(QStringLiteral("d/m/yyyy hh:nn.ss"), StampTime());
+        const QString stamp = StampText();
         QString prefix;
         QString text = message;
         if (context.isEmpty()) {
@@ -153,7 +189,7 @@ void LogDebug(const QString& context, const QString& message)
             prefix = stamp + QLatin1Char(' ') + indent + context + QStringLiteral(" - ");
         }
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\r\n") + prefix);
-        LogFile().Append(DebugLogFileName(), (prefix + text + QStringLiteral("\r\n")).toUtf8());
+        AppendToLog((prefix + text + QStringLiteral("\r\n")).toUtf8());
     } catch (...) {
     }
     if (opening)

@@ -593,6 +593,45 @@ bool SetConfigFloat(TConfigLocation location, const QString& domain, double valu
     return WriteValue(location, domain, FloatText(value));
 }
 
+bool ConfigNewRecordFields(TConfigLocation location, QList<TConfigField>& fields)
+{
+    fields.clear();
+    TConfigState& s = State();
+    if (location == clUserOrSystem)
+        location = s.IsAdmin ? clSystem : clUser;
+    if (s.Registry || s.Mode != cmTables)
+        return false;
+    auto* t = static_cast<TkxTable*>(GetConfigQuery(location));
+    if (t->State() == dsEdit || t->State() == dsInsert)
+        t->Cancel();
+    if (!t->Active())
+        t->Open();
+    // The stamping of a post (the table's own, then its connection's), on a record that is dropped.
+    t->Append();
+    auto drop = Finally([&] {
+        s.SharedClient = false;
+        if (t->State() == dsInsert)
+            t->Cancel();
+    });
+    if (PerUser(location) && !s.UserName.isEmpty())
+        t->FieldByName("UserName")->SetAsString(s.UserName);
+    s.SharedClient = location == clAllClients;
+    ConfigStampClientID(t);
+    if (TDatabase* db = t->Database())
+        db->DataSetBeforePost(t);
+    for (int i = 0; i < t->FieldCount(); ++i) {
+        const TField* f = t->Fields().Fields(i);
+        if (f->FieldKind() != fkData)
+            continue;
+        const QString& name = f->FieldName();
+        if (name.compare(QLatin1String("Domain"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("Value1"), Qt::CaseInsensitive) == 0)
+            continue;
+        fields.append(TConfigField{name, f->IsNull(), f->IsNull() ? QString() : f->AsString()});
+    }
+    return true;
+}
+
 // --- rows -----------------------------------------------------------------------------------------
 
 TDBDataSet* OpenConfig(TConfigLocation location, const QString& domain)

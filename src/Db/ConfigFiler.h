@@ -4,6 +4,7 @@
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
+#include <QList>
 #include <QString>
 
 // The configuration store: every setting that is not a registry value is a text under a key (the
@@ -78,6 +79,17 @@ bool SetConfigBoolean(const QString& domain, bool value);
 bool SetPrivateConfigBoolean(const QString& domain, bool value);
 bool SetConfigDateTime(TConfigLocation location, const QString& domain, TDateTime value);
 bool SetConfigFloat(TConfigLocation location, const QString& domain, double value);
+
+// The fields of the record that a write of a new key to the location would add (each field's text,
+// none where it stays null), with the key and the value left out: the defaults of the location's
+// table and what its own and its connection's stamping put in. Nothing is stored. False where the
+// writes do not go through a cached table (the registry form, queries).
+struct TConfigField {
+    QString Name;
+    bool Null = true;
+    QString Text;
+};
+bool ConfigNewRecordFields(TConfigLocation location, QList<TConfigField>& fields);
 
 // --- rows -----------------------------------------------------------------------------------------
 // The location's dataset positioned on the key's row when there is one (locations 5 and 6 raise

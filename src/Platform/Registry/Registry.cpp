@@ -67,6 +67,32 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// What decides whether a file or folder may be written, as far as a look at it shows: which file it
+// is, its permissions, owner and group, and its change time (which any change of these moves).
+struct PathSig {
+    bool exists = false;
+    quint64 device = 0, inode = 0;
+    quint32 mode = 0, owner = 0, group = 0;
+    qint64 ctimeNs = 0;
+    bool operator==(const PathSig&) const = default;
+};
+
+PathSig SignOf(const QString& path)
+{
+    PathSig s;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.mode = quint32(st.st_mode);
+    s.owner = quint32(st.st_uid);
+    s.group = quint32(st.st_gid);
+    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
 struct Hive {
     HKEY handle;
     QString label;
@@ -80,6 +106,11 @@ struct Hive {
     mutable quint64 writableCall = 0;
     mutable bool writable = false;
     mutable QString writableWhy;
+    // The file and its folder as they were when the answer above was found: while neither changed
+    // (owner, permissions and the rest show in a file's change time), a later call takes the answer
+    // after two looks instead of five.
+    mutable bool writableSigned = false;
+    mutable PathSig writableFile, writableFolder;
 };
 
 struct Handle {
@@ -203,9 +234,17 @@ bool CanWrite(const Hive& hive, QString* why)
     }
     const QString file = FileOf(hive);
     const QFileInfo fi(file);
+    const PathSig fileSig = SignOf(file);
+    const PathSig folderSig = fileSig.exists ? SignOf(fi.absolutePath()) : PathSig();
+    if (fileSig.exists && hive.writableSigned && fileSig == hive.writableFile && folderSig == hive.writableFolder) {
+        hive.writableCall = gCall;
+        if (!hive.writable)
+            *why = hive.writableWhy;
+        return hive.writable;
+    }
     QString reason;
     bool ok;
-    if (fi.exists()) {
+    if (fileSig.exists) {
         ok = PathWritable(file, &reason) && PathWritable(fi.absolutePath(), &reason);
     } else {
         // The file is made on the first change: the nearest existing folder above it must be writable.
@@ -223,6 +262,9 @@ bool CanWrite(const Hive& hive, QString* why)
     hive.writableCall = gCall;
     hive.writable = ok;
     hive.writableWhy = ok ? QString() : *why;
+    hive.writableSigned = fileSig.exists && folderSig.exists;
+    hive.writableFile = fileSig;
+    hive.writableFolder = folderSig;
     return ok;
 }
 
@@ -542,6 +584,7 @@ Status Modify(Hive& hive, const std::function<Status(Key& root)>& change)
         return Fail(Status::WriteFailed,
                     QStringLiteral("the registry file \"%1\" is locked by another program").arg(file));
     hive.writableCall = 0; // the save below makes the file, or may fail: look again when asked
+    hive.writableSigned = false;
     Refresh(hive); // start from what the file holds now: another program may have saved it meanwhile
     if (!hive.damage.isEmpty())
         return Fail(Status::AccessDenied, hive.damage);
@@ -992,6 +1035,7 @@ void SetHiveFileName(HKEY hiveHandle, const QString& fileName)
         hive->loaded = false;
         hive->root.reset();
         hive->damage.clear();
+        hive->writableSigned = false;
     }
 }
 
@@ -1014,6 +1058,7 @@ void ResetHives()
         hive->loaded = false;
         hive->root.reset();
         hive->damage.clear();
+        hive->writableSigned = false;
     }
 }
 

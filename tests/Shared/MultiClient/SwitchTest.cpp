@@ -225,3 +225,15 @@ TEST_F(SwitchTest, TheWordsOfTheDatasetSwitchedToAreLoaded)
     }
     LoadTerminology(true);
 }
+
+// The dataset's own copy of its registry row is made when it has none and left as it is afterwards.
+TEST_F(SwitchTest, TheDatasetsOwnRegistryRowIsCopiedOnlyWhenMissing)
+{
+    ASSERT_TRUE(SwitchToDB(1, {}, {}));
+    Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = 'Edited here'"));
+    CopyClientInfoToLocalDB();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ChildName FROM ClientBudget")), QStringList{QStringLiteral("Edited here")});
+    Exec(QStringLiteral("DELETE FROM ClientBudget"));
+    CopyClientInfoToLocalDB();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ChildName FROM ClientBudget")), QStringList{QStringLiteral("Main")});
+}

@@ -148,3 +148,25 @@ TEST_F(FarmFilter, ShowingTheDialogRefreshesTheFilter)
     EXPECT_FALSE(FarmPassesFilter(QStringLiteral("river")));
     EXPECT_TRUE(FarmPassesFilter(QStringLiteral("home")));
 }
+
+// The kept names are the farms' names in lower case, plain or not, and the caption doubles each
+// ampersand of the names as they are.
+TEST_F(FarmFilter, TheKeptNamesAreLowerCaseWhateverTheirLetters)
+{
+    for (const char* row : {"1, 5, 'ÖLBERG & Söhne'", "1, 6, 'ÆBLEGÅRD'", "1, 7, 'lower already'", "1, 8, 'A&B&C'"})
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (%1)").arg(QString::fromUtf8(row)));
+    ExcludeFarm(1);
+    RefreshFarmFilter();
+    QStringList expected;
+    for (const char* name : {"A&B&C", "Hill & Dale", "lower already", "River", "ÆBLEGÅRD", "ÖLBERG & Söhne"})
+        expected << QString::fromUtf8(name).toLower();
+    QStringList kept = IncludedFarmNames().ToQStringList();
+    kept.sort();
+    expected.sort();
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(FarmPassesFilter(QString::fromUtf8(" ölberg & SÖHNE ")));
+    EXPECT_TRUE(FarmPassesFilter(QStringLiteral("a&b&c")));
+    EXPECT_FALSE(FarmPassesFilter(QStringLiteral("home")));
+    EXPECT_TRUE(FarmFilterCaption().contains(QStringLiteral("A&&B&&C"))) << FarmFilterCaption().toStdString();
+    EXPECT_TRUE(FarmFilterCaption().contains(QString::fromUtf8("ÖLBERG && Söhne"))) << FarmFilterCaption().toStdString();
+}

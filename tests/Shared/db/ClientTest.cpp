@@ -133,3 +133,55 @@ TEST_F(ClientTest, TheEditionStampOfADataset)
     };
     EXPECT_EQ(rows, expected);
 }
+
+// The stamp is written only where the stored rows differ from what writing it anew would leave; a
+// start that finds it as written leaves the rows (and so the file) alone.
+TEST_F(ClientTest, TheEditionStampIsWrittenOnlyWhenItDiffers)
+{
+    SetCurrentClientID(1);
+    EditionFlags.UseLivestock = true;
+    const QString rowsSql =
+        QStringLiteral("SELECT rowid, ClientID, UserName, Domain, Value1, Value2, Value5, GUID FROM Config WHERE Domain LIKE 'Ver%' ORDER BY Domain, rowid");
+    const QString contentSql =
+        QStringLiteral("SELECT ClientID, UserName, Domain, Value1, Value2, Value5, GUID FROM Config WHERE Domain LIKE 'Ver%' ORDER BY Domain");
+    WriteProgramFeaturesToPrivateConfig();
+    // A later row, so that rows written anew would get other row numbers.
+    Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (1, 'OtherSetting', 'kept')"));
+    const QStringList written = Rows(rowsSql);
+    const QStringList content = Rows(contentSql);
+    ASSERT_EQ(written.size(), 19);
+    EXPECT_TRUE(content.filter(QStringLiteral("|NULL|VerLivestock|1|NULL|NULL|NULL")).size() == 1) << content.join(QLatin1Char('\n')).toStdString();
+
+    WriteProgramFeaturesToPrivateConfig();
+    EXPECT_EQ(Rows(rowsSql).join(QLatin1Char('\n')), written.join(QLatin1Char('\n'))) << "the same stamp is not written again";
+
+    // A changed feature is written, and the rows end as a fresh write leaves them.
+    EditionFlags.UseLivestock = false;
+    WriteProgramFeaturesToPrivateConfig();
+    QStringList changed = content;
+    changed.replaceInStrings(QStringLiteral("|VerLivestock|1|"), QStringLiteral("|VerLivestock|0|"));
+    EXPECT_EQ(Rows(contentSql), changed);
+    EditionFlags.UseLivestock = true;
+    WriteProgramFeaturesToPrivateConfig();
+    ASSERT_EQ(Rows(contentSql), content);
+
+    // Rows that a fresh write would not leave are written anew.
+    const char* spoilt[] = {
+        "INSERT INTO Config (ClientID, Domain, Value1) VALUES (-2, 'VerVersionIndex', '3')",
+        "INSERT INTO Config (ClientID, UserName, Domain, Value1) VALUES (1, 'someone', 'VerMTE', '0')",
+        "INSERT INTO Config (ClientID, Domain, Value1) VALUES (1, 'VerMTE', '0')",
+        "UPDATE Config SET Domain = 'vermte' WHERE Domain = 'VerMTE'",
+        "UPDATE Config SET ClientID = 3 WHERE Domain = 'VerMTE'",
+        "UPDATE Config SET UserName = '' WHERE Domain = 'VerMTE'",
+        "UPDATE Config SET Value2 = 'x' WHERE Domain = 'VerMTE'",
+        "UPDATE Config SET GUID = '{1}' WHERE Domain = 'VerMTE'",
+        "UPDATE Config SET Value1 = '00' WHERE Domain = 'VerMTE'",
+        "UPDATE Config SET Value1 = NULL WHERE Domain = 'VerMTE'",
+        "DELETE FROM Config WHERE Domain = 'VerMTE'",
+    };
+    for (const char* sql : spoilt) {
+        Exec(QString::fromLatin1(sql));
+        WriteProgramFeaturesToPrivateConfig();
+        EXPECT_EQ(Rows(contentSql), content) << sql;
+    }
+}

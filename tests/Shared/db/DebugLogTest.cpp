@@ -8,6 +8,7 @@
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "tests/Support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -203,4 +204,40 @@ TEST_F(DebugLogTest, AnEntryAfterTheFileWasMovedOrDeletedGoesToANewFile)
     LogDebugMsg(QStringLiteral("third"));
     LogDebugMsg(QStringLiteral("fourth"));
     EXPECT_EQ(Lines(), (QStringList{QString::fromStdString(L("third")), QString::fromStdString(L("fourth"))}));
+}
+
+// The stamp is made once a second: lines of one second share it, and the next second, another day or
+// other separators give a new one.
+TEST_F(DebugLogTest, EachLineCarriesTheStampOfItsOwnSecond)
+{
+    TDateTime now = EncodeDateTime(2012, 3, 5, 14, 7, 9, 100);
+    SetDebugLogClock([&now] { return now; });
+    struct Step { TDateTime time; QChar dateSeparator; const char* line; };
+    const Step steps[] = {
+        {EncodeDateTime(2012, 3, 5, 14, 7, 9, 100), QLatin1Char('/'), "5/3/2012 14:07.09 a"},
+        {EncodeDateTime(2012, 3, 5, 14, 7, 9, 999), QLatin1Char('/'), "5/3/2012 14:07.09 b"},
+        {EncodeDateTime(2012, 3, 5, 14, 7, 10, 0), QLatin1Char('/'), "5/3/2012 14:07.10 c"},
+        {EncodeDateTime(2012, 3, 6, 14, 7, 10, 0), QLatin1Char('/'), "6/3/2012 14:07.10 d"},
+        {EncodeDateTime(2012, 3, 6, 14, 7, 10, 0), QLatin1Char('-'), "6-3-2012 14:07.10 e"},
+        {EncodeDateTime(2012, 3, 6, 14, 7, 10, 500), QLatin1Char('/'), "6/3/2012 14:07.10 f"},
+    };
+    QStringList expected;
+    for (const Step& step : steps) {
+        now = step.time;
+        FormatSettings.DateSeparator = step.dateSeparator;
+        const QString line = QString::fromLatin1(step.line);
+        LogDebugMsg(line.mid(line.lastIndexOf(QLatin1Char(' ')) + 1));
+        expected << line;
+    }
+    EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(DebugLogTest, AnEntryAfterTheUserFolderWasRemovedMakesItAgain)
+{
+    const QString user = folder.Path() + QStringLiteral("/user");
+    SetUserPath(user);
+    LogDebugMsg(QStringLiteral("first"));
+    ASSERT_TRUE(QDir(user).removeRecursively());
+    LogDebugMsg(QStringLiteral("second"));
+    EXPECT_EQ(Lines(), QStringList{QString::fromStdString(L("second"))});
 }

@@ -164,6 +164,35 @@ TEST_F(RegistryFixture, AReadOnlyHiveGrantsReadingOnly)
     EXPECT_TRUE(HiveWritable(HKEY_CURRENT_USER));
 }
 
+// Whether a hive may be written follows its file's and its folder's permissions from one call to the
+// next, both ways.
+TEST_F(RegistryFixture, WritabilityFollowsThePermissionsFromCallToCall)
+{
+    CloseKey(Create(HKEY_LOCAL_MACHINE, "Software\\Brindell\\TAV"));
+    const QString file = HiveFileName(HKEY_LOCAL_MACHINE);
+    const QString folder = QFileInfo(file).absolutePath();
+    const QFile::Permissions fileWritable = QFile::permissions(file), folderWritable = QFile::permissions(folder);
+    struct Step { const char* what; QString path; QFile::Permissions permissions; bool writable; };
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+    const Step steps[] = {
+        {"as made", file, fileWritable, true},
+        {"asked again", file, fileWritable, true},
+        {"the file read-only", file, QFile::ReadOwner | QFile::ReadGroup, false},
+        {"asked again", file, QFile::ReadOwner | QFile::ReadGroup, false},
+        {"the file writable again", file, fileWritable, true},
+        {"the folder read-only", folder, readOnly, false},
+        {"the folder writable again", folder, folderWritable, true},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(QFile::setPermissions(step.path, step.permissions)) << step.what;
+        EXPECT_EQ(HiveWritable(HKEY_LOCAL_MACHINE), step.writable) << step.what;
+        HKEY h = 0;
+        EXPECT_EQ(OpenKey(HKEY_LOCAL_MACHINE, "Software\\Brindell\\TAV", AccessAll, h), step.writable ? Status::Ok : Status::AccessDenied)
+            << step.what;
+        CloseKey(h);
+    }
+}
+
 TEST_F(RegistryFixture, AHiveThatCannotBeMadeIsReadOnly)
 {
     // A regular file where the hive's folder should be: no process can create the hive, root included.
