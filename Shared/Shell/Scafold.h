@@ -183,6 +183,10 @@ private:
     void FormCreate();
     void FormShow();
     void PlaceMaximised();
+    // The edition and demonstration labels at the bottom left, their bottoms on the logos' bottom
+    // line; placed (and measured) only while one of them is to be seen, and when one is shown.
+    void PlaceEditionLabels();
+    int FEditionLabelsBottom = 0;
     void LoadToolbarPictures();
     int ToolbarPictureIndex(const QString& button) const;
     QHash<QString, int> FToolbarPictures;

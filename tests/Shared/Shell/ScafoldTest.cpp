@@ -659,6 +659,33 @@ TEST_F(Scafold, LogosSitAtTheBottomRightAndTheLabelsAtTheBottomLeft)
     EXPECT_FALSE(Form->DemoLabel->isVisible());
 }
 
+// The edition and demonstration labels are measured only when shown, in their own bold Arial, at
+// their caption's size, their bottoms on the logos' bottom line.
+TEST_F(Scafold, EditionLabelsShowInTheirFontsAtTheLogosBottomLine)
+{
+    EditionFlags.UseEnterprise = true;
+    Open();
+    Form->resize(1000, 700);
+    Form->show();
+    QCoreApplication::processEvents();
+    Form->SetLogoLayouts();
+    Form->DemoLabel->show();
+    const QLabel* logo = Form->imLogo2->isHidden() ? Form->imLogo1 : Form->imLogo2;
+    const int bottomLine = logo->y() + logo->height();
+    struct Case { TLabel* label; int points; };
+    for (const Case& c : {Case{Form->EnterpriseLabel, 12}, Case{Form->DemoLabel, 10}}) {
+        SCOPED_TRACE(c.label->objectName().toStdString());
+        ASSERT_TRUE(c.label->isVisible());
+        EXPECT_EQ(c.label->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(c.label->font().pointSize(), c.points);
+        EXPECT_TRUE(c.label->font().bold());
+        EXPECT_EQ(c.label->size(), c.label->sizeHint());
+        EXPECT_EQ(c.label->x(), 10);
+        EXPECT_EQ(c.label->y() + c.label->height(), bottomLine);
+    }
+    EXPECT_GT(Form->DemoLabel->width(), Form->DemoLabel->height());
+}
+
 TEST_F(Scafold, DefaultScreenOpensClientSelectionOnlyUntilAClientWasChosen)
 {
     EditionFlags.UseMultiClient = true;
