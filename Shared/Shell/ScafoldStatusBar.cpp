@@ -258,7 +258,10 @@ void TScafoldForm::ShowApplicationHint(const QString& hint)
 // the bottom left.
 void TScafoldForm::SetLogoLayouts()
 {
-    const TEditionImages images = EditionImages(ProgramOptions.VitOnly);
+    // The logos are drawn once for the edition and mode in use.
+    if (FLogos.FormClass != EditionImagesClass(ProgramOptions.VitOnly))
+        FLogos = EditionImages(ProgramOptions.VitOnly, false);
+    const TEditionImages& images = FLogos;
     imLogo1->setPixmap(images.imScafold1);
     imLogo1->resize(images.imScafold1.size());
     imLogo2->setPixmap(images.imScafold2);

@@ -636,6 +636,7 @@ TEST(EditionImages, FirstMatchingEditionGivesThePictures)
         EditionFlags.CropDiaryEdition = c.diary;
         const TEditionImages images = EditionImages(c.vitOnly);
         EXPECT_EQ(images.FormClass, QString::fromLatin1(c.form)) << c.form;
+        EXPECT_EQ(EditionImagesClass(c.vitOnly), QString::fromLatin1(c.form)) << c.form;
         EXPECT_EQ(images.imScafold1.size(), QSize(156, 49)) << c.form;
         EXPECT_EQ(images.imSplash.size(), QSize(430, 308)) << c.form;
     }
@@ -657,6 +658,20 @@ TEST_F(Scafold, LogosSitAtTheBottomRightAndTheLabelsAtTheBottomLeft)
     EXPECT_TRUE(Form->EnterpriseLabel->isVisible());
     EXPECT_EQ(Form->EnterpriseLabel->x(), 10);
     EXPECT_FALSE(Form->DemoLabel->isVisible());
+}
+
+// The logos, drawn once, follow a change of edition.
+TEST_F(Scafold, LogosFollowTheEdition)
+{
+    Open();
+    for (const bool enterprise : {false, true, false}) {
+        EditionFlags.UseEnterprise = enterprise;
+        Form->SetLogoLayouts();
+        const TEditionImages images = EditionImages(ProgramOptions.VitOnly);
+        EXPECT_EQ(Form->imLogo1->pixmap().toImage(), images.imScafold1.toImage()) << enterprise;
+        EXPECT_EQ(Form->imLogo2->pixmap().toImage(), images.imScafold2.toImage()) << enterprise;
+    }
+    EditionFlags = TEditionFlags();
 }
 
 // The edition and demonstration labels are measured only when shown, in their own bold Arial, at
