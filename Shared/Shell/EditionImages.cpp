@@ -22,30 +22,46 @@ QPixmap Picture(int width, int height, const QColor& colour, const QString& text
     return p;
 }
 
-TEditionImages Make(const char* formClass, const QColor& colour, const QString& name, int lowerHeight)
+// The pictures' colour and name and the lower logo's height of each edition's picture holder.
+struct TEditionLook {
+    const char* FormClass;
+    QColor Colour;
+    const char* Name;
+    int LowerHeight;
+};
+
+TEditionLook LookOf(bool vitOnly)
 {
-    TEditionImages images;
-    images.FormClass = QString::fromLatin1(formClass);
-    images.imSplash = Picture(430, 308, colour, name, 36);
-    images.imScafold1 = Picture(156, 49, colour, name, 18);
-    images.imScafold2 = Picture(156, lowerHeight, colour.darker(130), QStringLiteral("farm records"), 11);
-    return images;
+    const TEditionFlags& e = EditionFlags;
+    if (e.UseEnterprise)
+        return {"TImages4TavEEForm", QColor(0x1f, 0x3a, 0x5f), "TAV Enterprise", 30};
+    if (vitOnly && e.Maxilune)
+        return {"TImages4MaxiluneForm", QColor(0x6b, 0x1f, 0x3a), "TAV Maxilune", 22};
+    if (vitOnly)
+        return {"TImages4TendroForm", QColor(0x5a, 0x2a, 0x5f), "TAV Tendro", 22};
+    if (e.UsePeakfield)
+        return {"TImages4PeakfieldForm", QColor(0x2f, 0x5f, 0x2a), "TAV Peakfield", 22};
+    if (e.CropDiaryEdition)
+        return {"TImages4TavCropDiary", QColor(0x7a, 0x5a, 0x1f), "TAV CropDiary", 22};
+    return {"TImages4TavForm", QColor(0x2a, 0x5f, 0x3f), "TAV", 22};
 }
 
 } // namespace
 
-TEditionImages EditionImages(bool vitOnly)
+QString EditionImagesClass(bool vitOnly)
 {
-    const TEditionFlags& e = EditionFlags;
-    if (e.UseEnterprise)
-        return Make("TImages4TavEEForm", QColor(0x1f, 0x3a, 0x5f), QStringLiteral("TAV Enterprise"), 30);
-    if (vitOnly && e.Maxilune)
-        return Make("TImages4MaxiluneForm", QColor(0x6b, 0x1f, 0x3a), QStringLiteral("TAV Maxilune"), 22);
-    if (vitOnly)
-        return Make("TImages4TendroForm", QColor(0x5a, 0x2a, 0x5f), QStringLiteral("TAV Tendro"), 22);
-    if (e.UsePeakfield)
-        return Make("TImages4PeakfieldForm", QColor(0x2f, 0x5f, 0x2a), QStringLiteral("TAV Peakfield"), 22);
-    if (e.CropDiaryEdition)
-        return Make("TImages4TavCropDiary", QColor(0x7a, 0x5a, 0x1f), QStringLiteral("TAV CropDiary"), 22);
-    return Make("TImages4TavForm", QColor(0x2a, 0x5f, 0x3f), QStringLiteral("TAV"), 22);
+    return QString::fromLatin1(LookOf(vitOnly).FormClass);
+}
+
+TEditionImages EditionImages(bool vitOnly, bool withSplash)
+{
+    const TEditionLook look = LookOf(vitOnly);
+    const QString name = QString::fromLatin1(look.Name);
+    TEditionImages images;
+    images.FormClass = QString::fromLatin1(look.FormClass);
+    if (withSplash)
+        images.imSplash = Picture(430, 308, look.Colour, name, 36);
+    images.imScafold1 = Picture(156, 49, look.Colour, name, 18);
+    images.imScafold2 = Picture(156, look.LowerHeight, look.Colour.darker(130), QStringLiteral("farm records"), 11);
+    return images;
 }

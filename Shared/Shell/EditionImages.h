@@ -15,4 +15,7 @@ struct TEditionImages {
 // The pictures of the edition in use; the first matching rule wins: the enterprise editions, the
 // Maxilune and the Tendro viticulture editions (viticulture-only mode), Peakfield, the crop diary,
 // otherwise the standard edition.
-TEditionImages EditionImages(bool vitOnly);
+// withSplash false leaves the splash picture out (the main window's logos alone).
+TEditionImages EditionImages(bool vitOnly, bool withSplash = true);
+// The picture holder those rules choose (the FormClass of EditionImages), without drawing anything.
+QString EditionImagesClass(bool vitOnly);

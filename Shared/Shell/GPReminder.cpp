@@ -15,6 +15,7 @@
 #include "src/Shared/Dates.h"
 
 #include <QPainter>
+#include <algorithm>
 
 // The one-column list: a heading row cannot be selected.
 class TReminderGrid : public TkxCellGrid {
@@ -87,41 +88,21 @@ TGPReminderForm::TGPReminderForm(TComponent* owner) : T_KeyDlgForm(owner, QStrin
 
 bool TGPReminderForm::LoadDueReminders()
 {
+    return ShowRows(DueReminderRows());
+}
+
+bool TGPReminderForm::ShowRows(const std::vector<TReminderRow>& rows)
+{
     lbltoday->SetText(QStringLiteral("Today's Date : ") + ReminderDateText(Date()));
     gd->SetFixedCols(0);
     gd->SetFixedRows(0);
-    gd->SetRowCount(1);
+    gd->SetRowCount(std::max<int>(1, int(rows.size())));
     gd->SetCells(0, 0, QString());
     gd->SetObjects(0, 0, nullptr);
-    const TDateTime today = Date();
-    const TSQLParams params{{"Today", double(today), ftDate}, {"WeekAhead", double(today) + 7, ftDate}};
-    std::unique_ptr<TkxQuery> q = OpenQuery(
-        QStringLiteral("SELECT * FROM ReminderSystems WHERE (DoBy >= :Today) AND (DoBy <= :WeekAhead) "
-                       "AND (ReminderViewed IS NULL OR ReminderViewed = False) ORDER BY DoBy, IsSystem"),
-        params);
-    double previous = 0;
-    int row = 0;
-    while (!q->Eof()) {
-        const double due = q->FieldByName(QStringLiteral("DoBy"))->AsFloat();
-        if (due != previous) {
-            gd->SetCells(0, row, QLatin1Char(' ') + ReminderDateText(due));
-            gd->SetObjects(0, row, IntToObj(ReminderHeadingRow));
-            gd->SetRowCount(++row + 1);
-            previous = due;
-        }
-        // The grid shows its texts as they are, so an ampersand needs no doubling.
-        QString text = q->FieldByName(QStringLiteral("Item"))->AsString();
-        const QString details = CleanSpaces(q->FieldByName(QStringLiteral("Details"))->AsString());
-        if (!details.isEmpty())
-            text += QStringLiteral(" Details : ") + details;
-        if (q->FieldByName(QStringLiteral("IsSystem"))->AsInteger() == -1) {
-            text = QLatin1Char('*') + text;
-            gd->SetObjects(0, row, IntToObj(ReminderSystemRow));
-        }
-        gd->SetCells(0, row, QStringLiteral("  ") + text);
-        q->Next();
-        if (!q->Eof())
-            gd->SetRowCount(++row + 1);
+    for (int row = 0; row < int(rows.size()); ++row) {
+        gd->SetCells(0, row, rows[row].Text);
+        if (rows[row].Marker != 0)
+            gd->SetObjects(0, row, IntToObj(rows[row].Marker));
     }
     laHint->hide();
     if (gd->Cells(0, 0).isEmpty())
@@ -130,9 +111,45 @@ bool TGPReminderForm::LoadDueReminders()
     return true;
 }
 
+std::vector<TReminderRow> DueReminderRows()
+{
+    std::vector<TReminderRow> rows;
+    const TDateTime today = Date();
+    const TSQLParams params{{"Today", double(today), ftDate}, {"WeekAhead", double(today) + 7, ftDate}};
+    std::unique_ptr<TkxQuery> q = OpenQuery(
+        QStringLiteral("SELECT * FROM ReminderSystems WHERE (DoBy >= :Today) AND (DoBy <= :WeekAhead) "
+                       "AND (ReminderViewed IS NULL OR ReminderViewed = False) ORDER BY DoBy, IsSystem"),
+        params);
+    double previous = 0;
+    while (!q->Eof()) {
+        const double due = q->FieldByName(QStringLiteral("DoBy"))->AsFloat();
+        if (due != previous) {
+            rows.push_back({QLatin1Char(' ') + ReminderDateText(due), ReminderHeadingRow});
+            previous = due;
+        }
+        // The grid shows its texts as they are, so an ampersand needs no doubling.
+        QString text = q->FieldByName(QStringLiteral("Item"))->AsString();
+        const QString details = CleanSpaces(q->FieldByName(QStringLiteral("Details"))->AsString());
+        if (!details.isEmpty())
+            text += QStringLiteral(" Details : ") + details;
+        int marker = 0;
+        if (q->FieldByName(QStringLiteral("IsSystem"))->AsInteger() == -1) {
+            text = QLatin1Char('*') + text;
+            marker = ReminderSystemRow;
+        }
+        rows.push_back({QStringLiteral("  ") + text, marker});
+        q->Next();
+    }
+    return rows;
+}
+
+// The window is made only when something is due.
 void ShowDueReminders()
 {
+    const std::vector<TReminderRow> rows = DueReminderRows();
+    if (rows.empty())
+        return;
     TGPReminderForm form(nullptr);
-    if (form.LoadDueReminders())
+    if (form.ShowRows(rows))
         form.ShowModal();
 }

@@ -3,10 +3,18 @@
 #include "Shared/Shell/BaseForms.h"
 
 #include <QStringList>
+#include <vector>
 
 class TLabel;
 class TkxCellGrid;
 class TReminderGrid;
+
+// One row of the reminders list: its text and its marker (a heading, a system reminder, or 0).
+struct TReminderRow {
+    QString Text;
+    int Marker = 0;
+    bool operator==(const TReminderRow&) const = default;
+};
 
 // The reminders that fall due from today to a week ahead and have not been viewed, under a heading
 // for each due date. The window only shows them; it changes no data.
@@ -21,11 +29,17 @@ public:
 
     // Fills the grid from the dataset's reminders; false when none is due.
     bool LoadDueReminders();
+    // Fills the grid with these rows; false when there are none.
+    bool ShowRows(const std::vector<TReminderRow>& rows);
 };
 
 // Row markers of the grid.
 constexpr int ReminderHeadingRow = 1;
 constexpr int ReminderSystemRow = -999;
+
+// The reminders that fall due from today to a week ahead and have not been viewed, under a heading for
+// each due date, in the order of the list; empty when none is due.
+std::vector<TReminderRow> DueReminderRows();
 
 // " Monday, 3rd. March 2014": the heading of a due date (and, without the blank, today's date).
 QString ReminderDateText(TDateTime date);

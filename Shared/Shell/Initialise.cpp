@@ -97,11 +97,11 @@ TInitialiseForm::TInitialiseForm(TComponent* owner) : TForm(owner, QStringLitera
     imHolder = new TImage(pnlImages, QStringLiteral("imHolder"));
     imHolder->SetBounds(0, 0, 430, 308);
     lblVersion = new TLabel(pnlImages, QStringLiteral("lblVersion"), QStringLiteral("Version"));
+    lblVersion->SetBounds(266, 21, 160, 112);
     lblVersion->SetTag(1);
     lblVersion->SetAutoSize(false);
     lblVersion->SetWordWrap(true);
     lblVersion->SetAlignment(taRightJustify);
-    lblVersion->SetBounds(266, 21, 160, 112);
     lblFeatures = new TLabel(pnlImages, QStringLiteral("lblFeatures"));
     lblFeatures->SetAlignment(taCenter);
     lblMultiClient = new TLabel(pnlImages, QStringLiteral("lblMultiClient"), QStringLiteral("MultiClient"));
@@ -164,11 +164,24 @@ void TInitialiseForm::SetSplashLayout()
     lblMultiClient->SetVisible(f.UseMultiClient);
     if (!pg->Visible())
         SetClientHeight(321 - pg->Height());
-    PlaceLabels();
+    if (isVisible())
+        PlaceLabels();
+    else
+        FPlaceLabelsOnShow = true;
+}
+
+void TInitialiseForm::showEvent(QShowEvent* event)
+{
+    if (FPlaceLabelsOnShow) {
+        FPlaceLabelsOnShow = false;
+        PlaceLabels();
+    }
+    TForm::showEvent(event);
 }
 
 void TInitialiseForm::PlaceLabels()
 {
+    FPlaceLabelsOnShow = false;
     lblNotice2->SetTop(pnlImages->Height() - lblNotice2->Height());
     lblNotice->SetTop(lblNotice2->Top() - lblNotice->Height());
     lblMultiClient->SetTop(lblNotice->Top() - lblMultiClient->Height() - 10);

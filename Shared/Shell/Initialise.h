@@ -20,7 +20,8 @@ public:
     void SetProgramIcon();
     // Builds the form for the edition: the release line, the feature lines and the labels.
     void SetSplashLayout();
-    // Places the notice and feature labels above the bottom of the picture panel.
+    // Places the notice and feature labels above the bottom of the picture panel (a form not shown
+    // yet places them when it is shown: a start without the splash measures no caption).
     void PlaceLabels();
 
     bool SplashShowing = false;
@@ -33,6 +34,12 @@ public:
     TLabel* lblNotice2 = nullptr;
     TProgressBar* pg = nullptr;
     TkxGlobalForm* kxGlobalForm1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool FPlaceLabelsOnShow = false;
 };
 
 // Whether the screen shows more than 256 colours, and whether it is 640 pixels wide or less.

@@ -26,6 +26,7 @@
 #include "Shared/Shell/ScafoldMenus.h"
 #include "Shared/Shell/ScafoldTerminology.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/ToolbarPictures.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
@@ -59,7 +60,6 @@
 #include <QRandomGenerator>
 #include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
@@ -230,12 +230,13 @@ TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
     imLogo2 = new QLabel(MainPanel);
     imLogo2->setObjectName(QStringLiteral("imLogo2"));
     auto label = [this](const char* name, const char* caption, int points) {
+        // Hidden until an edition or the demonstration data shows it: it takes its caption's size
+        // when it is shown.
         auto* l = new TLabel(MainPanel, QString::fromLatin1(name), QString::fromLatin1(caption));
+        l->hide();
         QFont f(QStringLiteral("Arial"), points);
         f.setBold(true);
         l->setFont(f);
-        l->adjustSize();
-        l->hide();
         return l;
     };
     DemoLabel = label("DemoLabel", "Demonstration Data In Use", 10);
@@ -358,22 +359,15 @@ void TScafoldForm::BuildMenus()
 void TScafoldForm::LoadToolbarPictures()
 {
     HighColorToolbar->SetSize(24, 24);
-    QSvgRenderer pictures(GetAppPath() + QStringLiteral("HighColorToolbar.svg"));
-    if (!pictures.isValid())
-        return;
-    for (const TScafoldButtonRow& row : ScafoldButtonRows()) {
-        const QString name = QString::fromLatin1(row.Name);
-        if (!pictures.elementExists(name))
-            continue;
-        QPixmap picture(HighColorToolbar->Width(), HighColorToolbar->Height());
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // The button's own cell of the sheet, drawn alone (not the whole sheet clipped to the cell).
-        pictures.render(&painter, name, QRectF(0, 0, picture.width(), picture.height()));
-        painter.end();
-        FToolbarPictures.insert(name, HighColorToolbar->Add(picture));
-    }
+    QStringList names;
+    for (const TScafoldButtonRow& row : ScafoldButtonRows())
+        names << QString::fromLatin1(row.Name);
+    // Drawn once from the sheet, then read back from the user's cache while the sheet stays as it was.
+    const std::vector<TToolbarPicture> pictures =
+        CachedToolbarPictures(GetAppPath() + QStringLiteral("HighColorToolbar.svg"), names,
+                              QSize(HighColorToolbar->Width(), HighColorToolbar->Height()), ToolbarPicturesCacheFile());
+    for (const TToolbarPicture& picture : pictures)
+        FToolbarPictures.insert(picture.Name, HighColorToolbar->Add(QPixmap::fromImage(picture.Image)));
 }
 
 int TScafoldForm::ToolbarPictureIndex(const QString& button) const
@@ -1042,6 +1036,9 @@ void TScafoldForm::keyPressEvent(QKeyEvent* event)
 bool TScafoldForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show) {
+        if (watched == DemoLabel || watched == PreReleaseLabel || watched == lblBureaUclient || watched == EnterpriseLabel
+            || watched == MidTierEnterpriseLabel)
+            PlaceEditionLabels();
         if (auto* menu = qobject_cast<QMenu*>(watched); menu && !menu->property("tavLastCommandWatch").toBool()) {
             menu->setProperty("tavLastCommandWatch", true);
             QObject::connect(menu, &QMenu::triggered, this, [this](QAction* action) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/Shell/EditionImages.h"
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/MenuRules.h"
 #include "src/Platform/Rtl/Component.h"
@@ -183,6 +184,11 @@ private:
     void FormCreate();
     void FormShow();
     void PlaceMaximised();
+    // The edition and demonstration labels at the bottom left, their bottoms on the logos' bottom
+    // line; placed (and measured) only while one of them is to be seen, and when one is shown.
+    void PlaceEditionLabels();
+    int FEditionLabelsBottom = 0;
+    TEditionImages FLogos;
     void LoadToolbarPictures();
     int ToolbarPictureIndex(const QString& button) const;
     QHash<QString, int> FToolbarPictures;

@@ -17,6 +17,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QLayout>
@@ -257,7 +258,10 @@ void TScafoldForm::ShowApplicationHint(const QString& hint)
 // the bottom left.
 void TScafoldForm::SetLogoLayouts()
 {
-    const TEditionImages images = EditionImages(ProgramOptions.VitOnly);
+    // The logos are drawn once for the edition and mode in use.
+    if (FLogos.FormClass != EditionImagesClass(ProgramOptions.VitOnly))
+        FLogos = EditionImages(ProgramOptions.VitOnly, false);
+    const TEditionImages& images = FLogos;
     imLogo1->setPixmap(images.imScafold1);
     imLogo1->resize(images.imScafold1.size());
     imLogo2->setPixmap(images.imScafold2);
@@ -277,21 +281,30 @@ void TScafoldForm::SetLogoLayouts()
         imLogo1->move(left, bottom);
         h = imLogo1->height();
     }
+    FEditionLabelsBottom = bottom + h;
     PreReleaseLabel->setVisible(false);
     EnterpriseLabel->hide();
     MidTierEnterpriseLabel->hide();
-    DemoLabel->move(10, bottom + h - DemoLabel->height());
-    if (EditionFlags.UseEnterprise) {
-        EnterpriseLabel->move(10, bottom + h - EnterpriseLabel->height());
+    if (EditionFlags.UseEnterprise)
         EnterpriseLabel->show();
-    } else if (EditionFlags.UseMTE) {
-        MidTierEnterpriseLabel->move(10, bottom + h - MidTierEnterpriseLabel->height());
+    else if (EditionFlags.UseMTE)
         MidTierEnterpriseLabel->show();
-    }
     if (EditionFlags.SqlServerEdition)
         DemoLabel->hide();
-    PreReleaseLabel->move(10, DemoLabel->y() - PreReleaseLabel->height() - 7);
-    lblBureaUclient->move(10, PreReleaseLabel->y() - lblBureaUclient->height() - 7);
+    PlaceEditionLabels();
+}
+
+void TScafoldForm::PlaceEditionLabels()
+{
+    const TLabel* labels[] = {DemoLabel, PreReleaseLabel, lblBureaUclient, EnterpriseLabel, MidTierEnterpriseLabel};
+    if (std::all_of(std::begin(labels), std::end(labels), [](const TLabel* l) { return l->isHidden(); }))
+        return;
+    const int bottom = FEditionLabelsBottom;
+    DemoLabel->move(10, bottom - DemoLabel->Height());
+    EnterpriseLabel->move(10, bottom - EnterpriseLabel->Height());
+    MidTierEnterpriseLabel->move(10, bottom - MidTierEnterpriseLabel->Height());
+    PreReleaseLabel->move(10, DemoLabel->y() - PreReleaseLabel->Height() - 7);
+    lblBureaUclient->move(10, PreReleaseLabel->y() - lblBureaUclient->Height() - 7);
 }
 
 void TScafoldForm::SaveToolbarLayout()

@@ -414,7 +414,7 @@ void TVclEvents::ResizeContainer(QWidget* container, const QSize& oldSize)
             const TAnchors a = c->Anchors();
             if (a == (akLeft | akTop))
                 continue;
-            QRect g = c->Widget()->geometry();
+            QRect g = c->BoundsRect();
             if (a & akRight) {
                 if (a & akLeft)
                     g.setWidth(std::max(0, g.width() + dx));
@@ -780,7 +780,7 @@ void TControl::SetParent(QWidget* parent)
         return;
     const bool visible = Visible();
     QWidget* old = FWidget->parentWidget();
-    const QRect g = FWidget->geometry();
+    const QRect g = BoundsRect();
     FWidget->setParent(target);
     FWidget->setGeometry(g);
     if (target)
@@ -820,10 +820,30 @@ TControl* TControl::Controls(int index) const
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-int TControl::Left() const { return FWidget->x(); }
-int TControl::Top() const { return FWidget->y(); }
-int TControl::Width() const { return FWidget->width(); }
-int TControl::Height() const { return FWidget->height(); }
+int TControl::Left() const
+{
+    BoundsNeeded();
+    return FWidget->x();
+}
+
+int TControl::Top() const
+{
+    BoundsNeeded();
+    return FWidget->y();
+}
+
+int TControl::Width() const
+{
+    BoundsNeeded();
+    return FWidget->width();
+}
+
+int TControl::Height() const
+{
+    BoundsNeeded();
+    return FWidget->height();
+}
+
 void TControl::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
 void TControl::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
 void TControl::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
@@ -843,6 +863,7 @@ TControl* TControl::Replacement() const
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
+    BoundsReplaced();
     if (TControl* r = Replacement())
         r->SetBounds(left, top, width, height);
     const TSizeConstraints& c = d->Constraints;
@@ -872,7 +893,12 @@ void TControl::ResizeWindow(const QSize& size)
     FWidget->resize(size);
 }
 
-QRect TControl::BoundsRect() const { return FWidget->geometry(); }
+QRect TControl::BoundsRect() const
+{
+    BoundsNeeded();
+    return FWidget->geometry();
+}
+
 int TControl::ClientWidth() const { return ClientRect().width(); }
 int TControl::ClientHeight() const { return ClientRect().height(); }
 void TControl::SetClientWidth(int width) { SetWidth(width + (Width() - ClientWidth())); }
@@ -880,6 +906,7 @@ void TControl::SetClientHeight(int height) { SetHeight(height + (Height() - Clie
 
 QRect TControl::ClientRect() const
 {
+    BoundsNeeded();
     return FWidget->contentsRect();
 }
 
@@ -889,6 +916,7 @@ void TControl::SetAlign(TAlign align)
 {
     if (d->Align == align)
         return;
+    BoundsNeeded();
     d->Align = align;
     if (FWidget->parentWidget())
         AlignControls(FWidget->parentWidget());

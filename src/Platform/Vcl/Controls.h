@@ -285,6 +285,12 @@ public:
 
 protected:
     explicit TControl(QWidget* self);
+    // Called before the control's place or size is read or set through the properties above: a
+    // control that works its size out only when it is needed (a label sizing itself to its caption)
+    // does it here.
+    virtual void BoundsNeeded() const {}
+    // Called before all four bounds are set at once (SetBounds).
+    virtual void BoundsReplaced() {}
     // Gives a window its size (forms whose border cannot be resized keep that size fixed).
     virtual void ResizeWindow(const QSize& size);
     // Plain controls fire OnClick for a mouse click; buttons and check boxes fire it themselves.

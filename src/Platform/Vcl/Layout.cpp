@@ -331,7 +331,7 @@ void ScaleControls(QWidget* window, const TFontRatio& ratio)
                 limits.MaxHeight = Scale(limits.MaxHeight, ratio.Y);
                 c->SetConstraints(limits);
             }
-            const QRect r = ScaleRect(w->geometry(), ratio);
+            const QRect r = ScaleRect(c->BoundsRect(), ratio);
             c->SetBounds(r.left(), r.top(), r.width(), r.height());
         }
         if (TControl* form = ControlAt(window)) {
@@ -416,7 +416,7 @@ void FitCaptions(QWidget* window)
         if (!label || !label->AutoSize() || label->WordWrap() || label->Align() != alNone || HiddenOnPurpose(w, window)
             || label->Text().isEmpty())
             continue;
-        const QRect g = w->geometry();
+        const QRect g = label->BoundsRect();
         int overrun = 0;
         for (TControl* s : MovableSiblings(w)) {
             const QRect sg = s->BoundsRect();

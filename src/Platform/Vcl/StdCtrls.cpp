@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -49,9 +50,14 @@ TLabel::TLabel(QWidget* parent, const QString& name, const QString& caption)
 
 void TLabel::SetText(const QString& caption)
 {
-    FCaption = caption;
     const bool mnemonic = FShowAccelChar && FFocusControl;
-    setText(mnemonic ? caption : FShowAccelChar ? StripAccelChars(caption) : caption);
+    const QString shown = mnemonic ? caption : FShowAccelChar ? StripAccelChars(caption) : caption;
+    // A size owed for the old caption is taken first where the new one would not give it: a caption
+    // that no longer sizes the label, or one measured under another justification.
+    if (FBoundsOwed && (!FAutoSize || (FOwedRightJustified != (FAlignment == taRightJustify) && shown != FOwedText)))
+        PayOwedBounds();
+    FCaption = caption;
+    setText(shown);
     AdjustBounds();
 }
 
@@ -75,6 +81,8 @@ void TLabel::SetAutoSize(bool autoSize)
 
 void TLabel::SetWordWrap(bool wrap)
 {
+    if (wrap != wordWrap())
+        PayOwedBounds();
     setWordWrap(wrap);
     AdjustBounds();
 }
@@ -111,13 +119,101 @@ void TLabel::Loaded()
 void TLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange && !FSwappingFont)
         AdjustBounds();
+}
+
+bool TLabel::event(QEvent* event)
+{
+    // Shown (with its window, before the window's own showing lays anything out, or on its own).
+    if (event->type() == QEvent::Show)
+        PayOwedBounds();
+    return QLabel::event(event);
+}
+
+void TLabel::BoundsNeeded() const
+{
+    const_cast<TLabel*>(this)->PayOwedBounds();
+}
+
+void TLabel::BoundsReplaced()
+{
+    // New bounds, all four of them, stand in place of the owed ones.
+    FBoundsOwed = false;
+}
+
+namespace {
+
+bool LayoutHolds(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && LayoutHolds(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TLabel::PayOwedBounds()
+{
+    if (!FBoundsOwed)
+        return;
+    FBoundsOwed = false;
+    // A label that a layout places has the layout's bounds, not its own.
+    if (const QWidget* parent = parentWidget(); parent && LayoutHolds(parent->layout(), this))
+        return;
+    MeasureBounds(FOwedRightJustified);
+}
+
+void TLabel::PayOwedBoundsInFont(const QFont& owed)
+{
+    const QFont now = font();
+    const bool own = testAttribute(Qt::WA_SetFont);
+    QScopedValueRollback<bool> swapping(FSwappingFont, true);
+    setFont(owed);
+    PayOwedBounds();
+    if (own) {
+        setFont(now);
+    } else {
+        setFont(QFont());
+        setAttribute(Qt::WA_SetFont, false);
+    }
 }
 
 void TLabel::AdjustBounds()
 {
     if (!FAutoSize || Align() == alClient || FAdjusting)
+        return;
+    const bool right = FAlignment == taRightJustify;
+    // Off screen the size waits until it is needed; a label that its parent's alignment places is
+    // measured at once, as that placing reads its size.
+    if (!isVisible() && Align() == alNone) {
+        if (FBoundsOwed && FOwedRightJustified != right) {
+            // The caption in the same font takes the same size: measured again after a change of
+            // justification it keeps the place the owed size gives it.
+            if (text() == FOwedText && font() == FOwedFont)
+                return;
+            // A new font: the owed size is the old font's.
+            if (font() != FOwedFont)
+                PayOwedBoundsInFont(FOwedFont);
+            else
+                PayOwedBounds();
+        }
+        FBoundsOwed = true;
+        FOwedRightJustified = right;
+        FOwedText = text();
+        FOwedFont = font();
+        return;
+    }
+    PayOwedBounds();
+    MeasureBounds(right);
+}
+
+void TLabel::MeasureBounds(bool rightJustified)
+{
+    if (FAdjusting)
         return;
     QScopedValueRollback<bool> adjusting(FAdjusting, true);
     const QMargins m = contentsMargins();
@@ -134,7 +230,7 @@ void TLabel::AdjustBounds()
         SetHeight(h);
         return;
     }
-    if (FAlignment == taRightJustify)
+    if (rightJustified)
         SetBounds(Left() + Width() - w, Top(), w, h);
     else
         SetBounds(Left(), Top(), w, h);

@@ -44,15 +44,31 @@ public:
     void SetColor(TColor color) override;
 
     // The form has been created: the label takes the size of its caption (as it does whenever the
-    // caption, the font or the word wrap change; bounds set by code stand until then).
+    // caption, the font or the word wrap change; bounds set by code stand until then). A label off
+    // screen takes that size only when it is shown or its place or size is read or set, as it would
+    // have taken it then (a form that is never shown and a label kept hidden measure nothing).
     void Loaded() override;
 
 protected:
     void AdjustBounds();
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void BoundsNeeded() const override;
+    void BoundsReplaced() override;
 
 private:
+    // Takes the caption's size now, right-justified (keeping the right edge) or not.
+    void MeasureBounds(bool rightJustified);
+    // The size owed by a label off screen, as it was asked for.
+    void PayOwedBounds();
+    // The same, measured in the font the size was owed in (the label has another one now).
+    void PayOwedBoundsInFont(const QFont& owed);
+    bool FSwappingFont = false;
     bool FAdjusting = false;
+    bool FBoundsOwed = false;
+    bool FOwedRightJustified = false;
+    QString FOwedText;
+    QFont FOwedFont;
     QString FCaption;
     TAlignment FAlignment = taLeftJustify;
     TVerticalAlignment FLayout = taAlignTop;

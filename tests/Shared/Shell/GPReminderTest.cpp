@@ -85,3 +85,20 @@ TEST_F(Reminders, HeadingsAreDrawnInTheSchemesReadOnlyColour)
     ShowDueReminders();
     EXPECT_EQ(heading, ColorToQColor(kxGlobal()->DBGrid.ReadOnly.Color));
 }
+
+// The list is found before any window is made: nothing due makes no window; what is due is what the
+// window shows, in its order.
+TEST_F(Reminders, TheListIsFoundBeforeTheWindowIsMade)
+{
+    Add(9, "Later");
+    EXPECT_TRUE(DueReminderRows().empty());
+    Add(2, "Second");
+    Add(1, "First");
+    const std::vector<TReminderRow> rows = DueReminderRows();
+    QStringList listed;
+    for (const TReminderRow& r : rows)
+        listed << QStringLiteral("%1|%2").arg(r.Marker).arg(r.Text);
+    listed << QStringLiteral("current 1") << QStringLiteral("after 1");
+    EXPECT_EQ(listed.size(), 6);
+    EXPECT_EQ(Shown(), listed);
+}

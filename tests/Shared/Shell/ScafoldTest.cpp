@@ -636,6 +636,7 @@ TEST(EditionImages, FirstMatchingEditionGivesThePictures)
         EditionFlags.CropDiaryEdition = c.diary;
         const TEditionImages images = EditionImages(c.vitOnly);
         EXPECT_EQ(images.FormClass, QString::fromLatin1(c.form)) << c.form;
+        EXPECT_EQ(EditionImagesClass(c.vitOnly), QString::fromLatin1(c.form)) << c.form;
         EXPECT_EQ(images.imScafold1.size(), QSize(156, 49)) << c.form;
         EXPECT_EQ(images.imSplash.size(), QSize(430, 308)) << c.form;
     }
@@ -657,6 +658,47 @@ TEST_F(Scafold, LogosSitAtTheBottomRightAndTheLabelsAtTheBottomLeft)
     EXPECT_TRUE(Form->EnterpriseLabel->isVisible());
     EXPECT_EQ(Form->EnterpriseLabel->x(), 10);
     EXPECT_FALSE(Form->DemoLabel->isVisible());
+}
+
+// The logos, drawn once, follow a change of edition.
+TEST_F(Scafold, LogosFollowTheEdition)
+{
+    Open();
+    for (const bool enterprise : {false, true, false}) {
+        EditionFlags.UseEnterprise = enterprise;
+        Form->SetLogoLayouts();
+        const TEditionImages images = EditionImages(ProgramOptions.VitOnly);
+        EXPECT_EQ(Form->imLogo1->pixmap().toImage(), images.imScafold1.toImage()) << enterprise;
+        EXPECT_EQ(Form->imLogo2->pixmap().toImage(), images.imScafold2.toImage()) << enterprise;
+    }
+    EditionFlags = TEditionFlags();
+}
+
+// The edition and demonstration labels are measured only when shown, in their own bold Arial, at
+// their caption's size, their bottoms on the logos' bottom line.
+TEST_F(Scafold, EditionLabelsShowInTheirFontsAtTheLogosBottomLine)
+{
+    EditionFlags.UseEnterprise = true;
+    Open();
+    Form->resize(1000, 700);
+    Form->show();
+    QCoreApplication::processEvents();
+    Form->SetLogoLayouts();
+    Form->DemoLabel->show();
+    const QLabel* logo = Form->imLogo2->isHidden() ? Form->imLogo1 : Form->imLogo2;
+    const int bottomLine = logo->y() + logo->height();
+    struct Case { TLabel* label; int points; };
+    for (const Case& c : {Case{Form->EnterpriseLabel, 12}, Case{Form->DemoLabel, 10}}) {
+        SCOPED_TRACE(c.label->objectName().toStdString());
+        ASSERT_TRUE(c.label->isVisible());
+        EXPECT_EQ(c.label->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(c.label->font().pointSize(), c.points);
+        EXPECT_TRUE(c.label->font().bold());
+        EXPECT_EQ(c.label->size(), c.label->sizeHint());
+        EXPECT_EQ(c.label->x(), 10);
+        EXPECT_EQ(c.label->y() + c.label->height(), bottomLine);
+    }
+    EXPECT_GT(Form->DemoLabel->width(), Form->DemoLabel->height());
 }
 
 TEST_F(Scafold, DefaultScreenOpensClientSelectionOnlyUntilAClientWasChosen)

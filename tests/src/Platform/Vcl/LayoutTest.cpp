@@ -266,3 +266,77 @@ TEST(LayoutCheck, FindsWhatAPersonWouldSee)
     EXPECT_TRUE(report.Problems.isEmpty());
     EXPECT_EQ(report.Focus, QStringLiteral("edName"));
 }
+
+// A label off screen takes its caption's size only when it is shown or its bounds are read, and then
+// ends where it would have ended had it been measured at every change on a shown form.
+TEST(LabelSize, OffScreenEndsAsOnScreen)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TLabel*)> steps;
+    };
+    const Case cases[] = {
+        {"caption", [](TLabel* l) { l->SetCaption(QStringLiteral("A caption")); }},
+        {"right-justified after the caption", [](TLabel* l) {
+             l->SetLeft(100);
+             l->SetAlignment(taRightJustify);
+         }},
+        {"right-justified, same font again, longer caption", [](TLabel* l) {
+             l->SetAlignment(taRightJustify);
+             TFont font = l->Font();
+             font.Color = clRed;
+             l->SetFont(font);
+             l->SetCaption(QStringLiteral("A much longer caption than before"));
+         }},
+        {"right-justified, then bold", [](TLabel* l) {
+             l->SetAlignment(taRightJustify);
+             TFont font = l->Font();
+             font.Style = fsBold;
+             l->SetFont(font);
+         }},
+        {"bounds set by code stand", [](TLabel* l) { l->SetBounds(5, 6, 30, 40); }},
+        {"a new left keeps the size", [](TLabel* l) { l->SetLeft(50); }},
+        {"autosize off, then another caption", [](TLabel* l) {
+             l->SetAutoSize(false);
+             l->SetCaption(QStringLiteral("A caption that no longer sizes the label"));
+         }},
+        {"word wrap at a width", [](TLabel* l) {
+             l->SetWidth(60);
+             l->SetWordWrap(true);
+             l->SetCaption(QStringLiteral("Several words that wrap over more than one line"));
+         }},
+        {"hidden, shown later", [](TLabel* l) {
+             l->hide();
+             l->SetCaption(QStringLiteral("Shown at last"));
+             l->show();
+         }},
+    };
+    for (const Case& c : cases) {
+        auto bounds = [&](bool shownFirst) {
+            TForm form(nullptr, QStringLiteral("LabelForm"));
+            form.SetClientWidth(300);
+            form.SetClientHeight(200);
+            if (shownFirst)
+                form.Show();
+            auto* label = new TLabel(&form, QStringLiteral("lbTest"), QStringLiteral("First"));
+            label->show();
+            c.steps(label);
+            return label->BoundsRect();
+        };
+        EXPECT_EQ(bounds(false), bounds(true)) << c.name;
+    }
+}
+
+TEST(LabelSize, ShownWithItsWindowItHasItsCaptionsSize)
+{
+    TForm form(nullptr, QStringLiteral("LabelForm"));
+    form.SetClientWidth(300);
+    auto* label = new TLabel(&form, QStringLiteral("lbTest"), QStringLiteral("A caption to measure"));
+    auto* hidden = new TLabel(&form, QStringLiteral("lbHidden"), QStringLiteral("Hidden"));
+    hidden->hide();
+    form.Show();
+    EXPECT_EQ(label->geometry().size(), label->sizeHint()) << "measured before the window shows";
+    hidden->SetCaption(QStringLiteral("Hidden, then shown"));
+    hidden->show();
+    EXPECT_EQ(hidden->geometry().size(), hidden->sizeHint());
+}
