@@ -105,12 +105,12 @@ struct Hive {
     // numbered writableCall: one call asks it several times, each look costs the system four or five.
     mutable quint64 writableCall = 0;
     mutable bool writable = false;
-    mutable QString writableWhy;
+    mutable QString writableWhy{};
     // The file and its folder as they were when the answer above was found: while neither changed
     // (owner, permissions and the rest show in a file's change time), a later call takes the answer
     // after two looks instead of five.
     mutable bool writableSigned = false;
-    mutable PathSig writableFile, writableFolder;
+    mutable PathSig writableFile{}, writableFolder{};
 };
 
 struct Handle {
