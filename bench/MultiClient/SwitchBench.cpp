@@ -3,6 +3,7 @@
 // sqlite3 C API and running one query. The time of each step of a switch is taken from the debug log
 // and printed as medians.
 
+#include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
@@ -27,29 +28,12 @@
 #include <sqlite3.h>
 
 using namespace BenchSupport;
+using BenchSchemaData::OpenProgramDatasets;
+using BenchSchemaData::TQuietHandler;
 
 namespace {
 
-// Every dialog answered with its default button: the bench shows nothing.
-class TQuietHandler : public TModalHandler {
-public:
-    TModalResult Execute(TModalRequest& request) override { return request.DefaultResult; }
-};
-
 constexpr int DiaryRecords = 50000;
-
-void Build(const QString& file, const QString& database)
-{
-    if (!CreateDatabaseFile(file))
-        std::exit(1);
-    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(GetDBSchemaFileName(), database, QStringLiteral("zBench"), TDDFOptions());
-    }
-    Session()->DeleteAlias(QStringLiteral("zBench"));
-    Session()->DropConnections();
-}
 
 void FillDiary(const QString& file, int client)
 {
@@ -103,40 +87,18 @@ int main(int argc, char** argv)
     const QString data = dir.path() + QStringLiteral("/");
     TQuietHandler quiet;
     SetModalHandler(&quiet);
-    Registry::SetHiveFileName(HKEY_CURRENT_USER, data + QStringLiteral("user.hive"));
-    Registry::SetHiveFileName(HKEY_LOCAL_MACHINE, data + QStringLiteral("machine.hive"));
-    SetUserPath(data);
-    SetWorkPath(data);
-    SetDatabasePath(data);
-    SetAppPath(QCoreApplication::applicationDirPath());
     QDir().mkpath(data + QStringLiteral("Clients"));
-
-    const QString main = data + QStringLiteral("TAV.mdb"), second = data + QStringLiteral("Clients/CLIENT1.MDB");
-    Build(main, QStringLiteral("TAV"));
-    Build(data + QStringLiteral("TAVWork.mdb"), QStringLiteral("TAVWork"));
-    Build(data + QStringLiteral("TAVQueries.mdb"), QStringLiteral("TAVQueries"));
-    Build(data + QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("TAVClientsAndBudgets"));
-    QFile::copy(main, second);
-    FillDiary(main, 1);
-    FillDiary(second, 3);
-    SetDatabaseAlias(false, QStringLiteral("TAV"), main);
-    SetDatabaseAlias(false, QStringLiteral("TAVWork"), data + QStringLiteral("TAVWork.mdb"));
-    SetDatabaseAlias(true, QStringLiteral("TavQueries"), data + QStringLiteral("TAVQueries.mdb"));
-    SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), data + QStringLiteral("ClientsAndBudgets.mdb"));
-    SetConfigUserName(QString(), true);
-    SetConfigDatabase(clPrivate, TavLocalDBName);
-    SetConfigDatabase(clDataset, TavLocalDBName);
-    SetConfigDatabase(clUser, TavCBDBName);
-    SetConfigDatabase(clSystem, TavCBDBName);
+    const QString second = data + QStringLiteral("Clients/CLIENT1.MDB");
     EditionFlags.UseMultiClient = true;
-    SetUserIsAdmin(true);
-    GetMultiClient();
-    ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
-                    TavCBDBName);
+    const QString main = OpenProgramDatasets(data, [&second](const QString& file) {
+        QFile::copy(file, second);
+        FillDiary(file, 1);
+        FillDiary(second, 3);
+    });
     ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (3, 'TAV.MDB', 'CLIENT1.MDB', 'CLIENT', 'Creek')"),
                     TavCBDBName);
-    // The first switch to each brings it up to date (its data steps run once); the timed ones follow.
-    SwitchToDB(1, {}, {});
+    // The first switch to each brings it up to date (its data steps run once; the main dataset's was
+    // made while opening it); the timed ones follow.
     SwitchToDB(3, {}, {});
     SetDebugLogging(true);
     InitDebugLog();

@@ -68,12 +68,11 @@ const TSecretApi* SecretApi()
         if (!lib.Loaded())
             return nullptr;
         static TSecretApi a;
-        const auto take = [&lib](auto& routine, const char* name) { lib.Take(routine, name); };
-        take(a.lookup_sync, "secret_password_lookup_sync");
-        take(a.store_sync, "secret_password_store_sync");
-        take(a.clear_sync, "secret_password_clear_sync");
-        take(a.password_free, "secret_password_free");
-        take(a.error_free, "g_error_free");
+        lib.Take(a.lookup_sync, "secret_password_lookup_sync");
+        lib.Take(a.store_sync, "secret_password_store_sync");
+        lib.Take(a.clear_sync, "secret_password_clear_sync");
+        lib.Take(a.password_free, "secret_password_free");
+        lib.Take(a.error_free, "g_error_free");
         return lib.Complete() ? &a : nullptr;
     }();
     return api;
