@@ -94,13 +94,14 @@ int ListFarmsByFilter(int Mode, TStringList& List)
         for (query->First(); !query->Eof(); query->Next())
             excluded.insert(query->Fields().Fields(0)->AsInteger());
     }
-    const QString order = QStringLiteral("IIF(Farms.FarmID = -20, \"ZZZZZZ\", Farm)");
-    QString sql = QStringLiteral("SELECT ") + order + QStringLiteral(" AS ItemOrder, FarmID, Farm FROM Farms");
+    // Farms by name as every other farm list orders them (the name's own collation, blind to case), the
+    // overheads' pseudo farm last. Without the pseudo farm the farms' name index gives the order unsorted.
+    QString sql = QStringLiteral("SELECT IIF(Farms.FarmID = -20, \"ZZZZZZ\", Farm) AS ItemOrder, FarmID, Farm FROM Farms");
     if (GetConfigBoolean(clSystem, QStringLiteral("GeneralOverheads"), false))
-        sql += QStringLiteral(" WHERE ") + MakeClientWhereWithOverheads(CurrentClientID(), QStringLiteral("Farms"));
+        sql += QStringLiteral(" WHERE ") + MakeClientWhereWithOverheads(CurrentClientID(), QStringLiteral("Farms"))
+               + QStringLiteral(" ORDER BY IIF(Farms.FarmID = -20, 1, 0), Farms.Farm");
     else
-        sql += QStringLiteral(" WHERE (Farms.ClientID = %1) AND (Farms.FarmID <> -20) ").arg(CurrentClientID());
-    sql += QStringLiteral("ORDER BY ") + order;
+        sql += QStringLiteral(" WHERE (Farms.ClientID = %1) AND (Farms.FarmID <> -20) ORDER BY Farms.Farm").arg(CurrentClientID());
     auto farms = OpenQuery(sql, ooReRaise);
     int total = 0;
     for (farms->First(); !farms->Eof(); farms->Next(), ++total) {

@@ -879,8 +879,7 @@ TField* TFields::Fields(int index) const
 
 void TFields::Rehash()
 {
-    for (NameCacheEntry& e : FNameCache)
-        e = NameCacheEntry();
+    ClearNameCache();
     size_t size = 8;
     while (size < FList.size() * 2)
         size *= 2;
@@ -930,8 +929,16 @@ TField* TFields::FindField(const QString& name) const
     return Find(name.constData(), int(name.size()));
 }
 
+void TFields::ClearNameCache() const
+{
+    if (FNameCache)
+        std::fill_n(FNameCache.get(), NameCacheSize, NameCacheEntry());
+}
+
 TField* TFields::FindFieldMissed(const char* name, qsizetype length) const
 {
+    if (!FNameCache)
+        FNameCache = std::make_unique<NameCacheEntry[]>(NameCacheSize);
     const size_t slot = size_t((quint64(reinterpret_cast<quintptr>(name)) * 0x9E3779B97F4A7C15ull) >> 58) & ~size_t(1);
     for (size_t s = slot; s < slot + 2; ++s) {
         const NameCacheEntry& e = FNameCache[s];
@@ -1001,8 +1008,7 @@ void TFields::Add(TField* field)
         Rehash();
         return;
     }
-    for (NameCacheEntry& e : FNameCache)
-        e = NameCacheEntry();
+    ClearNameCache();
     const size_t mask = FHash.size() - 1;
     const QString& n = field->FieldName();
     size_t slot = HashName(n.constData(), int(n.size())) & mask;

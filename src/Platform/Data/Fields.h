@@ -487,6 +487,8 @@ public:
     // buffer used again for another name never finds the wrong field.
     TField* FindField(const char* name, qsizetype length) const
     {
+        if (!FNameCache)
+            return FindFieldMissed(name, length);
         const size_t slot = size_t((quint64(reinterpret_cast<quintptr>(name)) * 0x9E3779B97F4A7C15ull) >> 58) & ~size_t(1);
         const NameCacheEntry* e = &FNameCache[slot];
         if (e->Address != name && (++e)->Address != name)
@@ -531,7 +533,10 @@ private:
         qsizetype Length = 0;
         char Key[24] = {}; // the name as it was asked for, to check the address still holds it
     };
-    mutable NameCacheEntry FNameCache[NameCacheSize];
+    // Made at the first lookup by name: most datasets a program declares are never read by name, and
+    // the table is 3 KB.
+    mutable std::unique_ptr<NameCacheEntry[]> FNameCache;
+    void ClearNameCache() const;
 };
 
 // Attributes of a field definition.

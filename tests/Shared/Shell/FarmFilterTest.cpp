@@ -105,6 +105,20 @@ TEST_F(FarmFilter, ExcludedFarmsAreLeftOutByNameWithoutRegardToCase)
     EXPECT_TRUE(list.IsEmpty());
 }
 
+// Farms come by name without regard to case, as the other farm lists give them; with general overheads
+// recorded their pseudo farm comes last, after names that sort beyond its stand-in name.
+TEST_F(FarmFilter, FarmsComeByNameWithoutRegardToCaseAndThePseudoFarmLast)
+{
+    for (const char* row : {"1, 5, 'apple'", "1, 6, 'zzzzzzz'", "1, 7, 'bend'"})
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (%1)").arg(QString::fromUtf8(row)));
+    EXPECT_EQ(Names(0), (QStringList{"apple=5", "bend=7", "Hill & Dale=2", "Home=1", "River=3", "zzzzzzz=6"}));
+    SetConfigBoolean(clSystem, QStringLiteral("GeneralOverheads"), true);
+    EXPECT_EQ(Names(0), (QStringList{"apple=5", "bend=7", "Hill & Dale=2", "Home=1", "River=3", "zzzzzzz=6", "Overheads=-20"}));
+    TStringList list;
+    EXPECT_EQ(ListFarmsByFilter(0, list), 7) << "the pseudo farm is one of the client's farms";
+    SetConfigBoolean(clSystem, QStringLiteral("GeneralOverheads"), false);
+}
+
 TEST_F(FarmFilter, DialogMovesFarmsBetweenTheLists)
 {
     TfrmFarmFilt dialog;
