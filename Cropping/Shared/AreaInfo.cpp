@@ -17,15 +17,92 @@
 
 #include <QHash>
 #include <algorithm>
+#include <bit>
 #include <memory>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
+// The addresses of the live area objects: open addressing with linear probing in a table of a power of
+// two, never more than three quarters full. A list of a large farm makes and frees hundreds of thousands
+// of area objects, and asks of each whether it is one: every question touches one place of the table.
+class TLiveAreas {
+public:
+    void Insert(const TObject* object)
+    {
+        if ((FCount + 1) * 4 > FSlots.size() * 3)
+            Grow();
+        size_t i = Home(object);
+        while (FSlots[i] && FSlots[i] != object)
+            i = (i + 1) & FMask;
+        if (!FSlots[i]) {
+            FSlots[i] = object;
+            ++FCount;
+        }
+    }
+    bool Contains(const TObject* object) const
+    {
+        if (!object || FSlots.empty())
+            return false;
+        for (size_t i = Home(object);; i = (i + 1) & FMask) {
+            if (FSlots[i] == object)
+                return true;
+            if (!FSlots[i])
+                return false;
+        }
+    }
+    // Takes the address out and moves the addresses probed past its place back, so that every address
+    // stays reachable from its home place without gaps.
+    void Erase(const TObject* object)
+    {
+        if (FSlots.empty())
+            return;
+        size_t hole = Home(object);
+        while (FSlots[hole] != object) {
+            if (!FSlots[hole])
+                return;
+            hole = (hole + 1) & FMask;
+        }
+        for (size_t next = (hole + 1) & FMask; FSlots[next]; next = (next + 1) & FMask) {
+            // The address at next may move into the hole when its home is not cyclically within (hole, next].
+            const size_t home = Home(FSlots[next]);
+            if (((next - home) & FMask) >= ((next - hole) & FMask)) {
+                FSlots[hole] = FSlots[next];
+                hole = next;
+            }
+        }
+        FSlots[hole] = nullptr;
+        --FCount;
+    }
+    size_t Count() const { return FCount; }
+
+private:
+    size_t Home(const TObject* object) const
+    {
+        return size_t((quint64(reinterpret_cast<quintptr>(object)) * 0x9E3779B97F4A7C15ull) >> FShift);
+    }
+    void Grow()
+    {
+        std::vector<const TObject*> old = std::move(FSlots);
+        const size_t size = old.empty() ? 64 : old.size() * 2;
+        FSlots.assign(size, nullptr);
+        FMask = size - 1;
+        FShift = 64 - std::countr_zero(size);
+        FCount = 0;
+        for (const TObject* object : old)
+            if (object)
+                Insert(object);
+    }
+    std::vector<const TObject*> FSlots;
+    size_t FMask = 0;
+    int FShift = 63;
+    size_t FCount = 0;
+};
+
 // Every live area object, so that a slot holding a bare integer key is never taken for one.
-std::unordered_set<const TObject*>& LiveAreas()
+TLiveAreas& LiveAreas()
 {
-    static std::unordered_set<const TObject*> live;
+    static TLiveAreas live;
     return live;
 }
 
@@ -184,22 +261,22 @@ TAreaInfo::TAreaInfo()
 {
     if (VitOnly())
         GrowthID = GaugeID = -1;
-    LiveAreas().insert(this);
+    LiveAreas().Insert(this);
 }
 
 TAreaInfo::~TAreaInfo()
 {
-    LiveAreas().erase(this);
+    LiveAreas().Erase(this);
 }
 
 bool TAreaInfo::IsAreaInfo(const TObject* object)
 {
-    return object && LiveAreas().count(object) > 0;
+    return LiveAreas().Contains(object);
 }
 
 int TAreaInfo::LiveCount()
 {
-    return int(LiveAreas().size());
+    return int(LiveAreas().Count());
 }
 
 void TAreaInfo::LoadFromDataSet(TDataSet* DataSet)

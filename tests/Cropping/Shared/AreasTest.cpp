@@ -19,6 +19,8 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -350,4 +352,45 @@ TEST(DiaryGridRows, CopiesKeepEveryField)
     EXPECT_EQ(copy->TableName, QStringLiteral("FertRecs"));
     EXPECT_EQ(copy->RecheckDate, 38600);
     EXPECT_EQ(copy->SeedDressingsKey, 4);
+}
+
+// Area objects are told from bare keys and from objects already freed, however many are made and in
+// whatever order they go: freeing moves other addresses within the table of live areas.
+TEST(AreaObjects, LiveAreasAreToldFromFreedObjectsAndBareKeys)
+{
+    const int before = TAreaInfo::LiveCount();
+    std::vector<std::unique_ptr<TAreaInfo>> areas;
+    for (int i = 0; i < 20000; ++i)
+        areas.push_back(std::make_unique<TAreaInfo>());
+    EXPECT_EQ(TAreaInfo::LiveCount(), before + 20000);
+    std::vector<const TObject*> freed;
+    // Freed in a scattered order: every third, then every other of the rest from the end.
+    for (size_t i = 0; i < areas.size(); i += 3) {
+        freed.push_back(areas[i].get());
+        areas[i].reset();
+    }
+    for (size_t i = areas.size(); i-- > 0;)
+        if (areas[i] && i % 2 == 0) {
+            freed.push_back(areas[i].get());
+            areas[i].reset();
+        }
+    int live = 0;
+    for (const auto& area : areas)
+        if (area) {
+            ++live;
+            ASSERT_TRUE(TAreaInfo::IsAreaInfo(area.get()));
+        }
+    EXPECT_EQ(TAreaInfo::LiveCount(), before + live);
+    // An address may be given again by a later allocation; the ones not taken again are no areas.
+    std::set<const TObject*> liveNow;
+    for (const auto& area : areas)
+        if (area)
+            liveNow.insert(area.get());
+    for (const TObject* gone : freed)
+        if (!liveNow.count(gone))
+            ASSERT_FALSE(TAreaInfo::IsAreaInfo(gone));
+    for (quintptr key : {quintptr(0), quintptr(1), quintptr(42), quintptr(-1)})
+        EXPECT_FALSE(TAreaInfo::IsAreaInfo(reinterpret_cast<const TObject*>(key)));
+    areas.clear();
+    EXPECT_EQ(TAreaInfo::LiveCount(), before);
 }
