@@ -1,5 +1,6 @@
 #include "Shared/Shell/EditionImages.h"
 
+#include "Shared/Shell/ToolbarPictures.h"
 #include "Shared/Shell/Version.h"
 
 #include <QFont>
@@ -7,18 +8,29 @@
 
 namespace {
 
+// How one picture looks: its size, its colour and its text in bold white letters of the given height.
+struct TPictureLook {
+    int Width;
+    int Height;
+    QColor Colour;
+    QString Text;
+    int PixelSize;
+};
+
+const char* const PictureFont = "Liberation Sans";
+
 // A picture of the edition's name on its colour, drawn at the size the window expects.
-QPixmap Picture(int width, int height, const QColor& colour, const QString& text, int pixelSize)
+QPixmap Picture(const TPictureLook& look)
 {
-    QPixmap p(width, height);
-    p.fill(colour);
+    QPixmap p(look.Width, look.Height);
+    p.fill(look.Colour);
     QPainter painter(&p);
     painter.setPen(Qt::white);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(pixelSize);
+    QFont font(QString::fromLatin1(PictureFont));
+    font.setPixelSize(look.PixelSize);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(p.rect(), Qt::AlignCenter, text);
+    painter.drawText(p.rect(), Qt::AlignCenter, look.Text);
     return p;
 }
 
@@ -46,6 +58,28 @@ TEditionLook LookOf(bool vitOnly)
     return {"TImages4TavForm", QColor(0x2a, 0x5f, 0x3f), "TAV", 22};
 }
 
+TPictureLook SplashLook(const TEditionLook& look)
+{
+    return {430, 308, look.Colour, QString::fromLatin1(look.Name), 36};
+}
+
+TPictureLook UpperLogoLook(const TEditionLook& look)
+{
+    return {156, 49, look.Colour, QString::fromLatin1(look.Name), 18};
+}
+
+TPictureLook LowerLogoLook(const TEditionLook& look)
+{
+    return {156, look.LowerHeight, look.Colour.darker(130), QStringLiteral("farm records"), 11};
+}
+
+// Everything that decides how a picture looks, for the cache's key.
+QStringList KeyOf(const TPictureLook& look)
+{
+    return {QString::number(look.Width), QString::number(look.Height), look.Colour.name(QColor::HexArgb), look.Text,
+            QString::number(look.PixelSize)};
+}
+
 } // namespace
 
 QString EditionImagesClass(bool vitOnly)
@@ -56,12 +90,41 @@ QString EditionImagesClass(bool vitOnly)
 TEditionImages EditionImages(bool vitOnly, bool withSplash)
 {
     const TEditionLook look = LookOf(vitOnly);
-    const QString name = QString::fromLatin1(look.Name);
     TEditionImages images;
     images.FormClass = QString::fromLatin1(look.FormClass);
     if (withSplash)
-        images.imSplash = Picture(430, 308, look.Colour, name, 36);
-    images.imScafold1 = Picture(156, 49, look.Colour, name, 18);
-    images.imScafold2 = Picture(156, look.LowerHeight, look.Colour.darker(130), QStringLiteral("farm records"), 11);
+        images.imSplash = Picture(SplashLook(look));
+    images.imScafold1 = Picture(UpperLogoLook(look));
+    images.imScafold2 = Picture(LowerLogoLook(look));
     return images;
+}
+
+TEditionImages CachedEditionLogos(bool vitOnly, const QString& cacheFile)
+{
+    const TEditionLook look = LookOf(vitOnly);
+    const TPictureLook upper = UpperLogoLook(look);
+    const TPictureLook lower = LowerLogoLook(look);
+    const QString upperName = QStringLiteral("imScafold1");
+    const QString lowerName = QStringLiteral("imScafold2");
+    // The drawing's own version goes first: a change of how the pictures are drawn changes it.
+    const QStringList key = QStringList{QStringLiteral("EditionLogos 1"), QString::fromLatin1(look.FormClass),
+                                        QString::fromLatin1(PictureFont), QStringLiteral("bold white centred")}
+                            + KeyOf(upper) + KeyOf(lower);
+    const std::vector<TNamedPicture> pictures = CachedPictures(cacheFile, key, [&] {
+        return std::vector<TNamedPicture>{{upperName, Picture(upper).toImage()}, {lowerName, Picture(lower).toImage()}};
+    });
+    TEditionImages images;
+    images.FormClass = QString::fromLatin1(look.FormClass);
+    for (const TNamedPicture& picture : pictures) {
+        if (picture.Name == upperName)
+            images.imScafold1 = QPixmap::fromImage(picture.Image);
+        else if (picture.Name == lowerName)
+            images.imScafold2 = QPixmap::fromImage(picture.Image);
+    }
+    return images;
+}
+
+QString EditionLogosCacheFile()
+{
+    return PicturesCacheFile(QStringLiteral("EditionLogos"));
 }

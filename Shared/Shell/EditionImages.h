@@ -19,3 +19,11 @@ struct TEditionImages {
 TEditionImages EditionImages(bool vitOnly, bool withSplash = true);
 // The picture holder those rules choose (the FormClass of EditionImages), without drawing anything.
 QString EditionImagesClass(bool vitOnly);
+
+// The main window's two logos of the edition in use (no splash picture), read from the cache file when
+// they were drawn for this edition at these sizes, colours and texts by this drawing library; otherwise
+// drawn as EditionImages draws them and the cache file made again. A missing, damaged or unwritable
+// cache file gives the pictures as drawn.
+TEditionImages CachedEditionLogos(bool vitOnly, const QString& cacheFile);
+// Where the program keeps the drawn logos: a file of the user's cache folder.
+QString EditionLogosCacheFile();

@@ -126,7 +126,11 @@ void SAMenuItems(bool show, TMenuTarget& m)
         m.SetVisible(n, show);
 }
 
-void SetCottonMenuItems(const TMenuContext& c, TMenuTarget& m)
+namespace {
+
+// The cotton entries without copying the Utilities menu to its drop-down (the options pass copies it
+// once, at its end).
+void ShowCottonMenuItems(const TMenuContext& c, TMenuTarget& m)
 {
     const bool cotton = c.Edition.UseEnterprise && c.Options.VitOnly ? false : c.CottonCropsPresent;
     m.SetVisible("CottonRecords1", cotton);
@@ -139,10 +143,10 @@ void SetCottonMenuItems(const TMenuContext& c, TMenuTarget& m)
     m.SetEnabled("ImportCottonGinningResults1", import);
     m.SetVisible("CottonModulesandGinningResults1", m.Visible("ImportCottonGinningResults1"));
     m.SetEnabled("CottonModulesandGinningResults1", m.Enabled("ImportCottonGinningResults1"));
-    m.RebuildUtilitiesDropDown();
 }
 
-void SetDataMergeMenuItems(const TMenuContext& c, TMenuTarget& m)
+// The data merging entries, likewise without the copy.
+void ShowDataMergeMenuItems(const TMenuContext& c, TMenuTarget& m)
 {
     const TProgramOptions& o = c.Options;
     const bool master = o.LoginLogout && (o.LoginLogoutType == 0 || o.LoginLogoutType == 2);
@@ -175,6 +179,19 @@ void SetDataMergeMenuItems(const TMenuContext& c, TMenuTarget& m)
     m.SetVisible("RefreshOverwriteDatafromMasterDataset1", remoteShown);
     m.SetEnabled("RefreshOverwriteDatafromMasterDataset1", remoteShown);
     m.SetEnabled("CreateUpdatefileforMasterDataset1", remoteShown && c.RecordEditsDeletes);
+}
+
+} // namespace
+
+void SetCottonMenuItems(const TMenuContext& c, TMenuTarget& m)
+{
+    ShowCottonMenuItems(c, m);
+    m.RebuildUtilitiesDropDown();
+}
+
+void SetDataMergeMenuItems(const TMenuContext& c, TMenuTarget& m)
+{
+    ShowDataMergeMenuItems(c, m);
     m.RebuildUtilitiesDropDown();
 }
 
@@ -228,7 +245,7 @@ void ApplyMenuRules(const TMenuContext& c, TMenuTarget& m)
     m.SetEnabled("PaddockBudgetView1", !diary);
     Show(m, "PaddockBudgetView2", m.Visible("PaddockBudgetView1"));
     m.SetEnabled("PaddockBudgetView2", !diary);
-    SetCottonMenuItems(c, m);
+    ShowCottonMenuItems(c, m);
     if (!diary) {
         SetStaffHoursMenuItems(c.StaffHours, m);
     } else {
@@ -579,7 +596,7 @@ void ApplyMenuRules(const TMenuContext& c, TMenuTarget& m)
     if (c.Full)
         Show(m, "QNB1", kelm);
 
-    SetDataMergeMenuItems(c, m);
+    ShowDataMergeMenuItems(c, m);
     for (const char* n : {"CheckEmailforBureauServiceUpdates1", "SendUpdatetoBureauService1", "CheckEmailforRemoteUpdates1",
                           "SendUpdatetoRemote1"})
         Show(m, n, false);

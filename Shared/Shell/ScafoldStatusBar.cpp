@@ -258,9 +258,9 @@ void TScafoldForm::ShowApplicationHint(const QString& hint)
 // the bottom left.
 void TScafoldForm::SetLogoLayouts()
 {
-    // The logos are drawn once for the edition and mode in use.
+    // The logos are drawn once for the edition and mode in use, then read back from the user's cache.
     if (FLogos.FormClass != EditionImagesClass(ProgramOptions.VitOnly))
-        FLogos = EditionImages(ProgramOptions.VitOnly, false);
+        FLogos = CachedEditionLogos(ProgramOptions.VitOnly, EditionLogosCacheFile());
     const TEditionImages& images = FLogos;
     imLogo1->setPixmap(images.imScafold1);
     imLogo1->resize(images.imScafold1.size());

@@ -59,11 +59,14 @@ void ApplyToMenuItem(TMenuItem* item, const QString& context)
 
 bool ApplyTerminologyToMenuCaption(QString& caption, const QString& context)
 {
-    const QString token = QStringLiteral("!KWD_STRAMP!");
+    // The accelerator marks go (a doubled "&" stays); most captions have none to take out.
     QString text = caption;
-    text.replace(QStringLiteral("&&"), token);
-    text.remove(QLatin1Char('&'));
-    text.replace(token, QStringLiteral("&&"));
+    if (text.contains(QLatin1Char('&'))) {
+        const QString token = QStringLiteral("!KWD_STRAMP!");
+        text.replace(QStringLiteral("&&"), token);
+        text.remove(QLatin1Char('&'));
+        text.replace(token, QStringLiteral("&&"));
+    }
     if (!Apply(text, context))
         return false;
     caption = text;

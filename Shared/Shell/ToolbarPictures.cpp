@@ -14,50 +14,17 @@
 namespace {
 
 const quint32 CacheMark = 0x54425043; // "TBPC"
-const quint32 CacheVersion = 1;
-
-// What the cached pictures were drawn from: the sheet file as it was, the names, the size and the
-// drawing library's version.
-struct TCacheKey {
-    QString Sheet;
-    qint64 SheetSize = -1;
-    qint64 SheetChanged = 0;
-    QStringList Names;
-    QSize Size;
-    QString Library;
-
-    bool operator==(const TCacheKey&) const = default;
-};
-
-TCacheKey KeyOf(const QString& sheetFile, const QStringList& names, const QSize& size)
-{
-    const QFileInfo info(sheetFile);
-    TCacheKey key;
-    key.Sheet = info.absoluteFilePath();
-    key.SheetSize = info.exists() ? info.size() : -1;
-    key.SheetChanged = info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
-    key.Names = names;
-    key.Size = size;
-    key.Library = QString::fromLatin1(qVersion());
-    return key;
-}
-
-QDataStream& operator<<(QDataStream& out, const TCacheKey& key)
-{
-    return out << key.Sheet << key.SheetSize << key.SheetChanged << key.Names << key.Size << key.Library;
-}
-
-QDataStream& operator>>(QDataStream& in, TCacheKey& key)
-{
-    return in >> key.Sheet >> key.SheetSize >> key.SheetChanged >> key.Names >> key.Size >> key.Library;
-}
+const quint32 CacheVersion = 2;
+// No picture of the program is larger than this; a larger one marks a damaged file.
+const int LargestSide = 4096;
+const quint32 MostPictures = 4096;
 
 // The pictures of a cache file made for this key; false when it is missing, made for another key or
 // damaged.
-bool ReadCache(const QString& cacheFile, const TCacheKey& key, std::vector<TToolbarPicture>& pictures)
+bool ReadCache(const QString& cacheFile, const QStringList& key, std::vector<TNamedPicture>& pictures)
 {
     QFile file(cacheFile);
-    if (cacheFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_6_0);
@@ -65,22 +32,22 @@ bool ReadCache(const QString& cacheFile, const TCacheKey& key, std::vector<TTool
     in >> mark >> version;
     if (mark != CacheMark || version != CacheVersion)
         return false;
-    TCacheKey stored;
-    in >> stored;
+    QStringList stored;
     quint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok || !(stored == key) || count > quint32(key.Names.size()))
+    in >> stored >> count;
+    if (in.status() != QDataStream::Ok || stored != key || count > MostPictures)
         return false;
-    std::vector<TToolbarPicture> read;
+    std::vector<TNamedPicture> read;
     for (quint32 i = 0; i < count; ++i) {
-        TToolbarPicture picture;
-        qint32 format = 0, bytesPerLine = 0;
+        TNamedPicture picture;
+        qint32 width = 0, height = 0, format = 0, bytesPerLine = 0;
         QByteArray bits;
-        in >> picture.Name >> format >> bytesPerLine >> bits;
-        if (in.status() != QDataStream::Ok || format <= QImage::Format_Invalid || format >= QImage::NImageFormats
-            || bytesPerLine <= 0 || bits.size() != qsizetype(bytesPerLine) * key.Size.height() || !key.Names.contains(picture.Name))
+        in >> picture.Name >> width >> height >> format >> bytesPerLine >> bits;
+        if (in.status() != QDataStream::Ok || width <= 0 || height <= 0 || width > LargestSide || height > LargestSide
+            || format <= QImage::Format_Invalid || format >= QImage::NImageFormats || bytesPerLine <= 0
+            || bits.size() != qsizetype(bytesPerLine) * height)
             return false;
-        QImage image(key.Size, QImage::Format(format));
+        QImage image(width, height, QImage::Format(format));
         if (image.isNull() || image.bytesPerLine() != bytesPerLine)
             return false;
         std::memcpy(image.bits(), bits.constData(), size_t(bits.size()));
@@ -93,9 +60,9 @@ bool ReadCache(const QString& cacheFile, const TCacheKey& key, std::vector<TTool
     return true;
 }
 
-void WriteCache(const QString& cacheFile, const TCacheKey& key, const std::vector<TToolbarPicture>& pictures)
+void WriteCache(const QString& cacheFile, const QStringList& key, const std::vector<TNamedPicture>& pictures)
 {
-    if (cacheFile.isEmpty() || !QDir().mkpath(QFileInfo(cacheFile).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(cacheFile).absolutePath()))
         return;
     QSaveFile file(cacheFile);
     if (!file.open(QIODevice::WriteOnly))
@@ -103,9 +70,10 @@ void WriteCache(const QString& cacheFile, const TCacheKey& key, const std::vecto
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_6_0);
     out << CacheMark << CacheVersion << key << quint32(pictures.size());
-    for (const TToolbarPicture& picture : pictures) {
+    for (const TNamedPicture& picture : pictures) {
         const QImage& image = picture.Image;
-        out << picture.Name << qint32(image.format()) << qint32(image.bytesPerLine())
+        out << picture.Name << qint32(image.width()) << qint32(image.height()) << qint32(image.format())
+            << qint32(image.bytesPerLine())
             << QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
     }
     if (out.status() == QDataStream::Ok)
@@ -113,6 +81,26 @@ void WriteCache(const QString& cacheFile, const TCacheKey& key, const std::vecto
 }
 
 } // namespace
+
+std::vector<TNamedPicture> CachedPictures(const QString& cacheFile, const QStringList& key,
+                                          const std::function<std::vector<TNamedPicture>()>& draw)
+{
+    // The same key drawn by another version of the drawing library may look different.
+    const QStringList fullKey = QStringList(key) << QString::fromLatin1(qVersion());
+    std::vector<TNamedPicture> pictures;
+    if (!cacheFile.isEmpty() && ReadCache(cacheFile, fullKey, pictures))
+        return pictures;
+    pictures = draw();
+    if (!cacheFile.isEmpty() && !pictures.empty())
+        WriteCache(cacheFile, fullKey, pictures);
+    return pictures;
+}
+
+QString PicturesCacheFile(const QString& name)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name + QStringLiteral(".cache");
+}
 
 std::vector<TToolbarPicture> RenderToolbarPictures(const QString& sheetFile, const QStringList& names, const QSize& size)
 {
@@ -138,18 +126,19 @@ std::vector<TToolbarPicture> RenderToolbarPictures(const QString& sheetFile, con
 std::vector<TToolbarPicture> CachedToolbarPictures(const QString& sheetFile, const QStringList& names, const QSize& size,
                                                    const QString& cacheFile)
 {
-    const TCacheKey key = KeyOf(sheetFile, names, size);
-    std::vector<TToolbarPicture> pictures;
-    if (key.SheetSize >= 0 && ReadCache(cacheFile, key, pictures))
-        return pictures;
-    pictures = RenderToolbarPictures(sheetFile, names, size);
-    if (key.SheetSize >= 0 && !pictures.empty())
-        WriteCache(cacheFile, key, pictures);
-    return pictures;
+    const QFileInfo sheet(sheetFile);
+    if (!sheet.exists())
+        return RenderToolbarPictures(sheetFile, names, size);
+    // The sheet as it was, the names and the size the pictures were drawn for.
+    const QStringList key = QStringList{QStringLiteral("HighColorToolbar"), sheet.absoluteFilePath(),
+                                        QString::number(sheet.size()),
+                                        QString::number(sheet.lastModified().toMSecsSinceEpoch()),
+                                        QStringLiteral("%1x%2").arg(size.width()).arg(size.height())}
+                            + names;
+    return CachedPictures(cacheFile, key, [&] { return RenderToolbarPictures(sheetFile, names, size); });
 }
 
 QString ToolbarPicturesCacheFile()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/HighColorToolbar.cache");
+    return PicturesCacheFile(QStringLiteral("HighColorToolbar"));
 }

@@ -4,6 +4,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QKeySequence>
+#include <algorithm>
 
 TShortCut ShortCut(Word key, TShiftState shift)
 {
@@ -122,6 +123,8 @@ void TMenuItem::SetShortCut(TShortCut shortCut)
 {
     FShortCut = shortCut;
     setShortcut(ShortCutToKeySequence(shortCut));
+    if (shortCut)
+        PlaceWithParents();
     UpdateShortcutHost();
 }
 
@@ -183,17 +186,15 @@ void TMenuItem::Insert(int index, TMenuItem* item)
     if (item->FParent)
         item->FParent->Remove(item);
     index = std::clamp(index, 0, Count());
-    if (!FMenuWidget) {
-        auto* menu = new QMenu;
-        menu->setTitle(text());
-        FMenuWidget = menu;
-        FOwnMenu = true;
-        setMenu(menu);
-    }
-    QAction* before = index < Count() ? FItems[size_t(index)] : nullptr;
     FItems.insert(FItems.begin() + index, item);
     item->FParent = this;
-    FMenuWidget->insertAction(before, item);
+    // An entry that is seen (in a bar or an open menu) shows its sub-menu's arrow at once.
+    if (FPlaced || FFilled)
+        EnsureMenu();
+    if (FFilled)
+        Place(item);
+    else if (item->HasShortCutBelow())
+        item->PlaceWithParents();
     item->UpdateShortcutHost();
     for (TMenuItem* child : item->FItems)
         child->UpdateShortcutHost();
@@ -205,9 +206,80 @@ void TMenuItem::Remove(TMenuItem* item)
     if (it == FItems.end())
         return;
     FItems.erase(it);
-    if (FMenuWidget)
+    if (FMenuWidget && item->FPlaced)
         FMenuWidget->removeAction(item);
+    item->FPlaced = false;
     item->FParent = nullptr;
+}
+
+QWidget* TMenuItem::MenuWidget() const
+{
+    if (!FMenuWidget && !FItems.empty())
+        const_cast<TMenuItem*>(this)->EnsureMenu();
+    return FMenuWidget;
+}
+
+void TMenuItem::EnsureMenu()
+{
+    if (FMenuWidget || FItems.empty())
+        return;
+    auto* menu = new QMenu;
+    FMenuWidget = menu;
+    FOwnMenu = true;
+    setMenu(menu);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { Fill(); });
+}
+
+// Puts every entry not yet there into the widget, in the entries' order.
+void TMenuItem::Fill()
+{
+    if (FFilled)
+        return;
+    EnsureMenu();
+    if (!FMenuWidget)
+        return;
+    QAction* before = nullptr;
+    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it) {
+        TMenuItem* item = *it;
+        if (!item->FPlaced) {
+            FMenuWidget->insertAction(before, item);
+            item->FPlaced = true;
+            item->EnsureMenu();
+        }
+        before = item;
+    }
+    FFilled = true;
+}
+
+// Puts one entry into the widget before the next entry that is already there.
+void TMenuItem::Place(TMenuItem* item)
+{
+    if (item->FPlaced)
+        return;
+    EnsureMenu();
+    auto it = std::find(FItems.begin(), FItems.end(), item);
+    if (it == FItems.end() || !FMenuWidget)
+        return;
+    QAction* before = nullptr;
+    for (++it; it != FItems.end(); ++it)
+        if ((*it)->FPlaced) {
+            before = *it;
+            break;
+        }
+    FMenuWidget->insertAction(before, item);
+    item->FPlaced = true;
+    item->EnsureMenu();
+}
+
+void TMenuItem::PlaceWithParents()
+{
+    for (TMenuItem* item = this; item->FParent && !item->FPlaced; item = item->FParent)
+        item->FParent->Place(item);
+}
+
+bool TMenuItem::HasShortCutBelow() const
+{
+    return FShortCut || std::any_of(FItems.begin(), FItems.end(), [](const TMenuItem* i) { return i->HasShortCutBelow(); });
 }
 
 void TMenuItem::Delete(int index)
@@ -254,6 +326,11 @@ void TMenuItem::AttachTo(QWidget* menuWidget)
 {
     FMenuWidget = menuWidget;
     FOwnMenu = false;
+    // A bar shows its entries at once; a pop-up takes them when it is about to be shown.
+    if (auto* menu = qobject_cast<QMenu*>(menuWidget))
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { Fill(); });
+    else
+        FFilled = true;
 }
 
 void TMenuItem::UpdateShortcutHost()

@@ -82,8 +82,9 @@ public:
     TMenuItem* Find(const QString& caption) const;
     TMenuItem* Parent() const { return FParent; }
     int MenuIndex() const { return FParent ? FParent->IndexOf(this) : -1; }
-    // The sub-menu of the entries (created with the first entry); the bar or pop-up for a root item.
-    QWidget* MenuWidget() const { return FMenuWidget; }
+    // The sub-menu of the entries (made when first needed once there is an entry); the bar or pop-up
+    // for a root item.
+    QWidget* MenuWidget() const;
 
     // Fires OnClick (or the action), as a click on the entry does.
     virtual void Click();
@@ -94,10 +95,23 @@ private:
     friend class TPopupMenu;
     void AttachTo(QWidget* menuWidget);
     void UpdateShortcutHost();
+    // The entries reach their menu's widget when it is about to be shown (Fill), not when they are
+    // added: a menu that is never opened costs no widget work. The entries of a menu bar, and every
+    // entry with a shortcut (with the entries above it), are placed at once, so that the bar shows
+    // them and the shortcuts work before any menu was opened.
+    void EnsureMenu();
+    void Fill();
+    void Place(TMenuItem* item);
+    void PlaceWithParents();
+    bool HasShortCutBelow() const;
     std::vector<TMenuItem*> FItems;
     TMenuItem* FParent = nullptr;
     QWidget* FMenuWidget = nullptr;
     bool FOwnMenu = false;
+    // Every entry is in FMenuWidget.
+    bool FFilled = false;
+    // This entry is in its parent's widget.
+    bool FPlaced = false;
     QString FCaption;
     TShortCut FShortCut = 0;
     bool FAutoCheck = false;

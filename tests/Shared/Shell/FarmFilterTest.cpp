@@ -4,6 +4,7 @@
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/MainWindow.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Shared/SystemInfo.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"

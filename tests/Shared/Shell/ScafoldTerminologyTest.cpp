@@ -54,7 +54,8 @@ TEST(TerminologyMenuCaption, AccessKeyIsDroppedOnlyWhenTheCaptionChanges)
         const char* result;
     };
     for (const Case c : {Case{"&Paddock Reports", true, "Block Reports"}, Case{"&Farm Reports", false, "&Farm Reports"},
-                         Case{"Paddock && Crop", true, "Block && Crop"}}) {
+                         Case{"Paddock && Crop", true, "Block && Crop"}, Case{"Paddock Summary", true, "Block Summary"},
+                         Case{"Farm Summary", false, "Farm Summary"}}) {
         QString caption = QString::fromLatin1(c.caption);
         EXPECT_EQ(ApplyTerminologyToMenuCaption(caption, "TScafoldForm"), c.changed) << c.caption;
         EXPECT_EQ(caption, QString::fromLatin1(c.result)) << c.caption;

@@ -33,6 +33,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -839,6 +840,43 @@ TEST_F(Scafold, ACommandOfAnotherFormsPopupClearsTheLastCommand)
     EXPECT_EQ(LastCommandForm.data(), nullptr);
     EXPECT_EQ(LastCommandMenu.data(), nullptr);
     EXPECT_EQ(LastCommandID, 0);
+}
+
+// The tool bar's drop-downs are copies of their menus as the options pass leaves them: the same
+// entries, captions, shown and enabled states, at every level, whichever data merging entries it shows.
+TEST_F(Scafold, DropDownsOfTheToolBarMirrorTheirMenusAfterTheOptionsPass)
+{
+    const std::function<QStringList(const TMenuItem*)> tree = [&](const TMenuItem* item) {
+        QStringList out;
+        for (int i = 0; i < item->Count(); ++i) {
+            const TMenuItem* entry = item->Items(i);
+            out << QStringLiteral("%1 %2%3").arg(entry->Caption()).arg(entry->Visible() ? "shown" : "hidden").arg(entry->Enabled() ? "" : " disabled");
+            for (const QString& below : tree(entry))
+                out << QStringLiteral("  ") + below;
+        }
+        return out;
+    };
+    struct Case {
+        bool merging, bureau;
+        int type;
+    };
+    for (const Case c : {Case{false, false, 0}, Case{true, false, 0}, Case{true, false, 1}, Case{true, true, 2}}) {
+        SCOPED_TRACE(QStringLiteral("merging %1 bureau %2 type %3").arg(c.merging).arg(c.bureau).arg(c.type).toStdString());
+        EditionFlags = TEditionFlags();
+        EditionFlags.UseLivestock = true;
+        EditionFlags.UseDataMerging = c.merging;
+        EditionFlags.BureauClient = c.bureau;
+        SetConfigBoolean(clSystem, "LoginLogout", c.merging);
+        SetConfigInteger(clSystem, "LoginLogoutType", c.type);
+        Open();
+        const QStringList backup = tree(Item("BackUpandRestoreDataFiles1"));
+        ASSERT_FALSE(backup.isEmpty());
+        EXPECT_EQ(tree(Form->UtilitiesMenu->Items()), backup);
+        EXPECT_EQ(backup.contains(QStringLiteral("Data Merging as a Remote User shown")), c.merging && c.type != 0);
+        EXPECT_EQ(tree(Form->HelpMenu->Items()), tree(Item("Help1")));
+        delete Form;
+        Form = nullptr;
+    }
 }
 
 TEST_F(Scafold, BreedValuesEntryShowsOnlyWhenTheDatasetHasBreedValues)

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(Align, PanelsFillTheEdgesInCreationOrderAndClientTakesTheRest)
@@ -380,6 +381,81 @@ TEST(Menus, ItemsClickShortcutsAndChecks)
     EXPECT_EQ(edit->PopupMenu(), popup);
     delete popup;
     EXPECT_EQ(edit->PopupMenu(), nullptr);
+}
+
+// The entries of a menu reach its widget when the menu is first shown, in the entries' order however
+// they were added; an entry with a shortcut answers it before any menu was opened.
+TEST(Menus, EntriesShowInTheirOrderAndShortcutsWorkBeforeTheMenuOpens)
+{
+    TForm form;
+    auto* menu = new TMainMenu(&form, "MainMenu1");
+    auto* file = new TMenuItem(&form, "File1", "&File");
+    menu->Items()->Add(file);
+    auto* exportTo = new TMenuItem(&form, "Export1", "&Export");
+    file->Add(new TMenuItem(&form, "Open1", "&Open"));
+    file->Add(exportTo);
+    file->Add(new TMenuItem(&form, "N1", "-"));
+    file->Add(new TMenuItem(&form, "Exit1", "E&xit"));
+    auto* text = new TMenuItem(&form, "Text1", "As &Text");
+    auto* sheet = new TMenuItem(&form, "Sheet1", "As &Sheet");
+    exportTo->Add(text);
+    exportTo->Add(sheet);
+    sheet->SetShortCut(ShortCut('E', ssCtrl));
+    // Added after the entry with the shortcut, before it and first of all.
+    exportTo->Insert(1, new TMenuItem(&form, "Html1", "As &HTML"));
+    exportTo->Insert(0, new TMenuItem(&form, "Pdf1", "As &PDF"));
+    auto* later = new TMenuItem(&form, "Later1", "Later");
+    later->SetShortCut(ShortCut('L', ssCtrl));
+    exportTo->Add(later);
+    int sheets = 0, laters = 0;
+    sheet->OnClick = [&](TObject*) { ++sheets; };
+    later->OnClick = [&](TObject*) { ++laters; };
+
+    form.Show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(sheets, 1) << "the shortcut of an entry of a menu never opened";
+    EXPECT_EQ(laters, 1);
+    sheet->SetVisible(false);
+    QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(sheets, 1) << "a hidden entry's shortcut does nothing";
+    sheet->SetVisible(true);
+
+    const auto shown = [](TMenuItem* item) {
+        auto* widget = qobject_cast<QMenu*>(item->MenuWidget());
+        EXPECT_TRUE(widget);
+        if (!widget)
+            return QStringList();
+        widget->popup(QPoint(0, 0));
+        QStringList captions;
+        for (QAction* a : widget->actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->menu() ? QStringLiteral(" >") : QString()));
+        widget->hide();
+        return captions;
+    };
+    EXPECT_EQ(shown(file), QStringList({"&Open", "&Export >", "-", "E&xit"}));
+    EXPECT_EQ(shown(exportTo), QStringList({"As &PDF", "As &Text", "As &HTML", "As &Sheet", "Later"}));
+    // Entries added to and taken from a menu that was shown.
+    exportTo->Insert(2, new TMenuItem(&form, "Csv1", "As &CSV"));
+    delete text;
+    EXPECT_EQ(shown(exportTo), QStringList({"As &PDF", "As &CSV", "As &HTML", "As &Sheet", "Later"}));
+    // An entry of a shown menu that takes entries of its own opens them.
+    auto* pdf = exportTo->Items(0);
+    pdf->Add(new TMenuItem(&form, "A4", "A&4"));
+    EXPECT_EQ(shown(exportTo).first(), QStringLiteral("As &PDF >"));
+    EXPECT_EQ(shown(pdf), QStringList({"A&4"}));
+    // A pop-up takes its entries when it pops up.
+    auto* popup = new TPopupMenu(&form, "ToolsMenu");
+    popup->Items()->Add(new TMenuItem(&form, "Refresh1", "&Refresh"));
+    popup->Items()->Insert(0, new TMenuItem(&form, "Undo1", "&Undo"));
+    popup->Popup(0, 0);
+    QStringList popped;
+    for (QAction* a : popup->actions())
+        popped << a->text();
+    popup->hide();
+    EXPECT_EQ(popped, QStringList({"&Undo", "&Refresh"}));
 }
 
 // A Tools button pops its menu up right below itself.
