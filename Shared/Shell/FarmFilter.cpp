@@ -44,18 +44,23 @@ QString DoubledAmpersands(const QString& text)
 // always are) is lowered here without the Unicode tables.
 QString LowerCased(const QString& text)
 {
+    const QChar* from = text.constData();
+    const qsizetype size = text.size();
     bool upper = false;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i].unicode();
+        if (c >= 0x80)
             return text.toLower();
-        upper = upper || (c.unicode() >= 'A' && c.unicode() <= 'Z');
+        upper = upper || (c >= 'A' && c <= 'Z');
     }
     if (!upper)
         return text;
-    QString lowered = text;
-    for (QChar* c = lowered.data(), *end = c + lowered.size(); c != end; ++c)
-        if (c->unicode() >= 'A' && c->unicode() <= 'Z')
-            *c = QChar(c->unicode() + ('a' - 'A'));
+    QString lowered(size, Qt::Uninitialized);
+    QChar* to = lowered.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i].unicode();
+        to[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c);
+    }
     return lowered;
 }
 
