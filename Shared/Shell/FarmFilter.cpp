@@ -44,18 +44,23 @@ QString DoubledAmpersands(const QString& text)
 // always are) is lowered here without the Unicode tables.
 QString LowerCased(const QString& text)
 {
+    const QChar* from = text.constData();
+    const qsizetype size = text.size();
     bool upper = false;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i].unicode();
+        if (c >= 0x80)
             return text.toLower();
-        upper = upper || (c.unicode() >= 'A' && c.unicode() <= 'Z');
+        upper = upper || (c >= 'A' && c <= 'Z');
     }
     if (!upper)
         return text;
-    QString lowered = text;
-    for (QChar* c = lowered.data(), *end = c + lowered.size(); c != end; ++c)
-        if (c->unicode() >= 'A' && c->unicode() <= 'Z')
-            *c = QChar(c->unicode() + ('a' - 'A'));
+    QString lowered(size, Qt::Uninitialized);
+    QChar* to = lowered.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i].unicode();
+        to[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c);
+    }
     return lowered;
 }
 
@@ -90,9 +95,10 @@ int ListFarmsByFilter(int Mode, TStringList& List)
     std::set<int> excluded;
     {
         auto query = OpenQuery(QStringLiteral("SELECT ExcludedFarmID FROM FarmFilter WHERE ((UserName IS NULL) OR (UserName = :UserName))"),
-                               {{"UserName", GetWindowsUserName()}}, ooReRaise);
+                               {{"UserName", GetWindowsUserName()}}, ooReRaise | ooOneWay);
+        TField* id = query->Fields().Fields(0);
         for (query->First(); !query->Eof(); query->Next())
-            excluded.insert(query->Fields().Fields(0)->AsInteger());
+            excluded.insert(id->AsInteger());
     }
     // Farms by name as every other farm list orders them (the name's own collation, blind to case), the
     // overheads' pseudo farm last. Without the pseudo farm the farms' name index gives the order unsorted.
@@ -102,13 +108,16 @@ int ListFarmsByFilter(int Mode, TStringList& List)
                + QStringLiteral(" ORDER BY IIF(Farms.FarmID = -20, 1, 0), Farms.Farm");
     else
         sql += QStringLiteral(" WHERE (Farms.ClientID = %1) AND (Farms.FarmID <> -20) ORDER BY Farms.Farm").arg(CurrentClientID());
-    auto farms = OpenQuery(sql, ooReRaise);
+    // The rows are read once, in order, one held at a time.
+    auto farms = OpenQuery(sql, ooReRaise | ooOneWay);
+    TField* idField = farms->FieldByName("FarmID");
+    TField* nameField = farms->FieldByName("Farm");
     int total = 0;
     for (farms->First(); !farms->Eof(); farms->Next(), ++total) {
-        const int id = farms->FieldByName("FarmID")->AsInteger();
+        const int id = idField->AsInteger();
         const bool isExcluded = excluded.count(id) > 0;
         if ((Mode == 0 && !isExcluded) || (Mode == 1 && isExcluded))
-            List.AddObject(farms->FieldByName("Farm")->AsString().trimmed(), IntToObj(id));
+            List.AddObject(nameField->AsString().trimmed(), IntToObj(id));
     }
     return total;
 }

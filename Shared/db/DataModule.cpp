@@ -112,10 +112,17 @@ TkxTable* TDataModule::AddTable(const QString& name, const QString& tableName, b
 
 QString FieldComponentName(const TDataSet* dataSet, const QString& fieldName)
 {
-    QString name = dataSet->Name();
-    for (const QChar c : fieldName)
-        if (c.isLetterOrNumber() || c == QLatin1Char('_'))
+    const QString& dataSetName = dataSet->Name();
+    QString name;
+    name.reserve(dataSetName.size() + fieldName.size());
+    name += dataSetName;
+    for (const QChar c : fieldName) {
+        const char16_t u = c.unicode();
+        const bool kept = u < 0x80 ? (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
+                                   : c.isLetterOrNumber();
+        if (kept)
             name += c;
+    }
     return name;
 }
 
@@ -132,12 +139,19 @@ TField* TDataModule::NewField(TDataSet* dataSet, const QString& name, TFieldType
 
 void TDataModule::DeclareFields(TDataSet* dataSet, const QString& fields)
 {
-    for (const QString& item : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList parts = item.trimmed().split(QLatin1Char(':'));
-        const QString name = parts.value(0);
-        const QString kind = parts.value(1, QStringLiteral("S"));
-        const QString flags = parts.value(2);
-        const int size = kind.mid(1).toInt();
+    for (const QStringView item : QStringView(fields).tokenize(u';', Qt::SkipEmptyParts)) {
+        // "Name[:Kind[:Flags[:...]]]"
+        QStringView parts[3];
+        int count = 0;
+        for (const QStringView part : item.trimmed().tokenize(u':')) {
+            if (count < 3)
+                parts[count] = part;
+            ++count;
+        }
+        const QString name = parts[0].toString();
+        const QStringView kind = count > 1 ? parts[1] : QStringView(u"S");
+        const QStringView flags = parts[2];
+        const int size = kind.size() > 1 ? kind.mid(1).toInt() : 0;
         TFieldType type = ftString;
         bool currency = false;
         switch (kind.isEmpty() ? 'S' : kind.at(0).toLatin1()) {
@@ -149,7 +163,7 @@ void TDataModule::DeclareFields(TDataSet* dataSet, const QString& fields)
         case 'C': type = ftFloat; currency = true; break;
         case 'B': type = ftBoolean; break;
         case 'D': type = ftDateTime; break;
-        default: throw EDatabaseError(QStringLiteral("%1: unknown field kind %2").arg(Name(), item));
+        default: throw EDatabaseError(QStringLiteral("%1: unknown field kind %2").arg(Name(), item.toString()));
         }
         TField* f = NewField(dataSet, name, type, type == ftString ? (size > 0 ? size : 255) : size);
         if (auto* fl = dynamic_cast<TFloatField*>(f))
@@ -244,5 +258,9 @@ void TDataModule::KeepToCurrentClient(TDataSet* dataSet)
 
 void TDataModule::AddDesignSQL(TStringList& list, TkxQuery* query)
 {
-    list.AddObject(query->Name(), new TRecSQL(query->Text()));
+    // A text still to be made is kept as its making, so that the design text is made only when asked for.
+    if (const std::function<QString()>& make = query->TextStillToMake())
+        list.AddObject(query->Name(), new TRecSQL(make));
+    else
+        list.AddObject(query->Name(), new TRecSQL(query->Text()));
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class TField;
 
@@ -16,8 +17,19 @@ class TField;
 // the design text back before narrowing it again.
 class TRecSQL : public TObject {
 public:
-    explicit TRecSQL(const QString& sql) : SQL(sql) {}
-    QString SQL;
+    explicit TRecSQL(const QString& sql) : FSQL(sql) {}
+    // A design text made when first asked for (that of a query whose text is made so).
+    explicit TRecSQL(std::function<QString()> make) : FMake(std::move(make)) {}
+    const QString& SQL() const
+    {
+        if (FMake)
+            FSQL = std::exchange(FMake, nullptr)();
+        return FSQL;
+    }
+
+private:
+    mutable QString FSQL;
+    mutable std::function<QString()> FMake;
 };
 
 // The base of the program's global data modules: a component that owns the datasets of the current

@@ -150,7 +150,9 @@ TLSData::TLSData(TComponent* owner)
         for (const TLSDataQueryDef& d : defs) {
             if (d.Name != name)
                 continue;
-            TkxQuery* q = AddQuery(name, d.SQL, d.FilterByID);
+            TkxQuery* q = AddQuery(name, d.ServerDialect ? QString() : d.SQL, d.FilterByID);
+            if (d.ServerDialect)
+                q->SetSQLTextLater([stem = d.SQL] { return ServerDialectSQL(stem); });
             // The server texts and the crosstab make their fields afresh at every opening.
             if (!IsServerTwin(name) && name != QLatin1String("AgeSexCat"))
                 DeclareFieldsFromColumns(q);
@@ -199,7 +201,7 @@ void TLSData::DataModuleCreate()
 QString TLSData::DesignSQL(const QString& queryName) const
 {
     const int i = FDesignSQL.IndexOf(queryName);
-    return i < 0 ? QString() : static_cast<const TRecSQL*>(FDesignSQL.Objects(i))->SQL;
+    return i < 0 ? QString() : static_cast<const TRecSQL*>(FDesignSQL.Objects(i))->SQL();
 }
 
 void TLSData::AddHealthStatusField(TkxQuery* query)

@@ -64,6 +64,8 @@ struct TLSDataQueryDef {
     bool FilterByID = true;
     // The record table whose rows a record query edits (empty for the others).
     QString Table;
+    // The query's text is SQL put into the server dialect (ServerDialectSQL), made when first asked for.
+    bool ServerDialect = false;
 };
 QList<TLSDataQueryDef> LSDataQueryDefs();
 // The server dialect of a record query's text, as the server editions keep it: CASE for IIf, COALESCE

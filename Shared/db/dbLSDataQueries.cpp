@@ -547,17 +547,13 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
     addRecord("AttRecs", attributes);
     addRecord("VetRecs_ORV", MobRecsRecord(treatments));
 
-    // The server-dialect twins of the record queries (a record query with two twins is rewritten once).
-    QHash<QString, QString> serverTexts;
+    // The server-dialect twins of the record queries: their texts are made when first asked for.
     for (const auto& twin : ServerTwins) {
         QString stem;
         for (const TLSDataQueryDef& d : std::as_const(defs))
             if (d.Name == QLatin1String(twin[1]))
                 stem = d.SQL;
-        auto server = serverTexts.constFind(stem);
-        if (server == serverTexts.cend())
-            server = serverTexts.insert(stem, ServerDialectSQL(stem));
-        add(twin[0], *server);
+        defs.append({QString::fromLatin1(twin[0]), stem, true, QString(), true});
     }
     return defs;
 }

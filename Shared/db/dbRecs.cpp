@@ -387,7 +387,7 @@ void TRecs::DataModuleCreate()
 QString TRecs::DesignSQL(const QString& queryName) const
 {
     const int i = FDesignSQL.IndexOf(queryName);
-    return i < 0 ? QString() : static_cast<const TRecSQL*>(FDesignSQL.Objects(i))->SQL;
+    return i < 0 ? QString() : static_cast<const TRecSQL*>(FDesignSQL.Objects(i))->SQL();
 }
 
 void TRecs::DressField(TDataSet*, TField* field)

@@ -17,8 +17,9 @@ struct TConfigState {
     std::unique_ptr<TDBDataSet> Cache[7];
     bool SharedClient = false;
     // Counts what may change the records of a cached table: its opening, closing and refreshing, and
-    // every post and delete through it.
+    // every post and delete through it; all tables together, and each location's table on its own.
     quint64 TableChanges = 0;
+    quint64 LocationChanges[7] = {};
     // The single values of a cached table's records by key and user, for the reads: the first record
     // in the table's order of each key (case-folded) and user name (case-folded, empty for the rows
     // without a user), as the filter and search of a read would find it.
@@ -100,6 +101,14 @@ void AppendFolded(QString& to, const QString& text)
             *c = QChar(c->unicode() + ('a' - 'A'));
 }
 
+bool IsPlainAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
 QString IndexKey(const QString& domain, const QString& user)
 {
     QString key;
@@ -110,14 +119,19 @@ QString IndexKey(const QString& domain, const QString& user)
     return key;
 }
 
-void NoteTableChange(TDataSet*)
+void NoteTableChange(TDataSet* dataSet)
 {
-    ++State().TableChanges;
+    TConfigState& s = State();
+    ++s.TableChanges;
+    for (int i = 0; i < 7; ++i)
+        if (s.Cache[i].get() == dataSet)
+            ++s.LocationChanges[i];
 }
 
 // Step 2 of a single value's read from a cached table: the value of the key's row, found through the
 // index of the table's records, which is built again after anything changed them. The records are
-// read again when they changed through another location, connection or program, as on every read.
+// read again when they changed through another location, connection or program, as on every read
+// (which changes them, and so the index, too).
 bool IndexedRead(TConfigLocation location, const QString& domain, QString& value)
 {
     TConfigState& s = State();
@@ -130,7 +144,7 @@ bool IndexedRead(TConfigLocation location, const QString& domain, QString& value
         else if (t->DataChangedSinceLoad())
             t->Refresh();
         TConfigState::TIndex& index = s.Index[location];
-        if (index.Table != t || index.Changes != s.TableChanges) {
+        if (index.Table != t || index.Changes != s.LocationChanges[location]) {
             index.Values.clear();
             t->SetFiltered(false);
             TField* domainField = t->FieldByName(QStringLiteral("Domain"));
@@ -142,7 +156,7 @@ bool IndexedRead(TConfigLocation location, const QString& domain, QString& value
                     index.Values.insert(key, valueField->AsString());
             }
             index.Table = t;
-            index.Changes = s.TableChanges;
+            index.Changes = s.LocationChanges[location];
         }
         const bool perUser = PerUser(location) && !s.UserName.isEmpty();
         const auto it = index.Values.constFind(IndexKey(domain, perUser ? s.UserName : QString()));
@@ -154,6 +168,32 @@ bool IndexedRead(TConfigLocation location, const QString& domain, QString& value
         throw Exception(QStringLiteral("ConfigFiler.LocalOpenConfig() : Unable to access configuration information - ")
                         + CurrentExceptionMessage());
     }
+}
+
+// A table's index of values that is up to date before a write through the location is brought up to
+// date with the write, instead of being built again at the next read: the index to keep, or nullptr.
+// Only for keys and user names of plain ASCII, which the row's search and the index's folding match alike.
+TConfigState::TIndex* IndexToKeep(TConfigLocation location, const TDBDataSet* ds, const QString& domain)
+{
+    TConfigState& s = State();
+    TConfigState::TIndex& index = s.Index[location];
+    const bool perUser = PerUser(location) && !s.UserName.isEmpty();
+    if (s.Mode != cmTables || index.Table != ds || index.Changes != s.LocationChanges[location] || !IsPlainAscii(domain)
+        || (perUser && !IsPlainAscii(s.UserName)))
+        return nullptr;
+    return &index;
+}
+
+// After the post of the key's row: the row's value, as the index reads it, when the post's notices
+// before and after it were the only changes of the table's records.
+void KeepIndex(TConfigState::TIndex* index, TConfigLocation location, TDBDataSet* ds, const QString& domain)
+{
+    TConfigState& s = State();
+    if (!index || index->Changes + 2 != s.LocationChanges[location])
+        return;
+    const bool perUser = PerUser(location) && !s.UserName.isEmpty();
+    index->Values.insert(IndexKey(domain, perUser ? s.UserName : QString()), ds->FieldByName("Value1")->AsString());
+    index->Changes = s.LocationChanges[location];
 }
 
 // Step 2: finds the key's row in the location's dataset; true when found.
@@ -301,6 +341,7 @@ bool WriteValue(TConfigLocation location, const QString& domain, const QString& 
     }
     TDBDataSet* ds = nullptr;
     const bool found = LocalOpenConfig(location, domain, ds);
+    TConfigState::TIndex* index = IndexToKeep(location, ds, domain);
     try {
         if (found) {
             ds->Edit();
@@ -320,6 +361,7 @@ bool WriteValue(TConfigLocation location, const QString& domain, const QString& 
         else
             ds->FieldByName("Value1")->SetAsString(value);
         ds->Post();
+        KeepIndex(index, location, ds, domain);
     } catch (...) {
         // The cached dataset must not stay in edit mode for the next caller.
         if (ds->State() == dsEdit || ds->State() == dsInsert)
@@ -709,6 +751,7 @@ void WriteExtras(TConfigLocation location, const QString& domain, const QString&
     TConfigState& s = State();
     TDBDataSet* ds = nullptr;
     const bool found = LocalOpenConfig(location, domain, ds);
+    TConfigState::TIndex* index = IndexToKeep(location, ds, domain);
     try {
         if (found)
             ds->Edit();
@@ -727,6 +770,7 @@ void WriteExtras(TConfigLocation location, const QString& domain, const QString&
             if (TField* f = ds->FindField(db->FilterIDFieldName()))
                 f->SetAsInteger(db->FilterID());
         ds->Post();
+        KeepIndex(index, location, ds, domain);
     } catch (...) {
         if (ds->State() == dsEdit || ds->State() == dsInsert)
             ds->Cancel();

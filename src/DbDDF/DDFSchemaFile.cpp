@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <memory>
+
 namespace {
 
 [[noreturn]] void CannotOpen(const QString& fileName, const QString& reason)
@@ -49,21 +51,52 @@ void TCustomDDF::LoadContentsFromFile(const QString& fileName)
     Clear();
     SchemaFileName = fileName;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         CannotOpen(fileName, file.errorString());
-    QTextStream in(&file);
+    // The contents list sits at the head of the file: its lines are read one at a time and decoded
+    // alone, so that nothing after the list is read or decoded. A file in a wide encoding is decoded
+    // through a text stream.
+    const QByteArray head = file.peek(4);
+    const bool wide = head.startsWith("\xff\xfe") || head.startsWith("\xfe\xff") || head.startsWith(QByteArray("\0\0\xfe\xff", 4));
+    std::unique_ptr<QTextStream> stream;
+    if (wide)
+        stream = std::make_unique<QTextStream>(&file);
+    QList<QByteArray> pending; // the lines of a read piece that ends its lines with a lone carriage return
+    const auto nextLine = [&](QString& line) {
+        if (stream) {
+            if (stream->atEnd())
+                return false;
+            line = stream->readLine();
+            return true;
+        }
+        if (pending.isEmpty()) {
+            if (file.atEnd())
+                return false;
+            QByteArray raw = file.readLine();
+            if (raw.endsWith('\n'))
+                raw.chop(1);
+            if (raw.endsWith('\r'))
+                raw.chop(1);
+            if (!raw.contains('\r')) {
+                line = QString::fromUtf8(raw);
+                return true;
+            }
+            pending = raw.split('\r');
+        }
+        line = QString::fromUtf8(pending.takeFirst());
+        return true;
+    };
     bool inContents = false;
     TStringList attributes;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const QString lower = line.toLower();
+    QString line;
+    while (nextLine(line)) {
         if (!inContents) {
-            inContents = lower.contains(QLatin1String("<contents"));
+            inContents = line.contains(QLatin1String("<contents"), Qt::CaseInsensitive);
             continue;
         }
-        if (lower.contains(QLatin1String("</contents")))
+        if (line.contains(QLatin1String("</contents"), Qt::CaseInsensitive))
             break;
-        const qsizetype at = lower.indexOf(QLatin1String("<database"));
+        const qsizetype at = line.indexOf(QLatin1String("<database"), 0, Qt::CaseInsensitive);
         if (at < 0)
             continue;
         ParseStringAttributes(line.mid(at + 9, 999).trimmed(), attributes);

@@ -1769,6 +1769,7 @@ QString TQuery::DisplayNameForErrors() const
 
 QString TQuery::Text() const
 {
+    MakeText();
     if (FLinesPending)
         return FWholeText;
     return FSQL.ToQStringList().join(QLatin1Char('\n'));
@@ -1776,6 +1777,7 @@ QString TQuery::Text() const
 
 void TQuery::SetSQLText(const QString& text)
 {
+    MakeText(); // the parameters of the text being replaced are taken first, as for any other
     // The lines joined again give the same text unless it holds a carriage return or ends with a line
     // break: such a text is kept whole until its lines are asked for.
     if (!text.contains(QLatin1Char('\r')) && !text.endsWith(QLatin1Char('\n'))) {
@@ -1789,8 +1791,47 @@ void TQuery::SetSQLText(const QString& text)
     FSQL.SetText(text);
 }
 
+void TQuery::SetSQLTextLater(std::function<QString()> make)
+{
+    MakeText();
+    // As SQLChanged: the query closes, the parameters of the text being replaced are taken first and
+    // the new ones once the text is made.
+    if (Active())
+        Close();
+    FPrepared = false;
+    if (FParamCheck)
+        UpdateParams();
+    FWholeText = QString();
+    FLinesPending = true;
+    FTextMaker = std::move(make);
+    if (FParamCheck) {
+        FParamsSQL = QString();
+        FParamsPending = true;
+        FParamsFromMadeText = true;
+    }
+}
+
+void TQuery::MakeText() const
+{
+    if (!FTextMaker)
+        return;
+    const QString text = std::exchange(FTextMaker, nullptr)();
+    // Kept as SetSQLText keeps it, without a notice of change: the text was set already.
+    if (!text.contains(QLatin1Char('\r')) && !text.endsWith(QLatin1Char('\n'))) {
+        FWholeText = text;
+    } else {
+        FLinesPending = false;
+        const TNotifyEvent onChange = std::exchange(FSQL.OnChange, nullptr);
+        const auto restore = qScopeGuard([&] { FSQL.OnChange = onChange; });
+        FSQL.SetText(text);
+    }
+    if (std::exchange(FParamsFromMadeText, false))
+        FParamsSQL = Text();
+}
+
 void TQuery::TakeLines() const
 {
+    MakeText();
     if (!FLinesPending)
         return;
     FLinesPending = false;
@@ -1814,6 +1855,7 @@ void TQuery::SQLChanged()
 
 void TQuery::UpdateParams() const
 {
+    MakeText();
     if (!FParamsPending)
         return;
     FParamsPending = false;

@@ -403,6 +403,11 @@ public:
     }
     QString Text() const;
     void SetSQLText(const QString& text);
+    // The text `make` gives, made when the text, its lines or its parameters are first asked for (an
+    // opening asks for them): for a text that costs work to build and that most runs never open.
+    void SetSQLTextLater(std::function<QString()> make);
+    // The making of the text while it is still to be made; empty once made or when the text was set.
+    const std::function<QString()>& TextStillToMake() const { return FTextMaker; }
     TParams& Params()
     {
         UpdateParams();
@@ -449,14 +454,17 @@ private:
     // for; the parameters follow a change of the text when they are next read (a change before that is
     // taken first). The many queries that are made and never opened so cut and scan no text.
     void TakeLines() const;
+    void MakeText() const;
     void UpdateParams() const;
     TParams EffectiveParams() const;
     mutable TStringList FSQL;
     mutable QString FWholeText;       // the text, while its lines are not cut
     mutable bool FLinesPending = false;
+    mutable std::function<QString()> FTextMaker; // the text still to be made, while it is not
     mutable TParams FParams;
     mutable QString FParamsSQL;       // the text whose parameters FParams has yet to take
     mutable bool FParamsPending = false;
+    mutable bool FParamsFromMadeText = false; // the pending parameters are those of the text still to be made
     bool FParamCheck = true;
     TDataSource* FDataSource = nullptr;
     bool FRequestLive = false;

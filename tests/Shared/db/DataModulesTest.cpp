@@ -483,6 +483,32 @@ TEST_F(DataModulesTest, MovesShowNewAndYardsAndLeaveOutTheMovesOfSplits)
     EXPECT_EQ(rows, (QStringList{"20|New||Yards|Heifers", "21|Yards|Home|Creek|Heifers"}));
 }
 
+// The server twins of the record queries, whose texts are made when first asked for, hold the server
+// dialect of their record queries' texts.
+TEST_F(DataModulesTest, ServerTwinsHoldTheServerTextOfTheirRecordQueries)
+{
+    OpenDatabases();
+    TLSData* data = LSData();
+    struct Case {
+        const char* twin;
+        const char* record;
+    };
+    for (const Case c : {Case{"MovRecs_SQLServer", "MovRecs"}, Case{"AgtRecs_SQLServer", "Agtrecs"},
+                         Case{"ShearingRecs_SQLServer", "ShearingRecs"}}) {
+        SCOPED_TRACE(c.twin);
+        TkxQuery* twin = data->Query(QLatin1String(c.twin));
+        TkxQuery* record = data->Query(QLatin1String(c.record));
+        ASSERT_NE(twin, nullptr);
+        ASSERT_NE(record, nullptr);
+        // The design text, asked for first, is the text the query is made with.
+        EXPECT_EQ(data->DesignSQL(QLatin1String(c.twin)), ServerDialectSQL(record->Text()));
+        EXPECT_TRUE(twin->Text().endsWith(QLatin1String(" /*KX*/")));
+        EXPECT_EQ(twin->Text(), ServerDialectSQL(record->Text()));
+        EXPECT_EQ(data->DesignSQL(QLatin1String(c.twin)), twin->Text());
+        EXPECT_TRUE(twin->FilterByID());
+    }
+}
+
 TEST_F(DataModulesTest, HealthStatusFieldIsAddedOnceAndCattleStationFieldsFollowTheSetting)
 {
     OpenDatabases();

@@ -238,6 +238,36 @@ TEST_P(ConfigFilerTest, LocationsSharingADatabaseSeeEachOthersWritesAndOtherProg
     EXPECT_EQ(GetConfigString(clDataset, "K", "none"), "three");
 }
 
+// Reads between writes through the same location give what was written: a new key, a key written again
+// in another case, an emptied value, rows that share a key, a key outside plain ASCII, and a user's row
+// beside the shared one.
+TEST_P(ConfigFilerTest, ReadsBetweenWritesGiveWhatWasWritten)
+{
+    OwnConnection(clients)->ExecuteText("INSERT INTO Config (UserName, Domain, Value1) VALUES (NULL, 'Twice', 'first')");
+    OwnConnection(clients)->ExecuteText("INSERT INTO Config (UserName, Domain, Value1) VALUES ('', 'TWICE', 'second')");
+    struct Case {
+        const char* key;
+        const char* value; // "" empties the value
+        const char* readAs;
+    };
+    const Case cases[] = {{"Colour", "red", "Colour"},     {"COLOUR", "blue", "colour"}, {"Colour", "", "Colour"},
+                          {"Colour", "green", "COLOUR"},   {"Twice", "third", "twice"},  {"Twice", "fourth", "TWICE"},
+                          {"Caf\u00e9", "latte", "Caf\u00e9"}, {"Caf\u00e9", "mocha", "Caf\u00e9"}, {"Other", "x", "Other"}};
+    for (const bool perUser : {false, true}) {
+        SetConfigUserName(perUser ? QStringLiteral("ann") : QString(), true);
+        for (const TConfigLocation location : {clUser, clSystem, clPrivate, clDataset}) {
+            SCOPED_TRACE(QStringLiteral("location %1, user %2").arg(int(location)).arg(perUser).toStdString());
+            EXPECT_EQ(GetConfigString(location, "Nothing", "none"), "none"); // the location's rows are read
+            for (const Case& c : cases) {
+                SCOPED_TRACE(QString::fromUtf8(c.key).toStdString() + " " + c.value);
+                EXPECT_TRUE(SetConfigString(location, QString::fromUtf8(c.key), QString::fromUtf8(c.value)));
+                const QString read = GetConfigString(location, QString::fromUtf8(c.readAs), "none");
+                EXPECT_EQ(read, *c.value ? QString::fromUtf8(c.value) : QStringLiteral("none"));
+            }
+        }
+    }
+}
+
 // A read after any change sees the change, however it was made: through the setters, through the
 // row a caller opened and posted, by deleting the key, through another connection or program, and
 // after the cached datasets were closed; keys compare without case, each user's row stays his own.

@@ -256,3 +256,46 @@ TEST(SchemaFile, RoutinesOfTheOlderFormatAreRefused)
         }
     }
 }
+
+// The list of contents reads the same names and stamps whatever the file's line ends and encoding,
+// and nothing after the list counts.
+TEST(SchemaFile, TheContentsListIsReadWhateverTheLineEndsAndEncoding)
+{
+    TestSupport::TempFolder folder;
+    const QString lines[] = {QStringLiteral("<?xml version=\"1.0\"?>"), QStringLiteral("<dbSchema Type=\"MSAccess\">"),
+                             QStringLiteral("<Contents>"),
+                             QStringLiteral("<Database Name=\"Caf\u00e9 &amp; Co\" TimeStamp=\"20200101T10:00:00\"/>"),
+                             QStringLiteral("  <DATABASE Name=\"Second\" TimeStamp=\"20210202T11:30:00\"/>"),
+                             QStringLiteral("</Contents>"), QStringLiteral("<Database Name=\"AfterTheList\" TimeStamp=\"20220303T10:00:00\"/>"),
+                             QStringLiteral("</dbSchema>")};
+    struct Case {
+        const char* what;
+        const char* lineEnd;
+        const char* encoding; // utf8, utf8bom or utf16
+    } cases[] = {{"lf", "\n", "utf8"}, {"crlf", "\r\n", "utf8"}, {"cr", "\r", "utf8"}, {"bom", "\r\n", "utf8bom"},
+                 {"utf16", "\r\n", "utf16"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text;
+        for (const QString& l : lines)
+            text += l + QLatin1String(c.lineEnd);
+        QByteArray bytes;
+        if (qstrcmp(c.encoding, "utf16") == 0) {
+            bytes = QByteArray("\xff\xfe", 2);
+            bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        } else {
+            bytes = (qstrcmp(c.encoding, "utf8bom") == 0 ? QByteArray("\xef\xbb\xbf") : QByteArray()) + text.toUtf8();
+        }
+        const QString file = folder.File(QLatin1String(c.what) + QStringLiteral(".xml"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        TAccessDDF contents;
+        contents.LoadContentsFromFile(file);
+        EXPECT_FALSE(contents.SchemaLoaded);
+        ASSERT_EQ(contents.DatabaseNames(), (QStringList{QStringLiteral("Caf\u00e9 & Co"), QStringLiteral("Second")}));
+        EXPECT_EQ(XMLDateTimeToStr(contents.Databases(0)->TimeStamp), XMLDateTimeToStr(XMLStrToDateTime(QStringLiteral("20200101T10:00:00"))));
+        EXPECT_EQ(XMLDateTimeToStr(contents.Databases(1)->TimeStamp), XMLDateTimeToStr(XMLStrToDateTime(QStringLiteral("20210202T11:30:00"))));
+    }
+}

@@ -237,6 +237,71 @@ TEST_F(LinksTest, ParametersFollowEveryChangeOfTheText)
     EXPECT_EQ(Scalar("SELECT count(*) FROM Paddocks WHERE Notes = 'seen'").toInt(), 2);
 }
 
+// A text made when first asked for is made once, by whatever asks for it first, and behaves from then
+// on as the same text set straight away; a query never asked for its text never makes it.
+TEST_F(LinksTest, ATextMadeLaterIsMadeOnceByWhatFirstAsksForIt)
+{
+    const QString text = QStringLiteral("SELECT count(*) AS N FROM Paddocks WHERE FarmID = :Farm");
+    struct Case {
+        const char* what;
+        std::function<void(TQuery&)> ask;
+    } cases[] = {
+        {"text", [&](TQuery& q) { EXPECT_EQ(q.Text(), text); }},
+        {"lines", [](TQuery& q) { EXPECT_EQ(q.SQL().Count(), 1); }},
+        {"parameters", [](TQuery& q) { EXPECT_EQ(q.ParamCount(), 1); }},
+        {"opening", [](TQuery& q) {
+             q.ParamByName("Farm")->SetAsInteger(1);
+             q.Open();
+             EXPECT_EQ(q.FieldByName("N")->AsInteger(), 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto q = Query("SELECT 1 AS One");
+        int made = 0;
+        q->SetSQLTextLater([&] {
+            ++made;
+            return text;
+        });
+        EXPECT_EQ(made, 0);
+        c.ask(*q);
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(q->Text(), text);
+        ASSERT_EQ(q->ParamCount(), 1);
+        EXPECT_EQ(q->Params().Items(0)->Name(), "Farm");
+        EXPECT_EQ(made, 1);
+    }
+
+    // A text with carriage returns and a closing line break is cut into lines as a text set straight away.
+    auto q = Query("SELECT 1 AS One");
+    q->SetSQLTextLater([] { return QStringLiteral("SELECT count(*) AS N\r\nFROM Paddocks WHERE Area >= :Min\n"); });
+    EXPECT_EQ(q->Text(), "SELECT count(*) AS N\nFROM Paddocks WHERE Area >= :Min");
+    EXPECT_EQ(q->SQL().Count(), 2);
+    q->ParamByName("Min")->SetAsFloat(0);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("N")->AsInteger(), 4);
+
+    // Setting a text later closes the query; a parameter that stays in the made text keeps its value,
+    // and a text set over one not yet made replaces it.
+    q->SetSQLTextLater([] { return QStringLiteral("SELECT count(*) AS N FROM Paddocks WHERE Area >= :Min AND FarmID = :Farm"); });
+    EXPECT_FALSE(q->Active());
+    q->ParamByName("Farm")->SetAsInteger(2);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("N")->AsInteger(), 2);
+    bool made = false;
+    q->SetSQLTextLater([&] {
+        made = true;
+        return QStringLiteral("SELECT :Other AS O");
+    });
+    q->SetSQLText("SELECT count(*) AS N FROM Paddocks WHERE FarmID = :Farm");
+    ASSERT_EQ(q->ParamCount(), 1);
+    EXPECT_EQ(q->Text(), "SELECT count(*) AS N FROM Paddocks WHERE FarmID = :Farm");
+    q->ParamByName("Farm")->SetAsInteger(1);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("N")->AsInteger(), 2);
+    EXPECT_TRUE(made) << "the replaced text's parameters are taken first, as for any other text";
+}
+
 TEST_F(LinksTest, LiveQueryOverAJoinPostsToItsBaseTable)
 {
     auto q = Query("SELECT p.PdkID, p.Pdk, p.Area, f.Farm FROM Paddocks p INNER JOIN Farms f ON p.FarmID = f.FarmID ORDER BY p.Pdk",
