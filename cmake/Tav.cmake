@@ -102,6 +102,8 @@ function(tav_program name)
         cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tav_check_program_libraries)
     endif()
     add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/src/Platform/Program/StartHeap.cpp)
+    # It loads no library of the build folder, so the loader need not look there for each of its own.
+    set_target_properties(${name} PROPERTIES SKIP_BUILD_RPATH ON)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     foreach(lib IN LISTS TAV_PROGRAM_LIBRARIES)
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)
