@@ -1119,6 +1119,11 @@ bool TSqliteConnection::ReadLogIndexHeader(unsigned char (&header)[96]) const
     return true;
 }
 
+bool TSqliteConnection::LookAtLog(unsigned char (&header)[96]) const
+{
+    return FDb && sqlite3_get_autocommit(FDb) && sqlite3_txn_state(FDb, "main") == SQLITE_TXN_NONE && ReadLogIndexHeader(header);
+}
+
 qint64 TSqliteConnection::ExternalChangeCount()
 {
     if (!FDb)
@@ -1126,10 +1131,8 @@ qint64 TSqliteConnection::ExternalChangeCount()
     // Another connection's commit rewrites the log index's header before it shows to any reader, and
     // the count moves only when a reader finds it rewritten: an unchanged header (and no change of this
     // connection's own) means the count asked last still holds.
-    // Only between reads: a read under way answers for the moment it began.
     unsigned char header[96];
-    const bool looked = sqlite3_get_autocommit(FDb) && sqlite3_txn_state(FDb, "main") == SQLITE_TXN_NONE
-                        && ReadLogIndexHeader(header);
+    const bool looked = LookAtLog(header);
     const qint64 local = LocalChangeCount();
     if (looked && FExternalLook.Valid && FExternalLook.Local == local
         && std::memcmp(header, FExternalLook.Header, sizeof header) == 0)
@@ -1184,11 +1187,18 @@ QStringList TSqliteConnection::TableNames(bool systemTables, bool views)
 
 void TSqliteConnection::CheckSchemaVersion()
 {
+    // A change of the schema is a commit, which rewrites the log index's header: while the header is
+    // the one of the last question, the version asked then holds.
+    unsigned char header[96];
+    const bool looked = LookAtLog(header);
+    if (looked && FSchemaLookValid && std::memcmp(header, FSchemaLook, sizeof header) == 0)
+        return;
     TDbStatementPtr st = Prepare(QStringLiteral("PRAGMA schema_version"));
     int v = -1;
     if (st->Step())
         v = st->Value(0, ftInteger).toInt();
     st->Reset();
+    FSchemaLookValid = looked && v >= 0 && ReadLogIndexHeader(FSchemaLook) && std::memcmp(header, FSchemaLook, sizeof header) == 0;
     if (v != FSchemaVersion) {
         FSchemaVersion = v;
         FTables.clear();

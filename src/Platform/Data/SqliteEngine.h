@@ -133,7 +133,13 @@ private:
         qint64 Count = -1;
     };
     TExternalLook FExternalLook;
+    // The same for the schema's version: the header as it was when the version was last asked.
+    bool FSchemaLookValid = false;
+    unsigned char FSchemaLook[96] = {};
     // The shared index header of the log (its two copies), read without locks; false when there is
     // no log index mapped for the file.
     bool ReadLogIndexHeader(unsigned char (&header)[96]) const;
+    // The header read between reads and outside transactions (a read under way answers for the moment
+    // it began, a transaction for its own changes); false otherwise.
+    bool LookAtLog(unsigned char (&header)[96]) const;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
+#include <string>
 #include <vector>
 
 using TestSupport::OtherProgram;
@@ -230,6 +231,49 @@ TEST(SeveralPrograms, TheCountOfOtherCommitsFollowsEveryStep)
         if (step.moves >= 0)
             EXPECT_EQ(count != last, step.moves == 1) << step.what;
         last = count;
+    }
+    sqlite3_close(other);
+}
+
+// The columns a connection describes follow every change of the table, made by another program or
+// by the connection itself, inside a transaction and after it was rolled back.
+TEST(SeveralPrograms, TableDescriptionsFollowEveryChangeOfTheSchema)
+{
+    TestSupport::TempFolder folder;
+    const QString file = folder.File("Described.mdb");
+    ASSERT_TRUE(CreateDatabaseFile(file));
+    TDbConnectionPtr mine = Open(file);
+    mine->Execute("CREATE TABLE Crops (CropID INTEGER PRIMARY KEY, Crop TEXT(20))");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+    auto otherRuns = [&](const char* sql) { ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    auto columns = [&] {
+        QStringList names;
+        for (const TDbColumnInfo& c : mine->TableColumns("Crops"))
+            names << c.Name;
+        return names.join(QLatin1Char(',')).toStdString();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, "CropID,Crop"},
+        {"asked again", [] {}, "CropID,Crop"},
+        {"another program adds a column", [&] { otherRuns("ALTER TABLE Crops ADD COLUMN Variety TEXT(20)"); }, "CropID,Crop,Variety"},
+        {"another program writes rows", [&] { otherRuns("INSERT INTO Crops (Crop) VALUES ('Wheat')"); }, "CropID,Crop,Variety"},
+        {"the connection adds a column", [&] { mine->Execute("ALTER TABLE Crops ADD COLUMN Sown DATETIME"); }, "CropID,Crop,Variety,Sown"},
+        {"a column added inside a transaction", [&] {
+             mine->BeginTransaction();
+             mine->Execute("ALTER TABLE Crops ADD COLUMN Yield DOUBLE");
+         }, "CropID,Crop,Variety,Sown,Yield"},
+        {"the transaction rolled back", [&] { mine->Rollback(); }, "CropID,Crop,Variety,Sown"},
+        {"another program drops a column", [&] { otherRuns("ALTER TABLE Crops DROP COLUMN Variety"); }, "CropID,Crop,Sown"},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(columns(), step.expected) << step.what;
     }
     sqlite3_close(other);
 }
