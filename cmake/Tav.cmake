@@ -10,9 +10,27 @@
 option(TAV_UNITY "Compile the sources of each target in batches" ON)
 set(TAV_UNITY_BATCH 8 CACHE STRING "Source files in one batch of a unity build")
 
+# Linker options of every program and shared library of the helpers: the loader's table of
+# relocations that only add the load address (some 27,000 in the program, mostly the virtual tables of
+# its classes) is stored packed, a few kilobytes in place of 660, so a start reads far fewer pages of
+# it; -O1 makes the tables the loader looks symbols up in shorter.
+include(CheckLinkerFlag)
+set(TAV_LINK_OPTIONS)
+foreach(option "LINKER:-z,pack-relative-relocs" "LINKER:-O1")
+    string(MAKE_C_IDENTIFIER "TAV_LINKER_HAS${option}" known)
+    check_linker_flag(CXX "${option}" ${known})
+    if(${known})
+        list(APPEND TAV_LINK_OPTIONS "${option}")
+    endif()
+endforeach()
+
 # The settings every target of the helpers shares.
 function(tav_target_setup name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ${TAV_UNITY} UNITY_BUILD_BATCH_SIZE ${TAV_UNITY_BATCH})
+    get_target_property(type ${name} TYPE)
+    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
+        target_link_options(${name} PRIVATE ${TAV_LINK_OPTIONS})
+    endif()
     if(TAV_UNITY)
         # A batch includes its sources, so GCC takes a test fixture in an unnamed namespace for one
         # declared in a header and warns about every test derived from it.
@@ -83,7 +101,9 @@ function(tav_program name)
         set_property(GLOBAL PROPERTY TAV_PROGRAM_LIBRARIES_CHECK ON)
         cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tav_check_program_libraries)
     endif()
-    add_executable(${name} ${ARGN})
+    add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/src/Platform/Program/StartHeap.cpp)
+    # It loads no library of the build folder, so the loader need not look there for each of its own.
+    set_target_properties(${name} PROPERTIES SKIP_BUILD_RPATH ON)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     foreach(lib IN LISTS TAV_PROGRAM_LIBRARIES)
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)

@@ -677,7 +677,13 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
     if (check == SQLITE_OK && !readOnly && !network && fileName != QLatin1String(":memory:") && !fileName.isEmpty()) {
         // The log is copied into the file by the engine's own checkpoints, so the file alone may lack the
         // last commits: copies of a file go through the engine (CopyDatabaseInto), never its bytes.
-        sqlite3_exec(FDb, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            FDb, "PRAGMA journal_mode = WAL",
+            [](void* wal, int columns, char** values, char**) {
+                *static_cast<bool*>(wal) = columns == 1 && values[0] && sqlite3_stricmp(values[0], "wal") == 0;
+                return 0;
+            },
+            &FWal, nullptr);
     }
     // Every commit is on the disk before it returns.
     if (check == SQLITE_OK && !readOnly)
@@ -1094,15 +1100,53 @@ qint64 TSqliteConnection::LocalChangeCount() const
     return FDb ? qint64(sqlite3_total_changes64(FDb)) + FRollbacks : -1;
 }
 
+bool TSqliteConnection::ReadLogIndexHeader(unsigned char (&header)[96]) const
+{
+    if (!FWal)
+        return false;
+    // Only a file whose log mode the connection set looks at the index (for another file the look
+    // would make the index's file); the connection has mapped it at its first read.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(FDb, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return false;
+    volatile void* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
+        return false;
+    const volatile unsigned char* bytes = static_cast<const volatile unsigned char*>(region);
+    for (int i = 0; i < 96; ++i)
+        header[i] = bytes[i];
+    return true;
+}
+
+bool TSqliteConnection::LookAtLog(unsigned char (&header)[96]) const
+{
+    return FDb && sqlite3_get_autocommit(FDb) && sqlite3_txn_state(FDb, "main") == SQLITE_TXN_NONE && ReadLogIndexHeader(header);
+}
+
 qint64 TSqliteConnection::ExternalChangeCount()
 {
     if (!FDb)
         return -1;
+    // Another connection's commit rewrites the log index's header before it shows to any reader, and
+    // the count moves only when a reader finds it rewritten: an unchanged header (and no change of this
+    // connection's own) means the count asked last still holds.
+    unsigned char header[96];
+    const bool looked = LookAtLog(header);
+    const qint64 local = LocalChangeCount();
+    if (looked && FExternalLook.Valid && FExternalLook.Local == local
+        && std::memcmp(header, FExternalLook.Header, sizeof header) == 0)
+        return FExternalLook.Count;
     TDbStatementPtr st = Prepare(QStringLiteral("PRAGMA data_version"));
     qint64 v = -1;
     if (st->Step())
         v = st->Value(0, ftLargeint).toLongLong();
     st->Reset();
+    // The header is read again after the question: a commit between the two looks shows as a change.
+    FExternalLook.Valid = looked && v >= 0 && ReadLogIndexHeader(FExternalLook.Header)
+                          && std::memcmp(header, FExternalLook.Header, sizeof header) == 0;
+    FExternalLook.Local = local;
+    FExternalLook.Count = v;
     return v;
 }
 
@@ -1143,11 +1187,18 @@ QStringList TSqliteConnection::TableNames(bool systemTables, bool views)
 
 void TSqliteConnection::CheckSchemaVersion()
 {
+    // A change of the schema is a commit, which rewrites the log index's header: while the header is
+    // the one of the last question, the version asked then holds.
+    unsigned char header[96];
+    const bool looked = LookAtLog(header);
+    if (looked && FSchemaLookValid && std::memcmp(header, FSchemaLook, sizeof header) == 0)
+        return;
     TDbStatementPtr st = Prepare(QStringLiteral("PRAGMA schema_version"));
     int v = -1;
     if (st->Step())
         v = st->Value(0, ftInteger).toInt();
     st->Reset();
+    FSchemaLookValid = looked && v >= 0 && ReadLogIndexHeader(FSchemaLook) && std::memcmp(header, FSchemaLook, sizeof header) == 0;
     if (v != FSchemaVersion) {
         FSchemaVersion = v;
         FTables.clear();

@@ -119,4 +119,27 @@ private:
     // The table last asked about and its counter.
     QString FLastAskedTable;
     qint64* FLastAskedCounter = nullptr;
+
+    // Whether the file is in the engine's write-ahead log mode (set at opening).
+    bool FWal = false;
+    // The count of other connections' commits as last asked of the engine, with the header of the
+    // log's index that programs share (every commit rewrites it) and the connection's own changes as
+    // they were then: while neither moved, the count is the same, and the engine (which takes and
+    // releases the file's locks for each question) is not asked again.
+    struct TExternalLook {
+        bool Valid = false;
+        unsigned char Header[96] = {};
+        qint64 Local = -1;
+        qint64 Count = -1;
+    };
+    TExternalLook FExternalLook;
+    // The same for the schema's version: the header as it was when the version was last asked.
+    bool FSchemaLookValid = false;
+    unsigned char FSchemaLook[96] = {};
+    // The shared index header of the log (its two copies), read without locks; false when there is
+    // no log index mapped for the file.
+    bool ReadLogIndexHeader(unsigned char (&header)[96]) const;
+    // The header read between reads and outside transactions (a read under way answers for the moment
+    // it began, a transaction for its own changes); false otherwise.
+    bool LookAtLog(unsigned char (&header)[96]) const;
 };

@@ -77,12 +77,9 @@ struct PathSig {
     bool operator==(const PathSig&) const = default;
 };
 
-PathSig SignOf(const QString& path)
+PathSig SignOf(const struct stat& st)
 {
     PathSig s;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return s;
     s.exists = true;
     s.device = quint64(st.st_dev);
     s.inode = quint64(st.st_ino);
@@ -91,6 +88,14 @@ PathSig SignOf(const QString& path)
     s.group = quint32(st.st_gid);
     s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return s;
+}
+
+PathSig SignOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return PathSig();
+    return SignOf(st);
 }
 
 struct Hive {
@@ -111,6 +116,10 @@ struct Hive {
     // after two looks instead of five.
     mutable bool writableSigned = false;
     mutable PathSig writableFile{}, writableFolder{};
+    // The file as the look that read its stamp during the call numbered fileLookCall found it: the
+    // question of writing in the same call takes it from there instead of looking again.
+    quint64 fileLookCall = 0;
+    PathSig fileLook{};
 };
 
 struct Handle {
@@ -186,12 +195,17 @@ QString FileOf(const Hive& hive)
     return hive.fileName.isEmpty() ? DefaultFile(hive) : hive.fileName;
 }
 
-FileStamp StatFile(const QString& fileName)
+FileStamp StatFile(const QString& fileName, PathSig* sig = nullptr)
 {
     FileStamp s;
     struct stat st;
-    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) {
+        if (sig)
+            *sig = PathSig();
         return s;
+    }
+    if (sig)
+        *sig = SignOf(st);
     s.exists = true;
     s.device = quint64(st.st_dev);
     s.inode = quint64(st.st_ino);
@@ -234,7 +248,7 @@ bool CanWrite(const Hive& hive, QString* why)
     }
     const QString file = FileOf(hive);
     const QFileInfo fi(file);
-    const PathSig fileSig = SignOf(file);
+    const PathSig fileSig = hive.fileLookCall == gCall ? hive.fileLook : SignOf(file);
     const PathSig folderSig = fileSig.exists ? SignOf(fi.absolutePath()) : PathSig();
     if (fileSig.exists && hive.writableSigned && fileSig == hive.writableFile && folderSig == hive.writableFolder) {
         hive.writableCall = gCall;
@@ -494,7 +508,8 @@ bool ParseDocument(const QByteArray& bytes, Key& root, QString& error)
 void Refresh(Hive& hive)
 {
     const QString file = FileOf(hive);
-    const FileStamp stamp = StatFile(file);
+    const FileStamp stamp = StatFile(file, &hive.fileLook);
+    hive.fileLookCall = gCall;
     if (hive.loaded && stamp == hive.stamp && hive.root)
         return;
     hive.damage.clear();
@@ -599,7 +614,8 @@ Status Modify(Hive& hive, const std::function<Status(Key& root)>& change)
         return Fail(Status::WriteFailed,
                     QStringLiteral("cannot save the registry file \"%1\" (%2)").arg(file, out.errorString()));
     }
-    hive.stamp = StatFile(file);
+    hive.stamp = StatFile(file, &hive.fileLook);
+    hive.fileLookCall = gCall;
     return Status::Ok;
 }
 

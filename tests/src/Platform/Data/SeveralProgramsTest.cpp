@@ -7,8 +7,11 @@
 #include "tests/Support/TestSupport.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
+#include <string>
 #include <vector>
 
 using TestSupport::OtherProgram;
@@ -165,4 +168,112 @@ TEST(SeveralPrograms, WritersAndReadersOnABusyDiskAllFinish)
     EXPECT_EQ(Scalar(file, "SELECT count(*) FROM Readings").toInt(), Writers * Steps);
     EXPECT_EQ(Scalar(file, "SELECT count(DISTINCT Writer) FROM Readings").toInt(), Writers);
     QFile::remove(folder.File("load.bin"));
+}
+
+// The count of other programs' commits that a connection gives (which tells datasets whether to read
+// their records again) is, after every kind of step, the count the engine itself gives when asked at
+// that moment, and it moves with the other program's commits only.
+TEST(SeveralPrograms, TheCountOfOtherCommitsFollowsEveryStep)
+{
+    TestSupport::TempFolder folder;
+    const QString file = folder.File("Counted.mdb");
+    ASSERT_TRUE(CreateDatabaseFile(file));
+    TDbConnectionPtr mine = Open(file);
+    mine->Execute("CREATE TABLE Farms (FarmID INTEGER PRIMARY KEY, Farm TEXT(20))");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+    auto otherRuns = [&](const char* sql) { ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    // What the engine answers when asked directly, on the same connection.
+    auto engineCount = [&] {
+        sqlite3* db = static_cast<sqlite3*>(mine->NativeHandle());
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr);
+        const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        return v;
+    };
+    TDbStatementPtr reading;
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        int moves; // 1: the count moves, 0: it stays, -1: either, as the engine says
+    };
+    const Step steps[] = {
+        {"asked again", [] {}, 0},
+        {"another program's insert", [&] { otherRuns("INSERT INTO Farms (Farm) VALUES ('Hill')"); }, 1},
+        {"asked again after it", [] {}, 0},
+        {"two more of its commits", [&] {
+             otherRuns("INSERT INTO Farms (Farm) VALUES ('Vale')");
+             otherRuns("UPDATE Farms SET Farm = 'Dale' WHERE Farm = 'Vale'");
+         }, 1},
+        {"an insert of its own", [&] { mine->Execute("INSERT INTO Farms (Farm) VALUES ('Mine')"); }, 0},
+        {"a rolled-back transaction of its own", [&] {
+             mine->BeginTransaction();
+             mine->Execute("INSERT INTO Farms (Farm) VALUES ('Gone')");
+             mine->Rollback();
+         }, 0},
+        {"the other program empties the log", [&] { otherRuns("PRAGMA wal_checkpoint(TRUNCATE)"); }, -1},
+        {"its insert into the emptied log", [&] { otherRuns("INSERT INTO Farms (Farm) VALUES ('Ridge')"); }, 1},
+        {"its insert while a read is under way", [&] {
+             reading = mine->Prepare("SELECT Farm FROM Farms");
+             ASSERT_TRUE(reading->Step());
+             otherRuns("INSERT INTO Farms (Farm) VALUES ('Flat')");
+         }, 0},
+        {"the read ended", [&] { reading->Reset(); reading.reset(); }, 1},
+        {"asked again at the end", [] {}, 0},
+    };
+    qint64 last = mine->ExternalChangeCount();
+    ASSERT_GE(last, 0);
+    for (const Step& step : steps) {
+        step.run();
+        const qint64 count = mine->ExternalChangeCount();
+        EXPECT_EQ(count, engineCount()) << step.what;
+        if (step.moves >= 0)
+            EXPECT_EQ(count != last, step.moves == 1) << step.what;
+        last = count;
+    }
+    sqlite3_close(other);
+}
+
+// The columns a connection describes follow every change of the table, made by another program or
+// by the connection itself, inside a transaction and after it was rolled back.
+TEST(SeveralPrograms, TableDescriptionsFollowEveryChangeOfTheSchema)
+{
+    TestSupport::TempFolder folder;
+    const QString file = folder.File("Described.mdb");
+    ASSERT_TRUE(CreateDatabaseFile(file));
+    TDbConnectionPtr mine = Open(file);
+    mine->Execute("CREATE TABLE Crops (CropID INTEGER PRIMARY KEY, Crop TEXT(20))");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+    auto otherRuns = [&](const char* sql) { ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    auto columns = [&] {
+        QStringList names;
+        for (const TDbColumnInfo& c : mine->TableColumns("Crops"))
+            names << c.Name;
+        return names.join(QLatin1Char(',')).toStdString();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, "CropID,Crop"},
+        {"asked again", [] {}, "CropID,Crop"},
+        {"another program adds a column", [&] { otherRuns("ALTER TABLE Crops ADD COLUMN Variety TEXT(20)"); }, "CropID,Crop,Variety"},
+        {"another program writes rows", [&] { otherRuns("INSERT INTO Crops (Crop) VALUES ('Wheat')"); }, "CropID,Crop,Variety"},
+        {"the connection adds a column", [&] { mine->Execute("ALTER TABLE Crops ADD COLUMN Sown DATETIME"); }, "CropID,Crop,Variety,Sown"},
+        {"a column added inside a transaction", [&] {
+             mine->BeginTransaction();
+             mine->Execute("ALTER TABLE Crops ADD COLUMN Yield DOUBLE");
+         }, "CropID,Crop,Variety,Sown,Yield"},
+        {"the transaction rolled back", [&] { mine->Rollback(); }, "CropID,Crop,Variety,Sown"},
+        {"another program drops a column", [&] { otherRuns("ALTER TABLE Crops DROP COLUMN Variety"); }, "CropID,Crop,Sown"},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(columns(), step.expected) << step.what;
+    }
+    sqlite3_close(other);
 }

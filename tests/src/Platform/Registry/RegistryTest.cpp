@@ -258,6 +258,25 @@ TEST_F(RegistryFixture, ChangesByOtherProgramsAreSeen)
     QByteArray data;
     ASSERT_EQ(QueryValue(k, "v", nullptr, &data), Status::Ok);
     EXPECT_EQ(data, Text("theirs"));
+    // It replaces the file by a read-only one: the next call reads the new file and may not write it,
+    // and once the file is writable again the next change is saved.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(json.replace("\"theirs\"", "\"locked\""));
+    f.close();
+    const QFile::Permissions writable = QFile::permissions(file);
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+    EXPECT_EQ(SetValue(k, "v", ValueType::String, Text("again")), Status::AccessDenied);
+    ASSERT_EQ(QueryValue(k, "v", nullptr, &data), Status::Ok);
+    EXPECT_EQ(data, Text("locked"));
+    ASSERT_TRUE(QFile::setPermissions(file, writable));
+    EXPECT_EQ(SetValue(k, "v", ValueType::String, Text("again")), Status::Ok);
+    EXPECT_EQ(SetValue(k, "w", ValueType::String, Text("more")), Status::Ok);
+    ResetHives();
+    HKEY again = 0;
+    ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, "Software\\X", AccessRead, again), Status::Ok);
+    ASSERT_EQ(QueryValue(again, "w", nullptr, &data), Status::Ok);
+    EXPECT_EQ(data, Text("more"));
 }
 
 TEST_F(RegistryFixture, ADamagedHiveIsNeitherUsedNorOverwritten)
