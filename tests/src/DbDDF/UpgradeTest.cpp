@@ -102,7 +102,7 @@ TEST_F(Upgrade, AddedChangedAndDroppedColumnsAndChangedIndexesKeepEveryRowAndVal
         // Farms: a required column with a default, and an index on other fields.
         TDDFItem& farms = Table(s, "Farms");
         farms.Definition = InsertLineAfter(farms.Definition, QStringLiteral("ServerGUID,"), QStringLiteral("Region,S,20,1,North"));
-        farms.Definition = ReplaceLine(farms.Definition, QStringLiteral("Farm,Farm,"), QStringLiteral("Farm,Farm;Farmcode,C"));
+        farms.Definition = ReplaceLine(farms.Definition, QStringLiteral("Farm,Farm;ClientID,"), QStringLiteral("Farm,Farm;Farmcode,C"));
     });
     auto ddf = NewProcessor();
     ddf->ApplySchemaFromFile(edited, Alias, TDDFOptions());
