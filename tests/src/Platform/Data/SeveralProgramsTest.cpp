@@ -45,6 +45,26 @@ std::unique_ptr<TDatabase> OpenDatabase(const QString& name, const QString& file
     return db;
 }
 
+// A dataset file with one table, open through the program's connection and through another program's
+// plain engine connection.
+class OneTableTwoConnections : public ::testing::Test {
+protected:
+    void Make(const char* fileName, const char* createTable)
+    {
+        file = folder.File(fileName);
+        ASSERT_TRUE(CreateDatabaseFile(file));
+        mine = Open(file);
+        mine->Execute(QString::fromLatin1(createTable));
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+    }
+    void TearDown() override { sqlite3_close(other); }
+    // A statement of the other program.
+    void OtherRuns(const char* sql) { ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    TestSupport::TempFolder folder;
+    QString file;
+    TDbConnectionPtr mine;
+    sqlite3* other = nullptr;
+};
 } // namespace
 
 // A record read by two programs, changed and posted by the other first: this program's post fails
@@ -173,16 +193,10 @@ TEST(SeveralPrograms, WritersAndReadersOnABusyDiskAllFinish)
 // The count of other programs' commits that a connection gives (which tells datasets whether to read
 // their records again) is, after every kind of step, the count the engine itself gives when asked at
 // that moment, and it moves with the other program's commits only.
-TEST(SeveralPrograms, TheCountOfOtherCommitsFollowsEveryStep)
+TEST_F(OneTableTwoConnections, TheCountOfOtherCommitsFollowsEveryStep)
 {
-    TestSupport::TempFolder folder;
-    const QString file = folder.File("Counted.mdb");
-    ASSERT_TRUE(CreateDatabaseFile(file));
-    TDbConnectionPtr mine = Open(file);
-    mine->Execute("CREATE TABLE Farms (FarmID INTEGER PRIMARY KEY, Farm TEXT(20))");
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
-    auto otherRuns = [&](const char* sql) { ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    ASSERT_NO_FATAL_FAILURE(Make("Counted.mdb", "CREATE TABLE Farms (FarmID INTEGER PRIMARY KEY, Farm TEXT(20))"));
+    auto otherRuns = [this](const char* sql) { OtherRuns(sql); };
     // What the engine answers when asked directly, on the same connection.
     auto engineCount = [&] {
         sqlite3* db = static_cast<sqlite3*>(mine->NativeHandle());
@@ -232,21 +246,14 @@ TEST(SeveralPrograms, TheCountOfOtherCommitsFollowsEveryStep)
             EXPECT_EQ(count != last, step.moves == 1) << step.what;
         last = count;
     }
-    sqlite3_close(other);
 }
 
 // The columns a connection describes follow every change of the table, made by another program or
 // by the connection itself, inside a transaction and after it was rolled back.
-TEST(SeveralPrograms, TableDescriptionsFollowEveryChangeOfTheSchema)
+TEST_F(OneTableTwoConnections, TableDescriptionsFollowEveryChangeOfTheSchema)
 {
-    TestSupport::TempFolder folder;
-    const QString file = folder.File("Described.mdb");
-    ASSERT_TRUE(CreateDatabaseFile(file));
-    TDbConnectionPtr mine = Open(file);
-    mine->Execute("CREATE TABLE Crops (CropID INTEGER PRIMARY KEY, Crop TEXT(20))");
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
-    auto otherRuns = [&](const char* sql) { ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    ASSERT_NO_FATAL_FAILURE(Make("Described.mdb", "CREATE TABLE Crops (CropID INTEGER PRIMARY KEY, Crop TEXT(20))"));
+    auto otherRuns = [this](const char* sql) { OtherRuns(sql); };
     auto columns = [&] {
         QStringList names;
         for (const TDbColumnInfo& c : mine->TableColumns("Crops"))
@@ -275,5 +282,4 @@ TEST(SeveralPrograms, TableDescriptionsFollowEveryChangeOfTheSchema)
         step.run();
         EXPECT_EQ(columns(), step.expected) << step.what;
     }
-    sqlite3_close(other);
 }
