@@ -6,11 +6,13 @@
 #include "Shared/Shell/MainWindow.h"
 #include "Cropping/Shared/OverheadsGlobal.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/SystemInfo.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -33,37 +35,6 @@ TFarmFilterState& State()
     return state;
 }
 
-QString DoubledAmpersands(const QString& text)
-{
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-// The text in lower case, as QString::toLower gives it; a text of plain ASCII (as farm names nearly
-// always are) is lowered here without the Unicode tables.
-QString LowerCased(const QString& text)
-{
-    const QChar* from = text.constData();
-    const qsizetype size = text.size();
-    bool upper = false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = from[i].unicode();
-        if (c >= 0x80)
-            return text.toLower();
-        upper = upper || (c >= 'A' && c <= 'Z');
-    }
-    if (!upper)
-        return text;
-    QString lowered(size, Qt::Uninitialized);
-    QChar* to = lowered.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = from[i].unicode();
-        to[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c);
-    }
-    return lowered;
-}
-
 // Removes the user's exclusion of the farm (every user's outside the server editions).
 void IncludeFarm(int farmID)
 {
@@ -79,7 +50,7 @@ void IncludeAllFarms()
 
 bool FarmPassesFilter(const QString& FarmName)
 {
-    return State().NoFarmExcluded || State().IncludedFarmNames.IndexOf(LowerCased(FarmName.trimmed())) >= 0;
+    return State().NoFarmExcluded || State().IncludedFarmNames.IndexOf(AnsiLowerCase(FarmName.trimmed())) >= 0;
 }
 
 void ExcludeFarm(int FarmID)
@@ -138,7 +109,7 @@ void RefreshFarmFilter()
     QStringList names;
     for (int i = 0; i < state.IncludedFarmNames.Count(); ++i) {
         names << DoubledAmpersands(state.IncludedFarmNames.Strings(i));
-        state.IncludedFarmNames.SetStrings(i, LowerCased(state.IncludedFarmNames.Strings(i)));
+        state.IncludedFarmNames.SetStrings(i, AnsiLowerCase(state.IncludedFarmNames.Strings(i)));
     }
     state.FarmFilterCaption = names.join(QStringLiteral(" / "));
     state.NoFarmExcluded = state.IncludedFarmNames.Count() == total;

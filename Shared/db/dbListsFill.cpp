@@ -323,6 +323,9 @@ int AppendOutlineNode(TCustomMultiOutline* outline, int parent, const QString& t
 
 QString DoubledAmpersands(QString text)
 {
+    // A text without one is given back as it is, without a copy.
+    if (!text.contains(QLatin1Char('&')))
+        return text;
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 

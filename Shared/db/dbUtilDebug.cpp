@@ -112,10 +112,15 @@ TDebugLogFile& LogFile()
 
 // Writes a line to the log: while the file open is still the one of the user folder's name the line
 // goes straight to it; otherwise the folder is made when missing and the file opened anew.
+QString LogFileIn(const QString& folder)
+{
+    return folder + QStringLiteral("TavDebug.txt");
+}
+
 void AppendToLog(const QByteArray& bytes)
 {
     TDebugLogFile& file = LogFile();
-    const QString name = UserPathName() + QStringLiteral("TavDebug.txt");
+    const QString name = LogFileIn(UserPathName());
     if (file.StillThere(name))
         file.Append(name, bytes, true);
     else
@@ -153,7 +158,7 @@ void SetDebugLogClock(std::function<TDateTime()> clock) { Clock = std::move(cloc
 
 QString DebugLogFileName()
 {
-    return GetUserPath() + QStringLiteral("TavDebug.txt");
+    return LogFileIn(GetUserPath());
 }
 
 void LogDebug(const QString& context, const QString& message)

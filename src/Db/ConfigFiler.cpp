@@ -16,9 +16,8 @@ struct TConfigState {
     bool Registry = false;
     std::unique_ptr<TDBDataSet> Cache[7];
     bool SharedClient = false;
-    // Counts what may change the records of a cached table: its opening, closing and refreshing, and
-    // every post and delete through it; all tables together, and each location's table on its own.
-    quint64 TableChanges = 0;
+    // Counts, for each location's cached table, what may change its records: its opening, closing and
+    // refreshing, and every post and delete through it.
     quint64 LocationChanges[7] = {};
     // The single values of a cached table's records by key and user, for the reads: the first record
     // in the table's order of each key (case-folded) and user name (case-folded, empty for the rows
@@ -122,7 +121,6 @@ QString IndexKey(const QString& domain, const QString& user)
 void NoteTableChange(TDataSet* dataSet)
 {
     TConfigState& s = State();
-    ++s.TableChanges;
     for (int i = 0; i < 7; ++i)
         if (s.Cache[i].get() == dataSet)
             ++s.LocationChanges[i];

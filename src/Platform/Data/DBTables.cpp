@@ -1767,6 +1767,17 @@ QString TQuery::DisplayNameForErrors() const
     return Name().isEmpty() ? QStringLiteral("Query") : Name();
 }
 
+namespace {
+
+// Whether the lines of the text joined again give the same text (no carriage return, no line break at
+// its end): such a text can be kept whole until its lines are asked for.
+bool KeptWhole(const QString& text)
+{
+    return !text.contains(QLatin1Char('\r')) && !text.endsWith(QLatin1Char('\n'));
+}
+
+} // namespace
+
 QString TQuery::Text() const
 {
     MakeText();
@@ -1778,9 +1789,7 @@ QString TQuery::Text() const
 void TQuery::SetSQLText(const QString& text)
 {
     MakeText(); // the parameters of the text being replaced are taken first, as for any other
-    // The lines joined again give the same text unless it holds a carriage return or ends with a line
-    // break: such a text is kept whole until its lines are asked for.
-    if (!text.contains(QLatin1Char('\r')) && !text.endsWith(QLatin1Char('\n'))) {
+    if (KeptWhole(text)) {
         FWholeText = text;
         FLinesPending = true;
         SQLChanged();  // as the list's notice of the change would
@@ -1817,13 +1826,11 @@ void TQuery::MakeText() const
         return;
     const QString text = std::exchange(FTextMaker, nullptr)();
     // Kept as SetSQLText keeps it, without a notice of change: the text was set already.
-    if (!text.contains(QLatin1Char('\r')) && !text.endsWith(QLatin1Char('\n'))) {
+    if (KeptWhole(text)) {
         FWholeText = text;
     } else {
         FLinesPending = false;
-        const TNotifyEvent onChange = std::exchange(FSQL.OnChange, nullptr);
-        const auto restore = qScopeGuard([&] { FSQL.OnChange = onChange; });
-        FSQL.SetText(text);
+        SetLinesQuietly(text);
     }
     if (std::exchange(FParamsFromMadeText, false))
         FParamsSQL = Text();
@@ -1835,10 +1842,15 @@ void TQuery::TakeLines() const
     if (!FLinesPending)
         return;
     FLinesPending = false;
-    // Cutting the kept text into lines changes nothing: the list gives no notice of it.
+    SetLinesQuietly(std::exchange(FWholeText, QString()));
+}
+
+void TQuery::SetLinesQuietly(const QString& text) const
+{
+    // Cutting a text already set into lines changes nothing: the list gives no notice of it.
     const TNotifyEvent onChange = std::exchange(FSQL.OnChange, nullptr);
     const auto restore = qScopeGuard([&] { FSQL.OnChange = onChange; });
-    FSQL.SetText(std::exchange(FWholeText, QString()));
+    FSQL.SetText(text);
 }
 
 void TQuery::SQLChanged()

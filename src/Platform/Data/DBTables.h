@@ -455,6 +455,8 @@ private:
     // taken first). The many queries that are made and never opened so cut and scan no text.
     void TakeLines() const;
     void MakeText() const;
+    // The list's lines from the text, without the list's notice of a change.
+    void SetLinesQuietly(const QString& text) const;
     void UpdateParams() const;
     TParams EffectiveParams() const;
     mutable TStringList FSQL;

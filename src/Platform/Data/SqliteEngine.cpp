@@ -1124,6 +1124,12 @@ bool TSqliteConnection::LookAtLog(unsigned char (&header)[96]) const
     return FDb && sqlite3_get_autocommit(FDb) && sqlite3_txn_state(FDb, "main") == SQLITE_TXN_NONE && ReadLogIndexHeader(header);
 }
 
+void TSqliteConnection::KeepLook(TLogLook& look, bool looked, const unsigned char (&header)[96], qint64 answer) const
+{
+    look.Valid = looked && answer >= 0 && ReadLogIndexHeader(look.Header) && std::memcmp(header, look.Header, sizeof header) == 0;
+    look.Answer = answer;
+}
+
 qint64 TSqliteConnection::ExternalChangeCount()
 {
     if (!FDb)
@@ -1134,19 +1140,15 @@ qint64 TSqliteConnection::ExternalChangeCount()
     unsigned char header[96];
     const bool looked = LookAtLog(header);
     const qint64 local = LocalChangeCount();
-    if (looked && FExternalLook.Valid && FExternalLook.Local == local
-        && std::memcmp(header, FExternalLook.Header, sizeof header) == 0)
-        return FExternalLook.Count;
+    if (FExternalLook.Holds(looked, header) && FExternalLookLocal == local)
+        return FExternalLook.Answer;
     TDbStatementPtr st = Prepare(QStringLiteral("PRAGMA data_version"));
     qint64 v = -1;
     if (st->Step())
         v = st->Value(0, ftLargeint).toLongLong();
     st->Reset();
-    // The header is read again after the question: a commit between the two looks shows as a change.
-    FExternalLook.Valid = looked && v >= 0 && ReadLogIndexHeader(FExternalLook.Header)
-                          && std::memcmp(header, FExternalLook.Header, sizeof header) == 0;
-    FExternalLook.Local = local;
-    FExternalLook.Count = v;
+    KeepLook(FExternalLook, looked, header, v);
+    FExternalLookLocal = local;
     return v;
 }
 
@@ -1191,14 +1193,14 @@ void TSqliteConnection::CheckSchemaVersion()
     // the one of the last question, the version asked then holds.
     unsigned char header[96];
     const bool looked = LookAtLog(header);
-    if (looked && FSchemaLookValid && std::memcmp(header, FSchemaLook, sizeof header) == 0)
+    if (FSchemaLook.Holds(looked, header))
         return;
     TDbStatementPtr st = Prepare(QStringLiteral("PRAGMA schema_version"));
     int v = -1;
     if (st->Step())
         v = st->Value(0, ftInteger).toInt();
     st->Reset();
-    FSchemaLookValid = looked && v >= 0 && ReadLogIndexHeader(FSchemaLook) && std::memcmp(header, FSchemaLook, sizeof header) == 0;
+    KeepLook(FSchemaLook, looked, header, v);
     if (v != FSchemaVersion) {
         FSchemaVersion = v;
         FTables.clear();

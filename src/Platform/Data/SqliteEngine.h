@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -122,20 +123,28 @@ private:
 
     // Whether the file is in the engine's write-ahead log mode (set at opening).
     bool FWal = false;
-    // The count of other connections' commits as last asked of the engine, with the header of the
-    // log's index that programs share (every commit rewrites it) and the connection's own changes as
-    // they were then: while neither moved, the count is the same, and the engine (which takes and
-    // releases the file's locks for each question) is not asked again.
-    struct TExternalLook {
+    // An answer of the engine kept with the header of the log's index that programs share (every commit
+    // rewrites it) as it was when the engine was asked: while the header is the same, so is the answer,
+    // and the engine (which takes and releases the file's locks for each question) is not asked again.
+    struct TLogLook {
         bool Valid = false;
         unsigned char Header[96] = {};
-        qint64 Local = -1;
-        qint64 Count = -1;
+        qint64 Answer = -1;
+        // Whether the answer holds for the header just read (looked: it could be read).
+        bool Holds(bool looked, const unsigned char (&header)[96]) const
+        {
+            return looked && Valid && std::memcmp(header, Header, sizeof header) == 0;
+        }
     };
-    TExternalLook FExternalLook;
-    // The same for the schema's version: the header as it was when the version was last asked.
-    bool FSchemaLookValid = false;
-    unsigned char FSchemaLook[96] = {};
+    // The engine's answer, kept when the header read before the question is the one after it (a commit
+    // between the two looks shows as a change).
+    void KeepLook(TLogLook& look, bool looked, const unsigned char (&header)[96], qint64 answer) const;
+    // The count of other connections' commits, with the connection's own changes as they were then
+    // (the count holds while neither moved).
+    TLogLook FExternalLook;
+    qint64 FExternalLookLocal = -1;
+    // The schema's version.
+    TLogLook FSchemaLook;
     // The shared index header of the log (its two copies), read without locks; false when there is
     // no log index mapped for the file.
     bool ReadLogIndexHeader(unsigned char (&header)[96]) const;

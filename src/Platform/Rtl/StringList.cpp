@@ -476,28 +476,22 @@ void TStringList::SetText(const QString& text)
     BeginUpdate();
     Clear();
     const int n = int(text.size());
-    int start = 0;
     // Most texts break their lines with line feeds only: those are found by a quick search.
-    if (!text.contains(QLatin1Char('\r'))) {
-        while (start < n) {
-            const int end = int(text.indexOf(QLatin1Char('\n'), start));
-            if (end < 0)
-                break;
-            Add(text.mid(start, end - start));
-            start = end + 1;
-        }
-        if (start < n)
-            Add(text.mid(start));
-        EndUpdate();
-        return;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) {
-            Add(text.mid(start, i - start));
-            if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
+    const bool returns = text.contains(QLatin1Char('\r'));
+    const auto nextBreak = [&](int from) {
+        if (!returns)
+            return int(text.indexOf(QLatin1Char('\n'), from));
+        for (int i = from; i < n; ++i)
+            if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n'))
+                return i;
+        return -1;
+    };
+    int start = 0;
+    for (int i = nextBreak(0); i >= 0; i = nextBreak(start)) {
+        Add(text.mid(start, i - start));
+        if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
     }
     if (start < n)
         Add(text.mid(start));

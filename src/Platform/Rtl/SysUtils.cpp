@@ -55,7 +55,29 @@ QString LowerCase(const QString& s)
 }
 
 QString AnsiUpperCase(const QString& s) { return s.toUpper(); }
-QString AnsiLowerCase(const QString& s) { return s.toLower(); }
+// As QString::toLower; a text of plain ASCII (names and keys nearly always are) is lowered here without
+// the Unicode tables, and one without capitals is given back without a copy.
+QString AnsiLowerCase(const QString& s)
+{
+    const QChar* from = s.constData();
+    const qsizetype size = s.size();
+    bool upper = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i].unicode();
+        if (c >= 0x80)
+            return s.toLower();
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    if (!upper)
+        return s;
+    QString lowered(size, Qt::Uninitialized);
+    QChar* to = lowered.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i].unicode();
+        to[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c);
+    }
+    return lowered;
+}
 
 int CompareStr(const QString& a, const QString& b)
 {

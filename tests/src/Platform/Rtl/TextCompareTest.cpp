@@ -28,3 +28,13 @@ TEST(TextCompare, SameTextNoCaseAnswersAsTheUnicodeComparison)
         }
     }
 }
+
+// Lowering a text answers as QString::toLower, whether the text is plain ASCII or not.
+TEST(TextCompare, AnsiLowerCaseAnswersAsTheUnicodeLowering)
+{
+    const QString texts[] = {"", "home", "Hill & Dale", "RIVER 12", "@[`{", "Z_a",
+                             QString::fromUtf16(u"\x00C9COLE"), QString::fromUtf16(u"Stra\x00DF" "E"),
+                             QString::fromUtf16(u"\x0130stanbul"), QString::fromUtf16(u"\x212A" "ELVIN")};
+    for (const QString& text : texts)
+        EXPECT_EQ(AnsiLowerCase(text), text.toLower()) << text.toStdString();
+}
