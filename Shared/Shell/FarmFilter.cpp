@@ -23,7 +23,9 @@
 namespace {
 
 struct TFarmFilterState {
+    // The included farms' names, lowered when first asked for: while no farm is excluded nothing asks.
     TStringList IncludedFarmNames;
+    bool NamesLowered = true;
     QString FarmFilterCaption;
     bool NoFarmExcluded = false;
     bool CottonCropsPresent = false;
@@ -33,6 +35,17 @@ TFarmFilterState& State()
 {
     static TFarmFilterState state;
     return state;
+}
+
+const TStringList& LoweredIncludedNames()
+{
+    TFarmFilterState& state = State();
+    if (!state.NamesLowered) {
+        for (int i = 0; i < state.IncludedFarmNames.Count(); ++i)
+            state.IncludedFarmNames.SetStrings(i, AnsiLowerCase(state.IncludedFarmNames.Strings(i)));
+        state.NamesLowered = true;
+    }
+    return state.IncludedFarmNames;
 }
 
 // Removes the user's exclusion of the farm (every user's outside the server editions).
@@ -50,7 +63,7 @@ void IncludeAllFarms()
 
 bool FarmPassesFilter(const QString& FarmName)
 {
-    return State().NoFarmExcluded || State().IncludedFarmNames.IndexOf(AnsiLowerCase(FarmName.trimmed())) >= 0;
+    return State().NoFarmExcluded || LoweredIncludedNames().IndexOf(AnsiLowerCase(FarmName.trimmed())) >= 0;
 }
 
 void ExcludeFarm(int FarmID)
@@ -104,14 +117,20 @@ void RefreshFarmFilter()
     TFarmFilterState& state = State();
     state.FarmFilterCaption.clear();
     state.IncludedFarmNames.Clear();
+    state.NamesLowered = false;
     state.NoFarmExcluded = true;
     const int total = ListFarmsByFilter(0, state.IncludedFarmNames);
-    QStringList names;
-    for (int i = 0; i < state.IncludedFarmNames.Count(); ++i) {
-        names << DoubledAmpersands(state.IncludedFarmNames.Strings(i));
-        state.IncludedFarmNames.SetStrings(i, AnsiLowerCase(state.IncludedFarmNames.Strings(i)));
+    const TStringList& names = state.IncludedFarmNames;
+    const QLatin1String separator(" / ");
+    qsizetype length = 0;
+    for (int i = 0; i < names.Count(); ++i)
+        length += names.Strings(i).size() + separator.size();
+    state.FarmFilterCaption.reserve(length);
+    for (int i = 0; i < names.Count(); ++i) {
+        if (i > 0)
+            state.FarmFilterCaption += separator;
+        state.FarmFilterCaption += DoubledAmpersands(names.Strings(i));
     }
-    state.FarmFilterCaption = names.join(QStringLiteral(" / "));
     state.NoFarmExcluded = state.IncludedFarmNames.Count() == total;
     state.CottonCropsPresent = HasCottonCrops();
     if (MainWindow()) {
@@ -131,7 +150,7 @@ void ShowFarmFilter()
 
 const TStringList& IncludedFarmNames()
 {
-    return State().IncludedFarmNames;
+    return LoweredIncludedNames();
 }
 
 QString FarmFilterCaption()
