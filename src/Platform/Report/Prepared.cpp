@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -58,12 +59,20 @@ bool SameMeasure(const TQRFont& a, const TQRFont& b)
 // The metrics of the font, kept for the life of the program.
 const QFontMetricsF& Metrics(const TQRFont& font)
 {
-    // A report measures most texts in the font of the text before: that one is kept by each thread
-    // at hand, and the shared cache is searched only for another.
-    thread_local TQRFont lastFont;
-    thread_local const QFontMetricsF* last = nullptr;
-    if (last && SameMeasure(font, lastFont))
-        return *last;
+    // A report's texts come in a few fonts taken in turn: the fonts used last are kept by each thread
+    // at hand, the one found moved to the front, and the shared cache is searched only for another.
+    struct TRecent {
+        TQRFont Font;
+        const QFontMetricsF* Metrics;
+    };
+    constexpr std::size_t RecentFonts = 8;
+    thread_local std::vector<TRecent> recent;
+    for (std::size_t i = 0; i < recent.size(); ++i)
+        if (SameMeasure(font, recent[i].Font)) {
+            if (i > 0)
+                std::rotate(recent.begin(), recent.begin() + std::ptrdiff_t(i), recent.begin() + std::ptrdiff_t(i) + 1);
+            return *recent.front().Metrics;
+        }
     static MetricsCache cache;
     const QString key = QStringLiteral("%1|%2|%3%4%5%6").arg(font.Name).arg(font.Size).arg(font.Bold).arg(font.Italic)
                             .arg(font.Underline).arg(font.StrikeOut);
@@ -78,8 +87,9 @@ const QFontMetricsF& Metrics(const TQRFont& font)
             cache.metrics.insert(key, m);
         }
     }
-    lastFont = font;
-    last = m.get();
+    if (recent.size() == RecentFonts)
+        recent.pop_back();
+    recent.insert(recent.begin(), TRecent{font, m.get()});
     return *m;
 }
 

@@ -538,8 +538,12 @@ TQRDataSource* TQRBand::DataSource() const
 {
     // The header and footer of a sub-detail, and the footer of a group under one, read the records of
     // that sub-detail.
+    // Only sub-detail and group bands own other bands: the others are passed over by their type.
     for (int i = 0; i < FReport->BandCount(); ++i) {
         TQRBand* b = FReport->Band(i);
+        const TQRBandType type = b->BandType();
+        if (type != rbSubDetail && type != rbGroupHeader)
+            continue;
         if (auto* s = dynamic_cast<TQRSubDetail*>(b); s && (s->HeaderBand == this || s->FooterBand == this))
             return s->DataSource();
         if (auto* g = dynamic_cast<TQRGroup*>(b); g && g != this && g->Master && g->FooterBand == this)
