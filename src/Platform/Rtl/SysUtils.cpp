@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 // --- Text -------------------------------------------------------------------------------------------
 
@@ -479,9 +481,40 @@ namespace {
 
 // A value as decimal digits: value = 0.d1d2d3... x 10^exponent, at most 'precision' significant
 // digits, trailing zeros removed. Zero has no digits.
+// The significant digits of a value, held in place: numbers are formatted one after another in lists
+// and reports, and the digits never need more room than the 18 a double is shown with (and one
+// carried in by rounding).
+class TDigits {
+public:
+    TDigits() = default;
+    TDigits(const char* from, int count) : FCount(std::min(count, Room)) { std::memcpy(FDigits, from, std::size_t(FCount)); }
+    int size() const { return FCount; }
+    bool isEmpty() const { return FCount == 0; }
+    char operator[](int i) const { return FDigits[i]; }
+    char& operator[](int i) { return FDigits[i]; }
+    const char* constData() const { return FDigits; }
+    void clear() { FCount = 0; }
+    void truncate(int count) { FCount = std::clamp(count, 0, FCount); }
+    void chop(int count) { truncate(FCount - count); }
+    bool endsWith(char c) const { return FCount > 0 && FDigits[FCount - 1] == c; }
+    void prepend(char c)
+    {
+        const int kept = std::min(FCount, Room - 1);
+        std::memmove(FDigits + 1, FDigits, std::size_t(kept));
+        FDigits[0] = c;
+        FCount = kept + 1;
+    }
+    QByteArrayView mid(int from) const { return QByteArrayView(FDigits + from, FCount - from); }
+
+private:
+    static constexpr int Room = 32;
+    char FDigits[Room] = {};
+    int FCount = 0;
+};
+
 struct Decimal {
     bool negative = false;
-    QByteArray digits;
+    TDigits digits;
     int exponent = 0;
     bool special = false; // NaN or infinity
     QString specialText;
@@ -525,7 +558,7 @@ Decimal ToDecimal(double value, int precision)
         exp10 = std::atoi(p + 1);
     while (count > 1 && digits[count - 1] == '0')
         --count;
-    d.digits = QByteArray(digits, count);
+    d.digits = TDigits(digits, count);
     d.exponent = exp10 + 1;
     return d;
 }
@@ -585,18 +618,20 @@ QString IntegerDigits(const Decimal& d)
 {
     if (d.exponent <= 0 || d.digits.isEmpty())
         return QStringLiteral("0");
-    QString s;
+    QString s(d.exponent, Qt::Uninitialized);
+    QChar* out = s.data();
     for (int i = 0; i < d.exponent; ++i)
-        s += DigitAt(d, i);
+        out[i] = DigitAt(d, i);
     return s;
 }
 
 QString FractionDigits(const Decimal& d, int decimals)
 {
-    QString s;
+    QString s(std::max(decimals, 0), Qt::Uninitialized);
+    QChar* out = s.data();
     for (int i = 0; i < decimals; ++i) {
         const int idx = d.exponent + i;
-        s += idx < 0 ? QLatin1Char('0') : DigitAt(d, idx);
+        out[i] = idx < 0 ? QLatin1Char('0') : DigitAt(d, idx);
     }
     return s;
 }
@@ -608,6 +643,7 @@ QString GroupThousands(const QString& digits)
         return digits;
     QString r;
     const int n = int(digits.size());
+    r.reserve(n + n / 3);
     for (int i = 0; i < n; ++i) {
         r += digits[i];
         const int left = n - 1 - i;
@@ -631,13 +667,16 @@ QString ExponentText(int exponent, int minDigits, bool alwaysSign)
 
 QString FixedText(const Decimal& d, int decimals, bool thousands)
 {
-    QString s = IntegerDigits(d);
-    if (thousands)
-        s = GroupThousands(s);
-    if (decimals > 0)
-        s += FormatSettings.DecimalSeparator + FractionDigits(d, decimals);
+    const QString whole = thousands ? GroupThousands(IntegerDigits(d)) : IntegerDigits(d);
+    QString s;
+    s.reserve(whole.size() + std::max(decimals, 0) + 2);
     if (d.negative)
-        s.prepend(QLatin1Char('-'));
+        s += QLatin1Char('-');
+    s += whole;
+    if (decimals > 0) {
+        s += FormatSettings.DecimalSeparator;
+        s += FractionDigits(d, decimals);
+    }
     return s;
 }
 
@@ -865,6 +904,7 @@ QString ApplyPicture(const QString& section, const Picture& p, const QString& in
     const int n = int(intDigits.size());
     const QChar sep = FormatSettings.ThousandSeparator;
     QString out;
+    out.reserve(section.size() + n + n / 3 + fracDigits.size() + exponentText.size());
     QChar quote;
     bool afterPoint = false, expDone = false;
     int place = 0, digitIndex = 0, fracIndex = 0;
