@@ -10,8 +10,8 @@
 
 namespace {
 
-// Upper-case form of every UTF-16 code unit, and of every Latin-1 byte, built when the library loads
-// and only read afterwards.
+// Upper-case form of every UTF-16 code unit, and of every Latin-1 byte, built at the first search
+// without regard to case and only read afterwards.
 struct UpperTables {
     char16_t unit[65536];
     quint8 latin1[256];
@@ -24,11 +24,15 @@ struct UpperTables {
     }
 };
 
-const UpperTables gUpper;
+const UpperTables& Upper()
+{
+    static const UpperTables tables;
+    return tables;
+}
 
 inline char16_t Up(char16_t c)
 {
-    return gUpper.unit[c];
+    return Upper().unit[c];
 }
 
 #if defined(__SSE2__)
@@ -237,7 +241,7 @@ const char* FastmemPosNC(const char* buffer, const char* search, int bufferLengt
 {
     if (!buffer || !search || searchLength <= 0 || searchLength > bufferLength)
         return nullptr;
-    const quint8* up = gUpper.latin1;
+    const quint8* up = Upper().latin1;
     const quint8 first = up[quint8(search[0])];
     for (int i = 0; i + searchLength <= bufferLength; ++i) {
         if (up[quint8(buffer[i])] != first)
