@@ -8,7 +8,7 @@
 //
 // Options of every benchmark program:
 //   --rounds=N       rounds of each pair (default: the pair's own)
-//   --filter=TEXT    only the pairs whose name holds TEXT
+//   --filter=TEXT    only the pairs whose name holds TEXT (or one of the texts parted by "|")
 //   --side=project|peer   only that side (for an instruction count of one side)
 //   --list           the names of the pairs
 //   --no-memory      leave out the memory figures
@@ -181,7 +181,21 @@ public:
     // Whether the memory figures are wanted (not under valgrind).
     bool Memory() const { return FMemory && FSides == 0; }
 
-    bool Selected(const std::string& name) const { return FFilter.empty() || name.find(FFilter) != std::string::npos; }
+    // A filter of several texts parted by "|" selects the pairs that hold any of them.
+    bool Selected(const std::string& name) const
+    {
+        if (FFilter.empty())
+            return true;
+        for (std::size_t from = 0;;) {
+            const std::size_t bar = FFilter.find('|', from);
+            const std::string part = FFilter.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+            if (!part.empty() && name.find(part) != std::string::npos)
+                return true;
+            if (bar == std::string::npos)
+                return false;
+            from = bar + 1;
+        }
+    }
 
     // Reads the options; false when the program should stop (after --list).
     bool ParseOptions(int argc, char** argv)

@@ -438,7 +438,7 @@ int RunScale(int argc, char** argv, int scale)
                 }},
                {[&] { peerShown.clear(); }, [&] { PeerPaddockDetails(peerDb, clickPdk > 0 ? clickPdk : 1, peerShown); }},
                9,
-               "2x; the same at 10x"});
+               "none (the peer fills no page)"});
     if (!bench.ParseOptions(argc, argv))
         return 0;
 
