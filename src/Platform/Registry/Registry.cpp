@@ -1,4 +1,5 @@
 #include "src/Platform/Registry/Registry.h"
+#include "src/Platform/Rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,7 @@ struct Key {
 
     Key* Child(const QString& childName) const
     {
-        const auto it = subKeys.find(childName.toLower());
+        const auto it = subKeys.find(AnsiLowerCase(childName));
         return it == subKeys.end() ? nullptr : it->second.get();
     }
     Value* FindValue(const QString& valueName)
@@ -471,7 +472,7 @@ bool KeyFromJson(const QJsonValue& jk, Key& k, QString& error)
             error = QStringLiteral("a key below \"%1\" has an invalid name").arg(k.name);
             return false;
         }
-        const QString lower = sub->name.toLower();
+        const QString lower = AnsiLowerCase(sub->name);
         if (k.subKeys.count(lower) == 0)
             k.subKeys.emplace(lower, std::move(sub));
     }
@@ -748,7 +749,7 @@ Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result
                 fresh->name = part;
                 fresh->Touch();
                 child = fresh.get();
-                k->subKeys.emplace(part.toLower(), std::move(fresh));
+                k->subKeys.emplace(AnsiLowerCase(part), std::move(fresh));
                 k->Touch();
             }
             k = child;
@@ -811,7 +812,7 @@ Status DeleteKey(HKEY base, const QString& subKey)
             return Fail(Status::NotFound, Missing(*hive, QStringLiteral("the key \"%1\" does not exist").arg(PathText(*hive, full))));
         if (!victim->subKeys.empty())
             return Fail(Status::HasSubKeys, QStringLiteral("the key \"%1\" has subkeys").arg(PathText(*hive, full)));
-        parent->subKeys.erase(name.toLower());
+        parent->subKeys.erase(AnsiLowerCase(name));
         parent->Touch();
         return Status::Ok;
     });
