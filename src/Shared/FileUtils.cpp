@@ -11,12 +11,12 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QStorageInfo>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -293,10 +293,12 @@ qint64 DiskFreeSpaceEstimate(const QString& path)
     QString existing = QFileInfo(path).absoluteFilePath();
     while (!QFileInfo::exists(existing) && existing != QLatin1String("/"))
         existing = QFileInfo(existing).absolutePath();
-    const QStorageInfo storage(existing);
-    if (!storage.isValid() || !storage.isReady())
+    // The space the file system gives an ordinary user there, asked of the file system alone (without
+    // reading the system's whole table of mounted volumes).
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(existing).constData(), &fs) != 0)
         return unknown;
-    return storage.bytesAvailable();
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }
 
 qint64 FileSizeEx(const QString& fileName)
