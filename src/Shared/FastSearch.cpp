@@ -30,9 +30,15 @@ const UpperTables& Upper()
     return tables;
 }
 
+// The upper-case form of a code unit; loops take the table once and pass it.
+inline char16_t Up(const UpperTables& t, char16_t c)
+{
+    return t.unit[c];
+}
+
 inline char16_t Up(char16_t c)
 {
-    return Upper().unit[c];
+    return Up(Upper(), c);
 }
 
 #if defined(__SSE2__)
@@ -94,10 +100,10 @@ qsizetype FindForward(const char16_t* hay, qsizetype n, const char16_t* needle, 
     return -1;
 }
 
-inline bool SameNoCase(const char16_t* at, const char16_t* upperNeedle, qsizetype m)
+inline bool SameNoCase(const UpperTables& t, const char16_t* at, const char16_t* upperNeedle, qsizetype m)
 {
     for (qsizetype j = 0; j < m; ++j)
-        if (Up(at[j]) != upperNeedle[j])
+        if (Up(t, at[j]) != upperNeedle[j])
             return false;
     return true;
 }
@@ -105,6 +111,7 @@ inline bool SameNoCase(const char16_t* at, const char16_t* upperNeedle, qsizetyp
 // As FindForward without case; upperNeedle is the needle in upper case.
 qsizetype FindForwardNoCase(const char16_t* hay, qsizetype n, const char16_t* upperNeedle, qsizetype m)
 {
+    const UpperTables& t = Upper();
     const qsizetype last = n - m;
     const char16_t first = upperNeedle[0], final = upperNeedle[m - 1];
     qsizetype i = 0;
@@ -118,7 +125,7 @@ qsizetype FindForwardNoCase(const char16_t* hay, qsizetype n, const char16_t* up
             while (mask) {
                 const int bit = __builtin_ctz(mask);
                 const qsizetype at = i + bit / 2;
-                if (SameNoCase(hay + at, upperNeedle, m))
+                if (SameNoCase(t, hay + at, upperNeedle, m))
                     return at;
                 mask &= ~(3u << bit);
             }
@@ -126,7 +133,7 @@ qsizetype FindForwardNoCase(const char16_t* hay, qsizetype n, const char16_t* up
     }
 #endif
     for (; i <= last; ++i)
-        if (Up(hay[i]) == first && Up(hay[i + m - 1]) == final && SameNoCase(hay + i, upperNeedle, m))
+        if (Up(t, hay[i]) == first && Up(t, hay[i + m - 1]) == final && SameNoCase(t, hay + i, upperNeedle, m))
             return i;
     return -1;
 }
@@ -140,9 +147,10 @@ inline const char16_t* Units(const QString& s)
 
 void MakeUpper(const char16_t* s, qsizetype m, UpperNeedle& out)
 {
+    const UpperTables& t = Upper();
     out.resize(m);
     for (qsizetype j = 0; j < m; ++j)
-        out[j] = Up(s[j]);
+        out[j] = Up(t, s[j]);
 }
 
 // The lengths actually usable, or false when nothing can be found.
@@ -193,10 +201,11 @@ int BackwardSearch(const QString& source, const QString& search, int sourceLengt
         MakeUpper(needle, m, upper);
         needle = upper.constData();
     }
+    const UpperTables& t = Upper();
     for (qsizetype p = pos; p >= 1; --p) {
         const char16_t* at = hay + p - 1;
         if (caseSensitive ? (at[0] == needle[0] && std::memcmp(at, needle, size_t(m) * sizeof(char16_t)) == 0)
-                          : SameNoCase(at, needle, m))
+                          : SameNoCase(t, at, needle, m))
             return int(p);
     }
     return 0;
@@ -222,10 +231,11 @@ int FastCharPosNoCase(const QString& text, QChar c, int start)
 {
     const qsizetype n = text.size();
     const qsizetype from = std::max(start, 1) - 1;
-    const char16_t upper = Up(c.unicode());
+    const UpperTables& t = Upper();
+    const char16_t upper = Up(t, c.unicode());
     const char16_t* s = Units(text);
     for (qsizetype i = from; i < n; ++i)
-        if (Up(s[i]) == upper)
+        if (Up(t, s[i]) == upper)
             return int(i + 1);
     return 0;
 }

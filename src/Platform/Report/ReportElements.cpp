@@ -537,8 +537,8 @@ TQRChildBand* TQRBand::ChildBand()
 TQRDataSource* TQRBand::DataSource() const
 {
     // The header and footer of a sub-detail, and the footer of a group under one, read the records of
-    // that sub-detail.
-    // Only sub-detail and group bands own other bands: the others are passed over by their type.
+    // that sub-detail. Only sub-detail and group bands own other bands: the others are passed over by
+    // their type.
     for (int i = 0; i < FReport->BandCount(); ++i) {
         TQRBand* b = FReport->Band(i);
         const TQRBandType type = b->BandType();

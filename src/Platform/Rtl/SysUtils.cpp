@@ -479,8 +479,6 @@ QString BoolToStr(bool value, bool useBoolStrs)
 
 namespace {
 
-// A value as decimal digits: value = 0.d1d2d3... x 10^exponent, at most 'precision' significant
-// digits, trailing zeros removed. Zero has no digits.
 // The significant digits of a value, held in place: numbers are formatted one after another in lists
 // and reports, and the digits never need more room than the 18 a double is shown with (and one
 // carried in by rounding).
@@ -512,6 +510,8 @@ private:
     int FCount = 0;
 };
 
+// A value as decimal digits: value = 0.d1d2d3... x 10^exponent, at most 'precision' significant
+// digits, trailing zeros removed. Zero has no digits.
 struct Decimal {
     bool negative = false;
     TDigits digits;
