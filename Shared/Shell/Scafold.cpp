@@ -363,10 +363,10 @@ void TScafoldForm::LoadToolbarPictures()
     for (const TScafoldButtonRow& row : ScafoldButtonRows())
         names << QString::fromLatin1(row.Name);
     // Drawn once from the sheet, then read back from the user's cache while the sheet stays as it was.
-    const std::vector<TToolbarPicture> pictures =
+    const std::vector<TNamedPicture> pictures =
         CachedToolbarPictures(GetAppPath() + QStringLiteral("HighColorToolbar.svg"), names,
                               QSize(HighColorToolbar->Width(), HighColorToolbar->Height()), ToolbarPicturesCacheFile());
-    for (const TToolbarPicture& picture : pictures)
+    for (const TNamedPicture& picture : pictures)
         FToolbarPictures.insert(picture.Name, HighColorToolbar->Add(QPixmap::fromImage(picture.Image)));
 }
 

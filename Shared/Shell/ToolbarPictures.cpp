@@ -102,9 +102,9 @@ QString PicturesCacheFile(const QString& name)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name + QStringLiteral(".cache");
 }
 
-std::vector<TToolbarPicture> RenderToolbarPictures(const QString& sheetFile, const QStringList& names, const QSize& size)
+std::vector<TNamedPicture> RenderToolbarPictures(const QString& sheetFile, const QStringList& names, const QSize& size)
 {
-    std::vector<TToolbarPicture> pictures;
+    std::vector<TNamedPicture> pictures;
     QSvgRenderer sheet(sheetFile);
     if (!sheet.isValid())
         return pictures;
@@ -123,8 +123,8 @@ std::vector<TToolbarPicture> RenderToolbarPictures(const QString& sheetFile, con
     return pictures;
 }
 
-std::vector<TToolbarPicture> CachedToolbarPictures(const QString& sheetFile, const QStringList& names, const QSize& size,
-                                                   const QString& cacheFile)
+std::vector<TNamedPicture> CachedToolbarPictures(const QString& sheetFile, const QStringList& names, const QSize& size,
+                                                 const QString& cacheFile)
 {
     const QFileInfo sheet(sheetFile);
     if (!sheet.exists())

@@ -12,7 +12,6 @@ struct TNamedPicture {
     QString Name;
     QImage Image;
 };
-using TToolbarPicture = TNamedPicture;
 
 // Pictures kept in a file of the user's cache folder with the key they were drawn for (whatever decides
 // how they look; the drawing library's version is added to it). The pictures of the cache file when it
@@ -29,12 +28,12 @@ QString PicturesCacheFile(const QString& name);
 // The pictures of the named buttons drawn from the picture sheet (an SVG file whose elements carry the
 // buttons' names), each at the given size, in the order of the names; a name the sheet lacks is left
 // out, and an unreadable sheet gives none.
-std::vector<TToolbarPicture> RenderToolbarPictures(const QString& sheetFile, const QStringList& names, const QSize& size);
+std::vector<TNamedPicture> RenderToolbarPictures(const QString& sheetFile, const QStringList& names, const QSize& size);
 
 // The same pictures, read from the cache file when it was made from this sheet (its place, size and time
 // of change), for these names at this size; otherwise drawn and the cache file made again.
-std::vector<TToolbarPicture> CachedToolbarPictures(const QString& sheetFile, const QStringList& names, const QSize& size,
-                                                   const QString& cacheFile);
+std::vector<TNamedPicture> CachedToolbarPictures(const QString& sheetFile, const QStringList& names, const QSize& size,
+                                                 const QString& cacheFile);
 
 // Where the program keeps the drawn tool bar pictures: a file of the user's cache folder.
 QString ToolbarPicturesCacheFile();

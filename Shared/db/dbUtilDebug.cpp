@@ -110,13 +110,14 @@ TDebugLogFile& LogFile()
     return file;
 }
 
-// Writes a line to the log: while the file open is still the one of the user folder's name the line
-// goes straight to it; otherwise the folder is made when missing and the file opened anew.
+// The log's file in the folder.
 QString LogFileIn(const QString& folder)
 {
     return folder + QStringLiteral("TavDebug.txt");
 }
 
+// Writes a line to the log: while the file open is still the one of the user folder's name the line
+// goes straight to it; otherwise the folder is made when missing and the file opened anew.
 void AppendToLog(const QByteArray& bytes)
 {
     TDebugLogFile& file = LogFile();

@@ -35,10 +35,10 @@ protected:
 };
 
 // What the names and pictures come to, pixel for pixel.
-QStringList Described(const std::vector<TToolbarPicture>& pictures)
+QStringList Described(const std::vector<TNamedPicture>& pictures)
 {
     QStringList out;
-    for (const TToolbarPicture& p : pictures)
+    for (const TNamedPicture& p : pictures)
         out << p.Name + QLatin1Char(' ')
                    + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(p.Image.constBits()), p.Image.sizeInBytes()).toHex());
     return out;
@@ -48,12 +48,12 @@ QStringList Described(const std::vector<TToolbarPicture>& pictures)
 
 TEST_F(ToolbarPictures, TheCachedPicturesAreTheDrawnOnes)
 {
-    const std::vector<TToolbarPicture> drawn = RenderToolbarPictures(Sheet, Names, Size);
+    const std::vector<TNamedPicture> drawn = RenderToolbarPictures(Sheet, Names, Size);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.size(), 3u) << "a name the sheet lacks is left out";
     // Drawn as a pixmap of the tool bar's size is drawn the same.
     QSvgRenderer sheet(Sheet);
-    for (const TToolbarPicture& p : drawn) {
+    for (const TNamedPicture& p : drawn) {
         QPixmap pixmap(Size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -83,7 +83,7 @@ TEST_F(ToolbarPictures, AChangedSheetIsDrawnAgain)
     file.open(QIODevice::ReadWrite);
     file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
     file.close();
-    const std::vector<TToolbarPicture> now = CachedToolbarPictures(Sheet, Names, Size, Cache);
+    const std::vector<TNamedPicture> now = CachedToolbarPictures(Sheet, Names, Size, Cache);
     EXPECT_EQ(Described(now), Described(RenderToolbarPictures(Sheet, Names, Size)));
     EXPECT_EQ(now.size(), 2u);
     EXPECT_EQ(Described(CachedToolbarPictures(Sheet, Names, Size, Cache)), Described(now)) << "the cache made again";
