@@ -9,6 +9,7 @@
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/RegistryValues.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/TransactionScope.h"
@@ -476,7 +477,8 @@ bool HasMultipleClients()
 bool CanCreateClients()
 {
     try {
-        if (!EditionFlags.UseMultiClient)
+        // A reporter reads and prints: it neither adds nor deletes a client dataset.
+        if (!EditionFlags.UseMultiClient || IsReporterSession())
             return false;
         if (RegistryReadInteger(HKEY_LOCAL_MACHINE, TavRegistryKeyText, QStringLiteral("CanCreateClients"), 1) != 1)
             return false;
