@@ -129,9 +129,12 @@ void FreeGlobalFileIO()
 QString TfmGlobalFileIO::TempFolder()
 {
     if (!FTemp) {
-        FTemp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kxTAV-XXXXXX"));
+        // Inside the process's own temporary folder: what a killed operation leaves there goes with it
+        // at a later start.
+        const QString root = GetTemporaryPath().isEmpty() ? QDir::tempPath() + QLatin1Char('/') : GetTemporaryPath();
+        FTemp = std::make_unique<QTemporaryDir>(root + QStringLiteral("kxTAV-XXXXXX"));
         if (!FTemp->isValid())
-            throw Exception(QStringLiteral("Unable to make a temporary folder in %1").arg(QDir::tempPath()));
+            throw Exception(QStringLiteral("Unable to make a temporary folder in %1").arg(root));
     }
     return WithSlash(FTemp->path());
 }

@@ -25,6 +25,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Shared/WorkFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,8 +91,7 @@ QString BackupMemberName(const QString& databaseFile)
 
 QString PartialArchiveName(const QString& archive)
 {
-    const QFileInfo info(archive);
-    return IncludeTrailingPathDelimiter(info.absolutePath()) + QLatin1Char('.') + info.fileName() + QStringLiteral(".kxpart");
+    return WorkFileBeside(archive, QStringLiteral("kxpart"));
 }
 
 namespace {

@@ -30,6 +30,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Shared/WorkFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -522,8 +523,7 @@ bool Tpt_RestoreProgressForm::RestoreOneDataset(const QString& name, int block, 
 
     // The new file is built beside the target, so that it can take the target's place in one rename.
     QDir().mkpath(QFileInfo(targetPath).absolutePath());
-    const QString work = IncludeTrailingPathDelimiter(QFileInfo(targetPath).absolutePath()) + QLatin1Char('.') + QFileInfo(targetPath).fileName()
-                         + QStringLiteral(".kxrestore");
+    const QString work = WorkFileBeside(targetPath, QStringLiteral("kxrestore"));
     const auto dropWork = qScopeGuard([&] {
         QFile::remove(work);
         RemoveCompanions(work);
