@@ -33,6 +33,12 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
+
 namespace {
 
 // The main dataset as a fresh install opens it, with the multi-client feature and the main window.
@@ -219,6 +225,106 @@ TEST_F(ClientBackup, TheMainDatasetAloneMakesTwoMembersWithoutSystemFlags)
     EXPECT_FALSE(text.toLower().contains("<systemflags>"));
     EXPECT_FALSE(text.contains("secret flags"));
     EXPECT_FALSE(QFileInfo::exists(PartialArchiveName(archive)));
+}
+
+// "Delete old archives" on a removable medium: with room for the new archive beside the old ones,
+// they go only once it is whole; without room they go first, to make it. A write the file system
+// refuses says which file, why, and what became of the old archives.
+TEST_F(ClientBackup, OldArchivesGoOnlyOnceTheNewOneIsWholeWhereThereIsRoom)
+{
+    OpenMain();
+    Volume.Kind = vkRemovable;
+    Volume.Stick = Backups.chopped(1);
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    for (int i = 1; i <= 300; ++i)
+        Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, %1, 'A gauge with a long name %1')").arg(i));
+    const QString archive = Backups + QStringLiteral("Main.zip");
+    const QStringList olds{Backups + QStringLiteral("Old one.zip"), Backups + QStringLiteral("OLD TWO.ZIP")};
+    const auto writeOlds = [&] {
+        for (const QString& old : olds) {
+            QFile f(old);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QFileInfo(old).fileName().toUtf8());
+        }
+        QFile::remove(archive);
+    };
+    const auto oldsThere = [&] {
+        for (const QString& old : olds) {
+            QFile f(old);
+            if (!f.open(QIODevice::ReadOnly) || f.readAll() != QFileInfo(old).fileName().toUtf8())
+                return false;
+        }
+        return true;
+    };
+    const auto workFilesLeft = [&] { return QDir(Backups).entryList({QStringLiteral(".*kx*")}, QDir::Files | QDir::Hidden); };
+    // The file system refuses every file that would grow past a few bytes while the archive is written.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto refuseWrites = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tight = saved;
+        tight.rlim_cur = 512;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    };
+    const auto allowWrites = [&] { setrlimit(RLIMIT_FSIZE, &saved); };
+    // Runs the backup from the form with the old archives to be removed; the form's messages.
+    const auto backup = [&](const std::function<void()>& whileWriting) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_BackupDataForm")).Do([&](TForm& f) {
+            FindControl<TEdit>(&f, "edFName")->SetText(archive);
+            auto* deleteOld = FindControl<TCheckBox>(&f, "cbDeleteOld");
+            EXPECT_TRUE(deleteOld->isEnabled());
+            deleteOld->SetChecked(true);
+            FindControl<TCheckBox>(&f, "cbVerify")->SetChecked(true);
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("pt_BackupProgressForm"));
+        // The file system takes writes again as soon as the run tells what happened.
+        script.ExpectMessage().Handle([&](TModalRequest&) {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            return mrOk;
+        });
+        const TFileStepProbe previous = SetFileStepProbe([&](const QString& step, const QString&) {
+            if (step == QLatin1String("create") && whileWriting)
+                whileWriting();
+        });
+        Main->RunCommand(QStringLiteral("BackupDataClick"), nullptr);
+        SetFileStepProbe(previous);
+        return script.Log().join(QLatin1Char('\n'));
+    };
+
+    struct Case {
+        const char* what;
+        qint64 free;
+        bool refused;
+        bool oldsAfter;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"room for both, written", qint64(1) << 30, false, false, "Process Complete"},
+        {"room for both, refused", qint64(1) << 30, true, true, "The older backup files of its folder were kept."},
+        {"no room, written", 52000, false, false, "Process Complete"},
+        {"no room, refused", 52000, true, false, "The older backup files of its folder had been removed to make room for it."},
+    };
+    for (const Case& c : cases) {
+        writeOlds();
+        Volume.Free = c.free;
+        const QString shown = backup(c.refused ? std::function<void()>(refuseWrites) : std::function<void()>());
+        allowWrites();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.message))) << c.what << ": " << shown.toStdString();
+        EXPECT_EQ(oldsThere(), c.oldsAfter) << c.what;
+        EXPECT_EQ(QFileInfo::exists(archive), !c.refused) << c.what;
+        EXPECT_EQ(workFilesLeft(), QStringList()) << c.what;
+        if (c.refused) {
+            EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(archive)) && shown.contains(QStringLiteral("could not be written: "))
+                        && shown.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+                << c.what << ": " << shown.toStdString();
+            continue;
+        }
+        TZipReader reader(archive);
+        ASSERT_EQ(reader.Entries().size(), 2) << c.what;
+        EXPECT_EQ(reader.Entries().at(1).Name, QStringLiteral("KWD tav.xml")) << c.what;
+        EXPECT_EQ(QDir(Backups).entryList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files), QStringList{"Main.zip"}) << c.what;
+    }
 }
 
 // A backup XML file with a null number and the counts read back.
