@@ -13,6 +13,7 @@
 #include "Shared/Backup/pt_RestoreProgress.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/Initialise.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
@@ -24,6 +25,7 @@
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Shared/WorkFiles.h"
 #include "tests/Shared/Backup/BackupTestSupport.h"
 #include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -325,6 +327,33 @@ TEST_F(ClientBackup, OldArchivesGoOnlyOnceTheNewOneIsWholeWhereThereIsRoom)
         EXPECT_EQ(reader.Entries().at(1).Name, QStringLiteral("KWD tav.xml")) << c.what;
         EXPECT_EQ(QDir(Backups).entryList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files), QStringList{"Main.zip"}) << c.what;
     }
+}
+
+// The start removes the work files that ended runs left beside the datasets, the program's databases
+// and the last backup folder; files of a run at work and the user's files stay.
+TEST_F(ClientBackup, TheStartRemovesWhatEndedRunsLeftBesideTheDatasetsAndBackups)
+{
+    SetConfigString(clUser, QStringLiteral("BackupDir"), Backups);
+    const QString data = GetDatabasePath();
+    QDir().mkpath(data + QStringLiteral("Clients"));
+    // A run of this computer whose temporary folder is gone: it ended, or the computer was restarted.
+    const QString ended = QStringLiteral("Zz99Zz-") + WorkFileTag().section(QLatin1Char('-'), 1);
+    const QStringList left{data + QStringLiteral("Clients/.CLIENT1.MDB.kxrestore-") + ended,
+                           data + QStringLiteral("Clients/.CLIENT1.MDB.kxrestore-") + ended + QStringLiteral("-journal"),
+                           data + QStringLiteral(".TAV.mdb.kxcopy-") + ended + QStringLiteral("-Ab12Cd"),
+                           Backups + QStringLiteral(".Main.zip.kxpart-") + ended,
+                           Backups + QStringLiteral(".Main.zip.kxpart-") + ended + QStringLiteral(".Qw12Er")};
+    const QStringList kept{Backups + QStringLiteral("Main.zip"), Backups + QStringLiteral(".Main.zip.kxpart"),
+                           data + QStringLiteral("Clients/CLIENT1.MDB"), WorkFileBeside(Backups + QStringLiteral("Now.zip"), QStringLiteral("kxpart"))};
+    for (const QString& file : left + kept) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+    }
+    RemoveLeftWorkFiles();
+    for (const QString& file : left)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
 }
 
 // A backup XML file with a null number and the counts read back.
