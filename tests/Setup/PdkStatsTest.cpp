@@ -51,6 +51,16 @@ TMenuItem* MenuItem(TForm& f, const char* name)
     return dynamic_cast<TMenuItem*>(f.FindComponent(QString::fromLatin1(name)));
 }
 
+// The Farms and Paddocks List, where the paddock of the farm is chosen and deleted (Paddock > Delete).
+void ExpectPaddockDeletedThroughTheList(TTestScript& script, const QString& farm, const QString& paddock)
+{
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([farm, paddock](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(farm, paddock));
+        MenuItem(f, "DeletePdk1")->Click();
+    }).Click(QStringLiteral("btnClose"));
+}
+
 } // namespace
 
 TEST_F(FarmsAndPaddocks, NewFarmNewPaddockAndAnArableAreaEditFromTheMainWindow)
@@ -479,11 +489,7 @@ TEST_F(PaddockMaintenance, DeletesRemoveEveryRecordOfThePaddocksAndLeaveNothingB
 
     // The paddock South through Paddock > Delete.
     TTestScript script;
-    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
-        auto& list = dynamic_cast<TPdkStatsForm&>(f);
-        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("South")));
-        MenuItem(f, "DeletePdk1")->Click();
-    }).Click(QStringLiteral("btnClose"));
+    ExpectPaddockDeletedThroughTheList(script, QStringLiteral("Hill"), QStringLiteral("South"));
     script.ExpectMessage(QStringLiteral("All identified animals in Paddocks from this Farm will be unassociated from its Paddock."))
         .Answer(mrYes);
     ShowFarmsAndPaddocks(0);
@@ -573,17 +579,12 @@ TEST_F(PaddockMaintenance, APaddocksRecordsTakeTheirChildRowsInEveryChildTableOf
     const QStringList kept = held(5);
     ASSERT_EQ(held(6).size(), kept.size());
     ASSERT_EQ(kept.size(), int(records.size() + children.size())) << kept.join(QLatin1Char(' ')).toStdString();
-    TDiaryRebuild saved = DiaryRebuild();
-    DiaryRebuild().PaddockDiary = [] {};
-    DiaryRebuild().LivestockDiary = [] {};
-    const auto restoreRebuild = qScopeGuard([&] { DiaryRebuild() = saved; });
-
+    // The paddock South through Paddock > Delete, the diary's rebuild stood in for.
+    TDiaryRebuild& rebuild = DiaryRebuild();
+    const TDiaryRebuild saved = std::exchange(rebuild, TDiaryRebuild{[] {}, [] {}});
+    const auto restoreRebuild = qScopeGuard([&] { rebuild = saved; });
     TTestScript script;
-    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
-        auto& list = dynamic_cast<TPdkStatsForm&>(f);
-        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("South")));
-        MenuItem(f, "DeletePdk1")->Click();
-    }).Click(QStringLiteral("btnClose"));
+    ExpectPaddockDeletedThroughTheList(script, QStringLiteral("Hill"), QStringLiteral("South"));
     script.ExpectMessage().Always().Answer(mrYes);
     ShowFarmsAndPaddocks(0);
     EXPECT_EQ(held(6).join(QLatin1Char(' ')).toStdString(), "") << "left of the deleted paddock; " << script.Log().join(QLatin1Char('\n')).toStdString();

@@ -50,18 +50,6 @@ bool Reachable(TMenuItem* item)
     return item != nullptr;
 }
 
-Qt::KeyboardModifiers ModifiersOf(TShortCut shortCut)
-{
-    Qt::KeyboardModifiers m;
-    if (shortCut & scShift)
-        m |= Qt::ShiftModifier;
-    if (shortCut & scCtrl)
-        m |= Qt::ControlModifier;
-    if (shortCut & scAlt)
-        m |= Qt::AltModifier;
-    return m;
-}
-
 class ReporterRights : public MaintenanceFixture {
 protected:
     void SetUp() override
@@ -100,8 +88,8 @@ protected:
     QStringList PressShortCut(TScafoldForm* main, TMenuItem* item)
     {
         TModalScript script([](const QString&) {});
-        const TShortCut s = item->ShortCut();
-        QTest::keyClick(main, Qt::Key(VKToQtKey(Word(s & 0xFF))), ModifiersOf(s));
+        const QKeyCombination keys = ShortCutToKeySequence(item->ShortCut())[0];
+        QTest::keyClick(main, keys.key(), keys.keyboardModifiers());
         return script.Log();
     }
     TFakeVolume Volume;
