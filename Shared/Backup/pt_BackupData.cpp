@@ -295,6 +295,9 @@ int DoXMLZIPBackup(const QStringList& files, const QString& archive, bool delete
         const QString check = io->TempFolder() + QStringLiteral("verify/");
         QDir().mkpath(check);
         const int extracted = io->UnZipFiles(partial, check);
+        // An archive that cannot be read back is no backup, whatever the extraction's prompt said.
+        if (extracted < 0)
+            throw failed(QStringLiteral("it could not be read back to verify it"));
         if (io->Cancelled)
             return 1;
         if (extracted != zipList.size())

@@ -329,6 +329,37 @@ TEST_F(ClientBackup, OldArchivesGoOnlyOnceTheNewOneIsWholeWhereThereIsRoom)
     }
 }
 
+// An archive that cannot be read back to verify it is no backup: said so, and the old archive kept.
+TEST_F(ClientBackup, AnArchiveThatCannotBeReadBackIsNoBackup)
+{
+    OpenMain();
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    for (int i = 1; i <= 300; ++i)
+        Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, %1, 'A gauge with a long name %1')").arg(i));
+    // Room to write the archive, not to take its files out again.
+    Volume.Free = 100000;
+    const QString archive = Backups + QStringLiteral("Main.zip");
+    {
+        QFile old(archive);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old archive");
+    }
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_BackupDataForm")).Do([&](TForm& f) {
+        FindControl<TEdit>(&f, "edFName")->SetText(archive);
+        FindControl<TCheckBox>(&f, "cbVerify")->SetChecked(true);
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectForm(QStringLiteral("pt_BackupProgressForm"));
+    script.ExpectMessage(QStringLiteral("cannot be extracted safely"));
+    script.ExpectMessage(QStringLiteral("could not be written: it could not be read back to verify it"));
+    Main->RunCommand(QStringLiteral("BackupDataClick"), nullptr);
+    script.Verify();
+    EXPECT_FALSE(script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("Process Cancelled")));
+    QFile kept(archive);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old archive"));
+}
+
 // The start removes the work files that ended runs left beside the datasets, the program's databases
 // and the last backup folder; files of a run at work and the user's files stay.
 TEST_F(ClientBackup, TheStartRemovesWhatEndedRunsLeftBesideTheDatasetsAndBackups)
