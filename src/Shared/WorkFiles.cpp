@@ -1,5 +1,6 @@
 #include "src/Shared/WorkFiles.h"
 
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/FileUtils.h"
 
 #include <QCryptographicHash>

@@ -25,6 +25,7 @@
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 

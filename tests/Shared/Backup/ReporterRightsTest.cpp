@@ -19,6 +19,7 @@
 #include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
