@@ -75,7 +75,7 @@ endfunction()
 # up when the program loaded them as shared libraries: their objects' start-up code (the areas'
 # registrations of their main-window commands) runs in this order.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
-    PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavDb TavSprayerOutput TavInventory TavReports
+    PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavInventory TavReports
     TavSetup PlatformMail PlatformFiles TavCropping TavExchange TavGPDiary)
 
 function(tav_check_program_libraries)
