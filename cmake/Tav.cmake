@@ -98,7 +98,7 @@ endfunction()
 #   TavLivestock      Livestock/Entry, Livestock/View, Livestock/Reports, above TavCropping, whose
 #                     page base, mixes and labour picker its pages use; cropping never calls it.
 #   TavExchange       Shared/Backup and Exchange: backups are written in the exchange's XML table
-#                     files, and the dataset exchanges zip through the backup's file service.
+#                     files, and the exchanges' imports and exports run on the backup's file service.
 #   TavGPDiary        GPDiary (not GPDiary/Entry): the general-purpose diary.
 # A new area is a library of its own after the libraries it uses, unless it and an existing library
 # call each other.
