@@ -260,8 +260,9 @@ TEST_F(ClientDatasetSafety, AClientsFolderKeepsWhatAnotherRowNamesInIt)
         EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM ClientBudget WHERE ID = 3"), TavCBDBName), QStringList()) << c.what;
         const QDir folder(data + QStringLiteral("Hill"));
         EXPECT_EQ(folder.exists() ? folder.entryList({QStringLiteral("*.MDB")}, QDir::Files, QDir::Name) : QStringList(), c.left) << c.what;
-        if (*c.other)
+        if (*c.other) {
             EXPECT_TRUE(Opens(data + QString::fromLatin1(c.other))) << c.what;
+        }
     }
 }
 
