@@ -1,0 +1,113 @@
+// Soil test records from the main window on a new dataset: a test with one empty result row per
+// picked item, a second test of the same paddock, date and site refused, notes kept with both quote
+// kinds, another client's tests kept apart, and a test whose rows fail written not at all.
+
+#include "Shared/Shell/MemoEdit.h"
+#include "Tests/Entry/fmSoilRecs.h"
+#include "src/Controls/kxDBDate.h"
+#include "src/Global/MultiOutline.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/Controls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Tests/Entry/LabTestsFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SoilRecs : public LabTestsFixture {
+protected:
+    void SetUp() override
+    {
+        LabTestsFixture::SetUp();
+        AddPaddock(1, 11, QStringLiteral("Home"), 101, QStringLiteral("North"));
+        AddPaddock(1, 11, QStringLiteral("Home"), 102, QStringLiteral("South"));
+    }
+    // The picked soil items of a new dataset, in pick order.
+    QStringList PickedItems() { return Rows(QStringLiteral("SELECT Id FROM SoilTest WHERE UserPick > 0 ORDER BY UserPick")); }
+};
+
+// Fills the entry dialog: paddock, date, season and site.
+void EnterTest(TForm& f, const QString& paddock, const QString& date, const QString& season, const QString& site)
+{
+    EXPECT_TRUE(ChooseItem(FindControl<TwwDBComboBox>(&f, "cbxPdkId"), paddock)) << paddock.toStdString();
+    Retype(FindControl<TkxDBDateEdit>(&f, "cbxDate"), date);
+    Retype(FindControl<TComboBox>(&f, "cbxYear"), season);
+    Retype(FindControl<TDBEdit>(&f, "edtSite"), site);
+}
+
+} // namespace
+
+TEST_F(SoilRecs, ATestFromTheMainWindowGetsOneEmptyRowPerPickedItem)
+{
+    const QStringList picked = PickedItems();
+    ASSERT_GE(picked.size(), 3) << "a new dataset picks soil items";
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmSoilRecs")).Do([&](TForm& f) {
+        EXPECT_EQ(OutlineText(FindControl<TMultiOutline>(&f, "mol")), QString()) << "no tests yet";
+        ClickFormButton(f, "btnAdd");
+        EXPECT_EQ(OutlineText(FindControl<TMultiOutline>(&f, "mol")), QStringLiteral("2024|  North / Home"));
+        EXPECT_EQ(FindControl<TDBGrid>(&f, "DBGrid1")->CellText(0, "LongName"), Scalar("SELECT LongName FROM SoilTest WHERE UserPick = 1").toString());
+        ClickFormButton(f, "btnAdd"); // the same paddock, date and site: refused, then cancelled
+        ClickFormButton(f, "btNotes");
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectForm(QStringLiteral("frmSoilRecsMaint")).Do([](TForm& f) {
+        EXPECT_EQ(f.Caption(), QStringLiteral("Add a Soil Test Record"));
+        EnterTest(f, QStringLiteral("North"), QStringLiteral("12/03/2024"), QStringLiteral("2024"), QStringLiteral("1"));
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectForm(QStringLiteral("frmSoilRecsMaint")).Do([](TForm& f) {
+        EnterTest(f, QStringLiteral("North"), QStringLiteral("12/03/2024"), QStringLiteral("2024"), QStringLiteral("1"));
+        ClickFormButton(f, "btOK");
+    }).Click(QStringLiteral("btCancel"));
+    script.ExpectMessage(QStringLiteral("A record for this Farm / Paddock, Date and Site already exists.")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("MemoEditForm")).Do([](TForm& f) {
+        dynamic_cast<TMemoEditForm&>(f).Memo->SetText(QStringLiteral("Don't dig \"wet\" soil"));
+    }).Click(QStringLiteral("btOK"));
+    RunEntry(QStringLiteral("Soil1"));
+    script.Verify();
+
+    EXPECT_EQ(Rows("SELECT ClientID, PdkID, [Year], Site, CropCode, PABRID FROM SoilRecs"), QStringList{"1|101|2024|1|#|0"});
+    EXPECT_EQ(Rows("SELECT TheDate FROM SoilRecs"), QStringList{"12/03/2024"});
+    EXPECT_EQ(Rows("SELECT Notes FROM SoilRecs"), QStringList{QStringLiteral("Don't dig \"wet\" soil")});
+    EXPECT_EQ(Rows("SELECT Id FROM SoilRecsDet ORDER BY UserPick"), picked);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM SoilRecsDet WHERE (Result IS NULL) AND (ClientID = 1)"), QStringList{QString::number(picked.size())});
+}
+
+// Another client's tests and paddocks stay out of the outline.
+TEST_F(SoilRecs, AnotherClientsTestsAreNotListed)
+{
+    AddPaddock(2, 21, QStringLiteral("Away"), 201, QStringLiteral("East"));
+    Exec("INSERT INTO SoilRecs (ClientID, JobNo, PdkID, [Year], TheDate, Site, CropCode) VALUES (1, 5001, 101, '2024', #3/12/2024#, '1', '#')");
+    Exec("INSERT INTO SoilRecs (ClientID, JobNo, PdkID, [Year], TheDate, Site, CropCode) VALUES (2, 5002, 201, '2023', #3/12/2023#, '1', '#')");
+    Exec("INSERT INTO SoilRecs (ClientID, JobNo, PdkID, [Year], TheDate, Site, CropCode) VALUES (2, 5003, 101, '2024', #3/13/2024#, '2', '#')");
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmSoilRecs")).Do([](TForm& f) {
+        EXPECT_EQ(OutlineText(FindControl<TMultiOutline>(&f, "mol")), QStringLiteral("2024|  North / Home"));
+        EXPECT_EQ(FindControl<TDBText>(&f, "stSite")->Text(), QStringLiteral("1"));
+        FindControl<TDBNavigator>(&f, "DBNavigator2")->BtnClick(nbLast);
+        EXPECT_EQ(FindControl<TDBText>(&f, "stSite")->Text(), QStringLiteral("1")) << "the other client's test of the paddock is not a step";
+    }).Click(QStringLiteral("btClose"));
+    RunEntry(QStringLiteral("SoilTests1"));
+}
+
+// A test whose third result row the engine refuses is not written at all, whether the error is
+// answered Abort or Ignore.
+TEST_F(SoilRecs, ATestWhoseRowsFailLeavesNothing)
+{
+    const QString third = PickedItems().at(2);
+    RefuseWhen(QStringLiteral("INSERT"), QStringLiteral("SoilRecsDet"), QStringLiteral("Id"), third);
+    for (TModalResult answer : {mrAbort, mrIgnore}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmSoilRecs")).Do([](TForm& f) { ClickFormButton(f, "btnAdd"); }).Click(QStringLiteral("btClose"));
+        script.ExpectForm(QStringLiteral("frmSoilRecsMaint")).Do([](TForm& f) {
+            EnterTest(f, QStringLiteral("North"), QStringLiteral("12/03/2024"), QStringLiteral("2024"), QStringLiteral("1"));
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectMessage(QStringLiteral("injected failure")).Answer(answer);
+        RunEntry(QStringLiteral("Soil1"));
+        script.Verify();
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM SoilRecs"), QStringList{"0"}) << ModalResultName(answer).toStdString();
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM SoilRecsDet"), QStringList{"0"}) << ModalResultName(answer).toStdString();
+    }
+}
