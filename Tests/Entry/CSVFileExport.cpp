@@ -58,11 +58,12 @@ void ExportTestRecordsCSV(int kind, const QString& season, const QString& fileNa
     const TSQLParams seasonOfClient{{"Year", season}, {"ClientID", CurrentClientID()}};
     QStringList header = LeadingColumns;
     const auto items = OpenQuery(
-        nutrient ? QStringLiteral("SELECT DISTINCT %3.Nutrient AS LongName, 'N' AS TextOrNum, %3.UserPick FROM (%1 INNER JOIN %2 ON %1.JobNo = %2.JobNo) "
+        (nutrient ? QStringLiteral("SELECT DISTINCT %3.Nutrient AS LongName, 'N' AS TextOrNum, %3.UserPick FROM (%1 INNER JOIN %2 ON %1.JobNo = %2.JobNo) "
                                   "INNER JOIN %3 ON %2.Id = %3.NutrientID WHERE (%1.[Year] = :Year) AND (%1.ClientID = :ClientID) "
                                   "ORDER BY %3.UserPick, %3.Nutrient")
                  : QStringLiteral("SELECT DISTINCT %3.LongName, %3.TextOrNum, %3.UserPick FROM (%1 INNER JOIN %2 ON %1.JobNo = %2.JobNo) INNER JOIN %3 "
-                                  "ON %3.Id = %2.Id WHERE (%1.[Year] = :Year) AND (%1.ClientID = :ClientID) ORDER BY %3.UserPick, %3.LongName"),
+                                  "ON %3.Id = %2.Id WHERE (%1.[Year] = :Year) AND (%1.ClientID = :ClientID) ORDER BY %3.UserPick, %3.LongName"))
+            .arg(t.Header, t.Detail, t.Items),
         seasonOfClient, ooReRaise);
     for (; !items->Eof(); items->Next()) {
         const QString name = items->FieldByName("LongName")->AsString();
@@ -89,9 +90,10 @@ void ExportTestRecordsCSV(int kind, const QString& season, const QString& fileNa
         line[5] = test->FieldByName("TheDate")->IsNull() ? QString() : DateTimeToStr(test->FieldByName("TheDate")->AsDateTime());
         line[header.size() - 1] = test->FieldByName("Notes")->AsString().trimmed();
         const auto details = OpenQuery(
-            nutrient ? QStringLiteral("SELECT %2.Nutrient AS LongName, 'N' AS TextOrNum, %1.Result, %1.Comment FROM %1 INNER JOIN %2 ON %1.Id = %2.NutrientID "
-                                      "WHERE %1.JobNo = :JobNo")
-                     : QStringLiteral("SELECT %2.LongName, %2.TextOrNum, %1.Result, %1.Comment FROM %1 INNER JOIN %2 ON %1.Id = %2.Id WHERE %1.JobNo = :JobNo"),
+            (nutrient ? QStringLiteral("SELECT %2.Nutrient AS LongName, 'N' AS TextOrNum, %1.Result, %1.Comment FROM %1 INNER JOIN %2 ON %1.Id = "
+                                       "%2.NutrientID WHERE %1.JobNo = :JobNo")
+                      : QStringLiteral("SELECT %2.LongName, %2.TextOrNum, %1.Result, %1.Comment FROM %1 INNER JOIN %2 ON %1.Id = %2.Id WHERE %1.JobNo = :JobNo"))
+                .arg(t.Detail, t.Items),
             {{"JobNo", jobNo}}, ooReRaise);
         for (details->First(); !details->Eof(); details->Next()) {
             const QString name = details->FieldByName("LongName")->AsString();

@@ -107,7 +107,8 @@ void SaveBudResults(int jobNo)
     for (; !rows->Eof(); rows->Next()) {
         transaction.CheckOpen();
         const int id = rows->FieldByName("ID")->AsInteger();
-        ExecuteSQL(QStringLiteral("DELETE FROM BudRecsDet WHERE (JobNo = :JobNo) AND (Id = :ID)"), {{"JobNo", jobNo}, {"ID", id}});
+        ExecuteSQL(QStringLiteral("DELETE FROM BudRecsDet WHERE (JobNo = :JobNo) AND (Id = :ID) AND (Site IN ('1', '2', '3', '4', '5', '6', '7', '8'))"),
+                   {{"JobNo", jobNo}, {"ID", id}});
         for (int node = 1; node <= 8; ++node) {
             TField* result = rows->FieldByName(QStringLiteral("Result%1").arg(node));
             if (result->IsNull())

@@ -47,5 +47,5 @@ void PrepareBudResultRows(int jobNo);
 // The record's stored results into the work rows; a stored row whose node is not 1 to 8 is passed over.
 void LoadBudResults(int jobNo);
 // The work rows' results stored as the record's results of those items (one transaction); results of
-// items not in the grid stay.
+// items not in the grid, and stored rows of no node, stay.
 void SaveBudResults(int jobNo);

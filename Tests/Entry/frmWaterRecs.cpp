@@ -113,6 +113,11 @@ TfrmWaterRecs::TfrmWaterRecs(TComponent* owner) : TTestRecsForm(WaterConfig(), o
     };
     tblRecs->BeforeEdit = [](TDataSet* ds) { GetEditOrDelete()->BeforeEdit(ds, QStringLiteral("WaterRecs")); };
     mniSetup = AddToolsEntry(QStringLiteral("Water Test Setup"), "mniWaterTestSetup", [this] { SetupClick(); });
+    OnClose = [this](TObject*, TCloseAction&) {
+        PostIfEditing(qryRecsDet.get());
+        PostTest();
+    };
+    Start();
     // The navigator's save and every way out of a test go through the test's checks.
     DBNavigator2->BeforeAction = [this](TObject*, TNavigateBtn button) {
         if (button == nbPost) {
@@ -124,11 +129,6 @@ TfrmWaterRecs::TfrmWaterRecs(TComponent* owner) : TTestRecsForm(WaterConfig(), o
         if (!PostTest())
             Abort();
     };
-    OnClose = [this](TObject*, TCloseAction&) {
-        PostIfEditing(qryRecsDet.get());
-        PostTest();
-    };
-    Start();
 }
 
 TfrmWaterRecs::~TfrmWaterRecs()

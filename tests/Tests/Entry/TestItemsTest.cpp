@@ -11,6 +11,7 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -126,4 +127,113 @@ TEST_F(TestItems, IncludedItemsArePickedInTheOrderTheyJoin)
             expected << n;
     EXPECT_EQ(Rows(QStringLiteral("SELECT LongName FROM WaterTest ORDER BY UserPick")), expected);
     EXPECT_EQ(Rows(QStringLiteral("SELECT MAX(UserPick) FROM WaterTest")), QStringList{QString::number(all.size())});
+}
+
+// The item dialog: a change of letter case is the item's own name, another item's name is refused,
+// and a text item keeps no guide.
+TEST_F(TestItems, TheItemDialogKeepsNamesUniqueWithoutRegardToCase)
+{
+    Exec("UPDATE SoilTest SET UserPick = 0");
+    Exec("UPDATE SoilTest SET UserPick = 1 WHERE Id = 5");
+    const QString name = Scalar("SELECT LongName FROM SoilTest WHERE Id = 5").toString();
+    const QString other = Scalar("SELECT LongName FROM SoilTest WHERE Id = 6").toString();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmSLWTest")).Do([](TForm& f) {
+        ClickRow(FindControl<TkxStringGrid>(&f, "tsSoilChosen"), QString());
+        ClickFormButton(f, "tsSoilEdit");
+        ClickFormButton(f, "tsSoilEdit");
+        ClickFormButton(f, "tsSoilAdd");
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("frmSoilTestEdit")).Do([&](TForm& f) {
+        EXPECT_EQ(f.Caption(), QStringLiteral("Edit..."));
+        Retype(FindControl<TDBEdit>(&f, "edtLongName"), other.toUpper());
+        ClickFormButton(f, "btOK");
+    }).Click(QStringLiteral("btCancel"));
+    script.ExpectMessage(QStringLiteral("You already have a Test Item by this name:\n\n") + other.toUpper()).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("frmSoilTestEdit")).Do([&](TForm& f) { Retype(FindControl<TDBEdit>(&f, "edtLongName"), name.toUpper()); }).Click(
+        QStringLiteral("btOK"));
+    script.ExpectForm(QStringLiteral("frmSoilTestEdit")).Do([](TForm& f) {
+        EXPECT_EQ(f.Caption(), QStringLiteral("Add..."));
+        Retype(FindControl<TDBEdit>(&f, "edtLongName"), QStringLiteral("Ped colour"));
+        Retype(FindControl<TDBEdit>(&f, "edtGuideLow"), QStringLiteral("1"));
+        Retype(FindControl<TDBEdit>(&f, "edtGuideHigh"), QStringLiteral("2"));
+        FindControl<TRadioGroup>(&f, "rdgTextOrNum")->Buttons(0)->click();
+    }).Click(QStringLiteral("btOK"));
+    ShowLabTestItemsSetup(lpSoil);
+    script.Verify();
+    EXPECT_EQ(Rows("SELECT LongName FROM SoilTest WHERE Id = 5"), QStringList{name.toUpper()}) << "a change of case alone is accepted";
+    EXPECT_EQ(Rows("SELECT TextOrNum, GuideLow, GuideHigh, UserPick FROM SoilTest WHERE LongName = 'Ped colour'"), QStringList{"T|0|0|0"});
+}
+
+// Taking a leaf item off the list takes its crop guides with it; a soil item has none to take.
+TEST_F(TestItems, ExcludingALeafItemRemovesItsGuides)
+{
+    const QString leaf = Scalar("SELECT LongName FROM LeafTest WHERE UserPick > 0 ORDER BY UserPick").toString();
+    ASSERT_FALSE(leaf.isEmpty());
+    Exec(QStringLiteral("INSERT INTO CropLTGSGuide (ClientID, VarietyID, ItemID, GrowthID, LongName, LowValue, HighValue) VALUES (1, 1, 1, 1, '%1', 1, 2)")
+             .arg(leaf));
+    Exec("INSERT INTO CropLTGSGuide (ClientID, VarietyID, ItemID, GrowthID, LongName, LowValue, HighValue) VALUES (1, 1, 2, 1, 'Other', 1, 2)");
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmSLWTest")).Do([&](TForm& f) {
+        auto* chosen = FindControl<TkxStringGrid>(&f, "tsLeafChosen");
+        ClickRow(chosen, leaf);
+        SimulateKey(chosen, VK_SPACE);
+    }).Click(QStringLiteral("btnClose"));
+    ShowLabTestItemsSetup(lpLeaf);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT UserPick FROM LeafTest WHERE LongName = '%1'").arg(leaf)), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT LongName FROM CropLTGSGuide"), QStringList{"Other"});
+}
+
+// The nutrient page is written when the form closes: the chosen nutrients numbered in their order,
+// the others unpicked.
+TEST_F(TestItems, NutrientPicksAreWrittenInTheirOrderOnClosing)
+{
+    Exec("UPDATE MasterNutrients SET UserPick = 0");
+    const QStringList names = Rows("SELECT Nutrient FROM MasterNutrients ORDER BY Nutrient");
+    ASSERT_GE(names.size(), 3);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmSLWTest")).Do([&](TForm& f) {
+        auto* available = FindControl<TkxStringGrid>(&f, "grdNutrient");
+        ClickRow(available, names[1]);
+        ClickFormButton(f, "btnNutrientInclude");
+        ClickRow(available, names[0]);
+        SimulateKey(available, VK_SPACE);
+        auto* chosen = FindControl<TkxStringGrid>(&f, "grdSelNutrient");
+        ClickRow(chosen, names[0]);
+        ClickFormButton(f, "btnNutrientUp");
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM MasterNutrients WHERE UserPick > 0"), QStringList{"0"}) << "nothing is written before closing";
+    }).Click(QStringLiteral("btnClose"));
+    ShowLabTestItemsSetup(lpNutrient);
+    EXPECT_EQ(Rows("SELECT Nutrient FROM MasterNutrients WHERE UserPick > 0 ORDER BY UserPick"), (QStringList{names[0], names[1]}));
+}
+
+// Only a user who may change the configuration lists changes the test types and depths.
+TEST_F(TestItems, TestTypesAndDepthsChangeOnlyWithTheRight)
+{
+    Exec("INSERT INTO VirusTestTypes (ClientID, VirusTestTypeID, VirusTestType) VALUES (1, 31, 'ELISA')");
+    Exec("INSERT INTO VirusRecs (ClientID, JobNo, PdkID, [Year], Site, VirusTestTypeID) VALUES (1, 7001, 1, '2024', '1', 31)");
+    for (bool admin : {false, true}) {
+        SetUserIsAdmin(admin);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("VirusTestTypesForm")).Do([&](TForm& f) {
+            EXPECT_EQ(FindControl<TButton>(&f, "btnAdd")->Enabled(), admin);
+            EXPECT_EQ(FindControl<TButton>(&f, "btnDelete")->Enabled(), admin);
+            if (admin) {
+                ClickFormButton(f, "btnDelete");
+                ClickFormButton(f, "btnAdd");
+            }
+        }).Click(QStringLiteral("btnClose"));
+        if (admin) {
+            script.ExpectMessage(QStringLiteral("This test type has already been used in a virus test record. Deletion not permitted.")).Answer(mrOk);
+            script.ExpectForm(QStringLiteral("InputForm")).Do([](TForm& f) { Retype(FindControl<TEdit>(&f, "edInput"), QStringLiteral("PCR")); }).Click(
+                QStringLiteral("OK"));
+        }
+        ShowVirusTestTypes();
+        script.Verify();
+        script.ExpectForm(QStringLiteral("SoilTestDepthsForm")).Do([&](TForm& f) {
+            EXPECT_EQ(FindControl<TButton>(&f, "btnAdd")->Enabled(), admin);
+        }).Click(QStringLiteral("btnClose"));
+        ShowSoilTestDepths();
+    }
+    EXPECT_EQ(Rows("SELECT VirusTestType FROM VirusTestTypes ORDER BY VirusTestType"), (QStringList{"ELISA", "PCR"}));
 }
