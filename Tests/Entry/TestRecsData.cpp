@@ -9,6 +9,7 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Variant.h"
@@ -140,6 +141,14 @@ int CountMissingTestItems(TTestKind kind, int jobNo)
                                             "(ClientID = :ClientID) AND (JobNo = :JobNo)))")
                                  .arg(t.ItemKey, t.Items, t.Detail),
                              {{"ClientID", CurrentClientID()}, {"JobNo", jobNo}}, 0);
+}
+
+void ShowTestRecordError(const std::exception& error, TDataSet* dataSet, const QString& context)
+{
+    if (dynamic_cast<const EDatabaseError*>(&error))
+        ShowDatasetError(error, dataSet, context);
+    else
+        ShowError(error, context);
 }
 
 bool SoilLeafZonesShown()

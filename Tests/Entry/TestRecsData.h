@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <exception>
 #include <functional>
 
 class TDataSet;
@@ -56,6 +57,9 @@ bool TestRecordTaken(TTestKind kind, int jobNo, int pdkID, TDateTime date, const
 
 // The number of picked items the record has no row for.
 int CountMissingTestItems(TTestKind kind, int jobNo);
+
+// Shows an error of writing test records: the dataset named for an engine's error.
+void ShowTestRecordError(const std::exception& error, TDataSet* dataSet, const QString& context);
 
 // Whether soil and leaf tests record their soil zone: the dataset's zone setting, never in the
 // crop-only edition.

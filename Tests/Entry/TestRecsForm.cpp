@@ -403,8 +403,7 @@ void TTestRecsForm::FilterRecords()
     try {
         tblRecs->DisableControls();
         tblRecs->Close();
-        tblRecs->ParamByName("pPdkId")->SetAsInteger(area->PdkID);
-        tblRecs->ParamByName("pYear")->SetAsString(area->Year);
+        SetListParams(area);
         tblRecs->ParamByName("ClientID")->SetAsInteger(CurrentClientID());
         tblRecs->Open();
         tblRecs->EnableControls();
@@ -413,11 +412,17 @@ void TTestRecsForm::FilterRecords()
         throw;
     } catch (const std::exception& e) {
         tblRecs->EnableControls();
-        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("FilterRecords()\n\n") + ErrorMessage(e), 2, 5);
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), FConfig.FilterContext + QStringLiteral("\n\n") + ErrorMessage(e), 2, 5);
         throw;
     }
     OpenDetailRows();
     SetNotesButtonGlyph(btNotes, tblRecs.get(), nullptr, nullptr);
+}
+
+void TTestRecsForm::SetListParams(const TAreaInfo* area)
+{
+    tblRecs->ParamByName("pPdkId")->SetAsInteger(area->PdkID);
+    tblRecs->ParamByName("pYear")->SetAsString(area->Year);
 }
 
 void TTestRecsForm::OpenDetailRows()
@@ -550,29 +555,30 @@ void TTestRecsForm::SelectNodeAndRecord(const QString& path, int jobNo)
 
 void TTestRecsForm::PruneNode()
 {
-    QScopedValueRollback<bool> selecting(FSelecting, true);
-    TOutlineNode* node = mol->SelectedNode();
-    if (!node || node->GetLevel() != 2) {
-        NodeSelected();
-        return;
-    }
-    TOutlineNode* parent = node->Parent();
-    int at = node->GetIndex();
-    delete node->Data;
-    node->Data = nullptr;
-    mol->Delete(at);
-    if (at > mol->ItemCount())
-        at = mol->ItemCount();
-    TOutlineNode* there = at > 0 ? mol->Items(at) : nullptr;
-    if (there && there->Parent() == parent) {
-        mol->SetSelectedItem(at);
-    } else if (parent->HasChildren()) {
-        mol->SetSelectedItem(parent->GetLastChild());
-    } else {
-        const int parentAt = parent->GetIndex();
-        mol->Delete(parentAt);
-        if (mol->ItemCount() > 0)
-            mol->SetSelectedItem(1);
+    {
+        QScopedValueRollback<bool> selecting(FSelecting, true);
+        TOutlineNode* node = mol->ItemCount() > 0 ? mol->SelectedNode() : nullptr;
+        if (node && node->GetLevel() == 2) {
+            TOutlineNode* parent = node->Parent();
+            int at = node->GetIndex();
+            delete node->Data;
+            node->Data = nullptr;
+            mol->Delete(at);
+            if (at > mol->ItemCount())
+                at = mol->ItemCount();
+            TOutlineNode* there = at > 0 ? mol->Items(at) : nullptr;
+            if (there && there->Parent() == parent) {
+                mol->SetSelectedItem(at);
+            } else if (parent->HasChildren()) {
+                mol->SetSelectedItem(parent->GetLastChild());
+            } else {
+                mol->Delete(parent->GetIndex());
+                if (mol->ItemCount() > 0)
+                    mol->SetSelectedItem(1);
+            }
+            if (TOutlineNode* selected = mol->ItemCount() > 0 ? mol->SelectedNode() : nullptr; selected && selected->GetLevel() == 2)
+                selected->Parent()->Expand();
+        }
     }
     if (mol->ItemCount() == 0) {
         qryRecsDet->Close();
@@ -580,11 +586,6 @@ void TTestRecsForm::PruneNode()
         EnableRecordControls(false);
         return;
     }
-    if (TOutlineNode* selected = mol->SelectedNode(); selected && selected->GetLevel() == 2) {
-        selected->Parent()->Expand();
-    }
-    selecting.commit();
-    FSelecting = false;
     NodeSelected();
 }
 

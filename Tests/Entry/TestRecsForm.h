@@ -7,6 +7,7 @@
 // Each kind of test derives its forms from these and says what it does otherwise.
 
 #include "Shared/Shell/BaseForms.h"
+#include "Shared/Shell/BusyCursor.h"
 #include "Tests/Entry/TestRecsData.h"
 
 #include <QList>
@@ -117,6 +118,8 @@ protected:
 
     TTestKind FKind;
     QString FRecordName;
+    // The record's name in the caption ("Add a %1"), where it differs from the title panel's.
+    QString FCaptionName;
     bool FAdding = false;
 
 private:
@@ -130,6 +133,28 @@ private:
     int FNextTop = 8;
 };
 
+// A kind's entry dialog on a new test, or on test jobNo, through its parameter object (the routines
+// each kind names: AddSoilRec, EditSoilRec and their kin).
+template <class Dialog, class... Args>
+bool AddTestRecWith(TIF_TestRec* info, Args... args)
+{
+    Dialog dialog(args...);
+    return dialog.AddRecord(info);
+}
+template <class Dialog, class... Args>
+bool EditTestRecWith(int jobNo, TIF_TestRec* info, Args... args)
+{
+    Dialog dialog(args...);
+    return dialog.EditRecord(jobNo, info);
+}
+// Shows a kind's list form modally (ShowSoilTestRecords and its kin).
+template <class Form, class... Args>
+void ShowTestRecordsWith(Args... args)
+{
+    RefreshActiveForm(true);
+    Form form(args...);
+    form.ShowModal();
+}
 // The list form of a kind: the outline, the record panel, the result grid and the menus.
 class TTestRecsForm : public T_KeyForm {
 public:
@@ -145,6 +170,7 @@ public:
         QChar Separator = QChar(0xB2);
         QString ListSQL;            // the tests of a paddock-season (parameters pPdkId and pYear)
         QString FillContext;        // the outline fill's error text
+        QString FilterContext = QStringLiteral("FilterRecords()");  // the list's opening error text
         int SetupPage = 0;
         QString SetupCaption;       // the Tools entry of the item set-up
         QString DeleteOneQuestion;  // "Are you sure ..."
@@ -232,7 +258,9 @@ protected:
     virtual void BuildRecordPanel();
     void RefreshMOL();
     void NodeSelected();
-    virtual void FilterRecords();
+    void FilterRecords();
+    // The list's parameters for a node's area (the paddock-season by default).
+    virtual void SetListParams(const TAreaInfo* area);
     TAreaInfo* SelectedArea() const;
     bool ChildSelected() const;
     int FindNodeByPath(const QString& path);

@@ -43,7 +43,7 @@ void MakeFieldsWithCalculated(TDataSet* dataSet, const QList<QPair<QString, TFie
 }
 
 TTestRecMaintForm::TTestRecMaintForm(TTestKind kind, const QString& name, const QString& recordName, TComponent* owner)
-    : T_KeyDlgForm(owner, name), FKind(kind), FRecordName(recordName)
+    : T_KeyDlgForm(owner, name), FKind(kind), FRecordName(recordName), FCaptionName(recordName)
 {
     SetDialogLook(*this, 440, 300);
     Panel1 = new TkxPanel(this, QStringLiteral("Panel1"));
@@ -307,7 +307,7 @@ void TTestRecMaintForm::btOKClick()
 bool TTestRecMaintForm::AddRecord(TIF_TestRec* info)
 {
     FAdding = true;
-    SetCaption(QStringLiteral("Add a %1").arg(FRecordName));
+    SetCaption(QStringLiteral("Add a %1").arg(FCaptionName));
     tblRecs->ParamByName("JobNo")->SetAsInteger(-1);
     tblRecs->Open();
     tblRecs->Append();
@@ -345,10 +345,7 @@ bool TTestRecMaintForm::AddRecord(TIF_TestRec* info)
         throw;
     } catch (const std::exception& e) {
         tblRecs->Cancel();
-        if (dynamic_cast<const EDatabaseError*>(&e))
-            ShowDatasetError(e, tblRecs.get(), AddContext());
-        else
-            ShowError(e, AddContext());
+        ShowTestRecordError(e, tblRecs.get(), AddContext());
         return false;
     }
     if (info) {
@@ -369,7 +366,7 @@ bool TTestRecMaintForm::EditRecord(int jobNo, TIF_TestRec* info)
     if (jobNo <= 0)
         return false;
     FAdding = false;
-    SetCaption(QStringLiteral("Edit a %1").arg(FRecordName));
+    SetCaption(QStringLiteral("Edit a %1").arg(FCaptionName));
     tblRecs->ParamByName("JobNo")->SetAsInteger(jobNo);
     tblRecs->Open();
     if (tblRecs->IsEmpty())
@@ -386,10 +383,7 @@ bool TTestRecMaintForm::EditRecord(int jobNo, TIF_TestRec* info)
         throw;
     } catch (const std::exception& e) {
         tblRecs->Cancel();
-        if (dynamic_cast<const EDatabaseError*>(&e))
-            ShowDatasetError(e, tblRecs.get(), EditContext());
-        else
-            ShowError(e, EditContext());
+        ShowTestRecordError(e, tblRecs.get(), EditContext());
         return false;
     }
     if (info) {

@@ -358,7 +358,7 @@ bool TTextFileImport::MatchPaddocks(int column)
     QStringList values;
     QString value;
     for (int row = 0; row < FLines.size(); ++row) {
-        if (!GetColumnData(row, column, QString(), ckText, false, true, PaddockTermCap, value))
+        if (!GetColumnData(row, column, QString(), ckText, false, true, PaddockTerm, value))
             return false;
         bool known = false;
         for (const QString& v : values)
@@ -596,10 +596,7 @@ void TTextFileImport::ImportClick()
             throw;
         } catch (const std::exception& e) {
             written = false;
-            if (dynamic_cast<const EDatabaseError*>(&e))
-                ShowDatasetError(e, nullptr, QStringLiteral("Adding Import Tests Details records."));
-            else
-                ShowError(e, QStringLiteral("Adding Import Tests Details records."));
+            ShowTestRecordError(e, nullptr, QStringLiteral("Adding Import Tests Details records."));
         }
     }
     if (written && FType == 1 && FHeader->SkippedLayers > 0)

@@ -33,24 +33,26 @@ TTestQualifierListForm::TTestQualifierListForm(const QString& formName, const TL
     grdList->Columns().Add(list.Name)->SetTitle(list.Heading);
     grdList->SetOptions(TDBGridOptions(dgRowSelect | dgTitles | dgColLines | dgRowLines));
     grdList->SetReadOnly(true);
-    auto button = [this](const char* name, const QString& caption, int top) {
-        auto* b = new TButton(this, QString::fromLatin1(name), caption);
-        b->SetBounds(268, top, 84, 25);
-        b->SetAnchors(akRight | akTop);
-        return b;
-    };
-    btnAdd = button("btnAdd", QStringLiteral("&Add..."), 8);
-    btnEdit = button("btnEdit", QStringLiteral("&Edit..."), 40);
-    btnDelete = button("btnDelete", QStringLiteral("&Delete..."), 72);
-    btnHelp = button("btnHelp", QStringLiteral("&Help"), 215);
-    btnClose = button("btnClose", QStringLiteral("&Close"), 247);
-    btnHelp->SetAnchors(akRight | akBottom);
-    btnClose->SetAnchors(akRight | akBottom);
+    // The buttons down the right: the editing ones at the top, Help and Close at the bottom.
+    const struct {
+        TButton** Button;
+        const char* Name;
+        const char* Caption;
+        int Top;
+        bool AtBottom;
+    } buttons[] = {{&btnAdd, "btnAdd", "&Add...", 8, false},       {&btnEdit, "btnEdit", "&Edit...", 40, false},
+                   {&btnDelete, "btnDelete", "&Delete...", 72, false}, {&btnHelp, "btnHelp", "&Help", 215, true},
+                   {&btnClose, "btnClose", "&Close", 247, true}};
+    for (const auto& b : buttons) {
+        *b.Button = new TButton(this, QString::fromLatin1(b.Name), QString::fromLatin1(b.Caption));
+        (*b.Button)->SetBounds(268, b.Top, 84, 25);
+        (*b.Button)->SetAnchors(akRight | (b.AtBottom ? akBottom : akTop));
+    }
     btnClose->SetModalResult(mrOk);
     btnClose->SetCancel(true);
-    btnAdd->OnClick = [this](TObject*) { AddClick(); };
-    btnEdit->OnClick = [this](TObject*) { EditClick(); };
-    grdList->OnDblClick = [this](TObject*) { EditClick(); };
+    btnAdd->OnClick = [this](TObject*) { AskAndPost(true); };
+    btnEdit->OnClick = [this](TObject*) { AskAndPost(false); };
+    grdList->OnDblClick = [this](TObject*) { AskAndPost(false); };
     btnDelete->OnClick = [this](TObject*) { DeleteClick(); };
     btnHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
     DoCreate();
@@ -68,36 +70,23 @@ void TTestQualifierListForm::UpdateButtons()
     btnDelete->SetEnabled(FWrite && any);
 }
 
-void TTestQualifierListForm::AddClick()
+// Asks for a name (the current one when editing) and writes it: a new row with its key, or the
+// current row renamed.
+void TTestQualifierListForm::AskAndPost(bool adding)
 {
-    QString name;
-    if (!FWrite || !InputText(FList.Heading, QString(), name, Caption()) || name.trimmed().isEmpty())
+    if (!FWrite || (!adding && qryList->IsEmpty()))
         return;
-    try {
-        qryList->Append();
-        qryList->FieldByName(FList.Key)->SetAsInteger(GetNextPrimaryID());
-        qryList->FieldByName(FList.Name)->SetAsString(name.trimmed().left(30));
-        qryList->FieldByName("ClientID")->SetAsInteger(CurrentClientID());
-        qryList->Post();
-    } catch (const EAbort&) {
-        qryList->Cancel();
-        throw;
-    } catch (const std::exception& e) {
-        qryList->Cancel();
-        ShowDatasetError(e, qryList.get(), Name() + QStringLiteral(".Add()"));
-    }
-    UpdateButtons();
-}
-
-void TTestQualifierListForm::EditClick()
-{
-    if (!FWrite || qryList->IsEmpty())
-        return;
-    QString name = qryList->FieldByName(FList.Name)->AsString();
+    QString name = adding ? QString() : qryList->FieldByName(FList.Name)->AsString();
     if (!InputText(FList.Heading, QString(), name, Caption()) || name.trimmed().isEmpty())
         return;
     try {
-        qryList->Edit();
+        if (adding) {
+            qryList->Append();
+            qryList->FieldByName(FList.Key)->SetAsInteger(GetNextPrimaryID());
+            qryList->FieldByName("ClientID")->SetAsInteger(CurrentClientID());
+        } else {
+            qryList->Edit();
+        }
         qryList->FieldByName(FList.Name)->SetAsString(name.trimmed().left(30));
         qryList->Post();
     } catch (const EAbort&) {
@@ -105,8 +94,9 @@ void TTestQualifierListForm::EditClick()
         throw;
     } catch (const std::exception& e) {
         qryList->Cancel();
-        ShowDatasetError(e, qryList.get(), Name() + QStringLiteral(".Edit()"));
+        ShowDatasetError(e, qryList.get(), Name() + (adding ? QStringLiteral(".Add()") : QStringLiteral(".Edit()")));
     }
+    UpdateButtons();
 }
 
 void TTestQualifierListForm::DeleteClick()

@@ -35,8 +35,7 @@ public:
     std::unique_ptr<TkxQuery> qryList;
 
 private:
-    void AddClick();
-    void EditClick();
+    void AskAndPost(bool adding);
     void DeleteClick();
     void UpdateButtons();
     TList FList;

@@ -6,6 +6,7 @@
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "Tests/Entry/TestRecsData.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/DataSet.h"
@@ -247,10 +248,7 @@ void TfmImportListMatch::SavePairs()
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        if (dynamic_cast<const EDatabaseError*>(&e))
-            ShowDatasetError(e, nullptr, QStringLiteral("MaintainFieldMappings()"));
-        else
-            ShowError(e, QStringLiteral("MaintainFieldMappings()"));
+        ShowTestRecordError(e, nullptr, QStringLiteral("MaintainFieldMappings()"));
     }
 }
 

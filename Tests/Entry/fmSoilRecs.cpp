@@ -162,8 +162,7 @@ int GenerateSoilRecDetails(int jobNo, bool siteIrrigated)
 
 bool AddSoilRec(TIF_SoilRec* info)
 {
-    TfrmSoilRecsMaint dialog;
-    return dialog.AddRecord(info);
+    return AddTestRecWith<TfrmSoilRecsMaint>(info);
 }
 
 bool EditSoilRec(int jobNo, TIF_SoilRec* info)
@@ -258,7 +257,5 @@ int TfrmSoilRecs::GenerateDetails(int jobNo)
 
 void ShowSoilTestRecords()
 {
-    RefreshActiveForm(true);
-    TfrmSoilRecs form;
-    form.ShowModal();
+    ShowTestRecordsWith<TfrmSoilRecs>();
 }

@@ -132,6 +132,7 @@ TfrmBudRecsMaint::TfrmBudRecsMaint(TComponent* owner)
     : TTestRecMaintForm(TTestKind::Bud, QStringLiteral("frmBudRecsMaint"), QStringLiteral("Bud Test Record"), owner)
 {
     SetHelpContext(7110);
+    FCaptionName = QStringLiteral("Bud Dissection Record");
     AddRow(QStringLiteral("&Farm/Paddock"), cbxPdkId, 280, "lblPdkId");
     AddRow(QStringLiteral("&Date"), cbxDate, 110, "lblDate");
     AddRow(QStringLiteral("Cro&p"), lkupCropCode, 280, "lblCropCode");
@@ -201,14 +202,12 @@ void TfrmBudRecsMaint::WriteDetails(int jobNo)
 
 bool AddBudRec(TIF_BudRec* info)
 {
-    TfrmBudRecsMaint dialog;
-    return dialog.AddRecord(info);
+    return AddTestRecWith<TfrmBudRecsMaint>(info);
 }
 
 bool EditBudRec(int jobNo, TIF_BudRec* info)
 {
-    TfrmBudRecsMaint dialog;
-    return dialog.EditRecord(jobNo, info);
+    return EditTestRecWith<TfrmBudRecsMaint>(jobNo, info);
 }
 
 // --- the list form ------------------------------------------------------------------------------------
@@ -286,7 +285,5 @@ int TfrmBudRecs::GenerateDetails(int jobNo)
 
 void ShowBudDissectionRecords()
 {
-    RefreshActiveForm(true);
-    TfrmBudRecs form;
-    form.ShowModal();
+    ShowTestRecordsWith<TfrmBudRecs>();
 }

@@ -169,14 +169,12 @@ void TfrmLeafRecsMaint::WriteDetails(int jobNo)
 
 bool AddLeafRec(TIF_LeafRec* info, bool sap)
 {
-    TfrmLeafRecsMaint dialog(sap);
-    return dialog.AddRecord(info);
+    return AddTestRecWith<TfrmLeafRecsMaint>(info, sap);
 }
 
 bool EditLeafRec(int jobNo, TIF_LeafRec* info, bool sap)
 {
-    TfrmLeafRecsMaint dialog(sap);
-    return dialog.EditRecord(jobNo, info);
+    return EditTestRecWith<TfrmLeafRecsMaint>(jobNo, info, sap);
 }
 
 int GenerateLeafRecDetails(int jobNo, bool sap)
@@ -261,14 +259,10 @@ void TfrmLeafRecs::RecommendationClick()
 
 void ShowLeafTestRecords()
 {
-    RefreshActiveForm(true);
-    TfrmLeafRecs form(false);
-    form.ShowModal();
+    ShowTestRecordsWith<TfrmLeafRecs>(false);
 }
 
 void ShowSapTestRecords()
 {
-    RefreshActiveForm(true);
-    TfrmLeafRecs form(true);
-    form.ShowModal();
+    ShowTestRecordsWith<TfrmLeafRecs>(true);
 }

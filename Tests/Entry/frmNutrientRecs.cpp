@@ -63,14 +63,12 @@ void TfrmNutrientRecsMaint::WriteDetails(int jobNo)
 
 bool AddNutrientRec(TIF_NutrientRec* info)
 {
-    TfrmNutrientRecsMaint dialog;
-    return dialog.AddRecord(info);
+    return AddTestRecWith<TfrmNutrientRecsMaint>(info);
 }
 
 bool EditNutrientRec(int jobNo, TIF_NutrientRec* info)
 {
-    TfrmNutrientRecsMaint dialog;
-    return dialog.EditRecord(jobNo, info);
+    return EditTestRecWith<TfrmNutrientRecsMaint>(jobNo, info);
 }
 
 int GenerateNutrientRecDetails(int jobNo)
@@ -115,7 +113,5 @@ int TfrmNutrientRecs::GenerateDetails(int jobNo)
 
 void ShowNutrientTestRecords()
 {
-    RefreshActiveForm(true);
-    TfrmNutrientRecs form;
-    form.ShowModal();
+    ShowTestRecordsWith<TfrmNutrientRecs>();
 }

@@ -43,6 +43,30 @@ void DeleteGuidesOf(const QString& table, const QString& longName)
         DeleteRecords(guides, QStringLiteral("LongName = :LongName"), {{"LongName", longName}});
 }
 
+// A grid of a page with its heading row and its label above it.
+TkxStringGrid* ItemGrid(TTabSheet* page, const QString& name, const QString& caption, int left, int width)
+{
+    auto* label = new TLabel(page, name + QStringLiteral("Label"), caption);
+    label->SetBounds(left, 6, width, 16);
+    auto* grid = new TkxStringGrid(page, name);
+    grid->SetBounds(left, 24, width, 292);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(1);
+    return grid;
+}
+
+// The space bar in a grid does what a double-click does.
+void OnSpaceBar(TkxStringGrid* grid, std::function<void()> action)
+{
+    grid->OnDblClick = [action](TObject*) { action(); };
+    grid->OnKeyDown = [action](TObject*, Word& key, TShiftState) {
+        if (key == VK_SPACE) {
+            key = 0;
+            action();
+        }
+    };
+}
+
 bool IsVirusTable(const QString& table)
 {
     return table.compare(QStringLiteral("VirusTest"), Qt::CaseInsensitive) == 0;
@@ -274,18 +298,8 @@ void TfrmSLWTest::BuildItemsPage(int page, const QString& name, const QString& c
     pg.Table = LabTestItemTable(page);
     pg.Sheet = new TTabSheet(PageControl1, name, caption);
     const QString prefix = name;
-    auto* availableLabel = new TLabel(pg.Sheet, prefix + QStringLiteral("AvailableLabel"), QStringLiteral("Available Test Items"));
-    availableLabel->SetBounds(8, 6, 200, 16);
-    pg.Available = new TkxStringGrid(pg.Sheet, prefix + QStringLiteral("Available"));
-    pg.Available->SetBounds(8, 24, 200, 292);
-    pg.Available->SetFixedCols(0);
-    pg.Available->SetFixedRows(1);
-    auto* chosenLabel = new TLabel(pg.Sheet, prefix + QStringLiteral("ChosenLabel"), QStringLiteral("Selected Test Items"));
-    chosenLabel->SetBounds(264, 6, 200, 16);
-    pg.Chosen = new TkxStringGrid(pg.Sheet, prefix + QStringLiteral("Chosen"));
-    pg.Chosen->SetBounds(264, 24, 320, 292);
-    pg.Chosen->SetFixedCols(0);
-    pg.Chosen->SetFixedRows(1);
+    pg.Available = ItemGrid(pg.Sheet, prefix + QStringLiteral("Available"), QStringLiteral("Available Test Items"), 8, 200);
+    pg.Chosen = ItemGrid(pg.Sheet, prefix + QStringLiteral("Chosen"), QStringLiteral("Selected Test Items"), 264, 320);
     auto button = [&](const char* suffix, const QString& text, int left, int top, int width) {
         auto* b = new TButton(pg.Sheet, prefix + QString::fromLatin1(suffix), text);
         b->SetBounds(left, top, width, 25);
@@ -311,34 +325,16 @@ void TfrmSLWTest::BuildItemsPage(int page, const QString& name, const QString& c
     pg.Down->OnClick = [this, page](TObject*) { MoveClick(page, true); };
     pg.Add->OnClick = [this, page](TObject*) { AddClick(page); };
     pg.Edit->OnClick = [this, page](TObject*) { EditClick(page); };
-    pg.Available->OnDblClick = [this, page](TObject*) { IncludeClick(page); };
-    pg.Chosen->OnDblClick = [this, page](TObject*) { ExcludeClick(page); };
-    pg.Available->OnKeyDown = [this, page](TObject*, Word& key, TShiftState) {
-        if (key == VK_SPACE) {
-            key = 0;
-            IncludeClick(page);
-        }
-    };
-    pg.Chosen->OnKeyDown = [this, page](TObject*, Word& key, TShiftState) {
-        if (key == VK_SPACE) {
-            key = 0;
-            ExcludeClick(page);
-        }
-    };
+    OnSpaceBar(pg.Available, [this, page] { IncludeClick(page); });
+    OnSpaceBar(pg.Chosen, [this, page] { ExcludeClick(page); });
 }
 
 void TfrmSLWTest::BuildNutrientPage()
 {
     TItemsPage& pg = Pages[lpNutrient];
     pg.Sheet = new TTabSheet(PageControl1, QStringLiteral("tbsNutrient"), QStringLiteral("Nutrient Removal Items"));
-    grdNutrient = new TkxStringGrid(pg.Sheet, QStringLiteral("grdNutrient"));
-    grdNutrient->SetBounds(8, 24, 200, 292);
-    grdSelNutrient = new TkxStringGrid(pg.Sheet, QStringLiteral("grdSelNutrient"));
-    grdSelNutrient->SetBounds(264, 24, 320, 292);
-    for (TkxStringGrid* g : {grdNutrient, grdSelNutrient}) {
-        g->SetFixedCols(0);
-        g->SetFixedRows(1);
-    }
+    grdNutrient = ItemGrid(pg.Sheet, QStringLiteral("grdNutrient"), QStringLiteral("Available Nutrients"), 8, 200);
+    grdSelNutrient = ItemGrid(pg.Sheet, QStringLiteral("grdSelNutrient"), QStringLiteral("Selected Nutrients"), 264, 320);
     auto button = [&](const char* name, const QString& text, int left, int top, int width) {
         auto* b = new TButton(pg.Sheet, QString::fromLatin1(name), text);
         b->SetBounds(left, top, width, 25);
@@ -360,20 +356,8 @@ void TfrmSLWTest::BuildNutrientPage()
     btnNutrientDown->OnClick = [this](TObject*) { MoveNutrientRow(true); };
     btnAddNutrient->OnClick = [this](TObject*) { AddNutrientClick(); };
     btnEditNutrient->OnClick = [this](TObject*) { EditNutrientClick(); };
-    grdNutrient->OnDblClick = [this](TObject*) { MoveNutrient(grdNutrient, grdSelNutrient, false); };
-    grdSelNutrient->OnDblClick = [this](TObject*) { MoveNutrient(grdSelNutrient, grdNutrient, false); };
-    grdNutrient->OnKeyDown = [this](TObject*, Word& key, TShiftState) {
-        if (key == VK_SPACE) {
-            key = 0;
-            MoveNutrient(grdNutrient, grdSelNutrient, false);
-        }
-    };
-    grdSelNutrient->OnKeyDown = [this](TObject*, Word& key, TShiftState) {
-        if (key == VK_SPACE) {
-            key = 0;
-            MoveNutrient(grdSelNutrient, grdNutrient, false);
-        }
-    };
+    OnSpaceBar(grdNutrient, [this] { MoveNutrient(grdNutrient, grdSelNutrient, false); });
+    OnSpaceBar(grdSelNutrient, [this] { MoveNutrient(grdSelNutrient, grdNutrient, false); });
 }
 
 void TfrmSLWTest::ActivatePage(int page)

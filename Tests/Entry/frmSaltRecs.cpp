@@ -63,14 +63,12 @@ void TfrmSaltRecsMaint::WriteDetails(int jobNo)
 
 bool AddSaltRec(TIF_SaltRec* info)
 {
-    TfrmSaltRecsMaint dialog;
-    return dialog.AddRecord(info);
+    return AddTestRecWith<TfrmSaltRecsMaint>(info);
 }
 
 bool EditSaltRec(int jobNo, TIF_SaltRec* info)
 {
-    TfrmSaltRecsMaint dialog;
-    return dialog.EditRecord(jobNo, info);
+    return EditTestRecWith<TfrmSaltRecsMaint>(jobNo, info);
 }
 
 int GenerateSaltRecDetails(int jobNo)
@@ -113,7 +111,5 @@ void TfrmSaltRecs::EnableRecordControls(bool enable)
 
 void ShowSaltTestRecords()
 {
-    RefreshActiveForm(true);
-    TfrmSaltRecs form;
-    form.ShowModal();
+    ShowTestRecordsWith<TfrmSaltRecs>();
 }

@@ -46,6 +46,7 @@ TfrmVirusRecsMaint::TfrmVirusRecsMaint(TComponent* owner)
     : TTestRecMaintForm(TTestKind::Virus, QStringLiteral("frmVirusRecsMaint"), QStringLiteral("Virus Test Record"), owner)
 {
     SetHelpContext(7100);
+    FCaptionName = QStringLiteral("Virus test Record");
     AddRow(QStringLiteral("&Farm/Paddock"), cbxPdkId, 280, "lblPdkId");
     AddRow(QStringLiteral("&Date"), cbxDate, 110, "lblDate");
     AddRow(QStringLiteral("&Season"), cbxYear, 80, "lblYear");
@@ -139,14 +140,12 @@ int GenerateVirusRecDetails(int jobNo, int virusTestTypeID)
 
 bool AddVirusRec(TIF_VirusRec* info)
 {
-    TfrmVirusRecsMaint dialog;
-    return dialog.AddRecord(info);
+    return AddTestRecWith<TfrmVirusRecsMaint>(info);
 }
 
 bool EditVirusRec(int jobNo, TIF_VirusRec* info)
 {
-    TfrmVirusRecsMaint dialog;
-    return dialog.EditRecord(jobNo, info);
+    return EditTestRecWith<TfrmVirusRecsMaint>(jobNo, info);
 }
 
 TfrmVirusRecs::TfrmVirusRecs(TComponent* owner) : TTestRecsForm(VirusConfig(), owner)
@@ -178,7 +177,5 @@ int TfrmVirusRecs::GenerateDetails(int jobNo)
 
 void ShowVirusTestRecords()
 {
-    RefreshActiveForm(true);
-    TfrmVirusRecs form;
-    form.ShowModal();
+    ShowTestRecordsWith<TfrmVirusRecs>();
 }

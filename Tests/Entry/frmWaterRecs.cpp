@@ -48,6 +48,7 @@ TTestRecsForm::TConfig WaterConfig()
     c.ListSQL = QStringLiteral("SELECT * FROM WaterRecs WHERE (PumpID = :APumpID) AND ((TheDate >= :ADateFrom) AND (TheDate < :ADateNext)) AND "
                                "(ClientID = :ClientID) ORDER BY TheDate");
     c.FillContext = QStringLiteral("FillMOLWaterRecs");
+    c.FilterContext = QStringLiteral("TfrmWaterRecs.FilterRecords()");
     c.SetupPage = 2;
     c.DeleteOneQuestion = QStringLiteral("Are you sure you want to Delete this record?");
     c.DeleteContext = QStringLiteral("TfrmWaterRecs.DeleteWaterRec()");
@@ -195,33 +196,15 @@ QString TfrmWaterRecs::NodeKey(const TAreaInfo* area) const
     return area ? area->VarietyName.trimmed() + QStringLiteral("*") + area->Year : QString();
 }
 
-void TfrmWaterRecs::FilterRecords()
+void TfrmWaterRecs::SetListParams(const TAreaInfo* area)
 {
-    TAreaInfo* area = SelectedArea();
-    if (!area)
-        return;
     bool number = false;
     int year = area->Year.toInt(&number);
     if (!number)
         year = 1900;
-    try {
-        tblRecs->DisableControls();
-        tblRecs->Close();
-        tblRecs->ParamByName("APumpID")->SetAsInteger(area->VarietyID);
-        tblRecs->ParamByName("ADateFrom")->SetAsDateTime(EncodeDate(year, 1, 1));
-        tblRecs->ParamByName("ADateNext")->SetAsDateTime(EncodeDate(year + 1, 1, 1));
-        tblRecs->ParamByName("ClientID")->SetAsInteger(CurrentClientID());
-        tblRecs->Open();
-        tblRecs->EnableControls();
-    } catch (const EAbort&) {
-        tblRecs->EnableControls();
-        throw;
-    } catch (const std::exception& e) {
-        tblRecs->EnableControls();
-        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("TfrmWaterRecs.FilterRecords()\n\n") + ErrorMessage(e), 2, 5);
-        throw;
-    }
-    OpenDetailRows();
+    tblRecs->ParamByName("APumpID")->SetAsInteger(area->VarietyID);
+    tblRecs->ParamByName("ADateFrom")->SetAsDateTime(EncodeDate(year, 1, 1));
+    tblRecs->ParamByName("ADateNext")->SetAsDateTime(EncodeDate(year + 1, 1, 1));
 }
 
 void TfrmWaterRecs::AddClick()
@@ -329,10 +312,7 @@ bool TfrmWaterRecs::PostTest()
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        if (dynamic_cast<const EDatabaseError*>(&e))
-            ShowDatasetError(e, tblRecs.get(), QStringLiteral("TfrmWaterRecs.GenerateWaterRecDetails()"));
-        else
-            ShowError(e, QStringLiteral("TfrmWaterRecs.GenerateWaterRecDetails()"));
+        ShowTestRecordError(e, tblRecs.get(), QStringLiteral("TfrmWaterRecs.GenerateWaterRecDetails()"));
         CancelIfEditing(tblRecs.get());
         NodeSelected();
         return false;
@@ -373,7 +353,5 @@ int TfrmWaterRecs::GenerateDetails(int jobNo)
 
 void ShowWaterTestRecords()
 {
-    RefreshActiveForm(true);
-    TfrmWaterRecs form;
-    form.ShowModal();
+    ShowTestRecordsWith<TfrmWaterRecs>();
 }

@@ -25,7 +25,7 @@ public:
 protected:
     void BuildRecordPanel() override;
     void FillOutline() override;
-    void FilterRecords() override;
+    void SetListParams(const TAreaInfo* area) override;
     void AddClick() override;
     QString NodeKey(const TAreaInfo* area) const override;
     bool AddRecord(TIF_TestRec*) override { return false; }

@@ -5,6 +5,8 @@
 #include "Tests/Entry/CSVFileExport.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Platform/Data/PgEngine.h"
+#include "tests/Support/ServerTestSupport.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -77,7 +79,11 @@ TEST_F(Export, AFailedExportLeavesTheFileItReplaces)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old\r\n");
     }
-    Exec("DROP TABLE MapLinks");
+    // The export's reading fails part way: its map links are gone.
+    if (OnServer())
+        TestSupport::OtherConnection(Server->Descriptor())->Execute(QStringLiteral("DROP TABLE %1 CASCADE").arg(PgQuoteName(QStringLiteral("MapLinks"))));
+    else
+        Exec("DROP TABLE MapLinks");
     EXPECT_ANY_THROW(ExportTestRecordsCSV(0, QStringLiteral("2024"), file));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

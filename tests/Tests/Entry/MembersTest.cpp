@@ -141,3 +141,53 @@ TEST_F(Members, ANewlyChosenNutrientIsOfferedToTheCurrentRecord)
                    "ORDER BY NutrientRecsDet.UserPick"),
               (QStringList{nutrients[0], nutrients[1]}));
 }
+
+// Every member's form from the main window adds a test through its entry dialog: the header in its own
+// table and one row per picked item of its own items.
+TEST_F(Members, EachKindAddsATestWithItsOwnRows)
+{
+    Exec("INSERT INTO SapTest (ClientID, Id, LongName, TextOrNum, UserPick) VALUES (0, 701, 'Nitrate', 'N', 1)");
+    Exec("INSERT INTO SaltTest (ClientID, Id, LongName, TextOrNum, UserPick) VALUES (0, 711, 'Chloride', 'N', 1)");
+    Exec("INSERT INTO SaltTest (ClientID, Id, LongName, TextOrNum, UserPick) VALUES (0, 712, 'Sodium', 'T', 2)");
+    Exec("INSERT INTO VirusTestTypes (ClientID, VirusTestTypeID, VirusTestType) VALUES (1, 31, 'ELISA')");
+    Exec("INSERT INTO VirusTest (ClientID, Id, LongName, TextOrNum, UserPick, VirusTestTypeID) VALUES (0, 721, 'Leafroll', 'N', 1, 31)");
+    struct Case {
+        const char* entry;
+        const char* form;
+        const char* dialog;
+        const char* caption;
+        const char* header;
+        const char* detail;
+        const char* items;  // the picked items' count
+    };
+    const Case cases[] = {
+        {"Leaf1", "frmLeafRecs", "frmLeafRecsMaint", "Add a Leaf Test Record", "LeafRecs", "LeafRecsDet", "SELECT COUNT(*) FROM LeafTest WHERE UserPick > 0"},
+        {"SapTests1", "frmLeafRecs", "frmLeafRecsMaint", "Add a Sap Test Record", "SapRecs", "SapRecsDet", "SELECT COUNT(*) FROM SapTest WHERE UserPick > 0"},
+        {"Nutrient1", "frmNutrientRecs", "frmNutrientRecsMaint", "Add a Nutrient Test Record", "NutrientRecs", "NutrientRecsDet",
+         "SELECT COUNT(*) FROM MasterNutrients WHERE UserPick > 0"},
+        {"SaltTest", "frmSaltRecs", "frmSaltRecsMaint", "Add a Salt Test Record", "SaltRecs", "SaltRecsDet", "SELECT COUNT(*) FROM SaltTest WHERE UserPick > 0"},
+        {"VirusTest", "frmVirusRecs", "frmVirusRecsMaint", "Add a Virus test Record", "VirusRecs", "VirusRecsDet",
+         "SELECT COUNT(*) FROM VirusTest WHERE UserPick > 0"},
+        {"BudTest", "frmBudRecs", "frmBudRecsMaint", "Add a Bud Dissection Record", "BudRecs", "BudRecsDet", "SELECT 0"},
+    };
+    for (const Case& c : cases) {
+        TTestScript script;
+        script.ExpectForm(QString::fromLatin1(c.form)).Do([](TForm& f) { ClickFormButton(f, "btnAdd"); }).Click(QStringLiteral("btClose"));
+        script.ExpectForm(QString::fromLatin1(c.dialog)).Do([&](TForm& f) {
+            EXPECT_EQ(f.Caption(), QString::fromLatin1(c.caption));
+            EXPECT_TRUE(ChooseItem(FindControl<TwwDBComboBox>(&f, "cbxPdkId"), QStringLiteral("North"))) << c.entry;
+            Retype(FindControl<TkxDBDateEdit>(&f, "cbxDate"), QStringLiteral("12/03/2024"));
+            if (auto* season = FindControl<TComboBox>(&f, "cbxYear"); season->isVisibleTo(&f))
+                Retype(season, QStringLiteral("2024"));
+            if (auto* site = FindControl<TDBEdit>(&f, "edtSite"); site->isVisibleTo(&f))
+                Retype(site, QStringLiteral("7"));
+        }).Click(QStringLiteral("btOK"));
+        RunEntry(QString::fromLatin1(c.entry));
+        script.Verify();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, [Year], CropCode FROM %1").arg(QString::fromLatin1(c.header))), QStringList{"101|2024|#"}) << c.entry;
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.detail))).toInt(), Scalar(QString::fromLatin1(c.items)).toInt())
+            << c.entry;
+    }
+    EXPECT_EQ(Rows("SELECT Site FROM BudRecs"), QStringList{"BUDRECS"});
+    EXPECT_EQ(Rows("SELECT PABRID FROM SaltRecs"), QStringList{"0"}) << "the current plan link outside a plan";
+}

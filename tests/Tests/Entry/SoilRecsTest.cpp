@@ -9,6 +9,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Controls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -110,4 +111,38 @@ TEST_F(SoilRecs, ATestWhoseRowsFailLeavesNothing)
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM SoilRecs"), QStringList{"0"}) << ModalResultName(answer).toStdString();
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM SoilRecsDet"), QStringList{"0"}) << ModalResultName(answer).toStdString();
     }
+}
+
+// Deleting a site's test takes its rows; deleting the last test of a paddock-season takes its node and
+// an emptied season's node; "Delete all records for this Pdk / Year" takes the paddock-season's tests
+// of this client in one go.
+TEST_F(SoilRecs, DeletesTakeTheTestsRowsAndPruneTheOutline)
+{
+    AddPaddock(2, 21, QStringLiteral("Away"), 201, QStringLiteral("East"));
+    const char* tests[] = {"(1, 5001, 101, '2024', #3/12/2024#, '1')", "(1, 5002, 101, '2024', #3/12/2024#, '2')",
+                           "(1, 5003, 102, '2023', #3/12/2023#, '1')", "(2, 5004, 101, '2024', #3/12/2024#, '3')"};
+    for (const char* t : tests)
+        Exec(QStringLiteral("INSERT INTO SoilRecs (ClientID, JobNo, PdkID, [Year], TheDate, Site) VALUES ") + QLatin1String(t));
+    for (int job : {5001, 5002, 5003, 5004})
+        Exec(QStringLiteral("INSERT INTO SoilRecsDet (ClientID, JobNo, Id, UserPick) VALUES (1, %1, 1, 1)").arg(job));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmSoilRecs")).Do([](TForm& f) {
+        auto* mol = FindControl<TMultiOutline>(&f, "mol");
+        EXPECT_EQ(OutlineText(mol), QStringLiteral("2024|  North / Home|2023|  South / Home"));
+        ASSERT_TRUE(ClickNode(mol, QStringLiteral("2023") + QChar(0xB2) + QStringLiteral("South / Home")));
+        ClickFormButton(f, "btnDelete");
+        EXPECT_EQ(OutlineText(mol), QStringLiteral("2024|  North / Home")) << "the season's last test took its nodes";
+        ASSERT_TRUE(ClickNode(mol, QStringLiteral("2024") + QChar(0xB2) + QStringLiteral("North / Home")));
+        auto* all = dynamic_cast<TMenuItem*>(f.FindComponent(QStringLiteral("mniDeletePdkYear")));
+        ASSERT_TRUE(all && all->Enabled());
+        all->trigger();
+        EXPECT_EQ(OutlineText(mol), QString());
+        EXPECT_FALSE(FindControl<TButton>(&f, "btnDelete")->Enabled());
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectMessage(QStringLiteral("Are you sure you wish to Delete this Soil Test record for this Site only?")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("Are you sure you wish to Delete all Soil Test records for this Paddock / Year?")).Answer(mrYes);
+    RunEntry(QStringLiteral("Soil1"));
+    script.Verify();
+    EXPECT_EQ(Rows("SELECT JobNo FROM SoilRecs"), QStringList{"5004"});
+    EXPECT_EQ(Rows("SELECT JobNo FROM SoilRecsDet"), QStringList{"5004"});
 }
