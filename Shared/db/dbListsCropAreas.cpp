@@ -347,7 +347,8 @@ QString RecordSeasonsSQL(const QString& table, int order, bool notNull)
     // The current client's records only.
     QString where = QStringLiteral(" WHERE (%1.ClientID = %2)").arg(table).arg(CurrentClientID());
     if (notNull)
-        where += order == 0 ? QStringLiteral(" AND (%1.[Year] Is Not Null) AND (PaddockList.Pdk Is Not Null) AND (PaddockList.Farm Is Not Null)").arg(table)
+        where += order == 0 ? QStringLiteral(" AND (%1.[Year] Is Not Null) AND (PaddockList.Pdk Is Not Null) AND (PaddockList.Farm Is Not Null)")
+                                  .arg(table)
                             : QStringLiteral(" AND (%1.[Year] Is Not Null) AND (%1.PdkID Is Not Null)").arg(table);
     const QString orderBy = order == 0 ? QStringLiteral("PaddockList.Farm, PaddockList.Pdk, %1.[Year] DESC").arg(table)
                                        : QStringLiteral("%1.[Year] DESC , PaddockList.Farm, PaddockList.Pdk").arg(table);
@@ -439,13 +440,15 @@ void FillMOLWaterRecs(TCustomMultiOutline* outline, int order)
     if (order == 2)
         sql = QStringLiteral(
             "SELECT PumpList.Pump AS Variety, Year([TheDate]) AS [Year], PumpList.PumpID AS VarietyId FROM WaterRecs INNER JOIN PumpList ON "
-            "WaterRecs.PumpID = PumpList.PumpID WHERE (WaterRecs.ClientID = %1) AND (Year([TheDate]) Is Not Null) GROUP BY PumpList.Pump, Year([TheDate]), PumpList.PumpID ORDER BY "
-            "PumpList.Pump, Year([TheDate]) DESC;").arg(CurrentClientID());
+            "WaterRecs.PumpID = PumpList.PumpID WHERE (WaterRecs.ClientID = %1) AND (Year([TheDate]) Is Not Null) GROUP BY PumpList.Pump, "
+            "Year([TheDate]), PumpList.PumpID ORDER BY PumpList.Pump, Year([TheDate]) DESC;")
+                  .arg(CurrentClientID());
     else if (order == 3)
         sql = QStringLiteral(
             "SELECT Year([TheDate]) AS [Year], PumpList.Pump AS Variety, PumpList.PumpID AS VarietyId FROM WaterRecs INNER JOIN PumpList ON "
-            "WaterRecs.PumpID = PumpList.PumpID WHERE (WaterRecs.ClientID = %1) AND (Year([TheDate]) Is Not Null) GROUP BY Year([TheDate]), PumpList.Pump, PumpList.PumpID ORDER BY "
-            "Year([TheDate]) DESC, PumpList.Pump;").arg(CurrentClientID());
+            "WaterRecs.PumpID = PumpList.PumpID WHERE (WaterRecs.ClientID = %1) AND (Year([TheDate]) Is Not Null) GROUP BY Year([TheDate]), "
+            "PumpList.Pump, PumpList.PumpID ORDER BY Year([TheDate]) DESC, PumpList.Pump;")
+                  .arg(CurrentClientID());
     FillRecordSeasons("FillMOLWaterRecs", outline, sql, false, true);
 }
 

@@ -92,7 +92,8 @@ void ExportTestRecordsCSV(int kind, const QString& season, const QString& fileNa
         const auto details = OpenQuery(
             (nutrient ? QStringLiteral("SELECT %2.Nutrient AS LongName, 'N' AS TextOrNum, %1.Result, %1.Comment FROM %1 INNER JOIN %2 ON %1.Id = "
                                        "%2.NutrientID WHERE %1.JobNo = :JobNo")
-                      : QStringLiteral("SELECT %2.LongName, %2.TextOrNum, %1.Result, %1.Comment FROM %1 INNER JOIN %2 ON %1.Id = %2.Id WHERE %1.JobNo = :JobNo"))
+                      : QStringLiteral("SELECT %2.LongName, %2.TextOrNum, %1.Result, %1.Comment FROM %1 INNER JOIN %2 ON %1.Id = %2.Id "
+                                       "WHERE %1.JobNo = :JobNo"))
                 .arg(t.Detail, t.Items),
             {{"JobNo", jobNo}}, ooReRaise);
         for (details->First(); !details->Eof(); details->Next()) {

@@ -6,6 +6,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Global.h"
+#include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
@@ -103,9 +104,8 @@ TTextFileImport::TTextFileImport(int importType, TComponent* owner)
     const TImportTypeLook* look = LookOf(importType);
     SetCaption(look ? QString::fromLatin1(look->Caption) : QStringLiteral("Data File Import"));
     SetDialogLook(*this, 520, 250);
-    grpStep1 = new TGroupBox(this, QStringLiteral("grpStep1"),
-                             look ? QString::fromLatin1(look->Step1 ? look->Step1 : "Step &1.  Select %1 Test Data File to Import").arg(QString::fromLatin1(look->Kind))
-                                  : QString());
+    const char* step1 = look && look->Step1 ? look->Step1 : "Step &1.  Select %1 Test Data File to Import";
+    grpStep1 = new TGroupBox(this, QStringLiteral("grpStep1"), look ? QString::fromLatin1(step1).arg(QString::fromLatin1(look->Kind)) : QString());
     grpStep1->SetBounds(8, 8, 504, 76);
     btSelectFile = new TButton(grpStep1, QStringLiteral("btSelectFile"), QStringLiteral("&Browse..."));
     btSelectFile->SetBounds(12, 22, 90, 25);

@@ -8,6 +8,7 @@
 #include "src/Controls/kxDBDate.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 

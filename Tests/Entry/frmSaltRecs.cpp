@@ -5,6 +5,7 @@
 #include "Shared/Shell/NotImplemented.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 

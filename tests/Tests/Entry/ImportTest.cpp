@@ -108,7 +108,8 @@ TEST_F(Imports, TheFilesLayoutsAndChecks)
          {QStringLiteral("North")}, false},
         {"lat and lon are plain", QStringLiteral("Lat,Lon,Paddock,Sample,Site,Date,pH\n-31.9,115.8,North,1,A,12/03/2024,6\n"), QString(),
          {QStringLiteral("-31.9")}, false},
-        {"a date that is none", QStringLiteral("Paddock,Sample,Site,Date,pH\nNorth,1,A,soon,6\n"), QStringLiteral("Error : Field/Column is an invalid Data type."),
+        {"a date that is none", QStringLiteral("Paddock,Sample,Site,Date,pH\nNorth,1,A,soon,6\n"),
+         QStringLiteral("Error : Field/Column is an invalid Data type."),
          {QStringLiteral("North")}, true},
     };
     for (const Case& c : cases) {
