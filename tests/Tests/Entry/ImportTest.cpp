@@ -8,6 +8,7 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/FaultInjection.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -209,7 +210,8 @@ TEST_F(Imports, AFailureAtTheSecondHeaderLeavesNothing)
 {
     const QString file = WriteFile(QStringLiteral("soil.csv"), Generic);
     const QStringList before = Counts();
-    RefuseWhen(QStringLiteral("INSERT"), QStringLiteral("SoilRecs"), QStringLiteral("Site"), QStringLiteral("'A2'"));
+    const auto fault = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("SoilRecs"), TestSupport::TWriteKind::Insert,
+                                               QStringLiteral("NEW.Site = 'A2'"), QStringLiteral("injected failure"));
     for (TModalResult answer : {mrAbort, mrIgnore}) {
         TTestScript script;
         script.ExpectForm(QStringLiteral("TextFileImport")).Do([](TForm& f) {

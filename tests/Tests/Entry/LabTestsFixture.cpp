@@ -8,11 +8,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "src/Global/MultiOutline.h"
-#include "src/Platform/Data/Engine.h"
-#include "src/Platform/Data/PgEngine.h"
-#include "src/Platform/Data/SqliteEngine.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Support/ServerTestSupport.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -49,24 +45,6 @@ void LabTestsFixture::AddPaddock(int clientID, int farmID, const QString& farm, 
              .arg(farmID)
              .arg(pdk));
     RefreshFarmFilter();
-}
-
-void LabTestsFixture::RefuseWhen(const QString& statement, const QString& table, const QString& column, const QString& value)
-{
-    const QString row = statement.compare(QStringLiteral("INSERT"), Qt::CaseInsensitive) == 0 ? QStringLiteral("NEW") : QStringLiteral("OLD");
-    if (OnServer()) {
-        TDbConnectionPtr c = TestSupport::OtherConnection(Server->Descriptor());
-        c->Execute(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_injected() RETURNS trigger LANGUAGE plpgsql AS "
-                                  "$$BEGIN RAISE EXCEPTION 'injected failure'; END$$"));
-        c->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 FOR EACH ROW WHEN (%3.%4 = %5) EXECUTE FUNCTION refuse_injected()")
-                       .arg(statement, PgQuoteName(table), row, PgQuoteName(column), value));
-        return;
-    }
-    TDbConnectParams p;
-    p.Database = TavFile;
-    SqliteEngine().Connect(p)->Execute(
-        QStringLiteral("CREATE TRIGGER Refuse BEFORE %1 ON %2 WHEN %3.%4 = %5 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-            .arg(statement, table, row, column, value));
 }
 
 void LabTestsFixture::RunEntry(const QString& entry)

@@ -1,8 +1,7 @@
 #pragma once
 
 // A dataset as a fresh install builds it (with the shipped test items), an administrator at work, a
-// farm and its paddocks, and the means to drive the test-record forms and to make the engine refuse
-// a write.
+// farm and its paddocks, and the means to drive the test-record forms.
 
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
@@ -27,10 +26,6 @@ protected:
 
     // A farm and a paddock of a client.
     void AddPaddock(int clientID, int farmID, const QString& farm, int pdkID, const QString& pdk);
-    // A trigger past the program's dialect, on either engine: the statement (INSERT, UPDATE or DELETE)
-    // on the table fails with "injected failure" for the rows whose column holds the value (the new
-    // row's for an insert, the old row's otherwise).
-    void RefuseWhen(const QString& statement, const QString& table, const QString& column, const QString& value);
     // Runs a main-window command by its entry's component name.
     void RunEntry(const QString& entry);
 

@@ -11,6 +11,7 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/FaultInjection.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -98,7 +99,8 @@ TEST_F(SoilRecs, AnotherClientsTestsAreNotListed)
 TEST_F(SoilRecs, ATestWhoseRowsFailLeavesNothing)
 {
     const QString third = PickedItems().at(2);
-    RefuseWhen(QStringLiteral("INSERT"), QStringLiteral("SoilRecsDet"), QStringLiteral("Id"), third);
+    const auto fault = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("SoilRecsDet"), TestSupport::TWriteKind::Insert,
+                                               QStringLiteral("NEW.Id = %1").arg(third), QStringLiteral("injected failure"));
     for (TModalResult answer : {mrAbort, mrIgnore}) {
         TTestScript script;
         script.ExpectForm(QStringLiteral("frmSoilRecs")).Do([](TForm& f) { ClickFormButton(f, "btnAdd"); }).Click(QStringLiteral("btClose"));
