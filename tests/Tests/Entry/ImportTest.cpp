@@ -141,10 +141,39 @@ TEST_F(Imports, TheFilesLayoutsAndChecks)
 // A site longer than a stored site finds the header it made the first time.
 TEST_F(Imports, ALongSiteIsFoundAgain)
 {
-    const QString file = WriteFile(QStringLiteral("long.csv"), QStringLiteral("Paddock,Sample,Site,Date,pH\nNorth,1,North corner by the dam,12/03/2024,6\n"));
+    const QString file = WriteFile(QStringLiteral("long.csv"), QStringLiteral("Paddock,Sample,Site,Date,pH\nNorth,1,North corner by the dam 1,12/03/2024,6\n"));
     ASSERT_TRUE(Import(4, file));
     ASSERT_TRUE(Import(4, file));
     EXPECT_EQ(Rows("SELECT Site FROM SoilRecs"), QStringList{QStringLiteral("North corner by the")});
+}
+
+// An item the file names that its list already has, in another letter case, is used as it stands: its
+// name, short name, CA code and result kind stay, and it joins the end of the chosen list.
+TEST_F(Imports, AnExistingItemKeepsItsNamesAndKind)
+{
+    Exec("INSERT INTO SoilTest (ClientID, Id, LongName, ShortName, CACode, TextOrNum, UserPick) VALUES (0, 950, 'Slaking', 'Slk', 'C-17', 'T', 0)");
+    const QString nutrient = Scalar("SELECT Nutrient FROM MasterNutrients ORDER BY NutrientID").toString();
+    ASSERT_FALSE(nutrient.isEmpty()) << "a new dataset ships nutrients";
+    Exec(QStringLiteral("UPDATE MasterNutrients SET ShortName = 'Nx', CACode = 'CA-9', UserPick = 0 WHERE Nutrient = '%1'").arg(nutrient));
+    struct Case {
+        int type;
+        QString heading;
+        QString item;  // the item's row, its pick last
+        QString kept;
+        QString lastPick;
+    };
+    const Case cases[] = {
+        {4, QStringLiteral("SLAKING"), QStringLiteral("SELECT LongName, ShortName, CACode, TextOrNum, UserPick FROM SoilTest WHERE Id = 950"),
+         QStringLiteral("Slaking|Slk|C-17|T|%1"), QStringLiteral("SELECT MAX(UserPick) FROM SoilTest")},
+        {8, nutrient.toUpper(), QStringLiteral("SELECT Nutrient, ShortName, CACode, UserPick FROM MasterNutrients WHERE UCase(Nutrient) = '%1'").arg(nutrient.toUpper()),
+         nutrient + QStringLiteral("|Nx|CA-9|%1"), QStringLiteral("SELECT MAX(UserPick) FROM MasterNutrients")},
+    };
+    for (const Case& c : cases) {
+        const QString file = WriteFile(QStringLiteral("items.csv"), QStringLiteral("Paddock,Sample,Site,Date,%1\nNorth,1,A1,12/03/2024,5\n").arg(c.heading));
+        ASSERT_TRUE(Import(c.type, file)) << c.type;
+        EXPECT_EQ(Rows(c.item), QStringList{c.kept.arg(Scalar(c.lastPick).toInt())}) << c.type;
+    }
+    EXPECT_EQ(Rows("SELECT Result FROM NutrientRecsDet"), QStringList{"5"});
 }
 
 // A Skarn file: fixed columns; a numeric column with an empty cell refuses the import and nothing of
