@@ -1,6 +1,6 @@
 // The members of the test-record family where they differ: bud dissection results by node, virus
-// records of a type no longer listed, water tests late on the last day of a year and added in place,
-// and a nutrient newly chosen offered to the current record.
+// records of a type no longer listed and the rows of a record's type, water tests late on the last day
+// of a year, added in place or not at all, and a nutrient newly chosen offered to the current record.
 
 #include "Shared/Shell/ProgramFlags.h"
 #include "Tests/Entry/frmBudRecs.h"
@@ -14,6 +14,7 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/FaultInjection.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -115,6 +116,58 @@ TEST_F(Members, AWaterTestIsAddedInPlaceWithItsRows)
     RunEntry(QStringLiteral("WaterTests1"));
     EXPECT_EQ(Rows("SELECT ClientID, PumpID, TheDate FROM WaterRecs"), QStringList{"1|51|20/05/2024"});
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM WaterRecsDet"), QStringList{picked});
+}
+
+// A water test whose third result row the engine refuses is not written at all: neither its header
+// nor its other rows, whether the error is answered Abort or Ignore.
+TEST_F(Members, AWaterTestWhoseRowsFailLeavesNothing)
+{
+    Exec("INSERT INTO PumpList (ClientID, PumpID, Pump) VALUES (1, 51, 'Bore')");
+    const QStringList picked = Rows("SELECT Id FROM WaterTest WHERE UserPick > 0 ORDER BY UserPick, LongName");
+    ASSERT_GE(picked.size(), 3) << "a new dataset picks water items";
+    const auto fault = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("WaterRecsDet"), TestSupport::TWriteKind::Insert,
+                                               QStringLiteral("NEW.Id = %1").arg(picked[2]), QStringLiteral("injected failure"));
+    for (TModalResult answer : {mrAbort, mrIgnore}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmWaterRecs")).Do([](TForm& f) {
+            ClickFormButton(f, "btnAdd");
+            EXPECT_TRUE(ChooseItem(FindControl<TwwDBComboBox>(&f, "cbxPump"), QStringLiteral("Bore")));
+            Retype(FindControl<TkxDBDateEdit>(&f, "cbxTheDate"), QStringLiteral("20/05/2024"));
+            FindControl<TDBNavigator>(&f, "navWater")->Button(nbPost)->click();
+            EXPECT_EQ(OutlineText(FindControl<TMultiOutline>(&f, "mol")), QString()) << "no test to list";
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectForm(QStringLiteral("kxCalender")).Answer(mrCancel).Always();
+        script.ExpectMessage(QStringLiteral("injected failure")).Answer(answer);
+        RunEntry(QStringLiteral("WaterTests1"));
+        script.Verify();
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM WaterRecs"), QStringList{"0"}) << ModalResultName(answer).toStdString();
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM WaterRecsDet"), QStringList{"0"}) << ModalResultName(answer).toStdString();
+    }
+}
+
+// With the firm's setting, a virus record's rows are those of the picked items of its own test type:
+// after a change of type, "Generate Test Items" takes the old type's rows away and writes the new
+// type's; the items of its type already in the record keep their results.
+TEST_F(Members, AVirusRecordsTypeChangeSwapsItsRows)
+{
+    ProgramFlags.HaldenCompanyFlag = true;
+    Exec("INSERT INTO VirusTestTypes (ClientID, VirusTestTypeID, VirusTestType) VALUES (1, 31, 'ELISA')");
+    Exec("INSERT INTO VirusTestTypes (ClientID, VirusTestTypeID, VirusTestType) VALUES (1, 32, 'PCR')");
+    Exec("INSERT INTO VirusTest (ClientID, Id, LongName, TextOrNum, UserPick, VirusTestTypeID) VALUES (0, 721, 'Leafroll', 'N', 1, 31)");
+    Exec("INSERT INTO VirusTest (ClientID, Id, LongName, TextOrNum, UserPick, VirusTestTypeID) VALUES (0, 722, 'Fanleaf', 'N', 2, 32)");
+    Exec("INSERT INTO VirusTest (ClientID, Id, LongName, TextOrNum, UserPick, VirusTestTypeID) VALUES (0, 723, 'Fleck', 'N', 3, 32)");
+    Exec("INSERT INTO VirusRecs (ClientID, JobNo, PdkID, [Year], TheDate, Site, CropCode, VirusTestTypeID) VALUES (1, 7001, 101, '2024', "
+         "#3/12/2024#, 'S-1', '#', 32)");
+    Exec("INSERT INTO VirusRecsDet (ClientID, JobNo, Id, UserPick, Result) VALUES (1, 7001, 721, 1, 4)");
+    Exec("INSERT INTO VirusRecsDet (ClientID, JobNo, Id, UserPick, Result) VALUES (1, 7001, 723, 3, 2)");
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmVirusRecs")).Do([](TForm& f) {
+        EXPECT_EQ(FindControl<TDBText>(&f, "stVirusTestType")->Text(), QStringLiteral("PCR"));
+        TriggerEntry(f, "mniGenItems");
+    }).Click(QStringLiteral("btClose"));
+    RunEntry(QStringLiteral("VirusTest"));
+    script.Verify();
+    EXPECT_EQ(Rows("SELECT Id, UserPick, Result FROM VirusRecsDet ORDER BY Id"), (QStringList{"722|2|NULL", "723|3|2"}));
 }
 
 // A nutrient chosen in the set-up is offered to the record that was current, and added on Yes.
