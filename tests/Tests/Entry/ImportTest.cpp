@@ -138,6 +138,20 @@ TEST_F(Imports, TheFilesLayoutsAndChecks)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SoilRecs").toInt(), 0);
 }
 
+// A paddock value holding both quote kinds is matched, remembered as it stands and found again by the
+// next import, which offers it no more.
+TEST_F(Imports, AMatchWithQuotesIsRememberedAsItStands)
+{
+    const QString file = WriteFile(QStringLiteral("quotes.csv"), QStringLiteral("Paddock,Sample,Site,Date,pH\nO'Brien \"top\",1,A1,12/03/2024,6\n"));
+    QStringList offered;
+    ASSERT_TRUE(Import(4, file, &offered));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("O'Brien \"top\"")});
+    EXPECT_EQ(Rows("SELECT ImportType, IncomingValue, MappedValue FROM ImportInfo"), QStringList{QStringLiteral("4|O'Brien \"top\"|North (Hom)")});
+    ASSERT_TRUE(Import(4, file, &offered));
+    EXPECT_EQ(offered, QStringList()) << "remembered";
+    EXPECT_EQ(Rows("SELECT PdkID, Site FROM SoilRecs"), QStringList{"101|A1"});
+}
+
 // A site longer than a stored site finds the header it made the first time.
 TEST_F(Imports, ALongSiteIsFoundAgain)
 {
