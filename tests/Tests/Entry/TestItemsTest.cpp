@@ -1,6 +1,8 @@
 // The laboratory test items: the page the set-up opens on, the chosen list built by including items
-// one by one and all at once, the item dialog's names, and the two qualifier lists.
+// one by one and all at once, the item dialog's names, the crop set-up's way in, and the two qualifier
+// lists.
 
+#include "Setup/CropSetupForm.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UserCaps.h"
@@ -12,6 +14,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -205,6 +208,31 @@ TEST_F(TestItems, NutrientPicksAreWrittenInTheirOrderOnClosing)
     }).Click(QStringLiteral("btnClose"));
     ShowLabTestItemsSetup(lpNutrient);
     EXPECT_EQ(Rows("SELECT Nutrient FROM MasterNutrients WHERE UserPick > 0 ORDER BY UserPick"), (QStringList{names[0], names[1]}));
+}
+
+// The crop set-up's sap guides, with no sap item chosen, offer the test items' set-up on its sap page;
+// an item chosen there is what the guides then look for.
+TEST_F(TestItems, CropSetUpOpensTheTestItemsWhenNoneIsChosen)
+{
+    Exec("UPDATE SapTest SET UserPick = 0");
+    Exec("INSERT INTO SapTest (ClientID, Id, LongName, TextOrNum, UserPick) VALUES (0, 701, 'Sap nitrate', 'N', 0)");
+    Exec("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 9001, 'Test crop', 'Cereal')");
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("CropSetupForm")).Do([](TForm& f) {
+        auto* entry = dynamic_cast<TMenuItem*>(f.FindComponent(QStringLiteral("miSapTestGuides")));
+        ASSERT_TRUE(entry);
+        entry->Click();
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectMessage(QStringLiteral("Would you like to select / setup sap test items now?")).Answer(mrYes);
+    script.ExpectForm(QStringLiteral("frmSLWTest")).Do([](TForm& f) {
+        EXPECT_EQ(FindControl<TPageControl>(&f, "PageControl1")->ActivePage()->Name(), QStringLiteral("Sap"));
+        ClickRow(FindControl<TkxStringGrid>(&f, "SapAvailable"), QStringLiteral("Sap nitrate"));
+        ClickFormButton(f, "SapInclude");
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("Please select at least one Variety to configure a Sap Test Item guide.")).Answer(mrOk);
+    ShowCropSetupForCrop(9001, TCropSetupForm::pgVarieties, 7);
+    script.Verify();
+    EXPECT_EQ(Rows("SELECT LongName FROM SapTest WHERE UserPick > 0"), QStringList{"Sap nitrate"});
 }
 
 // Only a user who may change the configuration lists changes the test types and depths.
