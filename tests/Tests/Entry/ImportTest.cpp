@@ -152,6 +152,46 @@ TEST_F(Imports, AMatchWithQuotesIsRememberedAsItStands)
     EXPECT_EQ(Rows("SELECT PdkID, Site FROM SoilRecs"), QStringList{"101|A1"});
 }
 
+// The columns of a generic file by what they hold: a column with one word among its numbers is a text
+// item whose values are comments; a notes column with a text clears the notes of an empty cell, one
+// empty throughout leaves them; the rows of a paddock left unmatched are not imported.
+TEST_F(Imports, ColumnsAreTextNotesOrNumbersByWhatTheyHold)
+{
+    Exec("INSERT INTO SoilRecs (ClientID, JobNo, PdkID, [Year], TheDate, Site, CropCode, Notes) VALUES (1, 5001, 101, '2024', #3/12/2024#, 'A2', "
+         "'#', 'kept')");
+    const QString file = WriteFile(QStringLiteral("kinds.csv"), QStringLiteral("Paddock,Sample,Site,Date,Texture,Notes,Remarks\n"
+                                                                               "North,1,A1,12/03/2024,5,dug wet,\n"
+                                                                               "North,2,A2,12/03/2024,sandy,,\n"
+                                                                               "Elsewhere,3,A3,12/03/2024,7,far,\n"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("TextFileImport")).Do([](TForm& f) {
+        ClickFormButton(f, "btSelectFile");
+        ChooseItem(FindControl<TComboBox>(&f, "cbxYear"), QStringLiteral("2024"));
+        ClickFormButton(f, "btImport");
+    });
+    script.ExpectOpenFile().Answer(file);
+    script.ExpectForm(QStringLiteral("fmImportListMatch")).Do([](TForm& f) {
+        auto* values = FindControl<TListBox>(&f, "lb");
+        EXPECT_EQ(values->Items().ToQStringList(), (QStringList{QStringLiteral("North"), QStringLiteral("Elsewhere")}));
+        values->SetItemIndex(0);
+        SimulateKey(values, VK_SPACE);
+    }).Click(QStringLiteral("btok"));
+    script.ExpectMessage(QStringLiteral("The records containing these items will not be imported.")).Answer(mrYes);
+    ASSERT_TRUE(ShowDataFileImport(4));
+    script.Verify();
+    EXPECT_EQ(Rows("SELECT TextOrNum FROM SoilTest WHERE LongName = 'Texture'"), QStringList{"T"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM SoilTest WHERE LongName IN ('Notes', 'Remarks')"), QStringList{"1"}) << "the notes are no item";
+    EXPECT_EQ(Rows("SELECT SoilRecs.Site, SoilRecsDet.Result, SoilRecsDet.Comment FROM SoilRecsDet INNER JOIN SoilRecs ON SoilRecs.JobNo = "
+                   "SoilRecsDet.JobNo INNER JOIN SoilTest ON SoilTest.Id = SoilRecsDet.Id WHERE SoilTest.LongName = 'Texture' ORDER BY SoilRecs.Site"),
+              (QStringList{"A1|NULL|5", "A2|NULL|sandy"}));
+    EXPECT_EQ(Rows("SELECT Site, Notes FROM SoilRecs ORDER BY Site"), (QStringList{"A1|dug wet", "A2|NULL"})) << "no test of the unmatched paddock";
+
+    Exec("UPDATE SoilRecs SET Notes = 'kept' WHERE Site = 'A2'");
+    const QString blank = WriteFile(QStringLiteral("blank.csv"), QStringLiteral("Paddock,Sample,Site,Date,Notes\nNorth,2,A2,12/03/2024,\n"));
+    ASSERT_TRUE(Import(4, blank));
+    EXPECT_EQ(Rows("SELECT Notes FROM SoilRecs WHERE Site = 'A2'"), QStringList{"kept"}) << "a notes column empty throughout";
+}
+
 // A site longer than a stored site finds the header it made the first time.
 TEST_F(Imports, ALongSiteIsFoundAgain)
 {
