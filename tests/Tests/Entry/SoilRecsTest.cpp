@@ -1,6 +1,7 @@
 // Soil test records from the main window on a new dataset: a test with one empty result row per
 // picked item, a second test of the same paddock, date and site refused, notes kept with both quote
-// kinds, another client's tests kept apart, and a test whose rows fail written not at all.
+// kinds, another client's tests kept apart, a test whose rows fail written not at all, the rows
+// generated again after the picks changed, and the deletes.
 
 #include "Shared/Shell/MemoEdit.h"
 #include "Tests/Entry/fmSoilRecs.h"
@@ -113,6 +114,35 @@ TEST_F(SoilRecs, ATestWhoseRowsFailLeavesNothing)
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM SoilRecs"), QStringList{"0"}) << ModalResultName(answer).toStdString();
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM SoilRecsDet"), QStringList{"0"}) << ModalResultName(answer).toStdString();
     }
+}
+
+// "Generate Test Items" after the picks changed: a newly picked item gets its row, the rows still
+// picked take their new order, and the row of an item no longer picked stays with its result.
+TEST_F(SoilRecs, GeneratingAgainAddsNewItemsAndKeepsTheOthers)
+{
+    const QStringList picked = PickedItems();
+    ASSERT_GE(picked.size(), 2);
+    Exec("INSERT INTO SoilRecs (ClientID, JobNo, PdkID, [Year], TheDate, Site, CropCode) VALUES (1, 5001, 101, '2024', #3/12/2024#, '1', '#')");
+    for (int i = 0; i < picked.size(); ++i)
+        Exec(QStringLiteral("INSERT INTO SoilRecsDet (ClientID, JobNo, Id, UserPick, Result) VALUES (1, 5001, %1, %2, %3)").arg(picked[i]).arg(i + 1).arg(i + 10));
+    const QString added = Scalar("SELECT MIN(Id) FROM SoilTest WHERE (UserPick IS NULL) OR (UserPick = 0)").toString();
+    ASSERT_FALSE(added.isEmpty());
+    Exec(QStringLiteral("UPDATE SoilTest SET UserPick = 0 WHERE Id = %1").arg(picked[0]));
+    Exec(QStringLiteral("UPDATE SoilTest SET UserPick = UserPick + 100 WHERE Id = %1").arg(picked[1]));
+    Exec(QStringLiteral("UPDATE SoilTest SET UserPick = 500 WHERE Id = %1").arg(added));
+    const QString reordered = Scalar(QStringLiteral("SELECT UserPick FROM SoilTest WHERE Id = %1").arg(picked[1])).toString();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmSoilRecs")).Do([](TForm& f) {
+        auto* entry = dynamic_cast<TMenuItem*>(f.FindComponent(QStringLiteral("mniGenItems")));
+        ASSERT_TRUE(entry && entry->Enabled());
+        entry->trigger();
+    }).Click(QStringLiteral("btClose"));
+    RunEntry(QStringLiteral("Soil1"));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT UserPick, Result FROM SoilRecsDet WHERE Id = %1").arg(picked[0])), QStringList{"1|10"}) << "no longer picked";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT UserPick, Result FROM SoilRecsDet WHERE Id = %1").arg(picked[1])), QStringList{reordered + "|11"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT UserPick, Result FROM SoilRecsDet WHERE Id = %1").arg(added)), QStringList{"500|NULL"});
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SoilRecsDet").toInt(), picked.size() + 1);
 }
 
 // Deleting a site's test takes its rows; deleting the last test of a paddock-season takes its node and
