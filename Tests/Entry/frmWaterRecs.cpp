@@ -58,6 +58,26 @@ TTestRecsForm::TConfig WaterConfig()
     return c;
 }
 
+// The water source box: a name typed that the sources lack is never stored as the test's source key;
+// NotInList is asked instead (the form adds the source to the test, or gives the test up).
+class TPumpComboBox : public TwwDBComboBox {
+public:
+    using TwwDBComboBox::TwwDBComboBox;
+    std::function<void(const QString& typed)> NotInList;
+
+protected:
+    void UpdateData() override
+    {
+        const QString typed = currentText().trimmed();
+        if (isEditable() && !typed.isEmpty() && ValueOfDisplay(typed).isEmpty()) {
+            if (NotInList)
+                NotInList(typed);
+            return;
+        }
+        TwwDBComboBox::UpdateData();
+    }
+};
+
 TItemLeftOut WaterItemLeftOut(bool recycled)
 {
     if (!ProgramFlags.HaldenCompanyFlag || recycled)
@@ -144,8 +164,12 @@ void TfrmWaterRecs::BuildRecordPanel()
     lblFarmPdk->SetDataField(QStringLiteral("PumpYear"));
     auto* pumpLabel = new TLabel(pnl01, QStringLiteral("lblPump"), QStringLiteral("Pump / Water Source"));
     pumpLabel->SetBounds(8, 34, 130, 16);
-    cbxPump = new TwwDBComboBox(pnl01, QStringLiteral("cbxPump"));
+    auto* pump = new TPumpComboBox(pnl01, QStringLiteral("cbxPump"));
+    pump->NotInList = [this](const QString& typed) { AddTypedPump(typed); };
+    cbxPump = pump;
     cbxPump->SetBounds(144, 30, 160, 22);
+    cbxPump->SetStyle(csDropDown);
+    cbxPump->SetMaxLength(10);
     cbxPump->SetMapList(true);
     cbxPump->SetDataSource(dsRecs);
     cbxPump->SetDataField(QStringLiteral("PumpID"));
@@ -174,7 +198,6 @@ void TfrmWaterRecs::BuildRecordPanel()
     cbSiteIsRecycled->SetDataField(QStringLiteral("IsRecycledWater"));
     cbSiteIsRecycled->SetVisible(ProgramFlags.HaldenCompanyFlag);
     cbxPump->OnEnter = [this](TObject*) { PumpEnter(); };
-    cbxPump->OnExit = [this](TObject*) { PumpExit(); };
     cbxTheDate->OnEnter = [this](TObject*) { DateEnter(); };
     cbxTheDate->OnExit = [this](TObject*) { DateExit(); };
     FillPumpList();
@@ -232,14 +255,10 @@ void TfrmWaterRecs::PumpEnter()
         tblRecs->FieldByName("PumpID")->SetAsInteger(area->VarietyID);
 }
 
-// A water source typed that is not in the list is added on Yes; No gives up the test being entered.
-void TfrmWaterRecs::PumpExit()
+// A water source typed that is not in the list is added to the sources and the test on Yes; No gives
+// up the test being entered.
+void TfrmWaterRecs::AddTypedPump(const QString& typed)
 {
-    const QString typed = cbxPump->Text().trimmed();
-    if (typed.isEmpty() || !cbxPump->ValueOfDisplay(typed).isEmpty()) {
-        cbxPump->UpdateRecord();
-        return;
-    }
     if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"),
                        QStringLiteral("%1 is not in your Water Sources list.\n\nWould you like to add it now?").arg(QuoteForMessage(typed))) != TavMsgYes) {
         CancelIfEditing(tblRecs.get());
@@ -295,6 +314,9 @@ bool TfrmWaterRecs::PostTest()
         return true;
     cbxPump->UpdateRecord();
     cbxTheDate->UpdateRecord();
+    // A new water source declined gave the test up.
+    if (tblRecs->State() != dsEdit && tblRecs->State() != dsInsert)
+        return false;
     if (!ValidateWaterRec())
         return false;
     const bool isNew = tblRecs->State() == dsInsert;

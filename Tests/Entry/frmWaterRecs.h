@@ -35,7 +35,7 @@ protected:
 private:
     bool ValidateWaterRec();
     void PumpEnter();
-    void PumpExit();
+    void AddTypedPump(const QString& typed);
     void DateEnter();
     void DateExit();
     void FillPumpList();

@@ -118,6 +118,33 @@ TEST_F(Members, AWaterTestIsAddedInPlaceWithItsRows)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM WaterRecsDet"), QStringList{picked});
 }
 
+// A water source typed that the list lacks is added to the sources and to the test on Yes; on No the
+// test being added is given up.
+TEST_F(Members, ANewWaterSourceIsAddedOnYes)
+{
+    for (TModalResult answer : {mrNo, mrYes}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmWaterRecs")).Do([](TForm& f) {
+            ClickFormButton(f, "btnAdd");
+            Retype(FindControl<TwwDBComboBox>(&f, "cbxPump"), QStringLiteral("Dam 'two'"));
+            auto* date = FindControl<TkxDBDateEdit>(&f, "cbxTheDate");
+            Retype(date, QStringLiteral("20/05/2024"));
+            if (auto* post = FindControl<TDBNavigator>(&f, "navWater")->Button(nbPost); post->isEnabled())
+                post->click();
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectForm(QStringLiteral("kxCalender")).Answer(mrCancel).Always();
+        script.ExpectMessage(QStringLiteral("is not in your Water Sources list.")).Answer(answer);
+        RunEntry(QStringLiteral("WaterTests1"));
+        script.Verify();
+        if (answer == mrNo) {
+            EXPECT_EQ(Rows("SELECT COUNT(*) FROM PumpList"), QStringList{"0"});
+            EXPECT_EQ(Rows("SELECT COUNT(*) FROM WaterRecs"), QStringList{"0"});
+        }
+    }
+    EXPECT_EQ(Rows("SELECT PumpList.Pump, WaterRecs.TheDate FROM WaterRecs INNER JOIN PumpList ON PumpList.PumpID = WaterRecs.PumpID"),
+              QStringList{"Dam 'two'|20/05/2024"});
+}
+
 // A water test whose third result row the engine refuses is not written at all: neither its header
 // nor its other rows, whether the error is answered Abort or Ignore.
 TEST_F(Members, AWaterTestWhoseRowsFailLeavesNothing)
