@@ -58,8 +58,9 @@ TTestRecsForm::TConfig WaterConfig()
     return c;
 }
 
-// The water source box: a name typed that the sources lack is never stored as the test's source key;
-// NotInList is asked instead (the form adds the source to the test, or gives the test up).
+// The water source box: a typed name stores its source's key, in any letter case; a name the sources
+// lack is never stored as the key: NotInList is asked instead (the form adds the source to the test,
+// or gives the test up).
 class TPumpComboBox : public TwwDBComboBox {
 public:
     using TwwDBComboBox::TwwDBComboBox;
@@ -69,12 +70,15 @@ protected:
     void UpdateData() override
     {
         const QString typed = currentText().trimmed();
-        if (isEditable() && !typed.isEmpty() && ValueOfDisplay(typed).isEmpty()) {
-            if (NotInList)
-                NotInList(typed);
+        if (!Field() || typed.isEmpty()) {
+            TwwDBComboBox::UpdateData();
             return;
         }
-        TwwDBComboBox::UpdateData();
+        const QString value = ValueOfDisplay(typed);
+        if (!value.isEmpty())
+            Field()->SetText(value);
+        else if (NotInList)
+            NotInList(typed);
     }
 };
 

@@ -118,31 +118,35 @@ TEST_F(Members, AWaterTestIsAddedInPlaceWithItsRows)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM WaterRecsDet"), QStringList{picked});
 }
 
-// A water source typed that the list lacks is added to the sources and to the test on Yes; on No the
-// test being added is given up.
-TEST_F(Members, ANewWaterSourceIsAddedOnYes)
+// A water source is typed: a listed one in any letter case is the test's; one the list lacks is added
+// to the sources and to the test on Yes, and on No the test being added is given up.
+TEST_F(Members, ATypedWaterSourceIsTheTestsOrAddedOnYes)
 {
-    for (TModalResult answer : {mrNo, mrYes}) {
+    Exec("INSERT INTO PumpList (ClientID, PumpID, Pump) VALUES (1, 51, 'Bore')");
+    const struct {
+        const char* typed;
+        const char* date;
+        TModalResult answer; // to the question whether to add the source; mrNone: not asked
+    } cases[] = {{"bore", "19/05/2024", mrNone}, {"Dam 'two'", "20/05/2024", mrNo}, {"Dam 'two'", "21/05/2024", mrYes}};
+    for (const auto& c : cases) {
         TTestScript script;
-        script.ExpectForm(QStringLiteral("frmWaterRecs")).Do([](TForm& f) {
+        script.ExpectForm(QStringLiteral("frmWaterRecs")).Do([&](TForm& f) {
             ClickFormButton(f, "btnAdd");
-            Retype(FindControl<TwwDBComboBox>(&f, "cbxPump"), QStringLiteral("Dam 'two'"));
-            auto* date = FindControl<TkxDBDateEdit>(&f, "cbxTheDate");
-            Retype(date, QStringLiteral("20/05/2024"));
+            Retype(FindControl<TwwDBComboBox>(&f, "cbxPump"), QString::fromUtf8(c.typed));
+            Retype(FindControl<TkxDBDateEdit>(&f, "cbxTheDate"), QString::fromLatin1(c.date));
             if (auto* post = FindControl<TDBNavigator>(&f, "navWater")->Button(nbPost); post->isEnabled())
                 post->click();
         }).Click(QStringLiteral("btClose"));
         script.ExpectForm(QStringLiteral("kxCalender")).Answer(mrCancel).Always();
-        script.ExpectMessage(QStringLiteral("is not in your Water Sources list.")).Answer(answer);
+        if (c.answer != mrNone)
+            script.ExpectMessage(QStringLiteral("is not in your Water Sources list.")).Answer(c.answer);
         RunEntry(QStringLiteral("WaterTests1"));
         script.Verify();
-        if (answer == mrNo) {
-            EXPECT_EQ(Rows("SELECT COUNT(*) FROM PumpList"), QStringList{"0"});
-            EXPECT_EQ(Rows("SELECT COUNT(*) FROM WaterRecs"), QStringList{"0"});
-        }
     }
-    EXPECT_EQ(Rows("SELECT PumpList.Pump, WaterRecs.TheDate FROM WaterRecs INNER JOIN PumpList ON PumpList.PumpID = WaterRecs.PumpID"),
-              QStringList{"Dam 'two'|20/05/2024"});
+    EXPECT_EQ(Rows("SELECT PumpList.Pump, WaterRecs.TheDate FROM WaterRecs INNER JOIN PumpList ON PumpList.PumpID = WaterRecs.PumpID ORDER BY "
+                   "WaterRecs.TheDate"),
+              (QStringList{"Bore|19/05/2024", "Dam 'two'|21/05/2024"}));
+    EXPECT_EQ(Rows("SELECT Pump FROM PumpList ORDER BY Pump"), (QStringList{"Bore", "Dam 'two'"}));
 }
 
 // A water test whose third result row the engine refuses is not written at all: neither its header
