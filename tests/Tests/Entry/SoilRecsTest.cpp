@@ -178,3 +178,33 @@ TEST_F(SoilRecs, DeletesTakeTheTestsRowsAndPruneTheOutline)
     EXPECT_EQ(Rows("SELECT JobNo FROM SoilRecs"), QStringList{"5004"});
     EXPECT_EQ(Rows("SELECT JobNo FROM SoilRecsDet"), QStringList{"5004"});
 }
+
+// "Delete all records for this Pdk / Year" whose second test the engine refuses to delete takes
+// none of the paddock-season's tests or rows, whether the error is answered Abort or Ignore.
+TEST_F(SoilRecs, DeletingAllWhoseSecondTestFailsTakesNothing)
+{
+    for (int job : {5001, 5002, 5003}) {
+        Exec(QStringLiteral("INSERT INTO SoilRecs (ClientID, JobNo, PdkID, [Year], TheDate, Site) VALUES (1, %1, 101, '2024', #3/12/2024#, '%2')")
+                 .arg(job)
+                 .arg(job - 5000));
+        Exec(QStringLiteral("INSERT INTO SoilRecsDet (ClientID, JobNo, Id, UserPick) VALUES (1, %1, 1, 1)").arg(job));
+    }
+    const auto fault = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("SoilRecs"), TestSupport::TWriteKind::Delete,
+                                               QStringLiteral("OLD.JobNo = 5002"), QStringLiteral("injected failure"));
+    for (TModalResult answer : {mrAbort, mrIgnore}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmSoilRecs")).Do([](TForm& f) {
+            ASSERT_TRUE(ClickNode(FindControl<TMultiOutline>(&f, "mol"), QStringLiteral("2024") + QChar(0xB2) + QStringLiteral("North / Home")));
+            auto* all = dynamic_cast<TMenuItem*>(f.FindComponent(QStringLiteral("mniDeletePdkYear")));
+            ASSERT_TRUE(all && all->Enabled());
+            all->trigger();
+            EXPECT_EQ(OutlineText(FindControl<TMultiOutline>(&f, "mol")), QStringLiteral("2024|  North / Home"));
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectMessage(QStringLiteral("Are you sure you wish to Delete all Soil Test records for this Paddock / Year?")).Answer(mrYes);
+        script.ExpectMessage(QStringLiteral("injected failure")).Answer(answer);
+        RunEntry(QStringLiteral("Soil1"));
+        script.Verify();
+        EXPECT_EQ(Rows("SELECT JobNo FROM SoilRecs ORDER BY JobNo"), (QStringList{"5001", "5002", "5003"})) << ModalResultName(answer).toStdString();
+        EXPECT_EQ(Rows("SELECT JobNo FROM SoilRecsDet ORDER BY JobNo"), (QStringList{"5001", "5002", "5003"})) << ModalResultName(answer).toStdString();
+    }
+}
