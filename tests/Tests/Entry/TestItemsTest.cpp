@@ -216,7 +216,8 @@ TEST_F(TestItems, CropSetUpOpensTheTestItemsWhenNoneIsChosen)
 {
     Exec("UPDATE SapTest SET UserPick = 0");
     Exec("INSERT INTO SapTest (ClientID, Id, LongName, TextOrNum, UserPick) VALUES (0, 701, 'Sap nitrate', 'N', 0)");
-    Exec("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 9001, 'Test crop', 'Cereal')");
+    Exec("INSERT INTO CropNames (ClientID, CropID, CropName, CropType, HarvestUnit, HarvestUnitPer, PlantUnits, PlantUnitsPer) VALUES (1, 9001, "
+         "'Test crop', 'Cereal', 1, 1, 1, 1)");
     TTestScript script;
     script.ExpectForm(QStringLiteral("CropSetupForm")).Do([](TForm& f) {
         auto* entry = dynamic_cast<TMenuItem*>(f.FindComponent(QStringLiteral("miSapTestGuides")));
