@@ -149,6 +149,17 @@ bool StoreUserRight(int, const QString&, bool)
 }
 
 void ShowSoilLeafTestGraphs() { ShowNotImplemented(); }
+void ShowSoilLeafTestReports(int) { ShowNotImplemented(); }
+void ShowVirusTestReports() { ShowNotImplemented(); }
+void ShowSaltTestReports() { ShowNotImplemented(); }
+void ShowBudDissectionReports() { ShowNotImplemented(); }
+void ShowPetioleNutrientRecommendations(int) { ShowNotImplemented(); }
+
+bool EditTextFile(const QString&, bool)
+{
+    ShowNotImplemented();
+    return false;
+}
 void ShowDailyWeatherGraph() { ShowNotImplemented(); }
 void ShowMonthTotsGraph() { ShowNotImplemented(); }
 void ShowCumulativeMonthTotsGraph() { ShowNotImplemented(); }
@@ -170,11 +181,6 @@ bool AddRainGauge(TDataSet*)
 }
 
 void ShowEnvironConfigLists(int, int)
-{
-    ShowNotImplemented();
-}
-
-void ShowLabTestItemsSetup(int)
 {
     ShowNotImplemented();
 }

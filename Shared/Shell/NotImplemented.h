@@ -31,10 +31,6 @@ void RebuildAllBusinessUnits(int options, const QStringList& businessUnits, TDat
 int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int industryTypes, int chemTypes, int targetType,
                   const QString& product, const QString& active, const QString& registrationCode);
 
-// Laboratory tests: the set-up of the client's soil, leaf, water and sap test items, opened on the
-// page given (1 leaf tests, 4 sap tests). Not built: the notice; nothing is set up.
-void ShowLabTestItemsSetup(int page);
-
 // Inventory: the "Inventory of Consumables" form, mode 0, or 2 when opened from within another
 // dialog. Not built: the notice.
 void ShowInventoryOfConsumables(int mode);
@@ -109,6 +105,18 @@ bool StoreUserRight(int userID, const QString& right, bool write);
 // own. Not built: the notice.
 // Laboratory tests: the soil and leaf test graph selector. Not built: the notice.
 void ShowSoilLeafTestGraphs();
+// Laboratory tests: the report selector of the soil, leaf and sap results by paddock (0) or by crop
+// (1), and those of the virus, salt and bud dissection results. Not built: the notice.
+void ShowSoilLeafTestReports(int mode);
+void ShowVirusTestReports();
+void ShowSaltTestReports();
+void ShowBudDissectionReports();
+// Viticulture decision support: the petiole nutrient recommendations of a leaf test. Not built: the
+// notice.
+void ShowPetioleNutrientRecommendations(int jobNo);
+// Individual-animal data exchange: the "File Editor" on a text file; true when the user saved it.
+// Not built: the notice; nothing saved (false), so the file is not read again.
+bool EditTextFile(const QString& fileName, bool option);
 // Rainfall and weather graphs: daily environmental data, monthly totals, cumulative monthly totals,
 // monthly pattern over years, annual totals, annual totals of a month, growing-season deciles and
 // the cumulative or relative frequencies. Not built: the notice.
