@@ -1,0 +1,189 @@
+// The mob pick lists and what the pages' lines, the diary index and the stocking figures work out.
+
+#include "Reports/StockingCalcs.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Terminology.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Global/MultiOutline.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Livestock/Entry/LivestockFixture.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace {
+
+class LivestockLists : public LivestockFixture {};
+
+// Counts the showing of the windows of one name.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(const QString& name) : FName(name) { qApp->installEventFilter(this); }
+    ~ShowCounter() override { qApp->removeEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == FName)
+            ++Count;
+        return false;
+    }
+
+private:
+    QString FName;
+};
+
+} // namespace
+
+// Livestock units from a body weight: 400 kg at 45 kg a unit is 5.15; no weight, none.
+TEST(LivestockUnits, FromBodyWeight)
+{
+    ProgramOptions.LivestockUnit = 45;
+    struct Case {
+        double weight;
+        double units;
+    };
+    for (const Case c : {Case{400, 5.15}, Case{45, 1}, Case{0, 0}, Case{-3, 0}})
+        EXPECT_DOUBLE_EQ(CalcLivestockUnitsFromWeight(c.weight), c.units) << c.weight;
+}
+
+// A weighing line of 10 head shared by the mobs of a births page: 30, 25 and 15 of 60 head weigh 5, 4
+// and 2 (2.5 going to the even neighbour).
+TEST_F(LivestockLists, AttributeLineSharedByHead)
+{
+    Purchase(Ewes, Creek, 30, Day(2024, 3, 1));
+    Purchase(Hoggets, Flat, 25, Day(2024, 3, 1));
+    Purchase(Lambs, Hill, 15, Day(2024, 3, 1));
+    ExecuteWorkSQL(QStringLiteral("INSERT INTO LSAttributes ([LineNo], Tally, AveWeight, DSE, CS, [Group]) VALUES (1, 10, 55, 1.5, 3, 'Line')"));
+    NewJob(Day(2024, 3, 2));
+    for (const auto& [mob, pdk, head] : {std::tuple{Ewes, Creek, 30}, std::tuple{Hoggets, Flat, 25}, std::tuple{Lambs, Hill, 15}})
+        WriteJobAttributes(1, mob, pdk, 60, head, true, false);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, TallyWeighed, BW, BCDExcept FROM LS_Attributes WHERE JobNo = %1 ORDER BY MobID").arg(glsWizardData.JobNo)),
+              QStringList({"101|5|55|B", "102|4|55|B", "103|2|55|B"}));
+    // The job has its record: a second writing leaves it and gives nothing.
+    double dse = -1, cs = -1;
+    WriteJobAttributesFromLine(1, Ewes, Creek, 60, 30, dse, cs, true, false);
+    EXPECT_EQ(dse, 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_Attributes WHERE JobNo = %1").arg(glsWizardData.JobNo)), 3);
+    EXPECT_TRUE(CheckAttributeLineTally(1, 10));
+    EXPECT_FALSE(CheckAttributeLineTally(1, 9));
+    EXPECT_TRUE(CheckAttributeLineTally(2, 0)) << "a line without rows";
+}
+
+// The entries of the pick lists: by display mode, and a mob of mixed sexes under every sex filter.
+TEST_F(LivestockLists, EntriesAndSexFilters)
+{
+    LivestockUnitName = QStringLiteral("LU");
+    Exec(QStringLiteral("UPDATE LS_MobsList SET Sex = 'X' WHERE MobID = 102"));
+    Exec(QStringLiteral("UPDATE LS_MobsList SET Sex = 'M' WHERE MobID = 103"));
+    Purchase(Ewes, Creek, 20, Day(2024, 3, 1));
+    Purchase(Hoggets, Creek, 12, Day(2024, 3, 1));
+    Purchase(Lambs, Flat, 8, Day(2024, 3, 1));
+    Exec(QStringLiteral("UPDATE LS_StkdPdks SET DSE = 1.5 WHERE MobID = 102"));
+    EXPECT_EQ(MobEntrySuffix(5, 12, 1.5, 0, 0), QStringLiteral(" [12]  (LU 1.5)"));
+    struct Case {
+        int sex;
+        QStringList codes;
+    };
+    for (const Case& c : {Case{0, {"EWE19", "HOG20", "LAM21"}}, Case{1, {"HOG20", "LAM21"}}, Case{2, {"EWE19", "HOG20"}}, Case{3, {"HOG20"}},
+                          Case{4, {"HOG20"}}}) {
+        TListBox box(nullptr, QStringLiteral("box"));
+        TMobListFilter f;
+        f.Farm = QStringLiteral("Home");
+        f.Category = QStringLiteral("All");
+        f.Date = Date();
+        f.DisplayMode = 5;
+        f.SexType = c.sex;
+        FillMobPaddockList(&box, f);
+        QStringList codes;
+        for (int i = 0; i < box.Items().Count(); ++i)
+            codes << static_cast<TMobObj*>(box.Items().Objects(i))->MobCode;
+        EXPECT_EQ(codes, c.codes) << "sex type " << c.sex;
+        if (c.sex == 3) {
+            EXPECT_EQ(box.Items()[0], QStringLiteral("Creek : HOG20 -  [12]  (LU 1.5)"));
+        }
+        for (int i = 0; i < box.Items().Count(); ++i)
+            delete box.Items().Objects(i);
+    }
+    // An outline gives each paddock a node with its mobs under it.
+    TCustomMultiOutline outline(nullptr);
+    TMobListFilter f;
+    f.Farm = AllFarmsMarker;
+    f.Category = QStringLiteral("Sheep");
+    f.Date = Date();
+    EXPECT_EQ(FillMobPaddockList(&outline, f), 3);
+    QStringList nodes;
+    for (int i = 1; i <= outline.GetItemCount(); ++i)
+        nodes << outline.Items(i)->Text();
+    EXPECT_EQ(nodes, QStringList({"Creek", "EWE19 -  [20]", "HOG20 -  [12]", "Flat", "LAM21 -  [8]"}));
+}
+
+// The diary index shows its progress window only for a whole rebuild of more than 500 rows.
+TEST_F(LivestockLists, DiaryIndexProgressAbove500Rows)
+{
+    for (int i = 0; i < 500; ++i)
+        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, MobID, PdkID, Purchases) VALUES (1, %1, %1, %2, 101, 11, 1)")
+                 .arg(5000 + i)
+                 .arg(DateToSQLStr(false, Day(2020, 1, 1) + i)));
+    {
+        ShowCounter shown(QStringLiteral("CalcTotalsForm"));
+        ValidateLivestockDiary(true, false, false, 0);
+        EXPECT_EQ(shown.Count, 0) << "500 rows";
+    }
+    Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, MobID, PdkID, Purchases) VALUES (1, 6000, 6000, %1, 101, 11, 1)")
+             .arg(DateToSQLStr(false, Day(2020, 1, 1) + 500)));
+    {
+        ShowCounter shown(QStringLiteral("CalcTotalsForm"));
+        ValidateLivestockDiary(true, false, false, 0);
+        EXPECT_EQ(shown.Count, 1) << "501 rows";
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LA_Diary WHERE pchrecs <> 0")), 501);
+}
+
+// The index of one date, and of a date onward, leaves the other dates alone; a day holding only the
+// "none" mob or off-farm rows has no row; stock-return reclassifications count whatever their mob.
+TEST_F(LivestockLists, DiaryIndexByDate)
+{
+    Purchase(Ewes, Creek, 20, Day(2024, 3, 1));
+    Sale(Ewes, Creek, 5, Day(2024, 3, 8));
+    Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, MobID, PdkID, Purchases) VALUES (1, 900, 900, %1, -99, 11, 3)")
+             .arg(DateToSQLStr(false, Day(2024, 3, 9))));
+    Exec(QStringLiteral("INSERT INTO LS_SRReclass (ClientID, JobNo, TheDate, MobID) VALUES (1, 901, %1, -99)").arg(DateToSQLStr(false, Day(2024, 3, 10))));
+    ValidateLivestockDiary(false, false, false, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TheDate FROM LA_Diary ORDER BY TheDate")).size(), 3);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LA_Diary WHERE srreclassrecs <> 0")), 1);
+    // The sale goes: a rebuild of its day removes the day's row and keeps the others.
+    Exec(QStringLiteral("DELETE FROM LS_MobStats WHERE Sales > 0"));
+    Exec(QStringLiteral("DELETE FROM LS_StkdPdks WHERE TheDate = %1").arg(DateToSQLStr(false, Day(2024, 3, 8))));
+    ValidateLivestockDiary(false, false, false, Day(2024, 3, 8));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TheDate FROM LA_Diary ORDER BY TheDate")).size(), 2);
+    TDateTime last = 0;
+    EXPECT_TRUE(IsBeforeLastDiaryDate(last, Day(2024, 3, 2)));
+    EXPECT_EQ(last, Day(2024, 3, 10));
+}
+
+// Inserting a job before others renumbers every job that shared a sequence at the insertion point, in
+// event order.
+TEST_F(LivestockLists, RenumberingMovesEveryJobSharingASequence)
+{
+    for (const auto& [job, seq] : {std::pair{700, 50}, std::pair{701, 50}, std::pair{702, 60}})
+        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, MobID, PdkID) VALUES (1, %1, %2, %3, 101, 11)")
+                 .arg(job)
+                 .arg(seq)
+                 .arg(DateToSQLStr(false, Day(2024, 3, 1))));
+    glsWizardData.SetTheDate(Day(2024, 3, 1));
+    glsWizardData.Sequence = 50;
+    glsWizardData.BuildRenumberList();
+    EXPECT_EQ(glsWizardData.RenumberList.size(), 3);
+    glsWizardData.ApplyRenumbering();
+    const QStringList rows = Rows(QStringLiteral("SELECT JobNo, [Sequence] FROM LS_MobStats ORDER BY [Sequence]"));
+    ASSERT_EQ(rows.size(), 3);
+    QStringList jobs;
+    for (const QString& r : rows) {
+        jobs << r.section(QLatin1Char('|'), 0, 0);
+        EXPECT_GT(r.section(QLatin1Char('|'), 1).toInt(), 60) << r.toStdString();
+    }
+    EXPECT_EQ(jobs, QStringList({"700", "701", "702"}));
+    EXPECT_TRUE(glsWizardData.RenumberList.isEmpty());
+}
