@@ -452,7 +452,8 @@ bool RunRebuildAllBusinessUnits(int options, TStringList* businessUnits, TProgre
         } catch (const std::exception& e) {
             ErrorBlock(log, {QStringLiteral("Unable to rebuild stock numbers of the Business Unit"), ErrorMessage(e),
                              QStringLiteral("Rebuild markers kept; Attempting to Continue") + Ellipsis});
-            ShowProblem(interactive, QStringLiteral("Unable to rebuild stock numbers of the Business Unit \"%1\"\n\n%2").arg(name, ErrorMessage(e)));
+            // Shown also to a run without questions (the report dialogs'), so that no failure passes for done.
+            ShowProblem(!(options & rsoQuiet), QStringLiteral("Unable to rebuild stock numbers of the Business Unit \"%1\"\n\n%2").arg(name, ErrorMessage(e)));
             failed = true;
             continue;
         }

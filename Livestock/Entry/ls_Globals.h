@@ -268,8 +268,20 @@ void FillMobsOnAgistmentList(TListBox* listBox, const QString& category, bool in
 void FillMobCodeList(TListBox* listBox, const QString& category, bool includeNotCurrent, bool useAgistmentList, int sexType, int accountsLink,
                      bool excludeAgisted, bool stockReturn1, bool stockReturn2);
 
+// An object the livestock lists attach to their entries; whoever clears the list frees it
+// (ClearMobList), telling it from an attached integer.
+class TLivestockListObject : public TObject {
+public:
+    TLivestockListObject();
+    ~TLivestockListObject() override;
+    static bool IsListObject(const TObject* object);
+};
+// Frees the mob objects and livestock list objects attached to a list box, combo box, string list or
+// outline, and empties it.
+void ClearMobList(TObject* control);
+
 // The object of a stocking-rate outline node: the paddock and its livestock area.
-class TStockingRatePdk : public TObject {
+class TStockingRatePdk : public TLivestockListObject {
 public:
     int PdkID = 0;
     double DSEArea = 1;
@@ -328,7 +340,7 @@ void AddSubCategoryRecord(const QString& category, const TCatObj& subCategory);
 // --- lists, lookups and work-line checks ---------------------------------------------------------------
 
 // An entry of the mobs-by-category outline.
-class TMobListObj : public TObject {
+class TMobListObj : public TLivestockListObject {
 public:
     int ClientID = 0;
     int CatID = 0;

@@ -63,36 +63,29 @@ void AttributeChanges(int pdkID, int mobID, TDateTime theDate, const TLSMeasures
     else
         bw = Number(r.get(), "BodyWgt");
 
-    const bool arrived = !IsNull(r.get(), "ArrivedOn") && Date(r.get(), "ArrivedOn") > 0;
-    const double arrivedOn = WholeDay(Date(r.get(), "ArrivedOn"));
-    const int comeFrom = Integer(r.get(), "ComeFromPdkID");
-    const QString group = Text(r.get(), "Group");
-    const int tally = Integer(r.get(), "Tally");
+    TChainRow row;
+    row.JobNo = job.JobNo;
+    row.Sequence = job.Sequence;
+    row.TheDate = day;
+    row.PdkID = pdkID;
+    row.MobID = mobID;
+    row.ComeFromPdkID = Integer(r.get(), "ComeFromPdkID");
+    row.Group = Text(r.get(), "Group");
+    row.Tally = Integer(r.get(), "Tally");
+    row.Letter = letter;
+    row.CsIn = cs;
+    row.DSE = dse;
+    row.BodyWgt = bw;
+    const double arrivedOn = Date(r.get(), "ArrivedOn") > 0 ? WholeDay(Date(r.get(), "ArrivedOn")) : 0;
     r->Edit();
-    SetNumber(r.get(), "CsOut", Number(r.get(), "CsIn"));
-    SetDate(r.get(), "OutDate", day);
-    SetInteger(r.get(), "GoneToPdkID", pdkID);
-    SetFlag(r.get(), "Current", false);
-    SetNumber(r.get(), "DaysIn", days);
+    CloseChainRow(r.get(), day, pdkID, days);
     r->Post();
 
     r->Append();
     StampNewRow(r.get());
-    SetInteger(r.get(), "JobNo", job.JobNo);
-    SetText(r.get(), "BCDExcept", letter);
-    SetFlag(r.get(), "Current", true);
-    SetInteger(r.get(), "PdkID", pdkID);
-    SetInteger(r.get(), "MobID", mobID);
-    SetInteger(r.get(), "ComeFromPdkID", comeFrom);
-    SetText(r.get(), "Group", group);
-    SetInteger(r.get(), "Tally", tally);
-    SetNumber(r.get(), "CsIn", cs);
-    SetNumber(r.get(), "DSE", dse);
-    SetNumber(r.get(), "BodyWgt", bw);
+    WriteChainRow(r.get(), row);
     SetNumber(r.get(), "DaysIn", 0);
-    SetDate(r.get(), "ArrivedOn", arrived ? arrivedOn : 0, true);
-    SetDate(r.get(), "TheDate", day);
-    SetInteger(r.get(), "Sequence", job.Sequence);
+    SetDate(r.get(), "ArrivedOn", arrivedOn, true);
     r->Post();
     ClearEarlierCurrentRows(job.Sequence, mobID, pdkID, day, CurrentClientID());
 
@@ -102,7 +95,7 @@ void AttributeChanges(int pdkID, int mobID, TDateTime theDate, const TLSMeasures
         m.CS = cs;
         m.BW = bw;
         m.X = m.Y = m.Z = 0;
-        UpdateAttributes(job.JobNo, job.Sequence, mobID, day, pdkID, group, letter, m, IsAttributeLetter(letter), -1);
+        UpdateAttributes(job.JobNo, job.Sequence, mobID, day, pdkID, row.Group, letter, m, IsAttributeLetter(letter), -1);
     }
 }
 

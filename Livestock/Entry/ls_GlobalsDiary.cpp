@@ -16,8 +16,8 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
-#include <QMap>
 #include <QScopeGuard>
+#include <QSet>
 
 namespace {
 
@@ -131,31 +131,29 @@ void ValidateLivestockDiaryIndex(bool showProgress, bool fromDateOnward, bool re
         if (progress)
             ShowCalcTotalsProgress(QStringLiteral("Validate Activities Diary"), QStringLiteral("Validate data"),
                                    QStringLiteral("Activities for %1").arg(QString()) + QStringLiteral(" :"), QString(), QString(), count, false);
-        QMap<double, QStringList> days;
+        // Each row sets its flag on the day's row, which the day's first row writes.
+        QStringList flags;
+        for (const TDiaryIndexPart& part : DiaryIndexParts(CattleStationMode()))
+            flags << QString::fromLatin1(part.Flag);
+        QSet<double> written;
         int done = 0;
         for (source->First(); !source->Eof(); source->Next()) {
             const double rowDay = std::floor(LsRows::Date(source.get(), "TheDate"));
-            if (rowDay > 0) {
-                const QString flag = LsRows::Text(source.get(), "ATable");
-                QStringList& flags = days[rowDay];
-                if (!flags.contains(flag, Qt::CaseInsensitive))
-                    flags << flag;
+            const QString flag = LsRows::Text(source.get(), "ATable");
+            if (rowDay > 0 && flags.contains(flag)) {
+                const TSQLParams row{{"ClientID", client}, {"TheDate", rowDay, ftDateTime}};
+                if (written.contains(rowDay)) {
+                    ExecuteSQL(QStringLiteral("UPDATE LA_Diary SET [%1] = True WHERE (ClientID = :ClientID) AND (TheDate = :TheDate)").arg(flag), row);
+                } else {
+                    ExecuteSQL(QStringLiteral("INSERT INTO LA_Diary (ClientID, TheDate, [%1]) VALUES (:ClientID, :TheDate, True)").arg(flag), row);
+                    written.insert(rowDay);
+                }
             }
             ++done;
             if (progress)
                 UpdateCalcTotalsProgress(done, DateToStr(TDateTime(rowDay)), QString(), QString());
         }
         source->Close();
-        for (auto it = days.cbegin(); it != days.cend(); ++it) {
-            QStringList names{QStringLiteral("ClientID"), QStringLiteral("TheDate")};
-            QStringList values{QStringLiteral(":ClientID"), QStringLiteral(":TheDate")};
-            for (const QString& flag : it.value()) {
-                names << QLatin1Char('[') + flag + QLatin1Char(']');
-                values << QStringLiteral("True");
-            }
-            ExecuteSQL(QStringLiteral("INSERT INTO LA_Diary (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
-                       {{"ClientID", client}, {"TheDate", it.key(), ftDateTime}});
-        }
         transaction.Commit();
         CloseProgress(progress);
     } catch (const EAbort&) {

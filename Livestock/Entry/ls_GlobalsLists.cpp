@@ -8,6 +8,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbLSBrowse.h"
@@ -21,11 +22,28 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <set>
 
 using namespace LsRows;
 
 namespace {
+
+QSet<const TObject*>& LiveListObjects()
+{
+    static QSet<const TObject*> live;
+    return live;
+}
+
+// Frees the attached object when it is one of the livestock lists'.
+void FreeAttached(TObject*& slot)
+{
+    if (TMobObj::IsMobObj(slot) || TLivestockListObject::IsListObject(slot)) {
+        TObject* object = slot;
+        slot = nullptr;
+        delete object;
+    }
+}
 
 const QString UnknownPleaseFix = QStringLiteral("<Unknown - Please Fix>");
 
@@ -48,22 +66,45 @@ int GuardedSearch(const char* message, F search)
     return -1;
 }
 
-void FreeNodeObjects(TCustomMultiOutline* outline)
+} // namespace
+
+TLivestockListObject::TLivestockListObject()
 {
-    for (int i = 1; i <= outline->GetItemCount(); ++i) {
-        TOutlineNode* node = outline->Items(i);
-        if (TMobObj::IsMobObj(node->Data)) {
-            TObject* o = node->Data;
-            node->Data = nullptr;
-            delete o;
-        } else if (auto* entry = dynamic_cast<TMobListObj*>(node->Data)) {
-            node->Data = nullptr;
-            delete entry;
-        }
-    }
+    LiveListObjects().insert(this);
 }
 
-} // namespace
+TLivestockListObject::~TLivestockListObject()
+{
+    LiveListObjects().remove(this);
+}
+
+bool TLivestockListObject::IsListObject(const TObject* object)
+{
+    return object && LiveListObjects().contains(object);
+}
+
+void ClearMobList(TObject* control)
+{
+    if (auto* outline = dynamic_cast<TCustomMultiOutline*>(control)) {
+        for (int i = 1; i <= outline->GetItemCount(); ++i)
+            FreeAttached(outline->Items(i)->Data);
+        outline->Clear();
+        return;
+    }
+    TStringList* items = ListItems(control);
+    if (!items)
+        items = dynamic_cast<TStringList*>(control);
+    if (!items)
+        return;
+    for (int i = 0; i < items->Count(); ++i) {
+        TObject* object = items->Objects(i);
+        FreeAttached(object);
+        items->SetObjects(i, nullptr);
+    }
+    items->Clear();
+    if (auto* ww = dynamic_cast<TwwDBComboBox*>(control))
+        ww->ApplyList();
+}
 
 void FillMobCategoryOutline(TCustomMultiOutline* outline)
 {
@@ -71,8 +112,7 @@ void FillMobCategoryOutline(TCustomMultiOutline* outline)
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
     outline->BeginUpdate();
     const auto end = qScopeGuard([outline] { outline->EndUpdate(); });
-    FreeNodeObjects(outline);
-    outline->Clear();
+    ClearMobList(outline);
     // The mobs joined to both category tables, so a mob whose category row is gone is left out.
     QString sql = QStringLiteral("SELECT LS_MobsList.ClientID, LS_MobsList.MobID, LS_MobsList.MobCode, LS_MobsList.NickName, LS_MobsList.CatID, "
                                  "LS_MobsList.SubCatID, LS_Categories.Category, LS_SubCats.SubCategory, LS_MobsList.Current FROM (LS_MobsList INNER "
@@ -115,8 +155,9 @@ int FindMobInOutline(TCustomMultiOutline* outline, int mobID)
 {
     return GuardedSearch("Error Locating Mob in Multioutline ... Process Terminated.", [&] {
         for (int i = 1; i <= outline->GetItemCount(); ++i)
-            if (auto* entry = dynamic_cast<TMobListObj*>(outline->Items(i)->Data); entry && entry->MobID == mobID)
-                return i;
+            if (TObject* data = outline->Items(i)->Data; TLivestockListObject::IsListObject(data))
+                if (auto* entry = dynamic_cast<TMobListObj*>(data); entry && entry->MobID == mobID)
+                    return i;
         return -1;
     });
 }
@@ -147,8 +188,7 @@ int FindTextInOutline(TCustomMultiOutline* outline, const QString& text, bool pa
 void CreateOutlineFromOutline(TCustomMultiOutline* source, TCustomMultiOutline* target, int mode)
 {
     try {
-        FreeNodeObjects(target);
-        target->Clear();
+        ClearMobList(target);
         auto rootWith = [target](const QString& text, bool contains) {
             for (int i = 1; i <= target->GetItemCount(); ++i) {
                 TOutlineNode* node = target->Items(i);
@@ -207,13 +247,7 @@ void CreateOutlineFromOutline(TCustomMultiOutline* source, TCustomMultiOutline* 
 
 void CopyOutlineMobsToListBox(TCustomMultiOutline* outline, TListBox* listBox)
 {
-    for (int i = 0; i < listBox->Items().Count(); ++i)
-        if (TMobObj::IsMobObj(listBox->Items().Objects(i))) {
-            TObject* o = listBox->Items().Objects(i);
-            listBox->Items().SetObjects(i, nullptr);
-            delete o;
-        }
-    listBox->Items().Clear();
+    ClearMobList(listBox);
     for (int i = 1; i <= outline->GetItemCount(); ++i) {
         TOutlineNode* node = outline->Items(i);
         TMobObj* mob = MobOfNode(node);

@@ -25,14 +25,18 @@ void CreateNewMob(int pdkID, int mobID, const QString& group, TDateTime theDate,
 {
     const int client = clientID == 0 ? CurrentClientID() : clientID;
     const TLSJobPoint job = ResolveLSJob(jobNo, sequence);
-    if (dse == 0)
-        dse = MobDefaultRating(mobID);
-    double date = WholeDay(theDate);
-    Variant arrivedOn = date;
-    int paddock = pdkID;
-    int comeFrom = 0;
-    int newTally = tally;
-    double bodyWgt = 0;
+    TChainRow row;
+    row.JobNo = job.JobNo;
+    row.Sequence = job.Sequence;
+    row.TheDate = WholeDay(theDate);
+    row.PdkID = pdkID;
+    row.MobID = mobID;
+    row.Group = group;
+    row.Tally = tally;
+    row.Letter = recordLetter;
+    row.CsIn = cs;
+    row.DSE = dse == 0 ? MobDefaultRating(mobID) : dse;
+    Variant arrivedOn = row.TheDate;
 
     auto r = OpenQuery(QStringLiteral("SELECT TOP 1 * FROM ls_StkdPdks WHERE (PdkID = :PdkID) AND (MobID = :MobID)  AND ([Current] <> 0)   AND "
                                       "(ClientID = :ClientID) ORDER BY TheDate DESC, [Sequence] DESC"),
@@ -40,26 +44,19 @@ void CreateNewMob(int pdkID, int mobID, const QString& group, TDateTime theDate,
     std::unique_ptr<TkxQuery> other;
     TDataSet* w = nullptr;
     if (!r->IsEmpty()) {
-        newTally = Integer(r.get(), "Tally") + tally;
-        const double daysIn = date - WholeDay(Date(r.get(), "TheDate"));
+        row.Tally += Integer(r.get(), "Tally");
+        const double daysIn = row.TheDate - WholeDay(Date(r.get(), "TheDate"));
         r->Edit();
-        SetNumber(r.get(), "CsOut", Number(r.get(), "CsIn"));
         if (daysIn >= 0) {
-            SetDate(r.get(), "OutDate", date);
-            SetInteger(r.get(), "GoneToPdkID", pdkID);
-            SetFlag(r.get(), "Current", false);
-            SetNumber(r.get(), "DaysIn", daysIn);
-            dse = RowDSE(r.get(), dse);
-            cs = Number(r.get(), "CsIn");
-            bodyWgt = Number(r.get(), "BodyWgt");
+            CloseChainRow(r.get(), row.TheDate, pdkID, daysIn);
+            row.DSE = RowDSE(r.get(), row.DSE);
+            row.CsIn = Number(r.get(), "CsIn");
+            row.BodyWgt = Number(r.get(), "BodyWgt");
         } else {
             // The new row would start before the current one: it starts where that one started.
-            date = WholeDay(Date(r.get(), "TheDate"));
-            SetDate(r.get(), "OutDate", date);
-            paddock = comeFrom = Integer(r.get(), "PdkID");
-            SetInteger(r.get(), "GoneToPdkID", paddock);
-            SetFlag(r.get(), "Current", false);
-            SetNumber(r.get(), "DaysIn", 0);
+            row.TheDate = WholeDay(Date(r.get(), "TheDate"));
+            row.PdkID = row.ComeFromPdkID = Integer(r.get(), "PdkID");
+            CloseChainRow(r.get(), row.TheDate, row.PdkID, 0);
         }
         arrivedOn = IsNull(r.get(), "ArrivedOn") ? Variant() : Variant(Date(r.get(), "ArrivedOn"));
         r->Post();
@@ -85,90 +82,58 @@ void CreateNewMob(int pdkID, int mobID, const QString& group, TDateTime theDate,
         }
     }
     SetInteger(w, "ClientID", client);
-    SetInteger(w, "JobNo", job.JobNo);
-    SetInteger(w, "Sequence", job.Sequence);
+    WriteChainRow(w, row);
     SetNumber(w, "DaysIn", 0);
     for (const char* f : {"OutDate", "GoneToPdkID", "CsOut"})
         SetNull(w, f);
-    SetText(w, "BCDExcept", recordLetter);
-    SetFlag(w, "Current", true);
-    SetInteger(w, "PdkID", paddock);
-    SetInteger(w, "MobID", mobID);
-    SetInteger(w, "ComeFromPdkID", comeFrom);
-    SetText(w, "Group", group);
-    SetInteger(w, "Tally", newTally);
-    SetNumber(w, "CsIn", cs);
-    SetNumber(w, "DSE", dse);
-    SetNumber(w, "BodyWgt", bodyWgt);
     SetDate(w, "ArrivedOn", VarIsNull(arrivedOn) ? 0 : WholeDay(arrivedOn.toDouble()), true);
-    SetDate(w, "TheDate", date);
     w->Post();
-    ClearEarlierCurrentRows(job.Sequence, mobID, paddock, date, client);
+    ClearEarlierCurrentRows(job.Sequence, mobID, row.PdkID, row.TheDate, client);
 }
 
 void LSGroupNameChange(int pdkID, int mobID, const QString& group, TDateTime theDate, int jobNo, int sequence)
 {
     const TLSJobPoint job = ResolveLSJob(jobNo, sequence);
-    const double date = WholeDay(theDate);
-    double dse = MobDefaultRating(mobID);
-    double cs = 0, bodyWgt = 0, x = 0, y = 0, z = 0;
-    int comeFrom = -1;
-    int tally = 0;
-    Variant arrivedOn = date;
+    TChainRow row;
+    row.JobNo = job.JobNo;
+    row.Sequence = job.Sequence;
+    row.TheDate = WholeDay(theDate);
+    row.PdkID = pdkID;
+    row.MobID = mobID;
+    row.ComeFromPdkID = -1;
+    row.Group = group.left(20);
+    row.Letter = QStringLiteral("G");
+    row.DSE = MobDefaultRating(mobID);
+    double x = 0, y = 0, z = 0;
+    Variant arrivedOn = row.TheDate;
 
     auto r = OpenQuery(QStringLiteral("SELECT TOP 1 * FROM ls_StkdPdks WHERE (PdkID = :PdkID) AND (MobID = :MobID)  AND ([Current] <> 0) ORDER BY "
                                       "[Current] ASC, TheDate DESC, [Sequence] DESC"),
                        {{"PdkID", pdkID}, {"MobID", mobID}}, ooLive | ooReRaise);
     if (!r->IsEmpty()) {
-        const double daysIn = date - WholeDay(Date(r.get(), "TheDate"));
         arrivedOn = IsNull(r.get(), "ArrivedOn") ? Variant() : Variant(Date(r.get(), "ArrivedOn"));
-        tally = Integer(r.get(), "Tally");
-        dse = RowDSE(r.get(), dse);
-        cs = Number(r.get(), "CsIn");
-        bodyWgt = Number(r.get(), "BodyWgt");
-        comeFrom = Integer(r.get(), "ComeFromPdkID");
+        row.Tally = Integer(r.get(), "Tally");
+        row.DSE = RowDSE(r.get(), row.DSE);
+        row.CsIn = Number(r.get(), "CsIn");
+        row.BodyWgt = Number(r.get(), "BodyWgt");
+        row.ComeFromPdkID = Integer(r.get(), "ComeFromPdkID");
         r->Edit();
-        SetNumber(r.get(), "CsOut", Number(r.get(), "CsIn"));
-        SetDate(r.get(), "OutDate", date);
-        SetInteger(r.get(), "GoneToPdkID", pdkID);
-        SetFlag(r.get(), "Current", false);
-        SetNumber(r.get(), "DaysIn", daysIn);
+        CloseChainRow(r.get(), row.TheDate, pdkID, row.TheDate - WholeDay(Date(r.get(), "TheDate")));
         r->Post();
+    }
+    if (!job.OwnJob) {
+        QString letter;
+        ReadJobAttributes(job.JobNo, mobID, pdkID, row.DSE, row.CsIn, row.BodyWgt, x, y, z, letter);
     }
     r->Append();
     StampNewRow(r.get());
-    SetInteger(r.get(), "JobNo", job.JobNo);
-    SetText(r.get(), "BCDExcept", QStringLiteral("G"));
-    if (!job.OwnJob) {
-        QString letter;
-        ReadJobAttributes(job.JobNo, mobID, pdkID, dse, cs, bodyWgt, x, y, z, letter);
-    }
-    SetInteger(r.get(), "Sequence", job.Sequence);
-    SetFlag(r.get(), "Current", true);
-    SetInteger(r.get(), "PdkID", pdkID);
-    SetInteger(r.get(), "MobID", mobID);
-    SetInteger(r.get(), "ComeFromPdkID", comeFrom);
-    SetText(r.get(), "Group", group.left(20));
-    SetInteger(r.get(), "Tally", tally);
-    SetNumber(r.get(), "CsIn", cs);
-    SetNumber(r.get(), "DSE", dse);
-    SetNumber(r.get(), "BodyWgt", bodyWgt);
+    WriteChainRow(r.get(), row);
     SetNumber(r.get(), "DaysIn", 0);
     SetDate(r.get(), "ArrivedOn", VarIsNull(arrivedOn) ? 0 : WholeDay(arrivedOn.toDouble()), true);
-    SetDate(r.get(), "TheDate", date);
     SetNumber(r.get(), "X", x);
     SetNumber(r.get(), "Y", y);
     SetNumber(r.get(), "Z", z);
     r->Post();
-
-    if (job.OwnJob) {
-        TLSMeasures m;
-        m.DSE = dse;
-        m.CS = cs;
-        m.BW = bodyWgt;
-        m.X = x;
-        m.Y = y;
-        m.Z = z;
-        UpdateAttributes(job.JobNo, job.Sequence, mobID, date, pdkID, group.left(20), QStringLiteral("G"), m, false, -1);
-    }
+    if (job.OwnJob)
+        UpdateAttributes(job.JobNo, job.Sequence, mobID, row.TheDate, pdkID, row.Group, row.Letter, RowMeasures(row, x, y, z, 0), false, -1);
 }

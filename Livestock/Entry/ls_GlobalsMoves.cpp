@@ -133,12 +133,8 @@ void MoveTheseOut(int fromPdkID, int toPdkID, int mobID, TDateTime theDate, TDat
                 daysIn = minDaysIn;
             in = InheritFrom(r.get(), mobID);
             r->Edit();
-            SetNumber(r.get(), "DaysIn", daysIn);
-            SetFlag(r.get(), "Current", false);
-            SetNumber(r.get(), "CsOut", Number(r.get(), "CsIn"));
-            SetDate(r.get(), "OutDate", d);
+            CloseChainRow(r.get(), d, toPdkID, daysIn);
             SetTime(r.get(), "OutTime", t);
-            SetInteger(r.get(), "GoneToPdkID", toPdkID);
             r->Post();
             if (writeMove)
                 Update_Moves(display, mobID, group, theDate, theTime, job.JobNo, job.Sequence, fromPdkID, toPdkID, tally, selectByIAR);
@@ -153,51 +149,43 @@ void MoveTheseOut(int fromPdkID, int toPdkID, int mobID, TDateTime theDate, TDat
         QString letter;
         ReadJobAttributes(job.JobNo, mobID, fromPdkID, in.DSE, in.CS, in.BodyWgt, in.X, in.Y, in.Z, letter);
     }
+    TChainRow row;
+    row.JobNo = job.JobNo;
+    row.Sequence = job.Sequence;
+    row.TheDate = d;
+    row.PdkID = fromPdkID;
+    row.MobID = mobID;
+    row.Group = in.Group;
+    row.Tally = remainder;
+    row.Letter = QStringLiteral("#");
+    row.CsIn = in.CS;
+    row.DSE = in.DSE;
+    row.BodyWgt = in.BodyWgt;
     EditOrAppend(w.get());
-    SetInteger(w.get(), "JobNo", job.JobNo);
-    SetInteger(w.get(), "Sequence", job.Sequence);
     if (remainder != 0) {
         for (const char* f : {"DaysIn", "OutDate", "OutTime", "GoneToPdkID", "CsOut"})
             SetNull(w.get(), f);
-        SetFlag(w.get(), "Current", true);
-        SetInteger(w.get(), "ComeFromPdkID", in.ComeFromPdkID);
+        row.Current = true;
+        row.ComeFromPdkID = in.ComeFromPdkID;
     } else {
         SetNumber(w.get(), "DaysIn", daysIn);
         SetNumber(w.get(), "CsOut", in.CS);
         SetDate(w.get(), "OutDate", d);
         SetTime(w.get(), "OutTime", t);
         SetInteger(w.get(), "GoneToPdkID", toPdkID);
-        SetFlag(w.get(), "Current", false);
-        SetInteger(w.get(), "ComeFromPdkID", fromPdkID);
+        row.Current = false;
+        row.ComeFromPdkID = fromPdkID;
     }
-    SetDate(w.get(), "TheDate", d);
+    WriteChainRow(w.get(), row);
     SetTime(w.get(), "TheTime", t);
-    SetText(w.get(), "BCDExcept", QStringLiteral("#"));
-    SetInteger(w.get(), "PdkID", fromPdkID);
-    SetInteger(w.get(), "MobID", mobID);
-    SetText(w.get(), "Group", in.Group);
-    SetInteger(w.get(), "Tally", remainder);
-    SetNumber(w.get(), "CsIn", in.CS);
-    SetNumber(w.get(), "DSE", in.DSE);
-    SetNumber(w.get(), "BodyWgt", in.BodyWgt);
     if (in.X != 0) {
         SetNumber(w.get(), "X", in.X);
         SetNumber(w.get(), "Y", in.Y);
         SetNumber(w.get(), "Z", in.Z);
     }
     w->Post();
-
-    if (job.OwnJob) {
-        TLSMeasures m;
-        m.DSE = Number(w.get(), "DSE");
-        m.CS = Number(w.get(), "CsIn");
-        m.BW = Number(w.get(), "BodyWgt");
-        m.X = in.X;
-        m.Y = in.Y;
-        m.Z = in.Z;
-        m.AttributeID = attributeID;
-        UpdateAttributes(job.JobNo, Integer(w.get(), "Sequence"), mobID, d, fromPdkID, Text(w.get(), "Group"), QStringLiteral("#"), m, false, -1);
-    }
+    if (job.OwnJob)
+        UpdateAttributes(job.JobNo, job.Sequence, mobID, d, fromPdkID, row.Group, row.Letter, RowMeasures(row, in.X, in.Y, in.Z, attributeID), false, -1);
 }
 
 void MoveTheseOutCurrentJob(int fromPdkID, int toPdkID, int mobID, TDateTime theDate, TDateTime theTime, const QString& group, int tally,
@@ -236,23 +224,16 @@ void MoveTheseIn(int fromPdkID, int toPdkID, int mobID, TDateTime theDate, TDate
             newTally += Integer(c.get(), "Tally");
             const double elapsed = (d + t) - r;
             if (elapsed >= 0) {
-                SetNumber(c.get(), "DaysIn", std::max(elapsed, daysIn));
-                SetInteger(c.get(), "GoneToPdkID", toPdkID);
-                SetNumber(c.get(), "CsOut", Number(c.get(), "CsIn"));
-                SetDate(c.get(), "OutDate", d);
+                CloseChainRow(c.get(), d, toPdkID, std::max(elapsed, daysIn));
                 SetTime(c.get(), "OutTime", t);
             } else {
                 // The event lies before the current row's start: the new row starts where it started.
                 d = WholeDay(Date(c.get(), "TheDate"));
                 t = TimeOfDay(Date(c.get(), "TheTime"));
-                SetDate(c.get(), "OutDate", d);
-                SetTime(c.get(), "OutTime", t);
-                SetNumber(c.get(), "DaysIn", 0);
                 paddock = comeFrom = Integer(c.get(), "PdkID");
-                SetInteger(c.get(), "GoneToPdkID", paddock);
-                SetNumber(c.get(), "CsOut", Number(c.get(), "CsIn"));
+                CloseChainRow(c.get(), d, paddock, 0);
+                SetTime(c.get(), "OutTime", t);
             }
-            SetFlag(c.get(), "Current", false);
             arrivedOn = IsNull(c.get(), "ArrivedOn") ? Variant() : Variant(WholeDay(Date(c.get(), "ArrivedOn")));
             c->Post();
             ClearEarlierCurrentRows(job.Sequence, mobID, paddock, d, CurrentClientID());
@@ -280,11 +261,6 @@ void MoveTheseIn(int fromPdkID, int toPdkID, int mobID, TDateTime theDate, TDate
         newTally += Integer(w, "Tally");
     }
 
-    SetInteger(w, "JobNo", job.JobNo);
-    SetInteger(w, "Sequence", job.Sequence);
-    SetText(w, "Group", group);
-    SetInteger(w, "Tally", newTally);
-    SetFlag(w, "Current", newTally != 0);
     for (const char* f : {"OutDate", "OutTime", "GoneToPdkID", "CsOut"})
         SetNull(w, f);
     if (newTally > 0) {
@@ -297,36 +273,32 @@ void MoveTheseIn(int fromPdkID, int toPdkID, int mobID, TDateTime theDate, TDate
     }
     if (!own)
         ReadJobAttributes(job.JobNo, mobID, toPdkID, dse, cs, bodyWgt, x, y, z, letter);
+    TChainRow row;
+    row.JobNo = job.JobNo;
+    row.Sequence = job.Sequence;
+    row.TheDate = d;
+    row.PdkID = paddock;
+    row.MobID = mobID;
+    row.ComeFromPdkID = comeFrom;
+    row.Group = group;
+    row.Tally = newTally;
+    row.Current = newTally != 0;
+    row.Letter = letter;
+    row.CsIn = cs;
+    row.DSE = dse != 0 ? dse : MobDefaultRating(mobID);
+    row.BodyWgt = bodyWgt;
+    WriteChainRow(w, row);
     if (daysInValue > 0)
         SetNumber(w, "DaysIn", daysInValue);
     else
         SetNull(w, "DaysIn");
-    SetNumber(w, "CsIn", cs);
-    SetNumber(w, "DSE", dse != 0 ? dse : MobDefaultRating(mobID));
-    SetNumber(w, "BodyWgt", bodyWgt);
-    SetDate(w, "TheDate", d);
     SetTime(w, "TheTime", t);
-    SetText(w, "BCDExcept", letter);
-    SetInteger(w, "PdkID", paddock);
-    SetInteger(w, "MobID", mobID);
-    SetInteger(w, "ComeFromPdkID", comeFrom);
-    if (VarIsNull(arrivedOn))
-        SetNull(w, "ArrivedOn");
-    else
-        SetDate(w, "ArrivedOn", arrivedOn.toDouble());
+    SetDate(w, "ArrivedOn", VarIsNull(arrivedOn) ? 0 : arrivedOn.toDouble(), true);
     WriteMeasures(w, x, y, z);
     w->Post();
 
     if (own) {
-        TLSMeasures m;
-        m.DSE = Number(w, "DSE");
-        m.CS = Number(w, "CsIn");
-        m.BW = Number(w, "BodyWgt");
-        m.X = x;
-        m.Y = y;
-        m.Z = z;
-        m.AttributeID = attributeID;
         const bool display = letter == QLatin1String("B") || letter == QLatin1String("C") || letter == QLatin1String("D");
-        UpdateAttributes(job.JobNo, Integer(w, "Sequence"), mobID, Date(w, "TheDate"), toPdkID, Text(w, "Group"), letter, m, display, -1);
+        UpdateAttributes(job.JobNo, job.Sequence, mobID, d, toPdkID, row.Group, letter, RowMeasures(row, x, y, z, attributeID), display, -1);
     }
 }

@@ -35,38 +35,6 @@ const QString PickListColumns = QStringLiteral(
 // The resource text that stands for every category.
 const QString AllText = QStringLiteral("All");
 
-// Frees the mob objects attached to the entries of a list box, combo box, string list or outline and
-// empties it.
-void ClearMobControl(TObject* control)
-{
-    auto freeItems = [](TStringList& items) {
-        for (int i = 0; i < items.Count(); ++i)
-            if (TMobObj::IsMobObj(items.Objects(i))) {
-                TObject* o = items.Objects(i);
-                items.SetObjects(i, nullptr);
-                delete o;
-            }
-        items.Clear();
-    };
-    if (auto* outline = dynamic_cast<TCustomMultiOutline*>(control)) {
-        for (int i = 1; i <= outline->GetItemCount(); ++i) {
-            TOutlineNode* node = outline->Items(i);
-            if (TMobObj::IsMobObj(node->Data)) {
-                TObject* o = node->Data;
-                node->Data = nullptr;
-                delete o;
-            }
-        }
-        outline->Clear();
-    } else if (TStringList* items = ListItems(control)) {
-        freeItems(*items);
-        if (auto* ww = dynamic_cast<TwwDBComboBox*>(control))
-            ww->ApplyList();
-    } else if (auto* list = dynamic_cast<TStringList*>(control)) {
-        freeItems(*list);
-    }
-}
-
 void AddToControl(TObject* control, const QString& text, TObject* object)
 {
     if (TStringList* items = ListItems(control))
@@ -121,7 +89,7 @@ int FillMobPaddockList(TObject* control, const TMobListFilter& f)
         const bool history = IsBeforeLastStockEvent(f.Sequence, lastDate, day);
         const bool allRows = f.AllRows || history;
         if (control)
-            ClearMobControl(control);
+            ClearMobList(control);
         const QString view = history ? QStringLiteral("ls_StockedPaddocks") : QStringLiteral("ls_CurrentStkdPdks");
         QString sql = QStringLiteral("SELECT ") + PickListColumns + QStringLiteral(" FROM %1 ").arg(view);
         TSQLParams params{{"ClientID", CurrentClientID()}};
@@ -248,8 +216,11 @@ int FillMobPaddockList(TObject* control, const TMobListFilter& f)
     return count;
 }
 
-int FillMobPaddockListAnySex(TObject* control, const QString& farm, const QString& category, bool allRows, TDateTime date, TDateTime time,
-                             int sequence, int displayMode, bool excludeAgisted, bool excludeInternalAgistment, bool offFarmOnly)
+namespace {
+
+// The filters every preset names: the farm, the category, the point and the entries' display.
+TMobListFilter PresetFilter(const QString& farm, const QString& category, bool allRows, TDateTime date, TDateTime time, int sequence,
+                            int displayMode)
 {
     TMobListFilter f;
     f.Farm = farm;
@@ -259,6 +230,15 @@ int FillMobPaddockListAnySex(TObject* control, const QString& farm, const QStrin
     f.Time = time;
     f.Sequence = sequence;
     f.DisplayMode = displayMode;
+    return f;
+}
+
+} // namespace
+
+int FillMobPaddockListAnySex(TObject* control, const QString& farm, const QString& category, bool allRows, TDateTime date, TDateTime time,
+                             int sequence, int displayMode, bool excludeAgisted, bool excludeInternalAgistment, bool offFarmOnly)
+{
+    TMobListFilter f = PresetFilter(farm, category, allRows, date, time, sequence, displayMode);
     f.ExcludeAgisted = excludeAgisted;
     f.ExcludeInternalAgistment = excludeInternalAgistment;
     f.OffFarmOnly = offFarmOnly;
@@ -268,13 +248,7 @@ int FillMobPaddockListAnySex(TObject* control, const QString& farm, const QStrin
 int FillFemaleMobPaddockList(TObject* control, const QString& farm, const QString& category, bool allRows, TDateTime date, int sequence,
                              int displayMode, bool excludeAgisted, bool excludeInternalAgistment, int damMatingID)
 {
-    TMobListFilter f;
-    f.Farm = farm;
-    f.Category = category;
-    f.AllRows = allRows;
-    f.Date = date;
-    f.Sequence = sequence;
-    f.DisplayMode = displayMode;
+    TMobListFilter f = PresetFilter(farm, category, allRows, date, 0, sequence, displayMode);
     f.SexType = 2;
     f.ExcludeAgisted = excludeAgisted;
     f.ExcludeInternalAgistment = excludeInternalAgistment;
@@ -285,13 +259,7 @@ int FillFemaleMobPaddockList(TObject* control, const QString& farm, const QStrin
 int FillBreederMobPaddockList(TObject* control, const QString& farm, const QString& category, bool allRows, TDateTime date, int sequence,
                               int displayMode, bool excludeAgisted, bool breedersOnly)
 {
-    TMobListFilter f;
-    f.Farm = farm;
-    f.Category = category;
-    f.AllRows = allRows;
-    f.Date = date;
-    f.Sequence = sequence;
-    f.DisplayMode = displayMode;
+    TMobListFilter f = PresetFilter(farm, category, allRows, date, 0, sequence, displayMode);
     f.SexType = 2;
     f.ExcludeAgisted = f.ExcludeInternalAgistment = excludeAgisted;
     f.BreedersOnly = breedersOnly;
@@ -301,13 +269,7 @@ int FillBreederMobPaddockList(TObject* control, const QString& farm, const QStri
 int FillAgistedMobPaddockList(TObject* control, const QString& farm, const QString& category, bool allRows, TDateTime date, int sequence,
                               int displayMode, bool excludeInternalAgistment)
 {
-    TMobListFilter f;
-    f.Farm = farm;
-    f.Category = category;
-    f.AllRows = allRows;
-    f.Date = date;
-    f.Sequence = sequence;
-    f.DisplayMode = displayMode;
+    TMobListFilter f = PresetFilter(farm, category, allRows, date, 0, sequence, displayMode);
     f.OnAgistmentOnly = true;
     f.ExcludeInternalAgistment = excludeInternalAgistment;
     return FillMobPaddockList(control, f);
@@ -317,12 +279,7 @@ namespace {
 
 TMobListFilter SireFilter(const QString& category, int sequence, TDateTime date, int displayMode)
 {
-    TMobListFilter f;
-    f.Farm = AllFarmsMarker;
-    f.Category = AllText;
-    f.Date = date;
-    f.Sequence = sequence;
-    f.DisplayMode = displayMode;
+    TMobListFilter f = PresetFilter(AllFarmsMarker, AllText, false, date, 0, sequence, displayMode);
     f.SexType = 1;
     f.LivestockType = GetCategoryLivestockType(category);
     return f;
@@ -356,11 +313,8 @@ int FillAgistedAwayMobs(TCustomMultiOutline* outline, int sequence, bool allRows
                 auto* mob = TMobObj::IsMobObj(node->Data) ? static_cast<TMobObj*>(node->Data) : nullptr;
                 if ((node->GetLevel() == 1 && node->Text().compare(QStringLiteral("*Yards*"), Qt::CaseInsensitive) == 0) || (mob && mob->PdkID == -1)) {
                     for (int c = i; c <= outline->GetItemCount() && (c == i || outline->Items(c)->HasAsParent(node)); ++c)
-                        if (TMobObj::IsMobObj(outline->Items(c)->Data)) {
-                            TObject* o = outline->Items(c)->Data;
-                            outline->Items(c)->Data = nullptr;
-                            delete o;
-                        }
+                        if (TMobObj::IsMobObj(outline->Items(c)->Data))
+                            delete outline->Items(c)->Data;
                     outline->Delete(i);
                     removed = true;
                 }
@@ -452,12 +406,7 @@ void FillStockingRateOutline(TCustomMultiOutline* outline, const QString& farm, 
 {
     outline->BeginUpdate();
     const auto end = qScopeGuard([outline] { outline->EndUpdate(); });
-    for (int i = 1; i <= outline->GetItemCount(); ++i)
-        if (auto* pdk = dynamic_cast<TStockingRatePdk*>(outline->Items(i)->Data)) {
-            outline->Items(i)->Data = nullptr;
-            delete pdk;
-        }
-    outline->Clear();
+    ClearMobList(outline);
     const bool allFarms = farm.compare(QStringLiteral("--") + Format(QStringLiteral("All %s"), {FarmWord()}) + QStringLiteral("--"), Qt::CaseInsensitive) == 0;
     QString sql = QStringLiteral("SELECT LS_StockingRates.Farm AS PdkGroupingItem, LS_StockingRates.Pdk, LS_StockingRates.StkRate, LS_StockingRates.PdkID, "
                                  "LS_StockingRates.DSEArea FROM LS_StockingRates WHERE (LS_StockingRates.FarmID <> -10) ");
@@ -499,7 +448,7 @@ void FillMobsOnAgistmentList(TListBox* listBox, const QString& category, bool in
 {
     listBox->Items().BeginUpdate();
     const auto end = qScopeGuard([listBox] { listBox->Items().EndUpdate(); });
-    ClearMobControl(listBox);
+    ClearMobList(listBox);
     QString sql = LSBrowse() ? LSBrowse()->Query(QStringLiteral("LS_MobsListFull"))->Text() : QString();
     InsertSQLWhere(sql, QStringLiteral("(LS_MobsList.OnAgistment <> 0) "));
     if (!includeNotCurrent)
@@ -531,7 +480,7 @@ void FillMobCodeList(TListBox* listBox, const QString& category, bool includeNot
     }
     listBox->Items().BeginUpdate();
     const auto end = qScopeGuard([listBox] { listBox->Items().EndUpdate(); });
-    ClearMobControl(listBox);
+    ClearMobList(listBox);
     const QString name = stockReturn1 || stockReturn2 ? QStringLiteral("LS_MobsListFullStockReturn") : QStringLiteral("LS_MobsListFull");
     QString sql = LSBrowse() ? LSBrowse()->Query(name)->Text() : QString();
     DeleteSQLWhere(sql);

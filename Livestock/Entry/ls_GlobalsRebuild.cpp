@@ -85,50 +85,40 @@ private:
     bool FShown = false;
 };
 
-int RowInt(TDataSet* row, const char* field)
-{
-    return Integer(row, field, 0);
-}
-
-bool PastoralFirm()
-{
-    return ProgramFlags.KelmCompanyFlag;
-}
-
 // Replays one event row through the posting routine its first matching rule names.
 void ReplayRow(TDataSet* row)
 {
     const TDateTime date = WholeDay(Date(row, "TheDate"));
     const TDateTime time = TimeOfDay(Date(row, "TheTime"));
-    const int job = RowInt(row, "JobNo");
-    const int sequence = RowInt(row, "Sequence");
-    const int mob = RowInt(row, "MobID");
-    const int pdk = RowInt(row, "PdkID");
-    const int supplier = RowInt(row, "SupplierID");
+    const int job = Integer(row, "JobNo");
+    const int sequence = Integer(row, "Sequence");
+    const int mob = Integer(row, "MobID");
+    const int pdk = Integer(row, "PdkID");
+    const int supplier = Integer(row, "SupplierID");
     const QString group = Text(row, "Group");
     const QString letter = Text(row, "BCDExcept").trimmed();
-    const bool selectByIAR = RowInt(row, "SelectByIAR") != 0;
-    const int attributeID = RowInt(row, "AttributeID");
+    const bool selectByIAR = Integer(row, "SelectByIAR") != 0;
+    const int attributeID = Integer(row, "AttributeID");
     auto out = [&](int from, int to, int mobID, const QString& outGroup, int tally, double minDaysIn, bool display) {
         MoveTheseOut(from, to, mobID, date, time, outGroup, tally, minDaysIn, false, display, job, sequence, selectByIAR, attributeID);
     };
     auto in = [&](int from, int to, int tally, const QString& recordLetter, bool writeAttributes, int inAttributeID) {
         MoveTheseIn(from, to, mob, date, time, tally, group, 0, 0, 0, 0, recordLetter, 0, 0, 0, job, sequence, writeAttributes, inAttributeID);
     };
-    const int purchases = RowInt(row, "Purchases");
-    const int agistments = RowInt(row, "Agistments");
-    const int sales = RowInt(row, "Sales");
-    const int moves = RowInt(row, "Moves");
-    const int births = RowInt(row, "Births");
-    const int transfers = RowInt(row, "Transfers");
+    const int purchases = Integer(row, "Purchases");
+    const int agistments = Integer(row, "Agistments");
+    const int sales = Integer(row, "Sales");
+    const int moves = Integer(row, "Moves");
+    const int births = Integer(row, "Births");
+    const int transfers = Integer(row, "Transfers");
     bool numberChange = false;
     for (const char* f : {"RationsSA", "Corrections", "RationsReinst", "DeathsSA", "DeathsReinst", "LossesSA", "Found", "StraysIn", "StraysOut", "Add",
                           "Remove"})
-        numberChange = numberChange || RowInt(row, f) != 0;
+        numberChange = numberChange || Integer(row, f) != 0;
 
-    if (RowInt(row, "QryOrder") == 3 && (letter == QLatin1String("B") || letter == QLatin1String("C") || letter == QLatin1String("D"))) {
+    if (Integer(row, "QryOrder") == 3 && (letter == QLatin1String("B") || letter == QLatin1String("C") || letter == QLatin1String("D"))) {
         TLSMeasures m;
-        m.WeightNameID = RowInt(row, "WeightNameID");
+        m.WeightNameID = Integer(row, "WeightNameID");
         m.DSE = Number(row, "DSE");
         m.CS = Number(row, "CS");
         m.BW = Number(row, "BW");
@@ -139,7 +129,7 @@ void ReplayRow(TDataSet* row)
     } else if (purchases >= 1) {
         in(0, pdk, purchases, QStringLiteral("N"), false, 0);
     } else if (numberChange) {
-        const int tally = RowInt(row, "Corrections") - RowInt(row, "Deaths") - RowInt(row, "Rations") - RowInt(row, "Losses") + RowInt(row, "Strays");
+        const int tally = Integer(row, "Corrections") - Integer(row, "Deaths") - Integer(row, "Rations") - Integer(row, "Losses") + Integer(row, "Strays");
         in(0, pdk, tally, QStringLiteral("N"), false, 0);
     } else if (agistments < 0) {
         out(pdk, supplier, mob, group, -agistments, 0, false);
@@ -147,16 +137,16 @@ void ReplayRow(TDataSet* row)
         in(supplier, pdk, agistments, QStringLiteral("N"), false, 0);
     } else if (sales > 0) {
         out(pdk, 0, mob, group, sales, -1, false);
-    } else if (moves > 0 && RowInt(row, "IsSplit") != 0) {
-        out(pdk, supplier, RowInt(row, "SourceMobID"), Text(row, "SourceGroup"), moves, -1, false);
+    } else if (moves > 0 && Integer(row, "IsSplit") != 0) {
+        out(pdk, supplier, Integer(row, "SourceMobID"), Text(row, "SourceGroup"), moves, -1, false);
         CreateNewMob(supplier, mob, group, date, moves, QStringLiteral("#"), job, sequence, CurrentClientID(), 0, 0);
     } else if (moves > 0) {
         out(pdk, supplier, mob, group, moves, 0, true);
         MoveTheseIn(pdk, supplier, mob, date, time, moves, group, 0, 0, 0, 0, QStringLiteral("#"), 0, 0, 0, job, sequence, false, 0);
     } else if (births != 0) {
         CreateNewMob(pdk, mob, group, date, births, letter, job, sequence, CurrentClientID(), 0, 0);
-    } else if (transfers != 0 && RowInt(row, "ActivityID") == 1165) {
-        in(0, pdk, transfers, QStringLiteral("N"), !PastoralFirm(), attributeID);
+    } else if (transfers != 0 && Integer(row, "ActivityID") == 1165) {
+        in(0, pdk, transfers, QStringLiteral("N"), !ProgramFlags.KelmCompanyFlag, attributeID);
     } else if (transfers != 0) {
         out(pdk, supplier, mob, group, std::abs(transfers), -1, false);
     }

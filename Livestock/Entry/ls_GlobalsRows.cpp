@@ -114,4 +114,43 @@ void StampNewRow(TDataSet* row)
         f->SetAsString(NewURI());
 }
 
+void WriteChainRow(TDataSet* row, const TChainRow& v)
+{
+    SetInteger(row, "JobNo", v.JobNo);
+    SetInteger(row, "Sequence", v.Sequence);
+    SetDate(row, "TheDate", v.TheDate);
+    SetInteger(row, "PdkID", v.PdkID);
+    SetInteger(row, "MobID", v.MobID);
+    SetInteger(row, "ComeFromPdkID", v.ComeFromPdkID);
+    SetText(row, "Group", v.Group);
+    SetInteger(row, "Tally", v.Tally);
+    SetFlag(row, "Current", v.Current);
+    SetText(row, "BCDExcept", v.Letter);
+    SetNumber(row, "CsIn", v.CsIn);
+    SetNumber(row, "DSE", v.DSE);
+    SetNumber(row, "BodyWgt", v.BodyWgt);
+}
+
+TLSMeasures RowMeasures(const TChainRow& row, double x, double y, double z, int attributeID)
+{
+    TLSMeasures m;
+    m.DSE = row.DSE;
+    m.CS = row.CsIn;
+    m.BW = row.BodyWgt;
+    m.X = x;
+    m.Y = y;
+    m.Z = z;
+    m.AttributeID = attributeID;
+    return m;
+}
+
+void CloseChainRow(TDataSet* row, TDateTime outDate, int goneToPdkID, double daysIn)
+{
+    SetNumber(row, "CsOut", Number(row, "CsIn"));
+    SetDate(row, "OutDate", outDate);
+    SetInteger(row, "GoneToPdkID", goneToPdkID);
+    SetFlag(row, "Current", false);
+    SetNumber(row, "DaysIn", daysIn);
+}
+
 } // namespace LsRows

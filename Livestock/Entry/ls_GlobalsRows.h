@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Livestock/Entry/ls_Globals.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/DateTime.h"
 
@@ -34,5 +35,28 @@ void SetDate(TDataSet* row, const char* field, TDateTime value, bool nullWhenEmp
 void SetTime(TDataSet* row, const char* field, TDateTime value);
 // Stamps the current client and a new URI on a row being appended.
 void StampNewRow(TDataSet* row);
+
+// What every routine writes of the row of the chain it opens (the row being edited or appended); the
+// time of day, the arrival, the days in and the further measures each routine writes itself.
+struct TChainRow {
+    int JobNo = 0;
+    int Sequence = 0;
+    TDateTime TheDate = 0;
+    int PdkID = 0;
+    int MobID = 0;
+    int ComeFromPdkID = 0;
+    QString Group;
+    int Tally = 0;
+    bool Current = true;
+    QString Letter;
+    double CsIn = 0;
+    double DSE = 0;
+    double BodyWgt = 0;
+};
+void WriteChainRow(TDataSet* row, const TChainRow& values);
+// The measures of the job's attribute record of the row written.
+TLSMeasures RowMeasures(const TChainRow& row, double x, double y, double z, int attributeID);
+// Closes a row on the day: its condition score out, the paddock the tally went to, its days in.
+void CloseChainRow(TDataSet* row, TDateTime outDate, int goneToPdkID, double daysIn);
 
 } // namespace LsRows
