@@ -9,17 +9,6 @@
 
 using namespace LsRows;
 
-namespace {
-
-// The livestock units of a row: the value when there is one, else the fallback.
-double RowDSE(TDataSet* row, double fallback)
-{
-    const double dse = Number(row, "DSE", -1);
-    return IsNull(row, "DSE") || dse == -1 ? fallback : dse;
-}
-
-} // namespace
-
 void CreateNewMob(int pdkID, int mobID, const QString& group, TDateTime theDate, int tally, const QString& recordLetter, int jobNo, int sequence,
                   int clientID, double dse, double cs)
 {
@@ -49,7 +38,7 @@ void CreateNewMob(int pdkID, int mobID, const QString& group, TDateTime theDate,
         r->Edit();
         if (daysIn >= 0) {
             CloseChainRow(r.get(), row.TheDate, pdkID, daysIn);
-            row.DSE = RowDSE(r.get(), row.DSE);
+            row.DSE = Number(r.get(), "DSE", row.DSE);
             row.CsIn = Number(r.get(), "CsIn");
             row.BodyWgt = Number(r.get(), "BodyWgt");
         } else {
@@ -113,7 +102,7 @@ void LSGroupNameChange(int pdkID, int mobID, const QString& group, TDateTime the
     if (!r->IsEmpty()) {
         arrivedOn = IsNull(r.get(), "ArrivedOn") ? Variant() : Variant(Date(r.get(), "ArrivedOn"));
         row.Tally = Integer(r.get(), "Tally");
-        row.DSE = RowDSE(r.get(), row.DSE);
+        row.DSE = Number(r.get(), "DSE", row.DSE);
         row.CsIn = Number(r.get(), "CsIn");
         row.BodyWgt = Number(r.get(), "BodyWgt");
         row.ComeFromPdkID = Integer(r.get(), "ComeFromPdkID");

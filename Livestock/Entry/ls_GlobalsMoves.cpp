@@ -23,12 +23,11 @@ struct TInherited {
     int ComeFromPdkID = 0;
 };
 
-TInherited InheritFrom(TDataSet* row, int mobID)
+// The livestock units of the row, the default rating for none.
+TInherited InheritFrom(TDataSet* row, double defaultDSE)
 {
     TInherited in;
-    in.DSE = Number(row, "DSE", -1);
-    if (IsNull(row, "DSE") || in.DSE == -1)
-        in.DSE = MobDefaultRating(mobID);
+    in.DSE = Number(row, "DSE", defaultDSE);
     in.CS = Number(row, "CsIn");
     in.BodyWgt = Number(row, "BodyWgt");
     in.ComeFromPdkID = Integer(row, "ComeFromPdkID");
@@ -131,7 +130,7 @@ void MoveTheseOut(int fromPdkID, int toPdkID, int mobID, TDateTime theDate, TDat
             daysIn = (d + t) - RowStart(r.get());
             if (Integer(r.get(), "JobNo") != job.JobNo && minDaysIn > daysIn)
                 daysIn = minDaysIn;
-            in = InheritFrom(r.get(), mobID);
+            in = InheritFrom(r.get(), in.DSE);
             r->Edit();
             CloseChainRow(r.get(), d, toPdkID, daysIn);
             SetTime(r.get(), "OutTime", t);

@@ -4,6 +4,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
@@ -186,4 +187,56 @@ TEST_F(LivestockLists, RenumberingMovesEveryJobSharingASequence)
     }
     EXPECT_EQ(jobs, QStringList({"700", "701", "702"}));
     EXPECT_TRUE(glsWizardData.RenumberList.isEmpty());
+}
+
+// A paddock's liveweight load and a mob's weights by month: ten ewes of 50 kg from mid-December to
+// 1 February on 10 ha carry 50 kg a hectare each day of January.
+TEST_F(LivestockLists, WeightLoadAndMobWeightsByMonth)
+{
+    Purchase(Ewes, Creek, 10, Day(2023, 12, 15));
+    Sale(Ewes, Creek, 10, Day(2024, 2, 1));
+    Exec(QStringLiteral("UPDATE LS_StkdPdks SET BodyWgt = 50"));
+    std::vector<TLSPdkMonthInfo> months;
+    ASSERT_TRUE(CalcPdkMonthlyWeightLoad(months, Creek, {Day(2024, 1, 1)}, {Day(2024, 1, 31)}, false));
+    ASSERT_EQ(months.size(), 1u);
+    EXPECT_DOUBLE_EQ(months[0].WeightLoad, 50);
+    EXPECT_FALSE(CalcPdkMonthlyWeightLoad(months, Hill, {Day(2024, 1, 1)}, {Day(2024, 1, 31)}, false)) << "never stocked";
+
+    std::vector<TLSMobMonthInfo> weights;
+    ASSERT_TRUE(CalcMobMonthlyWeights(weights, Ewes, 3, Day(2024, 1, 10)));
+    ASSERT_EQ(weights.size(), 3u);
+    EXPECT_EQ(weights[0].Head, 10);
+    EXPECT_DOUBLE_EQ(weights[0].AvgWeight, 50);
+    EXPECT_EQ(weights[2].Head, 0) << "March";
+    EXPECT_FALSE(CalcMobMonthlyWeights(weights, Lambs, 3, Day(2024, 1, 10)));
+}
+
+// The wizard's state: the lowest sequence of a run, a remembered farm that is gone, and the selection
+// page without individual animals.
+TEST_F(LivestockLists, WizardStateAndRememberedChoices)
+{
+    glsWizardData.SetSequence(0);
+    for (const int s : {50, 30, 40})
+        glsWizardData.SetSequence(s);
+    EXPECT_EQ(glsWizardData.GetFirstSequence(), 30);
+    glsWizardData.SetSequence(-1);
+    EXPECT_EQ(glsWizardData.GetFirstSequence(), -1);
+
+    TComboBox farms(nullptr, QStringLiteral("farms"));
+    FillFarmCombo(&farms, false);
+    farms.SetItemIndex(0);
+    SaveWizFromFarm(&farms);
+    farms.SetItemIndex(-1);
+    RestoreWizFromFarm(&farms);
+    EXPECT_EQ(farms.ItemIndex(), 0);
+    SetConfigInteger(clUser, QStringLiteral("WizFromFarm"), 12345);
+    farms.Items().InsertObject(0, QStringLiteral("Another"), IntToObj(7));
+    RestoreWizFromFarm(&farms);
+    EXPECT_EQ(farms.ItemIndex(), 0) << "a farm that is gone selects the first";
+
+    SaveLastSelectPage(1);
+    ProgramOptions.IndividualAnimalsInUse = false;
+    EXPECT_EQ(glsWizardData.GetLastSelectPage(), 0);
+    ProgramOptions.IndividualAnimalsInUse = true;
+    EXPECT_EQ(glsWizardData.GetLastSelectPage(), 1);
 }
