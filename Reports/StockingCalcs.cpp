@@ -11,6 +11,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,34 @@ std::vector<TLSPdkMonthInfo> PeriodMonths(int pdkID, double area, const std::vec
         months.push_back(month);
     }
     return months;
+}
+
+// Opens the paddock's stocked rows, makes one entry per period with the paddock's livestock area (per
+// hundred when asked) and hands every row and period begun before today that the row covers, with its
+// days in the period, to the step; false when the paddock has no stocked rows.
+bool ForEachStockedPeriod(std::vector<TLSPdkMonthInfo>& months, int pdkID, const std::vector<TDateTime>& periodStarts,
+                          const std::vector<TDateTime>& periodEnds, bool perHundred, const std::function<void(TDataSet*, size_t, double)>& step)
+{
+    months.clear();
+    auto rows = OpenQuery(QStringLiteral("SELECT * FROM ls_StockedPaddocks WHERE (PdkId = :PdkID)"), {{"PdkID", pdkID}}, ooReRaise);
+    rows->First();
+    if (rows->Eof())
+        return false;
+    const double area = StockNumber(rows.get(), "DSEArea") * (perHundred ? 0.01 : 1);
+    const size_t count = std::min(periodStarts.size(), periodEnds.size());
+    months = PeriodMonths(pdkID, area, periodStarts, count);
+    const double today = Date();
+    for (; !rows->Eof(); rows->Next()) {
+        const bool current = StockNumber(rows.get(), "Current") != 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (!(periodStarts[i] < today))
+                continue;
+            const double days = CalcStockedDaysInPeriod(current, periodStarts[i], periodEnds[i], StockDate(rows.get(), "TheDate"),
+                                                        StockDate(rows.get(), "OutDate"), StockDate(rows.get(), "TheTime"), StockDate(rows.get(), "OutTime"));
+            step(rows.get(), i, days);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -118,28 +147,15 @@ int CalcLockedUpFodderDSEDays(int pdkID, TDateTime start, TDateTime end)
 bool CalcPdkMonthlyStocking(std::vector<TLSPdkMonthInfo>& months, int pdkID, bool includeFeed, const std::vector<TDateTime>& periodStarts,
                             const std::vector<TDateTime>& periodEnds, bool perHundred, double factor)
 {
-    months.clear();
-    auto rows = OpenQuery(QStringLiteral("SELECT * FROM ls_StockedPaddocks WHERE (PdkId = %1)").arg(pdkID), ooReRaise);
-    rows->First();
-    if (rows->Eof())
-        return false;
-    const double area = StockNumber(rows.get(), "DSEArea") * (perHundred ? 0.01 : 1);
-    const size_t count = std::min(periodStarts.size(), periodEnds.size());
-    months = PeriodMonths(pdkID, area, periodStarts, count);
     if (factor == 0)
         factor = 1;
-    const double today = Date();
-    for (; !rows->Eof(); rows->Next()) {
-        const bool current = StockNumber(rows.get(), "Current") != 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (!(periodStarts[i] < today))
-                continue;
-            const double days = CalcStockedDaysInPeriod(current, periodStarts[i], periodEnds[i], StockDate(rows.get(), "TheDate"),
-                                                        StockDate(rows.get(), "OutDate"), StockDate(rows.get(), "TheTime"), StockDate(rows.get(), "OutTime"));
-            if (days > 0 && area != 0)
-                months[i].Stocking += StockNumber(rows.get(), "DSE") * StockNumber(rows.get(), "Tally") * factor * days / area;
-        }
-    }
+    if (!ForEachStockedPeriod(months, pdkID, periodStarts, periodEnds, perHundred, [&](TDataSet* row, size_t i, double days) {
+            if (days > 0 && months[i].Area != 0)
+                months[i].Stocking += StockNumber(row, "DSE") * StockNumber(row, "Tally") * factor * days / months[i].Area;
+        }))
+        return false;
+    const size_t count = months.size();
+    const double area = count > 0 ? months[0].Area : 0;
     if (includeFeed) {
         for (size_t i = 0; i < count; ++i) {
             const int feed = CalcFeedDSEDays(pdkID, periodStarts[i], periodEnds[i]);
@@ -162,27 +178,13 @@ bool CalcPdkMonthlyStocking(std::vector<TLSPdkMonthInfo>& months, int pdkID, boo
 bool CalcPdkMonthlyWeightLoad(std::vector<TLSPdkMonthInfo>& months, int pdkID, const std::vector<TDateTime>& periodStarts,
                               const std::vector<TDateTime>& periodEnds, bool perHundred)
 {
-    months.clear();
-    auto rows = OpenQuery(QStringLiteral("SELECT * FROM ls_StockedPaddocks WHERE PdkID = :PdkID"), {{"PdkID", pdkID}}, ooReRaise);
-    rows->First();
-    if (rows->Eof())
+    if (!ForEachStockedPeriod(months, pdkID, periodStarts, periodEnds, perHundred, [&](TDataSet* row, size_t i, double days) {
+            days = std::trunc(days);
+            if (days > 0 && months[i].Area != 0)
+                months[i].WeightLoad += StockNumber(row, "BodyWgt") * StockNumber(row, "Tally") * days / months[i].Area;
+        }))
         return false;
-    const double area = StockNumber(rows.get(), "DSEArea") * (perHundred ? 0.01 : 1);
-    const size_t count = std::min(periodStarts.size(), periodEnds.size());
-    months = PeriodMonths(pdkID, area, periodStarts, count);
-    const double today = Date();
-    for (; !rows->Eof(); rows->Next()) {
-        const bool current = StockNumber(rows.get(), "Current") != 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (!(periodStarts[i] < today))
-                continue;
-            const double days = std::trunc(CalcStockedDaysInPeriod(current, periodStarts[i], periodEnds[i], StockDate(rows.get(), "TheDate"),
-                                                                   StockDate(rows.get(), "OutDate"), StockDate(rows.get(), "TheTime"),
-                                                                   StockDate(rows.get(), "OutTime")));
-            if (days > 0 && area != 0)
-                months[i].WeightLoad += StockNumber(rows.get(), "BodyWgt") * StockNumber(rows.get(), "Tally") * days / area;
-        }
-    }
+    const size_t count = months.size();
     // Per day of the period: the day of the month of its end (the month's length for months).
     for (size_t i = 0; i < count; ++i) {
         int y = 0, m = 0, d = 0;

@@ -63,12 +63,7 @@ void AttributeChanges(int pdkID, int mobID, TDateTime theDate, const TLSMeasures
     else
         bw = Number(r.get(), "BodyWgt");
 
-    TChainRow row;
-    row.JobNo = job.JobNo;
-    row.Sequence = job.Sequence;
-    row.TheDate = day;
-    row.PdkID = pdkID;
-    row.MobID = mobID;
+    TChainRow row = NewChainRow(job, day, pdkID, mobID);
     row.ComeFromPdkID = Integer(r.get(), "ComeFromPdkID");
     row.Group = Text(r.get(), "Group");
     row.Tally = Integer(r.get(), "Tally");

@@ -14,12 +14,7 @@ void CreateNewMob(int pdkID, int mobID, const QString& group, TDateTime theDate,
 {
     const int client = clientID == 0 ? CurrentClientID() : clientID;
     const TLSJobPoint job = ResolveLSJob(jobNo, sequence);
-    TChainRow row;
-    row.JobNo = job.JobNo;
-    row.Sequence = job.Sequence;
-    row.TheDate = WholeDay(theDate);
-    row.PdkID = pdkID;
-    row.MobID = mobID;
+    TChainRow row = NewChainRow(job, theDate, pdkID, mobID);
     row.Group = group;
     row.Tally = tally;
     row.Letter = recordLetter;
@@ -83,12 +78,7 @@ void CreateNewMob(int pdkID, int mobID, const QString& group, TDateTime theDate,
 void LSGroupNameChange(int pdkID, int mobID, const QString& group, TDateTime theDate, int jobNo, int sequence)
 {
     const TLSJobPoint job = ResolveLSJob(jobNo, sequence);
-    TChainRow row;
-    row.JobNo = job.JobNo;
-    row.Sequence = job.Sequence;
-    row.TheDate = WholeDay(theDate);
-    row.PdkID = pdkID;
-    row.MobID = mobID;
+    TChainRow row = NewChainRow(job, theDate, pdkID, mobID);
     row.ComeFromPdkID = -1;
     row.Group = group.left(20);
     row.Letter = QStringLiteral("G");

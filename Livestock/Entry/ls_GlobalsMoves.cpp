@@ -148,12 +148,7 @@ void MoveTheseOut(int fromPdkID, int toPdkID, int mobID, TDateTime theDate, TDat
         QString letter;
         ReadJobAttributes(job.JobNo, mobID, fromPdkID, in.DSE, in.CS, in.BodyWgt, in.X, in.Y, in.Z, letter);
     }
-    TChainRow row;
-    row.JobNo = job.JobNo;
-    row.Sequence = job.Sequence;
-    row.TheDate = d;
-    row.PdkID = fromPdkID;
-    row.MobID = mobID;
+    TChainRow row = NewChainRow(job, d, fromPdkID, mobID);
     row.Group = in.Group;
     row.Tally = remainder;
     row.Letter = QStringLiteral("#");
@@ -272,12 +267,7 @@ void MoveTheseIn(int fromPdkID, int toPdkID, int mobID, TDateTime theDate, TDate
     }
     if (!own)
         ReadJobAttributes(job.JobNo, mobID, toPdkID, dse, cs, bodyWgt, x, y, z, letter);
-    TChainRow row;
-    row.JobNo = job.JobNo;
-    row.Sequence = job.Sequence;
-    row.TheDate = d;
-    row.PdkID = paddock;
-    row.MobID = mobID;
+    TChainRow row = NewChainRow(job, d, paddock, mobID);
     row.ComeFromPdkID = comeFrom;
     row.Group = group;
     row.Tally = newTally;

@@ -142,7 +142,7 @@ void ReplayRow(TDataSet* row)
         CreateNewMob(supplier, mob, group, date, moves, QStringLiteral("#"), job, sequence, CurrentClientID(), 0, 0);
     } else if (moves > 0) {
         out(pdk, supplier, mob, group, moves, 0, true);
-        MoveTheseIn(pdk, supplier, mob, date, time, moves, group, 0, 0, 0, 0, QStringLiteral("#"), 0, 0, 0, job, sequence, false, 0);
+        in(pdk, supplier, moves, QStringLiteral("#"), false, 0);
     } else if (births != 0) {
         CreateNewMob(pdk, mob, group, date, births, letter, job, sequence, CurrentClientID(), 0, 0);
     } else if (transfers != 0 && Integer(row, "ActivityID") == 1165) {

@@ -131,6 +131,17 @@ void WriteChainRow(TDataSet* row, const TChainRow& v)
     SetNumber(row, "BodyWgt", v.BodyWgt);
 }
 
+TChainRow NewChainRow(const TLSJobPoint& job, TDateTime date, int pdkID, int mobID)
+{
+    TChainRow row;
+    row.JobNo = job.JobNo;
+    row.Sequence = job.Sequence;
+    row.TheDate = WholeDay(date);
+    row.PdkID = pdkID;
+    row.MobID = mobID;
+    return row;
+}
+
 TLSMeasures RowMeasures(const TChainRow& row, double x, double y, double z, int attributeID)
 {
     TLSMeasures m;

@@ -54,6 +54,8 @@ struct TChainRow {
     double BodyWgt = 0;
 };
 void WriteChainRow(TDataSet* row, const TChainRow& values);
+// The row of the job's event for the mob in the paddock from the day, current, its other values empty.
+TChainRow NewChainRow(const TLSJobPoint& job, TDateTime date, int pdkID, int mobID);
 // The measures of the job's attribute record of the row written.
 TLSMeasures RowMeasures(const TChainRow& row, double x, double y, double z, int attributeID);
 // Closes a row on the day: its condition score out, the paddock the tally went to, its days in.

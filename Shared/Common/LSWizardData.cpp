@@ -64,6 +64,31 @@ bool RowBoolean(TField* field)
     return field && !field->IsNull() && field->AsBoolean();
 }
 
+// Each takes the field into the value only when the dataset has the field.
+void TakeText(TDataSet* d, const char* name, QString& into, bool trim = false)
+{
+    if (TField* f = FieldOf(d, name))
+        into = trim ? f->AsString().trimmed() : f->AsString();
+}
+
+void TakeInteger(TDataSet* d, const char* name, int& into)
+{
+    if (TField* f = FieldOf(d, name))
+        into = RowInteger(f);
+}
+
+void TakeNumber(TDataSet* d, const char* name, double& into)
+{
+    if (TField* f = FieldOf(d, name))
+        into = RowNumber(f, 0);
+}
+
+void TakeFlag(TDataSet* d, const char* name, bool& into)
+{
+    if (TField* f = FieldOf(d, name))
+        into = RowBoolean(f);
+}
+
 void CopyMobFields(const TMobObj& from, TMobObj& to)
 {
     to.DSE = from.DSE;
@@ -157,38 +182,21 @@ double MobDefaultRating(int mobID)
 
 void TMobObj::LoadFromDataset(TMobObj* mob, TDataSet* d, TDateTime date, TDateTime time)
 {
-    auto text = [d](const char* name, QString& into, bool trim) {
-        if (TField* f = FieldOf(d, name))
-            into = trim ? f->AsString().trimmed() : f->AsString();
-    };
-    auto integer = [d](const char* name, int& into) {
-        if (TField* f = FieldOf(d, name))
-            into = RowInteger(f);
-    };
-    auto number = [d](const char* name, double& into) {
-        if (TField* f = FieldOf(d, name))
-            into = RowNumber(f, 0);
-    };
-    auto flag = [d](const char* name, bool& into) {
-        if (TField* f = FieldOf(d, name))
-            into = RowBoolean(f);
-    };
-    integer("ClientID", mob->ClientID);
-    text("MobCode", mob->MobCode, true);
-    text("Group", mob->Group, true);
-    text("NickName", mob->Group, true);
-    integer("MobID", mob->MobID);
-    integer("PdkID", mob->PdkID);
-    text("Pdk", mob->Pdk, true);
-    integer("Tally", mob->Tally);
+    TakeInteger(d, "ClientID", mob->ClientID);
+    TakeText(d, "MobCode", mob->MobCode, true);
+    TakeText(d, "Group", mob->Group, true);
+    TakeText(d, "NickName", mob->Group, true);
+    TakeInteger(d, "MobID", mob->MobID);
+    TakeInteger(d, "PdkID", mob->PdkID);
+    TakeText(d, "Pdk", mob->Pdk, true);
+    TakeInteger(d, "Tally", mob->Tally);
     mob->ActionTally = mob->Tally;
     if (TField* f = FieldOf(d, "DSE")) {
         double dse = 0;
         mob->DSE = ReadRowNumber(f, dse) ? dse : MobDefaultRating(mob->MobID);
     }
-    if (TField* f = FieldOf(d, "CsIn"))
-        mob->CS = RowNumber(f, 0);
-    number("BodyWgt", mob->BodyWgt);
+    TakeNumber(d, "CsIn", mob->CS);
+    TakeNumber(d, "BodyWgt", mob->BodyWgt);
     if (TField* theDate = FieldOf(d, "TheDate")) {
         TField* theTime = FieldOf(d, "TheTime");
         const double start = theDate->IsNull() ? 0 : theDate->AsFloat();
@@ -197,35 +205,32 @@ void TMobObj::LoadFromDataset(TMobObj* mob, TDataSet* d, TDateTime date, TDateTi
         else
             mob->DaysIn = (date + time) - start;
     }
-    integer("LinkedRecordID", mob->LinkedRecordID);
-    text("Category", mob->Category, false);
-    text("SubCategory", mob->SubCategory, false);
-    text("SubCatShortName", mob->SubCatShortName, false);
-    number("X", mob->X);
-    number("Y", mob->Y);
-    number("Z", mob->Z);
-    if (TField* f = FieldOf(d, "MapSymbol")) {
-        const QString symbol = f->AsString() + QLatin1Char('5');
-        mob->MapSymbol = symbol.at(0);
-    }
-    integer("MapColor", mob->MapColor);
-    integer("CatID", mob->CatID);
-    text("SubCatID", mob->SubCatID, false);
-    flag("Current", mob->Current);
-    integer("LivestockType", mob->LivestockType);
-    flag("LinkToAccounts", mob->LinkToAccounts);
-    flag("OnAgistment", mob->OnAgistment);
-    text("YearBorn", mob->YearBorn, true);
+    TakeInteger(d, "LinkedRecordID", mob->LinkedRecordID);
+    TakeText(d, "Category", mob->Category);
+    TakeText(d, "SubCategory", mob->SubCategory);
+    TakeText(d, "SubCatShortName", mob->SubCatShortName);
+    TakeNumber(d, "X", mob->X);
+    TakeNumber(d, "Y", mob->Y);
+    TakeNumber(d, "Z", mob->Z);
+    if (TField* f = FieldOf(d, "MapSymbol"))
+        mob->MapSymbol = (f->AsString() + QLatin1Char('5')).at(0);
+    TakeInteger(d, "MapColor", mob->MapColor);
+    TakeInteger(d, "CatID", mob->CatID);
+    TakeText(d, "SubCatID", mob->SubCatID);
+    TakeFlag(d, "Current", mob->Current);
+    TakeInteger(d, "LivestockType", mob->LivestockType);
+    TakeFlag(d, "LinkToAccounts", mob->LinkToAccounts);
+    TakeFlag(d, "OnAgistment", mob->OnAgistment);
+    TakeText(d, "YearBorn", mob->YearBorn, true);
     if (TField* f = FieldOf(d, "Sex")) {
         const QString sex = f->AsString().trimmed().toUpper();
         mob->SexType = sex == QLatin1String("M") ? 1 : sex == QLatin1String("F") ? 2 : sex == QLatin1String("N") ? 3 : 0;
     }
-    if (TField* f = FieldOf(d, "SireOutDate"))
-        mob->SireOutDate = f->IsNull() ? 0 : f->AsFloat();
-    flag("OffFarm", mob->OffFarm);
-    integer("IARTally", mob->IARTally);
+    TakeNumber(d, "SireOutDate", mob->SireOutDate);
+    TakeFlag(d, "OffFarm", mob->OffFarm);
+    TakeInteger(d, "IARTally", mob->IARTally);
     mob->NoAttributeTracking = false;
-    flag("NoAttributeTracking", mob->NoAttributeTracking);
+    TakeFlag(d, "NoAttributeTracking", mob->NoAttributeTracking);
     mob->Selected = false;
 }
 
@@ -281,32 +286,19 @@ TMobObjList CopyMobObjList(const TMobObjList& list)
 
 void TCatObj::LoadFromDataset(TCatObj* cat, TDataSet* d)
 {
-    if (TField* f = FieldOf(d, "SubCatID"))
-        cat->SubCatID = f->AsString();
-    if (TField* f = FieldOf(d, "Category"))
-        cat->Category = f->AsString();
-    if (TField* f = FieldOf(d, "SubCategory"))
-        cat->SubCategory = f->AsString();
-    if (TField* f = FieldOf(d, "CatID"))
-        cat->CatID = RowInteger(f);
-    if (TField* f = FieldOf(d, "MaxReportYears"))
-        cat->MaxReportYears = RowInteger(f);
-    if (TField* f = FieldOf(d, "OmitFirstYear"))
-        cat->OmitFirstYear = RowBoolean(f);
-    if (TField* f = FieldOf(d, "SexMales"))
-        cat->SexMales = RowBoolean(f);
-    if (TField* f = FieldOf(d, "IsABreeder"))
-        cat->IsABreeder = RowBoolean(f);
-    if (TField* f = FieldOf(d, "RequiresMarketCat"))
-        cat->RequiresMarketCat = RowBoolean(f);
-    if (TField* f = FieldOf(d, "ShortName"))
-        cat->ShortName = f->AsString();
-    if (TField* f = FieldOf(d, "ADG"))
-        cat->ADG = RowNumber(f, 0);
-    if (TField* f = FieldOf(d, "DaysOnFeed"))
-        cat->DaysOnFeed = RowInteger(f);
-    if (TField* f = FieldOf(d, "Market"))
-        cat->Market = f->AsString();
+    TakeText(d, "SubCatID", cat->SubCatID);
+    TakeText(d, "Category", cat->Category);
+    TakeText(d, "SubCategory", cat->SubCategory);
+    TakeInteger(d, "CatID", cat->CatID);
+    TakeInteger(d, "MaxReportYears", cat->MaxReportYears);
+    TakeFlag(d, "OmitFirstYear", cat->OmitFirstYear);
+    TakeFlag(d, "SexMales", cat->SexMales);
+    TakeFlag(d, "IsABreeder", cat->IsABreeder);
+    TakeFlag(d, "RequiresMarketCat", cat->RequiresMarketCat);
+    TakeText(d, "ShortName", cat->ShortName);
+    TakeNumber(d, "ADG", cat->ADG);
+    TakeInteger(d, "DaysOnFeed", cat->DaysOnFeed);
+    TakeText(d, "Market", cat->Market);
 }
 
 TCatObj* CopyCatObj(const TCatObj* cat)

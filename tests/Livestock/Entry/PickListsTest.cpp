@@ -9,31 +9,10 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 
-#include <QApplication>
-#include <QEvent>
 
 namespace {
 
 class LivestockLists : public LivestockFixture {};
-
-// Counts the showing of the windows of one name.
-class ShowCounter : public QObject {
-public:
-    explicit ShowCounter(const QString& name) : FName(name) { qApp->installEventFilter(this); }
-    ~ShowCounter() override { qApp->removeEventFilter(this); }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->objectName() == FName)
-            ++Count;
-        return false;
-    }
-
-private:
-    QString FName;
-};
 
 } // namespace
 
@@ -128,14 +107,14 @@ TEST_F(LivestockLists, DiaryIndexProgressAbove500Rows)
                  .arg(5000 + i)
                  .arg(DateToSQLStr(false, Day(2020, 1, 1) + i)));
     {
-        ShowCounter shown(QStringLiteral("CalcTotalsForm"));
+        TestSupport::ShowCounter shown(QStringLiteral("CalcTotalsForm"));
         ValidateLivestockDiary(true, false, false, 0);
         EXPECT_EQ(shown.Count, 0) << "500 rows";
     }
     Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, MobID, PdkID, Purchases) VALUES (1, 6000, 6000, %1, 101, 11, 1)")
              .arg(DateToSQLStr(false, Day(2020, 1, 1) + 500)));
     {
-        ShowCounter shown(QStringLiteral("CalcTotalsForm"));
+        TestSupport::ShowCounter shown(QStringLiteral("CalcTotalsForm"));
         ValidateLivestockDiary(true, false, false, 0);
         EXPECT_EQ(shown.Count, 1) << "501 rows";
     }
