@@ -233,9 +233,10 @@ struct TMobListFilter {
     int DamMatingID = 0;
 };
 
-// Fills a list box, outline, data-aware combo or string list (nothing: only counts) with the mobs
-// standing in paddocks at the point, each entry with its mob object; the number of rows found, -1 when
-// none. A failure is shown and the count so far returned.
+// Fills a list box, outline, data-aware combo or string list with the mobs standing in paddocks at
+// the point, each entry with its mob object; the number of rows found, -1 when none. Without a control
+// it only counts the mobs it would list (those of the sex, standing at the point). A failure is shown
+// and the count so far returned.
 int FillMobPaddockList(TObject* control, const TMobListFilter& filter);
 // The text that follows an entry by the display mode ("[12]  (LU 1.5)").
 QString MobEntrySuffix(int displayMode, int tally, double dse, double cs, double bodyWgt);

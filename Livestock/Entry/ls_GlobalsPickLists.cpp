@@ -140,10 +140,22 @@ int FillMobPaddockList(TObject* control, const TMobListFilter& f)
         sql += f.MobFirst ? QStringLiteral(" ORDER BY MobCode, Farm, Pdk") : QStringLiteral(" ORDER BY Farm, Pdk, MobCode");
 
         auto q = OpenQuery(sql, params, ooReRaise);
+        // A row is listed when it stands at the point and its sex passes the filter.
+        const auto listed = [&] {
+            if (history && !IsRowInForceAt(Flag(q.get(), "Current"), Integer(q.get(), "MobID"), Integer(q.get(), "PdkID"), Date(q.get(), "TheDate"),
+                                           Date(q.get(), "OutDate"), day, lastDate, f.Sequence, Integer(q.get(), "Sequence")))
+                return false;
+            return MobSexMatches(f.SexType, Text(q.get(), "Sex"));
+        };
+        if (!control) {
+            // Only counting (the sire mobs a page may offer): the mobs that would be listed.
+            int found = 0;
+            for (q->First(); !q->Eof(); q->Next())
+                found += listed() ? 1 : 0;
+            return found > 0 ? found : -1;
+        }
         if (!q->IsEmpty())
             count = q->RecordCount();
-        if (!control)
-            return count;
         if (listBox)
             listBox->Items().BeginUpdate();
         const auto endUpdate = qScopeGuard([listBox] {
@@ -154,10 +166,7 @@ int FillMobPaddockList(TObject* control, const TMobListFilter& f)
         QString lastPaddock;
         bool firstPaddock = true;
         for (q->First(); !q->Eof(); q->Next()) {
-            if (history && !IsRowInForceAt(Flag(q.get(), "Current"), Integer(q.get(), "MobID"), Integer(q.get(), "PdkID"), Date(q.get(), "TheDate"),
-                                           Date(q.get(), "OutDate"), day, lastDate, f.Sequence, Integer(q.get(), "Sequence")))
-                continue;
-            if (!MobSexMatches(f.SexType, Text(q.get(), "Sex")))
+            if (!listed())
                 continue;
             auto* mob = new TMobObj;
             TMobObj::LoadFromDataset(mob, q.get(), f.Date, f.Time);
