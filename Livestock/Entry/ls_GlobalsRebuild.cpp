@@ -123,7 +123,8 @@ void ReplayRow(TDataSet* row)
         m.CS = Number(row, "CS");
         m.BW = Number(row, "BW");
         m.AttributeID = attributeID;
-        AttributeChanges(pdk, mob, date, m, 0, job, sequence, letter, false);
+        // The row closed keeps its days in since it began, as when the change was posted.
+        AttributeChanges(pdk, mob, date, m, -1, job, sequence, letter, false);
     } else if (letter == QLatin1String("G")) {
         LSGroupNameChange(pdk, mob, group, date, job, sequence);
     } else if (purchases >= 1) {
