@@ -1,6 +1,7 @@
 // Where a mob stands: head moved between paddocks, number changes in place, renames and new mobs on
 // the stocked-paddock chain, and the chain read at a point.
 
+#include "src/Platform/Rtl/SysUtils.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 
 namespace {
@@ -75,6 +76,36 @@ TEST_F(StockedChain, RenameAndNewMobInPlace)
     NewJob(Day(2024, 5, 3));
     CreateNewMob(Creek, Ewes, QStringLiteral("Twenty-one character"), Day(2024, 5, 3), 5, QStringLiteral("B"), 0, 0, 0, 0, 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Tally, BCDExcept FROM LS_StkdPdks WHERE MobID = 101 AND [Current] <> 0")), QStringList({"45|B"}));
+}
+
+// A death dated before the mob arrived in the paddock starts its row where the mob's row there began;
+// two moves of one job into one paddock at one instant add up on the job's row; further measures are
+// carried only when the first of them is given.
+TEST_F(StockedChain, NumberChangesBeforeTheRowAndMovesOfOneInstant)
+{
+    Purchase(Ewes, Creek, 100, Day(2024, 3, 1));
+    Move(Ewes, Creek, Flat, 30, Day(2024, 3, 10));
+    Deaths(Ewes, Flat, 2, Day(2024, 3, 5));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TheDate, Tally, BCDExcept FROM LS_StkdPdks WHERE MobID = 101 AND PdkID = 12 AND [Current] <> 0")),
+              QStringList({DateToStr(Day(2024, 3, 10)) + QStringLiteral("|28|N")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT OutDate, DaysIn FROM LS_StkdPdks WHERE MobID = 101 AND PdkID = 12 AND [Current] = 0")),
+              QStringList({DateToStr(Day(2024, 3, 10)) + QStringLiteral("|0")}));
+
+    NewJob(Day(2024, 4, 1));
+    for (const int tally : {10, 5}) {
+        MoveTheseOut(Creek, Hill, Ewes, Day(2024, 4, 1), 0, QString(), tally, 0, true, true, 0, 0, false, 0);
+        MoveTheseIn(Creek, Hill, Ewes, Day(2024, 4, 1), 0, tally, QString(), 0, 0, 0, 0, QStringLiteral("#"), 0, 0, 0, 0, 0, false, 0);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tally, [Current] FROM LS_StkdPdks WHERE MobID = 101 AND PdkID = 13")), QStringList({"15|True"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tally FROM LS_StkdPdks WHERE MobID = 101 AND PdkID = 11 AND JobNo = %1").arg(glsWizardData.JobNo)),
+              QStringList({"55"}));
+
+    NewJob(Day(2024, 5, 1));
+    MoveTheseIn(0, Hill, Lambs, Day(2024, 5, 1), 0, 8, QString(), 0, 0, 0, 0, QStringLiteral("N"), 1.5, 2, 3, 0, 0, false, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT X, Y, Z FROM LS_StkdPdks WHERE MobID = 103")), QStringList({"1.5|2|3"}));
+    NewJob(Day(2024, 5, 2));
+    MoveTheseIn(0, Hill, Lambs, Day(2024, 5, 2), 0, 1, QString(), 0, 0, 0, 0, QStringLiteral("N"), 0, 2, 3, 0, 0, false, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT X, Y, Z FROM LS_StkdPdks WHERE MobID = 103 AND [Current] <> 0")), QStringList({"NULL|NULL|NULL"}));
 }
 
 // The chain at a point: a row covers the days from its start up to, not including, its end day; on
