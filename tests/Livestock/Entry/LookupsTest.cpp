@@ -1,6 +1,7 @@
 // Categories, mobs and saved jobs looked up, the mobs-by-category outline, the farm list and the stock
 // on agistment away.
 
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "src/Db/kxDBTables.h"
@@ -123,4 +124,44 @@ TEST_F(LivestockLookups, ManagementGroups)
     FillMobPaddockList(&mobs, f);
     CreateOutlineFromOutline(&mobs, &groups, 2);
     EXPECT_TRUE(NodeTexts(groups).contains(QStringLiteral("Mob A                [20]"))) << NodeTexts(groups).join('|').toStdString();
+}
+
+// The mating seasons offered: the current ones of the livestock type or of every type, and a past one
+// kept for the job, each named with its type; the type's default season chosen. The categories offered
+// with "All" first, which the pastoral firm offers only to the activities that may take every category.
+TEST_F(LivestockLookups, MatingSeasonsAndCategoryChoices)
+{
+    Exec(QStringLiteral("DELETE FROM LivestockTypes WHERE TypeID IN (1, 2)"));
+    Exec(QStringLiteral("INSERT INTO LivestockTypes (ClientID, TypeID, TypeName) VALUES (1, 1, 'Sheep')"));
+    Exec(QStringLiteral("INSERT INTO LivestockTypes (ClientID, TypeID, TypeName) VALUES (1, 2, 'Cattle')"));
+    for (const auto& [id, season, type, current, isDefault] :
+         {std::tuple{1, "Autumn", 1, true, false}, std::tuple{2, "Spring", -1, true, false}, std::tuple{3, "Winter", 2, true, true},
+          std::tuple{4, "Old", 1, false, false}, std::tuple{5, "Summer", 1, true, true}})
+        Exec(QStringLiteral("INSERT INTO LS_MatingSeasons (ClientID, MatingID, MatingSeason, LivestockTypeID, IsCurrent, [Default]) VALUES (1, %1, '%2', %3, "
+                            "%4, %5)")
+                 .arg(id)
+                 .arg(QString::fromLatin1(season))
+                 .arg(type)
+                 .arg(current ? QStringLiteral("True") : QStringLiteral("False"))
+                 .arg(isDefault ? QStringLiteral("True") : QStringLiteral("False")));
+    TComboBox seasons(nullptr, QStringLiteral("seasons"));
+    FillMatingSeasonList(&seasons, false, 4, 1, true);
+    EXPECT_EQ(seasons.Items().ToQStringList(), QStringList({"Autumn (Sheep)", "Old (Sheep)", "Spring (All)", "Summer (Sheep)"}));
+    SetDefaultMatingSeason(&seasons, 1);
+    EXPECT_EQ(seasons.Text(), QStringLiteral("Summer (Sheep)"));
+    FillMatingSeasonList(&seasons, true, 0, 1, false);
+    EXPECT_EQ(seasons.Items().ToQStringList(), QStringList({"Autumn", "Spring", "Summer", "Winter"}));
+    EXPECT_THROW(SetDefaultMatingSeason(nullptr, 1), Exception);
+
+    TComboBox categories(nullptr, QStringLiteral("categories"));
+    FillCategoryComboWithAll(&categories, true, 0);
+    EXPECT_EQ(categories.Items().ToQStringList(), QStringList({"All", "Sheep"}));
+    const bool firm = ProgramFlags.KelmCompanyFlag;
+    const auto restore = qScopeGuard([firm] { ProgramFlags.KelmCompanyFlag = firm; });
+    ProgramFlags.KelmCompanyFlag = true;
+    for (const auto& [activity, withAll] : {std::pair{1158, true}, std::pair{1161, false}}) {
+        glsWizardData.ActivityID = activity;
+        FillCategoryComboWithAll(&categories, true, 0);
+        EXPECT_EQ(categories.Items().IndexOf(QStringLiteral("All")) == 0, withAll) << activity;
+    }
 }
