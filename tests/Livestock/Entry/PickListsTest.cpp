@@ -1,11 +1,13 @@
 // The mob pick lists and what the pages' lines, the diary index and the stocking figures work out.
 
 #include "Reports/StockingCalcs.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 
@@ -166,6 +168,64 @@ TEST_F(LivestockLists, RenumberingMovesEveryJobSharingASequence)
     }
     EXPECT_EQ(jobs, QStringList({"700", "701", "702"}));
     EXPECT_TRUE(glsWizardData.RenumberList.isEmpty());
+}
+
+// The kinds a day's index names: a group transfer out is a transfer outside the cattle-station mode and
+// a group sale in it; a sale off the farm counts unless its notice has a row on a real paddock.
+TEST_F(LivestockLists, DiaryIndexKindsOfTransfersAndSalesOffTheFarm)
+{
+    const bool station = ProgramFlags.CattleStation;
+    const auto restore = qScopeGuard([station] { ProgramFlags.CattleStation = station; });
+    auto stats = [this](int job, TDateTime date, int pdk, const QString& counts, int sanID) {
+        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, SANID, Transfers, Sales) VALUES (1, %1, "
+                            "%1, %2, %3, 101, %4, %5, %6)")
+                 .arg(job)
+                 .arg(counts.startsWith(QLatin1Char('T')) ? 1174 : 1161)
+                 .arg(DateToSQLStr(false, date))
+                 .arg(pdk)
+                 .arg(sanID)
+                 .arg(counts.startsWith(QLatin1Char('T')) ? QStringLiteral("5, 0") : counts.mid(1)));
+    };
+    stats(720, Day(2024, 5, 1), Creek, QStringLiteral("T"), 0);
+    stats(721, Day(2024, 5, 2), -99, QStringLiteral("S0, 4"), 50);
+    stats(722, Day(2024, 5, 3), -99, QStringLiteral("S0, 4"), 51);
+    stats(723, Day(2024, 5, 4), Creek, QStringLiteral("S0, 0"), 51);
+    struct Case {
+        bool station;
+        QStringList rows;
+    };
+    for (const Case& c : {Case{false, {DateToStr(Day(2024, 5, 1)) + QStringLiteral("|True|False|False"), DateToStr(Day(2024, 5, 2)) + QStringLiteral("|False|False|True")}},
+                          Case{true, {DateToStr(Day(2024, 5, 1)) + QStringLiteral("|False|True|False"), DateToStr(Day(2024, 5, 2)) + QStringLiteral("|False|False|True")}}}) {
+        ProgramFlags.CattleStation = c.station;
+        ValidateLivestockDiary(false, false, false, 0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT TheDate, IIf(trnrecs <> 0, 'True', 'False'), IIf(kelmgrpsalesrecs <> 0, 'True', 'False'), IIf(salrecs <> 0, 'True', "
+                                      "'False') FROM LA_Diary ORDER BY TheDate")),
+                  c.rows)
+            << "cattle station " << c.station;
+    }
+}
+
+// Inserting a job before others of its day renumbers their rows in the individual-animal tables too,
+// keeping their order; a job of the day before the insertion point and a job of another day stay.
+TEST_F(LivestockLists, RenumberingReachesTheAnimalTables)
+{
+    const QString day = DateToSQLStr(false, Day(2024, 3, 1));
+    for (const auto& [job, seq, date] : {std::tuple{710, 40, day}, std::tuple{711, 70, day}, std::tuple{712, 80, day},
+                                         std::tuple{713, 90, DateToSQLStr(false, Day(2024, 3, 2))}})
+        Exec(QStringLiteral("INSERT INTO SA_Jobs (ClientID, AnimalID, JobNo, [Sequence], TheDate) VALUES (1, 5, %1, %2, %3)").arg(job).arg(seq).arg(date));
+    Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, MobID, PdkID) VALUES (1, 711, 70, %1, 101, 11)").arg(day));
+    glsWizardData.SetTheDate(Day(2024, 3, 1));
+    glsWizardData.Sequence = 70;
+    glsWizardData.BuildRenumberList();
+    glsWizardData.ApplyRenumbering();
+    const QStringList rows = Rows(QStringLiteral("SELECT JobNo, [Sequence] FROM SA_Jobs ORDER BY JobNo"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], QStringLiteral("710|40"));
+    EXPECT_EQ(rows[3], QStringLiteral("713|90"));
+    const int first = rows[1].section(QLatin1Char('|'), 1).toInt(), second = rows[2].section(QLatin1Char('|'), 1).toInt();
+    EXPECT_GT(first, 90);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(Count(QStringLiteral("SELECT [Sequence] FROM LS_MobStats WHERE JobNo = 711")), first) << "one number for the job in every table";
 }
 
 // A paddock's liveweight load and a mob's weights by month: ten ewes of 50 kg from mid-December to
