@@ -52,6 +52,33 @@ TEST_F(LivestockLookups, WhichSavedJobsMayBeEdited)
     EXPECT_TRUE(glsWizardData.CanChange);
 }
 
+// Opening a number change that a movement wrote warns that its moves will be undone; one of its own
+// does not.
+TEST_F(LivestockLookups, ANumberChangeOfAMovementWarns)
+{
+    Purchase(Ewes, Creek, 20, Day(2024, 3, 1));
+    Move(Ewes, Creek, Flat, 5, Day(2024, 3, 2));
+    const int moveJob = glsWizardData.JobNo;
+    for (const auto& [job, warned] : {std::pair{moveJob, true}, std::pair{moveJob + 1000, false}}) {
+        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, [Add]) VALUES (1, %1, %1, 1154, %2, %3, "
+                            "%4, 1)")
+                 .arg(job)
+                 .arg(DateToSQLStr(false, Day(2024, 3, 2)))
+                 .arg(Ewes)
+                 .arg(Flat));
+        auto records = OpenQuery(QStringLiteral("SELECT * FROM LS_MobStats WHERE JobNo = %1").arg(job), ooReRaise);
+        records->SetName(QStringLiteral("NumRecs"));
+        Dialogs.Shown.clear();
+        int kind = 0;
+        EXPECT_TRUE(CheckLSJobEditable(records.get(), kind, true));
+        EXPECT_EQ(kind, 33);
+        EXPECT_EQ(Dialogs.Shown.join('\n').contains(QStringLiteral("originally part of a Mob movement activity")), warned) << job;
+        Dialogs.Shown.clear();
+        EXPECT_TRUE(CheckLSJobEditable(records.get(), kind, false));
+        EXPECT_TRUE(Dialogs.Shown.isEmpty()) << "not asked to warn";
+    }
+}
+
 // Lookups of categories, sub-categories and mobs, and their answers when nothing is found.
 TEST_F(LivestockLookups, CategoryAndMobLookups)
 {
