@@ -30,14 +30,7 @@ protected:
     {
         NewJob(date);
         CreateNewMob(pdk, mob, QString(), date, births, QStringLiteral("B"), 0, 0, 0, 0, 0);
-        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, Births) VALUES (1, %1, %2, 1157, %3, %4, "
-                            "%5, %6)")
-                 .arg(glsWizardData.JobNo)
-                 .arg(glsWizardData.Sequence)
-                 .arg(DateToSQLStr(false, date))
-                 .arg(mob)
-                 .arg(pdk)
-                 .arg(births));
+        JobStats(QStringLiteral("Births"), 1157, mob, pdk, births, date);
     }
     QStringList CurrentRow(int mob)
     {

@@ -46,14 +46,20 @@ void LivestockFixture::Purchase(int mob, int pdk, int tally, TDateTime date)
 {
     NewJob(date);
     MoveTheseIn(0, pdk, mob, date, 0, tally, QString(), 0, 0, 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, false, 0);
-    Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, Purchases) VALUES (1, %1, %2, 1160, %3, %4, "
-                        "%5, %6)")
+    JobStats(QStringLiteral("Purchases"), 1160, mob, pdk, tally, date);
+}
+
+void LivestockFixture::JobStats(const QString& countField, int activity, int mob, int pdk, int count, TDateTime date)
+{
+    Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, %1) VALUES (1, %2, %3, %4, %5, %6, %7, %8)")
+             .arg(countField)
              .arg(glsWizardData.JobNo)
              .arg(glsWizardData.Sequence)
+             .arg(activity)
              .arg(DateToSQLStr(false, date))
              .arg(mob)
              .arg(pdk)
-             .arg(tally));
+             .arg(count));
 }
 
 void LivestockFixture::Move(int mob, int from, int to, int tally, TDateTime date, TDateTime time)
@@ -67,14 +73,7 @@ void LivestockFixture::Sale(int mob, int pdk, int tally, TDateTime date)
 {
     NewJob(date);
     MoveTheseOut(pdk, 0, mob, date, 0, QString(), tally, -1, false, false, 0, 0, false, 0);
-    Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, Sales) VALUES (1, %1, %2, 1161, %3, %4, %5, "
-                        "%6)")
-             .arg(glsWizardData.JobNo)
-             .arg(glsWizardData.Sequence)
-             .arg(DateToSQLStr(false, date))
-             .arg(mob)
-             .arg(pdk)
-             .arg(tally));
+    JobStats(QStringLiteral("Sales"), 1161, mob, pdk, tally, date);
 }
 
 void LivestockFixture::Deaths(int mob, int pdk, int deaths, TDateTime date)

@@ -43,6 +43,8 @@ protected:
     void Deaths(int mob, int pdk, int deaths, TDateTime date);
     void Split(int mob, int pdk, int newMob, int toPdk, int tally, TDateTime date);
     void Rename(int mob, int pdk, const QString& group, TDateTime date);
+    // The number row of the wizard's current job: the count in its field (Purchases, Sales, Births).
+    void JobStats(const QString& countField, int activity, int mob, int pdk, int count, TDateTime date);
 
     // The chain's rows in a fixed order, every column but the URI (with it when asked).
     QStringList Chain(bool withURI = false);

@@ -44,6 +44,13 @@ protected:
         f.Sequence = sequence;
         return f;
     }
+    // Ten ewes in Creek, twenty hoggets in Flat and thirty lambs in Hill, bought on 1 March.
+    void StockEachPaddock()
+    {
+        Purchase(Ewes, Creek, 10, Day(2024, 3, 1));
+        Purchase(Hoggets, Flat, 20, Day(2024, 3, 1));
+        Purchase(Lambs, Hill, 30, Day(2024, 3, 1));
+    }
     // The entries of the list box filled by the filter (and the count the fill answered).
     QStringList Entries(const TMobListFilter& f, int* count = nullptr)
     {
@@ -142,9 +149,7 @@ TEST_F(MobPickLists, LivestockTypesAndTheAccountsLink)
     Exec(QStringLiteral("UPDATE LS_Categories SET LinkToAccounts = True WHERE CatID = 1"));
     Exec(QStringLiteral("UPDATE LS_MobsList SET CatID = 2 WHERE MobID = %1").arg(Hoggets));
     Exec(QStringLiteral("UPDATE LS_MobsList SET CatID = 3 WHERE MobID = %1").arg(Lambs));
-    Purchase(Ewes, Creek, 10, Day(2024, 3, 1));
-    Purchase(Hoggets, Flat, 20, Day(2024, 3, 1));
-    Purchase(Lambs, Hill, 30, Day(2024, 3, 1));
+    StockEachPaddock();
 
     struct Case {
         int type;
@@ -196,9 +201,7 @@ TEST_F(MobPickLists, BreedersDamsAndStockOnAgistment)
     Exec(QStringLiteral("INSERT INTO LS_SubCats (ClientID, CatID, SubCatID, SubCategory, IsABreeder) VALUES (1, 1, 'W', 'Wethers', False)"));
     Exec(QStringLiteral("UPDATE LS_MobsList SET SubCatID = 'W' WHERE MobID = %1").arg(Hoggets));
     Exec(QStringLiteral("UPDATE LS_MobsList SET OnAgistment = True WHERE MobID = %1").arg(Lambs));
-    Purchase(Ewes, Creek, 10, Day(2024, 3, 1));
-    Purchase(Hoggets, Flat, 20, Day(2024, 3, 1));
-    Purchase(Lambs, Hill, 30, Day(2024, 3, 1));
+    StockEachPaddock();
 
     FillBreederMobPaddockList(&Box, QStringLiteral("Home"), QStringLiteral("All"), false, Date(), -1, 0, true, true);
     EXPECT_EQ(Objects(), QStringList({"EWE19 11 10"})) << "breeders, none on agistment";
