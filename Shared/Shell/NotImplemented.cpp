@@ -34,11 +34,6 @@ int ShowChemDBDlg(int, const QString&, int, int, int, int, const QString&, const
     return 0;
 }
 
-void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
-{
-    ShowNotImplemented();
-}
-
 namespace {
 
 // A top-level form of the class, or nullptr.
@@ -62,16 +57,6 @@ bool DeleteLSJob(int, int)
 {
     ShowNotImplemented();
     return false;
-}
-
-void GetMobPdkListForJob(QList<QPair<int, int>>&, int)
-{
-    ShowNotImplementedOnce("GetMobPdkListForJob");
-}
-
-void RebuildStockedPaddocks(const QList<QPair<int, int>>&, TDateTime)
-{
-    ShowNotImplementedOnce("RebuildStockedPaddocks");
 }
 
 void CancelSANForJob(int)
@@ -124,11 +109,6 @@ void UpdateDailyWeatherRecords(int)
 bool UpdateDailyWeatherRecordsBuilt()
 {
     return false;
-}
-
-void ValidateLivestockDiary()
-{
-    ShowNotImplementedOnce("ValidateLivestockDiary");
 }
 
 bool RunDatasetExchangeJob(int)

@@ -568,7 +568,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"Rainfall1Click", "ShowRainfallRecording"},
     {"Rainfall3Click", "ShowWeatherStations"},
     {"RainfallButtonClick", "ShowRainfallRecording"},
-    {"RebuildStockNumbersforAllBusinessUnits1Click", "database maintenance"},
     {"ReconciliationReports1Click", "ShowReconciliationReports"},
     {"ResetLSLoggedOutStatus1Click", "ResetLivestockLogout"},
     {"SADLGainRepSel1Click", "ShowDLWGReportOptions"},
