@@ -75,8 +75,8 @@ endfunction()
 # up when the program loaded them as shared libraries: their objects' start-up code (the areas'
 # registrations of their main-window commands) runs in this order.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
-    PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavDb TavSprayerOutput TavInventory TavReports
-    TavSetup PlatformMail PlatformFiles TavCropping TavExchange TavGPDiary)
+    PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavDb TavSprayerOutput TavReports
+    TavSetup TavInventory PlatformMail PlatformFiles TavCropping TavExchange TavGPDiary)
 
 function(tav_check_program_libraries)
     get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)

@@ -179,15 +179,20 @@ void ShowLabTestItemsSetup(int)
     ShowNotImplemented();
 }
 
-void ShowInventoryOfConsumables(int)
+bool ShowStockTake(int)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ShowStockOnHandReportOptions(bool)
 {
     ShowNotImplemented();
 }
 
-bool PickBatchNumbersAndLocations(int, int, int, int, double, int, TDateTime, QString&)
+void ShowInventoryTransactionsReport(int)
 {
     ShowNotImplemented();
-    return false;
 }
 
 void ShowQARecords(int, int)
@@ -220,18 +225,6 @@ bool RunWeatherStationConversion(int, int, int, bool, const QString&, const QStr
 void SaveWeatherUpdateContext(int, int, int, const QString&, const QString&)
 {
     ShowNotImplemented();
-}
-
-bool AddNewPackage(int, int&, QString&, bool)
-{
-    ShowNotImplemented();
-    return false;
-}
-
-QString EditPackage(int, const QString&, const QString&, bool)
-{
-    ShowNotImplemented();
-    return QString();
 }
 
 void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)

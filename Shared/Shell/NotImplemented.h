@@ -35,10 +35,6 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 // page given (1 leaf tests, 4 sap tests). Not built: the notice; nothing is set up.
 void ShowLabTestItemsSetup(int page);
 
-// Inventory: the "Inventory of Consumables" form, mode 0, or 2 when opened from within another
-// dialog. Not built: the notice.
-void ShowInventoryOfConsumables(int mode);
-
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
@@ -122,16 +118,12 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Inventory: the batch-number and storage-location picker of a consumable's use (batch key, item, the
-// two quantity units, the quantity, the consumable area, the date); the summary text of the choice.
-// Not built: the notice; nothing is picked (false), so the row keeps its batch text.
-bool PickBatchNumbersAndLocations(int batchID, int conID, int unit1, int unit2, double quantity, int area, TDateTime date,
-                                  QString& summary);
-// Inventory: the "New..." package dialog (a unit restriction, -1 none; the unit and name chosen; a
-// special harvest unit) and the package edit dialog (unit, name, unit type, harvest unit: the new name,
-// empty when cancelled). Not built: the notice; nothing is added (false) or edited (empty).
-bool AddNewPackage(int unitRestriction, int& unitID, QString& name, bool harvestUnit);
-QString EditPackage(int unitID, const QString& name, const QString& unitType, bool harvestUnit);
+// Inventory: the stock take of every item (true when it changed the inventory), the options of the
+// stock-on-hand report (by batch number when asked) and of the inventory transactions report (2: the
+// consumables'). Not built: the notice; nothing changed (false).
+bool ShowStockTake(int itemID);
+void ShowStockOnHandReportOptions(bool byBatchNumber);
+void ShowInventoryTransactionsReport(int kind);
 // Quality-assurance records: the records opened on one tab (7 machinery) showing only the tabs of the
 // set given; the sprayer calibration records of one machine (its MethodID). Not built: the notice.
 void ShowQARecords(int tab, int visibleTabs);

@@ -620,7 +620,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"menuImportNZBreedSocietyWeightsMatureClick", "ShowBreedSocietyWeightImport"},
     {"miGrowerRepClick", "ShowContractGrowerReport"},
     {"miSwardLookoutClick", "GetSwardLookoutPath"},
-    {"mniInvClick", "ShowInventoryOfConsumables"},
     {"mniLS_ActClick", "ShowLivestockActivitiesList"},
     {"mniLS_CatMobsClick", "ShowMobsAndCategories"},
     {"mniPaddockStatusReportsClick", "ShowPaddockStatusReports"},

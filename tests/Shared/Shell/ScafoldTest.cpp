@@ -90,6 +90,8 @@ const QSet<QString> BuiltCommands = {
     "StaffRepClick", "StaffRecords1Click", "UnitsofMeasureandPackageSizes1Click", "GeneralOverheads1Click",
     // The machinery and resources lists' and the spray nozzles', which the set-up library registers (tested with them).
     "WorkingMethods1Click", "Projects1Click", "mniPaymentTypes1Click", "miNozzlesClick",
+    // The inventory of consumables', which the inventory library registers (tested with it).
+    "mniInvClick",
     // The e-mail settings and Dataset Maintenance, which the backup and exchange library registers
     // (tested with it), and the switch of the fix-up group (tested with Dataset Maintenance).
     "EmailConnectionSettings1Click", "DataMaintenance2Click", "EnableFixupMenu1Click"};
