@@ -336,22 +336,22 @@ void TInventoryMaintenanceForm::FillItems()
         sql = QStringLiteral("SELECT CropNames.CropName & \" : \" & CropVarieties.Variety AS Consumable, CropVarieties.VarietyID AS ConId, "
                              "CropVarieties.SeedCostUnit AS PurchUnits, CropVarieties.SeedCost AS Cost, 64 AS Type, 0 AS SundUnitID, 0 AS "
                              "DefaultPackID, '' AS ChemType, 0 AS ChemWithHold FROM CropVarieties INNER JOIN CropNames ON CropVarieties.CropID = "
-                             "CropNames.CropID WHERE (CropVarieties.ClientID = :ClientID)");
+                             "CropNames.CropID");
         if (!FEdit)
-            sql += QStringLiteral(" AND (CropVarieties.IsCurrent <> 0)");
+            sql += QStringLiteral(" WHERE (CropVarieties.IsCurrent <> 0)");
         sql += QStringLiteral(" ORDER BY CropNames.CropName, CropVarieties.Variety");
     } else {
         const QString name = ProgramFlags.HaldenCompanyFlag ? QStringLiteral("Consumables.Consumable+ ' ['+Consumables.ACCode+']' AS Consumable")
                                                              : QStringLiteral("Consumables.Consumable");
         sql = QStringLiteral("SELECT %1, Consumables.ConId, Consumables.PurchUnits, Consumables.Cost, Consumables.Type, Consumables.SundUnitID, "
                              "Consumables.DefaultPackID, Consumables.ChemType, Consumables.ChemWithHold FROM Consumables WHERE (Consumables.Type = "
-                             ":Type) AND (Consumables.ClientID = :ClientID)")
+                             ":Type)")
                   .arg(name);
         if (!FEdit)
             sql += QStringLiteral(" AND (Consumables.CurrentlyInUse <> 0)");
         sql += QStringLiteral(" ORDER BY Consumables.Consumable");
     }
-    const auto q = OpenQuery(sql, {{"Type", FType}, {"ClientID", CurrentClientID()}}, ooReRaise);
+    const auto q = OpenQuery(sql, {{"Type", FType}}, ooReRaise);
     for (; !q->Eof(); q->Next()) {
         TConInfo c;
         c.Name = q->FieldByName(QStringLiteral("Consumable"))->AsString();
@@ -377,11 +377,11 @@ void TInventoryMaintenanceForm::FillStaff()
 {
     FStaffIDs.clear();
     cbStaff->Items().Clear();
-    QString sql = QStringLiteral("SELECT DISTINCT LabrName, LabrID FROM LabrListBrowse WHERE (ClientID = :ClientID)");
+    QString sql = QStringLiteral("SELECT DISTINCT LabrName, LabrID FROM LabrListBrowse");
     if (!FEdit)
-        sql += QStringLiteral(" AND (IsCurrent <> 0)");
+        sql += QStringLiteral(" WHERE (IsCurrent <> 0)");
     sql += QStringLiteral(" ORDER BY LabrName");
-    for (const auto q = OpenQuery(sql, {{"ClientID", CurrentClientID()}}, ooReRaise); !q->Eof(); q->Next()) {
+    for (const auto q = OpenQuery(sql, ooReRaise); !q->Eof(); q->Next()) {
         cbStaff->Items().Add(q->FieldByName(QStringLiteral("LabrName"))->AsString());
         FStaffIDs.push_back(q->FieldByName(QStringLiteral("LabrID"))->AsInteger());
     }
@@ -391,9 +391,8 @@ void TInventoryMaintenanceForm::FillContacts(TComboBox* combo, std::vector<int>&
 {
     ids.clear();
     combo->Items().Clear();
-    QString sql = ContactListSQL(manufacturers ? TContactTypes{ctManufacturer} : TContactTypes{ctVendor}, !FEdit);
-    InsertSQLWhere(sql, QStringLiteral("ClientID = :ClientID"));
-    for (const auto q = OpenQuery(sql, {{"ClientID", CurrentClientID()}}, ooReRaise); !q->Eof(); q->Next()) {
+    const QString sql = ContactListSQL(manufacturers ? TContactTypes{ctManufacturer} : TContactTypes{ctVendor}, !FEdit);
+    for (const auto q = OpenQuery(sql, ooReRaise); !q->Eof(); q->Next()) {
         combo->Items().Add(q->FieldByName(QStringLiteral("Supplier"))->AsString());
         ids.push_back(q->FieldByName(QStringLiteral("SupplierID"))->AsInteger());
     }
@@ -518,7 +517,7 @@ void TInventoryMaintenanceForm::ItemChange()
                     QStringLiteral(")");
         rbWriteOff->SetEnabled(true);
         if (stock > 0) {
-            FMaxQuantity = rbWriteOn->Checked() && FMode == imAdjustment ? 9999999 : std::min(stock, 9999999.0);
+            FMaxQuantity = std::min(stock, 9999999.0);
         } else if (ProgramFlags.HaldenCompanyFlag) {
             if (FMode == imAdjustment) {
                 rbWriteOn->SetChecked(true);
@@ -555,8 +554,13 @@ void TInventoryMaintenanceForm::PriceOrQuantityChange()
 {
     if (FLoading || !Item())
         return;
-    if (rbWriteOn->Checked() && FMode == imAdjustment)
-        FMaxQuantity = 9999999;
+    // No more can be written off or moved than there is; a write-on has no such limit.
+    const double limit = FMode == imAdjustment && rbWriteOn->Checked() ? 9999999.0 : FMaxQuantity;
+    if (QuantityValue() > limit) {
+        FLoading = true;
+        Qty->SetText(FormatFloat(QStringLiteral("0.###"), limit));
+        FLoading = false;
+    }
     const double multiple = Multiple();
     const double base = std::fabs(QuantityValue()) * multiple;
     const double price = SafeStrToFloat(Cost->Text(), 0);

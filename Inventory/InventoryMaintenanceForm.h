@@ -188,6 +188,7 @@ private:
     QString FOldBatch;
     QString FStockText;
     int FDestination = 0;
+    // The stock an adjustment or transfer of an item without batch or location choice may take.
     double FMaxQuantity = 9999999;
     // An edited chemical purchase whose item or product changed gets its actives anew on OK.
     bool FRebuildActives = false;

@@ -366,8 +366,7 @@ int TInventoryMaintenanceForm::ManufacturerID()
     if (q->IsEmpty())
         return 0;
     ImportContacts(q.get(), QStringLiteral("Supplier"), TContactTypes{ctManufacturer});
-    const int id = GetIntegerFromSQL(QStringLiteral("SELECT MAX(SupplierID) FROM InvSuppliers WHERE (Supplier = :Name) AND (ClientID = :ClientID)"),
-                                     {{"Name", brand, ftString}, {"ClientID", CurrentClientID()}}, 0);
+    const int id = GetIntegerFromSQL(QStringLiteral("SELECT MAX(SupplierID) FROM InvSuppliers WHERE Supplier = :Name"), {{"Name", brand, ftString}}, 0);
     if (id > 0)
         FManufacturerIDs[i] = id;
     return id;

@@ -183,6 +183,7 @@ void FillStockOnHandTable(int options, const QString& itemIDs, const QString& lo
         soh->FieldByName(QStringLiteral("ClientID"))->SetAsInteger(CurrentClientID());
         soh->FieldByName(QStringLiteral("BusinessUnit"))->SetAsString(QString());
         soh->FieldByName(QStringLiteral("Finished"))->SetAsBoolean(groups->FieldByName(QStringLiteral("Finished"))->AsInteger() != 0);
+        soh->FieldByName(QStringLiteral("Cost"))->SetAsFloat(groups->FieldByName(QStringLiteral("ConsumablesCost"))->AsFloat());
         soh->FieldByName(QStringLiteral("SOH"))->SetAsFloat(stock);
         soh->Post();
     }

@@ -23,7 +23,7 @@ enum TStockOnHandOption : int {
 // an item key not above 0 gives 0 without reading.
 double CalculateStockOnHand(int options, int itemID, const QString& batchNo, TDateTime asAt, int locID);
 
-// Fills the work table InvSOH (emptied first) with the stock on hand at the date of the items of the
+// Fills the work table InvSOH (emptied first; Cost is the item's own price) with the stock on hand at the date of the items of the
 // comma-separated key list (empty: all), one row per item, or per item and batch and/or location by
 // the options; the location list holds location keys with -2 for the rows without one (empty: all).
 void FillStockOnHandTable(int options, const QString& itemIDs, const QString& locIDs, TDateTime asAt);

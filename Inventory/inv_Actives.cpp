@@ -2,6 +2,7 @@
 
 #include "Inventory/inv_Actives.h"
 
+#include "Setup/ListsSetup.h"
 #include "Shared/Common/ChemDBLink.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -133,33 +134,6 @@ void DeleteInvActiveRecsForInvID(int inventoryID)
         ExecuteSQL(QStringLiteral("DELETE FROM InvActiveIngredients WHERE (InventoryID = :InventoryID)"), {{"InventoryID", inventoryID}});
     } catch (const std::exception& e) {
         ShowError(e, QStringLiteral("inv_Actives.DeleteInvActiveRecsForInvID()"));
-    }
-}
-
-void DeleteInvActiveRecsForConID(int conID)
-{
-    try {
-        const auto q = OpenQuery(QStringLiteral("SELECT DISTINCT InventoryID FROM Inventory WHERE (ConID = :ConID) AND (Purchase <> 0) AND "
-                                                "(InventoryID > 0) AND (InventoryID IS NOT NULL) AND (ClientID = :ClientID)"),
-                                 {{"ConID", conID}, {"ClientID", CurrentClientID()}}, ooReRaise);
-        for (; !q->Eof(); q->Next())
-            ExecuteSQL(QStringLiteral("DELETE FROM InvActiveIngredients WHERE (InventoryID = :InventoryID)"),
-                       {{"InventoryID", q->FieldByName(QStringLiteral("InventoryID"))->AsInteger()}});
-    } catch (const std::exception& e) {
-        ShowError(e, QStringLiteral("inv_Actives.DeleteInvActiveRecsForConID()"));
-    }
-}
-
-void AddActiveToLocalMasterList(int activeID, const QString& name)
-{
-    if (name.trimmed().isEmpty())
-        return;
-    try {
-        if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM Actives WHERE (ActiveID = :ActiveID)"), {{"ActiveID", activeID}}, 0) == 0)
-            ExecuteSQL(QStringLiteral("INSERT INTO Actives (ActiveID, Active) VALUES (:ActiveID, :Active)"),
-                       {{"ActiveID", activeID}, {"Active", name.trimmed(), ftString}});
-    } catch (const std::exception& e) {
-        ShowError(e, QStringLiteral("inv_Actives.AddActiveToLocalMasterList()"));
     }
 }
 

@@ -28,11 +28,8 @@ void InsertDefaultActivesForConsumableFromChemDBProduct(int inventoryID, const Q
 void ReplaceInventoryActives(int inventoryID, int conID, const QString& nraCode);
 // Deletes the actives of the record (a key above 0).
 void DeleteInvActiveRecsForInvID(int inventoryID);
-// Deletes the actives of every purchase of the consumable of the current client.
-void DeleteInvActiveRecsForConID(int conID);
-// Adds the active to the local master list Actives when it is not there (a name empty after trimming
-// adds nothing).
-void AddActiveToLocalMasterList(int activeID, const QString& name);
+// (The consumables list's DeleteInvActiveRecsForConID and AddActiveToLocalMasterList are in
+// Setup/ListsSetup.h.)
 // The consumable's active names, each quoted, joined with ", ": those of its inventory records of the
 // current client, else its defaults; empty when it has none.
 QString GetActivesListText(int conID);
