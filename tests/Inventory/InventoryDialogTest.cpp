@@ -121,7 +121,7 @@ TEST_F(InventoryDialog, ATransferFailingAtItsSecondRowWritesNothing)
 {
     const int purchase = AddInventory(601, 100, QStringLiteral("B1"), Shed, EncodeDate(2005, 1, 1), QStringLiteral("P"), true);
     auto row = ListRow(purchase);
-    RefuseWhen(QStringLiteral("INSERT"), QStringLiteral("Inventory"), QStringLiteral("Quantity"), QStringLiteral("20"));
+    RefuseWhen(TestSupport::TWriteKind::Insert, QStringLiteral("Inventory"), QStringLiteral("NEW.Quantity = 20"));
     TTestScript script;
     script.ExpectForm(QStringLiteral("InventoryMaintenanceForm")).Do([](TForm& form) {
         TInventoryMaintenanceForm& d = Dialog(form);
@@ -174,11 +174,11 @@ TEST_F(InventoryDialog, ARenamedBatchFollowsItsItemsUsesOnly)
         script.Verify();
     };
     // The second table refuses: the purchase and the first table keep the old number.
-    RefuseWhen(QStringLiteral("UPDATE"), QStringLiteral("ChemRecsBatch"), QStringLiteral("BatchNo"), QStringLiteral("'B1'"));
+    RefuseWhen(TestSupport::TWriteKind::Update, QStringLiteral("ChemRecsBatch"), QStringLiteral("OLD.BatchNo = 'B1'"));
     const QStringList before = Rows(batches) + Rows(batchRows) + Rows(inventory);
     rename(QStringLiteral("B7"), mrIgnore);
     EXPECT_EQ(Rows(batches) + Rows(batchRows) + Rows(inventory), before);
-    StopRefusing(QStringLiteral("ChemRecsBatch"));
+    StopRefusing();
 
     rename(QStringLiteral("B7"), mrNone);
     EXPECT_EQ(Rows(batches), (QStringList{QStringLiteral("501|B1"), QStringLiteral("601|B7")}));

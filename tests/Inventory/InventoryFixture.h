@@ -9,8 +9,8 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Data/Engine.h"
-#include "src/Platform/Data/PgEngine.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+#include "tests/Support/FaultInjection.h"
 #include "tests/Support/ServerTestSupport.h"
 
 #include <QScopeGuard>
@@ -19,7 +19,7 @@
 // test server as the Enterprise edition, whose business units are rows of the one dataset), with the
 // farm "Home", the paddocks "Creek" (30 ha) and "Flat" (10 ha), and a herbicide "Roundup" and a
 // fertiliser "Urea" bought and applied in litres and kilograms. Helpers write inventory records and
-// uses as the program stores them, and refuse a statement by a trigger on either engine.
+// uses as the program stores them, and make writes fail on either engine.
 class InventoryFixture : public PadWizardFixture {
 protected:
     void SetUp() override
@@ -55,6 +55,7 @@ protected:
     }
     void TearDown() override
     {
+        Refusal.reset();
         SetTracking(false);
         WizardData = TWizardData();
         CroppingFixture::TearDown();
@@ -129,33 +130,14 @@ protected:
                         {"PC", pc}});
     }
 
-    // A trigger written past the program's dialect on the dataset's file or server database: the
-    // statement (INSERT, UPDATE or DELETE) on the table fails with "injected failure" for the rows whose
-    // column (of the new row for an insert, the old otherwise) holds the value.
-    void RefuseWhen(const QString& statement, const QString& table, const QString& column, const QString& value)
+    // The writes of the kind on the dataset's table fail with "injected failure" for the rows meeting the
+    // condition (NEW.<column> for inserts, OLD.<column> otherwise), until StopRefusing.
+    void RefuseWhen(TestSupport::TWriteKind kind, const QString& table, const QString& condition)
     {
-        const QString row = statement.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0 ? QStringLiteral("NEW") : QStringLiteral("OLD");
-        if (OnServer()) {
-            TDbConnectionPtr c = TestSupport::OtherConnection(Server->Descriptor());
-            c->Execute(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_injected() RETURNS trigger LANGUAGE plpgsql AS "
-                                      "$$BEGIN RAISE EXCEPTION 'injected failure'; END$$"));
-            c->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 FOR EACH ROW WHEN (%3.%4 = %5) EXECUTE FUNCTION refuse_injected()")
-                           .arg(statement, PgQuoteName(table), row, PgQuoteName(column), value));
-            return;
-        }
-        CurrentDatabase()->Connection()->Execute(
-            QStringLiteral("CREATE TRIGGER Refuse BEFORE %1 ON %2 WHEN %3.%4 = %5 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                .arg(statement, table, row, column, value));
+        Refusal = TestSupport::FailWrites(QStringLiteral("TavLocal"), table, kind, condition, QStringLiteral("injected failure"));
     }
 
-    // Takes the trigger of RefuseWhen off the table again.
-    void StopRefusing(const QString& table)
-    {
-        if (OnServer())
-            TestSupport::OtherConnection(Server->Descriptor())->Execute(QStringLiteral("DROP TRIGGER refuse ON %1").arg(PgQuoteName(table)));
-        else
-            CurrentDatabase()->Connection()->Execute(QStringLiteral("DROP TRIGGER Refuse"));
-    }
+    void StopRefusing() { Refusal.reset(); }
 
     double Stock(int options, int conID, const QString& batch = QString(), int locID = 0)
     {
@@ -163,4 +145,5 @@ protected:
     }
 
     int NextID = 5000;
+    std::unique_ptr<TestSupport::TInjectedFault> Refusal;
 };

@@ -69,10 +69,10 @@ TEST_F(InventoryList, DeletingATransferRowTakesItsOtherRowAndNothingOnAFailure)
     const int in = AddInventory(601, 20, QStringLiteral("B1"), Silo, EncodeDate(2005, 2, 1), QStringLiteral("T"), false, out);
     // Another movement's transfer rows stay.
     const int other = AddInventory(601, -1, QStringLiteral("B1"), Shed, EncodeDate(2005, 2, 5), QStringLiteral("T"), false);
-    RefuseWhen(QStringLiteral("DELETE"), QStringLiteral("Inventory"), QStringLiteral("InventoryID"), QString::number(out));
+    RefuseWhen(TestSupport::TWriteKind::Delete, QStringLiteral("Inventory"), QStringLiteral("OLD.InventoryID = ") + QString::number(out));
     EXPECT_ANY_THROW(DeleteInventoryRecord(in));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Inventory")).toInt(), 4);
-    StopRefusing(QStringLiteral("Inventory"));
+    StopRefusing();
 
     DeleteInventoryRecord(in);
     EXPECT_EQ(Rows(QStringLiteral("SELECT InventoryID FROM Inventory ORDER BY InventoryID")),

@@ -104,7 +104,7 @@ TEST_F(Packages, ActivesComeFromTheDefaultsOrTheProductOnce)
     ReplaceInventoryActives(purchase, 601, QStringLiteral("5001"));
     EXPECT_EQ(Rows(actives), (QStringList{QStringLiteral("72|135")}));
     // Rebuilt without a product: the defaults again, all or nothing.
-    RefuseWhen(QStringLiteral("INSERT"), QStringLiteral("InvActiveIngredients"), QStringLiteral("ActiveID"), QStringLiteral("71"));
+    RefuseWhen(TestSupport::TWriteKind::Insert, QStringLiteral("InvActiveIngredients"), QStringLiteral("NEW.ActiveID = 71"));
     EXPECT_ANY_THROW(ReplaceInventoryActives(purchase, 601, QString()));
     EXPECT_EQ(Rows(actives), (QStringList{QStringLiteral("72|135")}));
 }
@@ -116,10 +116,10 @@ TEST_F(Packages, TolerancesAreSavedWholeOrNotAtAll)
     t.SetValueTolerance(TInvSOH_Tolerances::Herbicides, 10);
     t.SetPercentageTolerance(TInvSOH_Tolerances::Herbicides, 5);
     t.SetValueTolerance(TInvSOH_Tolerances::Sundries, 7);
-    RefuseWhen(QStringLiteral("INSERT"), QStringLiteral("InvTolerances"), QStringLiteral("ConType"), QStringLiteral("4"));
+    RefuseWhen(TestSupport::TWriteKind::Insert, QStringLiteral("InvTolerances"), QStringLiteral("NEW.ConType = 4"));
     EXPECT_ANY_THROW(t.Save());
     EXPECT_EQ(Rows(QStringLiteral("SELECT ConType, ValueTolerance FROM InvTolerances")), (QStringList{QStringLiteral("16|3")}));
-    StopRefusing(QStringLiteral("InvTolerances"));
+    StopRefusing();
     t.Save();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM InvTolerances")).toInt(), 14) << "every row replaced, the unlisted type's too";
     TInvSOH_Tolerances read;
