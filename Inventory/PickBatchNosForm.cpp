@@ -18,6 +18,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
