@@ -179,22 +179,6 @@ void ShowLabTestItemsSetup(int)
     ShowNotImplemented();
 }
 
-bool ShowStockTake(int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
-void ShowStockOnHandReportOptions(bool)
-{
-    ShowNotImplemented();
-}
-
-void ShowInventoryTransactionsReport(int)
-{
-    ShowNotImplemented();
-}
-
 void ShowQARecords(int, int)
 {
     ShowNotImplemented();

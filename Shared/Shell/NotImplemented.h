@@ -118,12 +118,6 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Inventory: the stock take of every item (true when it changed the inventory), the options of the
-// stock-on-hand report (by batch number when asked) and of the inventory transactions report (2: the
-// consumables'). Not built: the notice; nothing changed (false).
-bool ShowStockTake(int itemID);
-void ShowStockOnHandReportOptions(bool byBatchNumber);
-void ShowInventoryTransactionsReport(int kind);
 // Quality-assurance records: the records opened on one tab (7 machinery) showing only the tabs of the
 // set given; the sprayer calibration records of one machine (its MethodID). Not built: the notice.
 void ShowQARecords(int tab, int visibleTabs);
