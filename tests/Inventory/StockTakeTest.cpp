@@ -380,3 +380,28 @@ TEST_F(InterfacedStockTake, AFailureAtTheSecondSubmittedLineLeavesTheStockTakeOp
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TAV_Interfacing..Consumption_Interface /*KX*/")).toInt(), 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT StockTakeID, ConID, TheDate, Nz(TransactionType,''), SubmitDate FROM InvStockTake ORDER BY ClientID, ConID")), before);
 }
+
+TEST_F(InterfacedStockTake, ConsumptionChangedWhileOpenIsAddedOnceAndTheLinesDecisionTakenAway)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "the consumable-interfacing mode runs on the server";
+    CountAndSave(true);
+    const int id = Scalar(QStringLiteral("SELECT MAX(StockTakeID) FROM InvStockTake WHERE ClientID = 1")).toInt();
+    Exec(QStringLiteral("INSERT INTO ConsumableTransactions (ClientID, JobNo, ConID, Quantity, Processed) VALUES (1, %1, 501, -2.0000004, False)").arg(id - 1));
+    Exec(QStringLiteral("INSERT INTO ConsumableTransactions (ClientID, JobNo, ConID, Quantity, Processed) VALUES (1, %1, 501, -50, False)").arg(id + 1));
+    for (int pass = 0; pass < 2; ++pass) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("InvSOHMaintenance")).Do([pass](TForm& f) {
+            auto& form = static_cast<TInvSOHMaintenance&>(f);
+            ASSERT_TRUE(form.qrySOHWork->Locate(QStringLiteral("ConID"), 501));
+            EXPECT_NEAR(form.qrySOHWork->FieldByName(QStringLiteral("SOH"))->AsFloat(), 98, 1e-9) << pass;
+            EXPECT_EQ(form.qrySOHWork->FieldByName(QStringLiteral("TransactionType"))->AsString(), QString()) << pass;
+            EXPECT_FALSE(form.Resolved());
+        }).Click(QStringLiteral("btnClose"));
+        ShowStockTake(0);
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, IIf(Processed <> 0, 1, 0) FROM ConsumableTransactions ORDER BY JobNo")),
+              (QStringList{QStringLiteral("%1|1").arg(id - 1), QStringLiteral("%1|0").arg(id + 1)}))
+        << "a change numbered after the stock take waits for the next";
+}
