@@ -305,8 +305,7 @@ void TInvSOHMaintenance::DeleteStockTake()
         return;
     if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"),
                        QStringLiteral("\n") + QStringLiteral("You are about to DELETE the current Stock Taking session") + QStringLiteral("\n\n") +
-                           QStringLiteral("Do you wish to proceed?"),
-                       2, 4) != TavMsgYes)
+                           QStringLiteral("Do you wish to proceed?")) != TavMsgYes)
         return;
     try {
         ExecuteSQL(QStringLiteral("DELETE FROM InvStockTake WHERE (StockTakeID = :ID) AND (ClientID = :ClientID)"),

@@ -478,8 +478,10 @@ void TInventoryForm::RecordAction(int tag)
         case 3: changed = EditPurchaseOrAdjustment(Inventory.get(), type, FOptions); break;
         case 4: changed = AddTransfer(Inventory.get(), type, FOptions); break;
         case 2:
-            if (id > 0 && AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), QStringLiteral("\n") + QStringLiteral("Are you sure you want to Delete this record?"),
-                                         2, 4) == TavMsgYes) {
+            if (id > 0
+                && AskYesNoCancel(Caption(), QStringLiteral("Confirmation"),
+                                  QStringLiteral("\n") + QStringLiteral("Are you sure you want to Delete this record?"))
+                       == TavMsgYes) {
                 DeleteInventoryRecord(id);
                 changed = true;
             }
