@@ -2,6 +2,7 @@
 
 #include "Inventory/Inv_SOHDate.h"
 
+#include "Inventory/InvReportParts.h"
 #include "Inventory/Inv_Globals.h"
 #include "Inventory/qrep_soh.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -96,13 +97,7 @@ TInv_SOHDate::TInv_SOHDate(TComponent* owner, bool byBatch) : T_KeyDlgForm(owner
 
 void TInv_SOHDate::btnSelAllClick(int tag)
 {
-    for (int i = 1; i <= mo->ItemCount(); ++i) {
-        TOutlineNode* node = mo->Items(i);
-        if (node->GetLevel() < 2)
-            continue;
-        node->SetSelect(tag == 0 ? true : tag == 1 ? false : !node->Select());
-    }
-    mo->viewport()->update();
+    MarkOutlineItems(mo, tag);
 }
 
 void TInv_SOHDate::rbTypeClick()
@@ -129,17 +124,7 @@ int TInv_SOHDate::Options() const
 
 QStringList TInv_SOHDate::ChosenItems() const
 {
-    QStringList chosen, all;
-    for (int i = 1; i <= mo->ItemCount(); ++i) {
-        TOutlineNode* node = mo->Items(i);
-        if (node->GetLevel() < 2 || !node->Data)
-            continue;
-        const QString key = QString::number(ObjToInt(node->Data));
-        all << key;
-        if (node->Select())
-            chosen << key;
-    }
-    return chosen.isEmpty() ? all : chosen;
+    return ChosenOutlineItems(mo);
 }
 
 QList<QPair<QString, int>> TInv_SOHDate::ChosenLocations() const

@@ -2,6 +2,7 @@
 
 #include "Inventory/InventoryReportForm.h"
 
+#include "Inventory/InvReportParts.h"
 #include "Inventory/qrep_inventory.h"
 #include "Reports/ReportSelections.h"
 #include "Reports/StandardReports.h"
@@ -132,28 +133,12 @@ TInventoryReportForm::~TInventoryReportForm()
 
 void TInventoryReportForm::btnAllClick(int tag)
 {
-    for (int i = 1; i <= mo->ItemCount(); ++i) {
-        TOutlineNode* node = mo->Items(i);
-        if (node->GetLevel() < 2)
-            continue;
-        node->SetSelect(tag == 0 ? true : tag == 1 ? false : !node->Select());
-    }
-    mo->viewport()->update();
+    MarkOutlineItems(mo, tag);
 }
 
 QStringList TInventoryReportForm::SelectedItems() const
 {
-    QStringList chosen, all;
-    for (int i = 1; i <= mo->ItemCount(); ++i) {
-        TOutlineNode* node = mo->Items(i);
-        if (node->GetLevel() < 2 || !node->Data)
-            continue;
-        const QString key = QString::number(ObjToInt(node->Data));
-        all << key;
-        if (node->Select())
-            chosen << key;
-    }
-    return chosen.isEmpty() ? all : chosen;
+    return ChosenOutlineItems(mo);
 }
 
 QString TInventoryReportForm::ReportSQL() const

@@ -2,6 +2,7 @@
 
 #include "Inventory/qrep_inventory.h"
 
+#include "Inventory/InvReportParts.h"
 #include "Inventory/Inv_Globals.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -41,31 +42,17 @@ Tqrep_inventory::Tqrep_inventory(TComponent* owner) : T_StdListingForm(owner, QS
         accept = d->FieldByName(QStringLiteral("TheDate"))->AsDateTime() > EncodeDate(1997, 11, 1) &&
                  FItems.contains(d->FieldByName(QStringLiteral("ConID"))->AsString());
     });
-    auto head = [this](const char* name, const QString& caption, double left, bool right = false) {
-        auto* l = ColHead->AddLabel(QString::fromLatin1(name), caption, left);
-        if (right)
-            l->Alignment = taRightJustify;
-        return l;
-    };
-    auto cell = [](TQRBand* band, const char* name, double left, double width, bool right = false) {
-        auto* l = band->AddLabel(QString::fromLatin1(name), QString(), left);
-        l->AutoSize = false;
-        l->Width = width;
-        if (right)
-            l->Alignment = taRightJustify;
-        return l;
-    };
-    lblDate = head("lblDate", QStringLiteral("Date"), 10);
-    head("lblQtyIn", QStringLiteral("Quantity In"), 90, true);
-    lblQtyOut = head("lblQtyOut", QStringLiteral("Quantity Out"), 200, true);
-    lblBalance = head("lblBalance", QStringLiteral("Balance"), 310, true);
-    head("lblBatch", QStringLiteral("Batch Number"), 420);
-    lblExpiry = head("lblExpiry", QStringLiteral("Expiry Date"), 520);
-    lblCost = head("lblCost", QStringLiteral("Cost/Unit"), 600, true);
-    lblManufacture = head("lblManufacture", QStringLiteral("Manufacture Date"), 710);
-    lblTotalCost = head("lblTotalCost", QStringLiteral("Total Cost"), 810, true);
-    head("lblLocation", QStringLiteral("Location"), 900);
-    lblTransactionType = head("lblTransactionType", QStringLiteral("Transaction Type"), 1000);
+    lblDate = AddColumnHeading(ColHead, "lblDate", QStringLiteral("Date"), 10);
+    AddColumnHeading(ColHead, "lblQtyIn", QStringLiteral("Quantity In"), 90, true);
+    lblQtyOut = AddColumnHeading(ColHead, "lblQtyOut", QStringLiteral("Quantity Out"), 200, true);
+    lblBalance = AddColumnHeading(ColHead, "lblBalance", QStringLiteral("Balance"), 310, true);
+    AddColumnHeading(ColHead, "lblBatch", QStringLiteral("Batch Number"), 420);
+    lblExpiry = AddColumnHeading(ColHead, "lblExpiry", QStringLiteral("Expiry Date"), 520);
+    lblCost = AddColumnHeading(ColHead, "lblCost", QStringLiteral("Cost/Unit"), 600, true);
+    lblManufacture = AddColumnHeading(ColHead, "lblManufacture", QStringLiteral("Manufacture Date"), 710);
+    lblTotalCost = AddColumnHeading(ColHead, "lblTotalCost", QStringLiteral("Total Cost"), 810, true);
+    AddColumnHeading(ColHead, "lblLocation", QStringLiteral("Location"), 900);
+    lblTransactionType = AddColumnHeading(ColHead, "lblTransactionType", QStringLiteral("Transaction Type"), 1000);
 
     // Each item: its name above its movements, its totals below.
     PdkGroup->Expression = QStringLiteral("Qry.Consumable");
@@ -74,19 +61,19 @@ Tqrep_inventory::Tqrep_inventory(TComponent* owner) : T_StdListingForm(owner, QS
         dbtGroupItem->SetCaption(Qry->FieldByName(QStringLiteral("Consumable"))->AsString());
         FIn = FOut = FCost = 0;
     };
-    qrDate = cell(Details, "qrDate", 10, 78);
-    dbtQuantityIn = cell(Details, "dbtQuantityIn", 90, 106, true);
-    dbtQuantityOut = cell(Details, "dbtQuantityOut", 200, 106, true);
-    qrBatch = cell(Details, "qrBatch", 420, 96);
-    qrExpiry = cell(Details, "qrExpiry", 520, 78);
-    qrCost = cell(Details, "qrCost", 600, 80, true);
-    lblAdj = cell(Details, "lblAdj", 684, 24);
+    qrDate = AddColumnCell(Details, "qrDate", 10, 78);
+    dbtQuantityIn = AddColumnCell(Details, "dbtQuantityIn", 90, 106, true);
+    dbtQuantityOut = AddColumnCell(Details, "dbtQuantityOut", 200, 106, true);
+    qrBatch = AddColumnCell(Details, "qrBatch", 420, 96);
+    qrExpiry = AddColumnCell(Details, "qrExpiry", 520, 78);
+    qrCost = AddColumnCell(Details, "qrCost", 600, 80, true);
+    lblAdj = AddColumnCell(Details, "lblAdj", 684, 24);
     lblAdj->SetCaption(QStringLiteral("Adj"));
     lblAdj->Font().Color = clGreen;
-    qrManufacture = cell(Details, "qrManufacture", 710, 96);
-    qrTotalCost = cell(Details, "qrTotalCost", 810, 86, true);
-    qrLocation = cell(Details, "qrLocation", 900, 96);
-    qrTransactionType = cell(Details, "qrTransactionType", 1000, 110);
+    qrManufacture = AddColumnCell(Details, "qrManufacture", 710, 96);
+    qrTotalCost = AddColumnCell(Details, "qrTotalCost", 810, 86, true);
+    qrLocation = AddColumnCell(Details, "qrLocation", 900, 96);
+    qrTransactionType = AddColumnCell(Details, "qrTransactionType", 1000, 110);
     Details->Height = 17;
     Details->BeforePrint = [this](TQRBand*, bool& printBand) {
         printBand = FFullDetail;
@@ -114,11 +101,11 @@ Tqrep_inventory::Tqrep_inventory(TComponent* owner) : T_StdListingForm(owner, QS
         qrManufacture->SetCaption(!made->IsNull() && made->AsDateTime() > EncodeDate(1990, 1, 1) ? DateText(made) : QString());
         qrTransactionType->SetCaption(GetTransactionTypeName(Qry->FieldByName(QStringLiteral("TransactionType"))->AsString(), purchase));
     };
-    ftItem = cell(PdkFooter, "ftItem", 10, 78);
-    ftQtyIn = cell(PdkFooter, "ftQtyIn", 90, 106, true);
-    ftQtyOut = cell(PdkFooter, "ftQtyOut", 200, 106, true);
-    ftBalance = cell(PdkFooter, "ftBalance", 310, 106, true);
-    ftCost = cell(PdkFooter, "ftCost", 810, 86, true);
+    ftItem = AddColumnCell(PdkFooter, "ftItem", 10, 78);
+    ftQtyIn = AddColumnCell(PdkFooter, "ftQtyIn", 90, 106, true);
+    ftQtyOut = AddColumnCell(PdkFooter, "ftQtyOut", 200, 106, true);
+    ftBalance = AddColumnCell(PdkFooter, "ftBalance", 310, 106, true);
+    ftCost = AddColumnCell(PdkFooter, "ftCost", 810, 86, true);
     PdkFooter->Height = 18;
     PdkFooter->Frame.DrawTop = true;
     PdkFooter->BeforePrint = [this](TQRBand*, bool&) {
@@ -130,7 +117,7 @@ Tqrep_inventory::Tqrep_inventory(TComponent* owner) : T_StdListingForm(owner, QS
         ftCost->SetCaption(FormatFloat(QStringLiteral("#########.00; ; "), FCost).trimmed());
     };
     lblTotals = Summary->AddLabel(QStringLiteral("lblTotals"), QStringLiteral("Report Totals :"), 10);
-    smCost = cell(Summary, "smCost", 810, 86, true);
+    smCost = AddColumnCell(Summary, "smCost", 810, 86, true);
     Summary->BeforePrint = [this](TQRBand*, bool&) { smCost->SetCaption(FormatFloat(QStringLiteral("#########.00; ; "), FTotalCost).trimmed()); };
     QR.BeforePrint = [this](TQuickRep*, bool&) { FIn = FOut = FCost = FTotalCost = 0; };
     for (TQRBand* b : {static_cast<TQRBand*>(ProjectHeader), ProjectFooter, static_cast<TQRBand*>(QRGroup2), Footer}) {

@@ -2,6 +2,7 @@
 
 #include "Inventory/qrep_soh.h"
 
+#include "Inventory/InvReportParts.h"
 #include "Inventory/Inv_Globals.h"
 #include "Inventory/StockOnHand.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -42,26 +43,12 @@ Tqrep_soh::Tqrep_soh(TComponent* owner) : T_StdListingForm(owner, QStringLiteral
     Qry->SetDatabaseName(TavWorkDBName);
     Qry->SetRequestLive(false);
     Qry->SetOnFilterRecord([this](TDataSet* d, bool& accept) { QryFilterRecord(d, accept); });
-    auto head = [this](const char* name, const QString& caption, double left, bool right = false) {
-        auto* l = ColHead->AddLabel(QString::fromLatin1(name), caption, left);
-        if (right)
-            l->Alignment = taRightJustify;
-        return l;
-    };
-    auto cell = [](TQRBand* band, const char* name, double left, double width, bool right = false) {
-        auto* l = band->AddLabel(QString::fromLatin1(name), QString(), left);
-        l->AutoSize = false;
-        l->Width = width;
-        if (right)
-            l->Alignment = taRightJustify;
-        return l;
-    };
-    head("lblItem", QStringLiteral("Item"), 10);
-    head("lblSOH", QStringLiteral("Stock on Hand"), 215, true)->Left = 215;
-    lblBatch = head("lblBatch", QStringLiteral("Batch Number"), 370);
-    lblPrice = head("lblPrice", QStringLiteral("Last Purchase Price"), 470);
-    lblValue = head("lblValue", QStringLiteral("Value"), 580);
-    head("lblItemNo", QStringLiteral("Item Code"), 660);
+    AddColumnHeading(ColHead, "lblItem", QStringLiteral("Item"), 10);
+    AddColumnHeading(ColHead, "lblSOH", QStringLiteral("Stock on Hand"), 215, true)->Left = 215;
+    lblBatch = AddColumnHeading(ColHead, "lblBatch", QStringLiteral("Batch Number"), 370);
+    lblPrice = AddColumnHeading(ColHead, "lblPrice", QStringLiteral("Last Purchase Price"), 470);
+    lblValue = AddColumnHeading(ColHead, "lblValue", QStringLiteral("Value"), 580);
+    AddColumnHeading(ColHead, "lblItemNo", QStringLiteral("Item Code"), 660);
 
     // The group: a consumable type or a storage location.
     dbtGroup = QRGroup2->AddLabel(QStringLiteral("dbtGroup"), QString(), 0);
@@ -69,13 +56,13 @@ Tqrep_soh::Tqrep_soh(TComponent* owner) : T_StdListingForm(owner, QStringLiteral
     // An item's lines, then its totals.
     PdkGroup->Expression = QStringLiteral("Qry.ConID");
     PdkGroup->Height = 0;
-    qrItem = cell(Details, "qrItem", 10, 200);
-    qrSOH = cell(Details, "qrSOH", 215, 80, true);
-    lblUnits = cell(Details, "lblUnits", 300, 65);
-    qrBatch = cell(Details, "qrBatch", 370, 95);
-    qrPrice = cell(Details, "qrPrice", 470, 90, true);
-    qrValue = cell(Details, "qrValue", 565, 90, true);
-    qrItemNo = cell(Details, "qrItemNo", 660, 80);
+    qrItem = AddColumnCell(Details, "qrItem", 10, 200);
+    qrSOH = AddColumnCell(Details, "qrSOH", 215, 80, true);
+    lblUnits = AddColumnCell(Details, "lblUnits", 300, 65);
+    qrBatch = AddColumnCell(Details, "qrBatch", 370, 95);
+    qrPrice = AddColumnCell(Details, "qrPrice", 470, 90, true);
+    qrValue = AddColumnCell(Details, "qrValue", 565, 90, true);
+    qrItemNo = AddColumnCell(Details, "qrItemNo", 660, 80);
     Details->Height = 17;
     Details->BeforePrint = [this](TQRBand*, bool& printBand) {
         const double stock = Qry->FieldByName(QStringLiteral("SOH"))->AsFloat();
@@ -98,11 +85,11 @@ Tqrep_soh::Tqrep_soh(TComponent* owner) : T_StdListingForm(owner, QStringLiteral
         if (FOptions & sohrSummary)
             printBand = false;
     };
-    ftItem = cell(PdkFooter, "ftItem", 10, 200);
-    ftQuantity = cell(PdkFooter, "ftQuantity", 215, 80, true);
-    ftUnit = cell(PdkFooter, "ftUnit", 300, 65);
-    ftValue = cell(PdkFooter, "ftValue", 565, 90, true);
-    ftItemNo = cell(PdkFooter, "ftItemNo", 660, 80);
+    ftItem = AddColumnCell(PdkFooter, "ftItem", 10, 200);
+    ftQuantity = AddColumnCell(PdkFooter, "ftQuantity", 215, 80, true);
+    ftUnit = AddColumnCell(PdkFooter, "ftUnit", 300, 65);
+    ftValue = AddColumnCell(PdkFooter, "ftValue", 565, 90, true);
+    ftItemNo = AddColumnCell(PdkFooter, "ftItemNo", 660, 80);
     PdkFooter->Height = 18;
     PdkFooter->BeforePrint = [this](TQRBand*, bool&) {
         ftItem->SetCaption(Qry->FieldByName(QStringLiteral("Consumable"))->AsString());
@@ -112,8 +99,8 @@ Tqrep_soh::Tqrep_soh(TComponent* owner) : T_StdListingForm(owner, QStringLiteral
         ftValue->SetCaption(Money(FItemValue));
         FItemQty = FItemValue = 0;
     };
-    ftGroup = cell(Footer, "ftGroup", 10, 300);
-    ftGroupValue = cell(Footer, "ftGroupValue", 565, 90, true);
+    ftGroup = AddColumnCell(Footer, "ftGroup", 10, 300);
+    ftGroupValue = AddColumnCell(Footer, "ftGroupValue", 565, 90, true);
     Footer->Height = 18;
     Footer->BeforePrint = [this](TQRBand*, bool&) {
         ftGroup->SetCaption(GroupText());
@@ -121,7 +108,7 @@ Tqrep_soh::Tqrep_soh(TComponent* owner) : T_StdListingForm(owner, QStringLiteral
         FGroupValue = 0;
     };
     Summary->AddLabel(QStringLiteral("lblTotals"), QStringLiteral("Report Totals :"), 10);
-    ftTotalValue = cell(Summary, "ftTotalValue", 565, 90, true);
+    ftTotalValue = AddColumnCell(Summary, "ftTotalValue", 565, 90, true);
     Summary->BeforePrint = [this](TQRBand*, bool&) { ftTotalValue->SetCaption(Money(FTotalValue)); };
     lblNote = PageFooter->AddLabel(QStringLiteral("lblNote"), QString(), 10);
     QR.BeforePrint = [this](TQuickRep*, bool&) { FItemQty = FItemValue = FGroupValue = FTotalValue = 0; };

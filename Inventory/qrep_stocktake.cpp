@@ -2,6 +2,7 @@
 
 #include "Inventory/qrep_stocktake.h"
 
+#include "Inventory/InvReportParts.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/db/dbUtil.h"
@@ -56,30 +57,16 @@ Tqrep_stocktake::Tqrep_stocktake(TComponent* owner) : T_StdListingForm(owner, QS
     QR.Page.Orientation = poLandscape;
     Qry->SetDatabaseName(QStringLiteral("TavLocal"));
     Qry->SetRequestLive(false);
-    auto head = [this](const char* name, const QString& caption, double left, bool right = false) {
-        auto* l = ColHead->AddLabel(QString::fromLatin1(name), caption, left);
-        if (right)
-            l->Alignment = taRightJustify;
-        return l;
-    };
-    auto cell = [](TQRBand* band, const char* name, double left, double width, bool right = false) {
-        auto* l = band->AddLabel(QString::fromLatin1(name), QString(), left);
-        l->AutoSize = false;
-        l->Width = width;
-        if (right)
-            l->Alignment = taRightJustify;
-        return l;
-    };
-    head("lblType", QString(), 10);
-    head("lblItem", QStringLiteral("Item"), 80);
-    head("lblItemCode", QStringLiteral("Item Code"), 260);
-    head("lblCalculated", QStringLiteral("Calculated SOH"), 340, true);
-    head("lblObserved", QStringLiteral("Observed SOH"), 440, true);
-    head("lblQtyVariance", QStringLiteral("Quantity Variance"), 540, true);
-    head("lblPercentVariance", QStringLiteral("Percentage Variance"), 640, true);
-    head("lblValueVariance", QStringLiteral("Value Variance"), 750, true);
-    head("lblReason", QStringLiteral("Variance Reason"), 840);
-    head("lblAction", QStringLiteral("Action Taken"), 1000);
+    AddColumnHeading(ColHead, "lblType", QString(), 10);
+    AddColumnHeading(ColHead, "lblItem", QStringLiteral("Item"), 80);
+    AddColumnHeading(ColHead, "lblItemCode", QStringLiteral("Item Code"), 260);
+    AddColumnHeading(ColHead, "lblCalculated", QStringLiteral("Calculated SOH"), 340, true);
+    AddColumnHeading(ColHead, "lblObserved", QStringLiteral("Observed SOH"), 440, true);
+    AddColumnHeading(ColHead, "lblQtyVariance", QStringLiteral("Quantity Variance"), 540, true);
+    AddColumnHeading(ColHead, "lblPercentVariance", QStringLiteral("Percentage Variance"), 640, true);
+    AddColumnHeading(ColHead, "lblValueVariance", QStringLiteral("Value Variance"), 750, true);
+    AddColumnHeading(ColHead, "lblReason", QStringLiteral("Variance Reason"), 840);
+    AddColumnHeading(ColHead, "lblAction", QStringLiteral("Action Taken"), 1000);
 
     // One stock take a group: its date and when it was submitted.
     QRGroup2->Expression = QStringLiteral("Qry.TheDate");
@@ -95,16 +82,16 @@ Tqrep_stocktake::Tqrep_stocktake(TComponent* owner) : T_StdListingForm(owner, QS
     PdkGroup->Expression = QString();
     PdkGroup->Enabled = false;
     PdkGroup->Height = 0;
-    qrType = cell(Details, "qrType", 10, 68);
-    qrItem = cell(Details, "qrItem", 80, 178);
-    qrItemCode = cell(Details, "qrItemCode", 260, 78);
-    qrCalculated = cell(Details, "qrCalculated", 340, 96, true);
-    qrObserved = cell(Details, "qrObserved", 440, 96, true);
-    qrQtyVariance = cell(Details, "qrQtyVariance", 540, 96, true);
-    qrPercentVariance = cell(Details, "qrPercentVariance", 640, 106, true);
-    qrValueVariance = cell(Details, "qrValueVariance", 750, 86, true);
-    qrReason = cell(Details, "qrReason", 840, 158);
-    qrAction = cell(Details, "qrAction", 1000, 100);
+    qrType = AddColumnCell(Details, "qrType", 10, 68);
+    qrItem = AddColumnCell(Details, "qrItem", 80, 178);
+    qrItemCode = AddColumnCell(Details, "qrItemCode", 260, 78);
+    qrCalculated = AddColumnCell(Details, "qrCalculated", 340, 96, true);
+    qrObserved = AddColumnCell(Details, "qrObserved", 440, 96, true);
+    qrQtyVariance = AddColumnCell(Details, "qrQtyVariance", 540, 96, true);
+    qrPercentVariance = AddColumnCell(Details, "qrPercentVariance", 640, 106, true);
+    qrValueVariance = AddColumnCell(Details, "qrValueVariance", 750, 86, true);
+    qrReason = AddColumnCell(Details, "qrReason", 840, 158);
+    qrAction = AddColumnCell(Details, "qrAction", 1000, 100);
     Details->Height = 17;
     Details->BeforePrint = [this](TQRBand*, bool&) {
         const QString unit = Qry->FieldByName(QStringLiteral("Unit"))->AsString().trimmed();
@@ -125,8 +112,8 @@ Tqrep_stocktake::Tqrep_stocktake(TComponent* owner) : T_StdListingForm(owner, QS
         qrReason->SetCaption(Qry->FieldByName(QStringLiteral("Reason"))->AsString());
         qrAction->SetCaption(StockTakeDecisionWords(Qry->FieldByName(QStringLiteral("TransactionType"))->AsString()));
     };
-    ftDate = cell(Footer, "ftDate", 10, 400);
-    ftValue = cell(Footer, "ftValue", 750, 86, true);
+    ftDate = AddColumnCell(Footer, "ftDate", 10, 400);
+    ftValue = AddColumnCell(Footer, "ftValue", 750, 86, true);
     Footer->Height = 18;
     Footer->Frame.DrawTop = true;
     Footer->BeforePrint = [this](TQRBand*, bool&) {
@@ -134,7 +121,7 @@ Tqrep_stocktake::Tqrep_stocktake(TComponent* owner) : T_StdListingForm(owner, QS
         ftValue->SetCaption(FormatFloat(QStringLiteral("########.00"), FGroupValue));
     };
     Summary->AddLabel(QStringLiteral("lblTotals"), QStringLiteral("Report Totals :"), 10);
-    ftTotal = cell(Summary, "ftTotal", 750, 86, true);
+    ftTotal = AddColumnCell(Summary, "ftTotal", 750, 86, true);
     Summary->BeforePrint = [this](TQRBand*, bool&) { ftTotal->SetCaption(FormatFloat(QStringLiteral("########.00"), FTotalValue)); };
     QR.BeforePrint = [this](TQuickRep*, bool&) { FGroupValue = FTotalValue = 0; };
     for (TQRBand* b : {static_cast<TQRBand*>(ProjectHeader), ProjectFooter, PdkFooter}) {
