@@ -21,6 +21,8 @@
 #include "tests/Inventory/InventoryFixture.h"
 #include "tests/Support/PreviewTexts.h"
 
+#include <QTest>
+
 namespace {
 
 class StoredHarvest : public InventoryFixture {
@@ -145,6 +147,78 @@ TEST_F(StoredHarvest, SoldTransferredAdjustedAndATransferDeletedFromTheMainWindo
     script.Verify();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Nz(SUM(Qty),0) FROM StoredHarvestProduce WHERE HarvDestID = %1").arg(Silo2)).toDouble(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM HarvInvSales WHERE SoldTo IN ('T', 'L')")).toInt(), 0);
+}
+
+TEST_F(StoredHarvest, TheListHidesEmptyAndOldGroupsOnlyWhenAskedAndKeepsToTheTickedStores)
+{
+    Store(QStringLiteral("Silo 3"), true);
+    // Groups of Silo 2 told apart by their class: sold out, a hundred-thousandth left, last moved a
+    // year and a day ago, and a year less a day ago.
+    int job = 7100;
+    const auto deliver = [&](const QString& grade, double quantity, TDateTime date) {
+        ExecuteSQL(QStringLiteral("INSERT INTO HarvRecs (ClientID, JobNo, PdkID, [Year], CropCode, TheDate, CropID, VarietyID, Class, TotUnits, UnitPrice, "
+                                  "HarvDestID, PABRID) VALUES (1, :JobNo, 21, '2005', 'A', :TheDate, 31, 32, :Class, :Quantity, 250, :Silo, 0)"),
+                   {{"JobNo", job++}, {"TheDate", double(date)}, {"Class", grade}, {"Quantity", quantity}, {"Silo", Silo2}});
+    };
+    const auto sell = [&](const QString& grade, double quantity) {
+        THarvestMovement sale;
+        sale.CropID = 31;
+        sale.VarietyID = 32;
+        sale.Class = grade;
+        sale.Store = Silo2;
+        sale.Other = Buyer;
+        sale.Quantity = quantity;
+        sale.Date = Date();
+        PostHarvestMovement(sale);
+    };
+    deliver(QStringLiteral("Gone"), 5, Date());
+    sell(QStringLiteral("Gone"), 5);
+    deliver(QStringLiteral("Dust"), 5.00001, Date());
+    sell(QStringLiteral("Dust"), 5);
+    const TDateTime yearAgo = IncMonth(Date(), -12);
+    deliver(QStringLiteral("Old"), 3, yearAgo - 1);
+    deliver(QStringLiteral("Recent"), 3, yearAgo + 1);
+
+    const auto groups = [](TSilosForm& form) {
+        QStringList lines;
+        TkxQuery* q = form.Silos.get();
+        for (q->First(); !q->Eof(); q->Next())
+            lines << q->FieldByName(QStringLiteral("Destination"))->AsString() + QLatin1Char('/') + q->FieldByName(QStringLiteral("Class"))->AsString();
+        lines.sort();
+        return lines;
+    };
+    const auto tick = [](TSilosForm& form, const QString& only) {
+        for (int i = 0; i < form.cbLocations->Items().Count(); ++i)
+            form.cbLocations->SetChecked(i, form.cbLocations->Items()[i] == only);
+        form.btnFilter->Click();
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("SilosForm")).Do([&](TForm& f) {
+        auto& form = static_cast<TSilosForm&>(f);
+        EXPECT_EQ(groups(form), (QStringList{QStringLiteral("Silo 1/H1"), QStringLiteral("Silo 2/Dust"), QStringLiteral("Silo 2/Gone"),
+                                             QStringLiteral("Silo 2/Old"), QStringLiteral("Silo 2/Recent")}))
+            << "no store ticked: every store, every group";
+        QTest::mouseClick(form.cbxHideZeroQuantityItems, Qt::LeftButton);
+        EXPECT_EQ(groups(form), (QStringList{QStringLiteral("Silo 1/H1"), QStringLiteral("Silo 2/Dust"), QStringLiteral("Silo 2/Old"),
+                                             QStringLiteral("Silo 2/Recent")}));
+        QTest::mouseClick(form.cbxHideOldRecords, Qt::LeftButton);
+        EXPECT_EQ(groups(form), (QStringList{QStringLiteral("Silo 1/H1"), QStringLiteral("Silo 2/Dust"), QStringLiteral("Silo 2/Recent")}));
+        tick(form, QStringLiteral("Silo 2"));
+        EXPECT_EQ(groups(form), (QStringList{QStringLiteral("Silo 2/Dust"), QStringLiteral("Silo 2/Recent")}));
+        for (TButton* b : {form.btnSellTransferUseStock, form.btnAdjustStock, form.btnDeleteHarvInvRecords})
+            EXPECT_TRUE(b->Enabled()) << b->Name().toStdString();
+        tick(form, QStringLiteral("Silo 3"));
+        EXPECT_TRUE(form.Silos->IsEmpty());
+        for (TButton* b : {form.btnSellTransferUseStock, form.btnAdjustStock, form.btnDeleteHarvInvRecords})
+            EXPECT_FALSE(b->Enabled()) << "an empty list: " << b->Name().toStdString();
+        // Left as found for the other tests.
+        tick(form, QString());
+        QTest::mouseClick(form.cbxHideZeroQuantityItems, Qt::LeftButton);
+        QTest::mouseClick(form.cbxHideOldRecords, Qt::LeftButton);
+        EXPECT_EQ(groups(form).size(), 5);
+    }).Click(QStringLiteral("btCancel2"));
+    ShowStoredHarvest();
+    script.Verify();
 }
 
 TEST_F(StoredHarvest, FeedAndSeedUsesEnterTheConsumablesInventory)
