@@ -32,6 +32,7 @@
 #include "src/Controls/kxDBDate.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
