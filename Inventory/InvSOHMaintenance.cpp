@@ -75,6 +75,28 @@ QString QuantityText(TField* f)
     return FormatFloat(QStringLiteral("#########0.###"), f->AsFloat()) + (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
 }
 
+// The condition on the column of the entries ticked in the list, each entry's key beside it: the
+// positive keys, or-ed with no key (null or not above 0) when such an entry is ticked; empty when
+// nothing is ticked.
+QString TickedKeysCondition(const TCheckedComboBox* list, const QList<int>& keys, const QString& column)
+{
+    QStringList chosen;
+    bool none = false;
+    for (int i = 0; i < keys.size(); ++i)
+        if (list->Checked(i)) {
+            if (keys[i] > 0)
+                chosen << QString::number(keys[i]);
+            else
+                none = true;
+        }
+    QStringList terms;
+    if (!chosen.isEmpty())
+        terms << QStringLiteral("(%1 IN (%2))").arg(column, chosen.join(QStringLiteral(", ")));
+    if (none)
+        terms << QStringLiteral("(Nz(%1,0) <= 0)").arg(column);
+    return terms.isEmpty() ? QString() : QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 } // namespace
 
 TInvSOHMaintenance::TInvSOHMaintenance(TComponent* owner) : T_KeyForm(owner, QStringLiteral("InvSOHMaintenance"))
@@ -568,42 +590,10 @@ QString TInvSOHMaintenance::ItemQuery(QList<std::pair<QString, QVariant>>& param
                           "MAX(InventoryRecords.Unit) AS Unit, Consumables.Cost FROM InventoryRecords LEFT JOIN Consumables ON InventoryRecords.ConID = "
                           "Consumables.ConID WHERE (InventoryRecords.ClientID = :ClientID)");
     // The ticked locations and types.
-    if (locations) {
-        QStringList keys;
-        bool none = false;
-        for (int i = 0; i < FLocationIDs.size(); ++i)
-            if (cbLocations->Checked(i)) {
-                if (FLocationIDs[i] > 0)
-                    keys << QString::number(FLocationIDs[i]);
-                else
-                    none = true;
-            }
-        QStringList terms;
-        if (!keys.isEmpty())
-            terms << QStringLiteral("(InventoryRecords.LocID IN (%1))").arg(keys.join(QStringLiteral(", ")));
-        if (none)
-            terms << QStringLiteral("(Nz(InventoryRecords.LocID,0) <= 0)");
-        if (!terms.isEmpty())
-            sql += QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
-    if (!FInterfacing) {
-        QStringList codes;
-        bool none = false;
-        for (int i = 0; i < FTypeCodes.size(); ++i)
-            if (cbTypes->Checked(i)) {
-                if (FTypeCodes[i] > 0)
-                    codes << QString::number(FTypeCodes[i]);
-                else
-                    none = true;
-            }
-        QStringList terms;
-        if (!codes.isEmpty())
-            terms << QStringLiteral("(InventoryRecords.Type IN (%1))").arg(codes.join(QStringLiteral(", ")));
-        if (none)
-            terms << QStringLiteral("(Nz(InventoryRecords.Type,0) <= 0)");
-        if (!terms.isEmpty())
-            sql += QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    if (locations)
+        sql += TickedKeysCondition(cbLocations, FLocationIDs, QStringLiteral("InventoryRecords.LocID"));
+    if (!FInterfacing)
+        sql += TickedKeysCondition(cbTypes, FTypeCodes, QStringLiteral("InventoryRecords.Type"));
     sql += QStringLiteral(" GROUP BY InventoryRecords.ClientID, ");
     if (locations)
         sql += locationName + QStringLiteral(", ") + locationKey + QStringLiteral(", ");
