@@ -9,6 +9,7 @@
 #include "Inventory/PickBatchNosForm.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Inventory/InventoryFixture.h"
