@@ -26,18 +26,6 @@ protected:
         return OpenQuery(QStringLiteral("SELECT * FROM InventoryRecords WHERE InventoryID = :ID"), {{"ID", inventoryID}}, ooReRaise);
     }
     static TInventoryMaintenanceForm& Dialog(TForm& form) { return static_cast<TInventoryMaintenanceForm&>(form); }
-    static void Choose(TComboBox* combo, const QString& text)
-    {
-        const int i = combo->Items().IndexOf(text);
-        ASSERT_GE(i, 0) << text.toStdString() << " in " << combo->Name().toStdString();
-        combo->UserSelect(i);
-    }
-    static void Type(TEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        SimulateTyping(edit, text);
-    }
     int Shed = 0, Silo = 0;
 };
 

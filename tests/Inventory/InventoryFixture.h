@@ -9,6 +9,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Data/Engine.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/ServerTestSupport.h"
@@ -138,6 +139,21 @@ protected:
     }
 
     void StopRefusing() { Refusal.reset(); }
+
+    // Picks the entry of that text in the drop-down as a person does.
+    static void Choose(TComboBox* combo, const QString& text)
+    {
+        const int i = combo->Items().IndexOf(text);
+        ASSERT_GE(i, 0) << text.toStdString() << " in " << combo->Name().toStdString();
+        combo->UserSelect(i);
+    }
+    // Types the text over the whole content of the edit.
+    static void Type(TEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        SimulateTyping(edit, text);
+    }
 
     double Stock(int options, int conID, const QString& batch = QString(), int locID = 0)
     {

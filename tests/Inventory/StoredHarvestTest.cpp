@@ -63,18 +63,6 @@ protected:
         lines.sort();
         return lines;
     }
-    static void Choose(TComboBox* combo, const QString& text)
-    {
-        const int i = combo->Items().IndexOf(text);
-        ASSERT_GE(i, 0) << text.toStdString() << " in " << combo->Name().toStdString();
-        combo->UserSelect(i);
-    }
-    static void Type(TEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        SimulateTyping(edit, text);
-    }
     // The record dialog of the store's row: the kind (or none for an adjustment), the other party and
     // the quantity.
     static void Movement(TSilosForm& form, int store, int tag, const QString& kind, const QString& other, const QString& quantity)
