@@ -17,6 +17,29 @@
 #include <memory>
 #include <vector>
 
+// The browser's chosen columns as the browse view report: each column carries its field's type, display
+// format (numbers without one get the currency or the plain number format) and its caption.
+void PrintBrowserColumns(TDataSet* dataSet, const QStringList& columns, const QString& title, bool allowExport, bool signatureLine)
+{
+    TStringList list;
+    std::vector<std::unique_ptr<TExportDatasetFieldMap>> maps;
+    for (const QString& column : columns) {
+        auto map = std::make_unique<TExportDatasetFieldMap>();
+        map->FieldName = column;
+        if (TField* field = dataSet ? dataSet->FindField(column) : nullptr) {
+            map->DataType = field->DataType();
+            map->DisplayFormat = field->DisplayFormat();
+            if (auto* real = dynamic_cast<TFloatField*>(field); real && map->DisplayFormat.isEmpty())
+                map->DisplayFormat = real->Currency() ? QStringLiteral("$########0.00") : QStringLiteral("#########.###;-#########.###; ");
+            map->Caption = field->DisplayLabel().replace(QLatin1Char('~'), QLatin1Char(' ')).trimmed();
+            map->ExportName = map->Caption;
+        }
+        list.AddObject(column, map.get());
+        maps.push_back(std::move(map));
+    }
+    PrintBrowseView(dataSet, QString(), list, title, 55, 200, 0, QString(), signatureLine, allowExport);
+}
+
 namespace {
 
 // Perennial crop layouts: each paddock's perennial crops with their rows, plants and soils.
@@ -37,32 +60,11 @@ QString PerennialLayoutSQL()
         .arg(table);
 }
 
-// The browser's chosen columns as the browse view report: each column carries its field's type, display
-// format (numbers without one get the currency or the plain number format) and its caption.
-void PrintBrowserColumns(TDataSet* dataSet, const QStringList& columns, const QString& title, bool allowExport)
-{
-    TStringList list;
-    std::vector<std::unique_ptr<TExportDatasetFieldMap>> maps;
-    for (const QString& column : columns) {
-        auto map = std::make_unique<TExportDatasetFieldMap>();
-        map->FieldName = column;
-        if (TField* field = dataSet ? dataSet->FindField(column) : nullptr) {
-            map->DataType = field->DataType();
-            map->DisplayFormat = field->DisplayFormat();
-            if (auto* real = dynamic_cast<TFloatField*>(field); real && map->DisplayFormat.isEmpty())
-                map->DisplayFormat = real->Currency() ? QStringLiteral("$########0.00") : QStringLiteral("#########.###;-#########.###; ");
-            map->Caption = field->DisplayLabel().replace(QLatin1Char('~'), QLatin1Char(' ')).trimmed();
-            map->ExportName = map->Caption;
-        }
-        list.AddObject(column, map.get());
-        maps.push_back(std::move(map));
-    }
-    PrintBrowseView(dataSet, QString(), list, title, 55, 200, 0, QString(), false, allowExport);
-}
-
 const bool Registered = [] {
     RegisterReportPreviewer();
-    SetBrowsePrinter(PrintBrowserColumns);
+    SetBrowsePrinter([](TDataSet* dataSet, const QStringList& columns, const QString& title, bool allowExport) {
+        PrintBrowserColumns(dataSet, columns, title, allowExport, false);
+    });
     RegisterAreaCommand(QStringLiteral("Favourites1Click"), [](TScafoldForm&, TObject*) { ShowReportFavourites(fsMainMenu); });
     RegisterAreaCommand(QStringLiteral("HarvestStockOnHandReport1Click"), [](TScafoldForm&, TObject*) {
         RunStandardReport(QStringLiteral("qrep_HarvestSOH"), QString(), QStringLiteral("SELECT HarvestStockOnHand.* FROM HarvestStockOnHand"),

@@ -45,3 +45,7 @@ void PrintBrowseView(TDataSet* dataSet, const QString& sql, TStringList& columns
                      int databaseSelector, const QString& dateFormat, bool signatureLine, bool allowExport);
 void PrintBrowseViewSigned(TDataSet* dataSet, const QString& sql, TStringList& columns, const QString& title, int minWidth,
                            int maxWidth, int databaseSelector);
+// The browser's chosen columns of the dataset as the browse view report: each column with its field's
+// type, display format (numbers without one get the currency or the plain number format) and caption
+// ("~" read as a blank); with the signed-by line when asked.
+void PrintBrowserColumns(TDataSet* dataSet, const QStringList& columns, const QString& title, bool allowExport, bool signatureLine);

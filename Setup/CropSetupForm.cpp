@@ -28,6 +28,7 @@
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Common/InventoryHooks.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"

@@ -21,6 +21,7 @@
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/MemoEdit.h"
+#include "Shared/Common/InventoryHooks.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"

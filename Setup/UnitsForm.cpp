@@ -3,7 +3,7 @@
 #include "Setup/fmUnitsMaint.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Common/InventoryHooks.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"

@@ -88,9 +88,10 @@ endfunction()
 #                     delete, and the pick lists, start-up and Program Settings use the diary's area
 #                     objects and totals. A unit of the database layer or the shell goes here.
 #   TavSprayerOutput  Tests/Entry's sprayer output only: the chemical page of TavCropping calls it.
-#   TavInventory      Inventory.
 #   TavReports        Reports: the report framework every area's reports stand on.
 #   TavSetup          Setup: the set-up lists the diaries pick from.
+#   TavInventory      Inventory, above TavReports and TavSetup, whose reports and set-up lists it uses;
+#                     the set-up lists reach it through the inventory hooks of Shared/Common.
 #   TavCropping       Cropping/Entry, Cropping/View, Cropping/Reports, GPDiary/Entry: the diary, the
 #                     wizard, the paddock-season view and the saved-job editor open one another.
 #   TavLabTestsQA     Tests/Entry's laboratory and quality-assurance units, above TavCropping, whose
@@ -103,8 +104,8 @@ endfunction()
 # A new area is a library of its own after the libraries it uses, unless it and an existing library
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
-    PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavInventory TavReports
-    TavSetup PlatformMail PlatformFiles TavCropping TavLabTestsQA TavLivestock TavExchange TavGPDiary)
+    PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavReports
+    TavSetup TavInventory PlatformMail PlatformFiles TavCropping TavLabTestsQA TavLivestock TavExchange TavGPDiary)
 
 function(tav_check_program_libraries)
     get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)

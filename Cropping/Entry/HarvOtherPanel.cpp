@@ -17,7 +17,7 @@
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalLists.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Common/InventoryHooks.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"

@@ -15,7 +15,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalGrids.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Common/InventoryHooks.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"

@@ -13,7 +13,7 @@
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalLists.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Inventory/PickBatchNosForm.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"

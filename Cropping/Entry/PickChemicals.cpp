@@ -9,7 +9,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Inventory/PickBatchNosForm.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"

@@ -18,10 +18,6 @@ class TPageControl;
 class TTabSheet;
 class TwwDBComboBox;
 
-// Whether the text follows the code pattern: at least as long as the pattern, and each of its first
-// characters a letter where the pattern has "A" and a digit (0 to 9) elsewhere; characters beyond the
-// pattern are not tested.
-bool MatchesCodePattern(const QString& Text, const QString& Pattern);
 // What is wrong with a seed contract number (the message to show), empty when it is good: it must be
 // given, begin with B or C (either case) and follow "A9999" or "A9999A". FirstLetter is set when the
 // first letter is what is wrong.

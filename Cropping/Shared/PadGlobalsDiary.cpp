@@ -174,7 +174,9 @@ void AddPADiaryDatesSelect(const QString& Table, const QString& ColumnName, cons
 {
     if (!SQL.isEmpty())
         SQL += QStringLiteral("\rUNION ALL\r");
-    SQL += QStringLiteral("SELECT TheDate, FIRST(") + QuotedSQLStr(ColumnName) + QStringLiteral(") AS ATable,") + QStringLiteral(" PABR.PABRType AS PabrType ")
+    // The source's name is a constant of every row of its group (the server's aggregates take no
+    // constant of unknown type).
+    SQL += QStringLiteral("SELECT TheDate, ") + QuotedSQLStr(ColumnName) + QStringLiteral(" AS ATable,") + QStringLiteral(" PABR.PABRType AS PabrType ")
            + QStringLiteral(" FROM ") + Table + QStringLiteral(" INNER JOIN PABR ON ") + Table + QStringLiteral(".PABRID = PABR.PABRID ");
     if (!Condition.isEmpty())
         SQL += QStringLiteral(" WHERE ") + Condition;

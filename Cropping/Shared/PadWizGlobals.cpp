@@ -556,3 +556,17 @@ void MakeNewHarvMonItems(TDataSet* WorkTable, int HarvRecsKey, int CropID)
         ShowError(e, QStringLiteral("PadWizGlobals.MakeNewHarvMonItems()"));
     }
 }
+
+bool MatchesCodePattern(const QString& Text, const QString& Pattern)
+{
+    if (Text.length() < Pattern.length())
+        return false;
+    for (int i = 0; i < Pattern.length(); ++i) {
+        const QChar c = Text.at(i);
+        const bool letter = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (Pattern.at(i) == QLatin1Char('A') ? !letter : !digit)
+            return false;
+    }
+    return true;
+}

@@ -182,6 +182,11 @@ QString RecordModeWord(int Mode);
 // The source and target words of a conversion kind; false for kind 0, 6 and unknown kinds.
 bool ConversionWords(int Kind, QString& From, QString& To);
 
+// Whether the text follows the code pattern: at least as long as the pattern, and each of its first
+// characters a letter where the pattern has "A" and a digit (0 to 9) elsewhere; characters beyond the
+// pattern are not tested.
+bool MatchesCodePattern(const QString& Text, const QString& Pattern);
+
 // --- Page titles --------------------------------------------------------------------------------------
 // Marks the page's titles with the record mode (new entries: " (Plan)" and the like at the end;
 // editing: "Plan : " in front with the number, the moved panel under the title) and colours them;

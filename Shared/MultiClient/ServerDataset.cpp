@@ -44,22 +44,31 @@ void PrepareServerDataset(const TServerDatasetSetup& setup, QStringList* log)
     CreateServerSchema(server, ServerRegistrySchema);
     TPgServer registry = server;
     registry.Schema = ServerRegistrySchema;
+    // The interface database of the consumable-interfacing mode, which the dataset's texts name
+    // TAV_Interfacing..table.
+    CreateServerSchema(server, ServerInterfacingSchema);
+    TPgServer interfacing = server;
+    interfacing.Schema = ServerInterfacingSchema;
 
     // The schema processor reaches the two databases through aliases of this process alone.
     const TDatabaseAliasMode mode = DatabaseAliasMode();
     const QString dataset = QStringLiteral("TAVServerSetup");
     const QString clients = QStringLiteral("TAVClientsAndBudgetsServerSetup");
+    const QString interfaces = QStringLiteral("TAVInterfacingServerSetup");
     SetDatabaseAliasMode(dmComponent);
     const auto restore = qScopeGuard([&] {
         Session()->DropConnections();
         SetDatabaseAlias(false, dataset, QString());
         SetDatabaseAlias(false, clients, QString());
+        SetDatabaseAlias(false, interfaces, QString());
         SetDatabaseAliasMode(mode);
     });
     SetDatabaseAlias(false, dataset, PgDescriptor(server));
     SetDatabaseAlias(false, clients, PgDescriptor(registry));
+    SetDatabaseAlias(false, interfaces, PgDescriptor(interfacing));
     ApplyServerSchema(setup, QStringLiteral("TAVClientsAndBudgets"), clients, log);
     ApplyServerSchema(setup, QStringLiteral("TAV"), dataset, log);
+    ApplyServerSchema(setup, QStringLiteral("TAV_Interfacing"), interfaces, log);
 
     TkxDatabase db;
     db.SetDatabaseName(QStringLiteral("TAVServerSetupDB"));

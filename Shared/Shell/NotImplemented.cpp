@@ -165,17 +165,6 @@ void ShowEnvironConfigLists(int, int)
     ShowNotImplemented();
 }
 
-void ShowInventoryOfConsumables(int)
-{
-    ShowNotImplemented();
-}
-
-bool PickBatchNumbersAndLocations(int, int, int, int, double, int, TDateTime, QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ShowQARecords(int, int)
 {
     ShowNotImplemented();
@@ -206,18 +195,6 @@ bool RunWeatherStationConversion(int, int, int, bool, const QString&, const QStr
 void SaveWeatherUpdateContext(int, int, int, const QString&, const QString&)
 {
     ShowNotImplemented();
-}
-
-bool AddNewPackage(int, int&, QString&, bool)
-{
-    ShowNotImplemented();
-    return false;
-}
-
-QString EditPackage(int, const QString&, const QString&, bool)
-{
-    ShowNotImplemented();
-    return QString();
 }
 
 void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)

@@ -27,10 +27,6 @@ void ShowNotImplemented();
 int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int industryTypes, int chemTypes, int targetType,
                   const QString& product, const QString& active, const QString& registrationCode);
 
-// Inventory: the "Inventory of Consumables" form, mode 0, or 2 when opened from within another
-// dialog. Not built: the notice.
-void ShowInventoryOfConsumables(int mode);
-
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
@@ -121,16 +117,6 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Inventory: the batch-number and storage-location picker of a consumable's use (batch key, item, the
-// two quantity units, the quantity, the consumable area, the date); the summary text of the choice.
-// Not built: the notice; nothing is picked (false), so the row keeps its batch text.
-bool PickBatchNumbersAndLocations(int batchID, int conID, int unit1, int unit2, double quantity, int area, TDateTime date,
-                                  QString& summary);
-// Inventory: the "New..." package dialog (a unit restriction, -1 none; the unit and name chosen; a
-// special harvest unit) and the package edit dialog (unit, name, unit type, harvest unit: the new name,
-// empty when cancelled). Not built: the notice; nothing is added (false) or edited (empty).
-bool AddNewPackage(int unitRestriction, int& unitID, QString& name, bool harvestUnit);
-QString EditPackage(int unitID, const QString& name, const QString& unitType, bool harvestUnit);
 // Quality-assurance records: the records opened on one tab (7 machinery) showing only the tabs of the
 // set given; the sprayer calibration records of one machine (its MethodID). Not built: the notice.
 void ShowQARecords(int tab, int visibleTabs);

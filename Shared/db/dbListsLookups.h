@@ -54,6 +54,12 @@ QString GetGaugeName(int GaugeID);
 int GetGaugeIDForName(const QString& GaugeName);
 // The destination of a client (the current client when not above 0); the default when none.
 QString GetHarvestDestinationName(int ClientID, int HarvDestID, const QString& Default);
+// The name of a storage location (a destination that is an inventory store) of a client, as the
+// inventory names it: the destination's name, the default when none.
+inline QString GetLocationName(int ClientID, int HarvDestID, const QString& Default)
+{
+    return GetHarvestDestinationName(ClientID, HarvDestID, Default);
+}
 QString GetConsumableNameForConID(int ConID);
 // The consumable's type (-999 when none) and, for chemicals, its chemical type letter.
 void GetConsumableAndChemicalTypeCodesForConID(int ConID, int& Type, QString& ChemType);

@@ -126,6 +126,7 @@ void AdjustAliasPaths()
 }
 
 const QString ServerRegistrySchema = QStringLiteral("tavclientsandbudgets");
+const QString ServerInterfacingSchema = QStringLiteral("tav_interfacing");
 
 QString GetDBCommandLineName()
 {

@@ -58,6 +58,9 @@ void SetupServerAliases();
 QString GetDBCommandLineName();
 // The schema of the server database that holds the clients-and-budgets database.
 extern const QString ServerRegistrySchema;
+// The schema of the server database that holds the interface database of the consumable-interfacing
+// mode (TAV_Interfacing).
+extern const QString ServerInterfacingSchema;
 // Fills the data folder from the template folder (existing files are left alone).
 void InitialDataSetup(const QString& dataFolder);
 // The file of that name in the folder (which ends in "/"): a file whose name differs only in the case

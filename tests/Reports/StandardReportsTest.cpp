@@ -175,7 +175,7 @@ TEST_F(StandardReports, EveryShippedDefinitionRuns)
     ASSERT_TRUE(XMLtoDB(QCoreApplication::applicationDirPath() + QStringLiteral("/TavQueries.xml"), TavQueriesDBName,
                         nullptr, {}, {}, dbBrindell));
     const QStringList keys = Rows("SELECT Report FROM StandardReports ORDER BY Report", TavQueriesDBName);
-    QStringList expected({"qrep_CropLayout2", "qrep_HarvestSOH", "qrep_MC_CroppedAreas"});
+    QStringList expected({"qrep_CropLayout2", "qrep_HarvestSOH", "qrep_HarvStoreSales", "qrep_HarvStoreTrans", "qrep_MC_CroppedAreas"});
     for (int i = 1; i <= 5; ++i)
         expected << QStringLiteral("qrep_WhoDidWhat%1").arg(i);
     for (int i = 1; i <= 5; ++i)
@@ -189,6 +189,9 @@ TEST_F(StandardReports, EveryShippedDefinitionRuns)
     Exec(QStringLiteral("CREATE TABLE WhoRows (Farm TEXT, Pdk TEXT, [Year] TEXT, TheDate REAL, Activity TEXT, LabrName TEXT, HoursWorked REAL, "
                         "TotalCost REAL, Project TEXT)"));
     Exec(QStringLiteral("INSERT INTO WhoRows VALUES ('Hillview', 'North', '2023', 45000, 'Harvesting', 'Ann', 4, 123.45, 'Dam - D1')"));
+    Exec(QStringLiteral("CREATE TABLE StoreRows (Destination TEXT, DestTo TEXT, TheDate REAL, CropName TEXT, Variety TEXT, Class TEXT, QtyIn REAL, "
+                        "QtyOut REAL, UnitPrice REAL, Comment TEXT)"));
+    Exec(QStringLiteral("INSERT INTO StoreRows VALUES ('Silo 1', 'GrainCorp', 45000, 'Wheat', 'Std', 'H1', 12.5, 7.25, 250, 'Sold')"));
     struct Case { const char* key; const char* sql; const char* names; const char* expect; };
     const Case cases[] = {
         {"qrep_WhoDidWhat1", "SELECT * FROM WhoRows", "", "123.45"},
@@ -202,6 +205,8 @@ TEST_F(StandardReports, EveryShippedDefinitionRuns)
         {"qrep_WhoDidWhatProject4", "SELECT * FROM WhoRows", "", "Dam - D1"},
         {"qrep_WhoDidWhatProject5", "SELECT * FROM WhoRows", "", "Dam - D1"},
         {"qrep_HarvestSOH", "SELECT * FROM SOHRows", "", "240.50"},
+        {"qrep_HarvStoreTrans", "SELECT * FROM StoreRows", "", "12.50"},
+        {"qrep_HarvStoreSales", "SELECT * FROM StoreRows", "", "GrainCorp"},
         {"qrep_CropLayout2", "SELECT * FROM LayoutRows", "", "2,400"},
         {"qrep_MC_CroppedAreas", "SELECT * FROM CropRows", "Farm;Pdk", "55.25"},
     };

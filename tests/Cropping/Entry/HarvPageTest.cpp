@@ -4,7 +4,7 @@
 // monitoring picker and the wording of harvest uses.
 
 #include "Cropping/Entry/HarvPanel.h"
-#include "Cropping/Entry/HarvestUse.h"
+#include "Cropping/Shared/HarvestUse.h"
 #include "Cropping/Entry/ManuPanel.h"
 #include "Cropping/Entry/PickHarvMon.h"
 #include "Cropping/Entry/PickHarvQtyPerArea.h"

@@ -85,12 +85,15 @@ public:
             if (!FDatabase->Valid())
                 return QString();
             CreateServerSchema(FDatabase->Server(), QStringLiteral("tavclientsandbudgets"));
+            CreateServerSchema(FDatabase->Server(), QStringLiteral("tav_interfacing"));
             const TDatabaseAliasMode mode = DatabaseAliasMode();
             SetDatabaseAliasMode(dmComponent);
             SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), FDatabase->Descriptor());
             SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), FDatabase->Descriptor(QStringLiteral("tavclientsandbudgets")));
+            SetDatabaseAlias(false, QStringLiteral("TAVIFServerTemplate"), FDatabase->Descriptor(QStringLiteral("tav_interfacing")));
             const QString file = TestSupport::SourceFile(QStringLiteral("data/dbSchema.xml"));
-            for (const auto& [database, alias] : {std::pair{"TAV", "TAVServerTemplate"}, std::pair{"TAVClientsAndBudgets", "TAVCBServerTemplate"}}) {
+            for (const auto& [database, alias] : {std::pair{"TAV", "TAVServerTemplate"}, std::pair{"TAVClientsAndBudgets", "TAVCBServerTemplate"},
+                                                  std::pair{"TAV_Interfacing", "TAVIFServerTemplate"}}) {
                 TMSSQLDDF ddf;
                 QStringList log;
                 ddf.OnLog = [&log](TObject*, const QString& line) { log << line; };
@@ -116,6 +119,7 @@ public:
             Session()->DropConnections();
             SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), QString());
             SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), QString());
+            SetDatabaseAlias(false, QStringLiteral("TAVIFServerTemplate"), QString());
             SetDatabaseAliasMode(mode);
         }
         return FDatabase->Valid() ? FDatabase->Server().Database : QString();

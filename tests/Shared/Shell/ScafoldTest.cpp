@@ -96,6 +96,14 @@ const QSet<QString> BuiltCommands = {
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
+    // The inventory's, its stock take's, its reports' and its interfacing browses', which the inventory
+    // library registers (tested with it).
+    "mniInvClick", "InventoryofConsumablesStockTake1Click", "HarvInvMenuClick", "ConsumablesStockOnHandReport1Click",
+    "ConsumablesStockonhandByBatchNumber1Click", "ConsumablesInventoryTransactionReport1Click", "HarvestInventoryTransactionsReport1Click",
+    "HarvestInventoryRecordsReport1Click", "ConsumablesInventoryStockTakeReport1Click", "EnterpriseStockTakeStatus1Click",
+    "InventoryInterfaceSuccesses1Click", "InventoryInterfaceYettoProcess1Click", "InventoryInterfaceErrors1Click",
+    "InventoryDataModificationsAudit1Click", "InventoryConsumptionEvents1Click", "InventoryAdjustmentEvents1Click",
+    "InventoryTransferEventsClick",
     // The e-mail settings and Dataset Maintenance, which the backup and exchange library registers
     // (tested with it), and the switch of the fix-up group (tested with Dataset Maintenance).
     "EmailConnectionSettings1Click", "DataMaintenance2Click", "EnableFixupMenu1Click"};

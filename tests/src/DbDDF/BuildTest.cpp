@@ -38,7 +38,7 @@ struct Database {
 
 const Database AllDatabases[] = {
     {"dbSchema.xml", "TAVClientsAndBudgets"}, {"dbSchema.xml", "TAVWork"}, {"dbSchema.xml", "TAVQueries"},
-    {"dbSchema.xml", "TAV"}, {"ChemDBdbSchema.xml", "ChemDB"}, {"dbMapSchema.xml", "Mapping"},
+    {"dbSchema.xml", "TAV"}, {"dbSchema.xml", "TAV_Interfacing"}, {"ChemDBdbSchema.xml", "ChemDB"}, {"dbMapSchema.xml", "Mapping"},
     {"dbMapSchema.xml", "MappingData"},
 };
 

@@ -1,4 +1,4 @@
-#include "Cropping/Entry/HarvestUse.h"
+#include "Cropping/Shared/HarvestUse.h"
 
 QString GetHarvestUseText(const QString& Code)
 {
