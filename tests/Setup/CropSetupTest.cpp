@@ -17,6 +17,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -207,6 +208,11 @@ TEST_F(CropSetup, PagesShowTheMasterListNames)
     script.ExpectForm("CropSetupForm").Do([&cases](TForm& f) {
         EXPECT_EQ(FindControl<TLabel>(&f, "lbCropType")->Caption(), "Crop Type: Cereal");
         EXPECT_TRUE(FindControl<TLabel>(&f, "lbHarvestUnits")->Caption().startsWith("Harvest Units: Tonnes per Hectare"));
+        // The header's long unit names neither overlap nor run past the window.
+        QStringList problems;
+        for (const TLayoutProblem& p : CheckWindowLayout(&f).Problems)
+            problems << p.Control + QStringLiteral(": ") + p.Problem;
+        EXPECT_EQ(problems, QStringList());
         EXPECT_FALSE(FindControl<TDBEdit>(&f, "edSeedGradeFactor")->isVisibleTo(&f));
         for (const Case& c : cases) {
             auto* grid = FindControl<TDBGrid>(&f, c.grid);
