@@ -255,8 +255,11 @@ TEST_F(MachPage, LabourRowsStopLabourFollowingTheMethod)
               0);
 }
 
-// A delivery of 100 harvest units priced 2 a unit over Creek (30 ha, 60 units) and Flat (10 ha, 40
-// units): each record carries its harvested share; an area without a harvested quantity its area share.
+// A delivery of 100 harvest units priced 2 a unit, with fuel at 1 a hectare, over Creek (30 ha, 60 units)
+// and Flat (10 ha, 40 units): each record's machine rate times its area is its harvested share of the
+// job's 200, its fuel its area's; the totals, which add rate x area, hold 150 and 90 of the job's 240,
+// and the repair of the total costs from the rates leaves them so. An area without a harvested quantity
+// carries its area share.
 TEST_F(MachPage, AHarvestDeliveryIsSharedByWhatEachAreaHarvested)
 {
     PadWizard::TOperation delivery;
@@ -287,8 +290,8 @@ TEST_F(MachPage, AHarvestDeliveryIsSharedByWhatEachAreaHarvested)
         QStringList records;
     };
     const Case cases[] = {
-        {"60 and 40 units", 60, 40, {QStringLiteral("21|3|1|144"), QStringLiteral("22|2|1|96")}},
-        {"Flat without a quantity keeps its area share", 60, 0, {QStringLiteral("21|3|1|144"), QStringLiteral("22|1.25|1|60")}},
+        {"60 and 40 units", 60, 40, {QStringLiteral("21|4|1|150"), QStringLiteral("22|8|1|90")}},
+        {"Flat without a quantity keeps its area share", 60, 0, {QStringLiteral("21|4|1|150"), QStringLiteral("22|5|1|60")}},
     };
     for (const Case& c : cases) {
         Exec(QStringLiteral("DELETE FROM MachRecs"));
@@ -300,6 +303,13 @@ TEST_F(MachPage, AHarvestDeliveryIsSharedByWhatEachAreaHarvested)
                                    .arg(qty));
         page->kxWizardPanel1Post();
         EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, OHeads, Fuel, TotCst FROM MachRecs ORDER BY PdkID")), c.records) << c.what;
+        QStringList totals;
+        for (const QString& r : c.records)
+            totals << r.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + r.section(QLatin1Char('|'), 3, 3);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Machinery + Fuel FROM FPYStats WHERE [Year] = '2005' ORDER BY PdkID")), totals)
+            << c.what << ": the totals hold each record's cost";
+        ExecuteSQL(::Lists()->Query(QStringLiteral("FixMachRecs"))->Text());
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, OHeads, Fuel, TotCst FROM MachRecs ORDER BY PdkID")), c.records) << c.what << ": the repair agrees";
     }
     FreeAreaListItems(WizardData.AreaList);
 }
