@@ -248,3 +248,18 @@ void ExportBudgetToAccounting(int)
 {
     ShowNotImplemented();
 }
+
+void FreezeBrowseColumns(TControl*, int)
+{
+    ShowNotImplemented();
+}
+
+void ShowBrowseFilterDialog(TDataSet*)
+{
+    ShowNotImplemented();
+}
+
+void ShowOrchardLayoutReport(const QString&)
+{
+    ShowNotImplemented();
+}
