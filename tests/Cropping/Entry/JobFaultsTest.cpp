@@ -160,6 +160,7 @@ protected:
         });
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
         script.ExpectMessage(QStringLiteral("Please specify")).Always();
+        ToleratePostedDayFlagsOnServer(script, OnServer());
         script.ExpectMessage(QStringLiteral("injected failure")).Answer(abort ? mrAbort : mrIgnore);
         if (abort)
             script.ExpectMessage(QStringLiteral("The job was not saved"));
@@ -273,7 +274,7 @@ TEST_F(JobFaults, AFailureThatEndsTheTransactionEndsTheJobWhateverTheAnswer)
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
         script.ExpectMessage(QStringLiteral("Please specify")).Always();
         // The error itself, answered Ignore: going on is not possible.
-        script.ExpectMessage(OnServer() ? QStringLiteral("terminating connection") : QStringLiteral("disk is full")).Answer(mrIgnore);
+        script.ExpectMessage(OnServer() ? QStringLiteral("no connection to the server") : QStringLiteral("disk is full")).Answer(mrIgnore);
         script.ExpectMessage(QStringLiteral("I was unable to save any of the activity information"));
         TDateTime date = EncodeDate(2005, 3, 1);
         EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));

@@ -14,8 +14,7 @@ namespace {
 
 const TDateTime SaveDay = EncodeDate(2005, 3, 12);
 
-// A machinery job of the tractor with Sam over Creek and Flat, whose manual task (hand weeding by Jo
-// at 3 a hectare) was recorded with it.
+// A job over Creek and Flat of the tractor with Sam and of hand weeding by Jo at 3 a hectare.
 class JobSaveFaults : public DiaryActionsFixture {
 protected:
     void SetUp() override
@@ -28,8 +27,25 @@ protected:
                             "LabourCostType, Contract, ContractCostType, IsCurrent) VALUES (1, 601, 'Hand weeding', True, 0, 0, 'A', 0, 'A', 3, 'A', 0, "
                             "'T', True)"));
         Exec(QStringLiteral("INSERT INTO LabrList (ClientID, LabrId, LabrName, HourlyRate, Staff, IsCurrent) VALUES (1, 8, 'Jo', 20, True, True)"));
-        Job = PostMachinery(SaveDay, {21, 22}, 4);
-        ASSERT_GT(Job, 0);
+        Job = 5001;
+        // The tractor's 4 hours shared by area, at 20 a hectare to run and 5 in fuel, with Sam's hours.
+        for (const auto& [pdk, area, key] : {std::tuple{21, 30, 9501}, std::tuple{22, 10, 9502}}) {
+            Exec(QStringLiteral("INSERT INTO MachRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, MethodID, MachOpID, Hours, OHeads, Fuel, Labour, "
+                                "Contract, TotCst, YrPercent, YearPCID, PABRID, WorkRecsKey, ContractRecsKey, URI) VALUES (1, %1, %2, '2005', %3, '#', %4, 301, 0, "
+                                "%5, 20, 5, 0, 0, %6, 100, 0, 0, %7, %8, 'w%3')")
+                     .arg(Job)
+                     .arg(double(SaveDay))
+                     .arg(pdk)
+                     .arg(area)
+                     .arg(area / 10.0)
+                     .arg(25 * area)
+                     .arg(key)
+                     .arg(key + 10));
+            Exec(QStringLiteral("INSERT INTO LabrRecs (ClientID, WorkRecsKey, LabrID, HoursWorked, TotalCost, URI) VALUES (1, %1, 7, %2, %3, 'l%1')")
+                     .arg(key)
+                     .arg(area / 10.0)
+                     .arg(area * 2.5));
+        }
         for (const auto& [pdk, area, key] : {std::tuple{21, 30, 9601}, std::tuple{22, 10, 9602}}) {
             Exec(QStringLiteral("INSERT INTO ManuRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, MethodID, Hours, Labour, Contract, TotCst, "
                                 "YrPercent, YearPCID, PABRID, WorkRecsKey, ContractRecsKey, URI) VALUES (1, %1, %2, '2005', %3, '#', %4, 601, 2, 3, 0, %5, 100, "
@@ -138,6 +154,7 @@ TEST_F(JobSaveFaults, ThePageThatFailsKeepsItsOldRecordsAndSaveAgainFinishesTheJ
         script.ExpectMessage(QStringLiteral("injected failure")).Always().Answer(c.answer);
         script.ExpectMessage(QStringLiteral("was not saved: its records are as they were.\n\nSaved : "));
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+        ToleratePostedDayFlagsOnServer(script, OnServer());
         EXPECT_TRUE(ShowPadEdit(row.get(), nullptr)) << "saved the second time";
         script.Verify();
 
