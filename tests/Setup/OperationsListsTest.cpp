@@ -24,6 +24,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Cropping/Shared/CroppingFixture.h"
+#include "tests/Cropping/Shared/JobFaults.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,7 @@ TEST_F(OperationsLists, ADeletedMachineTakesItsLabourAndCarriedCostsAndTheTotals
     }).Click("btClose");
     script.ExpectMessage("Delete the Machine \"Header\"").Answer(mrYes);
     script.ExpectMessage("The number of records that will be removed").Answer(mrYes);
+    ToleratePostedDayFlagsOnServer(script, OnServer());
     Run("WorkingMethods1Click");
     script.Verify();
     EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo FROM MachRecs")), QStringList{"12"}) << "the tractor's record stays";

@@ -1,16 +1,19 @@
 // A job of each item page over Creek (30 ha) and Flat (10 ha), with a failure where a real one happens:
-// the labour, batch or target row of Flat's record (a record of the second area where a page has no
-// child rows) refused. Answered Abort, nothing of the job is kept and the user is told so; answered
+// the labour, batch, target or monitoring row of Flat's record (a record of the second area where a
+// page has no child rows, the second record where a page writes the first area's only) refused. Answered Abort, nothing of the job is kept and the user is told so; answered
 // Ignore, the rest of the job is posted and the totals are those a rebuild gives; a failure that ends
 // the transaction itself (a full disk, a lost connection) ends the job, whatever the answer.
 
 #include "Cropping/Entry/ChemPanel.h"
 #include "Cropping/Entry/CmonPanelForm.h"
+#include "Cropping/Entry/HarvOtherPanel.h"
+#include "Cropping/Entry/HarvPanel.h"
 #include "Cropping/Entry/IrriCalc.h"
 #include "Cropping/Entry/IrriPanel.h"
 #include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/ManuPanel.h"
 #include "Cropping/Entry/MultiPanelForm.h"
+#include "Cropping/Entry/PickHarvMon.h"
 #include "Cropping/Entry/SundPanel.h"
 #include "Cropping/Shared/CalcTotalsForm.h"
 #include "Shared/Shell/MeasurementWording.h"
@@ -45,6 +48,28 @@ protected:
                             "0, True)"));
         Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump, Output, UnitID, Ho, Cost) VALUES (1, 71, 'Bore', 50, %1, 'H', 20)")
                  .arg(IrriCalc::unKilolitre));
+        // Canola on both paddocks, with its pests, a monitoring item of its harvests and a class.
+        Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType, HarvestUnit, HarvestUnitPer, Fodder) VALUES (1, 951, 'Canola', "
+                            "'Oilseed', 3, 11, True)"));
+        Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, IsCurrent) VALUES (1, 9511, 951, 'Hyola', True)"));
+        for (const auto& [pdk, area] : {std::pair{21, 30}, std::pair{22, 10}}) {
+            Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, %1, '2005', 'A', 951, "
+                                "9511, %2, True)")
+                     .arg(pdk)
+                     .arg(area));
+            // The sowing that makes the crop, so that a rebuild of the totals keeps its row.
+            Exec(QStringLiteral("INSERT INTO CropRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, WorkedArea, TotCst, "
+                                "YrPercent, MainCrop, PABRID, URI) VALUES (1, 90, %1, '2005', %2, 'A', 951, 9511, %3, %3, 0, 100, True, 0, 's%2')")
+                     .arg(double(EncodeDate(2004, 5, 1)))
+                     .arg(pdk)
+                     .arg(area));
+        }
+        for (const auto& [id, name] : {std::pair{801, "Aphids"}, std::pair{802, "Rust"}}) {
+            Exec(QStringLiteral("INSERT INTO TargetsList (ClientID, ItemID, ItemName, ItemType) VALUES (1, %1, '%2', 1)").arg(id).arg(QString::fromLatin1(name)));
+            Exec(QStringLiteral("INSERT INTO PestList (ClientID, CropID, PestID) VALUES (1, 951, %1)").arg(id));
+        }
+        Exec(QStringLiteral("INSERT INTO HarvMonSel (ClientID, CropID, HarvMonID) VALUES (1, 951, 1)"));
+        Exec(QStringLiteral("INSERT INTO HarvestClasses (ClientID, CropID, Class, BasePrice, IsCurrent) VALUES (1, 951, 'C1', 500, True)"));
         ExecuteWorkSQL(QStringLiteral("DELETE FROM LabrRecsWork"));
         SetIsMetric(true);
         CreateGlobalAreaUnitObject();
@@ -68,6 +93,8 @@ protected:
         std::function<void(TMultiPanelForm&)> fill;
         QString refused; // the table whose row of the second area fails
         QStringList tables;
+        bool cropped = false;                              // the crops of the paddocks are chosen, not the paddocks
+        std::function<void(TTestScript&)> pickers = {};   // the pickers the row's entry opens
     };
     std::vector<TPageCase> Pages()
     {
@@ -133,6 +160,45 @@ protected:
                  rows->Post();
              },
              QStringLiteral("IrriRecs"), {QStringLiteral("IrriRecs")}},
+            // Monitoring records are written against the first area: its second record fails.
+            {"crop monitoring", "Diseases and Pests Monitoring", "Disease and Pest Counts",
+             [](TMultiPanelForm& page) {
+                 TDataSet* rows = page.NewRecs;
+                 for (const auto& [pest, reading] : {std::pair{801, 5.5}, std::pair{802, 2.0}}) {
+                     rows->Append();
+                     rows->FieldByName("ProblemID")->SetAsInteger(pest);
+                     rows->FieldByName("Reading")->SetAsFloat(reading);
+                     rows->Post();
+                 }
+             },
+             QStringLiteral("CMonRecs"), {QStringLiteral("CMonRecs")}, true},
+            {"fodder", "Fodder Production", "Fodder Production",
+             [](TMultiPanelForm& page) {
+                 TDataSet* rows = page.NewRecs;
+                 rows->First();
+                 rows->Edit();
+                 rows->FieldByName("UnitPrice")->SetAsFloat(40);
+                 rows->FieldByName("TotUnits")->SetAsFloat(20);
+                 rows->Post();
+                 dynamic_cast<THarvOtherPanelForm&>(page).Monitoring->Click();
+             },
+             QStringLiteral("HarvRecsMon"), {QStringLiteral("HarvRecsOther"), QStringLiteral("HarvRecsMon")}, true, MonitoringValue},
+            {"harvest", "Harvest Delivery", "Harvest Delivery",
+             [](TMultiPanelForm& page) {
+                 auto& harvest = dynamic_cast<THarvPanelForm&>(page);
+                 TDataSet* rows = page.NewRecs;
+                 rows->Append();
+                 rows->FieldByName("Class")->SetAsString(QStringLiteral("C1"));
+                 rows->FieldByName("TotUnits")->SetAsFloat(40);
+                 rows->Post();
+                 harvest.QtyPerAreaDlg->Click();
+                 harvest.MonitoringDlg->Click();
+             },
+             QStringLiteral("HarvRecsMon"), {QStringLiteral("HarvRecs"), QStringLiteral("HarvRecsMon")}, true,
+             [](TTestScript& script) {
+                 script.ExpectForm(QStringLiteral("PickHarvQtyPerAreaForm")).Click(QStringLiteral("OK"));
+                 MonitoringValue(script);
+             }},
         };
     }
 
@@ -146,7 +212,7 @@ protected:
             OnlyThePrimaryPage(wizard, QString::fromLatin1(c.page));
             FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
             FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual"))->click();
-            PassAreaPage(wizard);
+            ChooseAreas(wizard, c.cropped);
             auto* page = dynamic_cast<TMultiPanelForm*>(WizardForm->CurrentForm.data());
             ASSERT_NE(page, nullptr) << c.name;
             c.fill(*page);
@@ -158,6 +224,8 @@ protected:
                 Finish(wizard);
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
+        if (c.pickers)
+            c.pickers(script);
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
         script.ExpectMessage(QStringLiteral("Please specify")).Always();
         ToleratePostedDayFlagsOnServer(script, OnServer());
@@ -169,10 +237,36 @@ protected:
         script.Verify();
     }
 
+    // The harvest monitoring picker given the crop's one item's value.
+    static void MonitoringValue(TTestScript& script)
+    {
+        script.ExpectForm(QStringLiteral("PickHarvMonForm")).Do([](TForm& form) {
+            TDataSet* rows = static_cast<TPickHarvMonForm&>(form).tbPickRecs;
+            rows->First();
+            rows->Edit();
+            rows->FieldByName("MonItemValue")->SetAsFloat(8);
+            rows->Post();
+        }).Click(QStringLiteral("OK"));
+    }
+    // From the first page over the area page, Creek and Flat chosen (or their crops), to the item page.
+    void ChooseAreas(TForm& wizard, bool cropped)
+    {
+        if (!cropped) {
+            PassAreaPage(wizard);
+            return;
+        }
+        Next(wizard);
+        auto* areas = dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data());
+        ASSERT_NE(areas, nullptr);
+        for (int pdk : {21, 22})
+            MarkNode(areas->moCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
+        Next(wizard);
+    }
+
     // Every total of both paddocks' seasons.
     QStringList Totals()
     {
-        return Rows(QStringLiteral("SELECT PdkID, [Year], Fert, Chem, Machinery, Fuel, Labour, Contract, Sundries, Irrigation, CarriedCosts, Total FROM "
+        return Rows(QStringLiteral("SELECT PdkID, [Year], Fert, Chem, Machinery, Fuel, Labour, Contract, Sundries, Irrigation, CarriedCosts, Total, Income FROM "
                                    "FPYStats ORDER BY PdkID, [Year]"))
                + Rows(QStringLiteral("SELECT PdkID, [Year], CropCode, FertCost, ChemCost, WorkCosts, IrriCost, SundCost FROM CropStats ORDER BY PdkID, "
                                      "[Year], CropCode"));
@@ -262,7 +356,7 @@ TEST_F(JobFaults, AFailureThatEndsTheTransactionEndsTheJobWhateverTheAnswer)
             OnlyThePrimaryPage(wizard, QString::fromLatin1(c.page));
             FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
             FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual"))->click();
-            PassAreaPage(wizard);
+            ChooseAreas(wizard, c.cropped);
             auto* page = dynamic_cast<TMultiPanelForm*>(WizardForm->CurrentForm.data());
             ASSERT_NE(page, nullptr);
             c.fill(*page);
@@ -271,11 +365,19 @@ TEST_F(JobFaults, AFailureThatEndsTheTransactionEndsTheJobWhateverTheAnswer)
             EXPECT_NE(WizardForm->CurrentIndex, 0) << "the wizard stays on the page with its rows";
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
+        if (c.pickers)
+            c.pickers(script);
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
         script.ExpectMessage(QStringLiteral("Please specify")).Always();
         // The error itself, answered Ignore: going on is not possible.
         script.ExpectMessage(OnServer() ? QStringLiteral("no connection to the server") : QStringLiteral("disk is full")).Answer(mrIgnore);
         script.ExpectMessage(QStringLiteral("I was unable to save any of the activity information"));
+        if (OnServer()) {
+            // Without its connection every later read of the open pages fails too, until the dataset is
+            // opened again.
+            script.ExpectMessage(QStringLiteral("no connection to the server")).Always().Answer(mrIgnore);
+            script.ExpectMessage(QStringLiteral("The database ended the transaction")).Always();
+        }
         TDateTime date = EncodeDate(2005, 3, 1);
         EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
         script.Verify();
