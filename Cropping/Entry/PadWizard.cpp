@@ -702,6 +702,7 @@ void TPadWizardForm::kxWizardGlobal1BeforePost()
         FJob = std::make_unique<TTransactionScope>(db, StartWriteTransaction(db));
         FIgnoredAtStart = IgnoredErrorCount();
         WizardData.JobNo = GetNextPrimaryID();
+        FFirstJobNo = WizardData.JobNo;
     } catch (const std::exception& e) {
         FJob.reset();
         ShowError(e, QStringLiteral("PadWizard.kxWizardGlobal1BeforePost"));
@@ -802,8 +803,17 @@ void TPadWizardForm::SaveJobAndCommit(std::unique_ptr<TTransactionScope>& job)
     if (IgnoredErrorCount() != FIgnoredAtStart)
         RecalcAreaListTotals(WizardData.AreaList);
     // The costs the job carries into later seasons, inside the job's transaction, so that the job
-    // and what it carries are kept together or not at all.
-    UpdateCarriedCostsForJob(QString::number(WizardData.JobNo));
+    // and what it carries are kept together or not at all; areas not linked as one job are each a job
+    // of their own, all numbered from the first (the write lock keeps other jobs out meanwhile).
+    QList<int> jobs;
+    {
+        const auto carried = OpenQuery(QStringLiteral("SELECT DISTINCT JobNo FROM YearAllocByRec WHERE (ClientID = :ClientID) AND (JobNo >= :First)"),
+                                       {{"ClientID", CurrentClientID()}, {"First", FFirstJobNo}}, ooReRaise);
+        for (carried->First(); !carried->Eof(); carried->Next())
+            jobs << carried->Fields().Fields(0)->AsInteger();
+    }
+    for (const int number : std::as_const(jobs))
+        UpdateCarriedCostsForJob(QString::number(number));
     if (job)
         job->Commit();
     job.reset();

@@ -144,6 +144,7 @@ private:
     // The job's transaction, from the start of Finish to its commit or rollback.
     std::unique_ptr<TTransactionScope> FJob;
     int FIgnoredAtStart = 0;
+    int FFirstJobNo = 0;
     bool FPostedAny = false;
     TDateTime FLastPostedDate = 0;
     TDateTime FStartDate = 0;

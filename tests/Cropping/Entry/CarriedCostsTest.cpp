@@ -1,7 +1,8 @@
 // The cost a job carries into the next season goes with the job: a fertiliser job over Creek carrying
 // half its cost into the next season, the program killed at any write, leaves next season's carried
-// cost whole with the job or absent without it; and Rebuild Paddock and Crop Financials mends a
-// dataset an older program left with half a carried cost.
+// cost whole with the job or absent without it; each job of areas not linked carries its whole share;
+// and Rebuild Paddock and Crop Financials mends a dataset an older program left with half a carried
+// cost.
 
 #include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/Seasons.h"
@@ -163,6 +164,43 @@ TEST_F(CarriedCosts, AKillAtAnyWriteLeavesTheNextSeasonsCarriedCostWholeWithItsJ
                                                    << points.Seen[i].toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, CarriedCosts FROM FPYStats WHERE [Year] = '%1' AND PdkID = 21").arg(NextSeason())),
               QStringList{QStringLiteral("21|150")});
+}
+
+// Urea over the wheat of Creek (30 ha, 300) and Flat (10 ha, 100), the areas not linked as one job and
+// half of each cost carried into the next season: each job carries half its own cost, not only the last.
+TEST_F(CarriedCosts, EachJobOfAreasNotLinkedCarriesItsWholeShare)
+{
+    AreaPaddocks = {21, 22};
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 901, 'Wheat', 'Cereal')"));
+    for (const auto& [pdk, area] : {std::pair{21, 30}, std::pair{22, 10}})
+        Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, %1, '%2', 'A', 901, -1, "
+                            "%3, True)")
+                 .arg(pdk)
+                 .arg(Season)
+                 .arg(area));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+        OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
+        FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
+        FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual"))->click();
+        PassAreaPageChoosingCrops(wizard, true);
+        EnterFertiliser(501, 100);
+        FertPage()->CostAllocation = {50, 50, 0, 0, 0};
+        Finish(wizard);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+    ToleratePostedDayFlagsOnServer(script, OnServer());
+    TDateTime date = EncodeDate(2005, 3, 1);
+    EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM FertRecs")).toInt(), 2) << "a job per area";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FertRecs.PdkID, YearAlloc.TotCst FROM YearAlloc INNER JOIN FertRecs ON YearAlloc.YearPCID = FertRecs.YearPCID "
+                                  "ORDER BY FertRecs.PdkID")),
+              (QStringList{QStringLiteral("21|150"), QStringLiteral("22|50")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, CarriedCosts FROM FPYStats WHERE [Year] = '%1' ORDER BY PdkID").arg(NextSeason())),
+              (QStringList{QStringLiteral("21|150"), QStringLiteral("22|50")}));
 }
 
 TEST_F(CarriedCosts, TheRebuildRestoresACarriedCostLeftAtHalf)

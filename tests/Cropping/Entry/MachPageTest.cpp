@@ -81,15 +81,7 @@ TEST_F(MachRoad, TwoCropsNotLinkedAreTwoJobsWithTheirShareOfHoursCostsAndLabour)
         OnlyThePrimaryPage(wizard, QStringLiteral("Machinery Operations"));
         FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
         FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual"))->click();
-        Next(wizard);
-        auto* areas = dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data());
-        ASSERT_NE(areas, nullptr);
-        for (int pdk : {21, 22})
-            MarkNode(areas->moCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
-        ASSERT_TRUE(areas->cbOneJobNo->isVisibleTo(areas)) << "two areas are offered one job each";
-        areas->cbOneJobNo->click();
-        EXPECT_FALSE(WizardData.LinkAllAreas);
-        Next(wizard);
+        PassAreaPageChoosingCrops(wizard, true);
         season = WizardData.Year;
         auto* page = dynamic_cast<TMachPanelForm*>(WizardForm->CurrentForm.data());
         ASSERT_NE(page, nullptr) << "the machinery page follows the area page";

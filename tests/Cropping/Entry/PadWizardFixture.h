@@ -85,6 +85,21 @@ protected:
             MarkNode(page->moUnCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
         Next(wizard);
     }
+    // The same choosing the crops of those paddocks; unlinked, each area is a job of its own.
+    void PassAreaPageChoosingCrops(TForm& wizard, bool unlinked = false)
+    {
+        Next(wizard);
+        auto* page = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(page, nullptr) << "the area page follows the first page";
+        for (int pdk : AreaPaddocks)
+            MarkNode(page->moCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
+        if (unlinked) {
+            ASSERT_TRUE(page->cbOneJobNo->isVisibleTo(page)) << "the areas are offered one job each";
+            page->cbOneJobNo->click();
+            EXPECT_FALSE(WizardData.LinkAllAreas);
+        }
+        Next(wizard);
+    }
     // A click on the first node of the outline whose area passes: the node is made current, its mark
     // toggled (the outline's select event), then the click event fires, as a mouse press and release do.
     static bool MarkNode(TCustomMultiOutline* outline, const std::function<bool(const TAreaInfo&)>& wanted)
