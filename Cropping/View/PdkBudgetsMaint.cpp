@@ -312,9 +312,7 @@ void MoveBudgetToSeason(int BudgetID, const QString& OldSeason, const QString& N
     ClearPerennialsBuiltFlags(NewSeason, BudgetID, false);
     // The new season's budget totals are taken from its records, the moved ones and any it had.
     {
-        const bool wasBudget = InBudgetMode();
-        const int savedKey = PABRState.PABRID;
-        const auto restore = qScopeGuard([&] { SetBudgetViewMode(wasBudget, savedKey); });
+        const TKeepBudgetViewMode keep;
         SetBudgetViewMode(true, BudgetID);
         const auto paddocks = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID FROM FPYStats_Budget WHERE (BudgetID = :BudgetID) AND ([Year] = :NewYear) "
                                                        "UNION SELECT DISTINCT PdkID FROM CropStats_Budget WHERE (BudgetID = :BudgetID) AND ([Year] = :NewYear)"),

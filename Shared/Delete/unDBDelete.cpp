@@ -278,9 +278,7 @@ public:
         }
         if (FSeasons.isEmpty())
             return;
-        const bool wasBudget = InBudgetMode();
-        const int savedKey = PABRState.PABRID;
-        const auto restore = qScopeGuard([&] { SetBudgetViewMode(wasBudget, savedKey); });
+        const TKeepBudgetViewMode keep;
         for (const TSeason& season : std::as_const(FSeasons)) {
             // A paddock the delete took is not given totals again.
             if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM PdkStats WHERE PdkID = :PdkID"), {{"PdkID", season.PdkID}}, 0) == 0)
