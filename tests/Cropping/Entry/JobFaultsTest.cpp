@@ -75,6 +75,15 @@ protected:
         CreateGlobalAreaUnitObject();
     }
 
+    // A new work row with the values, as typed into the page's grid (the caller posts it).
+    static TDataSet* Enter(TMultiPanelForm& page, std::initializer_list<std::pair<const char*, QVariant>> values)
+    {
+        TDataSet* rows = page.NewRecs;
+        rows->Append();
+        for (const auto& [field, value] : values)
+            rows->FieldByName(QString::fromLatin1(field))->SetValue(value);
+        return rows;
+    }
     // A work row's child rows, as its picker leaves them in the work tables.
     static void AddLabour(int key) { ExecuteWorkSQL(QStringLiteral("INSERT INTO LabrRecsWork (ClientID, WorkRecsKey, LabrID, HoursWorked, TotalCost) VALUES (1, %1, 7, 4, 100)").arg(key)); }
     static void AddBatch(TDataSet* rows, int key)
@@ -101,40 +110,28 @@ protected:
         return {
             {"machinery", "Machinery Operations", "Machinery Operations",
              [](TMultiPanelForm& page) {
-                 TDataSet* rows = page.NewRecs;
-                 rows->Append();
-                 rows->FieldByName("MethodID")->SetAsInteger(301);
-                 rows->FieldByName("Hours")->SetAsFloat(4);
+                 TDataSet* rows = Enter(page, {{"MethodID", 301}, {"Hours", 4}});
                  rows->Post();
                  AddLabour(rows->FieldByName("WorkRecsKey")->AsInteger());
              },
              QStringLiteral("LabrRecs"), {QStringLiteral("MachRecs"), QStringLiteral("LabrRecs")}},
             {"manual tasks", "Manual Tasks", "Manual Tasks",
              [](TMultiPanelForm& page) {
-                 TDataSet* rows = page.NewRecs;
-                 rows->Append();
-                 rows->FieldByName("MethodID")->SetAsInteger(601);
-                 rows->FieldByName("Hours")->SetAsFloat(4);
+                 TDataSet* rows = Enter(page, {{"MethodID", 601}, {"Hours", 4}});
                  rows->Post();
                  AddLabour(rows->FieldByName("WorkRecsKey")->AsInteger());
              },
              QStringLiteral("LabrRecs"), {QStringLiteral("ManuRecs"), QStringLiteral("LabrRecs")}},
             {"fertiliser", "Fertiliser Applications", "Fertiliser Applications",
              [](TMultiPanelForm& page) {
-                 TDataSet* rows = page.NewRecs;
-                 rows->Append();
-                 rows->FieldByName("ConID")->SetAsInteger(501);
-                 rows->FieldByName("Rate")->SetAsFloat(100);
+                 TDataSet* rows = Enter(page, {{"ConID", 501}, {"Rate", 100}});
                  AddBatch(rows, 9501);
                  rows->Post();
              },
              QStringLiteral("ChemRecsBatch"), {QStringLiteral("FertRecs"), QStringLiteral("ChemRecsBatch")}},
             {"chemicals", "Chemical Applications", "Chemical Applications",
              [](TMultiPanelForm& page) {
-                 TDataSet* rows = page.NewRecs;
-                 rows->Append();
-                 rows->FieldByName("ConID")->SetAsInteger(602);
-                 rows->FieldByName("TotUnits")->SetAsFloat(40);
+                 TDataSet* rows = Enter(page, {{"ConID", 602}, {"TotUnits", 40}});
                  const int key = rows->FieldByName("ChemRecsKey")->AsInteger();
                  ExecuteWorkSQL(QStringLiteral("INSERT INTO ChemRecsTgtWork (ClientID, ChemRecsKey, TargetID) VALUES (1, %1, 701)").arg(key));
                  rows->FieldByName("Target")->SetAsString(QStringLiteral("Ryegrass"));
@@ -143,33 +140,21 @@ protected:
              QStringLiteral("ChemRecsTgt"), {QStringLiteral("ChemRecs"), QStringLiteral("ChemRecsTgt"), QStringLiteral("ChemRecsSpray")}},
             {"sundries", "Sundry Item Consumption", "Sundries Consumed",
              [](TMultiPanelForm& page) {
-                 TDataSet* rows = page.NewRecs;
-                 rows->Append();
-                 rows->FieldByName("ConID")->SetAsInteger(801);
-                 rows->FieldByName("Quantity")->SetAsFloat(8);
+                 TDataSet* rows = Enter(page, {{"ConID", 801}, {"Quantity", 8}});
                  AddBatch(rows, 9801);
                  rows->Post();
              },
              QStringLiteral("ChemRecsBatch"), {QStringLiteral("SundRecs"), QStringLiteral("ChemRecsBatch")}},
             {"irrigation", "Irrigation", "Irrigation",
              [](TMultiPanelForm& page) {
-                 TDataSet* rows = page.NewRecs;
-                 rows->Append();
-                 rows->FieldByName("PumpID")->SetAsInteger(71);
-                 rows->FieldByName("Hours")->SetAsFloat(4);
-                 rows->Post();
+                 Enter(page, {{"PumpID", 71}, {"Hours", 4}})->Post();
              },
              QStringLiteral("IrriRecs"), {QStringLiteral("IrriRecs")}},
             // Monitoring records are written against the first area: its second record fails.
             {"crop monitoring", "Diseases and Pests Monitoring", "Disease and Pest Counts",
              [](TMultiPanelForm& page) {
-                 TDataSet* rows = page.NewRecs;
-                 for (const auto& [pest, reading] : {std::pair{801, 5.5}, std::pair{802, 2.0}}) {
-                     rows->Append();
-                     rows->FieldByName("ProblemID")->SetAsInteger(pest);
-                     rows->FieldByName("Reading")->SetAsFloat(reading);
-                     rows->Post();
-                 }
+                 for (const auto& [pest, reading] : {std::pair{801, 5.5}, std::pair{802, 2.0}})
+                     Enter(page, {{"ProblemID", pest}, {"Reading", reading}})->Post();
              },
              QStringLiteral("CMonRecs"), {QStringLiteral("CMonRecs")}, true},
             {"fodder", "Fodder Production", "Fodder Production",
@@ -186,11 +171,7 @@ protected:
             {"harvest", "Harvest Delivery", "Harvest Delivery",
              [](TMultiPanelForm& page) {
                  auto& harvest = dynamic_cast<THarvPanelForm&>(page);
-                 TDataSet* rows = page.NewRecs;
-                 rows->Append();
-                 rows->FieldByName("Class")->SetAsString(QStringLiteral("C1"));
-                 rows->FieldByName("TotUnits")->SetAsFloat(40);
-                 rows->Post();
+                 Enter(page, {{"Class", QStringLiteral("C1")}, {"TotUnits", 40}})->Post();
                  harvest.QtyPerAreaDlg->Click();
                  harvest.MonitoringDlg->Click();
              },
@@ -202,9 +183,9 @@ protected:
         };
     }
 
-    // The wizard over both paddocks with the page's row, finished; the page's table refused (or the
-    // transaction ended) at the second area's row.
-    void RunJob(const TPageCase& c, bool abort)
+    // The wizard over both paddocks with the page's row and a note, finished (the Finish raising the
+    // silent abort when it should), and closed; the step adds how the run's messages are answered.
+    void RunJob(const TPageCase& c, bool finishAborts, const std::function<void(TTestScript&)>& messages)
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
@@ -218,10 +199,11 @@ protected:
             c.fill(*page);
             WizardData.WizardJobNotes->Add(QStringLiteral("a note of the job"));
             CounterAtFinish = Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae")).toInt();
-            if (abort)
+            if (finishAborts)
                 EXPECT_THROW(Finish(wizard), EAbort) << c.name;
             else
                 Finish(wizard);
+            PageAfterFinish = WizardForm->CurrentIndex;
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
         if (c.pickers)
@@ -229,12 +211,19 @@ protected:
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
         script.ExpectMessage(QStringLiteral("Please specify")).Always();
         ToleratePostedDayFlagsOnServer(script, OnServer());
-        script.ExpectMessage(QStringLiteral("injected failure")).Answer(abort ? mrAbort : mrIgnore);
-        if (abort)
-            script.ExpectMessage(QStringLiteral("The job was not saved"));
+        messages(script);
         TDateTime date = EncodeDate(2005, 3, 1);
-        ShowPadWizard(date, QStringLiteral("2005"), -999);
+        Posted = ShowPadWizard(date, QStringLiteral("2005"), -999);
         script.Verify();
+    }
+    // The job with the second area's row refused, the error answered Abort or Ignore.
+    void RunJob(const TPageCase& c, bool abort)
+    {
+        RunJob(c, abort, [abort](TTestScript& script) {
+            script.ExpectMessage(QStringLiteral("injected failure")).Answer(abort ? mrAbort : mrIgnore);
+            if (abort)
+                script.ExpectMessage(QStringLiteral("The job was not saved"));
+        });
     }
 
     // The harvest monitoring picker given the crop's one item's value.
@@ -251,16 +240,10 @@ protected:
     // From the first page over the area page, Creek and Flat chosen (or their crops), to the item page.
     void ChooseAreas(TForm& wizard, bool cropped)
     {
-        if (!cropped) {
+        if (cropped)
+            PassAreaPageChoosingCrops(wizard);
+        else
             PassAreaPage(wizard);
-            return;
-        }
-        Next(wizard);
-        auto* areas = dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data());
-        ASSERT_NE(areas, nullptr);
-        for (int pdk : {21, 22})
-            MarkNode(areas->moCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
-        Next(wizard);
     }
 
     // Every total of both paddocks' seasons.
@@ -286,6 +269,8 @@ protected:
             CalculateTotalsForPaddockSeason(pdk, QStringLiteral("2005"), false);
     }
     int CounterAtFinish = 0;
+    int PageAfterFinish = 0;
+    bool Posted = false;
     TJobFaults Faults() { return TJobFaults(OnServer(), OnServer() ? Server->Descriptor() : TavFile); }
     // After the server ended the program's session, the dataset is opened again (as the program's
     // next use of it does).
@@ -350,37 +335,19 @@ TEST_F(JobFaults, AFailureThatEndsTheTransactionEndsTheJobWhateverTheAnswer)
         const QStringList before = Totals();
         TJobFaults faults = Faults();
         faults.EndTransaction(c.refused, QStringLiteral("INSERT"), QStringLiteral("(SELECT COUNT(*) FROM %1) >= 1").arg(c.refused));
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            ChooseOperation(wizard, QString::fromLatin1(c.operation));
-            OnlyThePrimaryPage(wizard, QString::fromLatin1(c.page));
-            FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
-            FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual"))->click();
-            ChooseAreas(wizard, c.cropped);
-            auto* page = dynamic_cast<TMultiPanelForm*>(WizardForm->CurrentForm.data());
-            ASSERT_NE(page, nullptr);
-            c.fill(*page);
-            WizardData.WizardJobNotes->Add(QStringLiteral("a note of the job"));
-            Finish(wizard);
-            EXPECT_NE(WizardForm->CurrentIndex, 0) << "the wizard stays on the page with its rows";
-            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        RunJob(c, false, [this](TTestScript& script) {
+            // The error itself, answered Ignore: going on is not possible.
+            script.ExpectMessage(OnServer() ? QStringLiteral("no connection to the server") : QStringLiteral("disk is full")).Answer(mrIgnore);
+            script.ExpectMessage(QStringLiteral("I was unable to save any of the activity information"));
+            if (OnServer()) {
+                // Without its connection every later read of the open pages fails too, until the
+                // dataset is opened again.
+                script.ExpectMessage(QStringLiteral("no connection to the server")).Always().Answer(mrIgnore);
+                script.ExpectMessage(QStringLiteral("The database ended the transaction")).Always();
+            }
         });
-        if (c.pickers)
-            c.pickers(script);
-        script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
-        script.ExpectMessage(QStringLiteral("Please specify")).Always();
-        // The error itself, answered Ignore: going on is not possible.
-        script.ExpectMessage(OnServer() ? QStringLiteral("no connection to the server") : QStringLiteral("disk is full")).Answer(mrIgnore);
-        script.ExpectMessage(QStringLiteral("I was unable to save any of the activity information"));
-        if (OnServer()) {
-            // Without its connection every later read of the open pages fails too, until the dataset is
-            // opened again.
-            script.ExpectMessage(QStringLiteral("no connection to the server")).Always().Answer(mrIgnore);
-            script.ExpectMessage(QStringLiteral("The database ended the transaction")).Always();
-        }
-        TDateTime date = EncodeDate(2005, 3, 1);
-        EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
-        script.Verify();
+        EXPECT_NE(PageAfterFinish, 0) << "the wizard stays on the page with its rows";
+        EXPECT_FALSE(Posted);
         ReconnectAfterLostSession();
         faults.Clear();
         for (const QString& t : c.tables)

@@ -5,6 +5,7 @@
 #include "Cropping/Shared/PABR.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Cropping/Shared/JobFaults.h"
 
 // Budgets and their jobs, posted as the wizard posts them in budget mode.
 class BudgetJobsFixture : public DiaryActionsFixture {
@@ -60,6 +61,7 @@ protected:
                 rows->FieldByName("LabrID")->SetAsInteger(7);
             }).Click(QStringLiteral("OK"));
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+        ToleratePostedDayFlagsOnServer(script, OnServer());
         TDateTime shown = Date();
         ShowPadWizard(shown, GetPABRFieldValue(QStringLiteral("Season"), QStringLiteral("PABRID = :ID"), QString(), true, {{"ID", budget}}).toString(), budget);
         script.Verify();
