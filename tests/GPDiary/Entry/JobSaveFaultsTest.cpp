@@ -10,6 +10,8 @@
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 #include "tests/Cropping/Shared/JobFaults.h"
 
+#include <QSet>
+
 namespace {
 
 const TDateTime SaveDay = EncodeDate(2005, 3, 12);
@@ -186,6 +188,43 @@ TEST_F(JobSaveFaults, ThePageThatFailsKeepsItsOldRecordsAndSaveAgainFinishesTheJ
         for (int pdk : {21, 22})
             CalculateTotalsForPaddockSeason(pdk, QStringLiteral("2005"), false);
     }
+}
+
+// The job as a plan converted to actuals, its second page's labour refused and answered Abort: the first
+// page is converted under a new job, and Save again converts the second under that same job, so every
+// record is there once and no plan record is left.
+TEST_F(JobSaveFaults, SaveAgainConvertsTheRestOfAPlanUnderTheSameNewJob)
+{
+    Exec(QStringLiteral("UPDATE MachRecs SET PABRID = -1"));
+    Exec(QStringLiteral("UPDATE ManuRecs SET PABRID = -1"));
+    PABRState.ConversionKind = 1;
+    auto row = Row();
+    row->PABRID = -1;
+    row->Mode = 2;
+    TJobFaults faults(OnServer(), OnServer() ? Server->Descriptor() : TavFile);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        auto& editor = static_cast<TPadEditRecsForm&>(form);
+        ASSERT_EQ(editor.Pages.size(), 2u);
+        faults.Refuse(QStringLiteral("LabrRecs"), QStringLiteral("INSERT"), QStringLiteral("NEW.LabrID = %1").arg(editor.Pages[1].RecsID == 10 ? 7 : 8));
+        editor.Save->Click();
+        EXPECT_TRUE(form.isVisible()) << "the form stays open";
+        faults.Clear();
+        editor.Save->Click();
+    });
+    script.ExpectMessage(QStringLiteral("injected failure")).Answer(mrAbort);
+    script.ExpectMessage(QStringLiteral("was not saved: its records are as they were.\n\nSaved : "));
+    script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+    ToleratePostedDayFlagsOnServer(script, OnServer());
+    EXPECT_TRUE(ShowPadEdit(row.get(), nullptr)) << "converted the second time";
+    script.Verify();
+    const QString jobs = QStringLiteral("SELECT JobNo FROM MachRecs WHERE PABRID = 0 UNION ALL SELECT JobNo FROM ManuRecs WHERE PABRID = 0");
+    const QStringList converted = Rows(jobs);
+    ASSERT_EQ(converted.size(), 4) << "each record converted once";
+    EXPECT_EQ(QSet<QString>(converted.begin(), converted.end()).size(), 1) << "under one new job";
+    EXPECT_NE(converted.front(), QString::number(Job));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM MachRecs WHERE PABRID = -1) + (SELECT COUNT(*) FROM ManuRecs WHERE PABRID = -1)")).toInt(), 0)
+        << "no plan record left";
 }
 
 } // namespace
