@@ -801,7 +801,7 @@ void TPadWizardForm::SaveJobAndCommit(std::unique_ptr<TTransactionScope>& job)
     // A page that went on past an error may have left its areas' totals part-way: they are taken
     // from the records the job keeps.
     if (IgnoredErrorCount() != FIgnoredAtStart)
-        RecalcAreaListTotals(WizardData.AreaList);
+        RecalcAreaListTotals(WizardData.AreaList, WizardData.Year);
     // The costs the job carries into later seasons, inside the job's transaction, so that the job
     // and what it carries are kept together or not at all; areas not linked as one job are each a job
     // of their own, all numbered from the first (the write lock keeps other jobs out meanwhile).

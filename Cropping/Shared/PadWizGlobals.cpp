@@ -104,20 +104,17 @@ void RecalcPaddockSeasonTotals(int PdkID, const QString& Year)
     UpdateFPYCosts(PdkID, Year, kinds, false);
 }
 
-void RecalcAreaListTotals(const TAreaList* Areas)
+void RecalcAreaListTotals(const TAreaList* Areas, const QString& Year)
 {
-    if (!Areas)
+    if (!Areas || Year.isEmpty())
         return;
-    QSet<QString> done;
+    QSet<int> done;
     for (int i = 0; i < Areas->Count(); ++i) {
         const TAreaInfo* area = Areas->Items(i);
-        if (!area || area->PdkID <= 0 || area->Year.isEmpty())
+        if (!area || area->PdkID <= 0 || done.contains(area->PdkID))
             continue;
-        const QString key = QString::number(area->PdkID) + QLatin1Char('|') + area->Year;
-        if (done.contains(key))
-            continue;
-        done.insert(key);
-        RecalcPaddockSeasonTotals(area->PdkID, area->Year);
+        done.insert(area->PdkID);
+        RecalcPaddockSeasonTotals(area->PdkID, Year);
     }
 }
 

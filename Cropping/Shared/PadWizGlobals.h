@@ -39,8 +39,8 @@ void UpdateTotalsAfterPost(int ActivityID, int PdkID, const QString& Year, TDate
 // all totals leaves them; errors shown. For a job that went on past an error, whose areas' totals
 // were left part-way.
 void RecalcPaddockSeasonTotals(int PdkID, const QString& Year);
-// The same for each paddock-season of the areas, once each.
-void RecalcAreaListTotals(const TAreaList* Areas);
+// The same for the season of each paddock of the areas, once each (a job's records carry its season).
+void RecalcAreaListTotals(const TAreaList* Areas, const QString& Year);
 
 namespace PadWizard {
 

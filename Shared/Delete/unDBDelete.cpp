@@ -17,7 +17,6 @@
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QPair>
-#include <QScopeGuard>
 #include <QStringList>
 #include <memory>
 #include <optional>
