@@ -174,7 +174,8 @@ void AddPADiaryDatesSelect(const QString& Table, const QString& ColumnName, cons
 {
     if (!SQL.isEmpty())
         SQL += QStringLiteral("\rUNION ALL\r");
-    SQL += QStringLiteral("SELECT TheDate, FIRST(") + QuotedSQLStr(ColumnName) + QStringLiteral(") AS ATable,") + QStringLiteral(" PABR.PABRType AS PabrType ")
+    // The flag's column is the same on every row of the table: a plain text, which either engine groups.
+    SQL += QStringLiteral("SELECT TheDate, ") + QuotedSQLStr(ColumnName) + QStringLiteral(" AS ATable,") + QStringLiteral(" PABR.PABRType AS PabrType ")
            + QStringLiteral(" FROM ") + Table + QStringLiteral(" INNER JOIN PABR ON ") + Table + QStringLiteral(".PABRID = PABR.PABRID ");
     if (!Condition.isEmpty())
         SQL += QStringLiteral(" WHERE ") + Condition;

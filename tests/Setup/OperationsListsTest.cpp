@@ -206,6 +206,9 @@ TEST_F(OperationsLists, ADeletedMachineTakesItsLabourAndCarriedCostsAndTheTotals
     AddMachine(301, "Header", 9, 0);
     AddMachine(302, "Tractor", 1, 0);
     Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, Season) VALUES (1, 42, 'Dry year', 3, 2005)"));
+    // Actual records join their plan link's row.
+    if (Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRID = 0")).toInt() == 0)
+        Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 0, 'Actual', 0)"));
     const TDateTime day = EncodeDate(2005, 3, 12);
     struct Record {
         int job, method, pdk, plan, key, alloc;
@@ -249,12 +252,13 @@ TEST_F(OperationsLists, ADeletedMachineTakesItsLabourAndCarriedCostsAndTheTotals
     }).Click("btClose");
     script.ExpectMessage("Delete the Machine \"Header\"").Answer(mrYes);
     script.ExpectMessage("The number of records that will be removed").Answer(mrYes);
-    ToleratePostedDayFlagsOnServer(script, OnServer());
     Run("WorkingMethods1Click");
     script.Verify();
     EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo FROM MachRecs")), QStringList{"12"}) << "the tractor's record stays";
     EXPECT_EQ(Rows(QStringLiteral("SELECT WorkRecsKey FROM LabrRecs ORDER BY WorkRecsKey")), (QStringList{"903", "953"})) << "and only its labour";
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM YearAlloc")).toInt(), 0) << "the carried cost went with its record";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PA_Diary WHERE MachRecs <> 0 AND TheDate = %1").arg(double(day))).toInt(), 1)
+        << "the day's flags rebuilt from the tractor's record";
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, [Year], Machinery, CarriedCosts, Total FROM FPYStats ORDER BY PdkID, [Year]")).join(' ').toStdString(),
               "21|2005|0|0|0 21|2006|0|0|0 22|2005|50|0|50");
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Machinery, Total FROM FPYStats_Budget WHERE BudgetID = 42")), QStringList{"21|0|0"});

@@ -48,7 +48,6 @@ protected:
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
-        ToleratePostedDayFlagsOnServer(script, OnServer());
         script.ExpectMessage().Always();
         TDateTime date = EncodeDate(2005, 3, 1);
         ShowPadWizard(date, QStringLiteral("2005"), -999);
@@ -191,7 +190,6 @@ TEST_F(CarriedCosts, EachJobOfAreasNotLinkedCarriesItsWholeShare)
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
-    ToleratePostedDayFlagsOnServer(script, OnServer());
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
     script.Verify();
@@ -216,7 +214,6 @@ TEST_F(CarriedCosts, TheRebuildRestoresACarriedCostLeftAtHalf)
     TTestScript script;
     script.ExpectMessage(QStringLiteral("TAV will now validate your data files")).Answer(mrYes);
     script.ExpectForm(QStringLiteral("CalcTotalsForm"));
-    ToleratePostedDayFlagsOnServer(script, OnServer());
     Main->RunCommand(QStringLiteral("UpdatePaddockandCropFinancials1Click"), nullptr);
     script.Verify();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT TotCst FROM YearAlloc")).toDouble(), 150) << "half the record's full cost of 300";

@@ -210,7 +210,6 @@ protected:
             c.pickers(script);
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
         script.ExpectMessage(QStringLiteral("Please specify")).Always();
-        ToleratePostedDayFlagsOnServer(script, OnServer());
         messages(script);
         TDateTime date = EncodeDate(2005, 3, 1);
         Posted = ShowPadWizard(date, QStringLiteral("2005"), -999);

@@ -3,7 +3,6 @@
 #include "src/Platform/Data/Engine.h"
 #include "src/Platform/Data/PgEngine.h"
 #include "src/Platform/Data/SqliteEngine.h"
-#include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Support/ServerTestSupport.h"
 
 #include <QList>
@@ -89,11 +88,3 @@ private:
     int FCount = 0;
     QList<QPair<QString, QString>> FMade; // trigger, table
 };
-
-// The server engine cannot yet rebuild a posted day's diary flags (its statement takes the first of a
-// literal): on the server that error is answered Ignore, as the job tests do not depend on the flags.
-inline void ToleratePostedDayFlagsOnServer(TModalScript& script, bool onServer)
-{
-    if (onServer)
-        script.ExpectMessage(QStringLiteral("PadGlobals.ValidatePAD()")).Always().Answer(mrIgnore);
-}

@@ -61,7 +61,6 @@ protected:
                 rows->FieldByName("LabrID")->SetAsInteger(7);
             }).Click(QStringLiteral("OK"));
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
-        ToleratePostedDayFlagsOnServer(script, OnServer());
         TDateTime shown = Date();
         ShowPadWizard(shown, GetPABRFieldValue(QStringLiteral("Season"), QStringLiteral("PABRID = :ID"), QString(), true, {{"ID", budget}}).toString(), budget);
         script.Verify();

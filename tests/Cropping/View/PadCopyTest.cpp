@@ -257,7 +257,6 @@ TEST_F(PadCopy, ASecondVarietyOfASowingTakesTheCodeOfItsJobsMainCrop)
     script.ExpectForm(QStringLiteral("AreaPanelForm")).Do([&](TForm& form) {
         MarkNode(static_cast<TAreaPanelForm&>(form).moUnCroppedAreas, [](const TAreaInfo& area) { return area.PdkID == 25; });
     }).Click(QStringLiteral("btOK"));
-    ToleratePostedDayFlagsOnServer(script, OnServer());
     EXPECT_TRUE(ShowCopyActivities(offered, QStringLiteral("2005"), 1, -999));
     script.Verify();
     EXPECT_EQ(Rows(QStringLiteral("SELECT VarietyID, CropCode, MainCrop, Area FROM CropRecs WHERE PdkID = 25 ORDER BY VarietyID")),

@@ -156,7 +156,6 @@ TEST_F(JobSaveFaults, ThePageThatFailsKeepsItsOldRecordsAndSaveAgainFinishesTheJ
         script.ExpectMessage(QStringLiteral("injected failure")).Always().Answer(c.answer);
         script.ExpectMessage(QStringLiteral("was not saved: its records are as they were.\n\nSaved : "));
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
-        ToleratePostedDayFlagsOnServer(script, OnServer());
         EXPECT_TRUE(ShowPadEdit(row.get(), nullptr)) << "saved the second time";
         script.Verify();
 
@@ -215,7 +214,6 @@ TEST_F(JobSaveFaults, SaveAgainConvertsTheRestOfAPlanUnderTheSameNewJob)
     script.ExpectMessage(QStringLiteral("injected failure")).Answer(mrAbort);
     script.ExpectMessage(QStringLiteral("was not saved: its records are as they were.\n\nSaved : "));
     script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
-    ToleratePostedDayFlagsOnServer(script, OnServer());
     EXPECT_TRUE(ShowPadEdit(row.get(), nullptr)) << "converted the second time";
     script.Verify();
     const QString jobs = QStringLiteral("SELECT JobNo FROM MachRecs WHERE PABRID = 0 UNION ALL SELECT JobNo FROM ManuRecs WHERE PABRID = 0");
