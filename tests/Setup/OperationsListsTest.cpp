@@ -86,6 +86,13 @@ protected:
                  .arg(sprayerType));
     }
 
+    // The plan link row of actual records, which the diary flags' rebuild joins them to.
+    void AddActualPlanLink()
+    {
+        if (Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRID = 0")).toInt() == 0)
+            Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 0, 'Actual', 0)"));
+    }
+
     TScafoldForm* Main = nullptr;
 };
 
@@ -160,9 +167,7 @@ TEST_F(OperationsLists, DeletedMachineTakesItsRecordsAndTheFlagsAreRebuilt)
                             "VALUES (1, %1, 301, 9, %2, 0, 21, '2005', '#')")
                  .arg(job)
                  .arg(double(day)));
-    // Actual records join their plan link's row.
-    if (Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRID = 0")).toInt() == 0)
-        Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 0, 'Actual', 0)"));
+    AddActualPlanLink();
     ValidatePAD(1, 0, 0);
     ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PA_Diary WHERE MachRecs <> 0 AND TheDate = %1").arg(double(day))).toInt(), 1);
 
@@ -206,9 +211,7 @@ TEST_F(OperationsLists, ADeletedMachineTakesItsLabourAndCarriedCostsAndTheTotals
     AddMachine(301, "Header", 9, 0);
     AddMachine(302, "Tractor", 1, 0);
     Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, Season) VALUES (1, 42, 'Dry year', 3, 2005)"));
-    // Actual records join their plan link's row.
-    if (Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRID = 0")).toInt() == 0)
-        Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 0, 'Actual', 0)"));
+    AddActualPlanLink();
     const TDateTime day = EncodeDate(2005, 3, 12);
     struct Record {
         int job, method, pdk, plan, key, alloc;
