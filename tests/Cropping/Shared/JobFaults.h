@@ -12,7 +12,9 @@
 // Failures a test injects into the client dataset where a real one can happen, on either engine, as
 // triggers made on a connection of the test's own (the program's connection meets them at its next
 // statement). A condition is SQL both engines read: NEW (or OLD) columns, plain subqueries, no
-// brackets.
+// brackets. Beside the write faults of tests/Support/FaultInjection.h, which count rows and whose
+// conditions cannot read other rows on the server, it gives the failure that ends the whole transaction
+// and conditions on what the tables hold.
 class TJobFaults {
 public:
     // The dataset file, or the server database's descriptor in a suite's run against the server.
