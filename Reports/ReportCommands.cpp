@@ -72,7 +72,7 @@ const bool Registered = [] {
     });
     RegisterAreaCommand(QStringLiteral("PerennialRepsClick"), [](TScafoldForm& form, TObject*) {
         if (ProgramFlags.BrenmoorCompanyFlag) {
-            ShowNotImplemented();   // the firm's tree and row layout report
+            ShowOrchardLayoutReport(PerennialLayoutSQL());
             return;
         }
         TMenuItem* item = form.MenuItem(QStringLiteral("PerennialReps"));

@@ -45,7 +45,8 @@ QString DueSelection(int clientID, int intervalType)
                QStringLiteral("Nz(Max(R.Hours), 0) + MachineryTypes.ServiceInterval AS ServiceDue") + tail + QStringLiteral("FROM ((") + types +
                QStringLiteral(") LEFT JOIN MachRecs AS M ON WorkList.MethodId = M.MethodID) LEFT JOIN ") + recent +
                QStringLiteral(" AS R ON (M.ClientID = R.ClientID) AND (WorkList.MethodId = R.MethodID) WHERE (M.ClientID = ") + c +
-               QStringLiteral(") AND (MachineryTypes.ServiceIntervalType = 0)") + groupBy +
+               // The hours worked are the actual records' only: plans, recommendations and budgets wait.
+               QStringLiteral(") AND (Nz(M.PABRID, 0) = 0) AND (MachineryTypes.ServiceIntervalType = 0)") + groupBy +
                QStringLiteral(" HAVING (Sum(M.Hours) - Nz(Max(R.Hours), 0)) > ") + window;
     default:
         return QStringLiteral("SELECT WorkList.ClientID, WorkList.MethodId, DateDiff('d', Max(R.TheDate), Date()) AS CurrentValue, ") + columns +

@@ -138,6 +138,8 @@ public:
     void NewGrowthStage1Click();
     void tbWeatherNewRecord();
     void tbWeatherStartTimeChange();
+    // A saved job being edited, its date shown: a weather time on a later day moves the job's date there.
+    void MoveJobDateToWeatherTime(TField* Time);
     void tbWeatherBeforePost();
     void tbWeatherAfterPost();
     void UpdateWeatherFooter();

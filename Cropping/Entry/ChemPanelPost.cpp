@@ -183,6 +183,9 @@ bool PostChemRecsData(TDataSet* Source, const TCostAllocation& Percents, int Job
         ResetBusyCursor();
         if (recs->State() == dsInsert || recs->State() == dsEdit)
             recs->Cancel();
+        // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
+        if (dynamic_cast<const EAbort*>(&e))
+            throw;
         ShowDatasetError(e, recs, QStringLiteral("ChemPanel.PostChemRecsData"));
         return false;
     }

@@ -5,6 +5,7 @@
 #include "Cropping/Entry/PickDateTimeForm.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/PABR.h"
+#include "GPDiary/Entry/PadEditRecs.h"
 #include "Setup/CropSetupForm.h"
 #include "Setup/Lists2Form.h"
 #include "Shared/Common/RecsCvt.h"
@@ -25,6 +26,7 @@
 #include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbUtil.h"
 #include "Tests/Entry/SprayerOutput.h"
+#include "src/Controls/kxDBDate.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
@@ -221,13 +223,17 @@ void TChemPanelForm::BindWeatherFields()
     auto field = [this](const char* name) { return tbWeather->FindField(QString::fromLatin1(name)); };
     if (TField* f = field("StartTime")) {
         f->SetDisplayLabel(QStringLiteral("Start Time"));
-        f->OnChange = [this](TField*) { tbWeatherStartTimeChange(); };
+        f->OnChange = [this](TField* start) {
+            tbWeatherStartTimeChange();
+            MoveJobDateToWeatherTime(start);
+        };
         f->OnGetText = [](TField* fld, QString& text, bool) {
             text = fld->IsNull() ? QString() : FormatDateTime(QStringLiteral("d/mm/yyyy hh:nn ampm"), fld->AsDateTime());
         };
     }
     if (TField* f = field("StopTime")) {
         f->SetDisplayLabel(QStringLiteral("Stop Time"));
+        f->OnChange = [this](TField* stop) { MoveJobDateToWeatherTime(stop); };
         f->OnGetText = [](TField* fld, QString& text, bool) {
             text = fld->IsNull() ? QString() : FormatDateTime(QStringLiteral("d/mm/yyyy h:nn ampm"), fld->AsDateTime());
         };
@@ -596,6 +602,18 @@ void TChemPanelForm::tbWeatherStartTimeChange()
     TField* start = tbWeather->FieldByName("StartTime");
     TField* stop = tbWeather->FieldByName("StopTime");
     stop->SetAsDateTime(WeatherStopFor(WizardData.TheDate, start->IsNull() ? 0 : start->AsDateTime(), stop->IsNull() ? 0 : stop->AsDateTime()));
+}
+
+void TChemPanelForm::MoveJobDateToWeatherTime(TField* Time)
+{
+    if (!WizardData.EditingExisting || !WizardData.EditorRowsLoaded || !PadEditRecsForm || !Time || Time->IsNull())
+        return;
+    TkxDBDateEdit* jobDate = PadEditRecsForm->edJobDate;
+    if (!jobDate || !jobDate->isVisibleTo(PadEditRecsForm) || !grdWeather || !grdWeather->isVisibleTo(this))
+        return;
+    const TDateTime day = std::floor(Time->AsDateTime());
+    if (day > std::floor(jobDate->Value()))
+        jobDate->SetValue(day);
 }
 
 void TChemPanelForm::tbWeatherBeforePost()

@@ -711,6 +711,9 @@ void THarvOtherPanelForm::kxWizardPanel1Post()
         ResetBusyCursor();
         CancelIfEditing(SharedCropStatsQuery());
         CancelIfEditing(recs);
+        // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
+        if (dynamic_cast<const EAbort*>(&e))
+            throw;
         ShowDatasetError(e, recs, QStringLiteral("HarvOtherPanel.kxWizardPanel1Post()"));
     }
 }

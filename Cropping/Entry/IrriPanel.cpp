@@ -959,6 +959,9 @@ void TIrriPanelForm::kxWizardPanel1Post()
         ResetBusyCursor();
         if (recs->State() == dsInsert || recs->State() == dsEdit)
             recs->Cancel();
+        // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
+        if (dynamic_cast<const EAbort*>(&e))
+            throw;
         ShowDatasetError(e, recs, QStringLiteral("IrriPanel.Post"));
     }
 }

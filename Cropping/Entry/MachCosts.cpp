@@ -44,6 +44,13 @@ double HarvestShare(double AreaQuantity, double CostUnit, double AreaShare)
     return AreaShare;
 }
 
+double HarvestShareRate(double RowRate, double RowArea, double HarvestShare, double RecordArea)
+{
+    if (RecordArea > 0)
+        return RowRate * RowArea * HarvestShare / RecordArea;
+    return RowRate * HarvestShare;
+}
+
 void RecalcComponents(TComponents& Values, const TLetters& Letters, const TComponents& Rates, const TMachInputs& Inputs, bool FullMode,
                       bool HasLabourRows, bool HasContractRows)
 {

@@ -31,6 +31,11 @@ bool FollowsCostUnits(QChar Letter);
 // units. An area without a harvested quantity (or a load without cost units) carries its area share,
 // so the job's cost is neither lost nor counted twice.
 double HarvestShare(double AreaQuantity, double CostUnit, double AreaShare);
+// The rate per area unit that a record of RecordArea carries for a component priced per harvest unit:
+// the row's rate over RowArea is the job's cost of the component, of which the area takes its
+// harvest share, so that the record's rate times its area is that share (totals add rate x area).
+// A record without an area keeps the row's rate scaled by the share.
+double HarvestShareRate(double RowRate, double RowArea, double HarvestShare, double RecordArea);
 
 // The four cost components of a work row in the order of the method's rates: machine (work) cost,
 // fuel, staff labour and contract labour.

@@ -743,10 +743,17 @@ void TMachPanelForm::kxWizardPanel1Post()
                     const double quantity = GetHarvQtyForArea(-999, QString::number(area->PdkID) + WizardData.Year + area->CropCode);
                     const bool alone = WizardData.EditingExisting && !WizardData.ApplyChangesToAll;
                     const double harvestShare = alone ? 1.0 : HarvestShare(quantity, Num(NewRecs, "CostUnit"), share);
-                    for (int c = 0; c < 4; ++c)
+                    // Each component priced per harvest unit carries the area's harvested share of the
+                    // job's cost of it; the others stay per area. The total is what the rates give.
+                    double recordCostHa = 0;
+                    for (int c = 0; c < 4; ++c) {
+                        double rate = Num(NewRecs, ComponentFields[c]);
                         if (NewRecs->FieldByName(QString::fromLatin1(CostLetterFields[c]))->AsString().toUpper() == QLatin1String("H"))
-                            recs->FieldByName(QString::fromLatin1(ComponentFields[c]))->SetAsFloat(Num(NewRecs, ComponentFields[c]) * harvestShare);
-                    recs->FieldByName("TotCst")->SetAsFloat(costHa * GetWizardTotalArea() * thisSeason / 100.0 * harvestShare);
+                            rate = HarvestShareRate(rate, GetWorkedArea(total), harvestShare, recordArea);
+                        recs->FieldByName(QString::fromLatin1(ComponentFields[c]))->SetAsFloat(rate);
+                        recordCostHa += rate;
+                    }
+                    recs->FieldByName("TotCst")->SetAsFloat(recordCostHa * recordArea * thisSeason / 100.0);
                     labourShare = harvestShare;
                 }
                 recs->FieldByName("WorkRecsKey")->SetAsInteger(newWork);
@@ -772,6 +779,9 @@ void TMachPanelForm::kxWizardPanel1Post()
         ResetBusyCursor();
         if (recs->State() == dsInsert || recs->State() == dsEdit)
             recs->Cancel();
+        // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
+        if (dynamic_cast<const EAbort*>(&e))
+            throw;
         ShowDatasetError(e, recs, QStringLiteral("TMachPanelForm.kxWizardPanel1Post()"));
     }
 }

@@ -580,10 +580,17 @@ void TManuPanelForm::kxWizardPanel1Post()
                         quantity = harvested != 0 ? quantity * costUnit / harvested : 0;
                     const bool alone = WizardData.EditingExisting && !WizardData.ApplyChangesToAll;
                     const double harvestShare = alone ? 1.0 : HarvestShare(quantity, costUnit, share);
-                    for (const TLabourPart& c : LabourParts)
+                    // Each part priced per harvest unit carries the area's harvested share of the job's
+                    // cost of it; the others stay per area. The total is what the rates give.
+                    double recordCostHa = 0;
+                    for (const TLabourPart& c : LabourParts) {
+                        double rate = Num(NewRecs, c.Field);
                         if (Letter(NewRecs, c.LetterField) == QLatin1Char('H'))
-                            recs->FieldByName(QString::fromLatin1(c.Field))->SetAsFloat(Num(NewRecs, c.Field) * harvestShare);
-                    recs->FieldByName("TotCst")->SetAsFloat(costHa * GetWizardTotalArea() * thisSeason / 100.0 * harvestShare);
+                            rate = HarvestShareRate(rate, GetWizardTotalArea(), harvestShare, area->WorkedArea);
+                        recs->FieldByName(QString::fromLatin1(c.Field))->SetAsFloat(rate);
+                        recordCostHa += rate;
+                    }
+                    recs->FieldByName("TotCst")->SetAsFloat(recordCostHa * area->WorkedArea * thisSeason / 100.0);
                     labourShare = harvestShare;
                 }
                 recs->FieldByName("WorkRecsKey")->SetAsInteger(newWork);
@@ -609,6 +616,9 @@ void TManuPanelForm::kxWizardPanel1Post()
         ResetBusyCursor();
         if (recs->State() == dsInsert || recs->State() == dsEdit)
             recs->Cancel();
+        // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
+        if (dynamic_cast<const EAbort*>(&e))
+            throw;
         ShowDatasetError(e, recs, QStringLiteral("Manual Task Panel Post"));
     }
 }

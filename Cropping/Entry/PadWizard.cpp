@@ -27,6 +27,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbListsLivestock.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxDBDate.h"
@@ -696,20 +697,39 @@ void TPadWizardForm::kxWizardGlobal1BeforePost()
     TDatabase* db = nullptr;
     try {
         db = CurrentDatabase();
-        FTransactionMine = db->StartTransactionIfNone();
+        if (!db->Connected())
+            db->Open();
+        FJob = std::make_unique<TTransactionScope>(db, StartWriteTransaction(db));
+        FIgnoredAtStart = IgnoredErrorCount();
         WizardData.JobNo = GetNextPrimaryID();
+        FFirstJobNo = WizardData.JobNo;
     } catch (const std::exception& e) {
-        if (db && db->InTransaction() && FTransactionMine)
-            db->Rollback();
-        FTransactionMine = false;
+        FJob.reset();
         ShowError(e, QStringLiteral("PadWizard.kxWizardGlobal1BeforePost"));
         Abort();
     }
 }
 
+namespace {
+
+// Whether the failure being handled is one the wizard engine reports itself (a database error no
+// page took over); anything else (the user's Abort above all) leaves telling the user to the driver.
+bool EngineReportsFailure()
+{
+    try {
+        if (const std::exception_ptr failure = std::current_exception())
+            std::rethrow_exception(failure);
+    } catch (const EDatabaseError&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace
+
 void TPadWizardForm::kxWizardGlobal1AfterPost(bool success)
 {
-    TDatabase* db = CurrentDatabase();
     const auto cleanup = qScopeGuard([&] {
         try {
             ExecuteWorkSQL(QStringLiteral("DELETE FROM LabrRecsWork"));
@@ -722,65 +742,84 @@ void TPadWizardForm::kxWizardGlobal1AfterPost(bool success)
             WizardData.SelectedPlantCount = 0;
         }
         WizardData.RecordByValves = false;
-        if (success)
-            UpdateCarriedCostsForJob(QString::number(WizardData.JobNo));
         if (WizardData.AreaList && WizardData.AreaList->Count() > 0)
             WizardData.LastPdkID = WizardData.AreaList->Items(0)->PdkID;
-        FTransactionMine = false;
     });
+    // Leaving without the commit below rolls the whole job back.
+    std::unique_ptr<TTransactionScope> job = std::move(FJob);
+    const auto notSaved = [this, &job] {
+        job.reset();
+        if (!EngineReportsFailure())
+            ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("The job was not saved: none of its activity information was kept."));
+    };
     if (!success) {
-        try {
-            if (db->InTransaction() && FTransactionMine)
-                db->Rollback();
-        } catch (const std::exception& e) {
-            ResetBusyCursor();
-            ShowError(e, QStringLiteral("PadWizard.kxWizardGlobal1AfterPost"));
-        }
+        notSaved();
         return;
     }
     try {
-        if (WizardData.EditingExisting || WizardData.NewRecCount <= 0)
-            SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, true, WizardData.WizardJobNotes, LinkedDocuments);
-        else
-            SaveJobNotes(WizardData.JobNo, WizardData.WizardJobNotes, LinkedDocuments, 0);
-        WizardData.WizardJobNotes->Clear();
-        LinkedDocuments->clear();
-        if (ProgramFlags.ProjectsFeatureFlag && lbProjects->ItemIndex() >= 0) {
-            const QString project = lbProjects->Items()[lbProjects->ItemIndex()];
-            SaveProjectJob(int(ObjToInt(lbProjects->Items().Objects(lbProjects->ItemIndex()))), WizardData.JobNo);
-            SetConfigString(clDataset, QStringLiteral("LastProject"), project);
-        }
-        const int days = edRecDays->Text().toInt();
-        if (PABRState.PABRMode == amRecommendation && WizardData.NewRecCount > 0) {
-            InsertPABRRecord(CurrentClientID(), PABRState.PABRID, stRecmdOrPlanName->Caption(), ptRecommendation, RecheckedDate->Value(),
-                             WizardData.TheDate + days, FReservedNumber, 0, WizardData.Year, WizardData.Recheck);
-            ShowNumberLabel();
-        }
-        if (PABRState.PABRMode == amPlan && WizardData.NewRecCount > 0) {
-            AddPlanRecord(WizardData.JobNo, FReservedNumber, stRecmdOrPlanName->Caption(), WizardData.Year);
-            ShowNumberLabel();
-        }
-        if (ProgramOptions.RowSelection)
-            UpdateJobRowDetails();
-        if (db->InTransaction() && FTransactionMine)
-            db->Commit();
-        FTransactionMine = false;
-        bool ok = false;
-        const int season = WizardData.Year.toInt(&ok);
-        UpdateFormulaeYearRange(ok ? season : 1970);
-        for (const auto& p : FPages)
-            if (p->ActivityID != 0)
-                MarkDatasetStale(std::uint8_t(GetRecsIDForActivityID(p->ActivityID, true)));
-        FPostedAny = true;
-        FLastPostedDate = WizardData.TheDate;
-        // A following entry starts with no areas chosen.
-        if (AreaPanelForm)
-            AreaPanelForm->ClearSelectedAreas();
+        SaveJobAndCommit(job);
     } catch (...) {
-        if (db->InTransaction() && FTransactionMine)
-            db->Rollback();
+        notSaved();
         throw;
     }
+    bool ok = false;
+    const int season = WizardData.Year.toInt(&ok);
+    UpdateFormulaeYearRange(ok ? season : 1970);
+    for (const auto& p : FPages)
+        if (p->ActivityID != 0)
+            MarkDatasetStale(std::uint8_t(GetRecsIDForActivityID(p->ActivityID, true)));
+    FPostedAny = true;
+    FLastPostedDate = WizardData.TheDate;
+    // A following entry starts with no areas chosen.
+    if (AreaPanelForm)
+        AreaPanelForm->ClearSelectedAreas();
+}
+
+void TPadWizardForm::SaveJobAndCommit(std::unique_ptr<TTransactionScope>& job)
+{
+    if (WizardData.EditingExisting || WizardData.NewRecCount <= 0)
+        SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, WizardData.WizardJobNotes, LinkedDocuments);
+    else
+        SaveJobNotes(WizardData.JobNo, WizardData.WizardJobNotes, LinkedDocuments, 0);
+    if (ProgramFlags.ProjectsFeatureFlag && lbProjects->ItemIndex() >= 0) {
+        const QString project = lbProjects->Items()[lbProjects->ItemIndex()];
+        SaveProjectJob(int(ObjToInt(lbProjects->Items().Objects(lbProjects->ItemIndex()))), WizardData.JobNo);
+        SetConfigString(clDataset, QStringLiteral("LastProject"), project);
+    }
+    const int days = edRecDays->Text().toInt();
+    if (PABRState.PABRMode == amRecommendation && WizardData.NewRecCount > 0) {
+        InsertPABRRecord(CurrentClientID(), PABRState.PABRID, stRecmdOrPlanName->Caption(), ptRecommendation, RecheckedDate->Value(),
+                         WizardData.TheDate + days, FReservedNumber, 0, WizardData.Year, WizardData.Recheck);
+        ShowNumberLabel();
+    }
+    if (PABRState.PABRMode == amPlan && WizardData.NewRecCount > 0) {
+        AddPlanRecord(WizardData.JobNo, FReservedNumber, stRecmdOrPlanName->Caption(), WizardData.Year);
+        ShowNumberLabel();
+    }
+    if (ProgramOptions.RowSelection)
+        UpdateJobRowDetails();
+    // A page that went on past an error may have left its areas' totals part-way: they are taken
+    // from the records the job keeps.
+    if (IgnoredErrorCount() != FIgnoredAtStart)
+        RecalcAreaListTotals(WizardData.AreaList, WizardData.Year);
+    // The costs the job carries into later seasons, inside the job's transaction, so that the job
+    // and what it carries are kept together or not at all; areas not linked as one job are each a job
+    // of their own, all numbered from the first (the write lock keeps other jobs out meanwhile).
+    QList<int> jobs;
+    {
+        const auto carried = OpenQuery(QStringLiteral("SELECT DISTINCT JobNo FROM YearAllocByRec WHERE (ClientID = :ClientID) AND (JobNo >= :First)"),
+                                       {{"ClientID", CurrentClientID()}, {"First", FFirstJobNo}}, ooReRaise);
+        for (carried->First(); !carried->Eof(); carried->Next())
+            jobs << carried->Fields().Fields(0)->AsInteger();
+    }
+    for (const int number : std::as_const(jobs))
+        UpdateCarriedCostsForJob(QString::number(number));
+    if (job)
+        job->Commit();
+    job.reset();
+    // The notes went with the job; a job that failed keeps them for the next Finish.
+    WizardData.WizardJobNotes->Clear();
+    LinkedDocuments->clear();
 }
 
 // --- close ----------------------------------------------------------------------------------------------

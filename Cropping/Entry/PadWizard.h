@@ -24,6 +24,7 @@ class TListBox;
 class TNotebook;
 class TPanel;
 class TRadioButton;
+class TTransactionScope;
 
 // The paddock activity wizard: its launcher, its first page (the operation, its associated activities,
 // the date, season and record type) and the two wizard-wide events that wrap the posting of one job
@@ -130,6 +131,9 @@ private:
     bool DateValid() const;
     void ShowNumberLabel();
     void FreeOperations();
+    // The job's notes, project, plan or recommendation row, row details, totals left part-way by an
+    // ignored error and carried costs, written inside the job's transaction, which is then committed.
+    void SaveJobAndCommit(std::unique_ptr<TTransactionScope>& job);
     std::vector<std::unique_ptr<TPadActivity>> FPages;
     std::vector<std::unique_ptr<TPadActivity>> FListed; // the check list's entries, in its order
     std::vector<std::unique_ptr<PadWizard::TOperation>> FOperations;
@@ -137,7 +141,10 @@ private:
     int FBudgetKey = -999;
     int FGroup = 0;
     int FReservedNumber = -1;
-    bool FTransactionMine = false;
+    // The job's transaction, from the start of Finish to its commit or rollback.
+    std::unique_ptr<TTransactionScope> FJob;
+    int FIgnoredAtStart = 0;
+    int FFirstJobNo = 0;
     bool FPostedAny = false;
     TDateTime FLastPostedDate = 0;
     TDateTime FStartDate = 0;

@@ -230,15 +230,8 @@ void TPastureMonitoringForm::kxWizardPanel1Post()
     if (!tbPastureQuality->Active() || tbPastureQuality->IsEmpty())
         return;
     NewRecs->DisableControls();
-    // Also after an error: the grid comes back and the day is marked for pasture monitoring.
-    const auto finish = qScopeGuard([this] {
-        NewRecs->EnableControls();
-        try {
-            UpdatePADiary(CurrentClientID(), 27, WizardData.TheDate);
-        } catch (const std::exception& e) {
-            ShowError(e, QStringLiteral("PastureMonitoringForm.Post"));
-        }
-    });
+    // Also after an error: the grid comes back.
+    const auto finish = qScopeGuard([this] { NewRecs->EnableControls(); });
     try {
         PostIfEditing(NewRecs);
         OpenDataset(details, ooReRaise);
@@ -280,6 +273,17 @@ void TPastureMonitoringForm::kxWizardPanel1Post()
         for (TDataSet* ds : {recs, details})
             if (ds->State() == dsInsert || ds->State() == dsEdit)
                 ds->Cancel();
+        // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
+        if (dynamic_cast<const EAbort*>(&e))
+            throw;
         ShowDatasetError(e, details, QStringLiteral("PastureMonitoringForm.Post"));
+    }
+    // Also after an error ignored: the day is marked for pasture monitoring.
+    try {
+        UpdatePADiary(CurrentClientID(), 27, WizardData.TheDate);
+    } catch (const std::exception& e) {
+        if (dynamic_cast<const EAbort*>(&e))
+            throw;
+        ShowError(e, QStringLiteral("PastureMonitoringForm.Post"));
     }
 }

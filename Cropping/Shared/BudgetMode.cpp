@@ -217,3 +217,14 @@ TDateTime AlignToBudgetPeriod(bool Monthly, int Year, int Month, int Day, TDateT
     }
     return x;
 }
+
+TKeepBudgetViewMode::TKeepBudgetViewMode() : FBudget(InBudgetMode()), FKey(PABRState.PABRID) {}
+
+TKeepBudgetViewMode::~TKeepBudgetViewMode()
+{
+    try {
+        SetBudgetViewMode(FBudget, FKey);
+    } catch (...) {
+        // The error that ended the owner's work is the one reported.
+    }
+}

@@ -19,6 +19,19 @@ bool UseBudgetTables();
 // plans or verifiable records). Without, back to actual mode with the current plan link set to Key
 // (callers pass -999). Switching on twice leaves the queries on the budget tables once.
 void SetBudgetViewMode(bool Budget, int Key);
+// While one lives, its owner may switch between the actual and budget views: the view mode and the
+// current plan link it found come back when it ends, also after an error.
+class TKeepBudgetViewMode {
+public:
+    TKeepBudgetViewMode();
+    ~TKeepBudgetViewMode();
+    TKeepBudgetViewMode(const TKeepBudgetViewMode&) = delete;
+    TKeepBudgetViewMode& operator=(const TKeepBudgetViewMode&) = delete;
+
+private:
+    bool FBudget;
+    int FKey;
+};
 // Points every dataset of the records module at the budget totals tables (or back at the actual ones)
 // and gives each record query its budget join (a budget record joins only its own budget's crop
 // totals) and its order (date, job, farm, paddock). The record queries start from their design texts,

@@ -350,6 +350,10 @@ void TCalcTotalsForm::CalculateTotals()
                 if (!InBudgetMode()) {
                     ReadRunRecords();
                     FixWorkRecordCosts(items);
+                    // The costs carried into later seasons from the records' own costs, before the
+                    // paddock-seasons take them in.
+                    TItemTransactions transactions;
+                    transactions.Run([] { UpdateAllYearAllocCosts(); });
                 }
             }
             ProcessRunList(items);

@@ -87,6 +87,9 @@ void UpdateYearAllocCosts(TAreaList* List, bool UpdateTotals);
 // Sets the carried cost of every allocation row of the key: its percentage of the full cost, taken to
 // two decimals. A database error is shown.
 void UpdateYearAlloc(int YearPCID, double FullCost);
+// Every allocation row of the current client re-costed from its record's own cost (a rebuild of all
+// totals does it before the paddock-seasons take their carried costs).
+void UpdateAllYearAllocCosts();
 
 // --- Child rows of posted records ------------------------------------------------------------------
 // The wizard pages keep a record's child rows in work tables of the work database under the key the

@@ -3,6 +3,7 @@
 
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/FPYStatsCosts.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/db/dbUtil.h"
@@ -10,7 +11,9 @@
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/Fields.h"
 
+#include <QList>
 #include <QScopeGuard>
+#include <QSet>
 
 namespace {
 
@@ -106,6 +109,33 @@ void UpdateYearAllocCosts(TAreaList* List, bool UpdateTotals)
         }
         UpdateFPYCosts(lastPdk, jobSeason, kinds, false);
     }
+}
+
+void UpdateAllYearAllocCosts()
+{
+    // The rows are read first: the updates below change the table the view reads.
+    struct TAllocation {
+        int YearPCID;
+        double FullCost;
+    };
+    QList<TAllocation> allocations;
+    {
+        const auto rows = OpenQuery(QStringLiteral("SELECT YearPCID, YrPercent, jobTotCst FROM YearAllocByRec WHERE ClientID = :ClientID"),
+                                    {{"ClientID", CurrentClientID()}}, ooReRaise);
+        QSet<int> seen;
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            const int key = rows->FieldByName("YearPCID")->AsInteger();
+            if (key <= 0 || seen.contains(key))
+                continue;
+            seen.insert(key);
+            double percent = rows->FieldByName("YrPercent")->AsFloat();
+            if (percent == 0)
+                percent = 100;
+            allocations.append({key, rows->FieldByName("jobTotCst")->AsFloat() / percent * 100});
+        }
+    }
+    for (const TAllocation& a : std::as_const(allocations))
+        UpdateYearAlloc(a.YearPCID, a.FullCost);
 }
 
 void UpdateYearAlloc(int YearPCID, double FullCost)

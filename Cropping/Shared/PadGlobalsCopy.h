@@ -13,6 +13,7 @@ class TDBGrid;
 class TkxCellGrid;
 class TProgressBar;
 class TLabel;
+class TStringList;
 
 // The diary's record actions on lists of records: the copy list that the copy and date-change dialogs
 // start from, the copy of records with every row that hangs off them, the reassignment of records to
@@ -246,6 +247,11 @@ public:
 private:
     QList<TCostsAndDiaryValidateObj*> FItems;
 };
+
+// The columns of a crop-code lookup's drop-down: its selected-field lines ("field<TAB>width<TAB>title"),
+// the crop name first in the viticulture-only edition and the variety first otherwise, then the area.
+// Any lines the list held before are replaced.
+void SetCropCodeLookupColumns(TStringList& Selected);
 
 // --- Last place -------------------------------------------------------------------------------------
 

@@ -10,12 +10,14 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 
@@ -222,3 +224,16 @@ void TCostsAndDiaryValidateObjList::ProcessList(int SwitchOptions, int SwitchPar
 }
 
 TUserMRUInfo UserMRUInfo;
+
+void SetCropCodeLookupColumns(TStringList& Selected)
+{
+    Selected.Clear();
+    if (ProgramFlags.ViticultureOnlyFlag) {
+        Selected.Add(QStringLiteral("CropName\t20\tCrop Name"));
+        Selected.Add(QStringLiteral("Variety\t15\tVariety"));
+    } else {
+        Selected.Add(QStringLiteral("Variety\t20\tVariety"));
+        Selected.Add(QStringLiteral("CropName\t15\tCrop Name"));
+    }
+    Selected.Add(QStringLiteral("Area\t10\tArea"));
+}

@@ -25,6 +25,7 @@
 #include "src/Platform/Rtl/StringList.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <QTextEdit>
 #include <memory>
 
@@ -90,6 +91,31 @@ void UpdateTotalsAfterPost(int ActivityID, int PdkID, const QString& Year, TDate
     UpdateCropStatsCosts(PdkID, Year, CropCode, WorkedArea, Kinds, false);
     UpdateFPYCosts(PdkID, Year, Kinds, Silent);
     UpdatePADiary(0, ActivityID, TheDate);
+}
+
+void RecalcPaddockSeasonTotals(int PdkID, const QString& Year)
+{
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    // Every kind a rebuild of all totals refreshes.
+    TRecsIDSet kinds = TRecsIDSet::Range(3, 49);
+    kinds.Exclude(43);
+    UpdateCropStatsCosts(PdkID, Year, QStringLiteral("#"), 0, kinds, false);
+    UpdateFPYCosts(PdkID, Year, kinds, false);
+}
+
+void RecalcAreaListTotals(const TAreaList* Areas, const QString& Year)
+{
+    if (!Areas || Year.isEmpty())
+        return;
+    QSet<int> done;
+    for (int i = 0; i < Areas->Count(); ++i) {
+        const TAreaInfo* area = Areas->Items(i);
+        if (!area || area->PdkID <= 0 || done.contains(area->PdkID))
+            continue;
+        done.insert(area->PdkID);
+        RecalcPaddockSeasonTotals(area->PdkID, Year);
+    }
 }
 
 // --- Area shares and lists --------------------------------------------------------------------------

@@ -34,6 +34,14 @@ QString GetFreeCropCode(int PdkID, const QString& Year, const QString& WantedLet
 void UpdateTotalsAfterPost(int ActivityID, int PdkID, const QString& Year, TDateTime TheDate, const QString& CropCode, double WorkedArea,
                            const TRecsIDSet& Kinds, bool Silent);
 
+// Every crop row and the row of the paddock-season recomputed from the records of every kind, in the
+// totals tables the shared queries point at (the current budget's in budget mode), as a rebuild of
+// all totals leaves them; errors shown. For a job that went on past an error, whose areas' totals
+// were left part-way.
+void RecalcPaddockSeasonTotals(int PdkID, const QString& Year);
+// The same for the season of each paddock of the areas, once each (a job's records carry its season).
+void RecalcAreaListTotals(const TAreaList* Areas, const QString& Year);
+
 namespace PadWizard {
 
 // An operation of the paddock activity wizard (its name is the built-in one) with the flags folded

@@ -733,10 +733,16 @@ void TPadCopyForm::ApplyCopies()
                 QString code;
                 bool mainCrop = false;
                 if (e->RecsID == pcSowing) {
-                    if (!sowingCodes.contains(areaKey(a, e)))
-                        throw Exception(QStringLiteral("Pad Copy Apply - Crop not found!"));
-                    code = sowingCodes.value(areaKey(a, e)).first;
-                    mainCrop = sowingCodes.value(areaKey(a, e)).second;
+                    if (sowingCodes.contains(areaKey(a, e))) {
+                        code = sowingCodes.value(areaKey(a, e)).first;
+                        mainCrop = sowingCodes.value(areaKey(a, e)).second;
+                    } else {
+                        // Another variety of a sowing: the crop code its job's main crop got on this
+                        // area; it is not the main crop, so it makes no crop row of its own.
+                        code = sowingCropCodes.value(cropKey(a, e->PABRID, srcPdk, srcYear, srcCrop));
+                        if (code.isEmpty())
+                            throw Exception(QStringLiteral("Pad Copy Apply - Crop not found!"));
+                    }
                 } else {
                     code = target->CropCode;
                     if (code == QLatin1String("#") && srcCrop != QLatin1String("#") && srcCrop != QLatin1String("@") && !srcCrop.isEmpty())

@@ -1,8 +1,10 @@
 #include "Cropping/View/PdkBudgetsMaint.h"
 
 #include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/Seasons.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Delete/RecDelete.h"
@@ -294,13 +296,41 @@ void MoveBudgetToSeason(int BudgetID, const QString& OldSeason, const QString& N
                          QStringLiteral("PdkBudgetsMaint.OKClick()"), db, false, {}, {QStringLiteral("PABRID"), QStringLiteral("Year")}, params))
         throw EAbort(QString()); // shown already; the transaction rolls back
     const QString where = QStringLiteral(" WHERE (BudgetID = :BudgetID) and ([Year] = :OldYear) ");
-    for (const QString& table : {QStringLiteral("CropStats_Budget"), QStringLiteral("FPYStats_Budget")})
-        ExecuteSQL(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET [Year] = :NewYear") + where, params);
+    // A totals row moves unless the new season holds one of the same key already: that one stays.
+    ExecuteSQL(QStringLiteral("UPDATE CropStats_Budget SET [Year] = :NewYear") + where
+                   + QStringLiteral(" AND NOT EXISTS (SELECT * FROM CropStats_Budget AS Kept WHERE (Kept.BudgetID = CropStats_Budget.BudgetID) AND "
+                                    "(Kept.PdkID = CropStats_Budget.PdkID) AND (Kept.CropCode = CropStats_Budget.CropCode) AND (Kept.[Year] = :NewYear))"),
+               params);
+    ExecuteSQL(QStringLiteral("UPDATE FPYStats_Budget SET [Year] = :NewYear") + where
+                   + QStringLiteral(" AND NOT EXISTS (SELECT * FROM FPYStats_Budget AS Kept WHERE (Kept.BudgetID = FPYStats_Budget.BudgetID) AND "
+                                    "(Kept.PdkID = FPYStats_Budget.PdkID) AND (Kept.[Year] = :NewYear))"),
+               params);
     // Totals rows the update could not move (the new season already had them) are dropped.
     for (const QString& table : {QStringLiteral("CropStats_Budget"), QStringLiteral("FPYStats_Budget")})
         ExecuteSQL(QStringLiteral("DELETE FROM ") + table + where, {{"BudgetID", BudgetID}, {"OldYear", OldSeason}});
     ClearPerennialsBuiltFlags(OldSeason, BudgetID, false);
     ClearPerennialsBuiltFlags(NewSeason, BudgetID, false);
+    // The new season's budget totals are taken from its records, the moved ones and any it had.
+    {
+        const TKeepBudgetViewMode keep;
+        SetBudgetViewMode(true, BudgetID);
+        const auto paddocks = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID FROM FPYStats_Budget WHERE (BudgetID = :BudgetID) AND ([Year] = :NewYear) "
+                                                       "UNION SELECT DISTINCT PdkID FROM CropStats_Budget WHERE (BudgetID = :BudgetID) AND ([Year] = :NewYear)"),
+                                        {{"BudgetID", BudgetID}, {"NewYear", NewSeason}}, ooReRaise);
+        QList<int> seen;
+        for (paddocks->First(); !paddocks->Eof(); paddocks->Next())
+            seen << paddocks->Fields().Fields(0)->AsInteger();
+        for (const QString& table : CroppingRecordTables()) {
+            const auto recs = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID FROM [%1] WHERE (PABRID = :BudgetID) AND ([Year] = :NewYear)").arg(table),
+                                        {{"BudgetID", BudgetID}, {"NewYear", NewSeason}}, ooReRaise);
+            for (recs->First(); !recs->Eof(); recs->Next())
+                if (!seen.contains(recs->Fields().Fields(0)->AsInteger()))
+                    seen << recs->Fields().Fields(0)->AsInteger();
+        }
+        for (const int pdk : std::as_const(seen))
+            if (pdk > 0)
+                RecalcPaddockSeasonTotals(pdk, NewSeason);
+    }
     transaction.Commit();
 }
 

@@ -94,6 +94,10 @@ public:
     QString JobCondition;
     int MainRecsID = 0;
     bool Activated = false, MovingForward = false, MovingBack = false, Saving = false;
+    // A save that saved some pages and not others: the job it started from and whether its job number
+    // and areas were settled, which a Save again keeps.
+    int SaveOldJobNo = 0;
+    bool SaveJobDecided = false;
 
     // Finds the job's record tables and makes one page per record kind, with the pages of the other
     // activities of the job's operation; OperationID -1 when no operation was found. False when no page

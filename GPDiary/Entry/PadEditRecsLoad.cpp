@@ -60,11 +60,6 @@ QString PadLoadKeyCondition(TField* field, const char* name, bool text)
     return n + QStringLiteral(" = ") + (text ? Quote(value) : value);
 }
 
-QString PadLoadDatasetPath()
-{
-    return Quote(GetAliasPath(TTavAlias::TAV));
-}
-
 void PadLoadCopyRows(const QString& sourceSQL, const QString& destSQL)
 {
     CopyRecords(CurrentDatabaseName(), sourceSQL, ooReRaise, TavWorkDBName, destSQL, ooLive | ooReRaise, QString());
@@ -459,20 +454,21 @@ void TPadEditRecsForm::LoadPanelRecords(TPanelForm& Page, TDataSet* Query)
         case 12:
         case 13: {
             const int key = int(PadLoadField(Query, "HarvRecsKey"));
-            if (key >= 1)
-                ExecuteWorkSQL(QStringLiteral("INSERT INTO HarvRecsMonWork (ClientID, HarvRecsKey, HarvMonID, MonItemValue, MergeJobNo, URI) SELECT ClientID, "
-                                              "HarvRecsKey, HarvMonID, MonItemValue, MergeJobNo, URI FROM HarvRecsMon IN ")
-                               + PadLoadDatasetPath() + QStringLiteral(" WHERE (HarvRecsKey=") + QString::number(key)
-                               + QStringLiteral(") AND (HarvRecsKey NOT IN (SELECT HarvRecsKey FROM HarvRecsMonWork))"));
+            // The record's monitoring values, unless the work table holds them already (read from the
+            // dataset and written to the work table, whichever engine holds the dataset).
+            if (key >= 1
+                && GetIntegerFromSQLAlias(QStringLiteral("SELECT COUNT(*) FROM HarvRecsMonWork WHERE HarvRecsKey = %1").arg(key), 0, TavWorkDBName) == 0)
+                PadLoadCopyRows(QStringLiteral("SELECT ClientID, HarvRecsKey, HarvMonID, MonItemValue, MergeJobNo, URI FROM HarvRecsMon WHERE (HarvRecsKey = %1)")
+                                    .arg(key),
+                                QStringLiteral("SELECT HarvRecsMonWork.* FROM HarvRecsMonWork"));
             break;
         }
         case 20:
             ExecuteWorkSQL(QStringLiteral("DELETE FROM PastureRecsWork"));
-            ExecuteWorkSQL(QStringLiteral("INSERT INTO PastureRecsWork (ClientID, JobNo, PdkID, TheDate, Site,  Tdm, Dm, Cp, Fibre, Mj, Comments, PGR,  "
-                                          "ForecastPGR, URI, PABRID, AutoRecID,  Year, Area, CropCode, MoveJobNo)  SELECT ClientID, JobNo, PdkID, TheDate, "
-                                          "Site, Tdm, Dm, Cp, Fibre, Mj, Comments,         PGR, ForecastPGR, URI, PABRID, AutoRecID, Year, Area, CropCode, "
-                                          "MoveJobNo  FROM PastureRecs IN ")
-                           + PadLoadDatasetPath() + QStringLiteral(" WHERE (JobNo = ") + job + QStringLiteral(")"));
+            PadLoadCopyRows(QStringLiteral("SELECT ClientID, JobNo, PdkID, TheDate, Site, Tdm, Dm, Cp, Fibre, Mj, Comments, PGR, ForecastPGR, URI, PABRID, "
+                                           "AutoRecID, [Year], Area, CropCode, MoveJobNo FROM PastureRecs WHERE (JobNo = ")
+                                + job + QStringLiteral(")"),
+                            QStringLiteral("SELECT PastureRecsWork.* FROM PastureRecsWork"));
             ExecuteWorkSQL(QStringLiteral("DELETE FROM PastureRecsDetWork"));
             PadLoadCopyRows(QStringLiteral("SELECT PastureRecsDet.* FROM PastureRecsDet WHERE JobNo = ") + job,
                             QStringLiteral("SELECT PastureRecsDetWork.* FROM PastureRecsDetWork"));
@@ -550,20 +546,20 @@ void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
     }
     case 6:
     case 10: {
+        // The job's labour rows by staff member and method, read from the dataset and written to the
+        // work table (whichever engine holds the dataset).
         const QString labour = QStringLiteral(
-            "INSERT INTO LabrRecsWork ( WorkRecsKey, LabrId, HoursWorked, TotalCost, Rate, NumItems, RatePerItem, ReceiptNumber, URI ) SELECT "
-            "MIN(Labrrecs.WorkRecsKey), Labrrecs.LabrId, SUM(IIF(Labrrecs.HoursWorked IS NULL, 0.0, Labrrecs.HoursWorked)), SUM(Labrrecs.TotalCost), "
-            "MAX(IIF(Labrrecs.[HoursWorked] IS NULL, 0.0,   IIF(Labrrecs.[HoursWorked] > 0, Labrrecs.[TotalCost] / Labrrecs.[HoursWorked],0.0))), "
-            "MIN(Labrrecs.NumItems), MIN(Labrrecs.RatePerItem), MIN(Labrrecs.ReceiptNumber), MIN(Labrrecs.URI) FROM %s INNER JOIN Labrrecs ON "
-            "(%s.ClientID = Labrrecs.ClientID) AND (%s.%KeyField = Labrrecs.WorkRecsKey) IN %DB  GROUP BY Labrrecs.LabrId, %s.JobNo, %s.MethodID "
-            "HAVING (%s.JobNo = %d)");
+            "SELECT MIN(Labrrecs.WorkRecsKey) AS WorkRecsKey, Labrrecs.LabrId AS LabrId, SUM(IIF(Labrrecs.HoursWorked IS NULL, 0.0, Labrrecs.HoursWorked)) "
+            "AS HoursWorked, SUM(Labrrecs.TotalCost) AS TotalCost, MAX(IIF(Labrrecs.[HoursWorked] IS NULL, 0.0,   IIF(Labrrecs.[HoursWorked] > 0, "
+            "Labrrecs.[TotalCost] / Labrrecs.[HoursWorked],0.0))) AS Rate, MIN(Labrrecs.NumItems) AS NumItems, MIN(Labrrecs.RatePerItem) AS RatePerItem, "
+            "MIN(Labrrecs.ReceiptNumber) AS ReceiptNumber, MIN(Labrrecs.URI) AS URI FROM %s INNER JOIN Labrrecs ON (%s.ClientID = Labrrecs.ClientID) AND "
+            "(%s.%KeyField = Labrrecs.WorkRecsKey) GROUP BY Labrrecs.LabrId, %s.JobNo, %s.MethodID HAVING (%s.JobNo = %d)");
         for (const char* keyField : {"WorkRecsKey", "ContractRecsKey"}) {
             QString sql = labour;
-            sql.replace(QStringLiteral("%DB"), PadLoadDatasetPath());
             sql.replace(QStringLiteral("%KeyField"), QString::fromLatin1(keyField));
             sql.replace(QStringLiteral("%d"), job);
             sql.replace(QStringLiteral("%s"), t);
-            ExecuteWorkSQL(sql);
+            PadLoadCopyRows(sql, QStringLiteral("SELECT LabrRecsWork.* FROM LabrRecsWork"));
         }
         auto* multi = dynamic_cast<TMultiPanelForm*>(Page.Form);
         const double thisSeason = multi ? multi->CostAllocation[0] : 100;

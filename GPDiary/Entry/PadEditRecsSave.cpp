@@ -28,6 +28,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Controls/kxWizard.h"
@@ -656,45 +657,52 @@ bool TPadEditRecsForm::SavePanelFormData()
     if (PABRState.PABRMode == amRecommendation && !(DateOK(edRecheckDate, nullptr) && std::floor(edRecheckDate->Value()) >= std::floor(WizardData.TheDate)))
         edRecheckDate->SetValue(std::floor(WizardData.TheDate) + edRecDays->value());
 
-    const int oldJob = WizardData.JobNo;
-    const int newJob = GetNextPrimaryID();
+    // The job a save started from, kept for a Save again after a part-saved job: the job number and
+    // areas chosen then stand, so that no page is posted twice under two numbers.
+    if (SaveOldJobNo <= 0)
+        SaveOldJobNo = WizardData.JobNo;
+    const int oldJob = SaveOldJobNo;
     UpdateCurrentArea();
     UpdateApplyCheckBox(false);
     const bool apply = !cbApply->Visible() || cbApply->Checked();
     const int conversion = PABRState.ConversionKind;
     const bool retain = ProgramOptions.RetainPlans;
 
-    auto setJob = [this](int job) {
-        WizardData.JobNo = job;
-        RowInfo->JobNo = job;
-    };
-    if (conversion == 2 || conversion == 3 || conversion == 4 || conversion == 5 || conversion == 9 || conversion == 10
-        || ((conversion == 1 || conversion == 8) && retain)) {
-        setJob(newJob);
-        if (!apply)
-            KeepOnlyCurrentArea();
-    } else if (!apply && CurrentArea) {
-        try {
-            MoveCurrentAreaToNewJob(oldJob, newJob);
-        } catch (const EAbort&) {
-            return false;
-        } catch (const std::exception& e) {
-            ResetBusyCursor();
-            ShowError(e, Caption() + QStringLiteral(" - SavePanelFormData()"));
-            return false;
-        }
-        setJob(newJob);
-        KeepOnlyCurrentArea();
-    }
-    if (conversion != 0 && conversion != 6) {
-        if (PadSaveIsConversionToActual(conversion))
-            PABRState.PABRID = 0;
-        else if (conversion == 2 || conversion == 4)
-            PABRState.PABRID = -1;
-        else if (conversion == 8 || conversion == 9 || conversion == 10)
-            PABRState.PABRID = -2;
-        if (apply)
+    if (!SaveJobDecided) {
+        const int newJob = GetNextPrimaryID();
+        auto setJob = [this](int job) {
+            WizardData.JobNo = job;
+            RowInfo->JobNo = job;
+        };
+        if (conversion == 2 || conversion == 3 || conversion == 4 || conversion == 5 || conversion == 9 || conversion == 10
+            || ((conversion == 1 || conversion == 8) && retain)) {
             setJob(newJob);
+            if (!apply)
+                KeepOnlyCurrentArea();
+        } else if (!apply && CurrentArea) {
+            try {
+                MoveCurrentAreaToNewJob(oldJob, newJob);
+            } catch (const EAbort&) {
+                return false;
+            } catch (const std::exception& e) {
+                ResetBusyCursor();
+                ShowError(e, Caption() + QStringLiteral(" - SavePanelFormData()"));
+                return false;
+            }
+            setJob(newJob);
+            KeepOnlyCurrentArea();
+        }
+        if (conversion != 0 && conversion != 6) {
+            if (PadSaveIsConversionToActual(conversion))
+                PABRState.PABRID = 0;
+            else if (conversion == 2 || conversion == 4)
+                PABRState.PABRID = -1;
+            else if (conversion == 8 || conversion == 9 || conversion == 10)
+                PABRState.PABRID = -2;
+            if (apply)
+                setJob(newJob);
+        }
+        SaveJobDecided = true;
     }
 
     UpdateCurrentArea();
@@ -711,15 +719,26 @@ bool TPadEditRecsForm::SavePanelFormData()
     if (ProgramFlags.ProjectsFeatureFlag && conversion != 0 && conversion != 6)
         CopyJobProject(oldJob, WizardData.JobNo);
 
+    QStringList saved;
     for (TPanelForm& page : Pages) {
+        const QString pageName = GetCaptionForActivityID(page.ActivityID);
         TDatabase* db = CurrentDatabase();
-        bool mine = false;
+        const int ignoredBefore = IgnoredErrorCount();
+        QString failure;
         try {
-            mine = db->StartTransactionIfNone();
+            if (!db->Connected())
+                db->Open();
+            // The page's old records, its new ones, their totals and the job's carried costs are one
+            // transaction: a page that fails keeps its old records.
+            TTransactionScope transaction(db, StartWriteTransaction(db));
             SavePage(page, oldJob);
-            if (mine)
-                db->Commit();
-            mine = false;
+            if (WizardData.JobNo != oldJob)
+                UpdateCarriedCostsForJob(QString::number(oldJob));
+            UpdateCarriedCostsForJob(QString::number(WizardData.JobNo));
+            // An error the user let the page go on past leaves the page part-saved: it is undone.
+            if (IgnoredErrorCount() != ignoredBefore)
+                throw EAbort(QString());
+            transaction.Commit();
             if (page.RecsID == 9 && conversion == 0 && std::fabs(WizardData.TotalWorkedArea - TotalAreaAtLoad) > 1e-6) {
                 for (int i = 0; i < LoadedAreas->Count(); ++i) {
                     const TAreaInfo* was = LoadedAreas->Items(i);
@@ -735,17 +754,22 @@ bool TPadEditRecsForm::SavePanelFormData()
             }
             if ((conversion == 1 && !retain) || conversion == 7)
                 DeleteConvertedPlanRecords(page, oldJob);
-        } catch (const std::exception& e) {
-            if (mine && db->InTransaction())
-                db->Rollback();
+            saved << pageName;
+            continue;
+        } catch (const EAbort&) {
             ResetBusyCursor();
-            if (!dynamic_cast<const EAbort*>(&e))
-                ShowInfoMessage(Caption(), QStringLiteral("Error"),
-                                QStringLiteral("Error Saving ") + PadSaveWorkTableName(page) + QStringLiteral(" Activity Data :")
-                                    + QStringLiteral("\n\n") + QStringLiteral("Error : ") + PadSaveErrorText(e),
-                                2, 1);
-            return false;
+        } catch (const std::exception& e) {
+            ResetBusyCursor();
+            failure = QStringLiteral("Error Saving ") + PadSaveWorkTableName(page) + QStringLiteral(" Activity Data :") + QStringLiteral("\n\n")
+                      + QStringLiteral("Error : ") + PadSaveErrorText(e) + QStringLiteral("\n\n");
         }
+        // The page's transaction is rolled back: say what was saved and what was not.
+        QString text = failure + Format(QStringLiteral("\"%s\" was not saved: its records are as they were."), {pageName});
+        if (!saved.isEmpty())
+            text += QStringLiteral("\n\n") + QStringLiteral("Saved : ") + saved.join(QStringLiteral(", "));
+        text += QStringLiteral("\n\n") + QStringLiteral("Save again to finish the job.");
+        ShowInfoMessage(Caption(), failure.isEmpty() ? QStringLiteral("Please Note") : QStringLiteral("Error"), text, 2, 1);
+        return false;
     }
 
     SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, Notes, LinkedDocuments);
@@ -762,8 +786,7 @@ bool TPadEditRecsForm::SavePanelFormData()
         UpdateJobRowDetails();
     if (WizardData.AreaList && WizardData.AreaList->Count() > 0)
         WizardData.LastPdkID = CurrentArea ? CurrentArea->PdkID : WizardData.AreaList->Items(0)->PdkID;
-    if (WizardData.JobNo != oldJob)
-        UpdateCarriedCostsForJob(QString::number(oldJob));
-    UpdateCarriedCostsForJob(QString::number(WizardData.JobNo));
+    SaveOldJobNo = 0;
+    SaveJobDecided = false;
     return true;
 }

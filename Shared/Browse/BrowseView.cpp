@@ -106,9 +106,9 @@ TBrowseViewForm::TBrowseViewForm(TComponent* owner) : TForm(owner, QStringLitera
     btnSelectAll->OnClick = [this](TObject*) { SelectAllClick(); };
     PrintPreview->OnClick = [this](TObject*) { PrintClick(false); };
     btnExport->OnClick = [this](TObject*) { PrintClick(true); };
-    Freeze->OnClick = [](TObject*) { ShowNotImplemented(); };
-    UnFreeze->OnClick = [](TObject*) { ShowNotImplemented(); };
-    ChooseFilter->OnClick = [](TObject*) { ShowNotImplemented(); };
+    Freeze->OnClick = [this](TObject*) { FreezeBrowseColumns(BrowseGrid, 1); };
+    UnFreeze->OnClick = [this](TObject*) { FreezeBrowseColumns(BrowseGrid, -1); };
+    ChooseFilter->OnClick = [this](TObject*) { ShowBrowseFilterDialog(FDataSet); };
 }
 
 TBrowseViewForm::~TBrowseViewForm()

@@ -1,5 +1,9 @@
 #include "Shared/Delete/unDBDelete.h"
 
+#include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"
@@ -12,8 +16,10 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QPair>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -106,7 +112,7 @@ TSQLParam BoundValue(const QString& name, const QString& value, TFieldType type)
     return TSQLParam(name, value);
 }
 
-enum TDeleteVerb { dvDelete, dvCount, dvNull };
+enum TDeleteVerb { dvDelete, dvCount, dvNull, dvSelect };
 
 // One statement for one table, its values bound.
 QString BuildStatement(const TDeleteTable& table, const QStringList& fields, const QStringList& values,
@@ -116,6 +122,9 @@ QString BuildStatement(const TDeleteTable& table, const QStringList& fields, con
     switch (verb) {
     case dvCount:
         lines << QStringLiteral("SELECT COUNT(*) FROM [") + table.Name + QLatin1Char(']');
+        break;
+    case dvSelect:
+        lines << QStringLiteral("SELECT * FROM [") + table.Name + QLatin1Char(']');
         break;
     case dvDelete:
         lines << QStringLiteral("DELETE FROM [") + table.Name + QLatin1Char(']');
@@ -212,6 +221,97 @@ int RunDelete(const TDeleteRequest& r)
     return total;
 }
 
+// The cropping records an item's delete takes with it, read before the delete: the paddock-seasons
+// (with their plan links) whose totals they fed, the keys of their labour rows and of their
+// carried-cost rows. Finish, after the delete and inside its transaction, removes those labour and
+// carried-cost rows and re-totals the paddock-seasons, the seasons their costs were carried into
+// among them, so that no total keeps the cost of a record that is gone.
+class TDeletedCostRecords {
+public:
+    TDeletedCostRecords(TDatabase* db, const QStringList& fields, const QStringList& values)
+    {
+        QStringList upper;
+        for (const QString& f : fields)
+            upper << f.toUpper();
+        QStringList recordTables;
+        for (const QString& t : CroppingRecordTables())
+            recordTables << t;
+        for (const TDeleteTable& table : TablesHoldingFields(db, MaskTables(db, QStringLiteral("*")), upper)) {
+            if (!recordTables.contains(table.Name, Qt::CaseInsensitive))
+                continue;
+            TSQLParams params;
+            const QString sql = BuildStatement(table, upper, values, dvSelect, false, params);
+            const auto rows = OpenQuery(sql, params, ooReRaise);
+            TField* pdk = rows->FindField(QStringLiteral("PdkID"));
+            TField* year = rows->FindField(QStringLiteral("Year"));
+            TField* plan = rows->FindField(QStringLiteral("PABRID"));
+            TField* alloc = rows->FindField(QStringLiteral("YearPCID"));
+            TField* work = rows->FindField(QStringLiteral("WorkRecsKey"));
+            TField* contract = rows->FindField(QStringLiteral("ContractRecsKey"));
+            if (!pdk || !year)
+                continue;
+            for (rows->First(); !rows->Eof(); rows->Next()) {
+                const int pdkID = pdk->AsInteger();
+                AddSeason(pdkID, year->AsString(), plan ? plan->AsInteger() : 0);
+                if (alloc && alloc->AsInteger() > 0)
+                    FAllocations.append({pdkID, alloc->AsInteger()});
+                for (TField* key : {work, contract})
+                    if (key && key->AsInteger() > 0 && !FLabourKeys.contains(key->AsInteger()))
+                        FLabourKeys.append(key->AsInteger());
+            }
+        }
+    }
+
+    void Finish()
+    {
+        for (const int key : std::as_const(FLabourKeys)) {
+            ExecuteSQL(QStringLiteral("DELETE FROM LabrRecs WHERE WorkRecsKey = :Key"), {{"Key", key}});
+            ExecuteSQL(QStringLiteral("DELETE FROM LabrRowRecs WHERE WorkRecsKey = :Key"), {{"Key", key}});
+        }
+        for (const auto& [pdkID, allocation] : std::as_const(FAllocations)) {
+            const auto carried = OpenQuery(QStringLiteral("SELECT DISTINCT [Year] FROM YearAlloc WHERE YearPCID = :Key"), {{"Key", allocation}},
+                                           ooReRaise);
+            for (carried->First(); !carried->Eof(); carried->Next())
+                AddSeason(pdkID, carried->Fields().Fields(0)->AsString(), 0);
+            ExecuteSQL(QStringLiteral("DELETE FROM YearAlloc WHERE YearPCID = :Key"), {{"Key", allocation}});
+        }
+        if (FSeasons.isEmpty())
+            return;
+        const TKeepBudgetViewMode keep;
+        for (const TSeason& season : std::as_const(FSeasons)) {
+            // A paddock the delete took is not given totals again.
+            if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM PdkStats WHERE PdkID = :PdkID"), {{"PdkID", season.PdkID}}, 0) == 0)
+                continue;
+            if (season.PABRID == 0) {
+                SetBudgetViewMode(false, -999);
+            } else if (season.PABRID > 0
+                       && GetIntegerFromSQL(QStringLiteral("SELECT PABRType FROM PABR WHERE PABRID = :ID"), {{"ID", season.PABRID}}, 0) == ptBudget) {
+                SetBudgetViewMode(true, season.PABRID);
+            } else {
+                continue; // plans and recommendations feed no totals
+            }
+            RecalcPaddockSeasonTotals(season.PdkID, season.Year);
+        }
+    }
+
+private:
+    struct TSeason {
+        int PdkID = 0;
+        QString Year;
+        int PABRID = 0;
+    };
+    void AddSeason(int pdkID, const QString& year, int planLink)
+    {
+        for (const TSeason& s : std::as_const(FSeasons))
+            if (s.PdkID == pdkID && s.Year == year && s.PABRID == planLink)
+                return;
+        FSeasons.append({pdkID, year, planLink});
+    }
+    QList<TSeason> FSeasons;
+    QList<QPair<int, int>> FAllocations;  // paddock, carried-cost key
+    QList<int> FLabourKeys;
+};
+
 } // namespace
 
 QStringList DatasetTablesHoldingFields(const QString& tableMask, const QStringList& fields)
@@ -277,8 +377,11 @@ bool DeleteWithAssociatedData(TDataSet* dataSet, const QString& caption, const Q
     db->Open();
     TTransactionScope transaction(db, StartWriteTransaction(db));
     int total = 0;
+    std::optional<TDeletedCostRecords> costRecords;
     {
         TCursorGuard hourglass;
+        if (!countOnly)
+            costRecords.emplace(db, fieldNames.split(QLatin1Char(';')), paramValues.split(QLatin1Char(';')));
         total = DBDelAll(QStringLiteral("*"), fieldNames, paramValues, countOnly, false, false);
     }
     if (total <= 0)
@@ -292,6 +395,10 @@ bool DeleteWithAssociatedData(TDataSet* dataSet, const QString& caption, const Q
     }
     RefreshActiveForm(false);
     TCursorGuard hourglass;
+    // The records' labour and carried-cost rows go with them, and the totals they fed are taken again
+    // from what is left, all in the delete's transaction.
+    if (costRecords)
+        costRecords->Finish();
     transaction.Commit();
     return true;
 }

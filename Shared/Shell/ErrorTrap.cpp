@@ -4,6 +4,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Platform/Data/DataErrors.h"
@@ -34,13 +35,21 @@ QString DetailsText(const std::exception& error, TDataSet* dataSet)
     return details;
 }
 
+int IgnoredErrors = 0;
+
 void ShowTrap(const std::exception& error, const QString& context, TDataSet* dataSet)
 {
     if (dynamic_cast<const EAbort*>(&error))
         return;
+    // A job whose transaction the engine ended has been told so already: it ends, nothing is asked.
+    if (auto* ended = dynamic_cast<const ETransactionEnded*>(&error); ended && AnyTransactionEnded())
+        throw ETransactionEnded(*ended);
     LogDebug(context, QStringLiteral("Error (%1) : %2").arg(ErrorClassName(error), ErrorMessage(error)));
     if (ShowErrorTrap(error, context, dataSet) == mrAbort)
         Abort();
+    ++IgnoredErrors;
+    // Going on is only possible while the job's transaction is still open.
+    CheckOpenTransactions();
 }
 
 } // namespace
@@ -84,6 +93,11 @@ TModalResult ShowErrorTrap(const std::exception& error, const QString& context, 
     r.DefaultResult = mrAbort;
     TCursorGuard arrow(crDefault);
     return ExecuteModal(r);
+}
+
+int IgnoredErrorCount()
+{
+    return IgnoredErrors;
 }
 
 void ShowError(const std::exception& error, const QString& context)

@@ -43,10 +43,16 @@ public:
 
 // Shows the error trap ("Error Trap...") with the routine the error happened in, the error's class and
 // message, and the database details of an engine error or a dataset; offers Abort or Ignore. The silent abort is not shown. Abort ends the current operation silently (EAbort is raised
-// out of the caller's handler); Ignore, or the close box, lets the caller go on.
+// out of the caller's handler); Ignore, or the close box, lets the caller go on, but only while the
+// transaction of every living TTransactionScope is still open: when the engine has ended one,
+// ETransactionEnded is raised instead. An ETransactionEnded that reaches the trap while its
+// transaction is gone is raised again without a word (the job's owner reports it).
 void ShowError(const std::exception& error, const QString& context);
 // The same, naming the dataset the error happened on.
 void ShowDatasetError(const std::exception& error, TDataSet* dataSet, const QString& context);
+// How many errors the trap has let the caller go on past since the program started: a job compares
+// the count before and after a step to learn whether the step reported an error that was ignored.
+int IgnoredErrorCount();
 // The window itself: mrAbort, mrIgnore, or mrCancel for the close box.
 TModalResult ShowErrorTrap(const std::exception& error, const QString& context, TDataSet* dataSet);
 

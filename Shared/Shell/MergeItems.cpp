@@ -257,11 +257,11 @@ bool MergeItem(int kind, const QString& O, const QString& N, const QString& list
     for (const auto& [table, field] : pairs) {
         if (!tableNames.contains(table, Qt::CaseInsensitive))
             continue;
-        if (!DoChildTableUpdate(kind, table, field, O, N, failureText, failures))
-            success = false;
         // A transaction the engine ended took the item's changes so far with it: the merge stops
-        // here rather than go on outside it.
+        // here rather than go on outside it (the error trap raises it when the user goes on).
         try {
+            if (!DoChildTableUpdate(kind, table, field, O, N, failureText, failures))
+                success = false;
             transaction.CheckOpen();
         } catch (const ETransactionEnded& e) {
             failures << failureText.arg(table, ErrorMessage(e));

@@ -211,3 +211,18 @@ void ExportBudgetToAccounting(int)
 {
     ShowNotImplemented();
 }
+
+void FreezeBrowseColumns(TControl*, int)
+{
+    ShowNotImplemented();
+}
+
+void ShowBrowseFilterDialog(TDataSet*)
+{
+    ShowNotImplemented();
+}
+
+void ShowOrchardLayoutReport(const QString&)
+{
+    ShowNotImplemented();
+}

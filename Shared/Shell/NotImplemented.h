@@ -144,3 +144,11 @@ void ShowAnnualPaddockSummaryReports(int budgetID, int pdkID, int season, int fo
 // Accounting export: the export of a budget to accounting software. Not built: the notice; nothing
 // is exported.
 void ExportBudgetToAccounting(int budgetID);
+// Data browser: freezing one more (Delta 1) or one fewer (Delta -1) of the grid's leftmost columns,
+// and the filter dialog over the browsed dataset. Not built: the notice; the grid and the dataset stay
+// as they are.
+void FreezeBrowseColumns(TControl* grid, int delta);
+void ShowBrowseFilterDialog(TDataSet* dataSet);
+// Cropping and paddock reports: the tree and row layout report (the perennial layouts report's
+// variant of the Brenmoor set-up) over the query given. Not built: the notice.
+void ShowOrchardLayoutReport(const QString& SQL);

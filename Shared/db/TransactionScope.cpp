@@ -2,22 +2,46 @@
 
 #include "src/Platform/Data/DBTables.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The scopes alive now, innermost last.
+std::vector<const TTransactionScope*>& LiveScopes()
+{
+    static std::vector<const TTransactionScope*> scopes;
+    return scopes;
+}
+
+} // namespace
+
 TTransactionScope::TTransactionScope(TDatabase* database, bool owned)
     : FDatabase(database)
     , FOwned(owned)
     , FWasOpen(database && database->InTransaction())
+    , FRollbacksAtStart(database ? database->RollbackCount() : 0)
 {
+    LiveScopes().push_back(this);
+}
+
+bool TTransactionScope::Ended() const
+{
+    // Ended by the engine: no longer open, and not by a rollback of the program's own.
+    return FWasOpen && FDatabase && !FDatabase->InTransaction() && FDatabase->RollbackCount() == FRollbacksAtStart;
 }
 
 void TTransactionScope::CheckOpen() const
 {
-    if (FWasOpen && FDatabase && !FDatabase->InTransaction())
+    if (Ended())
         throw ETransactionEnded(QStringLiteral("The database ended the transaction on '%1' before its work was done; nothing of it was kept.")
                                     .arg(FDatabase->DatabaseName()));
 }
 
 TTransactionScope::~TTransactionScope()
 {
+    auto& scopes = LiveScopes();
+    scopes.erase(std::remove(scopes.begin(), scopes.end(), this), scopes.end());
     if (!FOwned || !FDatabase)
         return;
     try {
@@ -36,4 +60,16 @@ void TTransactionScope::Commit()
     CheckOpen();
     if (FDatabase && FDatabase->InTransaction())
         FDatabase->Commit();
+}
+
+void CheckOpenTransactions()
+{
+    for (const TTransactionScope* scope : LiveScopes())
+        scope->CheckOpen();
+}
+
+bool AnyTransactionEnded()
+{
+    const auto& scopes = LiveScopes();
+    return std::any_of(scopes.begin(), scopes.end(), [](const TTransactionScope* s) { return s->Ended(); });
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Data/DataErrors.h"
 
 class TDatabase;
 
 // The engine ended the transaction of a scope by itself (a trigger's rollback, a full disk, an I/O
-// error): what was written in it is gone, and nothing more may be written as if it still held.
-TAV_DECLARE_EXCEPTION(ETransactionEnded, Exception)
+// error, a lost connection): what was written in it is gone, and nothing more may be written as if
+// it still held. A database error, so that a job's owner reports it as it reports the others.
+TAV_DECLARE_EXCEPTION(ETransactionEnded, EDatabaseError)
 
 // A transaction that a block owns: Commit ends it; leaving the block without Commit (an error)
 // rolls it back. A scope that does not own the transaction (the caller's was already running) does
@@ -15,6 +16,9 @@ TAV_DECLARE_EXCEPTION(ETransactionEnded, Exception)
 //   TTransactionScope transaction(db, StartWriteTransaction(db));
 //   ... write ...
 //   transaction.Commit();
+//
+// While a scope lives whose transaction was open as it began, the error trap lets a job go on after
+// an error only while that transaction is still open (CheckOpenTransactions).
 class TTransactionScope {
 public:
     TTransactionScope(TDatabase* database, bool owned);
@@ -26,6 +30,8 @@ public:
     // when the scope began has since been ended by the engine; a run of writes calls it between
     // steps so that no step after the end runs outside the transaction.
     void CheckOpen() const;
+    // Whether that transaction has been ended by the engine.
+    bool Ended() const;
     // Commits the scope's own transaction; ETransactionEnded when the engine ended it before.
     void Commit();
 
@@ -33,4 +39,11 @@ private:
     TDatabase* FDatabase;
     bool FOwned;
     bool FWasOpen = false;
+    qint64 FRollbacksAtStart = 0; // the program's own rollbacks end a transaction too, not as a failure
 };
+
+// Raises ETransactionEnded when the transaction of any living scope has been ended by the engine:
+// the error trap calls it before it lets a job go on past an error.
+void CheckOpenTransactions();
+// Whether the transaction of a living scope has been ended by the engine.
+bool AnyTransactionEnded();

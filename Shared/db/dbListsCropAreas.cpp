@@ -10,7 +10,6 @@
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalLists.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/dBLists.h"
@@ -278,12 +277,19 @@ int FillPerennials(TObject* control, int PdkID, const QString& season, int flags
     RequireListsModule();
     if (season.isEmpty())
         return -1;
+    QString sql;
     if (flags & fpUserAreaFilter) {
-        // The per-user area filter belongs to the client registry's user IDs, not built yet.
-        ShowNotImplemented();
-        return -1;
+        // The plantings of the areas in the user's own area filter.
+        int user = GetCurrentUserID();
+        if (user <= 0) {
+            InitFilterUserID(true);
+            user = FilterUserID();
+        }
+        sql = ::Lists()->Query(QStringLiteral("qryFillPerennialsWithFilterAreas"))->Text();
+        InsertSQLWhere(sql, QStringLiteral("(Filter_Areas.[UserID] = %1) AND (Filter_Areas.[ClientID] = %2)").arg(user).arg(CurrentClientID()));
+    } else {
+        sql = ::Lists()->Query(QStringLiteral("qryFillPerennials"))->Text();
     }
-    QString sql = ::Lists()->Query(QStringLiteral("qryFillPerennials"))->Text();
     InsertSQLWhere(sql, QStringLiteral("CropStatsBrowse.[Year] = ") + Quote(season));
     if (PdkID > 0)
         InsertSQLWhere(sql, QStringLiteral("CropStatsBrowse.[PdkID] = %1").arg(PdkID));

@@ -4,6 +4,7 @@
 // refused in another letter case and their delete re-totalling actual and budget paddock-seasons.
 
 #include "Cropping/Shared/BudgetMode.h"
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Setup/Lists2Form.h"
@@ -23,6 +24,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Cropping/Shared/CroppingFixture.h"
+#include "tests/Cropping/Shared/JobFaults.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,13 @@ protected:
                  .arg(QLatin1String(name))
                  .arg(machOpID)
                  .arg(sprayerType));
+    }
+
+    // The plan link row of actual records, which the diary flags' rebuild joins them to.
+    void AddActualPlanLink()
+    {
+        if (Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRID = 0")).toInt() == 0)
+            Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 0, 'Actual', 0)"));
     }
 
     TScafoldForm* Main = nullptr;
@@ -158,9 +167,7 @@ TEST_F(OperationsLists, DeletedMachineTakesItsRecordsAndTheFlagsAreRebuilt)
                             "VALUES (1, %1, 301, 9, %2, 0, 21, '2005', '#')")
                  .arg(job)
                  .arg(double(day)));
-    // Actual records join their plan link's row.
-    if (Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRID = 0")).toInt() == 0)
-        Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 0, 'Actual', 0)"));
+    AddActualPlanLink();
     ValidatePAD(1, 0, 0);
     ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PA_Diary WHERE MachRecs <> 0 AND TheDate = %1").arg(double(day))).toInt(), 1);
 
@@ -187,6 +194,78 @@ TEST_F(OperationsLists, DeletedMachineTakesItsRecordsAndTheFlagsAreRebuilt)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM MachRecs")).toInt(), 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Method FROM WorkList ORDER BY Method")), QStringList{"Tractor"});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PA_Diary WHERE MachRecs <> 0")).toInt(), 0) << "flags rebuilt at close";
+}
+
+// A machine used on Creek and Flat, in the actual records (one carrying half its cost into the next
+// season) and in a budget, deleted through its list: its records, their labour rows and carried costs go,
+// and the paddock-seasons they fed hold no machinery cost any more, the budget's too; another machine's
+// records and labour stay.
+TEST_F(OperationsLists, ADeletedMachineTakesItsLabourAndCarriedCostsAndTheTotalsItFed)
+{
+    Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')"));
+    for (const auto& [pdk, name, size] : {std::tuple{21, "Creek", 30}, std::tuple{22, "Flat", 10}})
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, IsCurrent) VALUES (1, %1, 1, '%2', %3, %3, True)")
+                 .arg(pdk)
+                 .arg(QString::fromLatin1(name))
+                 .arg(size));
+    AddMachine(301, "Header", 9, 0);
+    AddMachine(302, "Tractor", 1, 0);
+    Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, Season) VALUES (1, 42, 'Dry year', 3, 2005)"));
+    AddActualPlanLink();
+    const TDateTime day = EncodeDate(2005, 3, 12);
+    struct Record {
+        int job, method, pdk, plan, key, alloc;
+        double area, rate, percent;
+    };
+    for (const Record r : {Record{11, 301, 21, 0, 901, 951, 30, 10, 50}, Record{11, 301, 22, 0, 902, 0, 10, 10, 100}, Record{12, 302, 22, 0, 903, 0, 10, 5, 100},
+                           Record{13, 301, 21, 42, 904, 0, 30, 10, 100}}) {
+        Exec(QStringLiteral("INSERT INTO MachRecs (ClientID, JobNo, MethodID, MachOpID, TheDate, PABRID, PdkID, [Year], CropCode, Area, OHeads, TotCst, "
+                            "YrPercent, YearPCID, WorkRecsKey, ContractRecsKey) VALUES (1, %1, %2, 9, %3, %4, %5, '2005', '#', %6, %7, %8, %9, %10, %11, %12)")
+                 .arg(r.job)
+                 .arg(r.method)
+                 .arg(double(day))
+                 .arg(r.plan)
+                 .arg(r.pdk)
+                 .arg(r.area)
+                 .arg(r.rate)
+                 .arg(r.area * r.rate * r.percent / 100)
+                 .arg(r.percent)
+                 .arg(r.alloc)
+                 .arg(r.key)
+                 .arg(r.key + 50));
+        for (int key : {r.key, r.key + 50})
+            Exec(QStringLiteral("INSERT INTO LabrRecs (ClientID, WorkRecsKey, LabrID, HoursWorked, TotalCost) VALUES (1, %1, 7, 2, 50)").arg(key));
+    }
+    Exec(QStringLiteral("INSERT INTO YearAlloc (YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (951, 2006, 50, 150, 'W')"));
+    for (int pdk : {21, 22})
+        for (const char* season : {"2005", "2006"})
+            CalculateTotalsForPaddockSeason(pdk, QString::fromLatin1(season), false);
+    SetBudgetViewMode(true, 42);
+    CalculateTotalsForPaddockSeason(21, QStringLiteral("2005"), false);
+    SetBudgetViewMode(false, -999);
+    ASSERT_EQ(Rows(QStringLiteral("SELECT PdkID, [Year], Machinery, CarriedCosts, Total FROM FPYStats ORDER BY PdkID, [Year]")).join(' ').toStdString(),
+              "21|2005|150|0|150 21|2006|0|150|150 22|2005|150|0|150");
+    ASSERT_EQ(Rows(QStringLiteral("SELECT PdkID, Machinery FROM FPYStats_Budget WHERE BudgetID = 42")), QStringList{"21|300"});
+
+    TTestScript script;
+    script.ExpectForm("Lists2Form").Do([](TForm& f) {
+        Choose(Lists(f).WorkOutline, QStringLiteral("Header"));
+        ClickMenu(f, "miDeleteMachine");
+        EXPECT_TRUE(Lists(f).Deleted);
+    }).Click("btClose");
+    script.ExpectMessage("Delete the Machine \"Header\"").Answer(mrYes);
+    script.ExpectMessage("The number of records that will be removed").Answer(mrYes);
+    Run("WorkingMethods1Click");
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo FROM MachRecs")), QStringList{"12"}) << "the tractor's record stays";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT WorkRecsKey FROM LabrRecs ORDER BY WorkRecsKey")), (QStringList{"903", "953"})) << "and only its labour";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM YearAlloc")).toInt(), 0) << "the carried cost went with its record";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PA_Diary WHERE MachRecs <> 0 AND TheDate = %1").arg(double(day))).toInt(), 1)
+        << "the day's flags rebuilt from the tractor's record";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, [Year], Machinery, CarriedCosts, Total FROM FPYStats ORDER BY PdkID, [Year]")).join(' ').toStdString(),
+              "21|2005|0|0|0 21|2006|0|0|0 22|2005|50|0|50");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Machinery, Total FROM FPYStats_Budget WHERE BudgetID = 42")), QStringList{"21|0|0"});
+    EXPECT_FALSE(InBudgetMode()) << "the program is back in actual mode";
 }
 
 // Deleting a project asks the two questions of any delete with associated data; declined, the project

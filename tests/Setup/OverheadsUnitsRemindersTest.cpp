@@ -274,6 +274,11 @@ TEST_F(ServiceReminder, MachinesDueAfterADatasetOpens)
     work(3, 802, 120);
     qa(4, 802, 3, 50, 0, 20);   // serviced at 20 hours: 100 since, due at 120
     work(5, 805, 50);    // 50 hours: not yet
+    // Hours planned, recommended or budgeted are not worked yet.
+    for (const auto& [job, plan] : {std::pair{8, -1}, std::pair{9, 4711}, std::pair{10, 4712}}) {
+        work(job, 805, 30);
+        Exec(QStringLiteral("UPDATE MachRecs SET PABRID = %1 WHERE JobNo = %2").arg(plan).arg(job));
+    }
     qa(6, 803, 4, 2, 4600, 0);  // 4600 on the odometer, never serviced: due at 5000
     qa(7, 804, 3, 40, 0, 0);    // serviced 40 days ago: due every 30
     SetConfigBoolean(clSystem, QStringLiteral("MachMaintenaceAndScheduling"), true);

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
+#include <map>
 #include <utility>
 
 // --- sessions -------------------------------------------------------------------------------------
@@ -493,10 +494,30 @@ void TDatabase::Commit()
     TellTransactionEnded(FConnection.get(), false);
 }
 
+namespace {
+
+// The rollbacks the program asked for, by engine connection.
+std::map<const TDbConnection*, qint64>& ProgramRollbacks()
+{
+    static std::map<const TDbConnection*, qint64> counts;
+    return counts;
+}
+
+} // namespace
+
+qint64 TDatabase::RollbackCount() const
+{
+    if (!FConnection)
+        return 0;
+    const auto it = ProgramRollbacks().find(FConnection.get());
+    return it == ProgramRollbacks().end() ? 0 : it->second;
+}
+
 void TDatabase::Rollback()
 {
     if (!FConnection)
         throw EDatabaseError(QStringLiteral("No transaction is active on '%1'").arg(FDatabaseName));
+    ++ProgramRollbacks()[FConnection.get()];
     FConnection->Rollback();
     // Records posted or deleted inside the transaction are read again as the file now holds them.
     TellTransactionEnded(FConnection.get(), true);

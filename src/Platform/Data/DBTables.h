@@ -154,6 +154,9 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // How many transactions of the connection the program has rolled back through Rollback (of any
+    // database sharing it): a transaction that ends without one was ended by the engine.
+    qint64 RollbackCount() const;
 
     // Runs a SQL text of the system's dialect with optional parameters; returns the rows changed.
     qint64 Execute(const QString& sql, const TParams* params = nullptr);

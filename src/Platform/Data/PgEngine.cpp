@@ -2305,7 +2305,11 @@ void TPgConnection::Rollback()
 
 bool TPgConnection::InTransaction() const
 {
-    return FConn && PgLib().PQtransactionStatus(FConn) != PQTRANS_IDLE;
+    // A lost connection holds no transaction any more: the server rolled it back.
+    if (!FConn)
+        return false;
+    const PGTransactionStatusType status = PgLib().PQtransactionStatus(FConn);
+    return status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN;
 }
 
 qint64 TPgConnection::LastInsertId() const

@@ -855,6 +855,7 @@ TEST_F(ChemRoad, ACentralMixGoesWithEachSprayRowAndBackWithARolledBackJob)
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     script.ExpectMessage(QStringLiteral("disk full")).Answer(mrAbort);
+    script.ExpectMessage(QStringLiteral("The job was not saved: none of its activity information was kept."));
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
     script.Verify();
@@ -877,6 +878,7 @@ TEST_F(ChemRoad, AFailedWeatherCopyAnsweredAbortLeavesNothing)
     });
     script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
     script.ExpectMessage(QStringLiteral("disk full")).Answer(mrAbort);
+    script.ExpectMessage(QStringLiteral("The job was not saved: none of its activity information was kept."));
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
     script.Verify();

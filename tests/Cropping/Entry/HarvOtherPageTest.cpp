@@ -219,6 +219,7 @@ TEST_F(HarvOtherRoad, HayWithoutASowingRecordStopsTheFinishAndPostsNothing)
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     script.ExpectMessage(QStringLiteral("Seeding record for crop not found?!")).Answer(mrAbort);
+    script.ExpectMessage(QStringLiteral("The job was not saved: none of its activity information was kept."));
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
     script.Verify();

@@ -81,15 +81,7 @@ TEST_F(MachRoad, TwoCropsNotLinkedAreTwoJobsWithTheirShareOfHoursCostsAndLabour)
         OnlyThePrimaryPage(wizard, QStringLiteral("Machinery Operations"));
         FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
         FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual"))->click();
-        Next(wizard);
-        auto* areas = dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data());
-        ASSERT_NE(areas, nullptr);
-        for (int pdk : {21, 22})
-            MarkNode(areas->moCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
-        ASSERT_TRUE(areas->cbOneJobNo->isVisibleTo(areas)) << "two areas are offered one job each";
-        areas->cbOneJobNo->click();
-        EXPECT_FALSE(WizardData.LinkAllAreas);
-        Next(wizard);
+        PassAreaPageChoosingCrops(wizard, true);
         season = WizardData.Year;
         auto* page = dynamic_cast<TMachPanelForm*>(WizardForm->CurrentForm.data());
         ASSERT_NE(page, nullptr) << "the machinery page follows the area page";
@@ -255,8 +247,11 @@ TEST_F(MachPage, LabourRowsStopLabourFollowingTheMethod)
               0);
 }
 
-// A delivery of 100 harvest units priced 2 a unit over Creek (30 ha, 60 units) and Flat (10 ha, 40
-// units): each record carries its harvested share; an area without a harvested quantity its area share.
+// A delivery of 100 harvest units priced 2 a unit, with fuel at 1 a hectare, over Creek (30 ha, 60 units)
+// and Flat (10 ha, 40 units): each record's machine rate times its area is its harvested share of the
+// job's 200, its fuel its area's; the totals, which add rate x area, hold 150 and 90 of the job's 240,
+// and the repair of the total costs from the rates leaves them so. An area without a harvested quantity
+// carries its area share.
 TEST_F(MachPage, AHarvestDeliveryIsSharedByWhatEachAreaHarvested)
 {
     PadWizard::TOperation delivery;
@@ -287,8 +282,8 @@ TEST_F(MachPage, AHarvestDeliveryIsSharedByWhatEachAreaHarvested)
         QStringList records;
     };
     const Case cases[] = {
-        {"60 and 40 units", 60, 40, {QStringLiteral("21|3|1|144"), QStringLiteral("22|2|1|96")}},
-        {"Flat without a quantity keeps its area share", 60, 0, {QStringLiteral("21|3|1|144"), QStringLiteral("22|1.25|1|60")}},
+        {"60 and 40 units", 60, 40, {QStringLiteral("21|4|1|150"), QStringLiteral("22|8|1|90")}},
+        {"Flat without a quantity keeps its area share", 60, 0, {QStringLiteral("21|4|1|150"), QStringLiteral("22|5|1|60")}},
     };
     for (const Case& c : cases) {
         Exec(QStringLiteral("DELETE FROM MachRecs"));
@@ -300,6 +295,13 @@ TEST_F(MachPage, AHarvestDeliveryIsSharedByWhatEachAreaHarvested)
                                    .arg(qty));
         page->kxWizardPanel1Post();
         EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, OHeads, Fuel, TotCst FROM MachRecs ORDER BY PdkID")), c.records) << c.what;
+        QStringList totals;
+        for (const QString& r : c.records)
+            totals << r.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + r.section(QLatin1Char('|'), 3, 3);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Machinery + Fuel FROM FPYStats WHERE [Year] = '2005' ORDER BY PdkID")), totals)
+            << c.what << ": the totals hold each record's cost";
+        ExecuteSQL(::Lists()->Query(QStringLiteral("FixMachRecs"))->Text());
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, OHeads, Fuel, TotCst FROM MachRecs ORDER BY PdkID")), c.records) << c.what << ": the repair agrees";
     }
     FreeAreaListItems(WizardData.AreaList);
 }

@@ -234,9 +234,11 @@ TEST_F(ManuPage, EntryFillsOnlyRowsWithoutCostingUnits)
     EXPECT_FALSE(WizardData.ManualQuantityStale);
 }
 
-// A delivery whose costing units (50) are half the harvested 100, priced 2 a unit on the contract, over
-// Creek (30 ha, 60 units) and Flat (10 ha, 40 units): each area carries its harvested quantity over the
-// 100, so the shares still add up to the whole.
+// A delivery of 100 harvested units priced 2 a unit on the contract, staff labour at 1 a hectare, over
+// Creek (30 ha, 60 units) and Flat (10 ha, 40 units): each record's contract rate times its area is its
+// harvested share of the job's contract cost, so the records and totals hold 150 and 90 of the job's
+// 240, and the repair of the total costs agrees. Costing units of 50 (half the harvested 100) share the
+// same way: each area's quantity over the 100.
 TEST_F(ManuPage, AHarvestDeliveryIsSharedByWhatEachAreaHarvested)
 {
     PadWizard::TOperation delivery;
@@ -255,20 +257,37 @@ TEST_F(ManuPage, AHarvestDeliveryIsSharedByWhatEachAreaHarvested)
         WizardData.AreaList->Add(area);
     }
     AddTask(603, "Carting", {1, 'A'}, {2, 'H'});
-    page->kxWizardPanel1Entry();
-    rows->Append();
-    rows->FieldByName("MethodID")->SetAsInteger(603);
-    rows->FieldByName("CostUnit")->SetAsFloat(50);
-    EXPECT_DOUBLE_EQ(Value(rows, "Contract"), 2.5) << "100 over 40 ha";
-    rows->Post();
     for (const auto& [key, qty] : {std::pair{"212005#", 60}, std::pair{"222005#", 40}})
         ExecuteWorkSQL(QStringLiteral("INSERT INTO HarvRecsQtyPerAreaWork (ClientID, HarvQtyPerAreaKey, PdkIDYearCropCode, Qty) VALUES (1, 5, '%1', %2)")
                            .arg(QString::fromLatin1(key))
                            .arg(qty));
-    page->kxWizardPanel1Post();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Labour, Contract, TotCst FROM ManuRecs ORDER BY PdkID")),
-              (QStringList{QStringLiteral("21|1|1.5|84"), QStringLiteral("22|1|1|56")}));
-    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT SUM(TotCst) FROM ManuRecs")).toDouble(), 140) << "the job's 3.50 a ha over 40 ha, once";
+    struct Case {
+        double costUnits, contractPerHa;
+        QStringList records;
+        double job;
+    };
+    for (const Case& c : {Case{100, 5, {QStringLiteral("21|1|4|150"), QStringLiteral("22|1|8|90")}, 240},
+                          Case{50, 2.5, {QStringLiteral("21|1|2|90"), QStringLiteral("22|1|4|50")}, 140}}) {
+        SCOPED_TRACE(c.costUnits);
+        Exec(QStringLiteral("DELETE FROM ManuRecs"));
+        page->EmptyWorkTable();
+        page->kxWizardPanel1Entry();
+        rows->Append();
+        rows->FieldByName("MethodID")->SetAsInteger(603);
+        rows->FieldByName("CostUnit")->SetAsFloat(c.costUnits);
+        EXPECT_DOUBLE_EQ(Value(rows, "Contract"), c.contractPerHa) << "over 40 ha";
+        rows->Post();
+        page->kxWizardPanel1Post();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Labour, Contract, TotCst FROM ManuRecs ORDER BY PdkID")), c.records);
+        EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT SUM(TotCst) FROM ManuRecs")).toDouble(), c.job) << "the job's cost, once";
+        QStringList totals;
+        for (const QString& r : c.records)
+            totals << r.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + r.section(QLatin1Char('|'), 3, 3);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Labour + Contract FROM FPYStats WHERE [Year] = '2005' ORDER BY PdkID")), totals)
+            << "the totals hold each record's cost";
+        ExecuteSQL(::Lists()->Query(QStringLiteral("FixManuRecs"))->Text());
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Labour, Contract, TotCst FROM ManuRecs ORDER BY PdkID")), c.records) << "the repair agrees";
+    }
 }
 
 } // namespace

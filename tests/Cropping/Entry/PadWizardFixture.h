@@ -8,6 +8,7 @@
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Controls/CellGrid.h"
@@ -22,6 +23,7 @@
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Cropping/Shared/CroppingFixture.h"
+#include "tests/Support/ServerTestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,14 @@ protected:
         // activities and the plan rows.
         SetUserIsAdmin(true);
         GetMultiClient();
+        if (OnServer()) {
+            // On the server the program runs as a server edition: the business units are rows of the
+            // one dataset, whose own registry names them.
+            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
+            TestSupport::OtherConnection(Server->Descriptor())
+                ->ExecuteText(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', "
+                                             "'CLIENT', 'Green Valley & Co')"));
+        }
         ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
         Dialogs.Shown.clear();
         Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')"));
@@ -73,6 +83,21 @@ protected:
         ASSERT_NE(page, nullptr) << "the area page follows the first page";
         for (int pdk : AreaPaddocks)
             MarkNode(page->moUnCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
+        Next(wizard);
+    }
+    // The same choosing the crops of those paddocks; unlinked, each area is a job of its own.
+    void PassAreaPageChoosingCrops(TForm& wizard, bool unlinked = false)
+    {
+        Next(wizard);
+        auto* page = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(page, nullptr) << "the area page follows the first page";
+        for (int pdk : AreaPaddocks)
+            MarkNode(page->moCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
+        if (unlinked) {
+            ASSERT_TRUE(page->cbOneJobNo->isVisibleTo(page)) << "the areas are offered one job each";
+            page->cbOneJobNo->click();
+            EXPECT_FALSE(WizardData.LinkAllAreas);
+        }
         Next(wizard);
     }
     // A click on the first node of the outline whose area passes: the node is made current, its mark

@@ -133,6 +133,7 @@ TEST_F(PadWizardRoad, AbortAtTheSecondAreaLeavesNothingAndKeepsTheWizardOpen)
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     script.ExpectMessage(QStringLiteral("disk full")).Answer(mrAbort);
+    script.ExpectMessage(QStringLiteral("The job was not saved: none of its activity information was kept."));
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
 }

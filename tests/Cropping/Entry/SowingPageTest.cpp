@@ -188,6 +188,7 @@ TEST_F(SowingPage, AReplacedPlantingRetiresOnlyWithAJobThatCommits)
             AddVariety(Shown()->NewRecs, 301, 100);
             answerReplace(script);
             script.ExpectMessage(QStringLiteral("disk full")).Answer(mrAbort);
+            script.ExpectMessage(QStringLiteral("The job was not saved: none of its activity information was kept."));
             EXPECT_THROW(Finish(wizard), EAbort);
             EXPECT_NE(Shown(), nullptr) << "the wizard stays on the page";
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CropRecs")), 0);

@@ -5,12 +5,15 @@
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PadGlobalsCopy.h"
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/RowSelection.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/BatchNoTracking.h"
 #include "Shared/db/dbRecs.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "tests/Cropping/Shared/TotalsFixture.h"
@@ -259,6 +262,27 @@ TEST_F(WizardServices, APlanTitleIsMarkedOnceAndAConversionLabelAddedOnce)
     PABRState.ConversionKind = 0;
     DecoratePageTitles(&page, nullptr, 7, QString());
     EXPECT_EQ(title->Caption(), QStringLiteral("Fertiliser Applications"));
+}
+
+// A crop-code lookup lists the variety first, or the crop name first in the viticulture-only edition,
+// then the area; whatever it listed before goes.
+TEST(CropCodeLookup, ColumnsFollowTheEdition)
+{
+    const auto restore = qScopeGuard([] { ProgramFlags.ViticultureOnlyFlag = false; });
+    for (const bool viticulture : {false, true}) {
+        ProgramFlags.ViticultureOnlyFlag = viticulture;
+        TStringList lines;
+        lines.Add(QStringLiteral("Earlier\t5\tEarlier"));
+        SetCropCodeLookupColumns(lines);
+        const QStringList expected = viticulture ? QStringList{QStringLiteral("CropName\t20\tCrop Name"), QStringLiteral("Variety\t15\tVariety"),
+                                                               QStringLiteral("Area\t10\tArea")}
+                                                 : QStringList{QStringLiteral("Variety\t20\tVariety"), QStringLiteral("CropName\t15\tCrop Name"),
+                                                               QStringLiteral("Area\t10\tArea")};
+        QStringList got;
+        for (int i = 0; i < lines.Count(); ++i)
+            got << lines.Strings(i);
+        EXPECT_EQ(got, expected) << (viticulture ? "viticulture-only" : "standard");
+    }
 }
 
 } // namespace

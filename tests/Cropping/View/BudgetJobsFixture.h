@@ -5,6 +5,7 @@
 #include "Cropping/Shared/PABR.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Cropping/Shared/JobFaults.h"
 
 // Budgets and their jobs, posted as the wizard posts them in budget mode.
 class BudgetJobsFixture : public DiaryActionsFixture {

@@ -168,6 +168,29 @@ TEST_F(Budgets, ASeasonEditMovesRecordsAndTotalsOrNothing)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FPYStats_Budget WHERE [Year] = '2007'")), 1) << "another season's totals stay";
 }
 
+// A budget moved onto a season that holds a stale totals row (5) of the paddock whose record of 300
+// moves: no error, the record in the new season and one totals row there, taken from the records.
+TEST_F(Budgets, AMoveOntoASeasonWithTotalsRowsKeepsOneRowPerPaddockTakenFromTheRecords)
+{
+    AddBudget(Wheat, QStringLiteral("Wheat"), QStringLiteral("2008"), EncodeDate(2008, 3, 1), EncodeDate(2009, 2, 1));
+    PostBudgetJob(Wheat, 2, {21}, true, 0);
+    ASSERT_EQ(Rows(QStringLiteral("SELECT [Year], TotCst FROM FertRecs WHERE PABRID = %1").arg(Wheat)), QStringList{QStringLiteral("2008|300")});
+    Exec(QStringLiteral("INSERT INTO FPYStats_Budget (ClientID, PdkID, [Year], BudgetID, Fert, Total) VALUES (1, 21, '2009', %1, 5, 5)").arg(Wheat));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkBudgetsForm")).Do([](TForm& form) {
+        auto* season = FindControl<TComboBox>(&form, QStringLiteral("cbSeason"));
+        season->UserSelect(season->Items().IndexOf(QStringLiteral("2009")));
+        ClickFormButton(form, QStringLiteral("OK"));
+    });
+    int key = Wheat;
+    EXPECT_TRUE(EditPaddockBudget(key));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT [Year], TotCst FROM FertRecs WHERE PABRID = %1").arg(Wheat)), QStringList{QStringLiteral("2009|300")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, [Year], Fert, Total FROM FPYStats_Budget WHERE BudgetID = %1 ORDER BY PdkID, [Year]").arg(Wheat)),
+              QStringList{QStringLiteral("21|2009|300|300")});
+    EXPECT_FALSE(InBudgetMode());
+}
+
 // Saved as a budget two seasons on: every date two years on, three new jobs over fertiliser and
 // machinery records, each job's notes once, the labour under new keys, the season's totals only.
 TEST_F(Budgets, SavedAsANewBudgetCopiesEverythingUnderNewKeys)

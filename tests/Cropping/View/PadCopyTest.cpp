@@ -8,7 +8,10 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Menus.h"
+#include "tests/Cropping/Shared/JobFaults.h"
 #include "tests/Cropping/View/WizardPostFixture.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -217,6 +220,51 @@ TEST_F(PadCopy, ACopiedChemicalGetsASprayRowOfItsOwn)
                   (QStringList{water, water}));
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecsTgt")).toInt(), 0) << "targets are not copied";
     }
+}
+
+// A sowing of two varieties of oats on Two, Yarran the main crop and Bimbil beside it under the same crop
+// code, copied to Five: both copies take the code the main crop got there, and only the main crop
+// makes a crop row.
+TEST_F(PadCopy, ASecondVarietyOfASowingTakesTheCodeOfItsJobsMainCrop)
+{
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 905, 'Oats', 'Cereal')"));
+    for (const auto& [id, name] : {std::pair{9051, "Yarran"}, std::pair{9052, "Bimbil"}})
+        Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, IsCurrent) VALUES (1, %1, 905, '%2', True)")
+                 .arg(id)
+                 .arg(QString::fromLatin1(name)));
+    for (const auto& [variety, main] : {std::pair{9051, true}, std::pair{9052, false}})
+        Exec(QStringLiteral("INSERT INTO CropRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, WorkedArea, TotCst, "
+                            "YrPercent, MainCrop, PABRID, URI) VALUES (1, 700, %1, '2005', 24, 'B', 905, %2, 2, 2, 100, 100, %3, 0, 's%2')")
+                 .arg(double(PadCopySourceDay))
+                 .arg(variety)
+                 .arg(main ? QStringLiteral("True") : QStringLiteral("False")));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, 24, '2005', 'B', 905, 9051, 2, "
+                        "True)"));
+    // The paddock-season view's sowing grid offers each variety's record.
+    TCopyInfoList offered;
+    BuildListFromQuery(QStringLiteral("CropRecs"), offered, false);
+    const auto free = qScopeGuard([&offered] { FreeCopyInfoList(offered); });
+    ASSERT_EQ(offered.size(), 2);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadCopyForm")).Do([&](TForm& f) {
+        auto& form = static_cast<TPadCopyForm&>(f);
+        form.SelectAll->Click();
+        EXPECT_EQ(form.SelectedCount(), 2) << "both varieties offered";
+        form.edTheDate->SetValue(PadCopyTargetDay);
+        form.ChooseAreas->Click();
+        form.btnApply->Click();
+    });
+    script.ExpectForm(QStringLiteral("AreaPanelForm")).Do([&](TForm& form) {
+        MarkNode(static_cast<TAreaPanelForm&>(form).moUnCroppedAreas, [](const TAreaInfo& area) { return area.PdkID == 25; });
+    }).Click(QStringLiteral("btOK"));
+    EXPECT_TRUE(ShowCopyActivities(offered, QStringLiteral("2005"), 1, -999));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VarietyID, CropCode, MainCrop, Area FROM CropRecs WHERE PdkID = 25 ORDER BY VarietyID")),
+              (QStringList{QStringLiteral("9051|A|True|5"), QStringLiteral("9052|A|False|5")}))
+        << "both varieties under one crop code";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, CropID, VarietyID FROM CropStats WHERE PdkID = 25 AND [Year] = '2006'")),
+              QStringList{QStringLiteral("A|905|9051")})
+        << "one crop row, the main crop's";
 }
 
 // The dialog stays open, writing nothing, while activities or areas are missing; an empty list is

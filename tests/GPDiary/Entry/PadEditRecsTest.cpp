@@ -466,6 +466,38 @@ TEST_F(PadEditFixture, AFailingPageShowsErrorSavingKeepsTheEarlierPagesAndTheFor
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo = %1").arg(job)).toInt(), 2) << "the failing page rolled back";
 }
 
+// A saved spraying job's weather row moved to a later day moves the job's date with it; a time on the
+// job's own day leaves the date.
+TEST_F(PadEditFixture, AWeatherTimeOnALaterDayMovesTheJobsDate)
+{
+    AddChemicalRecords(712, {21, 22});
+    Exec(QStringLiteral("UPDATE ChemRecs SET SprayID = 771 WHERE JobNo = 712"));
+    Exec(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID, WaterRate, BandPc, ConfigPc) VALUES (1, 771, 50, 100, 100)"));
+    Exec(QStringLiteral("INSERT INTO ChemRecsWeather (ClientID, SprayID, StartTime, StopTime) VALUES (1, 771, %1, %2)")
+             .arg(double(EditDay) + 6.5 / 24)
+             .arg(double(EditDay) + 11.0 / 24));
+    const auto row = RowOf(712, 3, 21);
+    QList<TDateTime> dates;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        TPadEditRecsForm& editor = Editor(form);
+        auto* chem = dynamic_cast<TChemPanelForm*>(PageOf(editor, 3)->Form);
+        ASSERT_NE(chem, nullptr);
+        TDataSet* weather = chem->tbWeather;
+        ASSERT_EQ(weather->RecordCount(), 1);
+        for (const double stop : {double(EditDay) + 15.0 / 24, double(EditDay) + 1 + 9.0 / 24}) {
+            weather->Edit();
+            weather->FieldByName("StopTime")->SetAsDateTime(stop);
+            weather->Post();
+            dates << editor.edJobDate->Value();
+        }
+    }).Click(QStringLiteral("Cancel"));
+    script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+    EXPECT_FALSE(ShowPadEdit(row.get(), nullptr));
+    script.Verify();
+    EXPECT_EQ(dates, (QList<TDateTime>{EditDay, EditDay + 1}));
+}
+
 // --- conversions ------------------------------------------------------------------------------------------
 
 TEST_F(PadEditFixture, APlanConvertsToAnActualJobAndItsPlanRecordsGoOrStay)

@@ -2,6 +2,7 @@
 // perennials, contracts, the record-season outlines and the valve areas.
 
 #include "Cropping/Shared/AreaInfo.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/dbListsCropAreas.h"
@@ -187,6 +188,30 @@ TEST_F(ListsCropAreasTest, PerennialsFindTheSelectedArea)
     EXPECT_EQ(combo.Items().Strings(0), QStringLiteral("Flat & Dry : Compass  (B - 30 ha)"));
     EXPECT_EQ(CropAreaOf(combo.Items().Objects(0))->PerennialID, 6);
     FreeAreaInfoObjects(&combo);
+}
+
+// With the user's area filter only the plantings of the areas in his own filter rows are listed:
+// another user's rows and another client's do not count.
+TEST_F(ListsCropAreasTest, PerennialsOfTheUsersAreaFilter)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID) VALUES (1, 5, 100, 5, 50)"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID) VALUES (1, 6, 102, 6, 60)"));
+    Exec(QStringLiteral("UPDATE CropStats SET PerennialID = 5 WHERE PdkID = 100"));
+    Exec(QStringLiteral("UPDATE CropStats SET PerennialID = 6 WHERE PdkID = 102"));
+    InitFilterUserID(true);
+    const int user = GetCurrentUserID() > 0 ? GetCurrentUserID() : FilterUserID();
+    Exec(QStringLiteral("INSERT INTO Filter_Areas (ClientID, UserID, FarmID, PdkID, [Year], CropCode, PerennialID) VALUES (1, %1, 1, 102, '2024', 'B', 6)")
+             .arg(user));
+    Exec(QStringLiteral("INSERT INTO Filter_Areas (ClientID, UserID, FarmID, PdkID, [Year], CropCode, PerennialID) VALUES (1, %1, 1, 100, '2024', 'A', 5)")
+             .arg(user + 1));
+    Exec(QStringLiteral("INSERT INTO Filter_Areas (ClientID, UserID, FarmID, PdkID, [Year], CropCode, PerennialID) VALUES (2, %1, 1, 100, '2024', 'A', 5)")
+             .arg(user));
+    TComboBox combo;
+    FillPerennials(&combo, 0, QStringLiteral("2024"), fpUserAreaFilter, 0, QString(), QString());
+    ASSERT_EQ(combo.Items().Count(), 1);
+    EXPECT_EQ(ObjToInt(combo.Items().Objects(0)), 6);
+    EXPECT_EQ(FillPerennials(&combo, 0, QStringLiteral("2024"), 0, 0, QString(), QString()), -1);
+    EXPECT_EQ(combo.Items().Count(), 2) << "without the filter every planting";
 }
 
 TEST_F(ListsCropAreasTest, RecordSeasonOutlinesListSeasonsNewestFirst)
