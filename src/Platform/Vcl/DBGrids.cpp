@@ -20,6 +20,18 @@ using GridCells::SameValue;
 
 namespace {
 
+// The rows a grid shows: its dataset's records, or one blank row over an empty dataset that the grid
+// may add to (typing in it starts the first record), as a person expects of an empty list.
+int RowsShown(const TDBGrid* grid)
+{
+    TDataSet* ds = grid->DataSet();
+    if (!ds || !ds->Active())
+        return 0;
+    const int rows = ds->RowCount();
+    const bool addable = (grid->Options() & dgEditing) && !(grid->Options() & dgRowSelect) && !grid->ReadOnly() && ds->CanModify();
+    return rows == 0 && addable ? 1 : rows;
+}
+
 // The check state a check-box column shows for a value.
 Qt::CheckState CheckStateOf(const TColumn* c, const TField* f, const Variant& v)
 {
@@ -47,8 +59,7 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        TDataSet* ds = FGrid->DataSet();
-        return parent.isValid() || !ds || !ds->Active() ? 0 : ds->RowCount();
+        return parent.isValid() ? 0 : RowsShown(FGrid);
     }
 
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
@@ -385,19 +396,22 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name)
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);
+    // Titles are never shortened: their columns are made wide enough, and titles of several lines
+    // wrap at their words.
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
     FLink->OnActiveChanged = [this] { DataSetChanged(); };
     FLink->OnDataSetChanged = [this] { DataSetChanged(); };
     FLink->OnLayoutChanged = [this] { DataSetChanged(); };
     FLink->OnDataSetScrolled = [this](int) {
         TDataSet* ds = DataSet();
-        if (ds && ds->RowCount() != FRowCount)
+        if (ds && RowsShown(this) != FRowCount)
             DataSetChanged();
         else
             SyncCurrent();
     };
     FLink->OnRecordChanged = [this](TField*) {
         TDataSet* ds = DataSet();
-        if (ds && ds->RowCount() != FRowCount)
+        if (ds && RowsShown(this) != FRowCount)
             DataSetChanged();
         else if (ds) {
             FModel->RowChanged(ds->ActiveRow());
@@ -409,10 +423,11 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name)
         // The record left edit mode (posted or cancelled): an edit still open has nothing to write to.
         if (Editing() && !FEnding && (!ds || (ds->State() != dsEdit && ds->State() != dsInsert)))
             CancelCellEdit();
-        if (ds && ds->RowCount() != FRowCount)
+        // The blank row of an empty grid becoming its first record (or coming back) is no new row.
+        if (ds && RowsShown(this) != FRowCount)
             DataSetChanged();
         else if (ds)
-            FModel->RowChanged(ds->ActiveRow());
+            FModel->RowChanged(std::max(0, ds->ActiveRow()));
     };
     // The dataset posts, or leaves the record: what the cell's editor holds is written first.
     FLink->OnUpdateData = [this] {
@@ -546,12 +561,16 @@ void TDBGrid::SetOptions(TDBGridOptions options)
 {
     FOptions = options;
     ApplyOptions();
+    if (DataSet() && RowsShown(this) != FRowCount)
+        DataSetChanged();
 }
 
 void TDBGrid::SetReadOnly(bool readOnly)
 {
     FReadOnly = readOnly;
     ApplyOptions();
+    if (DataSet() && RowsShown(this) != FRowCount)
+        DataSetChanged();
 }
 
 bool TDBGrid::TitleAttributes(int column, TColor& color, TFont& font, TAlignment& alignment) const
@@ -587,9 +606,10 @@ void TDBGrid::ApplyOptions()
     setTabKeyNavigation(FOptions & dgTabs);
     setSelectionBehavior((FOptions & dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setSelectionMode((FOptions & dgMultiSelect) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    // A click on the current cell opens no editor after a pause (keys typed in that pause would be
+    // lost): typing, F2, a double click or a drop-down cell's button open it at once.
     setEditTriggers((FOptions & dgEditing) && !FReadOnly
                         ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                              | QAbstractItemView::SelectedClicked
                         : QAbstractItemView::NoEditTriggers);
 }
 
@@ -772,7 +792,7 @@ bool TDBGrid::WriteCell(int row, TColumn* column, const QVariant& value)
 void TDBGrid::MoveToRow(int row)
 {
     TDataSet* ds = DataSet();
-    if (!ds || row < 0 || row == ds->ActiveRow())
+    if (!ds || row < 0 || row == ds->ActiveRow() || row >= ds->RowCount())
         return;
     ds->MoveBy(row - ds->ActiveRow());
 }
@@ -794,7 +814,7 @@ void TDBGrid::ColumnsChanged()
 void TDBGrid::DataSetChanged()
 {
     TDataSet* ds = DataSet();
-    FRowCount = ds ? ds->RowCount() : -1;
+    FRowCount = ds ? RowsShown(this) : -1;
     if (FDefaultColumns) {
         const bool wasSyncing = FSyncing;
         FSyncing = true;

@@ -213,6 +213,31 @@ TEST_F(GridEditing, EveryWayOfLeavingACellKeepsWhatWasTyped)
     EXPECT_EQ(StoredOf("Area", 1), QString::number(value));
 }
 
+// An empty list shows one blank row: typing in it starts the first record, Escape takes it back.
+TEST_F(GridEditing, AnEmptyGridTakesItsFirstRecordByTyping)
+{
+    db->Connection()->Execute("DELETE FROM Paddocks");
+    paddocks->Refresh();
+    EXPECT_EQ(grid->model()->rowCount(), 1) << "a blank row to type in";
+    TypeInCell(grid, 0, "Pdk", "Dam");
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(paddocks->State(), dsBrowse);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Paddocks"), QString("0"));
+
+    TTestScript script;
+    TypeInCell(grid, 0, "Pdk", "Dam");
+    Key(Qt::Key_Tab);
+    PickInCell(grid, 0, "FarmID", "view", "Hillview Downs");
+    Key(Qt::Key_Tab);
+    Type("12.5");
+    ClickNavigator(navigator, nbPost);
+    EXPECT_EQ(Stored("SELECT Pdk || '/' || FarmID || '/' || Area FROM Paddocks"), QString("Dam/3/12.5"));
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->CellText(0, "FarmID"), QString("Hillview Downs"));
+}
+
 // A cell whose field shows its unit is edited without it, and tabbing through every column with its
 // editor open changes nothing and says nothing.
 TEST_F(GridEditing, NumbersAreEditedWithoutTheirUnits)
