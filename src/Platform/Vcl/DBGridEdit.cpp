@@ -721,13 +721,10 @@ int TDBGrid::TitleWidthNeeded(int visibleColumn) const
     TColumn* c = VisibleColumn(visibleColumn);
     if (!c || !(FOptions & dgTitles))
         return 0;
+    // The title is drawn inside the header's margins on both sides.
     QHeaderView* header = horizontalHeader();
-    const QFontMetrics fm(header->font());
-    const int text = TitleTextWidth(fm, c->Title(), FTitleLines) + 2;
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    option.section = visibleColumn;
-    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(text, fm.height()), header).width();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return TitleTextWidth(QFontMetrics(header->font()), c->Title(), FTitleLines) + 2 * margin + 2;
 }
 
 int TDBGrid::CellWidthNeeded(int visibleColumn, int row) const
