@@ -510,7 +510,9 @@ bool TPdkYearForm::ApplyColumnLayout(TDataSet* dataSet)
                 field->SetVisible(true);
             field->SetDisplayLabel(label);
             field->SetDisplayWidth(PdkYearViewLayout->FieldByName(QStringLiteral("DisplayWidth"))->AsInteger());
-            order << field->FieldName();
+            // The table holds every user's rows: a column named twice is shown once.
+            if (!order.contains(field->FieldName(), Qt::CaseInsensitive))
+                order << field->FieldName();
         }
     }
     for (const char* name : {"Area"})
