@@ -395,3 +395,37 @@ TEST_F(GridEditing, ColumnsAreAsWideAsTheirTitlesAndTexts)
     EXPECT_GE(narrow->columnWidth(0), narrow->CellWidthNeeded(0, 0));
     EXPECT_EQ(narrow->columnWidth(3), 20);
 }
+
+// A data-aware list of names on a form takes a name typed as the list spells it (in any case) and
+// refuses one not in it with the field's label, never as a number that could not be read.
+TEST_F(GridEditing, AFormsListOfNamesTakesATypedNameAndRefusesOthers)
+{
+    paddocks->FieldByName("FarmID")->SetDisplayLabel("Farm");
+    auto* combo = new TwwDBComboBox(form.get(), "cbFarm");
+    combo->SetBounds(320, 210, 150, 22);
+    combo->SetStyle(csDropDown);
+    combo->SetMapList(true);
+    for (const char* item : {"Home\t1", "Hill\t2", "Hillview Downs\t3"})
+        combo->Items().Add(item);
+    combo->ApplyList();
+    combo->SetDataSource(ds);
+    combo->SetDataField("FarmID");
+    combo->show();
+    Activate(combo);
+    TTestScript script;
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    Type("hillview downs");
+    paddocks->Post();
+    EXPECT_EQ(StoredOf("FarmID", 1), QString("3"));
+    script.ExpectMessage("Please choose a Farm from the list: \"Nowhere\" is not one of them.").Answer(mrOk);
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    Type("Nowhere");
+    Click(button);
+    script.Verify();
+    EXPECT_EQ(QApplication::focusWidget(), combo) << "the list keeps the focus for another name";
+    EXPECT_THROW(paddocks->Post(), EDatabaseError);
+    paddocks->Cancel();
+    EXPECT_EQ(StoredOf("FarmID", 1), QString("3"));
+}
