@@ -470,6 +470,10 @@ namespace {
 // usually takes while the window has none yet.
 QMargins FrameOf(const QWidget* w)
 {
+    // A window without a border (a pop-up, a borderless form) has no frame.
+    const Qt::WindowType type = w->windowType();
+    if ((w->windowFlags() & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+        return QMargins();
     const QRect f = w->frameGeometry(), g = w->geometry();
     const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
     return m.isNull() ? QMargins(2, 30, 2, 2) : m;

@@ -575,10 +575,12 @@ void CheckTableTexts(QTableView* table, const QString& name, TLayoutReport& repo
     const int rows = std::min(model->rowCount(), MeasuredRows);
     QHeaderView* header = table->horizontalHeader();
     const int headerMargin = 2 * table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const auto* measured = dynamic_cast<const TMeasuredCells*>(table);
     for (int c = 0; c < model->columnCount(); ++c) {
-        if (table->isColumnHidden(c))
-            continue;
+        // A column of no width is a hidden one (its cells hold what the form keeps out of sight).
         const int width = table->columnWidth(c);
+        if (table->isColumnHidden(c) || width <= 1)
+            continue;
         if (header->isVisible()) {
             const QString title = model->headerData(c, Qt::Horizontal).toString();
             int need = 0;
@@ -595,7 +597,8 @@ void CheckTableTexts(QTableView* table, const QString& name, TLayoutReport& repo
             const QModelIndex index = model->index(r, c);
             if (index.data(Qt::DisplayRole).toString().isEmpty() || table->columnSpan(r, c) > 1)
                 continue;
-            const int need = table->itemDelegateForIndex(index)->sizeHint(option, index).width() + (table->showGrid() ? 1 : 0);
+            const int need = measured ? measured->CellWidthNeeded(c, r)
+                                      : table->itemDelegateForIndex(index)->sizeHint(option, index).width() + (table->showGrid() ? 1 : 0);
             if (need > width) {
                 ++report.ClippedCells;
                 report.Problems.append({name, QStringLiteral("cell \"%1\" (row %2, column %3) needs %4 pixels, has %5")

@@ -47,6 +47,14 @@ void FitCaptions(QWidget* window);
 // button or page control's tabs.
 void FocusFirstControl(QWidget* root, QWidget* preferred = nullptr);
 
+// A grid that draws its cells itself says how wide the text of each of its cells needs its column;
+// the layout check measures such a grid's cells this way.
+class TMeasuredCells {
+public:
+    virtual ~TMeasuredCells() = default;
+    virtual int CellWidthNeeded(int col, int row) const = 0;
+};
+
 // What the layout check found on a shown window.
 struct TLayoutProblem {
     QString Control;
