@@ -501,12 +501,22 @@ bool TDBGrid::ReadEditor(QVariant& value, bool& changed, QString& refusal) const
         const int i = box->Resolve();
         if (i == -2)
             return true; // an empty drop-down cell writes nothing
+        TField* written = c->ValueField();
         if (i < 0) {
-            refusal = QStringLiteral("Please choose a %1 from the list: \"%2\" is not one of them.").arg(c->TitleText(), box->currentText().trimmed());
-            return false;
+            // A list of texts that stores the text shown (a class or grade) takes a text of its own;
+            // a list of names of values refuses a name it does not hold.
+            bool namesAreValues = written && IsStringType(written->DataType());
+            for (int k = 0; k < box->count() && namesAreValues; ++k)
+                namesAreValues = box->itemText(k) == box->itemData(k).toString();
+            if (!namesAreValues) {
+                refusal = QStringLiteral("Please choose a %1 from the list: \"%2\" is not one of them.").arg(c->TitleText(), box->currentText().trimmed());
+                return false;
+            }
+            value = box->currentText().trimmed();
+            changed = !SameValue(value, ds->RowValue(FEditIndex.row(), written));
+            return true;
         }
         value = box->itemData(i);
-        TField* written = c->ValueField();
         changed = written && !SameValue(value, ds->RowValue(FEditIndex.row(), written));
         return true;
     }

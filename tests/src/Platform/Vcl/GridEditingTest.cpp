@@ -159,6 +159,16 @@ TEST_F(GridEditing, ANameNotInTheListIsRefusedWithTheColumnsTitle)
     ClickCell(grid, 1, "Pdk");
     script.Verify();
     EXPECT_EQ(StoredOf("Soil", 1), QString("L"));
+
+    // A list of texts that stores the text it shows takes a text of its own.
+    grid->Columns()[3]->SetMapList(false);
+    grid->Columns()[3]->PickList().Clear();
+    grid->Columns()[3]->PickList().Add("Loam");
+    grid->Columns()[3]->PickList().Add("Clay");
+    TypeInCell(grid, 0, "Soil", "Gravel");
+    Key(Qt::Key_Return);
+    paddocks->Post();
+    EXPECT_EQ(StoredOf("Soil", 1), QString("Gravel"));
 }
 
 // What is typed in a cell is written by Enter, Tab, a click on another cell, the navigator's Post and
