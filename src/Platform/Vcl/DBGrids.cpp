@@ -343,7 +343,7 @@ QHash<QString, TDBGridColumns::TEditing> TDBGridColumns::KeepEditing() const
 {
     QHash<QString, TEditing> kept;
     for (const auto& c : FItems) {
-        if (c->FControl == ccText && c->FPickList.Count() == 0)
+        if (c->FControl == ccText && c->FPickList.Count() == 0 && !c->FReadOnly)
             continue;
         TEditing& e = kept[c->FFieldName.toLower()];
         e.Control = c->FControl;
@@ -353,6 +353,7 @@ QHash<QString, TDBGridColumns::TEditing> TDBGridColumns::KeepEditing() const
         for (int i = 0; i < c->FPickList.Count(); ++i)
             e.PickList << c->FPickList.Strings(i);
         e.MapList = c->FMapList;
+        e.ReadOnly = c->FReadOnly;
     }
     return kept;
 }
@@ -371,6 +372,7 @@ void TDBGridColumns::RestoreEditing(const QHash<QString, TEditing>& kept)
         for (const QString& item : it->PickList)
             c->FPickList.Add(item);
         c->FMapList = it->MapList;
+        c->FReadOnly = c->FReadOnly || it->ReadOnly;
     }
 }
 

@@ -128,13 +128,14 @@ private:
     friend class TDBGrid;
     void Changed();
     // How the columns of each field are edited (by the field's name in lower case), kept while the
-    // columns are made again from the fields: a page that shows or hides fields keeps its drop-down
-    // and check-box columns.
+    // columns are made again from the fields: a page that shows or hides fields keeps its drop-down,
+    // check-box and read-only columns.
     struct TEditing {
         TColumnControl Control = ccText;
         QString Checked, Unchecked, EditorName;
         QStringList PickList;
         bool MapList = false;
+        bool ReadOnly = false;
     };
     QHash<QString, TEditing> KeepEditing() const;
     void RestoreEditing(const QHash<QString, TEditing>& kept);
