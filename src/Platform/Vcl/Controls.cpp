@@ -917,7 +917,9 @@ void TControl::SetAlign(TAlign align)
     if (d->Align == align)
         return;
     BoundsNeeded();
+    const TAlign previous = d->Align;
     d->Align = align;
+    AlignChanged(previous);
     if (FWidget->parentWidget())
         AlignControls(FWidget->parentWidget());
 }

@@ -84,6 +84,17 @@ TEST(Align, SplitterResizesTheControlBeforeIt)
     splitter->MoveBy(-500);
     EXPECT_EQ(tree->Width(), splitter->MinSize());
     EXPECT_EQ(moved, 2);
+
+    // A splitter along the bottom is as thin as one at the side, and the client takes the rest.
+    auto* bottom = new TPanel(&form, "bottom");
+    bottom->SetHeight(50);
+    bottom->SetAlign(alBottom);
+    auto* lower = new TSplitter(&form, "lower");
+    lower->SetAlign(alBottom);
+    EXPECT_EQ(splitter->Width(), lower->Height());
+    EXPECT_EQ(lower->Top() + lower->Height(), bottom->Top());
+    EXPECT_EQ(rest->Top() + rest->Height(), lower->Top());
+    EXPECT_EQ(tree->Height(), lower->Top());
 }
 
 TEST(ComboBox, ItemsWithObjectsAndChoices)
