@@ -677,6 +677,9 @@ void TScrollBox::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     UpdateInnerSize();
+    // After the view area took the new size, so that a handler sizing controls to it reads the new one.
+    if (OnResize)
+        SafeEvent(this, [this] { OnResize(this); });
 }
 
 void TScrollBox::ControlsAligned()

@@ -97,6 +97,34 @@ TEST(Align, SplitterResizesTheControlBeforeIt)
     EXPECT_EQ(tree->Height(), lower->Top());
 }
 
+// A scroll box's OnResize comes once its view area has the new size too, as controls sized to the view
+// (stacked grids) are placed from it; the other controls' OnResize comes as before.
+TEST(Align, ScrollBoxTellsOfItsSizeOnceItsViewHasIt)
+{
+    TForm form;
+    form.SetClientWidth(400);
+    form.SetClientHeight(300);
+    auto* panel = new TPanel(&form, "panel");
+    panel->SetHeight(40);
+    panel->SetAlign(alTop);
+    auto* box = new TScrollBox(&form, "box");
+    box->SetAlign(alClient);
+    QList<int> seen;
+    QList<int> panelSeen;
+    box->OnResize = [&](TObject*) { seen << box->viewport()->width(); };
+    panel->OnResize = [&](TObject*) { panelSeen << panel->Width(); };
+    form.show();
+    QApplication::processEvents();
+    seen.clear();
+    panelSeen.clear();
+    form.SetClientWidth(600);
+    QApplication::processEvents();
+    ASSERT_EQ(seen.size(), 1) << "told once";
+    EXPECT_EQ(seen.first(), box->viewport()->width());
+    EXPECT_GT(seen.first(), 500);
+    EXPECT_EQ(panelSeen, QList<int>{600});
+}
+
 TEST(ComboBox, ItemsWithObjectsAndChoices)
 {
     TForm form;
