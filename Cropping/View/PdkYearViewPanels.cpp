@@ -573,7 +573,13 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
             grid->SetBounds(0, top, width, 0);
             continue;
         }
-        int height = records * rowHeight + titleHeight;
+        int height = records * rowHeight + titleHeight + 2 * grid->frameWidth();
+        // Columns wider than the scroll box scroll sideways in their own grid, which is as much
+        // taller, rather than being cut at its edge.
+        const bool wide = grid->horizontalHeader()->length() + (grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->width()) > width - 2 * grid->frameWidth();
+        grid->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        if (wide)
+            height += scrollBar;
         // A scroll box not laid out yet cuts nothing but the longest grids.
         const int room = available > titleHeight + 2 * rowHeight ? available : 500 * rowHeight + titleHeight;
         if (height > 500 * rowHeight + titleHeight || height > 32766 || height > room) {
@@ -588,7 +594,6 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
         shown << grid;
         top += height;
     }
-    Q_UNUSED(scrollBar);
     MasterPanel->UpdateInnerSize();
     MasterPanel->SetVertScrollPosition(scroll);
 }

@@ -19,6 +19,7 @@
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScopeGuard>
 
 namespace {
@@ -433,7 +434,23 @@ TEST_F(PdkYearViewRoad, TheDockedViewFitsTheMainWindow)
     const TLayoutReport report = CheckWindowLayout(Main);
     for (const TLayoutProblem& p : report.Problems)
         ADD_FAILURE() << p.Control.toStdString() << ": " << p.Problem.toStdString();
-    EXPECT_GT(Grid(view, "FertRecs")->height(), 0);
+    // The splitter above the recommendations is a thin bar; the record grids take the height above it.
+    EXPECT_LE(view->VSplit->height(), 6);
+    EXPECT_EQ(view->pnlActualsPlansVerifyable->geometry().bottom() + 1, view->VSplit->y());
+    TwwDBGrid* fert = Grid(view, "FertRecs");
+    EXPECT_GT(fert->height(), 0);
+    EXPECT_EQ(fert->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "all columns fit";
+    // A record area narrower than the columns: the grid scrolls sideways, as much taller as its bar,
+    // so that its rows stay in view and no column is cut at the edge.
+    Main->resize(view->paPdkYear->width() + fert->horizontalHeader()->length() * 3 / 4, 700);
+    QApplication::processEvents();
+    for (const TLayoutProblem& p : CheckWindowLayout(Main).Problems)
+        ADD_FAILURE() << "narrow: " << p.Control.toStdString() << ": " << p.Problem.toStdString();
+    EXPECT_EQ(fert->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_LT(fert->width(), fert->horizontalHeader()->length());
+    EXPECT_GE(fert->viewport()->height(), fert->rowViewportPosition(Rows(fert) - 1) + fert->rowHeight(Rows(fert) - 1)) << "the last row in view";
+    Main->resize(1100, 700);
+    QApplication::processEvents();
     // Each button of the tool bar stands clear of the others and inside the bar, which takes a second
     // row when the window is too narrow for one.
     const QList<QWidget*> bar{view->YearList, view->SeasonSpin, view->Add, view->EditRecs, view->btView, view->btnConvert, view->btnFilter,
