@@ -588,6 +588,12 @@ std::map<QString, std::weak_ptr<TSqliteConnection>>& OpenConnections()
     return map;
 }
 
+std::function<void(sqlite3*)>& ConnectionHook()
+{
+    static std::function<void(sqlite3*)> hook;
+    return hook;
+}
+
 } // namespace
 
 // --- connection -----------------------------------------------------------------------------------
@@ -698,6 +704,8 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
     }
     AccessSql::RegisterAccessFunctions(FDb);
     RegisterDbfModule(FDb);
+    if (ConnectionHook())
+        ConnectionHook()(FDb);
     sqlite3_update_hook(FDb, &TSqliteConnection::RowChanged, this);
     sqlite3_rollback_hook(FDb, [](void* self) { ++static_cast<TSqliteConnection*>(self)->FRollbacks; }, this);
 }
@@ -1428,6 +1436,16 @@ std::vector<TDbEngine*>& Engines()
 }
 
 } // namespace
+
+void SetSqliteConnectionHook(std::function<void(sqlite3*)> hook)
+{
+    ConnectionHook() = std::move(hook);
+    if (!ConnectionHook())
+        return;
+    for (const auto& [key, weak] : OpenConnections())
+        if (const auto open = weak.lock())
+            ConnectionHook()(open->Handle());
+}
 
 TDbEngine& SqliteEngine()
 {

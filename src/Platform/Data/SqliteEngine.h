@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -29,6 +30,11 @@ bool TruthOf(const Variant& value);
 // Maps a SQLite result code (with the connection's message) to the engine error the layer raises.
 [[noreturn]] void RaiseSqliteError(sqlite3* db, int code, const QString& context = QString());
 TDBError SqliteErrorInfo(int extendedCode, const QString& message);
+
+// A routine run on the handle of every connection to a file as it opens (after the layer's own
+// functions are registered) and, when it is set, at once on the connections open then: the tests
+// register functions of their own with it. The program sets none; an empty routine removes it.
+void SetSqliteConnectionHook(std::function<void(sqlite3*)> hook);
 
 // The connection to one SQLite file (shared by every TDatabase that opens that file).
 class TSqliteConnection : public TDbConnection {
