@@ -25,8 +25,11 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
-    if (!screenFile.isEmpty())
+    if (!screenFile.isEmpty()) {
         QFile::remove(screenFile);
+        // A test's own child process makes its screen afresh, as this one did.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     ::testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsEmpty("TAV_LAYOUT_CHECK"))
         InstallLayoutCheck();
