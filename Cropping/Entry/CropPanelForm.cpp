@@ -245,7 +245,6 @@ TCropPanelForm::TCropPanelForm(TComponent* owner)
     AddField<TStringField>(NewRecs, this, "BatchNo", "Batch # and~Location")->SetSize(30);
     auto* dressings = AddField<TStringField>(NewRecs, this, "SeedDressings", "Seed~Dressings");
     dressings->SetSize(255);
-    dressings->SetReadOnly(true);
     auto* sowDepth = AddField<TFloatField>(NewRecs, this, "SowDepth", "Sow Depth");
     auto* rowSpacing = AddField<TFloatField>(NewRecs, this, "RowSpacing", "Row Spacing");
     auto* mainCrop = AddField<TBooleanField>(NewRecs, this, "MainCrop", "Main~Crop");
@@ -344,6 +343,8 @@ TCropPanelForm::TCropPanelForm(TComponent* owner)
     Selections->Columns()[1]->SetCombo(QStringLiteral("cbMethods"));
     Selections->Columns()[0]->SetCombo(QStringLiteral("cbCropPick"));
     Selections->Columns()[0]->SetMapList(true);
+    // The dressings cell shows the summary the dressings dialog writes; it is not typed in.
+    Selections->Columns().Find(QStringLiteral("SeedDressings"))->SetReadOnly(true);
     DoCreate();
 }
 

@@ -346,6 +346,7 @@ void THarvPanelForm::kxWizardPanel1Entry()
             NewRecs->EnableControls();
             SelectGridFieldsFromDataSet(NewRecs, Selections);
             FillClasses();
+            FillDestinations();
         });
         SetUpColumns();
         FKeysAtEntry = GetHarvRecsKeys();

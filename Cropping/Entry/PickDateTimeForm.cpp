@@ -103,6 +103,8 @@ TPickDateTimeForm::TPickDateTimeForm(TComponent* owner) : TForm(owner, QStringLi
     mc->setObjectName(QStringLiteral("mc"));
     mc->setGeometry(0, 0, 188, 170);
     mc->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The days' initials, as a month calendar of this size shows them.
+    mc->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     mc->setMinimumDate(QDate(1900, 1, 1));
     mc->setToolTip(QStringLiteral("Click on the Month or Year, in the titlebar to change the date, or use the Page Up / Down keys to change the "
                                   "Month, and use Control + Page Up / Down to change the Year."));

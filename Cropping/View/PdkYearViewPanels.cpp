@@ -510,7 +510,9 @@ bool TPdkYearForm::ApplyColumnLayout(TDataSet* dataSet)
                 field->SetVisible(true);
             field->SetDisplayLabel(label);
             field->SetDisplayWidth(PdkYearViewLayout->FieldByName(QStringLiteral("DisplayWidth"))->AsInteger());
-            order << field->FieldName();
+            // The table holds every user's rows: a column named twice is shown once.
+            if (!order.contains(field->FieldName(), Qt::CaseInsensitive))
+                order << field->FieldName();
         }
     }
     for (const char* name : {"Area"})
@@ -571,7 +573,13 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
             grid->SetBounds(0, top, width, 0);
             continue;
         }
-        int height = records * rowHeight + titleHeight;
+        int height = records * rowHeight + titleHeight + 2 * grid->frameWidth();
+        // Columns wider than the scroll box scroll sideways in their own grid, which is as much
+        // taller, rather than being cut at its edge.
+        const bool wide = grid->horizontalHeader()->length() + (grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->width()) > width - 2 * grid->frameWidth();
+        grid->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        if (wide)
+            height += scrollBar;
         // A scroll box not laid out yet cuts nothing but the longest grids.
         const int room = available > titleHeight + 2 * rowHeight ? available : 500 * rowHeight + titleHeight;
         if (height > 500 * rowHeight + titleHeight || height > 32766 || height > room) {
@@ -586,7 +594,6 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
         shown << grid;
         top += height;
     }
-    Q_UNUSED(scrollBar);
     MasterPanel->UpdateInnerSize();
     MasterPanel->SetVertScrollPosition(scroll);
 }

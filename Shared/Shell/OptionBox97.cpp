@@ -3,6 +3,8 @@
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Vcl/Menus.h"
 
+#include <QLayout>
+
 TOptionBox97::TOptionBox97(QWidget* parent, const QString& name) : QToolButton(ClientOf(parent)), TControl(this)
 {
     SetName(name);
@@ -45,7 +47,19 @@ void TOptionBox97::SetDropDownMenu(TPopupMenu* menu)
 void TOptionBox97::UpdateArrow()
 {
     const bool has = FDropDownMenu && FDropDownMenu->Items()->Count() > 0;
-    setPopupMode(has ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    const QToolButton::ToolButtonPopupMode mode = has ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup;
+    if (mode != popupMode()) {
+        setPopupMode(mode);
+        // The arrow widens the button, but a tool button keeps the size it measured before: setting
+        // its style again makes it measure anew and its tool bar lay it out at the new width.
+        const Qt::ToolButtonStyle style = toolButtonStyle();
+        setToolButtonStyle(style == Qt::ToolButtonIconOnly ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        setToolButtonStyle(style);
+        if (QWidget* bar = parentWidget(); bar && bar->layout()) {
+            bar->layout()->invalidate();
+            bar->layout()->activate();
+        }
+    }
     if (!has)
         setMenu(nullptr);
 }

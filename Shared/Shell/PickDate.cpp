@@ -72,6 +72,8 @@ TPickDateForm2::TPickDateForm2(TComponent* owner) : TForm(owner, QStringLiteral(
     mc->setMinimumDate(EarliestDate);
     mc->setGeometry(0, 0, 171, 165);
     mc->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The days' initials, as a month calendar of this size shows them.
+    mc->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Panel1 = new TPanel(pnlBack, QStringLiteral("Panel1"));
     Panel1->SetBounds(10, 185, 171, 101);
     Panel1->SetBevelOuter(bvLowered);

@@ -179,7 +179,15 @@ public:
     // The copies of the two menus behind their tool-bar buttons; a filled menu gives the button its arrow.
     void RebuildUtilitiesDropDown() override
     {
-        CopyMenuItemsToPopup(F.MenuItem(QStringLiteral("BackUpandRestoreDataFiles1")), F.UtilitiesMenu);
+        TMenuItem* source = F.MenuItem(QStringLiteral("BackUpandRestoreDataFiles1"));
+        CopyMenuItemsToPopup(source, F.UtilitiesMenu);
+        // A copy answers its shortcut no more than its entry does: under a disabled menu (the
+        // utilities of a user without the right), none of them.
+        bool reachable = true;
+        for (TMenuItem* menu = source; menu && menu->Parent(); menu = menu->Parent())
+            reachable = reachable && menu->Enabled();
+        for (int i = 0; !reachable && i < F.UtilitiesMenu->Items()->Count(); ++i)
+            F.UtilitiesMenu->Items()->Items(i)->SetShortCut(scNone);
         if (auto* box = dynamic_cast<TOptionBox97*>(F.Button(QStringLiteral("btnBackupRestore"))))
             box->SetDropDownMenu(F.UtilitiesMenu);
     }

@@ -160,7 +160,7 @@ void TkxCellGrid::Resize()
 void TkxCellGrid::ApplySizes()
 {
     for (int c = 0; c < FColCount; ++c)
-        setColumnWidth(c, FColWidths[size_t(c)]);
+        setColumnWidth(c, ShownWidth(c));
     for (int r = 0; r < FRowCount; ++r)
         setRowHeight(r, FRowHeights[size_t(r)]);
 }
@@ -235,7 +235,9 @@ void TkxCellGrid::SetDefaultRowHeight(int height)
 
 int TkxCellGrid::ColWidths(int col) const
 {
-    return col >= 0 && col < FColCount ? FColWidths[size_t(col)] : FDefaultColWidth;
+    if (col < 0 || col >= FColCount)
+        return FDefaultColWidth;
+    return FColWidths[size_t(col)] > 1 ? columnWidth(col) : FColWidths[size_t(col)];
 }
 
 void TkxCellGrid::SetColWidths(int col, int width)
@@ -243,7 +245,33 @@ void TkxCellGrid::SetColWidths(int col, int width)
     if (col < 0 || col >= FColCount)
         return;
     FColWidths[size_t(col)] = width;
-    setColumnWidth(col, std::max(0, width));
+    setColumnWidth(col, ShownWidth(col));
+}
+
+void TkxCellGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    // Texts take another width in another font.
+    if (event->type() == QEvent::FontChange)
+        ApplySizes();
+}
+
+int TkxCellGrid::CellWidthNeeded(int col, int row) const
+{
+    const QString text = Cells(col, row);
+    // The text is drawn 2 pixels in from both sides of the cell, the grid line beside it.
+    return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + 4 + FGridLineWidth;
+}
+
+int TkxCellGrid::ShownWidth(int col) const
+{
+    const int given = FColWidths[size_t(col)];
+    if (given <= 1)
+        return std::max(0, given);
+    int shown = given;
+    for (int r = 0; r < FRowCount; ++r)
+        shown = std::max(shown, CellWidthNeeded(col, r));
+    return shown;
 }
 
 int TkxCellGrid::RowHeights(int row) const
@@ -356,6 +384,15 @@ void TkxCellGrid::SetCells(int col, int row, const QString& text)
         return;
     FCells[size_t(row)][size_t(col)].Text = text;
     FModel->CellChanged(col, row);
+    // A text wider than its shown column widens it; a text that surely fits is not measured.
+    if (FColWidths[size_t(col)] > 1 && !text.isEmpty()) {
+        const int width = columnWidth(col);
+        if (text.size() * fontMetrics().maxWidth() + 4 + FGridLineWidth > width) {
+            const int need = CellWidthNeeded(col, row);
+            if (need > width)
+                setColumnWidth(col, need);
+        }
+    }
 }
 
 TObject* TkxCellGrid::Objects(int col, int row) const

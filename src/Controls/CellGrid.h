@@ -4,6 +4,7 @@
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Vcl/Controls.h"
 #include "src/Platform/Vcl/Graphics.h"
+#include "src/Platform/Vcl/Layout.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -30,7 +31,7 @@ using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, c
 // on a typed key, F2 or a double-click, takes its text from GetEditText and hands every change of its
 // text to SetEditText. Each cell is drawn by DrawCell, which derived grids replace; a form that sets
 // OnDrawCell draws the cells itself instead (after the plain drawing while DefaultDrawing is on).
-class TkxCellGrid : public QTableView, public TControl, public IStyledStringGrid {
+class TkxCellGrid : public QTableView, public TControl, public IStyledStringGrid, public TMeasuredCells {
 public:
     explicit TkxCellGrid(QWidget* parent = nullptr, const QString& name = QString());
     ~TkxCellGrid() override;
@@ -52,8 +53,11 @@ public:
     void SetDefaultColWidth(int width);
     int DefaultRowHeight() const { return FDefaultRowHeight; }
     void SetDefaultRowHeight(int height);
+    // A column is at least as wide as the texts of its cells need (a width given by code is the least
+    // width); a column of no width stays hidden.
     int ColWidths(int col) const;
     void SetColWidths(int col, int width);
+    int CellWidthNeeded(int col, int row) const override;
     int RowHeights(int row) const;
     void SetRowHeights(int row, int height);
     int GridLineWidth() const { return FGridLineWidth; }
@@ -139,6 +143,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     // Runs a key through KeyDown and KeyPress; true when they swallowed it.
     bool FilterKey(QKeyEvent* event);
@@ -155,6 +160,8 @@ private:
     };
     void Resize();
     void ApplySizes();
+    // The width a column is shown at: its given width, grown to its cells' texts.
+    int ShownWidth(int col) const;
     void EditorCreated(QLineEdit* editor);
 
     TkxCellGridModel* FModel;

@@ -1,4 +1,5 @@
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Forms.h"
 
 TBitBtn::TBitBtn(QWidget* parent, const QString& name, const QString& caption)
@@ -65,6 +66,7 @@ void TBitBtn::ShowGlyph()
 
 void TBitBtn::Click()
 {
+    EndGridEdits(this);
     if (FKind == bkClose) {
         if (TForm* form = ParentForm()) {
             TControl::Click();
@@ -145,6 +147,7 @@ void TSpeedButton::nextCheckState()
 
 void TSpeedButton::Click()
 {
+    EndGridEdits(this);
     if (FModalResult != mrNone)
         if (TForm* form = ParentForm())
             form->SetModalResult(FModalResult);

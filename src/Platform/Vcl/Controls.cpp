@@ -1,5 +1,6 @@
 #include "src/Platform/Vcl/Controls.h"
 #include "src/Platform/Vcl/ActnList.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Menus.h"
 
@@ -449,7 +450,8 @@ bool TVclEvents::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Resize: {
         ResizeContainer(w, static_cast<QResizeEvent*>(event)->oldSize());
         TControl* c = AsControl(w);
-        if (c && c->OnResize)
+        // A scroll box tells of its new size itself, once its view area has it too.
+        if (c && c->OnResize && !dynamic_cast<TScrollBox*>(w))
             SafeEvent(c, [c] { c->OnResize(c); });
         return false;
     }
@@ -917,7 +919,9 @@ void TControl::SetAlign(TAlign align)
     if (d->Align == align)
         return;
     BoundsNeeded();
+    const TAlign previous = d->Align;
     d->Align = align;
+    AlignChanged(previous);
     if (FWidget->parentWidget())
         AlignControls(FWidget->parentWidget());
 }

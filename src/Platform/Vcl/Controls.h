@@ -291,6 +291,8 @@ protected:
     virtual void BoundsNeeded() const {}
     // Called before all four bounds are set at once (SetBounds).
     virtual void BoundsReplaced() {}
+    // Called when the alignment changed, before the parent lays its controls out again.
+    virtual void AlignChanged(TAlign previous) { Q_UNUSED(previous); }
     // Gives a window its size (forms whose border cannot be resized keep that size fixed).
     virtual void ResizeWindow(const QSize& size);
     // Plain controls fire OnClick for a mouse click; buttons and check boxes fire it themselves.

@@ -1,4 +1,5 @@
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StringsModel.h"
@@ -449,11 +450,20 @@ void TDBComboBox::UpdateData()
     const int i = ItemIndex();
     if (isEditable()) {
         const QString typed = currentText();
-        const int match = i >= 0 && itemText(i) == typed ? i : -1;
+        int match = i >= 0 && itemText(i) == typed ? i : -1;
+        // A name typed as the list spells it, in any case, is that item.
+        for (int k = 0; match < 0 && k < count(); ++k)
+            if (itemText(k).compare(typed.trimmed(), Qt::CaseInsensitive) == 0)
+                match = k;
+        const auto* mapped = dynamic_cast<const TwwDBComboBox*>(this);
         if (match >= 0)
             f->SetText(ItemValue(match));
         else if (typed.isEmpty())
             f->Clear();
+        else if ((mapped && mapped->MapList()) || IsIntegerType(f->DataType()) || IsFloatType(f->DataType()))
+            // The list holds the names of values: a name not in it is no value.
+            throw EDatabaseError(QStringLiteral("Please choose a %1 from the list: \"%2\" is not one of them.")
+                                     .arg(f->DisplayLabel().replace(QLatin1Char('~'), QLatin1Char(' ')).simplified(), typed.trimmed()));
         else
             f->SetText(typed);
     } else if (i >= 0) {

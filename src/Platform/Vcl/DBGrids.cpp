@@ -1,4 +1,5 @@
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/DBGridsPrivate.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -9,26 +10,26 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 std::function<const TStringList*(TDataSet* dataSet)> DataSetControlTypes;
 
+using GridCells::IsNumeric;
+using GridCells::SameValue;
+
 namespace {
 
-bool IsNumeric(const TField* f)
+// The rows a grid shows: its dataset's records, or one blank row over an empty dataset that the grid
+// may add to (typing in it starts the first record), as a person expects of an empty list.
+int RowsShown(const TDBGrid* grid)
 {
-    return f && (IsIntegerType(f->DataType()) || IsFloatType(f->DataType()));
-}
-
-bool SameValue(const Variant& a, const Variant& b)
-{
-    if (VarIsNull(a) || VarIsNull(b))
-        return VarIsNull(a) && VarIsNull(b);
-    bool okA = false, okB = false;
-    const double da = a.toDouble(&okA), db = b.toDouble(&okB);
-    if (okA && okB)
-        return da == db;
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+    TDataSet* ds = grid->DataSet();
+    if (!ds || !ds->Active())
+        return 0;
+    const int rows = ds->RowCount();
+    const bool addable = (grid->Options() & dgEditing) && !(grid->Options() & dgRowSelect) && !grid->ReadOnly() && ds->CanModify();
+    return rows == 0 && addable ? 1 : rows;
 }
 
 // The check state a check-box column shows for a value.
@@ -58,8 +59,7 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        TDataSet* ds = FGrid->DataSet();
-        return parent.isValid() || !ds || !ds->Active() ? 0 : ds->RowCount();
+        return parent.isValid() ? 0 : RowsShown(FGrid);
     }
 
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
@@ -79,20 +79,24 @@ public:
         case Qt::DisplayRole:
             if (c->ControlType() == ccCheckBox)
                 return QVariant();
-            if (c->ControlType() == ccCombo) {
-                const Variant v = ds->RowValue(row, f);
+            if (c->IsCombo()) {
+                // The name of the stored value; a value not among the choices shows as the field does.
+                TField* vf = c->ValueField();
                 QStringList displays;
                 QVariantList values;
                 c->Choices(displays, values);
-                for (int i = 0; i < values.size(); ++i)
-                    if (SameValue(values[i], v))
-                        return displays[i];
+                if (const int i = vf ? GridCells::IndexOfValue(values, ds->RowValue(row, vf)) : -1; i >= 0)
+                    return displays[i];
             }
             return ds->RowDisplayText(row, f);
         case Qt::EditRole:
-            if (c->ControlType() == ccCombo || c->ControlType() == ccCheckBox)
+            if (c->IsCombo()) {
+                TField* vf = c->ValueField();
+                return vf ? ds->RowValue(row, vf) : QVariant();
+            }
+            if (c->ControlType() == ccCheckBox)
                 return ds->RowValue(row, f);
-            return row == ds->ActiveRow() ? f->Text() : ds->RowDisplayText(row, f);
+            return FGrid->CellEditText(row, c);
         case Qt::CheckStateRole:
             if (c->ControlType() != ccCheckBox)
                 return QVariant();
@@ -172,88 +176,6 @@ public:
             return;
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         emit headerDataChanged(Qt::Vertical, row, row);
-    }
-
-private:
-    TDBGrid* FGrid;
-};
-
-// Editors of the cells: a line edit, or a drop-down for drop-down columns; the program's cell colours.
-class TDBGridDelegate : public QStyledItemDelegate {
-public:
-    explicit TDBGridDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        TColumn* c = FGrid->VisibleColumn(index.column());
-        if (!c || c->ControlType() == ccCheckBox || !FGrid->BeginCellEdit(index.row()))
-            return nullptr;
-        if (c->ControlType() == ccCombo) {
-            auto* box = new QComboBox(parent);
-            QStringList displays;
-            QVariantList values;
-            c->Choices(displays, values);
-            for (int i = 0; i < displays.size(); ++i)
-                box->addItem(displays[i], values[i]);
-            return box;
-        }
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            if (TField* f = c->Field(); f && IsStringType(f->DataType()) && f->Size() > 0 && !f->IsBlob())
-                line->setMaxLength(f->Size());
-        return editor;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            const QVariant v = index.data(Qt::EditRole);
-            int found = -1;
-            for (int i = 0; i < box->count(); ++i)
-                if (SameValue(box->itemData(i), v))
-                    found = i;
-            box->setCurrentIndex(found);
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            if (box->currentIndex() >= 0)
-                model->setData(index, box->currentData(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!FGrid->OnCalcCellColors)
-            return;
-        TColumn* c = FGrid->VisibleColumn(index.column());
-        TField* f = c ? c->Field() : nullptr;
-        const bool highlight = option->state & QStyle::State_Selected;
-        TColor color = highlight ? clHighlight : clWindow;
-        TFont font = TFont::FromQFont(option->font, highlight ? clHighlightText : clWindowText);
-        const TColor color0 = color;
-        const TFont font0 = font;
-        FGrid->SetPaintingRow(index.row());
-        SafeEvent(FGrid, [&] { FGrid->OnCalcCellColors(FGrid, f, highlight, color, font); });
-        FGrid->SetPaintingRow(-1);
-        if (color != color0) {
-            option->backgroundBrush = QBrush(ColorToQColor(color));
-            if (highlight)
-                option->state &= ~QStyle::State_Selected;
-        }
-        if (!(font == font0)) {
-            option->font = font.ToQFont();
-            option->palette.setColor(QPalette::Text, ColorToQColor(font.Color));
-            option->palette.setColor(QPalette::HighlightedText, ColorToQColor(font.Color));
-        }
     }
 
 private:
@@ -343,48 +265,6 @@ void TColumn::SetCombo(const QString& editorName)
     FEditorName = editorName;
 }
 
-void TColumn::Choices(QStringList& displays, QVariantList& values) const
-{
-    displays.clear();
-    values.clear();
-    if (!FEditorName.isEmpty() && FGrid) {
-        TForm* form = FGrid->ParentForm();
-        TComponent* c = form ? form->FindComponent(FEditorName) : nullptr;
-        if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c)) {
-            // The lookup's list: shown texts and their keys, read from its list dataset.
-            TDataSource* src = lookup->ListSource();
-            TDataSet* ds = src ? src->DataSet() : nullptr;
-            TField* keyF = ds && ds->Active() ? ds->FindField(lookup->KeyField()) : nullptr;
-            TField* listF = ds && ds->Active() ? ds->FindField(lookup->ListField().section(QLatin1Char(';'), 0, 0)) : nullptr;
-            if (keyF && listF)
-                for (int r = 0; r < ds->RowCount(); ++r) {
-                    displays << ds->RowDisplayText(r, listF);
-                    values << ds->RowValue(r, keyF);
-                }
-            return;
-        }
-        if (auto* ww = dynamic_cast<TwwDBComboBox*>(c)) {
-            for (int i = 0; i < ww->Items().Count(); ++i) {
-                displays << ww->DisplayText(i);
-                values << (ww->MapList() ? ww->Items().Strings(i).section(QLatin1Char('\t'), 1) : ww->Items().Strings(i));
-            }
-            return;
-        }
-        if (auto* combo = dynamic_cast<TComboBox*>(c)) {
-            for (int i = 0; i < combo->Items().Count(); ++i) {
-                displays << combo->Items().Strings(i);
-                values << combo->Items().Strings(i);
-            }
-            return;
-        }
-    }
-    for (int i = 0; i < FPickList.Count(); ++i) {
-        const QString& item = FPickList.Strings(i);
-        displays << (FMapList ? item.section(QLatin1Char('\t'), 0, 0) : item);
-        values << (FMapList ? item.section(QLatin1Char('\t'), 1) : item);
-    }
-}
-
 TColumn* TDBGridColumns::Items(int index) const
 {
     if (index < 0 || index >= Count())
@@ -437,6 +317,7 @@ TColumn* TDBGridColumns::Find(const QString& fieldName) const
 
 void TDBGridColumns::RebuildColumns()
 {
+    const auto kept = KeepEditing();
     FItems.clear();
     TDataSet* ds = FGrid ? FGrid->DataSet() : nullptr;
     if (ds && ds->Active()) {
@@ -454,7 +335,45 @@ void TDBGridColumns::RebuildColumns()
             FItems.push_back(std::move(c));
         }
     }
+    RestoreEditing(kept);
     Changed();
+}
+
+QHash<QString, TDBGridColumns::TEditing> TDBGridColumns::KeepEditing() const
+{
+    QHash<QString, TEditing> kept;
+    for (const auto& c : FItems) {
+        if (c->FControl == ccText && c->FPickList.Count() == 0 && !c->FReadOnly)
+            continue;
+        TEditing& e = kept[c->FFieldName.toLower()];
+        e.Control = c->FControl;
+        e.Checked = c->FChecked;
+        e.Unchecked = c->FUnchecked;
+        e.EditorName = c->FEditorName;
+        for (int i = 0; i < c->FPickList.Count(); ++i)
+            e.PickList << c->FPickList.Strings(i);
+        e.MapList = c->FMapList;
+        e.ReadOnly = c->FReadOnly;
+    }
+    return kept;
+}
+
+void TDBGridColumns::RestoreEditing(const QHash<QString, TEditing>& kept)
+{
+    for (const auto& c : FItems) {
+        const auto it = kept.constFind(c->FFieldName.toLower());
+        if (it == kept.constEnd())
+            continue;
+        c->FControl = it->Control;
+        c->FChecked = it->Checked;
+        c->FUnchecked = it->Unchecked;
+        c->FEditorName = it->EditorName;
+        c->FPickList.Clear();
+        for (const QString& item : it->PickList)
+            c->FPickList.Add(item);
+        c->FMapList = it->MapList;
+        c->FReadOnly = c->FReadOnly || it->ReadOnly;
+    }
 }
 
 void TDBGridColumns::Changed()
@@ -474,34 +393,48 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name)
     FColumns.FGrid = this;
     FModel = new TDataSetTableModel(this);
     setModel(FModel);
-    setItemDelegate(new TDBGridDelegate(this));
+    setItemDelegate(GridCells::NewDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);
+    // Titles are never shortened: their columns are made wide enough, and titles of several lines
+    // wrap at their words.
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
     FLink->OnActiveChanged = [this] { DataSetChanged(); };
     FLink->OnDataSetChanged = [this] { DataSetChanged(); };
     FLink->OnLayoutChanged = [this] { DataSetChanged(); };
     FLink->OnDataSetScrolled = [this](int) {
         TDataSet* ds = DataSet();
-        if (ds && ds->RowCount() != FRowCount)
+        if (ds && RowsShown(this) != FRowCount)
             DataSetChanged();
         else
             SyncCurrent();
     };
     FLink->OnRecordChanged = [this](TField*) {
         TDataSet* ds = DataSet();
-        if (ds && ds->RowCount() != FRowCount)
+        if (ds && RowsShown(this) != FRowCount)
             DataSetChanged();
-        else if (ds)
+        else if (ds) {
             FModel->RowChanged(ds->ActiveRow());
+            FitRows(ds->ActiveRow(), ds->ActiveRow());
+        }
     };
     FLink->OnEditingChanged = [this] {
         TDataSet* ds = DataSet();
-        if (ds && ds->RowCount() != FRowCount)
+        // The record left edit mode (posted or cancelled): an edit still open has nothing to write to.
+        if (Editing() && !FEnding && (!ds || (ds->State() != dsEdit && ds->State() != dsInsert)))
+            CancelCellEdit();
+        // The blank row of an empty grid becoming its first record (or coming back) is no new row.
+        if (ds && RowsShown(this) != FRowCount)
             DataSetChanged();
         else if (ds)
-            FModel->RowChanged(ds->ActiveRow());
+            FModel->RowChanged(std::max(0, ds->ActiveRow()));
+    };
+    // The dataset posts, or leaves the record: what the cell's editor holds is written first.
+    FLink->OnUpdateData = [this] {
+        if (Editing() && !FEnding)
+            FinishEdit(eeForPost);
     };
     FSelected.OnChange = [this](TObject*) { ApplySelected(); };
     FControlType.OnChange = [this](TObject*) { ApplyControlTypes(); };
@@ -511,10 +444,18 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name)
             SafeEvent(this, [&] { OnTitleButtonClick(this, c->FieldName()); });
     });
     QObject::connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (FSyncing)
+        if (FSyncing || FFitting)
             return;
-        if (TColumn* c = VisibleColumn(section))
+        if (TColumn* c = VisibleColumn(section)) {
             c->FWidth = size;
+            c->FSizedByHand = true;
+        }
+    });
+    // Rows scrolled into view may need wider columns.
+    QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        const int first = rowAt(0);
+        if (first >= 0)
+            FitRows(first, std::max(first, rowAt(viewport()->height() - 1)));
     });
     QObject::connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (OnCellClick)
@@ -526,6 +467,7 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name)
 
 TDBGrid::~TDBGrid()
 {
+    GridCells::ForgetEditingGrid(this);
     FSelected.OnChange = nullptr;
     FControlType.OnChange = nullptr;
     FLink->OnActiveChanged = nullptr;
@@ -566,6 +508,7 @@ void TDBGrid::ApplySelected()
     const bool wasSyncing = FSyncing;
     FSyncing = true;
     FDefaultColumns = false;
+    const auto kept = FColumns.KeepEditing();
     FColumns.FItems.clear();
     const int charWidth = fontMetrics().averageCharWidth();
     for (int i = 0; i < FSelected.Count(); ++i) {
@@ -587,6 +530,7 @@ void TDBGrid::ApplySelected()
             c->SetCheckBox();
         FColumns.FItems.push_back(std::move(c));
     }
+    FColumns.RestoreEditing(kept);
     FSyncing = wasSyncing;
     ApplyControlTypes();
     ColumnsChanged();
@@ -619,12 +563,16 @@ void TDBGrid::SetOptions(TDBGridOptions options)
 {
     FOptions = options;
     ApplyOptions();
+    if (DataSet() && RowsShown(this) != FRowCount)
+        DataSetChanged();
 }
 
 void TDBGrid::SetReadOnly(bool readOnly)
 {
     FReadOnly = readOnly;
     ApplyOptions();
+    if (DataSet() && RowsShown(this) != FRowCount)
+        DataSetChanged();
 }
 
 bool TDBGrid::TitleAttributes(int column, TColor& color, TFont& font, TAlignment& alignment) const
@@ -660,9 +608,10 @@ void TDBGrid::ApplyOptions()
     setTabKeyNavigation(FOptions & dgTabs);
     setSelectionBehavior((FOptions & dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setSelectionMode((FOptions & dgMultiSelect) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    // A click on the current cell opens no editor after a pause (keys typed in that pause would be
+    // lost): typing, F2, a double click or a drop-down cell's button open it at once.
     setEditTriggers((FOptions & dgEditing) && !FReadOnly
                         ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                              | QAbstractItemView::SelectedClicked
                         : QAbstractItemView::NoEditTriggers);
 }
 
@@ -671,7 +620,10 @@ bool TDBGrid::CanEditColumn(const TColumn* column) const
     if (!column || FReadOnly || !(FOptions & dgEditing) || column->ReadOnly() || (FOptions & dgRowSelect))
         return false;
     TField* f = column->Field();
-    return f && f->CanModify() && !FLink->ReadOnly();
+    if (f && f->Lookup() && f->ReadOnly())
+        return false;
+    TField* written = column->ValueField();
+    return written && written->CanModify() && !FLink->ReadOnly();
 }
 
 int TDBGrid::VisibleColumnCount() const
@@ -822,11 +774,12 @@ bool TDBGrid::WriteCell(int row, TColumn* column, const QVariant& value)
                 f->SetAsInteger(on ? -1 : 0);
             else
                 f->SetText(on ? QStringLiteral("True") : QStringLiteral("False"));
-        } else if (column->ControlType() == ccCombo) {
+        } else if (column->IsCombo()) {
+            TField* written = column->ValueField();
             if (VarIsNull(value))
-                f->Clear();
+                written->Clear();
             else
-                f->SetValue(value);
+                written->SetValue(value);
         } else {
             f->SetText(value.toString());
         }
@@ -841,7 +794,7 @@ bool TDBGrid::WriteCell(int row, TColumn* column, const QVariant& value)
 void TDBGrid::MoveToRow(int row)
 {
     TDataSet* ds = DataSet();
-    if (!ds || row < 0 || row == ds->ActiveRow())
+    if (!ds || row < 0 || row == ds->ActiveRow() || row >= ds->RowCount())
         return;
     ds->MoveBy(row - ds->ActiveRow());
 }
@@ -850,18 +803,20 @@ void TDBGrid::ColumnsChanged()
 {
     if (FSyncing)
         return;
+    CancelCellEdit();
     FSyncing = true;
     FModel->Reset();
     for (int i = 0; i < VisibleColumnCount(); ++i)
         setColumnWidth(i, VisibleColumn(i)->Width());
     FSyncing = false;
+    FitColumns();
     SyncCurrent();
 }
 
 void TDBGrid::DataSetChanged()
 {
     TDataSet* ds = DataSet();
-    FRowCount = ds ? ds->RowCount() : -1;
+    FRowCount = ds ? RowsShown(this) : -1;
     if (FDefaultColumns) {
         const bool wasSyncing = FSyncing;
         FSyncing = true;
@@ -873,11 +828,13 @@ void TDBGrid::DataSetChanged()
     }
     if (FSyncing)
         return;
+    CancelCellEdit();
     FSyncing = true;
     FModel->Reset();
     for (int i = 0; i < VisibleColumnCount(); ++i)
         setColumnWidth(i, VisibleColumn(i)->Width());
     FSyncing = false;
+    FitColumns();
     SyncCurrent();
 }
 
@@ -927,6 +884,11 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
 {
     TDataSet* ds = DataSet();
     const bool editable = ds && (FOptions & dgEditing) && !FReadOnly && ds->CanModify();
+    // F4 and Alt+Down open the list of a drop-down cell.
+    if ((event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)
+        || (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier))
+        if (DropDownCell(SelectedIndex()))
+            return;
     try {
         switch (event->key()) {
         case Qt::Key_Insert:

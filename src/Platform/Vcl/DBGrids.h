@@ -4,6 +4,9 @@
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Vcl/Controls.h"
 
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
 #include <memory>
 #include <vector>
@@ -70,8 +73,16 @@ public:
     bool MapList() const { return FMapList; }
     void SetMapList(bool mapList) { FMapList = mapList; }
     QString EditorName() const { return FEditorName; }
-    // The choices of a drop-down column: what is shown and what is stored, item by item.
+    // The choices of a drop-down column: what is shown and what is stored, item by item. A lookup
+    // field's column offers its LookupDataSet's LookupResultField and stores LookupKeyFields. Read
+    // again at most once a turn of the event loop.
     void Choices(QStringList& displays, QVariantList& values) const;
+    // A drop-down column: one given SetCombo, or the column of a lookup field.
+    bool IsCombo() const;
+    // The field a cell's edit writes: a lookup field's key field (KeyFields), else the column's own.
+    TField* ValueField() const;
+    // The title as one line of words ("~" line breaks as blanks), for messages.
+    QString TitleText() const;
 
 private:
     friend class TDBGridColumns;
@@ -90,6 +101,12 @@ private:
     TStringList FPickList;
     bool FMapList = false;
     QString FEditorName;
+    // Choices read this turn of the event loop.
+    mutable bool FChoicesRead = false;
+    mutable QStringList FChoiceDisplays;
+    mutable QVariantList FChoiceValues;
+    // The person dragged the column's width: it is no longer fitted to its texts.
+    bool FSizedByHand = false;
 };
 
 // The columns of a grid, in display order.
@@ -110,6 +127,18 @@ public:
 private:
     friend class TDBGrid;
     void Changed();
+    // How the columns of each field are edited (by the field's name in lower case), kept while the
+    // columns are made again from the fields: a page that shows or hides fields keeps its drop-down,
+    // check-box and read-only columns.
+    struct TEditing {
+        TColumnControl Control = ccText;
+        QString Checked, Unchecked, EditorName;
+        QStringList PickList;
+        bool MapList = false;
+        bool ReadOnly = false;
+    };
+    QHash<QString, TEditing> KeepEditing() const;
+    void RestoreEditing(const QHash<QString, TEditing>& kept);
     TDBGrid* FGrid = nullptr;
     std::vector<std::unique_ptr<TColumn>> FItems;
 };
@@ -177,6 +206,31 @@ public:
     // The text a cell shows.
     QString CellText(int row, const QString& fieldName) const;
 
+    // The cell editor. A cell is edited in its field's edit text (a number without its unit or
+    // currency sign) and shown in its display text; a drop-down cell is edited in an editable list of
+    // its choices' names, which typing filters (F4, Alt+Down, a double click or the cell's button
+    // open the whole list) and which stores the chosen name's value. Enter, Tab, a click elsewhere, a
+    // button of the window and the dataset's Post (or leaving the record) end the edit and write what
+    // was typed; Escape ends it and puts the old value back. An empty drop-down cell writes nothing; a
+    // name not in the list is refused with the column's title.
+    bool Editing() const { return !FEditor.isNull(); }
+    QWidget* CellEditor() const { return FEditor.data(); }
+    // Ends the open edit: writes a changed value (true), or refuses a name not in the list (false,
+    // with the message; the old value stays). The editor closes either way.
+    bool EndCellEdit();
+    // Closes the open edit without writing.
+    void CancelCellEdit();
+    // Opens the drop-down list of a drop-down cell of the current row (false for other cells).
+    bool DropDownCell(int visibleColumn);
+
+    // The width a visible column needs for its title (with its title lines) and for the cells of
+    // the rows it is measured over: the first rows and the rows in view.
+    int TitleWidthNeeded(int visibleColumn) const;
+    int CellWidthNeeded(int visibleColumn, int row) const;
+    // Makes every visible column at least as wide as its title and its rows' texts need (columns the
+    // person sized keep their width), and the title row as tall as its lines.
+    void FitColumns();
+
     bool WantsKey(Word key) const override;
     void SetColor(TColor color) override;
 
@@ -200,10 +254,27 @@ public:
     bool BeginCellEdit(int row);
     bool WriteCell(int row, TColumn* column, const QVariant& value);
     void ColumnsChanged();
+    // The control of the form that gives a drop-down column its choices (EditorName), looked for
+    // among the components of the form that made the grid, then of the window it is on.
+    TComponent* FindComponentOfColumn(const TColumn* column) const;
+    // The columns' choices are read again on the next turn of the event loop, or at once.
+    void ChoicesRead();
+    void ForgetChoices();
+    // The editor the delegate made for a cell with the text it opened with, and the key that ended it
+    // (Enter, Tab, Shift+Tab, Escape) or the focus leaving it.
+    QModelIndex EditIndex() const { return FEditIndex; }
+    void EditorOpened(QWidget* editor, const QModelIndex& index, const QString& text);
+    bool EditorKey(QWidget* editor, int key, Qt::KeyboardModifiers modifiers);
+    void EditorLeft(QWidget* editor);
+    // The text a cell is edited in.
+    QString CellEditText(int row, TColumn* column) const;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool ClickOnMouseUp() const override { return false; }
 
 private:
@@ -211,6 +282,15 @@ private:
     void SyncCurrent();
     void MoveToRow(int row);
     void ApplyOptions();
+    // Ends the edit as the key or the focus says; false when the value was refused.
+    enum TEndEdit { eeFocusLeft, eeStay, eeNext, eePrevious, eeForPost };
+    bool FinishEdit(TEndEdit how);
+    // The value of the open editor: false with the refusal's text when it holds a name not in the
+    // list; Changed false when it holds what the cell held.
+    bool ReadEditor(QVariant& value, bool& changed, QString& refusal) const;
+    void CloseEditorWidget();
+    void FitRows(int first, int last);
+    int TitleLinesNeeded() const;
     std::unique_ptr<TCallbackDataLink> FLink;
     TDataSetTableModel* FModel;
     TDBGridColumns FColumns;
@@ -225,6 +305,12 @@ private:
     bool FSyncing = false;
     int FRowCount = -1;
     int FPaintingRow = -1;
+    QPointer<QWidget> FEditor;
+    QPersistentModelIndex FEditIndex;
+    QString FEditText;       // the text the editor opened with
+    bool FEnding = false;    // an edit is being ended (a message it shows takes the focus)
+    bool FFitting = false;
+    bool FForgetChoicesQueued = false;
 };
 
 // The grid of the system's component pack: the same grid under its own class name.
@@ -233,6 +319,10 @@ public:
     explicit TwwDBGrid(QWidget* parent = nullptr, const QString& name = QString()) : TDBGrid(parent, name) {}
     QString ClassName() const override { return QStringLiteral("TwwDBGrid"); }
 };
+
+// Ends the cell edits open in the window of the widget (a button of the window is acting), or in
+// every window (a menu entry is acting): each writes its value, or is refused with its message.
+void EndGridEdits(QWidget* window = nullptr);
 
 // Where a grid finds the ControlType lines of a dataset that carries them (the system's tables and
 // queries install this); the grid's own list comes first.

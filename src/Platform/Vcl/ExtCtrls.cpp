@@ -390,6 +390,21 @@ TSplitter::TSplitter(QWidget* parent, const QString& name)
     SetAlign(alLeft);
 }
 
+// A splitter turned from the side to the top or bottom (or back) keeps its thickness: the length it
+// had along the edge it left is the alignment's, not its own.
+void TSplitter::AlignChanged(TAlign previous)
+{
+    const auto across = [](TAlign a) { return a == alTop || a == alBottom; };
+    const auto along = [](TAlign a) { return a == alLeft || a == alRight; };
+    const TAlign now = Align();
+    if (along(previous) && across(now))
+        resize(width(), width());
+    else if (across(previous) && along(now))
+        resize(height(), height());
+    if (Cursor() == crHSplit || Cursor() == crVSplit)
+        SetCursor(across(now) ? crVSplit : crHSplit);
+}
+
 void TSplitter::SetBeveled(bool beveled)
 {
     FBeveled = beveled;
@@ -662,6 +677,9 @@ void TScrollBox::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     UpdateInnerSize();
+    // After the view area took the new size, so that a handler sizing controls to it reads the new one.
+    if (OnResize)
+        SafeEvent(this, [this] { OnResize(this); });
 }
 
 void TScrollBox::ControlsAligned()

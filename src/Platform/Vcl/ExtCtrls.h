@@ -209,6 +209,7 @@ public:
     TNotifyEvent OnMoved;
 
 protected:
+    void AlignChanged(TAlign previous) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

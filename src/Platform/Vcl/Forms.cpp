@@ -163,6 +163,7 @@ TModalResult TForm::ExecuteModal(const std::function<void()>& afterShown, int ti
 
     // A window manager gives the focus to a dialog that belongs to the window it was opened from.
     QWidget* over = previous && previous->isVisible() ? previous->window() : QApplication::activeWindow();
+    FOpenedOver = over;
     if (over && over != this && over->isVisible()) {
         winId();
         if (QWindow* handle = windowHandle(); handle && over->windowHandle())
@@ -463,31 +464,99 @@ TComponent* TForm::FindComponent(const QString& name) const
     return nullptr;
 }
 
+namespace {
+
+// The title bar and borders around a window: what the desktop reports, or what a desktop's frame
+// usually takes while the window has none yet.
+QMargins FrameOf(const QWidget* w)
+{
+    // A window without a border (a pop-up, a borderless form) has no frame.
+    const Qt::WindowType type = w->windowType();
+    if ((w->windowFlags() & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+        return QMargins();
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    return m.isNull() ? QMargins(2, 30, 2, 2) : m;
+}
+
+// The work area of the screen a window (or the point) is on.
+QRect WorkAreaAt(const QPoint& point)
+{
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+bool ShownWindow(const QWidget* w)
+{
+    return w && w->isVisible() && !w->isMinimized();
+}
+
+} // namespace
+
+TWindowPlace TForm::PlaceRequest() const
+{
+    TWindowPlace place;
+    place.Size = size();
+    place.Frame = FrameOf(this);
+    place.Sizeable = Sizeable();
+    place.MinimumSize = minimumSize();
+    place.Centred = FPosition == poScreenCenter || FPosition == poDesktopCenter;
+    // A place given by the form's code; forms that leave it to the desktop open over their owner.
+    place.Given = FPosition == poDesigned && pos() != QPoint(0, 0);
+    place.TopLeft = pos();
+    QWidget* over = nullptr;
+    if (FPosition == poMainFormCenter)
+        over = Application->MainForm();
+    else if (auto* owner = dynamic_cast<TForm*>(Owner()))
+        over = owner;
+    if (!ShownWindow(over) || over == this)
+        over = FOpenedOver.data();
+    if (!ShownWindow(over) || over == this)
+        over = Screen->ActiveForm();
+    if (!ShownWindow(over) || over == this)
+        over = Application->MainForm();
+    if (ShownWindow(over) && over != this)
+        place.Owner = over->window()->frameGeometry();
+    return place;
+}
+
 void TForm::PlaceOnFirstShow()
 {
     if (FPlaced)
         return;
     FPlaced = true;
-    QRect area;
-    if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
-        if (QScreen* s = QGuiApplication::primaryScreen())
-            area = s->availableGeometry();
-    } else if (FPosition == poOwnerFormCenter || FPosition == poMainFormCenter) {
-        QWidget* over = nullptr;
-        if (FPosition == poOwnerFormCenter)
-            over = dynamic_cast<TForm*>(Owner());
-        if (!over || !over->isVisible())
-            over = Application->MainForm();
-        if (over && over != this && over->isVisible())
-            area = over->frameGeometry();
-        else if (QScreen* s = QGuiApplication::primaryScreen())
-            area = s->availableGeometry();
-    }
-    if (area.isValid()) {
-        QRect g = frameGeometry();
-        g.moveCenter(area.center());
-        move(g.topLeft());
-    }
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const TWindowPlace place = PlaceRequest();
+    const QPoint anchor = place.Given ? place.TopLeft : place.Owner.isValid() ? place.Owner.center() : QPoint();
+    const QRect frame = PlaceWindow(place, WorkAreaAt(anchor));
+    const QMargins& m = place.Frame;
+    const QSize inner(frame.width() - m.left() - m.right(), frame.height() - m.top() - m.bottom());
+    if (inner != size())
+        resize(inner);
+    move(frame.topLeft());
+}
+
+void TForm::KeepOnScreen()
+{
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    TWindowPlace place;
+    place.Size = size();
+    place.Frame = FrameOf(this);
+    place.Sizeable = Sizeable();
+    place.MinimumSize = minimumSize();
+    place.Given = true;
+    place.TopLeft = frameGeometry().topLeft();
+    const QRect frame = PlaceWindow(place, WorkAreaAt(frameGeometry().center()));
+    const QMargins& m = place.Frame;
+    const QSize inner(frame.width() - m.left() - m.right(), frame.height() - m.top() - m.bottom());
+    if (inner != size())
+        resize(inner);
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
 }
 
 void TForm::FireActivate()
@@ -512,6 +581,8 @@ void TForm::showEvent(QShowEvent* event)
         SafeEvent(this, [this] { OnShow(this); });
     if (!FShownOnce) {
         FShownOnce = true;
+        // A place the form's OnShow gave it (a saved place among them) stays on the screen.
+        KeepOnScreen();
         FitCaptions(this);
         FocusOnFirstShow();
         WindowShown(this);

@@ -2,6 +2,7 @@
 
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Vcl/Controls.h"
+#include "src/Platform/Vcl/Layout.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -128,6 +129,11 @@ public:
     bool DialogKey(Word key, QWidget* focus);
 
     bool OwnsControls() const override { return true; }
+    // What decides where the window opens (Layout.h's PlaceWindow): its size and frame, its Position,
+    // a place its code gave it, and the window it opens over.
+    TWindowPlace PlaceRequest() const;
+    // Moves a shown window back into its screen's work area (a saved place off the screen).
+    void KeepOnScreen();
     // The border can be dragged: a sizeable or sizeable tool-window border. Other forms keep the size
     // their code gives them.
     bool Sizeable() const;
@@ -168,6 +174,7 @@ private:
     QPointer<TMainMenu> FMenu;
     class QEventLoop* FLoop = nullptr;
     QPointer<QWidget> FEntered; // the control whose OnEnter fired last
+    QPointer<QWidget> FOpenedOver; // the window a modal run was started from
 };
 
 // The screen: the busy pointer, the open forms and the active one.

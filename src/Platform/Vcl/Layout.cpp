@@ -7,6 +7,10 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
@@ -518,6 +522,93 @@ QString FontText(const QFont& f)
     return QStringLiteral("%1 %2pt").arg(f.family()).arg(f.pointSizeF(), 0, 'g', 3);
 }
 
+// Rows of a grid whose texts are measured: the first ones, as the test data fills them.
+constexpr int MeasuredRows = 200;
+
+QString Shortened(const QString& text)
+{
+    const QString one = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('~'), QLatin1Char(' '));
+    return one.size() > 40 ? one.left(40) + QStringLiteral("...") : one;
+}
+
+// A data grid's titles and cells against the widths of their columns.
+void CheckGridTexts(TDBGrid* grid, const QString& name, TLayoutReport& report)
+{
+    ++report.Grids;
+    const int rows = std::min(grid->model()->rowCount(), MeasuredRows);
+    int total = 0;
+    for (int c = 0; c < grid->VisibleColumnCount(); ++c) {
+        const int width = grid->columnWidth(c);
+        total += width;
+        const QString title = grid->VisibleColumn(c)->Title();
+        if (grid->horizontalHeader()->isVisible() && grid->TitleWidthNeeded(c) > width) {
+            ++report.ClippedTitles;
+            report.Problems.append({name, QStringLiteral("title \"%1\" needs %2 pixels, has %3").arg(Shortened(title)).arg(grid->TitleWidthNeeded(c)).arg(width)});
+        }
+        for (int r = 0; r < rows; ++r)
+            if (const int need = grid->CellWidthNeeded(c, r); need > width) {
+                ++report.ClippedCells;
+                report.Problems.append({name, QStringLiteral("cell \"%1\" (row %2) of column \"%3\" needs %4 pixels, has %5")
+                                                  .arg(Shortened(grid->model()->index(r, c).data().toString())).arg(r + 1)
+                                                  .arg(Shortened(title)).arg(need).arg(width)});
+                break;
+            }
+    }
+    if (grid->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && total > grid->viewport()->width() + 1 && grid->VisibleColumnCount() > 0) {
+        ++report.ClippedCells;
+        report.Problems.append({name, QStringLiteral("its columns run %1 pixels past its right edge, which has no scroll bar")
+                                          .arg(total - grid->viewport()->width())});
+    }
+}
+
+// Another table's cells (a string grid) and titles against the widths of their columns.
+void CheckTableTexts(QTableView* table, const QString& name, TLayoutReport& report)
+{
+    QAbstractItemModel* model = table->model();
+    if (!model)
+        return;
+    ++report.Grids;
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.font = table->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const int rows = std::min(model->rowCount(), MeasuredRows);
+    QHeaderView* header = table->horizontalHeader();
+    const int headerMargin = 2 * table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const auto* measured = dynamic_cast<const TMeasuredCells*>(table);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        // A column of no width is a hidden one (its cells hold what the form keeps out of sight).
+        const int width = table->columnWidth(c);
+        if (table->isColumnHidden(c) || width <= 1)
+            continue;
+        if (header->isVisible()) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            int need = 0;
+            for (const QString& line : title.split(QLatin1Char('\n')))
+                need = std::max(need, QFontMetrics(header->font()).horizontalAdvance(line));
+            if (!title.isEmpty() && need + headerMargin > width && !(header->defaultAlignment() & Qt::TextWordWrap)) {
+                ++report.ClippedTitles;
+                report.Problems.append({name, QStringLiteral("title \"%1\" needs %2 pixels, has %3").arg(Shortened(title)).arg(need + headerMargin).arg(width)});
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            if (table->isRowHidden(r))
+                continue;
+            const QModelIndex index = model->index(r, c);
+            if (index.data(Qt::DisplayRole).toString().isEmpty() || table->columnSpan(r, c) > 1)
+                continue;
+            const int need = measured ? measured->CellWidthNeeded(c, r)
+                                      : table->itemDelegateForIndex(index)->sizeHint(option, index).width() + (table->showGrid() ? 1 : 0);
+            if (need > width) {
+                ++report.ClippedCells;
+                report.Problems.append({name, QStringLiteral("cell \"%1\" (row %2, column %3) needs %4 pixels, has %5")
+                                                  .arg(Shortened(index.data().toString())).arg(r + 1).arg(c + 1).arg(need).arg(width)});
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 TLayoutReport CheckWindowLayout(QWidget* window)
@@ -537,6 +628,9 @@ TLayoutReport CheckWindowLayout(QWidget* window)
     bool focusable = false;
     for (QWidget* w : all) {
         TControl* c = ControlAt(w);
+        // String grids of every kind have their cells measured.
+        if (auto* table = qobject_cast<QTableView*>(w); table && !dynamic_cast<TDBGrid*>(w) && ShownIn(w, window))
+            CheckTableTexts(table, ControlName(w), report);
         if (!c || !ShownIn(w, window))
             continue;
         ++report.Controls;
@@ -554,10 +648,12 @@ TLayoutReport CheckWindowLayout(QWidget* window)
         if (need > w->width() && !(dynamic_cast<TLabel*>(w) && static_cast<TLabel*>(w)->Align() == alClient))
             report.Problems.append({name, QStringLiteral("caption \"%1\" needs %2 pixels, has %3")
                                               .arg(ShownText(c->Text()).left(40)).arg(need).arg(w->width())});
-        if (auto* grid = dynamic_cast<TDBGrid*>(w))
+        if (auto* grid = dynamic_cast<TDBGrid*>(w)) {
             for (int i = 0; i < grid->Columns().Count(); ++i)
                 if (TColumn* column = grid->Columns()[i]; column->Visible() && FieldNameTitle(column))
                     report.Problems.append({name, QStringLiteral("column %1 is titled with its field name").arg(column->FieldName())});
+            CheckGridTexts(grid, name, report);
+        }
         if (auto* group = dynamic_cast<TRadioGroup*>(w))
             for (int i = 0; QRadioButton* r = group->Buttons(i); ++i)
                 if (r->isVisibleTo(window) && r->sizeHint().width() > r->width() + 1)
@@ -623,6 +719,17 @@ TLayoutReport CheckWindowLayout(QWidget* window)
                 report.Problems.append({ControlName(content), QStringLiteral("does not grow with the window")});
         }
     }
+    // The window on its screen's work area, title bar and all.
+    if (window->isWindow() && window->isVisible() && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QScreen* screen = window->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        if (area.isValid() && !FitsWorkArea(window->frameGeometry(), area)) {
+            report.OffWorkArea = true;
+            const QRect f = window->frameGeometry();
+            report.Problems.append({report.Window, QStringLiteral("lies outside the screen's work area: its frame (%1,%2 %3x%4) in %5x%6")
+                                                        .arg(f.left()).arg(f.top()).arg(f.width()).arg(f.height()).arg(area.width()).arg(area.height())});
+        }
+    }
     QWidget* focus = window->focusWidget();
     const QString focusName = focus ? ControlName(ControlOf(focus) ? ControlOf(focus)->Widget() : focus) : QStringLiteral("-");
     if (focus && (!focus->isVisibleTo(window) || !focus->isEnabled()))
@@ -633,6 +740,43 @@ TLayoutReport CheckWindowLayout(QWidget* window)
                                                    ? QStringLiteral("no control has the focus")
                                                    : QStringLiteral("the focus is on %1, which is hidden or disabled").arg(focusName)});
     return report;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Where windows open
+
+QRect PlaceWindow(const TWindowPlace& place, const QRect& workArea)
+{
+    const QMargins& m = place.Frame;
+    QSize size = place.Size;
+    if (place.Sizeable && workArea.isValid()) {
+        const QSize room(workArea.width() - m.left() - m.right(), workArea.height() - m.top() - m.bottom());
+        size = size.boundedTo(room).expandedTo(place.MinimumSize);
+    }
+    QRect frame(QPoint(0, 0), QSize(size.width() + m.left() + m.right(), size.height() + m.top() + m.bottom()));
+    if (place.Given && !place.Centred)
+        frame.moveTopLeft(place.TopLeft);
+    else if (!place.Centred && place.Owner.isValid())
+        frame.moveCenter(place.Owner.center());
+    else if (workArea.isValid())
+        frame.moveCenter(workArea.center());
+    if (!workArea.isValid())
+        return frame;
+    // Into the work area; a window taller or wider than it keeps its title bar and left edge in view.
+    if (frame.right() > workArea.right())
+        frame.moveRight(workArea.right());
+    if (frame.bottom() > workArea.bottom())
+        frame.moveBottom(workArea.bottom());
+    if (frame.left() < workArea.left())
+        frame.moveLeft(workArea.left());
+    if (frame.top() < workArea.top())
+        frame.moveTop(workArea.top());
+    return frame;
+}
+
+bool FitsWorkArea(const QRect& frame, const QRect& workArea)
+{
+    return workArea.contains(frame);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -45,6 +47,14 @@ void FitCaptions(QWidget* window);
 // button or page control's tabs.
 void FocusFirstControl(QWidget* root, QWidget* preferred = nullptr);
 
+// A grid that draws its cells itself says how wide the text of each of its cells needs its column;
+// the layout check measures such a grid's cells this way.
+class TMeasuredCells {
+public:
+    virtual ~TMeasuredCells() = default;
+    virtual int CellWidthNeeded(int col, int row) const = 0;
+};
+
 // What the layout check found on a shown window.
 struct TLayoutProblem {
     QString Control;
@@ -60,13 +70,38 @@ struct TLayoutReport {
     QString CancelButton;
     QString Focus;         // the control with the focus ("-" none)
     int Controls = 0;      // visible controls looked at
+    int Grids = 0;         // grids whose titles and cells were measured
+    int ClippedTitles = 0; // column titles wider than their column
+    int ClippedCells = 0;  // columns with a cell wider than the column
+    bool OffWorkArea = false;
     QList<TLayoutProblem> Problems;
 };
 // Looks at every visible control of a shown window: its caption fits its width, no two visible
 // sibling controls overlap (bevels, shapes and pictures behind others aside), no control lies outside
-// its parent, at most one default and one cancel button, and a control has the focus when the window
-// has a control that can take it.
+// its parent, at most one default and one cancel button, a control has the focus when the window
+// has a control that can take it, every grid's column titles and the texts of its first rows fit their
+// columns, and the window lies on its screen's work area.
 TLayoutReport CheckWindowLayout(QWidget* window);
+
+// Where a window opens on a screen. A window opens where its code put it, else centred on the
+// screen's work area (poScreenCenter), else over the window it belongs to (its owner, the window it
+// was opened from, the main window), else on the screen's centre; it is then moved into the work area
+// so that all of it and its title bar show, and a window whose border can be dragged is made
+// smaller when it is larger than the work area.
+struct TWindowPlace {
+    QSize Size;           // the window without its frame
+    QMargins Frame;       // the title bar and borders the desktop adds around it
+    QRect Owner;          // the frame of the window it opens over; empty for none
+    bool Centred = false; // on the screen's centre, whatever it belongs to
+    bool Given = false;   // its code gave it a place: TopLeft, the top-left of its frame
+    QPoint TopLeft;
+    bool Sizeable = false;
+    QSize MinimumSize;    // the smallest a sizeable window may be made
+};
+// The window's frame (title bar and borders included) on a screen whose work area is the rectangle.
+QRect PlaceWindow(const TWindowPlace& place, const QRect& workArea);
+// The frame of a window of that size placed on the work area lies inside it, title bar and all.
+bool FitsWorkArea(const QRect& frame, const QRect& workArea);
 
 // Called with each form once it has been shown the first time (after OnShow, the fitting of its
 // captions and the first focus), and with the main window; tests install one to check every window

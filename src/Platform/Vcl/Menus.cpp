@@ -1,4 +1,5 @@
 #include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ActnList.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -314,6 +315,7 @@ void TMenuItem::Click()
 {
     if (!isEnabled())
         return;
+    EndGridEdits();
     if (FAutoCheck)
         SetChecked(!isChecked());
     if (OnClick)

@@ -1,4 +1,5 @@
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StringsModel.h"
 
@@ -277,6 +278,8 @@ void TButton::SetText(const QString& caption)
 
 void TButton::Click()
 {
+    // The button acts on what the window holds: a cell being edited is written first.
+    EndGridEdits(this);
     if (TForm* form = ParentForm())
         form->SetModalResult(FModalResult);
     TControl::Click();

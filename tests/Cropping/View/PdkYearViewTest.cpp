@@ -9,6 +9,7 @@
 #include "Cropping/View/PdkYearView.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Shell/Country.h"
+#include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UnitsList.h"
 #include "src/Db/ConfigFiler.h"
@@ -19,6 +20,7 @@
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScopeGuard>
 
 namespace {
@@ -271,6 +273,8 @@ TEST_F(PdkYearViewRoad, PanelsAreWrittenOnceAndTheShowOptionsDecideWhatIsQueried
 TEST_F(PdkYearViewRoad, ColumnLayoutRowsAndAMissingField)
 {
     PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    // The fertiliser panel laid out by the user in place of the shipped columns.
+    Exec(QStringLiteral("DELETE FROM PdkYearViewLayout WHERE TableName = 'FertRecs'"));
     for (const char* row : {"'Fertiliser', 'Fertiliser', 20, 2, True", "'TheDate', 'Date', 10, 1, True", "'NoSuchField', 'Gone', 10, 3, True",
                             "'TotCst', 'Total Cost', 10, 4, False"})
         Exec(QStringLiteral("INSERT INTO PdkYearViewLayout (ClientID, TableName, FieldName, DisplayLabel, DisplayWidth, DisplayOrder, "
@@ -303,6 +307,37 @@ TEST_F(PdkYearViewRoad, ColumnLayoutRowsAndAMissingField)
     for (int i = 0; i < fert->VisibleColumnCount(); ++i)
         titles << fert->VisibleColumn(i)->Title();
     EXPECT_EQ(titles, (QStringList{"Date", "Fertiliser"}));
+}
+
+// A new dataset's panel of a paddock-season with a sowing shows the columns its layout ships with, in
+// their order and with the view's words, and none of the record's keys or bookkeeping columns.
+TEST_F(PdkYearViewRoad, ASowingsPanelShowsTheShippedColumns)
+{
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType, PlantUnits, PlantUnitsPer) VALUES (1, 951, 'Wheat', 'Cereal', 2, 11)"));
+    Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, IsCurrent) VALUES (1, 301, 951, 'Stronghold', True)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, 21, '2005', 'A', 951, 301, 30, True)"));
+    Exec(QStringLiteral("INSERT INTO CropRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, WorkedArea, SowRate, Cost, TotCst, "
+                        "MainCrop, PABRID, URI) VALUES (1, 700, %1, '2005', 21, 'A', 951, 301, 30, 30, 80, 0.5, 1200, True, 0, 'sow-1')")
+             .arg(double(EncodeDate(2005, 5, 2))));
+    TPdkYearForm* view = PressF8();
+    ASSERT_NE(view, nullptr);
+    ShowPaddockSeasonView(0, 21, false, QStringLiteral("2005"));
+    TwwDBGrid* sowings = Grid(view, "CropRecs");
+    ASSERT_NE(sowings, nullptr);
+    ASSERT_EQ(Rows(sowings), 1);
+    QStringList fields, titles;
+    for (int i = 0; i < sowings->VisibleColumnCount(); ++i) {
+        fields << sowings->VisibleColumn(i)->FieldName();
+        titles << sowings->VisibleColumn(i)->Title();
+    }
+    EXPECT_EQ(fields, (QStringList{"TheDate", "Crop", "SowRate", "ApplUnitsText", "Area", "TotCst", "Cost/Ha", "YieldInfo", "AvgHarvPrice",
+                                   "BreakEvenHa", "PotYld", "PlanNo"}));
+    EXPECT_EQ(titles.mid(0, 6), (QStringList{"Planting Date", "Crop", "Rate", "Units", "Area", "Total Cost"}));
+    EXPECT_EQ(titles.value(6), CostPerAreaText());
+    EXPECT_EQ(titles.last(), QStringLiteral("Plan#"));
+    for (const char* key : {"ClientID", "AutoRecID", "PdkID", "URI", "GUID", "JobNo", "YearPCID"})
+        EXPECT_FALSE(fields.contains(QString::fromLatin1(key), Qt::CaseInsensitive)) << key;
+    EXPECT_EQ(sowings->CellText(0, QStringLiteral("Crop")), QStringLiteral("Stronghold Wheat"));
 }
 
 // Budget mode lists the paddocks of a budget; a remembered budget that was deleted gives the first.
@@ -433,7 +468,23 @@ TEST_F(PdkYearViewRoad, TheDockedViewFitsTheMainWindow)
     const TLayoutReport report = CheckWindowLayout(Main);
     for (const TLayoutProblem& p : report.Problems)
         ADD_FAILURE() << p.Control.toStdString() << ": " << p.Problem.toStdString();
-    EXPECT_GT(Grid(view, "FertRecs")->height(), 0);
+    // The splitter above the recommendations is a thin bar; the record grids take the height above it.
+    EXPECT_LE(view->VSplit->height(), 6);
+    EXPECT_EQ(view->pnlActualsPlansVerifyable->geometry().bottom() + 1, view->VSplit->y());
+    TwwDBGrid* fert = Grid(view, "FertRecs");
+    EXPECT_GT(fert->height(), 0);
+    EXPECT_EQ(fert->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "all columns fit";
+    // A record area narrower than the columns: the grid scrolls sideways, as much taller as its bar,
+    // so that its rows stay in view and no column is cut at the edge.
+    Main->resize(view->paPdkYear->width() + fert->horizontalHeader()->length() * 3 / 4, 700);
+    QApplication::processEvents();
+    for (const TLayoutProblem& p : CheckWindowLayout(Main).Problems)
+        ADD_FAILURE() << "narrow: " << p.Control.toStdString() << ": " << p.Problem.toStdString();
+    EXPECT_EQ(fert->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_LT(fert->width(), fert->horizontalHeader()->length());
+    EXPECT_GE(fert->viewport()->height(), fert->rowViewportPosition(Rows(fert) - 1) + fert->rowHeight(Rows(fert) - 1)) << "the last row in view";
+    Main->resize(1100, 700);
+    QApplication::processEvents();
     // Each button of the tool bar stands clear of the others and inside the bar, which takes a second
     // row when the window is too narrow for one.
     const QList<QWidget*> bar{view->YearList, view->SeasonSpin, view->Add, view->EditRecs, view->btView, view->btnConvert, view->btnFilter,

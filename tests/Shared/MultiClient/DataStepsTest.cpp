@@ -163,8 +163,12 @@ TEST_F(DataStepsTest, TheDefaultViewLayoutReplacesOnlyTheUsersOwnRows)
     Exec(QStringLiteral("INSERT INTO PdkYearViewLayout (UserID, TableName, FieldName, DisplayOrder) VALUES (0, 'PdkStats', 'Old', 9)"));
     InitialiseUserData({});
     EXPECT_EQ(Rows(QStringLiteral("SELECT UserID, FieldName, DisplayLabel, ShowWithFinancialsOff, ShowWithPlanNumbersOff FROM PdkYearViewLayout "
-                                  "ORDER BY UserID")),
+                                  "WHERE TableName = 'PdkStats' ORDER BY UserID")),
               QStringList({"0|Pdk|Paddock|True|False", "77|Size|NULL|False|False"}));
+    // The shipped columns of the record panels come with it: the sowings' cost per area is a cost column.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DisplayLabel, DisplayWidth, ShowWithFinancialsOff, ShowWithPlanNumbersOff FROM PdkYearViewLayout "
+                                  "WHERE UserID = 0 AND TableName = 'CropRecs' AND FieldName IN ('Cost/Ha', 'PlanNo') ORDER BY DisplayOrder")),
+              QStringList({"Cost/Ha|10|False|True", "Plan #|6|True|False"}));
 }
 
 TEST_F(DataStepsTest, TheUsersWordsFollowTheKindOfDataset)

@@ -84,6 +84,45 @@ TEST(Align, SplitterResizesTheControlBeforeIt)
     splitter->MoveBy(-500);
     EXPECT_EQ(tree->Width(), splitter->MinSize());
     EXPECT_EQ(moved, 2);
+
+    // A splitter along the bottom is as thin as one at the side, and the client takes the rest.
+    auto* bottom = new TPanel(&form, "bottom");
+    bottom->SetHeight(50);
+    bottom->SetAlign(alBottom);
+    auto* lower = new TSplitter(&form, "lower");
+    lower->SetAlign(alBottom);
+    EXPECT_EQ(splitter->Width(), lower->Height());
+    EXPECT_EQ(lower->Top() + lower->Height(), bottom->Top());
+    EXPECT_EQ(rest->Top() + rest->Height(), lower->Top());
+    EXPECT_EQ(tree->Height(), lower->Top());
+}
+
+// A scroll box's OnResize comes once its view area has the new size too, as controls sized to the view
+// (stacked grids) are placed from it; the other controls' OnResize comes as before.
+TEST(Align, ScrollBoxTellsOfItsSizeOnceItsViewHasIt)
+{
+    TForm form;
+    form.SetClientWidth(400);
+    form.SetClientHeight(300);
+    auto* panel = new TPanel(&form, "panel");
+    panel->SetHeight(40);
+    panel->SetAlign(alTop);
+    auto* box = new TScrollBox(&form, "box");
+    box->SetAlign(alClient);
+    QList<int> seen;
+    QList<int> panelSeen;
+    box->OnResize = [&](TObject*) { seen << box->viewport()->width(); };
+    panel->OnResize = [&](TObject*) { panelSeen << panel->Width(); };
+    form.show();
+    QApplication::processEvents();
+    seen.clear();
+    panelSeen.clear();
+    form.SetClientWidth(600);
+    QApplication::processEvents();
+    ASSERT_EQ(seen.size(), 1) << "told once";
+    EXPECT_EQ(seen.first(), box->viewport()->width());
+    EXPECT_GT(seen.first(), 500);
+    EXPECT_EQ(panelSeen, QList<int>{600});
 }
 
 TEST(ComboBox, ItemsWithObjectsAndChoices)

@@ -2,12 +2,16 @@
 // running font, captions that grow and push their row along, the first focus, fixed dialog sizes,
 // page controls without tabs, the modal dialog's owner window and the layout check itself.
 
+#include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Rtl/FontNames.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "src/Platform/Vcl/Layout.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableWidget>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QWindow>
@@ -265,6 +269,109 @@ TEST(LayoutCheck, FindsWhatAPersonWouldSee)
     const TLayoutReport report = CheckWindowLayout(&clean);
     EXPECT_TRUE(report.Problems.isEmpty());
     EXPECT_EQ(report.Focus, QStringLiteral("edName"));
+}
+
+// The check measures each grid's titles and the texts of its rows against their columns: a column the
+// person narrowed clips its title and cells, a string grid's narrow column clips its cells.
+TEST(LayoutCheck, FindsClippedTitlesAndCells)
+{
+    TForm form(nullptr, QStringLiteral("Grids"));
+    form.SetBorderStyle(bsDialog);
+    form.SetClientWidth(500);
+    form.SetClientHeight(300);
+    TMemTable rows(&form);
+    rows.FieldDefs().Add(QStringLiteral("Paddock"), ftString, 40);
+    rows.FieldDefs().Add(QStringLiteral("Cost"), ftFloat);
+    rows.CreateTable();
+    rows.AppendRecord({QStringLiteral("North (Hillview)"), 40.5});
+    TDataSource source(&form);
+    source.SetDataSet(&rows);
+    auto* grid = new TDBGrid(&form, QStringLiteral("grdRows"));
+    grid->SetBounds(0, 0, 500, 150);
+    grid->SetDataSource(&source);
+    grid->Columns().Add(QStringLiteral("Paddock"))->SetTitle(QStringLiteral("Paddock"));
+    grid->Columns().Add(QStringLiteral("Cost"))->SetTitle(QStringLiteral("Total deducted from Inventory"));
+    auto* table = new QTableWidget(1, 1, &form);
+    table->setObjectName(QStringLiteral("sgCells"));
+    table->setGeometry(0, 160, 500, 100);
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("$1,234,567.89 per hectare")));
+    table->setColumnWidth(0, 30);
+    form.Show();
+    const TLayoutReport fitted = CheckWindowLayout(&form);
+    EXPECT_EQ(fitted.Grids, 2);
+    EXPECT_EQ(fitted.ClippedTitles, 0) << "the data grid's columns fit their titles";
+    EXPECT_EQ(fitted.ClippedCells, 1) << "the string grid's narrow column";
+    grid->horizontalHeader()->resizeSection(0, 20);
+    grid->horizontalHeader()->resizeSection(1, 20);
+    const TLayoutReport narrowed = CheckWindowLayout(&form);
+    EXPECT_EQ(narrowed.ClippedTitles, 2);
+    EXPECT_EQ(narrowed.ClippedCells, 3);
+    const QString found = Problems(&form).join(QLatin1Char('\n'));
+    for (const char* expected : {"grdRows: title \"Total deducted from Inventory\" needs", "grdRows: cell \"North (Hillview)\" (row 1) of column \"Paddock\"",
+                                 "sgCells: cell \"$1,234,567.89 per hectare\" (row 1, column 1)"})
+        EXPECT_TRUE(found.contains(QLatin1String(expected))) << expected << "\n" << found.toStdString();
+}
+
+// A window opens where its code put it, else over the window it belongs to, else on the screen's
+// centre, and always inside the work area with its title bar; one larger than the screen is made
+// smaller when its border can be dragged.
+TEST(WindowPlace, InsideTheWorkAreaOverItsOwner)
+{
+    const QRect area(0, 0, 1024, 768);
+    const QMargins frame(4, 30, 4, 4);
+    struct Case {
+        const char* name;
+        TWindowPlace place;
+        QRect expected;
+    };
+    auto place = [&](QSize size, QRect owner, bool given, QPoint at, bool sizeable) {
+        TWindowPlace p;
+        p.Size = size;
+        p.Frame = frame;
+        p.Owner = owner;
+        p.Given = given;
+        p.TopLeft = at;
+        p.Sizeable = sizeable;
+        return p;
+    };
+    const Case cases[] = {
+        {"over its owner", place({392, 266}, QRect(100, 100, 600, 400), false, {}, false), QRect(200, 150, 400, 300)},
+        {"on the screen's centre without one", place({392, 266}, QRect(), false, {}, false), QRect(312, 234, 400, 300)},
+        {"where its code put it", place({392, 266}, QRect(100, 100, 600, 400), true, {20, 40}, false), QRect(20, 40, 400, 300)},
+        {"a title bar above the screen comes down", place({392, 266}, QRect(), true, {20, -25}, false), QRect(20, 0, 400, 300)},
+        {"an owner at the edge keeps it on the screen", place({392, 266}, QRect(900, 600, 300, 300), false, {}, false),
+         QRect(624, 468, 400, 300)},
+        {"a saved place off the screen comes back", place({392, 266}, QRect(), true, {1500, 900}, false), QRect(624, 468, 400, 300)},
+        {"a sizeable window larger than the screen is made to fit", place({1192, 866}, QRect(), false, {}, true), area},
+        {"a dialog larger than the screen keeps its title bar", place({1192, 866}, QRect(), false, {}, false), QRect(0, 0, 1200, 900)},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = PlaceWindow(c.place, area);
+        EXPECT_EQ(placed, c.expected) << c.name;
+        EXPECT_EQ(FitsWorkArea(placed, area), c.expected.width() <= 1024 && c.expected.height() <= 768) << c.name;
+    }
+}
+
+// A form without a place of its own opens over the form it belongs to; one its code placed off the
+// screen is brought back in; the layout check finds none off the work area.
+TEST(WindowPlace, FormsOpenOverTheirOwnerOnTheScreen)
+{
+    TForm owner(nullptr, QStringLiteral("OwnerForm"));
+    owner.SetBounds(300, 200, 600, 400);
+    owner.Show();
+    TForm dialog(&owner, QStringLiteral("DialogForm"));
+    dialog.SetBorderStyle(bsDialog);
+    dialog.SetClientWidth(200);
+    dialog.SetClientHeight(100);
+    dialog.Show();
+    EXPECT_LE((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4) << "over its owner";
+    TForm astray(nullptr, QStringLiteral("AstrayForm"));
+    astray.SetBounds(-500, -300, 300, 200);
+    astray.Show();
+    const QRect area = astray.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(astray.frameGeometry())) << "brought back onto the screen";
+    for (TForm* f : {&owner, &dialog, &astray})
+        EXPECT_FALSE(CheckWindowLayout(f).OffWorkArea) << f->Name().toStdString();
 }
 
 // A label off screen takes its caption's size only when it is shown or its bounds are read, and then

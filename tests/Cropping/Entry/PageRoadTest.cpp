@@ -1,0 +1,187 @@
+// Every item page of the wizard as a person walks it: the item's name typed in part and picked from
+// the list the typing shows, a rate typed into its cell, the row saved with the grid's ✓ button and
+// the job finished with the mouse; the records hold the item's key and the grid shows its name. A
+// rate posted with ✓ is kept and Escape puts back the old one; tabbing through every column of a
+// page's row with its editor open says nothing.
+
+#include "tests/Cropping/Entry/PageRoadFixture.h"
+
+using namespace GridDriving;
+
+// The sowing of Stronghold at 80 kg/ha, the variety picked by typing "Stro": the records hold its key
+// and cost $40 a hectare.
+TEST_F(PageRoad, SowingOfAVarietyPickedByItsName)
+{
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes).Always();
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<TCropPanelForm>(wizard, QStringLiteral("Seeding and Planting"), false, AreaPaddocks);
+        ASSERT_NE(page, nullptr);
+        EnterRow(page, QStringLiteral("VarietyID"), QStringLiteral("Stro"), QStringLiteral("Wheat : Stronghold"), QStringLiteral("SowRate"),
+                 QStringLiteral("80"));
+        EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("CostHa")->AsFloat(), 40);
+        TabThroughTheRow(page);
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, VarietyID, SowRate, TotCst FROM CropRecs ORDER BY PdkID")),
+              (QStringList{QStringLiteral("31|301|80|1920"), QStringLiteral("32|301|80|1600")}));
+}
+
+// The fertiliser's rate typed and saved with ✓ is kept, and Escape after typing another puts it back.
+TEST_F(PageRoad, FertiliserRateSavedWithTheTickIsKept)
+{
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes).Always();
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<TFertPanelForm>(wizard, QStringLiteral("Fertiliser Applications"), false, AreaPaddocks);
+        ASSERT_NE(page, nullptr);
+        EnterRow(page, QStringLiteral("ConID"), QStringLiteral("phos"), QStringLiteral("Superphosphate"), QStringLiteral("Rate"), QStringLiteral("50"));
+        EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("Rate")->AsFloat(), 50) << "50, not 0";
+        TypeInCell(page->Selections, 0, QStringLiteral("Rate"), QStringLiteral("70"));
+        Key(Qt::Key_Escape);
+        ClickNavigator(page->DBNavigator1, nbPost);
+        EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("Rate")->AsFloat(), 50) << "Escape puts the old rate back";
+        TabThroughTheRow(page);
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM FertRecs ORDER BY PdkID")), (QStringList{QStringLiteral("31|502|50"), QStringLiteral("32|502|50")}));
+}
+
+TEST_F(PageRoad, ChemicalPickedByItsName)
+{
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes).Always();
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<TChemPanelForm>(wizard, QStringLiteral("Chemical Applications"), false, AreaPaddocks);
+        ASSERT_NE(page, nullptr);
+        EnterRow(page, QStringLiteral("ConID"), QStringLiteral("knock"), QStringLiteral("Knockdown"), QStringLiteral("Rate"), QStringLiteral("2.5"));
+        TabThroughTheRow(page);
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM ChemRecs ORDER BY PdkID")), (QStringList{QStringLiteral("31|601|2.5"), QStringLiteral("32|601|2.5")}));
+}
+
+TEST_F(PageRoad, MachinePickedByItsName)
+{
+    TTestScript script;
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<TMachPanelForm>(wizard, QStringLiteral("Machinery Operations"), false, AreaPaddocks);
+        ASSERT_NE(page, nullptr);
+        EnterRow(page, QStringLiteral("MethodID"), QStringLiteral("seed"), QStringLiteral("Tractor and seeder"), QStringLiteral("Hours"), QStringLiteral("8.8"));
+        TabThroughTheRow(page);
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, MethodID, ROUND(Hours, 3) FROM MachRecs ORDER BY PdkID")),
+              (QStringList{QStringLiteral("31|311|4.8"), QStringLiteral("32|311|4")}))
+        << "the hours shared by area";
+}
+
+TEST_F(PageRoad, ManualTaskPickedByItsName)
+{
+    TTestScript script;
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<TManuPanelForm>(wizard, QStringLiteral("Manual Tasks"), false, AreaPaddocks);
+        ASSERT_NE(page, nullptr);
+        EnterRow(page, QStringLiteral("MethodID"), QStringLiteral("weed"), QStringLiteral("Hand weeding"), QStringLiteral("Hours"), QStringLiteral("11"));
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, MethodID FROM ManuRecs ORDER BY PdkID")), (QStringList{QStringLiteral("31|611"), QStringLiteral("32|611")}));
+}
+
+TEST_F(PageRoad, SundryItemPickedByItsName)
+{
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes).Always();
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<TSundPanelForm>(wizard, QStringLiteral("Sundry Item Consumption"), false, AreaPaddocks, QStringLiteral("Sundries Consumed"));
+        ASSERT_NE(page, nullptr);
+        EnterRow(page, QStringLiteral("ConID"), QStringLiteral("twi"), QStringLiteral("Twine"), QStringLiteral("Quantity"), QStringLiteral("88"));
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Quantity FROM SundRecs ORDER BY PdkID")), (QStringList{QStringLiteral("31|801|48"), QStringLiteral("32|801|40")}));
+}
+
+TEST_F(PageRoad, WaterSourcePickedByItsName)
+{
+    TTestScript script;
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<TIrriPanelForm>(wizard, QStringLiteral("Irrigation"), false, AreaPaddocks);
+        ASSERT_NE(page, nullptr);
+        EnterRow(page, QStringLiteral("PumpID"), QStringLiteral("bor"), QStringLiteral("Bore"), QStringLiteral("Hours"), QStringLiteral("5"));
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, PumpID FROM IrriRecs ORDER BY PdkID")), (QStringList{QStringLiteral("31|71"), QStringLiteral("32|71")}));
+}
+
+TEST_F(PageRoad, PastureSpeciesPickedByItsName)
+{
+    ProgramOptions.Pasture = true;
+    SetOperationsAndActivities();
+    TTestScript script;
+    Run(script, [&](TForm& wizard) {
+        ChooseOperation(wizard, QStringLiteral("Pasture Monitoring"));
+        FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
+        PassAreaPage(wizard);
+        auto* page = dynamic_cast<TPastureMonitoringForm*>(WizardForm->CurrentForm.data());
+        ASSERT_NE(page, nullptr);
+        EnterRow(page, QStringLiteral("SpeciesID"), QStringLiteral("clo"), QStringLiteral("Clover"), QStringLiteral("Result"), QStringLiteral("35"));
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SpeciesID, Result FROM PastureRecsDet")).value(0), QStringLiteral("702|35"));
+}
+
+TEST_F(PageRoad, PestPickedByItsName)
+{
+    WheatOnBothPaddocks();
+    TTestScript script;
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<TCmonPanelForm>(wizard, QStringLiteral("Diseases and Pests Monitoring"), true, AreaPaddocks,
+                                            QStringLiteral("Disease and Pest Counts"));
+        ASSERT_NE(page, nullptr);
+        EnterRow(page, QStringLiteral("ProblemID"), QStringLiteral("phid"), QStringLiteral("Aphids"), QStringLiteral("Reading"), QStringLiteral("5.5"));
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ProblemID, Reading FROM CMonRecs")), QStringList{QStringLiteral("703|5.5")});
+}
+
+// The harvest's destination picked by its name; the loads' class and units typed.
+TEST_F(PageRoad, HarvestDeliveredToADestinationPickedByItsName)
+{
+    WheatOnBothPaddocks();
+    TTestScript script;
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<THarvPanelForm>(wizard, QStringLiteral("Harvest Delivery"), true, AreaPaddocks);
+        ASSERT_NE(page, nullptr);
+        EnterLoad(page, script, QStringLiteral("176"));
+        TabThroughTheRow(page);
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Class, HarvDestID, TotUnits FROM HarvRecs ORDER BY PdkID")),
+              (QStringList{QStringLiteral("31|H2|41|96"), QStringLiteral("32|H2|41|80")}));
+}
+
+// Fodder cut from a crop sown without a named variety: the variety picked by its name.
+TEST_F(PageRoad, FodderOfAVarietyPickedByItsName)
+{
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType, HarvestUnit, HarvestUnitPer, Fodder) VALUES (1, 906, 'Forage sorghum', "
+                        "'Cereal', 3, 11, True)"));
+    for (const auto& [id, name] : {std::pair{9061, "Jumbo"}, std::pair{9062, "Sugargraze"}})
+        Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, IsCurrent) VALUES (1, %1, 906, '%2', True)")
+                 .arg(id)
+                 .arg(QString::fromLatin1(name)));
+    for (const auto& [pdk, area] : {std::pair{31, 48}, std::pair{32, 40}})
+        Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, %1, '2005', 'A', 906, -1, "
+                            "%2, True)")
+                 .arg(pdk)
+                 .arg(area));
+    TTestScript script;
+    script.ExpectMessage(QString()).Answer(mrYes).Always();
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<THarvOtherPanelForm>(wizard, QStringLiteral("Fodder Production"), true, AreaPaddocks);
+        ASSERT_NE(page, nullptr);
+        EnterRow(page, QStringLiteral("VarietyId"), QStringLiteral("graze"), QStringLiteral("Sugargraze Forage sorghum"), QStringLiteral("TotUnits"),
+                 QStringLiteral("88"));
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT VarietyID FROM HarvRecsOther")), QStringList{QStringLiteral("9062")});
+}

@@ -1,0 +1,195 @@
+// The diary as a farmer walks it, with the mouse and the keys: from the main window's diary, a sowing of
+// a named variety with a named machine on two paddocks, a fertiliser, a spray with its target and a
+// harvest, each picked by typing part of its name; then the fertiliser, the spray and the harvest
+// opened with Edit, a rate (the harvest's price) changed in the grid and the job saved.
+
+#include "Cropping/Entry/PadView.h"
+#include "Cropping/Entry/PickTargetsForm.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/PadGlobalsGrids.h"
+#include "GPDiary/Entry/PadEditRecs.h"
+#include "Shared/Shell/Scafold.h"
+#include "src/Controls/CellGrid.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Cropping/Entry/PageRoadFixture.h"
+
+#include <QScopeGuard>
+
+using namespace GridDriving;
+
+namespace {
+
+class DiaryRoad : public PageRoad {
+protected:
+    void TearDown() override
+    {
+        if (TPadViewForm* form = PadViewForm())
+            delete form;
+        delete Main;
+        Main = nullptr;
+        PageRoad::TearDown();
+    }
+    // The diary opened from the main window with F7.
+    TPadViewForm* OpenDiary()
+    {
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        Main->resize(1200, 760);
+        Main->show();
+        auto* f7 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
+        EXPECT_NE(f7, nullptr);
+        if (!f7)
+            return nullptr;
+        f7->SetEnabled(true);
+        f7->trigger();
+        return PadViewForm();
+    }
+    // The first page of the wizard for another job: the operation, the date, actual.
+    static void StartJob(TForm& wizard, const QString& operation, const QStringList& pages)
+    {
+        ChooseOperation(wizard, operation);
+        auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->Items().Count(); ++i)
+            if (list->Checked(i) != pages.contains(list->Items()[i]))
+                list->ToggleCheck(i);
+        FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
+        if (auto* actual = FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual")); actual && actual->isVisibleTo(&wizard))
+            actual->click();
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+    }
+    // The area page: both paddocks, bare or with their crop; then Next.
+    void ChooseBothPaddocks(TForm& wizard, bool cropped)
+    {
+        auto* areas = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(areas, nullptr) << "the area page follows the first page";
+        for (int pdk : AreaPaddocks)
+            MarkNode(cropped ? areas->moCroppedAreas : areas->moUnCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+    }
+    template <class Page>
+    static Page* Shown()
+    {
+        return WizardForm ? dynamic_cast<Page*>(WizardForm->CurrentForm.data()) : nullptr;
+    }
+    // The diary's row of a record kind, chosen as a person clicks it; Edit then opens the job.
+    static void ChooseRow(TPadViewForm* view, int recsID)
+    {
+        for (int r = 1; r < view->RecList->RowCount(); ++r)
+            if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r)); info && info->RecsID == recsID) {
+                view->RecList->SetRow(r);
+                view->UpdateDiaryCommands();
+                return;
+            }
+        ADD_FAILURE() << "the diary lists no record of kind " << recsID;
+    }
+    // Edit on the chosen row: the editor's page of the kind gets the rate typed into its row's cell,
+    // and Save (with the mouse) writes the job back.
+    void EditRate(TPadViewForm* view, int recsID, const QString& rateField, const QString& rate)
+    {
+        ChooseRow(view, recsID);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+            auto& editor = static_cast<TPadEditRecsForm&>(form);
+            while (editor.Pages[size_t(editor.CurrentPage)].RecsID != recsID && editor.btnNext->isEnabled())
+                Click(editor.btnNext);
+            auto* page = dynamic_cast<TMultiPanelForm*>(editor.Pages[size_t(editor.CurrentPage)].Form);
+            ASSERT_NE(page, nullptr);
+            TypeInCell(page->Selections, 0, rateField, rate);
+            ClickNavigator(page->DBNavigator1, nbPost);
+            Click(editor.Save);
+        });
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        Click(view->EditRec);
+        script.Verify();
+    }
+
+    TScafoldForm* Main = nullptr;
+};
+
+} // namespace
+
+TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
+{
+    TPadViewForm* view = OpenDiary();
+    ASSERT_NE(view, nullptr);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        // The sowing, with the machine that sowed it.
+        StartJob(wizard, QStringLiteral("Seeding and Planting"), {QStringLiteral("Seeding and Planting"), QStringLiteral("Machinery Operations")});
+        ChooseBothPaddocks(wizard, false);
+        auto* sowing = Shown<TCropPanelForm>();
+        ASSERT_NE(sowing, nullptr);
+        EnterRow(sowing, QStringLiteral("VarietyID"), QStringLiteral("Stro"), QStringLiteral("Wheat : Stronghold"), QStringLiteral("SowRate"),
+                 QStringLiteral("80"));
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+        auto* machine = Shown<TMachPanelForm>();
+        ASSERT_NE(machine, nullptr) << "the machinery page follows the sowing";
+        EnterRow(machine, QStringLiteral("MethodID"), QStringLiteral("seeder"), QStringLiteral("Tractor and seeder"), QStringLiteral("Hours"),
+                 QStringLiteral("8.8"));
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+        ASSERT_EQ(WizardForm->CurrentIndex, 0) << "back on the first page for the next job";
+
+        // The fertiliser on the wheat.
+        StartJob(wizard, QStringLiteral("Fertiliser Applications"), {QStringLiteral("Fertiliser Applications")});
+        ChooseBothPaddocks(wizard, true);
+        auto* fertiliser = Shown<TFertPanelForm>();
+        ASSERT_NE(fertiliser, nullptr);
+        EnterRow(fertiliser, QStringLiteral("ConID"), QStringLiteral("super"), QStringLiteral("Superphosphate"), QStringLiteral("Rate"),
+                 QStringLiteral("100"));
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+
+        // The spray, with its target picked in the targets' grid.
+        StartJob(wizard, QStringLiteral("Chemical Applications"), {QStringLiteral("Chemical Applications")});
+        ChooseBothPaddocks(wizard, true);
+        auto* spray = Shown<TChemPanelForm>();
+        ASSERT_NE(spray, nullptr);
+        EnterRow(spray, QStringLiteral("ConID"), QStringLiteral("down"), QStringLiteral("Knockdown"), QStringLiteral("Rate"), QStringLiteral("2"));
+        script.ExpectForm(QStringLiteral("PickTargetsForm")).Do([](TForm& form) {
+            auto& targets = static_cast<TPickTargetsForm&>(form);
+            PickInCell(targets.TheGrid, 0, QStringLiteral("TargetID"), QStringLiteral("rye"), QStringLiteral("Ryegrass"));
+            Key(Qt::Key_Return);
+            Click(FindControl<TButton>(&form, QStringLiteral("OK")));
+        });
+        ASSERT_TRUE(spray->TargetDlg->isVisibleTo(spray)) << "a herbicide takes targets";
+        Click(spray->TargetDlg);
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+
+        // The harvest, delivered to a destination picked by its name.
+        StartJob(wizard, QStringLiteral("Harvest Delivery"), {QStringLiteral("Harvest Delivery")});
+        ChooseBothPaddocks(wizard, true);
+        auto* harvest = Shown<THarvPanelForm>();
+        ASSERT_NE(harvest, nullptr);
+        EnterLoad(harvest, script, QStringLiteral("176"));
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+        Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
+    });
+    script.ExpectMessage(QString()).Answer(mrYes).Always();
+    Click(view->Add);
+    script.Verify();
+
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, VarietyID, SowRate FROM CropRecs ORDER BY PdkID")), (QStringList{"31|301|80", "32|301|80"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, MethodID FROM MachRecs ORDER BY PdkID")), (QStringList{"31|311", "32|311"}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM (SELECT JobNo FROM CropRecs UNION ALL SELECT JobNo FROM MachRecs)")).toInt(), 1)
+        << "the sowing and its machine are one job";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM FertRecs ORDER BY PdkID")), (QStringList{"31|502|100", "32|502|100"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM ChemRecs ORDER BY PdkID")), (QStringList{"31|601|2", "32|601|2"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT TargetID FROM ChemRecsTgt")), QStringList{"701"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, HarvDestID, TotUnits FROM HarvRecs ORDER BY PdkID")), (QStringList{"31|41|96", "32|41|80"}));
+
+    // The diary lists the day's jobs by name; Edit changes a rate of each.
+    view->GotoDate(EncodeDate(2005, 3, 12));
+    QString listed;
+    for (int r = 1; r < view->RecList->RowCount(); ++r)
+        for (int c = 0; c < view->RecList->ColCount(); ++c)
+            listed += view->RecList->Cells(c, r) + QLatin1Char(c + 1 < view->RecList->ColCount() ? '|' : '\n');
+    for (const char* name : {"Stronghold", "Tractor and seeder", "Superphosphate", "Knockdown"})
+        EXPECT_TRUE(listed.contains(QLatin1String(name))) << name << " in\n" << listed.toStdString();
+    EditRate(view, 5, QStringLiteral("Rate"), QStringLiteral("120"));
+    EditRate(view, 3, QStringLiteral("Rate"), QStringLiteral("2.5"));
+    EditRate(view, 7, QStringLiteral("BasePrice"), QStringLiteral("300"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Rate FROM FertRecs")), QStringList{"120"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Rate FROM ChemRecs")), QStringList{"2.5"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, TotUnits, UnitPrice FROM HarvRecs ORDER BY PdkID")), (QStringList{"31|96|300", "32|80|300"}))
+        << "the loads keep their shares at the new price";
+}

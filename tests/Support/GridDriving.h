@@ -1,0 +1,148 @@
+#pragma once
+
+// Driving forms as a person does: mouse clicks on a data grid's cells, keys to whatever has the
+// focus, a name picked from the list that typing in a drop-down cell shows, and clicks on buttons.
+// (Test executables that include it link Qt6::Test.)
+
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace GridDriving {
+
+// The window of the widget shown and active, so that keys go where its focus is.
+inline void Activate(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    if (!window->isVisible())
+        window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+}
+
+// The visible column that shows the field (-1 and a failure when none does).
+inline int ColumnOf(TDBGrid* grid, const QString& field)
+{
+    for (int i = 0; i < grid->VisibleColumnCount(); ++i)
+        if (grid->VisibleColumn(i)->FieldName().compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    ADD_FAILURE() << grid->Name().toStdString() << " shows no column of " << field.toStdString();
+    return -1;
+}
+
+// Where a person clicks on a cell: its middle, scrolled into view (the drop-down button's side kept
+// clear).
+inline QPoint CellPoint(TDBGrid* grid, int row, int column)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    const QRect r = grid->visualRect(index);
+    return QPoint(r.left() + std::min(r.width() / 3, 20), r.center().y());
+}
+
+inline void ClickCell(TDBGrid* grid, int row, const QString& field)
+{
+    Activate(grid);
+    const int column = ColumnOf(grid, field);
+    if (column < 0)
+        return;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(grid, row, column));
+}
+
+inline void DoubleClickCell(TDBGrid* grid, int row, const QString& field)
+{
+    Activate(grid);
+    const int column = ColumnOf(grid, field);
+    if (column < 0)
+        return;
+    const QPoint p = CellPoint(grid, row, column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+}
+
+// The widget that takes the keys now.
+inline QWidget* Focus()
+{
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, nullptr) << "no widget has the focus";
+    return focus;
+}
+
+// Each key goes to the widget that has the focus when it is pressed (the first key of a cell opens
+// its editor, which takes the next).
+inline void Type(const QString& text)
+{
+    for (const QChar c : text)
+        if (QWidget* focus = Focus())
+            QTest::keyClicks(focus, QString(c));
+}
+
+inline void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWidget* focus = Focus())
+        QTest::keyClick(focus, key, modifiers);
+}
+
+// Clicks the cell and types: the cell's editor opens with the first key.
+inline void TypeInCell(TDBGrid* grid, int row, const QString& field, const QString& text)
+{
+    ClickCell(grid, row, field);
+    Type(text);
+}
+
+// The names the open list of the drop-down cell's editor offers: the list typing shows, or the whole
+// list; none while no list is open.
+inline QStringList OfferedNames(TDBGrid* grid)
+{
+    QStringList names;
+    auto* box = qobject_cast<QComboBox*>(grid->CellEditor());
+    if (!box)
+        return names;
+    QAbstractItemView* list = box->completer() && box->completer()->popup()->isVisible() ? box->completer()->popup()
+                              : box->view()->isVisible()                                  ? box->view()
+                                                                                          : nullptr;
+    for (int i = 0; list && i < list->model()->rowCount(); ++i)
+        names << list->model()->index(i, 0).data().toString();
+    return names;
+}
+
+// Types part of a name into a drop-down cell and clicks the name in the list the typing shows.
+inline void PickInCell(TDBGrid* grid, int row, const QString& field, const QString& typed, const QString& name)
+{
+    TypeInCell(grid, row, field, typed);
+    auto* box = qobject_cast<QComboBox*>(grid->CellEditor());
+    ASSERT_NE(box, nullptr) << "typing into the " << field.toStdString() << " cell opens a list of names";
+    QAbstractItemView* popup = box->completer() ? box->completer()->popup() : nullptr;
+    ASSERT_TRUE(popup && popup->isVisible()) << "typing \"" << typed.toStdString() << "\" shows the names that hold it";
+    QModelIndex choice;
+    for (int i = 0; i < popup->model()->rowCount(); ++i)
+        if (popup->model()->index(i, 0).data().toString() == name)
+            choice = popup->model()->index(i, 0);
+    ASSERT_TRUE(choice.isValid()) << name.toStdString() << " is not offered for \"" << typed.toStdString() << "\": "
+                                  << OfferedNames(grid).join(QStringLiteral(", ")).toStdString();
+    popup->scrollTo(choice);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, popup->visualRect(choice).center());
+}
+
+// A click on a button (or any widget) with the mouse.
+inline void Click(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    Activate(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+inline void ClickNavigator(TDBNavigator* navigator, TNavigateBtn button)
+{
+    ASSERT_NE(navigator, nullptr);
+    Click(navigator->Button(button));
+}
+
+} // namespace GridDriving
