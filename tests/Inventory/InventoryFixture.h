@@ -29,25 +29,9 @@ protected:
         if (HasFatalFailure())
             return;
         WizardData = TWizardData();
-        SetUserIsAdmin(true);
-        GetMultiClient();
-        if (OnServer()) {
-            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-            TestSupport::OtherConnection(Server->Descriptor())
-                ->ExecuteText(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', "
-                                             "'TAV.mdb', 'CLIENT', 'Green Valley & Co')"));
-        }
-        ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
-        Dialogs.Shown.clear();
-        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')"));
-        for (const auto& [id, name, size] : {std::tuple{21, "Creek", 30}, std::tuple{22, "Flat", 10}}) {
-            Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, SeedArea, IsCurrent) VALUES (1, %1, 1, '%2', %3, %3, %3, True)")
-                     .arg(id)
-                     .arg(QString::fromLatin1(name))
-                     .arg(size));
-            for (const char* season : {"2004", "2005", "2006"})
-                Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) VALUES (1, %1, '%2')").arg(id).arg(QString::fromLatin1(season)));
-        }
+        OpenHomeWithTwoPaddocks();
+        if (HasFatalFailure())
+            return;
         Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, ChemType, Cost, PurchUnits, ApplUnits, DefaultRate, CurrentlyInUse) "
                             "VALUES (1, 601, 'Roundup', 2, 'H', 10, 6, 6, 1, True)"));
         Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, DefaultRate, CurrentlyInUse) "

@@ -41,6 +41,16 @@ protected:
             return;
         WizardData = TWizardData();
         glsWizardData.Reset();
+        OpenHomeWithTwoPaddocks();
+        if (HasFatalFailure())
+            return;
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, DefaultRate, CurrentlyInUse) "
+                            "VALUES (1, 501, 'Urea', 1, 100, 3, 2, 80, True)"));
+    }
+    // Opens the dataset as the program opens it and writes the farm "Home" with the paddocks "Creek"
+    // and "Flat" and their seasons 2004 to 2006.
+    void OpenHomeWithTwoPaddocks()
+    {
         // The dataset opened as the program opens it: its data steps seed the user's own operation
         // activities and the plan rows.
         SetUserIsAdmin(true);
@@ -64,8 +74,6 @@ protected:
             for (const char* season : {"2004", "2005", "2006"})
                 Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) VALUES (1, %1, '%2')").arg(id).arg(QString::fromLatin1(season)));
         }
-        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, DefaultRate, CurrentlyInUse) "
-                            "VALUES (1, 501, 'Urea', 1, 100, 3, 2, 80, True)"));
     }
     void TearDown() override
     {
