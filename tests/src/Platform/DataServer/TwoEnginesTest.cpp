@@ -278,6 +278,9 @@ const std::vector<Case> Cases = {
      "SELECT Name, Max(CA_CODE) AS CACode, First(Herbicides.Group1) AS Group1, LAST(Herbicides.Group1) AS LastGroup FROM "
      "Herbicides GROUP BY Name ORDER BY Name",
      "Glyphosate|N|G1|G2; Paraquat|L|NULL|NULL"},
+    {"FIRST and LAST over a literal, as the diary flags' rebuild names its table",
+     "SELECT Name, FIRST('Herbicides') AS ATable, LAST(\"x\") AS Other FROM Herbicides GROUP BY Name ORDER BY Name",
+     "Glyphosate|Herbicides|x; Paraquat|Herbicides|x"},
     {"UPDATE over a join",
      "UPDATE LS_Attributes INNER JOIN LS_StkdPdks ON (LS_Attributes.PdkID = LS_StkdPdks.PdkID) AND (LS_Attributes.MobID = "
      "LS_StkdPdks.MobID) AND (LS_Attributes.JobNo = LS_StkdPdks.JobNo) SET LS_Attributes.X = [ls_stkdpdks].[X], "
