@@ -1723,8 +1723,10 @@ QByteArray TPgConnection::PreparedName(TPgStatement& st)
     };
     PGresult* r = nullptr;
     bool ok = InStatementSavepoint([&] { return prepare(r); });
-    if (!ok && QByteArray(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE)) == "42P18") {
-        // A parameter whose type nothing in the statement tells: read as a text.
+    const QByteArray untyped = ok ? QByteArray() : QByteArray(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    if (untyped == "42P18" || untyped == "42P08") {
+        // A parameter whose type nothing in the statement tells, or whose uses tell two types (a season
+        // both selected and compared with a text column): read as a text.
         PgLib().PQclear(r);
         for (Oid& t : types)
             if (t == 0)
