@@ -1133,6 +1133,9 @@ void PgWriter::WriteDefinition(const Statement& s)
                 keys << c.Name;
         for (const QStringList& k : s.PrimaryKeys)
             keys << k;
+        for (const ColumnDef& c : s.ColumnDefs)
+            if (c.Type == QLatin1String("COUNTER") || c.Type == QLatin1String("AUTOINCREMENT") || c.Type == QLatin1String("IDENTITY"))
+                Add(PgCounterTrigger(table, c.Name), false);
         if (keys.size() == 1) {
             for (const ColumnDef& c : s.ColumnDefs) {
                 if (c.Name.compare(keys.front(), Qt::CaseInsensitive) != 0)

@@ -2387,6 +2387,13 @@ QString PgKeyTrigger(const QString& quotedTable, const QString& keyColumn)
         + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION acc_next_key(") + Literal(PgQuoteName(keyColumn).mid(1).chopped(1)) + QLatin1Char(')');
 }
 
+QString PgCounterTrigger(const QString& quotedTable, const QString& counterColumn)
+{
+    return QStringLiteral("CREATE OR REPLACE TRIGGER \"tav_counter\" AFTER INSERT ON ") + quotedTable
+        + QStringLiteral(" REFERENCING NEW TABLE AS kx_new_rows FOR EACH STATEMENT EXECUTE FUNCTION acc_counter_follows(")
+        + Literal(PgQuoteName(counterColumn).mid(1).chopped(1)) + QLatin1Char(')');
+}
+
 QString PgQuoteName(const QString& name)
 {
     QString lower = name.toLower();

@@ -98,3 +98,6 @@ QString PgChangeTrigger(const QString& quotedTable);
 // The statement that makes a table keyed by one whole-number column give a row inserted without a key
 // the number one above the largest, as the embedded engine does.
 QString PgKeyTrigger(const QString& quotedTable, const QString& keyColumn);
+// The statement that makes a table's counter go on above the largest number a statement stored in it
+// (rows inserted with their numbers), as the embedded engine's counters do.
+QString PgCounterTrigger(const QString& quotedTable, const QString& counterColumn);

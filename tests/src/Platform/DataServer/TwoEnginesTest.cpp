@@ -294,6 +294,8 @@ const std::vector<Case> Cases = {
      "changed 1 => 2004-03-05 13:07:09|-1.5", "SELECT Format(TheDate, \"yyyy-mm-dd hh:nn:ss\"), Cost FROM ChemRecs WHERE JobNo = 9"},
     {"a counter numbers new rows", "INSERT INTO Notes (Txt) VALUES ('one;two'); INSERT INTO Notes (Txt) VALUES (\"three\");",
      "changed 2 => 1|one;two; 2|three", "SELECT ID, Txt FROM Notes ORDER BY ID"},
+    {"a counter goes on above a number stored in it", "INSERT INTO Notes (ID, Txt) VALUES (5, 'five'); INSERT INTO Notes (Txt) VALUES ('six');",
+     "changed 2 => 5|five; 6|six", "SELECT ID, Txt FROM Notes ORDER BY ID"},
     {"SELECT INTO keeps the order and the comparison without case",
      "SELECT CropID, CropName INTO CropCopy FROM CropNames WHERE CropID < 3 ORDER BY CropName",
      "changed 2 => 1|Wheat", "SELECT CropID, CropName FROM CropCopy WHERE CropName = 'WHEAT'"},
