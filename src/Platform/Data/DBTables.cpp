@@ -1158,6 +1158,7 @@ void TDBDataSet::InternalPost(bool inserting)
         }
         st->Reset();
         NoteRowIdentity(pc, values);
+        NoteServerFilledValues(pc, values);
         if (pc.AutoIncSlot >= 0 && values[pc.AutoIncSlot].IsNull()) {
             const qint64 id = conn.LastInsertId();
             SlotSetInt(values[pc.AutoIncSlot], id,
@@ -1236,6 +1237,26 @@ void TDBDataSet::InternalPost(bool inserting)
         throw EDatabaseError(QStringLiteral("%1: Record changed by another user").arg(DisplayNameForErrors()));
     NoteRowIdentity(pc, values);
     NoteWrite(conn, localBefore);
+}
+
+void TDBDataSet::NoteServerFilledValues(PostCache& pc, TSlot* values)
+{
+    // The record holds what the engine stored in the columns the insert left to it, so that the record
+    // as read back is the record as written (a later edit compares it with the stored one).
+    const QStringList filled = pc.Connection->ServerFilledColumns();
+    for (int f = 0; f < filled.size(); ++f) {
+        for (size_t i = 0; i < pc.Columns.size(); ++i) {
+            QString column = pc.Columns[i];
+            if (column.size() >= 2 && column.startsWith(QLatin1Char('"')) && column.endsWith(QLatin1Char('"')))
+                column = column.mid(1, column.size() - 2);
+            if (column.compare(filled[f], Qt::CaseInsensitive) != 0 || !values[i].IsNull())
+                continue;
+            const Variant value = pc.Connection->ServerFilledValue(f, pc.Types[i]);
+            if (!VarIsNull(value))
+                SlotAssign(values[i], value);
+            break;
+        }
+    }
 }
 
 void TDBDataSet::NoteRowIdentity(PostCache& pc, TSlot* values)

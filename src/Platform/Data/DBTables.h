@@ -288,6 +288,8 @@ private:
     bool SameAsStored(PostCache& pc, const std::vector<int>& checks, const TSlot* old);
     // Takes the engine's new identity of the row just written into the record's hidden identity column.
     void NoteRowIdentity(PostCache& pc, TSlot* values);
+    // Takes the values the engine gave the columns an insert left to it into the record.
+    void NoteServerFilledValues(PostCache& pc, TSlot* values);
     // Notes a write of this dataset: its records stay as current as they were, and a rollback of the
     // running transaction must read them again.
     void NoteWrite(TDbConnection& conn, qint64 localBefore);

@@ -1559,11 +1559,18 @@ std::vector<TDbColumnInfo> TPgConnection::TableColumns(const QString& table)
                 dv = m.captured(1);
             while (dv.size() >= 2 && dv.startsWith(QLatin1Char('(')) && dv.endsWith(QLatin1Char(')')))
                 dv = dv.mid(1, dv.size() - 2).trimmed();
-            if (dv.size() >= 2 && dv.startsWith(QLatin1Char('\'')) && dv.endsWith(QLatin1Char('\'')))
-                dv = dv.mid(1, dv.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-            if (dv.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
+            // Only a constant is a value the datasets may give a new record; an expression (a new GUID,
+            // the time, the user) is the server's to work out when the row is stored.
+            static const QRegularExpression number(QStringLiteral("^[-+]?\\d+(\\.\\d*)?([eE][-+]?\\d+)?$"));
+            static const QRegularExpression text(QStringLiteral("^'([^']|'')*'$"));
+            if (text.match(dv).hasMatch()) {
+                i.HasDefault = true;
+                i.DefaultValue = dv.mid(1, dv.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+            } else if (number.match(dv).hasMatch()) {
                 i.HasDefault = true;
                 i.DefaultValue = dv;
+            } else if (dv.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
+                i.HasDefault = true;
             }
         }
         i.TableName = t->Spelling;
@@ -1667,16 +1674,35 @@ TDbStatementPtr TPgConnection::Prepare(const QString& sql)
         const TPgTable* t = m.hasMatch() ? FindTable(m.captured(2)) : nullptr;
         if (t && !t->View) {
             const bool insert = m.captured(1).startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+            QStringList returning;
             for (const TPgColumn& c : t->Columns)
                 if (insert && c.Identity) {
-                    st->FServerSql += " RETURNING " + Quoted(c.Name).toUtf8();
+                    returning << Quoted(c.Name);
                     st->FReturnsIdentity = true;
                     break;
                 }
             if (!st->FReturnsIdentity && KeyColumns(m.captured(2)).isEmpty()) {
-                st->FServerSql += " RETURNING ctid";
+                returning << QStringLiteral("ctid");
                 st->FReturnsRowIdentity = true;
             }
+            if (insert) {
+                // The columns the statement leaves to the server's defaults come back, so that the
+                // dataset holds the row as it was stored.
+                static const QRegularExpression named(QStringLiteral("^[^(]*\\(([^)]*)\\)\\s*VALUES"), QRegularExpression::CaseInsensitiveOption);
+                const auto list = named.match(sql);
+                QStringList given;
+                if (list.hasMatch())
+                    for (QString n : list.captured(1).split(QLatin1Char(',')))
+                        given << n.trimmed().remove(QLatin1Char('"'));
+                const bool single = list.hasMatch() || sql.contains(QLatin1String(" DEFAULT VALUES"), Qt::CaseInsensitive);
+                for (const TPgColumn& c : t->Columns)
+                    if (single && c.HasDefault && !c.Identity && !given.contains(c.Name, Qt::CaseInsensitive)) {
+                        returning << Quoted(c.Name);
+                        st->FReturnsDefaults << c.Name;
+                    }
+            }
+            if (!returning.isEmpty())
+                st->FServerSql += " RETURNING " + returning.join(QStringLiteral(", ")).toUtf8();
         }
     }
     if (it == FStatements.end()) {
@@ -1805,6 +1831,21 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
     FLastRowIdentity = Variant();
     if (st.FReturnsRowIdentity && PgLib().PQntuples(r) == 1 && !PgLib().PQgetisnull(r, 0, 0))
         FLastRowIdentity = QString::fromUtf8(PgLib().PQgetvalue(r, 0, 0));
+    FLastFilledColumns.clear();
+    FLastFilledValues.clear();
+    if (!st.FReturnsDefaults.isEmpty() && PgLib().PQntuples(r) == 1) {
+        const int first = st.FReturnsIdentity || st.FReturnsRowIdentity ? 1 : 0;
+        for (int i = 0; i < st.FReturnsDefaults.size() && first + i < PgLib().PQnfields(r); ++i) {
+            FLastFilledColumns << st.FReturnsDefaults[i];
+            const int column = first + i;
+            FLastFilledValues.emplace_back(PgLib().PQgetisnull(r, 0, column)
+                                               ? QByteArray()
+                                               : QByteArray(PgLib().PQgetvalue(r, 0, column), PgLib().PQgetlength(r, 0, column)),
+                                           PgLib().PQftype(r, column));
+            if (PgLib().PQgetisnull(r, 0, column))
+                FLastFilledValues.back().second = 0;
+        }
+    }
     if (st.FWrites) {
         const char* tuples = PgLib().PQcmdTuples(r);
         NoteChange(st.FSql, tuples && *tuples ? QByteArray(tuples).toLongLong() : 0);
@@ -2368,6 +2409,14 @@ qint64 TPgConnection::ExternalChangeCount()
         PgLib().PQfreemem(n);
     }
     return FExternalChanges;
+}
+
+Variant TPgConnection::ServerFilledValue(int index, TFieldType asType) const
+{
+    if (index < 0 || size_t(index) >= FLastFilledValues.size() || FLastFilledValues[size_t(index)].second == 0)
+        return Variant();
+    const auto& [text, type] = FLastFilledValues[size_t(index)];
+    return PgValue(text.constData(), int(text.size()), type, asType);
 }
 
 void* TPgConnection::NativeHandle() const

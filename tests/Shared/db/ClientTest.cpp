@@ -140,10 +140,14 @@ TEST_F(ClientTest, TheEditionStampIsWrittenOnlyWhenItDiffers)
 {
     SetCurrentClientID(1);
     EditionFlags.UseLivestock = true;
-    const QString rowsSql =
-        QStringLiteral("SELECT rowid, ClientID, UserName, Domain, Value1, Value2, Value5, GUID FROM Config WHERE Domain LIKE 'Ver%' ORDER BY Domain, rowid");
+    // The engine's identity of each row (a row written anew, or on the server written at all, gets another).
+    const QString rowsSql = QStringLiteral("SELECT %1, ClientID, UserName, Domain, Value1, Value2, Value5, GUID FROM Config WHERE Domain LIKE 'Ver%' "
+                                           "ORDER BY Domain, %1")
+                                .arg(TavDatabase->Connection()->RowIdentity());
+    // (The server gives every row a GUID of its own; the file leaves it empty.)
     const QString contentSql =
-        QStringLiteral("SELECT ClientID, UserName, Domain, Value1, Value2, Value5, GUID FROM Config WHERE Domain LIKE 'Ver%' ORDER BY Domain");
+        QStringLiteral("SELECT ClientID, UserName, Domain, Value1, Value2, Value5, %1 FROM Config WHERE Domain LIKE 'Ver%' ORDER BY Domain")
+            .arg(OnServer() ? QStringLiteral("Null") : QStringLiteral("GUID"));
     WriteProgramFeaturesToPrivateConfig();
     // A later row, so that rows written anew would get other row numbers.
     Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (1, 'OtherSetting', 'kept')"));
