@@ -1183,10 +1183,72 @@ QString TPgConnection::DatabaseName() const
     return FServer.Database;
 }
 
+bool IsServerUnreachable(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const EDBEngineError*>(&error);
+    return e && e->ErrorCount() > 0 && e->Errors(0).SqlState == QLatin1String("08006");
+}
+
+bool TPgConnection::Lost() const
+{
+    return FConn && PgLib().PQstatus(FConn) == CONNECTION_BAD;
+}
+
+void TPgConnection::RaiseUnreachable(const QString& message, const QString& context)
+{
+    TDBError e = PgErrorInfo(QStringLiteral("08006"), message);
+    QString text = QStringLiteral("The database server cannot be reached (%1)").arg(message.trimmed());
+    if (!context.isEmpty())
+        text += QStringLiteral("\n") + context;
+    throw EDBEngineError(text, {e});
+}
+
+void TPgConnection::Reconnect()
+{
+    PGconn* fresh = nullptr;
+    try {
+        fresh = OpenPgConnection(FServer);
+    } catch (const EDBEngineError& e) {
+        RaiseUnreachable(e.ErrorCount() > 0 ? e.Errors(0).Message : e.Message(), QString());
+    }
+    if (FConn)
+        PgLib().PQfinish(FConn);
+    FConn = fresh;
+    // What the old session held is gone with it.
+    FPrepared.clear();
+    FFileTables.clear();
+    FFormatValues.clear();
+    FOpeningSavepoint.clear();
+    FRetrying = true;
+    const auto done = qScopeGuard([this] { FRetrying = false; });
+    Setup();
+}
+
+void TPgConnection::EnsureConnected()
+{
+    if (Lost())
+        Reconnect();
+}
+
 PGresult* TPgConnection::Exec(const QString& sql, bool raise)
 {
+    EnsureConnected();
+    const bool inTransaction = InTransaction();
     PGresult* r = PgLib().PQexec(FConn, sql.toUtf8().constData());
     const ExecStatusType st = PgLib().PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && Lost()) {
+        const QString message = ErrorText(r);
+        PgLib().PQclear(r);
+        // A statement outside a transaction did nothing on the session that went: it runs again on a
+        // new one. In a transaction the transaction went with the session.
+        if (!inTransaction && !FRetrying) {
+            Reconnect();
+            FRetrying = true;
+            const auto done = qScopeGuard([this] { FRetrying = false; });
+            return Exec(sql, raise);
+        }
+        RaiseUnreachable(message, sql.left(2000));
+    }
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && raise) {
         const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
@@ -1788,6 +1850,8 @@ bool TPgConnection::InStatementSavepoint(const std::function<bool()>& work)
 
 PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
 {
+    EnsureConnected();
+    const bool inTransaction = InTransaction();
     ApplyFormatSettings();
     const QByteArray name = PreparedName(st);
     const int n = int(st.FParams.size());
@@ -1808,6 +1872,17 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
         const ExecStatusType s = PgLib().PQresultStatus(r);
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
     });
+    if (!ok && Lost()) {
+        const QString message = ErrorText(r);
+        PgLib().PQclear(r);
+        if (!inTransaction && !FRetrying) {
+            Reconnect();
+            FRetrying = true;
+            const auto done = qScopeGuard([this] { FRetrying = false; });
+            return ExecutePrepared(st);
+        }
+        RaiseUnreachable(message, st.FSql.left(2000));
+    }
     if (!ok) {
         const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
@@ -1875,11 +1950,23 @@ qint64 TPgConnection::Execute(const QString& sql)
         return 0;
     }
     PGresult* r = nullptr;
+    const bool inTransaction = InTransaction();
     const bool ok = InStatementSavepoint([&] {
         r = PgLib().PQexec(FConn, sql.toUtf8().constData());
         const ExecStatusType s = PgLib().PQresultStatus(r);
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
     });
+    if (!ok && Lost()) {
+        const QString message = ErrorText(r);
+        PgLib().PQclear(r);
+        if (!inTransaction && !FRetrying) {
+            Reconnect();
+            FRetrying = true;
+            const auto done = qScopeGuard([this] { FRetrying = false; });
+            return Execute(sql);
+        }
+        RaiseUnreachable(message, sql.left(2000));
+    }
     if (!ok) {
         const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
@@ -2348,7 +2435,8 @@ void TPgConnection::Rollback()
 
 bool TPgConnection::InTransaction() const
 {
-    return FConn && PgLib().PQtransactionStatus(FConn) != PQTRANS_IDLE;
+    // A session that went took its transaction with it.
+    return FConn && PgLib().PQstatus(FConn) == CONNECTION_OK && PgLib().PQtransactionStatus(FConn) != PQTRANS_IDLE;
 }
 
 qint64 TPgConnection::LastInsertId() const
