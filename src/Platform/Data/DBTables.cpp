@@ -1095,6 +1095,52 @@ bool TDBDataSet::SameAsStored(PostCache& pc, const std::vector<int>& checks, con
     return same;
 }
 
+bool TDBDataSet::RereadKeepingEdits()
+{
+    if (State() != dsEdit || FUpdateTable.isEmpty())
+        return false;
+    TDbConnection& conn = EngineConnection();
+    if (!FPostCache || FPostCache->Connection.get() != &conn)
+        PreparePostCache();
+    PostCache& pc = *FPostCache;
+    TRecord* stored = d->CurrentRecord();
+    TSlot* edited = EditSlots();
+    if (!stored || !edited)
+        return false;
+    QStringList cols;
+    std::vector<int> columnSlots;
+    for (size_t i = 0; i < pc.Columns.size(); ++i)
+        if (!pc.Columns[i].isEmpty()) {
+            cols << pc.Columns[i];
+            columnSlots.push_back(int(i));
+        }
+    if (cols.isEmpty())
+        return false;
+    TDbStatementPtr st = conn.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QLatin1Char(',')), pc.Table, pc.Where()));
+    int p = 0;
+    for (int k : pc.KeySlots)
+        BindSlot(*st, p++, stored->Slots()[k], pc.Types[size_t(k)]);
+    try {
+        if (!st->Step()) {
+            st->Reset();
+            return false;
+        }
+        for (size_t c = 0; c < columnSlots.size(); ++c) {
+            const int i = columnSlots[c];
+            const Variant value = st->Value(int(c), pc.Types[size_t(i)]);
+            SlotAssign(stored->Slots()[i], value);
+            if (!FieldChanged(i + 1))
+                SlotAssign(edited[i], value);
+        }
+    } catch (...) {
+        st->Reset();
+        throw;
+    }
+    st->Reset();
+    DataEvent(deRecordChange);
+    return true;
+}
+
 void TDBDataSet::SetUpdateMode(TUpdateMode mode)
 {
     FUpdateMode = mode;
@@ -1234,7 +1280,7 @@ void TDBDataSet::InternalPost(bool inserting)
         throw;
     }
     if (rows == 0)
-        throw EDatabaseError(QStringLiteral("%1: Record changed by another user").arg(DisplayNameForErrors()));
+        throw ERecordChanged(QStringLiteral("%1: Record changed by another user").arg(DisplayNameForErrors()));
     NoteRowIdentity(pc, values);
     NoteWrite(conn, localBefore);
 }

@@ -237,6 +237,11 @@ public:
     // user", the dataset still in edit with its values.
     TUpdateMode UpdateMode() const { return FUpdateMode; }
     void SetUpdateMode(TUpdateMode mode);
+    // After a post refused so (ERecordChanged): the record being edited is read again from its table;
+    // the fields typed since Edit keep what was typed, the others take the stored values, and the next
+    // post is checked against the record as now stored. False (nothing changed) when the record is no
+    // longer there or the dataset is not editing a stored record.
+    bool RereadKeepingEdits();
 
     // --- what the kinds provide ---------------------------------------------------------------
     // The base table the records are written to (empty: none, read-only).
