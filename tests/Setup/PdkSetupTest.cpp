@@ -17,11 +17,11 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <functional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -449,12 +449,7 @@ TEST_F(AreaUpdate, ADatabaseErrorChangesNoRecordAndGivesCancel)
     const QStringList before = Records();
     // The fertiliser records refuse every change: the records of the kinds before them were already
     // rewritten when the error comes.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER RefuseFert BEFORE UPDATE ON FertRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    const auto refuse = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("FertRecs"), TestSupport::TWriteKind::Update);
     TTestScript script;
     script.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);
     TDatabase* db = TavDatabase;
@@ -544,12 +539,7 @@ TEST_F(AreaUpdate, TheUpdateOfOneAreaRewritesItsRecordsAndRebuildsItsTotals)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM MachRecs ORDER BY AutoRecID")), (QStringList{"25", "25", "15"}));
     EXPECT_EQ(log.Calls, (QStringList{"crop 10 2025 W [3,5,10,12,14] 25", "season 10 2025 25"}));
 
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER RefuseSund BEFORE UPDATE ON SundRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    const auto refuse = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("SundRecs"), TestSupport::TWriteKind::Update);
     log.Calls.clear();
     const QStringList before = Records();
     EXPECT_THROW(UpdateRecordsWithAdjustedArea(TAreaSelection{10, QStringLiteral("2025"), QStringLiteral("W")}, 25, 30, 2, QString(), count),

@@ -107,10 +107,13 @@ protected:
         ADD_FAILURE() << "no operation " << name.toStdString();
     }
     // Every later insert of a record of the paddock fails as a full disk would.
-    static void FailPostsOfPaddock(int pdkID)
+    void FailPostsOfPaddock(int pdkID)
     {
-        CurrentDatabase()->Connection()->Execute(
-            QStringLiteral("CREATE TRIGGER FailPaddock BEFORE INSERT ON FertRecs WHEN NEW.PdkID = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(pdkID));
+        TestSupport::TWriteFault fail;
+        fail.Table = QStringLiteral("FertRecs");
+        fail.Times = 0;
+        fail.When = QStringLiteral("NEW.PdkID = %1").arg(pdkID);
+        InjectFault(fail);
     }
     // Leaves only the page of the operation's primary activity ticked (the other pages are not built).
     static void OnlyThePrimaryPage(TForm& wizard, const QString& caption)

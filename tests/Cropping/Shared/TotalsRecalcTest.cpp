@@ -9,6 +9,7 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "tests/Cropping/Shared/TotalsFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -186,8 +187,8 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
 // written, its own work is undone, and the start-up keeps offering the rebuild.
 TEST_F(TotalsRecalc, AFailingPaddockSeasonEndsTheRunAndKeepsThoseBefore)
 {
-    Exec(QStringLiteral("CREATE TRIGGER FailCleanUp BEFORE DELETE ON CropStats WHEN OLD.PdkID = %1 BEGIN SELECT RAISE(ABORT, 'Injected failure'); END /*KX*/")
-             .arg(FirstPaddock + 1));
+    const auto failCleanUp = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("CropStats"), TestSupport::TWriteKind::Delete,
+                                                     QStringLiteral("OLD.PdkID = %1").arg(FirstPaddock + 1), QStringLiteral("Injected failure"));
     TCalcTotalsForm form;
     form.Job = ctAllTotals;
     form.FormVisible = false;

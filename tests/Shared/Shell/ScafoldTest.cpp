@@ -614,7 +614,10 @@ TEST_F(Scafold, AdministratorsPassEnablesTheActivitiesOfTheOptions)
     EXPECT_EQ(Scalar("SELECT Activity FROM Activities WHERE ActivityID = 15").toString(), QStringLiteral("Planting"));
     // Viticulture: its activities on, hay, straw and fodder off, the firm activities off (pasture monitoring
     // switched off as the Boolean -1).
-    EXPECT_EQ(disabled().toStdString(), "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=-1 28=1 29=1 | 1140=1 1177=0 1179=0");
+    // (The server stores every yes as -1, as the file engine's own columns read it.)
+    const std::string expected = OnServer() ? "1=-1 8=-1 10=-1 15=0 20=0 21=0 26=0 27=-1 28=-1 29=-1 | 1140=-1 1177=0 1179=0"
+                                            : "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=-1 28=1 29=1 | 1140=1 1177=0 1179=0";
+    EXPECT_EQ(disabled().toStdString(), expected);
 }
 
 TEST(EditionImages, FirstMatchingEditionGivesThePictures)
