@@ -74,8 +74,36 @@ endfunction()
 # The program's own libraries, each after those it uses, in the order in which the loader set them
 # up when the program loaded them as shared libraries: their objects' start-up code (the areas'
 # registrations of their main-window commands) runs in this order.
+#
+# Which folders each library takes, and why. Shared libraries cannot link in a cycle, so folders whose
+# code calls each other share one library; a lower library reaches a higher one only through a hook
+# that the higher one installs when it is loaded (RegisterAreaCommand, SetBrowsePrinter, ...).
+#   Platform*         src/Platform/<Name>: the stand-ins for the platform, one library each.
+#   kx*70             src/Shared, src/Xml, src/Db, src/DbDDF, src/Global, src/Controls: the system's
+#                     own deliverables, one library each.
+#   TavCore           Shared/db, Shared/Common, Shared/MultiClient, Shared/Shell, Shared/Delete,
+#                     Shared/Browse, Cropping/Shared: the database layer and the shell call each
+#                     other (start-up opens the data modules, which answer through the shell's message
+#                     box and main window); the table picker opens the browser, the shell's tools
+#                     delete, and the pick lists, start-up and Program Settings use the diary's area
+#                     objects and totals. A unit of the database layer or the shell goes here.
+#   TavSprayerOutput  Tests/Entry's sprayer output only: the chemical page of TavCropping calls it.
+#   TavInventory      Inventory.
+#   TavReports        Reports: the report framework every area's reports stand on.
+#   TavSetup          Setup: the set-up lists the diaries pick from.
+#   TavCropping       Cropping/Entry, Cropping/View, Cropping/Reports, GPDiary/Entry: the diary, the
+#                     wizard, the paddock-season view and the saved-job editor open one another.
+#   TavLabTestsQA     Tests/Entry's laboratory and quality-assurance units, above TavCropping, whose
+#                     pickers they use.
+#   TavLivestock      Livestock/Entry, Livestock/View, Livestock/Reports, above TavCropping, whose
+#                     page base, mixes and labour picker its pages use; cropping never calls it.
+#   TavExchange       Shared/Backup and Exchange: backups are written in the exchange's XML table
+#                     files, and the exchanges' imports and exports run on the backup's file service.
+#   TavGPDiary        GPDiary (not GPDiary/Entry): the general-purpose diary.
+# A new area is a library of its own after the libraries it uses, unless it and an existing library
+# call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
-    PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavDb TavSprayerOutput TavInventory TavReports
+    PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavInventory TavReports
     TavSetup PlatformMail PlatformFiles TavCropping TavExchange TavGPDiary)
 
 function(tav_check_program_libraries)
