@@ -60,11 +60,6 @@ QString PadLoadKeyCondition(TField* field, const char* name, bool text)
     return n + QStringLiteral(" = ") + (text ? Quote(value) : value);
 }
 
-QString PadLoadDatasetPath()
-{
-    return Quote(GetAliasPath(TTavAlias::TAV));
-}
-
 void PadLoadCopyRows(const QString& sourceSQL, const QString& destSQL)
 {
     CopyRecords(CurrentDatabaseName(), sourceSQL, ooReRaise, TavWorkDBName, destSQL, ooLive | ooReRaise, QString());
@@ -459,20 +454,24 @@ void TPadEditRecsForm::LoadPanelRecords(TPanelForm& Page, TDataSet* Query)
         case 12:
         case 13: {
             const int key = int(PadLoadField(Query, "HarvRecsKey"));
-            if (key >= 1)
-                ExecuteWorkSQL(QStringLiteral("INSERT INTO HarvRecsMonWork (ClientID, HarvRecsKey, HarvMonID, MonItemValue, MergeJobNo, URI) SELECT ClientID, "
-                                              "HarvRecsKey, HarvMonID, MonItemValue, MergeJobNo, URI FROM HarvRecsMon IN ")
-                               + PadLoadDatasetPath() + QStringLiteral(" WHERE (HarvRecsKey=") + QString::number(key)
-                               + QStringLiteral(") AND (HarvRecsKey NOT IN (SELECT HarvRecsKey FROM HarvRecsMonWork))"));
+            // The key's monitoring rows, unless the work table holds them already (read where the
+            // dataset is: the work file cannot name a dataset on the server).
+            if (key >= 1
+                && GetIntegerFromSQLAlias(QStringLiteral("SELECT COUNT(*) FROM HarvRecsMonWork WHERE HarvRecsKey = %1").arg(key), 0, TavWorkDBName) == 0)
+                InsertIntoWorkFromDataset(QStringLiteral("HarvRecsMonWork"), QStringLiteral("ClientID, HarvRecsKey, HarvMonID, MonItemValue, MergeJobNo, URI"),
+                                          QStringLiteral("SELECT ClientID, HarvRecsKey, HarvMonID, MonItemValue, MergeJobNo, URI FROM HarvRecsMon %IN% "
+                                                         "WHERE (HarvRecsKey=%1)")
+                                              .arg(key));
             break;
         }
         case 20:
             ExecuteWorkSQL(QStringLiteral("DELETE FROM PastureRecsWork"));
-            ExecuteWorkSQL(QStringLiteral("INSERT INTO PastureRecsWork (ClientID, JobNo, PdkID, TheDate, Site,  Tdm, Dm, Cp, Fibre, Mj, Comments, PGR,  "
-                                          "ForecastPGR, URI, PABRID, AutoRecID,  Year, Area, CropCode, MoveJobNo)  SELECT ClientID, JobNo, PdkID, TheDate, "
-                                          "Site, Tdm, Dm, Cp, Fibre, Mj, Comments,         PGR, ForecastPGR, URI, PABRID, AutoRecID, Year, Area, CropCode, "
-                                          "MoveJobNo  FROM PastureRecs IN ")
-                           + PadLoadDatasetPath() + QStringLiteral(" WHERE (JobNo = ") + job + QStringLiteral(")"));
+            InsertIntoWorkFromDataset(QStringLiteral("PastureRecsWork"),
+                                      QStringLiteral("ClientID, JobNo, PdkID, TheDate, Site, Tdm, Dm, Cp, Fibre, Mj, Comments, PGR, ForecastPGR, URI, "
+                                                     "PABRID, AutoRecID, Year, Area, CropCode, MoveJobNo"),
+                                      QStringLiteral("SELECT ClientID, JobNo, PdkID, TheDate, Site, Tdm, Dm, Cp, Fibre, Mj, Comments, PGR, ForecastPGR, "
+                                                     "URI, PABRID, AutoRecID, Year, Area, CropCode, MoveJobNo FROM PastureRecs %IN% WHERE (JobNo = ")
+                                          + job + QStringLiteral(")"));
             ExecuteWorkSQL(QStringLiteral("DELETE FROM PastureRecsDetWork"));
             PadLoadCopyRows(QStringLiteral("SELECT PastureRecsDet.* FROM PastureRecsDet WHERE JobNo = ") + job,
                             QStringLiteral("SELECT PastureRecsDetWork.* FROM PastureRecsDetWork"));
@@ -551,19 +550,18 @@ void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
     case 6:
     case 10: {
         const QString labour = QStringLiteral(
-            "INSERT INTO LabrRecsWork ( WorkRecsKey, LabrId, HoursWorked, TotalCost, Rate, NumItems, RatePerItem, ReceiptNumber, URI ) SELECT "
-            "MIN(Labrrecs.WorkRecsKey), Labrrecs.LabrId, SUM(IIF(Labrrecs.HoursWorked IS NULL, 0.0, Labrrecs.HoursWorked)), SUM(Labrrecs.TotalCost), "
+            "SELECT MIN(Labrrecs.WorkRecsKey), Labrrecs.LabrId, SUM(IIF(Labrrecs.HoursWorked IS NULL, 0.0, Labrrecs.HoursWorked)), SUM(Labrrecs.TotalCost), "
             "MAX(IIF(Labrrecs.[HoursWorked] IS NULL, 0.0,   IIF(Labrrecs.[HoursWorked] > 0, Labrrecs.[TotalCost] / Labrrecs.[HoursWorked],0.0))), "
             "MIN(Labrrecs.NumItems), MIN(Labrrecs.RatePerItem), MIN(Labrrecs.ReceiptNumber), MIN(Labrrecs.URI) FROM %s INNER JOIN Labrrecs ON "
-            "(%s.ClientID = Labrrecs.ClientID) AND (%s.%KeyField = Labrrecs.WorkRecsKey) IN %DB  GROUP BY Labrrecs.LabrId, %s.JobNo, %s.MethodID "
+            "(%s.ClientID = Labrrecs.ClientID) AND (%s.%KeyField = Labrrecs.WorkRecsKey) %IN%  GROUP BY Labrrecs.LabrId, %s.JobNo, %s.MethodID "
             "HAVING (%s.JobNo = %d)");
         for (const char* keyField : {"WorkRecsKey", "ContractRecsKey"}) {
             QString sql = labour;
-            sql.replace(QStringLiteral("%DB"), PadLoadDatasetPath());
             sql.replace(QStringLiteral("%KeyField"), QString::fromLatin1(keyField));
             sql.replace(QStringLiteral("%d"), job);
             sql.replace(QStringLiteral("%s"), t);
-            ExecuteWorkSQL(sql);
+            InsertIntoWorkFromDataset(QStringLiteral("LabrRecsWork"),
+                                      QStringLiteral("WorkRecsKey, LabrId, HoursWorked, TotalCost, Rate, NumItems, RatePerItem, ReceiptNumber, URI"), sql);
         }
         auto* multi = dynamic_cast<TMultiPanelForm*>(Page.Form);
         const double thisSeason = multi ? multi->CostAllocation[0] : 100;

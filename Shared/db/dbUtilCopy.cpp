@@ -376,3 +376,20 @@ void InsertIntoWorkFromDataset(const QString& workTable, const QString& columns,
     }
     transaction.Commit();
 }
+
+void CreateWorkTableLike(const QString& workTable, const QString& datasetTable)
+{
+    const QString dataset = GetAliasPath(TTavAlias::TAV);
+    if (!IsPgDescriptor(dataset)) {
+        ExecuteWorkSQL(QStringLiteral("SELECT TOP 1 * INTO %1 FROM %2 IN %3").arg(workTable, datasetTable, Quote(dataset)));
+        return;
+    }
+    const std::unique_ptr<TkxQuery> source = OpenQuery(QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(datasetTable), ooReRaise);
+    source->FieldDefs().Update();
+    TkxTable table;
+    table.SetDatabaseName(TavWorkDBName);
+    table.SetTableName(workTable);
+    table.FieldDefs().Assign(source->FieldDefs());
+    table.IndexDefs().Clear();
+    table.CreateTable();
+}

@@ -68,3 +68,7 @@ void LoadMemTableFromWorkSQL(TMemTable* table, const QString& sql);
 // select is then read on the dataset's own connection and its rows written into the work table, all of
 // them or none. Errors go to the caller.
 void InsertIntoWorkFromDataset(const QString& workTable, const QString& columns, const QString& select, const TSQLParams& params = {});
+// Makes a table of the work database with the columns of a table of the current dataset ("SELECT TOP 1
+// * INTO <work table> FROM <table> IN '<file>'" while the dataset is a file, so it may hold one row; a
+// dataset on the server gives its columns, the table empty). An existing work table of the name raises.
+void CreateWorkTableLike(const QString& workTable, const QString& datasetTable);
