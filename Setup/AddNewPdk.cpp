@@ -220,20 +220,31 @@ void TAddNewPdkForm::btOKClick()
         }
         return;
     }
-    if (data->State() != dsEdit && data->State() != dsInsert)
-        data->Edit();
-    data->FieldByName("Pdk")->SetAsString(edPdk->Text().trimmed());
-    data->FieldByName("Size")->SetAsFloat(size);
-    data->FieldByName("AArea")->SetAsFloat(arable);
-    data->FieldByName("SeedArea")->SetAsFloat(workable);
-    RoundPaddockAreas(data);
-    if (ApplyAreaChange(data->FieldByName("PdkID")->AsInteger(), -1, 1, FOldArable, arable) == 2) {
+    // The areas' checks read the dataset too: a server that cannot be reached meanwhile is told as a
+    // change not saved, and the dialog stays with what was typed.
+    try {
+        if (data->State() != dsEdit && data->State() != dsInsert)
+            data->Edit();
+        data->FieldByName("Pdk")->SetAsString(edPdk->Text().trimmed());
+        data->FieldByName("Size")->SetAsFloat(size);
+        data->FieldByName("AArea")->SetAsFloat(arable);
+        data->FieldByName("SeedArea")->SetAsFloat(workable);
+        RoundPaddockAreas(data);
+        if (ApplyAreaChange(data->FieldByName("PdkID")->AsInteger(), -1, 1, FOldArable, arable) == 2) {
+            SetModalResult(mrNone);
+            return;
+        }
+        if (arable - FOldArable > AreaTolerance) {
+            data->FieldByName("SeedArea")->SetAsFloat(arable);
+            data->FieldByName("DSEArea")->SetAsFloat(arable);
+        }
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (!ShowPlainSaveError(e, data))
+            throw;
         SetModalResult(mrNone);
         return;
-    }
-    if (arable - FOldArable > AreaTolerance) {
-        data->FieldByName("SeedArea")->SetAsFloat(arable);
-        data->FieldByName("DSEArea")->SetAsFloat(arable);
     }
     // Another desk's change of the paddock meanwhile, or a server that cannot be reached, is told
     // plainly and the dialog stays with what was typed, to save again.

@@ -14,6 +14,7 @@
 #include "tests/Support/ServerTestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
         SetCurrentClientID(1);
         SetUserIsAdmin(true);
         Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 12, 'Hill')"));
-        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, Location, Notes) VALUES (1, 5, 12, 'North', 'Road', 'Deep')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, Location, Notes, Size, AArea, SeedArea) VALUES (1, 5, 12, 'North', 'Road', 'Deep', 20, 20, 20)"));
         Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, Location) VALUES (1, 6, 12, 'South', 'Creek')"));
     }
 
@@ -78,7 +79,7 @@ protected:
         list.PdkList->scrollToItem(node);
         QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, {}, list.PdkList->visualItemRect(node).center());
     }
-    static void Type(TWinControl* edit, const QString& text)
+    static void Type(QWidget* edit, const QString& text)
     {
         edit->setFocus();
         if (auto* line = dynamic_cast<QLineEdit*>(edit))
