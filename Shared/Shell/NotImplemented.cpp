@@ -126,6 +126,11 @@ bool UpdateDailyWeatherRecordsBuilt()
     return false;
 }
 
+void ServerEditionBackupAndRestore()
+{
+    ShowNotImplemented();
+}
+
 void ValidateLivestockDiary()
 {
     ShowNotImplementedOnce("ValidateLivestockDiary");

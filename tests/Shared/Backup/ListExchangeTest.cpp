@@ -128,6 +128,9 @@ protected:
     }
     QString file;
     QString ShownLog;
+    // Why a test of clients skips itself on the server.
+    static constexpr const char* FileClients =
+        "clients added as dataset files of the file editions; the server editions' import for clients is not built (ServerEditionBackup)";
 };
 
 // Subsets are offered only when not every list is imported; checking all five checks "Import All
@@ -210,6 +213,8 @@ TEST_F(ListExchange, ImportNeedsAnExistingFile)
 // use, and no import without a chosen client.
 TEST_F(ListExchange, ClientSelectionButtons)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     OpenMain();
     AddTwoClients();
     ProgramOptions.CroppingInUse = false;
@@ -245,6 +250,8 @@ TEST_F(ListExchange, ClientSelectionButtons)
 
 TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     OpenMain();
     {
@@ -291,6 +298,8 @@ TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
 
 TEST_F(ListExchange, ImportForTwoClientsSwitchesToEachAndBack)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     OpenMain();
     ExportAll();
@@ -352,6 +361,8 @@ TEST_F(ListExchange, ImportForTwoClientsSwitchesToEachAndBack)
 
 TEST_F(ListExchange, AFailingSecondClientLeavesTheFirstImported)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     OpenMain();
     Exchange::TListOptions all;
@@ -395,6 +406,8 @@ TEST_F(ListExchange, AFailingSecondClientLeavesTheFirstImported)
 // again, and the dialog stays open.
 TEST_F(ListExchange, ASchemaFailureEndsTheRunAndKeepsTheDialogOpen)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     OpenMain();
     ExportAll();
