@@ -161,8 +161,9 @@ TEST_F(Scafold, NineMenusOf361CommandsAndEighteenButtons)
     QStringList menus;
     for (int i = 0; i < Form->MainMenu1->Items()->Count(); ++i)
         menus << Form->MainMenu1->Items()->Items(i)->Caption();
+    // The server editions call clients business units.
     EXPECT_EQ(menus, QStringList({"&Data Entry", "&Reports", "&Utilities", "&Configuration", "&Precision Maps",
-                                  "&MultiClient", "&Individual Animals", "&Help", "&QNB"}));
+                                  OnServer() ? "Business Units" : "&MultiClient", "&Individual Animals", "&Help", "&QNB"}));
     std::function<int(TMenuItem*)> commands = [&](TMenuItem* item) {
         int n = 0;
         for (int i = 0; i < item->Count(); ++i) {
@@ -302,8 +303,8 @@ TEST_F(Scafold, StoredOptionsAreReadOnceAndWrittenBack)
     Open();
     EXPECT_FALSE(ProgramOptions.LivestockInUse);
     EXPECT_FALSE(Item("LivestockActivitiesDiary1")->Visible());
-    // The individual-animal value outside the server editions always ends equal to its rule.
-    EXPECT_TRUE(GetConfigBoolean(clSystem, "UseIAR", false));
+    // The individual-animal value always ends equal to its rule (the dataset's in the server editions).
+    EXPECT_TRUE(GetConfigBoolean(OnServer() ? clDataset : clSystem, "UseIAR", false));
     SetConfigBoolean(clSystem, "Livestock", true);
     Form->SetProgramOptions(true);
     EXPECT_TRUE(Item("LivestockActivitiesDiary1")->Visible());
@@ -908,7 +909,7 @@ TEST_F(Scafold, OptionValuesOfTheViticultureAndCropDiaryEditions)
     EXPECT_TRUE(o.Horticulture);
     EXPECT_EQ(o.VitOnlyMasterCrop, QStringLiteral("Grapes"));
     EXPECT_TRUE(GetConfigBoolean(clSystem, "UseHorticulture", false));  // equal to the viticulture edition
-    EXPECT_FALSE(GetConfigBoolean(clSystem, "UseIAR", true));           // equal to the rule's result
+    EXPECT_FALSE(GetConfigBoolean(OnServer() ? clDataset : clSystem, "UseIAR", true)); // equal to the rule's result
     delete Form;
     Form = nullptr;
 
