@@ -133,6 +133,11 @@ struct Case {
 const std::vector<Case> Cases = {
     // Dates
     {"a date literal is month first", "SELECT JobNo FROM IrriRecs WHERE TheDate = #3/5/2013# ORDER BY JobNo", "1; 5"},
+    {"subqueries of FROM left unnamed, two in one text",
+     "SELECT A.JobNo FROM (SELECT JobNo FROM IrriRecs WHERE TheDate = #3/5/2013# ORDER BY JobNo) AS A WHERE A.JobNo IN "
+     "(SELECT JobNo FROM (SELECT JobNo FROM IrriRecs) WHERE JobNo > 0) AND EXISTS (SELECT * FROM (SELECT JobNo FROM IrriRecs)) "
+     "ORDER BY A.JobNo",
+     "1; 5"},
     {"a date literal with an hh.nn.ss time", "SELECT JobNo FROM IrriRecs WHERE TheDate = #3/20/2013 06.00.00#", "2"},
     {"a date literal is the day count of the date", "SELECT #3/5/2004#, #1/1/1990#, #2013-03-05#", "38051|32874|41338"},
     {"date arithmetic with Now()",
