@@ -20,6 +20,7 @@
 #include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -288,9 +289,11 @@ protected:
         ExecRows([this](const QString& q) { Exec(q); }, QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, Area) VALUES (1, 5, 10, 20), (1, 6, 10, 3)"));
         Exec(QStringLiteral("INSERT INTO PdkGroups (ClientID, PdkID, Year, Area) VALUES (1, 10, '2025', 20)"));
     }
+    // Each table's rows in key order, the tables in the order below: an engine may keep a rewritten
+    // row in a place of its own.
     QStringList Records()
     {
-        return Rows(QStringLiteral("SELECT 'mach' & AutoRecID, Area, Labour, TotCst FROM MachRecs UNION ALL "
+        QStringList rows = Rows(QStringLiteral("SELECT 'mach' & AutoRecID, Area, Labour, TotCst FROM MachRecs UNION ALL "
                                    "SELECT 'chem' & AutoRecID, Area, 0, TotCst FROM ChemRecs UNION ALL "
                                    "SELECT 'fert' & AutoRecID, Area, 0, TotCst FROM FertRecs UNION ALL "
                                    "SELECT 'sow' & AutoRecID, Area, WorkedArea, TotCst FROM CropRecs UNION ALL "
@@ -298,6 +301,16 @@ protected:
                                    "SELECT 'sund' & AutoRecID, Area, 0, 0 FROM SundRecs UNION ALL "
                                    "SELECT 'pc' & AutoRecID, Area, 0, 0 FROM PerennialCrops UNION ALL "
                                    "SELECT 'group', Area, 0, 0 FROM PdkGroups"));
+        const QStringList tables = {"mach", "chem", "fert", "sow", "harv", "sund", "pc", "group"};
+        const auto table = [&](const QString& row) {
+            for (int i = 0; i < tables.size(); ++i)
+                if (row.startsWith(tables[i]))
+                    return i;
+            return int(tables.size());
+        };
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](const QString& a, const QString& b) { return std::pair(table(a), a) < std::pair(table(b), b); });
+        return rows;
     }
 };
 
