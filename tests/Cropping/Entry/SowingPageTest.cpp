@@ -202,7 +202,7 @@ TEST_F(SowingPage, AReplacedPlantingRetiresOnlyWithAJobThatCommits)
         script.Verify();
     }
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT RetiredYear FROM PerennialCrops WHERE AutoRecID = 77")).isNull()) << "a cancelled wizard retires nothing";
-    CurrentDatabase()->Connection()->Execute(QStringLiteral("DROP TRIGGER FailFlat"));
+    failFlat->Remove();
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
