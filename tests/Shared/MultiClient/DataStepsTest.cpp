@@ -150,7 +150,8 @@ TEST_F(DataStepsTest, ACropOnlyEditionLeavesTheLivestockStepsForLater)
     EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("SystemLSTypes1"), false));
     EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("SystemMachOps1"), false));
     const QStringList mappingOnly = ClientDataStepNames(TValidateOptions{vdMappingData});
-    EXPECT_EQ(mappingOnly, QStringList({"UpdateClientID2"}));
+    // Stamping the client ID into every table is no step of the server editions.
+    EXPECT_EQ(mappingOnly, OnServer() ? QStringList() : QStringList({"UpdateClientID2"}));
     for (const QString& name : ClientDataStepNames({}))
         EXPECT_FALSE(name.startsWith(QStringLiteral("UpdateSA")) || name == QStringLiteral("RemoveEIDSpaces")) << name.toStdString();
 }
