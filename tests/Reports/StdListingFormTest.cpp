@@ -1,6 +1,7 @@
 // The listing-report base: page numbers, paper, logos, the trading-name lines and run-time columns.
 
 #include "Reports/StdListingForm.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
@@ -21,7 +22,7 @@ protected:
     {
         DatasetFixture::SetUp();
         SetAppPath(folder.Path());
-        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside Pastoral', 'CLIENT')"), TavCBDBName);
+        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside Pastoral', 'CLIENT')"), ClientBudgetDatabaseName());
         Exec(QStringLiteral("CREATE TABLE RepRows (N TEXT, Cost REAL, C1 REAL, C2 REAL, C3 REAL, C4 REAL, C5 REAL, C6 REAL, "
                             "C7 REAL, C8 REAL, xxLNitrogen REAL)"));
     }
