@@ -34,7 +34,7 @@ protected:
         SetUserIsAdmin(true);
         GetMultiClient();
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
-             ClientBudgetDatabaseName());
+             TavCBDBName);
     }
     void TearDown() override
     {
