@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -31,7 +32,68 @@ QString NewIDKey(const QString& table, const QString& field, int oldKey)
     return (table.trimmed() + field.trimmed() + QString::number(oldKey)).toLower();
 }
 
+// Reads a list file through, as the import reads it, and tells where it stops short.
+class TListFileCheck : public TXMLImportBase {
+public:
+    QString Problem(const QString& fileName)
+    {
+        if (QFileInfo(fileName).size() == 0)
+            return QStringLiteral("it is empty");
+        OpenXMLTextFile(fileName);
+        const auto close = qScopeGuard([this] { CloseXMLTextFile(); });
+        const QString notAList = QStringLiteral("it is not a configuration list file");
+        // The first element, past the declaration and comments, is the root.
+        QString first;
+        while (first.isEmpty() && !AtFileEnd()) {
+            ReadLine();
+            const QString tag = CurrentTag();
+            if (!tag.isEmpty() && !tag.startsWith(QLatin1Char('?')) && !tag.startsWith(QLatin1Char('!')))
+                first = tag;
+        }
+        if (first != QLatin1String("root"))
+            return notAList;
+        if (!FindTables())
+            return notAList;
+        StreamRecords = true;
+        while (ReadTable()) {
+            for (;;) {
+                ClearRecords();
+                ReadRecord();
+                if (CurrentTag() == QLatin1Char('/') + TableName)
+                    break;
+                if (CurrentTag() != QLatin1String("/record") || AtFileEnd())
+                    return QStringLiteral("it ends inside the table \"%1\": it was cut short").arg(TableName);
+            }
+        }
+        if (CurrentTag() != QLatin1String("/tables"))
+            return QStringLiteral("it ends before its tables do: it was cut short");
+        while (CurrentTag() != QLatin1String("/root")) {
+            if (AtFileEnd())
+                return QStringLiteral("it ends before its root element does: it was cut short");
+            ReadLine();
+        }
+        return QString();
+    }
+};
+
 } // namespace
+
+QString ListFileProblem(const QString& fileName)
+{
+    QString why;
+    if (!QFileInfo(fileName).isFile()) {
+        why = QStringLiteral("it does not exist");
+    } else {
+        try {
+            why = TListFileCheck().Problem(fileName);
+        } catch (const Exception& e) {
+            why = e.Message();
+        }
+    }
+    if (why.isEmpty())
+        return why;
+    return QStringLiteral("The file \"%1\" cannot be imported: %2.\n\nNothing was imported.").arg(QDir::toNativeSeparators(fileName), why);
+}
 
 double ListFileNumber(const QString& text, double defaultValue)
 {
@@ -164,6 +226,10 @@ void XMLListImport::RunImport(const QString& fileName, const TStringList& catalo
     try {
         LogLine(QStringLiteral("Import Log for ") + GetMainFormCaption(true, false));
         LogLine(QStringLiteral("Date Imported : ") + DateToStr(Date()));
+        // A file that is not a whole list imports nothing at all.
+        const QString refused = ListFileProblem(fileName);
+        if (!refused.isEmpty())
+            throw EListFileRefused(refused);
         OpenXMLTextFile(fileName);
         ImportTables(catalogue, importMissing, updateCosts, true, progress);
     } catch (const Exception& e) {
@@ -394,8 +460,9 @@ void XMLListImport::InsertRow()
     }
 }
 
-void XMLListImport::WriteFieldValue(TField* field, const QString& text)
+void XMLListImport::WriteFieldValue(TField* field, const QString& text) const
 {
+    CheckValueWidth(field, text);
     switch (field->DataType()) {
     case ftFloat:
     case ftCurrency:
@@ -414,6 +481,32 @@ void XMLListImport::WriteFieldValue(TField* field, const QString& text)
     default:
         field->SetAsString(text);
     }
+}
+
+void XMLListImport::CheckValueWidth(TField* field, const QString& text) const
+{
+    if (!IsStringType(field->DataType()) || field->DataType() == ftMemo || field->DataType() == ftFmtMemo || field->Size() <= 0
+        || text.size() <= field->Size())
+        return;
+    throw EListValueTooLong(QStringLiteral("The value of the column %1 of the row %2 is %3 characters long, longer than the %4 the column "
+                                           "holds: the row was not written.")
+                                .arg(field->FieldName(), RowDescription())
+                                .arg(text.size())
+                                .arg(field->Size()));
+}
+
+QString XMLListImport::RowDescription() const
+{
+    // The row as the file names it: its name, else its URI, else its first value.
+    QString text;
+    if (!FNameField.isEmpty())
+        text = RowValue(FNameField).trimmed();
+    if (text.isEmpty())
+        text = RowValue(QStringLiteral("URI")).trimmed();
+    if (text.isEmpty() && CurrentRow && !CurrentRow->Fields.empty())
+        text = CurrentRow->Fields.front().FieldName + QStringLiteral(" = ") + CurrentRow->Fields.front().Value.trimmed();
+    constexpr int shown = 40;
+    return QLatin1Char('"') + (text.size() > shown ? text.left(shown) + QStringLiteral("...") : text) + QLatin1Char('"');
 }
 
 // --- Keys -------------------------------------------------------------------------------------------

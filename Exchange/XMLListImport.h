@@ -2,6 +2,7 @@
 
 #include "Exchange/TableObject.h"
 #include "Exchange/XMLBase.h"
+#include "src/Platform/Rtl/Exceptions.h"
 
 #include <QHash>
 #include <QString>
@@ -57,8 +58,9 @@ public:
     virtual void InsertRow();
 
     // Writes a file value into a field: numbers of the file (always with ".") read in any regional
-    // setting, dates and times in the regional forms; the dataset converts the text.
-    static void WriteFieldValue(TField* field, const QString& text);
+    // setting, dates and times in the regional forms; the dataset converts the text. A text longer
+    // than its column holds is refused (EListValueTooLong), never cut.
+    void WriteFieldValue(TField* field, const QString& text) const;
 
     // The key of the first row of the table whose column equals the value, as text; "0" when there is
     // none. The value is bound, never part of the SQL text; table and columns are the rules' own.
@@ -113,6 +115,11 @@ protected:
     // Writes a file value when the field's trimmed text differs (an existing row) or always (a new
     // one); true when it wrote.
     bool WriteIfChanged(TField* field, const QString& value, bool existing);
+    // Refuses a text longer than its column's width in the schema, naming the row and the column
+    // (a field would keep only its first characters, the engine of the file editions all of them).
+    void CheckValueWidth(TField* field, const QString& text) const;
+    // The row of the file being written, for messages: its name, URI or first value, in quotes.
+    QString RowDescription() const;
     // The business unit a row belongs to is the dataset's own, never the file's.
     static bool IsDatasetOwnField(const QString& fieldName);
     void RunTableRule(const TTableRule& rule, bool importMissing, bool updateCosts);
@@ -128,6 +135,17 @@ private:
     std::unique_ptr<QFile> FLog;
     QHash<QString, int> FNewIDs;
 };
+
+// A list file refused before anything was imported.
+TAV_DECLARE_EXCEPTION(EListFileRefused, Exception)
+// A value of a list file longer than its column holds: the row is not written.
+TAV_DECLARE_EXCEPTION(EListValueTooLong, Exception)
+
+// Why the file cannot be imported as a list file, as the message to show; empty when it can. A list file is an
+// XML table file whose root element "root" holds "tables", and that reads to its last line with every
+// table, record and the root closed: an empty file, a file of another kind and a file cut short are
+// refused whole, before anything is imported.
+QString ListFileProblem(const QString& fileName);
 
 // A number of a list file: always written with "." whatever the regional setting; blanks around it
 // are ignored. A text that is no number raises EConvertError, an empty one gives the default.

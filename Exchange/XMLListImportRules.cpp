@@ -318,8 +318,15 @@ void XMLListImport::RunTableRule(const TTableRule& rule, bool importMissing, boo
                     RecordNewID(TableName, QString::fromLatin1(rule.NewKey), key,
                                 values.value(QString::fromLatin1(rule.OldKey).toLower()).toInt());
             }
-            for (const QString& f : insertFields)
-                SetField(ListQuery->FieldByName(FieldOf(f)), values.value(ValueOf(f).toLower()));
+            for (const QString& f : insertFields) {
+                TField* field = ListQuery->FieldByName(FieldOf(f));
+                const QVariant v = values.value(ValueOf(f).toLower());
+                if (!TryWrite([&] {
+                        CheckValueWidth(field, ValueText(v));
+                        SetField(field, v);
+                    }))
+                    return;
+            }
         }
         // 5. Write.
         WriteAndPost(existing, [&] {
@@ -330,6 +337,7 @@ void XMLListImport::RunTableRule(const TTableRule& rule, bool importMissing, boo
                     const QVariant v = values.value(ValueOf(f).toLower());
                     if (field->AsString() != ValueText(v) &&
                         !(v.typeId() == QMetaType::Double && field->AsFloat() == v.toDouble())) {
+                        CheckValueWidth(field, ValueText(v));
                         SetField(field, v);
                         changed = true;
                     }

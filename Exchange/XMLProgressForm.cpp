@@ -36,6 +36,10 @@ void Prepare(const QString& fileName, const QString& displayName, const TListOpt
     Job().Dialog->JobType = jobType;
     Job().Dialog->FileName = fileName;
     Job().Dialog->DisplayName = displayName;
+    // The window is titled for its job from the first moment it shows.
+    const QString activity = jobType == 2 ? QStringLiteral("Data Export") : QStringLiteral("Data Import");
+    Job().Dialog->SetCaption(activity);
+    Job().Dialog->ActivityPanel->SetCaption(activity);
 }
 
 void ShowImportLog()

@@ -1,12 +1,12 @@
 #include "Reports/ReportSelector.h"
 #include "Reports/StdListingForm.h"
 #include "Cropping/Shared/PABR.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/Global.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
@@ -816,12 +816,13 @@ bool CheckStockNumbers()
                        "LS_Messages.ClientID = rptFarmFilter.ClientID) INNER JOIN ClientBudget ON ClientBudget.[ID] = rptFarmFilter.ClientID "
                        "WHERE (rptFarmFilter.UserID = :UserID) AND (LS_Messages.MsgType = :MsgType)"),
         TSQLParams{{"UserID", GetCurrentUserID()}, {"MsgType", 1}}, ooQuiet);
-    QStringList units, names;
+    TStringList units;
+    QStringList names;
     for (q->First(); q->Active() && !q->Eof(); q->Next()) {
         names << q->FieldByName(QStringLiteral("ChildName"))->AsString();
-        units << q->FieldByName(QStringLiteral("ChildName"))->AsString() + QLatin1Char('=') + q->FieldByName(QStringLiteral("ClientID"))->AsString();
+        units.AddObject(q->FieldByName(QStringLiteral("ChildName"))->AsString(), IntToObj(q->FieldByName(QStringLiteral("ClientID"))->AsInteger()));
     }
-    if (units.isEmpty())
+    if (units.IsEmpty())
         return true;
     const int answer = AskYesNoCancel(
         QStringLiteral("Stock Numbers"), QStringLiteral("Confirm"),
@@ -831,6 +832,6 @@ bool CheckStockNumbers()
     if (answer == TavMsgCancel)
         return false;
     if (answer == TavMsgYes)
-        RebuildAllBusinessUnits(17, units, -1);
+        RebuildAllBusinessUnits(17, &units, nullptr, -1, nullptr);
     return true;
 }

@@ -50,6 +50,30 @@
 
 namespace {
 
+std::function<void(int)>& LabTestItemsSetup()
+{
+    static std::function<void(int)> setup;
+    return setup;
+}
+
+// The set-up of the laboratory tests library; a program without that library says it is not built.
+void OpenLabTestItemsSetup(int page)
+{
+    if (LabTestItemsSetup())
+        LabTestItemsSetup()(page);
+    else
+        ShowNotImplemented();
+}
+
+} // namespace
+
+void SetLabTestItemsSetup(std::function<void(int page)> setup)
+{
+    LabTestItemsSetup() = std::move(setup);
+}
+
+namespace {
+
 TButton* PageButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width = 110)
 {
     auto* b = new TButton(parent, QString::fromLatin1(name), caption);
@@ -730,7 +754,7 @@ void TCropSetupForm::TestGuides(bool leaf)
                    != TavMsgYes)
             break;
         offered = true;
-        ShowLabTestItemsSetup(leaf ? 1 : 4);
+        OpenLabTestItemsSetup(leaf ? 1 : 4);
     }
     items->Close();
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class TBitBtn;
@@ -143,3 +144,6 @@ void ShowCropSetup(int optionFlags);
 void ShowCropSetupForCrop(int cropID, int startPage, int optionFlags);
 // Closes the lists module's shared crop datasets and, with reopen, opens the master lists again.
 void ResetCropListDatasets(bool reopen);
+// The laboratory test items' set-up opened on a page (1 leaf tests, 4 sap tests), which the guides
+// offer when no item is chosen; the laboratory tests library installs it when it is loaded.
+void SetLabTestItemsSetup(std::function<void(int page)> setup);

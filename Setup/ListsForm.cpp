@@ -11,6 +11,7 @@
 #include "Setup/frmLSConsum.h"
 #include "Setup/frmSundries.h"
 #include "Shared/Browse/BrowseView.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/CommandLine.h"
@@ -61,7 +62,7 @@
 std::function<void(int, int, TDateTime)> RebuildPaddockDiaryFlags = [](int clientID, int options, TDateTime date) {
     ValidatePAD(clientID, options, date);
 };
-std::function<void()> RebuildLivestockDiaryIndex = [] { ValidateLivestockDiary(); };
+std::function<void()> RebuildLivestockDiaryIndex = [] { ValidateLivestockDiary(true, false, false, 0); };
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "Setup/PdkStatsPanels.h"
 #include "Setup/SoilList.h"
 #include "Shared/Common/EditOrDelete.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
@@ -906,7 +907,7 @@ void TPdkStatsForm::btnSoilTypesClick()
 
 TDiaryRebuild& DiaryRebuild()
 {
-    static TDiaryRebuild rebuild{[] { ValidatePAD(-1, 3, TDateTime(0)); }, [] { ValidateLivestockDiary(); }};
+    static TDiaryRebuild rebuild{[] { ValidatePAD(-1, 3, TDateTime(0)); }, [] { ValidateLivestockDiary(true, false, false, 0); }};
     return rebuild;
 }
 

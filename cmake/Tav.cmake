@@ -104,7 +104,7 @@ endfunction()
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
     PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavInventory TavReports
-    TavSetup PlatformMail PlatformFiles TavCropping TavExchange TavGPDiary)
+    TavSetup PlatformMail PlatformFiles TavCropping TavLabTestsQA TavLivestock TavExchange TavGPDiary)
 
 function(tav_check_program_libraries)
     get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)

@@ -184,7 +184,7 @@ void TMultiPanelForm::ChangeHeldRows(int delta)
     FHeldRows += delta;
     WizardData.NewRecCount += delta;
     if (!ProgramFlags.CropOnlyEditionFlag && !ProgramFlags.ViticultureOnlyFlag && !EditionFlags.UseCropOnly && !EditionFlags.VitOnly)
-        LSWizardData.NewRecCount += delta;
+        glsWizardData.PostedCount += delta;
 }
 
 void TMultiPanelForm::SyncHeldRows()

@@ -18,6 +18,7 @@
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QRegularExpression>
@@ -323,4 +324,9 @@ bool IsPerennialCropType(int CropID)
         return false;
     const auto crop = OpenQuery(QStringLiteral("SELECT Perrenial FROM CropNames WHERE CropID = :CropID"), {{"CropID", CropID}}, ooReRaise);
     return !crop->Eof() && crop->FieldByName("Perrenial")->AsBoolean();
+}
+
+void SetCropCodeLookupColumns(TDBLookupComboBox* lookup)
+{
+    lookup->SetListField(ProgramFlags.ViticultureOnlyFlag ? QStringLiteral("CropName;Variety;Area") : QStringLiteral("Variety;CropName;Area"));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class TAreaList;
+class TDBLookupComboBox;
 
 // The paddock activities diary's shared routines: the crop statistics of perennial crops in every
 // season of their life, the diary flags of each day, and the costs carried into later seasons.
@@ -42,6 +43,9 @@ void GetMaxYearOfUseForPerennial(int PerennialID, int& FirstSeason, int& LastSea
 // of the paddock); with ShowMessages each reason is shown.
 bool CheckSeasonForPerennial(int PerennialID, const QString& Season, bool ShowMessages);
 bool CheckSeasonForPaddockPerennials(int PdkID, const QString& Season, bool ShowMessages);
+// The columns a crop-code drop-down of a paddock-season shows: crop name, variety and area in the
+// viticulture-only mode, otherwise variety, crop name and area (the first is the one the box shows).
+void SetCropCodeLookupColumns(TDBLookupComboBox* lookup);
 // Whether the crop is a perennial crop type; false for -1 or an unknown crop.
 bool IsPerennialCropType(int CropID);
 

@@ -1,5 +1,7 @@
 #include "Shared/Backup/DataMaintenanceChecks.h"
 
+#include "Shared/Backup/fmGlobalFileIO.h"
+
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
@@ -145,9 +147,7 @@ void AddCheck(TDataIntegrityCheckList& list, quint8 id, const QString& title, in
 
 QString SQLName(const QString& name)
 {
-    if (name.trimmed().isEmpty() || name.contains(QLatin1Char('[')) || name.contains(QLatin1Char(']')))
-        throw Exception(QStringLiteral("TDataMaintenance - invalid table or field name \"%1\"").arg(name));
-    return QLatin1Char('[') + name + QLatin1Char(']');
+    return TfmGlobalFileIO::WorkName(name);
 }
 
 QString TDataIntegrityCheckListItemResult::Line() const

@@ -53,8 +53,9 @@ public:
 };
 using TDataIntegrityCheckList = std::vector<std::unique_ptr<TDataIntegrityCheckListItem>>;
 
-// A table or column name as a bracketed name of the SQL dialect; a name that a bracket could not hold
-// is refused (raises), so that no name read from a register or a list changes what a statement does.
+// A table or column name as a bracketed name of the SQL dialect, a closing bracket in it written twice,
+// so that no name read from a register or a list changes what a statement does; an empty name or one
+// holding a control character is refused (raises).
 QString SQLName(const QString& name);
 
 // The text that ends the line of a finding the fix cannot separate.

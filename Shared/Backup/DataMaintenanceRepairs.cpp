@@ -5,13 +5,13 @@
 #include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/PABR.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
@@ -257,7 +257,7 @@ void FixP2PLivestockDuplicates()
             progress.Step();
         }
         transaction.Commit();
-        ValidateLivestockDiary();
+        ValidateLivestockDiary(false, false, false, 0);
     } catch (const EAbort&) {
         return;
     } catch (const std::exception& e) {

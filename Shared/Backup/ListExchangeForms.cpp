@@ -1,5 +1,6 @@
 #include "Shared/Backup/ListExchangeForms.h"
 
+#include "Exchange/XMLListImport.h"
 #include "Exchange/XMLProgressForm.h"
 #include "Shared/Backup/pt_Globals.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -167,6 +168,13 @@ void Tpt_RestoreDataForm1::SubsetClick()
 void Tpt_RestoreDataForm1::btImportClick()
 {
     const QString file = ChosenFile();
+    // A file that is not a whole list is refused before anything is imported; another may be chosen.
+    const QString refused = Exchange::ListFileProblem(file);
+    if (!refused.isEmpty()) {
+        SetModalResult(mrNone);
+        ShowInfoMessage(Caption(), QStringLiteral("Problem"), refused);
+        return;
+    }
     SetModalResult(mrOk);
     Exchange::StartListImport(file, file, Options(), rbUpdateCosts->Checked(), rbImportMissing->Checked());
 }
@@ -384,6 +392,11 @@ void TfrmClientListImport::btImportClick()
     const QString file = ChosenFile();
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Please choose a valid file to import from..."));
+        return;
+    }
+    // Refused before any client dataset is switched to.
+    if (const QString refused = Exchange::ListFileProblem(file); !refused.isEmpty()) {
+        ShowInfoMessage(Caption(), QStringLiteral("Problem"), refused);
         return;
     }
     try {

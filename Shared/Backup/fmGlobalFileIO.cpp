@@ -126,12 +126,37 @@ void FreeGlobalFileIO()
     Instance() = nullptr;
 }
 
+namespace {
+
+TFileStepProbe& StepProbe()
+{
+    static TFileStepProbe probe;
+    return probe;
+}
+
+} // namespace
+
+TFileStepProbe SetFileStepProbe(TFileStepProbe probe)
+{
+    std::swap(StepProbe(), probe);
+    return probe;
+}
+
+void FileStep(const QString& step, const QString& file)
+{
+    if (StepProbe())
+        StepProbe()(step, file);
+}
+
 QString TfmGlobalFileIO::TempFolder()
 {
     if (!FTemp) {
-        FTemp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kxTAV-XXXXXX"));
+        // Inside the process's own temporary folder: what a killed operation leaves there goes with it
+        // at a later start.
+        const QString root = GetTemporaryPath().isEmpty() ? QDir::tempPath() + QLatin1Char('/') : GetTemporaryPath();
+        FTemp = std::make_unique<QTemporaryDir>(root + QStringLiteral("kxTAV-XXXXXX"));
         if (!FTemp->isValid())
-            throw Exception(QStringLiteral("Unable to make a temporary folder in %1").arg(QDir::tempPath()));
+            throw Exception(QStringLiteral("Unable to make a temporary folder in %1").arg(root));
     }
     return WithSlash(FTemp->path());
 }
@@ -287,8 +312,10 @@ bool DeleteFilesIn(const QString& folder, const QRegularExpression& mask, const 
         // A file, or a link of any kind (removed itself, never followed).
         if (!entry.isSymLink() && !entry.isWritable())
             QFile::setPermissions(entry.absoluteFilePath(), entry.permissions() | QFileDevice::WriteOwner);
-        if (success)
+        if (success) {
+            FileStep(QStringLiteral("delete"), entry.absoluteFilePath());
             success = QFile::remove(entry.absoluteFilePath());
+        }
     }
     return success;
 }
@@ -417,22 +444,40 @@ bool TfmGlobalFileIO::ZipReplaceFile(const QString&)
     return true;
 }
 
-bool TfmGlobalFileIO::ZipFiles(const QString& archive, const QStringList& files)
+bool TfmGlobalFileIO::ZipFiles(const QString& archive, const QStringList& files, QString* error)
 {
     ZipActivate();
     Cancelled = false;
+    QString stepFailure;
     try {
+        FileStep(QStringLiteral("create"), archive);
         TZipWriter writer(archive, false);
         for (const QString& f : files)
             if (ZipReplaceFile(f))
                 writer.AddFile(f, QFileInfo(f).fileName());
-        const bool done = writer.Commit([this](int percent) {
+        int tenth = -1;
+        const bool done = writer.Commit([&](int percent) {
+            if (percent / 10 != tenth) {
+                tenth = percent / 10;
+                try {
+                    FileStep(QStringLiteral("write"), archive);
+                } catch (const std::exception& e) {
+                    // Nothing may leave the archive writer's own code: the write stops and fails.
+                    stepFailure = ErrorMessage(e);
+                    return false;
+                }
+            }
             ZipProgress(percent, percent);
             return !Cancelled;
         });
+        if (!stepFailure.isEmpty())
+            throw Exception(stepFailure);
         return done && !Cancelled;
     } catch (const std::exception& e) {
-        ZipError(archive, ErrorMessage(e));
+        if (error)
+            *error = ErrorMessage(e);
+        else
+            ZipError(archive, ErrorMessage(e));
         return false;
     }
 }

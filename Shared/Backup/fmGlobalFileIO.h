@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QFont;
@@ -61,8 +62,9 @@ public:
 
     // --- archives -------------------------------------------------------------------------------
     // Adds the files to the archive (created when missing) under their file names, replacing entries
-    // of the same name. False when cancelled or failed (the archive is then left as it was).
-    bool ZipFiles(const QString& archive, const QStringList& files);
+    // of the same name. False when cancelled or failed (the archive is then left as it was). With error
+    // given, a failure is answered there (what went wrong) instead of asking whether to go on.
+    bool ZipFiles(const QString& archive, const QStringList& files, QString* error = nullptr);
     // Extracts the entries whose file names match one of the masks ("*.XML", any case) into the
     // folder; the number extracted, -1 when the archive was refused or could not be read.
     int UnZipFiles(const QString& archive, const QString& folder, const QStringList& masks = {QStringLiteral("*.*")});
@@ -144,6 +146,15 @@ private:
     std::unique_ptr<QTemporaryDir> FTemp;
     QElapsedTimer FBreath;
 };
+
+// Each change an operation makes to the files of a medium is announced before it is made: "create" (an
+// archive about to be written), "write" (every tenth of an archive written), "rename" (a finished
+// archive put in its place) and "delete" (a file deleted off the medium), with the file concerned. A
+// probe (the tests') may end the process there, or make the file system refuse what follows; one that
+// raises makes the step fail. Returns the probe it replaces.
+using TFileStepProbe = std::function<void(const QString& step, const QString& file)>;
+TFileStepProbe SetFileStepProbe(TFileStepProbe probe);
+void FileStep(const QString& step, const QString& file);
 
 // The one instance, nullptr while there is none.
 TfmGlobalFileIO* GlobalFileIO();

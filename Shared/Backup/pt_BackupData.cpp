@@ -13,6 +13,7 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
+#include "Shared/db/dbUtilDebug.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
@@ -25,6 +26,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Shared/WorkFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,8 +92,31 @@ QString BackupMemberName(const QString& databaseFile)
 
 QString PartialArchiveName(const QString& archive)
 {
-    const QFileInfo info(archive);
-    return IncludeTrailingPathDelimiter(info.absolutePath()) + QLatin1Char('.') + info.fileName() + QStringLiteral(".kxpart");
+    return WorkFileBeside(archive, QStringLiteral("kxpart"));
+}
+
+QString BackupFailureText(const QString& archive, const QString& why, bool deleteOld, bool oldRemoved)
+{
+    QString text = QStringLiteral("The backup file \"%1\" could not be written: %2.").arg(QDir::toNativeSeparators(archive), why);
+    if (oldRemoved)
+        text += QStringLiteral("\n\nThe older backup files of its folder had been removed to make room for it.");
+    else if (deleteOld)
+        text += QStringLiteral("\n\nThe older backup files of its folder were kept.");
+    return text;
+}
+
+void RemoveOldArchives(const QString& folder, const QString& keep)
+{
+    const QString kept = QFileInfo(keep).absoluteFilePath();
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden)) {
+        if (entry.suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) != 0 || entry.absoluteFilePath() == kept)
+            continue;
+        if (!entry.isSymLink() && !entry.isWritable())
+            QFile::setPermissions(entry.absoluteFilePath(), entry.permissions() | QFileDevice::WriteOwner);
+        FileStep(QStringLiteral("delete"), entry.absoluteFilePath());
+        if (!QFile::remove(entry.absoluteFilePath()))
+            LogDebugMsg(QStringLiteral("The older backup file \"%1\" could not be removed.").arg(entry.absoluteFilePath()));
+    }
 }
 
 namespace {
@@ -241,29 +266,42 @@ int DoXMLZIPBackup(const QStringList& files, const QString& archive, bool delete
     }
     if (io->Cancelled)
         return 1;
-    if (!PrepareDestination(io->TargetFolder, operation, true, io->Cancelled, io->FirstMedia, deleteOld, io->OldArchivesDeleted)) {
+    // The old archives make room where the medium lacks it for the new one: only then do they go
+    // before it is written. Where it fits beside them they stay until it is whole and verified.
+    qint64 size = 0;
+    for (const QString& f : zipList)
+        size += QFileInfo(f).size();
+    const qint64 free = GetDriveFreeSpaceOf(io->TargetFolder);
+    const bool deleteFirst = deleteOld && free >= 0 && free <= size;
+    if (!PrepareDestination(io->TargetFolder, operation, true, io->Cancelled, io->FirstMedia, deleteFirst, io->OldArchivesDeleted)) {
         io->Cancelled = true;
         return 1;
     }
+    const bool oldRemoved = deleteFirst && io->OldArchivesDeleted;
+    const auto failed = [&](const QString& why) { return EBackupFailed(BackupFailureText(target, why, deleteOld, oldRemoved)); };
     // The archive is written under a work name; the old one stays until the new one is whole.
     QFile::remove(partial);
-    if (!io->ZipFiles(partial, zipList) || io->Cancelled) {
-        if (io->Cancelled)
+    QString why;
+    if (!io->ZipFiles(partial, zipList, &why) || io->Cancelled) {
+        if (io->Cancelled && why.isEmpty())
             return 1;
-        throw Exception(QStringLiteral("The archive %1 could not be written.").arg(target));
+        // The archive's work name means nothing to the user: the reason alone.
+        if (why.startsWith(partial + QStringLiteral(": ")))
+            why = why.mid(partial.size() + 2);
+        throw failed(why);
     }
     if (verify) {
         show(QStringLiteral("Verifying %1 :").arg(operation));
         const QString check = io->TempFolder() + QStringLiteral("verify/");
         QDir().mkpath(check);
         const int extracted = io->UnZipFiles(partial, check);
+        // An archive that cannot be read back is no backup, whatever the extraction's prompt said.
+        if (extracted < 0)
+            throw failed(QStringLiteral("it could not be read back to verify it"));
         if (io->Cancelled)
             return 1;
         if (extracted != zipList.size())
-            throw Exception(QStringLiteral("The %1 could not be verified: %2 of its %3 files could be read back.")
-                                .arg(operation.toLower())
-                                .arg(qMax(extracted, 0))
-                                .arg(zipList.size()));
+            throw failed(QStringLiteral("it could not be verified: %1 of its %2 files could be read back").arg(qMax(extracted, 0)).arg(zipList.size()));
         for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
             QString member;
             for (const QString& name : QDir(check).entryList(QDir::Files))
@@ -272,15 +310,19 @@ int DoXMLZIPBackup(const QStringList& files, const QString& archive, bool delete
             const QHash<QString, qint64> read = member.isEmpty() ? QHash<QString, qint64>() : CountXMLRecords(member);
             for (auto t = it.value().constBegin(); t != it.value().constEnd(); ++t)
                 if (read.value(t.key(), -1) != t.value())
-                    throw Exception(QStringLiteral("The %1 could not be verified: the table \"%2\" of %3 holds %4 rows, the archive %5.")
-                                        .arg(operation.toLower(), t.key(), it.key())
-                                        .arg(t.value())
-                                        .arg(read.value(t.key(), 0)));
+                    throw failed(QStringLiteral("it could not be verified: the table \"%1\" of %2 holds %3 rows, the archive %4")
+                                     .arg(t.key(), it.key())
+                                     .arg(t.value())
+                                     .arg(read.value(t.key(), 0)));
         }
     }
     // The finished archive takes the target's place in one step.
+    FileStep(QStringLiteral("rename"), target);
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
-        throw Exception(QStringLiteral("Cant remove existing file %1\n%2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
+    // Only now, with the new archive whole in its place, do the old ones go.
+    if (deleteOld && !oldRemoved)
+        RemoveOldArchives(io->TargetFolder, target);
     return 0;
 }
 
@@ -343,6 +385,11 @@ void Tpt_BackupProgressForm::FormActivate()
     } catch (const EAbort&) {
         ResetBusyCursor();
         ResultCode = 1;
+    } catch (const EBackupFailed& e) {
+        // Which file, why, and what became of the older backups: no question, no raw error.
+        ResetBusyCursor();
+        ResultCode = -1;
+        ShowInfoMessage(Caption(), QStringLiteral("Problem"), e.Message());
     } catch (const std::exception& e) {
         ResetBusyCursor();
         const bool cancelled = GlobalFileIO() && GlobalFileIO()->Cancelled;

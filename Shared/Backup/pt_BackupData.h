@@ -2,6 +2,7 @@
 
 #include "Exchange/XMLBase.h"
 #include "Shared/Shell/BaseForms.h"
+#include "src/Platform/Rtl/Exceptions.h"
 
 #include <QHash>
 #include <QList>
@@ -50,10 +51,20 @@ QHash<QString, qint64> WriteDatasetBackupXML(const QString& databaseFile, const 
 QHash<QString, qint64> CountXMLRecords(const QString& xmlFile);
 // The work name an archive is written under before it is renamed over the target.
 QString PartialArchiveName(const QString& archive);
+// A backup that could not be written.
+TAV_DECLARE_EXCEPTION(EBackupFailed, Exception)
+// What is said of a failed backup: the archive, why, and whether the older archives of its folder were
+// removed (to make room before it) or kept.
+QString BackupFailureText(const QString& archive, const QString& why, bool deleteOld, bool oldRemoved);
+// Deletes the archives (".zip", any case) of the folder but the one kept; one that cannot be deleted
+// is left and logged.
+void RemoveOldArchives(const QString& folder, const QString& keep);
 
 // The backup of the files (the catalogue and dataset files) into the archive, with the file service
-// of the running operation for the folder checks and prompts: 0 done, 1 cancelled. An error raises
-// (nothing of the old archive is touched).
+// of the running operation for the folder checks and prompts: 0 done, 1 cancelled. With deleteOld the
+// other archives of the folder go: after the new archive is whole and in its place where the medium
+// has room for it beside them, before it is written (to make that room) where it has not. An error
+// raises, EBackupFailed for the archive itself (saying which file and whether older ones were removed).
 int DoXMLZIPBackup(const QStringList& files, const QString& archive, bool deleteOld, bool verify, const QString& operation,
                    TProgressBar* progress = nullptr, TLabel* label = nullptr);
 

@@ -30,10 +30,12 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Shared/WorkFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -120,7 +122,66 @@ QString CatalogueValue(const QString& key, int block)
     return GetCatalogValue(key, block);
 }
 
+// The tables of the current dataset schema with their columns, all in lower case.
+QHash<QString, QSet<QString>> SchemaColumns()
+{
+    TAccessDDF ddf;
+    ddf.LoadFromFile(GetDBSchemaFileName());
+    const TDDFDatabaseSchema* schema = ddf.FindDatabase(QStringLiteral("TAV"));
+    if (!schema)
+        throw Exception(QStringLiteral("The schema file %1 holds no dataset schema.").arg(GetDBSchemaFileName()));
+    QHash<QString, QSet<QString>> tables;
+    for (const auto& item : schema->Tables) {
+        TDDFTableDefs defs;
+        ddf.ParseTableDefinition(item->Name, item->Definition, defs);
+        QSet<QString>& columns = tables[item->Name.toLower()];
+        for (int i = 0; i < defs.Fields.Count(); ++i)
+            columns.insert(defs.Fields.Items(i)->Name.toLower());
+    }
+    return tables;
+}
+
 } // namespace
+
+QStringList UnknownBackupContent(const QStringList& xmlFiles, const QStringList& restoredTables)
+{
+    const QHash<QString, QSet<QString>> known = SchemaColumns();
+    QStringList unknown;
+    QSet<QString> seen;
+    const auto note = [&](const QString& text) {
+        if (!seen.contains(text.toLower())) {
+            seen.insert(text.toLower());
+            unknown << text;
+        }
+    };
+    for (const QString& file : xmlFiles) {
+        Exchange::TXMLImportBase reader;
+        reader.StreamRecords = true;
+        reader.OpenXMLTextFile(file);
+        const auto close = qScopeGuard([&] { reader.CloseXMLTextFile(); });
+        if (!reader.FindTables())
+            continue;
+        while (reader.ReadTable()) {
+            const QString table = reader.TableName;
+            const auto columns = known.constFind(table.toLower());
+            const bool restored = restoredTables.isEmpty() || restoredTables.contains(table.toLower());
+            if (columns == known.constEnd())
+                note(QStringLiteral("the table %1").arg(table));
+            for (;;) {
+                reader.ClearRecords();
+                reader.ReadRecord();
+                if (reader.Records.empty())
+                    break;
+                if (columns == known.constEnd() || !restored)
+                    continue;
+                for (const Exchange::TFieldDefinition& field : reader.Records.front()->Fields)
+                    if (!columns->contains(field.FieldName.toLower()))
+                        note(QStringLiteral("the column %1 of the table %2").arg(field.FieldName, table));
+            }
+        }
+    }
+    return unknown;
+}
 
 QString RestoreMemberName(const QString& fullPath, QString* refusal)
 {
@@ -201,7 +262,11 @@ void Tpt_RestoreProgressForm::FormActivate()
         FStarted = true;
         Result = DoRestore();
         if (Result)
-            ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Process Complete"));
+            ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
+                            LeftOut.isEmpty() ? QStringLiteral("Process Complete")
+                                              : QStringLiteral("Process Complete\n\nLeft out, as this version of the program does not know "
+                                                               "them:\n\n%1")
+                                                    .arg(LeftOut.join(QLatin1Char('\n'))));
     }
     Timer->SetEnabled(true);
 }
@@ -294,6 +359,25 @@ bool Tpt_RestoreProgressForm::DoRestore()
         }
         if (IsAborted())
             return false;
+        // What a newer program's backup holds that this program does not know is named before any
+        // dataset is touched; the user decides whether the rest is restored without it.
+        {
+            QStringList files;
+            for (const QString& member : members)
+                for (const QString& f : QDir(folder).entryList(QDir::Files))
+                    if (f.compare(member, Qt::CaseInsensitive) == 0)
+                        files << folder + f;
+            LeftOut = UnknownBackupContent(files, RestoreAll ? QStringList() : TableSet);
+            if (!LeftOut.isEmpty()
+                && AskYesNo(Caption(), QStringLiteral("Confirmation"),
+                            QStringLiteral("This backup holds data that this version of the program does not know, and that would not be "
+                                           "restored:\n\n%1\n\nDo you wish to restore the rest of the backup without it?")
+                                .arg(LeftOut.join(QLatin1Char('\n'))))
+                       != TavMsgYes) {
+                AbortRestore();
+                return false;
+            }
+        }
         CloseAllDatabases();
         RestoreLog.clear();
         for (int i = 0; i < entries.Count(); ++i) {
@@ -439,8 +523,7 @@ bool Tpt_RestoreProgressForm::RestoreOneDataset(const QString& name, int block, 
 
     // The new file is built beside the target, so that it can take the target's place in one rename.
     QDir().mkpath(QFileInfo(targetPath).absolutePath());
-    const QString work = IncludeTrailingPathDelimiter(QFileInfo(targetPath).absolutePath()) + QLatin1Char('.') + QFileInfo(targetPath).fileName()
-                         + QStringLiteral(".kxrestore");
+    const QString work = WorkFileBeside(targetPath, QStringLiteral("kxrestore"));
     const auto dropWork = qScopeGuard([&] {
         QFile::remove(work);
         RemoveCompanions(work);

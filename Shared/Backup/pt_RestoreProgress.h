@@ -26,6 +26,11 @@ enum TRestoreCategory { rcSystem, rcCrop, rcLivestock, rcGPD, rcRainfall };
 // Adds the backed-up tables of the category (lower case) to the set.
 void FillTablesToCopy(TRestoreCategory category, QStringList& tableSet);
 
+// What the dataset XML table files of a backup hold that the current schema lacks: "the table T" for
+// each unknown table and "the column C of the table T" for each unknown column of a table that is
+// restored (every table when restoredTables is empty, else those named, in lower case).
+QStringList UnknownBackupContent(const QStringList& xmlFiles, const QStringList& restoredTables);
+
 // Restores the datasets (each item a ChildName with its catalogue block attached) from the archive;
 // true when every chosen dataset was restored.
 bool RunRestore(const QString& archivePath, TStringList* datasets, bool restoreAll, bool crops, bool livestock, bool rainfall,
@@ -48,6 +53,8 @@ public:
     TStringList* DatasetList = nullptr;
     QStringList TableSet;
     QStringList RestoreLog;
+    // What the backup held that this program does not know, and the user agreed to leave out.
+    QStringList LeftOut;
     bool Result = false;
     // How many datasets were put in place, and how many tables were filled from the archive.
     int Restored = 0;

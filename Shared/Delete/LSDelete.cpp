@@ -1,4 +1,5 @@
 #include "Cropping/Shared/JobNotes.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -169,8 +170,8 @@ bool LSDeleteJobOrRecord(TDataSet* record)
     if (!(jobNo > 0 || jobNo < -999))
         throw Exception(QStringLiteral("RecDelete.LSDeleteJobOrRecord()\n\nLivestock Activity has no associated Job Number.\n\n"
                                        "Process Terminated."));
-    QList<QPair<int, int>> pairs;
-    GetMobPdkListForJob(pairs, jobNo);
+    TRebuildMobList pairs;
+    GetMobPdkListForJob(&pairs, jobNo, -1);
     if (TField* f = record->FindField("thedate"))
         rebuildDate = int(f->AsFloat());
     const double jobDate = rebuildDate;
@@ -217,7 +218,7 @@ bool LSDeleteJobOrRecord(TDataSet* record)
     // Replays the stocked paddocks of the job's mobs and paddocks, also when the user cancelled.
     auto replay = [&] {
         if (rebuildDate > 0)
-            RebuildStockedPaddocks(pairs, rebuildDate);
+            RebuildStockedPaddocks(0, &pairs, nullptr, rebuildDate, nullptr, true, false);
     };
     int answer = TavMsgNo;
     if (jobSize > 1 || matings) {

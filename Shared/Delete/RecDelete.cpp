@@ -258,6 +258,19 @@ bool JobSowsNewPerennial(int jobNo)
     return false;
 }
 
+const std::vector<TRecordChild>& RecordChildren()
+{
+    static const std::vector<TRecordChild> children{
+        {QStringLiteral("HarvRecsKey"), {QStringLiteral("HarvRecsMon"), QStringLiteral("CottRecs")}, QStringLiteral("HarvRecsKey")},
+        {QStringLiteral("WorkRecsKey"), {QStringLiteral("LabrRecs")}, QStringLiteral("WorkRecsKey")},
+        {QStringLiteral("ContractRecsKey"), {QStringLiteral("LabrRecs")}, QStringLiteral("WorkRecsKey")},
+        {QStringLiteral("ChemRecsKey"), {QStringLiteral("ChemRecsTgt")}, QStringLiteral("ChemRecsKey")},
+        {QStringLiteral("SprayID"), {QStringLiteral("ChemRecsSpray"), QStringLiteral("ChemRecsWeather")}, QStringLiteral("SprayID")},
+        {QStringLiteral("BatchID"), {QStringLiteral("ChemRecsBatch")}, QStringLiteral("BatchID")},
+    };
+    return children;
+}
+
 void DeleteRecAndChildRecs(TDataSet* record, TDeleteOptions options)
 {
     const int jobNo = SafeFieldAsInteger(record, QStringLiteral("JobNo"), -1);
@@ -271,23 +284,13 @@ void DeleteRecAndChildRecs(TDataSet* record, TDeleteOptions options)
     const TSQLParams job{{"Job", jobNo}};
 
     // Child rows shared with another record of the table stay; the last record sharing them takes them.
-    struct Child { const char* key; QStringList tables; const char* childKey; };
-    const Child children[] = {
-        {"HarvRecsKey", {QStringLiteral("HarvRecsMon"), QStringLiteral("CottRecs")}, "HarvRecsKey"},
-        {"WorkRecsKey", {QStringLiteral("LabrRecs")}, "WorkRecsKey"},
-        {"ContractRecsKey", {QStringLiteral("LabrRecs")}, "WorkRecsKey"},
-        {"ChemRecsKey", {QStringLiteral("ChemRecsTgt")}, "ChemRecsKey"},
-        {"SprayID", {QStringLiteral("ChemRecsSpray"), QStringLiteral("ChemRecsWeather")}, "SprayID"},
-        {"BatchID", {QStringLiteral("ChemRecsBatch")}, "BatchID"},
-    };
-    for (const Child& c : children) {
-        const QString key = QString::fromLatin1(c.key);
-        if (!record->FindField(key))
+    for (const TRecordChild& c : RecordChildren()) {
+        if (!record->FindField(c.Key))
             continue;
-        const QString value = SafeFieldAsString(record, key, QString());
-        if (CountCroppingRecsInTable(table, KeyWhere(table, key, value), 0, {{"Value", value}}) <= 1)
-            for (const QString& child : c.tables)
-                DoChildTableDelete(QString::fromLatin1(c.childKey), value, child);
+        const QString value = SafeFieldAsString(record, c.Key, QString());
+        if (CountCroppingRecsInTable(table, KeyWhere(table, c.Key, value), 0, {{"Value", value}}) <= 1)
+            for (const QString& child : c.Tables)
+                DoChildTableDelete(c.ChildKey, value, child);
     }
 
     TAreaList areas;

@@ -19,7 +19,9 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QMap>
 #include <QScopeGuard>
+#include <QSet>
 
 namespace {
 
@@ -96,6 +98,43 @@ std::vector<TRow> ReadRows(const QString& sql, const TSQLParams& params)
     return rows;
 }
 
+// The child rows of the paddock's records that the all-tables delete takes (those outside the cropping
+// record tables, which went record by record): a child row goes when its key is held by a record of
+// the paddock and by no other row of the dataset.
+void DeletePaddockRecordChildren(int pdkID)
+{
+    QSet<QString> childTables;
+    for (const TRecordChild& c : RecordChildren())
+        for (const QString& t : c.Tables)
+            childTables.insert(t.toLower());
+    // By child table and field: the keys of the paddock's records, and those held elsewhere.
+    QMap<QPair<QString, QString>, QPair<QSet<qint64>, QSet<qint64>>> keys;
+    for (const TRecordChild& c : RecordChildren()) {
+        for (const QString& table : DatasetTablesHoldingFields(QStringLiteral("*"), {c.Key})) {
+            if (childTables.contains(table.toLower()))
+                continue;
+            const bool paddockRows = !DatasetTablesHoldingFields(table, {QStringLiteral("PDKID")}).isEmpty();
+            auto rows = OpenQuery(QStringLiteral("SELECT [%1] AS KeyValue%2 FROM [%3] WHERE [%1] IS NOT NULL")
+                                      .arg(c.Key, paddockRows ? QStringLiteral(", PdkID") : QString(), table));
+            for (const QString& child : c.Tables) {
+                auto& [ofPaddock, elsewhere] = keys[qMakePair(child, c.ChildKey)];
+                for (rows->First(); !rows->Eof(); rows->Next()) {
+                    const qint64 value = rows->FieldByName(QStringLiteral("KeyValue"))->AsLargeInt();
+                    if (paddockRows && !rows->FieldByName(QStringLiteral("PdkID"))->IsNull()
+                        && rows->FieldByName(QStringLiteral("PdkID"))->AsInteger() == pdkID)
+                        ofPaddock.insert(value);
+                    else
+                        elsewhere.insert(value);
+                }
+            }
+        }
+    }
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
+        for (const qint64 value : it.value().first)
+            if (!it.value().second.contains(value))
+                DoChildTableDelete(it.key().second, QString::number(value), it.key().first);
+}
+
 TDeleteOptions ConfigOptions()
 {
     return HasRecordRight(3) ? TDeleteOptions(0) : doExcludeActuals;
@@ -130,6 +169,7 @@ void DeletePaddock(int id, TPaddockSeasonList& list)
                                   "(((SA_AllAnimals.PdkID)=:Pdk))"),
                    pdk);
     if (HasRecordRight(3) || CountCroppingRecsForPaddock(id, QStringLiteral("(PABRID = 0)"), crTestTables) < 1) {
+        DeletePaddockRecordChildren(id);
         DBDelAll(QStringLiteral("*"), QStringLiteral("PdkID"), QString::number(id));
     } else {
         // The paddock and its actual records stay; its plans, budgets and recommendations go.

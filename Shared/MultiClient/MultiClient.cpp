@@ -9,6 +9,7 @@
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/RegistryValues.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/TransactionScope.h"
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -476,7 +478,8 @@ bool HasMultipleClients()
 bool CanCreateClients()
 {
     try {
-        if (!EditionFlags.UseMultiClient)
+        // A reporter reads and prints: it neither adds nor deletes a client dataset.
+        if (!EditionFlags.UseMultiClient || IsReporterSession())
             return false;
         if (RegistryReadInteger(HKEY_LOCAL_MACHINE, TavRegistryKeyText, QStringLiteral("CanCreateClients"), 1) != 1)
             return false;
@@ -732,8 +735,8 @@ bool IsOwnDatasetFile(int clientID, const QString& path)
     return CleanFolder(folder) == CleanFolder(own);
 }
 
-// Whether another registry row (of any user) names the same file.
-bool FileOfAnotherRow(int clientID, const QString& path)
+// The dataset files the other registry rows (of any user) name.
+QStringList FilesOfOtherRows(int clientID)
 {
     std::unique_ptr<TkxQuery> rows =
         OpenQueryOn(TavCBDBName, QStringLiteral("SELECT ID FROM ClientBudget WHERE ID <> :ID"), {{"ID", clientID}}, ooReRaise);
@@ -741,6 +744,7 @@ bool FileOfAnotherRow(int clientID, const QString& path)
     for (rows->First(); !rows->Eof(); rows->Next())
         ids << rows->Fields().Fields(0)->AsInteger();
     rows.reset();
+    QStringList files;
     for (int id : ids) {
         QString other;
         try {
@@ -750,10 +754,33 @@ bool FileOfAnotherRow(int clientID, const QString& path)
         } catch (const std::exception&) {
             continue;
         }
-        if (!other.isEmpty() && SameFile(other, path))
-            return true;
+        if (!other.isEmpty())
+            files << other;
     }
-    return false;
+    return files;
+}
+
+// Whether another registry row names the same file.
+bool FileOfAnotherRow(int clientID, const QString& path)
+{
+    const QStringList others = FilesOfOtherRows(clientID);
+    return std::any_of(others.begin(), others.end(), [&](const QString& other) { return SameFile(other, path); });
+}
+
+// Whether a client's folder (the multi-user client mode) may go with everything in it: no other
+// registry row names a file inside it, and no file in it is held by this program or another.
+bool FolderFree(int clientID, const QString& folder, QString& why)
+{
+    const QString clean = CleanFolder(folder);
+    for (const QString& other : FilesOfOtherRows(clientID))
+        if ((CleanFolder(QFileInfo(other).absolutePath()) + QLatin1Char('/')).startsWith(clean + QLatin1Char('/'), Qt::CaseInsensitive)) {
+            why = QStringLiteral("another registry row names ") + InDoubleQuotes(other);
+            return false;
+        }
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (DatasetFileInUse(file.absoluteFilePath(), &why))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -812,8 +839,13 @@ bool DeleteClientDataset(int clientID)
     }
     lock.Release();
     if (IsMultiClientMultiUser()) {
+        // The client's folder goes with it, unless it holds what another row names or a program uses:
+        // then only the client's own file went.
         const QString folder = QFileInfo(path).absolutePath();
-        if (DirectoryExists(folder) && !DeleteDir(folder, TFileUtilOptions{foIncludeSubDirs}))
+        QString why;
+        if (DirectoryExists(folder) && !FolderFree(clientID, folder, why))
+            LogDebug(context, QStringLiteral("The folder is kept, ") + why + QStringLiteral(" : ") + InDoubleQuotes(folder));
+        else if (DirectoryExists(folder) && !DeleteDir(folder, TFileUtilOptions{foIncludeSubDirs}))
             LogDebug(context, QStringLiteral("The folder could not be removed : ") + InDoubleQuotes(folder));
     }
     return true;

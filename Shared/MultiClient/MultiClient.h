@@ -137,6 +137,8 @@ bool GetClientNameList(TStringList& names, bool includeMain);
 bool GetLocalClientInfoList(TClientList* list, bool includeMain);
 bool GetClientInfoList(TClientList* list, bool includeMain);
 bool HasMultipleClients();
+// Whether client datasets may be added and deleted: the multi-client feature, the machine's setting and,
+// in the multi-user client mode, a data folder that can be written; never for a reporter.
 bool CanCreateClients();
 
 // Creating and deleting.

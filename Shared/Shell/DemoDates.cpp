@@ -1,10 +1,10 @@
 #include "Shared/Shell/DemoDates.h"
 
 #include "Cropping/Shared/PadGlobals.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Delete/unDBDelete.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/TransactionScope.h"
@@ -89,7 +89,7 @@ bool SetDemoDataDates()
     try {
         ShiftDemoDataByOneYear();
         if (EditionFlags.LivestockInUse)
-            ValidateLivestockDiary();
+            ValidateLivestockDiary(false, false, false, 0);
         ValidatePAD(-1, 2, 0);
     } catch (const EAbort&) {
         return false;

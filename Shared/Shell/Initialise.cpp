@@ -31,12 +31,14 @@
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/SystemInfo.h"
+#include "src/Shared/WorkFiles.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -373,6 +375,29 @@ void OnLoadFormDimensions(TObject* sender)
 
 // --- the start-up steps -----------------------------------------------------------------------------
 
+void RemoveLeftWorkFiles()
+{
+    const QString context = QStringLiteral("Initialise.RemoveLeftWorkFiles()");
+    LogDebug(context, QStringLiteral("Start"));
+    const auto end = qScopeGuard([&] { LogDebug(context, QStringLiteral("End")); });
+    const QString data = GetDatabasePath();
+    QStringList folders{data, data + QStringLiteral("Clients/"), data + QStringLiteral("Budgets/"), GetWorkPath(), GetProgramDataPath(),
+                        GetProgramDataPath() + QStringLiteral("Template/")};
+    // Each client's own folder in the multi-user client mode.
+    if (IsMultiClientMultiUser())
+        for (const QString& sub : QDir(data).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            folders << data + sub + QLatin1Char('/');
+    try {
+        const QString backups = GetConfigString(clUser, QStringLiteral("BackupDir"), QString());
+        if (!backups.isEmpty())
+            folders << backups;
+    } catch (const std::exception& e) {
+        LogDebugMsg(ErrorMessage(e));
+    }
+    for (const QString& removed : RemoveEndedWorkFiles(folders))
+        LogDebugMsg(QStringLiteral("Removed what an ended run left : ") + InitQuoted(removed));
+}
+
 void InitialiseWorkFolder()
 {
     const QString context = QStringLiteral("Initialise.InitialiseWorkFolder()");
@@ -515,6 +540,7 @@ bool Init()
                                      QStringLiteral("TavQueries"), QStringLiteral("KWDChemDB")});
         LogDebugMsg(QStringLiteral("Creating Data Modules and Opening Databases"));
         OpenDatabases();
+        RemoveLeftWorkFiles();
 
         EditionFlags.Maxilune = EditionFlags.UseViticulture && GetConfigInteger(clSystem, QStringLiteral("Country"), -1) != 0;
         LogDebugMsg(QStringLiteral("Setting Program Icon"));

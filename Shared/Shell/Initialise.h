@@ -57,6 +57,10 @@ bool ShowSplash();
 // Makes sure the per-user work database exists (copied from the templates when missing) and
 // points the work alias at it.
 void InitialiseWorkFolder();
+// Removes what runs of the program that ended part way left (a backup, a restore or a copy killed, or
+// its computer stopped): their temporary folders and work files, beside the datasets, the program's own
+// databases and the last backup folder. Work files of a run still at work and every other file stay.
+void RemoveLeftWorkFiles();
 // Logs whether the program runs with administrator rights.
 void CheckUACPrivileges();
 

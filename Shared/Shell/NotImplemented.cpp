@@ -34,11 +34,6 @@ int ShowChemDBDlg(int, const QString&, int, int, int, int, const QString&, const
     return 0;
 }
 
-void RebuildAllBusinessUnits(int, const QStringList&, TDateTime)
-{
-    ShowNotImplemented();
-}
-
 namespace {
 
 // A top-level form of the class, or nullptr.
@@ -62,16 +57,6 @@ bool DeleteLSJob(int, int)
 {
     ShowNotImplemented();
     return false;
-}
-
-void GetMobPdkListForJob(QList<QPair<int, int>>&, int)
-{
-    ShowNotImplementedOnce("GetMobPdkListForJob");
-}
-
-void RebuildStockedPaddocks(const QList<QPair<int, int>>&, TDateTime)
-{
-    ShowNotImplementedOnce("RebuildStockedPaddocks");
 }
 
 void CancelSANForJob(int)
@@ -131,11 +116,6 @@ void ServerEditionBackupAndRestore()
     ShowNotImplemented();
 }
 
-void ValidateLivestockDiary()
-{
-    ShowNotImplementedOnce("ValidateLivestockDiary");
-}
-
 bool RunDatasetExchangeJob(int)
 {
     ShowNotImplemented();
@@ -154,6 +134,17 @@ bool StoreUserRight(int, const QString&, bool)
 }
 
 void ShowSoilLeafTestGraphs() { ShowNotImplemented(); }
+void ShowSoilLeafTestReports(int) { ShowNotImplemented(); }
+void ShowVirusTestReports() { ShowNotImplemented(); }
+void ShowSaltTestReports() { ShowNotImplemented(); }
+void ShowBudDissectionReports() { ShowNotImplemented(); }
+void ShowPetioleNutrientRecommendations(int) { ShowNotImplemented(); }
+
+bool EditTextFile(const QString&, bool)
+{
+    ShowNotImplemented();
+    return false;
+}
 void ShowDailyWeatherGraph() { ShowNotImplemented(); }
 void ShowMonthTotsGraph() { ShowNotImplemented(); }
 void ShowCumulativeMonthTotsGraph() { ShowNotImplemented(); }
@@ -175,11 +166,6 @@ bool AddRainGauge(TDataSet*)
 }
 
 void ShowEnvironConfigLists(int, int)
-{
-    ShowNotImplemented();
-}
-
-void ShowLabTestItemsSetup(int)
 {
     ShowNotImplemented();
 }

@@ -22,18 +22,10 @@ void ShowNotImplemented();
 // nowhere else; a routine leaves this file when its own area builds it. Routines called for every
 // field, record or opening of a dataset show the notice once per run.
 
-// Livestock (Rebuild Stock Numbers): rebuilds the stock numbers of the business units (names with
-// client IDs) from the date (-1: each one's own start) with the options. Not built: the notice.
-void RebuildAllBusinessUnits(int options, const QStringList& businessUnits, TDateTime fromDate);
-
 // Chemical database: the product browser with the operating modes, caption, filters and the product,
 // active and registration code to open on; the browser's result code. Not built: the notice; 0.
 int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int industryTypes, int chemTypes, int targetType,
                   const QString& product, const QString& active, const QString& registrationCode);
-
-// Laboratory tests: the set-up of the client's soil, leaf, water and sap test items, opened on the
-// page given (1 leaf tests, 4 sap tests). Not built: the notice; nothing is set up.
-void ShowLabTestItemsSetup(int page);
 
 // Inventory: the "Inventory of Consumables" form, mode 0, or 2 when opened from within another
 // dialog. Not built: the notice.
@@ -47,14 +39,11 @@ void ShowInventoryOfConsumables(int mode);
 TComponent* PaddockSeasonViewForm();
 
 
-// Livestock core, wool and individual animals: what the livestock activity delete calls (each shows
-// the notice once per run). Not built: the whole-job delete answers false (nothing deleted); no
-// (mob, paddock) pairs are collected and no stocked paddocks replayed; notices are neither cancelled
-// nor deleted; contributing mobs are not refreshed; no job animals are loaded, so no animal changes
-// status or whereabouts.
+// Livestock jobs, notices, wool and individual animals: what the livestock activity delete calls (each
+// shows the notice once per run). Not built: the whole-job delete answers false (nothing deleted);
+// notices are neither cancelled nor deleted; contributing mobs are not refreshed; no job animals are
+// loaded, so no animal changes status or whereabouts.
 bool DeleteLSJob(int jobNo, int clientID);
-void GetMobPdkListForJob(QList<QPair<int, int>>& pairs, int jobNo);
-void RebuildStockedPaddocks(const QList<QPair<int, int>>& pairs, TDateTime fromDate);
 void CancelSANForJob(int jobNo);
 void DeleteSANViaField(int option, const QString& field, int value);
 void UpdateContributingMobs(int shearingID);
@@ -87,8 +76,6 @@ bool UpdateDailyWeatherRecordsBuilt();
 // or imported.
 void ServerEditionBackupAndRestore();
 
-// Livestock core: rebuilds the livestock diary index for every date. Not built: the notice.
-void ValidateLivestockDiary();
 // Livestock core: deletes the stock advice notices of the other stations' paddocks (a paddock ID, or 0
 // for every station paddock of farm -10). Not built: the notice once per run; nothing deleted.
 void DeleteOtherStationSANs(int PdkID);
@@ -116,6 +103,18 @@ bool StoreUserRight(int userID, const QString& right, bool write);
 // own. Not built: the notice.
 // Laboratory tests: the soil and leaf test graph selector. Not built: the notice.
 void ShowSoilLeafTestGraphs();
+// Laboratory tests: the report selector of the soil, leaf and sap results by paddock (0) or by crop
+// (1), and those of the virus, salt and bud dissection results. Not built: the notice.
+void ShowSoilLeafTestReports(int mode);
+void ShowVirusTestReports();
+void ShowSaltTestReports();
+void ShowBudDissectionReports();
+// Viticulture decision support: the petiole nutrient recommendations of a leaf test. Not built: the
+// notice.
+void ShowPetioleNutrientRecommendations(int jobNo);
+// Individual-animal data exchange: the "File Editor" on a text file; true when the user saved it.
+// Not built: the notice; nothing saved (false), so the file is not read again.
+bool EditTextFile(const QString& fileName, bool option);
 // Rainfall and weather graphs: daily environmental data, monthly totals, cumulative monthly totals,
 // monthly pattern over years, annual totals, annual totals of a month, growing-season deciles and
 // the cumulative or relative frequencies. Not built: the notice.

@@ -848,6 +848,7 @@ void TScafoldForm::GatherMenuContext()
     MenuContext.Edition = EditionFlags;
     MenuContext.Firm = ProgramFlags;
     MenuContext.IsAdminUser = IsAdminUser();
+    MenuContext.ImportListsRight = HasRecordRight(4);
     MenuContext.Country = CurrentCountry() ? CurrentCountry()->ID() : -1;
     MenuContext.ApplicationTitle = Application->Title().isEmpty() ? QStringLiteral("TAV") : Application->Title();
     MenuContext.StaffHours = GetStaffHoursMenuItems();
@@ -993,6 +994,19 @@ void TScafoldForm::DeleteAllAnimalData()
     Application->MessageBox(QStringLiteral("All Livestock and Individual Animals Data Deleted!"), Application->Title());
 }
 
+namespace {
+
+// Whether every menu above the entry is enabled.
+bool MenusAboveEnabled(const TMenuItem* item)
+{
+    for (const TMenuItem* menu = item->Parent(); menu && menu->Parent(); menu = menu->Parent())
+        if (!menu->Enabled())
+            return false;
+    return true;
+}
+
+} // namespace
+
 void TScafoldForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers chord = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -1007,13 +1021,15 @@ void TScafoldForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
     // Hidden entries answer their shortcuts too: the fix-up group's switch and Dataset Maintenance are
     // reached only so. (The visible ones have answered theirs before the key gets here; a hidden entry
-    // counts as disabled to its menu, so its command checks the user's rights itself.)
+    // counts as disabled to its menu, so its command checks the user's rights itself.) An entry under a
+    // disabled menu answers nothing, as a visible one there does not: the rights that disabled the menu
+    // hold for its hidden entries too.
     const TShortCut pressed = ShortCut(QtKeyToVK(key, modifiers), ShiftStateFromQt(chord));
     if (pressed == scNone || (pressed & 0xFF) == 0)
         return;
     for (auto it = FItems.constBegin(); it != FItems.constEnd(); ++it) {
         TMenuItem* item = it.value();
-        if (item->ShortCut() == pressed && !item->Visible() && FCommandOf.contains(it.key())) {
+        if (item->ShortCut() == pressed && !item->Visible() && FCommandOf.contains(it.key()) && MenusAboveEnabled(item)) {
             RecordLastCommand(item);
             RunCommand(FCommandOf.value(it.key()), item);
             return;

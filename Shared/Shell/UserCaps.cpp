@@ -39,12 +39,17 @@ bool IsAdminUser()
         // the switch "admin" decides, and only for an administrator of this machine (a command-line
         // switch alone never makes a user an administrator of the shared data).
         if (!AdminAnswer)
-            AdminAnswer = FindCmdLineSwitch(QStringLiteral("admin")) && IsUserAnAdminCompat();
+            AdminAnswer = FindCmdLineSwitch(QStringLiteral("admin")) && IsUserAnAdminCompat() && !IsReporterSession();
         return *AdminAnswer;
     }
     if (!AdminAnswer)
-        AdminAnswer = !FindCmdLineSwitch(QStringLiteral("reporter"));
+        AdminAnswer = !IsReporterSession();
     return *AdminAnswer;
+}
+
+bool IsReporterSession()
+{
+    return FindCmdLineSwitch(QStringLiteral("reporter"));
 }
 
 bool IsReadOnlySession()
@@ -72,7 +77,8 @@ void UpdateUserIsAdmin()
     LogDebug(context, QStringLiteral("Start"));
     const auto end = qScopeGuard([&] { LogDebug(context, QStringLiteral("End")); });
     const bool readOnly = FindCmdLineSwitch(QStringLiteral("readonly"));
-    bool admin = !readOnly;
+    // A reporter reads and prints: never an administrator, whatever else the session may do.
+    bool admin = !readOnly && !IsReporterSession();
     ReadOnlyAnswer = readOnly;
     EditAnswer = !readOnly;
     if (!readOnly) {
@@ -241,7 +247,7 @@ void RebuildUserRights(int)
     Tree().reset();
     GrantAllRecordRights();
     Tree() = std::make_unique<TTavPermission>();
-    if (FindCmdLineSwitch(QStringLiteral("reporter"))) {
+    if (IsReporterSession()) {
         RecordRightBits = 0;
         Tree()->RevokeAll();
     } else {

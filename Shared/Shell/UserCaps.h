@@ -10,8 +10,11 @@
 // everywhere, or nowhere for a reporter.
 
 // In the Access editions every user but a reporter; in the server editions the switch "admin" until
-// the rights are worked out, then every user who is neither read-only nor of access mode 2 or 3.
+// the rights are worked out, then every user who is neither read-only, a reporter nor of access mode 2
+// or 3. A reporter is never an administrator.
 bool IsAdminUser();
+// Whether the program was started with the switch "reporter": it reads and prints, and writes nowhere.
+bool IsReporterSession();
 bool IsReadOnlySession();
 bool CanEditData();
 // Settles the administrator answer (tests, and the rights worked out elsewhere).

@@ -344,10 +344,12 @@ QString RecordSeasonsSQL(const QString& table, int order, bool notNull)
                                         : QStringLiteral("[PaddockList].[Pdk] +\" / \"+[PaddockList].[Farm]");
     const QString columns = order == 0 ? QStringLiteral("PaddockList.Farm, %1.[Year], PaddockList.Pdk, %1.PdkID").arg(table)
                                        : QStringLiteral("%1.[Year], PaddockList.Farm, PaddockList.Pdk, %1.PdkID").arg(table);
-    QString where;
+    // The current client's records only.
+    QString where = QStringLiteral(" WHERE (%1.ClientID = %2)").arg(table).arg(CurrentClientID());
     if (notNull)
-        where = order == 0 ? QStringLiteral(" WHERE (%1.[Year] Is Not Null) AND (PaddockList.Pdk Is Not Null) AND (PaddockList.Farm Is Not Null)").arg(table)
-                           : QStringLiteral(" WHERE (%1.[Year] Is Not Null) AND (%1.PdkID Is Not Null)").arg(table);
+        where += order == 0 ? QStringLiteral(" AND (%1.[Year] Is Not Null) AND (PaddockList.Pdk Is Not Null) AND (PaddockList.Farm Is Not Null)")
+                                  .arg(table)
+                            : QStringLiteral(" AND (%1.[Year] Is Not Null) AND (%1.PdkID Is Not Null)").arg(table);
     const QString orderBy = order == 0 ? QStringLiteral("PaddockList.Farm, PaddockList.Pdk, %1.[Year] DESC").arg(table)
                                        : QStringLiteral("%1.[Year] DESC , PaddockList.Farm, PaddockList.Pdk").arg(table);
     return QStringLiteral("SELECT %1, %2 AS LevelTwo FROM (%3 INNER JOIN PaddockList ON %3.PdkID = PaddockList.PdkID) INNER JOIN Farms ON "
@@ -405,6 +407,12 @@ void FillMOLSoilRecs(TCustomMultiOutline* outline, int order, bool useFarmFilter
     FillRecordSeasons("FillMOLSoilRecs", outline, RecordSeasonsSQL(QStringLiteral("SoilRecs"), order, false), useFarmFilter, false);
 }
 
+void FillMOLTestRecs(TCustomMultiOutline* outline, const QString& table, int order, bool useFarmFilter, const QString& routine)
+{
+    const QByteArray name = routine.toLatin1();
+    FillRecordSeasons(name.constData(), outline, RecordSeasonsSQL(table, order, false), useFarmFilter, false);
+}
+
 void FillMOLCottonRecs(TCustomMultiOutline* outline, int order, bool useFarmFilter)
 {
     QString sql;
@@ -432,13 +440,15 @@ void FillMOLWaterRecs(TCustomMultiOutline* outline, int order)
     if (order == 2)
         sql = QStringLiteral(
             "SELECT PumpList.Pump AS Variety, Year([TheDate]) AS [Year], PumpList.PumpID AS VarietyId FROM WaterRecs INNER JOIN PumpList ON "
-            "WaterRecs.PumpID = PumpList.PumpID WHERE (Year([TheDate]) Is Not Null) GROUP BY PumpList.Pump, Year([TheDate]), PumpList.PumpID ORDER BY "
-            "PumpList.Pump, Year([TheDate]) DESC;");
+            "WaterRecs.PumpID = PumpList.PumpID WHERE (WaterRecs.ClientID = %1) AND (Year([TheDate]) Is Not Null) GROUP BY PumpList.Pump, "
+            "Year([TheDate]), PumpList.PumpID ORDER BY PumpList.Pump, Year([TheDate]) DESC;")
+                  .arg(CurrentClientID());
     else if (order == 3)
         sql = QStringLiteral(
             "SELECT Year([TheDate]) AS [Year], PumpList.Pump AS Variety, PumpList.PumpID AS VarietyId FROM WaterRecs INNER JOIN PumpList ON "
-            "WaterRecs.PumpID = PumpList.PumpID WHERE (Year([TheDate]) Is Not Null) GROUP BY Year([TheDate]), PumpList.Pump, PumpList.PumpID ORDER BY "
-            "Year([TheDate]) DESC, PumpList.Pump;");
+            "WaterRecs.PumpID = PumpList.PumpID WHERE (WaterRecs.ClientID = %1) AND (Year([TheDate]) Is Not Null) GROUP BY Year([TheDate]), "
+            "PumpList.Pump, PumpList.PumpID ORDER BY Year([TheDate]) DESC, PumpList.Pump;")
+                  .arg(CurrentClientID());
     FillRecordSeasons("FillMOLWaterRecs", outline, sql, false, true);
 }
 

@@ -39,12 +39,16 @@ enum TFillPerennialsFlag : int {
 // crop code (with fpFindSelection), else -1. An empty season does nothing and gives -1.
 int FillPerennials(TObject* control, int PdkID, const QString& season, int flags, int selectedPdkID, const QString& selectedSeason,
                    const QString& selectedCropCode);
-// The paddock-seasons with records of a kind: order 0 farms with "paddock / season" below, 1 seasons
-// (newest first) with "paddock / farm" below; with the filter flag only the farms the user shows.
+// The paddock-seasons with the current client's records of a kind: order 0 farms with "paddock /
+// season" below, 1 seasons (newest first) with "paddock / farm" below; with the filter flag only the
+// farms the user shows.
 void FillMOLLeafRecs(TCustomMultiOutline* outline, int order, bool useFarmFilter);
 void FillMOLSapRecs(TCustomMultiOutline* outline, int order, bool useFarmFilter);
 void FillMOLNutrientRecs(TCustomMultiOutline* outline, int order, bool useFarmFilter);
 void FillMOLSoilRecs(TCustomMultiOutline* outline, int order, bool useFarmFilter);
+// The same over another test table (virus, salt and bud dissection records), errors shown with the
+// routine named.
+void FillMOLTestRecs(TCustomMultiOutline* outline, const QString& table, int order, bool useFarmFilter, const QString& routine);
 // The harvested cotton crop areas, as above with the variety after each.
 void FillMOLCottonRecs(TCustomMultiOutline* outline, int order, bool useFarmFilter);
 // The seasons of irrigation records by pump: order 2 pumps with seasons below, 3 seasons with pumps.

@@ -4,6 +4,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/NTRegistry.h"
 #include "src/Shared/SystemInfo.h"
+#include "src/Shared/WorkFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,7 +129,8 @@ void CopyFileContents(const QString& source, const QString& target)
         ::close(in);
         CopyFailed(source, target, code);
     }
-    QByteArray temp = Native(QFileInfo(target).absolutePath() + QStringLiteral("/.kxcopy-XXXXXX"));
+    // A work file of this process until it is whole (WorkFiles.h): a copy cut short is removed at a later start.
+    QByteArray temp = Native(WorkFileBeside(target, QStringLiteral("kxcopy")) + QStringLiteral("-XXXXXX"));
     const int out = ::mkstemp(temp.data());
     if (out < 0) {
         const int code = errno;
@@ -252,14 +254,25 @@ bool DeleteDir(const QString& dir, TFileUtilOptions options)
 
 QString GetTemporaryPath()
 {
-    // Made once, with the owner's rights alone, and removed when the process ends.
-    static const QTemporaryDir own(QDir::tempPath() + QStringLiteral("/kx-XXXXXX"));
-    if (own.isValid())
-        return IncludeTrailingPathDelimiter(own.path());
-    // Where the system's temporary folder cannot be written, a folder of the user's own cache.
-    static const QTemporaryDir cache(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                                     + QStringLiteral("/kx-XXXXXX"));
-    return cache.isValid() ? IncludeTrailingPathDelimiter(cache.path()) : QString();
+    // Made once, with the owner's rights alone, and removed when the process ends; its lock file is
+    // held until then, so that a later start can tell the folder of an ended process (WorkFiles.h).
+    static const QString path = [] {
+        static const QTemporaryDir own(QDir::tempPath() + QStringLiteral("/kx-XXXXXX"));
+        QString folder;
+        if (own.isValid()) {
+            folder = own.path();
+        } else {
+            // Where the system's temporary folder cannot be written, a folder of the user's own cache.
+            static const QTemporaryDir cache(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                                             + QStringLiteral("/kx-XXXXXX"));
+            if (!cache.isValid())
+                return QString();
+            folder = cache.path();
+        }
+        HoldTemporaryFolderLock(folder);
+        return IncludeTrailingPathDelimiter(folder);
+    }();
+    return path;
 }
 
 QString GetTemporaryFileName(const QString& folder)

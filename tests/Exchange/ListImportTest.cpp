@@ -271,14 +271,12 @@ TEST_F(ListImport, HostileFiles)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Farms").toInt(), farms);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropNames WHERE CropName = 'Rye'").toInt(), 1);
 
-    // Cut off in the middle of a table: the rows read stay.
+    // Cut off in the middle of a table: refused whole, nothing of it imported, and the log says why.
     Write({{"CropNames", {{{"CropID", "1"}, {"CropName", "Millet"}, {"URI", "M"}}}}}, true);
-    try {
-        Import();
-    } catch (const Exception&) {
-    }
+    EXPECT_THROW(Import(), EListFileRefused);
     EXPECT_TRUE(Log().contains("End of Import Log"));
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropNames WHERE CropName = 'Millet'").toInt(), 1);
+    EXPECT_TRUE(Log().contains("cut short")) << Log().toStdString();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropNames WHERE CropName = 'Millet'").toInt(), 0);
 
     // A key that is no number ends the run with a log line and an error for the caller.
     Write({{"CropNames", {{{"CropID", "1"}, {"CropName", "Rice"}, {"URI", "RI"}}}},

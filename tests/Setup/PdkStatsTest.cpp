@@ -18,12 +18,14 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/Shared/Fixture/SchemaTables.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 #include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -48,6 +50,16 @@ void TypeInto(TForm& f, const char* edit, const QString& text)
 TMenuItem* MenuItem(TForm& f, const char* name)
 {
     return dynamic_cast<TMenuItem*>(f.FindComponent(QString::fromLatin1(name)));
+}
+
+// The Farms and Paddocks List, where the paddock of the farm is chosen and deleted (Paddock > Delete).
+void ExpectPaddockDeletedThroughTheList(TTestScript& script, const QString& farm, const QString& paddock)
+{
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([farm, paddock](TForm& f) {
+        auto& list = dynamic_cast<TPdkStatsForm&>(f);
+        list.SelectNode(list.FindNode(farm, paddock));
+        MenuItem(f, "DeletePdk1")->Click();
+    }).Click(QStringLiteral("btnClose"));
 }
 
 } // namespace
@@ -478,11 +490,7 @@ TEST_F(PaddockMaintenance, DeletesRemoveEveryRecordOfThePaddocksAndLeaveNothingB
 
     // The paddock South through Paddock > Delete.
     TTestScript script;
-    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
-        auto& list = dynamic_cast<TPdkStatsForm&>(f);
-        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("South")));
-        MenuItem(f, "DeletePdk1")->Click();
-    }).Click(QStringLiteral("btnClose"));
+    ExpectPaddockDeletedThroughTheList(script, QStringLiteral("Hill"), QStringLiteral("South"));
     script.ExpectMessage(QStringLiteral("All identified animals in Paddocks from this Farm will be unassociated from its Paddock."))
         .Answer(mrYes);
     ShowFarmsAndPaddocks(0);
@@ -500,6 +508,88 @@ TEST_F(PaddockMaintenance, DeletesRemoveEveryRecordOfThePaddocksAndLeaveNothingB
     ShowFarmsAndPaddocks(0);
     script.Verify();
     EXPECT_EQ(state(), QStringLiteral("7 /  /  /  /  /  /  /  /  /  / 5:-99:-99,6:-99:-99,8:-99:-99 / 13"));
+}
+
+// The shipped schema walked: a record in every table holding PdkID for each of two paddocks, each record
+// with keys of its own in every child key it holds, and in every child table (no PdkID and no job of
+// its own, linked by one of those keys) a row hanging on each of those keys. Deleting one paddock
+// through the list leaves no row holding its key or a key of one of its records, and keeps every row of
+// the other paddock.
+TEST_F(PaddockMaintenance, APaddocksRecordsTakeTheirChildRowsInEveryChildTableOfTheSchema)
+{
+    GrantAllRecordRights();
+    // The keys a record's child rows hang on, and the field each is held in by the child tables.
+    const QHash<QString, QString> childKeys{{"HarvRecsKey", "HarvRecsKey"}, {"WorkRecsKey", "WorkRecsKey"}, {"ContractRecsKey", "WorkRecsKey"},
+                                            {"ChemRecsKey", "ChemRecsKey"}, {"SprayID", "SprayID"}, {"BatchID", "BatchID"}};
+    std::vector<TSchemaTable> records, children;
+    for (const TSchemaTable& t : ShippedDatasetTables()) {
+        if (t.Has(QStringLiteral("PdkID"))) {
+            if (t.Name.compare(QLatin1String("PdkStats"), Qt::CaseInsensitive) != 0)
+                records.push_back(t);
+        } else if (!t.Has(QStringLiteral("JobNo"))) {
+            for (const QString& field : childKeys)
+                if (t.TypeOf(field) == QLatin1Char('L')) {
+                    children.push_back(t);
+                    break;
+                }
+        }
+    }
+    QStringList childNames;
+    for (const TSchemaTable& t : children)
+        childNames << t.Name;
+    childNames.sort();
+    EXPECT_EQ(childNames, (QStringList{"ChemRecsBatch", "ChemRecsSpray", "ChemRecsTgt", "ChemRecsWeather", "CottRecs", "HarvRecsMon", "LabrRecs"}));
+
+    // Every value a record holds in a child key, by the child tables' field, for the two paddocks.
+    QHash<int, QHash<QString, QList<int>>> keysOf;
+    int next = 1000;
+    for (int paddock : {6, 5})
+        for (const TSchemaTable& t : records) {
+            QHash<QString, QString> values{{"PdkID", QString::number(paddock)}, {"ClientID", "1"}, {"JobNo", QString::number(next++)},
+                                           {"Year", "'2026'"}, {"CropCode", "'W'"}, {"PABRID", "0"}};
+            for (auto k = childKeys.constBegin(); k != childKeys.constEnd(); ++k)
+                if (t.TypeOf(k.key()) == QLatin1Char('L')) {
+                    values.insert(k.key(), QString::number(next));
+                    keysOf[paddock][k.value()] << next++;
+                }
+            Exec(InsertFor(t, values, next++));
+        }
+    for (int paddock : {6, 5})
+        for (const TSchemaTable& t : children)
+            for (auto k = keysOf[paddock].constBegin(); k != keysOf[paddock].constEnd(); ++k)
+                if (t.Has(k.key()))
+                    for (int value : k.value())
+                        Exec(InsertFor(t, {{k.key(), QString::number(value)}, {"ClientID", "1"}}, next++));
+    // Rows holding a paddock's key or one of its records' keys, table by table.
+    const auto held = [&](int paddock) {
+        QStringList found;
+        for (const TSchemaTable& t : records)
+            if (const int n = Scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE PdkID = %2").arg(t.Name).arg(paddock)).toInt())
+                found << QStringLiteral("%1:%2").arg(t.Name).arg(n);
+        for (const TSchemaTable& t : children)
+            for (auto k = keysOf[paddock].constBegin(); k != keysOf[paddock].constEnd(); ++k) {
+                QStringList values;
+                for (int v : k.value())
+                    values << QString::number(v);
+                if (t.Has(k.key()) && !values.isEmpty())
+                    if (const int n = Scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [%2] IN (%3)").arg(t.Name, k.key(), values.join(','))).toInt())
+                        found << QStringLiteral("%1.%2:%3").arg(t.Name, k.key()).arg(n);
+            }
+        return found;
+    };
+    const QStringList kept = held(5);
+    ASSERT_EQ(held(6).size(), kept.size());
+    ASSERT_EQ(kept.size(), int(records.size() + children.size())) << kept.join(QLatin1Char(' ')).toStdString();
+    // The paddock South through Paddock > Delete, the diary's rebuild stood in for.
+    TDiaryRebuild& rebuild = DiaryRebuild();
+    const TDiaryRebuild saved = std::exchange(rebuild, TDiaryRebuild{[] {}, [] {}});
+    const auto restoreRebuild = qScopeGuard([&] { rebuild = saved; });
+    TTestScript script;
+    ExpectPaddockDeletedThroughTheList(script, QStringLiteral("Hill"), QStringLiteral("South"));
+    script.ExpectMessage().Always().Answer(mrYes);
+    ShowFarmsAndPaddocks(0);
+    EXPECT_EQ(held(6).join(QLatin1Char(' ')).toStdString(), "") << "left of the deleted paddock; " << script.Log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(held(5).join(QLatin1Char(' ')).toStdString(), kept.join(QLatin1Char(' ')).toStdString()) << "the other paddock's rows";
 }
 
 // A paddock that cannot be removed stops the farm's delete: the farm stays with that paddock and the

@@ -37,6 +37,7 @@ const std::map<QString, TKeyButtons>& KeyButtonsOfForms()
             {QStringLiteral("PickBrowseForm"), {"btnBrowse", "btnClose"}},  // data table picker
             {QStringLiteral("BrowseViewForm"), {"-", "CloseButton"}},       // data browser
             {QStringLiteral("PdkMoveForm"), {"btOK", nullptr}},             // moving a paddock to another farm
+            {QStringLiteral("fmRebuildStockNumbers"), {"btnImport", "Cancel"}}, // Rebuild Stock Numbers
         };
         // The graph base: Close answers Escape, no button answers Enter.
         for (const char* graph : {"GraphForm", "CmonGraph", "CropCostsGraphs", "CummPGRGraph", "FoodOnOfferGraph", "GrossMarginGraphForm",

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,23 @@ TempFolder::TempFolder()
 {
     if (!dir_.isValid())
         ADD_FAILURE() << "cannot create a temporary folder: " << dir_.errorString().toStdString();
+}
+
+ShowCounter::ShowCounter(const QString& name) : FName(name)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+ShowCounter::~ShowCounter()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool ShowCounter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->objectName() == FName)
+        ++Count;
+    return false;
 }
 
 } // namespace TestSupport

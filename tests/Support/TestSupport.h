@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,6 +21,20 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Counts the showing of the windows of one name while it lives.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(const QString& name);
+    ~ShowCounter() override;
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString FName;
 };
 
 } // namespace TestSupport

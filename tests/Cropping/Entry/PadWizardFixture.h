@@ -38,7 +38,7 @@ protected:
         if (HasFatalFailure())
             return;
         WizardData = TWizardData();
-        LSWizardData = TLSWizardData();
+        glsWizardData.Reset();
         // The dataset opened as the program opens it: its data steps seed the user's own operation
         // activities and the plan rows.
         SetUserIsAdmin(true);

@@ -12,8 +12,6 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 #include "tests/Support/FaultInjection.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -57,25 +55,6 @@ protected:
         }
         return on.join(QLatin1Char(','));
     }
-};
-
-// Counts the windows shown of one component name while it lives.
-class ShowCounter : public QObject {
-public:
-    explicit ShowCounter(const QString& name) : FName(name) { qApp->installEventFilter(this); }
-    ~ShowCounter() override { qApp->removeEventFilter(this); }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->objectName() == FName)
-            ++Count;
-        return false;
-    }
-
-private:
-    QString FName;
 };
 
 } // namespace
@@ -149,13 +128,13 @@ TEST_F(DiaryFlags, ProgressWindowAbove500Rows)
     for (int i = 0; i < 500; ++i)
         Fert(Day1 + i, 0);
     {
-        ShowCounter shown(QStringLiteral("CalcTotalsForm"));
+        TestSupport::ShowCounter shown(QStringLiteral("CalcTotalsForm"));
         ValidatePAD(-1, 3, 0);
         EXPECT_EQ(shown.Count, 0) << "500 rows";
     }
     Fert(Day1 + 500, 0);
     {
-        ShowCounter shown(QStringLiteral("CalcTotalsForm"));
+        TestSupport::ShowCounter shown(QStringLiteral("CalcTotalsForm"));
         ValidatePAD(-1, 3, 0);
         EXPECT_EQ(shown.Count, 1) << "501 rows";
         EXPECT_EQ(CalcTotalsProgressForm(), nullptr) << "closed again";

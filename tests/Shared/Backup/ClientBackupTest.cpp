@@ -13,6 +13,7 @@
 #include "Shared/Backup/pt_RestoreProgress.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/Initialise.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
@@ -24,6 +25,7 @@
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Shared/WorkFiles.h"
 #include "tests/Shared/Backup/BackupTestSupport.h"
 #include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -32,6 +34,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -221,6 +229,164 @@ TEST_F(ClientBackup, TheMainDatasetAloneMakesTwoMembersWithoutSystemFlags)
     EXPECT_FALSE(text.toLower().contains("<systemflags>"));
     EXPECT_FALSE(text.contains("secret flags"));
     EXPECT_FALSE(QFileInfo::exists(PartialArchiveName(archive)));
+}
+
+// "Delete old archives" on a removable medium: with room for the new archive beside the old ones,
+// they go only once it is whole; without room they go first, to make it. A write the file system
+// refuses says which file, why, and what became of the old archives.
+TEST_F(ClientBackup, OldArchivesGoOnlyOnceTheNewOneIsWholeWhereThereIsRoom)
+{
+    OpenMain();
+    Volume.Kind = vkRemovable;
+    Volume.Stick = Backups.chopped(1);
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    for (int i = 1; i <= 300; ++i)
+        Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, %1, 'A gauge with a long name %1')").arg(i));
+    const QString archive = Backups + QStringLiteral("Main.zip");
+    const QStringList olds{Backups + QStringLiteral("Old one.zip"), Backups + QStringLiteral("OLD TWO.ZIP")};
+    const auto writeOlds = [&] {
+        for (const QString& old : olds) {
+            QFile f(old);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QFileInfo(old).fileName().toUtf8());
+        }
+        QFile::remove(archive);
+    };
+    const auto oldsThere = [&] {
+        for (const QString& old : olds) {
+            QFile f(old);
+            if (!f.open(QIODevice::ReadOnly) || f.readAll() != QFileInfo(old).fileName().toUtf8())
+                return false;
+        }
+        return true;
+    };
+    const auto workFilesLeft = [&] { return QDir(Backups).entryList({QStringLiteral(".*kx*")}, QDir::Files | QDir::Hidden); };
+    // The file system refuses every file that would grow past a few bytes while the archive is written.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto refuseWrites = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tight = saved;
+        tight.rlim_cur = 512;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    };
+    const auto allowWrites = [&] { setrlimit(RLIMIT_FSIZE, &saved); };
+    // Runs the backup from the form with the old archives to be removed; the form's messages.
+    const auto backup = [&](const std::function<void()>& whileWriting) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_BackupDataForm")).Do([&](TForm& f) {
+            FindControl<TEdit>(&f, "edFName")->SetText(archive);
+            auto* deleteOld = FindControl<TCheckBox>(&f, "cbDeleteOld");
+            EXPECT_TRUE(deleteOld->isEnabled());
+            deleteOld->SetChecked(true);
+            FindControl<TCheckBox>(&f, "cbVerify")->SetChecked(true);
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("pt_BackupProgressForm"));
+        // The file system takes writes again as soon as the run tells what happened.
+        script.ExpectMessage().Handle([&](TModalRequest&) {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            return mrOk;
+        });
+        const TFileStepProbe previous = SetFileStepProbe([&](const QString& step, const QString&) {
+            if (step == QLatin1String("create") && whileWriting)
+                whileWriting();
+        });
+        Main->RunCommand(QStringLiteral("BackupDataClick"), nullptr);
+        SetFileStepProbe(previous);
+        return script.Log().join(QLatin1Char('\n'));
+    };
+
+    struct Case {
+        const char* what;
+        qint64 free;
+        bool refused;
+        bool oldsAfter;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"room for both, written", qint64(1) << 30, false, false, "Process Complete"},
+        {"room for both, refused", qint64(1) << 30, true, true, "The older backup files of its folder were kept."},
+        {"no room, written", 52000, false, false, "Process Complete"},
+        {"no room, refused", 52000, true, false, "The older backup files of its folder had been removed to make room for it."},
+    };
+    for (const Case& c : cases) {
+        writeOlds();
+        Volume.Free = c.free;
+        const QString shown = backup(c.refused ? std::function<void()>(refuseWrites) : std::function<void()>());
+        allowWrites();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.message))) << c.what << ": " << shown.toStdString();
+        EXPECT_EQ(oldsThere(), c.oldsAfter) << c.what;
+        EXPECT_EQ(QFileInfo::exists(archive), !c.refused) << c.what;
+        EXPECT_EQ(workFilesLeft(), QStringList()) << c.what;
+        if (c.refused) {
+            EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(archive)) && shown.contains(QStringLiteral("could not be written: "))
+                        && shown.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+                << c.what << ": " << shown.toStdString();
+            continue;
+        }
+        TZipReader reader(archive);
+        ASSERT_EQ(reader.Entries().size(), 2) << c.what;
+        EXPECT_EQ(reader.Entries().at(1).Name, QStringLiteral("KWD tav.xml")) << c.what;
+        EXPECT_EQ(QDir(Backups).entryList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files), QStringList{"Main.zip"}) << c.what;
+    }
+}
+
+// An archive that cannot be read back to verify it is no backup: said so, and the old archive kept.
+TEST_F(ClientBackup, AnArchiveThatCannotBeReadBackIsNoBackup)
+{
+    OpenMain();
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    for (int i = 1; i <= 300; ++i)
+        Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, %1, 'A gauge with a long name %1')").arg(i));
+    // Room to write the archive, not to take its files out again.
+    Volume.Free = 100000;
+    const QString archive = Backups + QStringLiteral("Main.zip");
+    {
+        QFile old(archive);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old archive");
+    }
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_BackupDataForm")).Do([&](TForm& f) {
+        FindControl<TEdit>(&f, "edFName")->SetText(archive);
+        FindControl<TCheckBox>(&f, "cbVerify")->SetChecked(true);
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectForm(QStringLiteral("pt_BackupProgressForm"));
+    script.ExpectMessage(QStringLiteral("cannot be extracted safely"));
+    script.ExpectMessage(QStringLiteral("could not be written: it could not be read back to verify it"));
+    Main->RunCommand(QStringLiteral("BackupDataClick"), nullptr);
+    script.Verify();
+    EXPECT_FALSE(script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("Process Cancelled")));
+    QFile kept(archive);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old archive"));
+}
+
+// The start removes the work files that ended runs left beside the datasets, the program's databases
+// and the last backup folder; files of a run at work and the user's files stay.
+TEST_F(ClientBackup, TheStartRemovesWhatEndedRunsLeftBesideTheDatasetsAndBackups)
+{
+    SetConfigString(clUser, QStringLiteral("BackupDir"), Backups);
+    const QString data = GetDatabasePath();
+    QDir().mkpath(data + QStringLiteral("Clients"));
+    // A run of this computer whose temporary folder is gone: it ended, or the computer was restarted.
+    const QString ended = QStringLiteral("Zz99Zz-") + WorkFileTag().section(QLatin1Char('-'), 1);
+    const QStringList left{data + QStringLiteral("Clients/.CLIENT1.MDB.kxrestore-") + ended,
+                           data + QStringLiteral("Clients/.CLIENT1.MDB.kxrestore-") + ended + QStringLiteral("-journal"),
+                           data + QStringLiteral(".TAV.mdb.kxcopy-") + ended + QStringLiteral("-Ab12Cd"),
+                           Backups + QStringLiteral(".Main.zip.kxpart-") + ended,
+                           Backups + QStringLiteral(".Main.zip.kxpart-") + ended + QStringLiteral(".Qw12Er")};
+    const QStringList kept{Backups + QStringLiteral("Main.zip"), Backups + QStringLiteral(".Main.zip.kxpart"),
+                           data + QStringLiteral("Clients/CLIENT1.MDB"), WorkFileBeside(Backups + QStringLiteral("Now.zip"), QStringLiteral("kxpart"))};
+    for (const QString& file : left + kept) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+    }
+    RemoveLeftWorkFiles();
+    for (const QString& file : left)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
 }
 
 // A backup XML file with a null number and the counts read back.

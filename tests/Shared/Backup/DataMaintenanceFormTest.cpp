@@ -213,6 +213,37 @@ TEST_F(DataMaintenanceForm, DatasetsPageListsSortsFiltersEmptiesAndDropsTables)
     EXPECT_EQ(GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM ZDDFInfo WHERE VersionDate IS NOT NULL")), 0);
 }
 
+// A table whose name holds a closing bracket is browsed, emptied and dropped like any other.
+TEST_F(DataMaintenanceForm, ATableNamedWithABracketIsEmptiedAndDropped)
+{
+    Exec(QStringLiteral("CREATE TABLE [a]]b] (ID LONG, Note TEXT(20))"));
+    Exec(QStringLiteral("INSERT INTO [a]]b] (ID, Note) VALUES (1, 'one')"));
+    Exec(QStringLiteral("INSERT INTO [a]]b] (ID, Note) VALUES (2, 'two')"));
+    TScafoldForm* main = OpenMain();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("DataMaintenance")).Do([&](TForm& form) {
+        auto& f = dynamic_cast<TDataMaintenance&>(form);
+        const int index = f.cb->Items().IndexOf(QStringLiteral("a]b"));
+        ASSERT_GE(index, 0);
+        f.cb->UserSelect(index);
+        ASSERT_TRUE(f.qryDM->Active());
+        EXPECT_EQ(f.qryDM->RecordCount(), 2);
+        ClickFormButton(f, QStringLiteral("btnEmptyTable"));
+        EXPECT_EQ(f.qryDM->RecordCount(), 0);
+        EXPECT_EQ(GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM [a]]b]")), 0);
+        ClickFormButton(f, QStringLiteral("btnDeleteTable"));
+        EXPECT_LT(f.cb->Items().IndexOf(QStringLiteral("a]b")), 0);
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectMessage(QStringLiteral("Are you sure you wish to empty this table...\n\na]b")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("Are you sure you wish to delete this table...\n\na]b")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("Clear ZDDFInfo table?\n\na]b")).Answer(mrNo);
+    main->RunCommand(QStringLiteral("DataMaintenance2Click"), main->MenuItem(QStringLiteral("DataMaintenance2")));
+    script.Verify();
+    TStringList tables;
+    CurrentDatabase()->GetTableNames(tables, false);
+    EXPECT_LT(tables.IndexOf(QStringLiteral("a]b")), 0);
+}
+
 TEST_F(DataMaintenanceForm, SqlUtilityRunsQueriesAndStatementsAndSavesOrCopiesTheResults)
 {
     for (const char* row : {"(1, 1, 'Home', 'H1')", "(1, 2, 'Hill, North', 'B\"2')"})

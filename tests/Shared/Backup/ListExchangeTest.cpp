@@ -14,7 +14,9 @@
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -294,6 +296,114 @@ TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
         EXPECT_FALSE(ShownLog.contains(QRegularExpression(QStringLiteral("^Table : %1\\r?$").arg(QLatin1String(table)),
                                                           QRegularExpression::MultilineOption)))
             << table << ShownLog.toStdString();
+}
+
+// Files that are not whole lists import nothing and say why, from the main window's import and
+// from the job itself; the window of an import is titled for one.
+TEST_F(ListExchange, FilesThatAreNotWholeListsAreRefusedAndImportNothing)
+{
+    Seed();
+    OpenMain();
+    ExportAll();
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray whole = exported.readAll();
+    exported.close();
+    ASSERT_GT(whole.size(), 1000);
+    const int client = AddClient(QStringLiteral("Ridge"));
+    ASSERT_GT(client, 1);
+    const auto dataset = [this] {
+        return Rows("SELECT COUNT(*) FROM CropNames") + Rows("SELECT COUNT(*) FROM Consumables") + Rows("SELECT COUNT(*) FROM Units") +
+               Rows("SELECT COUNT(*) FROM Farms") + Rows("SELECT COUNT(*) FROM LS_Categories") + Lists();
+    };
+    const QStringList before = dataset();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an empty file", QByteArray(), "it is empty"},
+        {"a file of another XML kind",
+         "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\">\r\n  <wpt lat=\"-33.2\" lon=\"151.1\">\r\n    <name>Gate</name>\r\n"
+         "  </wpt>\r\n</gpx>\r\n",
+         "it is not a configuration list file"},
+        {"a text file", "CropName,Variety\r\nWheat,Axe\r\nBarley,Spartacus\r\n", "it is not a configuration list file"},
+        {"a list cut at half its length", whole.left(whole.size() / 2), "it was cut short"},
+    };
+    for (const Case& c : cases) {
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreDataForm1")).Do([&](TForm& f) {
+            ClickFormButton(f, "btBrowse");
+            ClickFormButton(f, "btImport");
+            EXPECT_TRUE(f.isVisible()) << c.what << ": the form stays for another file";
+        }).Answer(mrCancel);
+        script.ExpectOpenFile().Answer(file);
+        script.ExpectMessage(QLatin1String(c.reason)).WithCaption(QStringLiteral("Import Configuration Lists"));
+        Main->RunCommand(QStringLiteral("ImportConfigurationLists1Click"), nullptr);
+        script.Verify();
+        const QString shown = script.Log().join(QLatin1Char('\n'));
+        EXPECT_TRUE(shown.contains(QStringLiteral("cannot be imported")) && shown.contains(QStringLiteral("Nothing was imported.")))
+            << c.what << ": " << shown.toStdString();
+        EXPECT_EQ(dataset(), before) << c.what;
+
+        // The job refuses the file whole too, however it is started.
+        Exchange::XMLListImport importer;
+        EXPECT_THROW(importer.RunListImport(file, TStringList(), true, true), Exchange::EListFileRefused) << c.what;
+        EXPECT_EQ(dataset(), before) << c.what;
+    }
+
+    // The whole file is taken, in a window titled for an import.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole);
+    }
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_RestoreDataForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click(QStringLiteral("btImport"));
+    script.ExpectOpenFile().Answer(file);
+    script.ExpectForm(QStringLiteral("XMLProgressForm")).Do([](TForm& f) {
+        EXPECT_EQ(f.Caption(), QStringLiteral("Data Import"));
+        EXPECT_EQ(FindControl<TPanel>(&f, "ActivityPanel")->Caption(), QStringLiteral("Data Import"));
+    });
+    script.ExpectForm(QStringLiteral("TfrmImportLog")).Click(QStringLiteral("btnClose"));
+    Main->RunCommand(QStringLiteral("ImportConfigurationLists1Click"), nullptr);
+    script.Verify();
+    EXPECT_NE(dataset(), before);
+}
+
+// A value longer than its column's width is refused with its row and column named; the other rows go in.
+TEST_F(ListExchange, AValueLongerThanItsColumnIsRefusedNamingTheRow)
+{
+    Seed();
+    Exec("INSERT INTO CropNames (CropID, CropName) VALUES (90102, 'Olives X')");
+    OpenMain();
+    ExportAll();
+    const QByteArray longName = QByteArray("Long crop ") + QByteArray(50, 'n');
+    ASSERT_EQ(longName.size(), 60);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray text = f.readAll();
+        ASSERT_TRUE(text.contains("<CropName>Olives X</CropName>"));
+        text.replace("<CropName>Olives X</CropName>", "<CropName>" + longName + "</CropName>");
+        f.seek(0);
+        f.resize(0);
+        f.write(text);
+    }
+    AddClient(QStringLiteral("Ridge"));
+    ImportFromMenu();
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM CropNames WHERE CropName LIKE 'Long crop*'"), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT CropName FROM CropNames WHERE CropName = 'Grapes X'"), QStringList{"Grapes X"});
+    EXPECT_TRUE(ShownLog.contains(QStringLiteral("The value of the column CropName of the row \"%1...\" is 60 characters long, longer "
+                                                 "than the 50 the column holds")
+                                      .arg(QString::fromLatin1(longName.left(40)))))
+        << ShownLog.toStdString();
 }
 
 TEST_F(ListExchange, ImportForTwoClientsSwitchesToEachAndBack)

@@ -293,6 +293,40 @@ TEST_F(RestoreRun, ARowTheDatabaseRejectsIsLoggedAndTheOthersRestored)
     EXPECT_TRUE(line.contains(QStringLiteral("Function : FillMDBFromXMLFile()"))) << line.toStdString();
 }
 
+// A backup of a newer program: a table and a column this program does not know are named before any
+// table is touched; No leaves the dataset as it was, Yes restores the rest and says what was left out.
+TEST_F(RestoreRun, ABackupOfANewerSchemaNamesWhatItLeavesOut)
+{
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 1, 'Backed up')"));
+    const QString archive = MakeBackup({1}, QStringLiteral("newer.zip"));
+    Rewrite(archive, QStringLiteral("KWD tav.xml"), "<Gauge>Backed up</Gauge>", "<Gauge>Backed up</Gauge>\r\n        <Altitude>120</Altitude>");
+    Rewrite(archive, QStringLiteral("KWD tav.xml"), "  </tables>",
+            "    <SoilProbes>\r\n      <record>\r\n        <ProbeID>1</ProbeID>\r\n      </record>\r\n    </SoilProbes>\r\n  </tables>");
+    Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'Changed'"));
+    const QStringList before = FileRows(TavFile, QStringLiteral("SELECT GaugeID, Gauge FROM RainGauges"));
+    const QString question = QStringLiteral("the column Altitude of the table RainGauges\nthe table SoilProbes");
+    for (const TModalResult answer : {mrNo, mrYes}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+        script.ExpectMessage(QStringLiteral("does not know")).Handle([&](TModalRequest& r) {
+            EXPECT_TRUE(r.Text.contains(question)) << r.Text.toStdString();
+            // Nothing of the dataset is touched while the user decides.
+            EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT GaugeID, Gauge FROM RainGauges")), before);
+            return answer;
+        });
+        if (answer == mrYes)
+            script.ExpectMessage(QStringLiteral("Process Complete")).Handle([&](TModalRequest& r) {
+                EXPECT_TRUE(r.Text.contains(QStringLiteral("Left out")) && r.Text.contains(question)) << r.Text.toStdString();
+                return mrOk;
+            });
+        EXPECT_EQ(Restore(archive, {QStringLiteral("Main")}), answer == mrYes);
+        script.Verify();
+        EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT GaugeID, Gauge FROM RainGauges")),
+                  answer == mrYes ? QStringList{"1|Backed up"} : before);
+    }
+}
+
 TEST_F(RestoreRun, DecliningTheLoggedOutWarningKeepsTheTarget)
 {
     EditionFlags.UseDataMerging = true;

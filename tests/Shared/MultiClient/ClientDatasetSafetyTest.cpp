@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -216,6 +217,53 @@ TEST_F(ClientDatasetSafety, ADeleteRemovesTheRowFirstAndRefusesWhatItMayNotRemov
     }
     EXPECT_TRUE(Opens(four));
     EXPECT_FALSE(QFile::exists(three));
+}
+
+// In the multi-user client mode a client's folder goes with its dataset, but never what another
+// registry row names in it: a dataset of another client kept in the same folder and open meanwhile
+// stays, as does a file two rows name; a folder no other row reaches goes whole.
+TEST_F(ClientDatasetSafety, AClientsFolderKeepsWhatAnotherRowNamesInIt)
+{
+    SetMultiClientMultiUser(true);
+    const auto single = qScopeGuard([] { SetMultiClientMultiUser(false); });
+    const QString data = GetDatabasePath();
+    struct Case {
+        const char* what;
+        const char* other; // the other row's file, empty for none
+        bool open;         // the other row's dataset open in this program meanwhile
+        QStringList left;  // what the folder holds afterwards, empty when it is gone
+    };
+    const Case cases[] = {
+        {"another client's dataset in the folder, open", "Hill/Extra.MDB", true, {"Extra.MDB"}},
+        {"another client's dataset in the folder", "Hill/Extra.MDB", false, {"Extra.MDB"}},
+        {"another row names the same file, open", "Hill/TAV.MDB", true, {"TAV.MDB"}},
+        {"nothing else in the folder", "", false, {}},
+    };
+    for (const Case& c : cases) {
+        Exec(QStringLiteral("DELETE FROM ClientBudget"), TavCBDBName);
+        AddRow(1, QStringLiteral("Main"), QStringLiteral("TAV.MDB"));
+        QDir(data + QStringLiteral("Hill")).removeRecursively();
+        QDir().mkpath(data + QStringLiteral("Hill"));
+        ASSERT_TRUE(QFile::copy(TavFile, data + QStringLiteral("Hill/TAV.MDB")));
+        AddRow(3, QStringLiteral("Hill"), QStringLiteral("Hill/TAV.MDB"));
+        TDbConnectionPtr held;
+        if (*c.other) {
+            if (!QFile::exists(data + QString::fromLatin1(c.other)))
+                ASSERT_TRUE(QFile::copy(TavFile, data + QString::fromLatin1(c.other)));
+            AddRow(5, QStringLiteral("Other"), QString::fromLatin1(c.other));
+            if (c.open) {
+                held = OpenFile(data + QString::fromLatin1(c.other));
+                held->Execute(QStringLiteral("SELECT COUNT(*) FROM Farms"));
+            }
+        }
+        EXPECT_TRUE(DeleteClientDataset(3)) << c.what;
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM ClientBudget WHERE ID = 3"), TavCBDBName), QStringList()) << c.what;
+        const QDir folder(data + QStringLiteral("Hill"));
+        EXPECT_EQ(folder.exists() ? folder.entryList({QStringLiteral("*.MDB")}, QDir::Files, QDir::Name) : QStringList(), c.left) << c.what;
+        if (*c.other) {
+            EXPECT_TRUE(Opens(data + QString::fromLatin1(c.other))) << c.what;
+        }
+    }
 }
 
 // Two programs: one writes farms into a client dataset, acknowledging each commit, while this one

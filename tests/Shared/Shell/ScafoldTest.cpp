@@ -90,6 +90,12 @@ const QSet<QString> BuiltCommands = {
     "StaffRepClick", "StaffRecords1Click", "UnitsofMeasureandPackageSizes1Click", "GeneralOverheads1Click",
     // The machinery and resources lists' and the spray nozzles', which the set-up library registers (tested with them).
     "WorkingMethods1Click", "Projects1Click", "mniPaymentTypes1Click", "miNozzlesClick",
+    // The laboratory test records and test items, which the laboratory tests library registers (tested with it).
+    "Soil1Click", "SoilTests1Click", "Leaf1Click", "LeafTests1Click", "SapTests1Click", "Water1Click", "WaterTests1Click", "Nutrient1Click",
+    "NutrientTests1Click", "SaltTestClick", "VirusTestClick", "BudTestClick", "mniSLWTestsSetupClick",
+    // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
+    // with it).
+    "RebuildStockNumbersforAllBusinessUnits1Click",
     // The e-mail settings and Dataset Maintenance, which the backup and exchange library registers
     // (tested with it), and the switch of the fix-up group (tested with Dataset Maintenance).
     "EmailConnectionSettings1Click", "DataMaintenance2Click", "EnableFixupMenu1Click"};

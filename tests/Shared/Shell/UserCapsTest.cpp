@@ -34,7 +34,8 @@ TEST_F(UserCapsTest, SwitchesAndAccessModesDecideTheAnswers)
     };
     const Case cases[] = {
         {{}, 0, true, false, true, true},
-        {{"/reporter"}, 0, true, false, true, false},
+        {{"/reporter"}, 0, false, false, true, false}, // a reporter is never an administrator
+        {{"-REPORTER", "/admin"}, 0, false, false, true, false},
         {{"reporter"}, 0, true, false, true, true}, // without "/" or "-" it is no switch
         {{"-READONLY"}, 0, false, true, false, true},
         {{}, 2, false, false, true, true},
@@ -93,4 +94,11 @@ TEST_F(UserCapsTest, ServerEditionsFollowTheAdminSwitchUntilTheRightsAreWorkedOu
     EXPECT_FALSE(IsAdminUser());
     UpdateUserIsAdmin();
     EXPECT_TRUE(IsAdminUser());
+    // A reporter stays one when the rights are worked out, with or without the switch "admin".
+    for (const QStringList& params : {QStringList{"/reporter"}, QStringList{"/admin", "/reporter"}}) {
+        SetCommandLineParams(params);
+        UpdateUserIsAdmin();
+        EXPECT_FALSE(IsAdminUser()) << params.join(' ').toStdString();
+        EXPECT_FALSE(HasRecordRight(4)) << params.join(' ').toStdString();
+    }
 }

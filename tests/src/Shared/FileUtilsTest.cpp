@@ -341,7 +341,7 @@ TEST_F(FileUtilsFixture, SafeFileCopyFailuresSayWhatAndLeaveTheTarget)
     EXPECT_EQ(ReadFile(tmp.File("locked.txt")), "locked");
     EXPECT_FALSE(QFileInfo::exists(tmp.File("nofolder")));
     // No half-written copies are left beside the targets.
-    EXPECT_TRUE(QDir(tmp.Path()).entryList({".kxcopy*"}, QDir::Hidden | QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(tmp.Path()).entryList({".*kxcopy*"}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 TEST_F(FileUtilsFixture, SafeDirCopyTakesFilesOnly)

@@ -16,13 +16,16 @@
 #include "src/Platform/Files/ZipArchive.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Vcl/ModalScript.h"
+#include "src/Shared/WorkFiles.h"
 #include "tests/Shared/Backup/BackupTestSupport.h"
 #include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -33,6 +36,9 @@
 #include <unistd.h>
 
 namespace {
+
+const char* const StepFolder = "TAV_BACKUP_STEP_FOLDER";
+const char* const StepToKill = "TAV_BACKUP_STEP_TO_KILL";
 
 int Rounds()
 {
@@ -189,6 +195,108 @@ TEST_F(BackupFaults, AKilledBackupLeavesTheOldArchiveOrAWholeNewOne)
         EXPECT_EQ(State(), state);
         EXPECT_EQ(Registry(), registry);
     }
+}
+
+// The child of the test below: a backup that removes the older archives of its folder, written into
+// the folder it is given, which announces every change it makes to the files there and is killed at
+// the one it is told.
+TEST_F(BackupFaults, ChildBacksUpUntilKilledAtAStep)
+{
+    const QString backups = qEnvironmentVariable(StepFolder);
+    if (backups.isEmpty())
+        GTEST_SKIP() << "run as its own process by BackupFaults.KilledAtEveryChangeTheOldArchivesOrAWholeNewOneRemain";
+    Volume.Kind = vkRemovable;
+    const int killAt = qEnvironmentVariableIntValue(StepToKill);
+    int step = 0;
+    SetFileStepProbe([&](const QString& what, const QString& file) {
+        std::printf("STEP %d %s %s\n", ++step, qPrintable(what), qPrintable(QFileInfo(file).fileName()));
+        std::fflush(stdout);
+        if (step == killAt)
+            std::raise(SIGKILL);
+    });
+    Archive = backups + QStringLiteral("/Main.zip");
+    CreateGlobalFileIO();
+    TClientObj main(QStringLiteral("Main, Main Dataset"), 1, 1);
+    const QString catalogue = WriteBackupCatalog({&main});
+    GlobalFileIO()->CatalogFileName = catalogue;
+    ASSERT_EQ(DoXMLZIPBackup({catalogue, TavFile}, Archive, true, true, QStringLiteral("Backup")), 0);
+    std::printf("DONE\n");
+    std::fflush(stdout);
+}
+
+// A backup with "delete old archives" on and room for the new archive beside the old ones, killed at
+// each change it makes to the files of the folder in turn: afterwards the folder holds the old archives
+// untouched or a new whole archive whose catalogue names what it holds, and the next start leaves no
+// work file of the killed run.
+TEST_F(BackupFaults, KilledAtEveryChangeTheOldArchivesOrAWholeNewOneRemain)
+{
+    const QString backups = folder.File(QStringLiteral("Steps"));
+    QDir().mkpath(backups);
+    const QStringList olds{backups + QStringLiteral("/Old one.zip"), backups + QStringLiteral("/OLD TWO.ZIP")};
+    const QString target = backups + QStringLiteral("/Main.zip");
+    int lastStep = 0;
+    bool done = false;
+    QStringList steps;
+    for (int killAt = 1; !done && killAt < 200; ++killAt) {
+        for (const QString& old : olds) {
+            QFile f(old);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QFileInfo(old).fileName().toUtf8());
+        }
+        QFile::remove(target);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(StepFolder), backups);
+        env.insert(QString::fromLatin1(StepToKill), QString::number(killAt));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BackupFaults.ChildBacksUpUntilKilledAtAStep")});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        done = out.contains(QStringLiteral("DONE"));
+        SCOPED_TRACE(QStringLiteral("killed at step %1: %2").arg(killAt).arg(out.section(QStringLiteral("STEP"), -1).trimmed()).toStdString());
+        ASSERT_TRUE(done || (child.exitStatus() == QProcess::CrashExit && out.contains(QStringLiteral("STEP %1 ").arg(killAt))))
+            << out.toStdString() << child.readAllStandardError().toStdString();
+        if (!done)
+            lastStep = killAt;
+        else
+            for (const QString& line : out.split(QLatin1Char('\n')))
+                if (line.startsWith(QStringLiteral("STEP ")))
+                    steps << line.section(QLatin1Char(' '), 2, 2);
+        bool oldsThere = true;
+        for (const QString& old : olds) {
+            QFile f(old);
+            oldsThere = oldsThere && f.open(QIODevice::ReadOnly) && f.readAll() == QFileInfo(old).fileName().toUtf8();
+        }
+        if (QFileInfo::exists(target)) {
+            // A new archive in its place is whole: it opens, holds the catalogue and the dataset, and the
+            // catalogue names the member that holds the dataset's every row.
+            TZipReader reader(target);
+            ASSERT_EQ(reader.Entries().size(), 2);
+            const QString out2 = folder.File(QStringLiteral("check/"));
+            QDir().mkpath(out2);
+            ASSERT_TRUE(reader.Extract(0, out2 + QStringLiteral("Backup.inf")));
+            int fileVersion = 0;
+            double backupVersion = 0;
+            ReadBackupCatalog(out2 + QStringLiteral("Backup.inf"), fileVersion, backupVersion);
+            const QString member = RestoreMemberName(GetCatalogValue(QStringLiteral("FullPath"), 1));
+            EXPECT_EQ(reader.Entries().at(1).Name.toLower(), member.toLower());
+            ASSERT_TRUE(reader.Extract(1, out2 + QStringLiteral("dataset.xml")));
+            EXPECT_EQ(CountXMLRecords(out2 + QStringLiteral("dataset.xml")).value(QStringLiteral("raingauges")), 200);
+        } else {
+            EXPECT_TRUE(oldsThere) << "neither the old archives nor a new one";
+        }
+        // The next start removes what the killed run was working on, and nothing else.
+        RemoveEndedWorkFiles({backups});
+        EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kx")), QStringList());
+    }
+    EXPECT_TRUE(done) << "the backup never ran to its end";
+    // The run was killed at every change it makes: the archive begun and written, put in its place, and
+    // the two old archives deleted after it.
+    EXPECT_EQ(lastStep, steps.size());
+    EXPECT_EQ(steps.first(), QStringLiteral("create"));
+    EXPECT_TRUE(steps.contains(QStringLiteral("write")));
+    EXPECT_EQ(steps.mid(steps.lastIndexOf(QStringLiteral("write")) + 1), (QStringList{"rename", "delete", "delete"}));
 }
 
 TEST_F(BackupFaults, AKilledRestoreLeavesTheDatasetAsBeforeOrRestoredWhole)

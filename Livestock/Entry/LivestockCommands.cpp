@@ -1,0 +1,33 @@
+// What the livestock library installs when it is loaded: its routines that the lower libraries call,
+// and its commands of the main window.
+
+#include "Livestock/Entry/fmRebuildStockNumbers.h"
+#include "Livestock/Entry/ls_Globals.h"
+#include "Shared/Common/LivestockRoutines.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Version.h"
+
+namespace {
+
+// "Rebuild Stock Numbers for All Business Units...": every business unit with a log, in the editions
+// whose business units share one server dataset; nothing in the others.
+void RebuildStockNumbersforAllBusinessUnits1Click(TScafoldForm& form, TObject*)
+{
+    if (!EditionFlags.SqlServerEdition)
+        return;
+    form.RunGuarded(true, [] {
+        ShowRebuildStockNumbersDialog(rsoAllBusinessUnits | rsoInteractive | rsoWriteLog | rsoShowLog | rsoStopOnSwitchFailure, 0);
+    });
+}
+
+const bool LivestockRegistered = [] {
+    TLivestockRoutines routines;
+    routines.RebuildStockedPaddocks = &RebuildStockedPaddocksEngine;
+    routines.ValidateLivestockDiary = &ValidateLivestockDiaryIndex;
+    routines.RebuildAllBusinessUnits = &RunRebuildAllBusinessUnits;
+    SetLivestockRoutines(std::move(routines));
+    RegisterAreaCommand(QStringLiteral("RebuildStockNumbersforAllBusinessUnits1Click"), &RebuildStockNumbersforAllBusinessUnits1Click);
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "Shared/Common/LivestockRoutines.h"
+
+#include "Shared/Shell/NotImplemented.h"
+
+namespace {
+
+TLivestockRoutines& Routines()
+{
+    static TLivestockRoutines routines;
+    return routines;
+}
+
+// The notice of a routine called after every change of livestock data: once per run.
+void NoticeOnce(bool& shown)
+{
+    if (!shown) {
+        shown = true;
+        ShowNotImplemented();
+    }
+}
+
+} // namespace
+
+void SetLivestockRoutines(TLivestockRoutines routines)
+{
+    Routines() = std::move(routines);
+}
+
+void RebuildStockedPaddocks(int sequence, const TRebuildMobList* mobPdkList, TProgressBar* progressBar, TDateTime startDate,
+                            TLabel* progressLabel, bool validateDiary, bool applyRebuildLock, bool diaryOption)
+{
+    if (!Routines().RebuildStockedPaddocks) {
+        static bool shown = false;
+        NoticeOnce(shown);
+        return;
+    }
+    Routines().RebuildStockedPaddocks(sequence, mobPdkList, progressBar, startDate, progressLabel, validateDiary, applyRebuildLock, diaryOption);
+}
+
+void ValidateLivestockDiary(bool showProgress, bool fromDateOnward, bool refreshDiary, TDateTime date)
+{
+    if (!Routines().ValidateLivestockDiary) {
+        static bool shown = false;
+        NoticeOnce(shown);
+        return;
+    }
+    Routines().ValidateLivestockDiary(showProgress, fromDateOnward, refreshDiary, date);
+}
+
+bool RebuildAllBusinessUnits(int options, TStringList* businessUnits, TProgressBar* progressBar, TDateTime date, TLabel* statusLabel,
+                             QString* logFileName)
+{
+    if (!Routines().RebuildAllBusinessUnits) {
+        ShowNotImplemented();
+        return false;
+    }
+    return Routines().RebuildAllBusinessUnits(options, businessUnits, progressBar, date, statusLabel, logFileName);
+}

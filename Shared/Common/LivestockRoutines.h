@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Shared/Common/LSWizardData.h"
+#include "src/Platform/Rtl/DateTime.h"
+
+#include <QString>
+#include <functional>
+
+class TLabel;
+class TProgressBar;
+class TStringList;
+
+// The livestock library's routines that the lower libraries call (deletes, list maintenance, data
+// maintenance, report dialogs). The livestock library installs them when it is loaded; until then each
+// shows the program's "not implemented" notice (the stock-number rebuild and the diary index, called
+// after every change, once per run) and does nothing.
+
+// Replays every livestock event from the start date (0 or less: from the first) through the posting
+// routines, so that the stocked-paddock chain is derived again. An empty list (not none) means that
+// nothing lies after the job: only the diary index is validated when asked. The whole rebuild is one
+// transaction (the caller's while one is open): a failure leaves the chain as it was and reaches the
+// caller. Without a progress bar the main window's status bar shows the progress.
+void RebuildStockedPaddocks(int sequence, const TRebuildMobList* mobPdkList, TProgressBar* progressBar, TDateTime startDate,
+                            TLabel* progressLabel, bool validateDiary, bool applyRebuildLock, bool diaryOption = false);
+
+// Rebuilds the livestock diary's date index: every date (date 0 or less), that date alone, or that date
+// and every later one. Failures are shown; the index is then as it was.
+void ValidateLivestockDiary(bool showProgress, bool fromDateOnward, bool refreshDiary, TDateTime date);
+
+// Rebuilds stock numbers of the business units (names with client IDs as objects; none: all of them)
+// with the option bits (1 all units, 2 interactive, 4 write the log, 8 show the log, 16 stop at a unit
+// that cannot be opened, 32 no confirmation or completion message) from the date (-1: each unit's
+// first pending marker, 0: all transactions); the log file's name when one was written. True when
+// every unit was rebuilt.
+bool RebuildAllBusinessUnits(int options, TStringList* businessUnits, TProgressBar* progressBar, TDateTime date, TLabel* statusLabel,
+                             QString* logFileName = nullptr);
+
+struct TLivestockRoutines {
+    std::function<void(int, const TRebuildMobList*, TProgressBar*, TDateTime, TLabel*, bool, bool, bool)> RebuildStockedPaddocks;
+    std::function<void(bool, bool, bool, TDateTime)> ValidateLivestockDiary;
+    std::function<bool(int, TStringList*, TProgressBar*, TDateTime, TLabel*, QString*)> RebuildAllBusinessUnits;
+};
+void SetLivestockRoutines(TLivestockRoutines routines);

@@ -1,0 +1,34 @@
+// The main window's commands of the laboratory tests and the crop set-up's way into the test items,
+// installed when the library is loaded.
+
+#include "Setup/CropSetupForm.h"
+#include "Shared/Shell/Scafold.h"
+#include "Tests/Entry/fmSoilRecs.h"
+#include "Tests/Entry/frmBudRecs.h"
+#include "Tests/Entry/frmLeafRecs.h"
+#include "Tests/Entry/frmNutrientRecs.h"
+#include "Tests/Entry/frmSaltRecs.h"
+#include "Tests/Entry/frmVirusRecs.h"
+#include "Tests/Entry/frmWaterRecs.h"
+#include "Tests/Entry/frmSLWTest.h"
+
+namespace {
+
+const bool LabTestsCommandsRegistered = [] {
+    RegisterAreaCommand(QStringLiteral("mniSLWTestsSetupClick"), [](TScafoldForm&, TObject*) { ShowLabTestItemsSetup(lpSoil); });
+    const struct {
+        const char* Command;
+        void (*Show)();
+    } forms[] = {
+        {"Soil1Click", ShowSoilTestRecords},       {"SoilTests1Click", ShowSoilTestRecords},   {"Leaf1Click", ShowLeafTestRecords},
+        {"LeafTests1Click", ShowLeafTestRecords},  {"SapTests1Click", ShowSapTestRecords},     {"Nutrient1Click", ShowNutrientTestRecords},
+        {"NutrientTests1Click", ShowNutrientTestRecords}, {"SaltTestClick", ShowSaltTestRecords}, {"VirusTestClick", ShowVirusTestRecords},
+        {"BudTestClick", ShowBudDissectionRecords}, {"Water1Click", ShowWaterTestRecords}, {"WaterTests1Click", ShowWaterTestRecords},
+    };
+    for (const auto& f : forms)
+        RegisterAreaCommand(QString::fromLatin1(f.Command), [show = f.Show](TScafoldForm&, TObject*) { show(); });
+    SetLabTestItemsSetup([](int page) { ShowLabTestItemsSetup(page); });
+    return true;
+}();
+
+} // namespace

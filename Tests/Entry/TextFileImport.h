@@ -1,0 +1,107 @@
+#pragma once
+
+// "Data File Import": a laboratory's comma-separated file of one import type read, checked column by
+// column, its paddocks matched to the dataset's, the test items it names found or added, and one test
+// (header row) per paddock, date and site written with one detail row per item value. The whole import
+// is one transaction: a stop or an error leaves nothing of it.
+//
+// Types: 0 the Skarn soil test file, 1 the SoilTRAX sampling file (SoilTestFiles.cpp), 4 to 8 the
+// generic CSV files of soil, leaf, bud dissection, sap and nutrient tests; 9 (harvest yields), 11
+// (harvester costs) and 12 (grape prices and paddock values) are read and checked but have no import.
+
+#include "Shared/Shell/BaseForms.h"
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Variant.h"
+
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+class TButton;
+class TComboBox;
+class TfmImportListMatch;
+class TGroupBox;
+class THeaderTest;
+class TLabel;
+class TOpenDialog;
+class TProgressBar;
+
+// What a cell must hold.
+enum TColumnKind { ckText, ckNumber, ckInteger, ckDate };
+
+class TTextFileImport : public T_KeyForm {
+public:
+    explicit TTextFileImport(int importType, TComponent* owner = nullptr);
+    ~TTextFileImport() override;
+    QString ClassName() const override { return QStringLiteral("TTextFileImport"); }
+
+    TGroupBox* grpStep1 = nullptr;
+    TButton* btSelectFile = nullptr;
+    TLabel* lbfile = nullptr;
+    TComboBox* cbxYear = nullptr;
+    TButton *btImport = nullptr, *btClose = nullptr, *btnEdit = nullptr;
+    TProgressBar* pg = nullptr;
+    TOpenDialog* od = nullptr;
+
+    // Reads the chosen file and checks it for the type; false (and nothing loaded) when it fails.
+    bool LoadFile();
+    // The cell of a data row (from 0) and column (from 1): whether it is valid for the kind, and its
+    // text (the default when empty). A failure is shown when asked, naming the column.
+    bool GetColumnData(int row, int column, const QString& defaultValue, TColumnKind kind, bool mayBeEmpty, bool report,
+                       const QString& columnName, QString& value);
+    // Runs GetColumnData over every row of a column; false at the first invalid cell.
+    bool CheckColumn(int column, TColumnKind kind, bool mayBeEmpty, bool report, const QString& columnName);
+    // Reports a problem of the file in the message every check shows.
+    void ReportProblem(const QString& columnName, int line, const QString& error);
+
+    // The number of commas outside double quotes plus one; 0 for an empty line or an odd number of
+    // double quotes.
+    static int CountColumns(const QString& line);
+
+    const QStringList& Lines() const { return FLines; }
+    const QStringList& Headings() const { return FHeadings; }
+    QString FileName() const { return FFileName; }
+    void SetFileName(const QString& fileName) { FFileName = fileName; }
+
+private:
+    void SelectFileClick();
+    void EditClick();
+    void ImportClick();
+    void UpdateButtons();
+    void ClearFile();
+    // The column checks of types other than the SoilTRAX file; false when the file is refused.
+    bool CheckHeadings(int minimum);
+    // The paddock values of the file matched in the match dialog; false stops the import.
+    bool MatchPaddocks(int column);
+    // The paddock of a row by its value (without regard to case), 0 when it is unmatched.
+    int RowPaddock(int row, int column);
+    QString Season() const;
+    void StepProgress(int row);
+    // The writers; each raises on a database error, and gives false when a check stopped it.
+    bool ImportGeneric();
+    bool ImportSkarn();
+    bool ImportSoilTRAX();
+    // The SoilTRAX file's layers read into its sample lines (SoilTestFiles.cpp); false when refused.
+    bool ReadSoilTRAX();
+    // The item of a column found (without regard to case) or added; its key. Existing items keep
+    // their short name, code and type.
+    int FindOrAddItem(const QString& name, bool numeric);
+    // The test of a paddock, date and site found or added; its job number.
+    int FindOrAddHeader(int pdkID, TDateTime date, const QString& site);
+    // The detail row of a test and item (and bud node) found or added, with its result or its
+    // comment set (each only when given).
+    void WriteDetail(int jobNo, int itemID, const QString& site, const Variant* result, const Variant* comment);
+
+    int FType;
+    QString FFileName;
+    QStringList FLines;
+    QStringList FHeadings;
+    QList<int> FHeadingIDs;
+    QString FFormatName;  // the SoilTRAX file's laboratory format
+    bool FLatLong = false;
+    std::unique_ptr<THeaderTest> FHeader;
+    TfmImportListMatch* FMatch = nullptr;
+};
+
+// Shows the import of a type; true when an import ran and was written.
+bool ShowDataFileImport(int importType);
