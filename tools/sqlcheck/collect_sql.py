@@ -14,6 +14,7 @@ are left out:
     (sqlite_master, pragma_..., the server's pg_...): the engines' own statements, not the system's;
   - a text put into a variable that the same block then extends (v += ..., v = v + ..., v.append);
   - a text of the server dialect (holding /*KX*/);
+A select that names the dataset file with the mark "%IN%" is collected without the mark.
   - texts of comments, texts whose statement stops short (a trailing '(', ',', '=', WHERE, AND ..., an
     unclosed parenthesis or bracket), and texts that are shown or logged (SetCaption, ShowMessage, tr...).
 
@@ -45,6 +46,12 @@ POSITIONAL = re.compile(r"\?\d*|\$\d+")
 # The engines' own catalogs, which only the data layer and the schema processors read, in the engine's
 # own dialect.
 ENGINE_CATALOG = re.compile(r"\b(?:sqlite_\w+|pragma_\w+|pg_\w+)", re.IGNORECASE)
+
+
+# The mark where a select of the work database names the dataset file ("%IN%", completed with
+# "IN '<file>'" while the dataset is a file): the text is checked as the dataset's own select, which is
+# how it runs when the dataset is on the server.
+DATASET_MARK = re.compile(r"\s*%IN%")
 
 
 # A file without a literal that begins with a statement word holds no text to collect.
@@ -359,6 +366,7 @@ def collect_file(path, relpath):
         i = max(end, i + 1)
         if not LEADING.match(value):
             continue
+        value = DATASET_MARK.sub("", value)
         # Run-time pieces: a + before or after, or .arg() after.
         if not complete:
             continue
