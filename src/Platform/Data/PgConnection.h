@@ -232,7 +232,7 @@ private:
         QHash<unsigned int, QHash<int, QString>> Defaults;
         QHash<QByteArray, QByteArray> Prepared;
         qint64 PreparedCount = 0;
-        QHash<QString, QPair<qint64, qint64>> FileTables;
+        QHash<QString, QList<qint64>> FileTables;
         QStringList FormatValues;
         int LockWait = -1;
     };
@@ -264,8 +264,9 @@ private:
     // Set while a statement whose session went is run again on a new one (once).
     bool FRetrying = false;
     QHash<QString, std::shared_ptr<const AccessSql::TTranslation>> FTranslations;
-    // The temporary copies of file tables: target name -> the file's modification time and size.
-    QHash<QString, QPair<qint64, qint64>> FFileTables;
+    // The temporary copies of file tables: target name -> the modification times and sizes of the
+    // file and of its write-ahead log, where the embedded engine keeps the rows written lately.
+    QHash<QString, QList<qint64>> FFileTables;
     QStringList FFormatValues;
     int FLockWait = -1;
     qint64 FLastInsertId = 0;

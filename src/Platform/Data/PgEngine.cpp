@@ -17,12 +17,14 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTime>
 
 #include <libpq-fe.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -2137,6 +2139,19 @@ qint64 TPgConnection::RunStatement(const AccessSql::TStatement& s, const TDbPara
     return rows;
 }
 
+namespace {
+
+// A file's modification time (to the nanosecond) and size; both 0 for a file that is not there.
+QList<qint64> FileStamp(const QString& fileName)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return {0, 0};
+    return {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
+}
+
+} // namespace
+
 void TPgConnection::PrepareFileTables(const AccessSql::TTranslation& translation)
 {
     if (translation.Externals.empty())
@@ -2150,7 +2165,7 @@ void TPgConnection::PrepareFileTables(const AccessSql::TTranslation& translation
         const QFileInfo file(e.FileName.trimmed());
         if (!file.exists())
             throw EDatabaseError(QStringLiteral("Could not find file '%1'.").arg(e.FileName.trimmed()));
-        const QPair<qint64, qint64> stamp(file.lastModified().toMSecsSinceEpoch(), file.size());
+        const QList<qint64> stamp = FileStamp(file.absoluteFilePath()) + FileStamp(file.absoluteFilePath() + QStringLiteral("-wal"));
         for (const QString& table : e.Tables) {
             const QString target = AccessSql::ExternalTableName(e.Alias, table);
             const QString quoted = QStringLiteral("pg_temp.") + PgQuoteName(target);
