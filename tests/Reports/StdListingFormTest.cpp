@@ -89,8 +89,15 @@ TEST_F(StdListing, PrintedPagesReadPageNOfN)
         EXPECT_TRUE(text.contains(QString::fromUtf8(page))) << page << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Page 4")));
     EXPECT_TRUE(text.contains(QStringLiteral("Paddock Costs")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Riverside Pastoral")));
     EXPECT_TRUE(text.contains(QStringLiteral("TAV 7.2.9 Report")) || text.contains(QStringLiteral("7.2.9 Report")));
+    if (EditionFlags.SqlServerEdition) {
+        // The server editions' page header has no trading name; the footer names who prepared it.
+        EXPECT_FALSE(text.contains(QStringLiteral("Riverside Pastoral")));
+        EXPECT_FALSE(form->TradingName->Enabled);
+        EXPECT_TRUE(form->MCTradingName->Caption.startsWith(QStringLiteral("Report Prepared By ")));
+        return;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Riverside Pastoral")));
     EXPECT_TRUE(form->TradingName->Enabled);
     EXPECT_FALSE(form->MCTradingName->Enabled && !form->MCTradingName->Caption.isEmpty()) << "not multi-client";
 }
@@ -109,6 +116,11 @@ TEST_F(StdListing, PaperSettingAndServerEditionNames)
     EXPECT_FALSE(form->TradingName->Enabled);
     EXPECT_TRUE(form->MCTradingName->Caption.startsWith(QStringLiteral("Report Prepared By ")));
     EXPECT_GT(form->MCTradingName->Caption.size(), QStringLiteral("Report Prepared By ").size());
+    // A business unit asked for by its ID is named from the registry the server editions keep in
+    // the dataset; an unknown one has no name.
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (2, 'Hilltop Station', 'CLIENT')"), ClientBudgetDatabaseName());
+    EXPECT_EQ(GetTradingName(2), QStringLiteral("Hilltop Station"));
+    EXPECT_EQ(GetTradingName(7), QString());
 }
 
 // The logo rule by Tag, and a logo file loaded into the title (a banner pushes the title below it)
