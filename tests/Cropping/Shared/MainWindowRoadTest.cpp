@@ -33,8 +33,10 @@ protected:
         FreeActivityFilter();
         SetUserIsAdmin(true);
         GetMultiClient();
+        // The client registry where the edition keeps it: the dataset itself in the server editions
+        // (named by its alias, as the switch has not opened it yet).
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
-             TavCBDBName);
+             OnServer() ? QStringLiteral("TavLocal") : TavCBDBName);
     }
     void TearDown() override
     {
