@@ -89,6 +89,7 @@ bool IsDateType(TFieldType type)
 // (the value read in the short date format, raising when it cannot be read), a number for numbers.
 // The word NULL is compared as the statement "field = NULL" compares it: it matches no row, and is
 // bound as a null of the column's type (a text would not convert to a number or a date on the server).
+// A value of a number column that reads as no number matches no row either, bound the same way.
 TSQLParam BoundValue(const QString& name, const QString& value, TFieldType type)
 {
     if (IsStringType(type))
@@ -104,7 +105,7 @@ TSQLParam BoundValue(const QString& name, const QString& value, TFieldType type)
     const double x = value.trimmed().toDouble(&ok);
     if (ok)
         return TSQLParam(name, x);
-    return TSQLParam(name, value);
+    return TSQLParam(name, Variant(), ftFloat);
 }
 
 enum TDeleteVerb { dvDelete, dvCount, dvNull };

@@ -33,10 +33,8 @@ protected:
         FreeActivityFilter();
         SetUserIsAdmin(true);
         GetMultiClient();
-        // The client registry where the edition keeps it: the dataset itself in the server editions
-        // (named by its alias, as the switch has not opened it yet).
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
-             OnServer() ? QStringLiteral("TavLocal") : TavCBDBName);
+             TavCBDBName);
     }
     void TearDown() override
     {
