@@ -6,6 +6,7 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Shared/SystemInfo.h"
 #include "src/Platform/Report/Export.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Report/TestHelpers.h"
@@ -116,9 +117,11 @@ TEST_F(StdListing, PaperSettingAndServerEditionNames)
     EXPECT_FALSE(form->TradingName->Enabled);
     EXPECT_TRUE(form->MCTradingName->Caption.startsWith(QStringLiteral("Report Prepared By ")));
     EXPECT_GT(form->MCTradingName->Caption.size(), QStringLiteral("Report Prepared By ").size());
-    // A business unit asked for by its ID is named from the registry the server editions keep in
-    // the dataset; an unknown one has no name.
-    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (2, 'Hilltop Station', 'CLIENT')"), ClientBudgetDatabaseName());
+    // A business unit of the user asked for by its ID is named from the registry the server editions
+    // keep in the dataset; an unknown one has no name.
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, UserName) VALUES (2, 'Hilltop Station', 'CLIENT', %1)")
+             .arg(QuotedSQLStr(GetWindowsUserName())),
+         ClientBudgetDatabaseName());
     EXPECT_EQ(GetTradingName(2), QStringLiteral("Hilltop Station"));
     EXPECT_EQ(GetTradingName(7), QString());
 }

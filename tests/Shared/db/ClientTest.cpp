@@ -30,9 +30,11 @@ protected:
             databases << ClientBudgetDatabaseName();
         for (const QString& db : databases) {
             Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside & Sons Pty. Ltd.', 'CLIENT')"), db);
+            // The user's own business unit in the server editions.
             Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, Email, Address1, Address2, State, PostCode, Phone, FAX, "
-                                "Mobile, ContactFirstName, ContactLastName, CustomerNum) VALUES (3, 'Hill & Dale', 'client', 'a@b.c', "
-                                "'1 Road', 'Town', 'SA', '5000', '08 1', '08 2', '04 3', 'Ann', 'Lee', 'C-7')"),
+                                "Mobile, ContactFirstName, ContactLastName, CustomerNum, UserName) VALUES (3, 'Hill & Dale', 'client', 'a@b.c', "
+                                "'1 Road', 'Town', 'SA', '5000', '08 1', '08 2', '04 3', 'Ann', 'Lee', 'C-7', %1)")
+                     .arg(Quote(GetWindowsUserName())),
                  db);
             Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (4, 'Map set', 'MAP')"), db);
         }

@@ -105,6 +105,8 @@ TEST_F(DatabasesTest, OpeningTriesThreeTimesASecondApart)
 
 TEST_F(DatabasesTest, AliasesPointAtFiles)
 {
+    if (OnServer())
+        GTEST_SKIP() << "pointing the dataset's alias at a file is the file editions' switch";
     TavDatabase->Open();
     const QString other = folder.File(QStringLiteral("Other.mdb"));
     EXPECT_TRUE(SetTavDBPath(TTavAlias::TAV, other));
@@ -242,6 +244,8 @@ TEST_F(DatabasesTest, TheDataFolderIsFilledFromTheTemplates)
 
 TEST_F(DatabasesTest, AliasesNameTheFilesTheStartMade)
 {
+    if (OnServer())
+        GTEST_SKIP() << "the first start's dataset file is the file editions' dataset";
     // The templates and program databases as the first start lays them out in the user's program-data
     // folder; the program writes the names of its files in more than one way ("TAVWork.MDB",
     // "TAVWork.mdb"), and each alias must still name the file that is there.
