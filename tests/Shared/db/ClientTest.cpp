@@ -36,7 +36,9 @@ protected:
                                 "'1 Road', 'Town', 'SA', '5000', '08 1', '08 2', '04 3', 'Ann', 'Lee', 'C-7', %1)")
                      .arg(Quote(GetWindowsUserName())),
                  db);
-            Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (4, 'Map set', 'MAP')"), db);
+            Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, UserName) VALUES (4, 'Map set', 'MAP', %1)")
+                     .arg(Quote(GetWindowsUserName())),
+                 db);
         }
     }
     void TearDown() override
