@@ -302,6 +302,8 @@ TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
 // from the job itself; the window of an import is titled for one.
 TEST_F(ListExchange, FilesThatAreNotWholeListsAreRefusedAndImportNothing)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     OpenMain();
     ExportAll();
@@ -380,6 +382,8 @@ TEST_F(ListExchange, FilesThatAreNotWholeListsAreRefusedAndImportNothing)
 // A value longer than its column's width is refused with its row and column named; the other rows go in.
 TEST_F(ListExchange, AValueLongerThanItsColumnIsRefusedNamingTheRow)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     Exec("INSERT INTO CropNames (CropID, CropName) VALUES (90102, 'Olives X')");
     OpenMain();
