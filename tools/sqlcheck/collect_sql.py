@@ -14,9 +14,9 @@ are left out:
     (sqlite_master, pragma_..., the server's pg_...): the engines' own statements, not the system's;
   - a text put into a variable that the same block then extends (v += ..., v = v + ..., v.append);
   - a text of the server dialect (holding /*KX*/);
-A select that names the dataset file with the mark "%IN%" is collected without the mark.
   - texts of comments, texts whose statement stops short (a trailing '(', ',', '=', WHERE, AND ..., an
     unclosed parenthesis or bracket), and texts that are shown or logged (SetCaption, ShowMessage, tr...).
+A select that names the dataset file with the mark "%IN%" is collected without the mark.
 
 Usage: collect_sql.py --root <checkout> --output <file.json> [<folder> ...]
 The folders are searched recursively for *.cpp and *.h; a folder that does not exist is skipped.
