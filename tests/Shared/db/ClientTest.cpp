@@ -30,7 +30,7 @@ protected:
             databases << ClientBudgetDatabaseName();
         for (const QString& db : databases) {
             Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside & Sons Pty. Ltd.', 'CLIENT')"), db);
-            // The user's own business unit in the server editions.
+            // The other rows are the user's own business units in the server editions.
             Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, Email, Address1, Address2, State, PostCode, Phone, FAX, "
                                 "Mobile, ContactFirstName, ContactLastName, CustomerNum, UserName) VALUES (3, 'Hill & Dale', 'client', 'a@b.c', "
                                 "'1 Road', 'Town', 'SA', '5000', '08 1', '08 2', '04 3', 'Ann', 'Lee', 'C-7', %1)")
@@ -140,7 +140,8 @@ TEST_F(ClientTest, TheEditionStampOfADataset)
         QStringLiteral("OtherSetting|kept"),      QStringLiteral("VerBureauClient|0"), QStringLiteral("VerCropOnly|0"),
         QStringLiteral("VerCropping|1"),         QStringLiteral("VerDataMerging|0"), QStringLiteral("VerEnterprise|0"),
         // The server runs' datasets are a server edition's.
-        EditionFlags.SqlServerEdition ? QStringLiteral("VerEntVersion|1") : QStringLiteral("VerEntVersion|0"),       QStringLiteral("VerHorticulture|1"), QStringLiteral("VerIAR|0"),
+        EditionFlags.SqlServerEdition ? QStringLiteral("VerEntVersion|1") : QStringLiteral("VerEntVersion|0"),
+        QStringLiteral("VerHorticulture|1"),     QStringLiteral("VerIAR|0"),
         QStringLiteral("VerLiteEdition|0"),      QStringLiteral("VerLivestock|1"),   QStringLiteral("VerMapping|0"),
         QStringLiteral("VerMTE|0"),              QStringLiteral("VerMultiClient|0"), QStringLiteral("VerNetwork|1"),
         QStringLiteral("VerPrecMapping|0"),      QStringLiteral("VerStandard|0"),    QStringLiteral("VerVersion|729"),
