@@ -25,6 +25,9 @@ const bool LivestockRegistered = [] {
     routines.RebuildStockedPaddocks = &RebuildStockedPaddocksEngine;
     routines.ValidateLivestockDiary = &ValidateLivestockDiaryIndex;
     routines.RebuildAllBusinessUnits = &RunRebuildAllBusinessUnits;
+    routines.CancelSANForJob = &CancelSANForJobRoutine;
+    routines.DeleteSANViaField = [](int option, const QString& field, int value) { DeleteSANViaFieldRoutine(option != 0, field, value); };
+    routines.DeleteOtherStationSANs = &DeleteSANsForAgistmentPaddocks;
     SetLivestockRoutines(std::move(routines));
     RegisterAreaCommand(QStringLiteral("RebuildStockNumbersforAllBusinessUnits1Click"), &RebuildStockNumbersforAllBusinessUnits1Click);
     return true;
