@@ -5,6 +5,7 @@
 #include "Livestock/View/MobCodes.h"
 #include "Livestock/View/NewExistingMobFrm.h"
 #include "Shared/Shell/UserCaps.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -283,4 +284,37 @@ TEST_F(NewExistingMob, NoSireMobsToChooseFrom)
     EXPECT_FALSE(SelectSireMobs(mobs, QStringLiteral("Sheep")));
     script.Verify();
     EXPECT_TRUE(mobs.empty());
+}
+
+// The date-range test the server side reads stocked rows with answers as the chain's own test does, on
+// either engine: rows that ended the day before, on the day, and current rows, on an ordinary day and
+// on the chain's latest day.
+TEST_F(NewExistingMob, RecordInDateRangeFollowsTheChain)
+{
+    Exec(QStringLiteral("DELETE FROM LS_StkdPdks"));
+    struct Row {
+        TDateTime In, Out;
+        bool Current;
+    } rows[] = {{Day(2024, 3, 1), Day(2024, 3, 9), false},  {Day(2024, 3, 1), Day(2024, 3, 10), false}, {Day(2024, 3, 1), 0, true},
+                {Day(2024, 3, 10), Day(2024, 3, 10), false}, {Day(2024, 3, 11), 0, true},              {Day(2024, 3, 5), Day(2024, 3, 20), true}};
+    int mob = 500;
+    for (const Row& r : rows)
+        Exec(QStringLiteral("INSERT INTO LS_StkdPdks (ClientID, JobNo, [Sequence], MobID, PdkID, TheDate, OutDate, [Current], Tally) VALUES (1, 1, 1, %1, %2, %3, "
+                            "%4, %5, 1)")
+                 .arg(mob++)
+                 .arg(Creek)
+                 .arg(DateToSQLStr(false, r.In))
+                 .arg(r.Out > 0 ? DateToSQLStr(false, r.Out) : QStringLiteral("NULL"))
+                 .arg(r.Current ? QStringLiteral("True") : QStringLiteral("False")));
+    const TDateTime lastDay = Day(2024, 3, 20);
+    for (TDateTime day : {Day(2024, 3, 10), lastDay}) {
+        QStringList expected;
+        mob = 500;
+        for (const Row& r : rows)
+            expected << QStringLiteral("%1|%2").arg(mob++).arg(IsStockedOnDate(r.Current, r.In, r.Out, day, lastDay) ? -1 : 0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, dbo.RecordinDateRange(TheDate, OutDate, %1, [Current], ClientID) FROM LS_StkdPdks ORDER BY MobID")
+                           .arg(DateToSQLStr(false, day))),
+                  expected)
+            << DateToStr(day).toStdString();
+    }
 }
