@@ -3,6 +3,7 @@
 
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/View/LS_SupplierList.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
@@ -30,6 +31,7 @@ const bool LivestockRegistered = [] {
     routines.DeleteOtherStationSANs = &DeleteSANsForAgistmentPaddocks;
     SetLivestockRoutines(std::move(routines));
     RegisterAreaCommand(QStringLiteral("RebuildStockNumbersforAllBusinessUnits1Click"), &RebuildStockNumbersforAllBusinessUnits1Click);
+    RegisterAreaCommand(QStringLiteral("LivestockServices1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockServicesForm(1); }); });
     return true;
 }();
 

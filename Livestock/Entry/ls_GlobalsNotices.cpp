@@ -343,6 +343,21 @@ bool MakeAgistmentPdkUsingKelmStation(const QString& name, int& pdkID, bool show
     }
 }
 
+namespace {
+
+// Deletes the notices of the jobs the query (its first column) finds, each by job.
+void DeleteNoticesOfJobs(const QString& sql, const TSQLParams& params)
+{
+    QList<int> jobs;
+    auto q = OpenQuery(sql, params, ooReRaise);
+    for (q->First(); !q->Eof(); q->Next())
+        jobs << Integer(q.get(), "JobNo");
+    for (int job : jobs)
+        DeleteSANViaFieldRoutine(false, QStringLiteral("jobno"), job);
+}
+
+} // namespace
+
 void DeleteSANsForAgistmentPaddocks(int pdkID)
 {
     try {
@@ -353,13 +368,7 @@ void DeleteSANsForAgistmentPaddocks(int pdkID)
             sql += QStringLiteral(" and (supplierid = :PdkID) ");
             params.push_back({"PdkID", pdkID});
         }
-        sql += QStringLiteral(" GROUP BY LS_MobStats.JobNo, LS_MobStats.SupplierID ");
-        QList<int> jobs;
-        auto q = OpenQuery(sql, params, ooReRaise);
-        for (q->First(); !q->Eof(); q->Next())
-            jobs << Integer(q.get(), "JobNo");
-        for (int job : jobs)
-            DeleteSANViaFieldRoutine(false, QStringLiteral("jobno"), job);
+        DeleteNoticesOfJobs(sql + QStringLiteral(" GROUP BY LS_MobStats.JobNo, LS_MobStats.SupplierID "), params);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -372,14 +381,9 @@ void DeleteSANsForMob(int mobID)
     if (mobID == 0)
         return;
     try {
-        QList<int> jobs;
-        auto q = OpenQuery(QStringLiteral("SELECT LS_MobStats.JobNo,LS_MobStats.MobID FROM (LS_MobStats INNER JOIN QV_SAN ON LS_MobStats.JobNo = QV_SAN.JobNo) "
-                                          "WHERE (mobid = :MobID)  GROUP BY LS_MobStats.JobNo,LS_MobStats.MobID "),
-                           {{"MobID", mobID}}, ooReRaise);
-        for (q->First(); !q->Eof(); q->Next())
-            jobs << Integer(q.get(), "JobNo");
-        for (int job : jobs)
-            DeleteSANViaFieldRoutine(false, QStringLiteral("jobno"), job);
+        DeleteNoticesOfJobs(QStringLiteral("SELECT LS_MobStats.JobNo,LS_MobStats.MobID FROM (LS_MobStats INNER JOIN QV_SAN ON LS_MobStats.JobNo = "
+                                           "QV_SAN.JobNo) WHERE (mobid = :MobID)  GROUP BY LS_MobStats.JobNo,LS_MobStats.MobID "),
+                            {{"MobID", mobID}});
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -137,16 +137,21 @@ TEST_F(NoticeRecords, AFailedDeleteChangesNothing)
                  {"QV_Transport", TestSupport::TWriteKind::Delete, 2},
                  {"LS_MobStats", TestSupport::TWriteKind::Update, 2},
                  {"QV_SAN", TestSupport::TWriteKind::Delete, 1}};
-    for (const Case& c : cases) {
-        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), c.Kind, c.Nth, QStringLiteral("injected failure"));
-        TTestScript script;
-        script.ExpectMessage(QStringLiteral("injected failure")).Answer(mrIgnore);
-        DeleteSANViaField(1, QStringLiteral("jobno"), 5000);
-        script.Verify();
-        EXPECT_EQ(Notices(), notices) << c.Table;
-        EXPECT_EQ(Links(), links) << c.Table;
-        EXPECT_EQ(Children(), children) << c.Table;
-    }
+    for (const Case& c : cases)
+        for (TModalResult answer : {mrIgnore, mrAbort}) {
+            auto fault =
+                TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), c.Kind, c.Nth, QStringLiteral("injected failure"));
+            TTestScript script;
+            script.ExpectMessage(QStringLiteral("injected failure")).Answer(answer);
+            if (answer == mrAbort)
+                EXPECT_THROW(DeleteSANViaField(1, QStringLiteral("jobno"), 5000), EAbort) << c.Table;
+            else
+                DeleteSANViaField(1, QStringLiteral("jobno"), 5000);
+            script.Verify();
+            EXPECT_EQ(Notices(), notices) << c.Table;
+            EXPECT_EQ(Links(), links) << c.Table;
+            EXPECT_EQ(Children(), children) << c.Table;
+        }
 }
 
 // The pastoral firm re-uses cancelled number 17 for a job whose working notice is 23: the job carries
