@@ -3,6 +3,7 @@
 
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/View/LS_SupplierList.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
@@ -25,8 +26,12 @@ const bool LivestockRegistered = [] {
     routines.RebuildStockedPaddocks = &RebuildStockedPaddocksEngine;
     routines.ValidateLivestockDiary = &ValidateLivestockDiaryIndex;
     routines.RebuildAllBusinessUnits = &RunRebuildAllBusinessUnits;
+    routines.CancelSANForJob = &CancelSANForJobRoutine;
+    routines.DeleteSANViaField = [](int option, const QString& field, int value) { DeleteSANViaFieldRoutine(option != 0, field, value); };
+    routines.DeleteOtherStationSANs = &DeleteSANsForAgistmentPaddocks;
     SetLivestockRoutines(std::move(routines));
     RegisterAreaCommand(QStringLiteral("RebuildStockNumbersforAllBusinessUnits1Click"), &RebuildStockNumbersforAllBusinessUnits1Click);
+    RegisterAreaCommand(QStringLiteral("LivestockServices1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockServicesForm(1); }); });
     return true;
 }();
 

@@ -383,3 +383,48 @@ bool TestFieldValuesEntered(int recordKind, TDataSet* table, const QString& fiel
 bool IsCurrentSANActivity(int recordKind);
 bool IsEstimatedDeathsRecord(TDataSet* dataSet);
 bool IsActivity1185Record(TDataSet* dataSet);
+
+// --- stock advice notices (ls_GlobalsNotices.cpp) --------------------------------------------------------
+
+// Whether notices are on: the cattle-station mode, which the pastoral-firm mode forces on.
+bool NoticesEnabled();
+// Gives the job its notice (the one it has, the number given, or a new number) and stamps the number
+// on the job's rows of the table (LS_MobStats or a wizard work table); 0 when a stock adjustment (type
+// 11 on LS_MobStats) of agisted stock or of a category not linked to the accounts gets none.
+int AssignSANToJob(int jobNo, int sanType, const QString& tableName, TDateTime date, int& displaySANID, const QString& documentRef = QString(),
+                   int sanID = 0);
+// Deletes the notices whose field ("jobno" or "SANID") holds the value, with their transport, charge
+// and declaration rows, and clears the notice and consignee of the mob statistics found the same way,
+// in one transaction (the caller's when open). Not forced, nothing happens while the wizard edits a
+// saved job. The installed routine of DeleteSANViaField.
+void DeleteSANViaFieldRoutine(bool force, const QString& field, int value);
+// The pastoral firm: the target notice and its child rows become copies of the source's.
+void CopySANDetails(int sourceSANID, int targetSANID);
+// Applies the wizard's cancelled number to re-use (above 0) to the job, whose own notice then goes.
+void ApplyReusedSAN(int jobNo);
+// The pastoral firm: the job's notice cancelled and unsent. The installed routine of CancelSANForJob.
+void CancelSANForJobRoutine(int jobNo);
+void ReOpenSANForJob(int jobNo);
+void SetSANDateToJobDate(int jobNo, TDateTime date);
+// Whether the job (a valid livestock ID) has a notice, with its type (-1 when none).
+bool DoesSANExistForJobNo(int jobNo, int& sanType);
+// A column of the job's first notice in the notices view, as text; empty when none.
+QString GetSANFieldForJob(int clientID, const QString& column, int jobNo);
+// Sets a field of the first notice whose key field ("JobNo" or "SANID") holds the value.
+void SetSANFieldViaField(const QString& keyField, int keyValue, const QString& fieldName, const QString& value);
+bool IsMobOnAgistment(int mobID);
+// True for an empty name, "All", or a category linked to the accounts.
+bool IsCategoryLinkedToAccounts(const QString& category);
+// The agistment pseudo-farm -10 and its paddock of the name (found or made; agisted-to -1 for none).
+bool MakeAgistmentFarm();
+bool MakeAgistmentPdkUsingKelmStation(const QString& name, int& pdkID, bool showExists, int agistedToClientID);
+// Deletes the notices of the jobs whose consignee is the agistment paddock (0: any of them). The
+// installed routine of DeleteOtherStationSANs.
+void DeleteSANsForAgistmentPaddocks(int pdkID);
+// Deletes the notices of the jobs the mob has statistics in.
+void DeleteSANsForMob(int mobID);
+bool CanEditLivestockJob(int jobNo, int recordKind, TDateTime date);
+bool CanDeleteLivestockJob(int jobNo);
+bool CanEditSANForJob(int jobNo);
+// The station marked current, 99 when none.
+int GetCurrentStationID();

@@ -56,3 +56,33 @@ bool RebuildAllBusinessUnits(int options, TStringList* businessUnits, TProgressB
     }
     return Routines().RebuildAllBusinessUnits(options, businessUnits, progressBar, date, statusLabel, logFileName);
 }
+
+void CancelSANForJob(int jobNo)
+{
+    if (!Routines().CancelSANForJob) {
+        static bool shown = false;
+        NoticeOnce(shown);
+        return;
+    }
+    Routines().CancelSANForJob(jobNo);
+}
+
+void DeleteSANViaField(int option, const QString& field, int value)
+{
+    if (!Routines().DeleteSANViaField) {
+        static bool shown = false;
+        NoticeOnce(shown);
+        return;
+    }
+    Routines().DeleteSANViaField(option, field, value);
+}
+
+void DeleteOtherStationSANs(int pdkID)
+{
+    if (!Routines().DeleteOtherStationSANs) {
+        static bool shown = false;
+        NoticeOnce(shown);
+        return;
+    }
+    Routines().DeleteOtherStationSANs(pdkID);
+}

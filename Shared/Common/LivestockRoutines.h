@@ -35,9 +35,20 @@ void ValidateLivestockDiary(bool showProgress, bool fromDateOnward, bool refresh
 bool RebuildAllBusinessUnits(int options, TStringList* businessUnits, TProgressBar* progressBar, TDateTime date, TLabel* statusLabel,
                              QString* logFileName = nullptr);
 
+// Stock advice notices: the pastoral firm's notice of a deleted job cancelled; the notices whose field
+// ("jobno" or "SANID") holds the value deleted with their child rows (option 1: also while the wizard
+// edits a saved job); the notices of the jobs that name an agistment paddock (0: any) deleted. Without
+// the library nothing is cancelled or deleted.
+void CancelSANForJob(int jobNo);
+void DeleteSANViaField(int option, const QString& field, int value);
+void DeleteOtherStationSANs(int pdkID);
+
 struct TLivestockRoutines {
     std::function<void(int, const TRebuildMobList*, TProgressBar*, TDateTime, TLabel*, bool, bool, bool)> RebuildStockedPaddocks;
     std::function<void(bool, bool, bool, TDateTime)> ValidateLivestockDiary;
     std::function<bool(int, TStringList*, TProgressBar*, TDateTime, TLabel*, QString*)> RebuildAllBusinessUnits;
+    std::function<void(int)> CancelSANForJob;
+    std::function<void(int, const QString&, int)> DeleteSANViaField;
+    std::function<void(int)> DeleteOtherStationSANs;
 };
 void SetLivestockRoutines(TLivestockRoutines routines);

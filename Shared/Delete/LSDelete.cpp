@@ -284,7 +284,7 @@ bool LSDeleteJobOrRecord(TDataSet* record)
             if (ProgramFlags.KelmCompanyFlag)
                 CancelSANForJob(jobNo);
             else
-                DeleteSANViaField(0, QStringLiteral("jobno"), jobNo);
+                DeleteSANViaField(1, QStringLiteral("jobno"), jobNo);
             if (notesPresent && AskNotes())
                 DeleteJobNotes(jobNo, linkedJob);
             ExecuteSQL(QStringLiteral("DELETE FROM LS_StockNumbers WHERE (JobNo = :Job)"), job);

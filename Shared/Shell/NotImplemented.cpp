@@ -59,16 +59,6 @@ bool DeleteLSJob(int, int)
     return false;
 }
 
-void CancelSANForJob(int)
-{
-    ShowNotImplementedOnce("CancelSANForJob");
-}
-
-void DeleteSANViaField(int, const QString&, int)
-{
-    ShowNotImplementedOnce("DeleteSANViaField");
-}
-
 void UpdateContributingMobs(int)
 {
     ShowNotImplementedOnce("UpdateContributingMobs");
@@ -153,11 +143,6 @@ void ShowAnnualTotsGraph() { ShowNotImplemented(); }
 void ShowAnnualMonthTotsGraph() { ShowNotImplemented(); }
 void ShowDecilesGraph() { ShowNotImplemented(); }
 void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }
-
-void DeleteOtherStationSANs(int)
-{
-    ShowNotImplementedOnce("DeleteOtherStationSANs");
-}
 
 bool AddRainGauge(TDataSet*)
 {

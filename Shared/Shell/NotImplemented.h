@@ -35,13 +35,11 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 TComponent* PaddockSeasonViewForm();
 
 
-// Livestock jobs, notices, wool and individual animals: what the livestock activity delete calls (each
+// Livestock jobs, wool and individual animals: what the livestock activity delete calls (each
 // shows the notice once per run). Not built: the whole-job delete answers false (nothing deleted);
-// notices are neither cancelled nor deleted; contributing mobs are not refreshed; no job animals are
+// contributing mobs are not refreshed; no job animals are
 // loaded, so no animal changes status or whereabouts.
 bool DeleteLSJob(int jobNo, int clientID);
-void CancelSANForJob(int jobNo);
-void DeleteSANViaField(int option, const QString& field, int value);
 void UpdateContributingMobs(int shearingID);
 struct TJobAnimal {
     int AnimalID = 0;
@@ -72,9 +70,6 @@ bool UpdateDailyWeatherRecordsBuilt();
 // or imported.
 void ServerEditionBackupAndRestore();
 
-// Livestock core: deletes the stock advice notices of the other stations' paddocks (a paddock ID, or 0
-// for every station paddock of farm -10). Not built: the notice once per run; nothing deleted.
-void DeleteOtherStationSANs(int PdkID);
 // Rainfall and water: the rain gauge dialog appending one gauge to the gauge table; true on OK with the
 // table on the new gauge. Not built: the notice; nothing is added (false).
 bool AddRainGauge(TDataSet* gauges);

@@ -522,7 +522,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"LivestockFatesList1Click", "ShowFatesList"},
     {"LivestockGrossMarginReports1Click", "ShowLivestockGrossMargins"},
     {"LivestockProductionMilkEggsetcReports1Click", "ShowProduceReports"},
-    {"LivestockServices1Click", "ShowLivestockServicesForm"},
     {"MCP_ReportClick", "ShowMultiClientCropMonitoringReports"},
     {"MachReps1Click", "ShowMachineryReports"},
     {"Machreps2Click", "ShowMachineryReports"},

@@ -100,6 +100,44 @@ void FnTime(sqlite3_context* c, int, sqlite3_value**)
     sqlite3_result_double(c, ::Time());
 }
 
+// RecordinDateRange(start, end, day, current, client) of the server editions: whether a stocked row
+// covers the day, read as the chain of the client reads it: on the chain's latest day (today when it
+// has none) only the current flag counts; else from the start day up to but not including the end
+// day, and every day from its start for a current row; a row that starts and ends on one day never.
+void FnRecordInDateRange(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    double start = 0, end = 0, day = 0, current = 0, client = 0;
+    if (!DateArg(c, argv[2], day, "RecordinDateRange"))
+        return;
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL && !DateArg(c, argv[0], start, "RecordinDateRange"))
+        return;
+    if (sqlite3_value_type(argv[1]) != SQLITE_NULL && !DateArg(c, argv[1], end, "RecordinDateRange"))
+        return;
+    if (sqlite3_value_type(argv[3]) != SQLITE_NULL && !NumArg(c, argv[3], current, "RecordinDateRange"))
+        return;
+    if (sqlite3_value_type(argv[4]) != SQLITE_NULL && !NumArg(c, argv[4], client, "RecordinDateRange"))
+        return;
+    double lastDay = std::floor(::Date());
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(sqlite3_context_db_handle(c), "SELECT MAX(TheDate) FROM LS_StkdPdks WHERE ClientID = ?", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_double(st, 1, client);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+            lastDay = std::floor(sqlite3_column_double(st, 0));
+    }
+    sqlite3_finalize(st);
+    day = std::floor(day);
+    start = std::floor(start);
+    end = std::floor(end);
+    bool covered = false;
+    if (day == lastDay)
+        covered = current != 0;
+    else if (start == end || start > day)
+        covered = false;
+    else
+        covered = current != 0 || end > day;
+    sqlite3_result_int(c, covered ? -1 : 0);
+}
+
 void FnDateSerial(sqlite3_context* c, int, sqlite3_value** argv)
 {
     double y = 0, m = 0, d = 0;
@@ -372,6 +410,7 @@ void RegisterDateFunctions(sqlite3* db)
         {"DateAdd", 3, FnDateAdd, false},
         {"DateDiff", -1, FnDateDiff, false},
         {"DatePart", -1, FnDatePart, false},
+        {"RecordinDateRange", 5, FnRecordInDateRange, false},
     };
     RegisterScalars(db, scalars, std::size(scalars));
 }

@@ -1264,7 +1264,8 @@ void Writer::AppendFunction(QString& out, const ExprPtr& e, bool predicate)
         CheckArgs(e, spec->MinArgs, spec->MaxArgs);
         out += QLatin1String(spec->Engine);
     } else {
-        out += e->Text;
+        // A function of the server database: the owner of owner.function left out.
+        out += e->Text.contains(QLatin1Char('.')) ? e->Text.section(QLatin1Char('.'), -1) : e->Text;
     }
     AppendChar(out, QLatin1Char('('));
     if (e->Distinct)

@@ -900,6 +900,30 @@ BEGIN
 END $$;
 
 -- First and Last: the first and the last value of a group, as read.
+-- Whether a stocked row covers the day, as the chain of the client reads it: on the chain's latest day
+-- (today when it has none) only the current flag counts; else from the start day up to but not
+-- including the end day, and every day from its start for a current row.
+CREATE OR REPLACE FUNCTION recordindaterange(start_day double precision, end_day double precision, d double precision, cur double precision,
+                                             client double precision) RETURNS integer LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    last_day double precision;
+    day double precision := trunc(d);
+    s double precision := trunc(COALESCE(start_day, 0));
+    e double precision := trunc(COALESCE(end_day, 0));
+BEGIN
+    SELECT trunc(max(thedate)) INTO last_day FROM ls_stkdpdks WHERE clientid = client;
+    IF last_day IS NULL THEN
+        last_day := acc_date();
+    END IF;
+    IF day = last_day THEN
+        RETURN CASE WHEN COALESCE(cur, 0) <> 0 THEN -1 ELSE 0 END;
+    END IF;
+    IF s = e OR s > day THEN
+        RETURN 0;
+    END IF;
+    RETURN CASE WHEN COALESCE(cur, 0) <> 0 OR e > day THEN -1 ELSE 0 END;
+END $$;
+
 CREATE OR REPLACE FUNCTION acc_first_step(state anyelement, value anyelement) RETURNS anyelement LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT state $$;
 CREATE OR REPLACE FUNCTION acc_last_step(state anyelement, value anyelement) RETURNS anyelement LANGUAGE sql IMMUTABLE STRICT AS
