@@ -75,6 +75,8 @@ TSoilLeafRepForm::TSoilLeafRepForm(TComponent* owner) : T_ReportSelector(owner, 
     lblAllItems->SetBounds(8, 24, 200, 16);
     lblAllItems->SetVisible(false);
     TheStory->SetBounds(4, 26, 260, 78);
+    // The water reports open on the date range: the date panel stacks its boxes to fit the group.
+    DatePanel1->SetBounds(4, 17, 170, 180);
     chkListIndicator = new TCheckBox(TheStory->parentWidget(), QStringLiteral("chkListIndicator"),
                                      QStringLiteral("List Paddocks within an Indicator Paddock Group"));
     chkListIndicator->SetBounds(4, 108, 260, 17);
