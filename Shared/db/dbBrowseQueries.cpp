@@ -211,6 +211,18 @@ QString TestLong(const QString& r, const QString& d, const QString& items, bool 
         .arg(r, d, items, NestedJoins(r, joins), where);
 }
 
+// The joins that give a test of a paddock, season and crop code its paddock (with farm and business
+// unit), crop and variety.
+QStringList ReportCropJoins(const QString& r)
+{
+    return {QStringLiteral("INNER JOIN PaddockList ON %1.PdkID = PaddockList.PdkID").arg(r),
+            QStringLiteral("LEFT JOIN CropStats ON (%1.PdkID = CropStats.PdkID) AND (%1.[Year] = CropStats.[Year]) AND (%1.CropCode = "
+                           "CropStats.CropCode)")
+                .arg(r),
+            QStringLiteral("LEFT JOIN CropNames ON CropStats.CropID = CropNames.CropID"),
+            QStringLiteral("LEFT JOIN CropVarieties ON CropStats.VarietyID = CropVarieties.VarietyID")};
+}
+
 // The report crosstabs of laboratory results: one row per test with the columns the listings group
 // and print by, one column per test item named by the item's ID.
 enum TTestReportKind { trSoil, trLeaf, trSap, trWater, trSalt, trVirus, trBud };
@@ -228,21 +240,13 @@ QString TestReportCrosstab(TTestReportKind kind, bool zones = false)
     const auto col = [&cols](const QString& expr, const QString& alias = QString()) {
         cols.append({alias.isEmpty() ? expr : expr + QStringLiteral(" AS ") + alias, expr});
     };
-    const auto cropJoins = [&] {
-        joins << QStringLiteral("INNER JOIN PaddockList ON %1.PdkID = PaddockList.PdkID").arg(r)
-              << QStringLiteral("LEFT JOIN CropStats ON (%1.PdkID = CropStats.PdkID) AND (%1.[Year] = CropStats.[Year]) AND (%1.CropCode = "
-                                "CropStats.CropCode)")
-                     .arg(r)
-              << QStringLiteral("LEFT JOIN CropNames ON CropStats.CropID = CropNames.CropID")
-              << QStringLiteral("LEFT JOIN CropVarieties ON CropStats.VarietyID = CropVarieties.VarietyID");
-    };
     if (kind == trWater) {
         joins << QStringLiteral("LEFT JOIN PumpList ON %1.PumpID = PumpList.PumpID").arg(r);
         col(r + QStringLiteral(".ClientID"));
         col(QStringLiteral("PumpList.Pump"));
         col(r + QStringLiteral(".TheDate"));
     } else {
-        cropJoins();
+        joins << ReportCropJoins(r);
         const bool soilOrLeaf = kind == trSoil || kind == trLeaf;
         if (soilOrLeaf || kind == trBud)
             col(QStringLiteral("PaddockList.BusinessUnit"));
@@ -332,12 +336,7 @@ QString TestReportLong(const QString& r, const QString& it, bool zone, bool grow
         joins << QStringLiteral("LEFT JOIN PumpList ON %1.PumpID = PumpList.PumpID").arg(r);
         columns = QStringLiteral("%1.ClientID, PumpList.Pump, %1.TheDate").arg(r);
     } else {
-        joins << QStringLiteral("INNER JOIN PaddockList ON %1.PdkID = PaddockList.PdkID").arg(r)
-              << QStringLiteral("LEFT JOIN CropStats ON (%1.PdkID = CropStats.PdkID) AND (%1.[Year] = CropStats.[Year]) AND (%1.CropCode = "
-                                "CropStats.CropCode)")
-                     .arg(r)
-              << QStringLiteral("LEFT JOIN CropNames ON CropStats.CropID = CropNames.CropID")
-              << QStringLiteral("LEFT JOIN CropVarieties ON CropStats.VarietyID = CropVarieties.VarietyID");
+        joins << ReportCropJoins(r);
         columns = QStringLiteral("%1.ClientID, PaddockList.Farm, PaddockList.Pdk, %1.PdkID, %1.[Year], CropNames.CropName, CropVarieties.Variety, "
                                  "%1.TheDate")
                       .arg(r);
@@ -361,15 +360,10 @@ QString TestReportLong(const QString& r, const QString& it, bool zone, bool grow
 QString SoilLeafReportPart(const QString& r, const QString& it, bool grouping)
 {
     const QString d = r + QStringLiteral("Det");
-    const QString from = NestedJoins(r, {QStringLiteral("INNER JOIN %1 ON %2.JobNo = %1.JobNo").arg(d, r),
-                                         QStringLiteral("INNER JOIN %1 ON %2.Id = %1.Id").arg(it, d),
-                                         QStringLiteral("INNER JOIN PaddockList ON %1.PdkID = PaddockList.PdkID").arg(r),
-                                         QStringLiteral("LEFT JOIN SoilList ON %1.SoilTypeID = SoilList.SoilId").arg(r),
-                                         QStringLiteral("LEFT JOIN CropStats ON (%1.PdkID = CropStats.PdkID) AND (%1.[Year] = CropStats.[Year]) "
-                                                        "AND (%1.CropCode = CropStats.CropCode)")
-                                             .arg(r),
-                                         QStringLiteral("LEFT JOIN CropNames ON CropStats.CropID = CropNames.CropID"),
-                                         QStringLiteral("LEFT JOIN CropVarieties ON CropStats.VarietyID = CropVarieties.VarietyID")});
+    const QString from = NestedJoins(r, QStringList{QStringLiteral("INNER JOIN %1 ON %2.JobNo = %1.JobNo").arg(d, r),
+                                                    QStringLiteral("INNER JOIN %1 ON %2.Id = %1.Id").arg(it, d)}
+                                            + ReportCropJoins(r)
+                                            + QStringList{QStringLiteral("LEFT JOIN SoilList ON %1.SoilTypeID = SoilList.SoilId").arg(r)});
     const QString where = QStringLiteral("WHERE (%1.Result > 0) OR (%1.Comment <> '')").arg(d);
     if (grouping)
         return QStringLiteral("SELECT DISTINCT %1.ClientID, PaddockList.Farm, PaddockList.Pdk, %1.PdkID, %1.[Year], %1.TheDate, SoilList.Soil AS Zone "

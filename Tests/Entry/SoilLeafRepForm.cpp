@@ -443,6 +443,21 @@ void RunSelector(const QString& where, const std::function<void(TSoilLeafRepForm
     form->ShowModal();
 }
 
+// The mode of an entry point: its bits, items, areas, caption and report list (none: the list stays as
+// it is).
+void SetMode(TSoilLeafRepForm& f, int mode, int itemKind, int areaKind, const QString& caption, const QStringList& reports)
+{
+    f.Mode = mode;
+    f.ItemKind = itemKind;
+    f.AreaKind = areaKind;
+    f.SetCaption(caption);
+    if (reports.isEmpty())
+        return;
+    f.cbReportList->Items().Clear();
+    f.cbReportList->Items().AddStrings(reports);
+    f.cbReportList->SetItemIndex(0);
+}
+
 void HideIndicatorOptions(TSoilLeafRepForm& f)
 {
     f.cbIndicatorPdks->SetVisible(false);
@@ -463,13 +478,9 @@ void ShowSoilLeafTestReports(int byCrop)
 {
     RunSelector(QStringLiteral("ShowSoilLeafTestReports"), [byCrop](TSoilLeafRepForm& f) {
         f.ByCrop = byCrop != 0;
-        f.Mode = slmSoilItems;
-        f.ItemKind = 2;
-        f.AreaKind = f.ByCrop ? 0 : 1;
-        f.SetCaption(f.ByCrop ? QStringLiteral("Soil, Sap, and Leaf Tests Reports") : QStringLiteral("Soil and Leaf Tests Reports"));
-        f.cbReportList->Items().Clear();
-        f.cbReportList->Items().AddStrings(f.ByCrop ? ByCropReports : ByPaddockReports);
-        f.cbReportList->SetItemIndex(0);
+        SetMode(f, slmSoilItems, 2, f.ByCrop ? 0 : 1,
+                f.ByCrop ? QStringLiteral("Soil, Sap, and Leaf Tests Reports") : QStringLiteral("Soil and Leaf Tests Reports"),
+                f.ByCrop ? ByCropReports : ByPaddockReports);
         f.grpSelect_2->SetText(f.ByCrop ? QStringLiteral("Step &3 : Crop Selection ") : QStringLiteral("Step &3 : Paddock Selection "));
         f.chkListIndicator->SetVisible(f.cbIndicatorPdks->isVisibleTo(&f));
         f.chkListIndicator->SetChecked(false);
@@ -481,14 +492,9 @@ void ShowSoilLeafTestReports(int byCrop)
 void ShowWaterTestReports()
 {
     RunSelector(QStringLiteral("ShowWaterTestReports"), [](TSoilLeafRepForm& f) {
-        f.Mode = slmWater;
-        f.ItemKind = 16;
-        f.AreaKind = 4;
-        f.SetCaption(QStringLiteral("Water Test Reports"));
+        SetMode(f, slmWater, 16, 4, QStringLiteral("Water Test Reports"),
+                {QStringLiteral("Water Test Results : Basic"), QStringLiteral("Water Test Results : Details")});
         f.grpSelect_2->SetText(QStringLiteral("Step &3 : Source Selection "));
-        f.cbReportList->Items().Clear();
-        f.cbReportList->Items().AddStrings({QStringLiteral("Water Test Results : Basic"), QStringLiteral("Water Test Results : Details")});
-        f.cbReportList->SetItemIndex(0);
         f.CurrentPdk->SetVisible(false);
         HideIndicatorOptions(f);
         f.ListOrMO->SetChecked(true);
@@ -503,13 +509,8 @@ void ShowWaterTestReports()
 void ShowSaltTestReports()
 {
     RunSelector(QStringLiteral("ShowSaltTestReports"), [](TSoilLeafRepForm& f) {
-        f.Mode = slmSalt;
-        f.ItemKind = 128;
-        f.AreaKind = 1;
-        f.SetCaption(QStringLiteral("Salt Test Results"));
-        f.cbReportList->Items().Clear();
-        f.cbReportList->Items().AddStrings({QStringLiteral("Salt Test Results : Basic"), QStringLiteral("Salt Test Results : Details")});
-        f.cbReportList->SetItemIndex(0);
+        SetMode(f, slmSalt, 128, 1, QStringLiteral("Salt Test Results"),
+                {QStringLiteral("Salt Test Results : Basic"), QStringLiteral("Salt Test Results : Details")});
         for (QWidget* w : {static_cast<QWidget*>(f.AvailableItems), static_cast<QWidget*>(f.SelectAll), static_cast<QWidget*>(f.DeSelectAll),
                            static_cast<QWidget*>(f.Invert)})
             w->setVisible(false);
@@ -522,10 +523,7 @@ void ShowSaltTestReports()
 void ShowVirusTestReports()
 {
     RunSelector(QStringLiteral("ShowVirusTestReports"), [](TSoilLeafRepForm& f) {
-        f.Mode = slmVirus;
-        f.ItemKind = 64;
-        f.AreaKind = 1;
-        f.SetCaption(QStringLiteral("Virus Test Results"));
+        SetMode(f, slmVirus, 64, 1, QStringLiteral("Virus Test Results"), {});
         f.GroupBox1->SetText(QStringLiteral("Step &1 : Select Virus Test Type "));
         f.cbReportList->SetVisible(false);
         f.lbVirusTypes->SetVisible(true);
@@ -544,10 +542,7 @@ void ShowVirusTestReports()
 void ShowBudDissectionReports()
 {
     RunSelector(QStringLiteral("ShowBudDissectionReports"), [](TSoilLeafRepForm& f) {
-        f.Mode = slmBud;
-        f.ItemKind = 32;
-        f.AreaKind = 1;
-        f.SetCaption(QStringLiteral("Bud Dissection Results"));
+        SetMode(f, slmBud, 32, 1, QStringLiteral("Bud Dissection Results"), {});
         f.cbReportList->SetVisible(false);
         f.lblNoPickList->SetCaption(f.Caption());
         f.lblNoPickList->SetVisible(true);
@@ -560,15 +555,9 @@ void ShowBudDissectionReports()
 void ShowSoilLeafTestGraphs()
 {
     RunSelector(QStringLiteral("ShowSoilLeafTestGraphs"), [](TSoilLeafRepForm& f) {
-        f.Mode = slmGraphs | slmSoilItems;
-        f.ItemKind = 2;
-        f.AreaKind = 1;
-        f.SetCaption(QStringLiteral("Soil & Leaf Test Graphs"));
+        SetMode(f, slmGraphs | slmSoilItems, 2, 1, QStringLiteral("Soil & Leaf Test Graphs"), GraphList);
         f.GroupBox1->SetText(QStringLiteral("Step &1 : Select Graph "));
         f.GrpReportDateType->SetText(QStringLiteral("Step &4 : Graph Date Selection "));
-        f.cbReportList->Items().Clear();
-        f.cbReportList->Items().AddStrings(GraphList);
-        f.cbReportList->SetItemIndex(0);
         f.FullorSummary->SetEnabled(false);
         f.btDoIt->SetVisible(false);
         f.GraphsBtn->SetVisible(true);

@@ -74,6 +74,14 @@ TTestListingForm::TTestListingForm(TComponent* owner, const QString& name, const
     DoCreate();
 }
 
+void TTestListingForm::SetRange(bool full, bool dateRange, TDateTime fromDate, TDateTime toDate)
+{
+    Full = full;
+    DateRange = dateRange;
+    FromDate = fromDate;
+    ToDate = toDate;
+}
+
 bool TTestListingForm::QryFilterRecord(TDataSet* record) const
 {
     if (WaterSources) {
@@ -200,6 +208,24 @@ bool ZoneType(int type)
     return type == trtSoil || type == trtLeaf;
 }
 
+// The crop and variety groups of the crop listings, whose rows must also pass the user's farm filter
+// and, with a date range, have a crop.
+void SetUpCropGroups(TTestListingForm& r, const QString& filterFields, const QString& cropCaption)
+{
+    r.FilterFields = filterFields;
+    r.ExtraFilter = [dateRange = r.DateRange](TDataSet* d) {
+        return FarmPassesFilter(FieldText(d, QStringLiteral("Farm"))) && (!dateRange || !FieldText(d, QStringLiteral("CropName")).isEmpty());
+    };
+    r.QRGroup2->Expression = QStringLiteral("Qry.CropName");
+    r.QRGroup2->Height = 18;
+    r.QRGroup2->AddLabel(QStringLiteral("lblCrop"), cropCaption, 0, 2)->SetCaption(cropCaption);
+    r.QRGroup2->AddDBText(QStringLiteral("dbCrop"), QStringLiteral("CropName"), 110, 2);
+    r.PdkGroup->Expression = QStringLiteral("Qry.CropName + Qry.Variety");
+    r.PdkGroup->Height = 18;
+    r.QRLabel22->SetCaption(QStringLiteral("Variety : "));
+    r.PdkGroup->AddDBText(QStringLiteral("dbVariety"), QStringLiteral("Variety"), 110, 2);
+}
+
 } // namespace
 
 void ShowTestResultsReport(int type, const QString& sql, const QString& season, bool byManagementGroup, bool byZone, bool listIndicators,
@@ -209,10 +235,7 @@ void ShowTestResultsReport(int type, const QString& sql, const QString& season, 
         throw Exception(QStringLiteral("Unknown TestsAndCMonReportType!?"));
     PushBusyCursor();
     TTestListingForm r(nullptr, QStringLiteral("SoilTestsReport"), QStringLiteral("Soil Tests Report"));
-    r.Full = full;
-    r.DateRange = dateRange;
-    r.FromDate = fromDate;
-    r.ToDate = toDate;
+    r.SetRange(full, dateRange, fromDate, toDate);
     const bool water = type == trtWater, virus = type == trtVirus, bud = type == trtBud, salt = type == trtSalt;
     const bool groups = byManagementGroup && ZoneType(type);
     r.WaterSources = water;
@@ -310,22 +333,8 @@ void ShowTestResultsByCropReport(int type, const QString& sql, const QString& se
         throw Exception(QStringLiteral("Unknown TestsAndCMonReportType!?"));
     PushBusyCursor();
     TTestListingForm r(nullptr, QStringLiteral("SoilTestsReport1"), QStringLiteral("Soil Tests Report : Listed By Crops"));
-    r.Full = full;
-    r.DateRange = dateRange;
-    r.FromDate = fromDate;
-    r.ToDate = toDate;
-    r.FilterFields = QStringLiteral("Variety;CropName;Year");
-    r.ExtraFilter = [dateRange](TDataSet* d) {
-        return FarmPassesFilter(FieldText(d, QStringLiteral("Farm"))) && (!dateRange || !FieldText(d, QStringLiteral("CropName")).isEmpty());
-    };
-    r.QRGroup2->Expression = QStringLiteral("Qry.CropName");
-    r.QRGroup2->Height = 18;
-    r.QRGroup2->AddLabel(QStringLiteral("lblCrop"), QStringLiteral("Crop :"), 0, 2)->SetCaption(QStringLiteral("Crop :"));
-    r.QRGroup2->AddDBText(QStringLiteral("dbCrop"), QStringLiteral("CropName"), 110, 2);
-    r.PdkGroup->Expression = QStringLiteral("Qry.CropName + Qry.Variety");
-    r.PdkGroup->Height = 18;
-    r.QRLabel22->SetCaption(QStringLiteral("Variety : "));
-    r.PdkGroup->AddDBText(QStringLiteral("dbVariety"), QStringLiteral("Variety"), 110, 2);
+    r.SetRange(full, dateRange, fromDate, toDate);
+    SetUpCropGroups(r, QStringLiteral("Variety;CropName;Year"), QStringLiteral("Crop :"));
     r.QRLabel21->SetCaption(QStringLiteral("Averages :"));
     Disable(r.Footer);
     TQRBand* seasonFooter = r.AddFooter(QStringLiteral("SeasonFooter"), QString());
@@ -406,10 +415,7 @@ void ShowTestDetailsReport(const QString& recordTable, const QString& sql, const
 {
     PushBusyCursor();
     TTestListingForm r(nullptr, QStringLiteral("SoilTestDetails"), QStringLiteral("Soil Test Details"));
-    r.Full = full;
-    r.DateRange = dateRange;
-    r.FromDate = fromDate;
-    r.ToDate = toDate;
+    r.SetRange(full, dateRange, fromDate, toDate);
     const QString table = DetailsItemTableFromTitle(title);
     const bool water = table == QLatin1String("WaterTest");
     r.WaterSources = water;
@@ -452,22 +458,8 @@ void ShowTestDetailsByCropReport(int type, const QString& sql, const QString& se
         throw Exception(QStringLiteral("Unknown TestsAndCMonReportType!?"));
     PushBusyCursor();
     TTestListingForm r(nullptr, QStringLiteral("CropSoilDetails"), QStringLiteral("Soil Test Details - By Crop"));
-    r.Full = full;
-    r.DateRange = dateRange;
-    r.FromDate = fromDate;
-    r.ToDate = toDate;
-    r.FilterFields = QStringLiteral("Variety;CropName;Year;LongName");
-    r.ExtraFilter = [dateRange](TDataSet* d) {
-        return FarmPassesFilter(FieldText(d, QStringLiteral("Farm"))) && (!dateRange || !FieldText(d, QStringLiteral("CropName")).isEmpty());
-    };
-    r.QRGroup2->Expression = QStringLiteral("Qry.CropName");
-    r.QRGroup2->Height = 18;
-    r.QRGroup2->AddLabel(QStringLiteral("lblCrop"), QStringLiteral("Crop : "), 0, 2)->SetCaption(QStringLiteral("Crop : "));
-    r.QRGroup2->AddDBText(QStringLiteral("dbCrop"), QStringLiteral("CropName"), 110, 2);
-    r.PdkGroup->Expression = QStringLiteral("Qry.CropName + Qry.Variety");
-    r.PdkGroup->Height = 18;
-    r.QRLabel22->SetCaption(QStringLiteral("Variety : "));
-    r.PdkGroup->AddDBText(QStringLiteral("dbVariety"), QStringLiteral("Variety"), 110, 2);
+    r.SetRange(full, dateRange, fromDate, toDate);
+    SetUpCropGroups(r, QStringLiteral("Variety;CropName;Year;LongName"), QStringLiteral("Crop : "));
     Disable(r.Footer);
     Disable(r.PdkFooter);
     TQRBand* zoneFooter = r.AddFooter(QStringLiteral("ZoneFooter"), QString());
@@ -513,10 +505,7 @@ void ShowSoilLeafCombinedReport(const QString&, const QString& groupingSQL, cons
 {
     PushBusyCursor();
     TTestListingForm r(nullptr, QStringLiteral("SoilLeafCombinedForm"), QStringLiteral("Soil Test Details"));
-    r.Full = full;
-    r.DateRange = dateRange;
-    r.FromDate = fromDate;
-    r.ToDate = toDate;
+    r.SetRange(full, dateRange, fromDate, toDate);
     r.FilterFields = QStringLiteral("Farm;Pdk;Year;");
     r.QRGroup2->Expression = QStringLiteral("Qry.Farm");
     r.QRGroup2->Height = 18;

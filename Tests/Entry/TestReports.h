@@ -58,6 +58,8 @@ public:
     // Paddock ID to the paddocks it represents as an indicator paddock.
     QMap<int, QStringList> Represented;
 
+    // The style and the date range the records are taken from.
+    void SetRange(bool full, bool dateRange, TDateTime fromDate, TDateTime toDate);
     bool QryFilterRecord(TDataSet* record) const;
     // Sets the heading and the query, switches the record filter on and opens it; with indicator
     // paddocks the paddock group doubles in height and shows them below its caption.
