@@ -32,6 +32,21 @@
 
 namespace {
 
+std::function<void()>& SoilLeafTestGraphs()
+{
+    static std::function<void()> show;
+    return show;
+}
+
+} // namespace
+
+void SetSoilLeafTestGraphs(std::function<void()> show)
+{
+    SoilLeafTestGraphs() = std::move(show);
+}
+
+namespace {
+
 // The user's term for a paddock, as read at start.
 QString UserPaddockTerm()
 {
@@ -119,7 +134,12 @@ std::vector<TGraphEntry> LoadGraphEntries(int category)
             [] { ShowHarvestGraph(); });
         if (o.SoilTests || o.LeafTests)
             add(true, Fill(TerminologyText(QStringLiteral("%s Soil && Leaf Tests~These graphs shows changes and comparisons of soil && leaf test results in %s.See also : Leaf && Sap Test graphs under Crop Graphs")).toUtf8().constData(), {paddock, paddockLc}), 6,
-                [] { ShowSoilLeafTestGraphs(); });
+                [] {
+                    if (SoilLeafTestGraphs())
+                        SoilLeafTestGraphs()();
+                    else
+                        ShowNotImplemented();
+                });
         add(o.Pasture, QStringLiteral("Feed Wedge~This bar chart shows your Paddock Pasture Covers at a selected date in descending order of available pasture."), 7,
             [] { ShowFeedWedgeGraph(); });
         add(o.Irrigation, QStringLiteral("Irrigation Records~This bar chart shows Irrigation Records applied over a selected Area for a selected Season."), 8,

@@ -55,3 +55,6 @@ public:
 
 // Opens the graph chooser on a category (0 paddock, 1 crop, 2 rainfall and weather, 3 livestock).
 void ShowGraphList(int Category);
+// The soil and leaf test graphs, which the laboratory tests install when they are loaded (until then
+// the chooser's row shows the notice).
+void SetSoilLeafTestGraphs(std::function<void()> show);

@@ -9,6 +9,7 @@
 TStringList* ChosenAreas = nullptr;
 TStringList* ChosenItems = nullptr;
 TStringList* ChosenSeasons = nullptr;
+bool ReportIsRunning = false;
 bool AllAreasChosen = false;
 bool AllItemsChosen = false;
 bool AllSeasonsChosen = false;

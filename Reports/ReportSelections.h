@@ -59,6 +59,8 @@ extern TStringList* ChosenSeasons; // sorted
 extern bool AllAreasChosen;
 extern bool AllItemsChosen;
 extern bool AllSeasonsChosen;
+// Set while a report of a selector previews; the selectors' Generate Report does nothing meanwhile.
+extern bool ReportIsRunning;
 void CreateSelectionLists();
 void FreeSelectionLists();
 

@@ -1,4 +1,5 @@
 #include "Reports/StdListingForm.h"
+#include "Reports/ReportSelections.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -520,4 +521,21 @@ void T_StdListingForm::AddColumns(TQuickRep& report, TStringList& columns, TQRBa
         }
         x += width + 5;
     }
+}
+
+void T_StdListingForm::AddItemColumns(TQuickRep& report, TStringList& items, bool wordWrap, bool autoStretch, TQRBand* colHead, TQRBand* detail,
+                                      bool landscapeAllowed, int widest, int narrowest, TQRBand* summary, const QString& summaryExpr,
+                                      TQRBand* footer, const QString& footerExpr, TQRBand* pdkFooter, const QString& pdkFooterExpr,
+                                      TQRBand* zoneFooter, const QString& zoneFooterExpr, const QString& mask, const QString& itemTable,
+                                      bool useShortNames)
+{
+    const auto pick = [](TQRBand* band, const QString& expr) { return band && !expr.isEmpty() ? band : nullptr; };
+    AddColumns(report, items, colHead, detail, pick(summary, summaryExpr), pick(footer, footerExpr), pick(pdkFooter, pdkFooterExpr),
+               pick(zoneFooter, zoneFooterExpr), useShortNames, itemTable, mask, summaryExpr, footerExpr, pdkFooterExpr, zoneFooterExpr,
+               narrowest, widest, landscapeAllowed, autoStretch, wordWrap);
+}
+
+QString TestReportItemTable(int reportType)
+{
+    return GetItemTableForTestType(reportType);
 }

@@ -76,6 +76,16 @@ public:
                             const QString& expr2, const QString& expr3, const QString& expr4, int minWidth,
                             int maxWidth, bool landscapeAllowed, bool headerAutoStretch, bool headerWordWrap);
 
+    // The item columns of a laboratory test or monitoring report: AddColumns with the item table's
+    // short (or long) names as captions, widths from narrowest to widest, "$" in the expressions
+    // standing for each column's field; the summary, footer, paddock footer and zone footer bands get
+    // their expression when both are given. Warns "Some data could not be displayed." when the
+    // columns do not fit.
+    void AddItemColumns(TQuickRep& report, TStringList& items, bool wordWrap, bool autoStretch, TQRBand* colHead, TQRBand* detail,
+                        bool landscapeAllowed, int widest, int narrowest, TQRBand* summary, const QString& summaryExpr, TQRBand* footer,
+                        const QString& footerExpr, TQRBand* pdkFooter, const QString& pdkFooterExpr, TQRBand* zoneFooter,
+                        const QString& zoneFooterExpr, const QString& mask, const QString& itemTable, bool useShortNames);
+
     // Clears GroupByBusinessUnit and collapses the business-unit group and its footer.
     void DisableBusinessUnitGrouping();
     // The user's terminology in the captions of the report labels of the container (the form: every
@@ -100,6 +110,10 @@ private:
     void LoadLogos();
     std::unique_ptr<TStringList> FColumns;
 };
+
+// The item table of a test report type: 1 SoilTest, 2 LeafTest, 3 WaterTest, 4 SapTest, 5 SaltTest,
+// 6 VirusTest, 7 MasterNutrients, 8 CMonItemsMaster, 9 and 10 TargetsList, 11 BudTest; empty for others.
+QString TestReportItemTable(int reportType);
 
 // Whether the next report groups its rows by business unit (set by the report selector).
 extern bool GroupByBusinessUnit;

@@ -123,11 +123,6 @@ bool StoreUserRight(int, const QString&, bool)
     return false;
 }
 
-void ShowSoilLeafTestGraphs() { ShowNotImplemented(); }
-void ShowSoilLeafTestReports(int) { ShowNotImplemented(); }
-void ShowVirusTestReports() { ShowNotImplemented(); }
-void ShowSaltTestReports() { ShowNotImplemented(); }
-void ShowBudDissectionReports() { ShowNotImplemented(); }
 void ShowPetioleNutrientRecommendations(int) { ShowNotImplemented(); }
 
 bool EditTextFile(const QString&, bool)

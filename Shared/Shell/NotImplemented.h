@@ -92,14 +92,6 @@ bool StoreUserRight(int userID, const QString& right, bool write);
 
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
 // own. Not built: the notice.
-// Laboratory tests: the soil and leaf test graph selector. Not built: the notice.
-void ShowSoilLeafTestGraphs();
-// Laboratory tests: the report selector of the soil, leaf and sap results by paddock (0) or by crop
-// (1), and those of the virus, salt and bud dissection results. Not built: the notice.
-void ShowSoilLeafTestReports(int mode);
-void ShowVirusTestReports();
-void ShowSaltTestReports();
-void ShowBudDissectionReports();
 // Viticulture decision support: the petiole nutrient recommendations of a leaf test. Not built: the
 // notice.
 void ShowPetioleNutrientRecommendations(int jobNo);

@@ -211,18 +211,168 @@ QString TestLong(const QString& r, const QString& d, const QString& items, bool 
         .arg(r, d, items, NestedJoins(r, joins), where);
 }
 
-QString SoilLeafPart(const QString& r, const QString& d, const QString& items, bool grouping)
+// The joins that give a test of a paddock, season and crop code its paddock (with farm and business
+// unit), crop and variety.
+QStringList ReportCropJoins(const QString& r)
 {
-    QStringList joins{QStringLiteral("INNER JOIN %1 ON %2.JobNo = %1.JobNo").arg(d, r),
-                      QStringLiteral("INNER JOIN %1 ON %2.Id = %1.Id").arg(items, d)};
-    joins << CropJoins(r);
+    return {QStringLiteral("INNER JOIN PaddockList ON %1.PdkID = PaddockList.PdkID").arg(r),
+            QStringLiteral("LEFT JOIN CropStats ON (%1.PdkID = CropStats.PdkID) AND (%1.[Year] = CropStats.[Year]) AND (%1.CropCode = "
+                           "CropStats.CropCode)")
+                .arg(r),
+            QStringLiteral("LEFT JOIN CropNames ON CropStats.CropID = CropNames.CropID"),
+            QStringLiteral("LEFT JOIN CropVarieties ON CropStats.VarietyID = CropVarieties.VarietyID")};
+}
+
+// The report crosstabs of laboratory results: one row per test with the columns the listings group
+// and print by, one column per test item named by the item's ID.
+enum TTestReportKind { trSoil, trLeaf, trSap, trWater, trSalt, trVirus, trBud };
+
+QString TestReportCrosstab(TTestReportKind kind, bool zones = false)
+{
+    static const char* const records[] = {"SoilRecs", "LeafRecs", "SapRecs", "WaterRecs", "SaltRecs", "VirusRecs", "BudRecs"};
+    static const char* const items[] = {"SoilTest", "LeafTest", "SapTest", "WaterTest", "SaltTest", "VirusTest", "BudTest"};
+    const QString r = QString::fromLatin1(records[kind]);
+    const QString d = r + QStringLiteral("Det");
+    const QString it = QString::fromLatin1(items[kind]);
+    QStringList joins{QStringLiteral("INNER JOIN %1 ON %2.JobNo = %1.JobNo").arg(d, r), QStringLiteral("INNER JOIN %1 ON %2.Id = %1.Id").arg(it, d)};
+    // Each column with the expression it is grouped by.
+    QList<std::pair<QString, QString>> cols;
+    const auto col = [&cols](const QString& expr, const QString& alias = QString()) {
+        cols.append({alias.isEmpty() ? expr : expr + QStringLiteral(" AS ") + alias, expr});
+    };
+    if (kind == trWater) {
+        joins << QStringLiteral("LEFT JOIN PumpList ON %1.PumpID = PumpList.PumpID").arg(r);
+        col(r + QStringLiteral(".ClientID"));
+        col(QStringLiteral("PumpList.Pump"));
+        col(r + QStringLiteral(".TheDate"));
+    } else {
+        joins << ReportCropJoins(r);
+        const bool soilOrLeaf = kind == trSoil || kind == trLeaf;
+        if (soilOrLeaf || kind == trBud)
+            col(QStringLiteral("PaddockList.BusinessUnit"));
+        if (kind != trSap)
+            col(r + QStringLiteral(".ClientID"));
+        col(QStringLiteral("PaddockList.Farm"));
+        if (kind == trSalt || kind == trVirus)
+            col(QStringLiteral("PaddockList.FarmID"));
+        col(QStringLiteral("PaddockList.Pdk"));
+        col(r + QStringLiteral(".PdkID"));
+        if (kind == trSalt || kind == trVirus) {
+            if (kind == trVirus) {
+                // Records whose test type is gone are listed too.
+                joins << QStringLiteral("LEFT JOIN VirusTestTypes ON %1.VirusTestTypeID = VirusTestTypes.VirusTestTypeID").arg(r);
+                col(r + QStringLiteral(".[Year]"));
+                col(QStringLiteral("VirusTestTypes.VirusTestType"));
+                col(r + QStringLiteral(".VirusTestTypeID"));
+            }
+            col(QStringLiteral("CropNames.CropName"), QStringLiteral("Crop"));
+            if (kind == trSalt) {
+                col(QStringLiteral("CropStats.CropID"));
+                col(QStringLiteral("CropStats.VarietyID"), QStringLiteral("VarietyId"));
+                col(r + QStringLiteral(".CropCode"));
+            }
+            col(r + QStringLiteral(".TheDate"), QStringLiteral("[Date]"));
+            if (kind == trVirus) {
+                col(r + QStringLiteral(".TestID"), QStringLiteral("[Test ID]"));
+                col(r + QStringLiteral(".Site"), QStringLiteral("[Sample ID]"));
+                col(r + QStringLiteral(".Comment"));
+            } else {
+                col(r + QStringLiteral(".Site"));
+                col(r + QStringLiteral(".[Year]"));
+            }
+        } else {
+            col(r + QStringLiteral(".TheDate"));
+            col(r + QStringLiteral(".[Year]"));
+            if (kind == trBud) {
+                col(QStringLiteral("CropNames.CropName"), QStringLiteral("[Crop]"));
+                col(d + QStringLiteral(".Site"));
+                col(QStringLiteral("PaddockList.Code"), QStringLiteral("ISCode"));
+            } else {
+                col(QStringLiteral("CropNames.CropName"));
+                col(QStringLiteral("CropVarieties.Variety"));
+                if (kind == trSoil) {
+                    joins << QStringLiteral("LEFT JOIN SoilTestDepths ON %1.TestDepthID = SoilTestDepths.TestDepthID").arg(r);
+                    col(QStringLiteral("SoilTestDepths.TestDepth"));
+                }
+                if (soilOrLeaf) {
+                    joins << QStringLiteral("LEFT JOIN SoilList ON %1.SoilTypeID = SoilList.SoilId").arg(r);
+                    col(QStringLiteral("SoilList.Soil"), QStringLiteral("Zone"));
+                }
+                col(r + QStringLiteral(".Site"));
+                if (kind != trSoil) {
+                    joins << QStringLiteral("LEFT JOIN GrowthStagesMaster ON %1.GrowthID = GrowthStagesMaster.GrowthID").arg(r);
+                    col(QStringLiteral("GrowthStagesMaster.Stage"), QStringLiteral("[Growth Stage]"));
+                }
+                if (soilOrLeaf) {
+                    joins << QStringLiteral("LEFT JOIN PdkGroups ON (%1.PdkID = PdkGroups.PdkID) AND (%1.[Year] = PdkGroups.[Year]) AND (%1.CropCode = "
+                                            "PdkGroups.CropCode)")
+                                 .arg(r);
+                    col(QStringLiteral("PdkGroups.GroupName"));
+                }
+            }
+        }
+    }
+    if (zones)
+        col(r + QStringLiteral(".ZoneMapID"));
+    QStringList columns, groups;
+    for (const auto& [c, g] : cols) {
+        columns << c;
+        groups << g;
+    }
+    return QStringLiteral("TRANSFORM %1(%2.Result) AS SumOfResult\nSELECT %3\nFROM %4\nGROUP BY %5\nPIVOT %6.Id")
+        .arg(kind == trVirus ? QStringLiteral("Max") : QStringLiteral("Sum"), d, columns.join(QStringLiteral(", ")), NestedJoins(r, joins),
+             groups.join(QStringLiteral(", ")), it);
+}
+
+// The details listings: one row per result with a result above 0 or a comment (water: every result),
+// with the item's guide range.
+QString TestReportLong(const QString& r, const QString& it, bool zone, bool growth)
+{
+    const QString d = r + QStringLiteral("Det");
+    QStringList joins{QStringLiteral("INNER JOIN %1 ON %2.JobNo = %1.JobNo").arg(d, r), QStringLiteral("INNER JOIN %1 ON %2.Id = %1.Id").arg(it, d)};
+    QString columns;
+    QString where;
+    if (r == QLatin1String("WaterRecs")) {
+        joins << QStringLiteral("LEFT JOIN PumpList ON %1.PumpID = PumpList.PumpID").arg(r);
+        columns = QStringLiteral("%1.ClientID, PumpList.Pump, %1.TheDate").arg(r);
+    } else {
+        joins << ReportCropJoins(r);
+        columns = QStringLiteral("%1.ClientID, PaddockList.Farm, PaddockList.Pdk, %1.PdkID, %1.[Year], CropNames.CropName, CropVarieties.Variety, "
+                                 "%1.TheDate")
+                      .arg(r);
+        if (zone) {
+            joins << QStringLiteral("LEFT JOIN SoilList ON %1.SoilTypeID = SoilList.SoilId").arg(r);
+            columns += QStringLiteral(", SoilList.Soil AS Zone");
+        }
+        columns += QStringLiteral(", %1.Site").arg(r);
+        if (growth) {
+            joins << QStringLiteral("LEFT JOIN GrowthStagesMaster ON %1.GrowthID = GrowthStagesMaster.GrowthID").arg(r);
+            columns += QStringLiteral(", GrowthStagesMaster.Stage AS [Growth Stage]");
+        }
+        where = QStringLiteral("\nWHERE (%1.Result > 0) OR (%1.Comment <> '')").arg(d);
+    }
+    return QStringLiteral("SELECT %1, %2.LongName, %3.Result, %3.Comment, %4.Notes, %2.UserPick, %2.GuideLow, %2.GuideHigh\nFROM %5%6")
+        .arg(columns, it, d, r, NestedJoins(r, joins), where);
+}
+
+// One part of the combined soil and leaf report: the tests with a result or comment (grouping: their
+// distinct farm, paddock, season, date and zone; data: their result rows).
+QString SoilLeafReportPart(const QString& r, const QString& it, bool grouping)
+{
+    const QString d = r + QStringLiteral("Det");
+    const QString from = NestedJoins(r, QStringList{QStringLiteral("INNER JOIN %1 ON %2.JobNo = %1.JobNo").arg(d, r),
+                                                    QStringLiteral("INNER JOIN %1 ON %2.Id = %1.Id").arg(it, d)}
+                                            + ReportCropJoins(r)
+                                            + QStringList{QStringLiteral("LEFT JOIN SoilList ON %1.SoilTypeID = SoilList.SoilId").arg(r)});
+    const QString where = QStringLiteral("WHERE (%1.Result > 0) OR (%1.Comment <> '')").arg(d);
     if (grouping)
-        return QStringLiteral("SELECT DISTINCT %1.ClientID, Farms.Farm, PdkStats.Pdk, %1.PdkID, %1.[Year] AS Season, CropNames.CropName AS Crop, "
-                              "'%1' AS TableName FROM %2")
-            .arg(r, NestedJoins(r, joins));
-    return QStringLiteral("SELECT %1.ClientID, Farms.Farm, PdkStats.Pdk, %1.PdkID, %1.[Year] AS Season, %1.CropCode, CropNames.CropName AS Crop, "
-                          "%1.TheDate, %1.Site, %3.LongName AS Item, %3.ShortName, %2.Result, '%1' AS TableName FROM %4")
-        .arg(r, d, items, NestedJoins(r, joins));
+        return QStringLiteral("SELECT DISTINCT %1.ClientID, PaddockList.Farm, PaddockList.Pdk, %1.PdkID, %1.[Year], %1.TheDate, SoilList.Soil AS Zone "
+                              "FROM %2 %3")
+            .arg(r, from, where);
+    return QStringLiteral("SELECT %1.ClientID, PaddockList.Farm, PaddockList.Pdk, %1.PdkID, %1.[Year], CropNames.CropName, CropVarieties.Variety, "
+                          "%1.TheDate, SoilList.Soil AS Zone, %1.Site, %2.LongName, %3.Result, %3.Comment, %1.Notes, %2.UserPick, '%1' AS "
+                          "TableName FROM %4 %5")
+        .arg(r, it, d, from, where);
 }
 
 QString ConsumableList(const QString& where, const QString& own)
@@ -270,8 +420,8 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
     // Crosstabs of test and monitoring results, their columns named by master-list IDs.
     const TTestCrosstab leaf = TestOf("LeafRecs", "LeafRecsDet", "LeafTest", true);
     add("LeafRecs", TestCrosstab(leaf), 100);
-    add("LeafrecsShort", TestCrosstab(ShortOf(leaf)), 100);
-    add("LeafRecsShort_Zones", TestCrosstab(ShortOf(leaf, true)), 100);
+    add("LeafrecsShort", TestReportCrosstab(trLeaf), 100);
+    add("LeafRecsShort_Zones", TestReportCrosstab(trLeaf, true), 100);
     {
         QStringList joins{QStringLiteral("INNER JOIN PastureRecsDet ON PastureRecs.JobNo = PastureRecsDet.JobNo")};
         joins << CropJoins(QStringLiteral("PastureRecs"));
@@ -313,9 +463,7 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
     add("SpecialBlendNutrients", NutrientCrosstab(false, true), 102);
     add("CropSpecialBlendNutrients", NutrientCrosstab(true, true), 102);
     {
-        TTestCrosstab water = TestOf("WaterRecs", "WaterRecsDet", "WaterTest");
-        water.Paddock = false;
-        add("WaterTests", TestCrosstab(water), 103);
+        add("WaterTests", TestReportCrosstab(trWater), 103);
     }
     add("WorkRecsLabour", LabourCrosstab(QStringLiteral("MachRecs")), 104);
     add("ManuRecsLabour", LabourCrosstab(QStringLiteral("ManuRecs")), 104);
@@ -331,11 +479,11 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
         105);
     const TTestCrosstab soil = TestOf("SoilRecs", "SoilRecsDet", "SoilTest");
     add("SoilRecs", TestCrosstab(soil), 106);
-    add("SoilRecsShort", TestCrosstab(ShortOf(soil)), 106);
-    add("SoilRecsShort_Zones", TestCrosstab(ShortOf(soil, true)), 106);
+    add("SoilRecsShort", TestReportCrosstab(trSoil), 106);
+    add("SoilRecsShort_Zones", TestReportCrosstab(trSoil, true), 106);
     const TTestCrosstab sap = TestOf("SapRecs", "SapRecsDet", "SapTest", true);
     add("SapRecs", TestCrosstab(sap), 107);
-    add("SapRecsShort", TestCrosstab(ShortOf(sap)), 107);
+    add("SapRecsShort", TestReportCrosstab(trSap), 107);
     {
         // Harvest tests are kept as monitoring values of the harvests.
         QStringList joins{QStringLiteral("INNER JOIN HarvRecsMon ON HarvRecs.HarvRecsKey = HarvRecsMon.HarvRecsKey")};
@@ -351,15 +499,12 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
                 .arg(NestedJoins(QStringLiteral("HarvRecs"), joins)),
             108);
     }
-    add("VirusRecs", TestCrosstab(TestOf("VirusRecs", "VirusRecsDet", "VirusTest")), 109);
-    add("SaltRecs", TestCrosstab(TestOf("SaltRecs", "SaltRecsDet", "SaltTest")), 110);
-    const TTestCrosstab bud = TestOf("BudRecs", "BudRecsDet", "SaltTest");
+    add("VirusRecs", TestReportCrosstab(trVirus), 109);
+    add("SaltRecs", TestReportCrosstab(trSalt), 110);
+    const TTestCrosstab bud = TestOf("BudRecs", "BudRecsDet", "BudTest");
     add("BudRecs", TestCrosstab(bud), 110);
     add("BudRecsBrowse", TestCrosstab(ShortOf(bud)), 110);
-    {
-        QString sql = TestCrosstab(TestOf("BudRecs", "BudRecsDet", "BudTest"));
-        add("BudRecsReport", sql, 110);
-    }
+    add("BudRecsReport", TestReportCrosstab(trBud), 110);
 
     // Crosstabs labelled by their own values.
     add("CropHarvestClasses",
@@ -374,21 +519,21 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
                        "Crop, Pdk, Area, Season PIVOT Phenology"));
 
     // Tests, one row per result.
-    add("LeafRecsLong", TestLong(QStringLiteral("LeafRecs"), QStringLiteral("LeafRecsDet"), QStringLiteral("LeafTest")));
-    add("WaterRecsLong", TestLong(QStringLiteral("WaterRecs"), QStringLiteral("WaterRecsDet"), QStringLiteral("WaterTest"), false));
-    add("SoilrecsLong", TestLong(QStringLiteral("SoilRecs"), QStringLiteral("SoilRecsDet"), QStringLiteral("SoilTest")));
-    add("SapRecsLong", TestLong(QStringLiteral("SapRecs"), QStringLiteral("SapRecsDet"), QStringLiteral("SapTest")));
-    add("SaltRecsLong", TestLong(QStringLiteral("SaltRecs"), QStringLiteral("SaltRecsDet"), QStringLiteral("SaltTest")));
+    add("LeafRecsLong", TestReportLong(QStringLiteral("LeafRecs"), QStringLiteral("LeafTest"), true, true));
+    add("WaterRecsLong", TestReportLong(QStringLiteral("WaterRecs"), QStringLiteral("WaterTest"), false, false));
+    add("SoilrecsLong", TestReportLong(QStringLiteral("SoilRecs"), QStringLiteral("SoilTest"), true, false));
+    add("SapRecsLong", TestReportLong(QStringLiteral("SapRecs"), QStringLiteral("SapTest"), false, true));
+    add("SaltRecsLong", TestReportLong(QStringLiteral("SaltRecs"), QStringLiteral("SaltTest"), false, false));
     add("LastSoilTest",
         TestLong(QStringLiteral("SoilRecs"), QStringLiteral("SoilRecsDet"), QStringLiteral("SoilTest"))
             .replace(QStringLiteral("\nWHERE "), QStringLiteral("\nWHERE (SoilRecs.TheDate = (SELECT Max(S.TheDate) FROM SoilRecs AS S WHERE "
                                                                 "S.PdkID = SoilRecs.PdkID)) AND ")));
-    add("SoilAndLeafData", SoilLeafPart(QStringLiteral("SoilRecs"), QStringLiteral("SoilRecsDet"), QStringLiteral("SoilTest"), false)
-                               + QStringLiteral("\nUNION\n")
-                               + SoilLeafPart(QStringLiteral("LeafRecs"), QStringLiteral("LeafRecsDet"), QStringLiteral("LeafTest"), false));
-    add("SoilAndLeafGrouping", SoilLeafPart(QStringLiteral("SoilRecs"), QStringLiteral("SoilRecsDet"), QStringLiteral("SoilTest"), true)
-                                   + QStringLiteral("\nUNION\n")
-                                   + SoilLeafPart(QStringLiteral("LeafRecs"), QStringLiteral("LeafRecsDet"), QStringLiteral("LeafTest"), true));
+    add("SoilAndLeafData", SoilLeafReportPart(QStringLiteral("SoilRecs"), QStringLiteral("SoilTest"), false) + QStringLiteral("\nUNION ALL\n")
+                               + SoilLeafReportPart(QStringLiteral("LeafRecs"), QStringLiteral("LeafTest"), false)
+                               + QStringLiteral("\nORDER BY Farm, Pdk, [Year], TheDate, Zone, Site, TableName, UserPick"));
+    add("SoilAndLeafGrouping", SoilLeafReportPart(QStringLiteral("SoilRecs"), QStringLiteral("SoilTest"), true) + QStringLiteral("\nUNION\n")
+                                   + SoilLeafReportPart(QStringLiteral("LeafRecs"), QStringLiteral("LeafTest"), true)
+                                   + QStringLiteral("\nORDER BY Farm, Pdk, [Year], TheDate, Zone"));
 
     // Paddock-activity records.
     const QString fertOwn = ConsumableUnits + QStringLiteral(", FertRecs.Rate * FertRecs.Area AS Quantity, ") + CostPerArea(QStringLiteral("FertRecs"));

@@ -1,8 +1,10 @@
 // The main window's commands of the laboratory tests and the crop set-up's way into the test items,
 // installed when the library is loaded.
 
+#include "Reports/Graphs.h"
 #include "Setup/CropSetupForm.h"
 #include "Shared/Shell/Scafold.h"
+#include "Tests/Entry/SoilLeafRepForm.h"
 #include "Tests/Entry/fmSoilRecs.h"
 #include "Tests/Entry/frmBudRecs.h"
 #include "Tests/Entry/frmLeafRecs.h"
@@ -27,6 +29,18 @@ const bool LabTestsCommandsRegistered = [] {
     };
     for (const auto& f : forms)
         RegisterAreaCommand(QString::fromLatin1(f.Command), [show = f.Show](TScafoldForm&, TObject*) { show(); });
+    // The test reports: "Soil, Sap and Leaf Test Results..." by crop, "Soil && Leaf Test Results..." by paddock.
+    const struct {
+        const char* Command;
+        std::function<void()> Show;
+    } reports[] = {
+        {"LabTests1Click", [] { ShowSoilLeafTestReports(1); }}, {"LabTests2Click", [] { ShowSoilLeafTestReports(0); }},
+        {"Pump2Click", ShowWaterTestReports},                   {"VirusTestResults2Click", ShowVirusTestReports},
+        {"SaltTestResults1Click", ShowSaltTestReports},         {"BudDissectionResults1Click", ShowBudDissectionReports},
+    };
+    for (const auto& r : reports)
+        RegisterAreaCommand(QString::fromLatin1(r.Command), [show = r.Show](TScafoldForm&, TObject*) { show(); });
+    SetSoilLeafTestGraphs(ShowSoilLeafTestGraphs);
     SetLabTestItemsSetup([](int page) { ShowLabTestItemsSetup(page); });
     return true;
 }();

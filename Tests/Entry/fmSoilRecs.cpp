@@ -1,3 +1,4 @@
+#include "Tests/Entry/SoilLeafRepForm.h"
 #include "Tests/Entry/fmSoilRecs.h"
 
 #include "Setup/SoilList.h"

@@ -1,3 +1,4 @@
+#include "Tests/Entry/SoilLeafRepForm.h"
 #include "Tests/Entry/frmLeafRecs.h"
 
 #include "Cropping/Shared/PABR.h"

@@ -1,3 +1,4 @@
+#include "Tests/Entry/SoilLeafRepForm.h"
 #include "Tests/Entry/frmVirusRecs.h"
 
 #include "Shared/Shell/BusyCursor.h"
