@@ -165,16 +165,6 @@ void ShowEnvironConfigLists(int, int)
     ShowNotImplemented();
 }
 
-void ShowQARecords(int, int)
-{
-    ShowNotImplemented();
-}
-
-void ShowSprayerCalibrationRecords(int)
-{
-    ShowNotImplemented();
-}
-
 void PrintControlImage(TControl*, const QString&, bool)
 {
     ShowNotImplemented();

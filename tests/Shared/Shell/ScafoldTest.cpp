@@ -93,6 +93,8 @@ const QSet<QString> BuiltCommands = {
     // The laboratory test records and test items, which the laboratory tests library registers (tested with it).
     "Soil1Click", "SoilTests1Click", "Leaf1Click", "LeafTests1Click", "SapTests1Click", "Water1Click", "WaterTests1Click", "Nutrient1Click",
     "NutrientTests1Click", "SaltTestClick", "VirusTestClick", "BudTestClick", "mniSLWTestsSetupClick",
+    // The sprayer calibrations and the quality-assurance records, which the same library registers (tested with it).
+    "SprayerCalibrationRecords1Click", "SprayerCalibrationReport1Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
