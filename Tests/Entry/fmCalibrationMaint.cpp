@@ -26,6 +26,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace {
@@ -229,10 +230,6 @@ TfrmCalibrationRecsMaint::TfrmCalibrationRecsMaint(bool adding, TComponent* owne
         if (button == nbDelete && mtNozzles->IsEmpty())
             Abort();
     };
-    navNozzles->OnNavClick = [this](TObject*, TNavigateBtn button) {
-        if (button == nbDelete)
-            TotalNozzleOutputs();
-    };
     top += 30;
     grdNozzles = new TDBGrid(body, QStringLiteral("grdNozzles"));
     grdNozzles->SetBounds(8, top, 440, 140);
@@ -253,6 +250,8 @@ TfrmCalibrationRecsMaint::~TfrmCalibrationRecsMaint()
     qryRec->BeforePost = nullptr;
     mtNozzles->OnNewRecord = nullptr;
     mtNozzles->AfterPost = nullptr;
+    mtNozzles->AfterDelete = nullptr;
+    mtNozzles->AfterCancel = nullptr;
 }
 
 void TfrmCalibrationRecsMaint::FillVehicles()
@@ -305,19 +304,36 @@ void TfrmCalibrationRecsMaint::OpenRecord(int jobNo)
     mtNozzles->OnNewRecord = [this](TDataSet* ds) { NozzleNewRecord(ds); };
     mtNozzles->AfterPost = [this](TDataSet* ds) {
         FLastNozzleID = ds->FieldByName(QStringLiteral("NozzleID"))->AsInteger();
+        CountNozzles();
         TotalNozzleOutputs();
     };
+    mtNozzles->AfterDelete = [this](TDataSet*) {
+        CountNozzles();
+        TotalNozzleOutputs();
+    };
+    mtNozzles->AfterCancel = [this](TDataSet*) { CountNozzles(); };
     mtNozzles->First();
+    CountNozzles();
+}
+
+void TfrmCalibrationRecsMaint::CountNozzles()
+{
+    if (mtNozzles->State() != dsBrowse)
+        return;
+    int number = 0;
+    NextNozzleOfRows(mtNozzles.get(), number, FNextNozzleType);
+    FNextNozzleNumber = number;
 }
 
 void TfrmCalibrationRecsMaint::NozzleNewRecord(TDataSet* ds)
 {
-    int number = 0;
-    QString type;
-    NextNozzleOfRows(mtNozzles.get(), number, type);
+    const int number = FNextNozzleNumber;
+    const QString type = FNextNozzleType;
     ds->FieldByName(QStringLiteral("JobNo"))->SetAsInteger(qryRec->FieldByName(QStringLiteral("JobNo"))->AsInteger());
     ds->FieldByName(QStringLiteral("NozzleNumber"))->SetAsInteger(number);
     ds->FieldByName(QStringLiteral("NozzleType"))->SetAsString(type);
+    // The nozzle of the last row, not a pick: the output stays for the person to measure.
+    QScopedValueRollback presetting(FPresetting, true);
     ds->FieldByName(QStringLiteral("NozzleID"))->SetAsInteger(FLastNozzleID);
 }
 
@@ -402,7 +418,7 @@ void TfrmCalibrationRecsMaint::SetNozzleOutputDisplay(bool show)
     // A nozzle picked for a row without an output takes the nozzle's specified output.
     mtNozzles->FieldByName(QStringLiteral("NozzleID"))->OnChange = [this](TField* f) {
         TField* out = mtNozzles->FieldByName(QStringLiteral("Output"));
-        if (!out->IsNull() || f->IsNull())
+        if (FPresetting || !out->IsNull() || f->IsNull())
             return;
         const double def = GetFloatFromSQL(QStringLiteral("SELECT DefaultOutput FROM SprayNozzles WHERE NozzleID = %1").arg(f->AsInteger()), 0.0);
         if (def != 0)

@@ -100,10 +100,15 @@ private:
     void btOKClick();
     void FillVehicles();
     void NozzleNewRecord(TDataSet* ds);
+    // The number and type the next nozzle row takes, counted whenever the rows change.
+    void CountNozzles();
+    int FNextNozzleNumber = 1;
+    QString FNextNozzleType = QStringLiteral("1");
     bool FAdding;
     bool FShowNozzles = false;
     int FSprayerType = 0;
     int FLastNozzleID = 0;
+    bool FPresetting = false;
     QMap<QString, int> FVehicles;
 };
 

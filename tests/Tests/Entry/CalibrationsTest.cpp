@@ -57,8 +57,10 @@ void EnterNozzles(TForm& f, int count)
     auto* grid = FindControl<TDBGrid>(&f, "grdNozzles");
     ASSERT_TRUE(grid->isVisible());
     PickInCell(grid, 0, QStringLiteral("NozzleID"), QStringLiteral("Hollow"), QStringLiteral("Hollow Cone"));
-    for (int i = 1; i < count; ++i)
+    for (int i = 1; i < count; ++i) {
         ClickNavigator(FindControl<TDBNavigator>(&f, "navNozzles"), nbInsert);
+        TypeInCell(grid, i, QStringLiteral("Output"), QStringLiteral("4"));
+    }
 }
 
 } // namespace
