@@ -108,7 +108,7 @@ TfrmCalibrationRecsMaint::TfrmCalibrationRecsMaint(bool adding, TComponent* owne
     SetCaption((adding ? QStringLiteral("Add a %1") : QStringLiteral("Edit a %1")).arg(RecordName));
     SetHelpContext(8050);
     SetClientWidth(470);
-    SetClientHeight(348);
+    SetClientHeight(372);
 
     qryRec = std::make_unique<TkxQuery>(this);
     qryRec->SetName(QStringLiteral("qryRec"));
@@ -387,7 +387,7 @@ void TfrmCalibrationRecsMaint::SetNozzleOutputDisplay(bool show)
     if (!show && mtNozzles->Active())
         PostIfEditing(mtNozzles.get());
     FShowNozzles = show;
-    SetClientHeight(show ? 526 : 348);
+    SetClientHeight(show ? 512 : 372);
     btnNozzles->SetCaption(show ? QStringLiteral("Hide Nozzle Outputs") : QStringLiteral("Show Nozzle Outputs"));
     grdNozzles->SetVisible(show);
     navNozzles->SetVisible(show);
