@@ -23,6 +23,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
@@ -387,7 +388,7 @@ void TfrmCalibrationRecsMaint::SetNozzleOutputDisplay(bool show)
     if (!show && mtNozzles->Active())
         PostIfEditing(mtNozzles.get());
     FShowNozzles = show;
-    SetClientHeight(show ? 512 : 372);
+    SetClientHeight(ScaleY(this, show ? 512 : 372));
     btnNozzles->SetCaption(show ? QStringLiteral("Hide Nozzle Outputs") : QStringLiteral("Show Nozzle Outputs"));
     grdNozzles->SetVisible(show);
     navNozzles->SetVisible(show);
