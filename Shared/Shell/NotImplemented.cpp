@@ -165,6 +165,11 @@ void ShowEnvironConfigLists(int, int)
     ShowNotImplemented();
 }
 
+void ShowQARecords(int, int)
+{
+    ShowNotImplemented();
+}
+
 void PrintControlImage(TControl*, const QString&, bool)
 {
     ShowNotImplemented();

@@ -4,12 +4,6 @@
 
 namespace {
 
-std::function<void(int, int)>& QARecordsHook()
-{
-    static std::function<void(int, int)> hook;
-    return hook;
-}
-
 std::function<void(int)>& SprayerCalibrationRecordsHook()
 {
     static std::function<void(int)> hook;
@@ -18,25 +12,12 @@ std::function<void(int)>& SprayerCalibrationRecordsHook()
 
 } // namespace
 
-void ShowQARecords(int qaRegister, int items)
-{
-    if (QARecordsHook())
-        QARecordsHook()(qaRegister, items);
-    else
-        ShowNotImplemented();
-}
-
 void ShowSprayerCalibrationRecords(int methodID)
 {
     if (SprayerCalibrationRecordsHook())
         SprayerCalibrationRecordsHook()(methodID);
     else
         ShowNotImplemented();
-}
-
-void SetQARecordsHook(std::function<void(int, int)> show)
-{
-    QARecordsHook() = std::move(show);
 }
 
 void SetSprayerCalibrationRecordsHook(std::function<void(int)> show)

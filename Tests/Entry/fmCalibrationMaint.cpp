@@ -103,6 +103,21 @@ QString CalibrationSprayersSQL()
     return QStringLiteral("SELECT Method, MethodID FROM Worklist WHERE (MachopID = 8) AND (SprayerTypeID <> 4) ORDER BY Method");
 }
 
+std::unique_ptr<TkxQuery> NewCalibrationRecordQuery(TComponent* owner)
+{
+    auto q = std::make_unique<TkxQuery>(owner);
+    q->SetName(QStringLiteral("qryRec"));
+    q->SetDatabaseName(CurrentDatabaseName());
+    q->SetRequestLive(true);
+    q->SetSQLText(QStringLiteral("SELECT * FROM MachineryQARecs WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"));
+    q->BeforeEdit = [](TDataSet* ds) { GetEditOrDelete()->BeforeEdit(ds, QStringLiteral("MachineryQARecs")); };
+    q->BeforePost = [](TDataSet* ds) {
+        SetURIField(ds, true);
+        GetEditOrDelete()->BeforePost(ds, QStringLiteral("MachineryQARecs"));
+    };
+    return q;
+}
+
 TfrmCalibrationRecsMaint::TfrmCalibrationRecsMaint(bool adding, TComponent* owner)
     : T_KeyDlgForm(owner, QStringLiteral("frmCalibrationRecsMaint")), FAdding(adding)
 {
@@ -111,17 +126,7 @@ TfrmCalibrationRecsMaint::TfrmCalibrationRecsMaint(bool adding, TComponent* owne
     SetClientWidth(470);
     SetClientHeight(372);
 
-    qryRec = std::make_unique<TkxQuery>(this);
-    qryRec->SetName(QStringLiteral("qryRec"));
-    qryRec->SetDatabaseName(CurrentDatabaseName());
-    qryRec->SetRequestLive(true);
-    qryRec->SetSQLText(QStringLiteral("SELECT * FROM MachineryQARecs WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"));
-    qryRec->BeforeEdit = [](TDataSet* ds) { GetEditOrDelete()->BeforeEdit(ds, QStringLiteral("MachineryQARecs")); };
-    qryRec->BeforePost = [](TDataSet* ds) {
-        SetURIField(ds, true);
-        if (ds->State() == dsEdit)
-            GetEditOrDelete()->BeforePost(ds, QStringLiteral("MachineryQARecs"));
-    };
+    qryRec = NewCalibrationRecordQuery(this);
     dsRec = new TDataSource(this);
     dsRec->SetName(QStringLiteral("dsRec"));
     dsRec->SetDataSet(qryRec.get());
@@ -153,13 +158,18 @@ TfrmCalibrationRecsMaint::TfrmCalibrationRecsMaint(bool adding, TComponent* owne
         e->SetBounds(left, y, width, 21);
         return e;
     };
+    // A list of names that stores the chosen name's key.
+    const auto keyCombo = [&](const char* name, const char* field, int y) {
+        auto* c = new TwwDBComboBox(body, QString::fromLatin1(name));
+        c->SetStyle(csDropDownList);
+        c->SetMapList(true);
+        c->SetDataSource(dsRec);
+        c->SetDataField(QString::fromLatin1(field));
+        c->SetBounds(120, y, 200, 21);
+        return c;
+    };
     label("lblSprayer", QStringLiteral("&Sprayer"), 8, top);
-    cbxMethodId = new TwwDBComboBox(body, QStringLiteral("cbxMethodId"));
-    cbxMethodId->SetStyle(csDropDownList);
-    cbxMethodId->SetMapList(true);
-    cbxMethodId->SetDataSource(dsRec);
-    cbxMethodId->SetDataField(QStringLiteral("MethodID"));
-    cbxMethodId->SetBounds(120, top, 200, 21);
+    cbxMethodId = keyCombo("cbxMethodId", "MethodID", top);
     cbxMethodId->OnCloseUp = [this](TObject*) {
         SetNozzleOutputDisplay(false);
         ChangeLayout(true);
@@ -178,12 +188,7 @@ TfrmCalibrationRecsMaint::TfrmCalibrationRecsMaint(bool adding, TComponent* owne
     cbVehicle->SetBounds(120, top, 200, 21);
     top += 28;
     label("lblLabour", QStringLiteral("Signed By"), 8, top);
-    cbLabour = new TwwDBComboBox(body, QStringLiteral("cbLabour"));
-    cbLabour->SetStyle(csDropDownList);
-    cbLabour->SetMapList(true);
-    cbLabour->SetDataSource(dsRec);
-    cbLabour->SetDataField(QStringLiteral("LabourID"));
-    cbLabour->SetBounds(120, top, 200, 21);
+    cbLabour = keyCombo("cbLabour", "LabourID", top);
     cbLabour->OnCloseUp = [this](TObject*) { ChangeLayout(true); };
     top += 32;
     label("lblGear", QStringLiteral("Gear"), 8, top);

@@ -53,6 +53,10 @@ QString SprayerTypeName(int sprayerTypeID);
 // "Method<TAB>MethodID" lines, in name order; in the server editions those of the current client.
 QString CalibrationSprayersSQL();
 
+// The live query of one calibration record of the current client (parameters JobNo and ClientID);
+// each edit is logged and each post gives the record a URI.
+std::unique_ptr<TkxQuery> NewCalibrationRecordQuery(TComponent* owner);
+
 class TfrmCalibrationRecsMaint : public T_KeyDlgForm {
 public:
     explicit TfrmCalibrationRecsMaint(bool adding, TComponent* owner = nullptr);

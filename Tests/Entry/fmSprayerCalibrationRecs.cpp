@@ -56,16 +56,7 @@ TfrmSprayerCalibrationRecs::TfrmSprayerCalibrationRecs(int methodID, TComponent*
     SetClientWidth(760);
     SetClientHeight(520);
 
-    qryRec = std::make_unique<TkxQuery>(this);
-    qryRec->SetName(QStringLiteral("qryRec"));
-    qryRec->SetDatabaseName(CurrentDatabaseName());
-    qryRec->SetRequestLive(true);
-    qryRec->SetSQLText(QStringLiteral("SELECT * FROM MachineryQARecs WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"));
-    qryRec->BeforeEdit = [](TDataSet* ds) { GetEditOrDelete()->BeforeEdit(ds, QStringLiteral("MachineryQARecs")); };
-    qryRec->BeforePost = [](TDataSet* ds) {
-        SetURIField(ds, true);
-        GetEditOrDelete()->BeforePost(ds, QStringLiteral("MachineryQARecs"));
-    };
+    qryRec = NewCalibrationRecordQuery(this);
     qryNozzles = std::make_unique<TkxQuery>(this);
     qryNozzles->SetName(QStringLiteral("qryNozzles"));
     qryNozzles->SetDatabaseName(CurrentDatabaseName());

@@ -1,7 +1,10 @@
 #include "Tests/Entry/rep_QAReports.h"
 
 #include "Shared/Shell/ProgramOptions.h"
+#include "Reports/StandardReports.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
 namespace {
@@ -94,4 +97,19 @@ QString QAReportSQL(int code, double fromDate, double toDate)
     if (!r.SortFields.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + r.SortFields;
     return sql;
+}
+
+void RunQAStandardReport(int code, double fromDate, double toDate, const QStringList& chosen)
+{
+    const TQAReport& r = QAReportOf(code);
+    RunStandardReport(QStringLiteral("qrep_SkarnQARep") + QString::number(code), r.FilterField, QAReportSQL(code, fromDate, toDate), QString(), true, 0,
+                      QString(), QString(), QString(), {}, {}, [chosen, field = r.FilterField](TDataSet* ds) {
+                          // Set once, before the rows open (the handler also runs as the rows scroll).
+                          if (chosen.isEmpty() || ds->Filtered())
+                              return;
+                          ds->SetOnFilterRecord([chosen, field](TDataSet* d, bool& accept) {
+                              accept = chosen.contains(d->FieldByName(field)->AsString(), Qt::CaseInsensitive);
+                          });
+                          ds->SetFiltered(true);
+                      });
 }

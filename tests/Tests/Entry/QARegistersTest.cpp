@@ -13,6 +13,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "tests/Support/FaultInjection.h"
+#include "tests/Support/PreviewTexts.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
 
 #include <gtest/gtest.h>
@@ -239,4 +240,60 @@ TEST_F(QARegisters, TheReportsOfAGroupAndTheScheduleMarks)
     AddQARecord(1103, 9202, 3, "#1/10/2024#", 15000);
     EXPECT_EQ(MachineScheduleOf(9202, 1, 5000, 21000, Now()).NextServiceDue, QStringLiteral("20000 !"));
     EXPECT_EQ(MachineScheduleOf(9202, 1, 5000, 19000, Now()).NextServiceDue, QStringLiteral("20000"));
+}
+
+// The stored definitions of the register reports print their source's rows: every row when no item
+// is chosen, the chosen items' otherwise; the approved vendor report has no date condition.
+TEST_F(QARegisters, TheRegisterReportsPrintTheirRows)
+{
+    Exec("INSERT INTO ServiceProdList (ClientID, ServiceProdID, ServiceProd) VALUES (1, 71, 'Silo Fumigation')");
+    Exec("INSERT INTO ServiceProdList (ClientID, ServiceProdID, ServiceProd) VALUES (1, 72, 'Soil Testing')");
+    Exec("INSERT INTO ApprovedSuppRec (ClientID, JobNo, ServiceProdID, Justification) VALUES (1, 81, 71, 'Licensed fumigator')");
+    Exec("INSERT INTO ApprovedSuppRec (ClientID, JobNo, ServiceProdID, Justification) VALUES (1, 82, 72, 'Accredited laboratory')");
+    Exec("INSERT INTO DocReg (ClientID, JobNo, DocType, DocName, Code, TheDate) VALUES (1, 91, 'Records', 'Spray diary', 'R1', #3/1/2024#)");
+    Exec("INSERT INTO DocReg (ClientID, JobNo, DocType, DocName, Code, TheDate) VALUES (1, 92, 'System', 'Quality manual', 'S1', #3/1/2023#)");
+    const double from = StrToDate(QStringLiteral("1/01/2024")), to = StrToDate(QStringLiteral("31/12/2024"));
+    const struct {
+        int Code;
+        QStringList Chosen;
+        QStringList Shown, NotShown;
+    } cases[] = {
+        {30, {}, {"Licensed fumigator", "Accredited laboratory"}, {}},
+        {30, {"Soil Testing"}, {"Accredited laboratory"}, {"Licensed fumigator"}},
+        {10, {}, {"Spray diary"}, {"Quality manual"}}, // the other is out of the date range
+    };
+    for (const auto& c : cases) {
+        TPreviewTexts previews;
+        RunQAStandardReport(c.Code, from, to, c.Chosen);
+        ASSERT_EQ(previews.Texts.size(), 1) << c.Code;
+        for (const QString& t : c.Shown)
+            EXPECT_TRUE(previews.Texts.first().contains(t)) << c.Code << " " << t.toStdString() << "\n" << previews.Texts.first().toStdString();
+        for (const QString& t : c.NotShown)
+            EXPECT_FALSE(previews.Texts.first().contains(t)) << c.Code << " " << t.toStdString();
+    }
+}
+
+// A silo's harvest deliveries of the season and its inventory movements of that calendar year are
+// listed, deliveries first; another season's and another silo's are not.
+TEST_F(QARegisters, ASilosDeliveriesAndMovementsOfTheSeasonAreListed)
+{
+    AddPaddock(1, 11, QStringLiteral("Home"), 101, QStringLiteral("North"));
+    Exec("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, OnFarm, InventoryStore) VALUES (1, 51, 'Silo One', True, True)");
+    Exec("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, OnFarm, InventoryStore) VALUES (1, 52, 'Silo Two', True, True)");
+    Exec("INSERT INTO CropNames (ClientID, CropID, CropName, CropType, Perrenial) VALUES (1, 61, 'Barley', 'Cereal', False)");
+    Exec("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety) VALUES (1, 62, 61, 'Hindmarsh')");
+    Exec("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety) VALUES (1, 63, 61, 'Compass')");
+    Exec("INSERT INTO HarvRecs (ClientID, TheDate, [Year], PdkID, CropID, VarietyID, PABRID, HarvDestID) VALUES (1, #11/20/2024#, '2024', 101, 61, 62, 0, 51)");
+    Exec("INSERT INTO HarvRecs (ClientID, TheDate, [Year], PdkID, CropID, VarietyID, PABRID, HarvDestID) VALUES (1, #11/20/2023#, '2023', 101, 61, 63, 0, 51)");
+    Exec("INSERT INTO HarvRecs (ClientID, TheDate, [Year], PdkID, CropID, VarietyID, PABRID, HarvDestID) VALUES (1, #11/20/2024#, '2024', 101, 61, 63, 0, 52)");
+    Exec("INSERT INTO Inventory (ClientID, InventoryID, VarietyID, TheDate, Quantity, LocID) VALUES (1, 71, 63, #12/1/2024#, 5, 51)");
+    Exec("INSERT INTO Inventory (ClientID, InventoryID, VarietyID, TheDate, Quantity, LocID) VALUES (1, 72, 62, #12/1/2023#, 5, 51)");
+    const auto q = OpenQuery(HarvestAndInventorySQL(), {{"AYear", QStringLiteral("2024")}, {"AYearNumber", 2024}, {"AHarvDestID", 51}, {"ClientID", 1}},
+                             ooReRaise);
+    QStringList rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows << QStringList{q->FieldByName(QStringLiteral("RecType"))->AsString(), q->FieldByName(QStringLiteral("Farm"))->AsString(),
+                            q->FieldByName(QStringLiteral("Pdk"))->AsString(), q->FieldByName(QStringLiteral("Variety"))->AsString()}
+                    .join(QLatin1Char('|'));
+    EXPECT_EQ(rows, (QStringList{"Harvest Deliveries|Home|North|Hindmarsh", "Inventory|||Compass"}));
 }
