@@ -3,8 +3,6 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Reports/StandardReports.h"
 #include "Shared/db/dbUtil.h"
-#include "src/Platform/Data/DataSet.h"
-#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
 namespace {
@@ -99,17 +97,8 @@ QString QAReportSQL(int code, double fromDate, double toDate)
     return sql;
 }
 
-void RunQAStandardReport(int code, double fromDate, double toDate, const QStringList& chosen)
+void RunQAStandardReport(int code, double fromDate, double toDate)
 {
     const TQAReport& r = QAReportOf(code);
-    RunStandardReport(QStringLiteral("qrep_SkarnQARep") + QString::number(code), r.FilterField, QAReportSQL(code, fromDate, toDate), QString(), true, 0,
-                      QString(), QString(), QString(), {}, {}, [chosen, field = r.FilterField](TDataSet* ds) {
-                          // Set once, before the rows open (the handler also runs as the rows scroll).
-                          if (chosen.isEmpty() || ds->Filtered())
-                              return;
-                          ds->SetOnFilterRecord([chosen, field](TDataSet* d, bool& accept) {
-                              accept = chosen.contains(d->FieldByName(field)->AsString(), Qt::CaseInsensitive);
-                          });
-                          ds->SetFiltered(true);
-                      });
+    RunStandardReport(QStringLiteral("qrep_SkarnQARep") + QString::number(code), r.FilterField, QAReportSQL(code, fromDate, toDate), QString(), true, 0);
 }

@@ -27,6 +27,5 @@ QList<int> QAReportCodes(int group);
 // range (none for the approved vendor reports and the maintenance schedule).
 QString QAReportSQL(int code, double fromDate, double toDate);
 // Runs a report of the stored definitions ("qrep_SkarnQARep" and the code) over its source for the
-// date range (no range for the approved vendor reports), in full detail; the chosen items limit the
-// rows by the report's filter field (every row when none is chosen).
-void RunQAStandardReport(int code, double fromDate, double toDate, const QStringList& chosen);
+// date range (no range for the approved vendor reports), in full detail, every item's rows.
+void RunQAStandardReport(int code, double fromDate, double toDate);

@@ -242,8 +242,8 @@ TEST_F(QARegisters, TheReportsOfAGroupAndTheScheduleMarks)
     EXPECT_EQ(MachineScheduleOf(9202, 1, 5000, 19000, Now()).NextServiceDue, QStringLiteral("20000"));
 }
 
-// The stored definitions of the register reports print their source's rows: every row when no item
-// is chosen, the chosen items' otherwise; the approved vendor report has no date condition.
+// The stored definitions of the register reports print their source's rows; the approved vendor
+// report has no date condition.
 TEST_F(QARegisters, TheRegisterReportsPrintTheirRows)
 {
     Exec("INSERT INTO ServiceProdList (ClientID, ServiceProdID, ServiceProd) VALUES (1, 71, 'Silo Fumigation')");
@@ -255,16 +255,14 @@ TEST_F(QARegisters, TheRegisterReportsPrintTheirRows)
     const double from = StrToDate(QStringLiteral("1/01/2024")), to = StrToDate(QStringLiteral("31/12/2024"));
     const struct {
         int Code;
-        QStringList Chosen;
         QStringList Shown, NotShown;
     } cases[] = {
-        {30, {}, {"Licensed fumigator", "Accredited laboratory"}, {}},
-        {30, {"Soil Testing"}, {"Accredited laboratory"}, {"Licensed fumigator"}},
-        {10, {}, {"Spray diary"}, {"Quality manual"}}, // the other is out of the date range
+        {30, {"Licensed fumigator", "Accredited laboratory"}, {}},
+        {10, {"Spray diary"}, {"Quality manual"}}, // the other is out of the date range
     };
     for (const auto& c : cases) {
         TPreviewTexts previews;
-        RunQAStandardReport(c.Code, from, to, c.Chosen);
+        RunQAStandardReport(c.Code, from, to);
         ASSERT_EQ(previews.Texts.size(), 1) << c.Code;
         for (const QString& t : c.Shown)
             EXPECT_TRUE(previews.Texts.first().contains(t)) << c.Code << " " << t.toStdString() << "\n" << previews.Texts.first().toStdString();
