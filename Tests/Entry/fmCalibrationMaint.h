@@ -9,6 +9,7 @@
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QMap>
+#include <QVariant>
 #include <QString>
 #include <memory>
 

@@ -6,6 +6,7 @@
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QString>
+#include <QStringList>
 
 struct TMachineSchedule {
     QString Total;
