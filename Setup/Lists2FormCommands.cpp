@@ -20,6 +20,7 @@
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/QARecordsHooks.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"

@@ -155,11 +155,6 @@ void ShowQARecords(int, int)
     ShowNotImplemented();
 }
 
-void ShowSprayerCalibrationRecords(int)
-{
-    ShowNotImplemented();
-}
-
 void PrintControlImage(TControl*, const QString&, bool)
 {
     ShowNotImplemented();

@@ -111,10 +111,9 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Quality-assurance records: the records opened on one tab (7 machinery) showing only the tabs of the
-// set given; the sprayer calibration records of one machine (its MethodID). Not built: the notice.
+// Quality-assurance records: the records opened on one register (7 machinery) with the set of
+// list-maintenance items of its Tools menu. Not built: the notice.
 void ShowQARecords(int tab, int visibleTabs);
-void ShowSprayerCalibrationRecords(int methodID);
 // Application shell: prints the picture of a control (a form's panel of figures) as one page with the
 // job title, portrait or landscape. Not built: the notice; nothing is printed.
 void PrintControlImage(TControl* control, const QString& title, bool portrait);

@@ -559,8 +559,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"ShowSANClick", "ShowStockAdviceNotices"},
     {"SkarnQAReports2Click", "ShowQAReports"},
     {"SprayDiaryReport1Click", "ShowChemicalApplicationsReports"},
-    {"SprayerCalibrationRecords1Click", "ShowSprayerCalibrationRecords"},
-    {"SprayerCalibrationReport1Click", "ShowSprayCalibrationReport"},
     {"StockReturnReport1Click", "ShowStockReturnReport"},
     {"StockedPaddocksReports1Click", "ShowStockedPaddocksReports"},
     {"StoredGrain1Click", "ShowQAReports"},

@@ -176,6 +176,8 @@ TEST_F(StandardReports, EveryShippedDefinitionRuns)
                         nullptr, {}, {}, dbBrindell));
     const QStringList keys = Rows("SELECT Report FROM StandardReports ORDER BY Report", TavQueriesDBName);
     QStringList expected({"qrep_CropLayout2", "qrep_HarvestSOH", "qrep_HarvStoreSales", "qrep_HarvStoreTrans", "qrep_MC_CroppedAreas"});
+    for (int code : {10, 20, 30, 31, 40, 41, 42, 60, 61})
+        expected << QStringLiteral("qrep_SkarnQARep%1").arg(code);
     for (int i = 1; i <= 5; ++i)
         expected << QStringLiteral("qrep_WhoDidWhat%1").arg(i);
     for (int i = 1; i <= 5; ++i)
@@ -192,6 +194,13 @@ TEST_F(StandardReports, EveryShippedDefinitionRuns)
     Exec(QStringLiteral("CREATE TABLE StoreRows (Destination TEXT, DestTo TEXT, TheDate REAL, CropName TEXT, Variety TEXT, Class TEXT, QtyIn REAL, "
                         "QtyOut REAL, UnitPrice REAL, Comment TEXT)"));
     Exec(QStringLiteral("INSERT INTO StoreRows VALUES ('Silo 1', 'GrainCorp', 45000, 'Wheat', 'Std', 'H1', 12.5, 7.25, 250, 'Sold')"));
+    // The quality-assurance registers' rows, with every column their reports print.
+    Exec(QStringLiteral("CREATE TABLE QARows (DocType TEXT, DocName TEXT, Code TEXT, TheDate REAL, AmendedDate1 REAL, AmendedDate2 REAL, "
+                        "AmendedDate3 REAL, LabrName TEXT, Cause TEXT, [Action] TEXT, ServiceProd TEXT, Supplier TEXT, Justification TEXT, "
+                        "Trainee TEXT, Activity TEXT, SignedBy TEXT, Destination TEXT, PressureTest INTEGER, RubberSeals INTEGER, "
+                        "CracksInWall INTEGER, CracksInSealant INTEGER)"));
+    Exec(QStringLiteral("INSERT INTO QARows VALUES ('Records', 'Spray diary', 'R1', 45000, NULL, NULL, NULL, 'Ann', 'Drift', 'Nozzles changed', "
+                        "'Fumigation', 'Pestco', 'Licensed', 'Bob', 'Chemical handling', 'Cath', 'Silo 1', -1, 0, 0, 0)"));
     struct Case { const char* key; const char* sql; const char* names; const char* expect; };
     const Case cases[] = {
         {"qrep_WhoDidWhat1", "SELECT * FROM WhoRows", "", "123.45"},
@@ -209,6 +218,15 @@ TEST_F(StandardReports, EveryShippedDefinitionRuns)
         {"qrep_HarvStoreSales", "SELECT * FROM StoreRows", "", "GrainCorp"},
         {"qrep_CropLayout2", "SELECT * FROM LayoutRows", "", "2,400"},
         {"qrep_MC_CroppedAreas", "SELECT * FROM CropRows", "Farm;Pdk", "55.25"},
+        {"qrep_SkarnQARep10", "SELECT * FROM QARows", "DocType", "Spray diary"},
+        {"qrep_SkarnQARep20", "SELECT * FROM QARows", "LabrName", "Nozzles changed"},
+        {"qrep_SkarnQARep30", "SELECT * FROM QARows", "ServiceProd", "Pestco"},
+        {"qrep_SkarnQARep31", "SELECT * FROM QARows", "Supplier", "Fumigation"},
+        {"qrep_SkarnQARep40", "SELECT * FROM QARows", "Trainee", "Chemical handling"},
+        {"qrep_SkarnQARep41", "SELECT * FROM QARows", "Supplier", "Bob"},
+        {"qrep_SkarnQARep42", "SELECT * FROM QARows", "SignedBy", "Bob"},
+        {"qrep_SkarnQARep60", "SELECT * FROM QARows", "Destination", "Ann"},
+        {"qrep_SkarnQARep61", "SELECT * FROM QARows", "LabrName", "Silo 1"},
     };
     std::vector<QString> shown;
     TQRPreviewer old = RegisterPreviewClass([&](const TQRPreviewRequest& r) { shown.push_back(r.Pages->PageText(0)); });

@@ -95,6 +95,8 @@ const QSet<QString> BuiltCommands = {
     "NutrientTests1Click", "SaltTestClick", "VirusTestClick", "BudTestClick", "mniSLWTestsSetupClick",
     // The laboratory test reports, which the same library registers (tested with it).
     "LabTests1Click", "LabTests2Click", "Pump2Click", "VirusTestResults2Click", "SaltTestResults1Click", "BudDissectionResults1Click",
+    // The sprayer calibrations and the quality-assurance records, which the same library registers (tested with it).
+    "SprayerCalibrationRecords1Click", "SprayerCalibrationReport1Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
