@@ -7,6 +7,7 @@
 #include "Shared/Shell/About.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ClientCommands.h"
+#include "Shared/Shell/GlobalPrograms.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/DatabaseMaintenance.h"
 #include "Shared/Shell/DemoDates.h"
@@ -716,11 +717,23 @@ void TScafoldForm::FormCreate()
     // A desktop calculator program may be configured in place of the program's own calculator.
     const QString calculator = GetConfigString(clUserOrSystem, QStringLiteral("CalculatorProgram"), QString()).trimmed();
     CalculatorCommand = QProcess::splitCommand(calculator);
+    LogDebugMsg(QStringLiteral("Setting Help Hook"));
+    SetHelpFile(QStringLiteral("tav.chm"));
     LogDebugMsg(QStringLiteral("Setting Default display variables"));
     AutoSelectClientPending = false;
     ClientChosen = false;
     LogDebugMsg(QStringLiteral("Set Form Caption"));
-    setWindowTitle(Application->Title());
+    // The dataset open at start is named before the window shows; without one the program's title.
+    QString caption = Application->Title();
+    try {
+        if (CurrentClientID() > 0)
+            caption = GetMainFormCaption(true, false);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogDebugMsg(ErrorMessage(e));
+    }
+    setWindowTitle(caption);
     ResetBusyCursor();
 }
 
@@ -1199,6 +1212,8 @@ void TScafoldForm::FormClose()
             LogDebugMsg(QStringLiteral("Setting IAR menu tag"));
             SetPrivateConfigInteger(QStringLiteral("ShowAnimalsMenuTag"), -1);
         }
+        LogDebugMsg(QStringLiteral("Freeing Help System"));
+        SetHelpFile(QString());
         LogDebugMsg(QStringLiteral("Removing Temp Files"));
         RemoveReportTempFiles();
     } catch (const Exception& e) {

@@ -10,6 +10,8 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/ScafoldMenus.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilClient.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/Graphics.h"
@@ -797,6 +799,25 @@ TEST_F(Scafold, CommandsOfTheShellDoTheirWork)
     ProgramOptions.BackupOnExit = false;
     Item("EXitfromTAV1")->trigger();
     EXPECT_FALSE(Form->isVisible());
+}
+
+// From the first start the window names the dataset that is open, and Help answers: the help where it
+// ships, else a message that no help is installed.
+TEST_F(Scafold, TitleNamesTheOpenDatasetAndHelpAnswersFromTheMenu)
+{
+    Exec(QStringLiteral("DELETE FROM ClientBudget WHERE ID = 1"), TavCBDBName);
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside Farm', 'CLIENT')"), TavCBDBName);
+    Open();
+    Form->show();
+    const QString title = Form->windowTitle();
+    EXPECT_EQ(title, GetMainFormCaption(true, false));
+    EXPECT_TRUE(title.contains(QStringLiteral("Riverside Farm"))) << title.toStdString();
+    for (const char* command : {"Contents1", "FrequentlyAskedQuestions1"}) {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("help file")).Answer(mrOk);
+        Item(command)->trigger();
+        script.Verify();
+    }
 }
 
 TEST_F(Scafold, StatusColoursComeFromTheSchemeAndTheLegendIsDrawnInThem)
