@@ -177,24 +177,28 @@ public:
     {
         SetMenuItemEnabledTree(F.MenuItem(name), enabled);
     }
+    // A shortcut has one owner, the main menu's entry: two actions of one window with the same keys
+    // would answer neither. The copies behind the tool-bar buttons are reached by the mouse.
+    static void ClearCopiedShortCuts(TMenuItem* items)
+    {
+        for (int i = 0; i < items->Count(); ++i) {
+            items->Items(i)->SetShortCut(scNone);
+            ClearCopiedShortCuts(items->Items(i));
+        }
+    }
     // The copies of the two menus behind their tool-bar buttons; a filled menu gives the button its arrow.
     void RebuildUtilitiesDropDown() override
     {
         TMenuItem* source = F.MenuItem(QStringLiteral("BackUpandRestoreDataFiles1"));
         CopyMenuItemsToPopup(source, F.UtilitiesMenu);
-        // A copy answers its shortcut no more than its entry does: under a disabled menu (the
-        // utilities of a user without the right), none of them.
-        bool reachable = true;
-        for (TMenuItem* menu = source; menu && menu->Parent(); menu = menu->Parent())
-            reachable = reachable && menu->Enabled();
-        for (int i = 0; !reachable && i < F.UtilitiesMenu->Items()->Count(); ++i)
-            F.UtilitiesMenu->Items()->Items(i)->SetShortCut(scNone);
+        ClearCopiedShortCuts(F.UtilitiesMenu->Items());
         if (auto* box = dynamic_cast<TOptionBox97*>(F.Button(QStringLiteral("btnBackupRestore"))))
             box->SetDropDownMenu(F.UtilitiesMenu);
     }
     void RebuildHelpDropDown() override
     {
         CopyMenuItemsToPopup(F.MenuItem(QStringLiteral("Help1")), F.HelpMenu);
+        ClearCopiedShortCuts(F.HelpMenu->Items());
         if (auto* box = dynamic_cast<TOptionBox97*>(F.Button(QStringLiteral("btnHelpMenu"))))
             box->SetDropDownMenu(F.HelpMenu);
     }
