@@ -172,7 +172,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
               (QStringList{"31|301|80|3840|1920", "32|301|80|3200|1600"}))
         << "each paddock's row holds its own seed";
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, MethodID FROM MachRecs ORDER BY PdkID")), (QStringList{"31|311", "32|311"}));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM (SELECT JobNo FROM CropRecs UNION ALL SELECT JobNo FROM MachRecs)")).toInt(), 1)
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM (SELECT JobNo FROM CropRecs UNION ALL SELECT JobNo FROM MachRecs) AS Jobs")).toInt(), 1)
         << "the sowing and its machine are one job";
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM FertRecs ORDER BY PdkID")), (QStringList{"31|502|100", "32|502|100"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM ChemRecs ORDER BY PdkID")), (QStringList{"31|601|2", "32|601|2"}));
