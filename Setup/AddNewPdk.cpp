@@ -3,6 +3,7 @@
 
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
@@ -67,6 +68,11 @@ TAddNewPdkForm::TAddNewPdkForm(TComponent* owner, bool editMode, const QString& 
     edSeedArea = new TEdit(this, QStringLiteral("edSeedArea"));
     edSeedArea->SetBounds(170, 130, 100, 21);
     edSeedArea->SetMaxLength(10);
+    // Each area in the dataset's area unit, named beside its box.
+    for (const auto& [name, top] : {std::pair{"lbSizeUnit", 74}, std::pair{"lbAAreaUnit", 104}, std::pair{"lbSeedAreaUnit", 134}}) {
+        auto* unit = new TLabel(this, QString::fromLatin1(name), AreaUnitShort());
+        unit->SetBounds(276, top, 60, 16);
+    }
     lbNote = new TLabel(this, QStringLiteral("lbNote"),
                         QStringLiteral("Note: Maximum Workable Area is the upper limit for machinery operations on this paddock. "));
     lbNote->SetBounds(12, 162, 354, 32);

@@ -177,7 +177,9 @@ TSprayerControls SprayerControlsFor(bool spraying, int sprayerTypeID)
 TLists2Form::TLists2Form(TComponent* owner, int page, int options)
     : T_KeyForm(owner, QStringLiteral("Lists2Form")), FPage(qBound(0, page, 6)), FOptions(options)
 {
-    SetCaption(QStringLiteral("dproject"));
+    // The machinery and manual-task pages' own title (the projects, other-cost and payment pages
+    // put theirs when they open alone).
+    SetCaption(QStringLiteral("Machinery and Manual Tasks"));
     SetHelpContext(14000);
     SetClientWidth(820);
     SetClientHeight(680);

@@ -25,6 +25,7 @@
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -77,11 +78,12 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
 {
     const bool write = F.WritePermission;
     QWidget* general = F.findChild<TTabSheet*>(QStringLiteral("tsGeneral"));
-    // The detail panels take a second column of the General Details tab.
+    // The detail panels take a second column of the General Details tab, close beside the first, so
+    // that the window fits the smallest screen at the larger font too.
     // The pages are anchored to every edge: they grow with the window.
-    F.SetClientWidth(F.ClientWidth() + 300);
+    F.SetClientWidth(F.ClientWidth() + 240);
     F.SetClientHeight(F.ClientHeight() + 60);
-    constexpr int left = 396;
+    const int left = ScaleX(&F, 330);
     int top = 12;
 
     // The rainfall station of the paddock, with "New..." to add a gauge.

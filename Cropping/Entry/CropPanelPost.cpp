@@ -157,6 +157,8 @@ void TCropPanelForm::kxWizardPanel1Post()
                 recs->FieldByName("Area")->SetAsFloat(area->CroppedArea);
                 recs->FieldByName("WorkedArea")->SetAsFloat(area->WorkedArea);
                 recs->FieldByName("Cost")->SetAsFloat(Num(NewRecs, "Cost"));
+                // The work row's total is the whole job's seed; each paddock's row holds its own share.
+                recs->FieldByName("TotUnits")->SetAsFloat(Num(NewRecs, "TotUnits") * GetAreaShareFactor(area->WorkedArea, WizardData.TotalWorkedArea));
                 recs->FieldByName("TotCst")->SetAsFloat(RoundToDecimals(2, CostAllocation[0] / 100.0 * rowTotal));
                 recs->FieldByName("YrPercent")->SetAsFloat(CostAllocation[0]);
                 recs->FieldByName("YearPCID")->SetAsInteger(yearPCID);

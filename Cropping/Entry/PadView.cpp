@@ -130,6 +130,9 @@ TPadViewForm::TPadViewForm(TComponent* owner) : TForm(owner, QStringLiteral("Pad
     DateList = new TMultiOutline(DatesPanel, QStringLiteral("DateList"));
     DateList->SetAlign(alClient);
     DateList->SetHint(QStringLiteral("Click on a date to display the activities for that day"));
+    // One date at a time: the chosen one stays shown while the grid has the focus.
+    DateList->SetMultiSelect(false);
+    DateList->SetOptions(DateList->Options() + ooAlwaysShowHighlight);
     HSplit = new TSplitter(ParentPanel, QStringLiteral("HSplit"));
     HSplit->SetAlign(alLeft);
     HSplit->SetMinSize(50);

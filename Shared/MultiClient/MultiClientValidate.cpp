@@ -130,15 +130,15 @@ QString GetChemDBSchemaFileName()
     return GetAppPath() + QStringLiteral("ChemDBdbSchema.xml");
 }
 
+// The schema processor's reports go to the debug log while the debug switch has it on; they never
+// switch it on themselves, so a set-up without the switch leaves no log behind.
 void TdbMultiClient::DDFLog(TObject*, const QString& message)
 {
-    SetDebugLogging(true);
     LogDebug(QStringLiteral("DDF"), message);
 }
 
 void TdbMultiClient::DDFProgress(TObject*, int position)
 {
-    SetDebugLogging(true);
     InitDDFProgressIfAny(1, position);
 }
 

@@ -15,6 +15,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QDate>
@@ -22,6 +23,8 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QUrl>
+
+#include <cmath>
 
 namespace {
 
@@ -207,10 +210,16 @@ public:
         reInfoHdr->SetAlign(alTop);
         reInfoHdr->SetHeight(27);
         reInfoHdr->SetAlignment(taCenter);
-        reInfo = new TLabel(pnlInfo, QStringLiteral("reInfo"));
-        reInfo->SetAlign(alClient);
+        // The tip's text scrolls when it is longer than the window may grow.
+        sbInfo = new TScrollBox(pnlInfo, QStringLiteral("sbInfo"));
+        sbInfo->SetAlign(alClient);
+        sbInfo->SetBorderStyle(bsNone);
+        sbInfo->SetAutoScroll(true);
+        reInfo = new TLabel(sbInfo, QStringLiteral("reInfo"));
+        reInfo->SetAutoSize(false);
         reInfo->SetWordWrap(true);
         reInfo->SetAlignment(taCenter);
+        sbInfo->OnResize = [this](TObject*) { FitInfo(); };
         reWebSiteLink = new TLabel(pnlInfo, QStringLiteral("reWebSiteLink"));
         reWebSiteLink->SetAlign(alBottom);
         QFont f = reWebSiteLink->font();
@@ -229,8 +238,16 @@ public:
         new TkxGlobalForm(this);
         DoCreate();
     }
+    // The text as wide as the view and as high as its lines (at least the view's height).
+    void FitInfo()
+    {
+        const int width = sbInfo->viewport()->width();
+        reInfo->SetBounds(0, 0, width, std::max(sbInfo->viewport()->height(), reInfo->heightForWidth(width)));
+        sbInfo->UpdateInnerSize();
+    }
     TPanel* paHeader;
     TPanel* pnlInfo;
+    TScrollBox* sbInfo;
     TPanel* paDontShow;
     TLabel* reInfoHdr;
     TLabel* reInfo;
@@ -261,13 +278,19 @@ int ShowTip(const QString& caption, const QString& heading, const QString& infoH
         tip.reWebSiteLink->SetText(linkText);
         tip.reWebSiteLink->show();
     }
-    // A long message grows the window so that every line shows.
-    const QFontMetrics metrics(tip.reInfo->font());
-    const QRect needed = metrics.boundingRect(QRect(0, 0, tip.reInfo->Width(), 10000), Qt::TextWordWrap, message);
-    const int lines = std::max(1, needed.height() / std::max(1, metrics.height()));
-    const int height = lines * metrics.height() + lines * 2;
-    if (tip.reInfo->Height() < height)
-        tip.SetClientHeight(tip.ClientHeight() + height - tip.reInfo->Height());
+    // A long message grows the window so that every line shows, up to a height that keeps the window
+    // on the smallest screen at any font; a longer one scrolls.
+    constexpr int MostClientHeight = 600;
+    tip.FitInfo();
+    const int view = tip.sbInfo->viewport()->height();
+    const int needed = tip.reInfo->heightForWidth(tip.sbInfo->viewport()->width());
+    if (needed > view) {
+        const double ratio = std::max(0.1, FontRatioOf(&tip).Y);
+        const int grow = std::min(needed - view, MostClientHeight - tip.height());
+        if (grow > 0)
+            tip.SetClientHeight(tip.ClientHeight() + int(std::ceil(grow / ratio)));
+        tip.FitInfo();
+    }
     tip.ShowModal();
     return showCheckBox && tip.CheckBox1->Checked() ? 7 : 0;
 }

@@ -7,6 +7,7 @@
 #include "Shared/Shell/About.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ClientCommands.h"
+#include "Shared/Shell/GlobalPrograms.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/DatabaseMaintenance.h"
 #include "Shared/Shell/DemoDates.h"
@@ -176,24 +177,28 @@ public:
     {
         SetMenuItemEnabledTree(F.MenuItem(name), enabled);
     }
+    // A shortcut has one owner, the main menu's entry: two actions of one window with the same keys
+    // would answer neither. The copies behind the tool-bar buttons are reached by the mouse.
+    static void ClearCopiedShortCuts(TMenuItem* items)
+    {
+        for (int i = 0; i < items->Count(); ++i) {
+            items->Items(i)->SetShortCut(scNone);
+            ClearCopiedShortCuts(items->Items(i));
+        }
+    }
     // The copies of the two menus behind their tool-bar buttons; a filled menu gives the button its arrow.
     void RebuildUtilitiesDropDown() override
     {
         TMenuItem* source = F.MenuItem(QStringLiteral("BackUpandRestoreDataFiles1"));
         CopyMenuItemsToPopup(source, F.UtilitiesMenu);
-        // A copy answers its shortcut no more than its entry does: under a disabled menu (the
-        // utilities of a user without the right), none of them.
-        bool reachable = true;
-        for (TMenuItem* menu = source; menu && menu->Parent(); menu = menu->Parent())
-            reachable = reachable && menu->Enabled();
-        for (int i = 0; !reachable && i < F.UtilitiesMenu->Items()->Count(); ++i)
-            F.UtilitiesMenu->Items()->Items(i)->SetShortCut(scNone);
+        ClearCopiedShortCuts(F.UtilitiesMenu->Items());
         if (auto* box = dynamic_cast<TOptionBox97*>(F.Button(QStringLiteral("btnBackupRestore"))))
             box->SetDropDownMenu(F.UtilitiesMenu);
     }
     void RebuildHelpDropDown() override
     {
         CopyMenuItemsToPopup(F.MenuItem(QStringLiteral("Help1")), F.HelpMenu);
+        ClearCopiedShortCuts(F.HelpMenu->Items());
         if (auto* box = dynamic_cast<TOptionBox97*>(F.Button(QStringLiteral("btnHelpMenu"))))
             box->SetDropDownMenu(F.HelpMenu);
     }
@@ -716,11 +721,23 @@ void TScafoldForm::FormCreate()
     // A desktop calculator program may be configured in place of the program's own calculator.
     const QString calculator = GetConfigString(clUserOrSystem, QStringLiteral("CalculatorProgram"), QString()).trimmed();
     CalculatorCommand = QProcess::splitCommand(calculator);
+    LogDebugMsg(QStringLiteral("Setting Help Hook"));
+    SetHelpFile(QStringLiteral("tav.chm"));
     LogDebugMsg(QStringLiteral("Setting Default display variables"));
     AutoSelectClientPending = false;
     ClientChosen = false;
     LogDebugMsg(QStringLiteral("Set Form Caption"));
-    setWindowTitle(Application->Title());
+    // The dataset open at start is named before the window shows; without one the program's title.
+    QString caption = Application->Title();
+    try {
+        if (CurrentClientID() > 0)
+            caption = GetMainFormCaption(true, false);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogDebugMsg(ErrorMessage(e));
+    }
+    setWindowTitle(caption);
     ResetBusyCursor();
 }
 
@@ -1199,6 +1216,8 @@ void TScafoldForm::FormClose()
             LogDebugMsg(QStringLiteral("Setting IAR menu tag"));
             SetPrivateConfigInteger(QStringLiteral("ShowAnimalsMenuTag"), -1);
         }
+        LogDebugMsg(QStringLiteral("Freeing Help System"));
+        SetHelpFile(QString());
         LogDebugMsg(QStringLiteral("Removing Temp Files"));
         RemoveReportTempFiles();
     } catch (const Exception& e) {

@@ -844,7 +844,7 @@ bool StartWriteTransaction(TDatabase* database)
     waited.start();
     for (;;) {
         try {
-            connection->Execute(QStringLiteral("BEGIN IMMEDIATE"));
+            connection->BeginTransaction();
             break;
         } catch (const EDBEngineError& e) {
             if (e.Kind() != TDbErrorKind::Busy || deadline.hasExpired()) {

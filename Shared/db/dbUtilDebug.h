@@ -16,7 +16,7 @@ class TDataSet;
 // is written straight through, so it is complete up to the last step even when the program dies; a
 // file moved or deleted meanwhile is made anew at the log's name.
 
-// Whether debugging is on (the switch "debug" or Shift held at start, or a schema upgrade reporting).
+// Whether debugging is on (the switch "debug" or Shift held at start).
 bool DebugLogging();
 void SetDebugLogging(bool on);
 // The nesting level, 0 to 30.

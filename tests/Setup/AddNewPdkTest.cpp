@@ -2,6 +2,7 @@
 // paddock's record, and an edited arable area carried to the records through the area update.
 
 #include "Setup/AddNewPdk.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Setup/PdkSetup.h"
 #include "Shared/Shell/TavMessage.h"
 #include "src/Db/kxDBTables.h"
@@ -62,6 +63,12 @@ TEST_F(AddNewPdk, ANameIsUniqueWithinItsFarmAndTheTotalFillsTheOtherAreas)
         EXPECT_EQ(combo->Items().Text().trimmed().split('\n'), (QStringList{"Creek", "Hill"})) << "no overheads farm";
         EXPECT_EQ(combo->Text(), QStringLiteral("Hill")) << "the farm given is chosen";
         ClickFormButton(f, "btOK");  // no name
+        for (const char* unit : {"lbSizeUnit", "lbAAreaUnit", "lbSeedAreaUnit"}) {
+            auto* label = FindControl<TLabel>(&f, QString::fromLatin1(unit));
+            ASSERT_NE(label, nullptr) << unit << ": each area shows its unit";
+            EXPECT_EQ(label->Caption(), AreaUnitShort()) << unit;
+            EXPECT_TRUE(label->isVisibleTo(&f)) << unit;
+        }
         Type(f, "edPdk", QStringLiteral("north block"));
         EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("edPdk"))->Text(), QStringLiteral("North Block")) << "words capitalised";
         Type(f, "edSize", QStringLiteral("40"));

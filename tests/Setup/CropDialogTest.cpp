@@ -122,6 +122,38 @@ TEST_F(CropDialog, TypeRulesSetUnitsAndPerennial)
     EXPECT_FALSE(AddCrop(Crops.get()));
 }
 
+// The shipped crop suggestions stand under the dialog's own types, so a crop picked from them gets its
+// type's rules: a grapevine is perennial and counted in plants, cotton takes the cotton units.
+TEST_F(CropDialog, ShippedSuggestionsStandUnderTheTypesWhoseRulesTheyNeed)
+{
+    const QStringList types{"Cane", "Cereal", "Cotton", "Legume", "Oil Seed", "Pasture", "Tree", "Vegetable", "Vine", "Other"};
+    const QStringList shipped = Rows(QStringLiteral("SELECT DISTINCT CropType FROM CropsAndVarieties WHERE CropType IS NOT NULL"), TavCBDBName);
+    ASSERT_FALSE(shipped.isEmpty());
+    for (const QString& type : shipped)
+        EXPECT_TRUE(types.contains(type)) << type.toStdString() << " is not a type the crop dialog suggests";
+
+    const struct {
+        const char* Type;
+        const char* Crop;
+        const char* Saved;  // Perrenial, PlantUnits, HarvestUnit
+    } picks[] = {{"Vine", "Grapevines", "True|18"}, {"Cotton", "Cotton", "False|2"}};
+    for (const auto& pick : picks) {
+        TTestScript script;
+        script.ExpectForm("frmCropNames").Do([&](TForm& f) {
+            auto* type = FindControl<TDBComboBox>(&f, "cbCropType");
+            type->UserSelect(type->Items().IndexOf(QString::fromLatin1(pick.Type)));
+            auto* name = FindControl<TDBComboBox>(&f, "cbCropName");
+            const int suggested = name->Items().IndexOf(QString::fromLatin1(pick.Crop));
+            ASSERT_GE(suggested, 0) << pick.Crop << " among the suggestions of " << pick.Type;
+            name->UserSelect(suggested);
+        }).Click("btOK");
+        ASSERT_TRUE(AddCrop(Crops.get())) << pick.Crop;
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Perrenial, PlantUnits FROM CropNames WHERE CropName = '%1'").arg(QString::fromLatin1(pick.Crop))),
+                  QStringList{QString::fromLatin1(pick.Saved)})
+            << pick.Crop;
+    }
+}
+
 TEST_F(CropDialog, PlantingUnitChangeAnsweredYesRescalesAndMovesSeedCostUnits)
 {
     TTestScript script;

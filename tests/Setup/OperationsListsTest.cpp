@@ -104,6 +104,7 @@ TEST_F(OperationsLists, EmptyMachineryListEnablesOnlyAdd)
     TTestScript script;
     script.ExpectForm("Lists2Form").Do([](TForm& f) {
         TLists2Form& form = Lists(f);
+        EXPECT_EQ(f.Caption().toStdString(), "Machinery and Manual Tasks") << "the window says what it lists";
         EXPECT_EQ(form.WorkOutline->GetItemCount(), 0);
         EXPECT_TRUE(Enabled(f, "btAddWorkOutline"));
         for (const char* name : {"navWorkOutline", "btNotesWorkOutline", "btToolsWorkOutline", "btBrowseWorkOutline", "paControlsWorkOutline",

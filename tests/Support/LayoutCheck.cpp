@@ -65,20 +65,17 @@ struct TSeen {
     QSet<QString> Problems;
 };
 
-// The screens every window is held to, each with the frame a desktop puts around a window.
-// The smallest screen holds every window at the normal font; at the larger font a window that does
-// not fit it is counted and named in the table at the end, not failed (the larger font is for the
-// larger screens).
+// The screens every window is held to, at both fonts, each with the frame a desktop puts around a
+// window.
 struct TScreenSize {
     int Width, Height;
-    bool AtLargerFont;
 };
-constexpr TScreenSize CheckedScreens[] = {{1600, 1000, true}, {1024, 768, false}};
+constexpr TScreenSize CheckedScreens[] = {{1600, 1000}, {1024, 768}};
 const QMargins DesktopFrame(4, 30, 4, 4);
 
 // The window opened on each of the screens (its own place kept to the screen as the layer keeps it):
 // a window larger than a screen, whose border cannot be dragged, does not fit it.
-void CheckPlacement(QWidget* window, TLayoutReport& report, int offScreen[], QSet<QString>& notFitting)
+void CheckPlacement(QWidget* window, TLayoutReport& report, int offScreen[])
 {
     auto* form = dynamic_cast<TForm*>(window);
     if (!form || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -93,11 +90,6 @@ void CheckPlacement(QWidget* window, TLayoutReport& report, int offScreen[], QSe
         if (FitsWorkArea(frame, area))
             continue;
         ++offScreen[i];
-        if (FontScale() > 1.0 && !CheckedScreens[i].AtLargerFont) {
-            notFitting.insert(QStringLiteral("%1 (%2x%3 on %4x%5)").arg(report.Window).arg(frame.width()).arg(frame.height())
-                                  .arg(area.width()).arg(area.height()));
-            continue;
-        }
         report.Problems.append({report.Window, QStringLiteral("does not fit a %1x%2 screen: its frame is %3x%4")
                                                    .arg(area.width()).arg(area.height()).arg(frame.width()).arg(frame.height())});
     }
@@ -108,7 +100,7 @@ public:
     void Seen(QWidget* window)
     {
         TLayoutReport report = CheckWindowLayout(window);
-        CheckPlacement(window, report, FOffScreen, FNotFittingSmallScreen);
+        CheckPlacement(window, report, FOffScreen);
         FClippedTitles += report.ClippedTitles;
         FClippedCells += report.ClippedCells;
         FGrids += report.Grids;
@@ -143,11 +135,6 @@ public:
         for (size_t i = 0; i < std::size(CheckedScreens); ++i)
             s << ", " << FOffScreen[i] << " on " << CheckedScreens[i].Width << "x" << CheckedScreens[i].Height;
         s << "\n";
-        if (!FNotFittingSmallScreen.isEmpty()) {
-            QStringList names = FNotFittingSmallScreen.values();
-            names.sort();
-            s << "Not fitting the smallest screen at this font: " << names.join(QStringLiteral(", ")) << "\n";
-        }
         s << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                  .arg(QStringLiteral("window"), -28).arg(QStringLiteral("class"), -26).arg(QStringLiteral("size"), -10)
                  .arg(QStringLiteral("font"), -24).arg(QStringLiteral("default"), -14).arg(QStringLiteral("cancel"), -14)
@@ -194,7 +181,6 @@ private:
     QHash<QString, TSeen> FSeen;
     int FGrids = 0, FClippedTitles = 0, FClippedCells = 0, FOffLiveScreen = 0;
     int FOffScreen[std::size(CheckedScreens)] = {};
-    QSet<QString> FNotFittingSmallScreen;
 };
 
 } // namespace

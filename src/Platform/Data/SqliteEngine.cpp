@@ -1073,7 +1073,24 @@ void TSqliteConnection::BeginTransaction()
         throw EDatabaseError(QStringLiteral("A transaction is already active on '%1'").arg(FFileName));
     // A transaction takes the file's write lock at once (waiting up to the busy timeout), so that two
     // programs sharing a dataset file queue their jobs instead of one failing when it first writes.
+    // The engine takes that lock on every attached file too, which would lock out the connections of
+    // their own (the work database the job's pages write): files attached for an earlier statement
+    // are let go first, and attached again when a statement of the job names them.
+    DetachIdleDatabases();
     Execute(FReadOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void TSqliteConnection::DetachIdleDatabases()
+{
+    for (auto it = FAttached.begin(); it != FAttached.end();) {
+        try {
+            Execute(QStringLiteral("DETACH DATABASE %1").arg(it.key()));
+            it = FAttached.erase(it);
+            FTables.clear();
+        } catch (const EDBEngineError&) {
+            ++it; // a statement still reads it: it stays attached
+        }
+    }
 }
 
 void TSqliteConnection::Commit()

@@ -81,6 +81,8 @@ private:
     // The translation of a text of the system's dialect (kept for texts used again).
     std::shared_ptr<const AccessSql::TTranslation> TranslationOf(const QString& text);
     void AttachExternals(const AccessSql::TTranslation& translation);
+    // Lets go of the attached files no statement is reading.
+    void DetachIdleDatabases();
     void BindNamed(TDbStatement& statement, const TDbParamLookup& params);
     qint64 RunStatement(const AccessSql::TStatement& statement, const TDbParamLookup& params);
 

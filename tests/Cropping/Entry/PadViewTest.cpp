@@ -15,9 +15,13 @@
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Menus.h"
+#include "src/Global/MultiOutline.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QScopeGuard>
+#include <QTest>
 #include <sqlite3.h>
 #include <algorithm>
 #include <tuple>
@@ -269,6 +273,60 @@ TEST_F(PadViewRoad, F7DocksTheDiaryOnADayOfFertiliserActualsAndPlans)
     // Closing gives the centre panel back.
     view->CloseUp->Click();
     EXPECT_EQ(main->DockedPanel(), nullptr);
+}
+
+// The date tree holds one chosen date, as a person sees it: clicking one date and then another, or the
+// diary moving to the day of a job just added, never leaves two dates shown chosen.
+TEST_F(PadViewRoad, TheDateTreeShowsOneChosenDateAtATime)
+{
+    PostFertiliserJob("rbActual");
+    Exec(QStringLiteral("INSERT INTO PA_Diary (ClientID, TheDate, FertRecs) VALUES (1, #3/20/2005#, True)"));
+    auto* main = new TScafoldForm;
+    const auto free = qScopeGuard([main] {
+        if (TPadViewForm* form = PadViewForm())
+            delete form;
+        delete main;
+    });
+    main->SetProgramOptions(true);
+    main->resize(1100, 700);
+    main->show();
+    auto* f7 = dynamic_cast<TMenuItem*>(main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
+    ASSERT_NE(f7, nullptr);
+    f7->SetEnabled(true);
+    f7->trigger();
+    TPadViewForm* view = PadViewForm();
+    ASSERT_NE(view, nullptr);
+    TMultiOutline* dates = view->DateList;
+    ASSERT_EQ(dates->ItemCount(), 3) << "March and its two days";
+    // The rows drawn in the highlight colour.
+    const auto chosenRows = [dates] {
+        QCoreApplication::processEvents();
+        const QImage picture = dates->viewport()->grab().toImage();
+        const QRgb highlight = dates->palette().color(QPalette::Highlight).rgb();
+        QList<int> rows;
+        for (int row = 0; row < dates->RowCount(); ++row) {
+            const QRect cell = dates->RowRect(row).intersected(picture.rect());
+            int lit = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    lit += picture.pixel(x, y) == highlight ? 1 : 0;
+            if (lit > 20)
+                rows << row;
+        }
+        return rows;
+    };
+    const auto clickRow = [dates](int row) {
+        QTest::mouseClick(dates->viewport(), Qt::LeftButton, Qt::NoModifier, dates->RowRect(row).center());
+    };
+    clickRow(1);  // the 20th
+    EXPECT_EQ(chosenRows(), QList<int>{1});
+    clickRow(2);  // the 12th
+    EXPECT_EQ(chosenRows(), QList<int>{2});
+    view->GotoDate(EncodeDate(2005, 3, 20));  // as after a job of that day is added
+    EXPECT_EQ(chosenRows(), QList<int>{1});
+    TDateTime shown = 0;
+    ASSERT_TRUE(view->GetSelectedDate(shown));
+    EXPECT_EQ(shown, EncodeDate(2005, 3, 20));
 }
 
 TEST_F(PadViewRoad, DisplayOptionsAndTheCommandsNotBuilt)

@@ -27,6 +27,37 @@ TEST_F(PageRoad, SowingOfAVarietyPickedByItsName)
               (QStringList{QStringLiteral("31|301|80|1920"), QStringLiteral("32|301|80|1600")}));
 }
 
+// An emptied Variety cell is simply not taken: Enter on the blank cell of a new row, or on a picked
+// variety whose name was deleted, says nothing and writes nothing; the job then saves the variety.
+TEST_F(PageRoad, AnEmptiedVarietyCellIsNotTaken)
+{
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes).Always();
+    Run(script, [&](TForm& wizard) {
+        auto* page = ToPage<TCropPanelForm>(wizard, QStringLiteral("Seeding and Planting"), false, AreaPaddocks);
+        ASSERT_NE(page, nullptr);
+        TDBGrid* grid = page->Selections;
+        ClickCell(grid, 0, QStringLiteral("VarietyID"));
+        Key(Qt::Key_F2);
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(page->NewRecs->FieldByName("VarietyID")->IsNull() || page->NewRecs->FieldByName("VarietyID")->AsInteger() <= 0)
+            << "the blank cell wrote no variety";
+        EnterRow(page, QStringLiteral("VarietyID"), QStringLiteral("Stro"), QStringLiteral("Wheat : Stronghold"), QStringLiteral("SowRate"),
+                 QStringLiteral("80"));
+        ClickCell(grid, 0, QStringLiteral("VarietyID"));
+        Key(Qt::Key_F2);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_Backspace);
+        Key(Qt::Key_Return);
+        ClickNavigator(page->DBNavigator1, nbPost);
+        EXPECT_EQ(page->NewRecs->FieldByName("VarietyID")->AsInteger(), 301) << "the emptied cell wrote nothing";
+        EXPECT_EQ(grid->CellText(0, QStringLiteral("VarietyID")).toStdString(), "Wheat : Stronghold");
+        FinishWithTheMouse(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, VarietyID, SowRate FROM CropRecs ORDER BY PdkID")),
+              (QStringList{QStringLiteral("31|301|80"), QStringLiteral("32|301|80")}));
+}
+
 // The fertiliser's rate typed and saved with ✓ is kept, and Escape after typing another puts it back.
 TEST_F(PageRoad, FertiliserRateSavedWithTheTickIsKept)
 {

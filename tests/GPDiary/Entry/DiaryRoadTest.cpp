@@ -1,7 +1,7 @@
 // The diary as a farmer walks it, with the mouse and the keys: from the main window's diary, a sowing of
 // a named variety with a named machine on two paddocks, a fertiliser, a spray with its target and a
-// harvest, each picked by typing part of its name; then the fertiliser, the spray and the harvest
-// opened with Edit, a rate (the harvest's price) changed in the grid and the job saved.
+// harvest, each picked by typing part of its name; then the sowing, the fertiliser, the spray and the
+// harvest opened with Edit, a rate (the harvest's price) changed in the grid and the job saved.
 
 #include "Cropping/Entry/PadView.h"
 #include "Cropping/Entry/PickTargetsForm.h"
@@ -168,13 +168,28 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
     Click(view->Add);
     script.Verify();
 
-    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, VarietyID, SowRate FROM CropRecs ORDER BY PdkID")), (QStringList{"31|301|80", "32|301|80"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, VarietyID, SowRate, TotUnits, TotCst FROM CropRecs ORDER BY PdkID")),
+              (QStringList{"31|301|80|3840|1920", "32|301|80|3200|1600"}))
+        << "each paddock's row holds its own seed";
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, MethodID FROM MachRecs ORDER BY PdkID")), (QStringList{"31|311", "32|311"}));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM (SELECT JobNo FROM CropRecs UNION ALL SELECT JobNo FROM MachRecs)")).toInt(), 1)
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM (SELECT JobNo FROM CropRecs UNION ALL SELECT JobNo FROM MachRecs) AS Jobs")).toInt(), 1)
         << "the sowing and its machine are one job";
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM FertRecs ORDER BY PdkID")), (QStringList{"31|502|100", "32|502|100"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM ChemRecs ORDER BY PdkID")), (QStringList{"31|601|2", "32|601|2"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT TargetID FROM ChemRecsTgt")), QStringList{"701"});
+    // Each paddock's record holds that paddock's own quantity (48 and 40 of the 88 ha), whatever its kind.
+    const struct {
+        const char* Kind;
+        const char* Sql;
+        QStringList PerPaddock;
+    } quantities[] = {
+        {"seed", "SELECT PdkID, TotUnits FROM CropRecs ORDER BY PdkID", {"31|3840", "32|3200"}},
+        {"machine hours", "SELECT PdkID, Hours FROM MachRecs ORDER BY PdkID", {"31|4.8", "32|4"}},
+        {"fertiliser cost", "SELECT PdkID, TotCst FROM FertRecs ORDER BY PdkID", {"31|1440", "32|1200"}},
+        {"chemical", "SELECT PdkID, AmountToDeductFromInventory FROM ChemRecs ORDER BY PdkID", {"31|96", "32|80"}},
+    };
+    for (const auto& q : quantities)
+        EXPECT_EQ(Rows(QString::fromLatin1(q.Sql)), q.PerPaddock) << q.Kind;
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, HarvDestID, TotUnits FROM HarvRecs ORDER BY PdkID")), (QStringList{"31|41|96", "32|41|80"}));
 
     // The diary lists the day's jobs by name; Edit changes a rate of each.
@@ -185,6 +200,10 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
             listed += view->RecList->Cells(c, r) + QLatin1Char(c + 1 < view->RecList->ColCount() ? '|' : '\n');
     for (const char* name : {"Stronghold", "Tractor and seeder", "Superphosphate", "Knockdown"})
         EXPECT_TRUE(listed.contains(QLatin1String(name))) << name << " in\n" << listed.toStdString();
+    EditRate(view, 9, QStringLiteral("SowRate"), QStringLiteral("90"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, VarietyID, SowRate, TotUnits, TotCst FROM CropRecs ORDER BY PdkID")),
+              (QStringList{"31|301|90|4320|2160", "32|301|90|3600|1800"}))
+        << "the corrected seed rate reaches both paddocks' rows and costs";
     EditRate(view, 5, QStringLiteral("Rate"), QStringLiteral("120"));
     EditRate(view, 3, QStringLiteral("Rate"), QStringLiteral("2.5"));
     EditRate(view, 7, QStringLiteral("BasePrice"), QStringLiteral("300"));

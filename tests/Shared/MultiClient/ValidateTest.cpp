@@ -88,20 +88,24 @@ protected:
                 problems << s;
         return problems;
     }
+    // Blank files where the installation puts its databases.
+    void BlankInstallation()
+    {
+        Session()->DropConnections();
+        const QString chem = folder.File(QStringLiteral("ChemDB.mdb"));
+        for (const QString& file : {TavFile, WorkFile, QueriesFile, CBFile}) {
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(CreateBlankMDB(file, false));
+        }
+        ASSERT_TRUE(CreateBlankMDB(chem, false));
+        SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), chem);
+    }
     TestSupport::TempFolder app;
 };
 
 TEST_F(ValidateTest, AFreshInstallationIsBuiltFromTheSchemaAndSeeded)
 {
-    // Blank files where the installation puts its databases.
-    Session()->DropConnections();
-    const QString chem = folder.File(QStringLiteral("ChemDB.mdb"));
-    for (const QString& file : {TavFile, WorkFile, QueriesFile, CBFile}) {
-        ASSERT_TRUE(QFile::remove(file));
-        ASSERT_TRUE(CreateBlankMDB(file, false));
-    }
-    ASSERT_TRUE(CreateBlankMDB(chem, false));
-    SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), chem);
+    ASSERT_NO_FATAL_FAILURE(BlankInstallation());
 
     // As the start-up does: the data modules first, then the shared databases' structure.
     OpenDatabases();
@@ -119,6 +123,22 @@ TEST_F(ValidateTest, AFreshInstallationIsBuiltFromTheSchemaAndSeeded)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR")).toInt(), 3);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PestStages")).toInt(), 6);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT ChildName FROM ClientBudget")).toString(), QStringLiteral("Main Dataset"));
+}
+
+// Without the debug switch, building a fresh installation's databases writes no debug log.
+TEST_F(ValidateTest, AFreshInstallationWithoutTheDebugSwitchWritesNoDebugLog)
+{
+    SetDebugLogging(false);
+    QFile::remove(DebugLogFileName());
+    ASSERT_NO_FATAL_FAILURE(BlankInstallation());
+    OpenDatabases();
+    GetMultiClient()->CloseAllDatabases();
+    ValidateGlobalDatabases({});
+    PrepareListOfAvailableDatabases();
+    ASSERT_TRUE(SwitchToDB(1, {}, {}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PestStages")).toInt(), 6) << "the dataset was built";
+    EXPECT_FALSE(DebugLogging());
+    EXPECT_FALSE(QFile::exists(DebugLogFileName())) << DebugLog().left(400).toStdString();
 }
 
 TEST_F(ValidateTest, ADatasetOfAnOlderStructureIsUpgradedWithEveryRowKept)

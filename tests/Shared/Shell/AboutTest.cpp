@@ -14,6 +14,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +64,16 @@ TEST_F(AboutAndTips, LongTipGrowsTheWindow)
     ShowTip("Tip...", "h", "i", "One line", false, QString(), QString());
     ShowTip("Tip...", "h", "i", QString("A line of the tip that wraps\n").repeated(40), false, QString(), QString());
     EXPECT_GT(longHeight, shortHeight);
+
+    // A very long tip stops growing the window before it leaves a 1024x768 screen; its text scrolls.
+    int frameHeight = 0, scrollRange = 0;
+    script.ExpectForm("ShowTipForm").Do([&](TForm& f) {
+        frameHeight = f.frameGeometry().height();
+        scrollRange = FindControl<TScrollBox>(&f, "sbInfo")->verticalScrollBar()->maximum();
+    }).Click("OKBtn");
+    ShowTip("Tip...", "h", "i", QString("A line of the tip that wraps\n").repeated(400), false, QString(), QString());
+    EXPECT_LE(frameHeight, 768 - 34);
+    EXPECT_GT(scrollRange, 0) << "the rest of the tip is reached by scrolling";
 }
 
 TEST_F(AboutAndTips, StartUpTipsShowSevenTimesAtMostOrUntilDeclined)

@@ -10,6 +10,8 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/ScafoldMenus.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilClient.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/Graphics.h"
@@ -26,6 +28,8 @@
 #include <QFileInfo>
 #include <QStatusTipEvent>
 #include <QSet>
+#include <QScopeGuard>
+#include <QPointer>
 #include <QTest>
 #include <QProcess>
 #include <QToolBar>
@@ -807,6 +811,73 @@ TEST_F(Scafold, CommandsOfTheShellDoTheirWork)
     ProgramOptions.BackupOnExit = false;
     Item("EXitfromTAV1")->trigger();
     EXPECT_FALSE(Form->isVisible());
+}
+
+// From the first start the window names the dataset that is open, and Help answers: the help where it
+// ships, else a message that no help is installed.
+TEST_F(Scafold, TitleNamesTheOpenDatasetAndHelpAnswersFromTheMenu)
+{
+    Exec(QStringLiteral("DELETE FROM ClientBudget WHERE ID = 1"), TavCBDBName);
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside Farm', 'CLIENT')"), TavCBDBName);
+    Open();
+    Form->show();
+    const QString title = Form->windowTitle();
+    EXPECT_EQ(title, GetMainFormCaption(true, false));
+    EXPECT_TRUE(title.contains(QStringLiteral("Riverside Farm"))) << title.toStdString();
+    for (const char* command : {"Contents1", "FrequentlyAskedQuestions1"}) {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("help file")).Answer(mrOk);
+        Item(command)->trigger();
+        script.Verify();
+    }
+}
+
+// Every shortcut a menu shows has one owner: pressed in the main window it reaches its command once
+// (the drop-down copies of the tool-bar buttons show the same entries).
+TEST_F(Scafold, EveryShortcutTheMenusShowReachesItsCommand)
+{
+    Open();
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    // Every entry of the window counts its runs instead of running its command.
+    QHash<TShortCut, int> runs;
+    QList<std::pair<QPointer<TMenuItem>, TNotifyEvent>> saved;
+    const std::function<void(TComponent*)> count = [&](TComponent* owner) {
+        for (int i = 0; i < owner->ComponentCount(); ++i) {
+            TComponent* c = owner->Components(i);
+            if (auto* item = dynamic_cast<TMenuItem*>(c)) {
+                saved.append({item, item->OnClick});
+                const TShortCut keys = item->ShortCut();
+                item->OnClick = [&runs, keys](TObject*) { ++runs[keys]; };
+            }
+            count(c);
+        }
+    };
+    count(Form);
+    const auto restore = qScopeGuard([&] {
+        for (auto& [item, onClick] : saved)
+            if (item)
+                item->OnClick = onClick;
+    });
+    int checked = 0;
+    for (const TScafoldMenuRow& row : ScafoldMenuRows()) {
+        TMenuItem* item = *row.ShortCut ? Item(row.Name) : nullptr;
+        if (!item || !item->Visible() || !item->Enabled())
+            continue;
+        bool reachable = true;
+        for (TMenuItem* menu = item->Parent(); menu && menu->Parent(); menu = menu->Parent())
+            reachable = reachable && menu->Visible() && menu->Enabled();
+        if (!reachable)
+            continue;
+        const QKeySequence keys = ShortCutToKeySequence(item->ShortCut());
+        runs.clear();
+        QTest::keyClick(Form, Qt::Key(keys[0].key()), keys[0].keyboardModifiers());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runs.value(item->ShortCut()), 1) << row.Name << " (" << row.ShortCut << ")";
+        ++checked;
+    }
+    EXPECT_GE(checked, 3) << "the shortcuts of the menus were pressed";
 }
 
 TEST_F(Scafold, StatusColoursComeFromTheSchemeAndTheLegendIsDrawnInThem)
