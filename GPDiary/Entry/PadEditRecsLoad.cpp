@@ -137,6 +137,8 @@ bool TPadEditRecsForm::PrepareFormsForEditing()
                 TotalAreaAtLoad = WizardData.TotalWorkedArea;
             }
             WizardData.EditActivityID = page.ActivityID;
+            if (auto* multi = dynamic_cast<TMultiPanelForm*>(page.Form))
+                multi->LoadedWithoutRecords = query->IsEmpty();
             LoadPanelRecords(page, query.get());
 
             // Values of the wizard the other pages read.
