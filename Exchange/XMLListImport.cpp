@@ -514,7 +514,8 @@ QString XMLListImport::RowDescription() const
 QString XMLListImport::LookupIDByName(const QString& tableName, const QString& keyField, const QString& value,
                                       const QString& whereField)
 {
-    const Variant key = GetValueFromSQL(QStringLiteral("Select [%1] from [%2] where [%3] = :Value")
+    // The first row in the order of the keys, on every engine (the server keeps no order of a table's rows).
+    const Variant key = GetValueFromSQL(QStringLiteral("Select [%1] from [%2] where [%3] = :Value ORDER BY [%1]")
                                             .arg(keyField, tableName, whereField),
                                         TSQLParams{{"Value", value}}, Variant(), LocalAlias);
     if (key.isNull() || !key.isValid())

@@ -95,7 +95,8 @@ void FillFromList(TCheckListBox* list, TkxQuery* diaryList, const QString& field
     std::unique_ptr<TkxQuery> own;
     TDataSet* ds = diaryList;
     if (!ds) {
-        own = OpenQuery(QStringLiteral("SELECT %1 FROM %2").arg(field, table));
+        // In the order of the names, as the diary's list reads them (the server keeps no order of its own).
+        own = OpenQuery(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(field, table));
         ds = own.get();
     } else {
         OpenDataset(ds);

@@ -239,11 +239,12 @@ void TGPDiaryForm::BuildDatasets()
     NumericTags = new TkxQuery(this);
     NumericTags->SetName(QStringLiteral("NumericTags"));
     NumericTags->SetDatabaseName(TavLocalDBName);
-    NumericTags->SetSQLText(QStringLiteral("Select NumericTag, URI from NumericTags"));
+    // The names in their own order on every engine (the server returns a table's rows in no order).
+    NumericTags->SetSQLText(QStringLiteral("Select NumericTag, URI from NumericTags ORDER BY NumericTag"));
     RemTags = new TkxQuery(this);
     RemTags->SetName(QStringLiteral("RemTags"));
     RemTags->SetDatabaseName(TavLocalDBName);
-    RemTags->SetSQLText(QStringLiteral("Select * from RemTags"));
+    RemTags->SetSQLText(QStringLiteral("Select * from RemTags ORDER BY ReminderTag"));
 }
 
 void TGPDiaryForm::BuildControls()

@@ -1,4 +1,5 @@
 #include "Reports/StdListingForm.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Terminology.h"
@@ -39,9 +40,7 @@ QString GetTradingName(int clientID)
         if (EditionFlags.SqlServerEdition) {
             if (clientID <= 0)
                 return QString();
-            return GetValueFromSQL(QStringLiteral("SELECT ChildName FROM ClientBudget WHERE ID = :ID"),
-                                   TSQLParams{{"ID", clientID}}, Variant(), TavCBDBName)
-                .toString();
+            return GetClientNameForID(clientID);
         }
         return GetClientBudgetField(1);
     } catch (const Exception&) {

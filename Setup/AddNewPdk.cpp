@@ -7,9 +7,11 @@
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbListsPaddocks.h"
+#include "Shared/db/RecordSaving.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/PgEngine.h"
 
 #include <utility>
 #include "src/Platform/Data/DataSet.h"
@@ -218,27 +220,49 @@ void TAddNewPdkForm::btOKClick()
         }
         return;
     }
-    if (data->State() != dsEdit && data->State() != dsInsert)
-        data->Edit();
-    data->FieldByName("Pdk")->SetAsString(edPdk->Text().trimmed());
-    data->FieldByName("Size")->SetAsFloat(size);
-    data->FieldByName("AArea")->SetAsFloat(arable);
-    data->FieldByName("SeedArea")->SetAsFloat(workable);
-    RoundPaddockAreas(data);
-    if (ApplyAreaChange(data->FieldByName("PdkID")->AsInteger(), -1, 1, FOldArable, arable) == 2) {
+    // The areas' checks read the dataset too: a server that cannot be reached meanwhile is told as a
+    // change not saved, and the dialog stays with what was typed.
+    try {
+        if (data->State() != dsEdit && data->State() != dsInsert)
+            data->Edit();
+        data->FieldByName("Pdk")->SetAsString(edPdk->Text().trimmed());
+        data->FieldByName("Size")->SetAsFloat(size);
+        data->FieldByName("AArea")->SetAsFloat(arable);
+        data->FieldByName("SeedArea")->SetAsFloat(workable);
+        RoundPaddockAreas(data);
+        if (ApplyAreaChange(data->FieldByName("PdkID")->AsInteger(), -1, 1, FOldArable, arable) == 2) {
+            SetModalResult(mrNone);
+            return;
+        }
+        if (arable - FOldArable > AreaTolerance) {
+            data->FieldByName("SeedArea")->SetAsFloat(arable);
+            data->FieldByName("DSEArea")->SetAsFloat(arable);
+        }
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (!ShowPlainSaveError(e, data))
+            throw;
         SetModalResult(mrNone);
         return;
     }
-    if (arable - FOldArable > AreaTolerance) {
-        data->FieldByName("SeedArea")->SetAsFloat(arable);
-        data->FieldByName("DSEArea")->SetAsFloat(arable);
-    }
-    data->Post();
+    // Another desk's change of the paddock meanwhile, or a server that cannot be reached, is told
+    // plainly and the dialog stays with what was typed, to save again.
+    if (!PostKeepingTyping(data))
+        SetModalResult(mrNone);
 }
 
 void TAddNewPdkForm::FormClose()
 {
-    SetConfigString(clUser, QStringLiteral("LastAddFarm"), cbFarm->ItemIndex() < 0 ? QString() : cbFarm->Text());
+    // The farm last chosen is a convenience: a server that cannot be reached does not keep the dialog open.
+    try {
+        SetConfigString(clUser, QStringLiteral("LastAddFarm"), cbFarm->ItemIndex() < 0 ? QString() : cbFarm->Text());
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (!IsServerUnreachable(e))
+            throw;
+    }
 }
 
 bool ShowAddPaddock(TDataSet* paddocks, const QString& farmName, int& FarmID, QString& farm, QString& paddock, int& PdkID)

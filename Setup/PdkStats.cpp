@@ -28,6 +28,7 @@
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbListsPaddocks.h"
+#include "Shared/db/RecordSaving.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxTreeView.h"
 #include "src/Db/kxDBTables.h"
@@ -287,6 +288,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     ExpandAll1->OnClick = [this](TObject*) { CollapseAll1Click(false); };
     SetKeyPreview(true);
     OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { FormKeyDown(key, shift); };
+    OnCloseQuery = [this](TObject*, bool& canClose) { canClose = CanCloseList(); };
 
     btnNewFarm->OnClick = [this](TObject*) { NewFarmClick(); };
     NewFarm1->OnClick = [this](TObject*) { NewFarmClick(); };
@@ -527,14 +529,42 @@ bool TPdkStatsForm::LoadPaddock(int pdkID)
 
 bool TPdkStatsForm::PostPaddock()
 {
-    if (tblPdkStats->State() == dsEdit || tblPdkStats->State() == dsInsert)
-        tblPdkStats->Post();
+    // A paddock another desk changed meanwhile is read again with what was typed kept, and a server
+    // that cannot be reached is said so: the edit stays for saving again.
+    return PostKeepingTyping(tblPdkStats);
+}
+
+void TPdkStatsForm::ShowEditedPaddockAgain()
+{
+    const int pdkID = tblPdkStats->FieldByName("PdkID")->AsInteger();
+    for (QTreeWidgetItemIterator it(PdkList); *it; ++it)
+        if ((*it)->parent() && (*it)->data(0, PdkIDRole).toInt() == pdkID) {
+            const QSignalBlocker block(PdkList);
+            PdkList->setCurrentItem(*it);
+            return;
+        }
+}
+
+bool TPdkStatsForm::CanCloseList()
+{
+    if (PostPaddock())
+        return true;
+    // Closing leaves the change out only when the person says so (the server may stay away a while).
+    if (AskYesNoCancel(Caption(), QStringLiteral("Not Saved"),
+                       QStringLiteral("The change to the %1 was not saved.\n\nClose the list and leave the change out?").arg(PaddockTerm), 3)
+        != TavMsgYes)
+        return false;
+    tblPdkStats->Cancel();
     return true;
 }
 
 void TPdkStatsForm::ShowNode()
 {
-    PostPaddock();
+    // The paddock being edited stays on show until its change is saved.
+    if (!PostPaddock()) {
+        ShowEditedPaddockAgain();
+        return;
+    }
     const int pdkID = SelectedPdkID();
     const QString farm = SelectedFarm();
     if (farm.isEmpty()) {
@@ -630,7 +660,8 @@ void TPdkStatsForm::NewFarmClick()
 {
     if (!WritePermission)
         return;
-    PostPaddock();
+    if (!PostPaddock())
+        return;
     QString name;
     if (!ShowFarmDetails(name))
         return;
@@ -645,7 +676,8 @@ void TPdkStatsForm::RenameFarmClick()
 {
     if (!WritePermission || !EditFarm1->Enabled() || !CheckFarmSelected())
         return;
-    PostPaddock();
+    if (!PostPaddock())
+        return;
     QString name = SelectedFarm();
     if (!ShowFarmDetails(name))
         return;
@@ -658,7 +690,8 @@ void TPdkStatsForm::NewPdkClick()
 {
     if (!CheckFarmSelected())
         return;
-    PostPaddock();
+    if (!PostPaddock())
+        return;
     int farmID = 0, pdkID = 0;
     QString farm, paddock;
     if (!ShowAddPaddock(tblPdkStats, SelectedFarm(), farmID, farm, paddock, pdkID))
@@ -718,8 +751,7 @@ void ShowFarmsAndPaddocks(int PdkID)
         form->ShowNode();
     PopBusyCursor();
     form->ShowModal();
-    if (form->tblPdkStats->State() == dsEdit || form->tblPdkStats->State() == dsInsert)
-        form->tblPdkStats->Post();
+    form->PostPaddock();
     if (form->FarmsOrPaddocksDeleted) {
         DiaryRebuild().PaddockDiary();
         if (!EditionFlags.UseCropOnly)
@@ -767,7 +799,8 @@ void TPdkStatsForm::MovePdkClick()
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("No %1 selected").arg(PaddockTerm.toLower()));
         return;
     }
-    PostPaddock();
+    if (!PostPaddock())
+        return;
     const QString farm = SelectedFarm();
     const int pdkID = SelectedPdkID();
     PushBusyCursor();
@@ -863,7 +896,8 @@ void TPdkStatsForm::btnNewSoilClick(int tag)
 
 void TPdkStatsForm::btnSoilTypesClick()
 {
-    PostPaddock();
+    if (!PostPaddock())
+        return;
     if (!ShowSoilTypesList())
         return;
     qrySoils->Close();

@@ -62,6 +62,9 @@ public:
     TDBEdit *edSize = nullptr, *edAArea = nullptr, *edSeedArea = nullptr, *edDseArea = nullptr, *edIrrigatedArea = nullptr,
             *edTreeArea = nullptr;
 
+    // Saves the paddock being edited; false (told plainly, the typing kept) when another desk changed it
+    // meanwhile or the database server cannot be reached.
+    bool PostPaddock();
     // Builds the tree again (farms in name order with their paddocks, then farms without paddocks).
     void BuildTree();
     // The node of a paddock under a farm (a farm node when the paddock is empty); nullptr when none.
@@ -119,7 +122,10 @@ private:
     QHash<QString, QTreeWidgetItem*> FFarmNodes;
     void ApplyPermissions();
     bool CheckFarmSelected();
-    bool PostPaddock();
+    // The node of the paddock being edited made current again, without showing it anew.
+    void ShowEditedPaddockAgain();
+    // Whether the list may close: the paddock's change saved, or left out when the person says so.
+    bool CanCloseList();
 };
 
 class TListBox;

@@ -25,6 +25,7 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Data/PgEngine.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -430,8 +431,14 @@ void TPdkPerennialTabs::ShowPaddock(int pdkID)
     lbPlantsPerHa->SetCaption(caption);
     UpdateButtons();
     PerennialsDisplayAfterScroll();
-    LoadGrowthRates(QStringLiteral("SELECT TheMonth, PGR FROM PdkGrowthRates WHERE (PdkID = %1) ORDER BY TheMonth").arg(pdkID), QStringLiteral("PGR"),
+    ReadPaddockRates();
+}
+
+void TPdkPerennialTabs::ReadPaddockRates()
+{
+    LoadGrowthRates(QStringLiteral("SELECT TheMonth, PGR FROM PdkGrowthRates WHERE (PdkID = %1) ORDER BY TheMonth").arg(FPdkID), QStringLiteral("PGR"),
                     false);
+    FRatesUnread = false;
 }
 
 void TPdkPerennialTabs::UpdateButtons()
@@ -501,6 +508,8 @@ void TPdkPerennialTabs::BeforePaddockPost(TDataSet* paddock)
     const int pdkID = paddock->FieldByName("PdkID")->AsInteger();
     if (pdkID <= 0 || pdkID != FPdkID)
         return;
+    if (FRatesUnread)
+        ReadPaddockRates();
     QList<QPair<int, QString>> rates;
     for (int c = 0; c < 12; ++c)
         rates.append({grdPGR->horizontalHeaderItem(c)->data(MonthRole).toInt(), grdPGR->item(0, c)->text()});
@@ -509,8 +518,17 @@ void TPdkPerennialTabs::BeforePaddockPost(TDataSet* paddock)
 
 void TPdkPerennialTabs::AfterPaddockCancel()
 {
-    LoadGrowthRates(QStringLiteral("SELECT TheMonth, PGR FROM PdkGrowthRates WHERE (PdkID = %1) ORDER BY TheMonth").arg(FPdkID), QStringLiteral("PGR"),
-                    false);
+    // Cancelling goes through while the database server cannot be reached; the rates cancelled are
+    // read again before the next save.
+    FRatesUnread = true;
+    try {
+        ReadPaddockRates();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (!IsServerUnreachable(e))
+            throw;
+    }
 }
 
 void TPdkPerennialTabs::RebuildPaddockSummaryStats(bool quiet)

@@ -84,5 +84,10 @@ private:
     TPdkStatsForm& FForm;
     int FPdkID = 0;
     bool FLoading = false;
+    // The grid may hold rates of an edit that was cancelled while the database server could not be
+    // reached: they are read again before the paddock is next saved.
+    bool FRatesUnread = false;
     void PutPaddockInEdit();
+    // The paddock's stored growth rates into the grid.
+    void ReadPaddockRates();
 };

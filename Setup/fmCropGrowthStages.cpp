@@ -12,6 +12,7 @@
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilCopy.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/DataSource.h"
@@ -185,11 +186,11 @@ bool ShowPaddockCropPhenology(int CropID, int PerennialID)
         return false;
     }
     ExecuteWorkSQLQuiet(QStringLiteral("DELETE FROM CropPhenologyWork"));
-    ExecuteWorkSQL(QStringLiteral("INSERT INTO CropPhenologyWork (ClientID, AutoRecID, FarmID, PdkID, CropID, VarietyID, Farm, Pdk, CropName, Variety, "
-                                  "Area, Rootstock, Clone, GrowthID, GrowthIDLastUpdated, RecordModified) SELECT ClientID, AutoRecID, FarmID, PdkID, "
-                                  "CropID, VarietyID, Farm, Pdk, CropName, Variety, Area, Rootstock, Clone, GrowthID, GrowthIDLastUpdated, False "
-                                  "FROM PerennialCropDetails IN ")
-                   + Quote(GetAliasPath(TTavAlias::TAV)));
+    InsertIntoWorkFromDataset(QStringLiteral("CropPhenologyWork"),
+                              QStringLiteral("ClientID, AutoRecID, FarmID, PdkID, CropID, VarietyID, Farm, Pdk, CropName, Variety, Area, Rootstock, "
+                                             "Clone, GrowthID, GrowthIDLastUpdated, RecordModified"),
+                              QStringLiteral("SELECT ClientID, AutoRecID, FarmID, PdkID, CropID, VarietyID, Farm, Pdk, CropName, Variety, Area, "
+                                             "Rootstock, Clone, GrowthID, GrowthIDLastUpdated, False FROM PerennialCropDetails %IN%"));
     int index = 0;
     for (int i = 0; CropID > 0 && i < form.cbCrops->Items().Count(); ++i)
         if (ObjToInt(form.cbCrops->Items().Objects(i)) == CropID)

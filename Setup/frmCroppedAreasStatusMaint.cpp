@@ -11,6 +11,7 @@
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilCopy.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
@@ -153,7 +154,6 @@ bool TfrmCroppedAreasStatusMaint::FillWorkTable()
                       {PerennialCropsSQL, "TfrmCroppedAreasStatusMaint.RefreshGrid() - Perennials"}};
     for (const auto& s : statements) {
         QString sql = s.SQL;
-        sql.replace(QStringLiteral("%IN%"), QStringLiteral(" IN ") + Quote(GetAliasPath(TTavAlias::TAV)));
         sql.replace(QStringLiteral("%UserID%"), QString::number(FUserID));
         sql.replace(QStringLiteral("%ClientID%"), QString::number(CurrentClientID()));
         sql.replace(QStringLiteral("%Year%"), Quote(FSeason));
@@ -162,11 +162,12 @@ bool TfrmCroppedAreasStatusMaint::FillWorkTable()
             InsertSQLWhere(sql, QStringLiteral("CropStats.BudgetID = %1").arg(budget));
             ReplaceTableInSQL(sql, QStringLiteral("CropStats"), QStringLiteral("CropStats_Budget"));
         }
-        sql = QStringLiteral("INSERT INTO CropStatsWork (ClientID, UserID, PdkID, [Year], CropCode, CropID, VarietyID, PerennialID, Area, IsActive, "
-                             "MapID, URI, [GUID], RemoteGUID, ServerGUID, Pdk, Farm, CropName, Variety, TheDate) ")
-              + sql;
         try {
-            ExecuteWorkSQL(sql);
+            // Read where the dataset is (the work file cannot name a dataset on the server).
+            InsertIntoWorkFromDataset(QStringLiteral("CropStatsWork"),
+                                      QStringLiteral("ClientID, UserID, PdkID, [Year], CropCode, CropID, VarietyID, PerennialID, Area, IsActive, "
+                                                     "MapID, URI, [GUID], RemoteGUID, ServerGUID, Pdk, Farm, CropName, Variety, TheDate"),
+                                      sql);
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception& e) {

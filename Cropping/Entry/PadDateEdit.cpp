@@ -26,6 +26,7 @@
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilCopy.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Controls/kxStringGrid.h"
@@ -439,11 +440,11 @@ void TPadDateEditForm::ApplyEntries(const QList<TCopyInfo*>& Selected, TDateTime
                     if (oldKey <= 0)
                         continue;
                     ExecuteWorkSQL(QStringLiteral("DELETE FROM LabrRecsWork WHERE WorkRecsKey = :Key"), {{"Key", oldKey}});
-                    ExecuteWorkSQL(QStringLiteral("INSERT INTO LabrRecsWork (ClientID, WorkRecsKey, LabrID, Rate, HoursWorked, TotalCost, NumItems, RatePerItem, URI) "
-                                                  "SELECT ClientID, WorkRecsKey, LabrID, IIF([HoursWorked] > 0,[TotalCost]/[HoursWorked],0), HoursWorked, "
-                                                  "TotalCost, NumItems, RatePerItem, URI FROM LabrRecs IN ")
-                                       + Quote(GetAliasPath(TTavAlias::TAV)) + QStringLiteral(" WHERE (WorkRecsKey = :Key) "),
-                                   {{"Key", oldKey}});
+                    InsertIntoWorkFromDataset(QStringLiteral("LabrRecsWork"),
+                                              QStringLiteral("ClientID, WorkRecsKey, LabrID, Rate, HoursWorked, TotalCost, NumItems, RatePerItem, URI"),
+                                              QStringLiteral("SELECT ClientID, WorkRecsKey, LabrID, IIF([HoursWorked] > 0,[TotalCost]/[HoursWorked],0), "
+                                                             "HoursWorked, TotalCost, NumItems, RatePerItem, URI FROM LabrRecs %IN% WHERE (WorkRecsKey = :Key) "),
+                                              {{"Key", oldKey}});
                     const int newKey = GetNextPrimaryID();
                     InsertLabrRecs(oldKey, newKey, 1);
                     ExecuteWorkSQL(QStringLiteral("DELETE FROM LabrRecsWork WHERE WorkRecsKey = :Key"), {{"Key", oldKey}});

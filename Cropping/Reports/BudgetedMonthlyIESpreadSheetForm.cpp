@@ -5,6 +5,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilCopy.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSet.h"
@@ -110,8 +111,9 @@ void TBudgetedMonthlyIESpreadSheetForm::FillWorkTable(int budgetID, TDateTime st
         for (const TSpreadsheetMonth& m : SpreadsheetMonths(start, end))
             row(QStringLiteral("A00"), -1, QStringLiteral("Income"), QString::number(m.Year), m.Month);
 
-        const QString dataset = Quote(GetAliasPath(TTavAlias::TAV));
         const TDateTime lastDay = SpreadsheetMonthEnd(end);
+        // Read where the dataset is (the work file cannot name a dataset on the server).
+        const QString columns = QStringLiteral("ReportOrder, RecsID, Item, [Year], MonthNumber, TotCst");
         for (int recsID : IESpreadsheetKinds()) {
             table = GetTableNameForRecsID(recsID);
             const bool income = IESpreadsheetIsIncome(recsID);
@@ -120,15 +122,14 @@ void TBudgetedMonthlyIESpreadSheetForm::FillWorkTable(int budgetID, TDateTime st
             QString harvType;
             if (recsID >= 11 && recsID <= 13)
                 harvType = QStringLiteral(" AND (%s.HarvType = :HarvType)");
-            QString select = QStringLiteral("INSERT INTO BudgetedMonthlyIESpreadSheet (ReportOrder, RecsID, Item, [Year], MonthNumber, TotCst) "
-                                            "SELECT :ReportOrder AS ReportOrder, :RecsID AS RecsID, :Item AS Item, Year(%s.[TheDate]) AS [Year], "
+            QString select = QStringLiteral("SELECT :ReportOrder AS ReportOrder, :RecsID AS RecsID, :Item AS Item, Year(%s.[TheDate]) AS [Year], "
                                             "Month(%s.[TheDate]) AS MonthNumber, %1 AS TotCst FROM %2 WHERE (%s.[PABRID] = :PABRID) %3 %4 "
                                             "GROUP BY Year(%s.[TheDate]), Month(%s.[TheDate])");
             const QString prefix = table + QLatin1Char('.');
             value.replace(QStringLiteral("%s."), prefix);
             harvType.replace(QStringLiteral("%s."), prefix);
             select.replace(QStringLiteral("%s."), prefix);
-            const QString source = table + QStringLiteral(" IN ") + dataset;
+            const QString source = table + QStringLiteral(" %IN%");
             TSQLParams params{{"RecsID", recsID}, {"Item", GetCaptionForRecsID(recsID)}};
             if (!harvType.isEmpty())
                 params.emplace_back("HarvType", QString(QLatin1Char("FHS"[recsID - 11])));
@@ -138,11 +139,12 @@ void TBudgetedMonthlyIESpreadSheetForm::FillWorkTable(int budgetID, TDateTime st
                 actual.emplace_back("PABRID", 0);
                 actual.emplace_back("FirstDate", double(std::floor(start)));
                 actual.emplace_back("LastDate", double(std::floor(lastDay)));
-                ExecuteWorkSQL(select.arg(value, source, harvType, QStringLiteral("AND [TheDate] Between :FirstDate AND :LastDate")), actual);
+                InsertIntoWorkFromDataset(QStringLiteral("BudgetedMonthlyIESpreadSheet"), columns,
+                                          select.arg(value, source, harvType, QStringLiteral("AND [TheDate] Between :FirstDate AND :LastDate")), actual);
             }
             params.emplace_back("ReportOrder", code + QLatin1Char('a'));
             params.emplace_back("PABRID", budgetID);
-            ExecuteWorkSQL(select.arg(value, source, harvType, QString()), params);
+            InsertIntoWorkFromDataset(QStringLiteral("BudgetedMonthlyIESpreadSheet"), columns, select.arg(value, source, harvType, QString()), params);
         }
     } catch (const EAbort&) {
         throw;

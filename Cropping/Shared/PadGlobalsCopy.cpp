@@ -120,16 +120,14 @@ void TActivityCopier::Progress(const QString& Text, int Position)
 bool TActivityCopier::AddWorkTable(const QString& Table)
 {
     const QString work = CopyWorkTableName(Table);
-    const QString create = QStringLiteral("SELECT TOP 1 * INTO ") + work + QStringLiteral(" FROM ") + Table + QStringLiteral(" IN ")
-                           + Quote(GetAliasPath(TTavAlias::TAV));
     try {
         try {
-            ExecuteWorkSQL(create);
+            CreateWorkTableLike(work, Table);
         } catch (const std::exception&) {
             // A work table of this user's left behind by a copy that was interrupted: it holds nothing
             // of this copy, so it goes and is made again.
             ExecuteWorkSQL(QStringLiteral("DROP TABLE ") + work);
-            ExecuteWorkSQL(create);
+            CreateWorkTableLike(work, Table);
         }
         FWorkTables << work;
         ExecuteWorkSQL(QStringLiteral("DELETE FROM ") + work);

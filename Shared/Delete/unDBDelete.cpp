@@ -93,13 +93,15 @@ bool IsDateType(TFieldType type)
 
 // The value of one field bound as the column's type: text for text columns, a day count for dates
 // (the value read in the short date format, raising when it cannot be read), a number for numbers.
+// The word NULL is compared as the statement "field = NULL" compares it: it matches no row, and is
+// bound as a null of the column's type (a text would not convert to a number or a date on the server).
+// A value of a number column that reads as no number matches no row either, bound the same way.
 TSQLParam BoundValue(const QString& name, const QString& value, TFieldType type)
 {
     if (IsStringType(type))
         return TSQLParam(name, value, ftString);
-    // The word NULL is a value like any other: no date is named so, so it matches no row.
-    if (IsDateType(type) && value.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-        return TSQLParam(name, value, ftString);
+    if (value.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return TSQLParam(name, Variant(), IsDateType(type) ? ftDateTime : ftFloat);
     if (IsDateType(type))
         return TSQLParam(name, double(StrToDateTime(value)), ftDateTime);
     bool ok = false;
@@ -109,7 +111,7 @@ TSQLParam BoundValue(const QString& name, const QString& value, TFieldType type)
     const double x = value.trimmed().toDouble(&ok);
     if (ok)
         return TSQLParam(name, x);
-    return TSQLParam(name, value);
+    return TSQLParam(name, Variant(), ftFloat);
 }
 
 enum TDeleteVerb { dvDelete, dvCount, dvNull, dvSelect };

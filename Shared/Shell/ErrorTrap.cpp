@@ -5,6 +5,7 @@
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/TransactionScope.h"
+#include "Shared/db/RecordSaving.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Platform/Data/DataErrors.h"
@@ -45,6 +46,10 @@ void ShowTrap(const std::exception& error, const QString& context, TDataSet* dat
     if (auto* ended = dynamic_cast<const ETransactionEnded*>(&error); ended && AnyTransactionEnded())
         throw ETransactionEnded(*ended);
     LogDebug(context, QStringLiteral("Error (%1) : %2").arg(ErrorClassName(error), ErrorMessage(error)));
+    // A record changed by another user and a server that cannot be reached are told plainly, and end
+    // the operation (what was typed stays where it was).
+    if (ShowPlainSaveError(error, dataSet))
+        Abort();
     if (ShowErrorTrap(error, context, dataSet) == mrAbort)
         Abort();
     ++IgnoredErrors;

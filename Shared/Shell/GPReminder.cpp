@@ -118,7 +118,7 @@ std::vector<TReminderRow> DueReminderRows()
     const TSQLParams params{{"Today", double(today), ftDate}, {"WeekAhead", double(today) + 7, ftDate}};
     std::unique_ptr<TkxQuery> q = OpenQuery(
         QStringLiteral("SELECT * FROM ReminderSystems WHERE (DoBy >= :Today) AND (DoBy <= :WeekAhead) "
-                       "AND (ReminderViewed IS NULL OR ReminderViewed = False) ORDER BY DoBy, IsSystem"),
+                       "AND (ReminderViewed IS NULL OR ReminderViewed = False) ORDER BY DoBy, IsSystem, Item"),
         params);
     double previous = 0;
     while (!q->Eof()) {

@@ -111,6 +111,11 @@ bool UpdateDailyWeatherRecordsBuilt()
     return false;
 }
 
+void ServerEditionBackupAndRestore()
+{
+    ShowNotImplemented();
+}
+
 bool RunDatasetExchangeJob(int)
 {
     ShowNotImplemented();

@@ -65,6 +65,13 @@ bool VitiUpdateCropConfigurationItemsBuilt();
 void UpdateDailyWeatherRecords(int clientID);
 bool UpdateDailyWeatherRecordsBuilt();
 
+// Backups: the backup, the restore and the import of configuration lists for clients of the server
+// editions, which work on the business units of the shared server database rather than on dataset
+// files (their main-window commands and the offer at exit; Dataset Maintenance and the lists' export
+// and import of the current dataset are built). Not built: the notice; nothing is backed up, restored
+// or imported.
+void ServerEditionBackupAndRestore();
+
 // Livestock core: deletes the stock advice notices of the other stations' paddocks (a paddock ID, or 0
 // for every station paddock of farm -10). Not built: the notice once per run; nothing deleted.
 void DeleteOtherStationSANs(int PdkID);

@@ -256,7 +256,9 @@ void FillBirthsMixes(TCustomMultiOutline* outline) { FillModuleMixes(outline, "L
 void FillCmonMixes(TObject* component, int cmonType, int CropID, const TNotifyEvent& onClick)
 {
     const QString sql = ::Lists()->Query(QStringLiteral("CmonMixes"))->Text()
-                        + QStringLiteral(" WHERE ((CmonType = %1) AND ((CropID = 0) OR (CropID =%2)))").arg(cmonType).arg(CropID);
+                        + QStringLiteral(" WHERE ((CmonType = %1) AND ((CropID = 0) OR (CropID =%2)))").arg(cmonType).arg(CropID)
+                        // Each mix's rows together, as the outline's groups take them (the other mix queries are so ordered).
+                        + QStringLiteral(" ORDER BY MixName");
     auto q = OpenQuery(sql);
     q->SetName(QStringLiteral("CmonMixes"));
     FillMixes(component, q.get(), onClick);

@@ -12,7 +12,9 @@
 #include "src/Db/ConfigFiler.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilDatabases.h"
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/PgEngine.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/SystemInfo.h"
 #include "src/Shared/TextUtils.h"
@@ -124,7 +126,8 @@ namespace {
 
 // Whether the stored rows of the stamp's keys are already those that deleting them and writing the
 // values anew would leave: one row a key, spelled as written, with the value, no user, no further
-// texts, and the client number and other fields that a new row of location 6 gets.
+// texts, and the client number and other fields that a new row of location 6 gets (on the server its
+// GUID aside).
 bool EditionStampStored(const QList<std::pair<QString, QString>>& values, const QString& inList)
 {
     if (GetConfigDatabaseName(clAllClients).compare(CurrentDatabaseName(), Qt::CaseInsensitive) != 0)
@@ -132,6 +135,10 @@ bool EditionStampStored(const QList<std::pair<QString, QString>>& values, const 
     QList<TConfigField> fresh;
     if (!ConfigNewRecordFields(clAllClients, fresh))
         return false;
+    // On the server a row's GUID is the one the server gave it when it stored the row: there it is no
+    // part of the stamp.
+    if (IsPgDescriptor(GetAliasPath(TTavAlias::TAV)))
+        fresh.removeIf([](const TConfigField& f) { return f.Name.compare(QLatin1String("GUID"), Qt::CaseInsensitive) == 0; });
     std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT * FROM Config WHERE Domain IN (") + inList + QLatin1Char(')'), ooReRaise);
     QHash<QString, QString> wanted;
     for (const auto& [domain, value] : values)

@@ -6,7 +6,9 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/PgEngine.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/MemTable.h"
@@ -338,4 +340,56 @@ void LoadMemTableFromWorkSQL(TMemTable* table, const QString& sql)
 {
     std::unique_ptr<TkxQuery> q = OpenQueryOn(TavWorkDBName, OpenedSQLText(sql), {}, ooLive | ooReRaise);
     table->LoadFromDataSet(q.get(), mtcpoStructure);
+}
+
+void InsertIntoWorkFromDataset(const QString& workTable, const QString& columns, const QString& select, const TSQLParams& params)
+{
+    const QString dataset = GetAliasPath(TTavAlias::TAV);
+    QString sql = select;
+    if (!IsPgDescriptor(dataset)) {
+        sql.replace(QStringLiteral("%IN%"), QStringLiteral(" IN ") + Quote(dataset));
+        ExecuteWorkSQL(QStringLiteral("INSERT INTO %1 (%2) ").arg(workTable, columns) + sql, params);
+        return;
+    }
+    sql.replace(QStringLiteral("%IN%"), QString());
+    QStringList names;
+    for (const QString& c : columns.split(QLatin1Char(','))) {
+        QString name = c.trimmed();
+        if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+            name = name.mid(1, name.size() - 2);
+        names << name;
+    }
+    const std::unique_ptr<TkxQuery> source = OpenQuery(sql, params, ooReRaise);
+    if (source->FieldCount() != names.size())
+        throw EDatabaseError(QStringLiteral("%1 columns of the dataset's rows for %2 columns of %3").arg(source->FieldCount()).arg(names.size()).arg(workTable));
+    const QString insert = InsertStatement(workTable, names);
+    TDatabase* work = Session()->OpenDatabase(TavWorkDBName);
+    TTransactionScope transaction(work, StartWriteTransaction(work));
+    for (source->First(); !source->Eof(); source->Next()) {
+        TSQLParams row;
+        for (int i = 0; i < names.size(); ++i) {
+            TFieldType type = ftUnknown;
+            const Variant value = CopiedValue(source->Fields().Fields(i), type);
+            row.push_back(TSQLParam(QStringLiteral("p%1").arg(i), value, type));
+        }
+        ExecuteWorkSQL(insert, row);
+    }
+    transaction.Commit();
+}
+
+void CreateWorkTableLike(const QString& workTable, const QString& datasetTable)
+{
+    const QString dataset = GetAliasPath(TTavAlias::TAV);
+    if (!IsPgDescriptor(dataset)) {
+        ExecuteWorkSQL(QStringLiteral("SELECT TOP 1 * INTO %1 FROM %2 IN %3").arg(workTable, datasetTable, Quote(dataset)));
+        return;
+    }
+    const std::unique_ptr<TkxQuery> source = OpenQuery(QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(datasetTable), ooReRaise);
+    source->FieldDefs().Update();
+    TkxTable table;
+    table.SetDatabaseName(TavWorkDBName);
+    table.SetTableName(workTable);
+    table.FieldDefs().Assign(source->FieldDefs());
+    table.IndexDefs().Clear();
+    table.CreateTable();
 }

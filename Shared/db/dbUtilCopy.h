@@ -61,3 +61,14 @@ void RestoreDatasetSnapshot(const TDatasetSnapshot& snapshot, TTavAlias alias, c
                             const QString& where, const TSQLParams& params = {});
 // Loads the structure and rows of the work database's SQL into the in-memory table.
 void LoadMemTableFromWorkSQL(TMemTable* table, const QString& sql);
+// Fills a table of the work database from a query of the current dataset, as "INSERT INTO <table>
+// (<columns>) <select>" with the select's values taken by position: the select names the dataset's
+// tables and holds "%IN%" where the dataset file's "IN '<file>'" goes, and runs so on the work database
+// while the dataset is a file. A dataset on the database server cannot be named by the work file: the
+// select is then read on the dataset's own connection and its rows written into the work table, all of
+// them or none. Errors go to the caller.
+void InsertIntoWorkFromDataset(const QString& workTable, const QString& columns, const QString& select, const TSQLParams& params = {});
+// Makes a table of the work database with the columns of a table of the current dataset ("SELECT TOP 1
+// * INTO <work table> FROM <table> IN '<file>'" while the dataset is a file, so it may hold one row; a
+// dataset on the server gives its columns, the table empty). An existing work table of the name raises.
+void CreateWorkTableLike(const QString& workTable, const QString& datasetTable);

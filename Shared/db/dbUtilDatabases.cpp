@@ -386,7 +386,10 @@ bool CompactDB(const QString& fileName, bool alsoWork)
     bool done = false;
     try {
         CloseAllDatabases();
-        TMDBUtil().CompactDB(fileName);
+        // A dataset on the database server has no file to compact: the server reuses the space of
+        // deleted rows itself. The work database beside it is still a file.
+        if (!IsPgDescriptor(fileName))
+            TMDBUtil().CompactDB(fileName);
         if (alsoWork)
             CompactWorkDatabase(true);
         done = true;

@@ -245,7 +245,7 @@ void TkxTreeView::keyPressEvent(QKeyEvent* event)
 }
 
 // A left press on a node's item toggles its choice, unless the form has a mouse-down handler of its
-// own, which replaces this one.
+// own, which replaces this one, or the press did not make the node current.
 void TkxTreeView::MousePress(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
@@ -264,7 +264,9 @@ void TkxTreeView::MousePress(QMouseEvent* event)
     QTreeWidget::mousePressEvent(event);
     if (OnMouseDown)
         return; // the form's own mouse-down handler replaces the choosing
-    if (event->button() == Qt::LeftButton && node && FLastHit == htOnItem) {
+    // A form that refused the move (its handler of the current node's change put it back, say while a
+    // record could not be saved) keeps its node: the press chooses nothing.
+    if (event->button() == Qt::LeftButton && node && FLastHit == htOnItem && currentItem() == node) {
         SelectNode(node, !NodeIsSelected(node));
         Click();
     }

@@ -1,5 +1,6 @@
 #include "src/Db/ConfigFiler.h"
 
+#include "src/Platform/Data/PgEngine.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/NTRegistry.h"
 
@@ -162,7 +163,10 @@ bool IndexedRead(TConfigLocation location, const QString& domain, QString& value
             return false;
         value = it.value();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A server that cannot be reached is said so as it is (the program tells it plainly).
+        if (IsServerUnreachable(e))
+            throw;
         throw Exception(QStringLiteral("ConfigFiler.LocalOpenConfig() : Unable to access configuration information - ")
                         + CurrentExceptionMessage());
     }
@@ -238,7 +242,10 @@ bool LocalOpenConfig(TConfigLocation location, const QString& domain, TDBDataSet
         if (perUser)
             return t->Locate(QStringLiteral("UserName;Domain"), VarArrayOf({s.UserName, domain}), loCaseInsensitive);
         return t->Locate(QStringLiteral("Domain"), domain, loCaseInsensitive);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A server that cannot be reached is said so as it is (the program tells it plainly).
+        if (IsServerUnreachable(e))
+            throw;
         throw Exception(QStringLiteral("ConfigFiler.LocalOpenConfig() : Unable to access configuration information - ")
                         + CurrentExceptionMessage());
     }

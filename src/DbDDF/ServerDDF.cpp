@@ -418,6 +418,9 @@ void TMSSQLDDF::VerifyTable(const QString& tableName, const TFieldDefs& newField
         // A table made by an older version tells the programs of its changes too, and numbers rows
         // inserted without their key of one whole-number column.
         engine.Execute(PgChangeTrigger(table));
+        for (int i = 0; i < newFields.Count(); ++i)
+            if (newFields.Items(i)->DataType == ftAutoInc)
+                engine.Execute(PgCounterTrigger(table, newFields.Items(i)->Name));
         if (keyFields.size() == 1) {
             const int k = newFields.IndexOf(keyFields.front());
             const TFieldType type = k >= 0 ? newFields.Items(k)->DataType : ftUnknown;

@@ -29,7 +29,7 @@ protected:
         EditionFlags.UseLivestock = true;
         DatasetFixture::SetUp();
         Exec("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Home & <Hill>', 'CLIENT')",
-             TavCBDBName);
+             ClientBudgetDatabaseName());
         SetCurrentClientID(1);
         file = folder.File(QStringLiteral("lists.xml"));
     }

@@ -22,7 +22,7 @@ protected:
     {
         EditionFlags.UseLivestock = true;
         DatasetFixture::SetUp();
-        Exec("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Home', 'CLIENT')", TavCBDBName);
+        Exec("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Home', 'CLIENT')", ClientBudgetDatabaseName());
         SetCurrentClientID(1);
         file = folder.File(QStringLiteral("lists.xml"));
     }

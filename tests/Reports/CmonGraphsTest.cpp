@@ -4,6 +4,7 @@
 #include "Cropping/Shared/AreaInfo.h"
 #include "Reports/CmonGraphs.h"
 #include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dBLists.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
@@ -231,7 +232,10 @@ TEST_F(CmonGraphs, LeafTestSelectorAndGraph)
     Exec(QStringLiteral("INSERT INTO LeafRecs (JobNo, PdkID, [Year], CropCode, TheDate, GrowthID, PABRID) VALUES (300, 11, '2023', 'A', 45010, 1, 0)"));
     Exec(QStringLiteral("INSERT INTO LeafRecs (JobNo, PdkID, [Year], CropCode, TheDate, GrowthID, PABRID) VALUES (301, 11, '2023', 'A', 45040, 2, 0)"));
     for (const char* d : {"300, 1, 4.2", "300, 2, 0", "301, 1, 3.9"})
-        Exec(QStringLiteral("INSERT INTO LeafRecsDet (JobNo, Id, Result) VALUES (%1)").arg(QString::fromLatin1(d)));
+        Exec(QStringLiteral("INSERT INTO LeafRecsDet (ClientID, JobNo, Id, Result) VALUES (1, %1)").arg(QString::fromLatin1(d)));
+    // The server editions offer the items that the records of the user's filtered business units hold.
+    if (EditionFlags.SqlServerEdition)
+        Exec(QStringLiteral("INSERT INTO rptFarmFilter (ClientID, UserID, Filter) VALUES (1, 0, 1)"));
     TTestScript script;
     script.ExpectForm(QStringLiteral("PdkSelector2")).Do([](TForm& f) {
         auto& dlg = dynamic_cast<TPdkSelector2&>(f);
@@ -246,8 +250,12 @@ TEST_F(CmonGraphs, LeafTestSelectorAndGraph)
         auto& g = dynamic_cast<TCmonGraph&>(f);
         EXPECT_EQ(g.Chart().Title.Text.value(0), QStringLiteral("Leaf Test Graph : 2023"));
         ASSERT_EQ(g.Chart().SeriesCount(), 2);
-        EXPECT_EQ(Points(g.Chart().Series(0)), QStringList({"45010=4.2", "45040=3.9"}));
-        EXPECT_EQ(g.Chart().Series(1)->Count(), 0) << "a result of 0 is not drawn";
+        // One series an item: by name in the server editions, by pick order in the others.
+        const int nitrogen = g.Chart().Series(0)->Title == QStringLiteral("Nitrogen") ? 0 : 1;
+        EXPECT_EQ(g.Chart().Series(nitrogen)->Title, QStringLiteral("Nitrogen"));
+        EXPECT_EQ(g.Chart().Series(1 - nitrogen)->Title, QStringLiteral("Boron"));
+        EXPECT_EQ(Points(g.Chart().Series(nitrogen)), QStringList({"45010=4.2", "45040=3.9"}));
+        EXPECT_EQ(g.Chart().Series(1 - nitrogen)->Count(), 0) << "a result of 0 is not drawn";
     }).Click(QStringLiteral("CloseButton"));
     ShowAnalysisGraphSelector(1);
 }

@@ -303,7 +303,7 @@ TEST_F(CropQAReports, BarleyRecordSections)
 {
     Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, Address1, Address2, State, PostCode) VALUES (1, 'Riverside "
                         "Pastoral', 'CLIENT', '12 Mill Rd', 'Longreach', 'QLD', '4730')"),
-         TavCBDBName);
+         ClientBudgetDatabaseName());
     Exec("INSERT INTO CropVarieties (CropID, VarietyID, Variety) VALUES (1, 4, 'Scope')");
     Exec("UPDATE CropStats SET VarietyID = 4, TotYield = 120, ContractNumber = 'ZB-1' WHERE PdkID = 11 AND CropCode = 'A'");
     Exec("UPDATE CropRecs SET VarietyID = 4, BatchNo = 'B1', SowRate = 60");

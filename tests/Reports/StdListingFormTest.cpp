@@ -1,10 +1,12 @@
 // The listing-report base: page numbers, paper, logos, the trading-name lines and run-time columns.
 
 #include "Reports/StdListingForm.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Shared/SystemInfo.h"
 #include "src/Platform/Report/Export.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Report/TestHelpers.h"
@@ -21,7 +23,7 @@ protected:
     {
         DatasetFixture::SetUp();
         SetAppPath(folder.Path());
-        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside Pastoral', 'CLIENT')"), TavCBDBName);
+        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside Pastoral', 'CLIENT')"), ClientBudgetDatabaseName());
         Exec(QStringLiteral("CREATE TABLE RepRows (N TEXT, Cost REAL, C1 REAL, C2 REAL, C3 REAL, C4 REAL, C5 REAL, C6 REAL, "
                             "C7 REAL, C8 REAL, xxLNitrogen REAL)"));
     }
@@ -88,8 +90,15 @@ TEST_F(StdListing, PrintedPagesReadPageNOfN)
         EXPECT_TRUE(text.contains(QString::fromUtf8(page))) << page << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Page 4")));
     EXPECT_TRUE(text.contains(QStringLiteral("Paddock Costs")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Riverside Pastoral")));
     EXPECT_TRUE(text.contains(QStringLiteral("TAV 7.2.9 Report")) || text.contains(QStringLiteral("7.2.9 Report")));
+    if (EditionFlags.SqlServerEdition) {
+        // The server editions' page header has no trading name; the footer names who prepared it.
+        EXPECT_FALSE(text.contains(QStringLiteral("Riverside Pastoral")));
+        EXPECT_FALSE(form->TradingName->Enabled);
+        EXPECT_TRUE(form->MCTradingName->Caption.startsWith(QStringLiteral("Report Prepared By ")));
+        return;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Riverside Pastoral")));
     EXPECT_TRUE(form->TradingName->Enabled);
     EXPECT_FALSE(form->MCTradingName->Enabled && !form->MCTradingName->Caption.isEmpty()) << "not multi-client";
 }
@@ -108,6 +117,13 @@ TEST_F(StdListing, PaperSettingAndServerEditionNames)
     EXPECT_FALSE(form->TradingName->Enabled);
     EXPECT_TRUE(form->MCTradingName->Caption.startsWith(QStringLiteral("Report Prepared By ")));
     EXPECT_GT(form->MCTradingName->Caption.size(), QStringLiteral("Report Prepared By ").size());
+    // A business unit of the user asked for by its ID is named from the registry the server editions
+    // keep in the dataset; an unknown one has no name.
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, UserName) VALUES (2, 'Hilltop Station', 'CLIENT', %1)")
+             .arg(QuotedSQLStr(GetWindowsUserName())),
+         ClientBudgetDatabaseName());
+    EXPECT_EQ(GetTradingName(2), QStringLiteral("Hilltop Station"));
+    EXPECT_EQ(GetTradingName(7), QString());
 }
 
 // The logo rule by Tag, and a logo file loaded into the title (a banner pushes the title below it)

@@ -2,6 +2,7 @@
 // save, and the batches of the statements that link them.
 
 #include "Setup/fmSupplierAssociates.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -24,6 +25,9 @@ protected:
                  .arg(QLatin1String(name))
                  .arg(mainID > 0 ? QString::number(mainID) : QStringLiteral("NULL"))
                  .arg(current ? -1 : 0));
+        // The server editions offer the contacts linked to the business unit.
+        if (OnServer())
+            Exec(QStringLiteral("INSERT INTO ClientInvSupplier (ClientID, SupplierID) VALUES (%1, %2)").arg(CurrentClientID()).arg(id));
     }
     static QStringList Items(TListBox* list)
     {

@@ -53,6 +53,9 @@ TEST_F(ContactsForm, AddAContactByNameFindItAndChooseItsAlternates)
 {
     Exec("INSERT INTO InvSuppliers (SupplierID, Supplier, Is_Vendor, IsCurrent, RequiresValidation) VALUES "
          "(5, 'Acme', -1, -1, 0)");
+    // The server editions list the contacts linked to the business unit.
+    if (OnServer())
+        Exec(QStringLiteral("INSERT INTO ClientInvSupplier (ClientID, SupplierID) VALUES (%1, 5)").arg(CurrentClientID()));
     TTestScript script;
     script.ExpectForm("fmInvLists").Do([](TForm& form) {
         auto& f = static_cast<TfmInvLists&>(form);

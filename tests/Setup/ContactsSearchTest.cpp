@@ -39,6 +39,9 @@ protected:
             Exec(QStringLiteral("INSERT INTO InvSuppliers (SupplierID, Supplier, Contact_First_Name, Contact_Surname, Is_Vendor, IsCurrent, "
                                 "RequiresValidation) VALUES (%1, -1, -1, 0)")
                      .arg(QLatin1String(row)));
+        // The server editions search the contacts linked to the business unit.
+        if (OnServer())
+            Exec(QStringLiteral("INSERT INTO ClientInvSupplier (ClientID, SupplierID) SELECT 1, SupplierID FROM InvSuppliers"));
     }
     void TearDown() override
     {

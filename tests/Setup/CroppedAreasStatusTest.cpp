@@ -64,6 +64,11 @@ protected:
     {
         QStringList rows;
         TDBGrid* grid = Form(f).grdAreas;
+        // A form whose list could not be read has no rows (rather than ending the run).
+        if (!Form(f).Areas) {
+            ADD_FAILURE() << "the areas were not read";
+            return rows;
+        }
         for (int r = 0; r < Form(f).Areas->RecordCount(); ++r)
             rows << grid->CellText(r, QStringLiteral("Pdk")) + QLatin1Char(' ') + grid->CellText(r, QStringLiteral("CropCode"));
         return rows;

@@ -167,8 +167,9 @@ TEST_F(NewFarm, TheFirmsFarmCodeIsTheCustomerNumber)
     ProgramFlags.OrvaneCompanyFlag = true;
     ShowCACode = true;
     SetCurrentClientID(1);
+    // The client registry where the edition keeps it (the dataset itself in the server editions).
     Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, CustomerNum) VALUES (1, 'Riverside', 'CLIENT', 'C-778')"),
-         TavCBDBName);
+         ClientBudgetDatabaseName());
     const QString customer = QStringLiteral("C-778");
     TTestScript script;
     script.ExpectForm(QStringLiteral("NewFarmForm")).Do([&customer](TForm& f) {

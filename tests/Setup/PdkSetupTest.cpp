@@ -17,11 +17,12 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <functional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -288,9 +289,11 @@ protected:
         ExecRows([this](const QString& q) { Exec(q); }, QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, Area) VALUES (1, 5, 10, 20), (1, 6, 10, 3)"));
         Exec(QStringLiteral("INSERT INTO PdkGroups (ClientID, PdkID, Year, Area) VALUES (1, 10, '2025', 20)"));
     }
+    // Each table's rows in key order, the tables in the order below: an engine may keep a rewritten
+    // row in a place of its own.
     QStringList Records()
     {
-        return Rows(QStringLiteral("SELECT 'mach' & AutoRecID, Area, Labour, TotCst FROM MachRecs UNION ALL "
+        QStringList rows = Rows(QStringLiteral("SELECT 'mach' & AutoRecID, Area, Labour, TotCst FROM MachRecs UNION ALL "
                                    "SELECT 'chem' & AutoRecID, Area, 0, TotCst FROM ChemRecs UNION ALL "
                                    "SELECT 'fert' & AutoRecID, Area, 0, TotCst FROM FertRecs UNION ALL "
                                    "SELECT 'sow' & AutoRecID, Area, WorkedArea, TotCst FROM CropRecs UNION ALL "
@@ -298,6 +301,16 @@ protected:
                                    "SELECT 'sund' & AutoRecID, Area, 0, 0 FROM SundRecs UNION ALL "
                                    "SELECT 'pc' & AutoRecID, Area, 0, 0 FROM PerennialCrops UNION ALL "
                                    "SELECT 'group', Area, 0, 0 FROM PdkGroups"));
+        const QStringList tables = {"mach", "chem", "fert", "sow", "harv", "sund", "pc", "group"};
+        const auto table = [&](const QString& row) {
+            for (int i = 0; i < tables.size(); ++i)
+                if (row.startsWith(tables[i]))
+                    return i;
+            return int(tables.size());
+        };
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](const QString& a, const QString& b) { return std::pair(table(a), a) < std::pair(table(b), b); });
+        return rows;
     }
 };
 
@@ -449,12 +462,7 @@ TEST_F(AreaUpdate, ADatabaseErrorChangesNoRecordAndGivesCancel)
     const QStringList before = Records();
     // The fertiliser records refuse every change: the records of the kinds before them were already
     // rewritten when the error comes.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER RefuseFert BEFORE UPDATE ON FertRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    const auto refuse = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("FertRecs"), TestSupport::TWriteKind::Update);
     TTestScript script;
     script.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);
     TDatabase* db = TavDatabase;
@@ -544,12 +552,7 @@ TEST_F(AreaUpdate, TheUpdateOfOneAreaRewritesItsRecordsAndRebuildsItsTotals)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM MachRecs ORDER BY AutoRecID")), (QStringList{"25", "25", "15"}));
     EXPECT_EQ(log.Calls, (QStringList{"crop 10 2025 W [3,5,10,12,14] 25", "season 10 2025 25"}));
 
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER RefuseSund BEFORE UPDATE ON SundRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    const auto refuse = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("SundRecs"), TestSupport::TWriteKind::Update);
     log.Calls.clear();
     const QStringList before = Records();
     EXPECT_THROW(UpdateRecordsWithAdjustedArea(TAreaSelection{10, QStringLiteral("2025"), QStringLiteral("W")}, 25, 30, 2, QString(), count),

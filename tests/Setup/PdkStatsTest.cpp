@@ -20,11 +20,11 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/Shared/Fixture/SchemaTables.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <utility>
 
 namespace {
@@ -598,7 +598,8 @@ TEST_F(PaddockMaintenance, AFailedPaddockDeleteStopsTheFarmDeleteAndSaysSo)
 {
     GrantAllRecordRights();
     Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, [Year], PdkID, CropCode, PABRID) VALUES (1, 6, '2026', 6, 'W', 0)"));
-    Exec(QStringLiteral("/*KX*/CREATE TRIGGER kx_refuse BEFORE DELETE ON ChemRecs WHEN OLD.PdkID = 6 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto refuse = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("ChemRecs"), TestSupport::TWriteKind::Delete,
+                                                QStringLiteral("OLD.PdkID = 6"), QStringLiteral("refused"));
     TDiaryRebuild saved = DiaryRebuild();
     DiaryRebuild().PaddockDiary = [] {};
     DiaryRebuild().LivestockDiary = [] {};
@@ -656,16 +657,16 @@ TEST_F(PaddockMaintenance, ShowingPaddocksWritesOnlyAChangedPlantingSummaryAndRe
     Exec(QStringLiteral("UPDATE PdkStats SET TotalPlants = 0, NumOfRows = 0, AvRowLength = 0, PlantsPerHa = 0 WHERE PdkID <> 5"));
     Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, NumOfRows, AvRowLength, TotalPlants, Area, Current) "
                         "VALUES (1, 100, 5, 10, 250, 1000, 3, -1)"));
-    // Every write of a paddock row, counted by the engine itself.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw,
-                           "CREATE TABLE PdkWrites (PdkID INTEGER); CREATE TRIGGER CountPdkWrites AFTER UPDATE ON PdkStats BEGIN "
-                           "INSERT INTO PdkWrites VALUES (NEW.PdkID); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
-    const QString writes = QStringLiteral("SELECT PdkID FROM PdkWrites");
+    // Every write of a paddock row, and of the planted paddock's, counted by the engine itself (faults
+    // that never come).
+    TestSupport::TWriteFault counted;
+    counted.Table = QStringLiteral("PdkStats");
+    counted.Kind = TestSupport::TWriteKind::Update;
+    counted.Nth = 1000000;
+    TestSupport::TInjectedFault everyWrite(QStringLiteral("TavLocal"), counted);
+    counted.When = QStringLiteral("NEW.PdkID = 5");
+    TestSupport::TInjectedFault plantedWrites(QStringLiteral("TavLocal"), counted);
+    const auto writes = [&] { return QStringLiteral("%1 of %2").arg(plantedWrites.Counted()).arg(everyWrite.Counted()); };
     auto openAndClickEach = [this] {
         TTestScript script;
         script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
@@ -685,12 +686,12 @@ TEST_F(PaddockMaintenance, ShowingPaddocksWritesOnlyAChangedPlantingSummaryAndRe
     };
 
     openAndClickEach();
-    EXPECT_EQ(Rows(writes), QStringList{"5"}) << "the new summary of the planted paddock, once";
+    EXPECT_EQ(writes(), QStringLiteral("1 of 1")) << "the new summary of the planted paddock, once";
     EXPECT_EQ(Rows(QStringLiteral("SELECT TotalPlants, NumOfRows, AvRowLength FROM PdkStats WHERE PdkID = 5")), QStringList{"1000|10|250"});
     openAndClickEach();
-    EXPECT_EQ(Rows(writes), QStringList{"5"}) << "nothing written while the plantings stay as they are";
+    EXPECT_EQ(writes(), QStringLiteral("1 of 1")) << "nothing written while the plantings stay as they are";
     Exec(QStringLiteral("UPDATE PerennialCrops SET TotalPlants = 1200"));
     openAndClickEach();
-    EXPECT_EQ(Rows(writes), (QStringList{"5", "5"})) << "a changed planting is written once more";
+    EXPECT_EQ(writes(), QStringLiteral("2 of 2")) << "a changed planting is written once more";
     EXPECT_EQ(Scalar(QStringLiteral("SELECT TotalPlants FROM PdkStats WHERE PdkID = 5")).toInt(), 1200);
 }

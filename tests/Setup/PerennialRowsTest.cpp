@@ -7,9 +7,9 @@
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Version.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -36,15 +36,6 @@ protected:
                  .arg(first)
                  .arg(last));
         GenerateSectionRows(100, sectionID, first, last, rows, 1.5);
-    }
-
-    // A statement of the engine's own (a trigger), run on a connection of its own.
-    void Native(const char* sql)
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &raw), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(raw);
     }
 
     QStringList SectionRows(int sectionID)
@@ -143,7 +134,8 @@ TEST_F(PerennialRows, AFailurePartWayThroughRenumberingChangesNothing)
     const QStringList rows = Rows(all);
     const QStringList jobs = Rows(QStringLiteral("SELECT JobNo, SectionID, RowID FROM JobRowRecs"));
     // The labour row's update fails once the job row and several rows have already moved.
-    Native("CREATE TRIGGER FailLabour BEFORE UPDATE ON LabrRowRecs WHEN NEW.RowID < 100 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const auto fail = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("LabrRowRecs"), TestSupport::TWriteKind::Update,
+                                              QStringLiteral("NEW.RowID < 100"));
     EXPECT_ANY_THROW(RenumberPerennialRows(100));
     EXPECT_EQ(Rows(all), rows);
     EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, SectionID, RowID FROM JobRowRecs")), jobs);
@@ -210,11 +202,12 @@ TEST_F(PerennialRows, RecalculatingAllAreasRunsAsOneWhole)
     const QString areas = QStringLiteral("SELECT AutoRecID, Area FROM PerennialCrops ORDER BY AutoRecID");
 
     // A failure while the paddock summaries are written, after every area was already recomputed.
-    Native("CREATE TRIGGER FailSummary BEFORE UPDATE ON PdkStats BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    auto fail = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("PdkStats"), TestSupport::TWriteKind::Update, QString(),
+                                        QStringLiteral("locked"));
     EXPECT_ANY_THROW(RecalcAllPerennialAreasOf({10}));
     EXPECT_EQ(Rows(areas), (QStringList{"100|0.3", "101|2.5"})) << "no area changed";
 
-    Native("DROP TRIGGER FailSummary");
+    fail.reset();
     RecalcAllPerennialAreasOf({10});
     EXPECT_EQ(Rows(areas), (QStringList{"100|0.491", "101|0.01"})) << "a planting without rows is set to 0.01";
     EXPECT_EQ(Rows(QStringLiteral("SELECT TotalPlants, NumOfRows FROM PdkStats WHERE PdkID = 10")), QStringList{"1092|10"});

@@ -6,6 +6,7 @@
 #include "src/Platform/Rtl/Exceptions.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -127,11 +128,25 @@ TInjectedFault::~TInjectedFault()
     }
 }
 
-TDbConnection& TInjectedFault::Connection() const
+void TInjectedFault::WithConnection(const std::function<void(TDbConnection&)>& work) const
 {
-    if (FConnection)
-        return *FConnection;
-    return *Session()->OpenDatabase(FDatabaseName)->Connection();
+    if (FConnection) {
+        work(*FConnection);
+        return;
+    }
+    TDatabase* db = Session()->FindDatabase(FDatabaseName);
+    const bool temporary = !db;
+    const bool wasOpen = db && db->Connected();
+    db = temporary ? Session()->OpenDatabase(FDatabaseName) : db;
+    const auto close = qScopeGuard([&] {
+        if (wasOpen)
+            return;
+        if (temporary)
+            Session()->CloseDatabase(db);
+        else
+            db->Close();
+    });
+    work(*db->Connection());
 }
 
 // The trigger's objects are named by the process and the fault, so that two programs' faults on one
@@ -141,7 +156,11 @@ void TInjectedFault::Make()
     if (FFault.Nth < 1 || FFault.Times < 0 || FFault.Table.isEmpty())
         throw Exception(QStringLiteral("An injected fault needs a table, a row from 1 on and a count of rows"));
     FId = NextFaultId();
-    TDbConnection& c = Connection();
+    WithConnection([this](TDbConnection& c) { Make(c); });
+}
+
+void TInjectedFault::Make(TDbConnection& c)
+{
     FServer = c.EngineName() != QLatin1String("SQLite");
     const QString name = QStringLiteral("kx_fault_%1_%2").arg(getpid()).arg(FId);
     const QString verb = QString::fromLatin1(Verb(FFault.Kind));
@@ -178,10 +197,12 @@ int TInjectedFault::Counted() const
         const auto it = Counters().find(FId);
         return it == Counters().end() ? 0 : it->second.Count;
     }
-    TDbStatementPtr st = Connection().Prepare(
-        QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM kx_fault_%1_%2_n").arg(getpid()).arg(FId));
-    const int n = st->Step() ? int(st->Value(0).toLongLong()) : 0;
-    st->Reset();
+    int n = 0;
+    WithConnection([&](TDbConnection& c) {
+        TDbStatementPtr st = c.Prepare(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM kx_fault_%1_%2_n").arg(getpid()).arg(FId));
+        n = st->Step() ? int(st->Value(0).toLongLong()) : 0;
+        st->Reset();
+    });
     return n;
 }
 
@@ -196,13 +217,14 @@ void TInjectedFault::Remove()
             std::lock_guard guard(CountersLock());
             Counters().erase(FId);
         }
-        Connection().Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+        WithConnection([&](TDbConnection& c) { c.Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name)); });
         return;
     }
-    TDbConnection& c = Connection();
-    c.Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, PgQuoteName(FFault.Table)));
-    c.Execute(QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(name));
-    c.Execute(QStringLiteral("DROP SEQUENCE IF EXISTS %1_n").arg(name));
+    WithConnection([&](TDbConnection& c) {
+        c.Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, PgQuoteName(FFault.Table)));
+        c.Execute(QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(name));
+        c.Execute(QStringLiteral("DROP SEQUENCE IF EXISTS %1_n").arg(name));
+    });
 }
 
 std::unique_ptr<TInjectedFault> FailNthWrite(const QString& databaseName, const QString& table, TWriteKind kind, int nth, const QString& message)

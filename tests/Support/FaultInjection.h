@@ -3,6 +3,7 @@
 #include "src/Platform/Data/Engine.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // Writes that fail on purpose, as on a full disk or a record another program holds, on both engines:
@@ -53,8 +54,11 @@ public:
     void Remove();
 
 private:
-    TDbConnection& Connection() const;
+    // Runs the work on the fault's connection; a database of the session that was not open is closed
+    // again afterwards (so that the fault keeps no file open that a test then copies or replaces).
+    void WithConnection(const std::function<void(TDbConnection&)>& work) const;
     void Make();
+    void Make(TDbConnection& connection);
 
     QString FDatabaseName;
     TDbConnectionPtr FConnection;

@@ -44,9 +44,20 @@ TServerDatabase::TServerDatabase(const QString& copyOf)
     }
 }
 
+TServerDatabase::TServerDatabase(const TPgServer& server, bool owned) : FServer(server), FValid(true), FOwned(owned)
+{
+}
+
+std::unique_ptr<TServerDatabase> TServerDatabase::Naming(const TPgServer& server)
+{
+    TPgServer s = server;
+    s.Schema.clear();
+    return std::unique_ptr<TServerDatabase>(new TServerDatabase(s, false));
+}
+
 TServerDatabase::~TServerDatabase()
 {
-    if (!FValid)
+    if (!FValid || !FOwned)
         return;
     try {
         DropServerDatabase(FServer);

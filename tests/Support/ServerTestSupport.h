@@ -3,6 +3,7 @@
 #include "src/Platform/Data/PgEngine.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 // The private database server of the tests: ./test starts a cluster of its own and names it in
@@ -25,6 +26,8 @@ public:
     // Empty, or a copy of another database of the cluster (nobody may be connected to that one).
     explicit TServerDatabase(const QString& copyOf = QString());
     ~TServerDatabase();
+    // A database of the test cluster that another object made and drops: this one only names it.
+    static std::unique_ptr<TServerDatabase> Naming(const TPgServer& server);
     TServerDatabase(const TServerDatabase&) = delete;
     TServerDatabase& operator=(const TServerDatabase&) = delete;
 
@@ -35,8 +38,10 @@ public:
     QString Descriptor(const QString& schema = QString()) const;
 
 private:
+    TServerDatabase(const TPgServer& server, bool owned);
     TPgServer FServer;
     bool FValid = false;
+    bool FOwned = true;
 };
 
 } // namespace TestSupport

@@ -16,6 +16,7 @@ are left out:
   - a text of the server dialect (holding /*KX*/);
   - texts of comments, texts whose statement stops short (a trailing '(', ',', '=', WHERE, AND ..., an
     unclosed parenthesis or bracket), and texts that are shown or logged (SetCaption, ShowMessage, tr...).
+A select that names the dataset file with the mark "%IN%" is collected without the mark.
 
 Usage: collect_sql.py --root <checkout> --output <file.json> [<folder> ...]
 The folders are searched recursively for *.cpp and *.h; a folder that does not exist is skipped.
@@ -45,6 +46,12 @@ POSITIONAL = re.compile(r"\?\d*|\$\d+")
 # The engines' own catalogs, which only the data layer and the schema processors read, in the engine's
 # own dialect.
 ENGINE_CATALOG = re.compile(r"\b(?:sqlite_\w+|pragma_\w+|pg_\w+)", re.IGNORECASE)
+
+
+# The mark where a select of the work database names the dataset file ("%IN%", completed with
+# "IN '<file>'" while the dataset is a file): the text is checked as the dataset's own select, which is
+# how it runs when the dataset is on the server.
+DATASET_MARK = re.compile(r"\s*%IN%")
 
 
 # A file without a literal that begins with a statement word holds no text to collect.
@@ -359,6 +366,7 @@ def collect_file(path, relpath):
         i = max(end, i + 1)
         if not LEADING.match(value):
             continue
+        value = DATASET_MARK.sub("", value)
         # Run-time pieces: a + before or after, or .arg() after.
         if not complete:
             continue

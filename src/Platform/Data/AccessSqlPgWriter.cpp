@@ -20,7 +20,8 @@ bool Is(const QString& name, const char* upper)
 }
 
 // An Access function as the server writes it: the server function and what each argument is
-// ('n' a number, 't' a text, 'v' any value as it is, 'i' a date interval; the last kind repeats).
+// ('n' a number, 't' a text, 'v' any value as it is, 'p' any value of a function taking any type, so
+// that a literal or a parameter is given its type, 'i' a date interval; the last kind repeats).
 struct PgFunc {
     const char* Access;
     const char* Server;
@@ -35,8 +36,8 @@ const PgFunc* FindPgFunc(const QString& name)
         {"COUNT", "count", "v"},
         {"MIN", "min", "v"},
         {"MAX", "max", "v"},
-        {"FIRST", "acc_first", "v"},
-        {"LAST", "acc_last", "v"},
+        {"FIRST", "acc_first", "p"},
+        {"LAST", "acc_last", "p"},
         {"STDEV", "stddev_samp", "n"},
         {"STDEVP", "stddev_pop", "n"},
         {"VAR", "var_samp", "n"},
@@ -770,6 +771,8 @@ void PgWriter::AppendFunction(QString& out, const ExprPtr& e, bool predicate)
                 out += Txt(a);
             else if (kind == 'i')
                 out += IntervalArg(a);
+            else if (kind == 'p' && (a->Kind == ExprKind::String || a->Kind == ExprKind::Null || a->Kind == ExprKind::Param))
+                out += QStringLiteral("CAST(") + E(a) + QStringLiteral(" AS text)");
             else
                 out += E(a);
         }
@@ -1130,6 +1133,9 @@ void PgWriter::WriteDefinition(const Statement& s)
                 keys << c.Name;
         for (const QStringList& k : s.PrimaryKeys)
             keys << k;
+        for (const ColumnDef& c : s.ColumnDefs)
+            if (c.Type == QLatin1String("COUNTER") || c.Type == QLatin1String("AUTOINCREMENT") || c.Type == QLatin1String("IDENTITY"))
+                Add(PgCounterTrigger(table, c.Name), false);
         if (keys.size() == 1) {
             for (const ColumnDef& c : s.ColumnDefs) {
                 if (c.Name.compare(keys.front(), Qt::CaseInsensitive) != 0)

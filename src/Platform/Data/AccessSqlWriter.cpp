@@ -738,6 +738,8 @@ void Writer::AppendTableRef(QString& out, const TableRefPtr& ref, const QString&
         if (!ref->Alias.isEmpty()) {
             AppendChars(out, QLatin1String(" AS "));
             AppendName(out, ref->Alias);
+        } else {
+            out += DerivedAlias(QByteArray("AccDerived").append(QByteArray::number(++UnnamedDerived)).constData());
         }
         return;
     case TableRef::Join: {

@@ -214,6 +214,8 @@ protected:
     // Above 0 while a subquery of an expression is written (a value, IN, EXISTS): its TOP n takes n
     // rows, since the rows tied with the last would need the engine to count them per outer row.
     int ValueSubqueries = 0;
+    // The subqueries of FROM clauses that the text leaves unnamed, numbered for their names.
+    int UnnamedDerived = 0;
 
     // The table that an INSERT or UPDATE writes: values that may be texts are stored through
     // AccStore, which converts a text as the column's type asks.

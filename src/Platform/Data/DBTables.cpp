@@ -1116,6 +1116,52 @@ bool TDBDataSet::SameAsStored(PostCache& pc, const std::vector<int>& checks, con
     return same;
 }
 
+bool TDBDataSet::RereadKeepingEdits()
+{
+    if (State() != dsEdit || FUpdateTable.isEmpty())
+        return false;
+    TDbConnection& conn = EngineConnection();
+    if (!FPostCache || FPostCache->Connection.get() != &conn)
+        PreparePostCache();
+    PostCache& pc = *FPostCache;
+    TRecord* stored = d->CurrentRecord();
+    TSlot* edited = EditSlots();
+    if (!stored || !edited)
+        return false;
+    QStringList cols;
+    std::vector<int> columnSlots;
+    for (size_t i = 0; i < pc.Columns.size(); ++i)
+        if (!pc.Columns[i].isEmpty()) {
+            cols << pc.Columns[i];
+            columnSlots.push_back(int(i));
+        }
+    if (cols.isEmpty())
+        return false;
+    TDbStatementPtr st = conn.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QLatin1Char(',')), pc.Table, pc.Where()));
+    int p = 0;
+    for (int k : pc.KeySlots)
+        BindSlot(*st, p++, stored->Slots()[k], pc.Types[size_t(k)]);
+    try {
+        if (!st->Step()) {
+            st->Reset();
+            return false;
+        }
+        for (size_t c = 0; c < columnSlots.size(); ++c) {
+            const int i = columnSlots[c];
+            const Variant value = st->Value(int(c), pc.Types[size_t(i)]);
+            SlotAssign(stored->Slots()[i], value);
+            if (!FieldChanged(i + 1))
+                SlotAssign(edited[i], value);
+        }
+    } catch (...) {
+        st->Reset();
+        throw;
+    }
+    st->Reset();
+    DataEvent(deRecordChange);
+    return true;
+}
+
 void TDBDataSet::SetUpdateMode(TUpdateMode mode)
 {
     FUpdateMode = mode;
@@ -1179,6 +1225,7 @@ void TDBDataSet::InternalPost(bool inserting)
         }
         st->Reset();
         NoteRowIdentity(pc, values);
+        NoteServerFilledValues(pc, values);
         if (pc.AutoIncSlot >= 0 && values[pc.AutoIncSlot].IsNull()) {
             const qint64 id = conn.LastInsertId();
             SlotSetInt(values[pc.AutoIncSlot], id,
@@ -1254,9 +1301,29 @@ void TDBDataSet::InternalPost(bool inserting)
         throw;
     }
     if (rows == 0)
-        throw EDatabaseError(QStringLiteral("%1: Record changed by another user").arg(DisplayNameForErrors()));
+        throw ERecordChanged(QStringLiteral("%1: Record changed by another user").arg(DisplayNameForErrors()));
     NoteRowIdentity(pc, values);
     NoteWrite(conn, localBefore);
+}
+
+void TDBDataSet::NoteServerFilledValues(PostCache& pc, TSlot* values)
+{
+    // The record holds what the engine stored in the columns the insert left to it, so that the record
+    // as read back is the record as written (a later edit compares it with the stored one).
+    const QStringList filled = pc.Connection->ServerFilledColumns();
+    for (int f = 0; f < filled.size(); ++f) {
+        for (size_t i = 0; i < pc.Columns.size(); ++i) {
+            QString column = pc.Columns[i];
+            if (column.size() >= 2 && column.startsWith(QLatin1Char('"')) && column.endsWith(QLatin1Char('"')))
+                column = column.mid(1, column.size() - 2);
+            if (column.compare(filled[f], Qt::CaseInsensitive) != 0 || !values[i].IsNull())
+                continue;
+            const Variant value = pc.Connection->ServerFilledValue(f, pc.Types[i]);
+            if (!VarIsNull(value))
+                SlotAssign(values[i], value);
+            break;
+        }
+    }
 }
 
 void TDBDataSet::NoteRowIdentity(PostCache& pc, TSlot* values)

@@ -240,6 +240,11 @@ public:
     // user", the dataset still in edit with its values.
     TUpdateMode UpdateMode() const { return FUpdateMode; }
     void SetUpdateMode(TUpdateMode mode);
+    // After a post refused so (ERecordChanged): the record being edited is read again from its table;
+    // the fields typed since Edit keep what was typed, the others take the stored values, and the next
+    // post is checked against the record as now stored. False (nothing changed) when the record is no
+    // longer there or the dataset is not editing a stored record.
+    bool RereadKeepingEdits();
 
     // --- what the kinds provide ---------------------------------------------------------------
     // The base table the records are written to (empty: none, read-only).
@@ -291,6 +296,8 @@ private:
     bool SameAsStored(PostCache& pc, const std::vector<int>& checks, const TSlot* old);
     // Takes the engine's new identity of the row just written into the record's hidden identity column.
     void NoteRowIdentity(PostCache& pc, TSlot* values);
+    // Takes the values the engine gave the columns an insert left to it into the record.
+    void NoteServerFilledValues(PostCache& pc, TSlot* values);
     // Notes a write of this dataset: its records stay as current as they were, and a rollback of the
     // running transaction must read them again.
     void NoteWrite(TDbConnection& conn, qint64 localBefore);

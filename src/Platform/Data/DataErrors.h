@@ -9,6 +9,9 @@
 // edit mode, a missing field, a required field left empty); EDBEngineError carries what the database
 // engine reported, with the engine's error list as the system's code inspects it.
 TAV_DECLARE_EXCEPTION(EDatabaseError, Exception)
+// A post found the record changed (or deleted) by another connection or program since it was read:
+// nothing was written, and the dataset is still in edit with what was typed.
+TAV_DECLARE_EXCEPTION(ERecordChanged, EDatabaseError)
 
 // What kind of failure an engine error is, whatever engine reported it.
 enum class TDbErrorKind {

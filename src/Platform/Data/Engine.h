@@ -267,6 +267,16 @@ public:
     // The identity of the row the last INSERT or UPDATE of a table without a key wrote, where the
     // engine's identity of a row moves when it is written; Null otherwise.
     virtual Variant RowIdentityOfLastWrite() const { return Variant(); }
+    // The columns of the row the last INSERT wrote that the statement did not name and the engine gave
+    // values of its own working out (a new GUID, the time, the user), with the value of one of them as
+    // a field of the type reads it; none where the engine's defaults are constants the datasets know.
+    virtual QStringList ServerFilledColumns() const { return {}; }
+    virtual Variant ServerFilledValue(int index, TFieldType asType) const
+    {
+        (void)index;
+        (void)asType;
+        return Variant();
+    }
     // The engine's own handle (sqlite3* for SQLite).
     virtual void* NativeHandle() const = 0;
 };

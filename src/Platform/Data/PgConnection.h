@@ -109,6 +109,9 @@ private:
     bool FReturnsIdentity = false;
     // A write of a table without a key that gives back the row's new identity.
     bool FReturnsRowIdentity = false;
+    // An insert that gives back the columns it did not name that have defaults of the server (after the
+    // identity): their names as the server keeps them.
+    QStringList FReturnsDefaults;
     // The names of the result's columns as the text spells them.
     QStringList FColumnNames;
 };
@@ -154,6 +157,8 @@ public:
     TFieldType RowIdentityType() const override { return ftString; }
     QString LockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
     Variant RowIdentityOfLastWrite() const override { return FLastRowIdentity; }
+    QStringList ServerFilledColumns() const override { return FLastFilledColumns; }
+    Variant ServerFilledValue(int index, TFieldType asType) const override;
     void* NativeHandle() const override;
 
     const TPgServer& Server() const { return FServer; }
@@ -188,6 +193,14 @@ private:
     static void SplitName(const QString& name, QString& schema, QString& table);
 
     void Setup();
+    // Whether the session with the server is gone (the server stopped or restarted, the network failed).
+    bool Lost() const;
+    // A session gone while no transaction was open is begun again (the server is back): prepared
+    // statements, copies of file tables and settings of the session are made anew. Raises the server's
+    // unreachability when it does not answer.
+    void Reconnect();
+    void EnsureConnected();
+    [[noreturn]] void RaiseUnreachable(const QString& message, const QString& context);
     void ApplyFormatSettings();
     PGresult* Exec(const QString& sql, bool raise);
     void ExecCommand(const QString& sql);
@@ -219,7 +232,7 @@ private:
         QHash<unsigned int, QHash<int, QString>> Defaults;
         QHash<QByteArray, QByteArray> Prepared;
         qint64 PreparedCount = 0;
-        QHash<QString, QPair<qint64, qint64>> FileTables;
+        QHash<QString, QList<qint64>> FileTables;
         QStringList FormatValues;
         int LockWait = -1;
     };
@@ -248,13 +261,19 @@ private:
     qint64 FPreparedCount = 0;
     // Set while a statement whose table changed is prepared again (once).
     bool FRepreparing = false;
+    // Set while a statement whose session went is run again on a new one (once).
+    bool FRetrying = false;
     QHash<QString, std::shared_ptr<const AccessSql::TTranslation>> FTranslations;
-    // The temporary copies of file tables: target name -> the file's modification time and size.
-    QHash<QString, QPair<qint64, qint64>> FFileTables;
+    // The temporary copies of file tables: target name -> the modification times and sizes of the
+    // file and of its write-ahead log, where the embedded engine keeps the rows written lately.
+    QHash<QString, QList<qint64>> FFileTables;
     QStringList FFormatValues;
     int FLockWait = -1;
     qint64 FLastInsertId = 0;
     Variant FLastRowIdentity;
+    // The values the server gave the columns the last insert did not name: text and type of each.
+    QStringList FLastFilledColumns;
+    std::vector<std::pair<QByteArray, unsigned int>> FLastFilledValues;
     // The savepoint that began a transaction of its own (a savepoint outside a transaction begins one,
     // and releasing it commits, as on the embedded engine).
     QString FOpeningSavepoint;

@@ -17,12 +17,14 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTime>
 
 #include <libpq-fe.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -1183,10 +1185,72 @@ QString TPgConnection::DatabaseName() const
     return FServer.Database;
 }
 
+bool IsServerUnreachable(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const EDBEngineError*>(&error);
+    return e && e->ErrorCount() > 0 && e->Errors(0).SqlState == QLatin1String("08006");
+}
+
+bool TPgConnection::Lost() const
+{
+    return FConn && PgLib().PQstatus(FConn) == CONNECTION_BAD;
+}
+
+void TPgConnection::RaiseUnreachable(const QString& message, const QString& context)
+{
+    TDBError e = PgErrorInfo(QStringLiteral("08006"), message);
+    QString text = QStringLiteral("The database server cannot be reached (%1)").arg(message.trimmed());
+    if (!context.isEmpty())
+        text += QStringLiteral("\n") + context;
+    throw EDBEngineError(text, {e});
+}
+
+void TPgConnection::Reconnect()
+{
+    PGconn* fresh = nullptr;
+    try {
+        fresh = OpenPgConnection(FServer);
+    } catch (const EDBEngineError& e) {
+        RaiseUnreachable(e.ErrorCount() > 0 ? e.Errors(0).Message : e.Message(), QString());
+    }
+    if (FConn)
+        PgLib().PQfinish(FConn);
+    FConn = fresh;
+    // What the old session held is gone with it.
+    FPrepared.clear();
+    FFileTables.clear();
+    FFormatValues.clear();
+    FOpeningSavepoint.clear();
+    FRetrying = true;
+    const auto done = qScopeGuard([this] { FRetrying = false; });
+    Setup();
+}
+
+void TPgConnection::EnsureConnected()
+{
+    if (Lost())
+        Reconnect();
+}
+
 PGresult* TPgConnection::Exec(const QString& sql, bool raise)
 {
+    EnsureConnected();
+    const bool inTransaction = InTransaction();
     PGresult* r = PgLib().PQexec(FConn, sql.toUtf8().constData());
     const ExecStatusType st = PgLib().PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && Lost()) {
+        const QString message = ErrorText(r);
+        PgLib().PQclear(r);
+        // A statement outside a transaction did nothing on the session that went: it runs again on a
+        // new one. In a transaction the transaction went with the session.
+        if (!inTransaction && !FRetrying) {
+            Reconnect();
+            FRetrying = true;
+            const auto done = qScopeGuard([this] { FRetrying = false; });
+            return Exec(sql, raise);
+        }
+        RaiseUnreachable(message, sql.left(2000));
+    }
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && raise) {
         const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
@@ -1559,11 +1623,18 @@ std::vector<TDbColumnInfo> TPgConnection::TableColumns(const QString& table)
                 dv = m.captured(1);
             while (dv.size() >= 2 && dv.startsWith(QLatin1Char('(')) && dv.endsWith(QLatin1Char(')')))
                 dv = dv.mid(1, dv.size() - 2).trimmed();
-            if (dv.size() >= 2 && dv.startsWith(QLatin1Char('\'')) && dv.endsWith(QLatin1Char('\'')))
-                dv = dv.mid(1, dv.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-            if (dv.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
+            // Only a constant is a value the datasets may give a new record; an expression (a new GUID,
+            // the time, the user) is the server's to work out when the row is stored.
+            static const QRegularExpression number(QStringLiteral("^[-+]?\\d+(\\.\\d*)?([eE][-+]?\\d+)?$"));
+            static const QRegularExpression text(QStringLiteral("^'([^']|'')*'$"));
+            if (text.match(dv).hasMatch()) {
+                i.HasDefault = true;
+                i.DefaultValue = dv.mid(1, dv.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+            } else if (number.match(dv).hasMatch()) {
                 i.HasDefault = true;
                 i.DefaultValue = dv;
+            } else if (dv.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
+                i.HasDefault = true;
             }
         }
         i.TableName = t->Spelling;
@@ -1667,16 +1738,35 @@ TDbStatementPtr TPgConnection::Prepare(const QString& sql)
         const TPgTable* t = m.hasMatch() ? FindTable(m.captured(2)) : nullptr;
         if (t && !t->View) {
             const bool insert = m.captured(1).startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+            QStringList returning;
             for (const TPgColumn& c : t->Columns)
                 if (insert && c.Identity) {
-                    st->FServerSql += " RETURNING " + Quoted(c.Name).toUtf8();
+                    returning << Quoted(c.Name);
                     st->FReturnsIdentity = true;
                     break;
                 }
             if (!st->FReturnsIdentity && KeyColumns(m.captured(2)).isEmpty()) {
-                st->FServerSql += " RETURNING ctid";
+                returning << QStringLiteral("ctid");
                 st->FReturnsRowIdentity = true;
             }
+            if (insert) {
+                // The columns the statement leaves to the server's defaults come back, so that the
+                // dataset holds the row as it was stored.
+                static const QRegularExpression named(QStringLiteral("^[^(]*\\(([^)]*)\\)\\s*VALUES"), QRegularExpression::CaseInsensitiveOption);
+                const auto list = named.match(sql);
+                QStringList given;
+                if (list.hasMatch())
+                    for (QString n : list.captured(1).split(QLatin1Char(',')))
+                        given << n.trimmed().remove(QLatin1Char('"'));
+                const bool single = list.hasMatch() || sql.contains(QLatin1String(" DEFAULT VALUES"), Qt::CaseInsensitive);
+                for (const TPgColumn& c : t->Columns)
+                    if (single && c.HasDefault && !c.Identity && !given.contains(c.Name, Qt::CaseInsensitive)) {
+                        returning << Quoted(c.Name);
+                        st->FReturnsDefaults << c.Name;
+                    }
+            }
+            if (!returning.isEmpty())
+                st->FServerSql += " RETURNING " + returning.join(QStringLiteral(", ")).toUtf8();
         }
     }
     if (it == FStatements.end()) {
@@ -1723,8 +1813,10 @@ QByteArray TPgConnection::PreparedName(TPgStatement& st)
     };
     PGresult* r = nullptr;
     bool ok = InStatementSavepoint([&] { return prepare(r); });
-    if (!ok && QByteArray(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE)) == "42P18") {
-        // A parameter whose type nothing in the statement tells: read as a text.
+    const QByteArray untyped = ok ? QByteArray() : QByteArray(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    if (untyped == "42P18" || untyped == "42P08") {
+        // A parameter whose type nothing in the statement tells, or whose uses tell two types (a season
+        // both selected and compared with a text column): read as a text.
         PgLib().PQclear(r);
         for (Oid& t : types)
             if (t == 0)
@@ -1760,6 +1852,8 @@ bool TPgConnection::InStatementSavepoint(const std::function<bool()>& work)
 
 PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
 {
+    EnsureConnected();
+    const bool inTransaction = InTransaction();
     ApplyFormatSettings();
     const QByteArray name = PreparedName(st);
     const int n = int(st.FParams.size());
@@ -1780,6 +1874,17 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
         const ExecStatusType s = PgLib().PQresultStatus(r);
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
     });
+    if (!ok && Lost()) {
+        const QString message = ErrorText(r);
+        PgLib().PQclear(r);
+        if (!inTransaction && !FRetrying) {
+            Reconnect();
+            FRetrying = true;
+            const auto done = qScopeGuard([this] { FRetrying = false; });
+            return ExecutePrepared(st);
+        }
+        RaiseUnreachable(message, st.FSql.left(2000));
+    }
     if (!ok) {
         const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
@@ -1803,6 +1908,21 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
     FLastRowIdentity = Variant();
     if (st.FReturnsRowIdentity && PgLib().PQntuples(r) == 1 && !PgLib().PQgetisnull(r, 0, 0))
         FLastRowIdentity = QString::fromUtf8(PgLib().PQgetvalue(r, 0, 0));
+    FLastFilledColumns.clear();
+    FLastFilledValues.clear();
+    if (!st.FReturnsDefaults.isEmpty() && PgLib().PQntuples(r) == 1) {
+        const int first = st.FReturnsIdentity || st.FReturnsRowIdentity ? 1 : 0;
+        for (int i = 0; i < st.FReturnsDefaults.size() && first + i < PgLib().PQnfields(r); ++i) {
+            FLastFilledColumns << st.FReturnsDefaults[i];
+            const int column = first + i;
+            FLastFilledValues.emplace_back(PgLib().PQgetisnull(r, 0, column)
+                                               ? QByteArray()
+                                               : QByteArray(PgLib().PQgetvalue(r, 0, column), PgLib().PQgetlength(r, 0, column)),
+                                           PgLib().PQftype(r, column));
+            if (PgLib().PQgetisnull(r, 0, column))
+                FLastFilledValues.back().second = 0;
+        }
+    }
     if (st.FWrites) {
         const char* tuples = PgLib().PQcmdTuples(r);
         NoteChange(st.FSql, tuples && *tuples ? QByteArray(tuples).toLongLong() : 0);
@@ -1832,11 +1952,23 @@ qint64 TPgConnection::Execute(const QString& sql)
         return 0;
     }
     PGresult* r = nullptr;
+    const bool inTransaction = InTransaction();
     const bool ok = InStatementSavepoint([&] {
         r = PgLib().PQexec(FConn, sql.toUtf8().constData());
         const ExecStatusType s = PgLib().PQresultStatus(r);
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
     });
+    if (!ok && Lost()) {
+        const QString message = ErrorText(r);
+        PgLib().PQclear(r);
+        if (!inTransaction && !FRetrying) {
+            Reconnect();
+            FRetrying = true;
+            const auto done = qScopeGuard([this] { FRetrying = false; });
+            return Execute(sql);
+        }
+        RaiseUnreachable(message, sql.left(2000));
+    }
     if (!ok) {
         const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         const QString message = ErrorText(r);
@@ -2007,6 +2139,19 @@ qint64 TPgConnection::RunStatement(const AccessSql::TStatement& s, const TDbPara
     return rows;
 }
 
+namespace {
+
+// A file's modification time (to the nanosecond) and size; both 0 for a file that is not there.
+QList<qint64> FileStamp(const QString& fileName)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return {0, 0};
+    return {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
+}
+
+} // namespace
+
 void TPgConnection::PrepareFileTables(const AccessSql::TTranslation& translation)
 {
     if (translation.Externals.empty())
@@ -2020,7 +2165,7 @@ void TPgConnection::PrepareFileTables(const AccessSql::TTranslation& translation
         const QFileInfo file(e.FileName.trimmed());
         if (!file.exists())
             throw EDatabaseError(QStringLiteral("Could not find file '%1'.").arg(e.FileName.trimmed()));
-        const QPair<qint64, qint64> stamp(file.lastModified().toMSecsSinceEpoch(), file.size());
+        const QList<qint64> stamp = FileStamp(file.absoluteFilePath()) + FileStamp(file.absoluteFilePath() + QStringLiteral("-wal"));
         for (const QString& table : e.Tables) {
             const QString target = AccessSql::ExternalTableName(e.Alias, table);
             const QString quoted = QStringLiteral("pg_temp.") + PgQuoteName(target);
@@ -2305,8 +2450,8 @@ void TPgConnection::Rollback()
 
 bool TPgConnection::InTransaction() const
 {
-    // A lost connection holds no transaction any more: the server rolled it back.
-    if (!FConn)
+    // A lost connection, or a session that went, holds no transaction any more: the server rolled it back.
+    if (!FConn || PgLib().PQstatus(FConn) != CONNECTION_OK)
         return false;
     const PGTransactionStatusType status = PgLib().PQtransactionStatus(FConn);
     return status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN;
@@ -2372,6 +2517,14 @@ qint64 TPgConnection::ExternalChangeCount()
     return FExternalChanges;
 }
 
+Variant TPgConnection::ServerFilledValue(int index, TFieldType asType) const
+{
+    if (index < 0 || size_t(index) >= FLastFilledValues.size() || FLastFilledValues[size_t(index)].second == 0)
+        return Variant();
+    const auto& [text, type] = FLastFilledValues[size_t(index)];
+    return PgValue(text.constData(), int(text.size()), type, asType);
+}
+
 void* TPgConnection::NativeHandle() const
 {
     return FConn;
@@ -2387,6 +2540,13 @@ QString PgKeyTrigger(const QString& quotedTable, const QString& keyColumn)
 {
     return QStringLiteral("CREATE OR REPLACE TRIGGER \"tav_key\" BEFORE INSERT ON ") + quotedTable
         + QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION acc_next_key(") + Literal(PgQuoteName(keyColumn).mid(1).chopped(1)) + QLatin1Char(')');
+}
+
+QString PgCounterTrigger(const QString& quotedTable, const QString& counterColumn)
+{
+    return QStringLiteral("CREATE OR REPLACE TRIGGER \"tav_counter\" AFTER INSERT ON ") + quotedTable
+        + QStringLiteral(" REFERENCING NEW TABLE AS kx_new_rows FOR EACH STATEMENT EXECUTE FUNCTION acc_counter_follows(")
+        + Literal(PgQuoteName(counterColumn).mid(1).chopped(1)) + QLatin1Char(')');
 }
 
 QString PgQuoteName(const QString& name)

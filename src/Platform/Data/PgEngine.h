@@ -73,6 +73,11 @@ std::optional<QString> ServerPassword(const TPgServer& server);
 using TServerPasswordSource = std::function<std::optional<QString>(const TPgServer& server)>;
 void SetServerPasswordSource(TServerPasswordSource source);
 
+// Whether the error is the server engine's "the database server cannot be reached": the session went
+// (the server stopped, restarted or the network failed) and could not be begun again, so the work of
+// the statement, and of a transaction it was part of, was not done. The next statement tries again.
+bool IsServerUnreachable(const std::exception& error);
+
 // The server engine ("PostgreSQL"); registered with the engines when the library loads. Connections to
 // one server database and schema are shared, as connections to one file are; the option "Shared=0"
 // gives a connection of its own.
@@ -98,3 +103,6 @@ QString PgChangeTrigger(const QString& quotedTable);
 // The statement that makes a table keyed by one whole-number column give a row inserted without a key
 // the number one above the largest, as the embedded engine does.
 QString PgKeyTrigger(const QString& quotedTable, const QString& keyColumn);
+// The statement that makes a table's counter go on above the largest number a statement stored in it
+// (rows inserted with their numbers), as the embedded engine's counters do.
+QString PgCounterTrigger(const QString& quotedTable, const QString& counterColumn);

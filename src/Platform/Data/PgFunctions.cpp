@@ -865,6 +865,26 @@ BEGIN
     RETURN NULL;
 END $$;
 
+-- A counter goes on above the largest number a statement stored in it, as the embedded engine's does:
+-- rows given their numbers (a restore, an import, a copy) are never numbered again by a later row.
+CREATE OR REPLACE FUNCTION acc_counter_follows() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    seq text;
+    top bigint;
+    last bigint;
+    called boolean;
+BEGIN
+    seq := pg_get_serial_sequence(TG_RELID::regclass::text, TG_ARGV[0]);
+    IF seq IS NULL THEN RETURN NULL; END IF;
+    EXECUTE format('SELECT MAX(%I) FROM kx_new_rows', TG_ARGV[0]) INTO top;
+    IF top IS NULL THEN RETURN NULL; END IF;
+    EXECUTE format('SELECT last_value, is_called FROM %s', seq) INTO last, called;
+    IF top > last OR (top = last AND NOT called) THEN
+        PERFORM setval(seq, top);
+    END IF;
+    RETURN NULL;
+END $$;
+
 -- A table keyed by one whole-number column numbers a row inserted without a key as the embedded
 -- engine does: one above the largest key (programs take turns through a lock of the table).
 CREATE OR REPLACE FUNCTION acc_next_key() RETURNS trigger LANGUAGE plpgsql AS $$

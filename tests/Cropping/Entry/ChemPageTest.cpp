@@ -16,6 +16,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QCalendarWidget>
 #include <QScopeGuard>
@@ -844,8 +845,7 @@ TEST_F(ChemRoad, ACentralMixGoesWithEachSprayRowAndBackWithARolledBackJob)
 
     for (const char* t : {"ChemRecs", "ChemRecsSpray", "ChemRecsWeather", "ChemRecsTgt"})
         Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-    CurrentDatabase()->Connection()->Execute(
-        QStringLiteral("CREATE TRIGGER FailWeather BEFORE INSERT ON ChemRecsWeather BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const auto failWeather = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("ChemRecsWeather"), TestSupport::TWriteKind::Insert);
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         chooseMix(wizard, true);
@@ -863,8 +863,7 @@ TEST_F(ChemRoad, ACentralMixGoesWithEachSprayRowAndBackWithARolledBackJob)
 
 TEST_F(ChemRoad, AFailedWeatherCopyAnsweredAbortLeavesNothing)
 {
-    CurrentDatabase()->Connection()->Execute(
-        QStringLiteral("CREATE TRIGGER FailWeather BEFORE INSERT ON ChemRecsWeather BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const auto failWeather = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("ChemRecsWeather"), TestSupport::TWriteKind::Insert);
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         ToChemicalRows(wizard, true);

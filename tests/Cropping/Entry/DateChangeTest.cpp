@@ -5,10 +5,14 @@
 #include "Cropping/Entry/PadDateEdit.h"
 #include "src/Controls/kxStringGrid.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 
 namespace {
+
+// The fault of the case that makes the writes fail, until the case is over.
+std::unique_ptr<TestSupport::TInjectedFault> DateChangeFault;
 
 using DateChange = DiaryActionsFixture;
 
@@ -149,15 +153,15 @@ TEST_F(DateChange, AnApplyThatCannotCompleteLeavesEverythingAsItWas)
          }},
         {"a record that cannot be written half way", EncodeDate(2005, 3, 12), "2006", false, "disk full", mrIgnore,
          [] {
-             CurrentDatabase()->Connection()->Execute(
-                 QStringLiteral("CREATE TRIGGER FailFlat BEFORE UPDATE ON FertRecs WHEN NEW.PdkID = 22 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+             DateChangeFault = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("FertRecs"), TestSupport::TWriteKind::Update,
+                                                QStringLiteral("NEW.PdkID = 22"));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* table : {"FertRecs", "PerennialCrops", "CropStats"})
             Exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        CurrentDatabase()->Connection()->Execute(QStringLiteral("DROP TRIGGER IF EXISTS FailFlat"));
+        DateChangeFault.reset();
         PostFertiliser(c.date, {21, 22});
         if (c.prepare)
             c.prepare();
@@ -179,6 +183,7 @@ TEST_F(DateChange, AnApplyThatCannotCompleteLeavesEverythingAsItWas)
         EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, PdkID, TheDate, [Year], CropCode FROM FertRecs ORDER BY PdkID")), before);
         EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, [Year], Fert FROM FPYStats WHERE Fert <> 0 ORDER BY PdkID, [Year]")), totalsBefore);
     }
+    DateChangeFault.reset();
 }
 
 TEST_F(DateChange, NothingToAdjustIsSaid)

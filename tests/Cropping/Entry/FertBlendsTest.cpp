@@ -11,6 +11,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Cropping/Shared/CroppingFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST_F(FertBlends, EachCheckKeepsTheDialogOpenWithItsMessage)
 
 TEST_F(FertBlends, AFailedSaveWritesNothingAndGivesNoKey)
 {
-    Exec(QStringLiteral("DROP TABLE FertNutrList"));
+    const auto refuse = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("FertNutrList"), TestSupport::TWriteKind::Insert);
     TTestScript script;
     script.ExpectForm(QStringLiteral("FertBlendWizardForm")).Do([](TForm& f) {
         auto& form = dynamic_cast<TFertBlendWizardForm&>(f);

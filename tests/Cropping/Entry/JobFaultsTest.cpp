@@ -334,16 +334,18 @@ TEST_F(JobFaults, AFailureThatEndsTheTransactionEndsTheJobWhateverTheAnswer)
         const QStringList before = Totals();
         TJobFaults faults = Faults();
         faults.EndTransaction(c.refused, QStringLiteral("INSERT"), QStringLiteral("(SELECT COUNT(*) FROM %1) >= 1").arg(c.refused));
-        RunJob(c, false, [this](TTestScript& script) {
-            // The error itself, answered Ignore: going on is not possible.
-            script.ExpectMessage(OnServer() ? QStringLiteral("no connection to the server") : QStringLiteral("disk is full")).Answer(mrIgnore);
-            script.ExpectMessage(QStringLiteral("I was unable to save any of the activity information"));
-            if (OnServer()) {
-                // Without its connection every later read of the open pages fails too, until the
-                // dataset is opened again.
-                script.ExpectMessage(QStringLiteral("no connection to the server")).Always().Answer(mrIgnore);
-                script.ExpectMessage(QStringLiteral("The database ended the transaction")).Always();
+        const bool server = OnServer();
+        RunJob(c, server, [server](TTestScript& script) {
+            if (server) {
+                // The session went with its transaction: the user is told plainly that the server
+                // cannot be reached and nothing was saved, and the job ends unsaved.
+                script.ExpectMessage(QStringLiteral("cannot be reached"));
+                script.ExpectMessage(QStringLiteral("The job was not saved"));
+                return;
             }
+            // The error itself, answered Ignore: going on is not possible.
+            script.ExpectMessage(QStringLiteral("disk is full")).Answer(mrIgnore);
+            script.ExpectMessage(QStringLiteral("I was unable to save any of the activity information"));
         });
         EXPECT_NE(PageAfterFinish, 0) << "the wizard stays on the page with its rows";
         EXPECT_FALSE(Posted);

@@ -8,8 +8,12 @@
 #include "Shared/Shell/Scafold.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 namespace {
+
+// The fault of the case that makes the writes fail, until the case is over.
+std::unique_ptr<TestSupport::TInjectedFault> NewSeedLineFault;
 
 const TDateTime SowingDay = EncodeDate(2005, 3, 12);
 
@@ -145,8 +149,7 @@ TEST_F(NewSeedLine, ACancelARefusalOrAFailureChangesNothing)
         {"cancelled seed details", [](TTestScript& script) { TypeArea(script, 10, "btCancel"); }},
         {"a failure writing the copy",
          [](TTestScript& script) {
-             CurrentDatabase()->Connection()->Execute(
-                 QStringLiteral("CREATE TRIGGER FailLine BEFORE INSERT ON CropRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+             NewSeedLineFault = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("CropRecs"), TestSupport::TWriteKind::Insert);
              TypeArea(script, 10);
              script.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk);
          }},
@@ -163,7 +166,7 @@ TEST_F(NewSeedLine, ACancelARefusalOrAFailureChangesNothing)
         const QStringList before = State();
         CreateNewLineOnCreek();
         script.Verify();
-        CurrentDatabase()->Connection()->Execute(QStringLiteral("DROP TRIGGER IF EXISTS FailLine"));
+        NewSeedLineFault.reset();
         EXPECT_EQ(State(), before);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM CropRecs")).toInt(), 1);
     }

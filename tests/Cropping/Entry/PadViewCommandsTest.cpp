@@ -14,6 +14,7 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -139,8 +140,8 @@ TEST_F(DiaryCommands, DeleteJobGoesOnPastARecordItCannotDelete)
     TPadViewForm* view = OpenDiary(DiaryDay);
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->ActivityPlanningReports1->Enabled()) << "a day without plans";
-    CurrentDatabase()->Connection()->Execute(
-        QStringLiteral("CREATE TRIGGER KeepFlat BEFORE DELETE ON FertRecs WHEN OLD.PdkID = 22 BEGIN SELECT RAISE(ABORT, 'record locked'); END"));
+    const auto keepFlat = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("FertRecs"), TestSupport::TWriteKind::Delete,
+                                                  QStringLiteral("OLD.PdkID = 22"), QStringLiteral("record locked"));
     TTestScript script;
     script.ExpectMessage(QStringLiteral("delete 3 records")).Answer(mrYes);
     script.ExpectMessage(QStringLiteral("record locked")).Answer(mrOk).Always();

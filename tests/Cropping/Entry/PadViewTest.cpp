@@ -412,8 +412,19 @@ TEST_F(PadViewRoad, ADaysRecordsAreReadThroughTheirTablesDateIndexAlsoAfterAnUpg
         auto* query = dynamic_cast<TkxQuery*>(Recs()->FindDataSet(name));
         ASSERT_NE(query, nullptr) << c.query;
         ASSERT_TRUE(query->Text().contains(QStringLiteral(".TheDate = "))) << query->Text().toStdString();
-        const QStringList plan = PadViewQueryPlan(query->Text());
         const QString table = QString::fromLatin1(c.table);
+        if (OnServer()) {
+            // The server's planner reads a table this small whole whatever its indexes; what the
+            // upgrade owes it is the date index itself.
+            const std::vector<TDbIndexInfo> indexes = CurrentDatabase()->Connection()->TableIndexes(table);
+            EXPECT_TRUE(std::any_of(indexes.begin(), indexes.end(),
+                                    [](const TDbIndexInfo& i) {
+                                        return i.Fields.size() == 1 && i.Fields.first().compare(QLatin1String("TheDate"), Qt::CaseInsensitive) == 0;
+                                    }))
+                << c.table;
+            continue;
+        }
+        const QStringList plan = PadViewQueryPlan(query->Text());
         const QString search = QStringLiteral("SEARCH %1 USING INDEX %1.TheDate (TheDate=?)").arg(table);
         EXPECT_TRUE(plan.contains(search)) << c.query << ":\n" << plan.join('\n').toStdString();
     }

@@ -57,11 +57,8 @@ protected:
         GetMultiClient();
         if (OnServer()) {
             // On the server the program runs as a server edition: the business units are rows of the
-            // one dataset, whose own registry names them.
+            // one dataset, whose own registry (written by the cropping fixture) names them.
             EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-            TestSupport::OtherConnection(Server->Descriptor())
-                ->ExecuteText(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', "
-                                             "'CLIENT', 'Green Valley & Co')"));
         }
         ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
         Dialogs.Shown.clear();
@@ -140,10 +137,13 @@ protected:
         ADD_FAILURE() << "no operation " << name.toStdString();
     }
     // Every later insert of a record of the paddock fails as a full disk would.
-    static void FailPostsOfPaddock(int pdkID)
+    void FailPostsOfPaddock(int pdkID)
     {
-        CurrentDatabase()->Connection()->Execute(
-            QStringLiteral("CREATE TRIGGER FailPaddock BEFORE INSERT ON FertRecs WHEN NEW.PdkID = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(pdkID));
+        TestSupport::TWriteFault fail;
+        fail.Table = QStringLiteral("FertRecs");
+        fail.Times = 0;
+        fail.When = QStringLiteral("NEW.PdkID = %1").arg(pdkID);
+        InjectFault(fail);
     }
     // Leaves only the page of the operation's primary activity ticked (the other pages are not built).
     static void OnlyThePrimaryPage(TForm& wizard, const QString& caption)

@@ -10,6 +10,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "src/Controls/CellGrid.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 
@@ -265,8 +266,7 @@ TEST_F(Reassignment, AFailedCopyLeavesTheRecordWhole)
     AddCropA();
     const QStringList before = Rows(QStringLiteral("SELECT * FROM MachRecs"));
     const int labour = Scalar(QStringLiteral("SELECT COUNT(*) FROM LabrRecs")).toInt();
-    CurrentDatabase()->Connection()->Execute(
-        QStringLiteral("CREATE TRIGGER FailCopy BEFORE INSERT ON MachRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const auto failCopy = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("MachRecs"), TestSupport::TWriteKind::Insert);
     TCropCodeReAssignmentObjList list;
     Fill(list, 4);
     TTestScript script;

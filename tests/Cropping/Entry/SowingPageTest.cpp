@@ -8,6 +8,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 
@@ -179,8 +180,8 @@ TEST_F(SowingPage, AReplacedPlantingRetiresOnlyWithAJobThatCommits)
             static_cast<TCropClashForm&>(form).rbReplacingCrop->click();
         }).Click(QStringLiteral("btOK"));
     };
-    CurrentDatabase()->Connection()->Execute(
-        QStringLiteral("CREATE TRIGGER FailFlat BEFORE INSERT ON CropRecs WHEN NEW.PdkID = 22 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    auto failFlat = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("CropRecs"), TestSupport::TWriteKind::Insert,
+                                            QStringLiteral("NEW.PdkID = 22"));
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
@@ -202,7 +203,7 @@ TEST_F(SowingPage, AReplacedPlantingRetiresOnlyWithAJobThatCommits)
         script.Verify();
     }
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT RetiredYear FROM PerennialCrops WHERE AutoRecID = 77")).isNull()) << "a cancelled wizard retires nothing";
-    CurrentDatabase()->Connection()->Execute(QStringLiteral("DROP TRIGGER FailFlat"));
+    failFlat->Remove();
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {

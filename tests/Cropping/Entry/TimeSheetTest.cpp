@@ -15,6 +15,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QDate>
 
@@ -248,8 +249,8 @@ TEST_F(TimeSheet, OneEntryOverPickedAreasIsSharedByArea)
 // the batch and leaves the form open with its rows; a missing paddock is named before the row is kept.
 TEST_F(TimeSheet, CancelAndAFailedSaveWriteNothing)
 {
-    CurrentDatabase()->Connection()->Execute(
-        QStringLiteral("CREATE TRIGGER FailLabour BEFORE INSERT ON LabrRecs WHEN NEW.LabrID = 602 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const auto failLabour = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("LabrRecs"), TestSupport::TWriteKind::Insert,
+                                                    QStringLiteral("NEW.LabrID = 602"));
     TTestScript script;
     script.ExpectForm(QStringLiteral("TimeSheetForm")).Do([&](TForm& f) {
         TTimeSheetForm& sheet = Sheet(f);

@@ -21,9 +21,10 @@ protected:
         ResetState();
         OpenDatabases();
         SetCurrentClientID(1);
+        // The client registry where the edition keeps it (the dataset itself in the server editions).
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES "
                             "(1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Green Valley & Co')"),
-             QStringLiteral("TAVCBLocal"));
+             ClientBudgetDatabaseName());
     }
     void TearDown() override
     {

@@ -10,6 +10,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "tests/Cropping/Shared/TotalsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -147,9 +148,8 @@ TEST_F(DiaryFlags, AFailedRebuildChangesNoFlag)
     Fert(Day1, 0);
     Fert(Day3, 0);
     UpdatePADiary(0, 3, Day2); // a flag the rebuild would take away
-    Exec(QStringLiteral("CREATE TRIGGER FailDay3 BEFORE INSERT ON PA_Diary WHEN NEW.TheDate = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END "
-                        "/*KX*/")
-             .arg(double(Day3)));
+    const auto failDay3 = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("PA_Diary"), TestSupport::TWriteKind::Insert,
+                                                  QStringLiteral("NEW.TheDate = %1").arg(double(Day3)));
     ValidatePAD(-1, 2, 0);
     EXPECT_EQ(Flags(Day1).toStdString(), "none");
     EXPECT_EQ(Flags(Day2).toStdString(), "ChemRecs");

@@ -11,6 +11,7 @@
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilDatabases.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -33,8 +34,10 @@ protected:
         FreeActivityFilter();
         SetUserIsAdmin(true);
         GetMultiClient();
+        // The client registry where the edition keeps it: the dataset itself in the server editions,
+        // reached by its alias as the switch has not opened it yet.
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
-             TavCBDBName);
+             OnServer() ? TavAliasName(TTavAlias::TAV) : TavCBDBName);
     }
     void TearDown() override
     {

@@ -9,8 +9,11 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "tests/Cropping/Shared/TotalsFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +121,29 @@ protected:
         }
         return rows;
     }
+    // Two dumps alike: to the last bit on the embedded engine; on the server, whose plans may add a
+    // group's rows in another order, each number to within the last bits of a double.
+    void ExpectSameDump(const QStringList& got, const QStringList& want, const char* what)
+    {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (int i = 0; i < got.size(); ++i) {
+            if (!OnServer() || got.at(i) == want.at(i)) {
+                EXPECT_EQ(got.at(i).toStdString(), want.at(i).toStdString()) << what;
+                continue;
+            }
+            const QStringList g = got.at(i).split(QLatin1Char('|')), w = want.at(i).split(QLatin1Char('|'));
+            ASSERT_EQ(g.size(), w.size()) << what;
+            for (int j = 0; j < g.size(); ++j) {
+                bool gNumber = false, wNumber = false;
+                const double a = g.at(j).section(QLatin1Char('='), 1).toDouble(&gNumber);
+                const double b = w.at(j).section(QLatin1Char('='), 1).toDouble(&wNumber);
+                if (gNumber && wNumber && g.at(j).section(QLatin1Char('='), 0, 0) == w.at(j).section(QLatin1Char('='), 0, 0))
+                    EXPECT_NEAR(a, b, 1e-12 * std::max(1.0, std::fabs(b))) << what << ": " << g.at(j).toStdString();
+                else
+                    EXPECT_EQ(g.at(j).toStdString(), w.at(j).toStdString()) << what;
+            }
+        }
+    }
     QStringList DumpAll()
     {
         return Dump(QStringLiteral("CropStats"), QStringLiteral("PdkID, [Year], CropCode"))
@@ -165,10 +191,7 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
         for (int s = 0; s < SeasonCount; ++s)
             CalculateTotalsForPaddockSeason(FirstPaddock + p, QString::number(FirstSeason + s), false);
     ASSERT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
-    const QStringList single = DumpAll();
-    ASSERT_EQ(single.size(), all.size());
-    for (int i = 0; i < all.size(); ++i)
-        EXPECT_EQ(single.at(i).toStdString(), all.at(i).toStdString());
+    ExpectSameDump(DumpAll(), all, "one by one");
 
     // A second full run over totals already right, and one over spoilt totals, give the same again.
     for (const bool spoil : {false, true}) {
@@ -178,7 +201,7 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
         form.Job = ctAllTotals;
         form.FormVisible = false;
         form.Run();
-        EXPECT_EQ(DumpAll(), all) << (spoil ? "over spoilt totals" : "over right totals");
+        ExpectSameDump(DumpAll(), all, spoil ? "over spoilt totals" : "over right totals");
     }
 }
 
@@ -186,8 +209,8 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
 // written, its own work is undone, and the start-up keeps offering the rebuild.
 TEST_F(TotalsRecalc, AFailingPaddockSeasonEndsTheRunAndKeepsThoseBefore)
 {
-    Exec(QStringLiteral("CREATE TRIGGER FailCleanUp BEFORE DELETE ON CropStats WHEN OLD.PdkID = %1 BEGIN SELECT RAISE(ABORT, 'Injected failure'); END /*KX*/")
-             .arg(FirstPaddock + 1));
+    const auto failCleanUp = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("CropStats"), TestSupport::TWriteKind::Delete,
+                                                     QStringLiteral("OLD.PdkID = %1").arg(FirstPaddock + 1), QStringLiteral("Injected failure"));
     TCalcTotalsForm form;
     form.Job = ctAllTotals;
     form.FormVisible = false;

@@ -12,6 +12,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "tests/Cropping/View/BudgetJobsFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 namespace {
 
@@ -44,8 +45,6 @@ protected:
         return out;
     }
     int Count(const QString& sql) { return Scalar(sql).toInt(); }
-    // A statement of the engine's own (triggers that fail a write as a full disk would).
-    static void Trigger(const QString& sql) { CurrentDatabase()->Connection()->Execute(sql); }
 };
 
 TEST_F(Budgets, ANewBudgetStartsInTheNextSeason)
@@ -148,7 +147,7 @@ TEST_F(Budgets, ASeasonEditMovesRecordsAndTotalsOrNothing)
     ASSERT_GT(paddockSeasons, 0);
     {
         // The disk fills on the last table the move writes.
-        Trigger(QStringLiteral("CREATE TRIGGER FailMove BEFORE UPDATE ON FPYStats_Budget BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        const auto failMove = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("FPYStats_Budget"), TestSupport::TWriteKind::Update);
         TTestScript script;
         editSeason(script);
         script.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk);
@@ -156,7 +155,6 @@ TEST_F(Budgets, ASeasonEditMovesRecordsAndTotalsOrNothing)
         EXPECT_FALSE(EditPaddockBudget(key));
         script.Verify();
         EXPECT_EQ(Scalar(state).toString(), QStringLiteral("2008/0/0/0"));
-        Trigger(QStringLiteral("DROP TRIGGER FailMove"));
     }
     TTestScript script;
     editSeason(script);
@@ -246,21 +244,28 @@ TEST_F(Budgets, SavedAsANewBudgetCopiesEverythingUnderNewKeys)
 TEST_F(Budgets, AFailedCopyLeavesNothingCopied)
 {
     WheatBudgetWithThreeJobs();
+    std::unique_ptr<TestSupport::TInjectedFault> failCopy;
     struct Case {
         const char* what;
-        const char* setup;
-        const char* undo;
+        std::function<void()> setup;
+        std::function<void()> undo;
         const char* shown;
     };
-    for (const Case& c : {Case{"disk full", "CREATE TRIGGER FailCopy BEFORE INSERT ON MachRecs WHEN NEW.PABRID <> 9001 BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                               "DROP TRIGGER FailCopy", "CopyBudgetRecs() - MachRecs"},
-                          Case{"leap day", "UPDATE MachRecs SET TheDate = julianday('2008-02-29') - 2415018.5 WHERE PdkID = 22",
-                               "UPDATE MachRecs SET TheDate = julianday('2008-06-01') - 2415018.5 WHERE PdkID = 22",
-                               "TPdkBudgetsForm.DoCopyBudgetRecs()"}}) {
+    const Case cases[] = {
+        {"disk full",
+         [&] {
+             failCopy = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("MachRecs"), TestSupport::TWriteKind::Insert,
+                                                QStringLiteral("NEW.PABRID <> 9001"));
+         },
+         [&] { failCopy.reset(); }, "CopyBudgetRecs() - MachRecs"},
+        {"leap day", [this] { Exec(QStringLiteral("UPDATE MachRecs SET TheDate = #2/29/2008# WHERE PdkID = 22")); },
+         [this] { Exec(QStringLiteral("UPDATE MachRecs SET TheDate = #6/1/2008# WHERE PdkID = 22")); }, "TPdkBudgetsForm.DoCopyBudgetRecs()"},
+    };
+    for (const Case& c : cases) {
         const QStringList before = Rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM PABR) & '/' & (SELECT COUNT(*) FROM FertRecs) & '/' & (SELECT COUNT(*) FROM MachRecs) "
                                                        "& '/' & (SELECT COUNT(*) FROM JobNotes) & '/' & (SELECT COUNT(*) FROM LabrRecs) & '/' & "
                                                        "(SELECT COUNT(*) FROM FPYStats_Budget) & '/' & (SELECT COUNT(*) FROM CropStats_Budget)"));
-        Trigger(QString::fromLatin1(c.setup));
+        c.setup();
         TTestScript script;
         script.ExpectForm(QStringLiteral("PdkBudgetsForm")).Do([](TForm& form) {
             FindControl<TDBEdit>(&form, QStringLiteral("edBudgetName"))->SetText(QStringLiteral("Wheat 2009"));
@@ -278,7 +283,7 @@ TEST_F(Budgets, AFailedCopyLeavesNothingCopied)
                                       "(SELECT COUNT(*) FROM FPYStats_Budget) & '/' & (SELECT COUNT(*) FROM CropStats_Budget)")),
                   before)
             << c.what;
-        Trigger(QString::fromLatin1(c.undo));
+        c.undo();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 
@@ -304,7 +305,8 @@ TEST_F(OtherCosts, FailedShareInsertChangesNoRow)
     InsertRows(QStringLiteral("INSERT INTO OtherCostRecs (ClientID, OtherCostID, TotalAmount, FarmID, PdkID, [Year], GroupID, PABRID, IsFarmCost, IsProrateredCost)"),
                {"1, 7, 400, 1, -999, '2005', 55, 0, True, False", "1, 7, 300, 1, 21, '2005', 55, 0, False, True", "1, 7, 100, 1, 22, '2005', 55, 0, False, True"});
     Exec(QStringLiteral("UPDATE FPYStats SET Other1 = 300 WHERE PdkID = 21 AND [Year] = '2005'"));
-    Exec(QStringLiteral("/*KX*/CREATE TRIGGER FailShares BEFORE INSERT ON OtherCostRecs WHEN NEW.IsProrateredCost <> 0 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const auto failShares = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("OtherCostRecs"), TestSupport::TWriteKind::Insert,
+                                                    QStringLiteral("NEW.IsProrateredCost <> 0"));
     Dialogs.Shown.clear();
     TTestScript script;
     script.ExpectForm(QStringLiteral("fmOtherCostsRecs"))

@@ -18,6 +18,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 
@@ -417,8 +418,8 @@ TEST_F(PadEditFixture, AFailedMoveOfTheEditedAreaLeavesEveryRecordWhereItWas)
 {
     const int job = PostFertiliser(EditDay, {21, 22, 23, 24});
     AddChemicalRecords(job, {21, 22, 23, 24});
-    CurrentDatabase()->Connection()->Execute(
-        QStringLiteral("CREATE TRIGGER FailMove BEFORE UPDATE OF JobNo ON FertRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const auto failMove = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("FertRecs"), TestSupport::TWriteKind::Update,
+                                                  QStringLiteral("NEW.JobNo <> OLD.JobNo"));
     const QStringList before = Rows(QStringLiteral("SELECT PdkID & ':' & JobNo & ':' & TotCst FROM FertRecs ORDER BY PdkID"));
     const auto row = RowOf(job, 5, 22);
     TTestScript script;
@@ -441,7 +442,7 @@ TEST_F(PadEditFixture, AFailingPageShowsErrorSavingKeepsTheEarlierPagesAndTheFor
     const int job = PostFertiliser(EditDay, {21, 22});
     AddChemicalRecords(job, {21, 22});
     // The fertiliser records cannot be deleted, as on a full disk.
-    CurrentDatabase()->Connection()->Execute(QStringLiteral("CREATE TRIGGER FailDelete BEFORE DELETE ON FertRecs BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const auto failDelete = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("FertRecs"), TestSupport::TWriteKind::Delete);
     const auto row = RowOf(job, 5, 21);
     std::vector<int> order;
     TTestScript script;

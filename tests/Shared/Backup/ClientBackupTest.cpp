@@ -49,6 +49,8 @@ protected:
     void SetUp() override
     {
         MaintenanceFixture::SetUp();
+        if (OnServer())
+            GTEST_SKIP() << "the file editions' dataset files; the server editions' backup and restore are not built (ServerEditionBackup)";
         EditionFlags.UseMultiClient = true;
         Volume.Kind = vkFixed;
         Backups = folder.File(QStringLiteral("Backups/"));

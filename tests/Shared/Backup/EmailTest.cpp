@@ -312,6 +312,15 @@ TEST_F(Email, OldSettingsMoveOnce)
                         "BureauServiceEmailAddress, IncomingPort, OutgoingHost, OutgoingPort) VALUES ('me@farm', 'me', 'hunter2', "
                         "'qnb@x', 'bureau@x', 'abc', 'mail.x', '587')"),
          QStringLiteral("TAVCBLocal"));
+    if (OnServer()) {
+        // The server editions move nothing from the old table.
+        MigrateEmailSettings();
+        EXPECT_FALSE(GetConfigBoolean(clUser, QStringLiteral("MigratedEmail"), false));
+        EXPECT_TRUE(GetConfigString(clSystem, QStringLiteral("QNBEmail"), QString()).isEmpty());
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT IncomingPassword FROM EmailConnection"), QStringLiteral("TAVCBLocal")).toString(),
+                  QStringLiteral("hunter2"));
+        return;
+    }
     SetDebugLogging(true);
     SetDebugLogLevel(9);
     TTestScript script;

@@ -130,6 +130,9 @@ protected:
     }
     QString file;
     QString ShownLog;
+    // Why a test of clients skips itself on the server.
+    static constexpr const char* FileClients =
+        "clients added as dataset files of the file editions; the server editions' import for clients is not built (ServerEditionBackup)";
 };
 
 // Subsets are offered only when not every list is imported; checking all five checks "Import All
@@ -212,6 +215,8 @@ TEST_F(ListExchange, ImportNeedsAnExistingFile)
 // use, and no import without a chosen client.
 TEST_F(ListExchange, ClientSelectionButtons)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     OpenMain();
     AddTwoClients();
     ProgramOptions.CroppingInUse = false;
@@ -247,6 +252,8 @@ TEST_F(ListExchange, ClientSelectionButtons)
 
 TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     OpenMain();
     {
@@ -295,6 +302,8 @@ TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
 // from the job itself; the window of an import is titled for one.
 TEST_F(ListExchange, FilesThatAreNotWholeListsAreRefusedAndImportNothing)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     OpenMain();
     ExportAll();
@@ -373,6 +382,8 @@ TEST_F(ListExchange, FilesThatAreNotWholeListsAreRefusedAndImportNothing)
 // A value longer than its column's width is refused with its row and column named; the other rows go in.
 TEST_F(ListExchange, AValueLongerThanItsColumnIsRefusedNamingTheRow)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     Exec("INSERT INTO CropNames (CropID, CropName) VALUES (90102, 'Olives X')");
     OpenMain();
@@ -401,6 +412,8 @@ TEST_F(ListExchange, AValueLongerThanItsColumnIsRefusedNamingTheRow)
 
 TEST_F(ListExchange, ImportForTwoClientsSwitchesToEachAndBack)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     OpenMain();
     ExportAll();
@@ -462,6 +475,8 @@ TEST_F(ListExchange, ImportForTwoClientsSwitchesToEachAndBack)
 
 TEST_F(ListExchange, AFailingSecondClientLeavesTheFirstImported)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     OpenMain();
     Exchange::TListOptions all;
@@ -505,6 +520,8 @@ TEST_F(ListExchange, AFailingSecondClientLeavesTheFirstImported)
 // again, and the dialog stays open.
 TEST_F(ListExchange, ASchemaFailureEndsTheRunAndKeepsTheDialogOpen)
 {
+    if (OnServer())
+        GTEST_SKIP() << FileClients;
     Seed();
     OpenMain();
     ExportAll();

@@ -100,6 +100,9 @@ protected:
 
 TEST_F(ReporterRights, NoWriteCommandCanBeReachedAndTheGuardedOnesRefuse)
 {
+    if (OnServer())
+        GTEST_SKIP() << "the reporter switch's menu of the file editions; the server editions give commands by the business units' "
+                        "rights of the user";
     StartAs({QStringLiteral("/reporter")});
     EXPECT_FALSE(IsAdminUser()) << "the switch to the main dataset makes no administrator of a reporter";
     TScafoldForm* main = ShowMain();

@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         MaintenanceFixture::SetUp();
+        if (OnServer())
+            GTEST_SKIP() << "the file editions' dataset files; the server editions' backup and restore are not built (ServerEditionBackup)";
         Volume.Kind = vkFixed;
         Backups = folder.File(QStringLiteral("Backups/"));
         QDir().mkpath(Backups);

@@ -159,9 +159,11 @@ TEST_F(EditOrDeleteTest, QueriesNameTheirTableOrAreFoundByTheirComponentName)
     seasons->Post();
     seasons->Delete();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM FPYStats")).toInt(), 0);
-    // An empty key value adds no separator.
-    Exec(QStringLiteral("INSERT INTO FPYStats (PdkID, [Year]) VALUES (NULL, '5')"));
-    GetEditOrDelete()->LogDeleteBySQL(QStringLiteral("FPYStats"), QStringLiteral("SELECT * FROM FPYStats"));
+    // An empty key value adds no separator (a file's key may be empty; the server's may not).
+    if (!OnServer()) {
+        Exec(QStringLiteral("INSERT INTO FPYStats (PdkID, [Year]) VALUES (NULL, '5')"));
+        GetEditOrDelete()->LogDeleteBySQL(QStringLiteral("FPYStats"), QStringLiteral("SELECT * FROM FPYStats"));
+    }
 
     Exec(QStringLiteral("INSERT INTO CMonRecs (AutoRecID, JobNo, URI) VALUES (7, 1, 'Bob''s \"mark\"')"));
     auto monitoring = OpenQuery(QStringLiteral("SELECT * FROM CMonRecs"), ooLive);
@@ -169,13 +171,16 @@ TEST_F(EditOrDeleteTest, QueriesNameTheirTableOrAreFoundByTheirComponentName)
     AttachEditDeleteLog(monitoring.get(), QString());
     monitoring->Delete();
 
-    EXPECT_EQ(Log(), (QStringList{
-                         // Key fields in name order.
-                         QStringLiteral("FPYStats|10;2012|10;2012|E||"),
-                         QStringLiteral("FPYStats|10;2012|10;2012|D||"),
-                         QStringLiteral("FPYStats|5|5|D||"),
-                         QStringLiteral("CMonRecs|7|7|D|Bob's \"mark\"|Bob's \"mark\""),
-                     }));
+    QStringList logged{
+        // Key fields in name order.
+        QStringLiteral("FPYStats|10;2012|10;2012|E||"),
+        QStringLiteral("FPYStats|10;2012|10;2012|D||"),
+        QStringLiteral("FPYStats|5|5|D||"),
+        QStringLiteral("CMonRecs|7|7|D|Bob's \"mark\"|Bob's \"mark\""),
+    };
+    if (OnServer())
+        logged.removeAt(2);
+    EXPECT_EQ(Log(), logged);
 }
 
 TEST_F(EditOrDeleteTest, BulkStatementsLogEveryRecordTheyTouch)

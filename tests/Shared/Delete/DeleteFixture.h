@@ -9,7 +9,7 @@
 // A client dataset seeded for the deletes, with a way to make one table refuse changes part way.
 class DeleteFixture : public DatasetFixture {
 protected:
-    // Every delete, update or insert on the table fails from now on (a trigger in the file itself).
+    // Every delete, update or insert on the table fails from now on, on either engine.
     void MakeTableRefuseChanges(const QString& table);
     // Every row of each table, in a fixed order: the state a failed call must leave untouched.
     QMap<QString, QStringList> Snapshot(const QStringList& tables);

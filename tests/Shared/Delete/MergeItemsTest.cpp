@@ -35,9 +35,11 @@ protected:
         Exec(QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, PdkID, ConID) VALUES (1, 3, 5, 1)"));
         for (int gauge : {7, 8})
             Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, %1, 'G%1')").arg(gauge));
-        // Gauge 7 has 2004 and 2005; gauge 8 already has 2005 and a row without a season.
+        // Gauge 7 has 2004 and 2005, and in a file a row without a season (the server's key takes none);
+        // gauge 8 already has 2005.
         for (const char* row : {"7, '2004'", "7, '2005'", "8, '2005'", "7, NULL"})
-            Exec(QStringLiteral("INSERT INTO MonthTot (GaugeID, [Year], JanTot) VALUES (%1, 1)").arg(QString::fromLatin1(row)));
+            if (!OnServer() || !QByteArray(row).contains("NULL"))
+                Exec(QStringLiteral("INSERT INTO MonthTot (GaugeID, [Year], JanTot) VALUES (%1, 1)").arg(QString::fromLatin1(row)));
     }
     QStringList Tables() { return {QStringLiteral("chemrecs"), QStringLiteral("fertrecs"), QStringLiteral("monthtot")}; }
     QString State()
@@ -95,6 +97,10 @@ TEST_F(MergeItemsTest, ATransactionTheEngineEndedStopsTheMergeWithEveryRowAsItWa
                         "'conid')"),
          QStringLiteral("TAVQueriesLocal"));
     Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, JobNo, PdkID, ConID) VALUES (1, 4, 5, 1)"));
+    // The file engine ends the whole transaction on a full disk; the server ends only the statement
+    // that failed (every statement runs under a savepoint), so there is no such end to meet there.
+    if (OnServer())
+        GTEST_SKIP() << "the server never ends a transaction by itself when a statement fails";
     Exec(QStringLiteral("/*KX*/CREATE TRIGGER kx_disk_full BEFORE UPDATE ON FertRecs BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END"));
     const auto state = [this] { return State() + QStringLiteral(" / ") + Rows(QStringLiteral("SELECT ConID FROM SundRecs")).join(QLatin1Char(',')); };
     const QString before = state();
@@ -116,8 +122,10 @@ TEST_F(MergeItemsTest, RainGaugeRowsThatCollideAreRepairedRowByRow)
                           Tables(), failures));
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     // The colliding 2005 row of gauge 7 is deleted; the others, the one without a season included, move.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT GaugeID & ':' & Nz([Year], '-') FROM MonthTot ORDER BY GaugeID, [Year]")),
-              (QStringList{QStringLiteral("8:-"), QStringLiteral("8:2004"), QStringLiteral("8:2005")}));
+    QStringList moved{QStringLiteral("8:-"), QStringLiteral("8:2004"), QStringLiteral("8:2005")};
+    if (OnServer())
+        moved.removeFirst();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT GaugeID & ':' & Nz([Year], '-') FROM MonthTot ORDER BY GaugeID, [Year]")), moved);
     EXPECT_EQ(Rows(QStringLiteral("SELECT GaugeID FROM RainGauges")), QStringList{QStringLiteral("8")});
     EXPECT_TRUE(MergeCompletionText(mkRainGauges, 0).contains(QStringLiteral("Refresh Rainfall Data")));
 }

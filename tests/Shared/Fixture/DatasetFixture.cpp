@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QScopeGuard>
 
+#include <cstdio>
+
 TModalResult TRecordingModalHandler::Execute(TModalRequest& request)
 {
     Shown << request.Caption + QStringLiteral(" | ") + request.Text;
@@ -67,9 +69,9 @@ TDatabase* Connection(TComponent* owner, const QString& component, const QString
 
 // The suite's run against the test server: the client dataset and the clients-and-budgets database
 // are a server database made from the schema file once per run (the dataset in its public schema, the
-// clients and budgets in the schema tavclientsandbudgets), copied for every test. The clients and
-// budgets hold their shipped rows; the dataset holds the reference rows a new dataset starts with when
-// the template is the shipped one, else nothing.
+// clients and budgets in the schema tavclientsandbudgets, the interface database in tav_interfacing),
+// copied for every test. The clients and budgets hold their shipped rows; the dataset holds the
+// reference rows a new dataset starts with when the template is the shipped one, else nothing.
 class TServerTemplate {
 public:
     explicit TServerTemplate(bool shipped) : FShipped(shipped) {}
@@ -130,11 +132,172 @@ private:
     std::unique_ptr<TestSupport::TServerDatabase> FDatabase;
 };
 
+// The server databases of the run, dropped when the application object goes (before the data layer's
+// own objects of the process are destroyed).
+struct TServerDatabases;
+TServerDatabases& ServerDatabases();
+
+TServerTemplate& ServerTemplate(bool shipped);
+
+// The server database of the suite's tests: a copy of the template made once per run and brought back
+// to the template's rows after every test, which costs a few statements where a copy of the database
+// costs a second of the server's time. A statement-level trigger of every table notes the tables a
+// test wrote (schema kx_reset, which the datasets do not see); they are emptied and given the
+// template's rows again, and the counters their numbers. A test that changed the structure (a table,
+// column, trigger or function made or dropped) leaves a database that is dropped, and the next test
+// gets a new copy.
+class TServerWorkspace {
+public:
+    explicit TServerWorkspace(bool shipped) : FShipped(shipped) {}
+    ~TServerWorkspace() { Drop(); }
+
+    // The database for a test, as the template has it; empty when it cannot be made.
+    QString Take()
+    {
+        if (!FDatabase)
+            Make();
+        return FDatabase ? FDatabase->Server().Database : QString();
+    }
+    // After a test whose connections are closed: the database as the template has it again.
+    void GiveBack()
+    {
+        if (!FDatabase)
+            return;
+        try {
+            if (Fingerprint() != FFingerprint) {
+                Drop();
+                return;
+            }
+            Reset();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "The test database could not be reset (%s); a new copy is made.\n", e.what());
+            Drop();
+        }
+    }
+
+private:
+    static constexpr const char* Schemas = "'public', 'tavclientsandbudgets', 'tav_interfacing'";
+
+    void Make()
+    {
+        const QString copyOf = ServerTemplate(FShipped).Name();
+        if (copyOf.isEmpty())
+            return;
+        auto database = std::make_unique<TestSupport::TServerDatabase>(copyOf);
+        if (!database->Valid())
+            return;
+        FConnection = TestSupport::OtherConnection(database->Descriptor());
+        FConnection->Execute(QStringLiteral(
+            "CREATE SCHEMA kx_reset; "
+            "CREATE UNLOGGED TABLE kx_reset.dirty (rel oid PRIMARY KEY); "
+            "CREATE FUNCTION kx_reset.mark() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN INSERT INTO kx_reset.dirty VALUES (TG_RELID) ON CONFLICT DO NOTHING; RETURN NULL; END$$; "
+            "DO $$DECLARE r record; rows boolean; BEGIN "
+            "FOR r IN SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE c.relkind = 'r' AND n.nspname IN (%1) LOOP "
+            "EXECUTE format('CREATE TRIGGER kx_dirty AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %I.%I FOR EACH STATEMENT "
+            "EXECUTE FUNCTION kx_reset.mark()', r.nspname, r.relname); "
+            "EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I.%I)', r.nspname, r.relname) INTO rows; "
+            "IF rows THEN EXECUTE format('CREATE TABLE kx_reset.%I AS SELECT * FROM %I.%I', 'p' || r.oid, r.nspname, r.relname); END IF; "
+            "END LOOP; END$$; "
+            "CREATE TABLE kx_reset.sequences AS SELECT schemaname, sequencename, last_value, start_value FROM pg_sequences "
+            "WHERE schemaname IN (%1);")
+                                  .arg(QLatin1String(Schemas)));
+        FDatabase = std::move(database);
+        FFingerprint = Fingerprint();
+    }
+
+    void Drop()
+    {
+        FConnection.reset();
+        FDatabase.reset();
+    }
+
+    // What a change of the structure changes: the relations, columns, triggers, defaults and comments
+    // of the dataset's schemas, and the functions and schemas of the database.
+    QString Fingerprint()
+    {
+        const QString in = QStringLiteral("(SELECT oid FROM pg_namespace WHERE nspname IN (%1, 'tav_access'))").arg(QLatin1String(Schemas));
+        TDbStatementPtr st = FConnection->Prepare(
+            QStringLiteral("SELECT (SELECT count(*) || ':' || coalesce(max(oid::int8), 0) FROM pg_class WHERE relnamespace IN %1 "
+                           "AND relname NOT LIKE 'kx\\_fault%') || '/' || "
+                           "(SELECT count(*) || ':' || coalesce(sum(a.atttypid::int8 + a.attnum + a.attnotnull::int + a.attisdropped::int), 0) "
+                           "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid WHERE c.relnamespace IN %1) || '/' || "
+                           "(SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE c.relnamespace IN %1) || '/' || "
+                           "(SELECT count(*) FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid WHERE c.relnamespace IN %1) || '/' || "
+                           "(SELECT count(*) || ':' || coalesce(sum(length(d.description)), 0) FROM pg_description d JOIN pg_class c "
+                           "ON c.oid = d.objoid WHERE c.relnamespace IN %1) || '/' || "
+                           "(SELECT count(*) FROM pg_proc WHERE pronamespace NOT IN (SELECT oid FROM pg_namespace WHERE nspname IN "
+                           "('pg_catalog', 'information_schema'))) || '/' || (SELECT count(*) FROM pg_namespace WHERE nspname NOT LIKE 'pg_%temp%')")
+                .arg(in));
+        const QString print = st->Step() ? st->Value(0).toString() : QString();
+        st->Reset();
+        return print;
+    }
+
+    void Reset()
+    {
+        TDbStatementPtr st = FConnection->Prepare(
+            QStringLiteral("SELECT format('%I.%I', n.nspname, c.relname), "
+                           "(SELECT count(*) FROM pg_class p WHERE p.relname = 'p' || c.oid AND p.relnamespace = "
+                           "(SELECT oid FROM pg_namespace WHERE nspname = 'kx_reset')), c.oid::int8 "
+                           "FROM kx_reset.dirty d JOIN pg_class c ON c.oid = d.rel JOIN pg_namespace n ON n.oid = c.relnamespace"));
+        QStringList tables, refill;
+        while (st->Step()) {
+            tables << st->Value(0).toString();
+            if (st->Value(1).toInt() > 0)
+                refill << QStringLiteral("INSERT INTO %1 SELECT * FROM kx_reset.p%2;").arg(tables.last()).arg(st->Value(2).toLongLong());
+        }
+        st->Reset();
+        QString sql;
+        if (!tables.isEmpty())
+            sql = QStringLiteral("TRUNCATE %1; ").arg(tables.join(QStringLiteral(", "))) + refill.join(QLatin1Char(' '));
+        // The counters, those of tables whose rows went back with a rollback among them.
+        sql += QStringLiteral(
+            " SELECT setval(format('%I.%I', s.schemaname, s.sequencename), coalesce(s.last_value, s.start_value), s.last_value IS NOT NULL) "
+            "FROM kx_reset.sequences s JOIN pg_sequences q ON q.schemaname = s.schemaname AND q.sequencename = s.sequencename "
+            "WHERE q.last_value IS DISTINCT FROM s.last_value; TRUNCATE kx_reset.dirty;");
+        FConnection->Execute(sql);
+    }
+
+    bool FShipped;
+    std::unique_ptr<TestSupport::TServerDatabase> FDatabase;
+    TDbConnectionPtr FConnection;
+    QString FFingerprint;
+};
+
+struct TServerDatabases {
+    TServerTemplate EmptyTemplate{false}, ShippedTemplate{true};
+    TServerWorkspace Empty{false}, Shipped{true};
+};
+
+TServerDatabases*& ServerDatabasesOfRun()
+{
+    static TServerDatabases* databases = nullptr;
+    return databases;
+}
+
+TServerDatabases& ServerDatabases()
+{
+    TServerDatabases*& databases = ServerDatabasesOfRun();
+    if (!databases) {
+        databases = new TServerDatabases;
+        qAddPostRoutine([] {
+            delete ServerDatabasesOfRun();
+            ServerDatabasesOfRun() = nullptr;
+        });
+    }
+    return *databases;
+}
+
 TServerTemplate& ServerTemplate(bool shipped)
 {
-    static TServerTemplate empty(false);
-    static TServerTemplate withRows(true);
-    return shipped ? withRows : empty;
+    return shipped ? ServerDatabases().ShippedTemplate : ServerDatabases().EmptyTemplate;
+}
+
+TServerWorkspace& ServerWorkspace(bool shipped)
+{
+    return shipped ? ServerDatabases().Shipped : ServerDatabases().Empty;
 }
 
 TDatabase* Connection(TComponent* owner, const QString& component, const QString& alias, const QString& name)
@@ -185,10 +348,14 @@ void DatasetFixture::SetUp()
     SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
     if (TestSupport::ServerRun()) {
-        const QString copyOf = ServerTemplate(ShippedDataset).Name();
-        ASSERT_FALSE(copyOf.isEmpty());
-        Server = std::make_unique<TestSupport::TServerDatabase>(copyOf);
-        ASSERT_TRUE(Server->Valid());
+        const QString workspace = ServerWorkspace(ShippedDataset).Take();
+        ASSERT_FALSE(workspace.isEmpty());
+        TPgServer server = *TestSupport::TestServer();
+        server.Database = workspace;
+        Server = TestSupport::TServerDatabase::Naming(server);
+        FWorkspace = true;
+        // A dataset on the server is a server edition's: switching to a client keeps the server's dataset.
+        EditionFlags.SqlServerEdition = true;
         SetDatabaseAlias(false, QStringLiteral("TAV"), Server->Descriptor());
         SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), Server->Descriptor(QStringLiteral("tavclientsandbudgets")));
     }
@@ -227,8 +394,25 @@ void DatasetFixture::SetUp()
     SetConfigDatabase(clSystem, QStringLiteral("TAVCBLocal"));
 }
 
+TestSupport::TInjectedFault& DatasetFixture::InjectFault(const TestSupport::TWriteFault& fault, const QString& databaseName)
+{
+    Faults.push_back(std::make_unique<TestSupport::TInjectedFault>(databaseName, fault));
+    return *Faults.back();
+}
+
 void DatasetFixture::TearDown()
 {
+    Faults.clear();
+    // A server run whose dataset ended on a file tested the file edition again.
+    if (FWorkspace) {
+        QString dataset;
+        try {
+            dataset = GetDatabaseAlias(QStringLiteral("TAV"));
+        } catch (const Exception&) {
+        }
+        if (!dataset.isEmpty() && !IsPgDescriptor(dataset))
+            ADD_FAILURE() << "the dataset of the run against the server was pointed at a file: " << dataset.toStdString();
+    }
     try {
         CloseConfigDatabase(clDataset);
     } catch (...) {
@@ -245,6 +429,9 @@ void DatasetFixture::TearDown()
     CBModule.reset();
     Session()->DropConnections();
     Server.reset();
+    if (FWorkspace)
+        ServerWorkspace(ShippedDataset).GiveBack();
+    FWorkspace = false;
     SetCurrentClientID(0);
     SetUserIsAdmin(false);
     SetModalHandler(FOldHandler);

@@ -2,11 +2,13 @@
 
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/Dialogs.h"
+#include "tests/Support/FaultInjection.h"
 #include "tests/Support/TestSupport.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace TestSupport {
 class TServerDatabase;
@@ -34,7 +36,8 @@ public:
 // itself. Dialogs are recorded, not shown. The edition flags, firm flags and program options start at
 // their defaults. In a suite's run against the test server (TestSupport::ServerRun) the client
 // dataset and the clients-and-budgets database are a database on the server instead (the aliases name
-// it; TavFile and CBFile are not used).
+// it; TavFile and CBFile are not used), the edition flags say so (SqlServerEdition), and a test whose
+// dataset ends pointed at a file fails.
 class DatasetFixture : public ::testing::Test {
 protected:
     DatasetFixture();
@@ -53,6 +56,8 @@ protected:
     void RegisterTables(const QStringList& tables);
     // Key and ID fields of the query-definition database's field list, in place of the shipped row.
     void RegisterField(const QString& table, const QString& field, bool isKey, bool isID);
+    // Writes that fail on purpose on either engine (tests/Support/FaultInjection.h), until the test ends.
+    TestSupport::TInjectedFault& InjectFault(const TestSupport::TWriteFault& fault, const QString& databaseName = QStringLiteral("TavLocal"));
 
     // Without stand-ins the program's own data modules are created by the test (OpenDatabases).
     bool StandInModules = true;
@@ -74,4 +79,7 @@ protected:
 
 private:
     TModalHandler* FOldHandler = nullptr;
+    std::vector<std::unique_ptr<TestSupport::TInjectedFault>> Faults;
+    // Whether the dataset is the suite's server database, which goes back to the template's rows.
+    bool FWorkspace = false;
 };

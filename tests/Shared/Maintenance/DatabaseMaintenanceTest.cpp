@@ -117,6 +117,8 @@ protected:
 
 TEST_F(MaintenanceCommandTest, RepairOfADatasetWithLostRowsReportsTheProblemInsteadOfProcessComplete)
 {
+    if (OnServer())
+        GTEST_SKIP() << "a dataset file damaged on disk is of the file editions; the server keeps its own";
     Exec(QStringLiteral("CREATE TABLE Bulk (ID INTEGER PRIMARY KEY, Txt TEXT(250))"));
     for (int i = 1; i <= 600; ++i)
         Exec(QStringLiteral("INSERT INTO Bulk (ID, Txt) VALUES (%1, '%2')").arg(i).arg(QString(250, QLatin1Char('a' + i % 26))));

@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
+        if (OnServer())
+            GTEST_SKIP() << "the file editions' registry of dataset files; the server editions keep their business units in one database";
         EditionFlags.UseMultiClient = true;
         SetUserIsAdmin(true);
         GetMultiClient();

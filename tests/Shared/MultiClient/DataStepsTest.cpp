@@ -18,6 +18,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "tests/Support/ServerTestSupport.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -149,7 +150,8 @@ TEST_F(DataStepsTest, ACropOnlyEditionLeavesTheLivestockStepsForLater)
     EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("SystemLSTypes1"), false));
     EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("SystemMachOps1"), false));
     const QStringList mappingOnly = ClientDataStepNames(TValidateOptions{vdMappingData});
-    EXPECT_EQ(mappingOnly, QStringList({"UpdateClientID2"}));
+    // Stamping the client ID into every table is no step of the server editions.
+    EXPECT_EQ(mappingOnly, OnServer() ? QStringList() : QStringList({"UpdateClientID2"}));
     for (const QString& name : ClientDataStepNames({}))
         EXPECT_FALSE(name.startsWith(QStringLiteral("UpdateSA")) || name == QStringLiteral("RemoveEIDSpaces")) << name.toStdString();
 }
@@ -220,12 +222,10 @@ TEST_F(DataStepsTest, AnEmptyTemplateLeavesTheRowsInPlace)
 // removed rows back. A schema that failed to apply is never marked current by a later step.
 TEST_F(DataStepsTest, AFailedReplacementKeepsTheRowsAndAFailedSchemaStaysNotCurrent)
 {
-    // The refused insert is an engine trigger of the file engine.
-    if (TestSupport::ServerRun())
-        GTEST_SKIP() << "the injected failure is a trigger of the file engine";
     Exec(QStringLiteral("INSERT INTO Operations (OperationID, GroupID, Operation) VALUES (1301, 1, 'Drench')"));
     Exec(QStringLiteral("INSERT INTO Operations (OperationID, GroupID, Operation) VALUES (1302, 1, 'Mark')"), TavQueriesDBName);
-    Exec(QStringLiteral("/*KX*/CREATE TRIGGER kx_refuse BEFORE INSERT ON Operations BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto refuse = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("Operations"), TestSupport::TWriteKind::Insert,
+                                                QString(), QStringLiteral("refused"));
     SetConfigBoolean(clAllClients, QStringLiteral("TAV6DB"), false);
     Dialogs.Answer = mrYes; // the list of errors is asked for
     EXPECT_THROW(InitialiseClientData(TValidateOptions{vdForceDataUpdates}), EAbort) << "the failed step is reported";

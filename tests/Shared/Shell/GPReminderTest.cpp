@@ -60,7 +60,8 @@ TEST_F(Reminders, DueThisWeekUnderOneHeadingPerDay)
     Add(8, "Too late");
     const QString today = QLatin1Char(' ') + ReminderDateText(Date());
     const QString week = QLatin1Char(' ') + ReminderDateText(Date() + 7);
-    EXPECT_EQ(Shown(), QStringList({"1|" + today, "0|  Spray & check", "0|  Service header Details : Front bearings",
+    // A day's reminders of one kind are listed by their texts, on either engine.
+    EXPECT_EQ(Shown(), QStringList({"1|" + today, "0|  Service header Details : Front bearings", "0|  Spray & check",
                                     "1|" + week, "0|  Last day", "current 1", "after 1"}));
 }
 

@@ -175,8 +175,9 @@ TEST_F(Scafold, NineMenusOf361CommandsAndEighteenButtons)
     QStringList menus;
     for (int i = 0; i < Form->MainMenu1->Items()->Count(); ++i)
         menus << Form->MainMenu1->Items()->Items(i)->Caption();
+    // The server editions call clients business units.
     EXPECT_EQ(menus, QStringList({"&Data Entry", "&Reports", "&Utilities", "&Configuration", "&Precision Maps",
-                                  "&MultiClient", "&Individual Animals", "&Help", "&QNB"}));
+                                  OnServer() ? "Business Units" : "&MultiClient", "&Individual Animals", "&Help", "&QNB"}));
     std::function<int(TMenuItem*)> commands = [&](TMenuItem* item) {
         int n = 0;
         for (int i = 0; i < item->Count(); ++i) {
@@ -316,8 +317,8 @@ TEST_F(Scafold, StoredOptionsAreReadOnceAndWrittenBack)
     Open();
     EXPECT_FALSE(ProgramOptions.LivestockInUse);
     EXPECT_FALSE(Item("LivestockActivitiesDiary1")->Visible());
-    // The individual-animal value outside the server editions always ends equal to its rule.
-    EXPECT_TRUE(GetConfigBoolean(clSystem, "UseIAR", false));
+    // The individual-animal value always ends equal to its rule (the dataset's in the server editions).
+    EXPECT_TRUE(GetConfigBoolean(OnServer() ? clDataset : clSystem, "UseIAR", false));
     SetConfigBoolean(clSystem, "Livestock", true);
     Form->SetProgramOptions(true);
     EXPECT_TRUE(Item("LivestockActivitiesDiary1")->Visible());
@@ -628,7 +629,10 @@ TEST_F(Scafold, AdministratorsPassEnablesTheActivitiesOfTheOptions)
     EXPECT_EQ(Scalar("SELECT Activity FROM Activities WHERE ActivityID = 15").toString(), QStringLiteral("Planting"));
     // Viticulture: its activities on, hay, straw and fodder off, the firm activities off (pasture monitoring
     // switched off as the Boolean -1).
-    EXPECT_EQ(disabled().toStdString(), "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=-1 28=1 29=1 | 1140=1 1177=0 1179=0");
+    // (The server stores every yes as -1, as the file engine's own columns read it.)
+    const std::string expected = OnServer() ? "1=-1 8=-1 10=-1 15=0 20=0 21=0 26=0 27=-1 28=-1 29=-1 | 1140=-1 1177=0 1179=0"
+                                            : "1=1 8=1 10=1 15=0 20=0 21=0 26=0 27=-1 28=1 29=1 | 1140=1 1177=0 1179=0";
+    EXPECT_EQ(disabled().toStdString(), expected);
 }
 
 TEST(EditionImages, FirstMatchingEditionGivesThePictures)
@@ -919,7 +923,7 @@ TEST_F(Scafold, OptionValuesOfTheViticultureAndCropDiaryEditions)
     EXPECT_TRUE(o.Horticulture);
     EXPECT_EQ(o.VitOnlyMasterCrop, QStringLiteral("Grapes"));
     EXPECT_TRUE(GetConfigBoolean(clSystem, "UseHorticulture", false));  // equal to the viticulture edition
-    EXPECT_FALSE(GetConfigBoolean(clSystem, "UseIAR", true));           // equal to the rule's result
+    EXPECT_FALSE(GetConfigBoolean(OnServer() ? clDataset : clSystem, "UseIAR", true)); // equal to the rule's result
     delete Form;
     Form = nullptr;
 

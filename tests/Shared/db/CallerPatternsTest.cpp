@@ -60,6 +60,8 @@ TEST_F(CallerPatternsTest, AnotherDatabaseFileNamedByItsQuotedPath)
     EXPECT_EQ(Rows(QStringLiteral("SELECT [Id], LongName FROM LeafTest ORDER BY [Id]")),
               (QStringList{QStringLiteral("1|Nitrogen"), QStringLiteral("2|Grower's mix")}));
 
+    if (OnServer())
+        GTEST_SKIP() << "writing the work database's rows into the dataset file through IN is of the file editions";
     // The work database's rows written into the dataset file: "INSERT INTO table IN" + the quoted path.
     const QString dataset = CopyToAwkwardFolder(TavFile);
     Exec(QStringLiteral("INSERT INTO ChemRecsSprayWork (ClientID, SprayID, WaterRate) VALUES (1, -1, 80)"), TavWorkDBName);

@@ -23,13 +23,23 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
-        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside & Sons Pty. Ltd.', 'CLIENT')"),
-             TavCBDBName);
-        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, Email, Address1, Address2, State, PostCode, Phone, FAX, "
-                            "Mobile, ContactFirstName, ContactLastName, CustomerNum) VALUES (3, 'Hill & Dale', 'client', 'a@b.c', "
-                            "'1 Road', 'Town', 'SA', '5000', '08 1', '08 2', '04 3', 'Ann', 'Lee', 'C-7')"),
-             TavCBDBName);
-        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (4, 'Map set', 'MAP')"), TavCBDBName);
+        // The client registry where the edition keeps it (the dataset itself in the server editions),
+        // and in the clients-and-budgets database, where the main dataset's name is read in any edition.
+        QStringList databases{TavCBDBName};
+        if (ClientBudgetDatabaseName() != TavCBDBName)
+            databases << ClientBudgetDatabaseName();
+        for (const QString& db : databases) {
+            Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside & Sons Pty. Ltd.', 'CLIENT')"), db);
+            // The other rows are the user's own business units in the server editions.
+            Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, Email, Address1, Address2, State, PostCode, Phone, FAX, "
+                                "Mobile, ContactFirstName, ContactLastName, CustomerNum, UserName) VALUES (3, 'Hill & Dale', 'client', 'a@b.c', "
+                                "'1 Road', 'Town', 'SA', '5000', '08 1', '08 2', '04 3', 'Ann', 'Lee', 'C-7', %1)")
+                     .arg(Quote(GetWindowsUserName())),
+                 db);
+            Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType, UserName) VALUES (4, 'Map set', 'MAP', %1)")
+                     .arg(Quote(GetWindowsUserName())),
+                 db);
+        }
     }
     void TearDown() override
     {
@@ -82,6 +92,9 @@ TEST_F(ClientTest, TheMainDatasetsNameAndItsFileName)
 
 TEST_F(ClientTest, TheMainWindowsCaption)
 {
+    // First the file editions' captions, on either engine.
+    EditionFlags.SqlServerEdition = false;
+    EditionFlags.UseEnterprise = false;
     SetCurrentClientID(1);
     EXPECT_EQ(GetMainFormCaption(false, false), QStringLiteral("Riverside & Sons Pty. Ltd."));
     EXPECT_EQ(GetMainFormCaption(false, true), QStringLiteral("Riverside && Sons Pty. Ltd."));
@@ -95,6 +108,7 @@ TEST_F(ClientTest, TheMainWindowsCaption)
     // In the server editions the registry lives in the current dataset and the caption names the user.
     EditionFlags.SqlServerEdition = true;
     EditionFlags.UseEnterprise = true;
+    Exec(QStringLiteral("DELETE FROM ClientBudget WHERE ID = 3"));
     Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, UserName) VALUES (3, 'Unit Three', %1)").arg(Quote(GetWindowsUserName())));
     const QString today = FormatDateTime(QStringLiteral("mmm d, yyyy"), Date());
     const QString user = GetWindowsUserName();
@@ -125,7 +139,9 @@ TEST_F(ClientTest, TheEditionStampOfADataset)
     const QStringList expected{
         QStringLiteral("OtherSetting|kept"),      QStringLiteral("VerBureauClient|0"), QStringLiteral("VerCropOnly|0"),
         QStringLiteral("VerCropping|1"),         QStringLiteral("VerDataMerging|0"), QStringLiteral("VerEnterprise|0"),
-        QStringLiteral("VerEntVersion|0"),       QStringLiteral("VerHorticulture|1"), QStringLiteral("VerIAR|0"),
+        // The server runs' datasets are a server edition's.
+        EditionFlags.SqlServerEdition ? QStringLiteral("VerEntVersion|1") : QStringLiteral("VerEntVersion|0"),
+        QStringLiteral("VerHorticulture|1"),     QStringLiteral("VerIAR|0"),
         QStringLiteral("VerLiteEdition|0"),      QStringLiteral("VerLivestock|1"),   QStringLiteral("VerMapping|0"),
         QStringLiteral("VerMTE|0"),              QStringLiteral("VerMultiClient|0"), QStringLiteral("VerNetwork|1"),
         QStringLiteral("VerPrecMapping|0"),      QStringLiteral("VerStandard|0"),    QStringLiteral("VerVersion|729"),
@@ -140,10 +156,14 @@ TEST_F(ClientTest, TheEditionStampIsWrittenOnlyWhenItDiffers)
 {
     SetCurrentClientID(1);
     EditionFlags.UseLivestock = true;
-    const QString rowsSql =
-        QStringLiteral("SELECT rowid, ClientID, UserName, Domain, Value1, Value2, Value5, GUID FROM Config WHERE Domain LIKE 'Ver%' ORDER BY Domain, rowid");
+    // The engine's identity of each row (a row written anew, or on the server written at all, gets another).
+    const QString rowsSql = QStringLiteral("SELECT %1, ClientID, UserName, Domain, Value1, Value2, Value5, GUID FROM Config WHERE Domain LIKE 'Ver%' "
+                                           "ORDER BY Domain, %1")
+                                .arg(TavDatabase->Connection()->RowIdentity());
+    // (The server gives every row a GUID of its own; the file leaves it empty.)
     const QString contentSql =
-        QStringLiteral("SELECT ClientID, UserName, Domain, Value1, Value2, Value5, GUID FROM Config WHERE Domain LIKE 'Ver%' ORDER BY Domain");
+        QStringLiteral("SELECT ClientID, UserName, Domain, Value1, Value2, Value5, %1 FROM Config WHERE Domain LIKE 'Ver%' ORDER BY Domain")
+            .arg(OnServer() ? QStringLiteral("Null") : QStringLiteral("GUID"));
     WriteProgramFeaturesToPrivateConfig();
     // A later row, so that rows written anew would get other row numbers.
     Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (1, 'OtherSetting', 'kept')"));

@@ -625,12 +625,17 @@ TEST_F(DataModulesTest, CrosstabColumnsAreLabelledByTheirItemsAndKeyColumnsHidde
     Browse()->DatasetAfterOpen(&plain);
     EXPECT_EQ(plain.FieldByName("Other1")->DisplayLabel(), QStringLiteral("Spray Contract"));
     EXPECT_FALSE(plain.FieldByName("ClientID")->Visible());
-    EXPECT_FALSE(plain.FieldByName("BusinessUnit")->Visible());
+    EXPECT_EQ(plain.FieldByName("BusinessUnit")->Visible(), EditionFlags.SqlServerEdition);
     EXPECT_TRUE(plain.FieldByName("PdkID")->Visible());
     EXPECT_FALSE(plain.FieldByName("PdkID")->ReadOnly());
+    const bool serverEdition = EditionFlags.SqlServerEdition;  // the server runs' datasets are a server edition's
+    EditionFlags.SqlServerEdition = false;
+    Browse()->DatasetAfterOpen(&plain);
+    EXPECT_FALSE(plain.FieldByName("BusinessUnit")->Visible());
     EditionFlags.SqlServerEdition = true;
     Browse()->DatasetAfterOpen(&plain);
     EXPECT_TRUE(plain.FieldByName("BusinessUnit")->Visible());
+    EditionFlags.SqlServerEdition = serverEdition;
 }
 
 TEST_F(DataModulesTest, MachineCostsCountAZeroUsageOrLifeAsOne)

@@ -105,6 +105,8 @@ TEST_F(DatabasesTest, OpeningTriesThreeTimesASecondApart)
 
 TEST_F(DatabasesTest, AliasesPointAtFiles)
 {
+    if (OnServer())
+        GTEST_SKIP() << "pointing the dataset's alias at a file is the file editions' switch";
     TavDatabase->Open();
     const QString other = folder.File(QStringLiteral("Other.mdb"));
     EXPECT_TRUE(SetTavDBPath(TTavAlias::TAV, other));
@@ -177,7 +179,8 @@ TEST_F(DatabasesTest, BlankFilesAndCompacting)
     TavDatabase->Close();
     const qint64 before = QFileInfo(TavFile).size();
     EXPECT_TRUE(CompactDatabaseByAlias(TTavAlias::TAV, false));
-    EXPECT_LT(QFileInfo(TavFile).size(), before);
+    if (!OnServer()) // (a dataset on the server has no file; the server keeps its space itself)
+        EXPECT_LT(QFileInfo(TavFile).size(), before);
     EXPECT_TRUE(CompactAliasDB(TTavAlias::TAV, true));
     EXPECT_TRUE(WorkDatabase->Connected()) << "the work database is compacted too and opened again";
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
@@ -241,6 +244,8 @@ TEST_F(DatabasesTest, TheDataFolderIsFilledFromTheTemplates)
 
 TEST_F(DatabasesTest, AliasesNameTheFilesTheStartMade)
 {
+    if (OnServer())
+        GTEST_SKIP() << "the first start's dataset file is the file editions' dataset";
     // The templates and program databases as the first start lays them out in the user's program-data
     // folder; the program writes the names of its files in more than one way ("TAVWork.MDB",
     // "TAVWork.mdb"), and each alias must still name the file that is there.

@@ -111,7 +111,10 @@ TEST_F(FormulaeTest, IdsComeFromTheDatasetTheCurrentNameIsPointedAt)
     TavDatabase->Close();
     ASSERT_TRUE(QFile::copy(TavFile, other));
     SetDatabaseAlias(false, QStringLiteral("TAVDstTemp"), other);
-    Exec(QStringLiteral("UPDATE Formulae SET PrimaryID = 5000"), QStringLiteral("TAVDstTemp"));
+    // (On the server the dataset is not the file, so the file's row is laid out here.)
+    Exec(QStringLiteral("DELETE FROM Formulae"), QStringLiteral("TAVDstTemp"));
+    Exec(QStringLiteral("INSERT INTO Formulae (ClientID, Year1, Year2, PrimaryID, JobId) VALUES (0, '2008', '2010', 5000, 0)"),
+         QStringLiteral("TAVDstTemp"));
 
     SetCurrentDatabaseName(QStringLiteral("TAVDstTemp"));
     EXPECT_EQ(GetNextPrimaryID(), 5000);
@@ -243,7 +246,7 @@ TEST_F(FormulaeTest, SeasonRangeWidensToHoldAYear)
     // Rebuilt from the data: the seasons of the paddock-season totals, actual and budgeted, and of the
     // cropping records, whichever reach further.
     Exec(QStringLiteral("INSERT INTO FPYStats ([Year], PdkID) VALUES ('2009', 1)"));
-    Exec(QStringLiteral("INSERT INTO FPYStats_Budget ([Year], PdkID) VALUES ('2016', 1)"));
+    Exec(QStringLiteral("INSERT INTO FPYStats_Budget ([Year], PdkID, BudgetID) VALUES ('2016', 1, 0)"));
     EXPECT_FALSE(UpdateFormulaeYearRange(-1));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Year1, Year2 FROM Formulae")), QStringList{QStringLiteral("2005|2016")});
     Exec(QStringLiteral("INSERT INTO FertRecs ([Year], PdkID, PABRID) VALUES ('2003', 1, 0)"));

@@ -246,7 +246,10 @@ TEST_F(ListsConsumablesTest, FertiliserBlendsAndMonitoringMixesGroupTheirRows)
     for (const char* row : {"(1, 'Weekly', 7)", "(1, 'Weekly', 8)", "(1, 'Barley check', 8)"})
         Exec(QStringLiteral("INSERT INTO CmonMixes (ClientID, MixName, CmonItemID) VALUES ") + QLatin1String(row));
     FillCmonMixes(&outline, 0, 5);
-    EXPECT_EQ(OutlineTexts(outline), "Weekly |   Soil moisture |   Canopy | Barley check |   Canopy");
+    // The mixes in name order, each with its items (in the order the engine gives them).
+    const std::string mixes = OutlineTexts(outline);
+    EXPECT_TRUE(mixes == "Barley check |   Canopy | Weekly |   Soil moisture |   Canopy" || mixes == "Barley check |   Canopy | Weekly |   Canopy |   Soil moisture")
+        << mixes;
     FillCmonMixes(&outline, 0, 6);
     EXPECT_EQ(OutlineTexts(outline), "Weekly |   Soil moisture");
     EXPECT_EQ(ErrorsShown(), "");

@@ -1,6 +1,8 @@
 // The crop, monitoring, test and rainfall pick lists on a seeded dataset.
 
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbListsFill.h"
 #include "src/Controls/CellGrid.h"
@@ -8,6 +10,8 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/db/ListsFixture.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -124,9 +128,23 @@ TEST_F(ListsCropsTest, TestItemsOfSeveralKindsAreThePickedOnesInPickOrder)
     Exec(QStringLiteral("INSERT INTO LeafTest (ID, LongName, UserPick) VALUES (1, 'Leaf nitrogen', 2)"));
     Exec(QStringLiteral("INSERT INTO LeafTest (ID, LongName, UserPick) VALUES (2, 'Leaf boron', 0)"));
     Exec(QStringLiteral("INSERT INTO SoilTest (ID, LongName, UserPick) VALUES (3, 'Soil pH', 1)"));
+    const TEditionFlags edition = EditionFlags;
+    const auto restore = qScopeGuard([edition] { EditionFlags = edition; });
+    // Outside the server editions every mode lists the picked items.
+    EditionFlags.SqlServerEdition = false;
     TListBox listBox;
     FillTestItems(&listBox, 1 | 2 | 512);
     EXPECT_EQ(ItemEntries(listBox.Items()), "Soil pH=3 | Leaf nitrogen=1");
+
+    // In the server editions this mode lists the items that the business unit's records hold, by name.
+    EditionFlags.SqlServerEdition = true;
+    SetCurrentClientID(1);
+    Exec(QStringLiteral("INSERT INTO LeafRecsDet (ClientID, JobNo, Id, Result) VALUES (1, 10, 2, 4.5)"));
+    Exec(QStringLiteral("INSERT INTO LeafRecsDet (ClientID, JobNo, Id, Result) VALUES (2, 11, 1, 3)"));
+    Exec(QStringLiteral("INSERT INTO SoilRecsDet (ClientID, JobNo, Id, Result) VALUES (1, 12, 3, 6.5)"));
+    TListBox used;
+    FillTestItems(&used, 1 | 2 | 512);
+    EXPECT_EQ(ItemEntries(used.Items()), "Leaf boron=2 | Soil pH=3");
 }
 
 TEST_F(ListsCropsTest, GaugesWithTheirSeasonsNewestFirst)

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTest>
 #include <set>
 #include <QWidget>
@@ -223,6 +224,23 @@ TEST(AreaTreeView, SpaceAndClicksToggleTheFocusedNode)
     Application->OnException = saved;
     EXPECT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.value(0), QStringLiteral("No paddocks for this farm"));
+
+    // A form that refuses the move (it puts the current node back while the press is handled) keeps
+    // its node: the press chooses nothing and is no click.
+    t.view->OnClick = [&](TObject*) { ++clicks; };
+    t.view->setCurrentItem(t.north);
+    const int clicksBefore = clicks;
+    const bool chosenBefore = t.view->NodeIsSelected(t.south);
+    QObject::connect(t.view, &QTreeWidget::currentItemChanged, t.view, [&](QTreeWidgetItem* now) {
+        if (now == t.south) {
+            const QSignalBlocker block(t.view);
+            t.view->setCurrentItem(t.north);
+        }
+    });
+    QTest::mouseClick(t.view->viewport(), Qt::LeftButton, Qt::NoModifier, t.view->visualItemRect(t.south).center());
+    EXPECT_EQ(t.view->currentItem(), t.north);
+    EXPECT_EQ(t.view->NodeIsSelected(t.south), chosenBefore);
+    EXPECT_EQ(clicks, clicksBefore);
 }
 
 // Space goes on to the tree view after choosing (the view's own selection follows it), and a form's own

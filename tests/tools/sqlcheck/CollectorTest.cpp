@@ -32,6 +32,7 @@ const Case Cases[] = {
     {"transform", R"s(auto s = "TRANSFORM Sum(A) SELECT B FROM T GROUP BY B PIVOT C";)s",
      "TRANSFORM Sum(A) SELECT B FROM T GROUP BY B PIVOT C"},
     {"placeholder_in_literal", R"s(auto s = "SELECT A FROM T WHERE B LIKE '%s%'";)s", "SELECT A FROM T WHERE B LIKE '%s%'"},
+    {"dataset_mark", R"s(Fill(QStringLiteral("SELECT A FROM T %IN% WHERE (B = :B) "));)s", "SELECT A FROM T WHERE (B = :B) "},
     {"insert", R"s(Exec("INSERT INTO T (A) VALUES (:A)");)s", "INSERT INTO T (A) VALUES (:A)"},
     {"variable_not_extended", R"s(QString sql = "SELECT A FROM T"; Run(sql); other += "x";)s", "SELECT A FROM T"},
     // Completed at run time.

@@ -90,6 +90,9 @@ protected:
     void SetUp() override
     {
         MaintenanceFixture::SetUp();
+        if (OnServer())
+            GTEST_SKIP() << "backups and restores of the file editions' dataset files; the server editions' backup and restore are not "
+                            "built (ServerEditionBackup)";
         Volume.Kind = vkFixed;
         Archive = folder.File(QStringLiteral("Backups/Main.zip"));
         QDir().mkpath(folder.File(QStringLiteral("Backups")));

@@ -131,7 +131,8 @@ TEST_F(PickBrowseTest, BrowsingChemicalApplicationsShowsActualRecordsAndPutsTheQ
             auto* list = FindControl<TListBox>(&form, QStringLiteral("ViewList"));
             for (int i = 0; i < list->Items().Count(); ++i)
                 offered << list->Items().Strings(i);
-            EXPECT_FALSE(FindControl<TButton>(&form, QStringLiteral("btnFilter"))->isVisible());
+            // The business units' filter is the server editions' (the server runs' datasets are one's).
+            EXPECT_EQ(FindControl<TButton>(&form, QStringLiteral("btnFilter"))->isVisible(), EditionFlags.SqlServerEdition);
             list->SetItemIndex(0);
             ClickFormButton(form, QStringLiteral("btnBrowse"));
         }).Click(QStringLiteral("btnClose"));

@@ -508,6 +508,30 @@ TEST_F(TransactionTest, AnotherDatabaseFileJoinsTheTransactionThroughIn)
     EXPECT_TRUE(read->FieldByName("Total")->IsNull());
 }
 
+// A table of another database file read through IN is read as the file stands at each statement:
+// rows the file's own connection wrote since (kept in its write-ahead log, the file itself unchanged)
+// are seen at the next read, also on the server, which reads a copy of the file's table.
+TEST_F(TransactionTest, AnotherDatabaseFilesTableIsReadAsItStandsAtEachStatement)
+{
+    const QString otherFile = folder.File("Work.mdb");
+    ASSERT_TRUE(CreateDatabaseFile(otherFile));
+    TDatabase other;
+    other.SetDatabaseName("WorkDB");
+    other.Params().SetValues("Path", otherFile);
+    other.Execute("CREATE TABLE Spray (Band DOUBLE)");
+    other.Execute("INSERT INTO Spray (Band) VALUES (100)");
+    auto read = Query(QStringLiteral("SELECT Sum(Band) AS Total FROM Spray IN '%1'").arg(otherFile));
+    read->Open();
+    EXPECT_DOUBLE_EQ(read->FieldByName("Total")->AsFloat(), 100);
+    read->Close();
+    for (const double band : {50.0, 25.0}) {
+        other.Execute(QStringLiteral("UPDATE Spray SET Band = %1").arg(band));
+        read->Open();
+        EXPECT_DOUBLE_EQ(read->FieldByName("Total")->AsFloat(), band);
+        read->Close();
+    }
+}
+
 TEST(DatabaseResolution, AliasesSessionsAndMissingFiles)
 {
     TestSupport::TempFolder folder;

@@ -133,6 +133,11 @@ struct Case {
 const std::vector<Case> Cases = {
     // Dates
     {"a date literal is month first", "SELECT JobNo FROM IrriRecs WHERE TheDate = #3/5/2013# ORDER BY JobNo", "1; 5"},
+    {"subqueries of FROM left unnamed, two in one text",
+     "SELECT A.JobNo FROM (SELECT JobNo FROM IrriRecs WHERE TheDate = #3/5/2013# ORDER BY JobNo) AS A WHERE A.JobNo IN "
+     "(SELECT JobNo FROM (SELECT JobNo FROM IrriRecs) WHERE JobNo > 0) AND EXISTS (SELECT * FROM (SELECT JobNo FROM IrriRecs)) "
+     "ORDER BY A.JobNo",
+     "1; 5"},
     {"a date literal with an hh.nn.ss time", "SELECT JobNo FROM IrriRecs WHERE TheDate = #3/20/2013 06.00.00#", "2"},
     {"a date literal is the day count of the date", "SELECT #3/5/2004#, #1/1/1990#, #2013-03-05#", "38051|32874|41338"},
     {"date arithmetic with Now()",
@@ -278,6 +283,9 @@ const std::vector<Case> Cases = {
      "SELECT Name, Max(CA_CODE) AS CACode, First(Herbicides.Group1) AS Group1, LAST(Herbicides.Group1) AS LastGroup FROM "
      "Herbicides GROUP BY Name ORDER BY Name",
      "Glyphosate|N|G1|G2; Paraquat|L|NULL|NULL"},
+    {"FIRST and LAST over a literal, as the diary flags' rebuild names its table",
+     "SELECT Name, FIRST('Herbicides') AS ATable, LAST(\"x\") AS Other FROM Herbicides GROUP BY Name ORDER BY Name",
+     "Glyphosate|Herbicides|x; Paraquat|Herbicides|x"},
     {"UPDATE over a join",
      "UPDATE LS_Attributes INNER JOIN LS_StkdPdks ON (LS_Attributes.PdkID = LS_StkdPdks.PdkID) AND (LS_Attributes.MobID = "
      "LS_StkdPdks.MobID) AND (LS_Attributes.JobNo = LS_StkdPdks.JobNo) SET LS_Attributes.X = [ls_stkdpdks].[X], "
@@ -291,6 +299,8 @@ const std::vector<Case> Cases = {
      "changed 1 => 2004-03-05 13:07:09|-1.5", "SELECT Format(TheDate, \"yyyy-mm-dd hh:nn:ss\"), Cost FROM ChemRecs WHERE JobNo = 9"},
     {"a counter numbers new rows", "INSERT INTO Notes (Txt) VALUES ('one;two'); INSERT INTO Notes (Txt) VALUES (\"three\");",
      "changed 2 => 1|one;two; 2|three", "SELECT ID, Txt FROM Notes ORDER BY ID"},
+    {"a counter goes on above a number stored in it", "INSERT INTO Notes (ID, Txt) VALUES (5, 'five'); INSERT INTO Notes (Txt) VALUES ('six');",
+     "changed 2 => 5|five; 6|six", "SELECT ID, Txt FROM Notes ORDER BY ID"},
     {"SELECT INTO keeps the order and the comparison without case",
      "SELECT CropID, CropName INTO CropCopy FROM CropNames WHERE CropID < 3 ORDER BY CropName",
      "changed 2 => 1|Wheat", "SELECT CropID, CropName FROM CropCopy WHERE CropName = 'WHEAT'"},

@@ -1,0 +1,55 @@
+#include "Shared/db/RecordSaving.h"
+
+#include "Shared/Shell/TavMessage.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/DataErrors.h"
+#include "src/Platform/Data/PgEngine.h"
+
+bool ShowPlainSaveError(const std::exception& error, TDataSet* dataSet)
+{
+    const bool editing = dataSet && (dataSet->State() == dsEdit || dataSet->State() == dsInsert);
+    if (IsServerUnreachable(error)) {
+        ShowInfoMessage(QStringLiteral("Not Saved"), QStringLiteral("The database server cannot be reached"),
+                        editing ? QStringLiteral("The database server cannot be reached, so the change was not saved.\n\n"
+                                                 "What you typed is kept. Check the network, or ask whoever looks after the server, then "
+                                                 "save again: the program connects to the server again by itself.")
+                                : QStringLiteral("The database server cannot be reached, so this could not be done and nothing was "
+                                                 "saved.\n\nCheck the network, or ask whoever looks after the server, then try again: the "
+                                                 "program connects to the server again by itself."),
+                        0);
+        return true;
+    }
+    if (!dynamic_cast<const ERecordChanged*>(&error))
+        return false;
+    auto* table = dynamic_cast<TDBDataSet*>(dataSet);
+    bool reread = false;
+    try {
+        reread = table && table->RereadKeepingEdits();
+    } catch (const std::exception&) {
+        reread = false; // told as a record that could not be read again
+    }
+    ShowInfoMessage(QStringLiteral("Not Saved"), QStringLiteral("Changed by another user"),
+                    reread ? QStringLiteral("Another user changed this record after it was read here, so your change was not saved.\n\n"
+                                            "The record has been read again with their changes, and what you typed is kept: check it "
+                                            "and save again.")
+                           : QStringLiteral("Another user changed or deleted this record after it was read here, so your change was "
+                                            "not saved.\n\nClose it and open it again to see it as it is now."),
+                    0);
+    return true;
+}
+
+bool PostKeepingTyping(TDataSet* dataSet)
+{
+    if (!dataSet || (dataSet->State() != dsEdit && dataSet->State() != dsInsert))
+        return true;
+    try {
+        dataSet->Post();
+        return true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (!ShowPlainSaveError(e, dataSet))
+            throw;
+        return false;
+    }
+}

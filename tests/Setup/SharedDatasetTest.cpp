@@ -1,0 +1,192 @@
+// Two desks on one dataset, and a database server that stops while a desk is open and starts again:
+// the Farms and Paddocks List and its paddock dialog driven as a person does, the other desk a
+// connection of its own to the same dataset.
+
+#include "Setup/PdkStats.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/UserCaps.h"
+#include "src/Controls/kxTreeView.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/PgEngine.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/Support/ServerTestSupport.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+class SharedDataset : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        SetCurrentClientID(1);
+        SetUserIsAdmin(true);
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 12, 'Hill')"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, Location, Notes, Size, AArea, SeedArea) VALUES (1, 5, 12, 'North', 'Road', 'Deep', 20, 20, 20)"));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, Location) VALUES (1, 6, 12, 'South', 'Creek')"));
+    }
+
+    // The other desk: a program of its own on the same dataset (a session of its own on the server, a
+    // connection of its own to the file), running the engine's SQL.
+    void OtherDesk(const QString& sql)
+    {
+        if (OnServer()) {
+            TestSupport::OtherConnection(Server->Descriptor())->Execute(sql);
+            return;
+        }
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_busy_timeout(raw, 5000);
+        EXPECT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    // What the other desk reads.
+    QString OtherDeskReads(const QString& sql)
+    {
+        if (OnServer()) {
+            TDbConnectionPtr c = TestSupport::OtherConnection(Server->Descriptor());
+            TDbStatementPtr st = c->Prepare(sql);
+            const QString value = st->Step() ? st->Value(0).toString() : QStringLiteral("(none)");
+            st->Reset();
+            return value;
+        }
+        sqlite3* raw = nullptr;
+        sqlite3_open(TavFile.toUtf8().constData(), &raw);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, sql.toUtf8().constData(), -1, &st, nullptr);
+        const QString value = st && sqlite3_step(st) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                                                                   : QStringLiteral("(none)");
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        return value;
+    }
+
+    static TPdkStatsForm& List(TForm& f) { return dynamic_cast<TPdkStatsForm&>(f); }
+    // A click on a paddock of the tree, as a person changes paddocks.
+    static void ClickPaddock(TForm& f, const char* paddock)
+    {
+        TPdkStatsForm& list = List(f);
+        QTreeWidgetItem* node = list.FindNode(QStringLiteral("Hill"), QString::fromLatin1(paddock));
+        ASSERT_NE(node, nullptr) << paddock;
+        list.PdkList->scrollToItem(node);
+        QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, {}, list.PdkList->visualItemRect(node).center());
+    }
+    static void Type(QWidget* edit, const QString& text)
+    {
+        edit->setFocus();
+        if (auto* line = dynamic_cast<QLineEdit*>(edit))
+            line->selectAll();
+        SimulateTyping(edit, text);
+    }
+    static QString Shown(TForm& f) { return List(f).SelectedPaddock(); }
+};
+
+} // namespace
+
+// What one desk saves the other sees once it reads the paddock again (the list reads a paddock each
+// time it is shown).
+TEST_F(SharedDataset, EachDeskSeesTheOthersSavedPaddockAfterARefresh)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([this](TForm& f) {
+        ClickPaddock(f, "North");
+        OtherDesk(QStringLiteral("UPDATE PdkStats SET Location = 'Shed' WHERE PdkID = 6"));
+        ClickPaddock(f, "South");
+        EXPECT_EQ(List(f).edLocation->Text(), QStringLiteral("Shed")) << "the other desk's change is read";
+        Type(List(f).edLocation, QStringLiteral("Gate"));
+        ClickPaddock(f, "North");
+        EXPECT_EQ(OtherDeskReads(QStringLiteral("SELECT Location FROM PdkStats WHERE PdkID = 6")), QStringLiteral("Gate"))
+            << "the other desk sees this desk's change";
+    }).Click(QStringLiteral("btnClose"));
+    ShowFarmsAndPaddocks(5);
+    script.Verify();
+}
+
+// Both desks editing one paddock: the second save is refused with one plain message; what was typed
+// stays, the paddock is read again with the other desk's change, and saving again works; the list
+// and its closing work on.
+TEST_F(SharedDataset, TheSecondSaveOfOnePaddockIsRefusedPlainlyAndSavesAgain)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([this, &script](TForm& f) {
+        ClickPaddock(f, "North");
+        Type(List(f).edLocation, QStringLiteral("Desk one"));
+        OtherDesk(QStringLiteral("UPDATE PdkStats SET Location = 'Desk two', Notes = 'Their note' WHERE PdkID = 5"));
+        script.ExpectMessage(QStringLiteral("what you typed is kept")).WithCaption(QStringLiteral("Not Saved")).Answer(mrOk);
+        ClickPaddock(f, "South");
+        EXPECT_EQ(Shown(f), QStringLiteral("North")) << "the paddock being edited stays on show";
+        EXPECT_EQ(List(f).edLocation->Text(), QStringLiteral("Desk one")) << "the typing is kept";
+        EXPECT_EQ(List(f).tblPdkStats->FieldByName("Notes")->AsString(), QStringLiteral("Their note")) << "the paddock is read again";
+        ClickPaddock(f, "South");
+        EXPECT_EQ(Shown(f), QStringLiteral("South"));
+        Type(List(f).edLocation, QStringLiteral("Dam"));
+    }).Click(QStringLiteral("btnClose"));
+    ShowFarmsAndPaddocks(5);
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Location, Notes FROM PdkStats ORDER BY PdkID")),
+              (QStringList{QStringLiteral("5|Desk one|Their note"), QStringLiteral("6|Dam|NULL")}));
+}
+
+// The database server stops while a desk is open (its sessions ended, new ones refused) and starts
+// again: saving while it is down says so plainly and keeps the typing, every dialog can still be
+// cancelled and closed, the next save after it returns connects again and saves, and nothing saved
+// before is lost.
+TEST_F(SharedDataset, AServerStoppedAndStartedAgainLosesNothing)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "a dataset file has no server to stop";
+    TPgServer admin = Server->Server();
+    const QString database = admin.Database;
+    admin.Database = QStringLiteral("postgres");
+    const TDbConnectionPtr cluster = TestSupport::OtherConnection(PgDescriptor(admin));
+    auto stop = [&] {
+        cluster->Execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(database));
+        cluster->Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' AND pid <> pg_backend_pid()")
+                             .arg(database));
+    };
+    auto start = [&] { cluster->Execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(database)); };
+    const auto restart = qScopeGuard(start);
+    const QString unreachable = QStringLiteral("The database server cannot be reached, so the change was not saved");
+
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&](TForm& f) {
+        ClickPaddock(f, "South");
+        Type(List(f).edLocation, QStringLiteral("Saved before"));
+        ClickPaddock(f, "North");
+        // The paddock dialog open when the server stops: OK tells and keeps it open, Cancel closes it.
+        script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([&](TForm& dialog) {
+            stop();
+            auto* name = FindControl<TEdit>(&dialog, QStringLiteral("edPdk"));
+            Type(name, QStringLiteral("North Flat"));
+            script.ExpectMessage(unreachable).Answer(mrOk);
+            ClickFormButton(dialog, QStringLiteral("btOK"));
+            EXPECT_EQ(dialog.ModalResult(), mrNone) << "the dialog stays with what was typed";
+            EXPECT_EQ(name->Text(), QStringLiteral("North Flat"));
+        }).Click(QStringLiteral("btCancel"));
+        dynamic_cast<TMenuItem*>(f.FindComponent(QStringLiteral("EditPdk1")))->Click();
+        EXPECT_EQ(Shown(f), QStringLiteral("North"));
+        // An edit in the list while the server is down: told, kept, and the list stays on it.
+        Type(List(f).edLocation, QStringLiteral("Typed while down"));
+        script.ExpectMessage(unreachable).Answer(mrOk);
+        ClickPaddock(f, "South");
+        EXPECT_EQ(Shown(f), QStringLiteral("North"));
+        EXPECT_EQ(List(f).edLocation->Text(), QStringLiteral("Typed while down"));
+        // Back again: the next save connects and saves.
+        start();
+        ClickPaddock(f, "South");
+        EXPECT_EQ(Shown(f), QStringLiteral("South"));
+        EXPECT_EQ(List(f).edLocation->Text(), QStringLiteral("Saved before"));
+    }).Click(QStringLiteral("btnClose"));
+    ShowFarmsAndPaddocks(5);
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Pdk, Location, Notes FROM PdkStats ORDER BY PdkID")),
+              (QStringList{QStringLiteral("5|North|Typed while down|Deep"), QStringLiteral("6|South|Saved before|NULL")}));
+}
