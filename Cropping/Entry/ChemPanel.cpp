@@ -714,29 +714,28 @@ void TChemPanelForm::NewRecsConIDChange()
     if (FChanging || (NewRecs->State() != dsEdit && NewRecs->State() != dsInsert))
         return;
     TargetDlg->SetVisible(true);
-    qryChemList->Close();
-    const auto close = qScopeGuard([this] {
-        qryChemList->Close();
-        Selections->Invalidate();
-    });
-    qryChemList->Open();
-    if (!qryChemList->Locate(QStringLiteral("ConID"), ChemInt(NewRecs, "ConID")))
+    const auto invalidate = qScopeGuard([this] { Selections->Invalidate(); });
+    // The chemical's own row of the list, read by its key (a job's load sets an item on every row).
+    const auto item = OpenQueryOn(TavLocalDBName,
+                                  QStringLiteral("SELECT Consumables.* FROM Consumables WHERE (Consumables.Type = 2) AND (Consumables.ConID = :ConID)"),
+                                  {{"ConID", ChemInt(NewRecs, "ConID")}}, ooReRaise);
+    if (item->IsEmpty())
         return;
-    const QString type = qryChemList->FieldByName("ChemType")->AsString();
+    const QString type = item->FieldByName("ChemType")->AsString();
     {
         FChanging = true;
         const auto clear = qScopeGuard([this] { FChanging = false; });
-        NewRecs->FieldByName("DefaultRateType")->SetAsInteger(ChemInt(qryChemList, "DefaultRateType"));
+        NewRecs->FieldByName("DefaultRateType")->SetAsInteger(ChemInt(item.get(), "DefaultRateType"));
         NewRecs->FieldByName("ChemType")->SetAsString(type);
-        NewRecs->FieldByName("ApplUnits")->SetAsInteger(ChemInt(qryChemList, "ApplUnits"));
-        NewRecs->FieldByName("PurchUnits")->SetAsInteger(ChemInt(qryChemList, "PurchUnits"));
+        NewRecs->FieldByName("ApplUnits")->SetAsInteger(ChemInt(item.get(), "ApplUnits"));
+        NewRecs->FieldByName("PurchUnits")->SetAsInteger(ChemInt(item.get(), "PurchUnits"));
         SetChemValue(NewRecs, "ConcentrationFactor", 1);
         if (Deriving())
-            SetChemValue(NewRecs, "Cost", ChemNum(qryChemList, "Cost"));
+            SetChemValue(NewRecs, "Cost", ChemNum(item.get(), "Cost"));
     }
     if (Deriving()) {
-        const double rate = RoundToDecimals(3, ChemNum(qryChemList, "DefaultRate"));
-        if (ChemInt(qryChemList, "DefaultRateType") != 0)
+        const double rate = RoundToDecimals(3, ChemNum(item.get(), "DefaultRate"));
+        if (ChemInt(item.get(), "DefaultRateType") != 0)
             SetChemValue(NewRecs, "PcWater", rate);
         else
             SetChemValue(NewRecs, "Rate", rate);

@@ -239,16 +239,18 @@ void TFertPanelForm::NewRecsConIDChange()
     if (FChanging)
         return;
     NewRecs->FieldByName("MixID")->SetAsInteger(0);
-    qryFertList->Close();
-    qryFertList->Open();
-    if (!qryFertList->Locate(QStringLiteral("ConID"), NewRecs->FieldByName("ConID")->AsInteger()))
+    // The fertiliser's own row of the list, read by its key (a job's load sets an item on every row).
+    const auto item = OpenQueryOn(TavLocalDBName,
+                                  QStringLiteral("SELECT Consumables.* FROM Consumables WHERE (Consumables.Type IN (1,9)) AND (Consumables.ConID = :ConID)"),
+                                  {{"ConID", NewRecs->FieldByName("ConID")->AsInteger()}}, ooReRaise);
+    if (item->IsEmpty())
         return;
     NewRecs->FieldByName("ApplUnits")->Clear();
     NewRecs->FieldByName("PurchUnits")->Clear();
-    NewRecs->FieldByName("ApplUnits")->SetAsInteger(Int(qryFertList, "ApplUnits"));
-    NewRecs->FieldByName("PurchUnits")->SetAsInteger(Int(qryFertList, "PurchUnits"));
-    NewRecs->FieldByName("Cost")->SetAsFloat(Num(qryFertList, "Cost"));
-    NewRecs->FieldByName("Rate")->SetAsFloat(RoundToDecimals(3, Num(qryFertList, "DefaultRate")));
+    NewRecs->FieldByName("ApplUnits")->SetAsInteger(Int(item.get(), "ApplUnits"));
+    NewRecs->FieldByName("PurchUnits")->SetAsInteger(Int(item.get(), "PurchUnits"));
+    NewRecs->FieldByName("Cost")->SetAsFloat(Num(item.get(), "Cost"));
+    NewRecs->FieldByName("Rate")->SetAsFloat(RoundToDecimals(3, Num(item.get(), "DefaultRate")));
 }
 
 void TFertPanelForm::NewRecsRateChange()

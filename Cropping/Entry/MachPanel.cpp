@@ -702,6 +702,12 @@ void TMachPanelForm::kxWizardPanel1Post()
         const double total = WizardData.TotalWorkedArea;
         const double thisSeason = CostAllocation[0];
         const bool rowsRecorded = !EditionFlags.CropDiaryEdition && ProgramOptions.RowSelection;
+        // An edited job whose page had no machinery and still has none leaves every area's
+        // machinery totals as they were: they are not worked out again.
+        bool anyRow = false;
+        for (NewRecs->First(); !NewRecs->Eof() && !anyRow; NewRecs->Next())
+            anyRow = Int(NewRecs, "MethodID") > 0;
+        const bool unchanged = WizardData.EditingExisting && LoadedWithoutRecords && !anyRow;
         for (int a = 0; a < WizardData.AreaList->Count(); ++a) {
             TAreaInfo* area = WizardData.AreaList->Items(a);
             const double share = GetAreaShareFactor(area->WorkedArea, total);
@@ -773,7 +779,8 @@ void TMachPanelForm::kxWizardPanel1Post()
                 }
             }
             ItemPage::NextJobForUnlinkedArea();
-            UpdateTotalsAfterPost(12, area->PdkID, WizardData.Year, WizardData.TheDate, area->CropCode, area->WorkedArea, TRecsIDSet{10}, false);
+            if (!unchanged)
+                UpdateTotalsAfterPost(12, area->PdkID, WizardData.Year, WizardData.TheDate, area->CropCode, area->WorkedArea, TRecsIDSet{10}, false);
         }
     } catch (const std::exception& e) {
         ResetBusyCursor();

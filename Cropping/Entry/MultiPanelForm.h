@@ -68,6 +68,9 @@ public:
     TCostAllocation CostAllocation{100, 0, 0, 0, 0};
     bool BackwardMove = false;
     bool MachineryInWizard = false, ManualInWizard = false, ChemicalsInWizard = false;
+    // Set by the job editor when the page's kind had no records in the job it loaded: a save that
+    // posts no rows on it then changes none of its totals.
+    bool LoadedWithoutRecords = false;
 
     // Page events; a page's own handler calls the base first.
     virtual void kxWizardPanel1Create();

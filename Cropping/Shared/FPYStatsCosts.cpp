@@ -325,7 +325,11 @@ void UpdateOtherProRateCosts(int PdkID, const QString& Year)
         double carried = 0, costs = 0, income = 0;
         if (!InBudgetMode()) {
             if (!TTotalsRecordsCache::KnowsNoCarriedCosts(PdkID, Year)) {
-                const auto allocated = OpenQuery(QStringLiteral("SELECT YearAllocByPdkYear.* FROM YearAllocByPdkYear ") + SeasonWhere, params, ooReRaise);
+                // The allocations of this paddock and season alone, summed as the grouped view sums
+                // them: the view's grouping over every allocation of the dataset would come first.
+                const auto allocated = OpenQuery(QStringLiteral("SELECT SUM(TotCst) AS totcst FROM YearAllocByRec ") + SeasonWhere
+                                                     + QStringLiteral(" GROUP BY ClientID "),
+                                                 params, ooReRaise);
                 if (!allocated->Eof())
                     carried = allocated->FieldByName("totcst")->AsFloat();
             }

@@ -137,6 +137,8 @@ bool TPadEditRecsForm::PrepareFormsForEditing()
                 TotalAreaAtLoad = WizardData.TotalWorkedArea;
             }
             WizardData.EditActivityID = page.ActivityID;
+            if (auto* multi = dynamic_cast<TMultiPanelForm*>(page.Form))
+                multi->LoadedWithoutRecords = query->IsEmpty();
             LoadPanelRecords(page, query.get());
 
             // Values of the wizard the other pages read.
@@ -227,29 +229,35 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
     TField* valve = Query->FindField(QStringLiteral("ValveID"));
     WizardData.RecordByValves = ProgramOptions.UseValves && WizardData.Operation && WizardData.Operation->OperationID == 1147 && valve && valve->AsInteger() > 0;
 
-    const QString job = QString::number(RowInfo->JobNo);
+    // An area's sown and worked areas in the job's records: one statement, its keys bound, for each area.
+    QString areaSQL;
+    if (!WizardData.RecordByValves) {
+        const QString areaWhere = QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (CropCode = :CropCode) AND (JobNo = :JobNo)");
+        QStringList worked;
+        for (const char* t : {"ChemRecs", "FertRecs", "IrriRecs", "MachRecs", "ManuRecs", "SundRecs", "HarvRecsOther"})
+            worked << QStringLiteral("SELECT MAX([Area]) AS Worked FROM ") + QString::fromLatin1(t) + areaWhere;
+        worked << QStringLiteral("SELECT MAX([WorkedArea]) AS Worked FROM CropRecs") + areaWhere;
+        areaSQL = QStringLiteral("SELECT (SELECT MAX([Area]) FROM CropRecs") + areaWhere + QStringLiteral(") AS Sown, (SELECT MAX(Worked) FROM (")
+                  + worked.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS Areas) AS Worked");
+    }
     for (; !Query->Eof(); Query->Next()) {
         auto area = std::unique_ptr<TAreaInfo>(CreateAreaInfoFromDataSet(Query));
         if (TField* cropped = Query->FindField(QStringLiteral("CroppedArea")))
             if (cropped->AsFloat() > 0)
                 area->CroppedArea = cropped->AsFloat();
         if (!WizardData.RecordByValves) {
-            const QString areaWhere = PdkYearCropWhere(area->PdkID, area->Year, area->CropCode, false);
+            const auto areas = OpenQuery(areaSQL, {{"PdkID", area->PdkID}, {"Year", area->Year}, {"CropCode", area->CropCode}, {"JobNo", RowInfo->JobNo}},
+                                         ooReRaise);
+            const auto number = [&areas](int column) {
+                TField* f = areas->Fields().Fields(column);
+                return areas->IsEmpty() || f->IsNull() ? 0.0 : f->AsFloat();
+            };
             if (KindsPresent[9]) {
-                const double sown = GetFloatFromSQL(QStringLiteral("SELECT MAX([Area]) FROM CropRecs WHERE (JobNo = ") + job + QStringLiteral(") AND (") + areaWhere
-                                                        + QStringLiteral(")"),
-                                                    0.0);
+                const double sown = number(0);
                 if (sown > 0)
                     area->CroppedArea = sown;
             }
-            double worked = 0;
-            for (const char* t : {"ChemRecs", "FertRecs", "IrriRecs", "MachRecs", "ManuRecs", "SundRecs", "HarvRecsOther"})
-                worked = std::max(worked, GetFloatFromSQL(QStringLiteral("SELECT MAX([Area]) FROM ") + QString::fromLatin1(t) + QStringLiteral(" WHERE ") + areaWhere
-                                                              + QStringLiteral(" AND (JobNo = ") + job + QStringLiteral(")"),
-                                                          0.0));
-            worked = std::max(worked, GetFloatFromSQL(QStringLiteral("SELECT MAX([WorkedArea]) FROM CropRecs WHERE (JobNo = ") + job + QStringLiteral(") AND (")
-                                                          + areaWhere + QStringLiteral(")"),
-                                                      0.0));
+            const double worked = std::max(0.0, number(1));
             area->WorkedArea = worked > 0 ? worked : area->CroppedArea;
             const int activity = WizardData.EditActivityID;
             if (activity == 15 || KindsPresent[9]) {
@@ -260,8 +268,8 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
                 area->CropID = area->VarietyID = -1;
                 area->CropCode = area->OrigCropCode = QStringLiteral("#");
             } else if (!Query->FindField(QStringLiteral("CropID")) && !Query->FindField(QStringLiteral("VarietyID"))) {
-                const auto crop = OpenQuery(QStringLiteral("SELECT CropID, VarietyID FROM CropStats ") + PdkYearCropWhere(area->PdkID, area->Year, area->CropCode, true),
-                                            ooReRaise);
+                const auto crop = OpenQuery(QStringLiteral("SELECT CropID, VarietyID FROM CropStats WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (CropCode = :CropCode)"),
+                                            {{"PdkID", area->PdkID}, {"Year", area->Year}, {"CropCode", area->CropCode}}, ooReRaise);
                 if (!crop->IsEmpty()) {
                     area->CropID = crop->FieldByName("CropID")->AsInteger();
                     area->VarietyID = crop->FieldByName("VarietyID")->AsInteger();

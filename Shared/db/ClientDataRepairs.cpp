@@ -96,12 +96,20 @@ void UpdatePerennials1()
 
 void FixCropRecsSeedDetails1()
 {
+    // Datasets of the current structure keep the seed details on the sowing record alone: a totals
+    // table without them has nothing to give, so its sowings need no visit.
+    const auto holdsSeedDetails = [](const QString& table) {
+        return OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), ooReRaise)->FindField(QStringLiteral("SeedWeight")) != nullptr;
+    };
+    const bool actuals = holdsSeedDetails(QStringLiteral("CropStats")), budgets = holdsSeedDetails(QStringLiteral("CropStats_Budget"));
+    if (!actuals && !budgets)
+        return;
     std::unique_ptr<TkxQuery> sowings =
         OpenQuery(QStringLiteral("SELECT CropRecs.* FROM CropRecs WHERE CropRecs.MainCrop <> 0 ORDER BY CropRecs.ClientID, CropRecs.JobNo"), ooReRaise);
     for (sowings->First(); !sowings->Eof(); sowings->Next()) {
         const int planKey = sowings->FieldByName("PABRID")->AsInteger();
         const int type = GetPABRType(planKey);
-        if (type != 0 && type != 3)
+        if ((type != 0 && type != 3) || !(type == 3 ? budgets : actuals))
             continue;
         const QString table = type == 3 ? QStringLiteral("CropStats_Budget") : QStringLiteral("CropStats");
         TSQLParams params{{"Client", sowings->FieldByName("ClientID")->AsInteger()},
@@ -116,8 +124,6 @@ void FixCropRecsSeedDetails1()
             params.push_back({"Budget", planKey});
         }
         std::unique_ptr<TkxQuery> totals = OpenQuery(sql, params, ooReRaise);
-        // Datasets of the current structure keep the seed details on the sowing record alone: a totals
-        // table without them has nothing to give.
         if (totals->IsEmpty() || !totals->FindField("SeedWeight"))
             continue;
         auto number = [&](const char* field) { return totals->FieldByName(field)->AsFloat(); };

@@ -187,7 +187,7 @@ QString GetCropName(int CropID)
 {
     if (CropID == -1)
         return QString();
-    const Variant name = FirstValue(QStringLiteral("SELECT CropName FROM CropNames WHERE CropID = ") + QString::number(CropID));
+    const Variant name = FirstValue(QStringLiteral("SELECT CropName FROM CropNames WHERE CropID = :CropID"), {{"CropID", CropID}});
     if (name.isNull())
         return QStringLiteral("(") + QStringLiteral("%1 %2 missing").arg(QStringLiteral("Crop")).arg(CropID) + QStringLiteral(")");
     return name.toString();
@@ -198,16 +198,13 @@ QString GetCropVariety(int VarietyID)
     if (VarietyID == -1)
         return QString();
     QString result;
-    TLists* lists = Lists();
-    TDataSet* varieties = lists ? lists->DataSet(QStringLiteral("CropVarieties")) : nullptr;
     try {
-        if (!varieties)
-            throw EAssertionFailed(QStringLiteral("The lists module holds no varieties"));
-        const auto close = qScopeGuard([varieties] { varieties->Close(); });
-        varieties->Open();
-        varieties->SetFiltered(false);
-        if (varieties->Locate(QStringLiteral("VarietyID"), VarietyID))
-            result = varieties->FieldByName("Variety")->AsString();
+        // The one row by its key: neither a scan of every variety nor a close of the lists' own
+        // varieties table, which lookups of open forms may be reading.
+        const auto q = OpenQuery(QStringLiteral("SELECT Variety FROM CropVarieties WHERE VarietyID = :VarietyID"), {{"VarietyID", VarietyID}},
+                                 ooReRaise);
+        if (!q->IsEmpty())
+            result = q->Fields().Fields(0)->AsString();
         else
             result = QStringLiteral("(") + QStringLiteral("%1 %2 missing").arg(QStringLiteral("Variety")).arg(VarietyID)
                      + QStringLiteral(")");

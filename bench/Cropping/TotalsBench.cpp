@@ -182,7 +182,7 @@ int main(int argc, char** argv)
                {{}, [] { ValidatePAD(-1, 0, 0); }},
                {{}, [&main] { GroupedDays(main); }},
                5,
-               "the rebuild under 2 s"});
+               "5x; 10x data within 11x the time (note: the rebuild under 2 s)"});
     if (!bench.ParseOptions(argc, argv))
         return 0;
     bench.Run();

@@ -418,7 +418,7 @@ int main(int argc, char** argv)
                 }},
                {{}, [&] { nativeSwitch(); }},
                7,
-               "a switch under 0.5 s"});
+               "2x; 10x data within 11x the time (note: a switch under 0.5 s)"});
     if (!bench.ParseOptions(argc, argv))
         return 0;
     SetDebugLogging(true);

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
                 }},
                {{}, [&] { OpenAndQuery(main, second); }},
                11,
-               "a switch under 0.5 s"});
+               "2x; 10x data within 11x the time (note: a switch under 0.5 s)"});
     if (!bench.ParseOptions(argc, argv))
         return 0;
     bench.Run();

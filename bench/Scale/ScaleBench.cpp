@@ -6,6 +6,8 @@
 //     another paddock;
 //   - the pick lists of the current paddocks, the crops, the varieties and a season's crop areas;
 //   - the Products Consumed summary of two farms' 80 paddocks for a season, with its PDF;
+//   - the totals after a post of one paddock-season (crop, paddock-season and carried costs);
+//   - the names of a season's 2,000 crop areas as the wizard's area page copies its areas;
 //   - the peak memory of the list, the pick lists and the report.
 // Each scale runs in a child process of its own (started in that scale's private home); the parent
 // prints the table of ratios project/peer by processor time, the growth from 1x to 10x and the load.
@@ -19,6 +21,8 @@
 #include "bench/Scale/ScaleData.h"
 
 #include "Cropping/Shared/AreaInfo.h"
+#include "Cropping/Shared/PadWizGlobals.h"
+#include "Cropping/Shared/RecsIDSet.h"
 #include "Reports/ConsumablesReport.h"
 #include "Reports/PaddockSummaryReports.h"
 #include "Reports/ReportSelections.h"
@@ -266,6 +270,68 @@ int PeerProductsConsumed(TPeerDb& db, const QList<int>& paddocks, const QString&
     return pages;
 }
 
+// The sums the totals of one paddock-season's fertiliser post write: the crop's and the
+// paddock-season's fertiliser costs, the costs carried into the season, its other costs and the crop
+// area that shares them out.
+struct TPeerTotals {
+    double CropFert = 0, SeasonFert = 0, Carried = 0, Other = 0, CropArea = 0;
+};
+
+TPeerTotals PeerTotalsAfterPost(TPeerDb& db, int pdkID, const QString& season)
+{
+    const QByteArray year = season.toUtf8();
+    auto sum = [&](const char* sql) {
+        sqlite3_stmt* st = db(sql);
+        sqlite3_bind_int(st, 1, pdkID);
+        sqlite3_bind_text(st, 2, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+        return sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0.0;
+    };
+    TPeerTotals t;
+    t.CropFert = sum("SELECT SUM(TotCst) FROM FertRecs WHERE PdkID = ?1 AND [Year] = ?2 AND CropCode = 'A' AND PABRID = 0");
+    t.SeasonFert = sum("SELECT SUM(TotCst) FROM FertRecs WHERE PdkID = ?1 AND [Year] = ?2 AND PABRID = 0");
+    t.Carried = sum("SELECT SUM(TotCst) FROM (SELECT a.TotCst FROM YearAlloc a JOIN FertRecs r ON a.YearPCID = r.YearPCID AND a.SrcTable = 'F' "
+                    "WHERE r.PdkID = ?1 AND a.[Year] = ?2 UNION ALL SELECT a.TotCst FROM YearAlloc a JOIN ChemRecs r ON a.YearPCID = r.YearPCID AND "
+                    "a.SrcTable = 'C' WHERE r.PdkID = ?1 AND a.[Year] = ?2 UNION ALL SELECT a.TotCst FROM YearAlloc a JOIN MachRecs r ON "
+                    "a.YearPCID = r.YearPCID AND a.SrcTable = 'W' WHERE r.PdkID = ?1 AND a.[Year] = ?2 UNION ALL SELECT a.TotCst FROM YearAlloc a "
+                    "JOIN ManuRecs r ON a.YearPCID = r.YearPCID AND a.SrcTable = 'M' WHERE r.PdkID = ?1 AND a.[Year] = ?2 UNION ALL SELECT "
+                    "a.TotCst FROM YearAlloc a JOIN CropRecs r ON a.YearPCID = r.YearPCID AND a.SrcTable = 'S' WHERE r.PdkID = ?1 AND a.[Year] = ?2)");
+    t.Other = sum("SELECT SUM(TotalAmount) FROM OtherCostRecs WHERE PdkID = ?1 AND [Year] = ?2 AND PABRID = 0");
+    t.CropArea = sum("SELECT SUM(Area) FROM CropStats WHERE PdkID = ?1 AND [Year] = ?2");
+    return t;
+}
+
+// A season's first crop areas by paddock, with their crops and varieties by ID alone.
+struct TAreaKey {
+    int PdkID, CropID, VarietyID;
+};
+
+std::vector<TAreaKey> SeasonAreaKeys(TPeerDb& db, const QString& season, int count)
+{
+    std::vector<TAreaKey> keys;
+    sqlite3_stmt* st = db("SELECT PdkID, CropID, VarietyID FROM CropStats WHERE [Year] = ?1 ORDER BY PdkID, CropCode LIMIT ?2");
+    const QByteArray year = season.toUtf8();
+    sqlite3_bind_text(st, 1, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, count);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        keys.push_back({sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2)});
+    return keys;
+}
+
+// The same areas' crop and variety names from one joined query.
+QStringList PeerAreaNames(TPeerDb& db, const QString& season, int count)
+{
+    QStringList names;
+    sqlite3_stmt* st = db("SELECT CropNames.CropName, CropVarieties.Variety FROM (CropStats LEFT JOIN CropNames ON CropStats.CropID = "
+                          "CropNames.CropID) LEFT JOIN CropVarieties ON CropStats.VarietyID = CropVarieties.VarietyID WHERE CropStats.[Year] = ?1 "
+                          "ORDER BY CropStats.PdkID, CropStats.CropCode LIMIT ?2");
+    const QByteArray year = season.toUtf8();
+    sqlite3_bind_text(st, 1, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, count);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names << Text(st, 0) + QLatin1Char(' ') + Text(st, 1);
+    return names;
+}
+
 // --- the project side ----------------------------------------------------------------------------
 
 // Answers what the program asks: the list is closed as soon as it is shown; everything else takes its
@@ -418,6 +484,75 @@ int RunScale(int argc, char** argv, int scale)
     auto report = [&] { RunProductsConsumedSummary(areas, season); };
     auto peerReport = [&] { PeerProductsConsumed(peerDb, chosen, season, peerPdf); };
 
+    // The totals after a fertiliser post on a paddock-season that has costs carried into it.
+    int totalsPdk = 0;
+    QString totalsSeason;
+    {
+        sqlite3_stmt* st = peerDb("SELECT r.PdkID, a.[Year] FROM YearAlloc a JOIN FertRecs r ON a.YearPCID = r.YearPCID AND a.SrcTable = 'F' WHERE "
+                                  "EXISTS (SELECT 1 FROM FertRecs g WHERE g.PdkID = r.PdkID AND g.[Year] = CAST(a.[Year] AS TEXT) AND g.CropCode = 'A') "
+                                  "ORDER BY r.PdkID LIMIT 1");
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            totalsPdk = sqlite3_column_int(st, 0);
+            totalsSeason = QString::number(sqlite3_column_int(st, 1));
+        }
+    }
+    auto totals = [&] {
+        UpdateTotalsAfterPost(7, totalsPdk, totalsSeason, TDateTime(43831 + (totalsSeason.toInt() - 2020) * 365 + 100), QStringLiteral("A"), 0, TRecsIDSet{5}, false);
+    };
+    TPeerTotals peerTotals;
+    auto peerTotalsWork = [&] { peerTotals = PeerTotalsAfterPost(peerDb, totalsPdk, totalsSeason); };
+    // The totals are checked against the peer's sums before anything is timed.
+    totals();
+    peerTotalsWork();
+    {
+        const auto row = OpenQuery(QStringLiteral("SELECT Fert, CarriedCosts, Other1 FROM FPYStats WHERE PdkID = :PdkID AND [Year] = :Year"),
+                                   {{"PdkID", totalsPdk}, {"Year", totalsSeason}}, ooReRaise);
+        const auto crop = OpenQuery(QStringLiteral("SELECT FertCost FROM CropStats WHERE PdkID = :PdkID AND [Year] = :Year AND CropCode = 'A'"),
+                                    {{"PdkID", totalsPdk}, {"Year", totalsSeason}}, ooReRaise);
+        const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); };
+        const double fert = row->IsEmpty() ? -1 : row->FieldByName("Fert")->AsFloat();
+        const double carried = row->IsEmpty() ? -1 : row->FieldByName("CarriedCosts")->AsFloat();
+        const double cropFert = crop->IsEmpty() ? -1 : crop->FieldByName("FertCost")->AsFloat();
+        if (!same(fert, peerTotals.SeasonFert) || !same(carried, peerTotals.Carried) || !same(cropFert, peerTotals.CropFert) || peerTotals.Carried <= 0)
+            std::printf("totals of paddock %d in %s differ: project %.4f / %.4f / %.4f, peer %.4f / %.4f / %.4f\n", totalsPdk, qPrintable(totalsSeason),
+                        fert, carried, cropFert, peerTotals.SeasonFert, peerTotals.Carried, peerTotals.CropFert);
+        else
+            std::printf("totals of paddock %d in %s equal the peer's sums (carried %.2f)\n", totalsPdk, qPrintable(totalsSeason), carried);
+    }
+
+    // A season's first 2,000 crop areas copied as the area page copies the areas it hands on: each
+    // copy names its crop and variety.
+    constexpr int NamedAreas = 2000;
+    const std::vector<TAreaKey> areaKeys = SeasonAreaKeys(peerDb, season, NamedAreas);
+    std::vector<std::unique_ptr<TAreaInfo>> sourceAreas;
+    QStringList projectNames, peerNames;
+    auto freshAreas = [&] {
+        sourceAreas.clear();
+        for (const TAreaKey& k : areaKeys) {
+            auto a = std::make_unique<TAreaInfo>();
+            a->PdkID = k.PdkID;
+            a->Year = season;
+            a->CropCode = QStringLiteral("A");
+            a->CropID = k.CropID;
+            a->VarietyID = k.VarietyID;
+            sourceAreas.push_back(std::move(a));
+        }
+    };
+    auto nameAreas = [&] {
+        projectNames.clear();
+        for (const auto& a : sourceAreas) {
+            std::unique_ptr<TAreaInfo> copy(CloneAreaInfo(a.get()));
+            projectNames << copy->CropName + QLatin1Char(' ') + copy->VarietyName;
+        }
+    };
+    auto peerNameAreas = [&] { peerNames = PeerAreaNames(peerDb, season, NamedAreas); };
+    freshAreas();
+    nameAreas();
+    peerNameAreas();
+    std::printf("%lld crop areas named: %s\n", qlonglong(projectNames.size()), projectNames == peerNames ? "the same names as the peer's" : "names differ from the peer's");
+
+    bench.Add({"totals after a post, one paddock-season", {{}, totals}, {{}, peerTotalsWork}, 9, "5x; flat from 1x to 10x (growth under 1.5)"});
+    bench.Add({"2,000 crop areas copied with their names", {freshAreas, nameAreas}, {{}, peerNameAreas}, 7, "3x; 10x data within 11x the time"});
     bench.Add({"Farms and Paddocks List opened", {{}, openList}, {{}, peerList}, 5, "2x; 10x data within 11x the time"});
     bench.Add({"current paddocks and crop pick lists", {{}, pickLists}, {{}, peerPickLists}, 5, "2x"});
     bench.Add({"Products Consumed summary, 80 paddocks, with PDF", {{}, report}, {{}, peerReport}, 5, "2x; 10x data within 11x the time"});

@@ -16,7 +16,7 @@ namespace ScaleData {
 namespace {
 
 // The mark of a finished home; a new version of the generator builds its homes again.
-const char* const ReadyMark = "scale-dataset-ready-4";
+const char* const ReadyMark = "scale-dataset-ready-5";
 constexpr int ClientID = 1;
 constexpr double FirstSeasonDay = 43831; // 1 January 2020 as a day count from 30 December 1899
 
@@ -264,6 +264,10 @@ void FillDataset(const QString& datasetFile, int scale)
                             "Rate, Cost, TotCst, YrPercent) VALUES (?,?,?,?,?,'A',?,?,?,0,?,?,?,?,100)");
         TInsert fert(db.Db, "INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, ConID, "
                             "Rate, Cost, TotCst, YrPercent) VALUES (?,?,?,?,?,'A',?,?,?,0,?,?,?,?,100)");
+        // One fertiliser in three carries a fifth of its cost into the next season, as a job's cost
+        // allocation to later seasons writes it.
+        TInsert carried(db.Db, "UPDATE FertRecs SET YearPCID = ? WHERE JobNo = ?");
+        TInsert alloc(db.Db, "INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (?,?,?,20,?,'F')");
         TInsert sund(db.Db, "INSERT INTO SundRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, ConID, "
                             "Quantity, Rate, Cost, TotCst, YrPercent) VALUES (?,?,?,?,?,'A',?,?,?,0,?,?,?,?,?,100)");
         for (int i = 0; i < n.DiaryRecords; ++i) {
@@ -284,6 +288,12 @@ void FillDataset(const QString& datasetFile, int scale)
                 fert << ClientID << i + 1 << date << year << cs.Pdk << cs.Crop << cs.Variety << area << chemicals + uniform(1, fertilisers)
                      << rate * 50 << cost / 10 << rate * 5 * cost * area;
                 fert.Run();
+                if (i % 3 == 0 && cs.Season + 1 < int(seasons.size())) {
+                    carried << i + 1 << i + 1;
+                    carried.Run();
+                    alloc << ClientID << i + 1 << seasons[cs.Season + 1].toInt() << rate * cost * area;
+                    alloc.Run();
+                }
             } else {
                 const double qty = double(uniform(1, 20));
                 sund << ClientID << i + 1 << date << year << cs.Pdk << cs.Crop << cs.Variety << area

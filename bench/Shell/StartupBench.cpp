@@ -2,8 +2,8 @@
 // start-up sequence ended (edition file, folders, configuration store, data modules, validation,
 // country, units, client dataset), after which the main window opens and the process is ended, against a bare
 // Qt program that opens the same SQLite files and reads their table lists. Both run in a private home
-// whose databases the first, untimed start of the program created. Goal: the program's start under
-// half a second on this machine.
+// whose databases the first, untimed start of the program created. Goal: within twice the bare
+// program's time (on this machine that was a start under half a second).
 
 #include "bench/BenchSupport.h"
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
                {{}, [&] { RunUntilStarted(tav, env, log); }},
                {{}, [&] { RunProcess(self, bareArgs, env); }},
                7,
-               "the program under 500 ms"});
+               "2x (note: the program under 500 ms)"});
     bench.Run();
     return 0;
 }

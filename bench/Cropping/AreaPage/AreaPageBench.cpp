@@ -136,7 +136,7 @@ int main(int argc, char** argv)
                {{}, [&handedOver] { handedOver = ChooseGroupAndLeave(); }},
                {{}, [&listed] { listed = FillListsAlone(); }},
                5,
-               "the page under 0.5 s"});
+               "3x; 10x data within 11x the time (note: the page under 0.5 s)"});
     if (!bench.ParseOptions(argc, argv))
         return 0;
     bench.Run();

@@ -237,7 +237,7 @@ int main(int argc, char** argv)
                {{}, [] { ShowBudgetedMonthlyIESpreadsheet(BudgetID, false); }},
                {{}, [&] { sums = peer.Sums(false); }},
                5,
-               "under 1 s"});
+               "1.5x; 10x data within 11x the time (note: under 1 s)"});
     int pagesAgainst = 0, sumsAgainst = 0;
     bench.Add({"the budget against actuals / their grouped queries",
                {{}, [&] {
@@ -246,7 +246,7 @@ int main(int argc, char** argv)
                 }},
                {{}, [&] { sumsAgainst = peer.Sums(true); }},
                5,
-               "under 1 s"});
+               "1.5x; 10x data within 11x the time (note: under 1 s)"});
     if (!bench.ParseOptions(argc, argv))
         return 0;
     if (bench.Memory()) {

@@ -313,7 +313,7 @@ int main(int argc, char** argv)
                 }},
                {{}, [&] { read.push_back(peer.Day(dayOf(nodes[peerNode++ % nodes.size()]))); }},
                9,
-               "under 200 ms"});
+               "3x; 10x data within 11x the time (note: under 200 ms)"});
 
     int projectSeason = 0, peerSeason = 0;
     bench.Add({"a season's date tree / the season's flags by the key",
@@ -325,7 +325,7 @@ int main(int argc, char** argv)
                 }},
                {{}, [&] { days.push_back(peer.Season(FirstSeason + peerSeason++ % Seasons)); }},
                7,
-               "under 200 ms"});
+               "3x; 10x data within 11x the time (note: under 200 ms)"});
 
     int projectGone = 0, peerGone = 0;
     bench.Add({"the diary gone to a date: years, tree, grids / the same queries",
@@ -343,7 +343,7 @@ int main(int argc, char** argv)
                     floorRows.push_back(peer.Day(double(EncodeDate(year, 3, 15))));
                 }},
                7,
-               "under 200 ms"});
+               "3x; 10x data within 11x the time (note: under 200 ms)"});
 
     if (!bench.ParseOptions(argc, argv))
         return 0;

@@ -123,7 +123,7 @@ int main(int argc, char** argv)
                {{}, [&shown, view] { shown = SelectPaddock(view); }},
                {{}, [&queried, view] { queried = RecordQueriesAlone(view); }},
                5,
-               "a paddock under 200 ms"});
+               "3x; 10x data within 11x the time (note: a paddock under 200 ms)"});
     if (!bench.ParseOptions(argc, argv))
         return 0;
     bench.Run();

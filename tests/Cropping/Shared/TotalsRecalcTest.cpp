@@ -225,3 +225,51 @@ TEST_F(TotalsRecalc, AFailingPaddockSeasonEndsTheRunAndKeepsThoseBefore)
     EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM FPYStats WHERE Notes IS NULL")), 0) << "no paddock-season step";
     EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true));
 }
+
+// The carried costs of each paddock-season, read for that paddock and season alone, are the sums the
+// grouped allocations view gives: allocations of every record kind, several into one season, one
+// record spread over two seasons, and a paddock-season whose records carry nothing.
+TEST_F(TotalsRecalc, CarriedCostsOfEachSeasonEqualTheGroupedAllocations)
+{
+    const struct {
+        const char* table;
+        const char* source;
+        int pdk;
+        const char* season;
+        int link;
+        QList<std::pair<int, double>> shares;
+    } carried[] = {
+        {"ChemRecs", "C", FirstPaddock, "2010", 81, {{2011, 12.125}, {2012, 7.5}}},
+        {"MachRecs", "W", FirstPaddock, "2011", 82, {{2012, 30.0625}}},
+        {"ManuRecs", "M", FirstPaddock + 1, "2010", 83, {{2011, 4.75}}},
+        {"CropRecs", "S", FirstPaddock + 1, "2011", 84, {{2012, 99.5}, {2013, 0.25}}},
+        {"FertRecs", "F", FirstPaddock + 2, "2012", 85, {{2013, 1.0 / 3.0}}},
+    };
+    for (const auto& c : carried) {
+        AddRecord(QString::fromLatin1(c.table), c.pdk, QString::fromLatin1(c.season), QStringLiteral("#"), 10, QStringLiteral("TotCst, YearPCID"),
+                  QStringLiteral("500, %1").arg(c.link));
+        for (const auto& [year, cost] : c.shares)
+            Exec(QStringLiteral("INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (1, %1, %2, 10, %3, '%4')")
+                     .arg(c.link)
+                     .arg(year)
+                     .arg(QString::number(cost, 'g', 17), QString::fromLatin1(c.source)));
+    }
+    for (int p = 0; p < PaddockCount; ++p)
+        for (int s = 0; s < SeasonCount; ++s)
+            CalculateTotalsForPaddockSeason(FirstPaddock + p, QString::number(FirstSeason + s), false);
+    ASSERT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    int withCosts = 0;
+    for (int p = 0; p < PaddockCount; ++p)
+        for (int s = 0; s < SeasonCount; ++s) {
+            const int pdk = FirstPaddock + p;
+            const QString season = QString::number(FirstSeason + s);
+            const double grouped =
+                Number(QStringLiteral("SELECT totcst FROM YearAllocByPdkYear WHERE PdkID = %1 AND [Year] = %2").arg(pdk).arg(season));
+            withCosts += grouped != 0;
+            EXPECT_DOUBLE_EQ(SeasonValue("CarriedCosts", pdk, season), grouped) << pdk << " " << season.toStdString();
+            EXPECT_NEAR(Number(QStringLiteral("SELECT SUM(CarriedCosts) FROM CropStats WHERE PdkID = %1 AND [Year] = '%2'").arg(pdk).arg(season)),
+                        grouped, 1e-9)
+                << "the crops' shares of " << pdk << " " << season.toStdString();
+        }
+    EXPECT_EQ(withCosts, 7);
+}

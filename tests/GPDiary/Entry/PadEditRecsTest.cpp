@@ -8,6 +8,7 @@
 #include "Cropping/Entry/PadView.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
@@ -465,6 +466,78 @@ TEST_F(PadEditFixture, AFailingPageShowsErrorSavingKeepsTheEarlierPagesAndTheFor
     EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Rate FROM ChemRecs WHERE JobNo = %1").arg(job)), QStringList{chemicalsFirst ? "4" : "2"})
         << "a page before the failing one stays saved, one after it is not written";
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo = %1").arg(job)).toInt(), 2) << "the failing page rolled back";
+}
+
+// A save leaves the paddock-seasons' totals as a full recalculation gives them: a page that had no
+// records and posts none changes nothing, a page whose records all go takes its costs away.
+TEST_F(PadEditFixture, ASaveLeavesTheTotalsAFullRecalculationGives)
+{
+    struct Case {
+        const char* name;
+        std::function<int()> job;
+        std::function<void(TPadEditRecsForm&)> edit;
+        double machinery;
+    };
+    const std::vector<Case> cases{
+        {"a fertiliser job's new rate, its machinery page empty",
+         [this] {
+             const int job = PostFertiliser(EditDay, {21, 22});
+             // The operation's machinery page ticked again, as the wizard's list left it unticked.
+             Exec(QStringLiteral("UPDATE OperationActivities SET Enabled = True, IsVisible = True WHERE OperationID = 1145 AND ActivityID = 12"));
+             return job;
+         },
+         [](TPadEditRecsForm& editor) {
+             TPanelForm* mach = PageOf(editor, 10);
+             ASSERT_NE(mach, nullptr) << "the operation's machinery page";
+             EXPECT_EQ(mach->NewRecs->RecordCount(), 0);
+             TDataSet* fert = PageOf(editor, 5)->NewRecs;
+             fert->Edit();
+             fert->FieldByName("Rate")->SetAsFloat(150);
+             fert->Post();
+         },
+         0},
+        {"a machinery job's row deleted beside its chemicals",
+         [this] {
+             const int job = PostMachinery(EditDay, {21, 22}, 6);
+             AddChemicalRecords(job, {21, 22});
+             return job;
+         },
+         [](TPadEditRecsForm& editor) {
+             TDataSet* mach = PageOf(editor, 10)->NewRecs;
+             ASSERT_EQ(mach->RecordCount(), 1);
+             mach->First();
+             mach->Delete();
+         },
+         0},
+    };
+    const QString totals = QStringLiteral("SELECT PdkID, [Year], Fert, Chem, Machinery, Labour, Total, Net FROM FPYStats WHERE PdkID IN (21, 22) UNION ALL "
+                                          "SELECT PdkID, [Year], FertCost, ChemCost, WorkCosts, LabrCosts, ContractCosts, TotInc FROM CropStats WHERE PdkID IN (21, 22) "
+                                          "ORDER BY 1, 2, 3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM FertRecs"));
+        Exec(QStringLiteral("DELETE FROM ChemRecs"));
+        Exec(QStringLiteral("DELETE FROM MachRecs"));
+        for (int pdk : {21, 22})
+            RecalcPaddockSeasonTotals(pdk, QStringLiteral("2005"));
+        const int job = c.job();
+        ASSERT_GT(job, 0);
+        const auto row = RowOf(job, 5, 21);
+        row->RecsID = Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo = %1").arg(job)).toInt() > 0 ? 5 : 10;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+            c.edit(Editor(form));
+            Editor(form).Save->Click();
+        });
+        script.ExpectMessage().Always().Answer(mrYes);
+        ShowPadEdit(row.get(), nullptr);
+        script.Verify();
+        const std::string saved = Rows(totals).join(QLatin1Char('\n')).toStdString();
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUM(Machinery) FROM FPYStats WHERE PdkID IN (21, 22) AND [Year] = '2005'")).toDouble(), c.machinery, 1e-9);
+        for (int pdk : {21, 22})
+            RecalcPaddockSeasonTotals(pdk, QStringLiteral("2005"));
+        EXPECT_EQ(saved, Rows(totals).join(QLatin1Char('\n')).toStdString()) << "the totals a full recalculation gives";
+    }
 }
 
 // A saved spraying job's weather row moved to a later day moves the job's date with it; a time on the

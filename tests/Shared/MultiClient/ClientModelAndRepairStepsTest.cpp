@@ -146,6 +146,28 @@ TEST_F(ClientStepsTest, SeedDetailsComeFromTheCropTotalsOfOldDatasets)
               QStringList{QStringLiteral("150.5|38|1|95|10|True|False|21.5")});
 }
 
+// An older dataset that kept seed details in the budget's crop totals alone: the budget's sowing takes
+// them, the actual sowing (whose totals hold none) keeps its own.
+TEST_F(ClientStepsTest, SeedDetailsComeFromTheBudgetTotalsWhenOnlyTheyHoldThem)
+{
+    Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 40, 'Budget', 3)"));
+    Exec(QStringLiteral("INSERT INTO CropRecs (ClientID, JobNo, PdkID, [Year], CropCode, PABRID, MainCrop, SeedWeight) VALUES (1, 10, 5, '2004', 'W', 0, "
+                        "True, 12)"));
+    Exec(QStringLiteral("INSERT INTO CropRecs (ClientID, JobNo, PdkID, [Year], CropCode, PABRID, MainCrop) VALUES (1, 11, 5, '2004', 'W', 40, True)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode) VALUES (1, 5, '2004', 'W')"));
+    for (const char* column : {"SeedEstablishmentRate DOUBLE", "SeedWeight DOUBLE", "SeedWeightScale INTEGER", "Germination DOUBLE",
+                               "SeedFieldLossPerc DOUBLE", "SeedGraded BIT", "SeedInoculation BIT"})
+        Exec(QStringLiteral("ALTER TABLE CropStats_Budget ADD %1").arg(QString::fromLatin1(column)));
+    Exec(QStringLiteral("INSERT INTO CropStats_Budget (ClientID, PdkID, [Year], CropCode, BudgetID, SeedEstablishmentRate, SeedWeight, Germination, "
+                        "SeedFieldLossPerc, SeedGraded, SeedInoculation, SoilMoisture) VALUES (1, 5, '2004', 'W', 40, 80.25, 41.2, 90, 5, False, True, "
+                        "17.5)"));
+    TavDatabase->Close();
+    FixCropRecsSeedDetails1();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, SeedEstablishmentRate, SeedWeight, SeedWeightScale, Germination, SeedInoculation, SoilMoisture "
+                                  "FROM CropRecs ORDER BY JobNo")),
+              QStringList({QStringLiteral("10|NULL|12|NULL|NULL|False|NULL"), QStringLiteral("11|80.25|41|1|90|True|17.5")}));
+}
+
 TEST_F(ClientStepsTest, FodderOfACropNeverSownMovesToTheWholePaddock)
 {
     struct Row { int job; const char* crop; };
