@@ -25,6 +25,7 @@ const bool LivestockRegistered = [] {
     routines.RebuildStockedPaddocks = &RebuildStockedPaddocksEngine;
     routines.ValidateLivestockDiary = &ValidateLivestockDiaryIndex;
     routines.RebuildAllBusinessUnits = &RunRebuildAllBusinessUnits;
+    routines.DeleteLSJob = &DeleteLivestockJob;
     SetLivestockRoutines(std::move(routines));
     RegisterAreaCommand(QStringLiteral("RebuildStockNumbersforAllBusinessUnits1Click"), &RebuildStockNumbersforAllBusinessUnits1Click);
     return true;

@@ -56,3 +56,12 @@ bool RebuildAllBusinessUnits(int options, TStringList* businessUnits, TProgressB
     }
     return Routines().RebuildAllBusinessUnits(options, businessUnits, progressBar, date, statusLabel, logFileName);
 }
+
+bool DeleteLSJob(int jobNo, int clientID)
+{
+    if (!Routines().DeleteLSJob) {
+        ShowNotImplemented();
+        return false;
+    }
+    return Routines().DeleteLSJob(jobNo, clientID);
+}

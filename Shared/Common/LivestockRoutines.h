@@ -35,9 +35,14 @@ void ValidateLivestockDiary(bool showProgress, bool fromDateOnward, bool refresh
 bool RebuildAllBusinessUnits(int options, TStringList* businessUnits, TProgressBar* progressBar, TDateTime date, TLabel* statusLabel,
                              QString* logFileName = nullptr);
 
+// Deletes every row of a livestock job (client 0: the current one) in the caller's transaction when one
+// is open; a failure is shown and gives false. Without the livestock library: the notice, false.
+bool DeleteLSJob(int jobNo, int clientID);
+
 struct TLivestockRoutines {
     std::function<void(int, const TRebuildMobList*, TProgressBar*, TDateTime, TLabel*, bool, bool, bool)> RebuildStockedPaddocks;
     std::function<void(bool, bool, bool, TDateTime)> ValidateLivestockDiary;
     std::function<bool(int, TStringList*, TProgressBar*, TDateTime, TLabel*, QString*)> RebuildAllBusinessUnits;
+    std::function<bool(int, int)> DeleteLSJob;
 };
 void SetLivestockRoutines(TLivestockRoutines routines);

@@ -53,12 +53,6 @@ TComponent* PaddockSeasonViewForm()
 }
 
 
-bool DeleteLSJob(int, int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void CancelSANForJob(int)
 {
     ShowNotImplementedOnce("CancelSANForJob");

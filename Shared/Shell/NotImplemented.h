@@ -36,10 +36,8 @@ TComponent* PaddockSeasonViewForm();
 
 
 // Livestock jobs, notices, wool and individual animals: what the livestock activity delete calls (each
-// shows the notice once per run). Not built: the whole-job delete answers false (nothing deleted);
-// notices are neither cancelled nor deleted; contributing mobs are not refreshed; no job animals are
+// shows the notice once per run). Not built: notices are neither cancelled nor deleted; contributing mobs are not refreshed; no job animals are
 // loaded, so no animal changes status or whereabouts.
-bool DeleteLSJob(int jobNo, int clientID);
 void CancelSANForJob(int jobNo);
 void DeleteSANViaField(int option, const QString& field, int value);
 void UpdateContributingMobs(int shearingID);
