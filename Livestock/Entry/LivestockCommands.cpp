@@ -3,6 +3,7 @@
 
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/View/LS_Diary.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
@@ -28,6 +29,8 @@ const bool LivestockRegistered = [] {
     routines.DeleteLSJob = &DeleteLivestockJob;
     SetLivestockRoutines(std::move(routines));
     RegisterAreaCommand(QStringLiteral("RebuildStockNumbersforAllBusinessUnits1Click"), &RebuildStockNumbersforAllBusinessUnits1Click);
+    // "Livestock Activities Diary..." (F9) and the tool bar's "Livestock Diary (F9)": the diary docked.
+    RegisterAreaCommand(QStringLiteral("LivestockActivitiesDiary1Click"), [](TScafoldForm&, TObject*) { ShowLivestockActivitiesDiary(true, 0); });
     return true;
 }();
 

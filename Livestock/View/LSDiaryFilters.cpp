@@ -323,7 +323,7 @@ bool TMemoEditForm1::RunChooser(QStringList& mobIDs, bool showRedundantOption, b
     SetDialogLook(*this, 350, 420);
     paTitle->SetBounds(8, 8, 334, 26);
     Notes->SetVisible(false);
-    MobOutline->SetBounds(8, 40, 334, 336);
+    MobOutline->SetBounds(8, 40, 334, 312);
     MobOutline->SetMultiSelect(true);
     btNone->SetVisible(true);
     btHelp->SetVisible(true);

@@ -85,6 +85,23 @@ void RecalcAnimalWhereabouts(int)
 }
 
 
+bool ShowLivestockWizard(TDateTime&, int, bool)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+bool EditLivestockRecord(TDataSet*, TDateTime&)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ShowAlterDescriptions()
+{
+    ShowNotImplemented();
+}
+
 void VitiUpdateCropConfigurationItems(const QStringList&)
 {
     ShowNotImplemented();

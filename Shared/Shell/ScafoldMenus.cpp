@@ -517,7 +517,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"LabTests2Click", "ShowSoilLeafTestReports"},
     {"LambPlan1Click", "ShowLambPlanImport"},
     {"LambPlanFiles1Click", "ShowLambPlanExport"},
-    {"LivestockActivitiesDiary1Click", "ShowLivestockActivitiesDiary"},
     {"LivestockBatchNumbersUseageReport1Click", "ShowBatchUsageReport"},
     {"LivestockFatesList1Click", "ShowFatesList"},
     {"LivestockGrossMarginReports1Click", "ShowLivestockGrossMargins"},
