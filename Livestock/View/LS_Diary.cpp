@@ -5,6 +5,7 @@
 #include "Livestock/Entry/ls_GlobalsRows.h"
 #include "Livestock/Reports/LSTrailFeeding.h"
 #include "Livestock/View/AddNegLosses.h"
+#include "Livestock/View/AlterDescriptions.h"
 #include "Cropping/Shared/JobNotes.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/Common/LivestockRoutines.h"

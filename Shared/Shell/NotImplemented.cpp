@@ -97,11 +97,6 @@ bool EditLivestockRecord(TDataSet*, TDateTime&)
     return false;
 }
 
-void ShowAlterDescriptions()
-{
-    ShowNotImplemented();
-}
-
 void VitiUpdateCropConfigurationItems(const QStringList&)
 {
     ShowNotImplemented();

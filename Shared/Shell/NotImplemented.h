@@ -51,11 +51,10 @@ void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statu
 void RecalcAnimalWhereabouts(int animalID);
 
 // Livestock wizard: a new job on the date (its starting record kind), inserted before the job's
-// sequence when the wizard state asks, or a saved job of a dataset record opened for editing; the
-// diary's mob description editor. Not built: the notice; nothing posted (false).
+// sequence when the wizard state asks, or a saved job of a dataset record opened for editing. Not
+// built: the notice; nothing posted (false).
 bool ShowLivestockWizard(TDateTime& date, int recordKind, bool editableDate);
 bool EditLivestockRecord(TDataSet* record, TDateTime& date);
-void ShowAlterDescriptions();
 
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied. While not built (false) the viticulture client data steps that end with

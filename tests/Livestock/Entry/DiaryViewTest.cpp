@@ -250,3 +250,41 @@ TEST_F(DiaryView, RepeatCopyWritesEveryDayOrNone)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LabrRecs WHERE HoursWorked = 2")), 4);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs WHERE TheDate = %1").arg(DateToSQLStr(false, Day(2024, 3, 14)))), 1);
 }
+
+// "Alter Mob Descriptions...": a description typed on one row is saved on moving to the next; the next
+// row's, left with Cancel, is not.
+TEST_F(DiaryView, MobDescriptionsAreSavedRowByRowAndCancelDropsTheRowBeingEdited)
+{
+    LivestockWriteRight = [] { return true; };
+    TLS_DiaryForm* diary = OpenFromMainWindow();
+    ASSERT_NE(diary, nullptr);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("AlterDecriptions")).Do([](TForm& f) {
+        auto* grid = FindControl<TkxCellGrid>(&f, QStringLiteral("Grid"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->RowCount(), 5) << "the four current rows";
+        EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("EWE19"));
+        const auto click = [grid](int col, int row) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(col, row).center());
+        };
+        click(2, 1);
+        QTest::keyClicks(grid, QStringLiteral("x"));
+        EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("EWE19")) << "the mob code takes no typing";
+        // A typed key opens the cell's editor, which takes the rest.
+        const auto type = [grid](const QString& text) {
+            QTest::keyClicks(grid, text.left(1));
+            ASSERT_NE(grid->InplaceEditor(), nullptr);
+            QTest::keyClicks(grid->InplaceEditor(), text.mid(1));
+        };
+        click(3, 1);
+        type(QStringLiteral("Old ewes"));
+        click(3, 2);
+        EXPECT_EQ(grid->Cells(3, 1), QStringLiteral("Old ewes"));
+        type(QStringLiteral("Young"));
+        ClickFormButton(f, QStringLiteral("btCancel"));
+    });
+    diary->AlterMobDescriptions1->Click();
+    script.Verify();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_StkdPdks WHERE [Current] <> 0 AND [Group] LIKE '%Old ewes'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_StkdPdks WHERE [Group] LIKE '%Young%'")), 0);
+}
