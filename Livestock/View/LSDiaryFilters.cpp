@@ -8,6 +8,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Global/MultiOutline.h"
@@ -174,10 +175,15 @@ void WriteMobIDFilter(const QStringList& mobIDs)
 {
     try {
         const int user = GetCurrentUserID();
+        TDatabase* db = CurrentDatabase();
+        if (!db->Connected())
+            db->Open();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
         ExecuteSQL(QStringLiteral("DELETE FROM MobIDFilter WHERE UserID = :UserID"), {{"UserID", user}});
         for (const QString& mob : mobIDs)
             ExecuteSQL(QStringLiteral("INSERT INTO MobIDFilter (ClientID, UserID, MobID) VALUES (:ClientID, :UserID, :MobID)"),
                        {{"ClientID", CurrentClientID()}, {"UserID", user}, {"MobID", mob}});
+        transaction.Commit();
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -188,8 +194,12 @@ void WriteMobIDFilter(const QStringList& mobIDs)
 void FillDateFilter(TDateTime fromDate, TDateTime toDate)
 {
     try {
-        EmptyDateFilter();
+        TDatabase* db = CurrentDatabase();
+        if (!db->Connected())
+            db->Open();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
         const int user = GetCurrentUserID();
+        ExecuteSQL(QStringLiteral("DELETE FROM DateFilter WHERE UserID = :UserID"), {{"UserID", user}});
         auto columns = OpenQueryOn(TavQueriesDBName,
                                    QStringLiteral("SELECT TableName, FieldName FROM FieldList WHERE (ForeignKeyTable = :Table) AND (ForeignKeyField = :Field)"),
                                    {{"Table", QStringLiteral("LS_MobsList")}, {"Field", QStringLiteral("MobID")}}, ooReRaise);
@@ -204,6 +214,7 @@ void FillDateFilter(TDateTime fromDate, TDateTime toDate)
                            .arg(table, field),
                        {{"UserID", user}, {"FromDate", std::floor(double(fromDate)), ftDateTime}, {"ToDate", std::floor(double(toDate)), ftDateTime}});
         }
+        transaction.Commit();
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -692,8 +692,6 @@ void TLS_DiaryForm::AddKindRows(const QString& flag, TDateTime day)
         query->Close();
         query->SQL().SetText(design);
     }
-    const bool hasPdk = RowHasField(ds, "PdkID") || ds->FieldDefs().IndexOf(QStringLiteral("PdkID")) >= 0;
-    (void)hasPdk;
     ds->SetOnFilterRecord([day, kind](TDataSet* d, bool& accept) {
         TField* date = d->FindField(QStringLiteral("TheDate"));
         accept = date && !date->IsNull() && std::floor(date->AsDateTime()) == day;
@@ -707,6 +705,11 @@ void TLS_DiaryForm::AddKindRows(const QString& flag, TDateTime day)
     ds->SetFiltered(true);
     if (!ds->Active())
         ds->Open();
+    // The module's dataset is shared: it goes back unfiltered however the walk ends.
+    const auto unfilter = qScopeGuard([ds] {
+        ds->SetFiltered(false);
+        ds->SetOnFilterRecord({});
+    });
     const bool showCodes = ShowMobCodes1->Checked();
     const bool showNames = ShowMobDescriptions1->Checked();
     const bool showCosts = ShowCosts1->Checked();
@@ -810,19 +813,14 @@ TDataSet* TLS_DiaryForm::SelectedRecord()
     if (!row)
         return nullptr;
     TDataSet* ds = KindDataSet(row->DataSetName);
-    if (ds && !ds->Active()) {
-        const TDateTime day = row->TheDate;
-        ds->SetOnFilterRecord([day](TDataSet* d, bool& accept) {
-            TField* date = d->FindField(QStringLiteral("TheDate"));
-            accept = date && !date->IsNull() && std::floor(date->AsDateTime()) == day;
-        });
-        ds->SetFiltered(true);
+    if (ds && !ds->Active())
         ds->Open();
-    }
-    for (ds ? ds->First() : void(); ds && !ds->Eof(); ds->Next())
-        if (int(RowNumber(ds, "JobNo")) == row->JobNo && int(RowNumber(ds, "MobID")) == row->MobID
-            && int(RowNumber(ds, "PdkID")) == row->PdkID)
-            return ds;
+    if (ds)
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (int(RowNumber(ds, "JobNo")) == row->JobNo && int(RowNumber(ds, "MobID")) == row->MobID
+                && int(RowNumber(ds, "PdkID")) == row->PdkID && RowHasField(ds, "TheDate")
+                && std::floor(ds->FieldByName("TheDate")->AsDateTime()) == row->TheDate)
+                return ds;
     ShowError(Exception(QStringLiteral("Job Dataset no longer available")), QStringLiteral("No dataset found"));
     return nullptr;
 }

@@ -11,6 +11,8 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Support/FaultInjection.h"
+#include "src/Platform/Rtl/Exceptions.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
@@ -192,4 +194,25 @@ TEST_F(DiaryFilters, MobNotesKeepBothKindsOfQuote)
         script.Verify();
         EXPECT_EQ(Scalar(QStringLiteral("SELECT Notes FROM LS_MobsList WHERE MobID = %1").arg(Hoggets)).toString(), readOnly ? QString() : text);
     }
+}
+
+// A failure at the second mob of the filter leaves the user's filter as it was, whatever the answer.
+TEST_F(DiaryFilters, AFailedMobFilterWriteLeavesTheOldFilter)
+{
+    WriteMobIDFilter({QString::number(Hoggets)});
+    for (const TModalResult answer : {mrIgnore, mrAbort}) {
+        Dialogs.ErrorTrapAnswer = answer;
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("MobIDFilter"), TestSupport::TWriteKind::Insert, 2);
+        bool aborted = false;
+        try {
+            WriteMobIDFilter({QString::number(Ewes), QString::number(Lambs)});
+        } catch (const EAbort&) {
+            aborted = true;
+        }
+        EXPECT_EQ(aborted, answer == mrAbort);
+        EXPECT_EQ(MyMobs(), QStringList{QString::number(Hoggets)});
+        EXPECT_FALSE(Dialogs.Shown.filter(QStringLiteral("PopulateMobIDFilterTable")).isEmpty());
+        Dialogs.Shown.clear();
+    }
+    Dialogs.ErrorTrapAnswer = mrIgnore;
 }

@@ -112,6 +112,10 @@ TEST_F(DiaryView, F9DocksTheDiaryWithTheDaysOfTheYearAndTheDaysRows)
     EXPECT_TRUE(diary->pnlTitle->Caption().endsWith(QStringLiteral(" - Fri. 1 Mar 2024"))) << diary->pnlTitle->Caption().toStdString();
     EXPECT_EQ(GridRows(diary->RecList), QStringList{QStringLiteral("EWE19|Creek (Hom)||100")});
     EXPECT_EQ(diary->RecList->ColCount(), 11);
+    // The livestock module's record query is left unfiltered for its other readers.
+    TDataSet* purchases = LSData()->DataSet(QStringLiteral("PchRecs"));
+    EXPECT_FALSE(purchases->Filtered());
+    EXPECT_FALSE(bool(purchases->OnFilterRecord()));
 
     // One job's rows together: the lambs' purchase and their move on the same day.
     ClickNode(diary->DateList, QStringLiteral("31-Fri   (mov,pch)"));
