@@ -195,6 +195,21 @@ QString LivestockDiaryIndexSQL(bool fromDateOnward, TDateTime date);
 // The number of rows above which a whole rebuild shows its progress window.
 constexpr int DiaryIndexProgressRows = 500;
 
+// --- saved jobs ------------------------------------------------------------------------------------
+
+// Deletes every row of the job (client 0: the current one) from the chain, the job and attribute
+// tables, with the attribute records of the jobs linked to it; in the caller's transaction when one
+// is open, else in one of its own. A failure is shown and gives false; the stock numbers are the
+// caller's to rebuild (installed as the hook DeleteLSJob of Shared/Common/LivestockRoutines.h).
+// DeleteLSJobRows writes the same and lets a failure reach its caller.
+bool DeleteLivestockJob(int jobNo, int clientID);
+void DeleteLSJobRows(int jobNo, int clientID);
+// Whether the mob has a current row in the paddock that began before the first day or within the range.
+bool IsMobCurrentAtDate(int mobID, int pdkID, TDateTime fromDate, TDateTime toDate);
+// Whether every mob and paddock of the job's mob records stands so (a job without them: false); the
+// first that does not is named in the copy's message when asked.
+bool AreJobMobsCurrentAtDate(int jobNo, TDateTime fromDate, TDateTime toDate, bool showMessage);
+
 // --- the stock-number rebuild ------------------------------------------------------------------------
 
 // The installed routine of RebuildStockedPaddocks (Shared/Common/LivestockRoutines.h).

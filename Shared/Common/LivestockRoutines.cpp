@@ -86,3 +86,12 @@ void DeleteOtherStationSANs(int pdkID)
     }
     Routines().DeleteOtherStationSANs(pdkID);
 }
+
+bool DeleteLSJob(int jobNo, int clientID)
+{
+    if (!Routines().DeleteLSJob) {
+        ShowNotImplemented();
+        return false;
+    }
+    return Routines().DeleteLSJob(jobNo, clientID);
+}

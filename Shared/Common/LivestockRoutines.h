@@ -43,6 +43,10 @@ void CancelSANForJob(int jobNo);
 void DeleteSANViaField(int option, const QString& field, int value);
 void DeleteOtherStationSANs(int pdkID);
 
+// Deletes every row of a livestock job (client 0: the current one) in the caller's transaction when one
+// is open; a failure is shown and gives false. Without the livestock library: the notice, false.
+bool DeleteLSJob(int jobNo, int clientID);
+
 struct TLivestockRoutines {
     std::function<void(int, const TRebuildMobList*, TProgressBar*, TDateTime, TLabel*, bool, bool, bool)> RebuildStockedPaddocks;
     std::function<void(bool, bool, bool, TDateTime)> ValidateLivestockDiary;
@@ -50,5 +54,6 @@ struct TLivestockRoutines {
     std::function<void(int)> CancelSANForJob;
     std::function<void(int, const QString&, int)> DeleteSANViaField;
     std::function<void(int)> DeleteOtherStationSANs;
+    std::function<bool(int, int)> DeleteLSJob;
 };
 void SetLivestockRoutines(TLivestockRoutines routines);

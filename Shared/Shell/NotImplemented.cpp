@@ -52,13 +52,6 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
-
-bool DeleteLSJob(int, int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void UpdateContributingMobs(int)
 {
     ShowNotImplementedOnce("UpdateContributingMobs");
@@ -80,6 +73,18 @@ void RecalcAnimalWhereabouts(int)
     ShowNotImplementedOnce("RecalcAnimalWhereabouts");
 }
 
+
+bool ShowLivestockWizard(TDateTime&, int, bool)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+bool EditLivestockRecord(TDataSet*, TDateTime&)
+{
+    ShowNotImplemented();
+    return false;
+}
 
 void VitiUpdateCropConfigurationItems(const QStringList&)
 {

@@ -35,11 +35,9 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 TComponent* PaddockSeasonViewForm();
 
 
-// Livestock jobs, wool and individual animals: what the livestock activity delete calls (each
-// shows the notice once per run). Not built: the whole-job delete answers false (nothing deleted);
-// contributing mobs are not refreshed; no job animals are
-// loaded, so no animal changes status or whereabouts.
-bool DeleteLSJob(int jobNo, int clientID);
+// Livestock jobs, wool and individual animals: what the livestock activity delete calls (each shows
+// the notice once per run). Not built: contributing mobs are not refreshed; no job animals are loaded,
+// so no animal changes status or whereabouts.
 void UpdateContributingMobs(int shearingID);
 struct TJobAnimal {
     int AnimalID = 0;
@@ -49,6 +47,12 @@ struct TJobAnimal {
 QList<TJobAnimal> LoadOriginalJobAnimals(int jobNo);
 void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statusDate, int status);
 void RecalcAnimalWhereabouts(int animalID);
+
+// Livestock wizard: a new job on the date (its starting record kind), inserted before the job's
+// sequence when the wizard state asks, or a saved job of a dataset record opened for editing. Not
+// built: the notice; nothing posted (false).
+bool ShowLivestockWizard(TDateTime& date, int recordKind, bool editableDate);
+bool EditLivestockRecord(TDataSet* record, TDateTime& date);
 
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied. While not built (false) the viticulture client data steps that end with

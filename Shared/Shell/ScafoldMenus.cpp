@@ -514,7 +514,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"LSProduceClick", "ShowLivestockProduceItemsList"},
     {"LambPlan1Click", "ShowLambPlanImport"},
     {"LambPlanFiles1Click", "ShowLambPlanExport"},
-    {"LivestockActivitiesDiary1Click", "ShowLivestockActivitiesDiary"},
     {"LivestockBatchNumbersUseageReport1Click", "ShowBatchUsageReport"},
     {"LivestockFatesList1Click", "ShowFatesList"},
     {"LivestockGrossMarginReports1Click", "ShowLivestockGrossMargins"},
