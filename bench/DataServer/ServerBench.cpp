@@ -80,6 +80,8 @@ void Generate(TDbConnection& c, int client)
             st->Reset();
         }
     };
+    // A server dataset starts with the shipped units: the bench's two take the place of units 1 and 2.
+    insert("DELETE FROM Units WHERE UnitID IN (1, 2)", 1, [](TDbStatement&, int) {});
     insert("INSERT INTO Units (ClientID, UnitID, Unit, LongUnit, Type, Scale) VALUES (?, ?, ?, ?, 'M', 1)", 2, [&](TDbStatement& s, int i) {
         s.BindInt64(0, client);
         s.BindInt64(1, i + 1);
