@@ -819,8 +819,8 @@ TEST_F(Scafold, CommandsOfTheShellDoTheirWork)
 // ships, else a message that no help is installed.
 TEST_F(Scafold, TitleNamesTheOpenDatasetAndHelpAnswersFromTheMenu)
 {
-    Exec(QStringLiteral("DELETE FROM ClientBudget WHERE ID = 1"), TavCBDBName);
-    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside Farm', 'CLIENT')"), TavCBDBName);
+    Exec(QStringLiteral("DELETE FROM ClientBudget WHERE ID = 1"), ClientBudgetDatabaseName());
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ChildName, ChildType) VALUES (1, 'Riverside Farm', 'CLIENT')"), ClientBudgetDatabaseName());
     Open();
     Form->show();
     const QString title = Form->windowTitle();

@@ -33,6 +33,9 @@ protected:
         LabTestsFixture::SetUp();
         Exec("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, MachOpID, SprayerTypeID, SprayerID, TankVolume, IsCurrent) "
              "VALUES (1, 9001, 'Orchard Blaster', False, 8, 1, 'OB-1', 2000, True)");
+        // The server editions list the machines a business unit has prices for.
+        if (EditionFlags.SqlServerEdition)
+            Exec("INSERT INTO WorkListPrices (ClientID, MethodID) VALUES (1, 9001)");
         Exec("INSERT INTO SprayNozzles (ClientID, NozzleID, Nozzle, Manufacturer, DefaultOutput, IsCurrent) "
              "VALUES (1, 9101, 'Hollow Cone', 'Jetmaker', 4, True)");
         // The horticulture feature comes with the viticulture edition.
@@ -192,7 +195,8 @@ TEST_F(Calibrations, TheSprayerListHoldsTheCurrentClientsSprayersOfTypesOneToThr
     Exec("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, MachOpID, SprayerTypeID, IsCurrent) VALUES (2, 9002, 'Away Boom', False, 8, 2, True)");
     Exec("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, MachOpID, SprayerTypeID, IsCurrent) VALUES (1, 9003, 'Spot Wand', False, 8, 4, True)");
     Exec("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, MachOpID, IsCurrent) VALUES (1, 9004, 'Untyped', False, 8, True)");
-    Exec("INSERT INTO WorkListPrices (ClientID, MethodID) VALUES (1, 9001)");
+    if (!EditionFlags.SqlServerEdition) // the fixture gave the server editions this one
+        Exec("INSERT INTO WorkListPrices (ClientID, MethodID) VALUES (1, 9001)");
     Exec("INSERT INTO WorkListPrices (ClientID, MethodID) VALUES (1, 9003)");
     Exec("INSERT INTO WorkListPrices (ClientID, MethodID) VALUES (2, 9002)");
     EditionFlags.SqlServerEdition = true;

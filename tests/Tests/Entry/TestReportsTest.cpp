@@ -67,6 +67,9 @@ protected:
         // Two soil tests of North in 2024: pH (CaCl2) 6.0 and 5.0, Phosphorus Colwell 0 and 30.
         AddSoilTest(5001, 101, "2024", "#3/12/2024#", "1", {{1, "6"}, {7, "0"}});
         AddSoilTest(5002, 101, "2024", "#4/20/2024#", "2", {{1, "5"}, {7, "30"}});
+        // The server editions offer the items that the records of the user's filtered business units hold.
+        if (EditionFlags.SqlServerEdition && Scalar(QStringLiteral("SELECT COUNT(*) FROM rptFarmFilter WHERE ClientID = 1 AND UserID = 0")).toInt() == 0)
+            Exec(QStringLiteral("INSERT INTO rptFarmFilter (ClientID, UserID, Filter) VALUES (1, 0, 1)"));
     }
     void TearDown() override
     {
