@@ -22,6 +22,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QStyle>
 #include <QUrl>
 
 #include <cmath>
@@ -239,10 +240,14 @@ public:
         DoCreate();
     }
     // The text as wide as the view and as high as its lines (at least the view's height).
+    // (The scroll box's own size: its view is sized only once the window shows.)
     void FitInfo()
     {
-        const int width = sbInfo->viewport()->width();
-        reInfo->SetBounds(0, 0, width, std::max(sbInfo->viewport()->height(), reInfo->heightForWidth(width)));
+        int width = sbInfo->Width();
+        const int height = sbInfo->Height();
+        if (reInfo->heightForWidth(width) > height)
+            width -= sbInfo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sbInfo);
+        reInfo->SetBounds(0, 0, width, std::max(height, reInfo->heightForWidth(width)));
         sbInfo->UpdateInnerSize();
     }
     TPanel* paHeader;
@@ -282,8 +287,8 @@ int ShowTip(const QString& caption, const QString& heading, const QString& infoH
     // on the smallest screen at any font; a longer one scrolls.
     constexpr int MostClientHeight = 600;
     tip.FitInfo();
-    const int view = tip.sbInfo->viewport()->height();
-    const int needed = tip.reInfo->heightForWidth(tip.sbInfo->viewport()->width());
+    const int view = tip.sbInfo->Height();
+    const int needed = tip.reInfo->heightForWidth(tip.sbInfo->Width());
     if (needed > view) {
         const double ratio = std::max(0.1, FontRatioOf(&tip).Y);
         const int grow = std::min(needed - view, MostClientHeight - tip.height());

@@ -57,12 +57,15 @@ TEST_F(AboutAndTips, TipReportsTheTickedBoxAndShowsAmpersands)
 
 TEST_F(AboutAndTips, LongTipGrowsTheWindow)
 {
-    int shortHeight = 0, longHeight = 0;
+    int emptyHeight = 0, shortHeight = 0, longHeight = 0;
     TTestScript script;
+    script.ExpectForm("ShowTipForm").Do([&](TForm& f) { emptyHeight = f.ClientHeight(); }).Click("OKBtn");
     script.ExpectForm("ShowTipForm").Do([&](TForm& f) { shortHeight = f.ClientHeight(); }).Click("OKBtn");
     script.ExpectForm("ShowTipForm").Do([&](TForm& f) { longHeight = f.ClientHeight(); }).Click("OKBtn");
+    ShowTip("Tip...", "h", "i", QString(), false, QString(), QString());
     ShowTip("Tip...", "h", "i", "One line", false, QString(), QString());
     ShowTip("Tip...", "h", "i", QString("A line of the tip that wraps\n").repeated(40), false, QString(), QString());
+    EXPECT_EQ(shortHeight, emptyHeight) << "a tip that fits keeps the window's own height";
     EXPECT_GT(longHeight, shortHeight);
 
     // A very long tip stops growing the window before it leaves a 1024x768 screen; its text scrolls.
