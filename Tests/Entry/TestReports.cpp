@@ -3,6 +3,7 @@
 #include "Tests/Entry/TestReports.h"
 
 #include "Reports/ReportSelections.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/Terminology.h"

@@ -8,6 +8,7 @@
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbListsConsumables.h"

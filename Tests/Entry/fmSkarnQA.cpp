@@ -4,6 +4,7 @@
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
