@@ -7,6 +7,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Support/FaultInjection.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 namespace {
 
