@@ -201,6 +201,11 @@ private:
     void Reconnect();
     void EnsureConnected();
     [[noreturn]] void RaiseUnreachable(const QString& message, const QString& context);
+    // After a statement failed on a session that went (its result freed here): outside a transaction the
+    // statement did nothing, so it runs once more (again) on a new session; in a transaction the
+    // transaction went with the session, and the server is reported unreachable.
+    template <typename Again>
+    auto RunAgainOnNewSession(PGresult* failed, bool inTransaction, const QString& sql, Again again) -> decltype(again());
     void ApplyFormatSettings();
     PGresult* Exec(const QString& sql, bool raise);
     void ExecCommand(const QString& sql);

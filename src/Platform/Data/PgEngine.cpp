@@ -1232,6 +1232,19 @@ void TPgConnection::EnsureConnected()
         Reconnect();
 }
 
+template <typename Again>
+auto TPgConnection::RunAgainOnNewSession(PGresult* failed, bool inTransaction, const QString& sql, Again again) -> decltype(again())
+{
+    const QString message = ErrorText(failed);
+    PgLib().PQclear(failed);
+    if (inTransaction || FRetrying)
+        RaiseUnreachable(message, sql.left(2000));
+    Reconnect();
+    FRetrying = true;
+    const auto done = qScopeGuard([this] { FRetrying = false; });
+    return again();
+}
+
 PGresult* TPgConnection::Exec(const QString& sql, bool raise)
 {
     EnsureConnected();
@@ -1239,17 +1252,7 @@ PGresult* TPgConnection::Exec(const QString& sql, bool raise)
     PGresult* r = PgLib().PQexec(FConn, sql.toUtf8().constData());
     const ExecStatusType st = PgLib().PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && Lost()) {
-        const QString message = ErrorText(r);
-        PgLib().PQclear(r);
-        // A statement outside a transaction did nothing on the session that went: it runs again on a
-        // new one. In a transaction the transaction went with the session.
-        if (!inTransaction && !FRetrying) {
-            Reconnect();
-            FRetrying = true;
-            const auto done = qScopeGuard([this] { FRetrying = false; });
-            return Exec(sql, raise);
-        }
-        RaiseUnreachable(message, sql.left(2000));
+        return RunAgainOnNewSession(r, inTransaction, sql, [&] { return Exec(sql, raise); });
     }
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && raise) {
         const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
@@ -1875,15 +1878,7 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
     });
     if (!ok && Lost()) {
-        const QString message = ErrorText(r);
-        PgLib().PQclear(r);
-        if (!inTransaction && !FRetrying) {
-            Reconnect();
-            FRetrying = true;
-            const auto done = qScopeGuard([this] { FRetrying = false; });
-            return ExecutePrepared(st);
-        }
-        RaiseUnreachable(message, st.FSql.left(2000));
+        return RunAgainOnNewSession(r, inTransaction, st.FSql, [&] { return ExecutePrepared(st); });
     }
     if (!ok) {
         const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
@@ -1959,15 +1954,7 @@ qint64 TPgConnection::Execute(const QString& sql)
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
     });
     if (!ok && Lost()) {
-        const QString message = ErrorText(r);
-        PgLib().PQclear(r);
-        if (!inTransaction && !FRetrying) {
-            Reconnect();
-            FRetrying = true;
-            const auto done = qScopeGuard([this] { FRetrying = false; });
-            return Execute(sql);
-        }
-        RaiseUnreachable(message, sql.left(2000));
+        return RunAgainOnNewSession(r, inTransaction, sql, [&] { return Execute(sql); });
     }
     if (!ok) {
         const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
