@@ -12,13 +12,11 @@
 #include "Shared/Backup/frmSendEmail.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/FarmFilter.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/SendEmail.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
-#include "Shared/Shell/Version.h"
 #include "src/Platform/Vcl/Menus.h"
 
 namespace {
@@ -64,27 +62,14 @@ void DataMaintenance2Click(TScafoldForm& form, TObject* sender)
     refresh();
 }
 
-// The server editions back up, restore and import lists for clients by business unit, which is not
-// built: true (the notice shown) there.
-bool ServerEditionNotBuilt()
-{
-    if (!EditionFlags.SqlServerEdition)
-        return false;
-    ServerEditionBackupAndRestore();
-    return true;
-}
-
 const bool BackupCommandsRegistered = [] {
     SetSendEmailRoutine(&TfrmSendEmail::Execute);
     TClientDatasetDialogs dialogs;
     dialogs.SelectClient = [] { return ShowClientSelection(); };
     dialogs.AddClient = [] { return ShowAddClient(); };
-    dialogs.Backup = [] {
-        if (!ServerEditionNotBuilt())
-            ShowBackupForm();
-    };
-    dialogs.Restore = [](int helpContext, const QString& caption) { return !ServerEditionNotBuilt() && ShowRestoreForm(helpContext, caption); };
-    dialogs.ImportClientLists = [] { return !ServerEditionNotBuilt() && ShowClientListImport(); };
+    dialogs.Backup = [] { ShowBackupForm(); };
+    dialogs.Restore = [](int helpContext, const QString& caption) { return ShowRestoreForm(helpContext, caption); };
+    dialogs.ImportClientLists = [] { return ShowClientListImport(); };
     SetClientDatasetDialogs(std::move(dialogs));
     RegisterAreaCommand(QStringLiteral("EmailConnectionSettings1Click"), [](TScafoldForm&, TObject*) { ShowEmailSettings(); });
     RegisterAreaCommand(QStringLiteral("DataMaintenance2Click"), &DataMaintenance2Click);

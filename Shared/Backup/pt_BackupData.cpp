@@ -1,5 +1,6 @@
 #include "Shared/Backup/pt_BackupData.h"
 
+#include "Shared/Backup/ServerBackup.h"
 #include "Shared/Backup/fmGlobalFileIO.h"
 #include "Shared/Backup/pt_Globals.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -17,6 +18,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Data/PgEngine.h"
 #include "src/Platform/Files/Volumes.h"
 #include "src/Platform/Files/ZipArchive.h"
 #include "src/Platform/Rtl/DateTime.h"
@@ -239,21 +241,31 @@ int DoXMLZIPBackup(const QStringList& files, const QString& archive, bool delete
         if (QFileInfo(f).suffix().compare(QLatin1String("MDB"), Qt::CaseInsensitive) == 0)
             total += int(BackupTablesOf(f).size());
     int done = 0;
+    const auto stepped = [&] {
+        ++done;
+        if (progress)
+            progress->SetPosition(total > 0 ? done * 100 / total : done % 100);
+        RefreshActiveForm(true);
+        return !io->Cancelled;
+    };
     for (const QString& f : files) {
         if (io->Cancelled)
             return 1;
+        // The server editions' database: its two XML table files, read in one snapshot.
+        if (IsPgDescriptor(f)) {
+            const QString database = ParsePgDescriptor(f).Database;
+            const TBackupCounts counts = WriteServerBackupXML(f, io->TempFolder(), stepped);
+            for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+                expected.insert(it.key(), it.value());
+            zipList << io->TempFolder() + ServerDatasetMember(database) << io->TempFolder() + ServerRegistryMember(database);
+            continue;
+        }
         if (QFileInfo(f).suffix().compare(QLatin1String("MDB"), Qt::CaseInsensitive) != 0) {
             zipList.prepend(f);
             continue;
         }
         const QString xml = io->TempFolder() + BackupMemberName(f);
-        expected.insert(BackupMemberName(f).toLower(), WriteDatasetBackupXML(f, xml, [&] {
-                            ++done;
-                            if (progress)
-                                progress->SetPosition(total > 0 ? done * 100 / total : 0);
-                            RefreshActiveForm(true);
-                            return !io->Cancelled;
-                        }));
+        expected.insert(BackupMemberName(f).toLower(), WriteDatasetBackupXML(f, xml, stepped));
         zipList << xml;
     }
     show(QStringLiteral(" Writing %1 :").arg(operation));
@@ -430,6 +442,10 @@ bool RunBackup(const QList<TClientObj*>& datasets, const QString& archivePath, b
     io->MessageCaption = window.Caption();
     window.Files << catalogue;
     for (const TClientObj* d : datasets) {
+        if (d->Kind == TClientObj::ServerDatabase) {
+            window.Files << ServerDatasetDescriptor();
+            continue;
+        }
         QString path;
         GetDBPathForClientID(d->ID, path);
         if (!path.trimmed().isEmpty())
@@ -701,6 +717,8 @@ void ShowBackupForm()
     form.cbVerify->SetCaption(QStringLiteral("Confirm %1 File was correctly written to media?").arg(word));
     form.cbEmail->SetCaption(QStringLiteral("Send this %1 File via Email?").arg(word));
     form.cbEmail->SetVisible(true);
+    if (EditionFlags.SqlServerEdition)
+        form.lblSel->SetCaption(QStringLiteral("Select the Business Units you wish to Backup ..."));
     form.SetDefaultFileName();
     form.UpdateBackupButton();
     form.ShowModal();

@@ -1,5 +1,6 @@
 #include "Shared/Backup/pt_Globals.h"
 
+#include "Shared/Backup/ServerBackup.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -62,6 +63,13 @@ QString WriteBackupCatalog(const QList<TClientObj*>& datasets)
           << QStringLiteral("TimeDate=") + FloatToStr(now)
           << QStringLiteral("TimeDateText=") + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), now) << QString();
     for (const TClientObj* dataset : datasets) {
+        if (dataset->Kind == TClientObj::ServerDatabase) {
+            const QString database = ServerDatasetName();
+            lines << QStringLiteral("begin") << QStringLiteral("  FullDesc=") + dataset->Description << QStringLiteral("  FullPath=") + database
+                  << QStringLiteral("  FileName=") + ServerDatasetMember(database) << QStringLiteral("  RegistryFileName=") + ServerRegistryMember(database)
+                  << QStringLiteral("  DataType=") + ServerBackupDataType << QStringLiteral("  ChildName=") + database << QStringLiteral("end") << QString();
+            continue;
+        }
         QString file;
         GetDBPathForClientID(dataset->ID, file);
         if (file.trimmed().isEmpty())
@@ -187,6 +195,13 @@ void FillBackupDatasetList(TListBox* list)
     PushBusyCursor();
     try {
         ClearList(list, false, true);
+        // The server editions keep every business unit in one server database, which is backed up whole.
+        if (EditionFlags.SqlServerEdition) {
+            const QString description = ServerBackupDescription(ServerDatasetName());
+            list->Items().AddObject(description, new TClientObj(description, 0, TClientObj::ServerDatabase));
+            PopBusyCursor();
+            return;
+        }
         const auto rows = OpenClientsQuery(QStringLiteral("Select * from ClientBudget Order By ChildName"), false);
         for (rows->First(); !rows->Eof(); rows->Next()) {
             const int id = rows->FieldByName("ID")->AsInteger();

@@ -22,11 +22,16 @@ class TkxDatabase;
 //   (empty line)
 // then per dataset a block: "begin", "  FullDesc=", "  FullPath=", "  FileName=KWD <file>.xml",
 // "  DataType=RECORDS", its ClientBudget row as "  Column=value" lines (ID as ClientID; ParentMDB,
-// ChildMDB and empty values left out), "end" and an empty line.
+// ChildMDB and empty values left out), "end" and an empty line. A server database's block (the server
+// editions) holds "FullDesc", "FullPath=<database>", "FileName=KWD <database>.xml",
+// "RegistryFileName=KWD <database> registry.xml", "DataType=SERVER" and "ChildName=<database>": the
+// server's address, user and password are never written.
 
-// One dataset offered for backup: 1 the main dataset, 2 a client dataset.
+// One dataset offered for backup: 1 the main dataset, 2 a client dataset, 3 the server database of the
+// server editions (every business unit).
 class TClientObj : public TObject {
 public:
+    enum { MainDataset = 1, ClientDataset = 2, ServerDatabase = 3 };
     TClientObj(const QString& description, int id, int kind) : Description(description), ID(id), Kind(kind) {}
     QString Description;
     int ID = 0;

@@ -367,8 +367,18 @@ bool ShowRestoreForm(int helpContext, const QString& caption)
     if (ProgramOptions.VitOnly && !EditionFlags.UseLivestock)
         form.HidePartialOptions();
     form.lblFName->SetCaption(QStringLiteral("Specify the Backup File you wish to Restore Data from..."));
-    form.lblDatasets->SetCaption(QStringLiteral("Select the Datasets you wish to Restore..."));
-    form.lblOptions->SetCaption(QStringLiteral("Optionally select what TAV data you wish to Restore from this Dataset..."));
+    if (EditionFlags.SqlServerEdition) {
+        form.lblDatasets->SetCaption(QStringLiteral("Select the Business Units you wish to Restore..."));
+        form.lblOptions->SetCaption(QStringLiteral("Optionally select what TAV data you wish to Restore from this Business Unit..."));
+        form.cbxAutoReplaceCreate->SetCaption(
+            QStringLiteral("Automatically replace existing Business Units or create as new if they do not exist?"));
+        // A server database is restored whole, over the database the program is on, in one transaction.
+        form.HidePartialOptions();
+        form.cbxAutoReplaceCreate->SetVisible(false);
+    } else {
+        form.lblDatasets->SetCaption(QStringLiteral("Select the Datasets you wish to Restore..."));
+        form.lblOptions->SetCaption(QStringLiteral("Optionally select what TAV data you wish to Restore from this Dataset..."));
+    }
     form.UpdateRestoreControls();
     const bool ok = form.ShowModal() == mrOk;
     const QString folder = QFileInfo(form.edFName->Text().trimmed()).absolutePath();

@@ -2,6 +2,7 @@
 
 #include "Exchange/XMLBase.h"
 #include "Shared/Backup/RestoreDatasetOptions.h"
+#include "Shared/Backup/ServerBackup.h"
 #include "Shared/Backup/fmGlobalFileIO.h"
 #include "Shared/Backup/pt_Globals.h"
 #include "Shared/MultiClient/DatasetInUse.h"
@@ -24,6 +25,7 @@
 #include "src/Db/kxDBTables.h"
 #include "src/DbDDF/AccessDDF.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Data/PgEngine.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -120,6 +122,22 @@ void ApplyCurrentSchema(const QString& file)
 QString CatalogueValue(const QString& key, int block)
 {
     return GetCatalogValue(key, block);
+}
+
+// Whether a catalogue block is a server database's backup.
+bool IsServerBackupBlock(int block)
+{
+    return CatalogueValue(QStringLiteral("DataType"), block).compare(ServerBackupDataType, Qt::CaseInsensitive) == 0;
+}
+
+// The extracted file of an archive member (its name in any case), empty when it did not come out.
+QString ExtractedMember(const QString& folder, const QString& member)
+{
+    const QString dir = IncludeTrailingPathDelimiter(folder);
+    for (const QString& f : QDir(dir).entryList(QDir::Files))
+        if (f.compare(member, Qt::CaseInsensitive) == 0)
+            return dir + f;
+    return QString();
 }
 
 // The tables of the current dataset schema with their columns, all in lower case.
@@ -337,7 +355,17 @@ bool Tpt_RestoreProgressForm::DoRestore()
             if (fullPath.isEmpty())
                 throw Exception(QStringLiteral("Unable to locate catalog file entry for %1 (%2)?").arg(name).arg(block));
             QString refusal;
-            const QString member = RestoreMemberName(fullPath, &refusal);
+            QString member;
+            if (IsServerBackupBlock(block)) {
+                // A server database's two files, named after the database (a server identifier).
+                if (!IsServerIdentifier(fullPath))
+                    throw Exception(QStringLiteral("The backup's catalogue names the server database of %1 as \"%2\", which cannot be restored.")
+                                        .arg(name, fullPath));
+                member = ServerDatasetMember(fullPath);
+                members << ServerRegistryMember(fullPath);
+            } else {
+                member = RestoreMemberName(fullPath, &refusal);
+            }
             if (member.isEmpty())
                 throw Exception(QStringLiteral("The backup's catalogue names the file of %1 as \"%2\", which cannot be restored: %3.")
                                     .arg(name, fullPath, refusal));
@@ -364,10 +392,21 @@ bool Tpt_RestoreProgressForm::DoRestore()
         {
             QStringList files;
             for (const QString& member : members)
-                for (const QString& f : QDir(folder).entryList(QDir::Files))
-                    if (f.compare(member, Qt::CaseInsensitive) == 0)
-                        files << folder + f;
-            LeftOut = UnknownBackupContent(files, RestoreAll ? QStringList() : TableSet);
+                files << ExtractedMember(folder, member);
+            files.removeAll(QString());
+            if (EditionFlags.SqlServerEdition) {
+                LeftOut.clear();
+                for (int i = 0; i < entries.Count(); ++i) {
+                    const int block = static_cast<TIntegerIDValue*>(entries.Objects(i))->ID;
+                    if (!IsServerBackupBlock(block))
+                        continue;
+                    const QString database = CatalogueValue(QStringLiteral("fullpath"), block);
+                    LeftOut << UnknownServerBackupContent(ServerDatasetDescriptor(), ExtractedMember(folder, ServerDatasetMember(database)),
+                                                          ExtractedMember(folder, ServerRegistryMember(database)));
+                }
+            } else {
+                LeftOut = UnknownBackupContent(files, RestoreAll ? QStringList() : TableSet);
+            }
             if (!LeftOut.isEmpty()
                 && AskYesNo(Caption(), QStringLiteral("Confirmation"),
                             QStringLiteral("This backup holds data that this version of the program does not know, and that would not be "
@@ -388,10 +427,7 @@ bool Tpt_RestoreProgressForm::DoRestore()
             const int at = entry.indexOf(QLatin1String("!KWD!"));
             const QString name = entry.left(at);
             const QString member = entry.mid(at + 5);
-            QString xml;
-            for (const QString& f : QDir(folder).entryList(QDir::Files))
-                if (f.compare(member, Qt::CaseInsensitive) == 0)
-                    xml = folder + f;
+            const QString xml = ExtractedMember(folder, member);
             if (xml.isEmpty()) {
                 ShowInfoMessage(Caption(), QStringLiteral("Problem"),
                                 QStringLiteral("Restore process cannot locate extracted dataset! ...\n\n%1\n\nClient : %2\n\nAttempting to continue...")
@@ -447,6 +483,22 @@ bool Tpt_RestoreProgressForm::DoRestore()
 bool Tpt_RestoreProgressForm::RestoreOneDataset(const QString& name, int block, const QString& xmlFile)
 {
     const QString caption = Caption();
+    // A server database's backup and a dataset file's backup each restore only in their own editions.
+    if (IsServerBackupBlock(block) != EditionFlags.SqlServerEdition) {
+        ShowInfoMessage(caption, QStringLiteral("Problem"),
+                        EditionFlags.SqlServerEdition
+                            ? QStringLiteral("The backup of %1 holds a dataset file of the standard editions, which the server editions do not "
+                                             "restore.\n\nNothing was restored.")
+                                  .arg(name)
+                            : QStringLiteral("The backup of %1 holds a server database of the Enterprise editions, which only those editions "
+                                             "restore.\n\nNothing was restored.")
+                                  .arg(name),
+                        1);
+        AbortRestore();
+        return false;
+    }
+    if (IsServerBackupBlock(block))
+        return RestoreServerDataset(name, block, xmlFile);
     if (CatalogueValue(QStringLiteral("ChildType"), block).compare(QLatin1String("BUDGET"), Qt::CaseInsensitive) == 0) {
         ShowInfoMessage(caption, QStringLiteral("Problem"),
                         QStringLiteral("The Budgets in your backup (%1) is no longer supported - budgets are now part of your main dataset.\r\n"
@@ -662,6 +714,52 @@ bool Tpt_RestoreProgressForm::RestoreOneDataset(const QString& name, int block, 
                    {});
     } catch (...) {
     }
+    return true;
+}
+
+bool Tpt_RestoreProgressForm::RestoreServerDataset(const QString& name, int block, const QString& xmlFile)
+{
+    const QString caption = Caption();
+    // The server database holds every business unit: only an administrator replaces its rows.
+    if (IsReadOnlySession() || !CanEditData() || !IsAdminUser()) {
+        ShowInfoMessage(caption, QStringLiteral("Problem"),
+                        QStringLiteral("You do not have the right to replace the server database \"%1\" (administrators only).\n\n"
+                                       "Nothing was restored over it.")
+                            .arg(ServerDatasetName()),
+                        1);
+        AbortRestore();
+        return false;
+    }
+    const QString registryXml = ExtractedMember(ExtractFilePath(xmlFile), ServerRegistryMember(CatalogueValue(QStringLiteral("fullpath"), block)));
+    PushBusyCursor();
+    const auto busy = qScopeGuard([] { PopBusyCursor(); });
+    SetCaption(QStringLiteral("Restore Data from Backup"));
+    ActivityPanel->SetCaption(QStringLiteral("Restoring Data ..."));
+    Source->SetCaption(QString(name).replace(QLatin1Char('&'), QLatin1String("&&")));
+    RefreshActiveForm(false);
+    CloseAllDatabases();
+    int filled = 0;
+    try {
+        filled = RestoreServerBackupXML(ServerDatasetDescriptor(), xmlFile, registryXml, RestoreLog, [this] {
+            StepProgress();
+            return !IsAborted();
+        });
+    } catch (const EAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        // One transaction: nothing of the backup reached the server database.
+        ResetBusyCursor();
+        ShowInfoMessage(caption, QStringLiteral("Problem"),
+                        QStringLiteral("The backup of %1 could not be restored; the server database \"%2\" is as it was.\n\n%3")
+                            .arg(name, ServerDatasetName(), ErrorMessage(e)),
+                        1);
+        AbortRestore();
+        return false;
+    }
+    QFile::remove(xmlFile);
+    QFile::remove(registryXml);
+    ++Restored;
+    TablesRestored += filled;
     return true;
 }
 

@@ -62,6 +62,8 @@ public:
 
     bool DoRestore();
     bool RestoreOneDataset(const QString& name, int block, const QString& xmlFile);
+    // The server editions' restore of a server database's backup over the program's server database.
+    bool RestoreServerDataset(const QString& name, int block, const QString& xmlFile);
     bool DoPartialRestoreTableCopy(const QString& targetPath, const QString& workDatabase);
     bool FillMDBFromXMLFile(const QString& xmlFile, const QString& workDatabase);
     bool CheckLoggedOutDataset(const QString& databaseName);

@@ -106,11 +106,6 @@ bool UpdateDailyWeatherRecordsBuilt()
     return false;
 }
 
-void ServerEditionBackupAndRestore()
-{
-    ShowNotImplemented();
-}
-
 bool RunDatasetExchangeJob(int)
 {
     ShowNotImplemented();

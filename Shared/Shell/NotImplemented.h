@@ -67,13 +67,6 @@ bool VitiUpdateCropConfigurationItemsBuilt();
 void UpdateDailyWeatherRecords(int clientID);
 bool UpdateDailyWeatherRecordsBuilt();
 
-// Backups: the backup, the restore and the import of configuration lists for clients of the server
-// editions, which work on the business units of the shared server database rather than on dataset
-// files (their main-window commands and the offer at exit; Dataset Maintenance and the lists' export
-// and import of the current dataset are built). Not built: the notice; nothing is backed up, restored
-// or imported.
-void ServerEditionBackupAndRestore();
-
 // Rainfall and water: the rain gauge dialog appending one gauge to the gauge table; true on OK with the
 // table on the new gauge. Not built: the notice; nothing is added (false).
 bool AddRainGauge(TDataSet* gauges);

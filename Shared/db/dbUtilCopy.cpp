@@ -15,10 +15,6 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/SystemInfo.h"
 
-namespace {
-
-// The value of a field as its kind is copied: texts as text, whole numbers as integers, Booleans,
-// numbers as floating point, dates as date-times, anything else as it is; nulls stay null.
 Variant CopiedValue(const TField* field, TFieldType& bindType)
 {
     const TFieldType type = field->DataType();
@@ -40,6 +36,8 @@ Variant CopiedValue(const TField* field, TFieldType& bindType)
     bindType = ftUnknown;
     return field->Value();
 }
+
+namespace {
 
 QString InsertStatement(const QString& table, const QStringList& columns)
 {

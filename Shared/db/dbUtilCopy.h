@@ -13,6 +13,10 @@ class TField;
 class TMemTable;
 enum class TTavAlias;
 
+// The value of a field as its kind is copied and bound: texts as text, whole numbers as integers,
+// Booleans, numbers as floating point, dates as date-times, anything else as it is (bindType then
+// ftUnknown); nulls stay null.
+Variant CopiedValue(const TField* field, TFieldType& bindType);
 // Copies the dataset's rows into a new table of that name (an existing one is dropped first) in the
 // current dataset (TAV) or the work database (TAVWork), every value kept, nulls included. Errors are
 // shown ("dbUtil.CopyTable() Failed").

@@ -45,7 +45,7 @@ protected:
 TEST_F(Catalogue, WrittenAndReadBack)
 {
     if (OnServer())
-        GTEST_SKIP() << "the catalogue of the file editions' dataset files; the server editions' backup is not built (ServerEditionBackup)";
+        GTEST_SKIP() << "the catalogue of the file editions' dataset files; the server editions' backup is tested by ServerEditionBackup";
     EditionFlags.UseMultiClient = true;
     TClientObj main(QStringLiteral("Home Farm, Main Dataset"), 1, 1), north(QStringLiteral("Farm=North, Client Dataset"), 3, 2),
         acacia(QStringLiteral("Acacia Downs, Client Dataset"), 4, 2);

@@ -50,7 +50,7 @@ protected:
     {
         MaintenanceFixture::SetUp();
         if (OnServer())
-            GTEST_SKIP() << "the file editions' dataset files; the server editions' backup and restore are not built (ServerEditionBackup)";
+            GTEST_SKIP() << "the file editions' dataset files; the server editions' backup and restore are tested by ServerEditionBackup";
         EditionFlags.UseMultiClient = true;
         Volume.Kind = vkFixed;
         Backups = folder.File(QStringLiteral("Backups/"));

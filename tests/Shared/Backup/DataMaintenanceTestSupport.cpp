@@ -2,15 +2,19 @@
 
 #include "Cropping/Shared/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/MultiClient/ServerDataset.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Engine.h"
 #include "src/Platform/Data/PgEngine.h"
+#include "src/Db/DBAlias.h"
+#include "src/Platform/Data/DBTables.h"
 #include "tests/Support/ServerTestSupport.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 void MaintenanceFixture::SetUp()
@@ -112,4 +116,24 @@ void MaintenanceFixture::RegisterIDField(const QString& table, const QString& fi
              .arg(table, field, foreignTable.isEmpty() ? QStringLiteral("NULL") : Quote(foreignTable),
                   foreignField.isEmpty() ? QStringLiteral("NULL") : Quote(foreignField)),
          TavQueriesDBName);
+}
+
+std::unique_ptr<TestSupport::TServerDatabase> MaintenanceFixture::NewServerDataset()
+{
+    auto db = std::make_unique<TestSupport::TServerDatabase>();
+    TServerDatasetSetup setup;
+    setup.Server = db->Server();
+    setup.SchemaFile = QDir(QString::fromLocal8Bit(qgetenv("TAV_BIN_DIR"))).filePath(QStringLiteral("dbSchema.xml"));
+    setup.Owner = QStringLiteral("installer");
+    PrepareServerDataset(setup);
+    return db;
+}
+
+void MaintenanceFixture::UseServerDataset(const TestSupport::TServerDatabase& database)
+{
+    delete Main;
+    Main = nullptr;
+    SetDatabaseAlias(false, QStringLiteral("TAV"), database.Descriptor());
+    SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), database.Descriptor(QStringLiteral("tavclientsandbudgets")));
+    Session()->DropConnections();
 }

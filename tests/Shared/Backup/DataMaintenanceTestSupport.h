@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // The main dataset as a fresh install opens it (schema, data steps and data modules) with an
 // administrator at work and the main window closed until a test opens it.
@@ -26,5 +27,9 @@ protected:
     void RegisterTable(const QString& table, bool isConfig);
     void RegisterIDField(const QString& table, const QString& field, const QString& foreignTable = QString(),
                          const QString& foreignField = QString());
+    // A new server database as the installer makes it ready for a first start (server runs only).
+    static std::unique_ptr<TestSupport::TServerDatabase> NewServerDataset();
+    // The program's dataset and registry from now on on that server database, the main window closed.
+    void UseServerDataset(const TestSupport::TServerDatabase& database);
     TScafoldForm* Main = nullptr;
 };

@@ -37,7 +37,8 @@ std::vector<TSchemaTable> ShippedDatasetTables()
                 }
                 const QStringList items = line.split(QLatin1Char(','));
                 if (!indexes)
-                    t.Fields.push_back({items[0], items[1].at(0), items.size() > 3 && items[3].trimmed() != QLatin1String("0")});
+                    t.Fields.push_back({items[0], items[1].at(0), items.size() > 3 && items[3].trimmed() != QLatin1String("0"),
+                                     items.size() > 2 ? items[2].trimmed().toInt() : 0});
                 else if (items.size() > 2 && items[2].contains(QLatin1Char('P')))
                     t.Key = items[1].split(QLatin1Char(';'));
             }

@@ -13,6 +13,7 @@ struct TSchemaField {
     QString Name;
     QChar Type; // the schema's type letter: L, A, S, M, F, D, B, ...
     bool Required = false;
+    int Size = 0; // characters of a text field as declared
 };
 
 struct TSchemaTable {

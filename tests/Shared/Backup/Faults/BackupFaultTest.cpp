@@ -91,8 +91,8 @@ protected:
     {
         MaintenanceFixture::SetUp();
         if (OnServer())
-            GTEST_SKIP() << "backups and restores of the file editions' dataset files; the server editions' backup and restore are not "
-                            "built (ServerEditionBackup)";
+            GTEST_SKIP() << "backups and restores of the file editions' dataset files; the server editions' restore is one transaction "
+                            "of the server, its failures tested by ServerEditionBackup";
         Volume.Kind = vkFixed;
         Archive = folder.File(QStringLiteral("Backups/Main.zip"));
         QDir().mkpath(folder.File(QStringLiteral("Backups")));
