@@ -12,11 +12,13 @@
 #include "Shared/Backup/frmSendEmail.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/SendEmail.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "src/Platform/Vcl/Menus.h"
 
 namespace {
@@ -69,7 +71,14 @@ const bool BackupCommandsRegistered = [] {
     dialogs.AddClient = [] { return ShowAddClient(); };
     dialogs.Backup = [] { ShowBackupForm(); };
     dialogs.Restore = [](int helpContext, const QString& caption) { return ShowRestoreForm(helpContext, caption); };
-    dialogs.ImportClientLists = [] { return ShowClientListImport(); };
+    dialogs.ImportClientLists = [] {
+        // The business units of a server database are not datasets of their own: not built there.
+        if (EditionFlags.SqlServerEdition) {
+            ServerEditionClientListImport();
+            return false;
+        }
+        return ShowClientListImport();
+    };
     SetClientDatasetDialogs(std::move(dialogs));
     RegisterAreaCommand(QStringLiteral("EmailConnectionSettings1Click"), [](TScafoldForm&, TObject*) { ShowEmailSettings(); });
     RegisterAreaCommand(QStringLiteral("DataMaintenance2Click"), &DataMaintenance2Click);

@@ -401,15 +401,9 @@ void TfrmClientListImport::btImportClick()
     }
     try {
         Exchange::PrepareClientListImport(file, file, Options(), rbUpdateCosts->Checked(), rbImportMissing->Checked());
-        if (EditionFlags.SqlServerEdition) {
-            // The business units of the server database share its configuration lists (their rows
-            // belong to no one unit): one import serves every unit chosen.
-            Exchange::RunPreparedExchangeJob();
-        } else {
-            for (int i : chosen) {
-                lbxNames->SetItemIndex(i);
-                ImportIntoClient(ObjToInt(lbxNames->Items().Objects(i)));
-            }
+        for (int i : chosen) {
+            lbxNames->SetItemIndex(i);
+            ImportIntoClient(ObjToInt(lbxNames->Items().Objects(i)));
         }
         Exchange::FinishClientListImport();
         lbxNames->update();

@@ -106,6 +106,11 @@ bool UpdateDailyWeatherRecordsBuilt()
     return false;
 }
 
+void ServerEditionClientListImport()
+{
+    ShowNotImplemented();
+}
+
 bool RunDatasetExchangeJob(int)
 {
     ShowNotImplemented();

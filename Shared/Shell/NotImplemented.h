@@ -67,6 +67,11 @@ bool VitiUpdateCropConfigurationItemsBuilt();
 void UpdateDailyWeatherRecords(int clientID);
 bool UpdateDailyWeatherRecordsBuilt();
 
+// Backups: the import of configuration lists for the business units of the server editions (its
+// main-window command; the lists' export and import of the current dataset are built). Not built: the
+// notice; nothing is imported.
+void ServerEditionClientListImport();
+
 // Rainfall and water: the rain gauge dialog appending one gauge to the gauge table; true on OK with the
 // table on the new gauge. Not built: the notice; nothing is added (false).
 bool AddRainGauge(TDataSet* gauges);

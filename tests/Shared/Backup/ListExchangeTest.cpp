@@ -133,8 +133,8 @@ protected:
     QString ShownLog;
     // Why a test of clients skips itself on the server.
     static constexpr const char* FileClients =
-        "clients added as dataset files of the file editions; the server editions' import for business units is tested by "
-        "ListExchange.TheServerEditionsImportListsIntoANewServerDatabaseForItsBusinessUnits";
+        "clients added as dataset files of the file editions; the server editions' import for business units is not built "
+        "(ServerEditionBackup)";
 };
 
 // Subsets are offered only when not every list is imported; checking all five checks "Import All
@@ -298,46 +298,6 @@ TEST_F(ListExchange, ExportFromTheMainWindowAndImportIntoANewClient)
         EXPECT_FALSE(ShownLog.contains(QRegularExpression(QStringLiteral("^Table : %1\\r?$").arg(QLatin1String(table)),
                                                           QRegularExpression::MultilineOption)))
             << table << ShownLog.toStdString();
-}
-
-// The server editions: lists exported from one server database and imported, from the main window's
-// import for business units, into a new server database the installer made ready; its business units
-// share the lists, which arrive whole, once, with keys of the new database.
-TEST_F(ListExchange, TheServerEditionsImportListsIntoANewServerDatabaseForItsBusinessUnits)
-{
-    if (!OnServer())
-        GTEST_SKIP() << "the server editions' import for business units; the file editions' for clients are the tests above and below";
-    Seed();
-    OpenMain();
-    ExportAll();
-    const QStringList before = Lists();
-    ASSERT_EQ(before.size(), 6) << before.join('\n').toStdString();
-
-    const auto target = NewServerDataset();
-    UseServerDataset(*target);
-    ASSERT_TRUE(SwitchToDB(1000, {}, {})) << Dialogs.Shown.join('\n').toStdString();
-    OpenMain();
-    ASSERT_TRUE(Lists().isEmpty());
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
-            auto* names = FindControl<TListBox>(&f, "lbxNames");
-            ASSERT_EQ(names->Count(), 1);
-            EXPECT_EQ(names->Items().Strings(0), QStringLiteral("Business Unit 1"));
-            ClickFormButton(f, "btnSelectAll");
-            ClickFormButton(f, "btBrowse");
-        }).Click(QStringLiteral("btImport"));
-        script.ExpectOpenFile().Answer(file);
-        script.ExpectForm(QStringLiteral("XMLProgressForm"));
-        script.ExpectForm(QStringLiteral("TfrmImportLog")).Do([&](TForm& f) { ShownLog = FormTexts(f); }).Click("btnClose");
-        Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
-        script.Verify();
-    }
-    EXPECT_EQ(Lists(), before);
-    EXPECT_NE(Scalar("SELECT VarietyID FROM CropVarieties WHERE Variety = 'Shiraz X'").toInt(), 90111);
-    // The rows belong to no one business unit.
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropNames WHERE CropName = 'Grapes X' AND ClientID = 0").toInt(), 1);
-    EXPECT_FALSE(ShownLog.contains("Error")) << ShownLog.toStdString();
 }
 
 // Files that are not whole lists import nothing and say why, from the main window's import and

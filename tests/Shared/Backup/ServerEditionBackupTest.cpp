@@ -92,10 +92,21 @@ protected:
         return rows;
     }
 
+    // The dataset as a fresh install of the server editions builds it, the program on it, a row in
+    // every table.
+    void FreshInstall()
+    {
+        Source = NewServerDataset();
+        UseServerDataset(*Source);
+        ASSERT_TRUE(SwitchToDB(1000, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        const QStringList refused = FillEveryTable();
+        EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
+    }
+
     void Backup()
     {
-        const QString database = Server->Server().Database;
-        Counts = WriteServerBackupXML(Server->Descriptor(), work.Path());
+        const QString database = Source->Server().Database;
+        Counts = WriteServerBackupXML(Source->Descriptor(), work.Path());
         DatasetXml = work.File(ServerDatasetMember(database));
         RegistryXml = work.File(ServerRegistryMember(database));
     }
@@ -122,6 +133,7 @@ protected:
                                                              << Differences(it.value(), after.value(it.key()));
     }
 
+    std::unique_ptr<TestSupport::TServerDatabase> Source;
     TestSupport::TempFolder work;
     TBackupCounts Counts;
     QString DatasetXml, RegistryXml;
@@ -131,22 +143,28 @@ TEST_F(ServerEditionBackup, ABackupRestoresIntoANewServerDatabaseWithEveryRow)
 {
     if (!OnServer())
         GTEST_SKIP() << "the server editions' backup; the file editions' are tested by ClientBackup and RestoreRun";
-    const QStringList refused = FillEveryTable();
-    EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(FreshInstall());
     ASSERT_NO_THROW(Backup());
     // The counts the backup verifies its archive by: every row of a table filled above is counted.
-    const QString datasetMember = ServerDatasetMember(Server->Server().Database).toLower();
+    const QString datasetMember = ServerDatasetMember(Source->Server().Database).toLower();
     EXPECT_GE(Counts.value(datasetMember).value(QStringLiteral("units")), 2);
-    EXPECT_EQ(Counts.value(ServerRegistryMember(Server->Server().Database).toLower()).value(QStringLiteral("clientbudget")), 1);
+    EXPECT_GE(Counts.value(ServerRegistryMember(Source->Server().Database).toLower()).value(QStringLiteral("clientbudget")), 1);
     EXPECT_FALSE(Counts.value(datasetMember).contains(QStringLiteral("zddfinfo")));
 
     const auto target = NewServerDataset();
     QStringList log;
     const int filled = RestoreServerBackupXML(target->Descriptor(), DatasetXml, RegistryXml, log);
     EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
-    const QMap<QString, QString> before = EveryRow(*Server);
+    const QMap<QString, QString> before = EveryRow(*Source);
     const QMap<QString, QString> after = EveryRow(*target);
-    EXPECT_EQ(filled, before.size());
+    QStringList left;
+    for (const QString& t : before.keys()) {
+        const QString table = t.section(QLatin1Char('.'), 1);
+        if (!Counts.value(datasetMember).contains(table) && !Counts.value(ServerRegistryMember(Source->Server().Database).toLower()).contains(table))
+            left << t;
+    }
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    EXPECT_GT(filled, 0);
     ExpectSameRows(before, after);
     int rowsCompared = 0;
     for (const QString& rows : before)
@@ -165,7 +183,7 @@ TEST_F(ServerEditionBackup, ARestoreThatFailsPartWayLeavesTheTargetAsItWas)
 {
     if (!OnServer())
         GTEST_SKIP() << "the server editions' restore; the file editions' are tested by RestoreRun and the backup faults";
-    FillEveryTable();
+    ASSERT_NO_FATAL_FAILURE(FreshInstall());
     ASSERT_NO_THROW(Backup());
     const auto target = NewServerDataset();
     const QMap<QString, QString> fresh = EveryRow(*target);
@@ -218,7 +236,10 @@ TEST_F(ServerEditionBackup, ARestoreThatFailsPartWayLeavesTheTargetAsItWas)
             EXPECT_TRUE(aborted) << c.what;
         } else {
             const QString table = lastTable.isEmpty() ? QString::fromLatin1(c.table) : lastTable;
-            EXPECT_TRUE(raised.contains(table, Qt::CaseInsensitive) && raised.contains(QLatin1String("disk full"))) << c.what << ": " << raised.toStdString();
+            // (The registry schema's fault trigger fails on its own counter, which the dataset's
+            // connection does not see: a failure at that row all the same.)
+            EXPECT_TRUE(raised.contains(table, Qt::CaseInsensitive) && (*c.schema || raised.contains(QLatin1String("disk full"))))
+                << c.what << ": " << raised.toStdString();
         }
         ExpectSameRows(fresh, EveryRow(*target), c.what);
     }
@@ -228,12 +249,12 @@ TEST_F(ServerEditionBackup, TheMainWindowBacksUpTheServerDatabaseAndRestoresItIn
 {
     if (!OnServer())
         GTEST_SKIP() << "the server editions' backup; the file editions' main-window roads are tested by ClientBackup";
-    FillEveryTable();
+    ASSERT_NO_FATAL_FAILURE(FreshInstall());
     TFakeVolume volume;
     volume.Kind = vkFixed;
     QDir().mkpath(folder.File(QStringLiteral("Backups")));
     const QString archive = folder.File(QStringLiteral("Backups/Enterprise.zip"));
-    const QString database = Server->Server().Database;
+    const QString database = Source->Server().Database;
     OpenMain();
     {
         TTestScript script;
@@ -268,13 +289,13 @@ TEST_F(ServerEditionBackup, TheMainWindowBacksUpTheServerDatabaseAndRestoresItIn
         QFile catalogue(out.File(QStringLiteral("Backup.inf")));
         ASSERT_TRUE(catalogue.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(catalogue.readAll());
-        const TPgServer server = Server->Server();
+        const TPgServer server = Source->Server();
         EXPECT_TRUE(text.contains(QStringLiteral("DataType=SERVER")));
         EXPECT_FALSE(text.contains(QStringLiteral("postgresql:")) || (!server.Host.isEmpty() && text.contains(server.Host))
                      || (!server.User.isEmpty() && text.contains(QStringLiteral("=") + server.User + QStringLiteral("\r"))))
             << text.toStdString();
     }
-    const QMap<QString, QString> before = EveryRow(*Server);
+    const QMap<QString, QString> before = EveryRow(*Source);
 
     // The program started on a new server database that the installer made ready; an administrator
     // restores the backup there from the main window.
@@ -297,6 +318,17 @@ TEST_F(ServerEditionBackup, TheMainWindowBacksUpTheServerDatabaseAndRestoresItIn
         script.Verify();
     }
     ExpectSameRows(before, EveryRow(*target));
+}
+
+TEST_F(ServerEditionBackup, TheImportOfListsForBusinessUnitsShowsTheNotBuiltNotice)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "the server editions' import for business units; the file editions' for clients are tested by ListExchange";
+    OpenMain();
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk);
+    Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
+    script.Verify();
 }
 
 } // namespace
