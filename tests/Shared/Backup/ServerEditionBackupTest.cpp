@@ -283,7 +283,9 @@ TEST_F(ServerEditionBackup, TheMainWindowBacksUpTheServerDatabaseAndRestoresItIn
                 catalogueIndex = e.Index;
         }
         members.sort();
-        EXPECT_EQ(members, (QStringList{"Backup.inf", ServerDatasetMember(database), ServerRegistryMember(database)}));
+        QStringList expected{"Backup.inf", ServerDatasetMember(database), ServerRegistryMember(database)};
+        expected.sort();
+        EXPECT_EQ(members, expected);
         TestSupport::TempFolder out;
         ASSERT_TRUE(reader.Extract(catalogueIndex, out.File(QStringLiteral("Backup.inf"))));
         QFile catalogue(out.File(QStringLiteral("Backup.inf")));
