@@ -115,6 +115,8 @@ TPADByDate::TPADByDate(TComponent* owner) : T_StdListingForm(owner, QStringLiter
         b->Enabled = false;
         b->Height = 0;
     }
+    // The report's own caption stands where the listing's "Totals :" would.
+    Total->Enabled = false;
     Summary->AddLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals :"), 0);
     lblReportTotal = Summary->AddLabel(QStringLiteral("lblTotCostSum"), QString(), 822);
     lblReportTotal->AutoSize = false;
