@@ -7,6 +7,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"

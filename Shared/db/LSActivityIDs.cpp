@@ -59,16 +59,18 @@ void RenumberSystemLivestockActivities()
     }
     TDatabase* db = CurrentDatabase();
     TTransactionScope transaction(db, StartWriteTransaction(db));
-    // Park the rows that move, then put each at its number; a row of the dataset's own that holds a
-    // shipped number moves to a new key first.
+    // Park the rows that move; give a new key to a row of the dataset's own that holds a shipped
+    // number under another name; then put each parked row at its number and add the missing ones.
     for (const auto& [from, to] : moves)
         MoveActivityID(from, from + ParkedOffset);
-    for (const auto& [from, to] : moves) {
+    for (const auto& [id, name] : shipped) {
         transaction.CheckOpen();
-        if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_Activity WHERE ActivityId = :ID"), {{"ID", to}}, 0) > 0)
-            MoveActivityID(to, GetNextPrimaryID());
-        MoveActivityID(from + ParkedOffset, to);
+        const QString holder = GetStringFromSQL(QStringLiteral("SELECT Activity FROM LS_Activity WHERE ActivityId = ") + QString::number(id), QString());
+        if (!holder.isEmpty() && holder.trimmed().compare(name, Qt::CaseInsensitive) != 0)
+            MoveActivityID(id, GetNextPrimaryID());
     }
+    for (const auto& [from, to] : moves)
+        MoveActivityID(from + ParkedOffset, to);
     for (const auto& [id, name] : shipped)
         if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_Activity WHERE ActivityId = :ID OR UCase(Activity) = UCase(:Name)"),
                               {{"ID", id}, {"Name", name, ftString}}, 0)

@@ -14,6 +14,7 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -46,7 +47,7 @@ protected:
         auto* g = FindControl<TDBGrid>(&f, grid);
         for (int row = 0; row < g->model()->rowCount(); ++row)
             if (g->CellText(row, field) == text) {
-                QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->CellRect(0, row).center());
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(g->model()->index(row, 0)).center());
                 return;
             }
         ADD_FAILURE() << "no row " << text.toStdString();
@@ -292,8 +293,9 @@ TEST_F(LivestockLists, AMethodGoesWithItsLinks)
             aborted = true;
         }
         EXPECT_EQ(aborted, answer == mrAbort);
-        if (!aborted)
+        if (!aborted) {
             EXPECT_FALSE(deleted);
+        }
         EXPECT_EQ(rows(), all);
     }
     Dialogs.ErrorTrapAnswer = mrIgnore;
