@@ -116,7 +116,7 @@ TLSProduceForm::TLSProduceForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     ShowRow(orvane, {lbItemCode, edItemCode, cbIsMilk});
     if (orvane)
         top += 26;
-    SetDialogLook(*this, 360, top + 4);
+    SetDialogLook(*this, 360, top + 40);
     for (TEdit* e : {edItem, edPrice, edCACode, edItemCode})
         e->OnChange = [this](TObject*) { EnableOK(); };
     cbUnits->OnChange = [this](TObject*) { EnableOK(); };
@@ -280,7 +280,7 @@ TBreedsMaintForm::TBreedsMaintForm(TComponent* owner) : T_KeyDlgForm(owner, QStr
     ShowRow(iar, {cbPrimary});
     if (iar)
         top += 26;
-    SetDialogLook(*this, 360, top + 4);
+    SetDialogLook(*this, 360, top + 40);
     btOK->SetEnabled(false);
     edBreed->OnChange = [this](TObject*) { btOK->SetEnabled(!edBreed->Text().trimmed().isEmpty()); };
     btOK->OnClick = [this](TObject*) { btOKClick(); };
@@ -375,7 +375,7 @@ TNewClassForm::TNewClassForm(TComponent* owner, const QString& itemKind, const Q
     : T_KeyDlgForm(owner, QStringLiteral("NewClassForm")), ItemKind(itemKind), Adding(adding)
 {
     SetHelpContext(15556);
-    SetDialogLook(*this, 340, 72);
+    SetDialogLook(*this, 340, 98);
     const QString caption = (adding ? QStringLiteral("Add a %1") : QStringLiteral("Edit a %1")).arg(itemKind);
     SetCaption(caption);
     paHeading = new TPanel(this, QStringLiteral("paHeading"), (adding ? QStringLiteral("New %1") : QStringLiteral("Edit a %1")).arg(itemKind));

@@ -21,7 +21,7 @@ TfrmLSActMethod::TfrmLSActMethod(TComponent* owner, int activityID) : T_KeyDlgFo
 {
     SetCaption(QStringLiteral("Activity Methods"));
     SetHelpContext(15503);
-    SetDialogLook(*this, 360, 72);
+    SetDialogLook(*this, 360, 98);
     pnlHead = new TPanel(this, QStringLiteral("pnlHead"),
                          GetStringFromSQL(QStringLiteral("Select Activity From LS_Activity where ActivityId=") + QString::number(activityID), QString()).trimmed());
     pnlHead->SetAlign(alTop);

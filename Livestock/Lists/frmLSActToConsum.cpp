@@ -16,7 +16,7 @@ TfrmLSActToConsum::TfrmLSActToConsum(TComponent* owner, int activityID, bool fee
 {
     SetCaption(QStringLiteral("Add Treatment Item..."));
     SetHelpContext(15110);
-    SetDialogLook(*this, 360, 72);
+    SetDialogLook(*this, 360, 98);
     pnlHead = new TPanel(this, QStringLiteral("pnlHead"), feeding ? QStringLiteral("Supplementary Feeding Item") : QStringLiteral("Veterinary Treatment Consumable"));
     pnlHead->SetAlign(alTop);
     pnlHead->SetHeight(28);

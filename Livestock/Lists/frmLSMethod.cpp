@@ -105,7 +105,7 @@ TfrmLSMethodMaint::TfrmLSMethodMaint(TComponent* owner, bool adding, const QStri
 {
     SetCaption(adding ? QStringLiteral("Add...") : QStringLiteral("Edit..."));
     SetHelpContext(15503);
-    SetDialogLook(*this, 340, 44);
+    SetDialogLook(*this, 340, 72);
     (new TLabel(this, QStringLiteral("lbMethod"), QStringLiteral("&Method")))->SetBounds(10, 12, 60, 16);
     edMethod = new TEdit(this, QStringLiteral("edMethod"));
     edMethod->SetBounds(76, 8, 250, 22);

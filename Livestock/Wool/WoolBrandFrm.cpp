@@ -52,7 +52,7 @@ QString WoolTypeName(const QString& letter)
 TWoolBrandForm::TWoolBrandForm(TComponent* owner, int brandID) : T_KeyDlgForm(owner, QStringLiteral("WoolBrandForm")), BrandID(brandID)
 {
     const bool nz = InNewZealand();
-    SetDialogLook(*this, 330, nz ? 150 : 100);
+    SetDialogLook(*this, 330, nz ? 176 : 124);
     paHeading = new TPanel(this, QStringLiteral("paHeading"), QStringLiteral("Wool Brand"));
     paHeading->SetAlign(alTop);
     paHeading->SetHeight(28);
