@@ -353,3 +353,87 @@ TEST_F(LivestockLists, TheMethodsMasterList)
     script.Verify();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Method FROM LS_Method")), QStringList{QStringLiteral("Drench gun")});
 }
+
+// Breeds: a breed typed on the breeds tab; a second of the name refused; renaming keeps its key; a
+// breed a mob's purchase names is kept with its message.
+TEST_F(LivestockLists, BreedsThroughTheirDialog)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("lsProduceConfig")).Do([&](TForm& f) {
+        EXPECT_EQ(FindControl<TPageControl>(&f, QStringLiteral("pcLists"))->ActivePageIndex(), int(TlsProduceConfig::ltBreeds));
+        Click(f, QStringLiteral("btAdd2"));
+        Click(f, QStringLiteral("btAdd2"));
+        ClickRow(f, QStringLiteral("grd2"), QStringLiteral("Breed"), QStringLiteral("Merino"));
+        Click(f, QStringLiteral("btEdit2"));
+        ClickFormButton(f, QStringLiteral("btClose"));
+    });
+    script.ExpectForm(QStringLiteral("BreedsMaintForm")).Do([&](TForm& f) {
+        EXPECT_FALSE(FindControl<TButton>(&f, QStringLiteral("btOK"))->isEnabled()) << "no name yet";
+        Type(f, QStringLiteral("edBreed"), QStringLiteral("merino"));
+        Type(f, QStringLiteral("edShortName"), QStringLiteral("MER"));
+        ClickFormButton(f, QStringLiteral("btOK"));
+    });
+    script.ExpectForm(QStringLiteral("BreedsMaintForm")).Do([&](TForm& f) {
+        Type(f, QStringLiteral("edBreed"), QStringLiteral("Merino"));
+        ClickFormButton(f, QStringLiteral("btOK"));
+        ClickFormButton(f, QStringLiteral("btCancel"));
+    });
+    script.ExpectMessage(QStringLiteral("Breed \"Merino\" already exists")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("BreedsMaintForm")).Do([&](TForm& f) {
+        EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("edShortName"))->Text(), QStringLiteral("MER"));
+        Type(f, QStringLiteral("edBreed"), QStringLiteral("Poll Merino"));
+        ClickFormButton(f, QStringLiteral("btOK"));
+    });
+    ShowLivestockProduceItemsList(2);
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Breed, BreedShortName FROM QV_Breeds")), QStringList{QStringLiteral("Poll Merino|MER")});
+    const int breed = Scalar(QStringLiteral("SELECT BreedID FROM QV_Breeds")).toInt();
+    Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, ActivityID, MobID, PdkID, BreedID, Purchases) VALUES (1, 40, 1160, 101, 11, %1, 20)").arg(breed));
+    TTestScript deletes;
+    deletes.ExpectForm(QStringLiteral("lsProduceConfig")).Do([&](TForm& f) {
+        Click(f, QStringLiteral("btDel2"));
+        ClickFormButton(f, QStringLiteral("btClose"));
+    });
+    deletes.ExpectMessage(QStringLiteral("Are you sure you wish to remove this Breed name")).Answer(mrYes);
+    deletes.ExpectMessage(QStringLiteral("The Breed name you are trying to delete has already been used")).Answer(mrOk);
+    ShowLivestockProduceItemsList(2);
+    deletes.Verify();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QV_Breeds")), 1);
+}
+
+// The feeding methods are the methods of "Feeding": one added from the feeding tab, and taken off.
+TEST_F(LivestockLists, FeedingMethods)
+{
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, [Type], CurrentlyInUse) VALUES (1, 8101, 'Lupins', 32, True)"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmJobsList")).Do([&](TForm& f) {
+        auto* pages = FindControl<TPageControl>(&f, QStringLiteral("pcJobs"));
+        pages->UserChangePage(pages->Pages(1));
+        EXPECT_EQ(FindControl<TPanel>(&f, QStringLiteral("pnlActSF"))->Text(), QStringLiteral("Lupins"));
+        Click(f, QStringLiteral("btnMethodsSF"));
+        EXPECT_EQ(FindControl<TDBGrid>(&f, QStringLiteral("grdMethodsSF"))->CellText(0, QStringLiteral("Method")), QStringLiteral("Trail Feeding"));
+        Click(f, QStringLiteral("btnRemSFMeth"));
+        EXPECT_EQ(FindControl<TDBGrid>(&f, QStringLiteral("grdMethodsSF"))->model()->rowCount(), 0);
+        Click(f, QStringLiteral("btnMethodsSF"));
+        ClickFormButton(f, QStringLiteral("btnClose"));
+    });
+    auto typeMethod = [](TForm& f) {
+        auto* combo = FindControl<TComboBox>(&f, QStringLiteral("cbxMethod"));
+        combo->setFocus();
+        QTest::keyClicks(combo, QStringLiteral("Trail Feeding"));
+        ClickFormButton(f, QStringLiteral("btOK"));
+    };
+    script.ExpectForm(QStringLiteral("frmLSActMethod")).Do(typeMethod);
+    script.ExpectForm(QStringLiteral("frmLSActMethod")).Do([&](TForm& f) {
+        // The method is offered again once taken off, and chosen by name.
+        Pick(f, QStringLiteral("cbxMethod"), QStringLiteral("Trail Feeding"));
+        ClickFormButton(f, QStringLiteral("btOK"));
+    });
+    ShowLivestockActivitiesList();
+    script.Verify();
+    const int feeding = Scalar(QStringLiteral("SELECT ActivityId FROM LS_Activity WHERE Activity = 'Feeding'")).toInt();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT LS_ActMethod.ActivityId, LS_Method.Method FROM LS_ActMethod INNER JOIN LS_Method ON LS_ActMethod.MethodId = "
+                                  "LS_Method.MethodId")),
+              (QStringList{QStringLiteral("%1|Trail Feeding").arg(feeding)}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_Method")), 1);
+}
