@@ -1,5 +1,6 @@
 #include "Livestock/Lists/frmLSActMethod.h"
 
+#include "Livestock/Lists/ListRows.h"
 #include "Livestock/Lists/frmLSMethod.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -133,11 +134,7 @@ int AddActivityMethod(int activityID)
 
 bool RemoveActivityMethod(int activityID, int methodID)
 {
-    TkxQuery q;
-    q.SetDatabaseName(CurrentDatabaseName());
-    q.SetSQLText(QStringLiteral("DELETE FROM LS_ActMethod WHERE (ActivityId = :Activity) AND (MethodId = :Method)"));
-    q.ParamByName(QStringLiteral("Activity"))->SetAsInteger(activityID);
-    q.ParamByName(QStringLiteral("Method"))->SetAsInteger(methodID);
-    q.ExecSQL();
-    return q.RowsAffected() > 0;
+    return ExecuteCountingRows(QStringLiteral("DELETE FROM LS_ActMethod WHERE (ActivityId = :Activity) AND (MethodId = :Method)"),
+                               {{"Activity", activityID}, {"Method", methodID}})
+           > 0;
 }

@@ -1,5 +1,6 @@
 #include "Livestock/Lists/frmLSActToConsum.h"
 
+#include "Livestock/Lists/ListRows.h"
 #include "Setup/frmLSConsum.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"
@@ -106,11 +107,7 @@ int AddActivityConsumable(int activityID)
 
 bool RemoveActivityConsumable(int conID, int activityID)
 {
-    TkxQuery q;
-    q.SetDatabaseName(CurrentDatabaseName());
-    q.SetSQLText(QStringLiteral("UPDATE Consumables SET ActivityId = Null, CurrentlyInUse = False WHERE ConId = :ConID AND ActivityID = :Activity"));
-    q.ParamByName(QStringLiteral("ConID"))->SetAsInteger(conID);
-    q.ParamByName(QStringLiteral("Activity"))->SetAsInteger(activityID);
-    q.ExecSQL();
-    return q.RowsAffected() > 0;
+    return ExecuteCountingRows(QStringLiteral("UPDATE Consumables SET ActivityId = Null, CurrentlyInUse = False WHERE ConId = :ConID AND ActivityID = :Activity"),
+                               {{"ConID", conID}, {"Activity", activityID}})
+           > 0;
 }

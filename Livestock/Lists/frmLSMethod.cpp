@@ -1,5 +1,7 @@
 #include "Livestock/Lists/frmLSMethod.h"
 
+#include "Livestock/Lists/ListRows.h"
+
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"
@@ -179,14 +181,8 @@ bool DeleteLivestockMethod(int methodID)
         const bool own = StartWriteTransaction(db);
         TTransactionScope transaction(db, own);
         qint64 total = 0;
-        for (const char* sql : {"DELETE FROM LS_Method WHERE MethodId = :ID", "DELETE FROM LS_ActMethod WHERE MethodId = :ID"}) {
-            TkxQuery q;
-            q.SetDatabaseName(CurrentDatabaseName());
-            q.SetSQLText(QLatin1String(sql));
-            q.ParamByName(QStringLiteral("ID"))->SetAsInteger(methodID);
-            q.ExecSQL();
-            total += std::max<qint64>(q.RowsAffected(), 0);
-        }
+        for (const char* sql : {"DELETE FROM LS_Method WHERE MethodId = :ID", "DELETE FROM LS_ActMethod WHERE MethodId = :ID"})
+            total += ExecuteCountingRows(QLatin1String(sql), {{"ID", methodID}});
         if (!own)
             return true;
         if (total == 0)

@@ -5,7 +5,6 @@
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Delete/unDBDelete.h"
 #include "Shared/Shell/BusyCursor.h"
-#include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -45,12 +44,6 @@ constexpr TListDelete ListDeletes[] = {
     {"QV_Breeds", "Breed", "BreedID", "SA_AllAnimals;SA_BreedInfo;SA_BreedIndexesBreeds;SA_BreedValuesBreeds;LS_AttributesDetail;LS_MobStats", "Breed name"},
     {"LS_SaleClasses", "className", "SalesClassID", "LS_MobStats", "Sales Class name"},
 };
-
-bool InNewZealand()
-{
-    const TCountry* country = CurrentCountry();
-    return country && country->IsCountry(1);
-}
 
 // The administrator, or write on the configuration administrator's or the individual-animal
 // administrator's right.
@@ -100,7 +93,7 @@ TlsProduceConfig::TlsProduceConfig(TComponent* owner) : T_KeyForm(owner, QString
     SetDialogLook(*this, 560, 380);
     pcLists = new TPageControl(this, QStringLiteral("pcLists"));
     pcLists->SetBounds(8, 8, 544, 330);
-    const bool nz = InNewZealand();
+    const bool nz = WoolBrandsHaveLongNames();
     BuildPage(ltWoolBrands, QStringLiteral("Wool Brands List"),
               nz ? QStringList{QStringLiteral("Brand\t20\t Wool Brand"), QStringLiteral("WoolTypeName\t10\tWool Type"), QStringLiteral("CurrentYN\t6\tCurrent")}
                  : QStringList{QStringLiteral("Brand\t20\t Wool Brand"), QStringLiteral("WoolTypeName\t10\tWool Type")});
@@ -185,7 +178,7 @@ QString TlsProduceConfig::PageSQL(int tab) const
 {
     switch (tab) {
     case ltWoolBrands:
-        return InNewZealand() ? QStringLiteral("SELECT ClientID, Descr, WoolBrandID, WoolType, LongName, IsCurrent, IIf(LongName Is Null, Descr, LongName + ' (' + "
+        return WoolBrandsHaveLongNames() ? QStringLiteral("SELECT ClientID, Descr, WoolBrandID, WoolType, LongName, IsCurrent, IIf(LongName Is Null, Descr, LongName + ' (' + "
                                                "Descr + ')') AS Brand, IIf(IsCurrent <> 0, 'Y', 'N') AS CurrentYN, "
                                                "IIf(WoolType = 'F', 'Fleeces', IIf(WoolType = 'P', 'Pieces', IIf(WoolType = 'B', 'Bellies', IIf(WoolType = 'O', 'Oddments', IIf(WoolType = 'L', 'Lambs', ''))))) AS WoolTypeName"
                                                " FROM "

@@ -20,18 +20,18 @@ struct TWoolType {
 };
 constexpr TWoolType WoolTypes[] = {{"Fleeces", "F"}, {"Pieces", "P"}, {"Bellies", "B"}, {"Oddments", "O"}, {"Lambs", "L"}};
 
-bool InNewZealand()
-{
-    const TCountry* country = CurrentCountry();
-    return country && country->IsCountry(1);
-}
-
 Variant TextOrNull(const QString& text)
 {
     return text.isEmpty() ? Variant() : Variant(text);
 }
 
 } // namespace
+
+bool WoolBrandsHaveLongNames()
+{
+    const TCountry* country = CurrentCountry();
+    return country && country->IsCountry(1);
+}
 
 QString WoolTypeLetter(const QString& shown)
 {
@@ -51,7 +51,7 @@ QString WoolTypeName(const QString& letter)
 
 TWoolBrandForm::TWoolBrandForm(TComponent* owner, int brandID) : T_KeyDlgForm(owner, QStringLiteral("WoolBrandForm")), BrandID(brandID)
 {
-    const bool nz = InNewZealand();
+    const bool nz = WoolBrandsHaveLongNames();
     SetDialogLook(*this, 330, nz ? 176 : 124);
     paHeading = new TPanel(this, QStringLiteral("paHeading"), QStringLiteral("Wool Brand"));
     paHeading->SetAlign(alTop);

@@ -33,6 +33,8 @@ private:
     void btOKClick();
 };
 
+// Whether brands carry a long name and a current flag (New Zealand).
+bool WoolBrandsHaveLongNames();
 // The wool types as shown and as stored.
 QString WoolTypeLetter(const QString& shown);
 QString WoolTypeName(const QString& letter);
