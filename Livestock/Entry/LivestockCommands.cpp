@@ -5,6 +5,7 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/LS_SupplierList.h"
 #include "Livestock/View/LS_Diary.h"
+#include "Livestock/Wool/lsShearings.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
@@ -31,6 +32,7 @@ const bool LivestockRegistered = [] {
     routines.DeleteSANViaField = [](int option, const QString& field, int value) { DeleteSANViaFieldRoutine(option != 0, field, value); };
     routines.DeleteOtherStationSANs = &DeleteSANsForAgistmentPaddocks;
     routines.DeleteLSJob = &DeleteLivestockJob;
+    routines.UpdateContributingMobs = [](int shearingID) { UpdateContributingMobs(shearingID, true); };
     SetLivestockRoutines(std::move(routines));
     RegisterAreaCommand(QStringLiteral("RebuildStockNumbersforAllBusinessUnits1Click"), &RebuildStockNumbersforAllBusinessUnits1Click);
     RegisterAreaCommand(QStringLiteral("LivestockServices1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockServicesForm(1); }); });

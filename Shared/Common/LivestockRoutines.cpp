@@ -95,3 +95,13 @@ bool DeleteLSJob(int jobNo, int clientID)
     }
     return Routines().DeleteLSJob(jobNo, clientID);
 }
+
+void UpdateContributingMobs(int shearingID)
+{
+    if (!Routines().UpdateContributingMobs) {
+        static bool shown = false;
+        NoticeOnce(shown);
+        return;
+    }
+    Routines().UpdateContributingMobs(shearingID);
+}

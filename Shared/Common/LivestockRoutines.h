@@ -47,6 +47,11 @@ void DeleteOtherStationSANs(int pdkID);
 // is open; a failure is shown and gives false. Without the livestock library: the notice, false.
 bool DeleteLSJob(int jobNo, int clientID);
 
+// Rebuilds a shearing's contributing mobs from its shearing records, quietly, in the caller's
+// transaction when one is open (an error then reaches the caller). Without the library: the notice
+// once per run; nothing changes.
+void UpdateContributingMobs(int shearingID);
+
 struct TLivestockRoutines {
     std::function<void(int, const TRebuildMobList*, TProgressBar*, TDateTime, TLabel*, bool, bool, bool)> RebuildStockedPaddocks;
     std::function<void(bool, bool, bool, TDateTime)> ValidateLivestockDiary;
@@ -55,5 +60,6 @@ struct TLivestockRoutines {
     std::function<void(int, const QString&, int)> DeleteSANViaField;
     std::function<void(int)> DeleteOtherStationSANs;
     std::function<bool(int, int)> DeleteLSJob;
+    std::function<void(int)> UpdateContributingMobs;
 };
 void SetLivestockRoutines(TLivestockRoutines routines);

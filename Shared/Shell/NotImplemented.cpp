@@ -52,9 +52,9 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
-void UpdateContributingMobs(int)
+void UpdateWoolSuperSummaries(int)
 {
-    ShowNotImplementedOnce("UpdateContributingMobs");
+    ShowNotImplementedOnce("UpdateWoolSuperSummaries");
 }
 
 QList<TJobAnimal> LoadOriginalJobAnimals(int)

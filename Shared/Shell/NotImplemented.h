@@ -36,9 +36,8 @@ TComponent* PaddockSeasonViewForm();
 
 
 // Livestock jobs, wool and individual animals: what the livestock activity delete calls (each shows
-// the notice once per run). Not built: contributing mobs are not refreshed; no job animals are loaded,
-// so no animal changes status or whereabouts.
-void UpdateContributingMobs(int shearingID);
+// the notice once per run). Not built: no job animals are loaded, so no animal changes status or
+// whereabouts.
 struct TJobAnimal {
     int AnimalID = 0;
     QString VisualID;
@@ -47,6 +46,9 @@ struct TJobAnimal {
 QList<TJobAnimal> LoadOriginalJobAnimals(int jobNo);
 void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statusDate, int status);
 void RecalcAnimalWhereabouts(int animalID);
+// Wool: the super summaries that hold the shearing summary recomputed after a shearing is deleted.
+// Not built: the notice once per run; the super summaries keep their totals.
+void UpdateWoolSuperSummaries(int summaryID);
 
 // Livestock wizard: a new job on the date (its starting record kind), inserted before the job's
 // sequence when the wizard state asks, or a saved job of a dataset record opened for editing. Not

@@ -108,6 +108,9 @@ const QSet<QString> BuiltCommands = {
     "LivestockServices1Click",
     // The livestock activities diary's, which the livestock library registers (tested with it).
     "LivestockActivitiesDiary1Click",
+    // The livestock produce items list and the livestock activities list, which the livestock library
+    // registers (tested with it).
+    "LSProduceClick", "mniLS_ActClick",
     // The inventory's, its stock take's, its reports' and its interfacing browses', which the inventory
     // library registers (tested with it).
     "mniInvClick", "InventoryofConsumablesStockTake1Click", "HarvInvMenuClick", "ConsumablesStockOnHandReport1Click",
