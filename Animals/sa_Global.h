@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Animals/sa_Objects.h"
+#include "Shared/Common/LSWizardData.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Variant.h"
 
@@ -213,3 +214,80 @@ void AddPerformanceStart(int animalID, TDateTime date);
 void DeletePerformanceStart(int animalID, TDateTime date);
 // The animal's weight of the job on the day, replacing any other of that day.
 void SaveJobWeight(int animalID, int jobNo, TDateTime date, double weight);
+
+// --- the animal lists of a livestock activity ---------------------------------------------------------------
+
+// The shared lists of the running activity: the working animals, the animals the edited job held when
+// it was opened and the dams of a births activity, each keyed by AnimalID and owning its animals; the
+// mob lines of the pages (none before InitMobPdkList).
+TKeyedAnimalList& JobAnimals();
+TKeyedAnimalList& OriginalJobAnimals();
+TKeyedAnimalList& BirthDams();
+using TMobPdkList = std::vector<std::unique_ptr<TGridObj>>;
+TMobPdkList* MobPdkList();
+// Starts the mob lines afresh (creating the list when missing).
+void InitMobPdkList();
+// Appends a mob line under the key of its running number (the list's count); the mob type is cut to 6
+// characters.
+TGridObj* AddMobPdkListItem(const QString& mobCode, const QString& pdkName, const QString& mobType, const QString& pdkName2, int mobID, int pdkID,
+                            int destPdkID, int value1, int number, int availableUnidentified, int identified, int unidentified, int transferKey,
+                            int value2);
+// Whether the move's destination is one of the mob lines' (always outside a move activity or without
+// mob lines).
+bool IsListedMoveDestination(int toMobID, int toPdkID);
+// Whether the wizard's selected mobs hold individually recorded animals (every mob does).
+bool WizardHasIndividualMobs();
+
+// Adds the animals in the mob and paddock at the job's point while the job is edited: those the job
+// moved out, those of the job, and current ones whose latest move before the point put them there. The
+// number this call added.
+int LoadMobAnimalsForJob(int jobNo, int sequence, int mobID, TDateTime date, int pdkID, TKeyedAnimalList* target);
+int CountMobAnimalsForJob(int jobNo, int sequence, int mobID, TDateTime date, int pdkID);
+// Fills JobAnimals and OriginalJobAnimals afresh with the job's animals, placed where its moves put them.
+void LoadJobAnimalsForEdit(int jobNo);
+// Attaches the job's mating pairs to the dams and sires among the working animals.
+void LoadJobMatings(int jobNo);
+// Adds the job's animals (ID, visual ID, role, the job row's comment) not yet listed to the list (the
+// shared OriginalJobAnimals in the activity).
+void LoadOriginalJobAnimals(int jobNo, TKeyedAnimalList* target);
+// Adds the animals of a job that wrote moves: to OriginalJobAnimals, and to the target with their
+// location before the job and the job's alteration.
+void LoadJobAnimalMoves(int jobNo, int sequence, TKeyedAnimalList* target, TDateTime date);
+// Adds the job's sale lines (role, the job's weight of the animal, sale price) to OriginalJobAnimals.
+void LoadJobSaleAnimals(int jobNo);
+int CountJobAnimalsBySAID(int jobNo, int said);
+
+// The mob group the animal belongs to (by off-farm flag, mob and paddock), created in the list's order
+// of mob code and paddock name when missing; unplaced animals are counted in its tally, given weights
+// and prices summed.
+TMobObj* AddAnimalToMobGroup(TAnimalObj* animal, TMobObjList& groups);
+
+// --- show-lists, ID display and the ear-tag filter ------------------------------------------------------
+
+// The ID display settings (dataset-wide): nickname, other ID, tattoo, electronic ID and sex after an
+// animal's visual ID; read once per run.
+struct TIDDisplayOptions {
+    bool Nickname = true;
+    bool OtherID = false;
+    bool Tattoo = false;
+    bool ElectronicID = false;
+    bool Sex = false;
+};
+const TIDDisplayOptions& IDDisplayOptions();
+void LoadIDDisplayOptions();
+// Stores option 1 to 5 and reads it back.
+void SetIDDisplayOption(int option, bool value);
+// The visual ID followed by ", " and each shown identity that is not empty.
+QString GetAnimalDisplayText(const TAnimalObj* animal);
+// The show-list kind of a menu entry's Tag (0 when none).
+int ShowListKindOfTag(int tag);
+// The lower-cased text after the first "where" and the character after it; empty without one.
+QString WhereClauseOf(const QString& sql);
+// The per-user table of an activity page's animals: "z", the user's ID, "_ShowAnimals".
+QString ShowAnimalsTableName();
+
+// The user's ear-tag filter: filled from visual IDs (kind 0) or electronic IDs with the animals they
+// name (-1 for a tag of none); emptied; filled with the unassigned tags of the pool.
+bool ApplyEarTagFilter(const QStringList& tags, int kind);
+void ClearEarTagFilter();
+void FilterUnassignedEarTags();

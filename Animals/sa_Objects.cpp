@@ -133,10 +133,10 @@ private:
 
 void TAnimalObj::LoadFromDataset(TDataSet* dataSet)
 {
-    Clear();
     TField* idField = dataSet->FindField("AnimalID");
     if (!idField)
         throw EDatabaseError(QStringLiteral("AnimalID not found in dataset"));
+    Clear();
     AnimalID = idField->AsInteger();
     const TRowReader r(dataSet);
     r.Text("ElectronicID", ElectronicID, 20);
@@ -487,6 +487,31 @@ TAnimalObj* TKeyedAnimalList::Find(int animalID) const
 {
     const auto it = Index.constFind(animalID);
     return it == Index.constEnd() ? nullptr : Animals[size_t(*it)].get();
+}
+
+bool TKeyedAnimalList::Remove(int animalID)
+{
+    const auto it = Index.constFind(animalID);
+    if (it == Index.constEnd())
+        return false;
+    const int at = *it;
+    Keys.removeAt(at);
+    Animals.erase(Animals.begin() + at);
+    Index.remove(animalID);
+    for (auto& position : Index)
+        if (position > at)
+            --position;
+    return true;
+}
+
+bool TKeyedAnimalList::Rekey(int oldAnimalID, int newAnimalID)
+{
+    if (!Index.contains(oldAnimalID) || Index.contains(newAnimalID))
+        return false;
+    const int at = Index.take(oldAnimalID);
+    Index.insert(newAnimalID, at);
+    Keys[at] = QString::number(newAnimalID);
+    return true;
 }
 
 void TKeyedAnimalList::Clear()

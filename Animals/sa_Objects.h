@@ -195,6 +195,11 @@ public:
     TAnimalObj* Animal(int index) const { return Animals[size_t(index)].get(); }
     TAnimalObj* Find(int animalID) const;
     QString Key(int index) const { return Keys[index]; }
+    // Takes the animal out of the list and frees it; false when it is not listed.
+    bool Remove(int animalID);
+    // Lists the animal under another AnimalID (a new animal once created); false when the new one is
+    // listed already or the old one is not.
+    bool Rekey(int oldAnimalID, int newAnimalID);
     void Clear();
 
 private:

@@ -2,6 +2,9 @@
 
 #include "Shared/Common/LSWizardData.h"
 #include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Variant.h"
+
+#include <QList>
 
 #include <QString>
 #include <functional>
@@ -46,6 +49,26 @@ void DeleteOtherStationSANs(int pdkID);
 // Deletes every row of a livestock job (client 0: the current one) in the caller's transaction when one
 // is open; a failure is shown and gives false. Without the livestock library: the notice, false.
 bool DeleteLSJob(int jobNo, int clientID);
+
+// Individual animals of the register, as the livestock activity delete calls them. The animals of a
+// saved job (its job rows with visual ID and comment); an animal's status set (mob and paddock -9/-9:
+// the location stays as it is, else it is derived again from its moves) with the status date (null:
+// none); an animal's mob and paddock derived again from its moves. Without the library: the notice once
+// per run; no animals, nothing changed.
+struct TJobAnimal {
+    int AnimalID = 0;
+    QString VisualID;
+    QString Comment;
+};
+QList<TJobAnimal> LoadOriginalJobAnimals(int jobNo);
+void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statusDate, int status);
+void RecalcAnimalWhereabouts(int animalID);
+struct TAnimalRoutines {
+    std::function<QList<TJobAnimal>(int)> LoadOriginalJobAnimals;
+    std::function<void(int, int, int, const Variant&, int)> UpdateAnimalStatus;
+    std::function<void(int)> RecalcAnimalWhereabouts;
+};
+void SetAnimalRoutines(TAnimalRoutines routines);
 
 struct TLivestockRoutines {
     std::function<void(int, const TRebuildMobList*, TProgressBar*, TDateTime, TLabel*, bool, bool, bool)> RebuildStockedPaddocks;

@@ -132,10 +132,8 @@ TEST(MathParser, OutcomesOfTexts)
         } else {
             EXPECT_TRUE(out.failed) << name;
             EXPECT_EQ(double(out.value), 0.0) << name;
-            if (c.code == MathErr)
-                EXPECT_TRUE(out.errors.empty()) << name << " told " << out.errors.front();
-            else
-                EXPECT_EQ(out.errors, std::vector<int>{c.code}) << name;
+            const std::vector<int> told = c.code == MathErr ? std::vector<int>{} : std::vector<int>{c.code};
+            EXPECT_EQ(out.errors, told) << name;
         }
     }
 }

@@ -182,8 +182,9 @@ TEST_F(AnimalMoves, AnimalsInAMobAndPaddock)
         const int found = LoadMobAnimals(c.mob, c.pdk, c.sequence, 0, 0, 0, false, false, false, c.status, false, &list, Day(2024, 5, 1) + c.day - 1);
         EXPECT_EQ(ids(list), QString::fromLatin1(c.animals)) << c.name;
         EXPECT_EQ(found, list.Count()) << c.name;
-        if (c.status == 0)
+        if (c.status == 0) {
             EXPECT_EQ(CountMobAnimals(c.mob, c.pdk, c.sequence, 0, 0, 0, false, false, Day(2024, 5, 1) + c.day - 1), list.Count()) << c.name;
+        }
     }
 
     // The dead animal by its From side; males only; an animal already listed.
