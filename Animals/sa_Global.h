@@ -291,3 +291,11 @@ QString ShowAnimalsTableName();
 bool ApplyEarTagFilter(const QStringList& tags, int kind);
 void ClearEarTagFilter();
 void FilterUnassignedEarTags();
+
+// Posts the animals of the running births activity (the wizard's job, sequence, activity, date and edit
+// state; the working animals, and with byMobs the activity's dams): the new calves created, each calf's
+// parents, birth, performance period, weight, its move from 0/0 into its mob and the births paddock
+// (the yards -1 when the dams were picked one by one) and its job row; the dams' job rows; in an edit
+// the calves taken out of the job lose their parents and rows. One transaction (the caller's when
+// open): a failure leaves nothing written and reaches the caller.
+void SaveBirthAnimals(int pdkID, bool byMobs);

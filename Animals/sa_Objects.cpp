@@ -475,9 +475,10 @@ void TAnimalList::PostWeights(int jobNo, bool createMissing, bool openingMove, T
 
 bool TKeyedAnimalList::Add(std::unique_ptr<TAnimalObj> animal)
 {
-    if (Index.contains(animal->AnimalID))
+    if (animal->AnimalID > 0 && Index.contains(animal->AnimalID))
         return false;
-    Index.insert(animal->AnimalID, int(Animals.size()));
+    if (!Index.contains(animal->AnimalID))
+        Index.insert(animal->AnimalID, int(Animals.size()));
     Keys << AnimalIDText(animal.get());
     Animals.push_back(std::move(animal));
     return true;
@@ -497,21 +498,24 @@ bool TKeyedAnimalList::Remove(int animalID)
     const int at = *it;
     Keys.removeAt(at);
     Animals.erase(Animals.begin() + at);
-    Index.remove(animalID);
-    for (auto& position : Index)
-        if (position > at)
-            --position;
+    Reindex();
     return true;
 }
 
-bool TKeyedAnimalList::Rekey(int oldAnimalID, int newAnimalID)
+void TKeyedAnimalList::Rekey(const TAnimalObj* animal)
 {
-    if (!Index.contains(oldAnimalID) || Index.contains(newAnimalID))
-        return false;
-    const int at = Index.take(oldAnimalID);
-    Index.insert(newAnimalID, at);
-    Keys[at] = QString::number(newAnimalID);
-    return true;
+    for (size_t i = 0; i < Animals.size(); ++i)
+        if (Animals[i].get() == animal)
+            Keys[int(i)] = AnimalIDText(animal);
+    Reindex();
+}
+
+void TKeyedAnimalList::Reindex()
+{
+    Index.clear();
+    for (size_t i = 0; i < Animals.size(); ++i)
+        if (!Index.contains(Animals[i]->AnimalID))
+            Index.insert(Animals[i]->AnimalID, int(i));
 }
 
 void TKeyedAnimalList::Clear()

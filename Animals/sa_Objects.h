@@ -190,22 +190,22 @@ public:
     int Count() const { return int(Keys.size()); }
     bool Contains(int animalID) const { return Index.contains(animalID); }
     // Adds the animal under its AnimalID; an animal already listed is neither replaced nor added again
-    // (false; the new one is freed).
+    // (false; the new one is freed). New animals (AnimalID 0 or less) are all added.
     bool Add(std::unique_ptr<TAnimalObj> animal);
     TAnimalObj* Animal(int index) const { return Animals[size_t(index)].get(); }
     TAnimalObj* Find(int animalID) const;
     QString Key(int index) const { return Keys[index]; }
     // Takes the animal out of the list and frees it; false when it is not listed.
     bool Remove(int animalID);
-    // Lists the animal under another AnimalID (a new animal once created); false when the new one is
-    // listed already or the old one is not.
-    bool Rekey(int oldAnimalID, int newAnimalID);
+    // Lists the animal of the list under its AnimalID again (a new animal once created).
+    void Rekey(const TAnimalObj* animal);
     void Clear();
 
 private:
     QStringList Keys;
     std::vector<std::unique_ptr<TAnimalObj>> Animals;
-    QMap<int, int> Index;
+    void Reindex();
+    QMap<int, int> Index; // the first position of each AnimalID
 };
 
 // One tag of the visual-ID pool.
