@@ -5,7 +5,6 @@
 #include "src/Platform/Rtl/Variant.h"
 
 #include <QList>
-
 #include <QString>
 #include <functional>
 

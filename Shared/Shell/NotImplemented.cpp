@@ -57,8 +57,6 @@ void UpdateContributingMobs(int)
     ShowNotImplementedOnce("UpdateContributingMobs");
 }
 
-
-
 bool ShowAnimalFilter(bool, QString&, QString&)
 {
     ShowNotImplemented();
