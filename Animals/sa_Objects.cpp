@@ -4,6 +4,7 @@
 #include "Animals/sa_Objects.h"
 
 #include "Animals/sa_Global.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataErrors.h"
