@@ -2,7 +2,9 @@
 
 #include "Shared/Common/LSWizardData.h"
 #include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Variant.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -51,6 +53,26 @@ bool DeleteLSJob(int jobNo, int clientID);
 // transaction when one is open (an error then reaches the caller). Without the library: the notice
 // once per run; nothing changes.
 void UpdateContributingMobs(int shearingID);
+
+// Individual animals of the register, as the livestock activity delete calls them. The animals of a
+// saved job (its job rows with visual ID and comment); an animal's status set (mob and paddock -9/-9:
+// the location stays as it is, else it is derived again from its moves) with the status date (null:
+// none); an animal's mob and paddock derived again from its moves. Without the library: the notice once
+// per run; no animals, nothing changed.
+struct TJobAnimal {
+    int AnimalID = 0;
+    QString VisualID;
+    QString Comment;
+};
+QList<TJobAnimal> LoadOriginalJobAnimals(int jobNo);
+void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statusDate, int status);
+void RecalcAnimalWhereabouts(int animalID);
+struct TAnimalRoutines {
+    std::function<QList<TJobAnimal>(int)> LoadOriginalJobAnimals;
+    std::function<void(int, int, int, const Variant&, int)> UpdateAnimalStatus;
+    std::function<void(int)> RecalcAnimalWhereabouts;
+};
+void SetAnimalRoutines(TAnimalRoutines routines);
 
 struct TLivestockRoutines {
     std::function<void(int, const TRebuildMobList*, TProgressBar*, TDateTime, TLabel*, bool, bool, bool)> RebuildStockedPaddocks;

@@ -57,22 +57,28 @@ void UpdateWoolSuperSummaries(int)
     ShowNotImplementedOnce("UpdateWoolSuperSummaries");
 }
 
-QList<TJobAnimal> LoadOriginalJobAnimals(int)
+bool ShowAnimalFilter(bool, QString&, QString&)
 {
-    ShowNotImplementedOnce("LoadOriginalJobAnimals");
-    return {};
+    ShowNotImplemented();
+    return false;
 }
 
-void UpdateAnimalStatus(int, int, int, const Variant&, int)
+bool EditAnimalDetails(int)
 {
-    ShowNotImplementedOnce("UpdateAnimalStatus");
+    ShowNotImplemented();
+    return false;
 }
 
-void RecalcAnimalWhereabouts(int)
+bool SelectEarTagsFromCSV(QStringList*, int)
 {
-    ShowNotImplementedOnce("RecalcAnimalWhereabouts");
+    ShowNotImplemented();
+    return false;
 }
 
+void ShowAnimalRecordsMenu(int)
+{
+    ShowNotImplemented();
+}
 
 bool ShowLivestockWizard(TDateTime&, int, bool)
 {

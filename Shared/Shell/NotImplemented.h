@@ -34,21 +34,19 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 // shows only then. Not built: the form of that class when one is open (a stand-in), else nullptr.
 TComponent* PaddockSeasonViewForm();
 
-
-// Livestock jobs, wool and individual animals: what the livestock activity delete calls (each shows
-// the notice once per run). Not built: no job animals are loaded, so no animal changes status or
-// whereabouts.
-struct TJobAnimal {
-    int AnimalID = 0;
-    QString VisualID;
-    QString Comment;
-};
-QList<TJobAnimal> LoadOriginalJobAnimals(int jobNo);
-void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statusDate, int status);
-void RecalcAnimalWhereabouts(int animalID);
 // Wool: the super summaries that hold the shearing summary recomputed after a shearing is deleted.
 // Not built: the notice once per run; the super summaries keep their totals.
 void UpdateWoolSuperSummaries(int summaryID);
+
+// Individual Animal Records screen: what it opens of the register's parts not built yet. The search's
+// "Filter Animals By..." statement and description (not built: the notice; cancelled, false); the
+// single-animal edit (not built: the notice; nothing changed, false); "Select Ear Tags from CSV File"
+// filling the user's ear-tag filter (not built: the notice; cancelled, false); the Tools and Reports
+// menus and "Add Transaction..." (kind 0, 1, 2; not built: the notice).
+bool ShowAnimalFilter(bool showDialog, QString& statement, QString& description);
+bool EditAnimalDetails(int animalID);
+bool SelectEarTagsFromCSV(QStringList* tags, int options);
+void ShowAnimalRecordsMenu(int kind);
 
 // Livestock wizard: a new job on the date (its starting record kind), inserted before the job's
 // sequence when the wizard state asks, or a saved job of a dataset record opened for editing. Not

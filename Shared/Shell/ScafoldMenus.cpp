@@ -550,7 +550,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"SADLGainRepSel1Click", "ShowDLWGReportOptions"},
     {"SANListButtonClick", "ShowStockAdviceNotices"},
     {"SANewAnimalsClick", "ShowBulkAddAnimals"},
-    {"SARecordClick", "ShowIndividualAnimalRecords"},
     {"SAReportsClick", "ShowTraitBrowser"},
     {"SATraitTaskFormulaClick", "ShowTraitSetup"},
     {"SAVIDListClick", "ShowVisualIDList"},

@@ -111,6 +111,8 @@ const QSet<QString> BuiltCommands = {
     // The livestock produce items list and the livestock activities list, which the livestock library
     // registers (tested with it).
     "LSProduceClick", "mniLS_ActClick",
+    // The Individual Animal Records screen, which the livestock library registers (tested with it).
+    "SARecordClick",
     // The inventory's, its stock take's, its reports' and its interfacing browses', which the inventory
     // library registers (tested with it).
     "mniInvClick", "InventoryofConsumablesStockTake1Click", "HarvInvMenuClick", "ConsumablesStockOnHandReport1Click",
