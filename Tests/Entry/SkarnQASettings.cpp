@@ -45,6 +45,7 @@ TfmSkarnQASettings::TfmSkarnQASettings(TComponent* owner) : TForm(owner, QString
     grdServices->SetBounds(4, 4, 320, 280);
     grdServices->SetReadOnly(true);
     grdServices->SetDataSource(dsServices);
+    grdServices->Columns().Add(QStringLiteral("ServiceProd"))->SetTitle(QStringLiteral("Service / Product"));
     const auto button = [this](const char* name, const QString& caption, int top) {
         auto* b = new TButton(tsServices, QString::fromLatin1(name), caption);
         b->SetBounds(334, top, 96, 25);
@@ -82,11 +83,6 @@ void TfmSkarnQASettings::Refresh(int selectID)
     tblServices->Close();
     tblServices->ParamByName(QStringLiteral("ClientID"))->SetAsInteger(CurrentClientID());
     tblServices->Open();
-    {
-        TColumn* c = grdServices->Columns().Count() ? nullptr : grdServices->Columns().Add(QStringLiteral("ServiceProd"));
-        if (c)
-            c->SetTitle(QStringLiteral("Service / Product"));
-    }
     if (selectID > 0)
         tblServices->Locate(QStringLiteral("ServiceProdID"), selectID, {});
     btEdit->SetEnabled(!tblServices->IsEmpty());

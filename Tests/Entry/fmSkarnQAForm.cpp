@@ -436,6 +436,14 @@ void TQA::BuildColumns()
             if (ds->FieldByName(QStringLiteral("Action"))->IsNull())
                 ds->FieldByName(QStringLiteral("Action"))->SetAsInteger(3);
         };
+    if (FIndex == qaGrainStorage)
+        for (const char* name : {"Year", "HarvDestID"})
+            qryRegister->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField*) {
+                // The silo's deliveries and movements follow the season and silo being entered.
+                if (IsEditing(qryRegister.get()))
+                    RefreshHarvestAndInventory(qryRegister->FieldByName(QStringLiteral("Year"))->AsString(),
+                                               qryRegister->FieldByName(QStringLiteral("HarvDestID"))->AsInteger());
+            };
     if (TField* pcWater = qryRegister->FindField(QStringLiteral("PcWater")))
         if (auto* numeric = dynamic_cast<TNumericField*>(pcWater))
             numeric->SetDisplayFormat(QStringLiteral("#########.###"));
@@ -558,7 +566,8 @@ bool TQA::EditNotes(const QString& fieldName)
         RtfToDocument(linked->AsString(), *rich.document());
     }
     TStringList lines(notes->AsString().split(QLatin1Char('\n')));
-    if (!ShowNotesEditor(&lines, 0, linked ? &rich : nullptr))
+    // Clear and word wrap; the note templates for an administrator.
+    if (!ShowNotesEditor(&lines, neClear | neWordWrap | (IsAdminUser() ? neTemplates : 0), linked ? &rich : nullptr))
         return false;
     if (!IsEditing(ds))
         ds->Edit();

@@ -167,6 +167,8 @@ TREPQAReports::TREPQAReports(TComponent* owner) : T_ReportSelector(owner, QStrin
     SetCaption(QStringLiteral("Quality Assurance Reports"));
     // The selector's own items and no area step; always a date range and full detail.
     AreaKind = 4;
+    // The range's boxes under each other, within the date group.
+    DatePanel1->SetBounds(4, 17, 170, 180);
     cbReportList->OnChange = [this](TObject*) { ReportChange(); };
     const TNotifyEvent baseShow = OnShow;
     OnShow = [this, baseShow](TObject* sender) {

@@ -506,3 +506,42 @@ TEST_F(QARecordsForm, EachListingPrintsItsRowsWithoutOverlaps)
         EXPECT_EQ(previews.Overlaps(0), QStringList{});
     }
 }
+
+// A new treatment shows the silo's deliveries of the season as the season and silo are picked; cancelled
+// after its pickers wrote chemical and labour rows, it leaves none of them.
+TEST_F(QARecordsForm, ANewTreatmentShowsTheSilosDeliveriesAndACancelLeavesNoRows)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    AddPaddock(1, 11, QStringLiteral("Home"), 101, QStringLiteral("North"));
+    Exec("INSERT INTO CropNames (ClientID, CropID, CropName, CropType, Perrenial) VALUES (1, 61, 'Barley', 'Cereal', False)");
+    Exec("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety) VALUES (1, 62, 61, 'Hindmarsh')");
+    Exec(QStringLiteral("INSERT INTO HarvRecs (ClientID, TheDate, [Year], PdkID, CropID, VarietyID, PABRID, HarvDestID) VALUES (1, #1/2/%1#, '%1', 101, 61, 62, 0, 51)")
+             .arg(year));
+    int jobNo = 0;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("QA")).Do([&](TForm& f) {
+        TDBGrid* grid = RegisterGrid(f);
+        Enter(grid, 0, {"Year", year, year});
+        Enter(grid, 0, {"HarvDestID", "Silo", "Silo One"});
+        auto* details = FindControl<TDBGrid>(&f, "grdDetails");
+        EXPECT_EQ(details->CellText(0, QStringLiteral("RecType")), QStringLiteral("Harvest Deliveries"));
+        EXPECT_EQ(details->CellText(0, QStringLiteral("Variety")), QStringLiteral("Hindmarsh"));
+        EXPECT_TRUE(FindControl<TLabel>(&f, "lblDetails")->Caption().endsWith(QStringLiteral(": Silo One")));
+        // What the chemical and labour pickers write for the new treatment.
+        jobNo = grid->DataSet()->FieldByName(QStringLiteral("JobNo"))->AsInteger();
+        grid->DataSet()->FieldByName(QStringLiteral("WorkRecsKey"))->SetAsInteger(4001);
+        Exec(QStringLiteral("INSERT INTO InvChemRecsDet (ClientID, JobNo, ConID, ChemRecsKey, BatchID) VALUES (1, %1, 1, 5001, 6001)").arg(jobNo));
+        Exec("INSERT INTO ChemRecsTgt (ClientID, ChemRecsKey, TargetID) VALUES (1, 5001, 1)");
+        Exec("INSERT INTO ChemRecsBatch (ClientID, BatchID, BatchNo, Quantity) VALUES (1, 6001, 'B1', 2)");
+        Exec("INSERT INTO LabrRecsWork (ClientID, WorkRecsKey, LabrID, HoursWorked, TotalCost) VALUES (1, 4001, 31, 2, 30)", QStringLiteral("TavWorkLocal"));
+        ClickNavigator(Navigator(f), nbCancel);
+    }).Click(QStringLiteral("btClose"));
+    ClickEntry(QStringLiteral("GrainStorageRecord1"));
+    script.Verify();
+    ASSERT_GT(jobNo, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM InvChemRecsDet WHERE JobNo = %1 UNION ALL SELECT COUNT(*) FROM ChemRecsTgt UNION ALL "
+                                  "SELECT COUNT(*) FROM ChemRecsBatch UNION ALL SELECT COUNT(*) FROM InvChemRecs")
+                       .arg(jobNo)),
+              (QStringList{"0", "0", "0", "0"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM LabrRecsWork WHERE WorkRecsKey = 4001", QStringLiteral("TavWorkLocal")), QStringList{"0"});
+}
