@@ -628,6 +628,8 @@ void TQA::PickLabour()
 
 void TQA::BeforePost()
 {
+    // A post that failed before it reached AfterPost leaves no transaction open.
+    FPostTransaction.reset();
     TDataSet* ds = qryRegister.get();
     const QString caption = Caption();
     switch (FIndex) {
@@ -703,6 +705,7 @@ void TQA::BeforeCancel()
 
 void TQA::AfterCancel()
 {
+    FPostTransaction.reset();
     const int jobNo = FCancelJobNo, key = FCancelWorkKey;
     if (FIndex == qaGrainStorage || FIndex == qaUnsealedStorage) {
         // A record never stored leaves none of the rows its pickers wrote.
