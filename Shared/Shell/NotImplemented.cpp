@@ -161,11 +161,6 @@ void ShowEnvironConfigLists(int, int)
     ShowNotImplemented();
 }
 
-void ShowQARecords(int, int)
-{
-    ShowNotImplemented();
-}
-
 void PrintControlImage(TControl*, const QString&, bool)
 {
     ShowNotImplemented();

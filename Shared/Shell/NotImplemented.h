@@ -115,9 +115,6 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Quality-assurance records: the records opened on one register (7 machinery) with the set of
-// list-maintenance items of its Tools menu. Not built: the notice.
-void ShowQARecords(int tab, int visibleTabs);
 // Application shell: prints the picture of a control (a form's panel of figures) as one page with the
 // job title, portrait or landscape. Not built: the notice; nothing is printed.
 void PrintControlImage(TControl* control, const QString& title, bool portrait);

@@ -101,6 +101,8 @@ const QSet<QString> BuiltCommands = {
     "LabTests1Click", "LabTests2Click", "Pump2Click", "VirusTestResults2Click", "SaltTestResults1Click", "BudDissectionResults1Click",
     // The sprayer calibrations and the quality-assurance records, which the same library registers (tested with it).
     "SprayerCalibrationRecords1Click", "SprayerCalibrationReport1Click",
+    "DocumentRegister1Click", "WaterSourceMonitoringRecords1Click", "btnMachineryEventsClick", "SkarnQAReports2Click", "StoredGrain1Click",
+    "WaterSourcemonitoringReport1Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
