@@ -892,7 +892,8 @@ void TLS_DiaryForm::InsertBeforeClick()
 
 void TLS_DiaryForm::EditClick()
 {
-    if (!EditRec->isEnabled())
+    // The button's own state: the command runs with the diary's panel disabled.
+    if (!EditRec->isEnabledTo(ParentPanel))
         return;
     TDataSet* record = SelectedRecord();
     int kind = 0;

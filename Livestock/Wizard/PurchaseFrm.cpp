@@ -213,7 +213,8 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
 
     MobCodeDlg->OnClick = [this](TObject*) { MobCodeCustomDlg(); };
     Selections->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
-        TField* field = Selections->SelectedField();
+        // Only on the mob code cell itself (a grid without a current cell has none).
+        TField* field = Selections->currentIndex().isValid() ? Selections->SelectedField() : nullptr;
         if (key == VK_SPACE && field && field->FieldName() == QLatin1String("MobCode")) {
             key = 0;
             MobCodeCustomDlg();
@@ -229,6 +230,7 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
         }
     };
     kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish(); };
     kxWizardPanel1->OnCancel = [this](TObject*) { kxWizardPanel1Cancel(); };
     DoCreate();
 }
@@ -480,14 +482,18 @@ void TPurchaseFrm::RebuildMobList()
     ClearWizardMobLists();
     if (!NewRecs->Active())
         return;
-    const TBookmark mark = NewRecs->GetBookmark();
+    if (NewRecs->State() != dsBrowse || NewRecs->IsEmpty())
+        return;
+    const int current = RowInt(NewRecs, "AutoID");
     NewRecs->DisableControls();
-    const auto restore = qScopeGuard([&] {
-        NewRecs->GotoBookmark(mark);
-        NewRecs->EnableControls();
-    });
+    const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
     for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next())
         SyncRowMob();
+    // Back to the line that was current.
+    for (NewRecs->First(); !NewRecs->Eof() && RowInt(NewRecs, "AutoID") != current;)
+        NewRecs->Next();
+    if (NewRecs->Eof())
+        NewRecs->First();
 }
 
 void TPurchaseFrm::NewRecsTallyChange()
