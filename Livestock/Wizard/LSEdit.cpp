@@ -144,6 +144,7 @@ bool EditLivestockRecord(TDataSet* record, TDateTime& date)
     const auto restore = qScopeGuard([&] {
         LivestockEditAllowed = savedAllowed;
         glsWizardData.IsEdit = false;
+        glsWizardData.EntryState = 0;
     });
     TDateTime day = date;
     const bool finished = ShowLivestockWizard(day, kind, false, time);

@@ -326,11 +326,11 @@ void TFirstPage::kxWizardPanel1Create()
     TheTime->SetTime(ActivityTime - std::floor(ActivityTime));
     glsWizardData.PostedCount = 0;
     glsWizardData.SupplierID = 0;
-    const bool fixedOrEdited = glsWizardData.IsEdit || FixedActivity;
     for (TControl* c : std::initializer_list<TControl*>{lbDate, TheDate, DoToday, lbTime, TheTime, DoNow})
         c->SetEnabled(AllowDateChange && !glsWizardData.InsertBefore);
-    if (!LoadLivestockActivityList() && !fixedOrEdited)
-        return;
+    // Outside the pastoral-firm mode the list is loaded once; that mode loads it on every entry.
+    if (!ProgramFlags.KelmCompanyFlag || glsWizardData.IsEdit || FixedActivity)
+        LoadLivestockActivityList();
 }
 
 void TFirstPage::kxWizardPanel1Destroy()

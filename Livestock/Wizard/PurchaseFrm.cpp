@@ -3,6 +3,7 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/NewExistingMobFrm.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Setup/inv_ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/RecsCvt.h"
@@ -222,7 +223,11 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
         }
         SelectionsKeyDown(key, shift);
     };
-    eMiscCosts->OnChange = [this](TObject*) { UpdateTotals(); };
+    eMiscCosts->OnChange = [this](TObject*) {
+        if (glsWizardData.EntryState == 2 && !FLoading)
+            glsWizardData.NumbersChanged = true;
+        UpdateTotals();
+    };
     eMiscCosts->OnExit = [this](TObject*) {
         if (glsWizardData.EntryState == 2 && NewRecs->Active() && NewRecs->State() == dsBrowse && !NewRecs->IsEmpty()) {
             NewRecs->Edit();
@@ -279,6 +284,13 @@ void TPurchaseFrm::kxWizardPanel1Cancel()
     // Notices made for a new job that was never posted go with it.
     if (!glsWizardData.IsEdit && !FPosted && glsWizardData.JobNo > 0 && ProgramFlags.CattleStation)
         DeleteSANViaField(0, QStringLiteral("jobno"), glsWizardData.JobNo);
+}
+
+void TPurchaseFrm::NewConsumableClick()
+{
+    TMultiPanelForm::NewConsumableClick();
+    ShowContacts(0, false);
+    FillPickLists();
 }
 
 void TPurchaseFrm::SetupDataEntryLayout()
@@ -349,14 +361,17 @@ void TPurchaseFrm::kxWizardPanel1New()
         if (glsWizardData.IsEdit) {
             double misc = 0;
             int head = 0;
-            FLoading = true;
-            const auto loaded = qScopeGuard([this] { FLoading = false; });
             if (!SetupLSEdit(FRecordKind, misc, head)) {
                 if (WizardForm)
                     WizardForm->CancelClick();
                 return;
             }
-            eMiscCosts->SetText(FormatFloat(QStringLiteral("0.00"), misc));
+            {
+                // The loaded costs are the job's own, not a change.
+                FLoading = true;
+                const auto loaded = qScopeGuard([this] { FLoading = false; });
+                eMiscCosts->SetText(FormatFloat(QStringLiteral("0.00"), misc));
+            }
             NewRecs->Close();
             NewRecs->Open();
             NewRecs->First();

@@ -40,6 +40,8 @@ public:
     void kxWizardPanel1Exit() override;
     void kxWizardPanel1Post() override;
     void kxWizardPanel1Cancel();
+    // Tools, "Maintain Consignees...": the contacts list, then the suppliers offered again.
+    void NewConsumableClick() override;
     // Opens the mob dialog for the current row (a new row when there is none).
     void MobCodeCustomDlg();
     void UpdateTotals();

@@ -459,3 +459,108 @@ TEST_F(LSWizardRoad, EditingAPurchaseRewritesItOnlyWhenChanged)
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE MobID = %1 AND [Current] <> 0 ORDER BY PdkID").arg(Ewes)),
               (QStringList{QStringLiteral("%1|100").arg(Creek), QStringLiteral("%1|25").arg(Flat)}));
 }
+
+// Transfers in go through the same page and write their head as transfers, not purchases.
+TEST_F(LSWizardRoad, ATransferInWritesTransfers)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ChooseActivity(wizard, QStringLiteral("Stock Transfers In"));
+        TypeDate(wizard, QStringLiteral("12/03/2024"));
+        Click(Button(wizard, "Next"));
+        ASSERT_NE(Page(), nullptr);
+        EXPECT_EQ(Page()->Selections->Columns().Find(QStringLiteral("Tally"))->Title(), QStringLiteral("Number~Transferred"));
+        EnterLine(0, QStringLiteral("12"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("0"));
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    ExistingMob(script, QStringLiteral("EWE19"));
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_TRUE(ShowLivestockWizard(day, 24));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, Purchases, Transfers FROM LS_MobStats WHERE ActivityID = 1165")),
+              QStringList{QStringLiteral("%1|%2|0|12").arg(Ewes).arg(Flat)});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tally FROM LS_StkdPdks WHERE MobID = %1 AND PdkID = %2 AND [Current] <> 0").arg(Ewes).arg(Flat)),
+              QStringList{QStringLiteral("12")});
+}
+
+// An edited purchase moved to a later date keeps its job number, takes a new sequence after the jobs
+// already on that date, and the head stand in the paddock from the new date.
+TEST_F(LSWizardRoad, AnEditedPurchaseMovedToALaterDateTakesANewSequence)
+{
+    Move(Ewes, Creek, Hill, 5, Day(2024, 3, 20));
+    const int laterMove = glsWizardData.Sequence;
+    ValidateLivestockDiary(false, false, false, 0);
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    TTestScript first;
+    first.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
+        EnterLine(0, QStringLiteral("30"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("500"));
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    ExistingMob(first, QStringLiteral("EWE19"));
+    diary->Add->Click();
+    first.Verify();
+    const QStringList saved = Rows(QStringLiteral("SELECT JobNo, [Sequence] FROM LS_MobStats WHERE ActivityID = 1161"));
+    ASSERT_EQ(saved.size(), 1);
+    const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
+    const int sequence = saved[0].section(QLatin1Char('|'), 1, 1).toInt();
+
+    diary->ShowDate(true, Day(2024, 3, 12));
+    for (int r = 1; r < diary->RecList->RowCount(); ++r) {
+        QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
+        if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
+            break;
+    }
+    ASSERT_TRUE(diary->SelectedRow() && diary->SelectedRow()->JobNo == job);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        TypeDate(wizard, QStringLiteral("25/03/2024"));
+        Click(Button(wizard, "Next"));
+        ASSERT_NE(Page(), nullptr);
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    diary->EditRec->Click();
+    script.Verify();
+    const QStringList moved = Rows(QStringLiteral("SELECT JobNo, [Sequence], TheDate FROM LS_MobStats WHERE ActivityID = 1161"));
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved[0].section(QLatin1Char('|'), 0, 0).toInt(), job) << "the job keeps its number";
+    const int newSequence = moved[0].section(QLatin1Char('|'), 1, 1).toInt();
+    EXPECT_GT(newSequence, sequence);
+    EXPECT_GT(newSequence, laterMove) << "after the jobs already on the new date";
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_StkdPdks WHERE JobNo = %1 AND TheDate = %2").arg(job).arg(DateToSQLStr(false, Day(2024, 3, 25)))),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_StkdPdks WHERE JobNo = %1 AND TheDate = %2").arg(job).arg(DateToSQLStr(false, Day(2024, 3, 12)))),
+              0);
+}
+
+// A saved move, whose pages are not built yet, opened with the diary's Edit: the notice, no wizard, and
+// the job as it was.
+TEST_F(LSWizardRoad, AJobWhosePagesAreNotBuiltShowsTheNoticeAndStays)
+{
+    Move(Ewes, Creek, Flat, 20, Day(2024, 3, 12));
+    const int job = glsWizardData.JobNo;
+    ValidateLivestockDiary(false, false, false, 0);
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    diary->ShowDate(true, Day(2024, 3, 12));
+    for (int r = 1; r < diary->RecList->RowCount(); ++r) {
+        QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
+        if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
+            break;
+    }
+    ASSERT_TRUE(diary->SelectedRow() && diary->SelectedRow()->JobNo == job);
+    const QStringList chain = Chain(true);
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("Function has not been implemented yet."));
+    diary->EditRec->Click();
+    script.Verify();
+    EXPECT_EQ(Chain(true), chain);
+    EXPECT_FALSE(glsWizardData.IsEdit);
+}
