@@ -20,6 +20,7 @@
 
 #include <QScopeGuard>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace {

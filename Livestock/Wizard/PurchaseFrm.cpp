@@ -32,6 +32,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 
 using ItemPage::AddField;

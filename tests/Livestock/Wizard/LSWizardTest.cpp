@@ -6,6 +6,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -161,6 +162,15 @@ protected:
             ClickFormButton(f, QStringLiteral("btOK"));
         });
     }
+    // The notes editor of the wizard's "&Job Notes" button, the text typed and OK.
+    static void Notes(TTestScript& script, const QString& text)
+    {
+        script.ExpectForm(QStringLiteral("MemoEditForm")).Do([text](TForm& f) {
+            TMemo* memo = dynamic_cast<TMemoEditForm&>(f).Memo;
+            memo->setFocus();
+            QTest::keyClicks(memo, text);
+        }).Click(QStringLiteral("btOK"));
+    }
     static void ExistingMob(TTestScript& script, const QString& entry)
     {
         script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([entry](TForm& f) {
@@ -206,6 +216,7 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
         EnterLine(0, QStringLiteral("30"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("500"), QStringLiteral(" ab12 "));
         EnterLine(1, QStringLiteral("10"), QStringLiteral("Hil"), QStringLiteral("Hill : Home"), QStringLiteral("400"), QStringLiteral(" ab12 "));
         TypeMiscCosts(QStringLiteral("100"));
+        Click(Button(wizard, "UserButton"));
         EXPECT_EQ(Page()->TotalHead(), 40);
         ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
         Click(Button(wizard, "Commit"));
@@ -214,6 +225,7 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
     });
     NewMob(script, QStringLiteral("NW"));
     ExistingMob(script, QStringLiteral("EWE19"));
+    Notes(script, QStringLiteral("Trucked from Bourke"));
     diary->Add->Click();
     script.Verify();
 
@@ -228,6 +240,14 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
                            QStringLiteral("%1|%2|30").arg(mob).arg(Flat)}));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LA_Diary WHERE TheDate = %1 AND pchrecs <> 0").arg(DateToSQLStr(false, Day(2024, 3, 12)))), 1)
         << "the day's purchases flag";
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobStats WHERE ActivityID = 1161"));
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT Notes FROM JobNotes WHERE JobNo = %1").arg(job)).toString().contains(QStringLiteral("Trucked from Bourke")));
+    // The diary shows the job on its day.
+    diary->ShowDate(true, Day(2024, 3, 12));
+    QStringList jobs;
+    for (const TLSDiaryRow& row : diary->Rows)
+        jobs << QString::number(row.JobNo);
+    EXPECT_EQ(jobs.count(QString::number(job)), 2) << jobs.join(',').toStdString();
 }
 
 // The activities the first page offers follow the options and the pages built; every page an activity
@@ -380,8 +400,10 @@ TEST_F(LSWizardRoad, AFailureAtAnyRowOfThePurchaseLeavesNothing)
             ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
             EnterLine(0, QStringLiteral("30"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("500"));
             EnterLine(1, QStringLiteral("10"), QStringLiteral("Hil"), QStringLiteral("Hill : Home"), QStringLiteral("400"));
+            Click(Button(wizard, "UserButton"));
             Click(Button(wizard, "Commit"));
             EXPECT_NE(Page(), nullptr) << "the wizard stays on the page";
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JobNotes")), 0);
             EXPECT_EQ(Page()->NewRecs->RecordCount(), 2) << "with its lines";
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE ActivityID = 1161")), 0);
             EXPECT_EQ(Chain(), chainBefore);
@@ -390,6 +412,7 @@ TEST_F(LSWizardRoad, AFailureAtAnyRowOfThePurchaseLeavesNothing)
         });
         ExistingMob(script, QStringLiteral("EWE19"));
         ExistingMob(script, QStringLiteral("EWE19"));
+        Notes(script, QStringLiteral("lost"));
         script.ExpectMessage(QStringLiteral("disk full")).Answer(c.Answer);
         script.ExpectMessage(QStringLiteral("The job was not saved"));
         glsWizardData.IsEdit = false;
