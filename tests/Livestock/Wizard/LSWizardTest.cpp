@@ -72,6 +72,18 @@ protected:
         Dialogs.Shown.clear();
         return LSDiaryForm();
     }
+    // The job's row of the day in the diary's grid, clicked; false when the day shows none.
+    static bool SelectJobRow(TLS_DiaryForm* diary, TDateTime day, int job)
+    {
+        diary->ShowDate(true, day);
+        for (int r = 1; r < diary->RecList->RowCount(); ++r) {
+            QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
+            if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
+                return true;
+        }
+        return false;
+    }
     static QStringList Activities(TForm& wizard)
     {
         auto* list = FindControl<TListBox>(&wizard, QStringLiteral("lbActivity"));
@@ -185,6 +197,20 @@ protected:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(row).center());
             ClickFormButton(f, QStringLiteral("btOK"));
         });
+    }
+    // The diary's Add: 30 of the ewes bought on 12 March 2024 at 500 into Flat.
+    static void AddPurchaseOfEwes(TLS_DiaryForm* diary)
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
+            EnterLine(0, QStringLiteral("30"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("500"));
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        ExistingMob(script, QStringLiteral("EWE19"));
+        diary->Add->Click();
+        script.Verify();
     }
     QStringList JobRows(const QString& where = QStringLiteral("ActivityID = 1161"))
     {
@@ -340,14 +366,7 @@ TEST_F(LSWizardRoad, AJobInsertedBeforeAnotherRenumbersTheDaysLaterJobs)
     ValidateLivestockDiary(false, false, false, 0);
     TLS_DiaryForm* diary = OpenDiary();
     ASSERT_NE(diary, nullptr);
-    diary->ShowDate(true, Day(2024, 3, 12));
-    int row = 0;
-    for (int r = 1; r < diary->RecList->RowCount() && row == 0; ++r) {
-        QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier, diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
-        if (diary->SelectedRow() && diary->SelectedRow()->JobNo == secondMove)
-            row = r;
-    }
-    ASSERT_GT(row, 0) << "the second move is on the day's grid";
+    ASSERT_TRUE(SelectJobRow(diary, Day(2024, 3, 12), secondMove)) << "the second move is on the day's grid";
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         EXPECT_FALSE(FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("TheDate"))->isEnabled()) << "an insert keeps its date";
@@ -429,30 +448,14 @@ TEST_F(LSWizardRoad, EditingAPurchaseRewritesItOnlyWhenChanged)
 {
     TLS_DiaryForm* diary = OpenDiary();
     ASSERT_NE(diary, nullptr);
-    TTestScript first;
-    first.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
-        EnterLine(0, QStringLiteral("30"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("500"));
-        Click(Button(wizard, "Commit"));
-        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
-    });
-    ExistingMob(first, QStringLiteral("EWE19"));
-    diary->Add->Click();
-    first.Verify();
+    AddPurchaseOfEwes(diary);
     const QString stats = QStringLiteral("SELECT JobNo, [Sequence], MobID, PdkID, Purchases, CostPerHead FROM LS_MobStats WHERE ActivityID = 1161");
     const QStringList saved = Rows(stats);
     ASSERT_EQ(saved.size(), 1);
     const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
 
     auto openEdit = [&](const std::function<void(TForm&)>& onPage) {
-        diary->ShowDate(true, Day(2024, 3, 12));
-        for (int r = 1; r < diary->RecList->RowCount(); ++r) {
-            QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
-            if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
-                break;
-        }
-        ASSERT_TRUE(diary->SelectedRow() && diary->SelectedRow()->JobNo == job);
+        ASSERT_TRUE(SelectJobRow(diary, Day(2024, 3, 12), job));
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
             EXPECT_TRUE(FindControl<TPanel>(&wizard, QStringLiteral("paTitle"))->Caption().startsWith(QStringLiteral("Editing Livestock Purchases")));
@@ -517,29 +520,13 @@ TEST_F(LSWizardRoad, AnEditedPurchaseMovedToALaterDateTakesANewSequence)
     ValidateLivestockDiary(false, false, false, 0);
     TLS_DiaryForm* diary = OpenDiary();
     ASSERT_NE(diary, nullptr);
-    TTestScript first;
-    first.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
-        EnterLine(0, QStringLiteral("30"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("500"));
-        Click(Button(wizard, "Commit"));
-        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
-    });
-    ExistingMob(first, QStringLiteral("EWE19"));
-    diary->Add->Click();
-    first.Verify();
+    AddPurchaseOfEwes(diary);
     const QStringList saved = Rows(QStringLiteral("SELECT JobNo, [Sequence] FROM LS_MobStats WHERE ActivityID = 1161"));
     ASSERT_EQ(saved.size(), 1);
     const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
     const int sequence = saved[0].section(QLatin1Char('|'), 1, 1).toInt();
 
-    diary->ShowDate(true, Day(2024, 3, 12));
-    for (int r = 1; r < diary->RecList->RowCount(); ++r) {
-        QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
-        if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
-            break;
-    }
-    ASSERT_TRUE(diary->SelectedRow() && diary->SelectedRow()->JobNo == job);
+    ASSERT_TRUE(SelectJobRow(diary, Day(2024, 3, 12), job));
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         TypeDate(wizard, QStringLiteral("25/03/2024"));
@@ -571,14 +558,7 @@ TEST_F(LSWizardRoad, AJobWhosePagesAreNotBuiltShowsTheNoticeAndStays)
     ValidateLivestockDiary(false, false, false, 0);
     TLS_DiaryForm* diary = OpenDiary();
     ASSERT_NE(diary, nullptr);
-    diary->ShowDate(true, Day(2024, 3, 12));
-    for (int r = 1; r < diary->RecList->RowCount(); ++r) {
-        QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
-        if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
-            break;
-    }
-    ASSERT_TRUE(diary->SelectedRow() && diary->SelectedRow()->JobNo == job);
+    ASSERT_TRUE(SelectJobRow(diary, Day(2024, 3, 12), job));
     const QStringList chain = Chain(true);
     TTestScript script;
     script.ExpectMessage(QStringLiteral("Function has not been implemented yet."));
