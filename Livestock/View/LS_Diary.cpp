@@ -6,6 +6,7 @@
 #include "Livestock/Reports/LSTrailFeeding.h"
 #include "Livestock/View/AddNegLosses.h"
 #include "Livestock/View/AlterDescriptions.h"
+#include "Livestock/Wizard/LSWizard.h"
 #include "Cropping/Shared/JobNotes.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -866,7 +867,7 @@ void TLS_DiaryForm::AddClick()
     glsWizardData.IsEdit = false;
     glsWizardData.InsertBefore = false;
     glsWizardData.CanChange = DiaryWriteRight();
-    if (ShowLivestockWizard(day, 24, true)) {
+    if (ShowLivestockWizard(day, 24)) {
         RefreshActiveForm(true);
         ShowDate(true, day);
     }
@@ -885,13 +886,14 @@ void TLS_DiaryForm::InsertBeforeClick()
     glsWizardData.SetSequence(row->Sequence);
     glsWizardData.SetTheDate(day);
     glsWizardData.InsertBefore = true;
-    if (ShowLivestockWizard(day, 24, true))
+    if (ShowLivestockWizard(day, 24))
         ShowDate(true, day);
 }
 
 void TLS_DiaryForm::EditClick()
 {
-    if (!EditRec->isEnabled())
+    // The button's own state: the command runs with the diary's panel disabled.
+    if (!EditRec->isEnabledTo(ParentPanel))
         return;
     TDataSet* record = SelectedRecord();
     int kind = 0;

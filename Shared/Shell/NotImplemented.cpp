@@ -80,16 +80,12 @@ void ShowAnimalRecordsMenu(int)
     ShowNotImplemented();
 }
 
-bool ShowLivestockWizard(TDateTime&, int, bool)
+bool IsLivestockPageNotBuilt(int page)
 {
-    ShowNotImplemented();
-    return false;
-}
-
-bool EditLivestockRecord(TDataSet*, TDateTime&)
-{
-    ShowNotImplemented();
-    return false;
+    static const QSet<int> pages = {100, 101, 103, 105, 106, 108, 109, 110, 111, 112, 114, 117, 118, 119, 121, 122, 123, 124, 125, 126, 127,
+                                    129, 130, 131, 140, 141, 142, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 158, 159,
+                                    160, 161};
+    return pages.contains(page);
 }
 
 void VitiUpdateCropConfigurationItems(const QStringList&)

@@ -48,11 +48,12 @@ bool EditAnimalDetails(int animalID);
 bool SelectEarTagsFromCSV(QStringList* tags, int options);
 void ShowAnimalRecordsMenu(int kind);
 
-// Livestock wizard: a new job on the date (its starting record kind), inserted before the job's
-// sequence when the wizard state asks, or a saved job of a dataset record opened for editing. Not
-// built: the notice; nothing posted (false).
-bool ShowLivestockWizard(TDateTime& date, int recordKind, bool editableDate);
-bool EditLivestockRecord(TDataSet* record, TDateTime& date);
+// Livestock wizard pages not built yet, by page number (the moves, sales, treatments, births, matings
+// and the other event pages, the mob selection page, agistment and the individual-animal pages). The
+// wizard's first page offers no activity that needs one, and a saved job of such an activity opened
+// from the diary shows the notice and is left as it is. A page's own work puts it in the wizard's page
+// table (Livestock/Wizard/LSWizardPages.cpp) and takes its number out of this list.
+bool IsLivestockPageNotBuilt(int page);
 
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied. While not built (false) the viticulture client data steps that end with
