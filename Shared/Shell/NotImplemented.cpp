@@ -80,6 +80,12 @@ bool ShowLivestockWizard(TDateTime&, int, bool)
     return false;
 }
 
+bool PrintStockAdviceNotice(int, int, bool)
+{
+    ShowNotImplemented();
+    return false;
+}
+
 bool EditLivestockRecord(TDataSet*, TDateTime&)
 {
     ShowNotImplemented();

@@ -52,6 +52,10 @@ void RecalcAnimalWhereabouts(int animalID);
 // sequence when the wizard state asks, or a saved job of a dataset record opened for editing. Not
 // built: the notice; nothing posted (false).
 bool ShowLivestockWizard(TDateTime& date, int recordKind, bool editableDate);
+
+// Printed stock advice notices: the notice of the job (its type given), previewed or printed; true when
+// the user printed it. Not built: the notice; nothing printed (false).
+bool PrintStockAdviceNotice(int jobNo, int sanType, bool preview);
 bool EditLivestockRecord(TDataSet* record, TDateTime& date);
 
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.

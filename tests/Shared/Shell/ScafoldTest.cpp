@@ -106,6 +106,10 @@ const QSet<QString> BuiltCommands = {
     "RebuildStockNumbersforAllBusinessUnits1Click",
     // The livestock services form, which the livestock library registers (tested with it).
     "LivestockServices1Click",
+    // The mobs and categories set-up, which the livestock library registers (tested with it).
+    "mniLS_CatMobsClick",
+    // The stock advice notice list, which the livestock library registers (tested with it).
+    "SANListButtonClick", "ShowSANClick",
     // The livestock activities diary's, which the livestock library registers (tested with it).
     "LivestockActivitiesDiary1Click",
     // The inventory's, its stock take's, its reports' and its interfacing browses', which the inventory
