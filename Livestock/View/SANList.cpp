@@ -615,7 +615,7 @@ bool DeleteSANWithConfirm(const QString& sanID, const QString& jobNo, bool ask)
     try {
         TDatabase* db = SanListDatabase();
         TTransactionScope transaction(db, StartWriteTransaction(db));
-        DeleteSANViaFieldRoutine(true, QStringLiteral("SANID"), sanID.toInt());
+        DeleteSANViaFieldOrRaise(QStringLiteral("SANID"), sanID.toInt());
         bool ok = false;
         const int job = jobNo.trimmed().toInt(&ok);
         if (ok && job != 0)

@@ -317,6 +317,7 @@ void Tls_SANRecs::BuildControls()
 void Tls_SANRecs::SetGridColumns()
 {
     grdTransport->SetDefaultColumns(false);
+    grdTransport->Columns().Clear();
     grdTransport->SetTitleLines(2);
     const std::tuple<const char*, const char*, TwwDBComboBox*> transportColumns[] = {{"TransportModeID", "Transport~Mode", cbMode},
                                                                                      {"CarrierID", "Carrier", cbCarrier},
@@ -328,11 +329,16 @@ void Tls_SANRecs::SetGridColumns()
         TColumn* column = grdTransport->Columns().Add(QString::fromLatin1(field));
         column->SetTitle(QString::fromLatin1(title));
         if (combo) {
-            column->SetCombo(combo->objectName());
+            QStringList lines;
+            for (int i = 0; i < combo->Items().Count(); ++i)
+                lines << combo->Items()[i];
+            column->PickList().SetText(lines.join(QLatin1Char('\n')));
             column->SetMapList(true);
+            column->SetCombo();
         }
     }
     grdCharges->SetDefaultColumns(false);
+    grdCharges->Columns().Clear();
     grdCharges->SetTitleLines(2);
     const std::tuple<const char*, const char*, TwwDBComboBox*> chargeColumns[] = {
         {"OtherChargeID", "Charge~Type", cbChargeType}, {"OCSupplierID", "Supplier", cbChargeSupplier}, {"OCCost", "Cost", nullptr}};
@@ -340,8 +346,12 @@ void Tls_SANRecs::SetGridColumns()
         TColumn* column = grdCharges->Columns().Add(QString::fromLatin1(field));
         column->SetTitle(QString::fromLatin1(title));
         if (combo) {
-            column->SetCombo(combo->objectName());
+            QStringList lines;
+            for (int i = 0; i < combo->Items().Count(); ++i)
+                lines << combo->Items()[i];
+            column->PickList().SetText(lines.join(QLatin1Char('\n')));
             column->SetMapList(true);
+            column->SetCombo();
         }
     }
 }

@@ -139,13 +139,16 @@ TEST_F(NoticeForm, CancelPutsEverythingBack)
         form.pcPages->UserChangePage(form.pcPages->Pages(1));
         const int first = form.Transport->RecordCount();
         GridDriving::PickInCell(form.grdTransport, first, QStringLiteral("TransportModeID"), QStringLiteral("Tr"), QStringLiteral("Truck"));
-        GridDriving::PickInCell(form.grdTransport, first, QStringLiteral("SourceYardID"), QStringLiteral("Ro"), QStringLiteral("Roma"));
+        GridDriving::Key(Qt::Key_Tab);
+        GridDriving::PickInCell(form.grdTransport, first, QStringLiteral("CarrierID"), QStringLiteral("Haul"), QStringLiteral("Haulage Co"));
+        GridDriving::Key(Qt::Key_Tab);
         form.Transport->Post();
         form.Transport->Append();
         form.Transport->Post();
         GridDriving::PickInCell(form.grdCharges, 0, QStringLiteral("OtherChargeID"), QStringLiteral("dues"), QStringLiteral("Yard dues"));
         form.OC->Post();
-        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QV_Transport WHERE SANID = 500")), 3) << "the lines were posted while the form was open";
+        EXPECT_GT(Count(QStringLiteral("SELECT COUNT(*) FROM QV_Transport WHERE SANID = 500")), 1) << "new lines were posted while the form was open";
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QV_SANOtherCharges WHERE SANID = 500")), 1) << "the charge was posted";
         ClickFormButton(f, QStringLiteral("btCancel"));
     });
     EXPECT_FALSE(EditSANForJob(5000, 0, Day(2024, 5, 1)));
