@@ -3,10 +3,13 @@
 // delete of a notice with its job's links (failures injected at each kind of row), and the per-user
 // filter that binds and stores a party's name with an apostrophe.
 
+#include "Livestock/View/LSDiaryNotices.h"
+#include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/SANList.h"
 #include "Livestock/View/SANRecs.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -14,6 +17,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Support/FaultInjection.h"
@@ -293,4 +297,29 @@ TEST_F(NoticeForm, FilterByAPartyWithAnApostrophe)
     EXPECT_EQ(back.ToDate, Day(2024, 4, 2));
     EXPECT_EQ(back.SANNo, -1);
     EXPECT_EQ(back.CustomerNo, -1);
+}
+
+// The notice entries follow the cattle-station mode: the main window's notices list opens the list,
+// and the livestock diary shows its notices button and Tools items only in that mode.
+TEST_F(NoticeForm, EntriesFollowTheCattleStationMode)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("SANList")).Do([&](TForm& f) { ClickFormButton(f, QStringLiteral("btClose")); });
+    OpenMain()->RunCommand(QStringLiteral("SANListButtonClick"), nullptr);
+    script.Verify();
+    for (bool cattleStation : {false, true}) {
+        ProgramFlags.CattleStation = cattleStation;
+        TLS_DiaryForm diary(nullptr);
+        auto* button = dynamic_cast<TButton*>(diary.FindComponent(QStringLiteral("SANButton")));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isVisibleTo(&diary), cattleStation);
+        auto* details = dynamic_cast<TMenuItem*>(diary.FindComponent(QStringLiteral("SANDetails1")));
+        ASSERT_NE(details, nullptr);
+        diary.UpdateToolsMenu();
+        EXPECT_EQ(details->Visible(), cattleStation);
+        EXPECT_FALSE(details->Enabled()) << "no record of a notice kind is selected";
+    }
+    EXPECT_EQ(DiaryKindSANType(28, 5), 4);
+    EXPECT_EQ(DiaryKindSANType(28, -5), 5);
+    EXPECT_EQ(DiaryKindSANType(24, 5), -1);
 }
