@@ -5,6 +5,8 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/LS_SupplierList.h"
 #include "Livestock/View/LS_Diary.h"
+#include "Livestock/View/MobsFrm.h"
+#include "Livestock/View/SANList.h"
 #include "Livestock/Wool/lsShearings.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
@@ -38,6 +40,12 @@ const bool LivestockRegistered = [] {
     RegisterAreaCommand(QStringLiteral("LivestockServices1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockServicesForm(1); }); });
     // "Livestock Activities Diary..." (F9) and the tool bar's "Livestock Diary (F9)": the diary docked.
     RegisterAreaCommand(QStringLiteral("LivestockActivitiesDiary1Click"), [](TScafoldForm&, TObject*) { ShowLivestockActivitiesDiary(true, 0); });
+    // "Livestock Categories and Mobs...": the mobs set-up.
+    RegisterAreaCommand(QStringLiteral("mniLS_CatMobsClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowMobsConfiguration(); }); });
+    // The tool bar's notices list and "Print Any Livestock Transaction Advice (LTA)...": the notice list,
+    // which previews and prints any notice.
+    RegisterAreaCommand(QStringLiteral("SANListButtonClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowSANList(-1); }); });
+    RegisterAreaCommand(QStringLiteral("ShowSANClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowSANList(-1); }); });
     return true;
 }();
 

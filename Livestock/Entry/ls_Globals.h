@@ -413,6 +413,9 @@ int AssignSANToJob(int jobNo, int sanType, const QString& tableName, TDateTime d
 // in one transaction (the caller's when open). Not forced, nothing happens while the wizard edits a
 // saved job. The installed routine of DeleteSANViaField.
 void DeleteSANViaFieldRoutine(bool force, const QString& field, int value);
+// The same delete, forced, for a caller that runs it in its own transaction: a failure reaches the
+// caller (nothing is shown), so that the caller's job ends whole or not at all.
+void DeleteSANViaFieldOrRaise(const QString& field, int value);
 // The pastoral firm: the target notice and its child rows become copies of the source's.
 void CopySANDetails(int sourceSANID, int targetSANID);
 // Applies the wizard's cancelled number to re-use (above 0) to the job, whose own notice then goes.

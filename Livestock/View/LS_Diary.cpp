@@ -1,4 +1,5 @@
 #include "Livestock/View/LS_Diary.h"
+#include "Livestock/View/LSDiaryNotices.h"
 
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
@@ -408,6 +409,7 @@ TLS_DiaryForm::TLS_DiaryForm(TComponent* owner) : TForm(owner, QStringLiteral("L
     PaReport->OnClick = popupBelow(PaReport, ReportsMenu);
     ToolsMenu->OnPopup = [this](TObject*) { UpdateToolsMenu(); };
     RecList->SetPopupMenu(ToolsMenu);
+    AddDiaryNoticeEntries(this);
     DoCreate();
 }
 
@@ -848,6 +850,7 @@ void TLS_DiaryForm::UpdateToolsMenu()
     Delete1->SetEnabled(false);
     CopyJob1->SetEnabled(false);
     InsertBefore1->SetEnabled(false);
+    UpdateDiaryNoticeEntries(this);
     const TLSDiaryRow* row = SelectedRow();
     if (!row)
         return;

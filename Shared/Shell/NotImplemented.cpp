@@ -63,6 +63,12 @@ bool ShowAnimalFilter(bool, QString&, QString&)
     return false;
 }
 
+bool PrintStockAdviceNotice(int, int, bool)
+{
+    ShowNotImplemented();
+    return false;
+}
+
 bool EditAnimalDetails(int)
 {
     ShowNotImplemented();

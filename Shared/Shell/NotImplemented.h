@@ -55,6 +55,10 @@ void ShowAnimalRecordsMenu(int kind);
 // table (Livestock/Wizard/LSWizardPages.cpp) and takes its number out of this list.
 bool IsLivestockPageNotBuilt(int page);
 
+// Printed stock advice notices: the notice of the job (its type given), previewed or printed; true when
+// the user printed it. Not built: the notice; nothing printed (false).
+bool PrintStockAdviceNotice(int jobNo, int sanType, bool preview);
+
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied. While not built (false) the viticulture client data steps that end with
 // the copy are left out of the run, their done-flags unset.

@@ -108,6 +108,10 @@ const QSet<QString> BuiltCommands = {
     "RebuildStockNumbersforAllBusinessUnits1Click",
     // The livestock services form, which the livestock library registers (tested with it).
     "LivestockServices1Click",
+    // The mobs and categories set-up, which the livestock library registers (tested with it).
+    "mniLS_CatMobsClick",
+    // The stock advice notice list, which the livestock library registers (tested with it).
+    "SANListButtonClick", "ShowSANClick",
     // The livestock activities diary's, which the livestock library registers (tested with it).
     "LivestockActivitiesDiary1Click",
     // The livestock produce items list and the livestock activities list, which the livestock library
