@@ -812,6 +812,11 @@ int RunScale(int argc, char** argv, int scale)
     int viewPdk = -1, viewShown = 0, peerViewShown = 0, viewNext = 0;
     QStringList peerViewRecords;
     TPdkYearForm* view = nullptr;
+    // The view lists the paddocks with a paddock-season row of the season: each cropped paddock of the
+    // season gets one, as the posts of its records make it.
+    ExecuteSQL(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) SELECT DISTINCT 1, PdkID, [Year] FROM CropStats WHERE [Year] = :Year AND "
+                              "NOT EXISTS (SELECT 1 FROM FPYStats f WHERE f.PdkID = CropStats.PdkID AND f.[Year] = CropStats.[Year])"),
+               {{"Year", season}});
     auto clickPaddock = [&] {
         if (!view) {
             ShowPaddockSeasonView(0, -999, false, season);
