@@ -1,0 +1,37 @@
+#include "Livestock/Reports/LSReportBands.h"
+
+namespace LSReportBands {
+
+namespace {
+
+template <class T>
+T* Fixed(T* element, double width, bool right)
+{
+    element->AutoSize = false;
+    element->Width = width;
+    element->Alignment = right ? taRightJustify : taLeftJustify;
+    return element;
+}
+
+} // namespace
+
+TQRLabel* Label(TQRBand* band, const QString& name, const QString& caption, double left, double width, bool right, double top)
+{
+    return Fixed(band->AddLabel(name, caption, left, top), width, right);
+}
+
+TQRDBText* Field(TQRBand* band, const QString& name, const QString& field, double left, double width, bool right, const QString& mask, double top)
+{
+    TQRDBText* t = Fixed(band->AddDBText(name, field, left, top), width, right);
+    t->Mask = mask;
+    return t;
+}
+
+TQRExpr* Expr(TQRBand* band, const QString& name, const QString& expression, double left, double width, bool right, const QString& mask, double top)
+{
+    TQRExpr* e = Fixed(band->AddExpr(name, expression, left, top), width, right);
+    e->Mask = mask;
+    return e;
+}
+
+} // namespace LSReportBands

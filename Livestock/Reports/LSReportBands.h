@@ -1,0 +1,17 @@
+#pragma once
+
+#include "src/Platform/Report/Report.h"
+
+#include <QString>
+
+// Small helpers the livestock reports lay their bands out with: elements of a fixed rectangle (report
+// pixels), left- or right-justified, never sized to their text, so that columns stay apart.
+namespace LSReportBands {
+
+TQRLabel* Label(TQRBand* band, const QString& name, const QString& caption, double left, double width, bool right = false, double top = 2);
+TQRDBText* Field(TQRBand* band, const QString& name, const QString& field, double left, double width, bool right = false,
+                 const QString& mask = QString(), double top = 2);
+TQRExpr* Expr(TQRBand* band, const QString& name, const QString& expression, double left, double width, bool right = true,
+              const QString& mask = QString(), double top = 2);
+
+} // namespace LSReportBands
