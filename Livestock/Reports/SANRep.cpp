@@ -12,6 +12,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <memory>
 
 using namespace LSReportBands;
@@ -96,9 +97,11 @@ TSANRep::TSANRep(TComponent* owner, const QString& name) : T_StdListingForm(owne
     SetCaption(QStringLiteral("Stock Advice Notice"));
     AllowExport = true;
     Qry->SetRequestLive(false);
+    Qry->SetDatabaseName(TavLocalDBName);
     const auto query = [this](const char* objectName) {
         auto* q = new TkxQuery(this);
         q->SetName(QLatin1String(objectName));
+        q->SetDatabaseName(TavLocalDBName);
         return q;
     };
     StockDetails = query("StockDetails");
@@ -107,6 +110,7 @@ TSANRep::TSANRep(TComponent* owner, const QString& name) : T_StdListingForm(owne
     qryNotes = query("qryNotes");
     qryManDecl = query("qryManDecl");
     BuildBaseBands();
+    DoCreate();
 }
 
 TSANRep::~TSANRep()
@@ -191,20 +195,20 @@ void TSANRep::BuildBaseBands()
     Heading(head, QStringLiteral("lblEstWeightTitle"), QStringLiteral("Est. Weight"), 350, 95, 22);
     Heading(head, QStringLiteral("lblMale"), QStringLiteral("Male"), 0, 45, 40)->Alignment = taRightJustify;
     Heading(head, QStringLiteral("lblFemale"), QStringLiteral("Female"), 50, 50, 40)->Alignment = taRightJustify;
-    Heading(head, QStringLiteral("lblBreed"), QStringLiteral("Breed"), 105, 110, 40);
-    Heading(head, QStringLiteral("lblClass"), QStringLiteral("Class"), 220, 70, 40);
-    Heading(head, QStringLiteral("lblAge"), QStringLiteral("Yr. Born"), 295, 50, 40);
-    Heading(head, QStringLiteral("lblKg"), QStringLiteral("Kg"), 350, 45, 40)->Alignment = taRightJustify;
-    Heading(head, QStringLiteral("lblDressed"), QStringLiteral("DW/LW"), 400, 45, 40);
+    Heading(head, QStringLiteral("lblBreed"), QStringLiteral("Breed"), 105, 105, 40);
+    Heading(head, QStringLiteral("lblClass"), QStringLiteral("Class"), 215, 70, 40);
+    Heading(head, QStringLiteral("lblAge"), QStringLiteral("Yr. Born"), 290, 55, 40);
+    Heading(head, QStringLiteral("lblKg"), QStringLiteral("Kg"), 350, 40, 40)->Alignment = taRightJustify;
+    Heading(head, QStringLiteral("lblDressed"), QStringLiteral("DW/LW"), 395, 50, 40);
     Heading(head, QStringLiteral("lblPriceDetails"), QStringLiteral("Price Details"), 450, 120, 40);
     Heading(head, QStringLiteral("lblComments"), QStringLiteral("Comments"), 575, 135, 40);
     Field(sdStock, QStringLiteral("dbMales"), QStringLiteral("Males"), 0, 45, true, QStringLiteral("#####; ; "));
     Field(sdStock, QStringLiteral("dbFemales"), QStringLiteral("Females"), 50, 50, true, QStringLiteral("#####; ; "));
-    Field(sdStock, QStringLiteral("dbBreed"), QStringLiteral("Breed"), 105, 110);
-    Field(sdStock, QStringLiteral("dbClass"), QStringLiteral("Class"), 220, 70);
-    Field(sdStock, QStringLiteral("dbAge"), QStringLiteral("Age"), 295, 50);
-    Field(sdStock, QStringLiteral("dbEstWeight"), QStringLiteral("EstWeight"), 350, 45, true, QStringLiteral("####; ; "));
-    Field(sdStock, QStringLiteral("dbDressed"), QStringLiteral("Dressed"), 400, 45);
+    Field(sdStock, QStringLiteral("dbBreed"), QStringLiteral("Breed"), 105, 105);
+    Field(sdStock, QStringLiteral("dbClass"), QStringLiteral("Class"), 215, 70);
+    Field(sdStock, QStringLiteral("dbAge"), QStringLiteral("Age"), 290, 55);
+    Field(sdStock, QStringLiteral("dbEstWeight"), QStringLiteral("EstWeight"), 350, 40, true, QStringLiteral("####; ; "));
+    Field(sdStock, QStringLiteral("dbDressed"), QStringLiteral("Dressed"), 395, 50);
     Field(sdStock, QStringLiteral("dbPriceDetails"), QStringLiteral("PriceDetails"), 450, 120)->AutoStretch = true;
     Field(sdStock, QStringLiteral("dbStockComments"), QStringLiteral("Comments"), 575, 135)->AutoStretch = true;
     TQRBand* foot = FooterOf(QR, sdStock, 40);
@@ -290,9 +294,13 @@ void TSANRep::Setup(int jobNo, int sanType)
     const QString title = ProgramFlags.LSLongSAN.toUpper();
     QRTitle->SetCaption(title);
     QR.ReportTitle = title;
-    lblSANNo->SetCaption(QStringLiteral("%1 No.").arg(ProgramFlags.LSShortSAN) + QLatin1Char(':'));
-    lblFrom->SetCaption(FromLabel(sanType));
-    lblTo->SetCaption(ToLabel(sanType));
+    // The movement advice prints a header of its own, without these labels.
+    if (lblSANNo)
+        lblSANNo->SetCaption(QStringLiteral("%1 No.").arg(ProgramFlags.LSShortSAN) + QLatin1Char(':'));
+    if (lblFrom)
+        lblFrom->SetCaption(FromLabel(sanType));
+    if (lblTo)
+        lblTo->SetCaption(ToLabel(sanType));
     StockDetails->SetSQLText(StockSQL());
     Transport->SetSQLText(TransportSQL());
     OtherCharges->SetSQLText(QStringLiteral(
@@ -394,8 +402,13 @@ void TSMARep::BuildSMABands()
     QR.Font.Size = 9;
     // The advice prints its own header, stock, transport and charges: the notice's are left out.
     for (TQRBand* b : {static_cast<TQRBand*>(sdTransport), static_cast<TQRBand*>(sdCharges), static_cast<TQRBand*>(sdStock),
-                       static_cast<TQRBand*>(sdBrands), MovementBand})
+                       static_cast<TQRBand*>(sdBrands), MovementBand}) {
         b->Enabled = false;
+        if (auto* lines = dynamic_cast<TQRSubDetail*>(b))
+            for (TQRBand* part : {lines->HeaderBand, lines->FooterBand})
+                if (part)
+                    part->Enabled = false;
+    }
     while (Details->ElementCount() > 0)
         Details->RemoveElement(Details->Element(0));
     lblSANNo = nullptr;
@@ -404,10 +417,11 @@ void TSMARep::BuildSMABands()
 
     QRTitle->AutoSize = false;
     QRTitle->Width = 480;
-    lblNumber = Label(Title, QStringLiteral("lblNumber"), QString(), 490, 215, true, 10);
+    lblNumber = Label(Title, QStringLiteral("lblNumber"), QString(), 490, 215, true, QRTitle->Top);
     lblNumber->Font().Bold = true;
     lblNumber->Font().Size = 12;
-    lblNumber->Height = 20;
+    lblNumber->Height = QRTitle->Height;
+    Title->Height = std::max(Title->Height, lblNumber->Top + lblNumber->Height + 5);
 
     Details->Height = 234;
     Heading(Details, QStringLiteral("lblStation"), QStringLiteral("Station:"), 0, 70, 2);

@@ -525,7 +525,15 @@ void TLS_DiaryForm::TodaysEventsClick()
     filter.HiddenKinds = HiddenKinds;
     filter.MobIDs = MobFilter;
     filter.FarmFilter = true;
-    FillLADiaryReport(filter);
+    // A fill that fails leaves the earlier report table whole and previews nothing.
+    try {
+        FillLADiaryReport(filter);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("Livestock Activities Diary Report"));
+        return;
+    }
     ShowLADiaryReportByDate(DateToStr(day), true, true);
     FillRecList();
 }
