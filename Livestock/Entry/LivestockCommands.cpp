@@ -4,6 +4,7 @@
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/LS_SupplierList.h"
+#include "Livestock/Reports/LSNumbersReports.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
@@ -36,6 +37,9 @@ const bool LivestockRegistered = [] {
     RegisterAreaCommand(QStringLiteral("LivestockServices1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockServicesForm(1); }); });
     // "Livestock Activities Diary..." (F9) and the tool bar's "Livestock Diary (F9)": the diary docked.
     RegisterAreaCommand(QStringLiteral("LivestockActivitiesDiary1Click"), [](TScafoldForm&, TObject*) { ShowLivestockActivitiesDiary(true, 0); });
+    // "Deaths, Sales, Purchases etc Reports...": the livestock numbers reports selector.
+    RegisterAreaCommand(QStringLiteral("DeathsSalesPurchasesBirthsetcReports1Click"),
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockNumbersReports(0); }); });
     return true;
 }();
 

@@ -4,6 +4,7 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Entry/ls_GlobalsRows.h"
 #include "Livestock/Reports/LADiaryReport.h"
+#include "Livestock/Reports/LSNumbersReports.h"
 #include "Livestock/Reports/LSTrailFeeding.h"
 #include "Livestock/View/AddNegLosses.h"
 #include "Livestock/View/AlterDescriptions.h"
@@ -505,6 +506,9 @@ void TLS_DiaryForm::BuildMenus()
     browse("EmptyPaddocks1", "Empty Paddocks Listing...", "EmptyPaddocks", false);
     browse("CategoryMobNumbers1", "Category Mob Numbers Report...", "CategoryNumbers", true);
     browse("CategoryTotalNumbers1", "Category Total Numbers Report...", "JustCategories", true);
+    TMenuItem* mobLosses = item(ReportsMenu, "MobLossesReport1", QStringLiteral("Mob Losses Report  (for all time)..."));
+    command(mobLosses, [] { ShowLivestockNumbersReports(9); });
+    mobLosses->SetVisible(ProgramFlags.KelmCompanyFlag);
     browse("ChemQuarantine1", "Paddocks under Quarantine for Chemical Applications...", "ChemWithhold", true);
     browse("VetQuarantine1", "Mobs under Quarantine for Veterinary Drugs...", "CurrentVetWithhold", true);
     TrailFeeding1 = item(ReportsMenu, "TrailFeeding1", QStringLiteral("Trail Feeding Times for  Mobs..."));

@@ -211,3 +211,8 @@ void ShowOrchardLayoutReport(const QString&)
 {
     ShowNotImplemented();
 }
+
+void ShowKillForUseListing(bool, bool)
+{
+    ShowNotImplemented();
+}

@@ -496,7 +496,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"Daily1Click", "ShowWeatherBrowse"},
     {"Daily2Click", "PickStationAndYears"},
     {"DailyTotalsChart1Click", "ShowDailyRainfallChart"},
-    {"DeathsSalesPurchasesBirthsetcReports1Click", "ShowLivestockNumbersReports"},
     {"DetailWithholdClick", "ShowChemicalIntervalReports"},
     {"DocumentRegister1Click", "ShowQARecords"},
     {"ExportRecommendations1Click", "ShowRecommendationExport"},

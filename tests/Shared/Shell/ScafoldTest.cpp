@@ -108,6 +108,8 @@ const QSet<QString> BuiltCommands = {
     "LivestockServices1Click",
     // The livestock activities diary's, which the livestock library registers (tested with it).
     "LivestockActivitiesDiary1Click",
+    // The livestock numbers reports, which the livestock library registers (tested with it).
+    "DeathsSalesPurchasesBirthsetcReports1Click",
     // The inventory's, its stock take's, its reports' and its interfacing browses', which the inventory
     // library registers (tested with it).
     "mniInvClick", "InventoryofConsumablesStockTake1Click", "HarvInvMenuClick", "ConsumablesStockOnHandReport1Click",
