@@ -228,8 +228,7 @@ TLADByDate::TLADByDate(TComponent* owner) : T_StdListingForm(owner, QStringLiter
         printBand = true;
     };
     QR.BeforePrint = [this](TQuickRep*, bool&) { LastNotesJob = -1; };
-    // The footer's second line clears the print time above it.
-    MCTradingName->Top = Advert->Top = 19;
+    ClearFooterLines(QR);
     DoCreate();
 }
 

@@ -185,7 +185,7 @@ TLSNumbersListing::TLSNumbersListing(const QString& name, const QString& caption
     Details->Height = 16;
     Summary->Height = 20;
     Total->SetCaption(QStringLiteral("Totals & Averages :"));
-    MCTradingName->Top = Advert->Top = 19;
+    ClearFooterLines(QR);
     DoCreate();
 }
 
@@ -515,6 +515,8 @@ TLSNumbersRepForm::TLSNumbersRepForm(TComponent* owner) : T_ReportSelector(owner
     grpYearSelection->SetVisible(false);
     grpDateSelection->SetVisible(true);
     grpDateSelection->SetText(QStringLiteral("Step &4 : Date Selection "));
+    // The date panel stacks its boxes to fit the group.
+    DatePanel1->SetBounds(4, 17, 170, 180);
     FullorSummary->SetText(QStringLiteral("Step &5 : Select Report Style"));
     FullorSummary->Items().Clear();
     FullorSummary->Items().AddStrings(QStringList{QStringLiteral("Full detailed report"), QStringLiteral("Summary report only")});
@@ -561,13 +563,15 @@ void TLSNumbersRepForm::btDoItClick()
 
 void TLSNumbersRepForm::Generate(int report)
 {
+    const TStandardReportBeforePrint ClearFooter = [](TQuickRep* qr, bool&) { ClearFooterLines(*qr); };
     PushBusyCursor();
     const auto done = qScopeGuard([] { ResetBusyCursor(); });
     GetSelections();
     const bool full = FullorSummary->ItemIndex() == 0;
     // The losses balance covers all time: it reads no dates.
     if (report == 9) {
-        RunStandardReport(QStringLiteral("qrep_alllosses"), QString(), LSLossesBalanceSQL(CurrentClientID()), QStringLiteral("9999"), full, 0);
+        RunStandardReport(QStringLiteral("qrep_alllosses"), QString(), LSLossesBalanceSQL(CurrentClientID()), QStringLiteral("9999"), full, 0, QString(),
+                          QString(), QString(), ClearFooter);
         return;
     }
     const TDateTime from = DatePanel1->FromDate();
@@ -588,7 +592,7 @@ void TLSNumbersRepForm::Generate(int report)
         InsertSQLWhere(sql, dates(QStringLiteral("LS_MobStats.TheDate")));
         RunStandardReport(QStringLiteral("qrep_AuditTrail"), QStringLiteral("Farm;Pdk;Category"),
                           ordered(sql, QStringLiteral("Category;MobCode;TheDate;JobNo")), QStringLiteral("9999"), full, srfAreaAndItem,
-                          QStringLiteral("All Number Changes :") + subtitle);
+                          QStringLiteral("All Number Changes :") + subtitle, QString(), QString(), ClearFooter);
         return;
     case 1:
     case 2:
@@ -635,7 +639,7 @@ void TLSNumbersRepForm::Generate(int report)
         else
             RunStandardReport(QStringLiteral("qrep_losses2"), QStringLiteral("Farm;Pdk;Category"),
                               ordered(sql, QStringLiteral("Farm;Pdk;Category;MobCode;TheDate;JobNo")), QStringLiteral("9999"), true, srfAreaAndItem,
-                              QStringLiteral("Recorded Losses :") + subtitle);
+                              QStringLiteral("Recorded Losses :") + subtitle, QString(), QString(), ClearFooter);
         return;
     default:
         // The kill-for-use listings are not built.

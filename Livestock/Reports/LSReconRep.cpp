@@ -129,7 +129,7 @@ TLS_ReconRep::TLS_ReconRep(TComponent* owner) : T_StdListingForm(owner, QStringL
     Summary->Height = 20;
     Total->SetCaption(QStringLiteral("Totals :"));
     AddSums(Summary, QStringLiteral("exReport"), false);
-    MCTradingName->Top = Advert->Top = 19;
+    ClearFooterLines(QR);
     DoCreate();
 }
 

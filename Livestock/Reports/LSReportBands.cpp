@@ -1,5 +1,7 @@
 #include "Livestock/Reports/LSReportBands.h"
 
+#include <algorithm>
+
 namespace LSReportBands {
 
 namespace {
@@ -32,6 +34,20 @@ TQRExpr* Expr(TQRBand* band, const QString& name, const QString& expression, dou
     TQRExpr* e = Fixed(band->AddExpr(name, expression, left, top), width, right);
     e->Mask = mask;
     return e;
+}
+
+void ClearFooterLines(TQuickRep& report)
+{
+    TQRBand* footer = report.FindBand(QStringLiteral("PageFooter"));
+    if (!footer)
+        return;
+    double top = 19;
+    if (TQRPrintable* time = footer->FindElement(QStringLiteral("QRSysData1")))
+        top = std::max(top, time->Top + time->Height);
+    for (const char* name : {"MCTradingName", "Advert"})
+        if (TQRPrintable* line = footer->FindElement(QLatin1String(name)))
+            line->Top = top;
+    footer->Height = std::max(footer->Height, top + 17);
 }
 
 } // namespace LSReportBands

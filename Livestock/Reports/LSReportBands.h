@@ -14,4 +14,8 @@ TQRDBText* Field(TQRBand* band, const QString& name, const QString& field, doubl
 TQRExpr* Expr(TQRBand* band, const QString& name, const QString& expression, double left, double width, bool right = true,
               const QString& mask = QString(), double top = 2);
 
+// Moves the page footer's second line ("Report Prepared By", the program) below the print time, so
+// that the two never meet (the listing base sets the second line 2 pixels into the first).
+void ClearFooterLines(TQuickRep& report);
+
 } // namespace LSReportBands
