@@ -650,3 +650,11 @@ bool PrintSANReport(int jobNo, int sanType)
     report->QR.Preview();
     return ReportWasPrinted;
 }
+
+bool PrintSANReportForNotice(int sanID)
+{
+    auto q = OpenQuery(QStringLiteral("SELECT JobNo, SANType FROM QV_SAN WHERE SANID = :SANID"), {{"SANID", sanID}}, ooReRaise);
+    if (q->Eof() || q->FieldByName(QStringLiteral("JobNo"))->IsNull() || q->FieldByName(QStringLiteral("JobNo"))->AsInteger() <= 0)
+        return false;
+    return PrintSANReport(q->FieldByName(QStringLiteral("JobNo"))->AsInteger(), q->FieldByName(QStringLiteral("SANType"))->AsInteger());
+}

@@ -90,3 +90,6 @@ private:
 // Builds the notice of the job in the current mode, previews it and returns true when the user printed
 // it from the preview (the notice list then stamps its print date).
 bool PrintSANReport(int jobNo, int sanType);
+// The same for the notice of that number (its job and type read from the notice); false, and nothing
+// shown, when there is no such notice or it has no job.
+bool PrintSANReportForNotice(int sanID);

@@ -190,7 +190,8 @@ TEST_F(NoticeReport, TheStockAdviceNoticeSumsMalesAndFemales)
     EXPECT_FALSE(text.contains(QStringLiteral("Carrier / Drover")));
 }
 
-// The notice list stamps the print date only when the user printed from the preview.
+// The notice list stamps the print date only when the user printed from the preview; a notice is
+// also printed by its number, and an unknown number prints nothing.
 TEST_F(NoticeReport, PrintingFromThePreviewIsReported)
 {
     for (const bool printed : {false, true}) {
@@ -198,5 +199,12 @@ TEST_F(NoticeReport, PrintingFromThePreviewIsReported)
         Pages.clear();
         EXPECT_EQ(PrintSANReport(Job, 1), printed);
         EXPECT_EQ(Pages.size(), 1u);
+        Pages.clear();
+        EXPECT_EQ(PrintSANReportForNotice(42), printed);
+        ASSERT_EQ(Pages.size(), 1u);
+        EXPECT_TRUE(Pages[0].PageText(0).contains(QStringLiteral("TOTAL RECEIVED / TRUCKED ALIVE"))) << "the notice's own type, a purchase";
     }
+    Pages.clear();
+    EXPECT_FALSE(PrintSANReportForNotice(43));
+    EXPECT_TRUE(Pages.empty());
 }
