@@ -253,22 +253,7 @@ void TLADByDate::Run(const QString& title, bool unfiltered, bool withNotes)
 {
     WithNotes = withNotes;
     LastNotesJob = -1;
-    QRTitle->SetCaption(title);
-    QR.ReportTitle = title;
-    if (unfiltered) {
-        Qry->SetOnFilterRecord({});
-        Qry->SetFiltered(false);
-    } else {
-        Qry->SetOnFilterRecord([](TDataSet* d, bool& accept) { accept = LADiaryRowMatchesAreas(d); });
-        Qry->SetFiltered(true);
-    }
-    PushBusyCursor();
-    const auto done = qScopeGuard([this] {
-        ResetBusyCursor();
-        Qry->Close();
-    });
-    Qry->Open();
-    QR.Preview();
+    PreviewListing(*this, title, unfiltered ? TFilterRecordEvent() : [](TDataSet* d, bool& accept) { accept = LADiaryRowMatchesAreas(d); });
 }
 
 void ShowLADiaryReportByDate(const QString& title, bool unfiltered, bool withNotes)

@@ -230,27 +230,12 @@ void TLSNumbersListing::Totals(const QString& name, const QString& expression, d
 
 void TLSNumbersListing::Run(const QString& subtitle, const QString& sql, const QString& separator)
 {
-    const QString title = Caption() + separator + subtitle;
-    QRTitle->SetCaption(title);
-    QR.ReportTitle = title;
     Qry->Close();
     Qry->SetSQLText(sql);
-    const QString fields = FilterFields;
-    if (fields.isEmpty()) {
-        Qry->SetOnFilterRecord({});
-        Qry->SetFiltered(false);
-    } else {
-        Qry->SetOnFilterRecord([fields](TDataSet* d, bool& accept) { accept = RecordMatchesAreaAndItem(d, fields); });
-        Qry->SetFiltered(true);
-    }
     Details->Enabled = true;
-    PushBusyCursor();
-    const auto done = qScopeGuard([this] {
-        ResetBusyCursor();
-        Qry->Close();
-    });
-    Qry->Open();
-    QR.Preview();
+    const QString fields = FilterFields;
+    PreviewListing(*this, Caption() + separator + subtitle,
+                   fields.isEmpty() ? TFilterRecordEvent() : [fields](TDataSet* d, bool& accept) { accept = RecordMatchesAreaAndItem(d, fields); });
 }
 
 // --- the listings ---------------------------------------------------------------------------------------------

@@ -4,14 +4,12 @@
 #include "Livestock/Reports/LSReportBands.h"
 #include "Reports/ReportSelections.h"
 #include "Reports/StockingCalcs.h"
-#include "Shared/Shell/BusyCursor.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
-#include <QScopeGuard>
 #include <cmath>
 
 using namespace LSReportBands;
@@ -148,19 +146,9 @@ void TLS_ReconRep::Run(const QString& sql, TDateTime reportDate)
     IsBeforeLastDiaryDate(last, ReportDate);
     LastDiaryDate = last;
     const QString title = QStringLiteral("%1 as at %2").arg(Caption(), DateToStr(ReportDate));
-    QRTitle->SetCaption(title);
-    QR.ReportTitle = title;
     Qry->Close();
     Qry->SetSQLText(sql);
-    Qry->SetOnFilterRecord([this](TDataSet* d, bool& accept) { accept = CategoryNumbersRowCounts(d, ReportDate, LastDiaryDate); });
-    Qry->SetFiltered(true);
-    PushBusyCursor();
-    const auto done = qScopeGuard([this] {
-        ResetBusyCursor();
-        Qry->Close();
-    });
-    Qry->Open();
-    QR.Preview();
+    PreviewListing(*this, title, [this](TDataSet* d, bool& accept) { accept = CategoryNumbersRowCounts(d, ReportDate, LastDiaryDate); });
 }
 
 void RunCategoryNumbersReport(const QString& sql, bool showMobLines, TDateTime reportDate)

@@ -1,5 +1,10 @@
 #include "Livestock/Reports/LSReportBands.h"
 
+#include "Reports/StdListingForm.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "src/Db/kxDBTables.h"
+
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace LSReportBands {
@@ -34,6 +39,21 @@ TQRExpr* Expr(TQRBand* band, const QString& name, const QString& expression, dou
     TQRExpr* e = Fixed(band->AddExpr(name, expression, left, top), width, right);
     e->Mask = mask;
     return e;
+}
+
+void PreviewListing(T_StdListingForm& form, const QString& title, const TFilterRecordEvent& filter)
+{
+    form.QRTitle->SetCaption(title);
+    form.QR.ReportTitle = title;
+    form.Qry->SetOnFilterRecord(filter);
+    form.Qry->SetFiltered(bool(filter));
+    PushBusyCursor();
+    const auto done = qScopeGuard([&form] {
+        ResetBusyCursor();
+        form.Qry->Close();
+    });
+    form.Qry->Open();
+    form.QR.Preview();
 }
 
 void ClearFooterLines(TQuickRep& report)

@@ -41,15 +41,11 @@ protected:
     {
         Pages.clear();
         RunCategoryNumbersReport(CategoryNumbersSQL(), mobLines, date);
-        QMap<QString, QStringList> byName;
         EXPECT_EQ(Pages.size(), 1u);
         if (Pages.empty())
-            return byName;
+            return {};
         EXPECT_EQ(PageLayoutFaults(Pages[0]), QStringList());
-        for (int p = 0; p < Pages[0].PageCount(); ++p)
-            for (const TQRItem& item : Pages[0].Page(p).Items)
-                byName[item.Name] << item.Text.trimmed();
-        return byName;
+        return PrintedByName(Pages[0]);
     }
     TQRPreviewer Old;
     std::vector<TQRPreparedReport> Pages;

@@ -170,9 +170,7 @@ TEST_F(NoticeReport, TheStockAdviceNoticeSumsMalesAndFemales)
     ProgramFlags.LSShortSAN = QStringLiteral("SAN");
     const QString text = Printed();
     ASSERT_FALSE(Pages.empty());
-    QMap<QString, QStringList> byName;
-    for (const TQRItem& item : Pages[0].Page(0).Items)
-        byName[item.Name] << item.Text.trimmed();
+    const QMap<QString, QStringList> byName = PrintedByName(Pages[0]);
     EXPECT_EQ(byName.value(QStringLiteral("QRTitle")), QStringList{QStringLiteral("STOCK ADVICE NOTICE")});
     EXPECT_EQ(byName.value(QStringLiteral("lblSANNo")), QStringList{QStringLiteral("SAN No.:")});
     EXPECT_EQ(byName.value(QStringLiteral("lblFrom")), QStringList{QStringLiteral("EXTERNAL PURCHASE FROM:")});

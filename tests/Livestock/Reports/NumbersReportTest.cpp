@@ -98,15 +98,11 @@ protected:
     // The printed texts of the elements by name, in page order.
     QMap<QString, QStringList> Printed()
     {
-        QMap<QString, QStringList> byName;
         EXPECT_EQ(Pages.size(), 1u);
         if (Pages.empty())
-            return byName;
+            return {};
         EXPECT_EQ(PageLayoutFaults(Pages[0]), QStringList());
-        for (int p = 0; p < Pages[0].PageCount(); ++p)
-            for (const TQRItem& item : Pages[0].Page(p).Items)
-                byName[item.Name] << item.Text.trimmed();
-        return byName;
+        return PrintedByName(Pages[0]);
     }
     TProgramFlags Saved;
     TQRPreviewer Old;

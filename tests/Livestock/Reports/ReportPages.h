@@ -2,6 +2,7 @@
 
 #include "src/Platform/Report/Prepared.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -39,4 +40,14 @@ inline QStringList PageLayoutFaults(const TQRPreparedReport& pages)
         }
     }
     return faults;
+}
+
+// The printed texts of the report's elements by name, in page order (trimmed).
+inline QMap<QString, QStringList> PrintedByName(const TQRPreparedReport& pages)
+{
+    QMap<QString, QStringList> byName;
+    for (int p = 0; p < pages.PageCount(); ++p)
+        for (const TQRItem& item : pages.Page(p).Items)
+            byName[item.Name] << item.Text.trimmed();
+    return byName;
 }
