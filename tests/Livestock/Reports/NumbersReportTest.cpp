@@ -173,6 +173,32 @@ TEST_F(NumbersReport, SalesByMobFromTheMainWindow)
     EXPECT_EQ(printed.value(QStringLiteral("ProjectHeaderValue")), QStringList{QStringLiteral("Sheep")});
 }
 
+// The same sales by paddock and by sales class: the groups change, the figures do not.
+TEST_F(NumbersReport, SalesByPaddockAndByClassKeepTheFigures)
+{
+    Exec(QStringLiteral("INSERT INTO LS_SaleClasses (ClientID, SalesClassID, className) VALUES (1, 3, 'Prime')"));
+    Exec(QStringLiteral("UPDATE LS_MobStats SET SalesClassID = 3, SaleGroup = 'A' WHERE Sales > 0"));
+    struct Case {
+        const char* name;
+        void (*show)(const QString&, const QString&, bool);
+        const char* outerGroup;
+        const char* hidden;
+    };
+    const Case cases[] = {{"by paddock", &ShowSalesListingByPaddock, "Sheep", "dbPdk"}, {"by class", &ShowSalesListingByClass, "Prime", "dbclassName"}};
+    for (const Case& c : cases) {
+        Pages.clear();
+        c.show(QStringLiteral("Between 1/03/2024 and 30/04/2024"), LSSalesSQL(false), false);
+        ASSERT_EQ(Pages.size(), 1u) << c.name;
+        EXPECT_EQ(PageLayoutFaults(Pages[0]), QStringList()) << c.name;
+        const auto printed = PrintedByName(Pages[0]);
+        EXPECT_EQ(printed.value(QStringLiteral("ProjectHeaderValue")), QStringList{QLatin1String(c.outerGroup)}) << c.name;
+        EXPECT_EQ(printed.value(QStringLiteral("SummarySales")), QStringList{QStringLiteral("40")}) << c.name;
+        EXPECT_EQ(printed.value(QStringLiteral("SummaryWeight")), QStringList{QStringLiteral("47.5")}) << c.name;
+        EXPECT_EQ(printed.value(QStringLiteral("PdkFooterSales")), QStringList{QStringLiteral("40")}) << c.name;
+        EXPECT_TRUE(printed.value(QLatin1String(c.hidden)).isEmpty()) << c.name << ": the grouped column is left out";
+    }
+}
+
 // The deaths of April with their cause, and the purchase of March with its costs per head.
 TEST_F(NumbersReport, DeathsWithTheirCausesAndPurchasesWithTheirCosts)
 {
