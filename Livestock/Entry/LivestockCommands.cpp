@@ -4,6 +4,7 @@
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/LS_SupplierList.h"
+#include "Livestock/Reports/LSNumbersReports.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/MobsFrm.h"
 #include "Livestock/View/SANList.h"
@@ -46,6 +47,9 @@ const bool LivestockRegistered = [] {
     // which previews and prints any notice.
     RegisterAreaCommand(QStringLiteral("SANListButtonClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowSANList(-1); }); });
     RegisterAreaCommand(QStringLiteral("ShowSANClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowSANList(-1); }); });
+    // "Deaths, Sales, Purchases etc Reports...": the livestock numbers reports selector.
+    RegisterAreaCommand(QStringLiteral("DeathsSalesPurchasesBirthsetcReports1Click"),
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockNumbersReports(0); }); });
     return true;
 }();
 

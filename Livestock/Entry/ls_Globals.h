@@ -446,3 +446,12 @@ bool CanDeleteLivestockJob(int jobNo);
 bool CanEditSANForJob(int jobNo);
 // The station marked current, 99 when none.
 int GetCurrentStationID();
+
+// --- estimated deaths --------------------------------------------------------------------------------
+
+// Fills the estimated-deaths grid with the mobs of the category standing at the point, ordered by sex,
+// sub-category and year born: the mob object in column 0 (the grid's filler owns it; a refill frees the
+// previous ones), then mob code, group, paddock, tally, "0.000" and an empty deaths cell. A category ID
+// from -999 to 0 fills nothing. Failures are shown.
+class TkxCellGrid;
+void FillEstDeathsGrid(TkxCellGrid* grid, int sequence, int catID, TDateTime date);

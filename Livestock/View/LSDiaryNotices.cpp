@@ -1,4 +1,5 @@
 #include "Livestock/View/LSDiaryNotices.h"
+#include "Livestock/Reports/SANRep.h"
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/LS_Diary.h"
@@ -105,7 +106,7 @@ void AddDiaryNoticeEntries(TLS_DiaryForm* diary)
         RunNoticeCommand(diary, [diary] {
             const int type = SelectedSANType(diary);
             if (type >= 0)
-                PrintStockAdviceNotice(diary->SelectedRow()->JobNo, type, true);
+                PrintSANReport(diary->SelectedRow()->JobNo, type);
         });
     };
     auto* button = new TButton(diary->pnlButtons, QStringLiteral("SANButton"), QStringLiteral("&") + name);

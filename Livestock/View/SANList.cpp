@@ -1,4 +1,5 @@
 #include "Livestock/View/SANList.h"
+#include "Livestock/Reports/SANRep.h"
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/SANRecs.h"
@@ -398,7 +399,7 @@ void TSANList::PreviewClick()
     const int job = SANs->FieldByName("JobNo")->AsInteger();
     if (SANs->FieldByName("SANType")->IsNull() || SANs->FieldByName("SANType")->AsInteger() < 0)
         throw Exception(QStringLiteral("SAN Type value not set"));
-    if (PrintStockAdviceNotice(job, SANs->FieldByName("SANType")->AsInteger(), true))
+    if (PrintSANReport(job, SANs->FieldByName("SANType")->AsInteger()))
         ExecuteSQL(QStringLiteral("UPDATE QV_SAN SET PrintDate = :Today WHERE (SANID = :SANID) AND (JobNo = :JobNo)"),
                    {{"Today", std::floor(double(Date())), ftDateTime}, {"SANID", number}, {"JobNo", job}});
     Refresh(number, job);

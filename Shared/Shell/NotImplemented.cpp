@@ -63,12 +63,6 @@ bool ShowAnimalFilter(bool, QString&, QString&)
     return false;
 }
 
-bool PrintStockAdviceNotice(int, int, bool)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 bool EditAnimalDetails(int)
 {
     ShowNotImplemented();
@@ -211,6 +205,11 @@ void ShowBrowseFilterDialog(TDataSet*)
 }
 
 void ShowOrchardLayoutReport(const QString&)
+{
+    ShowNotImplemented();
+}
+
+void ShowKillForUseListing(bool, bool)
 {
     ShowNotImplemented();
 }

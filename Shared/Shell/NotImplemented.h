@@ -55,10 +55,6 @@ void ShowAnimalRecordsMenu(int kind);
 // table (Livestock/Wizard/LSWizardPages.cpp) and takes its number out of this list.
 bool IsLivestockPageNotBuilt(int page);
 
-// Printed stock advice notices: the notice of the job (its type given), previewed or printed; true when
-// the user printed it. Not built: the notice; nothing printed (false).
-bool PrintStockAdviceNotice(int jobNo, int sanType, bool preview);
-
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied. While not built (false) the viticulture client data steps that end with
 // the copy are left out of the run, their done-flags unset.
@@ -151,3 +147,6 @@ void ShowBrowseFilterDialog(TDataSet* dataSet);
 // Cropping and paddock reports: the tree and row layout report (the perennial layouts report's
 // variant of the Brenmoor set-up) over the query given. Not built: the notice.
 void ShowOrchardLayoutReport(const QString& SQL);
+// Livestock numbers reports: the kill-for-use listing by business unit or by employee, full or summary
+// (offered only with notices in the Orvane set-up). Not built: the notice.
+void ShowKillForUseListing(bool byEmployee, bool full);

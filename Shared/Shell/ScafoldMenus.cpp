@@ -496,7 +496,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"Daily1Click", "ShowWeatherBrowse"},
     {"Daily2Click", "PickStationAndYears"},
     {"DailyTotalsChart1Click", "ShowDailyRainfallChart"},
-    {"DeathsSalesPurchasesBirthsetcReports1Click", "ShowLivestockNumbersReports"},
     {"DetailWithholdClick", "ShowChemicalIntervalReports"},
     {"ExportRecommendations1Click", "ShowRecommendationExport"},
     {"FertReps1Click", "ShowFertiliserReports"},

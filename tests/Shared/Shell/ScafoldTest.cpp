@@ -119,6 +119,8 @@ const QSet<QString> BuiltCommands = {
     "LSProduceClick", "mniLS_ActClick",
     // The Individual Animal Records screen, which the livestock library registers (tested with it).
     "SARecordClick",
+    // The livestock numbers reports, which the livestock library registers (tested with it).
+    "DeathsSalesPurchasesBirthsetcReports1Click",
     // The inventory's, its stock take's, its reports' and its interfacing browses', which the inventory
     // library registers (tested with it).
     "mniInvClick", "InventoryofConsumablesStockTake1Click", "HarvInvMenuClick", "ConsumablesStockOnHandReport1Click",
