@@ -1,7 +1,7 @@
 #include "Livestock/View/LSDiaryNotices.h"
-#include "Livestock/Reports/SANRep.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Reports/SANRep.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/SANList.h"
 #include "Livestock/View/SANRecs.h"
