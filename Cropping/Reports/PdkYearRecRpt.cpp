@@ -252,7 +252,8 @@ TPdkYearRecRpt::TPdkYearRecRpt(TComponent* owner, const TRecommendationReportOpt
     memComments->Height = 16;
     memComments->AutoStretch = true;
 
-    PageFooter->AddLabel(QStringLiteral("lblAppliedNote"), QStringLiteral("* Indicates that this recommendation has already been applied."), 0, 20);
+    // Beside the printing date, above the "Report Prepared By" line of the footer.
+    PageFooter->AddLabel(QStringLiteral("lblAppliedNote"), QStringLiteral("* Indicates that this recommendation has already been applied."), 200, 2);
     DoCreate();
 }
 
