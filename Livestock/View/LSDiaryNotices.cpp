@@ -6,6 +6,7 @@
 #include "Livestock/View/SANList.h"
 #include "Livestock/View/SANRecs.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
