@@ -417,14 +417,8 @@ TMobsFrm::TMobsFrm(TComponent* owner) : T_KeyForm(owner, QStringLiteral("MobsFrm
     const auto item = [this](const char* name, const QString& caption, std::function<void()> handler) {
         auto* i = new TMenuItem(this, QString::fromLatin1(name), caption);
         ToolsMenu->Items()->Add(i);
-        i->OnClick = [this, handler](TObject*) {
-            try {
-                handler();
-            } catch (const EAbort&) {
-            } catch (const std::exception& e) {
-                ShowError(e, Caption());
-            }
-        };
+        // The menu runs its handler as every event runs: an error is shown, an abort is silent.
+        i->OnClick = [handler](TObject*) { handler(); };
         return i;
     };
     DeleteMob1 = item("DeleteMob1", QStringLiteral("&Delete A Mob"), [this] { DeleteClick(); });
@@ -438,16 +432,8 @@ TMobsFrm::TMobsFrm(TComponent* owner) : T_KeyForm(owner, QStringLiteral("MobsFrm
     btCancelEdit->SetEnabled(write);
     lblViewOnly->SetVisible(!write);
 
-    const auto guarded = [this](std::function<void()> handler) {
-        return [this, handler](TObject*) {
-            try {
-                handler();
-            } catch (const EAbort&) {
-            } catch (const std::exception& e) {
-                ShowError(e, Caption());
-            }
-        };
-    };
+    // Buttons run their handlers as every event runs: an error is shown, an abort is silent.
+    const auto guarded = [](std::function<void()> handler) { return [handler](TObject*) { handler(); }; };
     btAdd->OnClick = guarded([this] { AddClick(); });
     btNotes->OnClick = guarded([this] { NotesClick(); });
     btTools->OnClick = guarded([this] {

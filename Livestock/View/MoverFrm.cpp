@@ -70,14 +70,8 @@ TMoverFrm::TMoverFrm(TComponent* owner, bool selectionMode) : T_KeyForm(owner, Q
     const auto item = [this](const char* name, const QString& caption, std::function<void()> handler) {
         auto* i = new TMenuItem(this, QString::fromLatin1(name), caption);
         ToolsMenu->Items()->Add(i);
-        i->OnClick = [this, handler](TObject*) {
-            try {
-                handler();
-            } catch (const EAbort&) {
-            } catch (const std::exception& e) {
-                ShowError(e, Caption());
-            }
-        };
+        // The menu runs its handler as every event runs: an error is shown, an abort is silent.
+        i->OnClick = [handler](TObject*) { handler(); };
         return i;
     };
     NewCategory1 = item("NewCategory1", QStringLiteral("&New Category"), [this] { NewCategoryClick(); });
