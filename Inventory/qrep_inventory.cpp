@@ -43,16 +43,16 @@ Tqrep_inventory::Tqrep_inventory(TComponent* owner) : T_StdListingForm(owner, QS
                  FItems.contains(d->FieldByName(QStringLiteral("ConID"))->AsString());
     });
     lblDate = AddColumnHeading(ColHead, "lblDate", QStringLiteral("Date"), 10);
-    AddColumnHeading(ColHead, "lblQtyIn", QStringLiteral("Quantity In"), 90, true);
-    lblQtyOut = AddColumnHeading(ColHead, "lblQtyOut", QStringLiteral("Quantity Out"), 200, true);
-    lblBalance = AddColumnHeading(ColHead, "lblBalance", QStringLiteral("Balance"), 310, true);
-    AddColumnHeading(ColHead, "lblBatch", QStringLiteral("Batch Number"), 420);
-    lblExpiry = AddColumnHeading(ColHead, "lblExpiry", QStringLiteral("Expiry Date"), 520);
-    lblCost = AddColumnHeading(ColHead, "lblCost", QStringLiteral("Cost/Unit"), 600, true);
-    lblManufacture = AddColumnHeading(ColHead, "lblManufacture", QStringLiteral("Manufacture Date"), 710);
-    lblTotalCost = AddColumnHeading(ColHead, "lblTotalCost", QStringLiteral("Total Cost"), 810, true);
-    AddColumnHeading(ColHead, "lblLocation", QStringLiteral("Location"), 900);
-    lblTransactionType = AddColumnHeading(ColHead, "lblTransactionType", QStringLiteral("Transaction Type"), 1000);
+    AddColumnHeading(ColHead, "lblQtyIn", QStringLiteral("Quantity In"), 88, true);
+    lblQtyOut = AddColumnHeading(ColHead, "lblQtyOut", QStringLiteral("Quantity Out"), 182, true);
+    lblBalance = AddColumnHeading(ColHead, "lblBalance", QStringLiteral("Balance"), 276, true);
+    AddColumnHeading(ColHead, "lblBatch", QStringLiteral("Batch Number"), 372);
+    lblExpiry = AddColumnHeading(ColHead, "lblExpiry", QStringLiteral("Expiry Date"), 466);
+    lblCost = AddColumnHeading(ColHead, "lblCost", QStringLiteral("Cost/Unit"), 540, true);
+    lblManufacture = AddColumnHeading(ColHead, "lblManufacture", QStringLiteral("Manufacture Date"), 644);
+    lblTotalCost = AddColumnHeading(ColHead, "lblTotalCost", QStringLiteral("Total Cost"), 752, true);
+    AddColumnHeading(ColHead, "lblLocation", QStringLiteral("Location"), 838);
+    lblTransactionType = AddColumnHeading(ColHead, "lblTransactionType", QStringLiteral("Transaction Type"), 928);
 
     // Each item: its name above its movements, its totals below.
     PdkGroup->Expression = QStringLiteral("Qry.Consumable");
@@ -62,18 +62,18 @@ Tqrep_inventory::Tqrep_inventory(TComponent* owner) : T_StdListingForm(owner, QS
         FIn = FOut = FCost = 0;
     };
     qrDate = AddColumnCell(Details, "qrDate", 10, 78);
-    dbtQuantityIn = AddColumnCell(Details, "dbtQuantityIn", 90, 106, true);
-    dbtQuantityOut = AddColumnCell(Details, "dbtQuantityOut", 200, 106, true);
-    qrBatch = AddColumnCell(Details, "qrBatch", 420, 96);
-    qrExpiry = AddColumnCell(Details, "qrExpiry", 520, 78);
-    qrCost = AddColumnCell(Details, "qrCost", 600, 80, true);
-    lblAdj = AddColumnCell(Details, "lblAdj", 684, 24);
+    dbtQuantityIn = AddColumnCell(Details, "dbtQuantityIn", 88, 90, true);
+    dbtQuantityOut = AddColumnCell(Details, "dbtQuantityOut", 182, 90, true);
+    qrBatch = AddColumnCell(Details, "qrBatch", 372, 90);
+    qrExpiry = AddColumnCell(Details, "qrExpiry", 466, 70);
+    qrCost = AddColumnCell(Details, "qrCost", 540, 72, true);
+    lblAdj = AddColumnCell(Details, "lblAdj", 616, 24);
     lblAdj->SetCaption(QStringLiteral("Adj"));
     lblAdj->Font().Color = clGreen;
-    qrManufacture = AddColumnCell(Details, "qrManufacture", 710, 96);
-    qrTotalCost = AddColumnCell(Details, "qrTotalCost", 810, 86, true);
-    qrLocation = AddColumnCell(Details, "qrLocation", 900, 96);
-    qrTransactionType = AddColumnCell(Details, "qrTransactionType", 1000, 110);
+    qrManufacture = AddColumnCell(Details, "qrManufacture", 644, 90);
+    qrTotalCost = AddColumnCell(Details, "qrTotalCost", 752, 80, true);
+    qrLocation = AddColumnCell(Details, "qrLocation", 838, 90);
+    qrTransactionType = AddColumnCell(Details, "qrTransactionType", 928, 110);
     Details->Height = 17;
     Details->BeforePrint = [this](TQRBand*, bool& printBand) {
         printBand = FFullDetail;
@@ -102,10 +102,10 @@ Tqrep_inventory::Tqrep_inventory(TComponent* owner) : T_StdListingForm(owner, QS
         qrTransactionType->SetCaption(GetTransactionTypeName(Qry->FieldByName(QStringLiteral("TransactionType"))->AsString(), purchase));
     };
     ftItem = AddColumnCell(PdkFooter, "ftItem", 10, 78);
-    ftQtyIn = AddColumnCell(PdkFooter, "ftQtyIn", 90, 106, true);
-    ftQtyOut = AddColumnCell(PdkFooter, "ftQtyOut", 200, 106, true);
-    ftBalance = AddColumnCell(PdkFooter, "ftBalance", 310, 106, true);
-    ftCost = AddColumnCell(PdkFooter, "ftCost", 810, 86, true);
+    ftQtyIn = AddColumnCell(PdkFooter, "ftQtyIn", 88, 90, true);
+    ftQtyOut = AddColumnCell(PdkFooter, "ftQtyOut", 182, 90, true);
+    ftBalance = AddColumnCell(PdkFooter, "ftBalance", 276, 90, true);
+    ftCost = AddColumnCell(PdkFooter, "ftCost", 752, 80, true);
     PdkFooter->Height = 18;
     PdkFooter->Frame.DrawTop = true;
     PdkFooter->BeforePrint = [this](TQRBand*, bool&) {
@@ -117,9 +117,13 @@ Tqrep_inventory::Tqrep_inventory(TComponent* owner) : T_StdListingForm(owner, QS
         ftCost->SetCaption(FormatFloat(QStringLiteral("#########.00; ; "), FCost).trimmed());
     };
     lblTotals = Summary->AddLabel(QStringLiteral("lblTotals"), QStringLiteral("Report Totals :"), 10);
-    smCost = AddColumnCell(Summary, "smCost", 810, 86, true);
+    smCost = AddColumnCell(Summary, "smCost", 752, 80, true);
     Summary->BeforePrint = [this](TQRBand*, bool&) { smCost->SetCaption(FormatFloat(QStringLiteral("#########.00; ; "), FTotalCost).trimmed()); };
     QR.BeforePrint = [this](TQuickRep*, bool&) { FIn = FOut = FCost = FTotalCost = 0; };
+    // The item's name heads its lines and its totals, and the report totals print their own caption,
+    // where the listing's "Paddock :" and "Totals :" stand.
+    for (TQRLabel* l : {QRLabel21, QRLabel22, Total})
+        l->Enabled = false;
     for (TQRBand* b : {static_cast<TQRBand*>(ProjectHeader), ProjectFooter, static_cast<TQRBand*>(QRGroup2), Footer}) {
         b->Enabled = false;
         b->Height = 0;

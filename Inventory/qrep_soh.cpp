@@ -47,7 +47,8 @@ Tqrep_soh::Tqrep_soh(TComponent* owner) : T_StdListingForm(owner, QStringLiteral
     AddColumnHeading(ColHead, "lblSOH", QStringLiteral("Stock on Hand"), 215, true)->Left = 215;
     lblBatch = AddColumnHeading(ColHead, "lblBatch", QStringLiteral("Batch Number"), 370);
     lblPrice = AddColumnHeading(ColHead, "lblPrice", QStringLiteral("Last Purchase Price"), 470);
-    lblValue = AddColumnHeading(ColHead, "lblValue", QStringLiteral("Value"), 580);
+    // Over the right of its column: "Last Purchase Price" takes the room left of it.
+    lblValue = AddColumnHeading(ColHead, "lblValue", QStringLiteral("Value"), 610);
     AddColumnHeading(ColHead, "lblItemNo", QStringLiteral("Item Code"), 660);
 
     // The group: a consumable type or a storage location.
@@ -110,12 +111,16 @@ Tqrep_soh::Tqrep_soh(TComponent* owner) : T_StdListingForm(owner, QStringLiteral
     Summary->AddLabel(QStringLiteral("lblTotals"), QStringLiteral("Report Totals :"), 10);
     ftTotalValue = AddColumnCell(Summary, "ftTotalValue", 565, 90, true);
     Summary->BeforePrint = [this](TQRBand*, bool&) { ftTotalValue->SetCaption(Money(FTotalValue)); };
-    lblNote = PageFooter->AddLabel(QStringLiteral("lblNote"), QString(), 10);
+    // Beside the printing date that the page footer starts with.
+    lblNote = PageFooter->AddLabel(QStringLiteral("lblNote"), QString(), 200, 2);
     QR.BeforePrint = [this](TQuickRep*, bool&) { FItemQty = FItemValue = FGroupValue = FTotalValue = 0; };
     for (TQRBand* b : {static_cast<TQRBand*>(ProjectHeader), ProjectFooter}) {
         b->Enabled = false;
         b->Height = 0;
     }
+    // The item, group and report totals print their own captions where the listing's "Totals :" stand.
+    for (TQRLabel* l : {QRLabel21, QRLabel23, Total})
+        l->Enabled = false;
     DisableBusinessUnitGrouping();
     DoCreate();
 }

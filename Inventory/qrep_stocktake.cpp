@@ -60,11 +60,22 @@ Tqrep_stocktake::Tqrep_stocktake(TComponent* owner) : T_StdListingForm(owner, QS
     AddColumnHeading(ColHead, "lblType", QString(), 10);
     AddColumnHeading(ColHead, "lblItem", QStringLiteral("Item"), 80);
     AddColumnHeading(ColHead, "lblItemCode", QStringLiteral("Item Code"), 260);
-    AddColumnHeading(ColHead, "lblCalculated", QStringLiteral("Calculated SOH"), 340, true);
-    AddColumnHeading(ColHead, "lblObserved", QStringLiteral("Observed SOH"), 440, true);
-    AddColumnHeading(ColHead, "lblQtyVariance", QStringLiteral("Quantity Variance"), 540, true);
-    AddColumnHeading(ColHead, "lblPercentVariance", QStringLiteral("Percentage Variance"), 640, true);
-    AddColumnHeading(ColHead, "lblValueVariance", QStringLiteral("Value Variance"), 750, true);
+    // The figures' headings stand over their columns, right-aligned, and wrap when wider than them.
+    const struct {
+        const char* name;
+        const char* caption;
+        double left, width;
+    } figureHeads[] = {{"lblCalculated", "Calculated SOH", 340, 96},
+                       {"lblObserved", "Observed SOH", 440, 96},
+                       {"lblQtyVariance", "Quantity Variance", 540, 96},
+                       {"lblPercentVariance", "Percentage Variance", 640, 106},
+                       {"lblValueVariance", "Value Variance", 750, 86}};
+    for (const auto& h : figureHeads) {
+        TQRLabel* head = AddColumnCell(ColHead, h.name, h.left, h.width, true);
+        head->WordWrap = true;
+        head->AutoStretch = true;
+        head->SetCaption(QString::fromLatin1(h.caption));
+    }
     AddColumnHeading(ColHead, "lblReason", QStringLiteral("Variance Reason"), 840);
     AddColumnHeading(ColHead, "lblAction", QStringLiteral("Action Taken"), 1000);
 
@@ -128,6 +139,9 @@ Tqrep_stocktake::Tqrep_stocktake(TComponent* owner) : T_StdListingForm(owner, QS
         b->Enabled = false;
         b->Height = 0;
     }
+    // The date's and the report's totals print their own captions where the listing's "Totals :" stand.
+    for (TQRLabel* l : {QRLabel23, Total})
+        l->Enabled = false;
     DisableBusinessUnitGrouping();
     DoCreate();
 }

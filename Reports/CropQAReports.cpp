@@ -17,6 +17,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -154,6 +155,8 @@ QString JobApplicator(int job)
 
 const double CellLefts[] = {0, 110, 240, 370, 480, 590};
 const double CommentsWidth = 128;
+const double LineWidth = 718; // the last column's right edge
+const double CellGap = 6;
 
 // The lines the comments take in their column of the barley record.
 int CommentLines(const QString& comments)
@@ -427,13 +430,16 @@ void TCropQAReport::Preview(const QString& title)
     TQRBand* detail = QR.AddBand(rbDetail, QStringLiteral("RecordBand"));
     const double detailHeight = detail->Height;
     std::vector<TQRLabel*> cells;
-    for (int i = 0; i < 6; ++i)
-        cells.push_back(detail->AddLabel(QStringLiteral("Cell%1").arg(i), QString(), CellLefts[i]));
-    // The comments of a barley row wrap within their column.
-    cells[5]->AutoSize = false;
-    cells[5]->Width = CommentsWidth;
-    cells[5]->WordWrap = true;
-    cells[5]->AutoStretch = true;
+    // Each cell wraps within the room it has on its line (the band grows with it): the comments of a
+    // barley row within their column, a title or a long value up to the next cell that prints.
+    for (int i = 0; i < 6; ++i) {
+        TQRLabel* cell = detail->AddLabel(QStringLiteral("Cell%1").arg(i), QString(), CellLefts[i]);
+        cell->AutoSize = false;
+        cell->Width = i == 5 ? CommentsWidth : CellLefts[i + 1] - CellLefts[i] - CellGap;
+        cell->WordWrap = true;
+        cell->AutoStretch = true;
+        cells.push_back(cell);
+    }
 
     // The area's charts: irrigation at the left and rainfall beside it, or one combined chart.
     TQRChildBand* chartBand = detail->ChildBand();
@@ -456,9 +462,28 @@ void TCropQAReport::Preview(const QString& title)
         band->ForceNewPage = line.NewPage;
         band->Frame.DrawTop = line.Rule;
         band->Height = line.Charts >= 0 ? 0 : line.Height > 0 ? line.Height : detailHeight;
+        // A heading's title wraps within the room up to the next cell, keeping the columns under it; on
+        // other lines a caption wider than its column pushes the cells after it along, and only text
+        // longer than the rest of the line wraps.
+        const auto text = [&line](int i) { return i < line.Cells.size() ? line.Cells[i] : QString(); };
+        double nextFree = 0;
         for (int i = 0; i < 6; ++i) {
-            cells[i]->SetCaption(i < line.Cells.size() ? line.Cells[i] : QString());
-            cells[i]->Font().Bold = line.Heading;
+            TQRLabel* cell = cells[i];
+            cell->Font().Bold = line.Heading;
+            const double left = line.Heading ? CellLefts[i] : std::max(CellLefts[i], nextFree);
+            cell->Left = left;
+            int next = i + 1;
+            while (next < 6 && text(next).isEmpty())
+                ++next;
+            const double room = (next < 6 ? CellLefts[next] : LineWidth) - left - CellGap;
+            const double natural = QRTextWidth(cell->Font(), text(i));
+            if (i == 5)
+                cell->Width = std::min(CommentsWidth, LineWidth - left);
+            else
+                cell->Width = line.Heading ? room : std::min(std::max(room, natural), LineWidth - left);
+            cell->SetCaption(text(i));
+            if (!text(i).isEmpty())
+                nextFree = left + std::min(cell->Width, natural) + CellGap;
         }
     };
     chartBand->BeforePrint = [&, this](TQRBand*, bool& print) {

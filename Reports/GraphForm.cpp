@@ -44,6 +44,76 @@ QString PieMarkWithShare(const QString& markText, double value, double total)
     return text + FormatFloat(QStringLiteral("#.##%"), value / total * 100);
 }
 
+namespace {
+
+enum TGraphButtonPicture { gbPrint, gbPrinterSettings, gbGraphSettings };
+
+// The pictures of the side buttons, drawn at their size: a printer; a printer with a spanner for its
+// settings; a bar graph with a brush for the graph's colours.
+QPixmap GraphButtonPicture(TGraphButtonPicture kind)
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(55, 71, 79);
+    const auto printer = [&](double scale) {
+        p.save();
+        p.scale(scale, scale);
+        p.setPen(QPen(ink, 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 2.5, 11, 7));  // paper going in
+        p.setBrush(QColor(176, 190, 197));
+        p.drawRoundedRect(QRectF(2.5, 9.5, 19, 8), 1.5, 1.5); // body
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 14.5, 11, 7)); // printed sheet
+        p.setPen(QPen(ink, 1));
+        p.drawLine(QPointF(8.5, 17.5), QPointF(15.5, 17.5));
+        p.drawLine(QPointF(8.5, 19.5), QPointF(13.5, 19.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(76, 175, 80));
+        p.drawEllipse(QPointF(18.5, 12), 1, 1); // power light
+        p.restore();
+    };
+    switch (kind) {
+    case gbPrint:
+        printer(1.0);
+        break;
+    case gbPrinterSettings: {
+        printer(0.8);
+        // A spanner across the lower right corner.
+        p.setPen(QPen(QColor(121, 85, 72), 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(13, 21), QPointF(19.5, 14.5));
+        p.setPen(QPen(QColor(121, 85, 72), 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(17, 10, 6, 6), 200 * 16, 250 * 16);
+        break;
+    }
+    case gbGraphSettings: {
+        p.setPen(QPen(ink, 1.2));
+        p.drawLine(QPointF(3, 3), QPointF(3, 21));
+        p.drawLine(QPointF(3, 21), QPointF(21, 21));
+        p.setPen(Qt::NoPen);
+        const QColor bars[] = {QColor(229, 57, 53), QColor(30, 136, 229), QColor(253, 216, 53)};
+        const double heights[] = {9, 14, 6};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(bars[i]);
+            p.drawRect(QRectF(5 + i * 5, 20 - heights[i], 4, heights[i]));
+        }
+        // A brush over the bars: its handle and its tip.
+        p.setPen(QPen(QColor(121, 85, 72), 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(21, 3), QPointF(15, 9));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(14, 10), 2, 2);
+        break;
+    }
+    }
+    return pm;
+}
+
+} // namespace
+
 TChartControl::TChartControl(QWidget* parent, const QString& name) : TChartWidget(ClientOf(parent)), TControl(this)
 {
     SetName(name);
@@ -84,12 +154,15 @@ TGraphForm::TGraphForm(TComponent* owner, const QString& name) : TForm(owner, na
     Panel1->SetWidth(48);
     Panel1->SetColor(clSilver);
     btPrint = new TSpeedButton(Panel1, QStringLiteral("btPrint"));
+    btPrint->SetGlyph(GraphButtonPicture(gbPrint));
     btPrint->SetBounds(8, 8, 32, 32);
     btPrint->SetHint(QStringLiteral("Print Graph"));
     btPrinterSettings = new TSpeedButton(Panel1, QStringLiteral("btPrinterSettings"));
+    btPrinterSettings->SetGlyph(GraphButtonPicture(gbPrinterSettings));
     btPrinterSettings->SetBounds(8, 44, 32, 32);
     btPrinterSettings->SetHint(QStringLiteral("Printer Settings"));
     btGraphSettings = new TSpeedButton(Panel1, QStringLiteral("btGraphSettings"));
+    btGraphSettings->SetGlyph(GraphButtonPicture(gbGraphSettings));
     btGraphSettings->SetBounds(8, 80, 32, 32);
     btGraphSettings->SetHint(QStringLiteral("Alter graph colours etc."));
     ThreeDChanger = new QScrollBar(Qt::Vertical, Panel1);

@@ -14,6 +14,7 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 
 QString SelectedPaddocksSeason(const QString& season)
@@ -191,12 +192,14 @@ TMC_SummaryRep::TMC_SummaryRep(TComponent* owner)
     // The paddock-season's heading.
     Details->Height = 40;
     Details->Frame.DrawTop = true;
-    Heading(Details, QStringLiteral("QRLabel1"), QStringLiteral("Farm :"), 0, 4);
-    lblFarm = Details->AddLabel(QStringLiteral("lblFarm"), QString(), 90, 4);
-    Heading(Details, QStringLiteral("QRLabel2"), QStringLiteral("Paddock :"), 250, 4);
-    lblPdk = Details->AddLabel(QStringLiteral("lblPdk"), QString(), 340, 4);
-    Heading(Details, QStringLiteral("QRLabel3"), QStringLiteral("Paddock Area :"), 0, 21);
-    lblSize = Details->AddLabel(QStringLiteral("lblSize"), QString(), 90, 21);
+    // The values stand past the wider of their bold headings.
+    TQRLabel* farmHeading = Heading(Details, QStringLiteral("QRLabel1"), QStringLiteral("Farm :"), 0, 4);
+    TQRLabel* areaHeading = Heading(Details, QStringLiteral("QRLabel3"), QStringLiteral("Paddock Area :"), 0, 21);
+    const double valueLeft = std::max({90.0, farmHeading->Width + 8, areaHeading->Width + 8});
+    lblFarm = Details->AddLabel(QStringLiteral("lblFarm"), QString(), valueLeft, 4);
+    TQRLabel* pdkHeading = Heading(Details, QStringLiteral("QRLabel2"), QStringLiteral("Paddock :"), 250, 4);
+    lblPdk = Details->AddLabel(QStringLiteral("lblPdk"), QString(), std::max(340.0, 250 + pdkHeading->Width + 8), 4);
+    lblSize = Details->AddLabel(QStringLiteral("lblSize"), QString(), valueLeft, 21);
     Details->BeforePrint = [this](TQRBand*, bool&) { DetailsBeforePrint(); };
 
     // The crop history, newest first.

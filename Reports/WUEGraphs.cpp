@@ -390,8 +390,8 @@ TWueVSYieldRepForm::TWueVSYieldRepForm(TComponent* owner) : T_StdListingForm(own
         {"WUE", "Kg/Ha/mm.", "WUE", 500, false, nullptr},
         {"PotentialYield", "Potential  Yld", "PotentialYield", 570, false, nullptr},
         {"PCofPY", "% of Potential Yld", "PCOfPY", 650, false, nullptr},
-        {"DollarsPerMM", "$/Ha /mm.", "DollarsPermm", 740, false, nullptr},
-        {"AvailableWater", "Available Water mm.", "AvailableWater", 820, false, nullptr},
+        {"DollarsPerMM", "$/Ha /mm.", "DollarsPermm", 760, false, nullptr}, // past "% of Potential Yld"
+        {"AvailableWater", "Available Water mm.", "AvailableWater", 840, false, nullptr},
     };
     for (const Column& c : columns) {
         TQRLabel* label = ColHead->AddLabel(QStringLiteral("lbl") + QString::fromLatin1(c.name), QString::fromLatin1(c.caption), c.left);

@@ -96,7 +96,7 @@ endfunction()
 #                     wizard, the paddock-season view and the saved-job editor open one another.
 #   TavLabTestsQA     Tests/Entry's laboratory and quality-assurance units, above TavCropping, whose
 #                     pickers they use.
-#   TavLivestock      Livestock/Entry, Livestock/View, Livestock/Reports, above TavCropping, whose
+#   TavLivestock      Livestock/Entry, Livestock/View, Livestock/Reports, Animals, above TavCropping, whose
 #                     page base, mixes and labour picker its pages use; cropping never calls it.
 #   TavExchange       Shared/Backup and Exchange: backups are written in the exchange's XML table
 #                     files, and the exchanges' imports and exports run on the backup's file service.

@@ -115,6 +115,8 @@ TPADByDate::TPADByDate(TComponent* owner) : T_StdListingForm(owner, QStringLiter
         b->Enabled = false;
         b->Height = 0;
     }
+    // The report's own caption stands where the listing's "Totals :" would.
+    Total->Enabled = false;
     Summary->AddLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals :"), 0);
     lblReportTotal = Summary->AddLabel(QStringLiteral("lblTotCostSum"), QString(), 822);
     lblReportTotal->AutoSize = false;
@@ -139,7 +141,12 @@ TPADByDate::TPADByDate(TComponent* owner) : T_StdListingForm(owner, QStringLiter
         const QString area = Qry->FieldByName(QStringLiteral("Area"))->AsString();
         RowCosts(Qry->FieldByName(QStringLiteral("CostHa"))->AsString(), area, costPerHa, totCost);
         lblArea->SetCaption(FormatFloat(QStringLiteral("#########.##"), NumberIn(area)));
-        lblRate->SetCaption(FormatFloat(QStringLiteral("#########.###; ; "), NumberIn(Qry->FieldByName(QStringLiteral("Rate"))->AsString())));
+        // The rate is stored as the diary shows it, with its units ("80 kg/Ha"): printed as it stands,
+        // and in the column's picture only when it is a bare number.
+        const QString rate = Qry->FieldByName(QStringLiteral("Rate"))->AsString().trimmed();
+        bool bare = false;
+        const double rateValue = rate.toDouble(&bare);
+        lblRate->SetCaption(bare ? FormatFloat(QStringLiteral("#########.###; ; "), rateValue) : rate);
         lblCostPerHa->SetCaption(FormatFloat(QStringLiteral("#########.00"), costPerHa));
         lblTotCost->SetCaption(FormatFloat(QStringLiteral("#########.00;-#########.00;"), totCost));
     };

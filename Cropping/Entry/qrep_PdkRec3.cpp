@@ -58,8 +58,8 @@ TChemRexReportForm::TChemRexReportForm(TComponent* owner) : T_StdListingForm(own
         const char* caption;
         double left;
     };
-    for (const Head h : {Head{"Paddock", 0}, Head{"Recommended Chemical", 120}, Head{"Rate/Ha", 330}, Head{"Rate/100L", 430}, Head{"Volume", 520},
-                         Head{"Nozzles", 590}, Head{"Timing (Days)", 680}}) {
+    for (const Head h : {Head{"Paddock", 0}, Head{"Recommended Chemical", 120}, Head{"Rate/Ha", 330}, Head{"Rate/100L", 430}, Head{"Volume", 510},
+                         Head{"Nozzles", 565}, Head{"Timing (Days)", 630}}) { // the last ends at the page's right margin
         TQRLabel* l = heads->AddLabel(QStringLiteral("lblHead") + QString::fromLatin1(h.caption).remove(QLatin1Char(' ')).remove(QLatin1Char('/'))
                                           .remove(QLatin1Char('(')).remove(QLatin1Char(')')),
                                       QString::fromLatin1(h.caption), h.left);
@@ -104,9 +104,9 @@ TChemRexReportForm::TChemRexReportForm(TComponent* owner) : T_StdListingForm(own
     Details->AddDBText(QStringLiteral("dbUnit"), QStringLiteral("Unit"), 380);
     PCWater = Details->AddLabel(QStringLiteral("PCWater"), QStringLiteral("Rate/100L"), 430);
     Details->AddDBText(QStringLiteral("dbUnit2"), QStringLiteral("Unit"), 480);
-    dbWaterRate = Details->AddDBText(QStringLiteral("dbWaterRate"), QStringLiteral("WaterRate"), 520);
-    Details->AddDBText(QStringLiteral("dbNozzle"), QStringLiteral("Nozzle"), 590);
-    Timing = Details->AddLabel(QStringLiteral("Timing"), QString(), 680);
+    dbWaterRate = Details->AddDBText(QStringLiteral("dbWaterRate"), QStringLiteral("WaterRate"), 510);
+    Details->AddDBText(QStringLiteral("dbNozzle"), QStringLiteral("Nozzle"), 565);
+    Timing = Details->AddLabel(QStringLiteral("Timing"), QString(), 630);
     Details->Height = 17;
     Details->BeforePrint = [this](TQRBand*, bool&) {
         const bool chemical = Qry->FieldByName(QStringLiteral("Label1"))->AsString() == QLatin1String("Chemical Application");

@@ -88,8 +88,12 @@ TBudgetSummaryRep::TBudgetSummaryRep(TComponent* owner) : T_StdListingForm(owner
     }
     // The heading: farm, paddock, season, the crops of the three seasons before and the areas.
     Title->Height = 110;
-    auto label = [](TQRBand* band, const char* name, const QString& caption, double left, double top) {
-        return band->AddLabel(QString::fromLatin1(name), caption, left, top);
+    // In the report's own size below the title, a row every 16 pixels.
+    auto label = [this](TQRBand* band, const char* name, const QString& caption, double left, double top) {
+        TQRLabel* l = band->AddLabel(QString::fromLatin1(name), QString(), left, top + 4);
+        l->Font().Size = QR.Font.Size;
+        l->SetCaption(caption);
+        return l;
     };
     label(Title, "lblFarmCaption", QStringLiteral("Farm :"), 0, 26);
     lblfarm = label(Title, "lblfarm", QStringLiteral("farm999-1"), 90, 26);

@@ -3,6 +3,7 @@
 #include "Cropping/Shared/OverheadsGlobal.h"
 #include "Reports/ReportSelections.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
@@ -143,7 +144,20 @@ void TPdkIncExpListing::Run(const QString& title, const QString& sql)
     });
     QRTitle->SetCaption(title);
     QR.ReportTitle = title;
-    Qry->SetSQLText(sql);
+    // Only the chosen seasons are read (bound, in the statement) rather than every season's rows
+    // filtered here; the filter below still takes the chosen farms and paddocks.
+    QString text = sql;
+    TSQLParams seasons;
+    if (ChosenSeasons && ChosenSeasons->Count() > 0) {
+        QStringList names;
+        for (int i = 0; i < ChosenSeasons->Count(); ++i) {
+            names << QStringLiteral(":Season%1").arg(i);
+            seasons.emplace_back(QStringLiteral("Season%1").arg(i), ChosenSeasons->Strings(i), ftString);
+        }
+        InsertSQLWhere(text, QStringLiteral("([Year] IN (%1))").arg(names.join(QStringLiteral(", "))));
+    }
+    Qry->SetSQLText(text);
+    BindSQLParams(Qry, seasons);
     // The overhead centres themselves are left out while their costs are shared to the paddocks, so
     // that no cost is counted twice.
     Qry->SetOnFilterRecord([this](TDataSet* d, bool& accept) {

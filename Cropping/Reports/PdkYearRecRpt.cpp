@@ -29,8 +29,8 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -158,9 +158,9 @@ TPdkYearRecRpt::TPdkYearRecRpt(TComponent* owner, const TRecommendationReportOpt
     areas->Height = 130;
     areas->AddLabel(QStringLiteral("lblFarmPdkHead"), QStringLiteral("Farm / Paddock:"), 0, 2);
     memFarmPdk = areas->Add<TQRMemo>(QStringLiteral("memFarmPdk"));
-    memFarmPdk->Left = 100;
+    memFarmPdk->Left = 110; // past the bold "Farm / Paddock:"
     memFarmPdk->Top = 2;
-    memFarmPdk->Width = 280;
+    memFarmPdk->Width = 270;
     memFarmPdk->Height = 14;
     memFarmPdk->AutoStretch = true;
     areas->AddLabel(QStringLiteral("lblCropHead"), QStringLiteral("Crop:"), 400, 2);
@@ -181,13 +181,15 @@ TPdkYearRecRpt::TPdkYearRecRpt(TComponent* owner, const TRecommendationReportOpt
     memSpray->Width = 720;
     memSpray->Height = 14;
     memSpray->AutoStretch = true;
-    areas->AddLabel(QStringLiteral("lblAdvisedHead"), QStringLiteral("Advised Actions"), 0, 110);
+    TQRLabel* advisedHead = areas->AddLabel(QStringLiteral("lblAdvisedHead"), QStringLiteral("Advised Actions"), 0, 110);
     lblRateHead = areas->AddLabel(QStringLiteral("lblRateHead"), QStringLiteral("Rate Information "), 260, 110);
     lblPer100Head = areas->AddLabel(QStringLiteral("lblPer100Head"), QStringLiteral("% of Water"), 370, 110);
     lblCFHead = areas->AddLabel(QStringLiteral("lblCFHead"), QStringLiteral("C.F."), 460, 110);
-    areas->AddLabel(QStringLiteral("lblTotalQtyHead"), QStringLiteral("Total Qty"), 500, 110);
-    areas->AddLabel(QStringLiteral("lblTargetsHead"), QStringLiteral("Spray Targets"), 590, 110);
-    areas->BeforePrint = [this](TQRBand* band, bool&) {
+    TQRLabel* totalQtyHead = areas->AddLabel(QStringLiteral("lblTotalQtyHead"), QStringLiteral("Total Qty"), 500, 110);
+    TQRLabel* targetsHead = areas->AddLabel(QStringLiteral("lblTargetsHead"), QStringLiteral("Spray Targets"), 590, 110);
+    // The column headings stand under the job's spray instructions, wherever those end on each job.
+    const std::vector<TQRLabel*> columnHeads = {advisedHead, lblRateHead, lblPer100Head, lblCFHead, totalQtyHead, targetsHead};
+    areas->BeforePrint = [this, columnHeads](TQRBand* band, bool&) {
         const bool timing = FOptions.TimingInfo;
         lblTiming->Enabled = timing;
         lblCropStage->Enabled = timing;
@@ -204,10 +206,7 @@ TPdkYearRecRpt::TPdkYearRecRpt(TComponent* owner, const TRecommendationReportOpt
         memSpray->Enabled = FChemicalJob;
         const double sprayHeight = FChemicalJob ? 14.0 * std::max<qsizetype>(1, memSpray->Lines.size()) + 4 : 0;
         const double headTop = memSpray->Top + sprayHeight;
-        for (int i = 0; i < band->ElementCount(); ++i)
-            if (band->Element(i)->Name.endsWith(QLatin1String("Head")) && band->Element(i)->Top >= 100)
-                band->Element(i)->Top = headTop;
-        for (TQRPrintable* head : {static_cast<TQRPrintable*>(lblRateHead), static_cast<TQRPrintable*>(lblPer100Head), static_cast<TQRPrintable*>(lblCFHead)})
+        for (TQRLabel* head : columnHeads)
             head->Top = headTop;
         band->Height = headTop + 18;
     };
@@ -215,6 +214,11 @@ TPdkYearRecRpt::TPdkYearRecRpt(TComponent* owner, const TRecommendationReportOpt
     // One line per recommended item.
     Details->Height = 17;
     lblActivity = Details->AddLabel(QStringLiteral("lblActivity"), QString(), 0);
+    // A long activity name wraps within its column, ahead of the item.
+    lblActivity->AutoSize = false;
+    lblActivity->Width = 106;
+    lblActivity->WordWrap = true;
+    lblActivity->AutoStretch = true;
     lblItem = Details->AddLabel(QStringLiteral("lblItem"), QString(), 110);
     lblRate = Details->AddLabel(QStringLiteral("lblRate"), QString(), 260);
     lblUnit = Details->AddLabel(QStringLiteral("lblUnit"), QString(), 310);
@@ -248,7 +252,8 @@ TPdkYearRecRpt::TPdkYearRecRpt(TComponent* owner, const TRecommendationReportOpt
     memComments->Height = 16;
     memComments->AutoStretch = true;
 
-    PageFooter->AddLabel(QStringLiteral("lblAppliedNote"), QStringLiteral("* Indicates that this recommendation has already been applied."), 0, 20);
+    // Beside the printing date, above the "Report Prepared By" line of the footer.
+    PageFooter->AddLabel(QStringLiteral("lblAppliedNote"), QStringLiteral("* Indicates that this recommendation has already been applied."), 200, 2);
     DoCreate();
 }
 

@@ -108,7 +108,7 @@ TChemSprayWorkForm::TChemSprayWorkForm(TComponent* owner, bool Horticulture)
     AddSheetLabel(DatesBand, QStringLiteral("lblGeneratedCaption"), QStringLiteral("DATE PLAN GENERATED :"), 0, 2);
     lblGenerated = AddSheetLabel(DatesBand, QStringLiteral("lblGenerated"), QString(), valueLeft + 20, 2);
     AddSheetLabel(DatesBand, QStringLiteral("lblStartCaption"), QStringLiteral("START SPRAY DATE :"), width / 2, 2);
-    lblStartDate = AddSheetLabel(DatesBand, QStringLiteral("lblStartDate"), QString(), width / 2 + 130, 2);
+    lblStartDate = AddSheetLabel(DatesBand, QStringLiteral("lblStartDate"), QString(), width / 2 + 145, 2);
 
     ProblemBand = DatesBand->ChildBand();
     ProblemBand->Height = 30;
@@ -148,16 +148,18 @@ TChemSprayWorkForm::TChemSprayWorkForm(TComponent* owner, bool Horticulture)
     lblTanks = AddSheetLabel(Footer, QStringLiteral("lblTanks"), QString(), valueLeft + 20, 40);
     lblJobArea = AddSheetLabel(Footer, QStringLiteral("lblJobArea"), QString(), 0, 58, width / 2 + 40);
     const double right = width / 2 + 60;
+    // The tractor settings' values stand past the widest bold caption, "SPRAYING PRESSURE".
+    const double settingLeft = right + 150, unitLeft = right + 220;
     AddSheetLabel(Footer, QStringLiteral("lblSpeedCaption"), QStringLiteral("GROUND SPEED"), right, 4);
-    lblSpeed = AddSheetLabel(Footer, QStringLiteral("lblSpeed"), QString(), right + 130, 4);
-    lblSpeedUnit = AddSheetLabel(Footer, QStringLiteral("lblSpeedUnit"), QString(), right + 200, 4);
+    lblSpeed = AddSheetLabel(Footer, QStringLiteral("lblSpeed"), QString(), settingLeft, 4);
+    lblSpeedUnit = AddSheetLabel(Footer, QStringLiteral("lblSpeedUnit"), QString(), unitLeft, 4);
     AddSheetLabel(Footer, QStringLiteral("lblGearCaption"), QStringLiteral("TRACTOR GEAR"), right, 22);
-    lblGear = AddSheetLabel(Footer, QStringLiteral("lblGear"), QString(), right + 130, 22);
+    lblGear = AddSheetLabel(Footer, QStringLiteral("lblGear"), QString(), settingLeft, 22);
     AddSheetLabel(Footer, QStringLiteral("lblRevsCaption"), QStringLiteral("ENGINE REVS"), right, 40);
-    lblRevs = AddSheetLabel(Footer, QStringLiteral("lblRevs"), QString(), right + 130, 40);
+    lblRevs = AddSheetLabel(Footer, QStringLiteral("lblRevs"), QString(), settingLeft, 40);
     AddSheetLabel(Footer, QStringLiteral("lblPressureCaption"), QStringLiteral("SPRAYING PRESSURE"), right, 58);
-    lblPressure = AddSheetLabel(Footer, QStringLiteral("lblPressure"), QString(), right + 130, 58);
-    lblPressureUnit = AddSheetLabel(Footer, QStringLiteral("lblPressureUnit"), QString(), right + 200, 58);
+    lblPressure = AddSheetLabel(Footer, QStringLiteral("lblPressure"), QString(), settingLeft, 58);
+    lblPressureUnit = AddSheetLabel(Footer, QStringLiteral("lblPressureUnit"), QString(), unitLeft, 58);
     FFooterHeight = Footer->Height;
 
     MethodNotes = Footer->ChildBand();

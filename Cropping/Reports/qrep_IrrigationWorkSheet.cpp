@@ -69,9 +69,9 @@ TIrrigationWorkForm::TIrrigationWorkForm(TComponent* owner) : T_StdListingForm(o
     heading->Font().Size = 14;
     heading->Font().Bold = true;
     ChildBand5->AddLabel(QStringLiteral("lblPlanDateHead"), QStringLiteral("DATE PLAN GENERATED :"), 0, 30);
-    lblPlanDate = ChildBand5->AddLabel(QStringLiteral("lblPlanDate"), QString(), 150, 30);
+    lblPlanDate = ChildBand5->AddLabel(QStringLiteral("lblPlanDate"), QString(), 175, 30); // past the bold caption
     ChildBand5->AddLabel(QStringLiteral("lblJobDateHead"), QStringLiteral("JOB DATE :"), 0, 48);
-    lblTheDate = ChildBand5->AddLabel(QStringLiteral("lblTheDate"), QString(), 150, 48);
+    lblTheDate = ChildBand5->AddLabel(QStringLiteral("lblTheDate"), QString(), 175, 48);
     ChildBand5->BeforePrint = [this](TQRBand*, bool&) {
         const QString date = FormatDateTime(QStringLiteral("ddd. d mmmm yyyy"), Qry->FieldByName(QStringLiteral("TheDate"))->AsDateTime());
         lblPlanDate->SetCaption(date);
@@ -98,6 +98,16 @@ TIrrigationWorkForm::TIrrigationWorkForm(TComponent* owner) : T_StdListingForm(o
         PdkGroup->AddLabel(QString::fromLatin1(h.name), QString::fromLatin1(h.caption), h.left, 16);
     lblOutputPerHourHead = PdkGroup->AddLabel(QStringLiteral("lblOutputPerHourHead"), QString(), 430, 16);
     lblOutputHead = PdkGroup->AddLabel(QStringLiteral("lblOutputHead"), QString(), 550, 16);
+    // The long headings of the water columns wrap within their columns, the last within the page.
+    const std::pair<const char*, double> wrapped[] = {
+        {"lblMmPerHourHead", 430}, {"lblOutputPerHourHead", 550}, {"lblOutputHead", 660}, {"lblTotalMmHead", 718}};
+    for (const auto& [name, nextLeft] : wrapped) {
+        auto* head = dynamic_cast<TQRLabel*>(PdkGroup->FindElement(QString::fromLatin1(name)));
+        head->AutoSize = false;
+        head->Width = nextLeft - head->Left - 4;
+        head->WordWrap = true;
+        head->AutoStretch = true;
+    }
     PdkGroup->BeforePrint = [this](TQRBand*, bool&) {
         const QString unit = GetUnitName(Qry->FieldByName(QStringLiteral("UnitID"))->AsInteger(), 0);
         lblOutputPerHourHead->SetCaption(QStringLiteral("Total Output") + QStringLiteral("(") + Format(QStringLiteral("%s / Hr"), {unit}) +
@@ -126,6 +136,7 @@ TIrrigationWorkForm::TIrrigationWorkForm(TComponent* owner) : T_StdListingForm(o
     // The bands follow each other as children of the group's footer, so a band with nothing to show
     // keeps its place at no height.
     Footer->Height = 4;
+    QRLabel23->Enabled = false; // the job's rows have no totals line
     BandManuRecs = Footer->ChildBand();
     BandMachRecs = BandManuRecs->ChildBand();
     BandOperators = BandMachRecs->ChildBand();

@@ -68,7 +68,7 @@ TPADPlansByPdk::TPADPlansByPdk(TComponent* owner) : T_StdListingForm(owner, QStr
     PdkGroup->Height = 20;
     QRLabel22->Enabled = false;
     lblGroupCaption = PdkGroup->AddLabel(QStringLiteral("lblGroupCaption"), QStringLiteral("Paddock : "), 0);
-    dbGroupValue = PdkGroup->AddDBText(QStringLiteral("dbGroupValue"), QStringLiteral("Pdk"), 60);
+    dbGroupValue = PdkGroup->AddDBText(QStringLiteral("dbGroupValue"), QStringLiteral("Pdk"), 70);
     lblFarmCaption = PdkGroup->AddLabel(QStringLiteral("lblFarmCaption"), QStringLiteral("Farm :"), 260);
     dbFarm = PdkGroup->AddDBText(QStringLiteral("dbFarm"), QStringLiteral("Farm"), 300);
     PdkGroup->AddLabel(QStringLiteral("lblPlanNo"), QStringLiteral("Plan #: "), 500);

@@ -127,6 +127,7 @@ TSprayOrderForm::TSprayOrderForm(TComponent* owner) : T_StdListingForm(owner, QS
     lblProposedDate = AddSheetLabel(QRGroup2, QStringLiteral("lblProposedDate"), QString(), l2, 58, width - l2);
     lblTime = AddSheetLabel(QRGroup2, QStringLiteral("lblTime"), QString(), l2, 74, width - l2);
     lblRadio = AddSheetLabel(QRGroup2, QStringLiteral("lblRadio"), QString(), l2, 90, width - l2);
+    lblRadio->WordWrap = false; // its blank to write on is cut at the margin rather than drawn over the next line
     lblConfirm = AddSheetLabel(QRGroup2, QStringLiteral("lblConfirm"), QString(), l2, 106, width - l2);
     AddSheetLabel(QRGroup2, QStringLiteral("lblPeopleToContact"), QStringLiteral("People to contact:"), 0, 142);
     const double box = (width - 30) / 4;
@@ -147,10 +148,11 @@ TSprayOrderForm::TSprayOrderForm(TComponent* owner) : T_StdListingForm(owner, QS
     QRChildBand1->Height = 40;
     lblAreasCaption = AddSheetLabel(QRChildBand1, QStringLiteral("lblAreasToBeSprayed"), QStringLiteral("AREAS TO BE SPRAYED :"), 0, 2);
     lblAreasCaption->Font().Bold = true;
-    AddSheetLabel(QRChildBand1, QStringLiteral("lblFarmPdkHead"), QStringLiteral("Farm / Paddock"), 160, 2);
+    // Past the bold caption before it.
+    AddSheetLabel(QRChildBand1, QStringLiteral("lblFarmPdkHead"), QStringLiteral("Farm / Paddock"), 172, 2);
     AddSheetLabel(QRChildBand1, QStringLiteral("lblCropHead"), QStringLiteral("Crop"), 420, 2);
     AddSheetLabel(QRChildBand1, QStringLiteral("lblAreaHead"), QStringLiteral("Area"), 620, 2, width - 620, true);
-    mFarmPdk = OrderMemo(QRChildBand1, QStringLiteral("memFarmPdk"), 160, 20, 256, 16);
+    mFarmPdk = OrderMemo(QRChildBand1, QStringLiteral("memFarmPdk"), 172, 20, 244, 16);
     mCrop = OrderMemo(QRChildBand1, QStringLiteral("memCrop"), 420, 20, 196, 16);
     mArea = OrderMemo(QRChildBand1, QStringLiteral("memArea"), 620, 20, width - 620, 16);
     mArea->Alignment = taRightJustify;

@@ -597,9 +597,50 @@ QString GetHarvTypeForRecsID(int RecsID)
     }
 }
 
+QSet<QString> PADiaryTablesWithRows(const QStringList& TableNames, const QString& Condition, const TSQLParams& Params, int Modes)
+{
+    const QSet<QString> all(TableNames.begin(), TableNames.end());
+    if (TableNames.isEmpty())
+        return all;
+    // The modes by the record's own plan key: a recommendation's or budget's record has a key of its
+    // own; the record queries narrow those by the plan's type too, so this may name a table whose
+    // query then finds nothing, never leave one out that holds a record.
+    const auto modeWhere = [Modes](const QString& table) {
+        QStringList parts;
+        if (Modes & msPlan)
+            parts << QStringLiteral("%1.PABRID = -1").arg(table);
+        if (Modes & msActual)
+            parts << QStringLiteral("%1.PABRID = 0").arg(table);
+        if (Modes & msVerifiable)
+            parts << QStringLiteral("%1.PABRID = -2").arg(table);
+        if (Modes & (msRecommendation | msBudget))
+            parts << QStringLiteral("%1.PABRID > 0").arg(table);
+        return parts.isEmpty() ? QStringLiteral("(%1.PABRID = -999)").arg(table) : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    };
+    QStringList parts;
+    for (int i = 0; i < TableNames.size(); ++i) {
+        const QString table = SourceTable(GetRecsIDForTableName(TableNames[i], true), TableNames[i]);
+        parts << QStringLiteral("SELECT %1 AS TableIndex WHERE EXISTS (SELECT 1 FROM %2 WHERE (%3) AND %4)")
+                     .arg(i)
+                     .arg(table, QString(Condition).replace(QStringLiteral("%s"), table), modeWhere(table));
+    }
+    try {
+        QSet<QString> found;
+        const auto q = OpenQuery(parts.join(QStringLiteral(" UNION ALL ")), Params, ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            found.insert(TableNames.value(q->Fields().Fields(0)->AsInteger()));
+        return found;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // Each query is asked on its own then, as before.
+        return all;
+    }
+}
+
 void GeneratePADiaryDisplayRowsForTable(const QString& TableName, const QString& Condition, const TRecsIDSet& HiddenKinds,
                                         TDataSet* ReportTable, TkxCellGrid* Grid, int Modes, bool FarmFilter, bool KindCheck,
-                                        int DisplayOptions)
+                                        int DisplayOptions, const TSQLParams& Params)
 {
     const int kind = GetRecsIDForTableName(TableName, true);
     if (KindCheck && HiddenKinds.Contains(kind))
@@ -627,6 +668,7 @@ void GeneratePADiaryDisplayRowsForTable(const QString& TableName, const QString&
     if (Modes & msBudget)
         UseBudgetCropStats(sql, table);
     query->SetSQLText(sql);
+    BindSQLParams(query, Params);
     OpenDataset(query, ooReRaise);
     query->First();
     if (query->Eof()) {

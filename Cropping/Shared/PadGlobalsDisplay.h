@@ -2,10 +2,13 @@
 
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/RecsIDSet.h"
+#include "Shared/db/SQLParams.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Object.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TComponent;
@@ -35,9 +38,14 @@ void GeneratePADiaryDisplayTable(TDataSet* DiaryQuery, const QString& Condition,
                                  TkxCellGrid* Grid, int Modes, bool FarmFilter, bool KindCheck, int DisplayOptions);
 // The same for one record query of the records module ("FertRecs", "HayRecs", ...). A missing query
 // is reported as "Internal Error: No dataset found for " and the name.
+// The condition may name parameters (":PdkID"), given their values in Params.
 void GeneratePADiaryDisplayRowsForTable(const QString& TableName, const QString& Condition, const TRecsIDSet& HiddenKinds,
                                         TDataSet* ReportTable, TkxCellGrid* Grid, int Modes, bool FarmFilter, bool KindCheck,
-                                        int DisplayOptions);
+                                        int DisplayOptions, const TSQLParams& Params = {});
+// Of the record queries named, those whose table may hold a record under the condition ("%s" for the
+// table, parameters bound from Params) in the modes, found by one statement over all the tables: a
+// query left out holds none. On an error every name is given back.
+QSet<QString> PADiaryTablesWithRows(const QStringList& TableNames, const QString& Condition, const TSQLParams& Params, int Modes);
 // Empties the work table PaDiaryReport and fills it with the records of every record table in the
 // modes under the condition (display options 0x06, 0x26 with Extra).
 void FillPADiaryReportTable(const QString& Condition, const TRecsIDSet& HiddenKinds, bool KindCheck, bool Extra, int Modes, bool FarmFilter);

@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTextEdit>
+#include <algorithm>
 #include <memory>
 
 const QString CropCodeAlphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789%+=$^~");
@@ -91,6 +92,41 @@ void UpdateTotalsAfterPost(int ActivityID, int PdkID, const QString& Year, TDate
     UpdateCropStatsCosts(PdkID, Year, CropCode, WorkedArea, Kinds, false);
     UpdateFPYCosts(PdkID, Year, Kinds, Silent);
     UpdatePADiary(0, ActivityID, TheDate);
+}
+
+void TTotalsAfterPosts::Add(int ActivityID, int PdkID, const QString& Year, TDateTime TheDate, const QString& CropCode, int Kind)
+{
+    const auto crop = std::find_if(FCrops.begin(), FCrops.end(), [&](const TCrop& c) {
+        return c.PdkID == PdkID && c.Year == Year && c.CropCode == CropCode;
+    });
+    if (crop == FCrops.end())
+        FCrops.push_back({PdkID, Year, CropCode, TRecsIDSet{Kind}});
+    else
+        crop->Kinds.Include(Kind);
+    const auto season = std::find_if(FSeasons.begin(), FSeasons.end(), [&](const TSeason& s) { return s.PdkID == PdkID && s.Year == Year; });
+    if (season == FSeasons.end())
+        FSeasons.push_back({PdkID, Year, TRecsIDSet{Kind}});
+    else
+        season->Kinds.Include(Kind);
+    const std::pair<int, TDateTime> flag{ActivityID, TheDate};
+    if (std::find(FDiary.begin(), FDiary.end(), flag) == FDiary.end())
+        FDiary.push_back(flag);
+}
+
+void TTotalsAfterPosts::Apply(bool Silent)
+{
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    // The crop rows first: a paddock-season's totals read them.
+    for (const TCrop& c : FCrops)
+        UpdateCropStatsCosts(c.PdkID, c.Year, c.CropCode, 0, c.Kinds, false);
+    for (const TSeason& s : FSeasons)
+        UpdateFPYCosts(s.PdkID, s.Year, s.Kinds, Silent);
+    for (const auto& [activity, date] : FDiary)
+        UpdatePADiary(0, activity, date);
+    FCrops.clear();
+    FSeasons.clear();
+    FDiary.clear();
 }
 
 void RecalcPaddockSeasonTotals(int PdkID, const QString& Year)

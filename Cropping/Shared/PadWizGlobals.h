@@ -34,6 +34,32 @@ QString GetFreeCropCode(int PdkID, const QString& Year, const QString& WantedLet
 void UpdateTotalsAfterPost(int ActivityID, int PdkID, const QString& Year, TDateTime TheDate, const QString& CropCode, double WorkedArea,
                            const TRecsIDSet& Kinds, bool Silent);
 
+// The totals of a run of posts, brought up to date once at its end rather than after each record:
+// each crop code's totals over the kinds posted under it, each paddock-season's over its kinds, and
+// each activity's diary flag on each date, as UpdateTotalsAfterPost after every record would leave them.
+class TTotalsAfterPosts {
+public:
+    void Add(int ActivityID, int PdkID, const QString& Year, TDateTime TheDate, const QString& CropCode, int Kind);
+    // Writes them (errors shown; the paddock-season's unless Silent) and forgets them.
+    void Apply(bool Silent);
+    bool IsEmpty() const { return FSeasons.empty(); }
+
+private:
+    struct TCrop {
+        int PdkID;
+        QString Year, CropCode;
+        TRecsIDSet Kinds;
+    };
+    struct TSeason {
+        int PdkID;
+        QString Year;
+        TRecsIDSet Kinds;
+    };
+    std::vector<TCrop> FCrops;
+    std::vector<TSeason> FSeasons;
+    std::vector<std::pair<int, TDateTime>> FDiary;
+};
+
 // Every crop row and the row of the paddock-season recomputed from the records of every kind, in the
 // totals tables the shared queries point at (the current budget's in budget mode), as a rebuild of
 // all totals leaves them; errors shown. For a job that went on past an error, whose areas' totals

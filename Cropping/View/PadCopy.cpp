@@ -14,6 +14,7 @@
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/Seasons.h"
 #include "Cropping/View/PdkBudgetsMaint.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -26,6 +27,7 @@
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilCopy.h"
@@ -44,6 +46,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace {
@@ -642,7 +645,35 @@ void TPadCopyForm::ApplyCopies()
         }
     }
 
+    // The whole copy is one transaction: a failure anywhere leaves nothing of it. The copies go into
+    // each record table through a query that holds no rows, and the totals are brought up to date once
+    // per crop code and paddock-season at the end.
+    TDatabase* db = CurrentDatabase();
+    db->Open();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    const int ignoredBefore = IgnoredErrorCount();
+    std::map<int, std::unique_ptr<TkxQuery>> appendTargets;
+    const auto appendTarget = [&appendTargets](int recsID) -> TDataSet* {
+        std::unique_ptr<TkxQuery>& q = appendTargets[recsID];
+        if (!q) {
+            const QString table = GetTableNameForRecsID(recsID);
+            q = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE (AutoRecID = -999)").arg(table), ooLive | ooReRaise);
+            // Each copy reaches the edit/delete log as a record added through the diary's tables does.
+            if (table.compare(QLatin1String("SundRecs"), Qt::CaseInsensitive) != 0)
+                q->AfterInsert = [table](TDataSet* ds) { GetEditOrDelete()->BeforeEdit(ds, table); };
+            q->BeforePost = [table](TDataSet* ds) { GetEditOrDelete()->BeforePost(ds, table); };
+            q->AfterCancel = [](TDataSet* ds) { GetEditOrDelete()->ForgetEdit(ds); };
+        }
+        return q.get();
+    };
+    TTotalsAfterPosts totals;
+    // Each source record read once for all the target areas (read again after its job's spray key
+    // changed).
+    std::map<const TCopyInfo*, std::unique_ptr<TkxQuery>> sources;
+    QSet<const TCopyInfo*> staleSources;
+
     for (int a = 0; a < FTargets.Count(); ++a) {
+        transaction.CheckOpen();
         const TAreaInfo* target = FTargets.Items(a);
         const double W = target->WorkedArea;
         int lastJob = -1;
@@ -671,8 +702,9 @@ void TPadCopyForm::ApplyCopies()
             e->Dataset->GotoBookmark(e->Bookmark);
             const QString table = GetTableNameForRecsID(e->RecsID);
             const int autoRecID = PadCopyIntField(e->Dataset, "AutoRecID", e->AutoRecID);
-            const std::unique_ptr<TkxQuery> src =
-                OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE AutoRecID = :ID").arg(table), {{"ID", autoRecID}}, ooReRaise);
+            std::unique_ptr<TkxQuery>& src = sources[e];
+            if (!src || staleSources.remove(e))
+                src = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE AutoRecID = :ID").arg(table), {{"ID", autoRecID}}, ooReRaise);
             if (!src || src->IsEmpty())
                 continue;
             const double X = PadCopyField(src.get(), "Area");
@@ -712,9 +744,7 @@ void TPadCopyForm::ApplyCopies()
                 season = e->Year.isEmpty() ? srcYear : e->Year;
             }
 
-            TDataSet* dst = GetDatasetForRecsID(e->RecsID);
-            if (!dst->Active())
-                OpenDataset(dst, ooReRaise);
+            TDataSet* dst = appendTarget(e->RecsID);
             dst->Append();
             try {
                 CopyRecordValues(src.get(), dst, QStringLiteral("AutoRecID"));
@@ -778,6 +808,9 @@ void TPadCopyForm::ApplyCopies()
                                        Quote(NewURI()) + QStringLiteral(")"));
                             ExecuteSQL(QStringLiteral("UPDATE ChemRecs SET SprayID = ") + QString::number(srcSpray) + QStringLiteral(" WHERE JobNo = ") +
                                        QString::number(e->JobNo));
+                            for (const TCopyInfo* other : work)
+                                if (other->JobNo == e->JobNo)
+                                    staleSources.insert(other);
                         } else {
                             const int sprayer = PadCopyIntField(spray.get(), "SprayerMethodID", -999);
                             // The sprayer goes with the copy only when its machinery record is copied too.
@@ -853,8 +886,7 @@ void TPadCopyForm::ApplyCopies()
             if (!copyDates.contains(date))
                 copyDates << date;
             const int activity = GetActivityIDForRecsID(e->RecsID);
-            UpdateTotalsAfterPost(activity, target->PdkID, season, date, dst->FieldByName(QStringLiteral("CropCode"))->AsString(), W,
-                                  TRecsIDSet{e->RecsID}, false);
+            totals.Add(activity, target->PdkID, season, date, dst->FieldByName(QStringLiteral("CropCode"))->AsString(), e->RecsID);
             if (cbRelocate->Visible() && cbRelocate->Checked()) {
                 UserMRUInfo.PdkID = target->PdkID;
                 UserMRUInfo.FarmID = GetFarmIDForPdkID(target->PdkID);
@@ -866,11 +898,17 @@ void TPadCopyForm::ApplyCopies()
             }
         }
     }
+    totals.Apply(false);
     if (toBudget)
         SetBudgetViewMode(false, -999);
     budgetBack.dismiss();
     for (const TDateTime d : copyDates)
         ValidatePAD(0, 2, d);
+    // An error shown and ignored on the way (a total that could not be written) leaves the copy
+    // incomplete: none of it is kept.
+    if (IgnoredErrorCount() != ignoredBefore)
+        throw EAbort(QString());
+    transaction.Commit();
     SetModalResult(mrOk);
 }
 

@@ -25,7 +25,8 @@ constexpr int pcDatedGrid = 0x01;
 // date and season, keeping each record's mode (actual, plan, recommendation, verifiable), or into a
 // budget. Each copy is a new record of the same table under a new job, its cost scaled from the
 // source's area to the target's, its crop code worked out for the target; totals and diary flags
-// follow. Records are posted one by one: an error part-way keeps the copies made before it.
+// follow, once per crop code and paddock-season. The whole copy is one transaction: an error part-way
+// (answered Abort or Ignore) leaves nothing of it, and the dialog stays open.
 class TPadCopyForm : public T_KeyForm {
 public:
     TPadCopyForm(TComponent* owner, TCopyInfoList& List, const QString& Season, int Options, int PdkID);

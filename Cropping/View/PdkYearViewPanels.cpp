@@ -748,7 +748,8 @@ void TPdkYearForm::FilterRecs(TDataSet* dataSet, int typeFlags)
         query->Close();
         QString sql = PdkYearRecordQuerySQL(dataSet->Name());
         DeleteSQLWhere(sql);
-        InsertSQLWhere(sql, PdkYearWhere(PdkID, Season, false, table));
+        // The paddock and season bound: the statement's text is the same from paddock to paddock.
+        InsertSQLWhere(sql, QStringLiteral(" %1.PdkID = :ViewPdkID AND %1.[Year] = :ViewYear ").arg(table));
         QStringList modes;
         if (typeFlags & 4)
             modes << QStringLiteral("(%1.PABRID = -1)").arg(table);
@@ -764,6 +765,7 @@ void TPdkYearForm::FilterRecs(TDataSet* dataSet, int typeFlags)
         query->SetSQLText(sql);
         SetQuerySortOrder(query, table + QStringLiteral(".TheDate;") + table + QStringLiteral(".Jobno;") + table + QStringLiteral(".AutoRecID;") + table + QStringLiteral(".URI"),
                           QStringLiteral("DAAA"));
+        BindSQLParams(query, {{"ViewPdkID", PdkID}, {"ViewYear", Season, ftString}});
         if (DisplayInUse & 1) {
             OpenDataset(query, ooReRaise);
             if (query->IsEmpty())
@@ -799,20 +801,32 @@ void TPdkYearForm::FillCombinedGrid()
     if (PdkID <= 0 || season.isEmpty())
         return;
     const int modes = BudgetMode ? msBudget : msRecommendation;
-    const QString condition =
-        BudgetMode ? QStringLiteral("(%s.PABRID = %1) AND (%s.PdkID = %2) AND (%s.Year = %3)").arg(CurrentBudgetID).arg(PdkID).arg(Quote(season))
-                   : QStringLiteral("(%s.PdkID = %1) AND (%s.Year = %2)").arg(PdkID).arg(Quote(season));
+    // The paddock, season and budget are bound, so that each kind's statement is the same text from
+    // paddock to paddock; one statement first finds the kinds that hold records of the paddock-season.
+    const QString condition = BudgetMode ? QStringLiteral("(%s.PABRID = :BudgetID) AND (%s.PdkID = :PdkID) AND (%s.Year = :Year)")
+                                         : QStringLiteral("(%s.PdkID = :PdkID) AND (%s.Year = :Year)");
+    TSQLParams params{{"PdkID", PdkID}, {"Year", season, ftString}};
+    if (BudgetMode)
+        params.emplace_back("BudgetID", CurrentBudgetID);
     TRecs* recs = Recs();
     if (!recs)
         return;
+    const TRecsIDSet hidden = HiddenRecsIDs();
+    QStringList names;
+    for (TDataSet* ds : recs->DataSets()) {
+        const int kind = GetRecsIDForTableName(ds->Name(), true);
+        if (kind <= 1 || kind == 18 || hidden.Contains(kind))
+            continue;
+        names << ds->Name();
+    }
     QString current;
     try {
-        for (TDataSet* ds : recs->DataSets()) {
-            const int kind = GetRecsIDForTableName(ds->Name(), true);
-            if (kind <= 1 || kind == 18)
+        const QSet<QString> withRows = PADiaryTablesWithRows(names, condition, params, modes);
+        for (const QString& name : names) {
+            if (!withRows.contains(name))
                 continue;
-            current = ds->Name();
-            GeneratePADiaryDisplayRowsForTable(ds->Name(), condition, HiddenRecsIDs(), nullptr, RecommendationsGrid, modes, true, true, options);
+            current = name;
+            GeneratePADiaryDisplayRowsForTable(name, condition, hidden, nullptr, RecommendationsGrid, modes, true, true, options, params);
         }
     } catch (const EAbort&) {
         throw;

@@ -4,7 +4,11 @@
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/LS_SupplierList.h"
+#include "Livestock/Reports/LSNumbersReports.h"
 #include "Livestock/View/LS_Diary.h"
+#include "Livestock/View/MobsFrm.h"
+#include "Livestock/View/SANList.h"
+#include "Livestock/Wool/lsShearings.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
@@ -31,11 +35,21 @@ const bool LivestockRegistered = [] {
     routines.DeleteSANViaField = [](int option, const QString& field, int value) { DeleteSANViaFieldRoutine(option != 0, field, value); };
     routines.DeleteOtherStationSANs = &DeleteSANsForAgistmentPaddocks;
     routines.DeleteLSJob = &DeleteLivestockJob;
+    routines.UpdateContributingMobs = [](int shearingID) { UpdateContributingMobs(shearingID, true); };
     SetLivestockRoutines(std::move(routines));
     RegisterAreaCommand(QStringLiteral("RebuildStockNumbersforAllBusinessUnits1Click"), &RebuildStockNumbersforAllBusinessUnits1Click);
     RegisterAreaCommand(QStringLiteral("LivestockServices1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockServicesForm(1); }); });
     // "Livestock Activities Diary..." (F9) and the tool bar's "Livestock Diary (F9)": the diary docked.
     RegisterAreaCommand(QStringLiteral("LivestockActivitiesDiary1Click"), [](TScafoldForm&, TObject*) { ShowLivestockActivitiesDiary(true, 0); });
+    // "Livestock Categories and Mobs...": the mobs set-up.
+    RegisterAreaCommand(QStringLiteral("mniLS_CatMobsClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowMobsConfiguration(); }); });
+    // The tool bar's notices list and "Print Any Livestock Transaction Advice (LTA)...": the notice list,
+    // which previews and prints any notice.
+    RegisterAreaCommand(QStringLiteral("SANListButtonClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowSANList(-1); }); });
+    RegisterAreaCommand(QStringLiteral("ShowSANClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowSANList(-1); }); });
+    // "Deaths, Sales, Purchases etc Reports...": the livestock numbers reports selector.
+    RegisterAreaCommand(QStringLiteral("DeathsSalesPurchasesBirthsetcReports1Click"),
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockNumbersReports(0); }); });
     return true;
 }();
 

@@ -413,6 +413,9 @@ int AssignSANToJob(int jobNo, int sanType, const QString& tableName, TDateTime d
 // in one transaction (the caller's when open). Not forced, nothing happens while the wizard edits a
 // saved job. The installed routine of DeleteSANViaField.
 void DeleteSANViaFieldRoutine(bool force, const QString& field, int value);
+// The same delete, forced, for a caller that runs it in its own transaction: a failure reaches the
+// caller (nothing is shown), so that the caller's job ends whole or not at all.
+void DeleteSANViaFieldOrRaise(const QString& field, int value);
 // The pastoral firm: the target notice and its child rows become copies of the source's.
 void CopySANDetails(int sourceSANID, int targetSANID);
 // Applies the wizard's cancelled number to re-use (above 0) to the job, whose own notice then goes.
@@ -443,3 +446,12 @@ bool CanDeleteLivestockJob(int jobNo);
 bool CanEditSANForJob(int jobNo);
 // The station marked current, 99 when none.
 int GetCurrentStationID();
+
+// --- estimated deaths --------------------------------------------------------------------------------
+
+// Fills the estimated-deaths grid with the mobs of the category standing at the point, ordered by sex,
+// sub-category and year born: the mob object in column 0 (the grid's filler owns it; a refill frees the
+// previous ones), then mob code, group, paddock, tally, "0.000" and an empty deaths cell. A category ID
+// from -999 to 0 fills nothing. Failures are shown.
+class TkxCellGrid;
+void FillEstDeathsGrid(TkxCellGrid* grid, int sequence, int catID, TDateTime date);

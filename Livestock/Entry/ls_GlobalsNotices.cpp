@@ -143,6 +143,12 @@ void DeleteSANViaFieldRoutine(bool force, const QString& field, int value)
     }
 }
 
+void DeleteSANViaFieldOrRaise(const QString& field, int value)
+{
+    if (NoticesEnabled())
+        DeleteNotices(NoticeKeyField(field), value);
+}
+
 void CopySANDetails(int sourceSANID, int targetSANID)
 {
     if (!NoticesEnabled() || !ProgramFlags.KelmCompanyFlag)

@@ -1,11 +1,16 @@
 #include "Livestock/View/LS_Diary.h"
+#include "Livestock/View/LSDiaryNotices.h"
 
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Entry/ls_GlobalsRows.h"
+#include "Livestock/Reports/LADiaryReport.h"
+#include "Livestock/Reports/LSNumbersReports.h"
 #include "Livestock/Reports/LSTrailFeeding.h"
 #include "Livestock/View/AddNegLosses.h"
 #include "Livestock/View/AlterDescriptions.h"
+#include "Livestock/View/LSDiaryCells.h"
+#include "Livestock/Wizard/LSWizard.h"
 #include "Cropping/Shared/JobNotes.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -124,14 +129,7 @@ QString FirstThree(const QString& text)
     return text.left(3);
 }
 
-// The item text, icon, income flag, rate and cost per head of a record of the kind's flag.
-struct TKindCells {
-    int Icon = 0;
-    bool Income = false;
-    QString Item;
-    QString Rate;
-    QString CostPerHead;
-};
+} // namespace
 
 TKindCells KindCells(const QString& flag, TDataSet* ds, bool showMoveTimes)
 {
@@ -275,6 +273,8 @@ TDataSet* KindDataSet(const QString& flag)
     return nullptr;
 }
 
+namespace {
+
 // The kinds text of a day's index row (its flags in field order).
 QString KindsText(TDataSet* row, const TLSKindSet& hidden)
 {
@@ -407,6 +407,7 @@ TLS_DiaryForm::TLS_DiaryForm(TComponent* owner) : TForm(owner, QStringLiteral("L
     PaReport->OnClick = popupBelow(PaReport, ReportsMenu);
     ToolsMenu->OnPopup = [this](TObject*) { UpdateToolsMenu(); };
     RecList->SetPopupMenu(ToolsMenu);
+    AddDiaryNoticeEntries(this);
     DoCreate();
 }
 
@@ -492,6 +493,7 @@ void TLS_DiaryForm::BuildMenus()
     command(ClearAllFilters1, [this] { FilterClick(2); });
 
     ReportsMenu = new TPopupMenu(this, QStringLiteral("ReportsMenu"));
+    command(item(ReportsMenu, "TodaysEvents1", QStringLiteral("Todays Events...")), [this] { TodaysEventsClick(); });
     const auto browse = [&](const char* name, const char* caption, const char* query, bool browseModule) {
         TMenuItem* i = item(ReportsMenu, name, QString::fromLatin1(caption));
         const QString title = QString::fromLatin1(caption);
@@ -507,10 +509,40 @@ void TLS_DiaryForm::BuildMenus()
     browse("EmptyPaddocks1", "Empty Paddocks Listing...", "EmptyPaddocks", false);
     browse("CategoryMobNumbers1", "Category Mob Numbers Report...", "CategoryNumbers", true);
     browse("CategoryTotalNumbers1", "Category Total Numbers Report...", "JustCategories", true);
+    TMenuItem* mobLosses = item(ReportsMenu, "MobLossesReport1", QStringLiteral("Mob Losses Report  (for all time)..."));
+    command(mobLosses, [] { ShowLivestockNumbersReports(9); });
+    mobLosses->SetVisible(ProgramFlags.KelmCompanyFlag);
     browse("ChemQuarantine1", "Paddocks under Quarantine for Chemical Applications...", "ChemWithhold", true);
     browse("VetQuarantine1", "Mobs under Quarantine for Veterinary Drugs...", "CurrentVetWithhold", true);
     TrailFeeding1 = item(ReportsMenu, "TrailFeeding1", QStringLiteral("Trail Feeding Times for  Mobs..."));
     command(TrailFeeding1, [] { ShowTrailFeedingDialog(); });
+}
+
+void TLS_DiaryForm::TodaysEventsClick()
+{
+    TDateTime day = 0;
+    if (!GetSelectedDate(day)) {
+        ShowInfoMessage(QStringLiteral("%1 Activities Diary").arg(QStringLiteral("Livestock")), QStringLiteral("Please Note"),
+                        QStringLiteral("Please select a %1 before proceeding.").arg(QStringLiteral("Date")));
+        return;
+    }
+    TLADiaryReportFilter filter;
+    filter.OnlyFlaggedKinds = true;
+    filter.Date = filter.FromDate = filter.ToDate = day;
+    filter.HiddenKinds = HiddenKinds;
+    filter.MobIDs = MobFilter;
+    filter.FarmFilter = true;
+    // A fill that fails leaves the earlier report table whole and previews nothing.
+    try {
+        FillLADiaryReport(filter);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("Livestock Activities Diary Report"));
+        return;
+    }
+    ShowLADiaryReportByDate(DateToStr(day), true, true);
+    FillRecList();
 }
 
 void TLS_DiaryForm::RunCommand(const std::function<void()>& command)
@@ -847,6 +879,7 @@ void TLS_DiaryForm::UpdateToolsMenu()
     Delete1->SetEnabled(false);
     CopyJob1->SetEnabled(false);
     InsertBefore1->SetEnabled(false);
+    UpdateDiaryNoticeEntries(this);
     const TLSDiaryRow* row = SelectedRow();
     if (!row)
         return;
@@ -866,7 +899,7 @@ void TLS_DiaryForm::AddClick()
     glsWizardData.IsEdit = false;
     glsWizardData.InsertBefore = false;
     glsWizardData.CanChange = DiaryWriteRight();
-    if (ShowLivestockWizard(day, 24, true)) {
+    if (ShowLivestockWizard(day, 24)) {
         RefreshActiveForm(true);
         ShowDate(true, day);
     }
@@ -885,13 +918,14 @@ void TLS_DiaryForm::InsertBeforeClick()
     glsWizardData.SetSequence(row->Sequence);
     glsWizardData.SetTheDate(day);
     glsWizardData.InsertBefore = true;
-    if (ShowLivestockWizard(day, 24, true))
+    if (ShowLivestockWizard(day, 24))
         ShowDate(true, day);
 }
 
 void TLS_DiaryForm::EditClick()
 {
-    if (!EditRec->isEnabled())
+    // The button's own state: the command runs with the diary's panel disabled.
+    if (!EditRec->isEnabledTo(ParentPanel))
         return;
     TDataSet* record = SelectedRecord();
     int kind = 0;

@@ -118,6 +118,8 @@ public:
     void RebuildDiaryClick();
     void FoundStockClick(int mode);
     void FilterClick(int which);
+    // "Todays Events...": the diary report of the selected day, grouped by date, with job notes.
+    void TodaysEventsClick();
     void CloseUpClick();
 
 private:

@@ -19,7 +19,48 @@ void NoticeOnce(bool& shown)
     }
 }
 
+TAnimalRoutines& AnimalRoutines()
+{
+    static TAnimalRoutines routines;
+    return routines;
+}
+
 } // namespace
+
+void SetAnimalRoutines(TAnimalRoutines routines)
+{
+    AnimalRoutines() = std::move(routines);
+}
+
+QList<TJobAnimal> LoadOriginalJobAnimals(int jobNo)
+{
+    if (!AnimalRoutines().LoadOriginalJobAnimals) {
+        static bool shown = false;
+        NoticeOnce(shown);
+        return {};
+    }
+    return AnimalRoutines().LoadOriginalJobAnimals(jobNo);
+}
+
+void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statusDate, int status)
+{
+    if (!AnimalRoutines().UpdateAnimalStatus) {
+        static bool shown = false;
+        NoticeOnce(shown);
+        return;
+    }
+    AnimalRoutines().UpdateAnimalStatus(animalID, mobID, pdkID, statusDate, status);
+}
+
+void RecalcAnimalWhereabouts(int animalID)
+{
+    if (!AnimalRoutines().RecalcAnimalWhereabouts) {
+        static bool shown = false;
+        NoticeOnce(shown);
+        return;
+    }
+    AnimalRoutines().RecalcAnimalWhereabouts(animalID);
+}
 
 void SetLivestockRoutines(TLivestockRoutines routines)
 {
@@ -94,4 +135,14 @@ bool DeleteLSJob(int jobNo, int clientID)
         return false;
     }
     return Routines().DeleteLSJob(jobNo, clientID);
+}
+
+void UpdateContributingMobs(int shearingID)
+{
+    if (!Routines().UpdateContributingMobs) {
+        static bool shown = false;
+        NoticeOnce(shown);
+        return;
+    }
+    Routines().UpdateContributingMobs(shearingID);
 }

@@ -2,7 +2,9 @@
 
 #include "Shared/Common/LSWizardData.h"
 #include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Variant.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -47,6 +49,31 @@ void DeleteOtherStationSANs(int pdkID);
 // is open; a failure is shown and gives false. Without the livestock library: the notice, false.
 bool DeleteLSJob(int jobNo, int clientID);
 
+// Rebuilds a shearing's contributing mobs from its shearing records, quietly, in the caller's
+// transaction when one is open (an error then reaches the caller). Without the library: the notice
+// once per run; nothing changes.
+void UpdateContributingMobs(int shearingID);
+
+// Individual animals of the register, as the livestock activity delete calls them. The animals of a
+// saved job (its job rows with visual ID and comment); an animal's status set (mob and paddock -9/-9:
+// the location stays as it is, else it is derived again from its moves) with the status date (null:
+// none); an animal's mob and paddock derived again from its moves. Without the library: the notice once
+// per run; no animals, nothing changed.
+struct TJobAnimal {
+    int AnimalID = 0;
+    QString VisualID;
+    QString Comment;
+};
+QList<TJobAnimal> LoadOriginalJobAnimals(int jobNo);
+void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statusDate, int status);
+void RecalcAnimalWhereabouts(int animalID);
+struct TAnimalRoutines {
+    std::function<QList<TJobAnimal>(int)> LoadOriginalJobAnimals;
+    std::function<void(int, int, int, const Variant&, int)> UpdateAnimalStatus;
+    std::function<void(int)> RecalcAnimalWhereabouts;
+};
+void SetAnimalRoutines(TAnimalRoutines routines);
+
 struct TLivestockRoutines {
     std::function<void(int, const TRebuildMobList*, TProgressBar*, TDateTime, TLabel*, bool, bool, bool)> RebuildStockedPaddocks;
     std::function<void(bool, bool, bool, TDateTime)> ValidateLivestockDiary;
@@ -55,5 +82,6 @@ struct TLivestockRoutines {
     std::function<void(int, const QString&, int)> DeleteSANViaField;
     std::function<void(int)> DeleteOtherStationSANs;
     std::function<bool(int, int)> DeleteLSJob;
+    std::function<void(int)> UpdateContributingMobs;
 };
 void SetLivestockRoutines(TLivestockRoutines routines);

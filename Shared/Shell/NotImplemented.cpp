@@ -52,38 +52,40 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
-void UpdateContributingMobs(int)
+void UpdateWoolSuperSummaries(int)
 {
-    ShowNotImplementedOnce("UpdateContributingMobs");
+    ShowNotImplementedOnce("UpdateWoolSuperSummaries");
 }
 
-QList<TJobAnimal> LoadOriginalJobAnimals(int)
-{
-    ShowNotImplementedOnce("LoadOriginalJobAnimals");
-    return {};
-}
-
-void UpdateAnimalStatus(int, int, int, const Variant&, int)
-{
-    ShowNotImplementedOnce("UpdateAnimalStatus");
-}
-
-void RecalcAnimalWhereabouts(int)
-{
-    ShowNotImplementedOnce("RecalcAnimalWhereabouts");
-}
-
-
-bool ShowLivestockWizard(TDateTime&, int, bool)
+bool ShowAnimalFilter(bool, QString&, QString&)
 {
     ShowNotImplemented();
     return false;
 }
 
-bool EditLivestockRecord(TDataSet*, TDateTime&)
+bool EditAnimalDetails(int)
 {
     ShowNotImplemented();
     return false;
+}
+
+bool SelectEarTagsFromCSV(QStringList*, int)
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void ShowAnimalRecordsMenu(int)
+{
+    ShowNotImplemented();
+}
+
+bool IsLivestockPageNotBuilt(int page)
+{
+    static const QSet<int> pages = {100, 101, 103, 105, 106, 108, 109, 110, 111, 112, 114, 117, 118, 119, 121, 122, 123, 124, 125, 126, 127,
+                                    129, 130, 131, 140, 141, 142, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 158, 159,
+                                    160, 161};
+    return pages.contains(page);
 }
 
 void VitiUpdateCropConfigurationItems(const QStringList&)
@@ -155,11 +157,6 @@ void ShowEnvironConfigLists(int, int)
     ShowNotImplemented();
 }
 
-void ShowQARecords(int, int)
-{
-    ShowNotImplemented();
-}
-
 void PrintControlImage(TControl*, const QString&, bool)
 {
     ShowNotImplemented();
@@ -208,6 +205,11 @@ void ShowBrowseFilterDialog(TDataSet*)
 }
 
 void ShowOrchardLayoutReport(const QString&)
+{
+    ShowNotImplemented();
+}
+
+void ShowKillForUseListing(bool, bool)
 {
     ShowNotImplemented();
 }

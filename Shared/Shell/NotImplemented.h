@@ -34,25 +34,26 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 // shows only then. Not built: the form of that class when one is open (a stand-in), else nullptr.
 TComponent* PaddockSeasonViewForm();
 
+// Wool: the super summaries that hold the shearing summary recomputed after a shearing is deleted.
+// Not built: the notice once per run; the super summaries keep their totals.
+void UpdateWoolSuperSummaries(int summaryID);
 
-// Livestock jobs, wool and individual animals: what the livestock activity delete calls (each shows
-// the notice once per run). Not built: contributing mobs are not refreshed; no job animals are loaded,
-// so no animal changes status or whereabouts.
-void UpdateContributingMobs(int shearingID);
-struct TJobAnimal {
-    int AnimalID = 0;
-    QString VisualID;
-    QString Comment;
-};
-QList<TJobAnimal> LoadOriginalJobAnimals(int jobNo);
-void UpdateAnimalStatus(int animalID, int mobID, int pdkID, const Variant& statusDate, int status);
-void RecalcAnimalWhereabouts(int animalID);
+// Individual Animal Records screen: what it opens of the register's parts not built yet. The search's
+// "Filter Animals By..." statement and description (not built: the notice; cancelled, false); the
+// single-animal edit (not built: the notice; nothing changed, false); "Select Ear Tags from CSV File"
+// filling the user's ear-tag filter (not built: the notice; cancelled, false); the Tools and Reports
+// menus and "Add Transaction..." (kind 0, 1, 2; not built: the notice).
+bool ShowAnimalFilter(bool showDialog, QString& statement, QString& description);
+bool EditAnimalDetails(int animalID);
+bool SelectEarTagsFromCSV(QStringList* tags, int options);
+void ShowAnimalRecordsMenu(int kind);
 
-// Livestock wizard: a new job on the date (its starting record kind), inserted before the job's
-// sequence when the wizard state asks, or a saved job of a dataset record opened for editing. Not
-// built: the notice; nothing posted (false).
-bool ShowLivestockWizard(TDateTime& date, int recordKind, bool editableDate);
-bool EditLivestockRecord(TDataSet* record, TDateTime& date);
+// Livestock wizard pages not built yet, by page number (the moves, sales, treatments, births, matings
+// and the other event pages, the mob selection page, agistment and the individual-animal pages). The
+// wizard's first page offers no activity that needs one, and a saved job of such an activity opened
+// from the diary shows the notice and is left as it is. A page's own work puts it in the wizard's page
+// table (Livestock/Wizard/LSWizardPages.cpp) and takes its number out of this list.
+bool IsLivestockPageNotBuilt(int page);
 
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied. While not built (false) the viticulture client data steps that end with
@@ -113,9 +114,6 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Quality-assurance records: the records opened on one register (7 machinery) with the set of
-// list-maintenance items of its Tools menu. Not built: the notice.
-void ShowQARecords(int tab, int visibleTabs);
 // Application shell: prints the picture of a control (a form's panel of figures) as one page with the
 // job title, portrait or landscape. Not built: the notice; nothing is printed.
 void PrintControlImage(TControl* control, const QString& title, bool portrait);
@@ -147,3 +145,6 @@ void ShowBrowseFilterDialog(TDataSet* dataSet);
 // Cropping and paddock reports: the tree and row layout report (the perennial layouts report's
 // variant of the Brenmoor set-up) over the query given. Not built: the notice.
 void ShowOrchardLayoutReport(const QString& SQL);
+// Livestock numbers reports: the kill-for-use listing by business unit or by employee, full or summary
+// (offered only with notices in the Orvane set-up). Not built: the notice.
+void ShowKillForUseListing(bool byEmployee, bool full);

@@ -10,6 +10,12 @@ std::function<void(int)>& SprayerCalibrationRecordsHook()
     return hook;
 }
 
+std::function<void(int, int)>& QARecordsHook()
+{
+    static std::function<void(int, int)> hook;
+    return hook;
+}
+
 } // namespace
 
 void ShowSprayerCalibrationRecords(int methodID)
@@ -23,4 +29,17 @@ void ShowSprayerCalibrationRecords(int methodID)
 void SetSprayerCalibrationRecordsHook(std::function<void(int)> show)
 {
     SprayerCalibrationRecordsHook() = std::move(show);
+}
+
+void ShowQARecords(int registerIndex, int toolsItems)
+{
+    if (QARecordsHook())
+        QARecordsHook()(registerIndex, toolsItems);
+    else
+        ShowNotImplemented();
+}
+
+void SetQARecordsHook(std::function<void(int, int)> show)
+{
+    QARecordsHook() = std::move(show);
 }

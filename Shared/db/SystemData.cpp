@@ -7,6 +7,7 @@
 #include "Shared/Shell/RegistryValues.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/DataSteps.h"
+#include "Shared/db/LSActivityIDs.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
 
@@ -113,6 +114,7 @@ TDataStepList SystemSteps(TValidateOptions options)
     });
     add(own && livestockEdition, QStringLiteral("UpdateCrutching1"),
         [] { RunSQL(QStringLiteral("UPDATE LS_MobRecs SET ActivityID = 14 WHERE IsCrutching = True")); });
+    add(own && livestockEdition, QStringLiteral("RenumberLSActivities1"), RenumberSystemLivestockActivities);
     add(own && livestockEdition, QStringLiteral("MakeWoolBrandsCurrent1"), [] {
         if (EditionFlags.UseLivestock)
             RunSQL(QStringLiteral("UPDATE LS_WoolList Set IsCurrent = True"));

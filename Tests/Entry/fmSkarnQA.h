@@ -99,3 +99,94 @@ void RemoveRowsOfUnstoredRecord(int index, int jobNo, int workRecsKey);
 void DeleteServiceProduct(int serviceProdID);
 // Whether another service or product of the client has the name (without regard to case).
 bool ServiceProductNameTaken(const QString& name, int exceptID);
+
+// --- The form ----------------------------------------------------------------------------------------
+
+#include "src/Platform/Vcl/Forms.h"
+
+#include <memory>
+
+class TButton;
+class TDataSource;
+class TDBGrid;
+class TDBNavigator;
+class TkxQuery;
+class TLabel;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TTransactionScope;
+
+// The Tools items a caller may enable (a set of bits; 0 enables all).
+enum TQAToolsItem { qtMachinery = 1, qtStaff = 2, qtSilos = 4, qtVendors = 8, qtServices = 16 };
+
+// "Quality Assurance Records": one register as an editable grid with its navigator, the Tools menu of
+// the lists it draws on, Reports and Close. A grain treatment's labour rows are written with it in one
+// transaction; a register row is deleted with its detail rows in one transaction.
+class TQA : public TForm {
+public:
+    TQA(int registerIndex, int toolsItems, TComponent* owner = nullptr);
+    ~TQA() override;
+    QString ClassName() const override { return QStringLiteral("TQA"); }
+
+    TPanel* pnlTitle = nullptr;
+    TLabel* lblTitle = nullptr;
+    TPanel* kxBackPanel = nullptr;
+    TPanel* pnlButtons = nullptr;
+    TDBNavigator* navRegister = nullptr;
+    TButton* btTools = nullptr;
+    TButton* btReports = nullptr;
+    TButton* btClose = nullptr;
+    TPopupMenu* mnuTools = nullptr;
+    TMenuItem* mniSilos = nullptr;
+    TMenuItem* mniVendors = nullptr;
+    TMenuItem* mniStaff = nullptr;
+    TMenuItem* mniServices = nullptr;
+    TMenuItem* mniMachinery = nullptr;
+    TDBGrid* grdRegister = nullptr;
+    TDataSource* dsRegister = nullptr;
+    std::unique_ptr<TkxQuery> qryRegister;
+    // The grain register's harvest deliveries and inventory movements of the record's silo and season.
+    TPanel* pnlDetails = nullptr;
+    TLabel* lblDetails = nullptr;
+    TDBGrid* grdDetails = nullptr;
+    TDataSource* dsDetails = nullptr;
+    std::unique_ptr<TkxQuery> qryDetails;
+
+    int RegisterIndex() const { return FIndex; }
+    void SetFormVariables();
+    void ShowRegister();
+    void RefreshHarvestAndInventory(const QString& season, int harvDestID);
+    // The notes editor on a memo column of the current record; true when stored.
+    bool EditNotes(const QString& fieldName);
+    void PickChemicals();
+    void PickLabour();
+    // Deletes the current record (after the question) with its detail and labour rows.
+    void DeleteRecord();
+    // Posts an edited record; false when refused or failed.
+    bool PostRegister();
+
+private:
+    void BuildColumns();
+    void FillPickLists();
+    void ColumnAction();
+    void BeforePost();
+    void AfterPost();
+    void BeforeCancel();
+    void AfterCancel();
+    void AfterScroll();
+    void CalcFields();
+    void Reopen();
+    void ToolsClick(int item);
+    QStringList FStaff, FVendors, FServices, FPumps, FSilos, FMachines, FSeasons;
+    int FIndex = 0;
+    int FToolsItems = 0;
+    bool FWrite = true;
+    int FCancelJobNo = 0;
+    int FCancelWorkKey = 0;
+    bool FReopening = false;
+    std::unique_ptr<TTransactionScope> FPostTransaction;
+};
+
+// Opens the records on a register (0-8) with the Tools items of the set (0 = all); modal.
+void ShowQARecordsForm(int registerIndex, int toolsItems);

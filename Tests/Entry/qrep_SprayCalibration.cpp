@@ -52,7 +52,8 @@ TfrmHerbicideSprayCalibrationReport::TfrmHerbicideSprayCalibrationReport(TCompon
     const double lefts[] = {10, 130, 220, 340, 420, 500};
     for (int i = 0; i < 6; ++i)
         AddColumnHeading(QRGroup2, QStringLiteral("lblHead%1").arg(i).toLatin1().constData(), QString::fromLatin1(headings[i]), lefts[i])->Top = 30;
-    lblLastHeading = AddColumnHeading(QRGroup2, "lblLastHeading", QString(), 600);
+    // Past the widest heading before it, "Sprayer Pressure".
+    lblLastHeading = AddColumnHeading(QRGroup2, "lblLastHeading", QString(), 615);
     lblLastHeading->Top = 30;
     const auto value = [this](const char* name, double left, double width) {
         TQRLabel* l = AddColumnCell(QRGroup2, name, left, width);
@@ -65,7 +66,7 @@ TfrmHerbicideSprayCalibrationReport::TfrmHerbicideSprayCalibrationReport(TCompon
     qrGear = value("qrGear", 340, 76);
     qrRPM = value("qrRPM", 420, 76);
     qrPressure = value("qrPressure", 500, 96);
-    qrLast = value("qrLast", 600, 96);
+    qrLast = value("qrLast", 615, 96);
     lblScales = AddColumnCell(QRGroup2, "lblScales", 10, 300);
     lblScales->Top = 80;
     lblAdjustments = AddColumnCell(QRGroup2, "lblAdjustments", 10, 600);
@@ -119,6 +120,8 @@ TfrmHerbicideSprayCalibrationReport::TfrmHerbicideSprayCalibrationReport(TCompon
         qrActual->SetCaption(Figure(Qry->FieldByName(QStringLiteral("Output"))));
     };
 
+    // The calibration's footer shows its speed and output, not totals: no "Totals :" caption.
+    QRLabel23->Enabled = false;
     AddColumnHeading(Footer, "lblSpeed", QStringLiteral("Ground Speed"), 10);
     lblRowWidth = AddColumnHeading(Footer, "lblRowWidth", QStringLiteral("Row Width (m)"), 130);
     AddColumnHeading(Footer, "lblTotalMin", QStringLiteral("Total Output (L/min)"), 260);

@@ -1,9 +1,29 @@
 #include "Tests/Entry/rep_QAReports.h"
 
-#include "Shared/Shell/ProgramOptions.h"
+#include "Reports/ReportSelections.h"
 #include "Reports/StandardReports.h"
+#include "Reports/StdListingForm.h"
+#include "Setup/inv_Lists.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/db/SQLParams.h"
+#include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbUtil.h"
+#include "Tests/Entry/qrep_MachRepairSchedule.h"
+#include "Tests/Entry/qrep_QAListings.h"
+#include "src/Controls/DatePanel.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -82,6 +102,8 @@ QString QAReportSQL(int code, double fromDate, double toDate)
 {
     const TQAReport& r = QAReportOf(code);
     QString sql = QStringLiteral("SELECT * FROM [") + r.Source + QLatin1Char(']');
+    // Another business unit's records are never reported.
+    InsertSQLWhere(sql, QStringLiteral("[") + r.Source + QStringLiteral("].ClientID = ") + QString::number(CurrentClientID()));
     const QString from = DateToSQLStr(false, fromDate);
     const QString to = DateToSQLStr(false, toDate);
     if (code >= 50 && code <= 59)
@@ -97,8 +119,166 @@ QString QAReportSQL(int code, double fromDate, double toDate)
     return sql;
 }
 
-void RunQAStandardReport(int code, double fromDate, double toDate)
+QString QAReportTitleSuffix(int code, double fromDate, double toDate)
+{
+    if ((code >= 30 && code <= 39) || code == 81)
+        return QString();
+    return QStringLiteral(" ") + Format(QStringLiteral("Between %s and %s"), {DateToStr(fromDate), DateToStr(toDate)});
+}
+
+void RunQAStandardReport(int code, double fromDate, double toDate, const QStringList& chosen, const QString& titleSuffix)
 {
     const TQAReport& r = QAReportOf(code);
-    RunStandardReport(QStringLiteral("qrep_SkarnQARep") + QString::number(code), r.FilterField, QAReportSQL(code, fromDate, toDate), QString(), true, 0);
+    // The record filter admits the chosen items; with none chosen every row is reported.
+    std::unique_ptr<TStringList> own;
+    if (!chosen.isEmpty() && !ChosenItems) {
+        own = std::make_unique<TStringList>();
+        ChosenItems = own.get();
+    }
+    if (!chosen.isEmpty()) {
+        ChosenItems->Clear();
+        for (const QString& item : chosen)
+            ChosenItems->Add(item);
+    }
+    const auto release = qScopeGuard([&own] {
+        if (own)
+            ChosenItems = nullptr;
+    });
+    RunStandardReport(QStringLiteral("qrep_SkarnQARep") + QString::number(code), chosen.isEmpty() ? QString() : r.FilterField,
+                      QAReportSQL(code, fromDate, toDate), titleSuffix, true, chosen.isEmpty() ? 0 : srfFieldValue);
+}
+
+void RunQAReport(int code, double fromDate, double toDate, const QStringList& chosen)
+{
+    const QString sql = QAReportSQL(code, fromDate, toDate);
+    const QString suffix = QAReportTitleSuffix(code, fromDate, toDate).trimmed();
+    switch (code) {
+    case 50: PreviewGrainStorageReport(sql, chosen, suffix); break;
+    case 70: PreviewUnsealedStorageReport(sql, chosen, suffix); break;
+    case 80: PreviewMachineryQAReport(sql, chosen, suffix); break;
+    case 81: PreviewMachineryMaintenanceSchedule(sql, chosen); break;
+    case 90: PreviewWaterSourceReport(sql, chosen, suffix); break;
+    default: RunQAStandardReport(code, fromDate, toDate, chosen, suffix); break;
+    }
+}
+
+TREPQAReports::TREPQAReports(TComponent* owner) : T_ReportSelector(owner, QStringLiteral("REPQAReports"))
+{
+    SetCaption(QStringLiteral("Quality Assurance Reports"));
+    // The selector's own items and no area step; always a date range and full detail.
+    AreaKind = 4;
+    // The range's boxes under each other, within the date group.
+    DatePanel1->SetBounds(4, 17, 170, 180);
+    cbReportList->OnChange = [this](TObject*) { ReportChange(); };
+    const TNotifyEvent baseShow = OnShow;
+    OnShow = [this, baseShow](TObject* sender) {
+        if (baseShow)
+            baseShow(sender);
+        grpSelect_2->SetVisible(false);
+        pcPaddocks->SetVisible(false);
+        GrpReportDateType->SetItemIndex(1);
+        GrpReportDateType->SetVisible(false);
+        grpYearSelection->SetVisible(false);
+        FullorSummary->SetItemIndex(0);
+        FullorSummary->SetVisible(false);
+        chkClientGrouping->SetVisible(false);
+        const int code = ChosenCode();
+        grpDateSelection->SetVisible(!(code >= 30 && code <= 39) && code != 81);
+    };
+    DoCreate();
+}
+
+int TREPQAReports::ChosenCode() const
+{
+    const int index = cbReportList->ItemIndex();
+    return index < 0 ? 0 : ObjToInt(cbReportList->Items().Objects(index));
+}
+
+void TREPQAReports::FillReportList(int group)
+{
+    Group = group;
+    QScopedValueRollback<bool> building(SelectorIsBuilding, true);
+    cbReportList->Items().Clear();
+    for (int code : QAReportCodes(group))
+        cbReportList->Items().AddObject(QAReportOf(code).Entry, IntToObj(code));
+}
+
+void TREPQAReports::FillItems(int code)
+{
+    AvailableItems->Clear();
+    const auto names = [this](const QString& sql) {
+        const auto q = OpenQuery(sql, {{"ClientID", CurrentClientID()}}, ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            if (!q->Fields().Fields(0)->AsString().trimmed().isEmpty())
+                AvailableItems->Items().Add(q->Fields().Fields(0)->AsString());
+    };
+    switch (code) {
+    case 10:
+        for (const char* type : {"Records", "System", "Work Procedures"})
+            AvailableItems->Items().Add(QString::fromLatin1(type));
+        break;
+    case 20:
+    case 40:
+    case 42:
+    case 61: FillLabourList(AvailableItems, 0); break;
+    case 30: names(QStringLiteral("SELECT ServiceProd FROM ServiceProdList WHERE ClientID = :ClientID ORDER BY ServiceProd")); break;
+    case 31:
+    case 41: FillContactList(AvailableItems, TContactTypes{ctVendor}, false); break;
+    case 50:
+    case 70: FillHarvestDestinations(true, true); break;
+    case 60: names(QStringLiteral("SELECT Destination FROM HarDsLst WHERE ClientID = :ClientID ORDER BY Destination")); break;
+    case 80:
+    case 81: names(QStringLiteral("SELECT [Method] FROM WorkList WHERE (Manual = 0) AND (ClientID = :ClientID) ORDER BY [Method]")); break;
+    case 90: FillPumps(); break;
+    default: break;
+    }
+}
+
+void TREPQAReports::ReportChange()
+{
+    const int code = ChosenCode();
+    const TQAReport& r = QAReportOf(code);
+    FullorSummary->SetEnabled(true);
+    grpDateSelection->SetVisible(!(code >= 30 && code <= 39) && code != 81);
+    grpSelect_1->SetText(r.StepCaption);
+    TheStory->SetCaption(code == 50 ? Format(QStringLiteral("This report lists Chemical Treatments applied to Targets in Grain Storage Silos. The "
+                                                            "report groups records by %s."),
+                                             {QStringLiteral("Storage Silo")})
+                                    : QStringLiteral("Quality Assurance Records Report"));
+    FillItems(code);
+    cbReportListChange();
+}
+
+QStringList TREPQAReports::ChosenItemNames() const
+{
+    QStringList names;
+    for (int i = 0; i < AvailableItems->Count(); ++i)
+        if (AvailableItems->Selected(i))
+            names << AvailableItems->Items()[i];
+    return names;
+}
+
+void TREPQAReports::btDoItClick()
+{
+    T_ReportSelector::btDoItClick();
+    const int code = ChosenCode();
+    if (code == 0)
+        return;
+    TCursorGuard busy;
+    GroupByBusinessUnit = false;
+    GetSelections();
+    RunQAReport(code, DatePanel1->FromDate(), DatePanel1->ToDate(), ChosenItemNames());
+}
+
+void ShowQAReports(int group)
+{
+    RefreshActiveForm(false);
+    TREPQAReports form;
+    form.FillReportList(group);
+    form.AvailableAreas->Clear();
+    if (form.cbReportList->Items().Count() > 0) {
+        form.cbReportList->SetItemIndex(0);
+        form.ReportChange();
+    }
+    form.ShowModal();
 }

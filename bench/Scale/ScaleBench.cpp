@@ -21,8 +21,12 @@
 #include "bench/Scale/ScaleData.h"
 
 #include "Cropping/Shared/AreaInfo.h"
+#include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobalsCopy.h"
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/RecsIDSet.h"
+#include "Cropping/View/PadCopy.h"
+#include "Cropping/View/PdkYearView.h"
 #include "Reports/ConsumablesReport.h"
 #include "Reports/PaddockSummaryReports.h"
 #include "Reports/ReportSelections.h"
@@ -31,13 +35,16 @@
 #include "Shared/Shell/Initialise.h"
 #include "Shared/db/dbListsCropAreas.h"
 #include "Shared/db/dbListsCrops.h"
+#include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbListsPaddocks.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxTreeView.h"
+#include "src/Global/MultiOutline.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Report/Report.h"
+#include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -51,6 +58,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -332,6 +340,118 @@ QStringList PeerAreaNames(TPeerDb& db, const QString& season, int count)
     return names;
 }
 
+// The copy into a budget: each source record (by AutoRecID) of each table copied to each target
+// paddock's whole area under a new job of its own per area, its cost scaled from the source's area to
+// the target's, dated and seasoned into the budget; then each target paddock-season's budget totals of
+// the two kinds; one transaction.
+struct TPeerCopyTarget {
+    int PdkID;
+    double Area;
+};
+struct TPeerCopySource {
+    const char* Table;
+    int AutoRecID;
+};
+void PeerCopyToBudget(sqlite3* db, const std::vector<TPeerCopySource>& sources, const std::vector<TPeerCopyTarget>& targets, int budget,
+                      const QString& season, double date, int& nextJob)
+{
+    // Each table's columns but its counter, with the copy's own values in place of the source's.
+    std::map<std::string, sqlite3_stmt*> inserts;
+    auto insertFor = [&](const char* table) {
+        sqlite3_stmt*& st = inserts[table];
+        if (st)
+            return st;
+        QStringList columns, values;
+        sqlite3_stmt* info = nullptr;
+        sqlite3_prepare_v2(db, QStringLiteral("PRAGMA table_info(%1)").arg(QString::fromLatin1(table)).toUtf8().constData(), -1, &info, nullptr);
+        const std::map<QString, QString> own{{QStringLiteral("jobno"), QStringLiteral("?1")},
+                                             {QStringLiteral("thedate"), QStringLiteral("?2")},
+                                             {QStringLiteral("year"), QStringLiteral("?3")},
+                                             {QStringLiteral("pdkid"), QStringLiteral("?4")},
+                                             {QStringLiteral("cropcode"), QStringLiteral("'#'")},
+                                             {QStringLiteral("area"), QStringLiteral("?5")},
+                                             {QStringLiteral("pabrid"), QStringLiteral("?6")},
+                                             {QStringLiteral("totcst"),
+                                              QStringLiteral("ROUND(CASE WHEN Area = 0 THEN 0 ELSE (CASE WHEN YrPercent > 0 THEN TotCst * 100 / YrPercent "
+                                                             "ELSE TotCst END) / Area * ?5 END, 2)")},
+                                             {QStringLiteral("yrpercent"), QStringLiteral("100")},
+                                             {QStringLiteral("applied"), QStringLiteral("0")},
+                                             {QStringLiteral("uri"), QStringLiteral("?7")},
+                                             {QStringLiteral("yearpcid"), QStringLiteral("NULL")},
+                                             {QStringLiteral("mapid"), QStringLiteral("NULL")},
+                                             {QStringLiteral("exportstatuscode"), QStringLiteral("NULL")},
+                                             {QStringLiteral("batchid"), QStringLiteral("NULL")},
+                                             {QStringLiteral("batchno"), QStringLiteral("NULL")}};
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            const QString name = Text(info, 1);
+            if (name.compare(QLatin1String("AutoRecID"), Qt::CaseInsensitive) == 0)
+                continue;
+            columns << QLatin1Char('"') + name + QLatin1Char('"');
+            const auto o = own.find(name.toLower());
+            values << (o == own.end() ? QLatin1Char('"') + name + QLatin1Char('"') : o->second);
+        }
+        sqlite3_finalize(info);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE AutoRecID = ?8")
+                                .arg(QString::fromLatin1(table), columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+        return st;
+    };
+    const QByteArray year = season.toUtf8();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int uri = 0;
+    for (const TPeerCopyTarget& t : targets)
+        for (const TPeerCopySource& src : sources) {
+            sqlite3_stmt* st = insertFor(src.Table);
+            sqlite3_reset(st);
+            sqlite3_bind_int(st, 1, nextJob++);
+            sqlite3_bind_double(st, 2, date);
+            sqlite3_bind_text(st, 3, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 4, t.PdkID);
+            sqlite3_bind_double(st, 5, t.Area);
+            sqlite3_bind_int(st, 6, budget);
+            const QByteArray u = QStringLiteral("peer%1-%2").arg(nextJob).arg(++uri).toLatin1();
+            sqlite3_bind_text(st, 7, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 8, src.AutoRecID);
+            sqlite3_step(st);
+        }
+    sqlite3_stmt* totals = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT OR REPLACE INTO FPYStats_Budget (ClientID, PdkID, [Year], BudgetID, Fert, Sundries, Total) SELECT 1, ?1, ?2, ?3, f, s, f + s "
+                       "FROM (SELECT (SELECT IFNULL(SUM(TotCst), 0) FROM FertRecs WHERE PdkID = ?1 AND [Year] = ?2 AND PABRID = ?3) AS f, "
+                       "(SELECT IFNULL(SUM(TotCst), 0) FROM SundRecs WHERE PdkID = ?1 AND [Year] = ?2 AND PABRID = ?3) AS s)",
+                       -1, &totals, nullptr);
+    for (const TPeerCopyTarget& t : targets) {
+        sqlite3_reset(totals);
+        sqlite3_bind_int(totals, 1, t.PdkID);
+        sqlite3_bind_text(totals, 2, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(totals, 3, budget);
+        sqlite3_step(totals);
+    }
+    sqlite3_finalize(totals);
+    for (auto& [table, st] : inserts)
+        sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// The records of a paddock-season the Paddock/Season View lists in its grids, read from each record
+// table by one prepared statement each.
+int PeerPaddockSeasonRecords(TPeerDb& db, int pdkID, const QString& season, QStringList& shown)
+{
+    static const char* const tables[] = {"CropRecs", "ChemRecs", "FertRecs", "IrriRecs", "ManuRecs", "MachRecs", "SundRecs", "HarvRecs", "CMonRecs"};
+    const QByteArray year = season.toUtf8();
+    shown.clear();
+    for (const char* table : tables) {
+        const std::string sql = std::string("SELECT JobNo, TheDate, TotCst FROM ") + table +
+                                " WHERE PdkID = ?1 AND [Year] = ?2 AND PABRID = 0 ORDER BY TheDate DESC, JobNo, AutoRecID";
+        sqlite3_stmt* st = db(sql.c_str());
+        sqlite3_bind_int(st, 1, pdkID);
+        sqlite3_bind_text(st, 2, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            shown << QStringLiteral("%1 %2 %3").arg(sqlite3_column_int(st, 0)).arg(sqlite3_column_double(st, 1)).arg(sqlite3_column_double(st, 2));
+    }
+    return int(shown.size());
+}
+
 // --- the project side ----------------------------------------------------------------------------
 
 // Answers what the program asks: the list is closed as soon as it is shown; everything else takes its
@@ -551,6 +671,190 @@ int RunScale(int argc, char** argv, int scale)
     peerNameAreas();
     std::printf("%lld crop areas named: %s\n", qlonglong(projectNames.size()), projectNames == peerNames ? "the same names as the peer's" : "names differ from the peer's");
 
+    // Copy Activities to Budget: a season's first twenty fertiliser and sundry records (each its own
+    // job) copied from the dialog into a budget on 25 paddocks of the middle farm, 500 copies, as the
+    // paddock-season view's command opens it; against the peer's INSERT ... SELECT of the same records
+    // and its sums of the same budget totals in one transaction. Each round starts from a budget
+    // without records.
+    constexpr int ProjectBudget = 900001, PeerBudget = 900002, CopyTargets = 25, CopySources = 20;
+    for (const int budget : {ProjectBudget, PeerBudget})
+        if (GetIntegerFromSQLDef(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRID = %1").arg(budget), 0) == 0)
+            ExecuteSQL(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, StartOrRecheckedDate, EndDate, BudgetType, Season) "
+                                      "VALUES (1, %1, 'Scale budget %1', 3, %2, %3, 0, %4)")
+                           .arg(budget)
+                           .arg(double(EncodeDate(season.toInt(), 1, 1)))
+                           .arg(double(EncodeDate(season.toInt(), 12, 1)))
+                           .arg(season));
+    std::vector<TPeerCopySource> copySources;
+    {
+        sqlite3_stmt* st = peerDb("SELECT t, AutoRecID FROM (SELECT 'FertRecs' AS t, AutoRecID, JobNo FROM FertRecs WHERE [Year] = ?1 AND PABRID = 0 "
+                                  "UNION ALL SELECT 'SundRecs', AutoRecID, JobNo FROM SundRecs WHERE [Year] = ?1 AND PABRID = 0) ORDER BY JobNo LIMIT ?2");
+        const QByteArray year = season.toUtf8();
+        sqlite3_bind_text(st, 1, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, CopySources);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            copySources.push_back({sqlite3_column_text(st, 0)[0] == 'F' ? "FertRecs" : "SundRecs", sqlite3_column_int(st, 1)});
+    }
+    std::vector<TPeerCopyTarget> copyTargets;
+    {
+        sqlite3_stmt* st = peerDb("SELECT PdkID, AArea FROM PdkStats WHERE FarmID = (SELECT FarmID FROM Farms ORDER BY FarmID LIMIT 1 OFFSET "
+                                  "(SELECT COUNT(*) / 2 FROM Farms)) ORDER BY PdkID LIMIT ?1");
+        sqlite3_bind_int(st, 1, CopyTargets);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            copyTargets.push_back({sqlite3_column_int(st, 0), sqlite3_column_double(st, 1)});
+    }
+    // The offered records as the view's grids give them: the records' own queries, a bookmark each.
+    std::map<QString, std::unique_ptr<TkxQuery>> copyQueries;
+    auto copyList = [&](TCopyInfoList& list) {
+        for (const TPeerCopySource& src : copySources) {
+            const QString table = QString::fromLatin1(src.Table);
+            std::unique_ptr<TkxQuery>& q = copyQueries[table];
+            if (!q) {
+                QStringList ids;
+                for (const TPeerCopySource& o : copySources)
+                    if (QString::fromLatin1(o.Table) == table)
+                        ids << QString::number(o.AutoRecID);
+                q = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE AutoRecID IN (%2)").arg(table, ids.join(QLatin1Char(','))), ooReRaise);
+            }
+            if (!q->Locate(QStringLiteral("AutoRecID"), src.AutoRecID))
+                continue;
+            auto* e = new TCopyInfo;
+            e->Dataset = q.get();
+            e->TableName = table;
+            e->Bookmark = q->GetBookmark();
+            e->JobNo = q->FieldByName(QStringLiteral("JobNo"))->AsInteger();
+            e->AutoRecID = src.AutoRecID;
+            e->Area = q->FieldByName(QStringLiteral("Area"))->AsFloat();
+            e->RecsID = table == QLatin1String("FertRecs") ? 5 : 14;
+            e->Caption = table;
+            e->ItemText = QString::number(q->FieldByName(QStringLiteral("ConID"))->AsInteger());
+            e->RateText = q->FieldByName(QStringLiteral("Rate"))->AsString();
+            e->TheDate = q->FieldByName(QStringLiteral("TheDate"))->AsFloat();
+            e->Year = season;
+            e->ReadFailed = false;
+            list.append(e);
+        }
+    };
+    auto clearBudget = [&](int budget) {
+        for (const char* table : {"FertRecs", "SundRecs"})
+            ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE PABRID = %2").arg(QString::fromLatin1(table)).arg(budget));
+        ExecuteSQL(QStringLiteral("DELETE FROM FPYStats_Budget WHERE BudgetID = %1").arg(budget));
+        ExecuteSQL(QStringLiteral("DELETE FROM CropStats_Budget WHERE BudgetID = %1").arg(budget));
+    };
+    auto copyToBudget = [&] {
+        TCopyInfoList list;
+        copyList(list);
+        const int conversion = PABRState.ConversionKind;
+        PABRState.ConversionKind = 6;
+        {
+            TPadCopyForm form(nullptr, list, season, pcDatedGrid, -999);
+            form.SetupForMode();
+            for (int i = 0; i < form.cbBudgets->Items().Count(); ++i)
+                if (ObjToInt(form.cbBudgets->Items().Objects(i)) == ProjectBudget && form.cbBudgets->ItemIndex() != i) {
+                    form.cbBudgets->SetItemIndex(i);
+                    form.cbBudgetsChange();
+                }
+            form.SelectAll->Click();
+            for (const TPeerCopyTarget& t : copyTargets) {
+                auto* a = new TAreaInfo;
+                a->PdkID = t.PdkID;
+                a->FarmID = GetFarmIDForPdkID(t.PdkID);
+                a->Year = season;
+                a->CropCode = QStringLiteral("#");
+                a->AArea = a->CroppedArea = a->WorkedArea = t.Area;
+                form.TargetAreas().Add(a);
+            }
+            form.btnApplyClick();
+        }
+        PABRState.ConversionKind = conversion;
+        FreeCopyInfoList(list);
+    };
+    sqlite3* peerWrite = nullptr;
+    sqlite3_open_v2(home.Dataset().toUtf8().constData(), &peerWrite, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(peerWrite, 5000);
+    const auto closePeerWrite = qScopeGuard([&] { sqlite3_close(peerWrite); });
+    int peerJob = 2000000000;
+    auto peerCopyToBudget = [&] {
+        PeerCopyToBudget(peerWrite, copySources, copyTargets, PeerBudget, season, EncodeDate(season.toInt(), 3, 1), peerJob);
+    };
+    // The copies and totals are checked against the peer's before anything is timed.
+    clearBudget(ProjectBudget);
+    clearBudget(PeerBudget);
+    copyToBudget();
+    peerCopyToBudget();
+    {
+        const QString sums = QStringLiteral("SELECT PdkID, COUNT(*), ROUND(SUM(TotCst), 2) FROM (SELECT PdkID, TotCst FROM FertRecs WHERE PABRID = %1 UNION "
+                                            "ALL SELECT PdkID, TotCst FROM SundRecs WHERE PABRID = %1) GROUP BY PdkID ORDER BY PdkID");
+        const QString totalsOf = QStringLiteral("SELECT PdkID, ROUND(Fert, 2), ROUND(Sundries, 2) FROM FPYStats_Budget WHERE BudgetID = %1 ORDER BY PdkID");
+        const auto rows = [](const QString& sql) {
+            QStringList out;
+            const auto q = OpenQuery(sql, ooReRaise);
+            for (q->First(); !q->Eof(); q->Next()) {
+                QStringList v;
+                for (int i = 0; i < q->FieldCount(); ++i)
+                    v << q->Fields().Fields(i)->AsString();
+                out << v.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList project = rows(sums.arg(ProjectBudget)) + rows(totalsOf.arg(ProjectBudget));
+        const QStringList peer = rows(sums.arg(PeerBudget)) + rows(totalsOf.arg(PeerBudget));
+        std::printf("copy to budget: %lld paddocks, %s\n", qlonglong(rows(sums.arg(ProjectBudget)).size()),
+                    project == peer && !project.isEmpty() ? "the copies and budget totals equal the peer's" : "the copies or budget totals differ from the peer's");
+        if (project != peer)
+            std::printf("  project %s\n  peer    %s\n", qPrintable(project.join(QLatin1Char(' '))), qPrintable(peer.join(QLatin1Char(' '))));
+    }
+
+    bench.Add({"Copy Activities to Budget, 20 records to 25 paddocks", {[&] { clearBudget(ProjectBudget); }, copyToBudget},
+               {[&] { clearBudget(PeerBudget); }, peerCopyToBudget}, 5, "3x; 10x data within 11x the time"});
+    // F8: the Paddock/Season View of the last season docked once; each round clicks the next of its
+    // first 40 paddocks in its list, against the peer's reading of that paddock-season's records.
+    int viewPdk = -1, viewShown = 0, peerViewShown = 0, viewNext = 0;
+    QStringList peerViewRecords;
+    TPdkYearForm* view = nullptr;
+    // The view lists the paddocks with a paddock-season row of the season: each cropped paddock of the
+    // season gets one, as the posts of its records make it.
+    ExecuteSQL(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) SELECT DISTINCT 1, PdkID, [Year] FROM CropStats WHERE [Year] = :Year AND "
+                              "NOT EXISTS (SELECT 1 FROM FPYStats f WHERE f.PdkID = CropStats.PdkID AND f.[Year] = CropStats.[Year])"),
+               {{"Year", season}});
+    auto clickPaddock = [&] {
+        if (!view) {
+            ShowPaddockSeasonView(0, -999, false, season);
+            view = PdkYearForm();
+        }
+        if (!view)
+            return;
+        TMultiOutline* list = view->moPdkYearList;
+        const int wanted = viewNext++ % 40;
+        int seen = 0;
+        for (int i = 1; i <= list->ItemCount(); ++i)
+            if (list->Items(i)->GetLevel() == 2 && seen++ == wanted) {
+                list->SetSelectedItem(i);
+                list->Click();
+                break;
+            }
+        viewPdk = view->PdkID;
+        viewShown = 0;
+        for (TInfoPanel* panel : view->Panels)
+            if (panel->PanelVisible)
+                if (TDataSet* ds = view->FindDataSet(panel->DataSetName); ds && ds->Active())
+                    viewShown += ds->RecordCount();
+    };
+    auto peerClickPaddock = [&] { peerViewShown = PeerPaddockSeasonRecords(peerDb, viewPdk > 0 ? viewPdk : 1, season, peerViewRecords); };
+    clickPaddock();
+    if (view) {
+        int differ = 0;
+        for (int i = 0; i < 40; ++i) {
+            clickPaddock();
+            peerClickPaddock();
+            differ += viewShown != peerViewShown;
+        }
+        std::printf("Paddock/Season View: 40 paddocks clicked, %s (the last: paddock %d, %d records)\n",
+                    differ == 0 ? "each lists the peer's records" : "some list other records than the peer's", viewPdk, viewShown);
+        bench.Add({"F8, another paddock clicked", {{}, clickPaddock}, {{}, peerClickPaddock}, 9, "3x"});
+    } else {
+        std::printf("the Paddock/Season View did not open\n");
+    }
     bench.Add({"totals after a post, one paddock-season", {{}, totals}, {{}, peerTotalsWork}, 9, "5x; flat from 1x to 10x (growth under 1.5)"});
     bench.Add({"2,000 crop areas copied with their names", {freshAreas, nameAreas}, {{}, peerNameAreas}, 7, "3x; 10x data within 11x the time"});
     bench.Add({"Farms and Paddocks List opened", {{}, openList}, {{}, peerList}, 5, "2x; 10x data within 11x the time"});
@@ -603,8 +907,25 @@ int RunScale(int argc, char** argv, int scale)
                 std::fclose(f);
             }
     }
+    // The copy's own memory, each side in a child of its own from a budget without records.
+    if (bench.Memory() && bench.Selected("Copy Activities")) {
+        clearBudget(ProjectBudget);
+        clearBudget(PeerBudget);
+        const TMemory project = MeasureMemory(copyToBudget);
+        const TMemory peer = MeasureMemory(peerCopyToBudget);
+        std::printf("peak memory of Copy Activities to Budget: project %.1f MB, peer %.1f MB, ratio %.2f  (goal 2x)\n", double(project.Peak) / 1e6,
+                    double(peer.Peak) / 1e6, peer.Peak > 0 ? double(project.Peak) / double(peer.Peak) : 0.0);
+        const std::string results = Option(argc, argv, "--results");
+        if (!results.empty())
+            if (std::FILE* f = std::fopen(results.c_str(), "a")) {
+                std::fprintf(f, "peak memory of the copy (MB)\t%.6f\t%.6f\t%.6f\t%.6f\n", double(project.Peak) / 1e6, double(peer.Peak) / 1e6,
+                             double(project.Peak) / 1e6, double(peer.Peak) / 1e6);
+                std::fclose(f);
+            }
+    }
     bench.Run();
     openForm.reset();
+    delete view;
 
     // What the work gave, to compare the results of a change with the last.
     const std::string check = Option(argc, argv, "--check");

@@ -214,3 +214,28 @@ TEST(GraphBase, PrintThroughTheSeamRestoresTheWindow)
     EXPECT_EQ(BusyCursorCount(), 0);
     QRPrinterSeam = nullptr;
 }
+
+// The side buttons show their pictures, three different ones, each fitting its 32 pixel button, and
+// keep no caption: without a picture they would show blank faces.
+TEST(GraphBase, SideButtonsShowTheirPictures)
+{
+    TGraphForm form;
+    form.Show();
+    for (TSpeedButton* button : {form.btPrint, form.btPrinterSettings, form.btGraphSettings}) {
+        SCOPED_TRACE(button->Name().toStdString());
+        ASSERT_FALSE(button->icon().isNull());
+        const QImage picture = button->icon().pixmap(24, 24).toImage();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 24 * 24 / 8) << "a picture, not a dot";
+        EXPECT_LE(button->iconSize().width(), button->width());
+        EXPECT_TRUE(button->text().isEmpty());
+        bool same = false;
+        for (TSpeedButton* other : {form.btPrint, form.btPrinterSettings, form.btGraphSettings})
+            if (other != button && other->icon().pixmap(24, 24).toImage() == picture)
+                same = true;
+        EXPECT_FALSE(same);
+    }
+}

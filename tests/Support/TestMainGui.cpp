@@ -1,4 +1,5 @@
 #include "tests/Support/LayoutCheck.h"
+#include "tests/Support/ReportCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,5 +34,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsEmpty("TAV_LAYOUT_CHECK"))
         InstallLayoutCheck();
+    InstallReportCheck();
     return RUN_ALL_TESTS();
 }

@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QStackedBarSeries>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -1010,6 +1011,45 @@ BuiltChart Build(TChart& model)
 
 } // namespace
 
+namespace {
+
+// A pie whose slice labels stand outside it is made small enough that the widest label, at the end of
+// its arm, stays inside the chart: the pie's centre is the plot area's, and each label may reach the
+// chart's edge but not past it.
+void FitPieLabels(QChart& chart, const BuiltChart& built, const QRectF& chartRect)
+{
+    const QRectF plot = chart.plotArea();
+    if (plot.isEmpty())
+        return;
+    for (const BuiltChart::Link& link : built.links) {
+        auto* pie = qobject_cast<QPieSeries*>(link.series);
+        if (!pie || !link.model->Marks.Visible)
+            continue;
+        double labelWidth = 0, labelHeight = 0, explode = 0;
+        for (const QPieSlice* slice : pie->slices()) {
+            const QFontMetricsF fm(slice->labelFont());
+            labelWidth = std::max(labelWidth, fm.horizontalAdvance(slice->label()));
+            labelHeight = std::max(labelHeight, fm.height());
+            if (slice->isExploded())
+                explode = std::max(explode, slice->explodeDistanceFactor());
+        }
+        if (labelWidth <= 0)
+            continue;
+        const QPieSlice* first = pie->slices().isEmpty() ? nullptr : pie->slices().front();
+        const double arm = first ? first->labelArmLengthFactor() : 0.15;
+        const double room = std::min({plot.center().x() - chartRect.left(), chartRect.right() - plot.center().x()}) - labelWidth - 4;
+        const double roomY = std::min({plot.center().y() - chartRect.top(), chartRect.bottom() - plot.center().y()}) - labelHeight - 2;
+        const double radius = std::min(room, roomY) / (1 + arm + explode);
+        const double full = std::min(plot.width(), plot.height()) / 2;
+        if (full <= 0)
+            continue;
+        // Never larger than the pie's own size, and never shrunk to nothing for a very long label.
+        pie->setPieSize(std::clamp(radius / full, 0.2, pie->pieSize()));
+    }
+}
+
+} // namespace
+
 std::unique_ptr<QChart> TChart::BuildQChart()
 {
     return Build(*this).chart;
@@ -1027,6 +1067,7 @@ void TChart::Draw(QPainter& painter, const QRectF& rect)
     chart->setGeometry(sceneRect);
     if (chart->layout())
         chart->layout()->activate();
+    FitPieLabels(*chart, built, sceneRect);
     scene.setSceneRect(sceneRect);
     painter.save();
     scene.render(&painter, rect, sceneRect);

@@ -948,6 +948,8 @@ void ExportToRtf(const TQRPreparedReport& report, const QString& fileName)
 QStringList ExportQRReport(const TQRPreparedReport& report, TQRExportFormat format, const QString& fileName,
                            const TQRPdfInfo& info, const QString& htmlContentsTitle)
 {
+    if (QRPagesCheck)
+        QRPagesCheck(report);
     switch (format) {
     case qefPdf: ExportToPdf(report, fileName, info); break;
     case qefCsv: ExportToCsv(report, fileName); break;
@@ -985,6 +987,8 @@ void PrintQRReport(const TQRPreparedReport& report, QPrinter& printer)
 {
     if (report.PageCount() == 0)
         return;
+    if (QRPagesCheck)
+        QRPagesCheck(report);
     if (!QRPrinterSeam) {
         PrintPages(report, printer);
         return;

@@ -349,6 +349,20 @@ void TQRPreparedReport::LoadFromFile(const QString& fileName)
 
 // --- drawing -------------------------------------------------------------------------------------
 
+namespace {
+
+// Where a line of a text item starts: each line is placed by its own width at the item's alignment.
+double LineLeft(const TQRItem& item, double width)
+{
+    if (item.Alignment & Qt::AlignRight)
+        return item.Rect.right() - width;
+    if (item.Alignment & Qt::AlignHCenter)
+        return item.Rect.left() + (item.Rect.width() - width) / 2;
+    return item.Rect.left();
+}
+
+} // namespace
+
 void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
 {
     painter.save();
@@ -361,11 +375,7 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
     const auto drawLine = [&](const TQRItem& item, const QString& line, double y, double lh) {
         // Each line is placed by its own width, so that every device puts it in the same spot.
         const double w = QRTextWidth(item.Font, line);
-        double x = item.Rect.left();
-        if (item.Alignment & Qt::AlignRight)
-            x = item.Rect.right() - w;
-        else if (item.Alignment & Qt::AlignHCenter)
-            x = item.Rect.left() + (item.Rect.width() - w) / 2;
+        const double x = LineLeft(item, w);
         // Plain text is drawn on its baseline, where a line laid out from its top lands (the layout
         // keeps positions in 64ths of a pixel), without laying out a paragraph for it; tabs and
         // underlined or struck-out text go through the layout.
@@ -436,4 +446,82 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
         }
     }
     painter.restore();
+}
+
+void (*QRPagesCheck)(const TQRPreparedReport& report) = nullptr;
+
+QStringList QRTextOverlaps(const TQRPreparedPage& page)
+{
+    // The boxes the lines of each text are painted in.
+    struct TInk {
+        const TQRItem* Item;
+        std::vector<QRectF> Lines;
+    };
+    std::vector<TInk> inks;
+    for (const TQRItem& item : page.Items) {
+        if (item.Kind != ikText || item.Text.trimmed().isEmpty())
+            continue;
+        TInk ink{&item, {}};
+        const double lh = QRLineHeight(item.Font);
+        double y = item.Rect.top();
+        for (const QString& line : item.Text.split(QLatin1Char('\n'))) {
+            const QString shown = line.trimmed();
+            if (!shown.isEmpty()) {
+                // Spaces that pad a line are not ink: measure from its first to its last mark.
+                const double w = QRTextWidth(item.Font, line);
+                const double lead = QRTextWidth(item.Font, line.left(line.indexOf(shown)));
+                QRectF box(LineLeft(item, w) + lead, y, QRTextWidth(item.Font, shown), lh);
+                if (item.Clip)
+                    box = box.intersected(item.Rect.adjusted(0, 0, 0, 1));
+                if (!box.isEmpty())
+                    ink.Lines.push_back(box);
+            }
+            y += lh;
+        }
+        if (!ink.Lines.empty())
+            inks.push_back(std::move(ink));
+    }
+    // The element, its text and where its ink lies (left to right, top to bottom, in report pixels).
+    const auto describe = [](const TInk& ink) {
+        QString text = ink.Item->Text.simplified();
+        if (text.size() > 40)
+            text = text.left(37) + QLatin1String("...");
+        QRectF all;
+        for (const QRectF& box : ink.Lines)
+            all = all.united(box);
+        return QStringLiteral("%1 \"%2\" (x %3-%4, y %5-%6)")
+            .arg(ink.Item->Name.isEmpty() ? QStringLiteral("text") : ink.Item->Name, text)
+            .arg(all.left(), 0, 'f', 0)
+            .arg(all.right(), 0, 'f', 0)
+            .arg(all.top(), 0, 'f', 0)
+            .arg(all.bottom(), 0, 'f', 0);
+    };
+    // Line boxes include the font's leading: boxes that share less than a pixel each way only touch.
+    constexpr double slack = 1.0;
+    const QRectF paper(QPointF(0, 0), page.Size);
+    QStringList problems;
+    for (size_t i = 0; i < inks.size(); ++i) {
+        const TInk& a = inks[i];
+        if (!page.Size.isEmpty())
+            for (const QRectF& box : a.Lines)
+                if (!paper.adjusted(-slack, -slack, slack, slack).contains(box)) {
+                    problems << describe(a) + QLatin1String(" runs off the page");
+                    break;
+                }
+        for (size_t j = i + 1; j < inks.size(); ++j) {
+            const TInk& b = inks[j];
+            const auto touches = [&] {
+                for (const QRectF& x : a.Lines)
+                    for (const QRectF& y : b.Lines) {
+                        const QRectF common = x.intersected(y);
+                        if (common.width() > slack && common.height() > slack)
+                            return true;
+                    }
+                return false;
+            };
+            if (touches())
+                problems << describe(a) + QLatin1String(" overlaps ") + describe(b);
+        }
+    }
+    return problems;
 }

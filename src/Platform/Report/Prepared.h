@@ -129,3 +129,13 @@ public:
 
 // Draws a page with the painter in report pixels (the caller maps them to the device).
 void PaintQRPage(QPainter& painter, const TQRPreparedPage& page);
+
+// Where the texts of a page are drawn over one another or run off the paper, as the page is painted:
+// each line of a text item takes its measured width at its alignment and one line height (cut at the
+// item's rectangle when it clips). One description a problem, each text with where its ink lies, e.g.
+// "lblArea \"Paddock Area :\" (x 0-84, y 21-35) overlaps dbArea \"12.5\" (x 80-98, y 21-35)".
+QStringList QRTextOverlaps(const TQRPreparedPage& page);
+
+// Called with every prepared report that is previewed, printed or exported, while set: tests check the
+// pages of each report they print (the report engine itself never sets it).
+extern void (*QRPagesCheck)(const TQRPreparedReport& report);

@@ -758,6 +758,8 @@ void ShowInPreviewer(const TQRPreviewRequest& request)
     const TQRPreviewer& previewer = PreviewerSlot();
     if (!previewer)
         throw Exception(QStringLiteral("No report previewer is registered."));
+    if (QRPagesCheck && request.Pages)
+        QRPagesCheck(*request.Pages);
     // A copy: the previewer may register another while it runs.
     const TQRPreviewer show = previewer;
     show(request);

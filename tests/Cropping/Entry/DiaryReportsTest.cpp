@@ -33,19 +33,23 @@ protected:
 TEST_F(DiaryReports, AJobsNotesPrintOnceAndRowsWithoutACostAddNothing)
 {
     Exec(QStringLiteral("DELETE FROM PaDiaryReport"), TavWorkDBName);
-    struct Row { const char* pdk; int job; const char* area; const char* costHa; const char* notes; };
-    for (const Row r : {Row{"Creek", 5, "3", "10", "Spread before the rain"}, Row{"Flat", 5, "4", "10", "Spread before the rain"},
-                        Row{"Hill", 5, "2", "10", "Spread before the rain"}, Row{"Creek", 6, "7", "", ""}})
+    // Rates as the diary's display stores them: with their units, or a bare number.
+    struct Row { const char* pdk; int job; const char* area; const char* rate; const char* costHa; const char* notes; };
+    for (const Row r : {Row{"Creek", 5, "3", "80 kg/Ha", "10", "Spread before the rain"}, Row{"Flat", 5, "4", "100", "10", "Spread before the rain"},
+                        Row{"Hill", 5, "2", "100", "10", "Spread before the rain"}, Row{"Creek", 6, "7", "2.5 L/Ha", "", ""}})
         Exec(QStringLiteral("INSERT INTO PaDiaryReport (Farm, Pdk, TheDate, JobNo, Activity, CropVar, Item, Area, Rate, CostHa, Season, Notes) VALUES "
-                            "('Home', '%1', #3/12/2005#, %2, 'Fert', '', 'Urea', '%3', '100', '%4', '2005', '%5')")
+                            "('Home', '%1', #3/12/2005#, %2, 'Fert', '', 'Urea', '%3', '%4', '%5', '2005', '%6')")
                  .arg(QString::fromLatin1(r.pdk))
                  .arg(r.job)
-                 .arg(QString::fromLatin1(r.area), QString::fromLatin1(r.costHa), QString::fromLatin1(r.notes)),
+                 .arg(QString::fromLatin1(r.area), QString::fromLatin1(r.rate), QString::fromLatin1(r.costHa), QString::fromLatin1(r.notes)),
              TavWorkDBName);
     ShowPADByDateReport(QStringLiteral("12/03/2005"), true, true, -999);
     EXPECT_EQ(text.count(QStringLiteral("Spread before the rain")), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Paddock Activities Diary Report : Activities Grouped by Dates : 12/03/2005")));
     EXPECT_TRUE(text.contains(QStringLiteral("Report Totals :")));
+    EXPECT_TRUE(text.contains(QStringLiteral("80 kg/Ha"))) << "a rate prints with its units\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2.5 L/Ha")));
+    EXPECT_EQ(text.count(QStringLiteral(" 100 ")) + text.count(QStringLiteral(" 100\n")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("$90.00")), 2) << "the date's and the report's totals, and nothing from the row without a cost\n"
                                                        << text.toStdString();
     ShowPADByDateReport(QStringLiteral("12/03/2005"), true, false, -999);

@@ -189,6 +189,38 @@ TEST_F(IncomeExpenseReports, OverheadSharesInTheThreeListings)
     }
 }
 
+// The listing holds the chosen seasons' rows and no other season's, one season or several.
+TEST_F(IncomeExpenseReports, OnlyTheChosenSeasonsAreListed)
+{
+    // Creek and Flat in 2006 besides the 2005 rows of the posts.
+    Exec(QStringLiteral("DELETE FROM FPYStats WHERE [Year] = '2006'"));
+    Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year], Fert, Total, Net) VALUES (1, 21, '2006', 60, 60, -60)"));
+    Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year], Fert, Total, Net) VALUES (1, 22, '2006', 40, 40, -40)"));
+    const QStringList paddocks{QStringLiteral("Creek"), QStringLiteral("Flat"), QStringLiteral("Hill"), QStringLiteral("Yard")};
+    for (const QStringList& seasons : {QStringList{QStringLiteral("2006")}, QStringList{QStringLiteral("2005"), QStringLiteral("2006")},
+                                       QStringList{QStringLiteral("2005")}}) {
+        SCOPED_TRACE(seasons.join(QLatin1Char(',')).toStdString());
+        QStringList expected;
+        for (const QString& row : Rows(QStringLiteral("SELECT PdkStats.Pdk, FPYStats.[Year] FROM FPYStats INNER JOIN PdkStats ON FPYStats.PdkID = "
+                                                      "PdkStats.PdkID WHERE FPYStats.[Year] IN ('%1') ORDER BY PdkStats.Pdk, FPYStats.[Year]")
+                                           .arg(seasons.join(QStringLiteral("', '")))))
+            expected << QString(row).replace(QLatin1Char('|'), QLatin1Char(' '));
+        ASSERT_FALSE(expected.isEmpty());
+        TRun run;
+        run.Report = 1;
+        run.Seasons = seasons;
+        const QString text = Run(run);
+        QStringList listed;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            const QStringList w = Words(line);
+            if (w.size() > 2 && paddocks.contains(w[0]))
+                listed << w[0] + QLatin1Char(' ') + w[1];
+        }
+        EXPECT_EQ(listed.join(QLatin1Char(',')).toStdString(), expected.join(QLatin1Char(',')).toStdString()) << text.toStdString();
+    }
+    EXPECT_EQ(Words(LineOf(Run({1, false, false, {QStringLiteral("2006")}}), QStringLiteral("Creek 2006"))).value(2), QStringLiteral("60"));
+}
+
 // A budget's listings read its own rows, are titled with its name and offer three reports.
 TEST_F(IncomeExpenseReports, BudgetReportsReadTheBudgetsRows)
 {

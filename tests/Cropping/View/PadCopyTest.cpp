@@ -8,7 +8,9 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Menus.h"
+#include "Cropping/Shared/PadWizGlobals.h"
 #include "tests/Cropping/Shared/JobFaults.h"
+#include "tests/Support/FaultInjection.h"
 #include "tests/Cropping/View/WizardPostFixture.h"
 
 #include <QScopeGuard>
@@ -102,7 +104,8 @@ protected:
 
     // The copy dialog from the diary's command, every offered activity chosen, the areas picked, then
     // what the dialog is asked to do.
-    void CopyFromDiary(const std::vector<int>& targets, bool link, TDateTime sourceDay = PadCopySourceDay)
+    void CopyFromDiary(const std::vector<int>& targets, bool link, TDateTime sourceDay = PadCopySourceDay,
+                       const std::function<void(TPadCopyForm&)>& apply = {})
     {
         TPadViewForm* view = Diary(sourceDay);
         ASSERT_NE(view, nullptr);
@@ -119,7 +122,10 @@ protected:
             form.ChooseAreas->Click();
             EXPECT_EQ(form.TargetAreas().Count(), int(targets.size()));
             ASSERT_TRUE(form.btnApply->isEnabled());
-            form.btnApply->Click();
+            if (apply)
+                apply(form);
+            else
+                form.btnApply->Click();
         });
         script.ExpectForm(QStringLiteral("AreaPanelForm")).Do([&](TForm& form) {
             auto& page = static_cast<TAreaPanelForm&>(form);
@@ -156,6 +162,74 @@ TEST_F(PadCopy, TwoRecordsOfAJobToThreeAreasMakeOneJobLinkedOrOneEachUnlinked)
         ASSERT_TRUE(PadViewForm()->GetSelectedDate(shown));
         EXPECT_EQ(shown, PadCopyTargetDay) << "the diary relocates to the copies";
     }
+}
+
+// The copy is one transaction: a failure at any row it writes (a copied record, a paddock-season's
+// totals, a key taken), answered Abort or Ignore, leaves the dataset as it was
+// and the dialog open; once the failure is gone the same copy writes every record, and the totals it
+// leaves are those a full recalculation of each paddock-season gives.
+TEST_F(PadCopy, AFailureAnywhereInTheCopyLeavesNothingOfIt)
+{
+    using TestSupport::TWriteKind;
+    const int source = PostTwoFertilisers(24);
+    const QStringList tables{QStringLiteral("FertRecs"), QStringLiteral("FPYStats"), QStringLiteral("CropStats"), QStringLiteral("PA_Diary"),
+                             QStringLiteral("Formulae")};
+    const auto state = [&] {
+        QStringList all;
+        for (const QString& t : tables)
+            all << t << Rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(t));
+        return all;
+    };
+    const QStringList before = state();
+    struct Fault {
+        const char* table;
+        TWriteKind kind;
+        int nth;
+    };
+    std::vector<Fault> faults;
+    for (int n = 1; n <= 6; ++n)
+        faults.push_back({"FertRecs", TWriteKind::Insert, n});
+    // The paddock-seasons' totals of the first and last target; the key of the first and last new job.
+    for (const Fault f : {Fault{"FPYStats", TWriteKind::Update, 1}, Fault{"FPYStats", TWriteKind::Update, 3}, Fault{"Formulae", TWriteKind::Update, 1},
+                          Fault{"Formulae", TWriteKind::Update, 3}})
+        faults.push_back(f);
+    for (const Fault& f : faults)
+        for (const TModalResult answer : {mrAbort, mrIgnore}) {
+            SCOPED_TRACE(QStringLiteral("%1 row %2 %3").arg(QString::fromLatin1(f.table)).arg(f.nth).arg(answer == mrAbort ? "Abort" : "Ignore").toStdString());
+            const auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(f.table), f.kind, f.nth);
+            bool shown = false;
+            CopyFromDiary({21, 22, 23}, false, PadCopySourceDay, [&](TPadCopyForm& form) {
+                TTestScript trap;
+                trap.ExpectMessage(QStringLiteral("disk full")).Answer(answer).Always();
+                bool aborted = false;
+                try {
+                    form.btnApply->Click();
+                } catch (const EAbort&) {
+                    aborted = true;
+                }
+                shown = !trap.Log().isEmpty();
+                EXPECT_GE(fault->Counted(), f.nth) << "the copy writes the row";
+                EXPECT_TRUE(shown) << "a failed write is reported";
+                if (shown) {
+                    if (answer == mrAbort) {
+                        EXPECT_TRUE(aborted) << "Abort ends the copy";
+                    }
+                    EXPECT_NE(form.ModalResult(), mrOk) << "the dialog stays open";
+                    EXPECT_EQ(state().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString()) << "nothing of the copy is kept";
+                }
+                form.btnClose->Click();
+            });
+        }
+
+    CopyFromDiary({21, 22, 23}, false);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo <> %1").arg(source)).toInt(), 6);
+    const QString totals = QStringLiteral("SELECT PdkID, [Year], Fert, Total FROM FPYStats WHERE PdkID IN (21, 22, 23) ORDER BY PdkID, [Year]");
+    const QString crops = QStringLiteral("SELECT PdkID, [Year], CropCode, FertCost FROM CropStats WHERE PdkID IN (21, 22, 23) ORDER BY PdkID, [Year], CropCode");
+    const QStringList copied = Rows(totals) + Rows(crops);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FPYStats WHERE PdkID IN (21, 22, 23) AND [Year] = '2006' AND Fert > 0")).toInt(), 3);
+    for (const int pdk : {21, 22, 23})
+        RecalcPaddockSeasonTotals(pdk, QStringLiteral("2006"));
+    EXPECT_EQ(Rows(totals) + Rows(crops), copied) << "the totals a full recalculation gives";
 }
 
 // Costs are scaled from the source's area to the target's: machinery from its rates per area and its

@@ -7,14 +7,19 @@
 #include "Cropping/Entry/PadDateEdit.h"
 #include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobalsDisplay.h"
+#include "Cropping/Shared/PadGlobalsGrids.h"
 #include "Cropping/View/PadCopy.h"
 #include "Cropping/View/PdkYearView.h"
+#include "Shared/Common/RecsCvt.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dbRecs.h"
+#include "src/Controls/CellGrid.h"
 #include "src/Platform/Report/Prepared.h"
 #include "src/Platform/Report/Report.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -493,6 +498,65 @@ TEST_F(PdkYearCommands, ARecommendationIsConvertedThroughTheMenu)
         script.Verify();
         EXPECT_EQ(seen, c.conversion);
         EXPECT_EQ(PABRState.ConversionKind, 0);
+    }
+}
+
+// The combined grid follows the paddock clicked: each paddock's recommendations and no other's, and
+// none for a paddock without any; the kinds its one statement names include every kind whose own
+// query lists a record of the paddock-season, and leave out the kinds without one.
+TEST_F(PdkYearCommands, TheCombinedGridFollowsThePaddockClicked)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21}, "rbRecommendation");
+    PostFertiliser(EncodeDate(2005, 3, 14), {21, 22}, "rbRecommendation");
+    PostFertiliser(EncodeDate(2005, 3, 15), {23});
+    const auto jobsShown = [](TPdkYearForm* view) {
+        QStringList jobs;
+        for (int row = 1; row < view->RecommendationsGrid->RowCount(); ++row)
+            if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecommendationsGrid->Objects(3, row)))
+                jobs << QString::number(info->JobNo);
+        jobs.sort();
+        return jobs;
+    };
+    for (const auto& [paddock, pdk] : {std::pair{"Creek", 21}, std::pair{"Flat", 22}, std::pair{"Hill", 23}, std::pair{"Creek", 21}}) {
+        SCOPED_TRACE(paddock);
+        TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QString::fromLatin1(paddock));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->PdkID, pdk);
+        QStringList expected;
+        for (const QString& row : Rows(QStringLiteral("SELECT JobNo FROM FertRecs WHERE PdkID = %1 AND [Year] = '2005' AND PABRID > 0").arg(pdk)))
+            expected << row;
+        expected.sort();
+        EXPECT_EQ(jobsShown(view), expected);
+        EXPECT_EQ(expected.isEmpty(), pdk == 23) << "Hill has an actual record only";
+
+        QStringList names;
+        for (TDataSet* ds : Recs()->DataSets())
+            if (const int kind = GetRecsIDForTableName(ds->Name(), true); kind > 1 && kind != 18)
+                names << ds->Name();
+        const QString condition = QStringLiteral("(%s.PdkID = :PdkID) AND (%s.Year = :Year)");
+        const TSQLParams params{{"PdkID", pdk}, {"Year", QStringLiteral("2005"), ftString}};
+        for (const int modes : {msRecommendation, msActual, msActual | msPlan | msRecommendation}) {
+            const QSet<QString> found = PADiaryTablesWithRows(names, condition, params, modes);
+            for (const QString& name : names) {
+                TkxCellGrid grid(nullptr, QStringLiteral("RecList"));
+                ClearDiaryGrid(&grid, true, false);
+                GeneratePADiaryDisplayRowsForTable(name, condition, {}, nullptr, &grid, modes, false, false, 4, params);
+                bool listed = false;
+                for (int row = 1; row < grid.RowCount(); ++row)
+                    listed = listed || grid.Objects(3, row);
+                if (listed) {
+                    EXPECT_TRUE(found.contains(name)) << name.toStdString() << " modes " << modes;
+                }
+                const bool fert = name.compare(QLatin1String("FertRecs"), Qt::CaseInsensitive) == 0;
+                if (!fert) {
+                    EXPECT_FALSE(found.contains(name)) << name.toStdString() << " holds no record";
+                } else {
+                    // Creek and Flat hold recommendations, Hill an actual record.
+                    const bool expected = modes == msRecommendation ? pdk != 23 : modes == msActual ? pdk == 23 : true;
+                    EXPECT_EQ(found.contains(name), expected) << "modes " << modes;
+                }
+            }
+        }
     }
 }
 

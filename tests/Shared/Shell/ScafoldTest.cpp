@@ -101,13 +101,26 @@ const QSet<QString> BuiltCommands = {
     "LabTests1Click", "LabTests2Click", "Pump2Click", "VirusTestResults2Click", "SaltTestResults1Click", "BudDissectionResults1Click",
     // The sprayer calibrations and the quality-assurance records, which the same library registers (tested with it).
     "SprayerCalibrationRecords1Click", "SprayerCalibrationReport1Click",
+    "DocumentRegister1Click", "WaterSourceMonitoringRecords1Click", "btnMachineryEventsClick", "SkarnQAReports2Click", "StoredGrain1Click",
+    "WaterSourcemonitoringReport1Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
     // The livestock services form, which the livestock library registers (tested with it).
     "LivestockServices1Click",
+    // The mobs and categories set-up, which the livestock library registers (tested with it).
+    "mniLS_CatMobsClick",
+    // The stock advice notice list, which the livestock library registers (tested with it).
+    "SANListButtonClick", "ShowSANClick",
     // The livestock activities diary's, which the livestock library registers (tested with it).
     "LivestockActivitiesDiary1Click",
+    // The livestock produce items list and the livestock activities list, which the livestock library
+    // registers (tested with it).
+    "LSProduceClick", "mniLS_ActClick",
+    // The Individual Animal Records screen, which the livestock library registers (tested with it).
+    "SARecordClick",
+    // The livestock numbers reports, which the livestock library registers (tested with it).
+    "DeathsSalesPurchasesBirthsetcReports1Click",
     // The inventory's, its stock take's, its reports' and its interfacing browses', which the inventory
     // library registers (tested with it).
     "mniInvClick", "InventoryofConsumablesStockTake1Click", "HarvInvMenuClick", "ConsumablesStockOnHandReport1Click",

@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
 #include <QLegend>
@@ -587,4 +588,46 @@ TEST(Chart, DailyIncrementsOverASeasonThinTheirLabels)
     EXPECT_LE(labels.size(), 61);
     EXPECT_EQ(labels.value(0), "1 Sep");
     EXPECT_EQ(labels.value(1), "5 Sep"); // every fourth day over 237 days
+}
+
+// A pie's slice labels stand outside it: at a window's size the pie is drawn small enough that its
+// longest label is drawn whole inside the picture (the chart would otherwise cut it short), while a pie
+// with a short label keeps its size.
+TEST(Chart, PieLabelsStayWholeInsideThePicture)
+{
+    // The columns the labelled slice's text covers, its measured width, and the pie's blue area (the
+    // other slices show their values on the left).
+    const auto drawn = [](const QString& label) {
+        TChart chart;
+        chart.Legend.Visible = false;
+        auto* pie = chart.AddSeries<TPieSeries>("Costs");
+        pie->Marks.Style = smsLabel;
+        pie->Marks.Font.Color = QColor(255, 0, 0);
+        pie->Add(40, label, QColor(0, 0, 255));
+        pie->Add(35, QStringLiteral("Seed"), QColor(0, 0, 255));
+        pie->Add(25, QStringLiteral("Oil"), QColor(0, 0, 255));
+        const QImage image = chart.ToImage(QSize(480, 320));
+        int first = image.width(), last = -1, blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                // The labelled slice is the first, drawn on the right: its label lies right of the middle.
+                if (x > image.width() / 2 && c.red() > 160 && c.green() < 90 && c.blue() < 90) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+                if (c == QColor(0, 0, 255))
+                    ++blue;
+            }
+        const double width = QFontMetricsF(pie->Marks.Font.ToQFont()).horizontalAdvance(label);
+        return std::tuple{first, last, width, blue};
+    };
+    const auto [shortFirst, shortLast, shortWidth, shortPie] = drawn("Wheat");
+    const auto [longFirst, longLast, longWidth, longPie] = drawn("Fertiliser applications and spreading");
+    ASSERT_GE(longLast, 0) << "the label is drawn";
+    EXPECT_GE(longLast - longFirst + 1, longWidth * 0.9) << "the whole label, not a shortened one";
+    EXPECT_GT(longFirst, 0);
+    EXPECT_LT(longLast, 479);
+    EXPECT_GE(shortLast - shortFirst + 1, shortWidth * 0.9);
+    EXPECT_LT(longPie, shortPie) << "the pie of the long label is drawn smaller";
 }

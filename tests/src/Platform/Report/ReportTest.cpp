@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -609,4 +610,97 @@ TEST_F(ReportEngine, ReportsProgressAndPagesAndShowsThemInThePreview)
     EXPECT_FALSE(shown.isNull());
     preview.SetReport(nullptr);
     EXPECT_EQ(preview.PageNumber(), 0);
+}
+
+// Texts drawn over one another are found by where their ink lies, not by their rectangles: a wide
+// rectangle holding a short or right-aligned text leaves room beside it, a clipped text ends at its
+// rectangle, rows one line apart only touch, and a text past the paper's edge is cut off.
+TEST_F(ReportEngine, OverlappingTextsAreFoundByTheirInk)
+{
+    TQRFont bold;
+    bold.Size = 10;
+    bold.Bold = true;
+    const TQRFont plain;
+    const double lh = QRLineHeight(plain);
+    const auto text = [](const char* name, const QString& s, QRectF rect, const TQRFont& font, int alignment = Qt::AlignLeft,
+                         bool clip = false) {
+        TQRItem item;
+        item.Name = QString::fromLatin1(name);
+        item.Text = s;
+        item.Rect = rect;
+        item.Font = font;
+        item.Alignment = alignment;
+        item.Clip = clip;
+        return item;
+    };
+    const double labelEnd = QRTextWidth(bold, QStringLiteral("Paddock Area :"));
+    struct TCase {
+        const char* what;
+        std::vector<TQRItem> items;
+        QStringList found; // the names in each problem
+    };
+    const std::vector<TCase> cases = {
+        {"a bold heading runs into the value beside it",
+         {text("lblHead", "Paddock Area :", {0, 20, 300, 17}, bold), text("lblSize", "50 Ha.", {labelEnd - 5, 20, 60, 17}, plain)},
+         {"lblHead overlaps lblSize"}},
+        {"the value placed past the heading's ink",
+         {text("lblHead", "Paddock Area :", {0, 20, 300, 17}, bold), text("lblSize", "50 Ha.", {labelEnd + 4, 20, 60, 17}, plain)},
+         {}},
+        {"a right-aligned number in a wide box leaves its left side free",
+         {text("lblName", "Roundup", {10, 5, 60, 17}, plain), text("qrValue", "$12.00", {10, 5, 300, 17}, plain, Qt::AlignRight)},
+         {}},
+        {"a clipped text ends at its rectangle",
+         {text("lblLong", "A very long product name indeed", {0, 5, 50, 17}, plain, Qt::AlignLeft, true),
+          text("lblNext", "Rate", {52, 5, 40, 17}, plain)},
+         {}},
+        {"the same text unclipped runs over its neighbour",
+         {text("lblLong", "A very long product name indeed", {0, 5, 50, 17}, plain), text("lblNext", "Rate", {52, 5, 40, 17}, plain)},
+         {"lblLong overlaps lblNext"}},
+        {"rows one line apart",
+         {text("row1", "Wheat", {0, 5, 100, lh}, plain), text("row2", "Barley", {0, 5 + lh, 100, lh}, plain)},
+         {}},
+        {"the second line of a wrapped text over the row below",
+         {text("memo", "Chemical\nApplications", {0, 5, 100, lh}, plain), text("row2", "Totals :", {0, 5 + lh, 100, lh}, plain)},
+         {"memo overlaps row2"}},
+        {"a heading past the paper's right edge",
+         {text("lblType", "Transaction Type", {760, 5, 100, 17}, plain)},
+         {"lblType runs off the page"}},
+        {"blank texts draw nothing",
+         {text("blank", "   ", {0, 5, 100, 17}, plain), text("row", "Wheat", {0, 5, 100, 17}, plain)},
+         {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TQRPreparedPage page;
+        page.Size = QSizeF(794, 1123); // A4 portrait
+        page.Items = c.items;
+        QStringList found;
+        for (const QString& problem : QRTextOverlaps(page)) {
+            QString names = problem;
+            names.remove(QRegularExpression(QStringLiteral(" \"[^\"]*\" \\([^)]*\\)")));
+            found << names;
+        }
+        EXPECT_EQ(found, c.found);
+    }
+}
+
+// Every report previewed, printed or exported is handed to the check while one is set.
+TEST_F(ReportEngine, ThePagesCheckSeesEveryReportShown)
+{
+    static QStringList seen;
+    seen.clear();
+    const auto old = QRPagesCheck;
+    QRPagesCheck = [](const TQRPreparedReport& r) { seen << r.Title; };
+    const auto restore = qScopeGuard([old] { QRPagesCheck = old; });
+    const TQRPreviewer oldPreviewer = RegisterPreviewClass([](const TQRPreviewRequest&) {});
+    const auto restorePreviewer = qScopeGuard([oldPreviewer] { RegisterPreviewClass(oldPreviewer); });
+
+    TQuickRep QR;
+    QR.ReportTitle = QStringLiteral("Checked");
+    QR.PrintIfEmpty = true;
+    QR.AddBand(rbTitle, QStringLiteral("Title"))->AddLabel(QStringLiteral("QRTitle"), QStringLiteral("Checked"), 0);
+    QR.Preview();
+    TestSupport::TempFolder dir;
+    ExportQRReport(QR.Prepared(), qefPdf, dir.File(QStringLiteral("checked.pdf")));
+    EXPECT_EQ(seen, (QStringList{"Checked", "Checked"}));
 }

@@ -1,0 +1,31 @@
+// What the register installs when the livestock library is loaded: its routines that the lower
+// libraries call and its command of the main window.
+
+#include "Animals/fmIARMain.h"
+#include "Animals/sa_Global.h"
+#include "Shared/Common/LivestockRoutines.h"
+#include "Shared/Shell/Scafold.h"
+
+namespace {
+
+const bool AnimalsRegistered = [] {
+    TAnimalRoutines routines;
+    routines.LoadOriginalJobAnimals = [](int jobNo) {
+        TKeyedAnimalList animals;
+        LoadOriginalJobAnimals(jobNo, &animals);
+        QList<TJobAnimal> rows;
+        for (int i = 0; i < animals.Count(); ++i)
+            rows.append({animals.Animal(i)->AnimalID, animals.Animal(i)->VisualID, animals.Animal(i)->Comments});
+        return rows;
+    };
+    routines.UpdateAnimalStatus = [](int animalID, int mobID, int pdkID, const Variant& statusDate, int status) {
+        UpdateAnimalStatus(animalID, mobID, pdkID, status, statusDate, QString());
+    };
+    routines.RecalcAnimalWhereabouts = &UpdateAnimalWhereabouts;
+    SetAnimalRoutines(std::move(routines));
+    // "Individual Animal Records Main Screen...": the screen docked in the main window.
+    RegisterAreaCommand(QStringLiteral("SARecordClick"), [](TScafoldForm&, TObject*) { ShowIndividualAnimalRecords(true); });
+    return true;
+}();
+
+} // namespace

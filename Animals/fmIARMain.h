@@ -1,0 +1,144 @@
+#pragma once
+
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TButton;
+class TDataSource;
+class TEdit;
+class TGroupBox;
+class TkxQuery;
+class TLabel;
+class TMenuItem;
+class TPageControl;
+class TPanel;
+class TPopupMenu;
+class TSplitter;
+class TStatusBar;
+class TTimer;
+class TwwDBGrid;
+
+// The Individual Animal Records screen: the animals of the chosen show-list, narrowed by the quick
+// filter and sorted, docked in the main window, with the current animal's details below. One screen for
+// the program run.
+
+// The per-user table of the screen's list: "z", the user's ID, "_IARMain".
+QString IARMainTableName();
+
+// The condition (and join) of a show-list by its menu tag; false for a tag of no show-list of its own
+// (the ear-tag file and the animal filter are asked by the screen).
+bool ShowListCondition(int tag, QString& condition, QString& join);
+// "(field LIKE 'text*')" with the typed text taken literally (its wildcards and brackets escaped);
+// empty for an empty text.
+QString QuickFilterCondition(const QString& fieldName, const QString& text);
+// One entry of the sort list: a field of the list and its direction (1 ascending, 2 descending).
+using TSortEntry = QPair<QString, int>;
+// "ORDER BY [a], [b] DESC" with VisualID as the last key unless the list sorts by it.
+QString AnimalSortClause(const QList<TSortEntry>& sortList);
+
+class TfmIARMain : public TForm {
+public:
+    explicit TfmIARMain(TComponent* owner);
+    ~TfmIARMain() override;
+    QString ClassName() const override { return QStringLiteral("TfmIARMain"); }
+
+    // Prepares the screen and docks its panel into the main window (docked), rebuilding the list of
+    // the checked show-list.
+    void ShowAnimalScreen(bool docked);
+    // Rebuilds the list for the show-list entry; refresh keeps the quick filter and the description.
+    void BuildAnimalList(TMenuItem* item, bool refresh);
+    TMenuItem* CheckedShowList() const;
+    int AnimalCount() const;
+    QString QuickFilterSQL() const { return QuickCondition; }
+    // The statement of the last rebuild, as the Animal List report receives it.
+    QString ListStatement() const { return ListCondition; }
+    const QList<TSortEntry>& SortList() const { return Sorts; }
+
+    TPanel* ParentPanel = nullptr;
+    TPanel* pnlButtons = nullptr;
+    TButton* btnShowAnimals = nullptr;
+    TButton* btnTools = nullptr;
+    TButton* btnReports = nullptr;
+    TButton* btnAddTransaction = nullptr;
+    TGroupBox* grpQuickFilter = nullptr;
+    TButton* btnQuickField = nullptr;
+    TEdit* edtQuickFilter = nullptr;
+    TButton* btnHelp = nullptr;
+    TButton* btnClose = nullptr;
+    TwwDBGrid* grdAnimals = nullptr;
+    TSplitter* Splitter1 = nullptr;
+    TPanel* pnlDetails = nullptr;
+    TPanel* pnlDetailStrip = nullptr;
+    TLabel* lblVisualIDTitle = nullptr;
+    TLabel* lblVisualID = nullptr;
+    TButton* btnHideDetails = nullptr;
+    TPageControl* pgDetails = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    TTimer* QuickFilterTimer = nullptr;
+    TkxQuery* qryAnimals = nullptr;
+    TDataSource* dsAnimals = nullptr;
+
+    TPopupMenu* ShowAnimalsMenu = nullptr;
+    TPopupMenu* QuickFieldMenu = nullptr;
+    TMenuItem* mnuQFVisualID = nullptr;
+    TMenuItem* mnuQFElectronicID = nullptr;
+    TMenuItem* mnuQFNickName = nullptr;
+    TPopupMenu* SortMenu = nullptr;
+    TMenuItem* SortAscending1 = nullptr;
+    TMenuItem* SortDescending1 = nullptr;
+    TMenuItem* NoSort1 = nullptr;
+    TMenuItem* SelectColumns1 = nullptr;
+    // The show-list entries by their tag (nullptr for a tag of none).
+    TMenuItem* ShowListItem(int tag) const;
+    // The field whose title the sort menu was last opened over.
+    QString SortField;
+
+    // The handlers a person reaches.
+    void QuickFilterTimerFire();
+    void SortMenuClick(int direction);
+    void CloseClick();
+    void HideDetailsClick();
+    void TitleMouseUp(int visibleColumn);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Runs a handler; an error is shown with the step's context.
+    void Guarded(const QString& context, const std::function<void()>& handler);
+    void BuildMenus();
+    void QuickFieldClick(TMenuItem* item);
+    void QuickFilterChange();
+    void CreateAnimalListTable(const QString& condition, const QString& join);
+    void OpenList();
+    void ApplyDisplayTexts();
+    void UpdateStatusPanels();
+    void UpdateSortCaptions();
+    void UpdateDetailStrip();
+    void ReadSortList();
+    void WriteSortList();
+
+    QList<TSortEntry> Sorts;
+    QString QuickCondition;
+    QString QuickField = QStringLiteral("VisualID");
+    QString ListCondition;
+    QString Description;
+    bool ReadOnlyMode = false;
+    bool SettingQuickText = false;
+    int DatasetSeen = -1;
+    QList<TMenuItem*> ShowListItems;
+};
+
+// The screen while it exists, else nullptr.
+TfmIARMain* IARMainForm();
+// "Individual Animal Records Main Screen...": the screen docked in the main window.
+void ShowIndividualAnimalRecords(bool docked);
+// Rebuilds the screen's list (refresh) when it exists and a show-list is chosen.
+void RefreshIndividualAnimalRecords();
+// The rows of the screen's list; 0 while it is closed or there is no screen.
+int GetIndividualAnimalCount();

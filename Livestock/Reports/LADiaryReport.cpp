@@ -1,0 +1,270 @@
+#include "Livestock/Reports/LADiaryReport.h"
+
+#include "Cropping/Shared/JobNotes.h"
+#include "Livestock/Reports/LSReportBands.h"
+#include "Livestock/View/LSDiaryCells.h"
+#include "Reports/ReportSelections.h"
+#include "Shared/Common/RecsCvt.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Terminology.h"
+#include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbLSData.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QScopeGuard>
+#include <cmath>
+
+using namespace LSReportBands;
+
+namespace {
+
+QString LadText(TDataSet* ds, const char* name)
+{
+    TField* f = ds->FindField(QLatin1String(name));
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+double LadNumber(TDataSet* ds, const char* name)
+{
+    TField* f = ds->FindField(QLatin1String(name));
+    return f && !f->IsNull() ? f->AsFloat() : 0;
+}
+
+bool LadHas(TDataSet* ds, const char* name)
+{
+    return ds->FindField(QLatin1String(name)) != nullptr;
+}
+
+// Adds the rows of one kind for the period to the work table.
+int AddKindReportRows(const QString& flag, const TLADiaryReportFilter& filter, TDatabase* work, TTransactionScope& transaction)
+{
+    const int kind = GetRecsIDForTableName(flag, true);
+    // Mob-paddock status rows are left out of the report.
+    if (kind == 39 || filter.HiddenKinds.contains(kind))
+        return 0;
+    TDataSet* ds = KindDataSet(flag);
+    auto* query = dynamic_cast<TkxQuery*>(ds);
+    const QString design = query ? LSData()->DesignSQL(ds->Name()) : QString();
+    if (!query || design.isEmpty())
+        return 0;
+    query->Close();
+    query->SQL().SetText(design);
+    const double from = std::floor(double(filter.FromDate));
+    const double to = std::floor(double(filter.ToDate));
+    ds->SetOnFilterRecord([from, to](TDataSet* d, bool& accept) {
+        TField* date = d->FindField(QStringLiteral("TheDate"));
+        accept = date && !date->IsNull() && std::floor(date->AsDateTime()) >= from && std::floor(date->AsDateTime()) <= to;
+        if (accept)
+            if (TField* mob = d->FindField(QStringLiteral("MobID")); mob && !mob->IsNull() && mob->AsInteger() == -99)
+                accept = false;
+    });
+    ds->SetFiltered(true);
+    // The module's dataset is shared: it goes back closed and unfiltered however the walk ends.
+    const auto unfilter = qScopeGuard([ds] {
+        ds->Close();
+        ds->SetFiltered(false);
+        ds->SetOnFilterRecord({});
+    });
+    ds->Open();
+    ds->First();
+    if (kind == 33 && !ds->Eof()) {
+        const int activity = int(LadNumber(ds, "ActivityID"));
+        if ((activity == 1175 && !ProgramOptions.LSEstDeaths) || (activity == 1185 && !ProgramFlags.KelmCompanyFlag))
+            return 0;
+    }
+    const QString caption = GetCaptionForRecsID(kind);
+    int written = 0;
+    for (; !ds->Eof(); ds->Next()) {
+        const QString pdk = LadText(ds, "Pdk");
+        const QString farm = LadText(ds, "Farm");
+        if (filter.FarmFilter && pdk != QLatin1String("Yards") && pdk != QLatin1String("*Yards*") && kind != 42 && !farm.isEmpty() && !FarmPassesFilter(farm))
+            continue;
+        if (!filter.MobIDs.isEmpty() && !filter.MobIDs.contains(QString::number(int(LadNumber(ds, "MobID"))))
+            && !(kind == 40 && filter.MobIDs.contains(LadText(ds, "SplitFromMobID"))))
+            continue;
+        const TKindCells cells = KindCells(flag, ds, false);
+        const double tally = kind == 44 && LadHas(ds, "TallyWeighed") ? LadNumber(ds, "TallyWeighed") : LadNumber(ds, "Tally");
+        const int jobNo = int(LadNumber(ds, "JobNo"));
+        QString rate = cells.Rate;
+        if (LadHas(ds, "Unit"))
+            rate += QLatin1Char(' ') + LadText(ds, "Unit");
+        const QString notes = jobNo > 0 ? GetJobNotesText(jobNo) : QString();
+        ExecuteSQLOnDatabase(work,
+                             QStringLiteral("INSERT INTO LaDiaryReport (ClientID, SANID, Mob, CatID, SubCatID, [Group], [Number], Farm, Pdk, TheDate, JobNo, "
+                                            "Activity, Item, RateHd, Cost, TotCost, Notes) VALUES (:ClientID, 0, :Mob, :CatID, :SubCatID, :Grp, :Num, :Farm, "
+                                            ":Pdk, :TheDate, :JobNo, :Activity, :Item, :RateHd, :Cost, :TotCost, :Notes)"),
+                             {{"ClientID", CurrentClientID()},
+                              {"Mob", LadText(ds, "MobCode")},
+                              {"CatID", LadHas(ds, "CatID") ? Variant(int(LadNumber(ds, "CatID"))) : Variant()},
+                              {"SubCatID", LadHas(ds, "SubCatID") ? Variant(LadText(ds, "SubCatID")) : Variant()},
+                              {"Grp", LadText(ds, "Group")},
+                              {"Num", LadHas(ds, "Tally") || kind == 44 ? QString::number(tally) : QString()},
+                              {"Farm", farm},
+                              {"Pdk", pdk},
+                              {"TheDate", std::floor(ds->FieldByName(QStringLiteral("TheDate"))->AsDateTime()), ftDateTime},
+                              {"JobNo", jobNo},
+                              {"Activity", caption},
+                              {"Item", cells.Item},
+                              {"RateHd", rate},
+                              {"Cost", cells.CostPerHead},
+                              {"TotCost", LadHas(ds, "TotCost") && !ds->FieldByName(QStringLiteral("TotCost"))->IsNull()
+                                              ? Format(QStringLiteral("%m"), {LadNumber(ds, "TotCost")})
+                                              : QString()},
+                              {"Notes", notes.trimmed().isEmpty() ? Variant() : Variant(notes)}});
+        transaction.CheckOpen();
+        ++written;
+    }
+    return written;
+}
+
+} // namespace
+
+int FillLADiaryReport(const TLADiaryReportFilter& filter)
+{
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    if (!LSData())
+        return -1;
+    auto index = OpenQuery(QStringLiteral("SELECT * FROM LA_Diary WHERE (ClientID = :ClientID) AND (TheDate = :TheDate)"),
+                           {{"ClientID", CurrentClientID()}, {"TheDate", std::floor(double(filter.Date)), ftDateTime}}, ooReRaise);
+    if (filter.OnlyFlaggedKinds && index->Eof())
+        return -1;
+    QStringList flags;
+    for (int i = 0; i < index->Fields().Count(); ++i) {
+        TField* f = index->Fields().Fields(i);
+        if (!f->FieldName().endsWith(QLatin1String("recs"), Qt::CaseInsensitive))
+            continue;
+        if (filter.OnlyFlaggedKinds && (f->IsNull() || !f->AsBoolean()))
+            continue;
+        flags << f->FieldName();
+    }
+    TDatabase* work = Session()->OpenDatabase(TavWorkDBName);
+    TTransactionScope transaction(work, StartWriteTransaction(work));
+    ExecuteSQLOnDatabase(work, QStringLiteral("DELETE FROM LaDiaryReport"));
+    int written = 0;
+    for (const QString& flag : flags)
+        written += AddKindReportRows(flag, filter, work, transaction);
+    transaction.Commit();
+    return written;
+}
+
+bool LADiaryRowMatchesAreas(TDataSet* row)
+{
+    if (RecordMatchesAreaAndItem(row, QStringLiteral("Farm;Pdk")))
+        return true;
+    return FindInChosenAreas(LadText(row, "Item"), false, 1, true) >= 0;
+}
+
+TLADByDate::TLADByDate(TComponent* owner) : T_StdListingForm(owner, QStringLiteral("LADByDate"))
+{
+    SetCaption(BaseCaption());
+    QR.Page.Orientation = poLandscape;
+    QR.PrintIfEmpty = true;
+    QR.Font.Size = 8;
+    Qry->SetDatabaseName(TavWorkDBName);
+    Qry->SetRequestLive(false);
+    Qry->SetSQLText(QStringLiteral("SELECT LaDiaryReport.*\nFROM LaDiaryReport\norder by thedate,jobno,mob,farm,pdk"));
+    DisableBusinessUnitGrouping();
+    for (TQRBand* b : {static_cast<TQRBand*>(PdkGroup), PdkFooter, static_cast<TQRBand*>(ProjectHeader), ProjectFooter, Footer, Summary}) {
+        b->Enabled = false;
+        b->Height = 0;
+    }
+    QRGroup2->Expression = QStringLiteral("Qry.TheDate");
+    QRGroup2->Height = 20;
+    QRGroup2->Font().Bold = true;
+    dbGroupValue = Field(QRGroup2, QStringLiteral("dbGroupValue"), QStringLiteral("TheDate"), 0, 300, false, QString(), 3);
+
+    ColHead->Height = 20;
+    ColHead->Frame.DrawBottom = true;
+    ColHead->Font().Bold = true;
+    lblFirstColumn = Label(ColHead, QStringLiteral("lblPaddock"), QStringLiteral("Paddock "), 0, 95);
+    lblFarm = Label(ColHead, QStringLiteral("lblFarm"), QStringLiteral("Farm "), 100, 80);
+    Label(ColHead, QStringLiteral("lblActivity"), QStringLiteral("Operation/Activity"), 185, 300);
+    Label(ColHead, QStringLiteral("lblRate"), QStringLiteral("Rate"), 495, 60, true);
+    Label(ColHead, QStringLiteral("lblMob"), QStringLiteral("Mob"), 560, 180);
+    Label(ColHead, QStringLiteral("lblNumber"), QStringLiteral("Number "), 745, 50, true);
+    Label(ColHead, QStringLiteral("lblCost"), QStringLiteral("Cost"), 800, 75, true);
+    Label(ColHead, QStringLiteral("lblTotal"), QStringLiteral("Total $'s"), 880, 90, true);
+    LocaliseLabels(ColHead);
+
+    Details->Height = 17;
+    dbFirstColumn = Field(Details, QStringLiteral("dbPdk"), QStringLiteral("Pdk"), 0, 95);
+    dbFarm = Field(Details, QStringLiteral("dbFarm"), QStringLiteral("Farm"), 100, 80);
+    Field(Details, QStringLiteral("dbActivity"), QStringLiteral("Activity"), 185, 125);
+    Field(Details, QStringLiteral("dbItem"), QStringLiteral("Item"), 315, 175);
+    Field(Details, QStringLiteral("dbRateHd"), QStringLiteral("RateHd"), 495, 60, true);
+    Field(Details, QStringLiteral("dbMob"), QStringLiteral("Mob"), 560, 55);
+    Field(Details, QStringLiteral("dbGroup"), QStringLiteral("Group"), 620, 120);
+    Field(Details, QStringLiteral("dbNumber"), QStringLiteral("Number"), 745, 50, true);
+    Field(Details, QStringLiteral("dbCost"), QStringLiteral("Cost"), 800, 75, true);
+    Field(Details, QStringLiteral("dbTotCost"), QStringLiteral("TotCost"), 880, 90, true);
+    // A long item or group wraps inside its column and the row grows, never into the next column.
+    for (int i = 0; i < Details->ElementCount(); ++i)
+        if (auto* t = dynamic_cast<TQRDBText*>(Details->Element(i)))
+            t->AutoStretch = true;
+
+    NotesBand = Details->ChildBand();
+    NotesBand->Height = 17;
+    Label(NotesBand, QStringLiteral("lblNotes"), QStringLiteral("Notes: "), 185, 40);
+    TQRDBText* notes = Field(NotesBand, QStringLiteral("dbNotes"), QStringLiteral("Notes"), 230, 740);
+    notes->WordWrap = true;
+    notes->AutoStretch = true;
+    NotesBand->BeforePrint = [this](TQRBand*, bool& printBand) {
+        printBand = false;
+        if (!WithNotes)
+            return;
+        const int job = Qry->FieldByName(QStringLiteral("JobNo"))->AsInteger();
+        if (Qry->FieldByName(QStringLiteral("Notes"))->AsString().trimmed().isEmpty() || job == LastNotesJob)
+            return;
+        LastNotesJob = job;
+        printBand = true;
+    };
+    QR.BeforePrint = [this](TQuickRep*, bool&) { LastNotesJob = -1; };
+    ClearFooterLines(QR);
+    DoCreate();
+}
+
+void TLADByDate::GroupByPaddock()
+{
+    SetCaption(BaseCaption() + QLatin1Char(' ') + (PaddockTerm.isEmpty() ? QStringLiteral("Paddock") : PaddockTerm));
+    QRGroup2->Expression = QStringLiteral("Qry.Pdk");
+    dbGroupValue->DataField = QStringLiteral("Pdk");
+    lblFirstColumn->SetCaption(QStringLiteral("Date"));
+    lblFirstColumn->Width = 65;
+    dbFirstColumn->DataField = QStringLiteral("TheDate");
+    dbFirstColumn->Width = 65;
+    // The farm column between the date and the activity: 5 after the one, 5 before the other.
+    for (TQRPrintable* e : {static_cast<TQRPrintable*>(lblFarm), static_cast<TQRPrintable*>(dbFarm)}) {
+        e->Left = 70;
+        e->Width = 185 - 5 - 70;
+    }
+    Qry->SetSQLText(QStringLiteral("SELECT LaDiaryReport.*\nFROM LaDiaryReport\n ORDER BY farm,pdk,thedate,jobno,mob"));
+}
+
+void TLADByDate::Run(const QString& title, bool unfiltered, bool withNotes)
+{
+    WithNotes = withNotes;
+    LastNotesJob = -1;
+    PreviewListing(*this, title, unfiltered ? TFilterRecordEvent() : [](TDataSet* d, bool& accept) { accept = LADiaryRowMatchesAreas(d); });
+}
+
+void ShowLADiaryReportByDate(const QString& title, bool unfiltered, bool withNotes)
+{
+    TLADByDate form(nullptr);
+    form.Run(form.Caption() + QStringLiteral(" Date : ") + title, unfiltered, withNotes);
+}
+
+void ShowLADiaryReportByPaddock(const QString& title, bool unfiltered, bool withNotes)
+{
+    TLADByDate form(nullptr);
+    form.GroupByPaddock();
+    form.Run(form.Caption() + QLatin1Char(' ') + title, unfiltered, withNotes);
+}

@@ -1,0 +1,20 @@
+// The pages of the livestock activity wizard, made through one table by page number. A page lives in
+// a unit of its own; adding it here (and taking its number out of the not-built pages of
+// Shared/Shell/NotImplemented.h) lets the first page offer the activities that need it.
+
+#include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/PurchaseFrm.h"
+
+#include <map>
+
+const std::map<int, TLivestockPageFactory>& LivestockPageTable()
+{
+    static const std::map<int, TLivestockPageFactory> table = [] {
+        std::map<int, TLivestockPageFactory> t;
+        // Purchases and transfers in (agistment returns, page 124, need the agisted-mob picker).
+        for (int page : {107, 113})
+            t[page] = [](int) -> TForm* { return new TPurchaseFrm(nullptr); };
+        return t;
+    }();
+    return table;
+}

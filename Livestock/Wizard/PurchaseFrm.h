@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Cropping/Entry/MultiPanelForm.h"
+
+class TBitBtn;
+class TEdit;
+class TLabel;
+class TwwDBComboBox;
+
+// The wizard page through which stock arrives from outside (purchases, page 107; transfers in, page
+// 113): one mob line per row of the work table LSMobSelections, each naming a new or existing mob (from
+// the mob dialog), the head arriving, the destination paddock (the yards until one is chosen), the cost
+// per head, the supplier and the PIC. Finish writes one LS_MobStats row per line with its share of the
+// miscellaneous costs and books the head into the paddock, inside the wizard's job transaction.
+class TPurchaseFrm : public TMultiPanelForm {
+public:
+    explicit TPurchaseFrm(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TPurchaseFrm"); }
+
+    TPanel* TipPanel = nullptr;
+    TLabel* TipText = nullptr;
+    TBitBtn* MobCodeDlg = nullptr;
+    TLabel* lbMiscCosts = nullptr;
+    TEdit* eMiscCosts = nullptr;
+    TLabel* laSANWarning = nullptr;
+    TwwDBComboBox* PdkCombo = nullptr;
+    TwwDBComboBox* SupplierCombo = nullptr;
+    TwwDBComboBox* BreedCombo = nullptr;
+
+    int RecordKind() const { return FRecordKind; }
+    int TotalHead() const { return FTotalHead; }
+    double TotalValue() const { return FTotalValue; }
+    bool Posted() const { return FPosted; }
+    double MiscCosts() const;
+
+    void kxWizardPanel1Create() override;
+    void kxWizardPanel1Destroy() override;
+    void kxWizardPanel1New() override;
+    void kxWizardPanel1Entry() override;
+    void kxWizardPanel1Exit() override;
+    void kxWizardPanel1Post() override;
+    void kxWizardPanel1Cancel();
+    // Tools, "Maintain Consignees...": the contacts list, then the suppliers offered again.
+    void NewConsumableClick() override;
+    // Opens the mob dialog for the current row (a new row when there is none).
+    void MobCodeCustomDlg();
+    void UpdateTotals();
+    bool CheckCanFinish();
+
+private:
+    void SetupDataEntryLayout();
+    void FillPickLists();
+    void SyncRowMob();
+    void RemoveRowMob();
+    void RebuildMobList();
+    void NewRecsTallyChange();
+    void NewRecsPdkIDChange();
+    void NewRecsSupplierIDChange();
+    void NewRecsCalcFields();
+    void PostRows();
+    int NextAutoID() const;
+    int FRecordKind = 1;
+    int FTotalHead = 0;
+    double FTotalValue = 0;
+    bool FPosted = false;
+    bool FLoading = false;
+    int FLastBreedID = 0;
+    QString FCategory;
+};

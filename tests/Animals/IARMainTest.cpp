@@ -1,0 +1,199 @@
+// The Individual Animal Records screen opened from the main window: show-lists, the quick filter and
+// its timer, sorting from the column titles, and closing.
+
+#include "Animals/fmIARMain.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/Vcl.h"
+#include "tests/Animals/AnimalsFixture.h"
+
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IARMain : public AnimalsFixture {
+protected:
+    void SetUp() override
+    {
+        AnimalsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Thirty animals: fifteen males (eight AB, six CD and one whose tag holds the wildcards "%_") and
+        // fifteen females (three AB and twelve EF).
+        int id = 100;
+        const auto add = [&](const QString& vid, const char* sex) { AddAnimal(++id, vid, QString::fromLatin1(sex)); };
+        for (int i = 1; i <= 8; ++i)
+            add(QStringLiteral("AB%1").arg(i, 2, 10, QLatin1Char('0')), "M");
+        for (int i = 1; i <= 6; ++i)
+            add(QStringLiteral("CD%1").arg(i, 2, 10, QLatin1Char('0')), "M");
+        add(QStringLiteral("%_M1"), "M");
+        for (int i = 11; i <= 13; ++i)
+            add(QStringLiteral("AB%1").arg(i), "F");
+        for (int i = 1; i <= 12; ++i)
+            add(QStringLiteral("EF%1").arg(i, 2, 10, QLatin1Char('0')), "F");
+    }
+    void TearDown() override
+    {
+        delete IARMainForm();
+        delete MainWindow;
+        AnimalsFixture::TearDown();
+    }
+    // "Individual Animal Records Main Screen..." of the main window.
+    TfmIARMain* OpenFromMainWindow()
+    {
+        MainWindow = new TScafoldForm;
+        MainWindow->SetProgramOptions(true);
+        MainWindow->resize(1000, 700);
+        MainWindow->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(MainWindow));
+        Dialogs.Shown.clear();
+        auto* entry = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("SARecord")));
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            return nullptr;
+        EXPECT_EQ(entry->Caption(), QStringLiteral("Individual Animal Records Main Screen..."));
+        entry->SetVisible(true);
+        entry->SetEnabled(true);
+        entry->trigger();
+        return IARMainForm();
+    }
+    // The visual IDs of the list in its order, as the grid shows them.
+    QStringList GridVIDs(TfmIARMain* form)
+    {
+        QStringList vids;
+        for (int row = 0; row < form->qryAnimals->RecordCount(); ++row)
+            vids << form->grdAnimals->CellText(row, QStringLiteral("VisualID"));
+        return vids;
+    }
+    QStringList TableVIDs()
+    {
+        return Rows(QStringLiteral("SELECT VisualID FROM %1 ORDER BY VisualID").arg(IARMainTableName()));
+    }
+    void Type(TEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    void RightClickTitle(TfmIARMain* form, const QString& field)
+    {
+        QHeaderView* header = form->grdAnimals->horizontalHeader();
+        for (int v = 0; v < form->grdAnimals->VisibleColumnCount(); ++v)
+            if (form->grdAnimals->VisibleColumn(v)->FieldName() == field) {
+                const int logical = header->logicalIndex(v);
+                const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
+                QTest::mouseClick(header->viewport(), Qt::RightButton, Qt::NoModifier, at);
+                return;
+            }
+        ADD_FAILURE() << "no column " << field.toStdString();
+    }
+    TScafoldForm* MainWindow = nullptr;
+};
+
+} // namespace
+
+// The screen docks empty; "All Males" lists the males (the typed letters are dropped); typing "AB" and
+// the timer firing narrow them to the males whose tag starts AB; sorting by Visual ID descending orders
+// by it alone; "%_" finds the tag that holds those characters and no other.
+TEST_F(IARMain, ShowListQuickFilterAndSortFromTheMainWindow)
+{
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(MainWindow->DockedPanel(), form->ParentPanel);
+    EXPECT_EQ(form->AnimalCount(), 0);
+    EXPECT_FALSE(form->btnAddTransaction->Enabled());
+    EXPECT_EQ(form->StatusBar1->Panels()[0]->Text(), QStringLiteral(" Number of Animals: 0"));
+
+    Type(form->edtQuickFilter, QStringLiteral("EF"));
+    TMenuItem* males = form->ShowListItem(3);
+    ASSERT_NE(males, nullptr);
+    EXPECT_EQ(males->Caption(), QStringLiteral("All Males"));
+    males->Click();
+    EXPECT_TRUE(males->Checked());
+    EXPECT_EQ(form->edtQuickFilter->Text(), QString());
+    EXPECT_EQ(form->AnimalCount(), 15);
+    EXPECT_EQ(form->StatusBar1->Panels()[0]->Text(), QStringLiteral(" Number of Animals: 15"));
+    EXPECT_EQ(form->StatusBar1->Panels()[3]->Text(), QStringLiteral(" All Males"));
+    EXPECT_TRUE(form->btnAddTransaction->Enabled());
+    EXPECT_EQ(GetConfigInteger(clPrivate, QStringLiteral("ShowAnimalsMenuTag"), -5), 3);
+
+    Type(form->edtQuickFilter, QStringLiteral("AB"));
+    EXPECT_TRUE(form->QuickFilterTimer->Enabled()) << "typing starts the timer";
+    EXPECT_EQ(form->AnimalCount(), 15) << "nothing happens before the timer fires";
+    form->QuickFilterTimer->Fire();
+    EXPECT_FALSE(form->QuickFilterTimer->Enabled());
+    const QStringList ab = {"AB01", "AB02", "AB03", "AB04", "AB05", "AB06", "AB07", "AB08"};
+    EXPECT_EQ(TableVIDs(), ab);
+    EXPECT_EQ(GridVIDs(form), ab);
+    EXPECT_EQ(form->grdAnimals->CellText(0, QStringLiteral("Sex")), QStringLiteral("Male"));
+
+    RightClickTitle(form, QStringLiteral("VisualID"));
+    EXPECT_EQ(form->SortField, QStringLiteral("VisualID"));
+    EXPECT_TRUE(form->SortDescending1->Enabled());
+    form->SortMenu->hide();
+    form->SortDescending1->Click();
+    EXPECT_TRUE(form->qryAnimals->SQL().Text().trimmed().endsWith(QLatin1String("ORDER BY [VisualID] DESC"))) << form->qryAnimals->SQL().Text().toStdString();
+    QStringList descending = ab;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(GridVIDs(form), descending) << "the quick filter stays through a sort";
+    EXPECT_EQ(form->StatusBar1->Panels()[4]->Text().left(11), QStringLiteral(" Sorted by "));
+
+    form->edtQuickFilter->SetText(QString());
+    Type(form->edtQuickFilter, QStringLiteral("%_"));
+    form->QuickFilterTimer->Fire();
+    EXPECT_EQ(TableVIDs(), QStringList{QStringLiteral("%_M1")});
+
+    RightClickTitle(form, QStringLiteral("VisualID"));
+    form->SortMenu->hide();
+    form->NoSort1->Click();
+    EXPECT_TRUE(form->SortList().isEmpty());
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// After a rebuild the current animal stays current when it is still listed; "&Close" undocks the screen
+// and forgets the show-list for the report selector; opening again rebuilds the same show-list.
+TEST_F(IARMain, CurrentAnimalKeptAndCloseUndocks)
+{
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    EXPECT_EQ(form->AnimalCount(), 15);
+    ASSERT_TRUE(form->qryAnimals->Locate(QStringLiteral("VisualID"), QStringLiteral("EF05")));
+    form->BuildAnimalList(form->CheckedShowList(), true);
+    EXPECT_EQ(form->qryAnimals->FieldByName("VisualID")->AsString(), QStringLiteral("EF05"));
+    EXPECT_EQ(form->lblVisualID->Caption(), QStringLiteral("EF05"));
+
+    form->btnHideDetails->Click();
+    EXPECT_EQ(form->btnHideDetails->Caption(), QStringLiteral("Show Animal Details"));
+    form->btnHideDetails->Click();
+    EXPECT_EQ(form->btnHideDetails->Caption(), QStringLiteral("Hide Animal Details"));
+
+    form->btnClose->Click();
+    EXPECT_NE(MainWindow->DockedPanel(), form->ParentPanel);
+    EXPECT_EQ(GetConfigInteger(clPrivate, QStringLiteral("ShowAnimalsMenuTag"), -5), -1);
+    EXPECT_EQ(GetIndividualAnimalCount(), 0);
+
+    ShowIndividualAnimalRecords(true);
+    EXPECT_EQ(MainWindow->DockedPanel(), form->ParentPanel);
+    EXPECT_EQ(GetIndividualAnimalCount(), 15);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// The pieces of the list's statement.
+TEST(IARMainStatement, QuickFilterAndSortClauses)
+{
+    EXPECT_EQ(QuickFilterCondition(QStringLiteral("VisualID"), QString()), QString());
+    EXPECT_EQ(QuickFilterCondition(QStringLiteral("VisualID"), QStringLiteral("AB")), QStringLiteral("(VisualID LIKE 'AB*')"));
+    EXPECT_EQ(QuickFilterCondition(QStringLiteral("NickName"), QStringLiteral("a*b?c#d[e_f%g'")),
+              QStringLiteral("(NickName LIKE 'a[*]b[?]c[#]d[[]e[_]f[%]g''*')"));
+    struct Case {
+        QList<TSortEntry> sorts;
+        const char* clause;
+    };
+    for (const Case& c : {Case{{}, "ORDER BY [VisualID]"}, Case{{{QStringLiteral("VisualID"), 2}}, "ORDER BY [VisualID] DESC"},
+                          Case{{{QStringLiteral("MobCode"), 1}, {QStringLiteral("Age"), 2}}, "ORDER BY [MobCode], [Age] DESC, [VisualID]"}})
+        EXPECT_EQ(AnimalSortClause(c.sorts), QString::fromLatin1(c.clause));
+}
