@@ -209,7 +209,18 @@ int FillSchemaFromXML(TServerConnection& target, const QString& prefix, const QS
             TMemTable row;
             row.LoadFromDataSet(&shape, mtcpoStructure);
             shape.Close();
-            QHash<QString, std::shared_ptr<TkxQuery>> inserts;
+            // Every column of the target goes into each row: the file leaves out a value that was null, and a
+            // column left out of the insert would take its default in place of that null.
+            std::vector<TField*> fields;
+            QStringList names, values;
+            for (int i = 0; i < row.FieldCount(); ++i) {
+                fields.push_back(row.Fields().Fields(i));
+                names << QLatin1Char('[') + fields.back()->FieldName() + QLatin1Char(']');
+                values << QStringLiteral(":p%1").arg(i);
+            }
+            TkxQuery insert;
+            insert.SetDatabaseName(target.Name);
+            insert.SetSQLText(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(name, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
             for (;;) {
                 reader.ClearRecords();
                 reader.ReadRecord();
@@ -217,8 +228,8 @@ int FillSchemaFromXML(TServerConnection& target, const QString& prefix, const QS
                     break;
                 transaction.CheckOpen();
                 row.Append();
-                std::vector<TField*> fields;
-                QStringList columns;
+                for (TField* field : fields)
+                    field->Clear();
                 for (const Exchange::TFieldDefinition& def : reader.Records.front()->Fields) {
                     TField* field = row.FindField(def.FieldName);
                     if (!field)
@@ -229,31 +240,17 @@ int FillSchemaFromXML(TServerConnection& target, const QString& prefix, const QS
                         field->Clear();
                         log << QStringLiteral("%1 : %2 = %3 left empty: %4").arg(prefix + table, def.FieldName, def.Value, ErrorMessage(e));
                     }
-                    fields.push_back(field);
-                    columns << field->FieldName();
-                }
-                std::shared_ptr<TkxQuery>& insert = inserts[columns.join(QLatin1Char('|'))];
-                if (!insert) {
-                    QStringList names, values;
-                    for (int i = 0; i < columns.size(); ++i) {
-                        names << QLatin1Char('[') + columns.at(i) + QLatin1Char(']');
-                        values << QStringLiteral(":p%1").arg(i);
-                    }
-                    insert = std::make_shared<TkxQuery>();
-                    insert->SetDatabaseName(target.Name);
-                    insert->SetSQLText(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(name, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
                 }
                 for (int i = 0; i < int(fields.size()); ++i) {
                     TFieldType type = ftUnknown;
                     const Variant value = CopiedValue(fields[size_t(i)], type);
-                    TParam* p = insert->Params().Items(i);
+                    TParam* p = insert.Params().Items(i);
                     p->SetValue(value);
                     // A null goes in as a null of the column's own kind (a null Boolean stays null).
                     p->SetDataType(VarIsNull(value) ? ftUnknown : type);
                 }
                 row.Cancel();
-                insert->ExecSQL();
+                insert.ExecSQL();
             }
         } catch (const EAbort&) {
             throw;

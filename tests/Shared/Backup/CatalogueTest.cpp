@@ -1,6 +1,7 @@
 // The backup catalogue: what a backup writes for its datasets and what a restore reads back, the
 // datasets a backup offers, and the file a restored client dataset gets.
 
+#include "Shared/Backup/ServerBackup.h"
 #include "Shared/Backup/pt_Globals.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalLists.h"
@@ -126,6 +127,15 @@ TEST_F(Catalogue, NewDatasetFiles)
 TEST_F(Catalogue, DatasetsOffered)
 {
     TListBox list(nullptr, QStringLiteral("lbDatasets"));
+    if (OnServer()) {
+        // The server editions back up their server database whole, every business unit in it.
+        for (const bool multi : {false, true}) {
+            EditionFlags.UseMultiClient = multi;
+            FillBackupDatasetList(&list);
+            EXPECT_EQ(list.Items().ToQStringList(), QStringList{ServerBackupDescription(ServerDatasetName())}) << multi;
+        }
+        return;
+    }
     FillBackupDatasetList(&list);
     EXPECT_EQ(list.Items().ToQStringList(), QStringList{"Home Farm, Main Dataset"});
     EditionFlags.UseMultiClient = true;

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QMap>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,8 +174,8 @@ TEST_F(ServerEditionBackup, ABackupRestoresIntoANewServerDatabaseWithEveryRow)
 
     // The restored database's counters go on above the rows restored into them.
     TDbConnectionPtr c = TestSupport::OtherConnection(target->Descriptor());
-    c->ExecuteText(QStringLiteral("INSERT INTO EditDelete (TableName) VALUES ('after the restore')"));
-    TDbCursorPtr keys = c->OpenQuery(QStringLiteral("SELECT COUNT(*) FROM EditDelete WHERE ID >= (SELECT MAX(ID) FROM EditDelete WHERE TableName = 'after the restore')"));
+    c->ExecuteText(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo) VALUES (1000, 424242)"));
+    TDbCursorPtr keys = c->OpenQuery(QStringLiteral("SELECT COUNT(*) FROM ChemRecs WHERE AutoRecID >= (SELECT MAX(AutoRecID) FROM ChemRecs WHERE JobNo = 424242)"));
     ASSERT_TRUE(keys->Next());
     EXPECT_EQ(keys->Value(0).toInt(), 1);
 }
@@ -319,7 +320,19 @@ TEST_F(ServerEditionBackup, TheMainWindowBacksUpTheServerDatabaseAndRestoresItIn
         Main->RunCommand(QStringLiteral("RestoreDataClick"), nullptr);
         script.Verify();
     }
-    ExpectSameRows(before, EveryRow(*target));
+    // The settings the two forms keep for next time (the backup folder and choices, the screen the program
+    // last showed) are written after the backup's snapshot and after the restore.
+    const auto withoutFormSettings = [](QMap<QString, QString> rows) {
+        const QString config = QStringLiteral("tavclientsandbudgets.config");
+        static const QRegularExpression setting(QStringLiteral("^\\(\\d+,[^,]*,(Backup\\w*|DefaultScreen),"));
+        QStringList kept;
+        for (const QString& row : rows.value(config).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!setting.match(row).hasMatch())
+                kept << row;
+        rows.insert(config, kept.join(QLatin1Char('\n')));
+        return rows;
+    };
+    ExpectSameRows(withoutFormSettings(before), withoutFormSettings(EveryRow(*target)));
 }
 
 TEST_F(ServerEditionBackup, TheImportOfListsForBusinessUnitsShowsTheNotBuiltNotice)
