@@ -1,6 +1,7 @@
 #include "Shared/Backup/ServerBackup.h"
 
 #include "Exchange/XMLBase.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilCopy.h"
