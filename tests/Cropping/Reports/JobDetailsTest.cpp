@@ -40,6 +40,7 @@ protected:
                 for (TQuickRep* report : r.Composite->Reports)
                     if (auto* listing = dynamic_cast<T_StdListingForm*>(report->Owner))
                         titles << listing->QRTitle->Caption;
+            prepared = *r.Pages;
             for (int i = 0; i < r.Pages->PageCount(); ++i) {
                 pages << r.Pages->PageText(i);
                 for (const TQRItem& item : r.Pages->Page(i).Items)
@@ -100,6 +101,7 @@ protected:
     QStringList pages;
     int logos = 0;
     QString pdf;
+    TQRPreparedReport prepared;
     TScafoldForm* Main = nullptr;
 };
 
@@ -130,6 +132,85 @@ TEST_F(JobDetails, AFertiliserAndMachineryJobGivesItsAreasProductsMachinesAndLab
     const int shown = previews;
     ShowJobDetailsReport(0);
     EXPECT_EQ(previews, shown);
+}
+
+// Where a printed page's body ends (the top of its page footer) and the first band that a new page
+// took: the title and column headers that came along with the first body band, and that band.
+double BodyEnd(const TQRPreparedPage& page)
+{
+    for (const TQRPrintedBand& b : page.Bands)
+        if (b.Type == rbPageFooter)
+            return b.Top;
+    return page.Size.height();
+}
+
+double LastBandBottom(const TQRPreparedPage& page)
+{
+    double bottom = 0;
+    for (const TQRPrintedBand& b : page.Bands)
+        if (b.Type != rbPageFooter)
+            bottom = std::max(bottom, b.Top + b.Height);
+    return bottom;
+}
+
+double FirstMovedHeight(const TQRPreparedPage& page)
+{
+    double height = 0;
+    bool titled = false;
+    for (const TQRPrintedBand& b : page.Bands) {
+        if (b.Type == rbPageHeader || b.Type == rbPageFooter)
+            continue;
+        if (b.Type == rbTitle)
+            titled = true;
+        if (b.Type == rbTitle || b.Type == rbColumnHeader) {
+            if (titled)
+                height += b.Height;
+            continue;
+        }
+        return height + b.Height;
+    }
+    return height;
+}
+
+TEST_F(JobDetails, TheSectionsRunOnDownThePagesOneAfterAnother)
+{
+    const int job = FertiliserAndMachineryJob();
+    Exec(QStringLiteral("INSERT INTO CMonItemsMaster (ClientID, ItemID, Item) VALUES (1, 41, 'Plant height')"));
+    struct Case {
+        const char* what;
+        int readings; // crop monitoring readings of the job
+        int pages;    // 0: as many as the sections fill
+    };
+    int added = 0;
+    for (const Case c : {Case{"four short sections share the first page", 0, 1}, Case{"a long monitoring section fills the pages", 90, 0}}) {
+        SCOPED_TRACE(c.what);
+        for (; added < c.readings; ++added)
+            Exec(QStringLiteral("INSERT INTO CMonRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, PABRID, CmonType, ProblemID, Reading) "
+                                "VALUES (1, %1, #3/12/2005#, '2005', 21, '#', 30, 0, 0, 41, %2)")
+                     .arg(job)
+                     .arg(added + 1));
+        ShowJobDetailsReport(job);
+        ASSERT_GE(titles.size(), 4);
+        ASSERT_EQ(prepared.PageCount(), pages.size());
+        if (c.pages > 0)
+            EXPECT_EQ(prepared.PageCount(), c.pages) << pages.join("\n----\n").toStdString();
+        else
+            EXPECT_GT(prepared.PageCount(), 1);
+        // Every section's title once, in the order of the sections.
+        const QString text = pages.join('\n');
+        qsizetype from = 0;
+        for (const QString& title : titles) {
+            EXPECT_EQ(text.count(title), 1) << title.toStdString();
+            const qsizetype at = text.indexOf(title, from);
+            EXPECT_GE(at, from) << title.toStdString() << "\n" << text.toStdString();
+            from = std::max(from, at);
+        }
+        // No page ends while the band that opens the next one still fitted on it.
+        for (int p = 0; p + 1 < prepared.PageCount(); ++p)
+            EXPECT_GT(LastBandBottom(prepared.Page(p)) + FirstMovedHeight(prepared.Page(p + 1)), BodyEnd(prepared.Page(p)))
+                << "page " << p + 1 << " ends at " << LastBandBottom(prepared.Page(p)) << " of " << BodyEnd(prepared.Page(p));
+    }
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Crop Monitoring Details")));
 }
 
 TEST_F(JobDetails, MonitoringGivesASectionPerKindButYieldEstimatesAndContaminants)
