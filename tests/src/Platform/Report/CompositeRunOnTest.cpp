@@ -18,11 +18,13 @@ struct Member {
     int Rows = 0;
     double FooterHeight = 30;
     TQRPrintOrientation Orientation = poPortrait;
+    bool Asked = false; // records asked for one by one (OnNeedData), the data set only read
 };
 
 struct BuiltMember {
     TQRMemorySource Source{QStringLiteral("Qry"), {QStringLiteral("N")}};
     TQuickRep Report;
+    bool Started = false;
 };
 
 std::unique_ptr<BuiltMember> Build(const Member& m)
@@ -32,6 +34,18 @@ std::unique_ptr<BuiltMember> Build(const Member& m)
         b->Source.AddRow({m.Name + QStringLiteral(" row ") + QString::number(i)});
     TQuickRep& r = b->Report;
     r.Page.Orientation = m.Orientation;
+    if (m.Asked) {
+        BuiltMember* built = b.get();
+        r.BeforePrint = [built](TQuickRep*, bool&) { built->Started = false; };
+        r.OnNeedData = [built](TQuickRep*, bool& more) {
+            if (built->Started)
+                built->Source.Next();
+            else
+                built->Source.First();
+            built->Started = true;
+            more = !built->Source.Eof();
+        };
+    }
     r.DataSet = &b->Source;
     r.AddBand(rbPageHeader, QStringLiteral("PageHeaderBand"))->Add<TQRSysData>(QStringLiteral("p"))->Data = qrsPageNumberOfCount;
     r.AddBand(rbTitle, QStringLiteral("Title"))->AddLabel(QStringLiteral("t"), m.Name, 0);
@@ -103,6 +117,9 @@ const std::vector<Case>& Cases()
         {"a member without rows leaves the page to the next one", true,
          {{"Areas", 2}, {"Notes", 0}, {"Labour", 1}},
          {{"Page 1 of 1", "Areas", "Areas heading", "Areas row 1", "Areas row 2", "Labour", "Labour heading", "Labour row 1", "Labour footer"}}},
+        {"a member asked for records that has none leaves the page as the last one left it", true,
+         {{"Areas", 2}, {"Notes", 0, 30, poPortrait, true}, {"Labour", 1, 30, poPortrait, true}},
+         {{"Page 1 of 1", "Areas", "Areas heading", "Areas row 1", "Areas row 2", "Labour", "Labour heading", "Labour row 1", "Labour footer"}}},
         {"without running on every member starts a page of its own", false,
          {{"Areas", 2}, {"Chemicals", 1}},
          {{"Page 1 of 2", "Areas", "Areas heading", "Areas row 1", "Areas row 2", "Areas footer"},
@@ -127,7 +144,7 @@ TEST(CompositeRunOn, MembersContinueOnThePageTheLastOneEndedWhenTheyFit)
             const TQRPreparedReport& r = composite.Prepare();
             ASSERT_EQ(r.PageCount(), int(c.pages.size())) << r.PageText(0).toStdString();
             for (int p = 0; p < r.PageCount(); ++p) {
-                EXPECT_EQ(Outline(r.PageText(p)), c.pages[size_t(p)]) << "page " << p + 1 << "\n" << r.PageText(p).toStdString();
+                EXPECT_EQ(Outline(r.PageText(p)).join(" | ").toStdString(), c.pages[size_t(p)].join(" | ").toStdString()) << "page " << p + 1;
                 const QStringList overlaps = QRTextOverlaps(r.Page(p));
                 EXPECT_TRUE(overlaps.isEmpty()) << "page " << p + 1 << ": " << overlaps.join('\n').toStdString();
             }
