@@ -172,6 +172,24 @@ double FirstMovedHeight(const TQRPreparedPage& page)
     return height;
 }
 
+// Every section's title once, in the order of the sections, and no page ended while the band that
+// opens the next one still fitted on it.
+void ExpectSectionsRunOn(const QStringList& titles, const QStringList& pages, const TQRPreparedReport& prepared)
+{
+    const QString text = pages.join('\n');
+    qsizetype from = 0;
+    for (const QString& title : titles) {
+        EXPECT_EQ(text.count(title), 1) << title.toStdString() << "\n" << text.toStdString();
+        const qsizetype at = text.indexOf(title, from);
+        EXPECT_GE(at, from) << title.toStdString() << "\n" << text.toStdString();
+        from = std::max(from, at);
+    }
+    ASSERT_EQ(prepared.PageCount(), pages.size());
+    for (int p = 0; p + 1 < prepared.PageCount(); ++p)
+        EXPECT_GT(LastBandBottom(prepared.Page(p)) + FirstMovedHeight(prepared.Page(p + 1)), BodyEnd(prepared.Page(p)))
+            << "page " << p + 1 << " ends at " << LastBandBottom(prepared.Page(p)) << " of " << BodyEnd(prepared.Page(p));
+}
+
 TEST_F(JobDetails, TheSectionsRunOnDownThePagesOneAfterAnother)
 {
     const int job = FertiliserAndMachineryJob();
@@ -196,19 +214,7 @@ TEST_F(JobDetails, TheSectionsRunOnDownThePagesOneAfterAnother)
             EXPECT_EQ(prepared.PageCount(), c.pages) << pages.join("\n----\n").toStdString();
         else
             EXPECT_GT(prepared.PageCount(), 1);
-        // Every section's title once, in the order of the sections.
-        const QString text = pages.join('\n');
-        qsizetype from = 0;
-        for (const QString& title : titles) {
-            EXPECT_EQ(text.count(title), 1) << title.toStdString();
-            const qsizetype at = text.indexOf(title, from);
-            EXPECT_GE(at, from) << title.toStdString() << "\n" << text.toStdString();
-            from = std::max(from, at);
-        }
-        // No page ends while the band that opens the next one still fitted on it.
-        for (int p = 0; p + 1 < prepared.PageCount(); ++p)
-            EXPECT_GT(LastBandBottom(prepared.Page(p)) + FirstMovedHeight(prepared.Page(p + 1)), BodyEnd(prepared.Page(p)))
-                << "page " << p + 1 << " ends at " << LastBandBottom(prepared.Page(p)) << " of " << BodyEnd(prepared.Page(p));
+        ExpectSectionsRunOn(titles, pages, prepared);
     }
     EXPECT_TRUE(pdf.contains(QStringLiteral("Crop Monitoring Details")));
 }
@@ -259,22 +265,12 @@ TEST_F(JobDetails, EveryKindOfRecordGivesItsSectionRunOnDownThePages)
                               "Crop Monitoring Details", "Disease and Pest Count Details", "Weed Count Details", "Pasture Monitoring Details",
                               "Fertilizer Details", "Machine Details", "Labour Details", "Job Notes"})
         EXPECT_TRUE(titles.contains(QString::fromLatin1(title))) << title << "\n" << titles.join(" | ").toStdString();
+    ExpectSectionsRunOn(titles, pages, prepared);
     const QString text = pages.join('\n');
-    qsizetype from = 0;
-    for (const QString& title : titles) {
-        EXPECT_EQ(text.count(title), 1) << title.toStdString() << "\n" << text.toStdString();
-        const qsizetype at = text.indexOf(title, from);
-        EXPECT_GE(at, from) << title.toStdString();
-        from = std::max(from, at);
-    }
     for (const char* value : {"Glyphosate", "Bore pump", "Chipping", "Silo 2", "Baling twine", "Spartacus", "Wild oats", "Aphids", "Nth",
                               "Sprayed, sown, watered and cut in one day"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(value))) << value;
-    ASSERT_EQ(prepared.PageCount(), pages.size());
     EXPECT_LT(prepared.PageCount(), titles.size() / 2) << "sections share their pages";
-    for (int p = 0; p + 1 < prepared.PageCount(); ++p)
-        EXPECT_GT(LastBandBottom(prepared.Page(p)) + FirstMovedHeight(prepared.Page(p + 1)), BodyEnd(prepared.Page(p)))
-            << "page " << p + 1 << " ends at " << LastBandBottom(prepared.Page(p)) << " of " << BodyEnd(prepared.Page(p));
 }
 
 TEST_F(JobDetails, MonitoringGivesASectionPerKindButYieldEstimatesAndContaminants)
