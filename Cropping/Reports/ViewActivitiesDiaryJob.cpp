@@ -15,6 +15,8 @@
 
 TfmViewActivitiesDiaryJob::TfmViewActivitiesDiaryJob(TComponent* owner) : T_StdCompositeReport(owner, QStringLiteral("fmViewActivitiesDiaryJob"))
 {
+    // The sections of a job are short: each follows the last one down the page.
+    QRCompositeReport1.RunOn = true;
 }
 
 void TfmViewActivitiesDiaryJob::AddJobReports()

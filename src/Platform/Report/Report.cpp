@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // --- data sources --------------------------------------------------------------------------------
 
@@ -157,12 +158,20 @@ struct TQuickRep::Run {
     int PageInReport = 0;
     std::vector<TQRExpr*> Exprs;
     std::vector<TQRGroup*> OpenGroups; // groups reprinted on a new page
+    // Running on in a composite: the page the last report left open, whether this report continues
+    // it, whether it holds no body band of this report yet, and what the page held before.
+    OpenPage* Open = nullptr;
+    bool Adopted = false;
+    bool Continued = false;
+    size_t KeptItems = 0;
+    size_t KeptBands = 0;
 
-    Run(TQuickRep& rep, TQRPreparedReport& out, bool counting)
+    Run(TQuickRep& rep, TQRPreparedReport& out, bool counting, OpenPage* open = nullptr)
         : Rep(rep)
         , Out(out)
         , Counting(counting)
         , Ctx{rep}
+        , Open(open)
     {
         Ctx.Counting = counting;
         Ctx.LeftMargin = MmToPixels(rep.Page.LeftMargin);
@@ -188,14 +197,26 @@ struct TQuickRep::Run {
         ++Rep.FPageNumber;
         ++PageInReport;
         Y = MmToPixels(Rep.Page.TopMargin);
-        TQRBand* footer = FooterBand();
-        BodyBottom = PageHeight() - MmToPixels(Rep.Page.BottomMargin) - (footer ? footer->Height : 0);
+        BodyBottom = BodyBottomOfPage();
         if (Rep.OnStartPage)
             Rep.OnStartPage(&Rep);
         if (PageInReport > 1 || Rep.Options.FirstPageHeader)
             for (int i = 0; i < Rep.BandCount(); ++i)
                 if (Rep.Band(i)->BandType() == rbPageHeader)
                     PrintBand(Rep.Band(i));
+        PrintHeads();
+        PageHasBody = false;
+    }
+
+    double BodyBottomOfPage() const
+    {
+        TQRBand* footer = FooterBand();
+        return PageHeight() - MmToPixels(Rep.Page.BottomMargin) - (footer ? footer->Height : 0);
+    }
+
+    // The title (on the report's first page), the column headers and the groups reprinted on a new page.
+    void PrintHeads()
+    {
         if (PageInReport == 1)
             for (int i = 0; i < Rep.BandCount(); ++i)
                 if (Rep.Band(i)->BandType() == rbTitle)
@@ -206,7 +227,62 @@ struct TQuickRep::Run {
         for (TQRGroup* g : OpenGroups)
             if (g->ReprintOnNewPage)
                 PrintBand(g, false);
-        PageHasBody = false;
+    }
+
+    // Continues the page the last report of the composite left open: this report's title and column
+    // headers follow its last band. False, the page untouched, when this report cannot share it (other
+    // paper, or its page footer would cover the last report's bands).
+    bool ContinuePage()
+    {
+        if (!Open || !Open->Holder || Out.Pages.empty())
+            return false;
+        TQRPreparedPage& page = Out.Pages.back();
+        const double bottom = BodyBottomOfPage();
+        if (page.Size != QSizeF(PageWidth(), PageHeight()) || Open->Y > bottom + 0.01)
+            return false;
+        KeptItems = page.Items.size();
+        KeptBands = page.Bands.size();
+        Ctx.Page = &page;
+        HasPage = true;
+        Adopted = true;
+        Continued = true;
+        PageInReport = 1;
+        Y = Open->Y;
+        // The heads are never moved to a new page below the last report's bands: when they do not
+        // fit, the report starts on a page of its own.
+        BodyBottom = std::numeric_limits<double>::max();
+        PrintHeads();
+        BodyBottom = bottom;
+        PageHasBody = true;
+        if (Y > BodyBottom + 0.01)
+            GiveBackPage();
+        return true;
+    }
+
+    // The last report ends the page it left open (with its page footer).
+    void CloseHolderPage()
+    {
+        if (!Open || !Open->Holder)
+            return;
+        TQuickRep* holder = Open->Holder;
+        Open->Holder = nullptr;
+        holder->CloseOpenPage(Out, Counting);
+    }
+
+    // The continued page goes back to the last report as it left it and is ended there; this report
+    // starts on a page of its own, as it would without running on.
+    void GiveBackPage()
+    {
+        TQRPreparedPage& page = Out.Pages.back();
+        page.Items.resize(KeptItems);
+        page.Bands.resize(KeptBands);
+        Adopted = false;
+        Continued = false;
+        HasPage = false;
+        Ctx.Page = nullptr;
+        CloseHolderPage();
+        PageInReport = 0;
+        StartPage();
     }
 
     void EndPage(bool last)
@@ -228,6 +304,11 @@ struct TQuickRep::Run {
 
     void NewPage()
     {
+        // A band that does not fit below the last report's bands takes this report's title along.
+        if (Continued) {
+            GiveBackPage();
+            return;
+        }
         EndPage(false);
         StartPage();
     }
@@ -309,8 +390,10 @@ struct TQuickRep::Run {
                 line(left + width, Y, left + width, Y + h);
             Y += h;
         }
-        if (!pageBand)
+        if (!pageBand) {
             PageHasBody = true;
+            Continued = false;
+        }
         if (band->AfterPrint)
             band->AfterPrint(band, true);
         if (band->HasChild())
@@ -490,11 +573,19 @@ struct TQuickRep::Run {
             if (Rep.DataSet->Eof())
                 return;
         }
-        StartPage();
+        if (!ContinuePage()) {
+            CloseHolderPage();
+            StartPage();
+        }
         const int n = Records(nullptr, Rep.DataSet, need, Rep.BandOfType(rbDetail), nullptr);
         if (n == 0 && !Rep.PrintIfEmpty) {
-            // Nothing to print: the pages begun for the headers are dropped.
+            // Nothing to print: the pages begun for the headers are dropped, and a page continued
+            // from the last report is left to it as it was.
             Out.Pages.resize(size_t(PagesAtStart));
+            if (Adopted) {
+                Out.Pages.back().Items.resize(KeptItems);
+                Out.Pages.back().Bands.resize(KeptBands);
+            }
             Ctx.Page = nullptr;
             HasPage = false;
             Rep.FPageNumber = pageNumberAtStart;
@@ -503,7 +594,15 @@ struct TQuickRep::Run {
         for (int i = 0; i < Rep.BandCount(); ++i)
             if (Rep.Band(i)->BandType() == rbSummary)
                 PrintBand(Rep.Band(i));
-        EndPage(true);
+        if (Open) {
+            // The next report of the composite may run on below the last band.
+            Open->Holder = &Rep;
+            Open->Y = Y;
+            HasPage = false;
+            Ctx.Page = nullptr;
+        } else {
+            EndPage(true);
+        }
         if (Rep.AfterPrint)
             Rep.AfterPrint(&Rep);
     }
@@ -661,9 +760,9 @@ bool TQuickRep::NeedsTwoPasses() const
     return false;
 }
 
-void TQuickRep::RunPass(TQRPreparedReport& out, bool counting, int firstPageNumber, int pageCount)
+void TQuickRep::RunPass(TQRPreparedReport& out, bool counting, int firstPageNumber, int pageCount, OpenPage* open)
 {
-    Run run(*this, out, counting);
+    Run run(*this, out, counting, open);
     FRun = &run;
     FFirstPass = counting;
     FPageNumber = firstPageNumber - 1;
@@ -677,6 +776,33 @@ void TQuickRep::RunPass(TQRPreparedReport& out, bool counting, int firstPageNumb
         throw;
     }
     FRun = nullptr;
+}
+
+void TQuickRep::CloseOpenPage(TQRPreparedReport& out, bool counting)
+{
+    if (out.Pages.empty())
+        return;
+    Run run(*this, out, counting);
+    Run* const outer = FRun;
+    const int pageNumber = FPageNumber;
+    const bool preparing = FPreparing;
+    const auto restore = [&] {
+        FRun = outer;
+        FPageNumber = pageNumber;
+        FPreparing = preparing;
+    };
+    FRun = &run;
+    FPageNumber = out.PageCount();
+    FPreparing = true;
+    run.Ctx.Page = &out.Pages.back();
+    run.HasPage = true;
+    try {
+        run.EndPage(true);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 const TQRPreparedReport& TQuickRep::Prepare()
@@ -717,15 +843,24 @@ const TQRPreparedReport& TQRCompositeReport::Prepare()
     bool two = false;
     for (TQuickRep* r : Reports)
         two = two || (r && r->NeedsTwoPasses());
-    int total = 0;
-    if (two) {
-        TQRPreparedReport counted;
+    // One pass of every report into out; running on, each report is handed the page the last one left open.
+    const auto pass = [this](TQRPreparedReport& out, bool counting, int total) {
+        TQuickRep::OpenPage open;
         for (TQuickRep* r : Reports) {
             if (!r)
                 continue;
             r->FPreparing = true;
-            r->RunPass(counted, true, counted.PageCount() + 1, 0);
+            r->RunPass(out, counting, out.PageCount() + 1, total, RunOn ? &open : nullptr);
+            if (!counting)
+                r->FPreparing = false;
         }
+        if (open.Holder)
+            open.Holder->CloseOpenPage(out, counting);
+    };
+    int total = 0;
+    if (two) {
+        TQRPreparedReport counted;
+        pass(counted, true, 0);
         total = counted.PageCount();
         for (TQuickRep* r : Reports)
             if (r && r->OnApplyPrinterSettings) {
@@ -733,13 +868,7 @@ const TQRPreparedReport& TQRCompositeReport::Prepare()
                 r->OnApplyPrinterSettings(r);
             }
     }
-    for (TQuickRep* r : Reports) {
-        if (!r)
-            continue;
-        r->FPreparing = true;
-        r->RunPass(FPrepared, false, FPrepared.PageCount() + 1, total);
-        r->FPreparing = false;
-    }
+    pass(FPrepared, false, total);
     return FPrepared;
 }
 

@@ -521,7 +521,16 @@ private:
     friend struct TQRPrintContext;
     friend class TQRBand;
     struct Run;
-    void RunPass(TQRPreparedReport& out, bool counting, int firstPageNumber, int pageCount);
+    // A page a composite's report left open for the next report to run on, and where its bands ended.
+    struct OpenPage {
+        TQuickRep* Holder = nullptr;
+        double Y = 0;
+    };
+    // With open, the pass continues open's page when its first bands fit there and leaves its own
+    // last page open in it.
+    void RunPass(TQRPreparedReport& out, bool counting, int firstPageNumber, int pageCount, OpenPage* open = nullptr);
+    // Ends the open last page of out as this report ends its last page (its page footer).
+    void CloseOpenPage(TQRPreparedReport& out, bool counting);
     bool NeedsTwoPasses() const;
     std::vector<std::unique_ptr<TQRBand>> FBands;
     std::vector<TQRDataSource*> FSources;
@@ -540,6 +549,11 @@ private:
 class TQRCompositeReport {
 public:
     QString ReportTitle;
+    // Each report after the first starts on the page where the last one ended (below its last band)
+    // when that page has the same paper, the report's page footer leaves the last one's bands clear
+    // and its title, column headers and first band fit; else, and without RunOn, on a page of its own.
+    // A shared page ends with the page footer of the report that ends it.
+    bool RunOn = false;
     // Called when the composite is prepared: fill Reports here or before.
     std::function<void(TQRCompositeReport* sender)> OnAddReports;
     std::vector<TQuickRep*> Reports; // not owned
