@@ -54,6 +54,8 @@ double Convert(int fromUnit, int toUnit, double value)
 {
     if (fromUnit <= 0 || toUnit <= 0 || fromUnit == toUnit)
         return value;
+    if (!GetUnitsList())
+        RefreshUnitsList();
     return UnitConvert(fromUnit, toUnit, value);
 }
 
@@ -315,8 +317,12 @@ void TLSMobRecsPage::kxWizardPanel1Entry()
     SetupBatchColumn(BatchDlg, NewRecs->FieldByName("BatchNo"), IsBatchNumberMandatory(FInventoryArea, QString()),
                      ProgramOptions.Inventory && ProgramOptions.InvLocationTracking);
     // The head may have changed on the selection page: every line's quantity follows it.
-    if (!FViewOnly)
+    // (A recount alone is no change of the job: a changed head marked the job on the selection page.)
+    if (!FViewOnly) {
+        const bool changed = glsWizardData.NumbersChanged;
         ForEachWorkRow([this] { RateChanged(); });
+        glsWizardData.NumbersChanged = changed;
+    }
     FillConsumableList();
     FillMethodList();
     ShowTotals();
@@ -499,7 +505,10 @@ void TLSMobRecsPage::RateChanged()
     if (FGuard || FLoading)
         return;
     FGuard = true;
-    const auto clear = qScopeGuard([this] { FGuard = false; });
+    const auto clear = qScopeGuard([this] {
+        FGuard = false;
+        ShowTotals();
+    });
     const double units = Convert(Int(NewRecs, "ApplUnits"), Int(NewRecs, "PurchUnits"), Num(NewRecs, "RateHd")) * TotalHead();
     NewRecs->FieldByName("TotUnits")->SetAsFloat(units);
     NewRecs->FieldByName("TtlCst")->SetAsFloat(Num(NewRecs, "Cost") * units + Num(NewRecs, "Labour"));
@@ -526,7 +535,10 @@ void TLSMobRecsPage::CostsChanged()
     if (FGuard || FLoading)
         return;
     FGuard = true;
-    const auto clear = qScopeGuard([this] { FGuard = false; });
+    const auto clear = qScopeGuard([this] {
+        FGuard = false;
+        ShowTotals();
+    });
     NewRecs->FieldByName("TtlCst")->SetAsFloat(Num(NewRecs, "Cost") * Num(NewRecs, "TotUnits") + Num(NewRecs, "Labour"));
 }
 
@@ -535,7 +547,10 @@ void TLSMobRecsPage::LabourPerHeadChanged()
     if (FGuard || FLoading)
         return;
     FGuard = true;
-    const auto clear = qScopeGuard([this] { FGuard = false; });
+    const auto clear = qScopeGuard([this] {
+        FGuard = false;
+        ShowTotals();
+    });
     NewRecs->FieldByName("Labour")->SetAsFloat(Num(NewRecs, "CostPerHead") * TotalHead());
     NewRecs->FieldByName("TtlCst")->SetAsFloat(Num(NewRecs, "Cost") * Num(NewRecs, "TotUnits") + Num(NewRecs, "Labour"));
 }
@@ -545,7 +560,10 @@ void TLSMobRecsPage::LabourChanged()
     if (FGuard || FLoading)
         return;
     FGuard = true;
-    const auto clear = qScopeGuard([this] { FGuard = false; });
+    const auto clear = qScopeGuard([this] {
+        FGuard = false;
+        ShowTotals();
+    });
     NewRecs->FieldByName("CostPerHead")->SetAsFloat(Div(Num(NewRecs, "Labour"), TotalHead()));
     NewRecs->FieldByName("TtlCst")->SetAsFloat(Num(NewRecs, "Cost") * Num(NewRecs, "TotUnits") + Num(NewRecs, "Labour"));
 }
@@ -555,7 +573,10 @@ void TLSMobRecsPage::TotalChanged()
     if (FGuard || FLoading)
         return;
     FGuard = true;
-    const auto clear = qScopeGuard([this] { FGuard = false; });
+    const auto clear = qScopeGuard([this] {
+        FGuard = false;
+        ShowTotals();
+    });
     const double rest = Num(NewRecs, "TtlCst") - Num(NewRecs, "Labour");
     if (rest > 0) {
         NewRecs->FieldByName("Cost")->SetAsFloat(Div(rest, Num(NewRecs, "TotUnits")));
@@ -569,14 +590,14 @@ void TLSMobRecsPage::TotalChanged()
 double TLSMobRecsPage::TotalCost() const
 {
     double sum = 0;
-    if (!NewRecs->Active())
+    if (!NewRecs->Active() || (NewRecs->IsEmpty() && NewRecs->State() != dsInsert))
         return sum;
-    const auto q = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT SUM(TtlCst) FROM LSMobRecsWork"), {}, ooReRaise);
+    // The saved lines but the current one, and the current one as it stands in the grid.
+    const auto q = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT SUM(TtlCst) FROM LSMobRecsWork WHERE MobRecsKey <> :Key"),
+                               {{"Key", Int(NewRecs, "MobRecsKey")}}, ooReRaise);
     if (!q->IsEmpty() && !q->Fields().Fields(0)->IsNull())
         sum = q->Fields().Fields(0)->AsFloat();
-    if (NewRecs->State() == dsInsert)
-        sum += Num(NewRecs, "TtlCst");
-    return sum;
+    return sum + Num(NewRecs, "TtlCst");
 }
 
 void TLSMobRecsPage::ShowTotals()
