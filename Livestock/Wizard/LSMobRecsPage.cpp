@@ -67,7 +67,7 @@ QString RowText(TDataSet* ds, const char* field)
 
 } // namespace
 
-void CopyLabourToWork(int workRecsKey)
+void LoadLabourRowsToWork(int workRecsKey)
 {
     if (workRecsKey <= 0)
         return;
@@ -733,7 +733,7 @@ void TLSMobRecsPage::LoadEditedJob()
         NewRecs->FieldByName("BatchNo")->SetAsString(rows->FieldByName(QStringLiteral("BatchNo"))->AsString());
         LoadConsumableDefaults(false);
         NewRecs->Post();
-        CopyLabourToWork(whole("MobRecsKey"));
+        LoadLabourRowsToWork(whole("MobRecsKey"));
         if (const int batch = whole("BatchID"); batch > 0) {
             const auto batches = OpenQuery(QStringLiteral("SELECT BatchID, BatchNo, BatchPC, LocID, Quantity FROM ChemRecsBatch WHERE BatchID = :BatchID"),
                                            {{"BatchID", batch}}, ooReRaise);
@@ -808,7 +808,9 @@ void TLSMobRecsPage::PostRows()
     const double head = TotalHead();
     const bool required = IsBatchOrLocationRequired(FInventoryArea, QString());
     std::set<int> linesDone;
-    auto writeRow = [&](const TMobObj* entry, int mobID, int tally) {
+    auto writeRow = [&](const TChosenMobRow& row) {
+        const TMobObj* entry = row.Entry;
+        const int tally = row.Tally;
         const int key = Int(NewRecs, "MobRecsKey");
         ExecuteSQL(QStringLiteral("INSERT INTO LS_MobRecs (ClientID, JobNo, [Sequence], TheDate, MobID, PdkID, [Group], Tally, CurrentMobTally, "
                                   "ActivityID, ConID, MethodID, UnitID, MobRecsKey, BatchNo, BatchID, RateHd, Cost, Labour, TtlCst, SelectByIAR) VALUES "
@@ -818,7 +820,7 @@ void TLSMobRecsPage::PostRows()
                     {"JobNo", glsWizardData.JobNo},
                     {"Sequence", glsWizardData.Sequence},
                     {"TheDate", glsWizardData.GetTheDate(), ftDateTime},
-                    {"MobID", mobID},
+                    {"MobID", row.MobID},
                     {"PdkID", entry->PdkID},
                     {"Group", entry->Group},
                     {"Tally", tally},
@@ -847,34 +849,12 @@ void TLSMobRecsPage::PostRows()
             InsertBatchRecs(batch, batch);
         }
     };
+    // Every line for every mob (a group's members each with their share of its head).
+    const std::vector<TChosenMobRow> mobs = ChosenMobRows();
     NewRecs->DisableControls();
     const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
-    for (int i = 0; i < glsWizardData.MobList.Count(); ++i) {
-        auto* entry = dynamic_cast<TMobObj*>(glsWizardData.MobList.Objects(i));
-        if (!entry)
-            continue;
-        if (glsWizardData.SelectByIAR && entry->MobID == -999)
-            entry->MobID = -99;
-        if (entry->Tally <= 0)
-            continue;
-        if (!entry->MobCode.trimmed().isEmpty()) {
-            for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next())
-                if (LineComplete())
-                    writeRow(entry, entry->MobID, entry->ActionTally);
-            continue;
-        }
-        // A management group: its members standing in the paddock at the job's point, each its share.
-        TMobsGroupObj group;
-        LoadGroupMobsAtTime(glsWizardData.Sequence, entry->PdkID, entry->Group, glsWizardData.GetTheDate(), &group);
-        for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
-            if (!LineComplete())
-                continue;
-            for (int m = 0; m < group.Members.Count(); ++m) {
-                const QString member = group.Members[m];
-                const int mobID = member.section(QLatin1Char('\t'), 0, 0).toInt();
-                const int tally = member.section(QLatin1Char('\t'), 1, 1).toInt();
-                writeRow(entry, mobID, GroupMemberShare(tally, entry->Tally, entry->ActionTally));
-            }
-        }
-    }
+    for (const TChosenMobRow& mob : mobs)
+        for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next())
+            if (LineComplete())
+                writeRow(mob);
 }

@@ -96,4 +96,4 @@ protected:
 
 // Copies the saved labour rows of the key into the work table LabrRecsWork (their rate from their
 // cost and hours).
-void CopyLabourToWork(int workRecsKey);
+void LoadLabourRowsToWork(int workRecsKey);

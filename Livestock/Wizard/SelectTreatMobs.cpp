@@ -99,6 +99,29 @@ int GroupMemberShare(int memberTally, int groupTally, int groupChosen)
     return int(Round(double(memberTally) / groupTally * groupChosen));
 }
 
+std::vector<TChosenMobRow> ChosenMobRows()
+{
+    std::vector<TChosenMobRow> rows;
+    for (int i = 0; i < glsWizardData.MobList.Count(); ++i) {
+        auto* entry = EntryAt(i);
+        if (!entry || entry->Tally <= 0)
+            continue;
+        if (!entry->MobCode.trimmed().isEmpty()) {
+            const int mobID = glsWizardData.SelectByIAR && entry->MobID == -999 ? -99 : entry->MobID;
+            rows.push_back({entry, mobID, entry->ActionTally, entry->Tally});
+            continue;
+        }
+        TMobsGroupObj group;
+        LoadGroupMobsAtTime(glsWizardData.Sequence, entry->PdkID, entry->Group, glsWizardData.GetTheDate(), &group);
+        for (int m = 0; m < group.Members.Count(); ++m) {
+            const QString member = group.Members[m];
+            const int tally = member.section(QLatin1Char('\t'), 1, 1).toInt();
+            rows.push_back({entry, member.section(QLatin1Char('\t'), 0, 0).toInt(), GroupMemberShare(tally, entry->Tally, entry->ActionTally), tally});
+        }
+    }
+    return rows;
+}
+
 TSelectTreatMobs::TSelectTreatMobs(TComponent* owner)
     : TForm(owner, QStringLiteral("SelectTreatMobs"))
 {
@@ -672,7 +695,7 @@ void TSelectTreatMobs::LoadEditedJob()
         edLabour->SetText(FormatFloat(QStringLiteral("0.00"), rows->FieldByName(QStringLiteral("Labour"))->AsFloat()));
         cbCrutching->SetChecked(rows->FieldByName(QStringLiteral("IsCrutching"))->AsBoolean());
         if (FLabourKey > 0)
-            CopyLabourToWork(FLabourKey);
+            LoadLabourRowsToWork(FLabourKey);
     }
 }
 

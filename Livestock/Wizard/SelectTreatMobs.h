@@ -112,6 +112,19 @@ private:
     std::vector<int> FShearingIDs;
 };
 
+// One mob's part of a count job: the chosen entry it comes from, the mob, its head in the job and its
+// own head where it stands (a group member's; a mob's is the entry's tally).
+struct TChosenMobRow {
+    const TMobObj* Entry = nullptr;
+    int MobID = 0;
+    int Tally = 0;
+    int MemberTally = 0;
+};
+// The rows of the wizard's chosen mobs at the job's point: one per chosen mob with head, and for a
+// management group one per member standing in its paddock, each with its share of the group's head
+// (a group without members gives none). With the choice made by animals, a mob ID of -999 is -99.
+std::vector<TChosenMobRow> ChosenMobRows();
+
 // A member's head of a group's treated head: its share of the group's tally, rounded to the nearest
 // whole head with halves to the even number; 0 when the group has no head.
 int GroupMemberShare(int memberTally, int groupTally, int groupChosen);

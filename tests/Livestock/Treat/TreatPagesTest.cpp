@@ -3,6 +3,7 @@
 // its members, counts cut back to the tally, edits that change nothing and failures at a mob's row.
 
 #include "Livestock/View/LS_Diary.h"
+#include "Livestock/Wizard/CommodityFrm2.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
 #include "Livestock/Wizard/SuppFeedFrm.h"
@@ -356,6 +357,39 @@ TEST_F(TreatRoad, AFeedingSharesItsQuantityAndCostsByHead)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs WHERE ConID = 501 AND RateHd = 2 AND UnitID = 2")), 2);
     ValidateLivestockDiary(false, false, false, 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LA_Diary WHERE TheDate = %1 AND suprecs <> 0").arg(DateToSQLStr(false, Day(2024, 3, 12)))), 1);
+}
+
+// Production: 500 litres of milk at 1.20 over mobs of 30 and 70 give each mob its share by head, 150
+// (180) and 350 (420); the job comes back in the editor as one line of the summed quantity.
+TEST_F(TreatRoad, AHarvestSharesItsQuantityByHead)
+{
+    ProgramOptions.LSHarvest = true;
+    Exec(QStringLiteral("INSERT INTO LS_HarvestTypes (ClientID, HarvestID, Item, UnitID, Price) VALUES (1, 801, 'Milk', 6, 1.2)"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToSelectionPage(wizard, QStringLiteral("Livestock Production"));
+        ChooseBothMobs();
+        Click(Button(wizard, "Next"));
+        auto* page = WizardForm ? dynamic_cast<TCommodityFrm2*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->DialogTitle->Caption(), QStringLiteral("Livestock Produce Details for 100 livestock"));
+        PickInCell(page->Selections, 0, QStringLiteral("HarvestID"), QStringLiteral("Mil"), QStringLiteral("Milk"));
+        Key(Qt::Key_Tab);
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "no quantity yet";
+        TypeInCell(page->Selections, 0, QStringLiteral("TotalYield"), QStringLiteral("500"));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(page->TotCostHa->Caption(), QStringLiteral("Total Value: $600.00"));
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_TRUE(ShowLivestockWizard(day, 31));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, HarvestID, Tally, CurrentMobTally, TotalYield, UnitPrice, TotVal FROM LS_Harvest ORDER BY MobID")),
+              (QStringList{QStringLiteral("%1|%2|801|30|30|150|1.2|180").arg(Ewes).arg(Creek),
+                           QStringLiteral("%1|%2|801|70|70|350|1.2|420").arg(Hoggets).arg(Flat)}));
 }
 
 // A shearing of both mobs with a shearing added on the page, misc. costs of 2 a head and labour of
