@@ -52,11 +52,6 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
-void UpdateWoolSuperSummaries(int)
-{
-    ShowNotImplementedOnce("UpdateWoolSuperSummaries");
-}
-
 bool ShowAnimalFilter(bool, QString&, QString&)
 {
     ShowNotImplemented();
