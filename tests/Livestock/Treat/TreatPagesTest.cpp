@@ -517,6 +517,73 @@ TEST_F(TreatRoad, EditingATreatmentKeepsTheJobWholeOnAFailure)
     }
 }
 
+// A failure at each row a new job writes (its mob records, its labour rows, the shearing's contributing
+// mobs, its produce rows), answered Abort or Ignore in the error trap, leaves nothing of the job and the
+// wizard on its page.
+TEST_F(TreatRoad, AFailureAtAnyRowOfANewJobLeavesNothing)
+{
+    ProgramOptions.LSHarvest = true;
+    Exec(QStringLiteral("INSERT INTO LS_HarvestTypes (ClientID, HarvestID, Item, UnitID, Price) VALUES (1, 801, 'Milk', 6, 1.2)"));
+    Exec(QStringLiteral("INSERT INTO LS_Shearings (ClientID, ShearingID, [Name], StartDate, ShearYear, ShearMonth, LotsOnly) VALUES (1, 901, 'Autumn', %1, "
+                        "'2024', '3', 0)")
+             .arg(DateToSQLStr(false, Day(2024, 3, 1))));
+    struct Case {
+        const char* Activity;
+        int Kind;
+        const char* Table;
+        int Nth;
+        TModalResult Answer;
+    };
+    const QStringList chain = Chain(true);
+    for (const Case c : {Case{"Veterinary Treatments", 23, "LS_MobRecs", 1, mrAbort}, Case{"Veterinary Treatments", 23, "LS_MobRecs", 2, mrIgnore},
+                         Case{"Veterinary Treatments", 23, "LabrRecs", 1, mrAbort}, Case{"Veterinary Treatments", 23, "LabrRecs", 1, mrIgnore},
+                         Case{"Shearing and Crutching", 45, "LS_MobRecs", 2, mrAbort}, Case{"Shearing and Crutching", 45, "LS_WoolRecs", 1, mrIgnore},
+                         Case{"Shearing and Crutching", 45, "LS_WoolRecs", 2, mrAbort}, Case{"Livestock Production", 31, "LS_Harvest", 2, mrIgnore}}) {
+        SCOPED_TRACE(std::string(c.Activity) + ", " + c.Table + " row " + std::to_string(c.Nth) + (c.Answer == mrAbort ? " Abort" : " Ignore"));
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), TestSupport::TWriteKind::Insert, c.Nth);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToSelectionPage(wizard, QString::fromLatin1(c.Activity));
+            ChooseBothMobs();
+            QWidget* page = nullptr;
+            if (c.Kind == 45) {
+                page = Selection();
+                Selection()->cbShearing->UserSelect(0);
+                Activate(Selection()->edLabour);
+                Selection()->edLabour->setFocus();
+                Selection()->edLabour->selectAll();
+                QTest::keyClicks(Selection()->edLabour, QStringLiteral("300"));
+            } else if (c.Kind == 31) {
+                Click(Button(wizard, "Next"));
+                auto* harvest = dynamic_cast<TCommodityFrm2*>(WizardForm->CurrentForm.data());
+                ASSERT_NE(harvest, nullptr);
+                page = harvest;
+                PickInCell(harvest->Selections, 0, QStringLiteral("HarvestID"), QStringLiteral("Mil"), QStringLiteral("Milk"));
+                Key(Qt::Key_Tab);
+                TypeInCell(harvest->Selections, 0, QStringLiteral("TotalYield"), QStringLiteral("500"));
+                Key(Qt::Key_Tab);
+            } else {
+                Click(Button(wizard, "Next"));
+                page = Items();
+                DrenchingLine(script, QStringLiteral("250"));
+            }
+            ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+            Click(Button(wizard, "Commit"));
+            EXPECT_EQ(WizardForm->CurrentForm.data(), page) << "the wizard stays on the page";
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(c.Answer);
+        script.ExpectMessage(QStringLiteral("The job was not saved"));
+        glsWizardData.IsEdit = false;
+        TDateTime day = Day(2024, 3, 12);
+        EXPECT_FALSE(ShowLivestockWizard(day, c.Kind));
+        script.Verify();
+        for (const char* table : {"LS_MobRecs", "LabrRecs", "LS_WoolRecs", "LS_Harvest", "JobNotes"})
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
+        EXPECT_EQ(Chain(true), chain);
+    }
+}
+
 // The share of a group member: rounded to the nearest head, halves to the even number; nothing from
 // a group without head.
 TEST(GroupMemberShare, RoundsHalvesToEven)
