@@ -124,7 +124,7 @@ TfrmJobsList::TfrmJobsList(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     btnRemVTCon = Button(pnlVT, "btnRemVTCon", QStringLiteral("&Remove Product"), 366, 60);
     btnMethods = Button(pnlVT, "btnMethods", QStringLiteral("A&dd Method..."), 366, 190);
     btnRemVTMeth = Button(pnlVT, "btnRemVTMeth", QStringLiteral("Re&move Method"), 366, 220);
-    btnBrowseVT = Button(tsVT, "btnBrowseVT", QStringLiteral("&Browse..."), 212, 370, 80);
+    btnBrowseVT = Button(pnlVT, "btnBrowseVT", QStringLiteral("&Browse..."), 366, 100);
     btnAddVT = Button(this, "btnAddVT", QStringLiteral("&Add..."), 8, 408, 80);
     btnEditVT = Button(this, "btnEditVT", QStringLiteral("Edit..."), 94, 408, 80);
     btnDelVT = Button(this, "btnDelVT", QStringLiteral("Delete"), 180, 408, 80);
@@ -147,9 +147,9 @@ TfrmJobsList::TfrmJobsList(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     btnAddSF = Button(tsSF, "btnAddSF", QStringLiteral("&Add..."), 212, 370, 80);
     btnEditSF = Button(tsSF, "btnEditSF", QStringLiteral("Edit..."), 298, 370, 80);
     btnDelSF = Button(tsSF, "btnDelSF", QStringLiteral("Delete"), 384, 370, 80);
-    btnNotesSF = new TBitBtn(tsSF, QStringLiteral("btnNotesSF"), QStringLiteral("&Notes"));
-    btnNotesSF->SetBounds(470, 370, 80, 26);
-    btnBrowseSF = Button(tsSF, "btnBrowseSF", QStringLiteral("&Browse..."), 556, 370, 80);
+    btnNotesSF = new TBitBtn(pnlSF, QStringLiteral("btnNotesSF"), QStringLiteral("&Notes"));
+    btnNotesSF->SetBounds(366, 250, 110, 25);
+    btnBrowseSF = Button(pnlSF, "btnBrowseSF", QStringLiteral("&Browse..."), 366, 280);
     lblViewOnly = new TLabel(this, QStringLiteral("lblViewOnly"), QStringLiteral(" View Mode Only "));
     lblViewOnly->SetBounds(430, 412, 120, 16);
     lblViewOnly->SetVisible(!CanChange);

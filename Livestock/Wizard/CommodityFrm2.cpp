@@ -287,47 +287,38 @@ void TCommodityFrm2::kxWizardPanel1Post()
     PostIfEditing(NewRecs);
     if (NewRecs->IsEmpty() || (glsWizardData.IsEdit && !glsWizardData.NumbersChanged))
         return;
-    PushBusyCursor();
-    const auto restore = qScopeGuard([] { PopBusyCursor(); });
-    const int ignoredBefore = IgnoredErrorCount();
-    try {
-        if (glsWizardData.IsEdit)
-            ExecuteSQL(QStringLiteral("DELETE FROM LS_Harvest WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
-                       {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
-        const double head = glsWizardData.TotalHead;
-        NewRecs->DisableControls();
-        const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
-        // Each mob (a group's members each) its share of every item's quantity by head.
-        for (const TChosenMobRow& mob : ChosenMobRows())
-            for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
-                const double yield = head == 0 ? 0.0 : Num(NewRecs, "TotalYield") * mob.Tally / head;
-                ExecuteSQL(QStringLiteral("INSERT INTO LS_Harvest (ClientID, HarvestID, JobNo, [Sequence], MobID, PdkID, TheDate, Tally, CurrentMobTally, "
-                                          "TotalYield, UnitPrice, UnitID, TotVal, [Group], SelectByIAR) VALUES (:ClientID, :HarvestID, :JobNo, :Sequence, "
-                                          ":MobID, :PdkID, :TheDate, :Tally, :CurrentMobTally, :TotalYield, :UnitPrice, :UnitID, :TotVal, :Group, "
-                                          ":SelectByIAR)"),
-                           {{"ClientID", CurrentClientID()},
-                            {"HarvestID", Int(NewRecs, "HarvestID")},
-                            {"JobNo", glsWizardData.JobNo},
-                            {"Sequence", glsWizardData.Sequence},
-                            {"MobID", mob.MobID},
-                            {"PdkID", mob.Entry->PdkID},
-                            {"TheDate", glsWizardData.GetTheDate(), ftDateTime},
-                            {"Tally", double(mob.Tally)},
-                            {"CurrentMobTally", mob.MemberTally},
-                            {"TotalYield", yield},
-                            {"UnitPrice", Num(NewRecs, "UnitPrice")},
-                            {"UnitID", Int(NewRecs, "UnitID")},
-                            {"TotVal", yield * Num(NewRecs, "UnitPrice")},
-                            {"Group", mob.Entry->Group},
-                            {"SelectByIAR", glsWizardData.SelectByIAR}});
-            }
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ShowError(e, QStringLiteral("Error occurred in %1 PanelPost, please report").arg(glsWizardData.ActivityName));
-        // Whatever the answer, a job missing a row is not kept: the frame rolls the whole job back.
-        Abort();
-    }
-    if (IgnoredErrorCount() != ignoredBefore)
-        Abort();
+    PostJobPart(
+        [this] {
+            if (glsWizardData.IsEdit)
+                ExecuteSQL(QStringLiteral("DELETE FROM LS_Harvest WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
+                           {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
+            const double head = glsWizardData.TotalHead;
+            NewRecs->DisableControls();
+            const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
+            // Each mob (a group's members each) its share of every item's quantity by head.
+            for (const TChosenMobRow& mob : ChosenMobRows())
+                for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
+                    const double yield = head == 0 ? 0.0 : Num(NewRecs, "TotalYield") * mob.Tally / head;
+                    ExecuteSQL(QStringLiteral("INSERT INTO LS_Harvest (ClientID, HarvestID, JobNo, [Sequence], MobID, PdkID, TheDate, Tally, CurrentMobTally, "
+                                              "TotalYield, UnitPrice, UnitID, TotVal, [Group], SelectByIAR) VALUES (:ClientID, :HarvestID, :JobNo, :Sequence, "
+                                              ":MobID, :PdkID, :TheDate, :Tally, :CurrentMobTally, :TotalYield, :UnitPrice, :UnitID, :TotVal, :Group, "
+                                              ":SelectByIAR)"),
+                               {{"ClientID", CurrentClientID()},
+                                {"HarvestID", Int(NewRecs, "HarvestID")},
+                                {"JobNo", glsWizardData.JobNo},
+                                {"Sequence", glsWizardData.Sequence},
+                                {"MobID", mob.MobID},
+                                {"PdkID", mob.Entry->PdkID},
+                                {"TheDate", glsWizardData.GetTheDate(), ftDateTime},
+                                {"Tally", double(mob.Tally)},
+                                {"CurrentMobTally", mob.MemberTally},
+                                {"TotalYield", yield},
+                                {"UnitPrice", Num(NewRecs, "UnitPrice")},
+                                {"UnitID", Int(NewRecs, "UnitID")},
+                                {"TotVal", yield * Num(NewRecs, "UnitPrice")},
+                                {"Group", mob.Entry->Group},
+                                {"SelectByIAR", glsWizardData.SelectByIAR}});
+                }
+        },
+        [](const std::exception& e) { ShowError(e, QStringLiteral("Error occurred in %1 PanelPost, please report").arg(glsWizardData.ActivityName)); });
 }

@@ -500,91 +500,81 @@ void TLSMobRecsPage::MethodChanged()
     NewRecs->FieldByName("MethodID")->SetAsInteger(found == FMethods.end() ? -1 : found->second);
 }
 
-void TLSMobRecsPage::RateChanged()
+void TLSMobRecsPage::Recompute(const std::function<void()>& rule)
 {
+    // Each rule sets fields under the guard, so that their own handlers do not run it round again.
     if (FGuard || FLoading)
         return;
     FGuard = true;
-    const auto clear = qScopeGuard([this] {
-        FGuard = false;
-        ShowTotals();
+    {
+        const auto clear = qScopeGuard([this] { FGuard = false; });
+        rule();
+    }
+    ShowTotals();
+}
+
+void TLSMobRecsPage::SetLineTotal()
+{
+    NewRecs->FieldByName("TtlCst")->SetAsFloat(Num(NewRecs, "Cost") * Num(NewRecs, "TotUnits") + Num(NewRecs, "Labour"));
+}
+
+void TLSMobRecsPage::RateChanged()
+{
+    Recompute([this] {
+        const double units = Convert(Int(NewRecs, "ApplUnits"), Int(NewRecs, "PurchUnits"), Num(NewRecs, "RateHd")) * TotalHead();
+        NewRecs->FieldByName("TotUnits")->SetAsFloat(units);
+        SetLineTotal();
+        NewRecs->FieldByName("CostPerHead")->SetAsFloat(Div(Num(NewRecs, "Labour"), TotalHead()));
+        UpdateBatchWorkQuantities(Int(NewRecs, "BatchID"), units);
     });
-    const double units = Convert(Int(NewRecs, "ApplUnits"), Int(NewRecs, "PurchUnits"), Num(NewRecs, "RateHd")) * TotalHead();
-    NewRecs->FieldByName("TotUnits")->SetAsFloat(units);
-    NewRecs->FieldByName("TtlCst")->SetAsFloat(Num(NewRecs, "Cost") * units + Num(NewRecs, "Labour"));
-    NewRecs->FieldByName("CostPerHead")->SetAsFloat(Div(Num(NewRecs, "Labour"), TotalHead()));
-    UpdateBatchWorkQuantities(Int(NewRecs, "BatchID"), units);
 }
 
 void TLSMobRecsPage::QuantityChanged()
 {
     if (FGuard || FLoading)
         return;
-    {
-        FGuard = true;
-        const auto clear = qScopeGuard([this] { FGuard = false; });
+    Recompute([this] {
         const double rate = Div(Convert(Int(NewRecs, "PurchUnits"), Int(NewRecs, "ApplUnits"), Num(NewRecs, "TotUnits")), TotalHead());
         NewRecs->FieldByName("RateHd")->SetAsFloat(rate);
         UpdateBatchWorkQuantities(Int(NewRecs, "BatchID"), Num(NewRecs, "TotUnits"));
-    }
+    });
+    // The quantity again from the rate as the rate rule gives it.
     RateChanged();
 }
 
 void TLSMobRecsPage::CostsChanged()
 {
-    if (FGuard || FLoading)
-        return;
-    FGuard = true;
-    const auto clear = qScopeGuard([this] {
-        FGuard = false;
-        ShowTotals();
-    });
-    NewRecs->FieldByName("TtlCst")->SetAsFloat(Num(NewRecs, "Cost") * Num(NewRecs, "TotUnits") + Num(NewRecs, "Labour"));
+    Recompute([this] { SetLineTotal(); });
 }
 
 void TLSMobRecsPage::LabourPerHeadChanged()
 {
-    if (FGuard || FLoading)
-        return;
-    FGuard = true;
-    const auto clear = qScopeGuard([this] {
-        FGuard = false;
-        ShowTotals();
+    Recompute([this] {
+        NewRecs->FieldByName("Labour")->SetAsFloat(Num(NewRecs, "CostPerHead") * TotalHead());
+        SetLineTotal();
     });
-    NewRecs->FieldByName("Labour")->SetAsFloat(Num(NewRecs, "CostPerHead") * TotalHead());
-    NewRecs->FieldByName("TtlCst")->SetAsFloat(Num(NewRecs, "Cost") * Num(NewRecs, "TotUnits") + Num(NewRecs, "Labour"));
 }
 
 void TLSMobRecsPage::LabourChanged()
 {
-    if (FGuard || FLoading)
-        return;
-    FGuard = true;
-    const auto clear = qScopeGuard([this] {
-        FGuard = false;
-        ShowTotals();
+    Recompute([this] {
+        NewRecs->FieldByName("CostPerHead")->SetAsFloat(Div(Num(NewRecs, "Labour"), TotalHead()));
+        SetLineTotal();
     });
-    NewRecs->FieldByName("CostPerHead")->SetAsFloat(Div(Num(NewRecs, "Labour"), TotalHead()));
-    NewRecs->FieldByName("TtlCst")->SetAsFloat(Num(NewRecs, "Cost") * Num(NewRecs, "TotUnits") + Num(NewRecs, "Labour"));
 }
 
 void TLSMobRecsPage::TotalChanged()
 {
-    if (FGuard || FLoading)
-        return;
-    FGuard = true;
-    const auto clear = qScopeGuard([this] {
-        FGuard = false;
-        ShowTotals();
+    Recompute([this] {
+        const double rest = Num(NewRecs, "TtlCst") - Num(NewRecs, "Labour");
+        if (rest > 0) {
+            NewRecs->FieldByName("Cost")->SetAsFloat(Div(rest, Num(NewRecs, "TotUnits")));
+        } else {
+            NewRecs->FieldByName("Cost")->SetAsFloat(0);
+            NewRecs->FieldByName("Labour")->SetAsFloat(0);
+            NewRecs->FieldByName("CostPerHead")->SetAsFloat(0);
+        }
     });
-    const double rest = Num(NewRecs, "TtlCst") - Num(NewRecs, "Labour");
-    if (rest > 0) {
-        NewRecs->FieldByName("Cost")->SetAsFloat(Div(rest, Num(NewRecs, "TotUnits")));
-    } else {
-        NewRecs->FieldByName("Cost")->SetAsFloat(0);
-        NewRecs->FieldByName("Labour")->SetAsFloat(0);
-        NewRecs->FieldByName("CostPerHead")->SetAsFloat(0);
-    }
 }
 
 double TLSMobRecsPage::TotalCost() const
@@ -764,26 +754,15 @@ void TLSMobRecsPage::kxWizardPanel1Post()
         glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
         return;
     }
-    PushBusyCursor();
     Selections->SetEnabled(false);
-    const auto restore = qScopeGuard([this] {
-        PopBusyCursor();
-        Selections->SetEnabled(true);
-    });
-    const int ignoredBefore = IgnoredErrorCount();
-    try {
-        if (glsWizardData.IsEdit)
-            DeleteSavedJob();
-        PostRows();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ShowDatasetError(e, NewRecs, PostContext());
-        // Whatever the answer, a job missing a row is not kept: the frame rolls the whole job back.
-        Abort();
-    }
-    if (IgnoredErrorCount() != ignoredBefore)
-        Abort();
+    const auto restore = qScopeGuard([this] { Selections->SetEnabled(true); });
+    PostJobPart(
+        [this] {
+            if (glsWizardData.IsEdit)
+                DeleteSavedJob();
+            PostRows();
+        },
+        [this](const std::exception& e) { ShowDatasetError(e, NewRecs, PostContext()); });
 }
 
 void TLSMobRecsPage::DeleteSavedJob()

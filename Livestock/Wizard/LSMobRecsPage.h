@@ -3,6 +3,7 @@
 #include "Cropping/Entry/MultiPanelForm.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 
 class TBitBtn;
@@ -69,6 +70,9 @@ protected:
     void FillMethodList();
     void LoadConsumableDefaults(bool defaultRate);
     void ClearLineItem();
+    // Runs a rule of the line's arithmetic under the guard (not while loading), then the totals.
+    void Recompute(const std::function<void()>& rule);
+    void SetLineTotal();
     void RateChanged();
     void QuantityChanged();
     void CostsChanged();

@@ -13,6 +13,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxStringGrid.h"
@@ -97,6 +98,23 @@ int GroupMemberShare(int memberTally, int groupTally, int groupChosen)
     if (groupTally == 0)
         return 0;
     return int(Round(double(memberTally) / groupTally * groupChosen));
+}
+
+void PostJobPart(const std::function<void()>& write, const std::function<void(const std::exception&)>& report)
+{
+    PushBusyCursor();
+    const auto restore = qScopeGuard([] { PopBusyCursor(); });
+    const int ignoredBefore = IgnoredErrorCount();
+    try {
+        write();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        report(e);
+        Abort();
+    }
+    if (IgnoredErrorCount() != ignoredBefore)
+        Abort();
 }
 
 std::vector<TChosenMobRow> ChosenMobRows()
@@ -356,7 +374,7 @@ void TSelectTreatMobs::kxWizardPanel1Create()
 {
     ClearWizardMobLists();
     glsWizardData.TotalHead = 0;
-    lbFarm->SetCaption(QStringLiteral("&") + GetConfigString(clDataset, QStringLiteral("FarmWord"), QStringLiteral("Farm")) + QLatin1Char(' '));
+    lbFarm->SetCaption(QStringLiteral("&") + (FarmTermCap.isEmpty() ? QStringLiteral("Farm") : FarmTermCap) + QLatin1Char(' '));
 }
 
 void TSelectTreatMobs::kxWizardPanel1Destroy()
@@ -705,20 +723,7 @@ void TSelectTreatMobs::kxWizardPanel1Post()
 {
     if (FViewOnly || FRecordKind != KindShearing)
         return;
-    PushBusyCursor();
-    const auto restore = qScopeGuard([] { PopBusyCursor(); });
-    const int ignoredBefore = IgnoredErrorCount();
-    try {
-        SaveShearing();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ShowError(e, Caption() + QStringLiteral(" - SaveShearing"));
-        // Whatever the answer, a job missing a mob's row is not kept: the frame rolls it back.
-        Abort();
-    }
-    if (IgnoredErrorCount() != ignoredBefore)
-        Abort();
+    PostJobPart([this] { SaveShearing(); }, [this](const std::exception& e) { ShowError(e, Caption() + QStringLiteral(" - SaveShearing")); });
 }
 
 void TSelectTreatMobs::SaveShearing()

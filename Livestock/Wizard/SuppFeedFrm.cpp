@@ -2,6 +2,7 @@
 
 #include "Cropping/Entry/Mixes.h"
 #include "Inventory/Inv_Globals.h"
+#include "Livestock/Lists/frmLSActMethod.h"
 #include "Setup/ListsForm.h"
 #include "Setup/frmLSConsum.h"
 #include "Shared/Common/LSWizardData.h"
@@ -20,8 +21,15 @@ TSuppFeedForm::TSuppFeedForm(TComponent* owner)
     SetCaption(QStringLiteral("Feeding Details"));
     NewFeedItem = new TMenuItem(this, QStringLiteral("NewFeedItem"), QStringLiteral("New Consumable..."));
     ConsumablesItem = new TMenuItem(this, QStringLiteral("ConsumablesItem"), QStringLiteral("Consumables..."));
+    NewMethodItem = new TMenuItem(this, QStringLiteral("NewMethodItem"), QStringLiteral("New Method..."));
     ToolsMenu->Items()->Insert(0, ConsumablesItem);
+    ToolsMenu->Items()->Insert(0, NewMethodItem);
     ToolsMenu->Items()->Insert(0, NewFeedItem);
+    NewMethodItem->OnClick = [this](TObject*) {
+        PostIfEditing(NewRecs);
+        if (AddActivityMethod(ItemActivity()) > 0)
+            FillMethodList();
+    };
     NewFeedItem->OnClick = [this](TObject*) {
         PostIfEditing(NewRecs);
         if (AddFeedConsumable() > 0)

@@ -13,6 +13,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TSuppFeedForm"); }
 
     TMenuItem* NewFeedItem = nullptr;
+    TMenuItem* NewMethodItem = nullptr;
     TMenuItem* ConsumablesItem = nullptr;
 
 protected:
