@@ -1,4 +1,8 @@
 #include "Livestock/Lists/frmJobsList.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "Shared/Shell/MemoEdit.h"
+#include "Shared/Shell/GlobalDisplay.h"
+#include "Shared/Browse/BrowseView.h"
 
 #include "Livestock/Lists/frmLSActMethod.h"
 #include "Livestock/Lists/frmLSActToConsum.h"
@@ -120,6 +124,7 @@ TfrmJobsList::TfrmJobsList(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     btnRemVTCon = Button(pnlVT, "btnRemVTCon", QStringLiteral("&Remove Product"), 366, 60);
     btnMethods = Button(pnlVT, "btnMethods", QStringLiteral("A&dd Method..."), 366, 190);
     btnRemVTMeth = Button(pnlVT, "btnRemVTMeth", QStringLiteral("Re&move Method"), 366, 220);
+    btnBrowseVT = Button(pnlVT, "btnBrowseVT", QStringLiteral("&Browse..."), 366, 100);
     btnAddVT = Button(this, "btnAddVT", QStringLiteral("&Add..."), 8, 408, 80);
     btnEditVT = Button(this, "btnEditVT", QStringLiteral("Edit..."), 94, 408, 80);
     btnDelVT = Button(this, "btnDelVT", QStringLiteral("Delete"), 180, 408, 80);
@@ -142,6 +147,9 @@ TfrmJobsList::TfrmJobsList(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     btnAddSF = Button(tsSF, "btnAddSF", QStringLiteral("&Add..."), 212, 370, 80);
     btnEditSF = Button(tsSF, "btnEditSF", QStringLiteral("Edit..."), 298, 370, 80);
     btnDelSF = Button(tsSF, "btnDelSF", QStringLiteral("Delete"), 384, 370, 80);
+    btnNotesSF = new TBitBtn(pnlSF, QStringLiteral("btnNotesSF"), QStringLiteral("&Notes"));
+    btnNotesSF->SetBounds(366, 250, 110, 25);
+    btnBrowseSF = Button(pnlSF, "btnBrowseSF", QStringLiteral("&Browse..."), 366, 280);
     lblViewOnly = new TLabel(this, QStringLiteral("lblViewOnly"), QStringLiteral(" View Mode Only "));
     lblViewOnly->SetBounds(430, 412, 120, 16);
     lblViewOnly->SetVisible(!CanChange);
@@ -264,6 +272,9 @@ TfrmJobsList::TfrmJobsList(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
         }
         EnableControls();
     };
+    btnNotesSF->OnClick = [this](TObject*) { EditFeedNotes(); };
+    btnBrowseVT->OnClick = [this](TObject*) { BrowseConsumables(false); };
+    btnBrowseSF->OnClick = [this](TObject*) { BrowseConsumables(true); };
     OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
 
     FeedingID = GetFeedingActivityID();
@@ -339,8 +350,8 @@ void TfrmJobsList::SelectFeed()
 {
     const int id = CurrentFeed();
     auto q = OpenQuery(QStringLiteral("SELECT Consumables.Consumable, Consumables.Cost, Consumables.FeedKgPerDay, Consumables.KgsPerSec, Consumables.CACode, "
-                                      "Consumables.TheDate, Units.LongUnit FROM Consumables LEFT JOIN Units ON Consumables.PurchUnits = Units.UnitID "
-                                      "WHERE Consumables.ConID = :ConID"),
+                                      "Consumables.TheDate, Consumables.Notes, Units.LongUnit FROM Consumables LEFT JOIN Units ON Consumables.PurchUnits = "
+                                      "Units.UnitID WHERE Consumables.ConID = :ConID"),
                        {{"ConID", id}}, ooReRaise);
     if (q->Eof()) {
         if (molSF->Count() > 0)
@@ -354,6 +365,7 @@ void TfrmJobsList::SelectFeed()
                                    .arg(q->FieldByName("LongUnit")->AsString(), q->FieldByName("Cost")->AsString(), kg,
                                         q->FieldByName("FeedKgPerDay")->AsString(), q->FieldByName("KgsPerSec")->AsString()));
     }
+    SetNotesButtonGlyph(btnNotesSF, q.get(), nullptr, nullptr);
     EnableControls();
 }
 
@@ -383,6 +395,37 @@ void TfrmJobsList::EnableControls()
     btnDelSF->SetEnabled(CanChange && feed);
     btnMethodsSF->SetEnabled(CanChange);
     btnRemSFMeth->SetEnabled(CanChange && KeyOf(FMethodsSF.get(), "MethodId") > 0);
+    // The notes open read-only without the right to change.
+    btnNotesSF->SetEnabled(feed);
+}
+
+void TfrmJobsList::EditFeedNotes()
+{
+    const int feed = CurrentFeed();
+    if (feed <= 0)
+        return;
+    auto record = OpenQuery(QStringLiteral("SELECT * FROM Consumables WHERE ConID = :ConID"), {{"ConID", feed}}, ooLive | ooReRaise);
+    if (record->IsEmpty())
+        return;
+    if (EditRecordNotes(record.get(), CanChange ? 0 : neReadOnly, CanChange) && CanChange) {
+        record->Post();
+        Changed = true;
+    } else if (record->State() != dsBrowse) {
+        record->Cancel();
+    }
+    SetNotesButtonGlyph(btnNotesSF, record.get(), nullptr, nullptr);
+}
+
+void TfrmJobsList::BrowseConsumables(bool feeds)
+{
+    auto query = feeds ? OpenQuery(QStringLiteral("SELECT Consumables.Consumable, Consumables.Cost, Units.Unit, Consumables.FeedKgPerDay, Consumables.KgsPerSec, "
+                                                  "Consumables.ConID, Consumables.CurrentlyInUse FROM Consumables LEFT JOIN Units ON Consumables.PurchUnits = "
+                                                  "Units.UnitID WHERE Consumables.[Type] = 32 ORDER BY Consumables.Consumable"),
+                                   ooReRaise)
+                       : OpenQuery(QStringLiteral("SELECT Consumable, ConID, Cost, WithHold, [Type], CurrentlyInUse FROM Consumables WHERE [Type] = 16 "
+                                                  "ORDER BY Consumable"),
+                                   ooReRaise);
+    BrowseDataset(feeds ? QStringLiteral("Supplementary Feeding Consumables") : QStringLiteral("Veterinary Treatment Activities"), query.get(), 0);
 }
 
 void TfrmJobsList::FormClose()

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TBitBtn;
 class TButton;
 class TDBGrid;
 class TDataSource;
@@ -42,6 +43,7 @@ public:
     TButton* btnRemVTCon = nullptr;
     TButton* btnMethods = nullptr;
     TButton* btnRemVTMeth = nullptr;
+    TButton* btnBrowseVT = nullptr;
     // Supplementary feeding.
     TListBox* molSF = nullptr;
     TPanel* pnlActSF = nullptr;
@@ -53,6 +55,8 @@ public:
     TButton* btnDelSF = nullptr;
     TButton* btnMethodsSF = nullptr;
     TButton* btnRemSFMeth = nullptr;
+    TBitBtn* btnNotesSF = nullptr;
+    TButton* btnBrowseSF = nullptr;
     TButton* btnClose = nullptr;
 
     bool CanChange = false;
@@ -65,6 +69,10 @@ public:
     void FillFeeds(int select);
     void SelectActivity();
     void SelectFeed();
+    // "&Notes": the current feed's notes in the notes editor (read-only when the form may not change).
+    void EditFeedNotes();
+    // "&Browse...": the veterinary treatment or supplementary feed consumables in the browser.
+    void BrowseConsumables(bool feeds);
 
 private:
     void EnableControls();

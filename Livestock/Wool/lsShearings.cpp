@@ -1,4 +1,5 @@
 #include "Livestock/Wool/lsShearings.h"
+#include "Livestock/Wool/lsWoolSuperSummaries.h"
 
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/URI.h"

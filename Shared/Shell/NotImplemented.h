@@ -34,10 +34,6 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 // shows only then. Not built: the form of that class when one is open (a stand-in), else nullptr.
 TComponent* PaddockSeasonViewForm();
 
-// Wool: the super summaries that hold the shearing summary recomputed after a shearing is deleted.
-// Not built: the notice once per run; the super summaries keep their totals.
-void UpdateWoolSuperSummaries(int summaryID);
-
 // Individual Animal Records screen: what it opens of the register's parts not built yet. The search's
 // "Filter Animals By..." statement and description (not built: the notice; cancelled, false); the
 // single-animal edit (not built: the notice; nothing changed, false); "Select Ear Tags from CSV File"

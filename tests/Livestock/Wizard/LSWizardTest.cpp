@@ -234,7 +234,9 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
     ASSERT_NE(diary, nullptr);
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Purchases"), QStringLiteral("Stock Transfers In")}))
+        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+                                                   QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
+                                                   QStringLiteral("Veterinary Treatments")}))
             << "only the activities whose pages are built";
         ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
         ASSERT_NE(Page(), nullptr);
@@ -286,10 +288,15 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
         QStringList Offered;
     };
     const Case cases[] = {
-        {"the options as shipped", true, false, {QStringLiteral("Livestock Purchases"), QStringLiteral("Stock Transfers In")}},
-        {"transfers in off", false, false, {QStringLiteral("Livestock Purchases")}},
+        {"the options as shipped", true, false,
+         {QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Stock Transfers In"),
+          QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
+        {"transfers in off", false, false,
+         {QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Supplementary Feed"),
+          QStringLiteral("Veterinary Treatments")}},
         {"the pastoral firm", true, true,
-         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Purchases")}},
+         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Production"),
+          QStringLiteral("Livestock Purchases"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
     };
     const TProgramOptions savedOptions = ProgramOptions;
     const bool savedKelm = ProgramFlags.KelmCompanyFlag;

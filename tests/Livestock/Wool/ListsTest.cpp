@@ -8,6 +8,8 @@
 #include "Livestock/Lists/frmLSMethod.h"
 #include "Livestock/Lists/lsProduceConfig.h"
 #include "Livestock/Wool/WoolBrandFrm.h"
+#include "Shared/Browse/BrowseView.h"
+#include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
@@ -436,4 +438,58 @@ TEST_F(LivestockLists, FeedingMethods)
                                   "LS_Method.MethodId")),
               (QStringList{QStringLiteral("%1|Trail Feeding").arg(feeding)}));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_Method")), 1);
+}
+
+// A feed's notes through "&Notes": typed and saved on OK; emptied, they are stored as nothing. The two
+// "&Browse..." buttons show the feeds and the veterinary treatment items.
+TEST_F(LivestockLists, FeedNotesAndTheBrowsers)
+{
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, [Type], CurrentlyInUse) VALUES (1, 8101, 'Lupins', 32, True)"));
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, [Type], CurrentlyInUse) VALUES (1, 8102, 'Ivomec', 16, True)"));
+    QStringList browsed;
+    auto browser = [&browsed](TForm& f) {
+        TDataSet* ds = static_cast<TBrowseViewForm&>(f).Source->DataSet();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            browsed << ds->FieldByName("Consumable")->AsString();
+        ClickFormButton(f, QStringLiteral("CloseButton"));
+    };
+    auto notes = [](const QString& text) {
+        return [text](TForm& f) {
+            TMemo* memo = dynamic_cast<TMemoEditForm&>(f).Memo;
+            memo->setFocus();
+            memo->selectAll();
+            QTest::keyClick(memo, Qt::Key_Delete);
+            QTest::keyClicks(memo, text);
+        };
+    };
+    for (const QString& text : {QStringLiteral("Feed at dusk"), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmJobsList")).Do([&](TForm& f) {
+            auto* pages = FindControl<TPageControl>(&f, QStringLiteral("pcJobs"));
+            pages->UserChangePage(pages->Pages(1));
+            Click(f, QStringLiteral("btnNotesSF"));
+            ClickFormButton(f, QStringLiteral("btnClose"));
+        });
+        script.ExpectForm(QStringLiteral("MemoEditForm")).Do(notes(text)).Click(QStringLiteral("btOK"));
+        ShowLivestockActivitiesList();
+        script.Verify();
+        if (text.isEmpty())
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Consumables WHERE ConID = 8101 AND Notes IS NULL")), 1);
+        else
+            EXPECT_TRUE(Scalar(QStringLiteral("SELECT Notes FROM Consumables WHERE ConID = 8101")).toString().contains(text));
+    }
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmJobsList")).Do([&](TForm& f) {
+        Click(f, QStringLiteral("btnBrowseVT"));
+        auto* pages = FindControl<TPageControl>(&f, QStringLiteral("pcJobs"));
+        pages->UserChangePage(pages->Pages(1));
+        Click(f, QStringLiteral("btnBrowseSF"));
+        ClickFormButton(f, QStringLiteral("btnClose"));
+    });
+    script.ExpectForm(QStringLiteral("BrowseViewForm")).Do(browser);
+    script.ExpectForm(QStringLiteral("BrowseViewForm")).Do(browser);
+    ShowLivestockActivitiesList();
+    script.Verify();
+    EXPECT_EQ(browsed, (QStringList{QStringLiteral("Ivomec"), QStringLiteral("Lupins")}));
 }
