@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The dialogs and the set-up screen of the measured items of individual animals. Each routine
+// creates its form, shows it modally and frees it.
+
+// One value: entry type 0 text, 1 whole number, 2 decimal (two places). On OK the value is the text
+// entered and the answer true; otherwise the value is left as it was.
+bool ShowInputValue(const QString& caption, const QString& title, const QString& prompt, bool allowNegatives, QString& value, int entryType);
+// The three parts of a visual ID in the format's order; on OK the composed ID and the parts.
+bool EditVisualIDParts(const QString& caption, const QString& title, const QString& prompt, const QString& prefix, int year, int number,
+                       QString& visualID, QString& newPrefix, int& newYear, int& newNumber);
+
+// The Trait Item dialog: a new trait, or the trait of that ID. On OK the saved long name.
+bool AddTraitItem(QString& longName);
+bool EditTraitItem(int traitID, QString& longName);
+// The Weight Item dialog: a new weight type, or the one of that ID. On OK the saved name.
+bool AddWeightItem(QString& name);
+bool EditWeightItem(int weightID, QString& name);
+// The Task dialog; on OK the saved name.
+bool AddTask(QString& name);
+bool EditTask(int taskID, QString& name);
+// The breed value and breed index dialogs; the saved ID (-1 when cancelled).
+bool AddBreedValue(int& id);
+bool EditBreedValue(int id);
+bool AddBreedIndex(int& id);
+bool EditBreedIndex(int id);
+// The traits and weight types the current client uses; the excluded trait names are not offered.
+bool SelectClientTraits(const QStringList& excluded);
+
+// The set-up screen on a page: 0 traits, 1 tasks, 2 weights, 3 breed values, 4 breed indexes.
+void ShowTraitSetup(int page);
