@@ -30,5 +30,46 @@ bool EditBreedIndex(int id);
 // The traits and weight types the current client uses; the excluded trait names are not offered.
 bool SelectClientTraits(const QStringList& excluded);
 
+// One recorded value of an animal as the record dialogs take it: a trait's (ItemID the TraitID) or a
+// breed value's (ItemID the BreedValueID, with its breed and accuracy, -1 for none).
+struct TTraitRecObj {
+    int ClientID = 0;
+    int ItemID = -1;
+    QString ItemName;
+    int TypeIndex = 0;
+    double Date = 0;
+    double Number = 0;
+    QString Text;
+    bool YesNo = false;
+    double DateValue = 0;
+    QString Comment;
+    bool Present = false;
+    QString BreedName;
+    double Accuracy = -1;
+};
+// One weight row of an animal.
+struct TWeightObj {
+    int ClientID = 0;
+    int AnimalID = 0;
+    double TheDate = 0;
+    double Weight = 0;
+    QString WeightName;
+    int WeightID = 0; // -1: a weight of a livestock job, without a type
+    QString Comment;
+};
+
+// The Trait Record dialog: a trait value of the animal ("Single" or "Multiple" traits offered).
+bool AddTraitRecord(int animalID, const QString& visualID, const QString& createType);
+bool EditTraitRecord(int animalID, TTraitRecObj& record, const QString& createType, const QString& visualID);
+// The Weight dialog: a plain weight of the animal, or the row given.
+bool AddWeightRecord(int animalID, const QString& visualID);
+bool EditWeightRecord(int animalID, const QString& visualID, const TWeightObj& weight);
+// The Breed Value record dialog.
+bool AddBreedValueRecord(int animalID, const QString& visualID);
+bool EditBreedValueRecord(int animalID, const QString& visualID, const TTraitRecObj& record);
+// The group entry of a task's values for the animals the Individual Animal Records screen lists
+// (edit: only the values the animals already have); true when values were written.
+bool ShowGroupTraitEntry(bool edit);
+
 // The set-up screen on a page: 0 traits, 1 tasks, 2 weights, 3 breed values, 4 breed indexes.
 void ShowTraitSetup(int page);

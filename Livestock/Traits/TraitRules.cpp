@@ -680,7 +680,7 @@ double WeightOnDate(int animalID, TDateTime date, int exceptWeightID, TDateTime 
 void AddWeightRecord(int animalID, TDateTime date, double weight, const QString& comment)
 {
     TJob job;
-    ExecuteSQL(QStringLiteral("DELETE FROM SA_WeightRecs WHERE (AnimalID = :AnimalID) AND (TheDate = :TheDate) AND (WeightID = 0)"),
+    ExecuteSQL(QStringLiteral("DELETE FROM SA_WeightRecs WHERE (AnimalID = :AnimalID) AND (TheDate = :TheDate)"),
                {{"AnimalID", animalID}, {"TheDate", WholeDay(date), ftDateTime}});
     ExecuteSQL(QStringLiteral("INSERT INTO SA_WeightRecs (ClientID, AnimalID, TheDate, WeightID, Weight, Comment, IsValidWeight) VALUES "
                               "(:ClientID, :AnimalID, :TheDate, 0, :Weight, :Comment, -1)"),

@@ -163,8 +163,8 @@ void MoveTraitRecord(int animalID, const TTraitDef& trait, TDateTime oldDate, co
 bool HasTraitRecordOn(int animalID, int traitID, TDateTime date);
 // The weight the animal has on the date, other than in the row being edited; -1 when none.
 double WeightOnDate(int animalID, TDateTime date, int exceptWeightID = -2, TDateTime exceptDate = -1);
-// A plain weight (type 0) added: a weight on the date, if the caller agreed to overwrite it, is
-// replaced. One transaction.
+// A plain weight (type 0) added: the weights the animal has on the date, which the caller agreed to
+// overwrite, are replaced. One transaction.
 void AddWeightRecord(int animalID, TDateTime date, double weight, const QString& comment);
 // An edited weight row keeps its type and job; only a different row on the new date is replaced.
 void EditWeightRecord(int animalID, int weightID, TDateTime oldDate, TDateTime newDate, double weight, const QString& comment);

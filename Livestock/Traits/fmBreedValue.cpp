@@ -33,13 +33,13 @@ public:
         : T_KeyForm(nullptr, index ? QStringLiteral("fmBreedIndex") : QStringLiteral("fmBreedValue")), FIndex(index), FID(id)
     {
         SetCaption(index ? QStringLiteral("Breed Index") : QStringLiteral("Breed Value"));
-        SetDialogLook(*this, 520, 520);
+        SetDialogLook(*this, 520, 600);
         SetPosition(poOwnerFormCenter);
         const QString what = index ? QStringLiteral("Breed Index") : QStringLiteral("Breed Value");
         pnlTitle = new TPanel(this, QStringLiteral("pnlTitle"), (id < 0 ? QStringLiteral("Add ") : QStringLiteral("Edit ")) + what);
         pnlTitle->SetBounds(0, 0, 520, 28);
         pcPages = new TPageControl(this, QStringLiteral("pcPages"));
-        pcPages->SetBounds(4, 32, 512, 448);
+        pcPages->SetBounds(4, 32, 512, 528);
         tsDetails = new TTabSheet(pcPages, QStringLiteral("tsDetails"), QStringLiteral("Details"));
         BuildDetails(tsDetails);
         if (index) {
@@ -47,10 +47,10 @@ public:
             BuildCalculation(tsCalculation);
         }
         btnOK = new TButton(this, QStringLiteral("btnOK"), QStringLiteral("&OK"));
-        btnOK->SetBounds(354, 488, 75, 25);
+        btnOK->SetBounds(354, 568, 75, 25);
         btnOK->SetDefault(true);
         btnCancel = new TButton(this, QStringLiteral("btnCancel"), QStringLiteral("&Cancel"));
-        btnCancel->SetBounds(435, 488, 75, 25);
+        btnCancel->SetBounds(435, 568, 75, 25);
         btnCancel->SetModalResult(mrCancel);
         btnCancel->SetCancel(true);
         btnOK->OnClick = [this](TObject*) { OKClick(); };
@@ -81,8 +81,10 @@ private:
     {
         int top = 10;
         const auto row = [&](const char* name, const char* text, QWidget* control, int width) {
-            auto* l = new TLabel(page, QString::fromLatin1(name), QString::fromLatin1(text));
-            l->SetBounds(8, top + 4, 130, 16);
+            if (*text) {
+                auto* l = new TLabel(page, QString::fromLatin1(name), QString::fromLatin1(text));
+                l->SetBounds(8, top + 4, 130, 16);
+            }
             control->setParent(page);
             control->setGeometry(140, top, width, 22);
             top += 28;
