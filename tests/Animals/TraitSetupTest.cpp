@@ -23,6 +23,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -87,7 +88,13 @@ protected:
         ASSERT_GE(row, 0) << text.toStdString();
         l->ToggleCheck(row);
     }
-    static void Page(TForm& f, const QString& pages, int index) { FindControl<TPageControl>(&f, pages)->SetActivePageIndex(index); }
+    // A page chosen by a click on its tab.
+    static void Page(TForm& f, const QString& pages, int index)
+    {
+        auto* pc = FindControl<TPageControl>(&f, pages);
+        QTest::mouseClick(pc->tabBar(), Qt::LeftButton, {}, pc->tabBar()->tabRect(index).center());
+        EXPECT_EQ(pc->ActivePageIndex(), index);
+    }
     // A new list item typed into the input dialog that the Insert key of the list opens.
     static void ExpectItem(TTestScript& script, const QString& text)
     {
@@ -122,6 +129,8 @@ protected:
         ExecuteSQL(QStringLiteral("INSERT INTO SA_TraitList (ClientID, TraitID, TraitLongName, TraitShortName, TraitType, CreateType, ListItem, IsCurrent, "
                                   "IsNotDeletable, IsBreedPlan, IsLambPlan) VALUES (1, :ID, :Name, 'C', 'L', 'S', :Items, -1, 0, 0, 0)"),
                    {{"ID", id}, {"Name", name}, {"Items", items}});
+        // Marked as used by the client, as the server editions list only those.
+        SetTraitUsedInClient(id, true);
     }
     bool FServerEdition = EditionFlags.SqlServerEdition;
     bool FUseSA = EditionFlags.UseSA;
@@ -304,6 +313,7 @@ TEST_F(TraitSetup, ClientMarksOnTheServerEditions)
     const int me = CurrentClientID(), other = me + 1;
     ListTrait(500, QStringLiteral("Colour"), QStringLiteral("Red,"));
     ListTrait(501, QStringLiteral("Coat"), QStringLiteral("Red,"));
+    Exec("DELETE FROM SA_LocalTraits");
     ExecRows("INSERT INTO SA_LocalTraits (ClientID, TraitID) VALUES ", {QStringLiteral("(%1, 501)").arg(me), QStringLiteral("(%1, 500)").arg(other)});
     const QString marks = QStringLiteral("SELECT ClientID, TraitID FROM SA_LocalTraits ORDER BY ClientID, TraitID");
     const QStringList before = Rows(marks);
@@ -349,5 +359,36 @@ TEST_F(TraitSetup, TheLambPlanBoxOfProgramSettingsWritesTheSet)
         EXPECT_TRUE(GetConfigBoolean(clDataset, QStringLiteral("SA_LambPlan"), false));
         EXPECT_EQ(Scalar(count).toInt(), 118);
         EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SA_WeightList WHERE IsLambPlan <> 0").toInt(), 10);
+    }
+}
+
+// A breed value's range widened from 1 to 5 to 1 to 6 asks once, with the counts of records whose mark
+// changes, and marks them on Yes; saving again with the same bounds asks nothing.
+TEST_F(TraitSetup, ABreedValueRangeChangeRemarksItsRecords)
+{
+    Exec("INSERT INTO SA_BreedValues (ClientID, BreedValueID, LongName, ShortName, ApplyRange, RangeFrom, RangeTo, Sex, IsCurrent, IsNotDeletable) VALUES (1, "
+         "901, 'Fleece', 'F', -1, 1, 5, 'B', -1, 0)");
+    ExecRows("INSERT INTO SA_BreedValueRecs (ClientID, AnimalID, BreedValueID, Rate, IsValidBreedValue) VALUES ",
+             {"(1, 1, 901, 3, -1)", "(1, 2, 901, 5.5, 0)", "(1, 3, 901, 7, 0)"});
+    const QString marks = QStringLiteral("SELECT AnimalID, IsValidBreedValue FROM SA_BreedValueRecs ORDER BY AnimalID");
+    for (int run = 0; run < 2; ++run) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmSetup")).Do([](TForm& f) {
+            Page(f, QStringLiteral("pcSetup"), 3);
+            ClickItem(f, QStringLiteral("lbxBreedValues"), QStringLiteral("Fleece"));
+            Click(f, QStringLiteral("btnEditBV"));
+            Click(f, QStringLiteral("btnClose"));
+        });
+        script.ExpectForm(QStringLiteral("fmBreedValue")).Do([](TForm& f) {
+            Type(f, QStringLiteral("edtRangeTo"), QStringLiteral("6"));
+            Click(f, QStringLiteral("btnOK"));
+        });
+        if (run == 0)
+            script.ExpectMessage(QStringLiteral("Are you sure you want to set 0 breed value records from valid to invalid and 1 breed value records from invalid to valid?"))
+                .Answer(mrYes);
+        ShowTraitSetup(0);
+        script.Verify();
+        EXPECT_EQ(Rows(marks), (QStringList{"1|True", "2|True", "3|False"})) << run;
+        EXPECT_EQ(Rows("SELECT RangeFrom, RangeTo FROM SA_BreedValues"), QStringList{"1|6"});
     }
 }
