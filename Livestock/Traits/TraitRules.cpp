@@ -215,75 +215,68 @@ void DeleteListItemRecords(const QString& item)
     ExecuteSQL(QStringLiteral("DELETE FROM SA_TraitRecs WHERE (TextValue = :Item)"), {{"Item", item, ftString}});
 }
 
-TRemarkCounts CountTraitRemarks(int traitID, double from, double to)
+namespace {
+
+// The records that carry a validity mark: trait values and breed values.
+struct TMarkedRecords {
+    const char* Table;
+    const char* Key;
+    const char* Mark;
+};
+constexpr TMarkedRecords TraitMarks{"SA_TraitRecs", "TraitID", "IsValidTrait"};
+constexpr TMarkedRecords BreedValueMarks{"SA_BreedValueRecs", "BreedValueID", "IsValidBreedValue"};
+
+// The statement with its table, key and mark put in ("%1", "%2", "%3").
+QString MarkSQL(const TMarkedRecords& r, const char* pattern)
 {
-    const TSQLParams p{{"ID", traitID}, {"From", from, ftFloat}, {"To", to, ftFloat}};
-    return {Count(QStringLiteral("SELECT COUNT(*) FROM SA_TraitRecs WHERE (TraitID = :ID) AND ((Rate < :From) OR (Rate > :To)) AND "
-                                 "((IsValidTrait <> 0) OR (IsValidTrait IS NULL))"),
-                  p),
-            Count(QStringLiteral("SELECT COUNT(*) FROM SA_TraitRecs WHERE (TraitID = :ID) AND (Rate >= :From) AND (Rate <= :To) AND "
-                                 "((IsValidTrait <> -1) OR (IsValidTrait IS NULL))"),
-                  p)};
+    return QString::fromLatin1(pattern).arg(QLatin1String(r.Table), QLatin1String(r.Key), QLatin1String(r.Mark));
 }
 
-void RemarkTraitRecords(int traitID, double from, double to)
+// Outside the range and not marked invalid; inside it and not marked valid.
+constexpr const char* OutsideNotInvalid = "WHERE (%2 = :ID) AND ((Rate < :From) OR (Rate > :To)) AND ((%3 <> 0) OR (%3 IS NULL))";
+constexpr const char* InsideNotValid = "WHERE (%2 = :ID) AND (Rate >= :From) AND (Rate <= :To) AND ((%3 <> -1) OR (%3 IS NULL))";
+
+TSQLParams RangeParams(int id, double from, double to)
+{
+    return {{"ID", id}, {"From", from, ftFloat}, {"To", to, ftFloat}};
+}
+
+TRemarkCounts CountRemarks(const TMarkedRecords& r, int id, double from, double to)
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 ");
+    return {Count(MarkSQL(r, qPrintable(count + QLatin1String(OutsideNotInvalid))), RangeParams(id, from, to)),
+            Count(MarkSQL(r, qPrintable(count + QLatin1String(InsideNotValid))), RangeParams(id, from, to))};
+}
+
+void Remark(const TMarkedRecords& r, int id, double from, double to)
 {
     TJob job;
-    const TSQLParams p{{"ID", traitID}, {"From", from, ftFloat}, {"To", to, ftFloat}};
-    ExecuteSQL(QStringLiteral("UPDATE SA_TraitRecs SET IsValidTrait = 0 WHERE (TraitID = :ID) AND ((Rate < :From) OR (Rate > :To)) AND "
-                              "((IsValidTrait <> 0) OR (IsValidTrait IS NULL))"),
-               p);
-    ExecuteSQL(QStringLiteral("UPDATE SA_TraitRecs SET IsValidTrait = -1 WHERE (TraitID = :ID) AND (Rate >= :From) AND (Rate <= :To) AND "
-                              "((IsValidTrait <> -1) OR (IsValidTrait IS NULL))"),
-               p);
+    ExecuteSQL(MarkSQL(r, qPrintable(QStringLiteral("UPDATE %1 SET %3 = 0 ") + QLatin1String(OutsideNotInvalid))), RangeParams(id, from, to));
+    ExecuteSQL(MarkSQL(r, qPrintable(QStringLiteral("UPDATE %1 SET %3 = -1 ") + QLatin1String(InsideNotValid))), RangeParams(id, from, to));
     job.scope.Commit();
 }
 
-TRemarkCounts CountTraitMarks(int traitID)
+TRemarkCounts CountMarks(const TMarkedRecords& r, int id)
 {
-    return {Count(QStringLiteral("SELECT COUNT(*) FROM SA_TraitRecs WHERE (TraitID = :ID) AND (IsValidTrait = 0)"), {{"ID", traitID}}),
-            Count(QStringLiteral("SELECT COUNT(*) FROM SA_TraitRecs WHERE (TraitID = :ID) AND (IsValidTrait <> 0)"), {{"ID", traitID}})};
+    return {Count(MarkSQL(r, "SELECT COUNT(*) FROM %1 WHERE (%2 = :ID) AND (%3 = 0)"), {{"ID", id}}),
+            Count(MarkSQL(r, "SELECT COUNT(*) FROM %1 WHERE (%2 = :ID) AND (%3 <> 0)"), {{"ID", id}})};
 }
 
-void ClearTraitMarks(int traitID)
+void ClearMarks(const TMarkedRecords& r, int id)
 {
-    ExecuteSQL(QStringLiteral("UPDATE SA_TraitRecs SET IsValidTrait = NULL WHERE (TraitID = :ID)"), {{"ID", traitID}});
+    ExecuteSQL(MarkSQL(r, "UPDATE %1 SET %3 = NULL WHERE (%2 = :ID)"), {{"ID", id}});
 }
 
-TRemarkCounts CountBreedValueRemarks(int breedValueID, double from, double to)
-{
-    const TSQLParams p{{"ID", breedValueID}, {"From", from, ftFloat}, {"To", to, ftFloat}};
-    return {Count(QStringLiteral("SELECT COUNT(*) FROM SA_BreedValueRecs WHERE (BreedValueID = :ID) AND ((Rate < :From) OR (Rate > :To)) AND "
-                                 "((IsValidBreedValue IS NULL) OR (IsValidBreedValue <> 0))"),
-                  p),
-            Count(QStringLiteral("SELECT COUNT(*) FROM SA_BreedValueRecs WHERE (BreedValueID = :ID) AND (Rate >= :From) AND (Rate <= :To) AND "
-                                 "((IsValidBreedValue IS NULL) OR (IsValidBreedValue = 0))"),
-                  p)};
-}
+} // namespace
 
-void RemarkBreedValueRecords(int breedValueID, double from, double to)
-{
-    TJob job;
-    const TSQLParams p{{"ID", breedValueID}, {"From", from, ftFloat}, {"To", to, ftFloat}};
-    ExecuteSQL(QStringLiteral("UPDATE SA_BreedValueRecs SET IsValidBreedValue = 0 WHERE (BreedValueID = :ID) AND ((Rate < :From) OR (Rate > :To)) AND "
-                              "((IsValidBreedValue IS NULL) OR (IsValidBreedValue <> 0))"),
-               p);
-    ExecuteSQL(QStringLiteral("UPDATE SA_BreedValueRecs SET IsValidBreedValue = -1 WHERE (BreedValueID = :ID) AND (Rate >= :From) AND (Rate <= :To) AND "
-                              "((IsValidBreedValue IS NULL) OR (IsValidBreedValue = 0))"),
-               p);
-    job.scope.Commit();
-}
-
-TRemarkCounts CountBreedValueMarks(int breedValueID)
-{
-    return {Count(QStringLiteral("SELECT COUNT(*) FROM SA_BreedValueRecs WHERE (BreedValueID = :ID) AND (IsValidBreedValue = 0)"), {{"ID", breedValueID}}),
-            Count(QStringLiteral("SELECT COUNT(*) FROM SA_BreedValueRecs WHERE (BreedValueID = :ID) AND (IsValidBreedValue <> 0)"), {{"ID", breedValueID}})};
-}
-
-void ClearBreedValueMarks(int breedValueID)
-{
-    ExecuteSQL(QStringLiteral("UPDATE SA_BreedValueRecs SET IsValidBreedValue = NULL WHERE (BreedValueID = :ID)"), {{"ID", breedValueID}});
-}
+TRemarkCounts CountTraitRemarks(int traitID, double from, double to) { return CountRemarks(TraitMarks, traitID, from, to); }
+void RemarkTraitRecords(int traitID, double from, double to) { Remark(TraitMarks, traitID, from, to); }
+TRemarkCounts CountTraitMarks(int traitID) { return CountMarks(TraitMarks, traitID); }
+void ClearTraitMarks(int traitID) { ClearMarks(TraitMarks, traitID); }
+TRemarkCounts CountBreedValueRemarks(int breedValueID, double from, double to) { return CountRemarks(BreedValueMarks, breedValueID, from, to); }
+void RemarkBreedValueRecords(int breedValueID, double from, double to) { Remark(BreedValueMarks, breedValueID, from, to); }
+TRemarkCounts CountBreedValueMarks(int breedValueID) { return CountMarks(BreedValueMarks, breedValueID); }
+void ClearBreedValueMarks(int breedValueID) { ClearMarks(BreedValueMarks, breedValueID); }
 
 bool IsTraitUsedInClient(int itemID)
 {

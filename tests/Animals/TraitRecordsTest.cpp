@@ -5,6 +5,7 @@
 #include "Livestock/Traits/TraitForms.h"
 #include "Livestock/Traits/TraitRules.h"
 #include "tests/Animals/AnimalsFixture.h"
+#include "tests/Animals/FormDriving.h"
 
 #include "Animals/fmIARMain.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+using namespace FormDriving;
+
 class TraitRecords : public AnimalsFixture {
 protected:
     void Trait(int id, const QString& name, const QString& type, const QString& create, bool applyRange = false, double from = 0, double to = 0)
@@ -30,22 +33,6 @@ protected:
                                   "0, 0, 0)"),
                    {{"ID", id}, {"Name", name}, {"Type", type}, {"Create", create}, {"Apply", applyRange, ftBoolean}, {"From", from, ftFloat}, {"To", to, ftFloat}});
     }
-    static void Type(TForm& f, const QString& edit, const QString& text)
-    {
-        auto* e = FindControl<TEdit>(&f, edit);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-    }
-    static void Pick(TForm& f, const QString& combo, const QString& name)
-    {
-        auto* c = FindControl<TComboBox>(&f, combo);
-        const int index = c->Items().IndexOf(name);
-        ASSERT_GE(index, 0) << name.toStdString();
-        c->UserSelect(index);
-    }
-    static void Click(TForm& f, const QString& button) { QTest::mouseClick(FindControl<TButton>(&f, button), Qt::LeftButton); }
     static void SetDay(TForm& f, const QString& picker, TDateTime day) { FindControl<TDateTimePicker>(&f, picker)->SetDate(day); }
     // Types into a cell of the grid through its in-place editor, ended with Enter.
     static void TypeCell(TkxCellGrid* grid, int col, int row, const QString& text)
@@ -62,10 +49,7 @@ protected:
     }
     static void ClickAnimal(TForm& f, const QString& visualID, Qt::KeyboardModifiers modifiers = {})
     {
-        auto* l = FindControl<TListBox>(&f, QStringLiteral("lstAnimals"));
-        const int row = l->Items().IndexOf(visualID);
-        ASSERT_GE(row, 0) << visualID.toStdString();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, modifiers, l->ItemRect(row).center());
+        ClickItem(f, QStringLiteral("lstAnimals"), visualID, modifiers);
     }
     QStringList Records() { return Rows("SELECT AnimalID, TraitID, TheDate, Rate, TextValue FROM SA_TraitRecs ORDER BY AnimalID, TraitID, TheDate"); }
 };

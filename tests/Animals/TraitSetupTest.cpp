@@ -6,6 +6,7 @@
 #include "Livestock/Traits/TraitForms.h"
 #include "Livestock/Traits/TraitRules.h"
 #include "tests/Animals/AnimalsFixture.h"
+#include "tests/Animals/FormDriving.h"
 
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace FormDriving;
 
 class TraitSetup : public AnimalsFixture {
 protected:
@@ -56,30 +59,6 @@ protected:
         right->SetEnabled(FRight.first);
         right->Write = FRight.second;
         AnimalsFixture::TearDown();
-    }
-    static void Type(TForm& f, const QString& edit, const QString& text)
-    {
-        auto* e = FindControl<TEdit>(&f, edit);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-    }
-    static void Pick(TForm& f, const QString& combo, const QString& name)
-    {
-        auto* c = FindControl<TComboBox>(&f, combo);
-        const int index = c->Items().IndexOf(name);
-        ASSERT_GE(index, 0) << name.toStdString();
-        c->UserSelect(index);
-    }
-    static void Click(TForm& f, const QString& button) { QTest::mouseClick(FindControl<TButton>(&f, button), Qt::LeftButton); }
-    static void ClickItem(TForm& f, const QString& list, const QString& text)
-    {
-        auto* l = FindControl<TListBox>(&f, list);
-        const int row = l->Items().IndexOf(text);
-        ASSERT_GE(row, 0) << text.toStdString();
-        l->scrollTo(l->model()->index(row, 0));
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->ItemRect(row).center());
     }
     static void Tick(TForm& f, const QString& list, const QString& text)
     {
