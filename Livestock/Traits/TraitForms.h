@@ -71,5 +71,6 @@ bool EditBreedValueRecord(int animalID, const QString& visualID, const TTraitRec
 // (edit: only the values the animals already have); true when values were written.
 bool ShowGroupTraitEntry(bool edit);
 
-// The set-up screen on a page: 0 traits, 1 tasks, 2 weights, 3 breed values, 4 breed indexes.
+// The set-up screen on a page: 0 traits, 1 tasks, 2 weights, 3 breed values, 4 breed indexes, 5 lifetime
+// traits.
 void ShowTraitSetup(int page);

@@ -1,5 +1,6 @@
 // The set-up screen of traits, tasks, weight types, breed values and breed indexes.
 
+#include "Livestock/Traits/LifetimePage.h"
 #include "Livestock/Traits/TaskGrid.h"
 #include "Livestock/Traits/TraitForms.h"
 #include "Livestock/Traits/TraitRules.h"
@@ -62,6 +63,9 @@ public:
         BuildWeightsPage(new TTabSheet(pcSetup, QStringLiteral("tsWeights"), QStringLiteral("&Weight Items")));
         BuildBreedPage(new TTabSheet(pcSetup, QStringLiteral("tsBreedValues"), QStringLiteral("Breeding &Values")), false);
         BuildBreedPage(new TTabSheet(pcSetup, QStringLiteral("tsBreedIndexes"), QStringLiteral("Breeding &Indexes")), true);
+        auto* lifetime = new TTabSheet(pcSetup, QStringLiteral("tsLifetime"), QStringLiteral("&Lifetime Traits"));
+        Lifetime = std::make_unique<TLifetimePage>(this, lifetime);
+        lifetime->SetTabVisible(!server || HasIARAdminWrite());
         chkShowAllTraits->SetVisible(server);
         if (server)
             chkShowAllTraits->SetChecked(GetConfigBoolean(clUser, QStringLiteral("SA_ShowAllTraits"), false));
@@ -114,9 +118,14 @@ public:
             if (lbxBreedIndexes->Count() == 0)
                 FillBreed(true, -1);
             break;
+        case 5:
+            if (!Lifetime->Loaded())
+                Lifetime->Load();
+            break;
         }
     }
 
+    std::unique_ptr<TLifetimePage> Lifetime;
     TButton *btnLocal = nullptr, *btnTools = nullptr, *btnClose = nullptr;
     TPopupMenu* popTools = nullptr;
     TMenuItem *mniMergeTraits = nullptr, *mniMergeWeights = nullptr;

@@ -11,6 +11,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/sa_DataMod.h"
 #include "src/Db/ConfigFiler.h"

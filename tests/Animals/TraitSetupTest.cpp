@@ -24,6 +24,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -370,4 +371,55 @@ TEST_F(TraitSetup, ABreedValueRangeChangeRemarksItsRecords)
         EXPECT_EQ(Rows(marks), (QStringList{"1|True", "2|True", "3|False"})) << run;
         EXPECT_EQ(Rows("SELECT RangeFrom, RangeTo FROM SA_BreedValues"), QStringList{"1|6"});
     }
+}
+
+// The Lifetime Traits page: ticking the fate date ticks the fate name; two rows given one display name
+// keep it on the first only; Apply Changes writes every row's setting, the paddock's under "LT_Pdk".
+TEST_F(TraitSetup, LifetimeTraitsAreAppliedToTheSettings)
+{
+    const auto rowOf = [](TkxCellGrid* grid, const QString& field) {
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->Cells(0, r).trimmed() == field || grid->Cells(0, r) == field + QChar(160))
+                return r;
+        return -1;
+    };
+    bool wasShown = false;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmSetup")).Do([&](TForm& f) {
+        auto* grid = FindControl<TkxCellGrid>(&f, QStringLiteral("grdLT"));
+        const int fateDate = rowOf(grid, QStringLiteral("FateDate")), fateName = rowOf(grid, QStringLiteral("FateName")), pdk = rowOf(grid, QStringLiteral("Pdk"));
+        ASSERT_GT(fateDate, 0);
+        ASSERT_GT(fateName, 0);
+        ASSERT_GT(pdk, 0);
+        EXPECT_EQ(grid->Cells(0, pdk), QStringLiteral("Pdk") + QChar(160));
+        EXPECT_FALSE(FindControl<TButton>(&f, QStringLiteral("btnApplyLT"))->isEnabled());
+        grid->setFocus();
+        wasShown = grid->Cells(3, fateDate) == QLatin1String("Yes");
+        grid->FocusCell(1, fateDate); // scrolled into view
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(3, fateDate).center());
+        EXPECT_EQ(grid->Cells(3, fateDate), wasShown ? QStringLiteral("No") : QStringLiteral("Yes"));
+        EXPECT_EQ(grid->Cells(3, fateName), grid->Cells(3, fateDate));
+        for (const int row : {fateName, fateDate}) {
+            grid->FocusCell(1, row);
+            QTest::keyClick(grid, Qt::Key_F2);
+            QLineEdit* editor = grid->InplaceEditor();
+            ASSERT_TRUE(editor);
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("Fate"));
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        Click(f, QStringLiteral("btnApplyLT"));
+        EXPECT_FALSE(FindControl<TButton>(&f, QStringLiteral("btnApplyLT"))->isEnabled());
+        Click(f, QStringLiteral("btnClose"));
+    });
+    ShowTraitSetup(5);
+    script.Verify();
+    QString shown, v3, v4, v5;
+    const QString first = GetConfigStringMultiple(clSystem, QStringLiteral("LT_FateDate"), QString(), shown, v3, v4, v5);
+    const QString firstShown = shown;
+    const QString second = GetConfigStringMultiple(clSystem, QStringLiteral("LT_FateName"), QString(), shown, v3, v4, v5);
+    EXPECT_EQ(QStringList({first, second}), QStringList({QStringLiteral("Fate"), QStringLiteral("FateName")}));
+    EXPECT_EQ(firstShown, shown);
+    EXPECT_EQ(firstShown, wasShown ? QStringLiteral("False") : QStringLiteral("True"));
+    EXPECT_EQ(GetConfigStringMultiple(clSystem, QStringLiteral("LT_Pdk"), QStringLiteral("none"), shown, v3, v4, v5), QStringLiteral("Pdk"));
 }
