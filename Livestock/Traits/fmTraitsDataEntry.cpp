@@ -5,6 +5,8 @@
 #include "Livestock/Traits/TraitRules.h"
 
 #include "Animals/fmIARMain.h"
+#include "Animals/sa_Global.h"
+#include "Animals/sa_Objects.h"
 #include "Animals/sa_Rows.h"
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/TavMessage.h"
@@ -15,9 +17,12 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace SaRows;
 
@@ -77,6 +82,32 @@ public:
         grdTraits->SetEnabled(false);
         btnApply = new TButton(this, QStringLiteral("btnApply"), QStringLiteral("A&pply Value(s) to Selected Animal(s)"));
         btnApply->SetBounds(220, 428, 250, 25);
+        btnTools = new TButton(this, QStringLiteral("btnTools"), QStringLiteral("T&ools"));
+        btnTools->SetBounds(590, 428, 80, 25);
+        popTools = new TPopupMenu(this, QStringLiteral("popTools"));
+        const auto item = [this](const char* name, const char* caption, std::function<void()> action) {
+            auto* entry = new TMenuItem(this, QString::fromLatin1(name), QString::fromLatin1(caption));
+            entry->OnClick = [action](TObject*) { action(); };
+            popTools->Items()->Add(entry);
+            return entry;
+        };
+        item("mniSelectAll", "Select All", [this] { SelectAnimals(1); });
+        item("mniUnselectAll", "Un-Select All", [this] { SelectAnimals(0); });
+        item("mniInvert", "Invert Selection", [this] { SelectAnimals(-1); });
+        const char* shows[] = {"Show Nickname", "Show Other ID", "Show Tattoo", "Show Electronic ID", "Show Sex"};
+        for (int option = 1; option <= 5; ++option) {
+            TMenuItem* show = item(qPrintable(QStringLiteral("mniShow%1").arg(option)), shows[option - 1], [] {});
+            show->OnClick = [this, show, option](TObject*) {
+                show->SetChecked(!show->Checked());
+                SetIDDisplayOption(option, show->Checked());
+                ShowAnimalTexts();
+            };
+            FShowItems << show;
+        }
+        btnTools->OnClick = [this](TObject*) {
+            const QPoint p = btnTools->ClientToScreen(QPoint(0, btnTools->Height()));
+            popTools->Popup(p.x(), p.y());
+        };
         btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
         btnClose->SetBounds(676, 428, 75, 25);
         btnClose->SetModalResult(mrCancel);
@@ -108,16 +139,35 @@ public:
     TLabel *lblTaskComment = nullptr, *stbStatus = nullptr;
     TDateTimePicker* dtpDefault = nullptr;
     TkxCellGrid* grdTraits = nullptr;
-    TButton *btnToday = nullptr, *btnApplyDate = nullptr, *btnApply = nullptr, *btnClose = nullptr;
+    TButton *btnToday = nullptr, *btnApplyDate = nullptr, *btnApply = nullptr, *btnClose = nullptr, *btnTools = nullptr;
+    TPopupMenu* popTools = nullptr;
 
 private:
+    // 1 selects, 0 deselects, -1 inverts every animal of the list.
+    void SelectAnimals(int how)
+    {
+        for (int i = 0; i < lstAnimals->Count(); ++i)
+            lstAnimals->SetSelected(i, how < 0 ? !lstAnimals->Selected(i) : how == 1);
+        AnimalsClicked();
+    }
+
+    // Every entry's text by the identity display settings.
+    void ShowAnimalTexts()
+    {
+        for (int i = 0; i < FAnimalObjects.size(); ++i)
+            lstAnimals->Items().SetStrings(i, GetAnimalDisplayText(FAnimalObjects.at(i).get()));
+    }
+
     void Load()
     {
         {
-            auto q = OpenQuery(QStringLiteral("SELECT AnimalID, VisualID FROM %1 ORDER BY VisualID").arg(IARMainTableName()), ooReRaise);
+            auto q = OpenQuery(QStringLiteral("SELECT * FROM %1 ORDER BY VisualID").arg(IARMainTableName()), ooReRaise);
             for (; !q->Eof(); q->Next()) {
+                auto animal = std::make_unique<TAnimalObj>();
+                animal->LoadFromDataset(q.get());
                 FAnimals << q->FieldByName("AnimalID")->AsInteger();
-                lstAnimals->Items().Add(TextOf(q.get(), "VisualID"));
+                lstAnimals->Items().Add(GetAnimalDisplayText(animal.get()));
+                FAnimalObjects.push_back(std::move(animal));
             }
         }
         {
@@ -135,6 +185,11 @@ private:
             }
             cbxTask->Items().Add(task.Name);
         }
+        LoadIDDisplayOptions();
+        const TIDDisplayOptions& shown = IDDisplayOptions();
+        const bool ticks[] = {shown.Nickname, shown.OtherID, shown.Tattoo, shown.ElectronicID, shown.Sex};
+        for (int i = 0; i < FShowItems.size(); ++i)
+            FShowItems.at(i)->SetChecked(ticks[i]);
         if (!FAnimals.isEmpty())
             lstAnimals->SetSelected(0, true);
         ShowStatus();
@@ -234,6 +289,8 @@ private:
     QList<TTask> FTasks;
     QList<TTraitDef> FRows;
     QList<QList<int>> FPresent;
+    std::vector<std::unique_ptr<TAnimalObj>> FAnimalObjects;
+    QList<TMenuItem*> FShowItems;
 };
 
 } // namespace

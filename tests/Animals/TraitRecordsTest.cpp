@@ -13,6 +13,7 @@
 #include "src/Controls/CellGrid.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -32,6 +33,8 @@ protected:
                                   "RangeTo, IsCurrent, IsNotDeletable, IsBreedPlan, IsLambPlan) VALUES (1, :ID, :Name, 'S', :Type, :Create, :Apply, :From, :To, -1, "
                                   "0, 0, 0)"),
                    {{"ID", id}, {"Name", name}, {"Type", type}, {"Create", create}, {"Apply", applyRange, ftBoolean}, {"From", from, ftFloat}, {"To", to, ftFloat}});
+        // Marked as used by the client, as the Enterprise edition offers only those.
+        SetTraitUsedInClient(id, true);
     }
     static void SetDay(TForm& f, const QString& picker, TDateTime day) { FindControl<TDateTimePicker>(&f, picker)->SetDate(day); }
     // Types into a cell of the grid through its in-place editor, ended with Enter.
@@ -199,7 +202,11 @@ TEST_F(TraitRecords, GroupEditWritesOnlyWhatTheAnimalsHave)
         EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("3"));
         ClickAnimal(f, QStringLiteral("A1"));
         ClickAnimal(f, QStringLiteral("A2"), Qt::ControlModifier);
-        ClickAnimal(f, QStringLiteral("A3"), Qt::ControlModifier);
+        EXPECT_TRUE(FindControl<TLabel>(&f, QStringLiteral("stbStatus"))->Caption().contains(QStringLiteral("Number Selected: 2")));
+        auto* selectAll = dynamic_cast<TMenuItem*>(f.FindComponent(QStringLiteral("mniSelectAll")));
+        ASSERT_TRUE(selectAll);
+        selectAll->Click();
+        EXPECT_TRUE(FindControl<TLabel>(&f, QStringLiteral("stbStatus"))->Caption().contains(QStringLiteral("Number Selected: 3")));
         TypeCell(grid, 2, 1, QStringLiteral("7"));
         TypeCell(grid, 2, 3, QStringLiteral("x"));
         Click(f, QStringLiteral("btnApply"));
