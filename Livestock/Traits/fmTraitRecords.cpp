@@ -20,10 +20,12 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QRegularExpressionValidator>
 #include <cmath>
+#include <tuple>
 
 using namespace SaRows;
 
@@ -136,6 +138,30 @@ public:
         memComment->SetBounds(130, 168, 270, 60);
         btnTraitList = new TButton(this, QStringLiteral("btnTraitList"), QStringLiteral("&Trait List..."));
         btnTraitList->SetBounds(12, 266, 100, 25);
+        // The filter of the single traits offered while a breeding-scheme exchange is on.
+        btnFilter = new TButton(this, QStringLiteral("btnFilter"), QStringLiteral("&Filter "));
+        btnFilter->SetBounds(120, 266, 80, 25);
+        btnFilter->SetVisible(!record && FSingle && (ProgramOptions.SA_BreedPlan || ProgramOptions.SA_LambPlan));
+        popFilter = new TPopupMenu(this, QStringLiteral("popFilter"));
+        const std::tuple<const char*, const char*, const char*, bool> filters[] = {
+            {"mniShowBreedPlan", "Show BreedPlan Traits", "SA_FilterBPTrait", ProgramOptions.SA_BreedPlan},
+            {"mniShowLambPlan", "Show LambPlan Traits", "SA_FilterLPTrait", ProgramOptions.SA_LambPlan},
+            {"mniShowOther", "Show Other Traits", "SA_FilterOtherTrait", ProgramOptions.SA_BreedPlan || ProgramOptions.SA_LambPlan}};
+        for (const auto& [name, caption, key, visible] : filters) {
+            auto* item = new TMenuItem(this, QString::fromLatin1(name), QString::fromLatin1(caption));
+            item->SetVisible(visible);
+            item->SetChecked(visible && GetConfigBoolean(clDataset, QString::fromLatin1(key), true));
+            item->OnClick = [this, item, key = QString::fromLatin1(key)](TObject*) {
+                item->SetChecked(!item->Checked());
+                SetConfigBoolean(clDataset, key, item->Checked());
+                FillTraits();
+            };
+            popFilter->Items()->Add(item);
+        }
+        btnFilter->OnClick = [this](TObject*) {
+            const QPoint p = btnFilter->ClientToScreen(QPoint(0, btnFilter->Height()));
+            popFilter->Popup(p.x(), p.y());
+        };
         cbxTrait->OnChange = [this](TObject*) { ChooseTrait(); };
         btnTraitList->OnClick = [this](TObject*) {
             ShowTraitSetup(0);
@@ -176,7 +202,8 @@ public:
     TEdit *edtNumber = nullptr, *edtText = nullptr, *edtDateValue = nullptr;
     TCheckBox* chkYesNo = nullptr;
     TMemo* memComment = nullptr;
-    TButton* btnTraitList = nullptr;
+    TButton *btnTraitList = nullptr, *btnFilter = nullptr;
+    TPopupMenu* popFilter = nullptr;
 
 private:
     void FillTraits()

@@ -9,6 +9,8 @@
 
 #include "Animals/fmIARMain.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "src/Db/ConfigFiler.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -221,4 +223,30 @@ TEST_F(TraitRecords, GroupEditWritesOnlyWhatTheAnimalsHave)
     for (QString& row : after)
         row.replace(QStringLiteral("|3|"), QStringLiteral("|7|"));
     EXPECT_EQ(Records(), after);
+}
+
+// With the BREEDPLAN exchange on, the filter menu of single traits hides the other traits and keeps
+// the choice.
+TEST_F(TraitRecords, TheFilterMenuOfSingleTraits)
+{
+    const bool breedPlan = ProgramOptions.SA_BreedPlan;
+    ProgramOptions.SA_BreedPlan = true;
+    Trait(500, QStringLiteral("Horn"), QStringLiteral("N"), QStringLiteral("S"));
+    Trait(505, QStringLiteral("Scheme"), QStringLiteral("N"), QStringLiteral("S"));
+    Exec("UPDATE SA_TraitList SET IsBreedPlan = -1 WHERE TraitID = 505");
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmTraitEdit")).Do([](TForm& f) {
+        auto* traits = FindControl<TComboBox>(&f, QStringLiteral("cbxTrait"));
+        EXPECT_TRUE(FindControl<TButton>(&f, QStringLiteral("btnFilter"))->isVisibleTo(&f));
+        EXPECT_EQ(traits->Items().Text(), QStringLiteral("Horn\nScheme\n"));
+        auto* other = dynamic_cast<TMenuItem*>(f.FindComponent(QStringLiteral("mniShowOther")));
+        ASSERT_TRUE(other);
+        other->Click();
+        EXPECT_EQ(traits->Items().Text(), QStringLiteral("Scheme\n"));
+        Click(f, QStringLiteral("btnCancel"));
+    });
+    EXPECT_FALSE(AddTraitRecord(7, QStringLiteral("V7"), QStringLiteral("Single")));
+    script.Verify();
+    EXPECT_FALSE(GetConfigBoolean(clDataset, QStringLiteral("SA_FilterOtherTrait"), true));
+    ProgramOptions.SA_BreedPlan = breedPlan;
 }
