@@ -264,7 +264,7 @@ TEST_F(TraitSetup, ATraitDeleteFromTheScreen)
              + Rows("SELECT TraitID FROM SA_TraitRecs");
     };
     const QStringList before = state();
-    const auto run = [this] {
+    const auto run = [this](TModalResult answer) {
         TTestScript script;
         script.ExpectForm(QStringLiteral("fmSetup")).Do([](TForm& f) {
             ClickItem(f, QStringLiteral("lbxTraits"), QStringLiteral("Colour"));
@@ -272,15 +272,16 @@ TEST_F(TraitSetup, ATraitDeleteFromTheScreen)
             Click(f, QStringLiteral("btnClose"));
         });
         script.ExpectMessage(QStringLiteral("You are about to delete \"Colour\" from Trait Item list")).Answer(mrYes);
-        script.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk).Always();
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(answer).Always();
         ShowTraitSetup(0);
     };
-    for (const char* table : {"SA_TraitRecs", "SA_TaskRecs", "SA_TraitList"}) {
-        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QLatin1String(table), TestSupport::TWriteKind::Delete, 1);
-        run();
-        EXPECT_EQ(state(), before) << table;
-    }
-    run();
+    for (const TModalResult answer : {mrAbort, mrIgnore})
+        for (const char* table : {"SA_TraitRecs", "SA_TaskRecs", "SA_TraitList"}) {
+            auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QLatin1String(table), TestSupport::TWriteKind::Delete, 1);
+            run(answer);
+            EXPECT_EQ(state(), before) << table << " " << answer;
+        }
+    run(mrOk);
     EXPECT_EQ(state(), (QStringList{"501", "1|501"}));
 }
 
