@@ -47,6 +47,13 @@ TLabel* AddCaption(TForm* form, const QString& name, const QString& text, int le
     return label;
 }
 
+// The list of a trait's items, which takes Enter to edit the selected item.
+class TListItemsBox : public TListBox {
+public:
+    using TListBox::TListBox;
+    bool WantsKey(Word key) const override { return (key == VK_RETURN && ItemIndex() >= 0) || TListBox::WantsKey(key); }
+};
+
 class TfmTraitListEdit : public T_KeyForm {
 public:
     TfmTraitListEdit(int traitID)
@@ -99,7 +106,7 @@ public:
         edtUnit->SetMaxLength(15);
         // List traits.
         lblListItems = AddCaption(this, QStringLiteral("lblListItems"), QStringLiteral("List Items"), 12, 122);
-        lbxListItems = new TListBox(this, QStringLiteral("lbxListItems"));
+        lbxListItems = new TListItemsBox(this, QStringLiteral("lbxListItems"));
         lbxListItems->SetBounds(140, 118, 220, 80);
         lbxListItems->SetSorted(true);
         btnTools = new TButton(this, QStringLiteral("btnTools"), QStringLiteral("Tools"));

@@ -233,10 +233,14 @@ TEST_F(TraitSetup, RenamingAListItemChangesTheRecords)
             Click(f, QStringLiteral("btnEditTrait"));
             Click(f, QStringLiteral("btnClose"));
         });
-        script.ExpectForm(QStringLiteral("fmTraitListEdit")).Do([](TForm& f) {
+        const bool byEnter = c.asked; // one case edits the item by Enter, the other by a double click
+        script.ExpectForm(QStringLiteral("fmTraitListEdit")).Do([byEnter](TForm& f) {
             ClickItem(f, QStringLiteral("lbxListItems"), QStringLiteral("Red"));
             auto* items = FindControl<TListBox>(&f, QStringLiteral("lbxListItems"));
-            QTest::mouseDClick(items->viewport(), Qt::LeftButton, {}, items->ItemRect(items->ItemIndex()).center());
+            if (byEnter)
+                QTest::keyClick(items, Qt::Key_Return);
+            else
+                QTest::mouseDClick(items->viewport(), Qt::LeftButton, {}, items->ItemRect(items->ItemIndex()).center());
             Click(f, QStringLiteral("btnOK"));
         });
         ExpectItem(script, QString::fromLatin1(c.newText));
