@@ -146,3 +146,36 @@ void UpdateContributingMobs(int shearingID)
     }
     Routines().UpdateContributingMobs(shearingID);
 }
+
+namespace {
+
+TTraitRoutines& TraitRoutines()
+{
+    static TTraitRoutines routines;
+    return routines;
+}
+
+} // namespace
+
+void SetTraitRoutines(TTraitRoutines routines)
+{
+    TraitRoutines() = std::move(routines);
+}
+
+void CreateLambPlanSet(bool force)
+{
+    if (!TraitRoutines().CreateLambPlanSet) {
+        ShowNotImplemented();
+        return;
+    }
+    TraitRoutines().CreateLambPlanSet(force);
+}
+
+void ShowTraitSetupPage(int page)
+{
+    if (!TraitRoutines().ShowTraitSetup) {
+        ShowNotImplemented();
+        return;
+    }
+    TraitRoutines().ShowTraitSetup(page);
+}

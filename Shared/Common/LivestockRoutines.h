@@ -85,3 +85,13 @@ struct TLivestockRoutines {
     std::function<void(int)> UpdateContributingMobs;
 };
 void SetLivestockRoutines(TLivestockRoutines routines);
+
+// The measured items of individual animals, as the shell calls them: the LAMBPLAN traits and weights
+// written (forced: again); the set-up screen on a page. Without the library: the notice.
+struct TTraitRoutines {
+    std::function<void(bool)> CreateLambPlanSet;
+    std::function<void(int)> ShowTraitSetup;
+};
+void SetTraitRoutines(TTraitRoutines routines);
+void CreateLambPlanSet(bool force);
+void ShowTraitSetupPage(int page);

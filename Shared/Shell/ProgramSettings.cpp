@@ -19,6 +19,7 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/URI.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Db/ConfigFiler.h"
@@ -750,6 +751,7 @@ void TMoreGeneralSettingsForm::BuildIndividualAnimals()
     chbxOtherID = AddBox(panel, QStringLiteral("chbxOtherID"), QStringLiteral("Other ID"), y);
     chbxSex = AddBox(panel, QStringLiteral("chbxSex"), QStringLiteral("Sex"), y);
     chkbxBreedplan = AddBox(panel, QStringLiteral("chkbxBreedplan"), QStringLiteral("Enable import/export to BreedPlan "), y);
+    chkbxLambplan = AddBox(panel, QStringLiteral("chkbxLambplan"), QStringLiteral("Enable import/export to LambPlan "), y);
 
     AddLabel(panel, QStringLiteral("laEarTags"),
              QStringLiteral("Ear Tag Defaults - The settings below are to be used as defaults only. You can import and "
@@ -1627,6 +1629,7 @@ void TMoreGeneralSettingsForm::LoadIndividualAnimalSettings()
     chbxOtherID->SetChecked(GetConfigBoolean(clDataset, QStringLiteral("SA_ShowOtherID"), false));
     chbxSex->SetChecked(GetConfigBoolean(clDataset, QStringLiteral("SA_ShowSex"), false));
     chkbxBreedplan->SetChecked(GetConfigBoolean(clDataset, QStringLiteral("SA_BreedPlan"), false));
+    chkbxLambplan->SetChecked(GetConfigBoolean(clDataset, QStringLiteral("SA_LambPlan"), false));
 }
 
 void TMoreGeneralSettingsForm::LoadPasture()
@@ -1851,6 +1854,10 @@ void TMoreGeneralSettingsForm::StoreLivestock()
         SetConfigBoolean(clDataset, QStringLiteral("SA_ShowEID"), chbxEID->Checked());
         SetConfigBoolean(clDataset, QStringLiteral("SA_ShowSex"), chbxSex->Checked());
         SetConfigBoolean(clDataset, QStringLiteral("SA_BreedPlan"), chkbxBreedplan->Checked());
+        SetConfigBoolean(clDataset, QStringLiteral("SA_LambPlan"), chkbxLambplan->Checked());
+        // Switching LAMBPLAN on writes its traits and weights once per dataset.
+        if (chkbxLambplan->Checked())
+            CreateLambPlanSet(false);
     }
 }
 

@@ -107,7 +107,7 @@ public:
     TEdit* edtLookBackWk = nullptr;
     TEdit* edtUnIDName = nullptr;
     TCheckBox *chbxTattoo = nullptr, *chbxEID = nullptr, *chbxNickname = nullptr, *chbxOtherID = nullptr,
-              *chbxSex = nullptr, *chkbxBreedplan = nullptr;
+              *chbxSex = nullptr, *chkbxBreedplan = nullptr, *chkbxLambplan = nullptr;
     TCheckBox *chkVIDTag = nullptr, *chkVIDYear = nullptr, *chkVIDNumber = nullptr, *chxVIDNumberZeros = nullptr,
               *chkEnforceVIDFormat = nullptr;
     TSpinEdit *spnVIDTagLength = nullptr, *spnVIDNumberLength = nullptr;

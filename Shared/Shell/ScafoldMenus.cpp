@@ -548,7 +548,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"SADLGainRepSel1Click", "ShowDLWGReportOptions"},
     {"SANewAnimalsClick", "ShowBulkAddAnimals"},
     {"SAReportsClick", "ShowTraitBrowser"},
-    {"SATraitTaskFormulaClick", "ShowTraitSetup"},
     {"SAVIDListClick", "ShowVisualIDList"},
     {"SprayDiaryReport1Click", "ShowChemicalApplicationsReports"},
     {"StockReturnReport1Click", "ShowStockReturnReport"},

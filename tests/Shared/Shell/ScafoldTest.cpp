@@ -108,6 +108,8 @@ const QSet<QString> BuiltCommands = {
     "RebuildStockNumbersforAllBusinessUnits1Click",
     // The livestock services form, which the livestock library registers (tested with it).
     "LivestockServices1Click",
+    // The measured items' set-up screen, which the livestock library registers (tested with it).
+    "SATraitTaskFormulaClick",
     // The mobs and categories set-up, which the livestock library registers (tested with it).
     "mniLS_CatMobsClick",
     // The stock advice notice list, which the livestock library registers (tested with it).
