@@ -3,6 +3,8 @@
 
 #include "Animals/fmIARMain.h"
 
+#include "Animals/fmIARMainColumns.h"
+
 #include "Animals/sa_Global.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -13,6 +15,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Vcl.h"
 
@@ -282,6 +285,7 @@ TfmIARMain::~TfmIARMain()
 {
     try {
         WriteSortList();
+        SaveColumnLayout(false);
         JobAnimals().Clear();
         if (MobPdkList())
             MobPdkList()->clear();
@@ -332,7 +336,7 @@ void TfmIARMain::BuildMenus()
     NoSort1 = sortItem("NoSort1", "No Sort", 3);
     SortMenu->Items()->Add(new TMenuItem(this, QStringLiteral("N3"), QStringLiteral("-")));
     SelectColumns1 = new TMenuItem(this, QStringLiteral("SelectColumns1"), QStringLiteral("Select Columns..."));
-    SelectColumns1->OnClick = [](TObject*) { ShowAnimalRecordsMenu(3); };
+    SelectColumns1->OnClick = [this](TObject*) { Guarded(QStringLiteral("Individual Animal Records - Select Columns"), [this] { SelectColumnsClick(); }); };
     SortMenu->Items()->Add(SelectColumns1);
     SortMenu->OnPopup = [this](TObject*) {
         const bool rows = qryAnimals->Active() && !qryAnimals->IsEmpty();
@@ -390,7 +394,10 @@ void TfmIARMain::OpenList()
     qryAnimals->Close();
     qryAnimals->SQL().SetText(QStringLiteral("SELECT * FROM %1 %2").arg(IARMainTableName(), AnimalSortClause(Sorts)));
     qryAnimals->Open();
+    if (!LayoutLoaded)
+        LoadColumnLayout();
     ApplyDisplayTexts();
+    ApplyLayoutToGrid();
     UpdateSortCaptions();
     UpdateStatusPanels();
     UpdateDetailStrip();
@@ -408,19 +415,23 @@ void TfmIARMain::ApplyDisplayTexts()
         f->OnGetText = [](TField* field, QString& text, bool) { text = YesNoText(!field->IsNull() && field->AsBoolean()); };
     if (TField* f = qryAnimals->FindField("RearType"))
         f->OnGetText = [](TField* field, QString& text, bool) { text = RearTypeCodeToText(field->AsString()); };
-    // The columns of the list: identity, whereabouts and status.
-    grdAnimals->Selected().Clear();
-    struct TCol {
-        const char* Field;
-        int Width;
-        const char* Title;
-    };
-    for (const TCol c : {TCol{"VisualID", 20, "Visual ID"}, TCol{"NickName", 12, "Nick Name"}, TCol{"Sex", 8, "Sex"}, TCol{"Age", 6, "Age~(Years)"},
-                         TCol{"MobCode", 10, "Mob Code"}, TCol{"Pdk", 12, "Paddock"}, TCol{"Status", 12, "Status"}, TCol{"ElectronicID", 16, "Electronic ID"},
-                         TCol{"BirthDate", 10, "Birth Date"}, TCol{"OffFarm", 8, "External~Animal"}})
-        if (qryAnimals->FindField(c.Field))
-            grdAnimals->Selected().Add(QStringLiteral("%1\t%2\t%3").arg(QString::fromLatin1(c.Field)).arg(c.Width).arg(QString::fromLatin1(c.Title)));
-    grdAnimals->ApplySelected();
+    // A month or year of birth not stored is read from the birth date.
+    TField* birthDate = qryAnimals->FindField("BirthDate");
+    for (const char* name : {"MonthOfBirth", "YearBorn"})
+        if (TField* f = qryAnimals->FindField(name); f && birthDate) {
+            const bool month = f->FieldName() == QLatin1String("MonthOfBirth");
+            f->OnGetText = [birthDate, month](TField* field, QString& text, bool) {
+                if (!field->IsNull())
+                    text = field->AsString();
+                else if (birthDate->IsNull())
+                    text.clear();
+                else {
+                    int y = 0, m = 0, d = 0;
+                    DecodeDate(birthDate->AsDateTime(), y, m, d);
+                    text = QString::number(month ? m : y);
+                }
+            };
+        }
 }
 
 void TfmIARMain::BuildAnimalList(TMenuItem* item, bool refresh)
@@ -603,6 +614,75 @@ void TfmIARMain::WriteSortList()
                                 QString::number(Sorts[i].second), QString(), QString(), QString());
 }
 
+// --- columns ---------------------------------------------------------------------------------------------
+
+void TfmIARMain::LoadColumnLayout()
+{
+    ApplyColumnLayout(Layout, ReadColumnLayoutRows());
+    LayoutLoaded = true;
+}
+
+void TfmIARMain::ApplyLayoutToGrid()
+{
+    grdAnimals->Selected().Clear();
+    grdAnimals->ControlType().Clear();
+    for (const TIARField& f : Layout) {
+        if (!f.Visible || !qryAnimals->FindField(f.Name))
+            continue;
+        grdAnimals->Selected().Add(QStringLiteral("%1\t%2\t%3").arg(f.Name).arg(f.Width).arg(f.Caption));
+        if (f.CheckBox)
+            grdAnimals->ControlType().Add(f.Name + QStringLiteral(";CheckBox;-1;0"));
+    }
+    grdAnimals->ApplySelected();
+    grdAnimals->ApplyControlTypes();
+}
+
+void TfmIARMain::TakeGridColumns()
+{
+    const int charWidth = std::max(1, grdAnimals->fontMetrics().averageCharWidth());
+    QList<int> places;
+    TIARFields shown;
+    for (int v = 0; v < grdAnimals->VisibleColumnCount(); ++v) {
+        TColumn* column = grdAnimals->VisibleColumn(v);
+        const int at = IndexOfIARField(Layout, column->FieldName());
+        if (at < 0)
+            continue;
+        Layout[at].Width = std::max(1, (column->Width() - 8 + charWidth - 1) / charWidth);
+        places << at;
+        shown << Layout[at];
+    }
+    // The shown fields keep the places they hold among the fields, in the grid's order.
+    std::sort(places.begin(), places.end());
+    for (int i = 0; i < places.size(); ++i)
+        Layout[places[i]] = shown[i];
+}
+
+void TfmIARMain::SaveColumnLayout(bool always)
+{
+    if (LayoutSaved && !always)
+        return;
+    if (qryAnimals->Active())
+        TakeGridColumns();
+    WriteColumnLayout(Layout);
+    LayoutSaved = true;
+}
+
+void TfmIARMain::SelectColumnsClick()
+{
+    if (qryAnimals->Active())
+        TakeGridColumns();
+    if (!ShowColumnChooser(this, Layout))
+        return;
+    if (const int at = IndexOfIARField(Layout, QStringLiteral("CurrentPerformanceGroup")); at >= 0)
+        Layout[at].Visible = false;
+    for (TIARField& f : Layout)
+        f.CheckBox = f.Visible && (f.Name.compare(QLatin1String("Flagged"), Qt::CaseInsensitive) == 0 || f.Name.compare(QLatin1String("BLUP"), Qt::CaseInsensitive) == 0);
+    ApplyLayoutToGrid();
+    UpdateSortCaptions();
+    UpdateStatusPanels();
+    LayoutSaved = false;
+}
+
 // --- docking and closing --------------------------------------------------------------------------------
 
 void TfmIARMain::ShowAnimalScreen(bool docked)
@@ -628,6 +708,9 @@ void TfmIARMain::CloseClick()
 {
     if (TScafoldForm* main = ScafoldForm(); main && main->DockedPanel() == ParentPanel)
         main->SetMainPanel(nullptr);
+    SaveColumnLayout(false);
+    // The next opening reads the layout again.
+    LayoutLoaded = false;
     qryAnimals->Close();
     SetConfigInteger(clPrivate, QStringLiteral("ShowAnimalsMenuTag"), -1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Animals/IARColumnLayout.h"
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QList>
@@ -104,6 +105,16 @@ public:
     void CloseClick();
     void HideDetailsClick();
     void TitleMouseUp(int visibleColumn);
+    // "Select Columns...": the column chooser; after OK the grid shows the chosen columns.
+    void SelectColumnsClick();
+
+    // The list's fields in column order with their titles, widths and whether shown.
+    const TIARFields& ColumnLayout() const { return Layout; }
+    // Reads the user's stored layout into the fields (once per screen, and again after "&Close").
+    void LoadColumnLayout();
+    // Stores the layout (the grid's column widths and order) unless it was stored since it last
+    // changed; always when asked.
+    void SaveColumnLayout(bool always);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,8 +133,15 @@ private:
     void UpdateDetailStrip();
     void ReadSortList();
     void WriteSortList();
+    // The grid's columns become the shown fields of the layout, in its order.
+    void ApplyLayoutToGrid();
+    // The shown fields take the widths (in characters) and the order of the grid's columns.
+    void TakeGridColumns();
 
     QList<TSortEntry> Sorts;
+    TIARFields Layout = IARDeclaredFields();
+    bool LayoutLoaded = false;
+    bool LayoutSaved = false;
     QString QuickCondition;
     QString QuickField = QStringLiteral("VisualID");
     QString ListCondition;

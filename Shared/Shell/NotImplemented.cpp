@@ -80,6 +80,11 @@ void ShowAnimalRecordsMenu(int)
     ShowNotImplemented();
 }
 
+void ShowTraitSetup(int)
+{
+    ShowNotImplemented();
+}
+
 bool IsLivestockPageNotBuilt(int page)
 {
     static const QSet<int> pages = {100, 101, 103, 105, 106, 108, 109, 110, 111, 112, 114, 117, 118, 119, 121, 122, 123, 124, 125, 126, 127,

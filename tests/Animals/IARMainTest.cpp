@@ -6,8 +6,11 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -89,6 +92,42 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no column " << field.toStdString();
+    }
+    // The fields of the grid's columns, in their order.
+    static QStringList GridFields(TfmIARMain* form)
+    {
+        QStringList fields;
+        for (int v = 0; v < form->grdAnimals->VisibleColumnCount(); ++v)
+            fields << form->grdAnimals->VisibleColumn(v)->FieldName();
+        return fields;
+    }
+    // A person's tick: a click on the item, then the space bar.
+    static void Tick(TCheckListBox* list, const char* caption)
+    {
+        const int item = list->Items().IndexOf(QString::fromLatin1(caption));
+        ASSERT_GE(item, 0) << caption << " not offered";
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(item).center());
+        QTest::keyClick(list, Qt::Key_Space);
+    }
+    static bool Ticked(TCheckListBox* list, const char* caption)
+    {
+        const int item = list->Items().IndexOf(QString::fromLatin1(caption));
+        EXPECT_GE(item, 0) << caption;
+        return item >= 0 && list->Checked(item);
+    }
+    // "Select Columns..." from the menu over the column titles.
+    void SelectColumns(TfmIARMain* form)
+    {
+        RightClickTitle(form, QStringLiteral("VisualID"));
+        form->SortMenu->hide();
+        form->SelectColumns1->Click();
+    }
+    // The user's stored layout of a field: "width|shown|position".
+    QString StoredLayout(const char* field)
+    {
+        const QStringList rows = Rows(QStringLiteral("SELECT Value2 FROM Config WHERE Domain = 'IAR_%1' AND UserName = 'jo'").arg(QLatin1String(field)),
+                                      QStringLiteral("TAVCBLocal"));
+        return rows.value(0);
     }
     TScafoldForm* MainWindow = nullptr;
 };
@@ -196,4 +235,70 @@ TEST(IARMainStatement, QuickFilterAndSortClauses)
     for (const Case& c : {Case{{}, "ORDER BY [VisualID]"}, Case{{{QStringLiteral("VisualID"), 2}}, "ORDER BY [VisualID] DESC"},
                           Case{{{QStringLiteral("MobCode"), 1}, {QStringLiteral("Age"), 2}}, "ORDER BY [MobCode], [Age] DESC, [VisualID]"}})
         EXPECT_EQ(AnimalSortClause(c.sorts), QString::fromLatin1(c.clause));
+}
+
+// "Select Columns..." over the titles: unticking Nick Name and ticking Flagged (which brings its comment
+// along) changes the grid after OK and stores the layout; Visual ID cannot be unticked; Cancel leaves the
+// grid and the stored layout alone; the screen made anew shows the stored columns.
+TEST_F(IARMain, ColumnChooserShowsAndStoresTheChosenColumns)
+{
+    SetConfigUserName(QStringLiteral("jo"), true);
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    const QStringList before = GridFields(form);
+    ASSERT_TRUE(before.contains(QStringLiteral("NickName")));
+    ASSERT_FALSE(before.contains(QStringLiteral("Flagged")));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmIARMainColumns")).Do([](TForm& f) {
+            auto* list = FindControl<TCheckListBox>(&f, QStringLiteral("cbxColumns"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(Ticked(list, "Visual ID"));
+            EXPECT_EQ(list->Items().IndexOf(QStringLiteral("Mob ID")), -1) << "internal fields are not offered";
+            Tick(list, "Visual ID");
+            EXPECT_TRUE(Ticked(list, "Visual ID")) << "Visual ID stays";
+            Tick(list, "Nick Name");
+            EXPECT_FALSE(Ticked(list, "Nick Name"));
+            EXPECT_FALSE(Ticked(list, "Flagged Comment"));
+            Tick(list, "Flagged");
+            EXPECT_TRUE(Ticked(list, "Flagged Comment")) << "the comment follows the flag";
+            Tick(list, "Fate Date");
+            EXPECT_TRUE(Ticked(list, "Fate Name")) << "the fate name follows its date";
+            ClickFormButton(f, QStringLiteral("btnOK"));
+        });
+        SelectColumns(form);
+    }
+    QStringList after = GridFields(form);
+    EXPECT_FALSE(after.contains(QStringLiteral("NickName")));
+    for (const char* shown : {"VisualID", "Flagged", "FlaggedComment", "FateName", "FateDate", "MobCode"})
+        EXPECT_TRUE(after.contains(QLatin1String(shown))) << shown;
+    EXPECT_EQ(StoredLayout("NickName"), QStringLiteral("0"));
+    EXPECT_EQ(StoredLayout("Flagged"), QStringLiteral("1"));
+    EXPECT_EQ(StoredLayout("FateName"), QStringLiteral("1"));
+
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmIARMainColumns")).Do([](TForm& f) {
+            auto* list = FindControl<TCheckListBox>(&f, QStringLiteral("cbxColumns"));
+            ASSERT_NE(list, nullptr);
+            Tick(list, "Mob Code");
+            Tick(list, "Flagged");
+            EXPECT_FALSE(Ticked(list, "Flagged Comment"));
+            ClickFormButton(f, QStringLiteral("btnCancel"));
+        });
+        SelectColumns(form);
+    }
+    EXPECT_EQ(GridFields(form), after) << "Cancel changes nothing";
+    EXPECT_EQ(StoredLayout("MobCode"), QStringLiteral("1"));
+    EXPECT_EQ(StoredLayout("FlaggedComment"), QStringLiteral("1"));
+
+    form->btnClose->Click();
+    delete form;
+    delete MainWindow;
+    form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    EXPECT_EQ(GridFields(form), after) << "the stored layout";
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
