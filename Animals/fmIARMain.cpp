@@ -6,6 +6,7 @@
 #include "Animals/fmIARMainColumns.h"
 
 #include "Animals/sa_Global.h"
+#include "Animals/sa_Objects.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -20,6 +21,7 @@
 #include "src/Platform/Vcl/Vcl.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
@@ -228,6 +230,8 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
     grdAnimals->SetTitleLines(3);
     grdAnimals->SetHint(QStringLiteral("Right click on column title to sort"));
     grdAnimals->horizontalHeader()->viewport()->installEventFilter(this);
+    grdAnimals->viewport()->installEventFilter(this);
+    grdAnimals->installEventFilter(this);
 
     qryAnimals = new TkxQuery(this);
     qryAnimals->SetName(QStringLiteral("qryAnimals"));
@@ -614,6 +618,107 @@ void TfmIARMain::WriteSortList()
                                 QString::number(Sorts[i].second), QString(), QString(), QString());
 }
 
+// --- the animal selection -------------------------------------------------------------------------------
+
+namespace {
+
+// The group tools' copy of an animal of the list.
+std::unique_ptr<TAnimalObj> SelectedAnimal(TDataSet* row, bool withWhereabouts)
+{
+    auto a = std::make_unique<TAnimalObj>();
+    a->AnimalID = row->FieldByName("AnimalID")->AsInteger();
+    a->ElectronicID = row->FieldByName("ElectronicID")->AsString().left(20);
+    a->VisualID = row->FieldByName("VisualID")->AsString().left(20);
+    a->OtherID = row->FieldByName("OtherID")->AsString().left(20);
+    a->Nickname = row->FieldByName("NickName")->AsString().left(25);
+    a->NLISID = row->FieldByName("NLISID")->AsString().left(20);
+    a->Tattoo = row->FieldByName("Tattoo")->AsString().left(20);
+    SetAnimalSexText(a.get(), SexCodeText(row->FieldByName("Sex")->AsString()));
+    a->InJob = true;
+    a->SAID = 0;
+    if (withWhereabouts) {
+        a->MobID = row->FieldByName("MobID")->AsInteger();
+        a->PdkID = row->FieldByName("PdkID")->AsInteger();
+    }
+    return a;
+}
+
+} // namespace
+
+void TfmIARMain::SelectGridRows(const QList<int>& rows)
+{
+    QItemSelection chosen;
+    const int lastColumn = grdAnimals->model()->columnCount() - 1;
+    for (int row : rows)
+        chosen.select(grdAnimals->model()->index(row, 0), grdAnimals->model()->index(row, lastColumn));
+    grdAnimals->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int TfmIARMain::SelectedAnimalCount() const
+{
+    return qryAnimals->Active() ? int(grdAnimals->SelectedRows().size()) : 0;
+}
+
+void TfmIARMain::UpdateSelectionCount()
+{
+    const int count = SelectedAnimalCount();
+    StatusBar1->Panels()[1]->SetText(QStringLiteral(" %1 Animal%2 Selected").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
+}
+
+bool TfmIARMain::CollectSelectedAnimals(int mode)
+{
+    TCursorGuard busy;
+    Selection.clear();
+    bool wholeList = false;
+    const QList<TBookmark> rows = qryAnimals->Active() ? grdAnimals->SelectedRows() : QList<TBookmark>();
+    if (rows.isEmpty()) {
+        wholeList = true;
+        QString sql = QStringLiteral("SELECT AnimalID, ElectronicID, VisualID, OtherID, NickName, NLISID, Tattoo, Sex FROM ") + IARMainTableName();
+        if (mode == 1)
+            InsertSQLWhere(sql, QStringLiteral("(MobID = -99) AND (PdkID = -99) AND ((OffFarm = 0) OR (OffFarm IS NULL))"));
+        else if (mode == 2)
+            InsertSQLWhere(sql, QStringLiteral("((MobID <> -99) OR (PdkID <> -99)) AND ((OffFarm = 0) OR (OffFarm IS NULL))"));
+        const std::unique_ptr<TkxQuery> q = OpenQuery(sql + QStringLiteral(" ORDER BY VisualID"), ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            Selection.push_back(SelectedAnimal(q.get(), false));
+    } else {
+        // Visiting the rows moves the grid's current row: the chosen rows are chosen again after.
+        const TBookmark here = qryAnimals->GetBookmark();
+        QList<int> chosen;
+        for (const QModelIndex& i : grdAnimals->selectionModel()->selectedRows())
+            chosen << i.row();
+        const auto restore = qScopeGuard([&] {
+            qryAnimals->GotoBookmark(here);
+            SelectGridRows(chosen);
+        });
+        for (const TBookmark& mark : rows) {
+            qryAnimals->GotoBookmark(mark);
+            const bool offFarm = !qryAnimals->FieldByName("OffFarm")->IsNull() && qryAnimals->FieldByName("OffFarm")->AsBoolean();
+            if (mode == 1 && offFarm)
+                continue;
+            if (mode == 2 && qryAnimals->FieldByName("MobID")->AsInteger() == -99 && qryAnimals->FieldByName("PdkID")->AsInteger() == -99)
+                continue;
+            Selection.push_back(SelectedAnimal(qryAnimals, mode == 1));
+        }
+    }
+    std::stable_sort(Selection.begin(), Selection.end(),
+                     [](const auto& a, const auto& b) { return a->VisualID.compare(b->VisualID, Qt::CaseInsensitive) < 0; });
+    return wholeList;
+}
+
+void TfmIARMain::ReselectAnimals()
+{
+    if (!qryAnimals->Active())
+        return;
+    QList<int> chosen;
+    for (const auto& animal : Selection)
+        if (qryAnimals->Locate(QStringLiteral("VisualID"), animal->VisualID, loCaseInsensitive))
+            chosen << qryAnimals->RecNo() - 1;
+    SelectGridRows(chosen);
+    Selection.clear();
+    UpdateSelectionCount();
+}
+
 // --- columns ---------------------------------------------------------------------------------------------
 
 void TfmIARMain::LoadColumnLayout()
@@ -723,6 +828,16 @@ void TfmIARMain::HideDetailsClick()
 
 bool TfmIARMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // Rows are chosen with Shift or Ctrl held; a plain click chooses none. The count follows.
+    if (watched == grdAnimals->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) {
+            if (!(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+                grdAnimals->clearSelection();
+            UpdateSelectionCount();
+        }
+    } else if (watched == grdAnimals && event->type() == QEvent::KeyRelease)
+        UpdateSelectionCount();
     if (event->type() == QEvent::MouseButtonRelease && watched == grdAnimals->horizontalHeader()->viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {

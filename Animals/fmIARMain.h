@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TButton;
 class TDataSource;
@@ -22,6 +24,7 @@ class TPopupMenu;
 class TSplitter;
 class TStatusBar;
 class TTimer;
+class TAnimalObj;
 class TwwDBGrid;
 
 // The Individual Animal Records screen: the animals of the chosen show-list, narrowed by the quick
@@ -108,6 +111,19 @@ public:
     // "Select Columns...": the column chooser; after OK the grid shows the chosen columns.
     void SelectColumnsClick();
 
+    // The animals the group tools work on (mode 0 the activity wizard and the group edit, 1 the group
+    // delete, 2 detaching from mobs): the selected rows, or with none selected every animal of the list
+    // (then true); the group delete passes over animals off farm, detaching over animals in no mob and
+    // no paddock. Sorted by visual ID.
+    bool CollectSelectedAnimals(int mode);
+    const std::vector<std::unique_ptr<TAnimalObj>>& AnimalSelection() const { return Selection; }
+    // Selects the rows of the collected animals again (the last one current) and empties the selection.
+    void ReselectAnimals();
+    // The selected rows of the grid.
+    int SelectedAnimalCount() const;
+    // Status panel 1: " 3 Animals Selected".
+    void UpdateSelectionCount();
+
     // The list's fields in column order with their titles, widths and whether shown.
     const TIARFields& ColumnLayout() const { return Layout; }
     // Reads the user's stored layout into the fields (once per screen, and again after "&Close").
@@ -137,8 +153,11 @@ private:
     void ApplyLayoutToGrid();
     // The shown fields take the widths (in characters) and the order of the grid's columns.
     void TakeGridColumns();
+    // The grid's chosen rows become these (0-based) rows.
+    void SelectGridRows(const QList<int>& rows);
 
     QList<TSortEntry> Sorts;
+    std::vector<std::unique_ptr<TAnimalObj>> Selection;
     TIARFields Layout = IARDeclaredFields();
     bool LayoutLoaded = false;
     bool LayoutSaved = false;

@@ -122,6 +122,19 @@ protected:
         form->SortMenu->hide();
         form->SelectColumns1->Click();
     }
+    // A click on a row of the grid, with Shift or Ctrl held when asked.
+    static void ClickRow(TfmIARMain* form, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect cell = form->grdAnimals->visualRect(form->grdAnimals->model()->index(row, 0));
+        QTest::mouseClick(form->grdAnimals->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    static QStringList SelectionVIDs(TfmIARMain* form)
+    {
+        QStringList vids;
+        for (const auto& a : form->AnimalSelection())
+            vids << a->VisualID;
+        return vids;
+    }
     // The user's stored layout of a field: "width|shown|position".
     QString StoredLayout(const char* field)
     {
@@ -300,5 +313,55 @@ TEST_F(IARMain, ColumnChooserShowsAndStoresTheChosenColumns)
     ASSERT_NE(form, nullptr);
     form->ShowListItem(4)->Click();
     EXPECT_EQ(GridFields(form), after) << "the stored layout";
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// Rows chosen with Shift and Ctrl are counted in the status bar and handed to the group tools; a plain
+// click chooses none, and then the whole list goes (the group delete only the animals in no mob and
+// paddock and not off farm, detaching only those in one); the chosen rows come back after a rebuild.
+TEST_F(IARMain, SelectedAnimalsForTheGroupTools)
+{
+    // Females: AB11 to AB13 and EF01 to EF12. EF01 to EF04 are in no mob and paddock, EF02 off farm.
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET MobID = -99, PdkID = -99 WHERE VisualID IN ('EF01', 'EF02', 'EF03', 'EF04')"));
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET OffFarm = -1 WHERE VisualID = 'EF02'"));
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET MobID = 12, PdkID = 11 WHERE VisualID IN ('AB11', 'EF05')"));
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    ASSERT_EQ(GridVIDs(form).mid(0, 6), (QStringList{"AB11", "AB12", "AB13", "EF01", "EF02", "EF03"}));
+
+    ClickRow(form, 1);
+    ClickRow(form, 4, Qt::ShiftModifier);
+    ClickRow(form, 0, Qt::ControlModifier);
+    EXPECT_EQ(form->StatusBar1->Panels()[1]->Text(), QStringLiteral(" 5 Animals Selected"));
+    EXPECT_FALSE(form->CollectSelectedAnimals(0));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"AB11", "AB12", "AB13", "EF01", "EF02"}));
+    EXPECT_EQ(form->AnimalSelection()[0]->SexText, QStringLiteral("Female"));
+    EXPECT_TRUE(form->AnimalSelection()[0]->InJob);
+    EXPECT_FALSE(form->CollectSelectedAnimals(1));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"AB11", "AB12", "AB13", "EF01"})) << "the group delete passes over an animal off farm";
+    EXPECT_EQ(form->AnimalSelection()[0]->MobID, 12);
+    EXPECT_FALSE(form->CollectSelectedAnimals(2));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"AB11", "AB12", "AB13"})) << "detaching passes over animals in no mob and paddock";
+
+    ClickRow(form, 7);
+    EXPECT_EQ(form->StatusBar1->Panels()[1]->Text(), QStringLiteral(" 0 Animals Selected"));
+    EXPECT_TRUE(form->CollectSelectedAnimals(0));
+    EXPECT_EQ(form->AnimalSelection().size(), 15u);
+    EXPECT_TRUE(form->CollectSelectedAnimals(1));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"EF01", "EF03", "EF04"}));
+    EXPECT_TRUE(form->CollectSelectedAnimals(2));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"AB11", "AB12", "AB13", "EF05", "EF06", "EF07", "EF08", "EF09", "EF10", "EF11", "EF12"}));
+
+    ClickRow(form, 2);
+    ClickRow(form, 3, Qt::ShiftModifier);
+    EXPECT_FALSE(form->CollectSelectedAnimals(0));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"AB13", "EF01"}));
+    form->BuildAnimalList(form->CheckedShowList(), true);
+    form->ReselectAnimals();
+    EXPECT_TRUE(form->AnimalSelection().empty());
+    EXPECT_EQ(form->SelectedAnimalCount(), 2);
+    EXPECT_EQ(form->StatusBar1->Panels()[1]->Text(), QStringLiteral(" 2 Animals Selected"));
+    EXPECT_EQ(form->qryAnimals->FieldByName("VisualID")->AsString(), QStringLiteral("EF01")) << "the last one is current";
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
