@@ -261,6 +261,7 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
     btnHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
     btnClose->OnClick = [this](TObject*) { CloseClick(); };
     btnHideDetails->OnClick = [this](TObject*) { HideDetailsClick(); };
+    OnHide = [this](TObject*) { HideStep(); };
     edtQuickFilter->OnChange = [this](TObject*) { QuickFilterChange(); };
     QuickFilterTimer->OnTimer = [this](TObject*) { QuickFilterTimerFire(); };
     dsAnimals->OnDataChange = [this](TObject*, TField*) { UpdateDetailStrip(); };
@@ -809,14 +810,18 @@ void TfmIARMain::ShowAnimalScreen(bool docked)
         ShowModal();
 }
 
+void TfmIARMain::HideStep()
+{
+    SaveColumnLayout(false);
+    qryAnimals->Close();
+    LayoutLoaded = false;
+}
+
 void TfmIARMain::CloseClick()
 {
     if (TScafoldForm* main = ScafoldForm(); main && main->DockedPanel() == ParentPanel)
         main->SetMainPanel(nullptr);
-    SaveColumnLayout(false);
-    // The next opening reads the layout again.
-    LayoutLoaded = false;
-    qryAnimals->Close();
+    HideStep();
     SetConfigInteger(clPrivate, QStringLiteral("ShowAnimalsMenuTag"), -1);
 }
 
@@ -873,7 +878,7 @@ void ShowIndividualAnimalRecords(bool docked)
     TfmIARMain* form = Instance().data();
     form->ShowAnimalScreen(docked);
     if (!form->qryAnimals->Active()) {
-        form->qryAnimals->Open();
+        form->OpenList();
         form->btnAddTransaction->SetEnabled(false);
     } else if (form->qryAnimals->IsEmpty())
         form->btnAddTransaction->SetEnabled(false);

@@ -124,6 +124,13 @@ public:
     // Status panel 1: " 3 Animals Selected".
     void UpdateSelectionCount();
 
+    // Opens the list table with the sort list's order (reading the column layout first when it was
+    // not read since the list last closed).
+    void OpenList();
+    // The screen leaves the main window (another view docks, or "&Close"): the layout is stored when
+    // needed and the list closed.
+    void HideStep();
+
     // The list's fields in column order with their titles, widths and whether shown.
     const TIARFields& ColumnLayout() const { return Layout; }
     // Reads the user's stored layout into the fields (once per screen, and again after "&Close").
@@ -142,7 +149,6 @@ private:
     void QuickFieldClick(TMenuItem* item);
     void QuickFilterChange();
     void CreateAnimalListTable(const QString& condition, const QString& join);
-    void OpenList();
     void ApplyDisplayTexts();
     void UpdateStatusPanels();
     void UpdateSortCaptions();

@@ -365,3 +365,34 @@ TEST_F(IARMain, SelectedAnimalsForTheGroupTools)
     EXPECT_EQ(form->qryAnimals->FieldByName("VisualID")->AsString(), QStringLiteral("EF01")) << "the last one is current";
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
+
+// When another view takes the main window the layout is stored, with the widths the person gave the
+// columns, and the list closed; coming back reads the layout and builds the list again.
+TEST_F(IARMain, LayoutStoredWhenAnotherViewDocks)
+{
+    SetConfigUserName(QStringLiteral("jo"), true);
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(3)->Click();
+    QHeaderView* header = form->grdAnimals->horizontalHeader();
+    const int wide = header->sectionSize(header->logicalIndex(0)) + 120;
+    header->resizeSection(header->logicalIndex(0), wide);
+
+    TForm other(nullptr, QStringLiteral("OtherView"));
+    auto* panel = new TPanel(&other, QStringLiteral("OtherPanel"));
+    MainWindow->SetMainPanel(panel);
+    EXPECT_FALSE(form->qryAnimals->Active());
+    const QStringList stored =
+        Rows(QStringLiteral("SELECT Value1, Value2 FROM Config WHERE Domain = 'IAR_VisualID' AND UserName = 'jo'"), QStringLiteral("TAVCBLocal"));
+    ASSERT_EQ(stored.size(), 1);
+    const int chars = stored[0].section(QLatin1Char('|'), 0, 0).toInt();
+    const int charWidth = form->grdAnimals->fontMetrics().averageCharWidth();
+    EXPECT_GE(chars * charWidth + 8, wide) << stored[0].toStdString();
+    EXPECT_EQ(stored[0].section(QLatin1Char('|'), 1, 1), QStringLiteral("1"));
+
+    ShowIndividualAnimalRecords(true);
+    EXPECT_EQ(MainWindow->DockedPanel(), form->ParentPanel);
+    EXPECT_EQ(form->AnimalCount(), 15);
+    EXPECT_GE(header->sectionSize(header->logicalIndex(0)), wide) << "the stored width";
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
