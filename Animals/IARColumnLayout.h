@@ -18,6 +18,7 @@ struct TIARField {
     int Width = 10;  // characters
     bool Visible = false;
     bool CheckBox = false; // shown as a check box (Flagged, BLUP)
+    bool operator==(const TIARField&) const = default;
 };
 // In column order: a field's index is its position.
 using TIARFields = QList<TIARField>;

@@ -12,6 +12,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
@@ -271,7 +272,7 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
             return;
         }
         if (qryAnimals->Active() && !qryAnimals->IsEmpty() && EditAnimalDetails(qryAnimals->FieldByName("AnimalID")->AsInteger()))
-            BuildAnimalList(CheckedShowList(), true);
+            RefreshCurrentAnimalRow();
     };
     pnlDetails->OnResize = [this](TObject*) {
         btnHideDetails->SetCaption(pnlDetails->Height() <= 22 ? QStringLiteral("Show Animal Details") : QStringLiteral("Hide Animal Details"));
@@ -396,6 +397,9 @@ void TfmIARMain::CreateAnimalListTable(const QString& condition, const QString& 
 
 void TfmIARMain::OpenList()
 {
+    // The widths and order the person gave the columns outlast the rebuild.
+    if (qryAnimals->Active())
+        TakeGridColumns();
     qryAnimals->Close();
     qryAnimals->SQL().SetText(QStringLiteral("SELECT * FROM %1 %2").arg(IARMainTableName(), AnimalSortClause(Sorts)));
     qryAnimals->Open();
@@ -494,6 +498,8 @@ void TfmIARMain::BuildAnimalList(TMenuItem* item, bool refresh)
     int current = 0;
     if (qryAnimals->Active() && !qryAnimals->IsEmpty())
         current = qryAnimals->FieldByName("AnimalID")->AsInteger();
+    if (qryAnimals->Active())
+        TakeGridColumns();
     qryAnimals->Close();
     CreateAnimalListTable(condition, join);
     OpenList();
@@ -617,6 +623,30 @@ void TfmIARMain::WriteSortList()
     for (int i = 0; i < Sorts.size(); ++i)
         SetConfigStringMultiple(clPrivate, QStringLiteral("IAR_SortColumn%1").arg(i, 2, 10, QLatin1Char('0')), Sorts[i].first,
                                 QString::number(Sorts[i].second), QString(), QString(), QString());
+}
+
+void TfmIARMain::RefreshCurrentAnimalRow()
+{
+    if (!qryAnimals->Active() || qryAnimals->IsEmpty())
+        return;
+    const int animalID = qryAnimals->FieldByName("AnimalID")->AsInteger();
+    if (animalID <= 0)
+        return;
+    TCursorGuard busy;
+    {
+        // The animal's row of the list is replaced by what the register holds now, both or neither.
+        TDatabase* db = CurrentDatabase();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+        const QString table = IARMainTableName();
+        ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE AnimalID = :AnimalID").arg(table), {{"AnimalID", animalID}});
+        ExecuteSQL(QStringLiteral("INSERT INTO %1 SELECT SA_AllAnimalsDetails.* FROM SA_AllAnimalsDetails WHERE SA_AllAnimalsDetails.AnimalID = :AnimalID").arg(table),
+                   {{"AnimalID", animalID}});
+        transaction.Commit();
+    }
+    OpenList();
+    if (!qryAnimals->Locate(QStringLiteral("AnimalID"), animalID))
+        qryAnimals->First();
+    UpdateDetailStrip();
 }
 
 // --- the animal selection -------------------------------------------------------------------------------
@@ -745,6 +775,7 @@ void TfmIARMain::ApplyLayoutToGrid()
 
 void TfmIARMain::TakeGridColumns()
 {
+    const TIARFields before = Layout;
     const int charWidth = std::max(1, grdAnimals->fontMetrics().averageCharWidth());
     QList<int> places;
     TIARFields shown;
@@ -761,6 +792,9 @@ void TfmIARMain::TakeGridColumns()
     std::sort(places.begin(), places.end());
     for (int i = 0; i < places.size(); ++i)
         Layout[places[i]] = shown[i];
+    // A width or order the person changed is stored at the next save.
+    if (Layout != before)
+        LayoutSaved = false;
 }
 
 void TfmIARMain::SaveColumnLayout(bool always)

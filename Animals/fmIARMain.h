@@ -131,6 +131,9 @@ public:
     // needed and the list closed.
     void HideStep();
 
+    // Reads the current animal again from the register (after it was edited), keeping it current.
+    void RefreshCurrentAnimalRow();
+
     // The list's fields in column order with their titles, widths and whether shown.
     const TIARFields& ColumnLayout() const { return Layout; }
     // Reads the user's stored layout into the fields (once per screen, and again after "&Close").

@@ -377,6 +377,8 @@ TEST_F(IARMain, LayoutStoredWhenAnotherViewDocks)
     QHeaderView* header = form->grdAnimals->horizontalHeader();
     const int wide = header->sectionSize(header->logicalIndex(0)) + 120;
     header->resizeSection(header->logicalIndex(0), wide);
+    form->BuildAnimalList(form->CheckedShowList(), true);
+    EXPECT_GE(header->sectionSize(header->logicalIndex(0)), wide) << "the width outlasts a rebuild";
 
     TForm other(nullptr, QStringLiteral("OtherView"));
     auto* panel = new TPanel(&other, QStringLiteral("OtherPanel"));
@@ -394,5 +396,23 @@ TEST_F(IARMain, LayoutStoredWhenAnotherViewDocks)
     EXPECT_EQ(MainWindow->DockedPanel(), form->ParentPanel);
     EXPECT_EQ(form->AnimalCount(), 15);
     EXPECT_GE(header->sectionSize(header->logicalIndex(0)), wide) << "the stored width";
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// After an edit the current animal's row is read again from the register and stays current.
+TEST_F(IARMain, CurrentAnimalReadAgain)
+{
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    ASSERT_TRUE(form->qryAnimals->Locate(QStringLiteral("VisualID"), QStringLiteral("EF05")));
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET NickName = 'Daisy' WHERE VisualID = 'EF05'"));
+    form->RefreshCurrentAnimalRow();
+    EXPECT_EQ(form->qryAnimals->FieldByName("VisualID")->AsString(), QStringLiteral("EF05"));
+    EXPECT_EQ(form->qryAnimals->FieldByName("NickName")->AsString(), QStringLiteral("Daisy"));
+    const int row = int(GridVIDs(form).indexOf(QStringLiteral("EF05")));
+    EXPECT_EQ(form->grdAnimals->CellText(row, QStringLiteral("NickName")), QStringLiteral("Daisy"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NickName FROM %1 WHERE VisualID = 'EF05'").arg(IARMainTableName())), QStringList{QStringLiteral("Daisy")});
+    EXPECT_EQ(form->AnimalCount(), 15);
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
