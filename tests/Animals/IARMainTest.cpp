@@ -406,8 +406,12 @@ TEST_F(IARMain, CurrentAnimalReadAgain)
     ASSERT_NE(form, nullptr);
     form->ShowListItem(4)->Click();
     ASSERT_TRUE(form->qryAnimals->Locate(QStringLiteral("VisualID"), QStringLiteral("EF05")));
-    Exec(QStringLiteral("UPDATE SA_AllAnimals SET NickName = 'Daisy' WHERE VisualID = 'EF05'"));
+    EXPECT_EQ(form->qryAnimals->FieldByName("YearBorn")->DisplayText(), QString()) << "no year and no birth date";
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET NickName = 'Daisy', BirthDate = #3/15/2019# WHERE VisualID = 'EF05'"));
     form->RefreshCurrentAnimalRow();
+    // A month and year of birth not stored are read from the birth date.
+    EXPECT_EQ(form->qryAnimals->FieldByName("MonthOfBirth")->DisplayText(), QStringLiteral("3"));
+    EXPECT_EQ(form->qryAnimals->FieldByName("YearBorn")->DisplayText(), QStringLiteral("2019"));
     EXPECT_EQ(form->qryAnimals->FieldByName("VisualID")->AsString(), QStringLiteral("EF05"));
     EXPECT_EQ(form->qryAnimals->FieldByName("NickName")->AsString(), QStringLiteral("Daisy"));
     const int row = int(GridVIDs(form).indexOf(QStringLiteral("EF05")));
