@@ -69,12 +69,6 @@ bool EditAnimalDetails(int)
     return false;
 }
 
-bool SelectEarTagsFromCSV(QStringList*, int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ShowAnimalRecordsMenu(int)
 {
     ShowNotImplemented();

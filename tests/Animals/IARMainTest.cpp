@@ -10,6 +10,8 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
+#include "src/Platform/Vcl/Spin.h"
+#include <QFile>
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QHeaderView>
@@ -419,4 +421,49 @@ TEST_F(IARMain, CurrentAnimalReadAgain)
     EXPECT_EQ(Rows(QStringLiteral("SELECT NickName FROM %1 WHERE VisualID = 'EF05'").arg(IARMainTableName())), QStringList{QStringLiteral("Daisy")});
     EXPECT_EQ(form->AnimalCount(), 15);
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// "From CSV File..." lists the animals of a file's tags: the file chosen with the browse button, its
+// header line skipped with the spin button, tags matched whatever their case and blanks; without a file
+// Continue asks for one; Cancel leaves the list as it was.
+TEST_F(IARMain, AnimalsOfAnEarTagFile)
+{
+    const QString path = folder.File(QStringLiteral("tags.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("Tag,Weight\n\"ab 01\",410\nEF03,380\nZZ99,1\nAB01,2\n");
+    }
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    ASSERT_EQ(form->AnimalCount(), 15);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([](TForm& f) { ClickFormButton(f, QStringLiteral("btnCancel")); });
+        form->ShowListItem(16)->Click();
+    }
+    EXPECT_EQ(form->AnimalCount(), 15) << "cancelled: the list as it was";
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([](TForm& f) {
+            ClickFormButton(f, QStringLiteral("btnImport"));
+            ClickFormButton(f, QStringLiteral("btnBrowse"));
+            auto* header = FindControl<TSpinEdit>(&f, QStringLiteral("spnHeaderLines"));
+            ASSERT_NE(header, nullptr);
+            EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("pnlVID"))->Caption(), QStringLiteral("Tag"));
+            header->setFocus();
+            QTest::keyClick(header, Qt::Key_Up);
+            EXPECT_EQ(header->Value(), 1);
+            EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("pnlVID"))->Caption(), QStringLiteral("ab01"));
+            ClickFormButton(f, QStringLiteral("btnImport"));
+        });
+        script.ExpectMessage(QStringLiteral("Please select an import file first")).Answer(mrOk);
+        script.ExpectOpenFile().Answer(path);
+        form->ShowListItem(16)->Click();
+    }
+    EXPECT_TRUE(form->ShowListItem(16)->Checked());
+    EXPECT_EQ(TableVIDs(), (QStringList{"AB01", "EF03"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VIDorEID, AnimalID FROM SA_AllAnimalsCSVFilter ORDER BY VIDorEID")),
+              (QStringList{"AB01|101", "EF03|121", "ZZ99|-1"}));
 }
