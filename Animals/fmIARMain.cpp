@@ -3,20 +3,27 @@
 
 #include "Animals/fmIARMain.h"
 
+#include "Animals/fmIARMainColumns.h"
+#include "Animals/fmSelectVIDFromCSV.h"
+
 #include "Animals/sa_Global.h"
+#include "Animals/sa_Objects.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
+#include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Vcl.h"
 
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
@@ -225,6 +232,8 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
     grdAnimals->SetTitleLines(3);
     grdAnimals->SetHint(QStringLiteral("Right click on column title to sort"));
     grdAnimals->horizontalHeader()->viewport()->installEventFilter(this);
+    grdAnimals->viewport()->installEventFilter(this);
+    grdAnimals->installEventFilter(this);
 
     qryAnimals = new TkxQuery(this);
     qryAnimals->SetName(QStringLiteral("qryAnimals"));
@@ -254,6 +263,7 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
     btnHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
     btnClose->OnClick = [this](TObject*) { CloseClick(); };
     btnHideDetails->OnClick = [this](TObject*) { HideDetailsClick(); };
+    OnHide = [this](TObject*) { HideStep(); };
     edtQuickFilter->OnChange = [this](TObject*) { QuickFilterChange(); };
     QuickFilterTimer->OnTimer = [this](TObject*) { QuickFilterTimerFire(); };
     dsAnimals->OnDataChange = [this](TObject*, TField*) { UpdateDetailStrip(); };
@@ -263,7 +273,7 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
             return;
         }
         if (qryAnimals->Active() && !qryAnimals->IsEmpty() && EditAnimalDetails(qryAnimals->FieldByName("AnimalID")->AsInteger()))
-            BuildAnimalList(CheckedShowList(), true);
+            RefreshCurrentAnimalRow();
     };
     pnlDetails->OnResize = [this](TObject*) {
         btnHideDetails->SetCaption(pnlDetails->Height() <= 22 ? QStringLiteral("Show Animal Details") : QStringLiteral("Hide Animal Details"));
@@ -282,6 +292,7 @@ TfmIARMain::~TfmIARMain()
 {
     try {
         WriteSortList();
+        SaveColumnLayout(false);
         JobAnimals().Clear();
         if (MobPdkList())
             MobPdkList()->clear();
@@ -332,7 +343,7 @@ void TfmIARMain::BuildMenus()
     NoSort1 = sortItem("NoSort1", "No Sort", 3);
     SortMenu->Items()->Add(new TMenuItem(this, QStringLiteral("N3"), QStringLiteral("-")));
     SelectColumns1 = new TMenuItem(this, QStringLiteral("SelectColumns1"), QStringLiteral("Select Columns..."));
-    SelectColumns1->OnClick = [](TObject*) { ShowAnimalRecordsMenu(3); };
+    SelectColumns1->OnClick = [this](TObject*) { Guarded(QStringLiteral("Individual Animal Records - Select Columns"), [this] { SelectColumnsClick(); }); };
     SortMenu->Items()->Add(SelectColumns1);
     SortMenu->OnPopup = [this](TObject*) {
         const bool rows = qryAnimals->Active() && !qryAnimals->IsEmpty();
@@ -387,10 +398,16 @@ void TfmIARMain::CreateAnimalListTable(const QString& condition, const QString& 
 
 void TfmIARMain::OpenList()
 {
+    // The widths and order the person gave the columns outlast the rebuild.
+    if (qryAnimals->Active())
+        TakeGridColumns();
     qryAnimals->Close();
     qryAnimals->SQL().SetText(QStringLiteral("SELECT * FROM %1 %2").arg(IARMainTableName(), AnimalSortClause(Sorts)));
     qryAnimals->Open();
+    if (!LayoutLoaded)
+        LoadColumnLayout();
     ApplyDisplayTexts();
+    ApplyLayoutToGrid();
     UpdateSortCaptions();
     UpdateStatusPanels();
     UpdateDetailStrip();
@@ -408,19 +425,23 @@ void TfmIARMain::ApplyDisplayTexts()
         f->OnGetText = [](TField* field, QString& text, bool) { text = YesNoText(!field->IsNull() && field->AsBoolean()); };
     if (TField* f = qryAnimals->FindField("RearType"))
         f->OnGetText = [](TField* field, QString& text, bool) { text = RearTypeCodeToText(field->AsString()); };
-    // The columns of the list: identity, whereabouts and status.
-    grdAnimals->Selected().Clear();
-    struct TCol {
-        const char* Field;
-        int Width;
-        const char* Title;
-    };
-    for (const TCol c : {TCol{"VisualID", 20, "Visual ID"}, TCol{"NickName", 12, "Nick Name"}, TCol{"Sex", 8, "Sex"}, TCol{"Age", 6, "Age~(Years)"},
-                         TCol{"MobCode", 10, "Mob Code"}, TCol{"Pdk", 12, "Paddock"}, TCol{"Status", 12, "Status"}, TCol{"ElectronicID", 16, "Electronic ID"},
-                         TCol{"BirthDate", 10, "Birth Date"}, TCol{"OffFarm", 8, "External~Animal"}})
-        if (qryAnimals->FindField(c.Field))
-            grdAnimals->Selected().Add(QStringLiteral("%1\t%2\t%3").arg(QString::fromLatin1(c.Field)).arg(c.Width).arg(QString::fromLatin1(c.Title)));
-    grdAnimals->ApplySelected();
+    // A month or year of birth not stored is read from the birth date.
+    TField* birthDate = qryAnimals->FindField("BirthDate");
+    for (const char* name : {"MonthOfBirth", "YearBorn"})
+        if (TField* f = qryAnimals->FindField(name); f && birthDate) {
+            const bool month = f->FieldName() == QLatin1String("MonthOfBirth");
+            f->OnGetText = [birthDate, month](TField* field, QString& text, bool) {
+                if (!field->IsNull())
+                    text = field->AsString();
+                else if (birthDate->IsNull())
+                    text.clear();
+                else {
+                    int y = 0, m = 0, d = 0;
+                    DecodeDate(birthDate->AsDateTime(), y, m, d);
+                    text = QString::number(month ? m : y);
+                }
+            };
+        }
 }
 
 void TfmIARMain::BuildAnimalList(TMenuItem* item, bool refresh)
@@ -478,6 +499,8 @@ void TfmIARMain::BuildAnimalList(TMenuItem* item, bool refresh)
     int current = 0;
     if (qryAnimals->Active() && !qryAnimals->IsEmpty())
         current = qryAnimals->FieldByName("AnimalID")->AsInteger();
+    if (qryAnimals->Active())
+        TakeGridColumns();
     qryAnimals->Close();
     CreateAnimalListTable(condition, join);
     OpenList();
@@ -603,6 +626,204 @@ void TfmIARMain::WriteSortList()
                                 QString::number(Sorts[i].second), QString(), QString(), QString());
 }
 
+void TfmIARMain::RefreshCurrentAnimalRow()
+{
+    if (!qryAnimals->Active() || qryAnimals->IsEmpty())
+        return;
+    const int animalID = qryAnimals->FieldByName("AnimalID")->AsInteger();
+    if (animalID <= 0)
+        return;
+    TCursorGuard busy;
+    {
+        // The animal's row of the list is replaced by what the register holds now, both or neither.
+        TDatabase* db = CurrentDatabase();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+        const QString table = IARMainTableName();
+        ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE AnimalID = :AnimalID").arg(table), {{"AnimalID", animalID}});
+        ExecuteSQL(QStringLiteral("INSERT INTO %1 SELECT SA_AllAnimalsDetails.* FROM SA_AllAnimalsDetails WHERE SA_AllAnimalsDetails.AnimalID = :AnimalID").arg(table),
+                   {{"AnimalID", animalID}});
+        transaction.Commit();
+    }
+    OpenList();
+    if (!qryAnimals->Locate(QStringLiteral("AnimalID"), animalID))
+        qryAnimals->First();
+    UpdateDetailStrip();
+}
+
+// --- the animal selection -------------------------------------------------------------------------------
+
+namespace {
+
+// The group tools' copy of an animal of the list.
+std::unique_ptr<TAnimalObj> SelectedAnimal(TDataSet* row, bool withWhereabouts)
+{
+    auto a = std::make_unique<TAnimalObj>();
+    a->AnimalID = row->FieldByName("AnimalID")->AsInteger();
+    a->ElectronicID = row->FieldByName("ElectronicID")->AsString().left(20);
+    a->VisualID = row->FieldByName("VisualID")->AsString().left(20);
+    a->OtherID = row->FieldByName("OtherID")->AsString().left(20);
+    a->Nickname = row->FieldByName("NickName")->AsString().left(25);
+    a->NLISID = row->FieldByName("NLISID")->AsString().left(20);
+    a->Tattoo = row->FieldByName("Tattoo")->AsString().left(20);
+    SetAnimalSexText(a.get(), SexCodeText(row->FieldByName("Sex")->AsString()));
+    a->InJob = true;
+    a->SAID = 0;
+    if (withWhereabouts) {
+        a->MobID = row->FieldByName("MobID")->AsInteger();
+        a->PdkID = row->FieldByName("PdkID")->AsInteger();
+    }
+    return a;
+}
+
+} // namespace
+
+void TfmIARMain::SelectGridRows(const QList<int>& rows)
+{
+    QItemSelection chosen;
+    const int lastColumn = grdAnimals->model()->columnCount() - 1;
+    for (int row : rows)
+        chosen.select(grdAnimals->model()->index(row, 0), grdAnimals->model()->index(row, lastColumn));
+    grdAnimals->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int TfmIARMain::SelectedAnimalCount() const
+{
+    return qryAnimals->Active() ? int(grdAnimals->SelectedRows().size()) : 0;
+}
+
+void TfmIARMain::UpdateSelectionCount()
+{
+    const int count = SelectedAnimalCount();
+    StatusBar1->Panels()[1]->SetText(QStringLiteral(" %1 Animal%2 Selected").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
+}
+
+bool TfmIARMain::CollectSelectedAnimals(int mode)
+{
+    TCursorGuard busy;
+    Selection.clear();
+    bool wholeList = false;
+    const QList<TBookmark> rows = qryAnimals->Active() ? grdAnimals->SelectedRows() : QList<TBookmark>();
+    if (rows.isEmpty()) {
+        wholeList = true;
+        QString sql = QStringLiteral("SELECT AnimalID, ElectronicID, VisualID, OtherID, NickName, NLISID, Tattoo, Sex FROM ") + IARMainTableName();
+        if (mode == 1)
+            InsertSQLWhere(sql, QStringLiteral("(MobID = -99) AND (PdkID = -99) AND ((OffFarm = 0) OR (OffFarm IS NULL))"));
+        else if (mode == 2)
+            InsertSQLWhere(sql, QStringLiteral("((MobID <> -99) OR (PdkID <> -99)) AND ((OffFarm = 0) OR (OffFarm IS NULL))"));
+        const std::unique_ptr<TkxQuery> q = OpenQuery(sql + QStringLiteral(" ORDER BY VisualID"), ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            Selection.push_back(SelectedAnimal(q.get(), false));
+    } else {
+        // Visiting the rows moves the grid's current row: the chosen rows are chosen again after.
+        const TBookmark here = qryAnimals->GetBookmark();
+        QList<int> chosen;
+        for (const QModelIndex& i : grdAnimals->selectionModel()->selectedRows())
+            chosen << i.row();
+        const auto restore = qScopeGuard([&] {
+            qryAnimals->GotoBookmark(here);
+            SelectGridRows(chosen);
+        });
+        for (const TBookmark& mark : rows) {
+            qryAnimals->GotoBookmark(mark);
+            const bool offFarm = !qryAnimals->FieldByName("OffFarm")->IsNull() && qryAnimals->FieldByName("OffFarm")->AsBoolean();
+            if (mode == 1 && offFarm)
+                continue;
+            if (mode == 2 && qryAnimals->FieldByName("MobID")->AsInteger() == -99 && qryAnimals->FieldByName("PdkID")->AsInteger() == -99)
+                continue;
+            Selection.push_back(SelectedAnimal(qryAnimals, mode == 1));
+        }
+    }
+    std::stable_sort(Selection.begin(), Selection.end(),
+                     [](const auto& a, const auto& b) { return a->VisualID.compare(b->VisualID, Qt::CaseInsensitive) < 0; });
+    return wholeList;
+}
+
+void TfmIARMain::ReselectAnimals()
+{
+    if (!qryAnimals->Active())
+        return;
+    QList<int> chosen;
+    for (const auto& animal : Selection)
+        if (qryAnimals->Locate(QStringLiteral("VisualID"), animal->VisualID, loCaseInsensitive))
+            chosen << qryAnimals->RecNo() - 1;
+    SelectGridRows(chosen);
+    Selection.clear();
+    UpdateSelectionCount();
+}
+
+// --- columns ---------------------------------------------------------------------------------------------
+
+void TfmIARMain::LoadColumnLayout()
+{
+    ApplyColumnLayout(Layout, ReadColumnLayoutRows());
+    LayoutLoaded = true;
+}
+
+void TfmIARMain::ApplyLayoutToGrid()
+{
+    grdAnimals->Selected().Clear();
+    grdAnimals->ControlType().Clear();
+    for (const TIARField& f : Layout) {
+        if (!f.Visible || !qryAnimals->FindField(f.Name))
+            continue;
+        grdAnimals->Selected().Add(QStringLiteral("%1\t%2\t%3").arg(f.Name).arg(f.Width).arg(f.Caption));
+        if (f.CheckBox)
+            grdAnimals->ControlType().Add(f.Name + QStringLiteral(";CheckBox;-1;0"));
+    }
+    grdAnimals->ApplySelected();
+    grdAnimals->ApplyControlTypes();
+}
+
+void TfmIARMain::TakeGridColumns()
+{
+    const TIARFields before = Layout;
+    const int charWidth = std::max(1, grdAnimals->fontMetrics().averageCharWidth());
+    QList<int> places;
+    TIARFields shown;
+    for (int v = 0; v < grdAnimals->VisibleColumnCount(); ++v) {
+        TColumn* column = grdAnimals->VisibleColumn(v);
+        const int at = IndexOfIARField(Layout, column->FieldName());
+        if (at < 0)
+            continue;
+        Layout[at].Width = std::max(1, (column->Width() - 8 + charWidth - 1) / charWidth);
+        places << at;
+        shown << Layout[at];
+    }
+    // The shown fields keep the places they hold among the fields, in the grid's order.
+    std::sort(places.begin(), places.end());
+    for (int i = 0; i < places.size(); ++i)
+        Layout[places[i]] = shown[i];
+    // A width or order the person changed is stored at the next save.
+    if (Layout != before)
+        LayoutSaved = false;
+}
+
+void TfmIARMain::SaveColumnLayout(bool always)
+{
+    if (LayoutSaved && !always)
+        return;
+    if (qryAnimals->Active())
+        TakeGridColumns();
+    WriteColumnLayout(Layout);
+    LayoutSaved = true;
+}
+
+void TfmIARMain::SelectColumnsClick()
+{
+    if (qryAnimals->Active())
+        TakeGridColumns();
+    if (!ShowColumnChooser(this, Layout))
+        return;
+    if (const int at = IndexOfIARField(Layout, QStringLiteral("CurrentPerformanceGroup")); at >= 0)
+        Layout[at].Visible = false;
+    for (TIARField& f : Layout)
+        f.CheckBox = f.Visible && (f.Name.compare(QLatin1String("Flagged"), Qt::CaseInsensitive) == 0 || f.Name.compare(QLatin1String("BLUP"), Qt::CaseInsensitive) == 0);
+    ApplyLayoutToGrid();
+    UpdateSortCaptions();
+    UpdateStatusPanels();
+    LayoutSaved = false;
+}
+
 // --- docking and closing --------------------------------------------------------------------------------
 
 void TfmIARMain::ShowAnimalScreen(bool docked)
@@ -624,11 +845,18 @@ void TfmIARMain::ShowAnimalScreen(bool docked)
         ShowModal();
 }
 
+void TfmIARMain::HideStep()
+{
+    SaveColumnLayout(false);
+    qryAnimals->Close();
+    LayoutLoaded = false;
+}
+
 void TfmIARMain::CloseClick()
 {
     if (TScafoldForm* main = ScafoldForm(); main && main->DockedPanel() == ParentPanel)
         main->SetMainPanel(nullptr);
-    qryAnimals->Close();
+    HideStep();
     SetConfigInteger(clPrivate, QStringLiteral("ShowAnimalsMenuTag"), -1);
 }
 
@@ -640,6 +868,16 @@ void TfmIARMain::HideDetailsClick()
 
 bool TfmIARMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // Rows are chosen with Shift or Ctrl held; a plain click chooses none. The count follows.
+    if (watched == grdAnimals->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) {
+            if (!(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+                grdAnimals->clearSelection();
+            UpdateSelectionCount();
+        }
+    } else if (watched == grdAnimals && event->type() == QEvent::KeyRelease)
+        UpdateSelectionCount();
     if (event->type() == QEvent::MouseButtonRelease && watched == grdAnimals->horizontalHeader()->viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -675,7 +913,7 @@ void ShowIndividualAnimalRecords(bool docked)
     TfmIARMain* form = Instance().data();
     form->ShowAnimalScreen(docked);
     if (!form->qryAnimals->Active()) {
-        form->qryAnimals->Open();
+        form->OpenList();
         form->btnAddTransaction->SetEnabled(false);
     } else if (form->qryAnimals->IsEmpty())
         form->btnAddTransaction->SetEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Animals/IARColumnLayout.h"
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QList>
@@ -7,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TButton;
 class TDataSource;
@@ -21,6 +24,7 @@ class TPopupMenu;
 class TSplitter;
 class TStatusBar;
 class TTimer;
+class TAnimalObj;
 class TwwDBGrid;
 
 // The Individual Animal Records screen: the animals of the chosen show-list, narrowed by the quick
@@ -104,6 +108,39 @@ public:
     void CloseClick();
     void HideDetailsClick();
     void TitleMouseUp(int visibleColumn);
+    // "Select Columns...": the column chooser; after OK the grid shows the chosen columns.
+    void SelectColumnsClick();
+
+    // The animals the group tools work on (mode 0 the activity wizard and the group edit, 1 the group
+    // delete, 2 detaching from mobs): the selected rows, or with none selected every animal of the list
+    // (then true); the group delete passes over animals off farm, detaching over animals in no mob and
+    // no paddock. Sorted by visual ID.
+    bool CollectSelectedAnimals(int mode);
+    const std::vector<std::unique_ptr<TAnimalObj>>& AnimalSelection() const { return Selection; }
+    // Selects the rows of the collected animals again (the last one current) and empties the selection.
+    void ReselectAnimals();
+    // The selected rows of the grid.
+    int SelectedAnimalCount() const;
+    // Status panel 1: " 3 Animals Selected".
+    void UpdateSelectionCount();
+
+    // Opens the list table with the sort list's order (reading the column layout first when it was
+    // not read since the list last closed).
+    void OpenList();
+    // The screen leaves the main window (another view docks, or "&Close"): the layout is stored when
+    // needed and the list closed.
+    void HideStep();
+
+    // Reads the current animal again from the register (after it was edited), keeping it current.
+    void RefreshCurrentAnimalRow();
+
+    // The list's fields in column order with their titles, widths and whether shown.
+    const TIARFields& ColumnLayout() const { return Layout; }
+    // Reads the user's stored layout into the fields (once per screen, and again after "&Close").
+    void LoadColumnLayout();
+    // Stores the layout (the grid's column widths and order) unless it was stored since it last
+    // changed; always when asked.
+    void SaveColumnLayout(bool always);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,15 +152,24 @@ private:
     void QuickFieldClick(TMenuItem* item);
     void QuickFilterChange();
     void CreateAnimalListTable(const QString& condition, const QString& join);
-    void OpenList();
     void ApplyDisplayTexts();
     void UpdateStatusPanels();
     void UpdateSortCaptions();
     void UpdateDetailStrip();
     void ReadSortList();
     void WriteSortList();
+    // The grid's columns become the shown fields of the layout, in its order.
+    void ApplyLayoutToGrid();
+    // The shown fields take the widths (in characters) and the order of the grid's columns.
+    void TakeGridColumns();
+    // The grid's chosen rows become these (0-based) rows.
+    void SelectGridRows(const QList<int>& rows);
 
     QList<TSortEntry> Sorts;
+    std::vector<std::unique_ptr<TAnimalObj>> Selection;
+    TIARFields Layout = IARDeclaredFields();
+    bool LayoutLoaded = false;
+    bool LayoutSaved = false;
     QString QuickCondition;
     QString QuickField = QStringLiteral("VisualID");
     QString ListCondition;

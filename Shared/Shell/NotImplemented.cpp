@@ -64,13 +64,12 @@ bool EditAnimalDetails(int)
     return false;
 }
 
-bool SelectEarTagsFromCSV(QStringList*, int)
+void ShowAnimalRecordsMenu(int)
 {
     ShowNotImplemented();
-    return false;
 }
 
-void ShowAnimalRecordsMenu(int)
+void ShowTraitSetup(int)
 {
     ShowNotImplemented();
 }

@@ -36,13 +36,14 @@ TComponent* PaddockSeasonViewForm();
 
 // Individual Animal Records screen: what it opens of the register's parts not built yet. The search's
 // "Filter Animals By..." statement and description (not built: the notice; cancelled, false); the
-// single-animal edit (not built: the notice; nothing changed, false); "Select Ear Tags from CSV File"
-// filling the user's ear-tag filter (not built: the notice; cancelled, false); the Tools and Reports
-// menus and "Add Transaction..." (kind 0, 1, 2; not built: the notice).
+// single-animal edit (not built: the notice; nothing changed, false); the Tools and Reports menus and
+// "Add Transaction..." (kind 0, 1, 2; not built: the notice).
 bool ShowAnimalFilter(bool showDialog, QString& statement, QString& description);
 bool EditAnimalDetails(int animalID);
-bool SelectEarTagsFromCSV(QStringList* tags, int options);
 void ShowAnimalRecordsMenu(int kind);
+// The trait, task and weight set-up at one of its pages (the column chooser's "&Setup..." opens page 5).
+// Not built: the notice.
+void ShowTraitSetup(int page);
 
 // Livestock wizard pages not built yet, by page number (the moves, sales, treatments, births, matings
 // and the other event pages, the mob selection page, agistment and the individual-animal pages). The

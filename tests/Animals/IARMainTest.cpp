@@ -6,8 +6,13 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
+#include "src/Platform/Vcl/Spin.h"
+#include <QFile>
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -89,6 +94,55 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no column " << field.toStdString();
+    }
+    // The fields of the grid's columns, in their order.
+    static QStringList GridFields(TfmIARMain* form)
+    {
+        QStringList fields;
+        for (int v = 0; v < form->grdAnimals->VisibleColumnCount(); ++v)
+            fields << form->grdAnimals->VisibleColumn(v)->FieldName();
+        return fields;
+    }
+    // A person's tick: a click on the item, then the space bar.
+    static void Tick(TCheckListBox* list, const char* caption)
+    {
+        const int item = list->Items().IndexOf(QString::fromLatin1(caption));
+        ASSERT_GE(item, 0) << caption << " not offered";
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(item).center());
+        QTest::keyClick(list, Qt::Key_Space);
+    }
+    static bool Ticked(TCheckListBox* list, const char* caption)
+    {
+        const int item = list->Items().IndexOf(QString::fromLatin1(caption));
+        EXPECT_GE(item, 0) << caption;
+        return item >= 0 && list->Checked(item);
+    }
+    // "Select Columns..." from the menu over the column titles.
+    void SelectColumns(TfmIARMain* form)
+    {
+        RightClickTitle(form, QStringLiteral("VisualID"));
+        form->SortMenu->hide();
+        form->SelectColumns1->Click();
+    }
+    // A click on a row of the grid, with Shift or Ctrl held when asked.
+    static void ClickRow(TfmIARMain* form, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect cell = form->grdAnimals->visualRect(form->grdAnimals->model()->index(row, 0));
+        QTest::mouseClick(form->grdAnimals->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    static QStringList SelectionVIDs(TfmIARMain* form)
+    {
+        QStringList vids;
+        for (const auto& a : form->AnimalSelection())
+            vids << a->VisualID;
+        return vids;
+    }
+    // The user's stored layout of a field: "width|shown|position".
+    QString StoredLayout(const char* field)
+    {
+        const QStringList rows = Rows(QStringLiteral("SELECT Value2 FROM Config WHERE Domain = 'IAR_%1' AND UserName = 'jo'").arg(QLatin1String(field)),
+                                      QStringLiteral("TAVCBLocal"));
+        return rows.value(0);
     }
     TScafoldForm* MainWindow = nullptr;
 };
@@ -196,4 +250,220 @@ TEST(IARMainStatement, QuickFilterAndSortClauses)
     for (const Case& c : {Case{{}, "ORDER BY [VisualID]"}, Case{{{QStringLiteral("VisualID"), 2}}, "ORDER BY [VisualID] DESC"},
                           Case{{{QStringLiteral("MobCode"), 1}, {QStringLiteral("Age"), 2}}, "ORDER BY [MobCode], [Age] DESC, [VisualID]"}})
         EXPECT_EQ(AnimalSortClause(c.sorts), QString::fromLatin1(c.clause));
+}
+
+// "Select Columns..." over the titles: unticking Nick Name and ticking Flagged (which brings its comment
+// along) changes the grid after OK and stores the layout; Visual ID cannot be unticked; Cancel leaves the
+// grid and the stored layout alone; the screen made anew shows the stored columns.
+TEST_F(IARMain, ColumnChooserShowsAndStoresTheChosenColumns)
+{
+    SetConfigUserName(QStringLiteral("jo"), true);
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    const QStringList before = GridFields(form);
+    ASSERT_TRUE(before.contains(QStringLiteral("NickName")));
+    ASSERT_FALSE(before.contains(QStringLiteral("Flagged")));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmIARMainColumns")).Do([](TForm& f) {
+            auto* list = FindControl<TCheckListBox>(&f, QStringLiteral("cbxColumns"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(Ticked(list, "Visual ID"));
+            EXPECT_EQ(list->Items().IndexOf(QStringLiteral("Mob ID")), -1) << "internal fields are not offered";
+            Tick(list, "Visual ID");
+            EXPECT_TRUE(Ticked(list, "Visual ID")) << "Visual ID stays";
+            Tick(list, "Nick Name");
+            EXPECT_FALSE(Ticked(list, "Nick Name"));
+            EXPECT_FALSE(Ticked(list, "Flagged Comment"));
+            Tick(list, "Flagged");
+            EXPECT_TRUE(Ticked(list, "Flagged Comment")) << "the comment follows the flag";
+            Tick(list, "Fate Date");
+            EXPECT_TRUE(Ticked(list, "Fate Name")) << "the fate name follows its date";
+            ClickFormButton(f, QStringLiteral("btnOK"));
+        });
+        SelectColumns(form);
+    }
+    QStringList after = GridFields(form);
+    EXPECT_FALSE(after.contains(QStringLiteral("NickName")));
+    for (const char* shown : {"VisualID", "Flagged", "FlaggedComment", "FateName", "FateDate", "MobCode"})
+        EXPECT_TRUE(after.contains(QLatin1String(shown))) << shown;
+    EXPECT_EQ(StoredLayout("NickName"), QStringLiteral("0"));
+    EXPECT_EQ(StoredLayout("Flagged"), QStringLiteral("1"));
+    EXPECT_EQ(StoredLayout("FateName"), QStringLiteral("1"));
+
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmIARMainColumns")).Do([](TForm& f) {
+            auto* list = FindControl<TCheckListBox>(&f, QStringLiteral("cbxColumns"));
+            ASSERT_NE(list, nullptr);
+            Tick(list, "Mob Code");
+            Tick(list, "Flagged");
+            EXPECT_FALSE(Ticked(list, "Flagged Comment"));
+            ClickFormButton(f, QStringLiteral("btnCancel"));
+        });
+        SelectColumns(form);
+    }
+    EXPECT_EQ(GridFields(form), after) << "Cancel changes nothing";
+    EXPECT_EQ(StoredLayout("MobCode"), QStringLiteral("1"));
+    EXPECT_EQ(StoredLayout("FlaggedComment"), QStringLiteral("1"));
+
+    form->btnClose->Click();
+    delete form;
+    delete MainWindow;
+    form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    EXPECT_EQ(GridFields(form), after) << "the stored layout";
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// Rows chosen with Shift and Ctrl are counted in the status bar and handed to the group tools; a plain
+// click chooses none, and then the whole list goes (the group delete only the animals in no mob and
+// paddock and not off farm, detaching only those in one); the chosen rows come back after a rebuild.
+TEST_F(IARMain, SelectedAnimalsForTheGroupTools)
+{
+    // Females: AB11 to AB13 and EF01 to EF12. EF01 to EF04 are in no mob and paddock, EF02 off farm.
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET MobID = -99, PdkID = -99 WHERE VisualID IN ('EF01', 'EF02', 'EF03', 'EF04')"));
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET OffFarm = -1 WHERE VisualID = 'EF02'"));
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET MobID = 12, PdkID = 11 WHERE VisualID IN ('AB11', 'EF05')"));
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    ASSERT_EQ(GridVIDs(form).mid(0, 6), (QStringList{"AB11", "AB12", "AB13", "EF01", "EF02", "EF03"}));
+
+    ClickRow(form, 1);
+    ClickRow(form, 4, Qt::ShiftModifier);
+    ClickRow(form, 0, Qt::ControlModifier);
+    EXPECT_EQ(form->StatusBar1->Panels()[1]->Text(), QStringLiteral(" 5 Animals Selected"));
+    EXPECT_FALSE(form->CollectSelectedAnimals(0));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"AB11", "AB12", "AB13", "EF01", "EF02"}));
+    EXPECT_EQ(form->AnimalSelection()[0]->SexText, QStringLiteral("Female"));
+    EXPECT_TRUE(form->AnimalSelection()[0]->InJob);
+    EXPECT_FALSE(form->CollectSelectedAnimals(1));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"AB11", "AB12", "AB13", "EF01"})) << "the group delete passes over an animal off farm";
+    EXPECT_EQ(form->AnimalSelection()[0]->MobID, 12);
+    EXPECT_FALSE(form->CollectSelectedAnimals(2));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"AB11", "AB12", "AB13"})) << "detaching passes over animals in no mob and paddock";
+
+    ClickRow(form, 7);
+    EXPECT_EQ(form->StatusBar1->Panels()[1]->Text(), QStringLiteral(" 0 Animals Selected"));
+    EXPECT_TRUE(form->CollectSelectedAnimals(0));
+    EXPECT_EQ(form->AnimalSelection().size(), 15u);
+    EXPECT_TRUE(form->CollectSelectedAnimals(1));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"EF01", "EF03", "EF04"}));
+    EXPECT_TRUE(form->CollectSelectedAnimals(2));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"AB11", "AB12", "AB13", "EF05", "EF06", "EF07", "EF08", "EF09", "EF10", "EF11", "EF12"}));
+
+    ClickRow(form, 2);
+    ClickRow(form, 3, Qt::ShiftModifier);
+    EXPECT_FALSE(form->CollectSelectedAnimals(0));
+    EXPECT_EQ(SelectionVIDs(form), (QStringList{"AB13", "EF01"}));
+    form->BuildAnimalList(form->CheckedShowList(), true);
+    form->ReselectAnimals();
+    EXPECT_TRUE(form->AnimalSelection().empty());
+    EXPECT_EQ(form->SelectedAnimalCount(), 2);
+    EXPECT_EQ(form->StatusBar1->Panels()[1]->Text(), QStringLiteral(" 2 Animals Selected"));
+    EXPECT_EQ(form->qryAnimals->FieldByName("VisualID")->AsString(), QStringLiteral("EF01")) << "the last one is current";
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// When another view takes the main window the layout is stored, with the widths the person gave the
+// columns, and the list closed; coming back reads the layout and builds the list again.
+TEST_F(IARMain, LayoutStoredWhenAnotherViewDocks)
+{
+    SetConfigUserName(QStringLiteral("jo"), true);
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(3)->Click();
+    QHeaderView* header = form->grdAnimals->horizontalHeader();
+    const int wide = header->sectionSize(header->logicalIndex(0)) + 120;
+    header->resizeSection(header->logicalIndex(0), wide);
+    form->BuildAnimalList(form->CheckedShowList(), true);
+    EXPECT_GE(header->sectionSize(header->logicalIndex(0)), wide) << "the width outlasts a rebuild";
+
+    TForm other(nullptr, QStringLiteral("OtherView"));
+    auto* panel = new TPanel(&other, QStringLiteral("OtherPanel"));
+    MainWindow->SetMainPanel(panel);
+    EXPECT_FALSE(form->qryAnimals->Active());
+    const QStringList stored =
+        Rows(QStringLiteral("SELECT Value1, Value2 FROM Config WHERE Domain = 'IAR_VisualID' AND UserName = 'jo'"), QStringLiteral("TAVCBLocal"));
+    ASSERT_EQ(stored.size(), 1);
+    const int chars = stored[0].section(QLatin1Char('|'), 0, 0).toInt();
+    const int charWidth = form->grdAnimals->fontMetrics().averageCharWidth();
+    EXPECT_GE(chars * charWidth + 8, wide) << stored[0].toStdString();
+    EXPECT_EQ(stored[0].section(QLatin1Char('|'), 1, 1), QStringLiteral("1"));
+
+    ShowIndividualAnimalRecords(true);
+    EXPECT_EQ(MainWindow->DockedPanel(), form->ParentPanel);
+    EXPECT_EQ(form->AnimalCount(), 15);
+    EXPECT_GE(header->sectionSize(header->logicalIndex(0)), wide) << "the stored width";
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// After an edit the current animal's row is read again from the register and stays current.
+TEST_F(IARMain, CurrentAnimalReadAgain)
+{
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    ASSERT_TRUE(form->qryAnimals->Locate(QStringLiteral("VisualID"), QStringLiteral("EF05")));
+    EXPECT_EQ(form->qryAnimals->FieldByName("YearBorn")->DisplayText(), QString()) << "no year and no birth date";
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET NickName = 'Daisy', BirthDate = #3/15/2019# WHERE VisualID = 'EF05'"));
+    form->RefreshCurrentAnimalRow();
+    // A month and year of birth not stored are read from the birth date.
+    EXPECT_EQ(form->qryAnimals->FieldByName("MonthOfBirth")->DisplayText(), QStringLiteral("3"));
+    EXPECT_EQ(form->qryAnimals->FieldByName("YearBorn")->DisplayText(), QStringLiteral("2019"));
+    EXPECT_EQ(form->qryAnimals->FieldByName("VisualID")->AsString(), QStringLiteral("EF05"));
+    EXPECT_EQ(form->qryAnimals->FieldByName("NickName")->AsString(), QStringLiteral("Daisy"));
+    const int row = int(GridVIDs(form).indexOf(QStringLiteral("EF05")));
+    EXPECT_EQ(form->grdAnimals->CellText(row, QStringLiteral("NickName")), QStringLiteral("Daisy"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NickName FROM %1 WHERE VisualID = 'EF05'").arg(IARMainTableName())), QStringList{QStringLiteral("Daisy")});
+    EXPECT_EQ(form->AnimalCount(), 15);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// "From CSV File..." lists the animals of a file's tags: the file chosen with the browse button, its
+// header line skipped with the spin button, tags matched whatever their case and blanks; without a file
+// Continue asks for one; Cancel leaves the list as it was.
+TEST_F(IARMain, AnimalsOfAnEarTagFile)
+{
+    const QString path = folder.File(QStringLiteral("tags.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("Tag,Weight\n\"ab 01\",410\nEF03,380\nZZ99,1\nAB01,2\n");
+    }
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(4)->Click();
+    ASSERT_EQ(form->AnimalCount(), 15);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([](TForm& f) { ClickFormButton(f, QStringLiteral("btnCancel")); });
+        form->ShowListItem(16)->Click();
+    }
+    EXPECT_EQ(form->AnimalCount(), 15) << "cancelled: the list as it was";
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([](TForm& f) {
+            ClickFormButton(f, QStringLiteral("btnImport"));
+            ClickFormButton(f, QStringLiteral("btnBrowse"));
+            auto* header = FindControl<TSpinEdit>(&f, QStringLiteral("spnHeaderLines"));
+            ASSERT_NE(header, nullptr);
+            EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("pnlVID"))->Caption(), QStringLiteral("Tag"));
+            header->setFocus();
+            QTest::keyClick(header, Qt::Key_Up);
+            EXPECT_EQ(header->Value(), 1);
+            EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("pnlVID"))->Caption(), QStringLiteral("ab01"));
+            ClickFormButton(f, QStringLiteral("btnImport"));
+        });
+        script.ExpectMessage(QStringLiteral("Please select an import file first")).Answer(mrOk);
+        script.ExpectOpenFile().Answer(path);
+        form->ShowListItem(16)->Click();
+    }
+    EXPECT_TRUE(form->ShowListItem(16)->Checked());
+    EXPECT_EQ(TableVIDs(), (QStringList{"AB01", "EF03"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VIDorEID, AnimalID FROM SA_AllAnimalsCSVFilter ORDER BY VIDorEID")),
+              (QStringList{"AB01|101", "EF03|121", "ZZ99|-1"}));
 }

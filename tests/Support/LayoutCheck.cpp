@@ -40,6 +40,7 @@ const std::map<QString, TKeyButtons>& KeyButtonsOfForms()
             {QStringLiteral("BrowseViewForm"), {"-", "CloseButton"}},       // data browser
             {QStringLiteral("PdkMoveForm"), {"btOK", nullptr}},             // moving a paddock to another farm
             {QStringLiteral("fmRebuildStockNumbers"), {"btnImport", "Cancel"}}, // Rebuild Stock Numbers
+            {QStringLiteral("fmIARMainColumns"), {"btnOK", "btnCancel"}},   // Select Columns of the animal list
         };
         // The graph base: Close answers Escape, no button answers Enter.
         for (const char* graph : {"GraphForm", "CmonGraph", "CropCostsGraphs", "CummPGRGraph", "FoodOnOfferGraph", "GrossMarginGraphForm",
