@@ -3,7 +3,7 @@
 #include "Animals/fmIARMainColumns.h"
 
 #include "Animals/sa_Columns.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Livestock/Traits/TraitForms.h"
 #include "src/Platform/Vcl/Vcl.h"
 
 #include <QSet>

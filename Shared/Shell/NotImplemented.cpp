@@ -69,11 +69,6 @@ void ShowAnimalRecordsMenu(int)
     ShowNotImplemented();
 }
 
-void ShowTraitSetup(int)
-{
-    ShowNotImplemented();
-}
-
 bool IsLivestockPageNotBuilt(int page)
 {
     static const QSet<int> pages = {100, 103, 105, 106, 108, 109, 111, 112, 114, 118, 119, 121, 123, 124, 125, 126, 127,

@@ -41,9 +41,6 @@ TComponent* PaddockSeasonViewForm();
 bool ShowAnimalFilter(bool showDialog, QString& statement, QString& description);
 bool EditAnimalDetails(int animalID);
 void ShowAnimalRecordsMenu(int kind);
-// The trait, task and weight set-up at one of its pages (the column chooser's "&Setup..." opens page 5).
-// Not built: the notice.
-void ShowTraitSetup(int page);
 
 // Livestock wizard pages not built yet, by page number (the moves, sales, treatments, births, matings
 // and the other event pages, the mob selection page, agistment and the individual-animal pages). The
