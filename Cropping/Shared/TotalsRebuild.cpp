@@ -12,7 +12,6 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
 
-#include <QSet>
 
 namespace {
 
@@ -117,17 +116,14 @@ private:
     }
 
     // What the run stands on: the crop rows of perennial crops outside their seasons go, the costs
-    // carried into later seasons follow the records' own costs, and the paddocks with perennial crops
-    // are known.
+    // carried into later seasons follow the records' own costs.
     void Prepare()
     {
         const auto perennials = OpenQuery(QStringLiteral("SELECT AutoRecID, PdkID FROM PerennialCrops WHERE PdkID IN (SELECT PdkStats.PdkID FROM "
                                                          "PdkStats) ORDER BY PdkID, AutoRecID"),
                                           ooReRaise);
-        for (perennials->First(); !perennials->Eof(); perennials->Next()) {
+        for (perennials->First(); !perennials->Eof(); perennials->Next())
             CleanupPerennialCropStatsRecords(perennials->FieldByName("AutoRecID")->AsString());
-            FPerennialPaddocks.insert(perennials->FieldByName("PdkID")->AsInteger());
-        }
         UpdateAllYearAllocCosts();
     }
 
@@ -210,19 +206,21 @@ private:
                    params);
     }
 
+    // The perennial crops in season without their crop row: each gets one with the first free crop
+    // code of its paddock-season.
     void PerennialRows(const QString& season)
     {
-        for (const int pdk : std::as_const(FPerennialPaddocks)) {
-            const auto crops = OpenQuery(QStringLiteral("SELECT * FROM PerennialCrops  WHERE (PdkID = :PdkID) ")
-                                             + QStringLiteral(" AND (IsNull(CropYear) OR (CropYear <= :Season)) AND ")
-                                             + QStringLiteral("(IsNull(RetiredYear) OR (RetiredYear >= :Season)) ") + QStringLiteral("ORDER BY AutoRecID"),
-                                         {{"PdkID", pdk}, {"Season", season}}, ooReRaise);
-            for (crops->First(); !crops->Eof(); crops->Next()) {
-                QString code;
-                MakePerennialCropStatsRec(pdk, crops->FieldByName("AutoRecID")->AsInteger(), season, crops->FieldByName("CropID")->AsInteger(),
-                                          crops->FieldByName("VarietyID")->AsInteger(), crops->FieldByName("MapLinkID")->AsInteger(),
-                                          crops->FieldByName("Area")->AsFloat(), false, true, code);
-            }
+        const auto crops = OpenQuery(QStringLiteral("SELECT pc.AutoRecID, pc.PdkID, pc.CropID, pc.VarietyID, pc.MapLinkID, pc.Area FROM PerennialCrops AS pc "
+                                                    "WHERE (pc.PdkID IN (SELECT PdkStats.PdkID FROM PdkStats)) AND ((pc.CropYear IS NULL) OR "
+                                                    "(pc.CropYear <= :Season)) AND ((pc.RetiredYear IS NULL) OR (pc.RetiredYear >= :Season)) AND NOT "
+                                                    "EXISTS (SELECT c.PdkID FROM CropStats AS c WHERE (c.PdkID = pc.PdkID) AND (c.[Year] = :Season) AND "
+                                                    "(c.PerennialID = pc.AutoRecID)) ORDER BY pc.PdkID, pc.AutoRecID"),
+                                     {{"Season", season}}, ooReRaise);
+        for (crops->First(); !crops->Eof(); crops->Next()) {
+            QString code;
+            MakePerennialCropStatsRec(crops->FieldByName("PdkID")->AsInteger(), crops->FieldByName("AutoRecID")->AsInteger(), season,
+                                      crops->FieldByName("CropID")->AsInteger(), crops->FieldByName("VarietyID")->AsInteger(),
+                                      crops->FieldByName("MapLinkID")->AsInteger(), crops->FieldByName("Area")->AsFloat(), false, true, code);
         }
     }
 
@@ -336,7 +334,6 @@ private:
     QStringList FSeasons;
     TRebuildProgress FProgress;
     int FDone = 0, FCount = 0;
-    QSet<int> FPerennialPaddocks;
 };
 
 } // namespace
