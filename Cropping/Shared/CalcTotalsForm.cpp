@@ -384,6 +384,22 @@ void TCalcTotalsForm::CalculateTotals()
                 for (const TRunItem& item : std::as_const(items))
                     if (concerned.contains(item.PdkID))
                         budgetItems.append({season, item.PdkID, item.Pdk});
+                // The budget's machinery and manual-task costs from their rates, and the
+                // paddock-seasons with its records, once for all its paddocks.
+                if (TLists* lists = ::Lists())
+                    for (const char* fix : {"FixMachRecs", "FixManuRecs"})
+                        ExecuteSQL(lists->Query(QString::fromLatin1(fix))->Text()
+                                       + QStringLiteral(" WHERE (PABRID = :Budget) AND (PdkID IN (SELECT PdkStats.PdkID FROM PdkStats))"),
+                                   {{"Budget", PABRState.PABRID}});
+                FBudgetRun.emplace();
+                const auto forget = qScopeGuard([this] { FBudgetRun.reset(); });
+                QStringList tables;
+                for (const QString& table : CroppingRecordTables())
+                    tables << QStringLiteral("SELECT PdkID, [Year] FROM %1 WHERE (PABRID = :Budget) AND (PdkID IS NOT NULL) AND ([Year] IS NOT NULL)")
+                                  .arg(table);
+                const auto recorded = OpenQuery(tables.join(QStringLiteral(" UNION ")), {{"Budget", PABRState.PABRID}}, ooReRaise);
+                for (recorded->First(); !recorded->Eof(); recorded->Next())
+                    FBudgetRun->insert(PaddockSeasonKey(recorded->Fields().Fields(0)->AsInteger(), recorded->Fields().Fields(1)->AsString()));
                 const TTotalsRecordsCache records(TotalsPlanLink());
                 ProcessRunList(budgetItems);
             }
@@ -477,8 +493,9 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
         unsupported += QStringLiteral(" and (") + QStringLiteral("PABRID") + QStringLiteral(" = ") + QStringLiteral("0") + QStringLiteral(")))");
     }
     ExecuteSQL(unsupported, params);
-    // The machinery and manual-task records' total costs from their rates.
-    if (TLists* lists = ::Lists()) {
+    // The machinery and manual-task records' total costs from their rates (for the budgets' pass, once
+    // for all paddocks as each budget starts).
+    if (TLists* lists = ::Lists(); lists && !(budget && FBudgetRun)) {
         ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition, params);
         ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition, params);
     }
@@ -573,7 +590,8 @@ void TCalcTotalsForm::ProcessPaddockSeasonItem(const TRunItem& item)
     UpdateFPYCosts(item.PdkID, item.Season, AllRecordKinds(), false);
     const QString records = budget ? MakePABRIDWhere(PABRState.PABRID, false)
                                    : QStringLiteral("(PABRID IN (SELECT PABRID FROM PABR WHERE PABRType <> ") + QStringLiteral("3") + QStringLiteral("))");
-    if (CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
+    if (budget && FBudgetRun ? FBudgetRun->contains(PaddockSeasonKey(item.PdkID, item.Season))
+                             : CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
         return;
     // A paddock-season that nothing is recorded for and that holds no amounts and no notes goes.
     const QString condition = budget ? QStringLiteral(" WHERE") + MakeBudgetIDPdkYearWhere(PABRState.PABRID, item.PdkID, item.Season, false)

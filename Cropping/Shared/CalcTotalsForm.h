@@ -4,8 +4,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QString>
+#include <optional>
 
 class TButton;
 class TDataSet;
@@ -89,6 +91,9 @@ private:
         int CropID = 0, VarietyID = 0, PABRID = 0, MapID = 0;
         double Area = 0;
     };
+    // During the budgets' pass: the paddock-seasons ("PdkID|SEASON") with records of the budget, read
+    // once as the budget starts (whose machinery and manual-task costs are fixed then too).
+    std::optional<QSet<QString>> FBudgetRun;
     // The crop and variety names shown, by crop and variety.
     QHash<quint64, QString> FCropLabels;
 };
