@@ -348,7 +348,8 @@ void TCalcTotalsForm::CalculateTotals()
                 seasons << QString::number(year);
             RebuildActual(seasons);
         } else {
-            // The budget's records are read once for all its paddocks.
+            // One paddock-season, or a run in budget mode (whose budget's records are read once for
+            // all its paddocks).
             std::optional<TTotalsRecordsCache> records;
             if (Job == ctAllTotals)
                 records.emplace(TotalsPlanLink());

@@ -8,6 +8,7 @@
 //   - the Products Consumed summary of two farms' 80 paddocks for a season, with its PDF;
 //   - the totals after a post of one paddock-season (crop, paddock-season and carried costs);
 //   - the names of a season's 2,000 crop areas as the wizard's area page copies its areas;
+//   - Rebuild Paddock and Crop Financials against the peer's grouped sums of the same totals;
 //   - the peak memory of the list, the pick lists and the report.
 // Each scale runs in a child process of its own (started in that scale's private home); the parent
 // prints the table of ratios project/peer by processor time, the growth from 1x to 10x and the load.
