@@ -12,7 +12,6 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
 
-
 namespace {
 
 // The rows of the run in a table or alias: the season's rows of the paddocks.
