@@ -6,6 +6,7 @@
 #include "Cropping/Shared/FPYStatsCosts.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/TotalsRebuild.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
@@ -146,20 +147,22 @@ private:
 const QString SowingsSQL = QStringLiteral("SELECT CropRecs.*,PABR.PABRType FROM CropRecs INNER JOIN PABR ON CropRecs.PABRID = PABR.PABRID  AND "
                                          "(CropRecs.ClientID = PABR.ClientID)  WHERE (MainCrop <> 0) ");
 
-// The paddock-seasons with records of the cropping tables (test tables aside) in any activity mode
-// but budget, by one query per table for the whole run.
-QSet<QString> SeasonsWithRecords()
+// The paddocks with something of the budget to total: its records, crop rows, paddock-season rows or
+// other costs, or perennial crops.
+QSet<int> BudgetPaddocks(int budgetID)
 {
-    QSet<QString> seasons;
-    for (const QString& table : CroppingRecordTables()) {
-        const auto q = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM [%1] WHERE (PdkID IS NOT NULL) AND ([Year] IS NOT NULL) AND "
-                                                "(PABRID IN (SELECT PABRID FROM PABR WHERE PABRType <> 3))")
-                                     .arg(table),
-                                 ooReRaise);
-        for (q->First(); !q->Eof(); q->Next())
-            seasons.insert(PaddockSeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
-    }
-    return seasons;
+    QStringList sources;
+    for (const QString& table : CroppingRecordTables())
+        sources << QStringLiteral("SELECT PdkID FROM %1 WHERE PABRID = :Budget").arg(table);
+    sources << QStringLiteral("SELECT PdkID FROM CropStats_Budget WHERE BudgetID = :Budget")
+            << QStringLiteral("SELECT PdkID FROM FPYStats_Budget WHERE BudgetID = :Budget")
+            << QStringLiteral("SELECT PdkID FROM OtherCostRecsBrowse WHERE PABRID = :Budget") << QStringLiteral("SELECT PdkID FROM PerennialCrops");
+    QSet<int> paddocks;
+    const auto q = OpenQuery(sources.join(QStringLiteral(" UNION ")), {{"Budget", budgetID}}, ooReRaise);
+    for (q->First(); !q->Eof(); q->Next())
+        if (!q->Fields().Fields(0)->IsNull())
+            paddocks.insert(q->Fields().Fields(0)->AsInteger());
+    return paddocks;
 }
 
 // Rows of labels: the caption and the value of the paddock, the season and the crop.
@@ -319,6 +322,7 @@ void TCalcTotalsForm::CalculateTotals()
         } else {
             PABRState.PABRID = -999;
         }
+        int firstYear = thisYear, lastYear = thisYear;
         if (Job == ctAllTotals) {
             const QString condition = InBudgetMode() ? QStringLiteral(" WHERE") + MakePABRIDWhere(PABRState.PABRID, false) : QString();
             Variant minYear, maxYear;
@@ -326,9 +330,8 @@ void TCalcTotalsForm::CalculateTotals()
                                      thisYear, minYear);
             GetValueFromCroppingRecs(QString(), 2, QStringLiteral("Max(iif([Year] is Null,0,Val([Year])))"), condition, crTestTables | crSkipNulls,
                                      thisYear, maxYear);
-            const int firstYear =
-                SeasonOrThisYear(std::min(SeasonOrThisYear(minYear.toInt(), thisYear), FormulaeYear("Year1", thisYear)), thisYear);
-            const int lastYear = SeasonOrThisYear(std::max(SeasonOrThisYear(maxYear.toInt(), thisYear), FormulaeYear("Year2", thisYear)), thisYear);
+            firstYear = SeasonOrThisYear(std::min(SeasonOrThisYear(minYear.toInt(), thisYear), FormulaeYear("Year1", thisYear)), thisYear);
+            lastYear = SeasonOrThisYear(std::max(SeasonOrThisYear(maxYear.toInt(), thisYear), FormulaeYear("Year2", thisYear)), thisYear);
             const auto paddocks = OpenQuery(QStringLiteral("SELECT DISTINCT Pdk,PdkID FROM PdkStats ORDER BY Pdk"), ooReRaise);
             for (paddocks->First(); !paddocks->Eof(); paddocks->Next())
                 for (int year = firstYear; year <= lastYear; ++year)
@@ -338,27 +341,20 @@ void TCalcTotalsForm::CalculateTotals()
             items.append({InBudgetMode() ? budgetSeason : Year, PdkID, GetPdkName(PdkID)});
         }
         CleanupAllPerennialCropStats();
-        {
-            // Every paddock-season of the dataset: the records are read once for all of them.
+        if (Job == ctAllTotals && !InBudgetMode()) {
+            // Every paddock in every season of the range, a season's rows at a time.
+            QStringList seasons;
+            for (int year = firstYear; year <= lastYear; ++year)
+                seasons << QString::number(year);
+            RebuildActual(seasons);
+        } else {
+            // One paddock-season, or a run in budget mode (whose budget's records are read once for
+            // all its paddocks).
             std::optional<TTotalsRecordsCache> records;
-            const auto forget = qScopeGuard([this] {
-                FSeasonsWithRecords.reset();
-                FSowings.reset();
-            });
-            if (Job == ctAllTotals) {
+            if (Job == ctAllTotals)
                 records.emplace(TotalsPlanLink());
-                if (!InBudgetMode()) {
-                    ReadRunRecords();
-                    FixWorkRecordCosts(items);
-                    // The costs carried into later seasons from the records' own costs, before the
-                    // paddock-seasons take them in.
-                    TItemTransactions transactions;
-                    transactions.Run([] { UpdateAllYearAllocCosts(); });
-                }
-            }
             ProcessRunList(items);
         }
-
         if (Job == ctAllTotals && !Aborted) {
             // The budgets, each with its own season; the program is back in actual mode afterwards.
             const auto actual = qScopeGuard([] { SetBudgetViewMode(false, -999); });
@@ -381,10 +377,32 @@ void TCalcTotalsForm::CalculateTotals()
                 laYear->SetCaption(QString());
                 laCrop->SetCaption(QString());
                 repaint();
-                for (TRunItem& item : items)
-                    item.Season = season;
+                // Only the paddocks with something of the budget: the budget's records, crop rows,
+                // paddock-season rows or other costs, or perennial crops (whose rows every budget
+                // gets). Any other paddock's row would be made, found to hold nothing and removed.
+                const QSet<int> concerned = BudgetPaddocks(PABRState.PABRID);
+                QList<TRunItem> budgetItems;
+                for (const TRunItem& item : std::as_const(items))
+                    if (concerned.contains(item.PdkID))
+                        budgetItems.append({season, item.PdkID, item.Pdk});
+                // The budget's machinery and manual-task costs from their rates, and the
+                // paddock-seasons with its records, once for all its paddocks.
+                if (TLists* lists = ::Lists())
+                    for (const char* fix : {"FixMachRecs", "FixManuRecs"})
+                        ExecuteSQL(lists->Query(QString::fromLatin1(fix))->Text()
+                                       + QStringLiteral(" WHERE (PABRID = :Budget) AND (PdkID IN (SELECT PdkStats.PdkID FROM PdkStats))"),
+                                   {{"Budget", PABRState.PABRID}});
+                FBudgetRun.emplace();
+                const auto forget = qScopeGuard([this] { FBudgetRun.reset(); });
+                QStringList tables;
+                for (const QString& table : CroppingRecordTables())
+                    tables << QStringLiteral("SELECT PdkID, [Year] FROM %1 WHERE (PABRID = :Budget) AND (PdkID IS NOT NULL) AND ([Year] IS NOT NULL)")
+                                  .arg(table);
+                const auto recorded = OpenQuery(tables.join(QStringLiteral(" UNION ")), {{"Budget", PABRState.PABRID}}, ooReRaise);
+                for (recorded->First(); !recorded->Eof(); recorded->Next())
+                    FBudgetRun->insert(PaddockSeasonKey(recorded->Fields().Fields(0)->AsInteger(), recorded->Fields().Fields(1)->AsString()));
                 const TTotalsRecordsCache records(TotalsPlanLink());
-                ProcessRunList(items);
+                ProcessRunList(budgetItems);
             }
         }
         if (!Aborted) {
@@ -475,13 +493,10 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
     } else {
         unsupported += QStringLiteral(" and (") + QStringLiteral("PABRID") + QStringLiteral(" = ") + QStringLiteral("0") + QStringLiteral(")))");
     }
-    // The pass over every paddock-season knows which of them hold such rows.
-    const bool runKnows = !budget && FSowings;
-    if (!runKnows || FSeasonsWithUnsupportedCrops.contains(PaddockSeasonKey(item.PdkID, item.Season)))
-        ExecuteSQL(unsupported, params);
-    // The machinery and manual-task records' total costs from their rates (for the pass over every
-    // paddock-season, once for them all as it started).
-    if (TLists* lists = ::Lists(); lists && !runKnows) {
+    ExecuteSQL(unsupported, params);
+    // The machinery and manual-task records' total costs from their rates (for the budgets' pass, once
+    // for all paddocks as each budget starts).
+    if (TLists* lists = ::Lists(); lists && !(budget && FBudgetRun)) {
         ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition, params);
         ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition, params);
     }
@@ -489,9 +504,7 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
     const QString sowingCondition = budget ? MakePABRIDPdkWhere(budgetID, item.PdkID, false, QStringLiteral("CropRecs"))
                                            : QStringLiteral(" ([CropRecs].PdkID = :PdkID) AND ([CropRecs].[Year] = :Season) ");
     QList<TSowing> sowings;
-    if (!budget && FSowings) {
-        sowings = FSowings->value(PaddockSeasonKey(item.PdkID, item.Season));
-    } else {
+    {
         const auto q = OpenQuery(SowingsSQL + QStringLiteral(" AND ") + sowingCondition + QStringLiteral(" AND ") + MakeNotBudgetWhere(false)
                                      + QStringLiteral(" ORDER BY [CropRecs].CropCode, [CropRecs].AutoRecID"),
                                  params, ooReRaise);
@@ -502,19 +515,12 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
         laCrop->SetCaption(CropLabel(sowing.CropID, sowing.VarietyID));
         if (StopRequested())
             return;
-        // A crop row that was there as the pass started and that the actual sowing of the same
-        // key kept through the clean-up above exists still.
-        const bool rowKept = !budget && FSowings && sowing.PABRID == 0
-                             && FCropRowsAtStart.contains(QString::number(item.PdkID) + QLatin1Char('|') + sowing.Year + QLatin1Char('|') + sowing.CropCode);
-        if ((budget || sowing.PABRID == 0) && !rowKept)
+        if (budget || sowing.PABRID == 0)
             MakeCropStatsRec(item.PdkID, item.Season, sowing.CropCode, sowing.CropID, sowing.VarietyID, sowing.Area, sowing.MapID, true);
         UpdateCropStatsCosts(item.PdkID, item.Season, sowing.CropCode, sowing.Area, kinds, false);
     }
     laCrop->SetCaption(QString());
     if (StopRequested())
-        return;
-    // A paddock without perennial crops (known for the whole run) needs no look.
-    if (!budget && FSowings && !FPerennialPaddocks.contains(item.PdkID))
         return;
     const auto perennials = OpenQuery(QStringLiteral("SELECT * FROM PerennialCrops  WHERE (PdkID = :PdkID) ")
                                           + QStringLiteral(" AND (IsNull(CropYear) OR (CropYear <= :Season)) AND ")
@@ -559,61 +565,24 @@ TCalcTotalsForm::TSowing TCalcTotalsForm::ReadSowing(TDataSet* q)
     return sowing;
 }
 
-void TCalcTotalsForm::ReadRunRecords()
+void TCalcTotalsForm::RebuildActual(const QStringList& seasons)
 {
-    FSeasonsWithRecords = SeasonsWithRecords();
-    FSowings.emplace();
-    const auto q = OpenQuery(SowingsSQL + QStringLiteral(" AND ") + MakeNotBudgetWhere(false)
-                                 + QStringLiteral(" ORDER BY [CropRecs].PdkID, [CropRecs].[Year], [CropRecs].CropCode, [CropRecs].AutoRecID"),
-                             ooReRaise);
-    for (q->First(); !q->Eof(); q->Next())
-        (*FSowings)[PaddockSeasonKey(q->FieldByName("PdkID")->AsInteger(), q->FieldByName("Year")->AsString())].append(ReadSowing(q.get()));
-    // The paddock-seasons with crop rows that no actual record of the paddock-season backs: the
-    // same test as the clean-up of each paddock-season makes.
-    FSeasonsWithUnsupportedCrops.clear();
-    const auto unsupported = OpenQuery(
-        QStringLiteral("SELECT DISTINCT C.PdkID, C.[Year] FROM CropStats AS C WHERE (C.PerennialID IS NULL) AND (C.PdkID IS NOT NULL) AND "
-                       "(C.[Year] IS NOT NULL) AND (STR(C.pdkid) & C.Year & C.CropCode NOT IN (SELECT STR(pdkid) & Year & CropCode FROM CropRecs "
-                       "WHERE (PdkID = C.PdkID) AND ([Year] = C.[Year]) and (PABRID = 0)))"),
-        ooReRaise);
-    for (unsupported->First(); !unsupported->Eof(); unsupported->Next())
-        FSeasonsWithUnsupportedCrops.insert(PaddockSeasonKey(unsupported->Fields().Fields(0)->AsInteger(), unsupported->Fields().Fields(1)->AsString()));
-    FCropRowsAtStart.clear();
-    const auto crops = OpenQuery(QStringLiteral("SELECT PdkID, [Year], CropCode FROM CropStats WHERE PerennialID IS NULL"), ooReRaise);
-    for (crops->First(); !crops->Eof(); crops->Next())
-        FCropRowsAtStart.insert(QString::number(crops->Fields().Fields(0)->AsInteger()) + QLatin1Char('|') + crops->Fields().Fields(1)->AsString()
-                                + QLatin1Char('|') + crops->Fields().Fields(2)->AsString());
-    FPerennialPaddocks.clear();
-    const auto perennials = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID FROM PerennialCrops"), ooReRaise);
-    for (perennials->First(); !perennials->Eof(); perennials->Next())
-        FPerennialPaddocks.insert(perennials->Fields().Fields(0)->AsInteger());
-}
-
-void TCalcTotalsForm::FixWorkRecordCosts(const QList<TRunItem>& items)
-{
-    TLists* lists = ::Lists();
-    if (!lists)
-        return;
-    // The statements of each paddock-season run for all of them, a season at a time.
-    QSet<int> paddocks;
-    QStringList seasons;
-    for (const TRunItem& item : items) {
-        paddocks.insert(item.PdkID);
-        if (!seasons.contains(item.Season))
-            seasons << item.Season;
-    }
-    QStringList keys;
-    for (const int pdk : std::as_const(paddocks))
-        keys << QString::number(pdk);
-    if (keys.isEmpty())
-        return;
-    const QString condition = QStringLiteral(" WHERE ([Year] = :Season) AND (PdkID IN (%1)) ").arg(keys.join(QLatin1Char(',')));
-    TItemTransactions transactions;
-    for (const QString& season : std::as_const(seasons))
-        transactions.Run([&] {
-            ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition, {{"Season", season}});
-            ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition, {{"Season", season}});
-        });
+    TDatabase* db = CurrentDatabase();
+    if (!db->Connected())
+        db->Open();
+    // One transaction: a failure leaves every total as it was. An abort keeps the seasons done.
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    SetCropLabelsVisible(false);
+    laPdk->SetCaption(QString());
+    RebuildActualTotals(seasons, [this](const QString& stage, const QString& season, int done, int count) {
+        laStage->SetCaption(stage);
+        laYear->SetCaption(season);
+        ProgressBar->SetPosition(count > 0 ? done * 100 / count : 0);
+        ProgressBar->repaint();
+        return !StopRequested();
+    });
+    transaction.Commit();
+    ProgressBar->SetPosition(0);
 }
 
 void TCalcTotalsForm::ProcessPaddockSeasonItem(const TRunItem& item)
@@ -622,8 +591,8 @@ void TCalcTotalsForm::ProcessPaddockSeasonItem(const TRunItem& item)
     UpdateFPYCosts(item.PdkID, item.Season, AllRecordKinds(), false);
     const QString records = budget ? MakePABRIDWhere(PABRState.PABRID, false)
                                    : QStringLiteral("(PABRID IN (SELECT PABRID FROM PABR WHERE PABRType <> ") + QStringLiteral("3") + QStringLiteral("))");
-    if (!budget && FSeasonsWithRecords ? FSeasonsWithRecords->contains(PaddockSeasonKey(item.PdkID, item.Season))
-                                       : CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
+    if (budget && FBudgetRun ? FBudgetRun->contains(PaddockSeasonKey(item.PdkID, item.Season))
+                             : CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
         return;
     // A paddock-season that nothing is recorded for and that holds no amounts and no notes goes.
     const QString condition = budget ? QStringLiteral(" WHERE") + MakeBudgetIDPdkYearWhere(PABRState.PABRID, item.PdkID, item.Season, false)

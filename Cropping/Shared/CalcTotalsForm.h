@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -76,31 +77,23 @@ private:
     void ProcessPaddockSeasonItem(const TRunItem& item);
     struct TSowing;
     static TSowing ReadSowing(TDataSet* q);
-    void ReadRunRecords();
     QString CropLabel(int CropID, int VarietyID);
-    void FixWorkRecordCosts(const QList<TRunItem>& items);
+    // Every paddock in every season of the list, by statements over each season's rows, in one
+    // transaction.
+    void RebuildActual(const QStringList& seasons);
     void RecalcLivestockCosts();
     void SetCropLabelsVisible(bool visible);
 
     bool FTotalsDone = false;
     bool FLivestockDone = false;
-    // During the actual pass over every paddock-season: the paddock-seasons ("PdkID|SEASON") that
-    // have records of any activity mode but budget, read once for the run.
-    std::optional<QSet<QString>> FSeasonsWithRecords;
-    // During that pass too: the main-crop sowings of each paddock-season, and the paddocks with
-    // perennial crops.
     struct TSowing {
         QString Year, CropCode;
         int CropID = 0, VarietyID = 0, PABRID = 0, MapID = 0;
         double Area = 0;
     };
-    std::optional<QHash<QString, QList<TSowing>>> FSowings;
-    QSet<int> FPerennialPaddocks;
-    // The crop rows of no perennial crop as the pass started ("PdkID|Year|CropCode" as stored): a
-    // sowing of the same key keeps its row, which then need not be looked for again.
-    QSet<QString> FCropRowsAtStart;
-    // And the paddock-seasons with crop rows that no actual record backs.
-    QSet<QString> FSeasonsWithUnsupportedCrops;
+    // During the budgets' pass: the paddock-seasons ("PdkID|SEASON") with records of the budget, read
+    // once as the budget starts (whose machinery and manual-task costs are fixed then too).
+    std::optional<QSet<QString>> FBudgetRun;
     // The crop and variety names shown, by crop and variety.
     QHash<quint64, QString> FCropLabels;
 };

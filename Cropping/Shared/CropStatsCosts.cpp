@@ -146,33 +146,40 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
         }
 
         if (Kinds.Contains(7) || Kinds.Contains(8) || Kinds.Contains(11) || Kinds.Contains(12) || Kinds.Contains(13)) {
-            double quantity = 0, income = 0, strawQuantity = 0, strawIncome = 0;
-            const auto harvest = [&](double units, double price, const QString& type) {
+            // The main harvests and the other harvests but straw are summed apart and then added, as
+            // the rebuild over all paddock-seasons adds them.
+            double quantity = 0, income = 0, otherQuantity = 0, otherIncome = 0, strawQuantity = 0, strawIncome = 0;
+            const auto harvest = [&](double units, double price, const QString& type, bool main) {
                 const double value = price * units;
-                if (type.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) {
+                if (main) {
+                    quantity += units;
+                    income += value;
+                } else if (type.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) {
                     strawQuantity += units;
                     strawIncome += value;
                 } else {
-                    quantity += units;
-                    income += value;
+                    otherQuantity += units;
+                    otherIncome += value;
                 }
             };
             if (cached) {
                 for (const TTotalsRecord& r : cached->Harv)
                     if (ofCrop(r))
-                        harvest(r.TotUnits, r.UnitPrice, QString());
+                        harvest(r.TotUnits, r.UnitPrice, QString(), true);
                 for (const TTotalsRecord& r : cached->HarvOther)
                     if (ofCrop(r))
-                        harvest(r.TotUnits, r.UnitPrice, r.HarvType);
+                        harvest(r.TotUnits, r.UnitPrice, r.HarvType, false);
             } else {
-                const auto rows = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice,\"\" AS HarvType FROM HarvRecs ") + cropWhere
-                                                + QStringLiteral(" UNION ALL ") + QStringLiteral("SELECT TotUnits,UnitPrice,HarvType FROM HarvRecsOther ")
-                                                + cropWhere,
+                const auto rows = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice,\"\" AS HarvType, 1 AS MainHarvest FROM HarvRecs ") + cropWhere
+                                                + QStringLiteral(" UNION ALL ")
+                                                + QStringLiteral("SELECT TotUnits,UnitPrice,HarvType, 0 AS MainHarvest FROM HarvRecsOther ") + cropWhere,
                                             params, ooReRaise);
                 for (rows->First(); !rows->Eof(); rows->Next())
                     harvest(rows->FieldByName("TotUnits")->AsFloat(), rows->FieldByName("UnitPrice")->AsFloat(),
-                            rows->FieldByName("HarvType")->AsString());
+                            rows->FieldByName("HarvType")->AsString(), rows->FieldByName("MainHarvest")->AsInteger() != 0);
             }
+            quantity += otherQuantity;
+            income += otherIncome;
             q->FieldByName("AvgHarvPrice")->SetAsFloat(quantity == 0 ? 0.0 : income / quantity);
             q->FieldByName("TotYield")->SetAsFloat(quantity);
             q->FieldByName("TotInc")->SetAsFloat(strawIncome + income);
@@ -181,7 +188,9 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
         }
 
         if (Kinds.Contains(10) || Kinds.Contains(6)) {
-            double overheads = 0, fuel = 0, labour = 0, contract = 0;
+            // The machinery's and the manual tasks' labour and contract are summed apart and then
+            // added, as the paddock-season's totals and the rebuild over all of them add them.
+            double overheads = 0, fuel = 0, labour = 0, contract = 0, manuLabour = 0, manuContract = 0;
             // One machinery or manual-task row: its rates over the charged area and season share.
             const auto charge = [&](const TTotalsRecord& row, bool machinery) {
                 const double percent = row.YrPercent;
@@ -190,9 +199,12 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
                 if (machinery) {
                     overheads += row.OHeads * area * factor;
                     fuel += row.Fuel * area * factor;
+                    labour += row.Labour * area * factor;
+                    contract += row.Contract * area * factor;
+                } else {
+                    manuLabour += row.Labour * area * factor;
+                    manuContract += row.Contract * area * factor;
                 }
-                labour += row.Labour * area * factor;
-                contract += row.Contract * area * factor;
             };
             const auto manualTask = [&](const TTotalsRecord& row) {
                 if (row.CropCode == WholePaddock || row.CropCode.compare(cropCode, Qt::CaseInsensitive) == 0)
@@ -230,8 +242,8 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
             }
             q->FieldByName("WorkCosts")->SetAsFloat(overheads);
             q->FieldByName("FuelCosts")->SetAsFloat(fuel);
-            q->FieldByName("LabrCosts")->SetAsFloat(labour);
-            q->FieldByName("ContractCosts")->SetAsFloat(contract);
+            q->FieldByName("LabrCosts")->SetAsFloat(labour + manuLabour);
+            q->FieldByName("ContractCosts")->SetAsFloat(contract + manuContract);
         }
         SetFloatFields(q, true);
         q->Post();

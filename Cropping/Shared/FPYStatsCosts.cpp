@@ -287,18 +287,24 @@ void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, boo
             q->FieldByName("Contract")->SetAsFloat(contract + manuContract);
         }
         if (Kinds.Contains(7) || Kinds.Contains(8) || Kinds.Contains(11) || Kinds.Contains(12) || Kinds.Contains(13)) {
-            double income = 0;
+            // The main harvests and the other harvests are summed apart and then added, as the rebuild
+            // over all paddock-seasons adds them.
+            double income = 0, otherIncome = 0;
             if (cached) {
-                for (const auto* rows : {&cached->Harv, &cached->HarvOther})
-                    for (const TTotalsRecord& r : *rows)
-                        income += r.UnitPrice * r.TotUnits;
+                for (const TTotalsRecord& r : cached->Harv)
+                    income += r.UnitPrice * r.TotUnits;
+                for (const TTotalsRecord& r : cached->HarvOther)
+                    otherIncome += r.UnitPrice * r.TotUnits;
             } else {
-                const auto harvest = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice FROM HarvRecs ") + recordWhere + QStringLiteral(" UNION ALL ")
-                                                   + QStringLiteral("SELECT TotUnits,UnitPrice FROM HarvRecsOther ") + recordWhere,
+                const auto harvest = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice, 1 AS MainHarvest FROM HarvRecs ") + recordWhere
+                                                   + QStringLiteral(" UNION ALL ")
+                                                   + QStringLiteral("SELECT TotUnits,UnitPrice, 0 AS MainHarvest FROM HarvRecsOther ") + recordWhere,
                                                params, ooReRaise);
                 for (harvest->First(); !harvest->Eof(); harvest->Next())
-                    income += harvest->FieldByName("UnitPrice")->AsFloat() * harvest->FieldByName("TotUnits")->AsFloat();
+                    (harvest->FieldByName("MainHarvest")->AsInteger() != 0 ? income : otherIncome) +=
+                        harvest->FieldByName("UnitPrice")->AsFloat() * harvest->FieldByName("TotUnits")->AsFloat();
             }
+            income += otherIncome;
             q->FieldByName("Income")->SetAsFloat(income);
         }
         const auto f = [&q](const char* name) { return q->FieldByName(name)->AsFloat(); };

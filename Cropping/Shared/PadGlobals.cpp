@@ -196,18 +196,17 @@ void CleanupAllPerennialCropStats()
     DeleteRecords(QStringLiteral("CropStats_Budget"),
                   QStringLiteral("(PerennialID IS NOT NULL) AND ([Year] NOT IN (SELECT [Year] FROM FPYStats_Budget))"));
 
-    const auto crops = OpenQuery(QStringLiteral("SELECT PerennialCrops.* FROM PerennialCrops"), ooReRaise);
-    for (crops->First(); !crops->Eof(); crops->Next()) {
-        const int key = crops->FieldByName("AutoRecID")->AsInteger();
-        const TSQLParams moved{{"ID", key}, {"PdkID", crops->FieldByName("PdkID")->AsInteger()}};
-        for (const QString& table : {QStringLiteral("CropStats"), QStringLiteral("CropStats_Budget")}) {
-            DeleteRecords(table, QStringLiteral("(PerennialID = :ID) AND (PdkID <> :PdkID)"), moved);
-            ExecuteSQL(QStringLiteral("UPDATE %1 SET cropid = :CropID,VarietyID = :VarietyID,Area = :Area WHERE PerennialID = :ID").arg(table),
-                       {{"CropID", crops->FieldByName("CropID")->Value()},
-                        {"VarietyID", crops->FieldByName("VarietyID")->Value()},
-                        {"Area", crops->FieldByName("Area")->Value()},
-                        {"ID", key}});
-        }
+    // The rows of a perennial crop now under another paddock go; the others take the crop's crop,
+    // variety and area: a statement each for all perennial crops.
+    for (const QString& table : {QStringLiteral("CropStats"), QStringLiteral("CropStats_Budget")}) {
+        DeleteRecords(table, QStringLiteral("(%1.PerennialID IS NOT NULL) AND EXISTS (SELECT pc.AutoRecID FROM PerennialCrops AS pc WHERE "
+                                            "(pc.AutoRecID = %1.PerennialID) AND (pc.PdkID <> %1.PdkID))")
+                                 .arg(table));
+        ExecuteSQL(QStringLiteral("UPDATE %1 SET cropid = (SELECT pc.CropID FROM PerennialCrops AS pc WHERE pc.AutoRecID = %1.PerennialID), "
+                                  "VarietyID = (SELECT pc.VarietyID FROM PerennialCrops AS pc WHERE pc.AutoRecID = %1.PerennialID), Area = "
+                                  "(SELECT pc.Area FROM PerennialCrops AS pc WHERE pc.AutoRecID = %1.PerennialID) WHERE %1.PerennialID IN (SELECT "
+                                  "PerennialCrops.AutoRecID FROM PerennialCrops)")
+                       .arg(table));
     }
 }
 

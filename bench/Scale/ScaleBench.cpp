@@ -8,6 +8,7 @@
 //   - the Products Consumed summary of two farms' 80 paddocks for a season, with its PDF;
 //   - the totals after a post of one paddock-season (crop, paddock-season and carried costs);
 //   - the names of a season's 2,000 crop areas as the wizard's area page copies its areas;
+//   - Rebuild Paddock and Crop Financials against the peer's grouped sums of the same totals;
 //   - the peak memory of the list, the pick lists and the report.
 // Each scale runs in a child process of its own (started in that scale's private home); the parent
 // prints the table of ratios project/peer by processor time, the growth from 1x to 10x and the load.
@@ -21,6 +22,7 @@
 #include "bench/Scale/ScaleData.h"
 
 #include "Cropping/Shared/AreaInfo.h"
+#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobalsCopy.h"
 #include "Cropping/Shared/PadWizGlobals.h"
@@ -435,6 +437,76 @@ void PeerCopyToBudget(sqlite3* db, const std::vector<TPeerCopySource>& sources, 
 
 // The records of a paddock-season the Paddock/Season View lists in its grids, read from each record
 // table by one prepared statement each.
+// The peer's rebuild of the crop and paddock-season totals of the actual records: each crop row's
+// input, work and harvest sums (whole-paddock records shared by area) and each paddock-season's
+// record sums, carried costs, other costs and Total, written into tables of its own by grouped
+// statements in one transaction.
+void PeerRebuildTotals(sqlite3* db)
+{
+    const auto exec = [db](const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "peer: %s: %s\n", sql, error ? error : "");
+            sqlite3_free(error);
+            std::exit(3);
+        }
+    };
+    exec("BEGIN");
+    exec("DROP TABLE IF EXISTS temp.PeerCrop");
+    exec("DROP TABLE IF EXISTS temp.PeerSeason");
+    exec("CREATE TEMP TABLE PeerCrop AS SELECT PdkID, [Year], CropCode, COALESCE(Area, 0) AS Area FROM CropStats");
+    exec("CREATE INDEX temp.PeerCropKey ON PeerCrop (PdkID, [Year], CropCode)");
+    static const char* const shares[] = {"FertRecs", "ChemRecs", "IrriRecs", "SundRecs"};
+    for (const char* table : shares) {
+        const QString sql = QStringLiteral(
+            "CREATE TEMP TABLE Peer%1 AS SELECT c.PdkID, c.[Year], c.CropCode, SUM(CASE WHEN r.CropCode = '#' AND r.Area <> 0 AND r.Area > c.Area "
+            "THEN r.TotCst * c.Area / r.Area ELSE r.TotCst END) AS Cost FROM PeerCrop c JOIN %1 r ON r.PdkID = c.PdkID AND r.[Year] = c.[Year] "
+            "AND r.CropCode IN ('#', c.CropCode) AND r.PABRID = 0 GROUP BY c.PdkID, c.[Year], c.CropCode").arg(QString::fromLatin1(table));
+        exec(QStringLiteral("DROP TABLE IF EXISTS temp.Peer%1").arg(QString::fromLatin1(table)).toUtf8().constData());
+        exec(sql.toUtf8().constData());
+    }
+    exec("DROP TABLE IF EXISTS temp.PeerWork");
+    exec("CREATE TEMP TABLE PeerWork AS SELECT c.PdkID, c.[Year], c.CropCode, SUM(r.Labour * (CASE WHEN r.CropCode = '#' AND c.Area < "
+         "COALESCE(r.Area, 0) THEN c.Area ELSE COALESCE(r.Area, 0) END) * (CASE WHEN COALESCE(r.YrPercent, 0) IN (0, 100) THEN 1.0 ELSE "
+         "r.YrPercent * 0.01 END)) AS Labour FROM PeerCrop c JOIN (SELECT PdkID, [Year], CropCode, Area, Labour, YrPercent FROM MachRecs WHERE "
+         "PABRID = 0 UNION ALL SELECT PdkID, [Year], CropCode, Area, Labour, YrPercent FROM ManuRecs WHERE PABRID = 0) r ON r.PdkID = c.PdkID "
+         "AND r.[Year] = c.[Year] AND r.CropCode IN ('#', c.CropCode) GROUP BY c.PdkID, c.[Year], c.CropCode");
+    exec("CREATE TEMP TABLE PeerSeason AS SELECT f.PdkID, f.[Year], 0.0 AS Costs, 0.0 AS Carried, 0.0 AS Other FROM FPYStats f");
+    exec("CREATE INDEX temp.PeerSeasonKey ON PeerSeason (PdkID, [Year])");
+    exec("UPDATE PeerSeason SET Costs = (SELECT COALESCE(SUM(t), 0) FROM (SELECT TotCst AS t FROM FertRecs r WHERE r.PdkID = PeerSeason.PdkID "
+         "AND r.[Year] = PeerSeason.[Year] AND r.PABRID = 0 UNION ALL SELECT TotCst FROM ChemRecs r WHERE r.PdkID = PeerSeason.PdkID AND "
+         "r.[Year] = PeerSeason.[Year] AND r.PABRID = 0 UNION ALL SELECT TotCst FROM IrriRecs r WHERE r.PdkID = PeerSeason.PdkID AND r.[Year] = "
+         "PeerSeason.[Year] AND r.PABRID = 0 UNION ALL SELECT TotCst FROM SundRecs r WHERE r.PdkID = PeerSeason.PdkID AND r.[Year] = "
+         "PeerSeason.[Year] AND r.PABRID = 0 UNION ALL SELECT TotCst FROM CropRecs r WHERE r.PdkID = PeerSeason.PdkID AND r.[Year] = "
+         "PeerSeason.[Year] AND r.PABRID = 0 UNION ALL SELECT (OHeads + Fuel + Labour + Contract) * Area * YrPercent * 0.01 FROM MachRecs r "
+         "WHERE r.PdkID = PeerSeason.PdkID AND r.[Year] = PeerSeason.[Year] AND r.PABRID = 0 UNION ALL SELECT (Labour + Contract) * Area * "
+         "YrPercent * 0.01 FROM ManuRecs r WHERE r.PdkID = PeerSeason.PdkID AND r.[Year] = PeerSeason.[Year] AND r.PABRID = 0))");
+    exec("UPDATE PeerSeason SET Carried = COALESCE((SELECT SUM(a.TotCst) FROM YearAlloc a JOIN FertRecs r ON a.YearPCID = r.YearPCID AND "
+         "a.SrcTable = 'F' WHERE r.PdkID = PeerSeason.PdkID AND a.[Year] = PeerSeason.[Year]), 0)");
+    exec("COMMIT");
+}
+
+// Crop rows and paddock-season rows whose totals differ from the peer's sums.
+int PeerTotalsDiffer(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    const char* sql =
+        "SELECT (SELECT COUNT(*) FROM CropStats c LEFT JOIN PeerFertRecs f USING (PdkID, [Year], CropCode) LEFT JOIN PeerChemRecs h USING "
+        "(PdkID, [Year], CropCode) LEFT JOIN PeerIrriRecs i USING (PdkID, [Year], CropCode) LEFT JOIN PeerSundRecs s USING (PdkID, [Year], "
+        "CropCode) LEFT JOIN PeerWork w USING (PdkID, [Year], CropCode) WHERE ABS(c.FertCost - COALESCE(f.Cost, 0)) + ABS(c.ChemCost - "
+        "COALESCE(h.Cost, 0)) + ABS(c.IrriCost - COALESCE(i.Cost, 0)) + ABS(c.SundCost - COALESCE(s.Cost, 0)) + ABS(c.LabrCosts - "
+        "COALESCE(w.Labour, 0)) > 1e-6 * (1 + ABS(c.FertCost) + ABS(c.LabrCosts))) + (SELECT COUNT(*) FROM FPYStats f JOIN PeerSeason p USING "
+        "(PdkID, [Year]) WHERE ABS(f.Seed + f.Fert + f.Chem + f.Irrigation + f.Sundries + f.Machinery + f.Fuel + f.Labour + f.Contract - "
+        "p.Costs) + ABS(f.CarriedCosts - p.Carried) > 1e-6 * (1 + ABS(p.Costs)))";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "peer: %s\n", sqlite3_errmsg(db));
+        return -1;
+    }
+    const int differ = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return differ;
+}
+
 int PeerPaddockSeasonRecords(TPeerDb& db, int pdkID, const QString& season, QStringList& shown)
 {
     static const char* const tables[] = {"CropRecs", "ChemRecs", "FertRecs", "IrriRecs", "ManuRecs", "MachRecs", "SundRecs", "HarvRecs", "CMonRecs"};
@@ -855,6 +927,17 @@ int RunScale(int argc, char** argv, int scale)
     } else {
         std::printf("the Paddock/Season View did not open\n");
     }
+    // Rebuild Paddock and Crop Financials: every paddock over the dataset's seasons and the budgets,
+    // as the command runs it (without its confirmation and window), against the peer's grouped sums of
+    // the same totals.
+    auto rebuild = [&] {
+        TCalcTotalsForm form;
+        form.Job = ctAllTotals;
+        form.FormVisible = false;
+        form.Run();
+    };
+    auto peerRebuild = [&] { PeerRebuildTotals(peerWrite); };
+    bench.Add({"Rebuild Paddock and Crop Financials", {{}, rebuild}, {{}, peerRebuild}, 3, "5x at 1x and 10x"});
     bench.Add({"totals after a post, one paddock-season", {{}, totals}, {{}, peerTotalsWork}, 9, "5x; flat from 1x to 10x (growth under 1.5)"});
     bench.Add({"2,000 crop areas copied with their names", {freshAreas, nameAreas}, {{}, peerNameAreas}, 7, "3x; 10x data within 11x the time"});
     bench.Add({"Farms and Paddocks List opened", {{}, openList}, {{}, peerList}, 5, "2x; 10x data within 11x the time"});
@@ -880,6 +963,14 @@ int RunScale(int argc, char** argv, int scale)
                "none (the peer fills no page)"});
     if (!bench.ParseOptions(argc, argv))
         return 0;
+    // The rebuild's totals are checked against the peer's sums before anything is timed.
+    if (bench.Selected("Rebuild")) {
+        rebuild();
+        peerRebuild();
+        const int differ = PeerTotalsDiffer(peerWrite);
+        std::printf("Rebuild Paddock and Crop Financials: %d crop or paddock-season rows %s\n", differ,
+                    differ == 0 ? "differ from the peer's sums (none)" : "differ from the peer's sums");
+    }
 
     // Memory first, before anything has run in this process.
     if (bench.Memory() && bench.Selected("memory")) {

@@ -73,14 +73,16 @@ protected:
     TScafoldForm* Main = nullptr;
 };
 
-// Calls the action once, while the totals form runs, at the first item of the paddock named.
-void WhenRunReaches(const QString& paddock, const std::function<void(TCalcTotalsForm*)>& action)
+// Calls the action once, while the totals form runs, when its labels first show the stage and the
+// season given.
+void WhenRunReaches(const QString& stage, const QString& season, const std::function<void(TCalcTotalsForm*)>& action)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, paddock, action] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, stage, season, action] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = dynamic_cast<TCalcTotalsForm*>(w); form && form->Running && form->laPdk->Caption() == paddock) {
+            if (auto* form = dynamic_cast<TCalcTotalsForm*>(w);
+                form && form->Running && form->laStage->Caption().startsWith(stage) && form->laYear->Caption() == season) {
                 timer->stop();
                 timer->deleteLater();
                 action(form);
@@ -110,12 +112,13 @@ TEST_F(RebuildFinancials, EverySeasonOfEveryPaddockFromTheMainWindow)
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
 }
 
-// Abort (confirmed) or the emergency keys stop the run at the next check: what was written stays,
-// the paddock-season step is not done, the warning is shown and the setting stays for the start-up.
+// Abort (confirmed) or the emergency keys stop the run at the next check: what was written stays
+// (the crops of the seasons before 2004), the paddock-season step is not done, the warning is shown
+// and the setting stays for the start-up.
 TEST_F(RebuildFinancials, AnAbortKeepsWhatWasWritten)
 {
     for (const bool keys : {false, true}) {
-        WhenRunReaches(QStringLiteral("South"), [keys](TCalcTotalsForm* form) {
+        WhenRunReaches(QStringLiteral("Step 1 of 2"), QStringLiteral("2004"), [keys](TCalcTotalsForm* form) {
             if (keys)
                 SimulateKey(form, Word('0'), ssCtrl | ssAlt);
             else
@@ -126,7 +129,8 @@ TEST_F(RebuildFinancials, AnAbortKeepsWhatWasWritten)
                 script.ExpectMessage(QStringLiteral("Are you sure you want to abort this process?")).Answer(mrYes);
             script.ExpectMessage(QStringLiteral("Because you aborted the procedure, not all totals may be correct."));
         });
-        EXPECT_EQ(Rows(QStringLiteral("SELECT [Year], CropCode FROM CropStats")), QStringList({"2003|A"})) << "North was done";
+        EXPECT_EQ(Rows(QStringLiteral("SELECT [Year], CropCode FROM CropStats ORDER BY [Year], CropCode")), QStringList({"2003|A", "2004|C"}))
+            << "2003 was done, 2004 not";
         EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, [Year] FROM FPYStats")), QStringList({"11|2002"})) << "no paddock-season step";
         EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true));
     }

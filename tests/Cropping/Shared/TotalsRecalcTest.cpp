@@ -93,6 +93,38 @@ protected:
                  .arg(FirstPaddock + PaddockCount - 1)
                  .arg(FirstSeason + SeasonCount - 1));
         AddCropRow(FirstPaddock + 1, QString::number(FirstSeason + 1), QStringLiteral("C"), 12);
+        // A crop row backed by an actual secondary sowing and a plan main sowing: kept, and computed
+        // again for the plan's sake; one backed by an actual secondary sowing alone: kept as it is.
+        AddCropRow(FirstPaddock + 2, QString::number(FirstSeason), QStringLiteral("E"), 9);
+        AddRecord(QStringLiteral("CropRecs"), FirstPaddock + 2, QString::number(FirstSeason), QStringLiteral("E"), 9,
+                  QStringLiteral("MainCrop, CropID, VarietyID, TotCst"), QStringLiteral("False, 1, 1, ") + Money());
+        AddRecord(QStringLiteral("CropRecs"), FirstPaddock + 2, QString::number(FirstSeason), QStringLiteral("E"), 11,
+                  QStringLiteral("MainCrop, CropID, VarietyID, TotCst"), QStringLiteral("True, 1, 1, ") + Money(), -1);
+        AddCropRow(FirstPaddock + 3, QString::number(FirstSeason), QStringLiteral("F"), 4);
+        AddRecord(QStringLiteral("CropRecs"), FirstPaddock + 3, QString::number(FirstSeason), QStringLiteral("F"), 4,
+                  QStringLiteral("MainCrop, CropID, VarietyID, TotCst"), QStringLiteral("False, 1, 1, ") + Money());
+        // A main sowing without an area keeps the crop row's area from the first sowing; another
+        // harvest than straw; a crop row of a season outside the dataset's range, left alone.
+        AddRecord(QStringLiteral("CropRecs"), FirstPaddock + 1, QString::number(FirstSeason + 2), QStringLiteral("G"), 0,
+                  QStringLiteral("MainCrop, CropID, VarietyID, TotCst"), QStringLiteral("True, 2, 2, ") + Money());
+        AddRecord(QStringLiteral("HarvRecsOther"), FirstPaddock + 1, QString::number(FirstSeason + 2), QStringLiteral("A"), 30,
+                  QStringLiteral("HarvType, TotUnits, UnitPrice"), QStringLiteral("'h', %1, %2").arg(Money(), Money()));
+        AddRecord(QStringLiteral("HarvRecsOther"), FirstPaddock + 1, QString::number(FirstSeason + 2), QStringLiteral("A"), 30,
+                  QStringLiteral("HarvType, TotUnits, UnitPrice"), QStringLiteral("'F', %1, %2").arg(Money(), Money()));
+        AddCropRow(FirstPaddock, QStringLiteral("2030"), QStringLiteral("Z"), 5);
+        // A paddock whose only record is of the first season, with costs carried into the next and
+        // other income there: the next season's row holds them alone.
+        AddPaddock(FirstPaddock + PaddockCount, QStringLiteral("Paddock carried"), 60);
+        AddRecord(QStringLiteral("FertRecs"), FirstPaddock + PaddockCount, QString::number(FirstSeason), QStringLiteral("#"), 60,
+                  QStringLiteral("TotCst, YearPCID"), QStringLiteral("300.75, 78"));
+        Exec(QStringLiteral("INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (1, 78, %1, 25, 75.1875, 'F')")
+                 .arg(FirstSeason + 1));
+        InsertRows(QStringLiteral("INSERT INTO OtherCostRecs (ClientID, OtherCostID, TotalAmount, FarmID, PdkID, [Year], PABRID)"),
+                   {QStringLiteral("1, 2, 12.5, 1, %1, '%2', 0").arg(FirstPaddock + PaddockCount).arg(FirstSeason + 1)});
+        // And a row of that paddock with nothing recorded, no amounts and no notes, which goes.
+        Exec(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year], Total, Income) VALUES (1, %1, '%2', 0, 0)")
+                 .arg(FirstPaddock + PaddockCount)
+                 .arg(FirstSeason + SeasonCount - 1));
         Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, MapLinkID, Area, CropYear, RetiredYear) "
                             "VALUES (1, 500, %1, 3, 4, 0, 12.5, '%2', '%3')")
                  .arg(FirstPaddock + 2)
@@ -186,8 +218,17 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
     EXPECT_DOUBLE_EQ(SeasonValue("CarriedCosts", FirstPaddock + 3, QStringLiteral("2012")), 160.2);
     EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM FPYStats WHERE Notes = 'Fallow'")), 1);
 
+    EXPECT_DOUBLE_EQ(SeasonValue("CarriedCosts", FirstPaddock + PaddockCount, QString::number(FirstSeason + 1)), 75.1875)
+        << "a paddock-season with carried costs and other income alone keeps its row";
+    EXPECT_DOUBLE_EQ(SeasonValue("Net", FirstPaddock + PaddockCount, QString::number(FirstSeason + 1)), 12.5 - 75.1875);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM FPYStats WHERE PdkID = %1 AND [Year] > '%2'").arg(FirstPaddock + PaddockCount).arg(FirstSeason + 1)),
+              0)
+        << "the paddock-season with nothing went";
+
+    // The same paddock-seasons recalculated one at a time, the rows of every paddock (the one with
+    // carried costs alone among them) and season of the range.
     Spoil();
-    for (int p = 0; p < PaddockCount; ++p)
+    for (int p = 0; p <= PaddockCount; ++p)
         for (int s = 0; s < SeasonCount; ++s)
             CalculateTotalsForPaddockSeason(FirstPaddock + p, QString::number(FirstSeason + s), false);
     ASSERT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
@@ -205,25 +246,47 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
     }
 }
 
-// A paddock-season that fails ends the run with the error: the paddock-seasons before it stay
-// written, its own work is undone, and the start-up keeps offering the rebuild.
-TEST_F(TotalsRecalc, AFailingPaddockSeasonEndsTheRunAndKeepsThoseBefore)
+// The rebuild is one transaction: a write that fails at any row of any of its steps, answered Abort
+// or Ignore, leaves every total and record as it was, and the start-up keeps offering the rebuild.
+TEST_F(TotalsRecalc, AFailureAtAnyRowLeavesEveryTotalAsItWas)
 {
-    const auto failCleanUp = TestSupport::FailWrites(QStringLiteral("TavLocal"), QStringLiteral("CropStats"), TestSupport::TWriteKind::Delete,
-                                                     QStringLiteral("OLD.PdkID = %1").arg(FirstPaddock + 1), QStringLiteral("Injected failure"));
-    TCalcTotalsForm form;
-    form.Job = ctAllTotals;
-    form.FormVisible = false;
-    form.Run();
-    EXPECT_TRUE(Dialogs.Shown.join('\n').contains(QStringLiteral("Injected failure"))) << Dialogs.Shown.join('\n').toStdString();
-    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE PdkID = %1").arg(FirstPaddock)), SeasonCount + 2)
-        << "the first paddock's crops were made and its unbacked row removed";
-    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE PdkID = %1 AND CropCode = 'D'").arg(FirstPaddock)), 0);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT [Year], CropCode FROM CropStats WHERE PdkID > %1 ORDER BY PdkID, [Year], CropCode").arg(FirstPaddock)),
-              QStringList({"2010|A", "2011|C"}))
-        << "the second paddock's first season was made; the failing one and those after it are untouched";
-    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM FPYStats WHERE Notes IS NULL")), 0) << "no paddock-season step";
-    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true));
+    using TestSupport::TWriteKind;
+    const QStringList before = DumpAll();
+    const struct {
+        const char* table;
+        TWriteKind kind;
+        int nth;
+    } faults[] = {
+        {"CropStats", TWriteKind::Delete, 1},  {"CropStats", TWriteKind::Insert, 1},  {"CropStats", TWriteKind::Insert, 3},
+        {"CropStats", TWriteKind::Update, 1},  {"CropStats", TWriteKind::Update, 40}, {"CropStats", TWriteKind::Update, 130},
+        {"FPYStats", TWriteKind::Insert, 1},   {"FPYStats", TWriteKind::Update, 1},   {"FPYStats", TWriteKind::Update, 25},
+        {"FPYStats", TWriteKind::Update, 90},  {"FPYStats", TWriteKind::Delete, 1},   {"MachRecs", TWriteKind::Update, 2},
+        {"ManuRecs", TWriteKind::Update, 1},
+    };
+    for (const TModalResult answer : {mrAbort, mrIgnore})
+        for (const auto& f : faults) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 row %3, answered %4")
+                             .arg(QString::fromLatin1(f.table))
+                             .arg(int(f.kind))
+                             .arg(f.nth)
+                             .arg(answer == mrAbort ? QStringLiteral("Abort") : QStringLiteral("Ignore"))
+                             .toStdString());
+            Dialogs.Shown.clear();
+            Dialogs.ErrorTrapAnswer = answer;
+            const auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(f.table), f.kind, f.nth,
+                                                         QStringLiteral("Injected failure"));
+            {
+                TCalcTotalsForm form;
+                form.Job = ctAllTotals;
+                form.FormVisible = false;
+                form.Run();
+            }
+            EXPECT_GE(fault->Counted(), f.nth) << "the step writes that many rows";
+            EXPECT_TRUE(Dialogs.Shown.join('\n').contains(QStringLiteral("Injected failure"))) << Dialogs.Shown.join('\n').toStdString();
+            ExpectSameDump(DumpAll(), before, "after the failure");
+            EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true));
+        }
+    Dialogs.ErrorTrapAnswer = mrIgnore;
 }
 
 // The carried costs of each paddock-season, read for that paddock and season alone, are the sums the

@@ -1,0 +1,344 @@
+#include "Cropping/Shared/TotalsRebuild.h"
+
+#include "Cropping/Shared/CropStatsCosts.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/Common/URI.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Terminology.h"
+#include "Shared/db/SQLParams.h"
+#include "Shared/db/dBLists.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Fields.h"
+
+namespace {
+
+// The rows of the run in a table or alias: the season's rows of the paddocks.
+QString InRun(const QString& alias)
+{
+    return QStringLiteral("(%1.[Year] = :Season) AND (%1.PdkID IN (SELECT PdkStats.PdkID FROM PdkStats))").arg(alias);
+}
+
+// The records of the crop row's paddock-season (alias r) of the actual plan link.
+const QString SeasonOfCrop = QStringLiteral("(r.PdkID = CropStats.PdkID) AND (r.[Year] = CropStats.[Year]) AND (r.PABRID = :Plan)");
+// And of its own crop code.
+const QString OwnCrop = SeasonOfCrop + QStringLiteral(" AND (r.CropCode = CropStats.CropCode)");
+// And of its own crop code or of the whole paddock (shared out by area).
+const QString OwnOrWhole = SeasonOfCrop + QStringLiteral(" AND (r.CropCode IN ('#', CropStats.CropCode))");
+
+// The crop rows whose costs the recalculation computes again: those of a main-crop sowing of any
+// activity mode but budget (a whole-paddock sowing stands for every crop of its paddock-season; one
+// of "@" for none), and those of a perennial crop in season.
+const QString RecalculatedCrops =
+    InRun(QStringLiteral("CropStats"))
+    + QStringLiteral(" AND (EXISTS (SELECT r.AutoRecID FROM CropRecs AS r INNER JOIN PABR AS p ON (r.PABRID = p.PABRID) AND (r.ClientID = "
+                     "p.ClientID) WHERE (r.MainCrop <> 0) AND (p.PABRType <> 3) AND (r.PdkID = CropStats.PdkID) AND (r.[Year] = "
+                     "CropStats.[Year]) AND (r.CropCode IN ('#', CropStats.CropCode)) AND (r.CropCode <> '@')) OR CropStats.PerennialID IN "
+                     "(SELECT pc.AutoRecID FROM PerennialCrops AS pc WHERE (pc.PdkID = CropStats.PdkID) AND ((pc.CropYear IS NULL) OR "
+                     "(pc.CropYear <= CropStats.[Year])) AND ((pc.RetiredYear IS NULL) OR (pc.RetiredYear >= CropStats.[Year]))))");
+
+// A sum of the records, 0 when there are none.
+QString Sum(const QString& expression, const QString& table, const QString& condition)
+{
+    return QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 AS r WHERE %3), 0)").arg(expression, table, condition);
+}
+
+// A record's cost for the crop: a whole-paddock record larger than the crop gives the crop's share
+// of its area.
+const QString CropShareOfCost = QStringLiteral(
+    "CASE WHEN r.CropCode = '#' AND r.Area <> 0 AND r.Area > COALESCE(CropStats.Area, 0) THEN r.TotCst * COALESCE(CropStats.Area, 0) / r.Area "
+    "ELSE r.TotCst END");
+// A work record's rate charged to the crop: over its area (a whole-paddock record's no larger than the
+// crop's), by its season percentage (none or 100 charges in full).
+QString WorkCharge(const char* rate)
+{
+    return QStringLiteral("r.%1 * (CASE WHEN r.CropCode = '#' AND COALESCE(CropStats.Area, 0) < COALESCE(r.Area, 0) THEN COALESCE(CropStats.Area, 0) "
+                          "ELSE COALESCE(r.Area, 0) END) * (CASE WHEN COALESCE(r.YrPercent, 0) = 100 OR COALESCE(r.YrPercent, 0) = 0 THEN 1.0 "
+                          "ELSE r.YrPercent * 0.01 END)")
+        .arg(QString::fromLatin1(rate));
+}
+
+// The floating-point columns of a crop row that a recalculation leaves at 0 rather than null.
+const char* const CropNumbers[] = {"Area",      "SoilMoisture", "InsCost",  "SeedCostsMain", "SeedCostsSecondary", "SeedCost",   "FertCost",
+                                   "ChemCost",  "IrriCost",     "SundCost", "WorkCosts",     "FuelCosts",          "LabrCosts",  "ContractCosts",
+                                   "TotYield",  "AvgHarvPrice", "TotInc",   "StrawTotYield", "StrawAvgPrice",      "CarriedCosts", "Other1",
+                                   "Other2",    "Freight",      "OtherIncome"};
+const char* const SeasonNumbers[] = {"Seed",   "Fert",   "Chem",         "Irrigation",   "Sundries", "InsCst", "Machinery", "Fuel",  "Labour",
+                                     "Contract", "Income", "OtherIncome", "CarriedCosts", "Other1",   "Other2", "Freight",   "Total", "Net"};
+
+// "Column = COALESCE(Column, 0)" for each column but those the statement sets otherwise.
+template <size_t N>
+QStringList ZeroedNulls(const char* const (&columns)[N], const QStringList& setOtherwise)
+{
+    QStringList sets;
+    for (const char* column : columns)
+        if (!setOtherwise.contains(QLatin1String(column)))
+            sets << QStringLiteral("%1 = COALESCE(%1, 0)").arg(QString::fromLatin1(column));
+    return sets;
+}
+
+class TRebuild {
+public:
+    TRebuild(const QStringList& seasons, const TRebuildProgress& progress) : FSeasons(seasons), FProgress(progress) {}
+
+    bool Run()
+    {
+        FCount = int(FSeasons.size()) * 2 + 1;
+        if (!Step(QStringLiteral("Step 1 of 2 : Cropping Activities"), QString()))
+            return false;
+        Prepare();
+        for (const QString& season : FSeasons) {
+            if (!Step(QStringLiteral("Step 1 of 2 : Cropping Activities"), season))
+                return false;
+            Crops(season);
+        }
+        for (const QString& season : FSeasons) {
+            if (!Step(QStringLiteral("Step 2 of 2 : %1 Activities").arg(PaddockTerm), season))
+                return false;
+            PaddockSeasons(season);
+        }
+        return true;
+    }
+
+private:
+    bool Step(const QString& stage, const QString& season)
+    {
+        const bool go = !FProgress || FProgress(stage, season, FDone, FCount);
+        ++FDone;
+        return go;
+    }
+
+    TSQLParams Params(const QString& season) const
+    {
+        return {{"Season", season}, {"Plan", 0}, {"Client", CurrentClientID()}};
+    }
+
+    // What the run stands on: the crop rows of perennial crops outside their seasons go, the costs
+    // carried into later seasons follow the records' own costs.
+    void Prepare()
+    {
+        const auto perennials = OpenQuery(QStringLiteral("SELECT AutoRecID, PdkID FROM PerennialCrops WHERE PdkID IN (SELECT PdkStats.PdkID FROM "
+                                                         "PdkStats) ORDER BY PdkID, AutoRecID"),
+                                          ooReRaise);
+        for (perennials->First(); !perennials->Eof(); perennials->Next())
+            CleanupPerennialCropStatsRecords(perennials->FieldByName("AutoRecID")->AsString());
+        UpdateAllYearAllocCosts();
+    }
+
+    void Crops(const QString& season)
+    {
+        const TSQLParams params = Params(season);
+        // The crop rows that no actual sowing of their crop code backs (perennial rows aside).
+        ExecuteSQL(QStringLiteral("DELETE FROM CropStats WHERE ") + InRun(QStringLiteral("CropStats"))
+                       + QStringLiteral(" AND (CropStats.PerennialID IS NULL) AND NOT EXISTS (SELECT r.AutoRecID FROM CropRecs AS r WHERE "
+                                        "(r.PdkID = CropStats.PdkID) AND (r.[Year] = CropStats.[Year]) AND (r.CropCode = CropStats.CropCode) AND "
+                                        "(r.PABRID = 0))"),
+                   params);
+        // The machinery and manual-task records' total costs from their rates.
+        if (TLists* lists = ::Lists()) {
+            const QString run = QStringLiteral(" WHERE ([Year] = :Season) AND (PdkID IN (SELECT PdkStats.PdkID FROM PdkStats))");
+            ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + run, {{"Season", season}});
+            ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + run, {{"Season", season}});
+        }
+        // A crop row for each crop code of the actual main-crop sowings, made from the first of them.
+        QStringList zeros;
+        for (const char* column : CropNumbers)
+            if (qstrcmp(column, "Area") != 0)
+                zeros << QString::fromLatin1(column);
+        ExecuteSQL(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, MapID, IsActive, %1) "
+                                  "SELECT :Client, s.PdkID, :Season, s.CropCode, COALESCE(s.CropID, 0), COALESCE(s.VarietyID, 0), "
+                                  "COALESCE(s.Area, 0), CASE WHEN s.MapID > 0 THEN s.MapID ELSE NULL END, True%2 FROM CropRecs AS s WHERE "
+                                  "s.AutoRecID IN (SELECT MIN(r.AutoRecID) FROM CropRecs AS r INNER JOIN PABR AS p ON (r.PABRID = p.PABRID) "
+                                  "AND (r.ClientID = p.ClientID) WHERE (r.MainCrop <> 0) AND (r.PABRID = 0) AND (p.PABRType <> 3) AND ")
+                       .arg(zeros.join(QStringLiteral(", ")), QString(QStringLiteral(", 0")).repeated(int(zeros.size())))
+                       + InRun(QStringLiteral("r"))
+                       + QStringLiteral(" GROUP BY r.PdkID, r.[Year], r.CropCode) AND NOT EXISTS (SELECT c.PdkID FROM CropStats AS c WHERE "
+                                        "(c.PdkID = s.PdkID) AND (c.[Year] = :Season) AND (c.CropCode = s.CropCode))"),
+                   params);
+        // The rows of the perennial crops in season, each with the first free crop code.
+        PerennialRows(season);
+        // The sowing: the last main-crop sowing gives the crop's area (when it has one) and main
+        // cost; the other sowings are the secondary costs.
+        const QString lastMain = QStringLiteral("(SELECT %1 FROM CropRecs AS r WHERE r.AutoRecID = (SELECT MAX(m.AutoRecID) FROM CropRecs AS m WHERE "
+                                                "(m.PdkID = CropStats.PdkID) AND (m.[Year] = CropStats.[Year]) AND (m.CropCode = CropStats.CropCode) "
+                                                "AND (m.PABRID = :Plan) AND (m.MainCrop <> 0)))");
+        ExecuteSQL(QStringLiteral("UPDATE CropStats SET Area = COALESCE(%1, Area), SeedCostsMain = COALESCE(%2, 0), SeedCostsSecondary = %3 WHERE ")
+                           .arg(lastMain.arg(QStringLiteral("CASE WHEN r.Area <> 0 THEN r.Area ELSE NULL END")), lastMain.arg(QStringLiteral("r.TotCst")),
+                                Sum(QStringLiteral("r.TotCst"), QStringLiteral("CropRecs"),
+                                    OwnCrop + QStringLiteral(" AND ((r.MainCrop = 0) OR (r.MainCrop IS NULL))")))
+                       + RecalculatedCrops,
+                   params);
+        // The inputs, harvests and work over the crop's area as the sowing left it. The harvests'
+        // incomes wait in the price columns until the quantities are written beside them.
+        const QString harvestOther = OwnCrop + QStringLiteral(" AND ((r.HarvType IS NULL) OR (UCase(r.HarvType) <> 'S'))");
+        const QString straw = OwnCrop + QStringLiteral(" AND (UCase(r.HarvType) = 'S')");
+        const QString price = QStringLiteral("r.UnitPrice * r.TotUnits");
+        QStringList sets{
+            QStringLiteral("SeedCost = SeedCostsMain + SeedCostsSecondary"),
+            QStringLiteral("FertCost = ") + Sum(CropShareOfCost, QStringLiteral("FertRecs"), OwnOrWhole),
+            QStringLiteral("ChemCost = ") + Sum(CropShareOfCost, QStringLiteral("ChemRecs"), OwnOrWhole),
+            QStringLiteral("IrriCost = ") + Sum(CropShareOfCost, QStringLiteral("IrriRecs"), OwnOrWhole),
+            QStringLiteral("SundCost = ") + Sum(CropShareOfCost, QStringLiteral("SundRecs"), OwnOrWhole),
+            QStringLiteral("TotYield = ") + Sum(QStringLiteral("r.TotUnits"), QStringLiteral("HarvRecs"), OwnCrop) + QStringLiteral(" + ")
+                + Sum(QStringLiteral("r.TotUnits"), QStringLiteral("HarvRecsOther"), harvestOther),
+            QStringLiteral("AvgHarvPrice = ") + Sum(price, QStringLiteral("HarvRecs"), OwnCrop) + QStringLiteral(" + ")
+                + Sum(price, QStringLiteral("HarvRecsOther"), harvestOther),
+            QStringLiteral("StrawTotYield = ") + Sum(QStringLiteral("r.TotUnits"), QStringLiteral("HarvRecsOther"), straw),
+            QStringLiteral("StrawAvgPrice = ") + Sum(price, QStringLiteral("HarvRecsOther"), straw),
+            QStringLiteral("WorkCosts = ") + Sum(WorkCharge("OHeads"), QStringLiteral("MachRecs"), OwnOrWhole),
+            QStringLiteral("FuelCosts = ") + Sum(WorkCharge("Fuel"), QStringLiteral("MachRecs"), OwnOrWhole),
+            QStringLiteral("LabrCosts = ") + Sum(WorkCharge("Labour"), QStringLiteral("MachRecs"), OwnOrWhole) + QStringLiteral(" + ")
+                + Sum(WorkCharge("Labour"), QStringLiteral("ManuRecs"), OwnOrWhole),
+            QStringLiteral("ContractCosts = ") + Sum(WorkCharge("Contract"), QStringLiteral("MachRecs"), OwnOrWhole) + QStringLiteral(" + ")
+                + Sum(WorkCharge("Contract"), QStringLiteral("ManuRecs"), OwnOrWhole)};
+        ExecuteSQL(QStringLiteral("UPDATE CropStats SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + RecalculatedCrops, params);
+        // The average prices from the incomes, the harvest income, and no null among the numbers.
+        const QStringList prices{QStringLiteral("AvgHarvPrice = CASE WHEN TotYield = 0 THEN 0 ELSE AvgHarvPrice / TotYield END"),
+                                 QStringLiteral("TotInc = StrawAvgPrice + AvgHarvPrice"),
+                                 QStringLiteral("StrawAvgPrice = CASE WHEN StrawTotYield = 0 THEN 0 ELSE StrawAvgPrice / StrawTotYield END"),
+                                 QStringLiteral("ClientID = :Client")};
+        ExecuteSQL(QStringLiteral("UPDATE CropStats SET ")
+                       + (prices + ZeroedNulls(CropNumbers, {QStringLiteral("AvgHarvPrice"), QStringLiteral("TotInc"), QStringLiteral("StrawAvgPrice")}))
+                             .join(QStringLiteral(", "))
+                       + QStringLiteral(" WHERE ") + RecalculatedCrops,
+                   params);
+    }
+
+    // The perennial crops in season without their crop row: each gets one with the first free crop
+    // code of its paddock-season.
+    void PerennialRows(const QString& season)
+    {
+        const auto crops = OpenQuery(QStringLiteral("SELECT pc.AutoRecID, pc.PdkID, pc.CropID, pc.VarietyID, pc.MapLinkID, pc.Area FROM PerennialCrops AS pc "
+                                                    "WHERE (pc.PdkID IN (SELECT PdkStats.PdkID FROM PdkStats)) AND ((pc.CropYear IS NULL) OR "
+                                                    "(pc.CropYear <= :Season)) AND ((pc.RetiredYear IS NULL) OR (pc.RetiredYear >= :Season)) AND NOT "
+                                                    "EXISTS (SELECT c.PdkID FROM CropStats AS c WHERE (c.PdkID = pc.PdkID) AND (c.[Year] = :Season) AND "
+                                                    "(c.PerennialID = pc.AutoRecID)) ORDER BY pc.PdkID, pc.AutoRecID"),
+                                     {{"Season", season}}, ooReRaise);
+        for (crops->First(); !crops->Eof(); crops->Next()) {
+            QString code;
+            MakePerennialCropStatsRec(crops->FieldByName("PdkID")->AsInteger(), crops->FieldByName("AutoRecID")->AsInteger(), season,
+                                      crops->FieldByName("CropID")->AsInteger(), crops->FieldByName("VarietyID")->AsInteger(),
+                                      crops->FieldByName("MapLinkID")->AsInteger(), crops->FieldByName("Area")->AsFloat(), false, true, code);
+        }
+    }
+
+    void PaddockSeasons(const QString& season)
+    {
+        const TSQLParams params = Params(season);
+        const QString run = InRun(QStringLiteral("FPYStats"));
+        // A row for each paddock-season with something to total: records of any activity mode but
+        // budget, crop rows, costs carried into it, other costs or income. (Any other would be made,
+        // found to hold nothing and removed again.)
+        QStringList sources;
+        const QString notBudget = QStringLiteral(" AND (r.PABRID IN (SELECT PABR.PABRID FROM PABR WHERE PABR.PABRType <> 3))");
+        for (const QString& table : CroppingRecordTables())
+            sources << QStringLiteral("SELECT r.PdkID FROM %1 AS r WHERE (r.[Year] = :Season)").arg(table) + notBudget;
+        sources << QStringLiteral("SELECT r.PdkID FROM CropStats AS r WHERE (r.[Year] = :Season)")
+                << QStringLiteral("SELECT r.PdkID FROM YearAllocByRec AS r WHERE (r.[Year] = :Season)")
+                << QStringLiteral("SELECT r.PdkID FROM OtherCostRecsBrowse AS r WHERE (r.[Year] = :Season) AND (r.PABRID = :Plan)");
+        ExecuteSQL(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) SELECT DISTINCT :Client, PdkStats.PdkID, :Season FROM PdkStats WHERE "
+                                  "PdkStats.PdkID IN (")
+                       + sources.join(QStringLiteral(" UNION ALL "))
+                       + QStringLiteral(") AND NOT EXISTS (SELECT f.PdkID FROM FPYStats AS f WHERE (f.PdkID = PdkStats.PdkID) AND (f.[Year] = :Season))"),
+                   params);
+        // The carried costs, other costs and other income, each paddock's grouped once.
+        const QStringList others{QStringLiteral("CarriedCosts"), QStringLiteral("Other1"), QStringLiteral("Other2"), QStringLiteral("Freight"),
+                                 QStringLiteral("OtherIncome")};
+        QStringList cleared = ZeroedNulls(SeasonNumbers, others);
+        for (const QString& column : others)
+            cleared << column + QStringLiteral(" = 0");
+        ExecuteSQL(QStringLiteral("UPDATE FPYStats SET ") + cleared.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + run, params);
+        ExecuteSQL(QStringLiteral("UPDATE FPYStats INNER JOIN (SELECT a.PdkID, SUM(a.TotCst) AS Carried FROM YearAllocByRec AS a WHERE (a.[Year] = "
+                                  ":Season) GROUP BY a.PdkID) AS g ON FPYStats.PdkID = g.PdkID SET FPYStats.CarriedCosts = COALESCE(g.Carried, 0) "
+                                  "WHERE ")
+                       + run,
+                   params);
+        ExecuteSQL(QStringLiteral("UPDATE FPYStats INNER JOIN (SELECT o.PdkID, SUM(CASE WHEN o.OtherCostType = 0 THEN o.TotalAmount ELSE 0 END) AS "
+                                  "Costs, SUM(CASE WHEN o.OtherCostType <> 0 THEN o.TotalAmount ELSE 0 END) AS Income FROM OtherCostRecsBrowse AS o "
+                                  "WHERE (o.[Year] = :Season) AND (o.PABRID = :Plan) GROUP BY o.PdkID) AS g ON FPYStats.PdkID = g.PdkID SET "
+                                  "FPYStats.Other1 = COALESCE(g.Costs, 0), FPYStats.OtherIncome = COALESCE(g.Income, 0) WHERE ")
+                       + run,
+                   params);
+        // Each crop's share of them by its area.
+        ExecuteSQL(QStringLiteral("UPDATE (CropStats INNER JOIN FPYStats ON (CropStats.PdkID = FPYStats.PdkID) AND (CropStats.[Year] = FPYStats.[Year])) "
+                                  "INNER JOIN (SELECT c.PdkID, SUM(COALESCE(c.Area, 0)) AS CropArea FROM CropStats AS c WHERE (c.[Year] = :Season) "
+                                  "GROUP BY c.PdkID) AS g ON CropStats.PdkID = g.PdkID SET CropStats.CarriedCosts = (CASE WHEN g.CropArea = 0 THEN "
+                                  "0 ELSE COALESCE(CropStats.Area, 0) / g.CropArea END) * FPYStats.CarriedCosts, CropStats.Freight = 0, "
+                                  "CropStats.Other1 = (CASE WHEN g.CropArea = 0 THEN 0 ELSE COALESCE(CropStats.Area, 0) / g.CropArea END) * "
+                                  "FPYStats.Other1, CropStats.Other2 = 0, CropStats.OtherIncome = (CASE WHEN g.CropArea = 0 THEN 0 ELSE "
+                                  "COALESCE(CropStats.Area, 0) / g.CropArea END) * FPYStats.OtherIncome, CropStats.ClientID = :Client WHERE ")
+                       + InRun(QStringLiteral("CropStats")),
+                   params);
+        // The sums of the records.
+        const QString own = QStringLiteral("(r.PdkID = FPYStats.PdkID) AND (r.[Year] = FPYStats.[Year]) AND (r.PABRID = :Plan)");
+        const auto total = [&](const QString& expression, const char* table) { return Sum(expression, QString::fromLatin1(table), own); };
+        const QStringList sets{
+            QStringLiteral("Chem = ") + total(QStringLiteral("r.TotCst"), "ChemRecs"),
+            QStringLiteral("Fert = ") + total(QStringLiteral("r.TotCst"), "FertRecs"),
+            QStringLiteral("Irrigation = ") + total(QStringLiteral("r.TotCst"), "IrriRecs"),
+            QStringLiteral("Sundries = ") + total(QStringLiteral("r.TotCst"), "SundRecs"),
+            QStringLiteral("Seed = ") + total(QStringLiteral("r.TotCst"), "CropRecs"),
+            QStringLiteral("InsCst = ")
+                + Sum(QStringLiteral("r.InsCost"), QStringLiteral("CropStats"), QStringLiteral("(r.PdkID = FPYStats.PdkID) AND (r.[Year] = FPYStats.[Year])")),
+            QStringLiteral("Machinery = ") + total(QStringLiteral("r.OHeads * r.Area * r.yrpercent * 0.01"), "MachRecs"),
+            QStringLiteral("Fuel = ") + total(QStringLiteral("r.Fuel * r.Area * r.yrpercent * 0.01"), "MachRecs"),
+            QStringLiteral("Labour = ") + total(QStringLiteral("r.Labour * r.Area * r.yrpercent * 0.01"), "MachRecs") + QStringLiteral(" + ")
+                + total(QStringLiteral("r.Labour * r.Area * r.yrpercent * 0.01"), "ManuRecs"),
+            QStringLiteral("Contract = ") + total(QStringLiteral("r.Contract * r.Area * r.yrpercent * 0.01"), "MachRecs") + QStringLiteral(" + ")
+                + total(QStringLiteral("r.Contract * r.Area * r.yrpercent * 0.01"), "ManuRecs"),
+            QStringLiteral("Income = ") + total(QStringLiteral("r.UnitPrice * r.TotUnits"), "HarvRecs") + QStringLiteral(" + ")
+                + total(QStringLiteral("r.UnitPrice * r.TotUnits"), "HarvRecsOther"),
+            QStringLiteral("ClientID = :Client")};
+        ExecuteSQL(QStringLiteral("UPDATE FPYStats SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + run, params);
+        ExecuteSQL(QStringLiteral("UPDATE FPYStats SET Total = Seed + Fert + Chem + Fuel + Other1 + Machinery + Contract + Sundries + Labour + InsCst + "
+                                  "Irrigation + CarriedCosts WHERE ")
+                       + run,
+                   params);
+        ExecuteSQL(QStringLiteral("UPDATE FPYStats SET Net = (Income + OtherIncome) - Total WHERE ") + run, params);
+        // A paddock-season that nothing is recorded for and that holds no amounts and no notes goes.
+        QString empty = QStringLiteral("DELETE FROM FPYStats WHERE ") + run
+                        + QStringLiteral(" AND ((Total = 0) OR (Total IS NULL)) AND ((Income = 0) OR (Income IS NULL)) AND ((OtherIncome = 0) OR "
+                                         "(OtherIncome IS NULL)) AND ((CarriedCosts = 0) OR (CarriedCosts IS NULL)) AND ((Other1 = 0) OR (Other1 IS "
+                                         "NULL)) AND (Notes IS NULL)");
+        for (const QString& table : CroppingRecordTables())
+            empty += QStringLiteral(" AND NOT EXISTS (SELECT r.PdkID FROM %1 AS r WHERE (r.PdkID = FPYStats.PdkID) AND (r.[Year] = FPYStats.[Year])")
+                         .arg(table)
+                     + notBudget + QLatin1Char(')');
+        ExecuteSQL(empty, params);
+        StampURIs(season);
+    }
+
+    // A row the recalculation writes gets a URI when it has none, as every row posted does.
+    void StampURIs(const QString& season)
+    {
+        const QString noURI = QStringLiteral(" AND ((URI IS NULL) OR (URI = '') OR (URI = '0'))");
+        {
+            const auto rows = OpenQuery(QStringLiteral("SELECT PdkID, CropCode FROM CropStats WHERE ") + InRun(QStringLiteral("CropStats")) + noURI,
+                                        {{"Season", season}}, ooReRaise);
+            for (rows->First(); !rows->Eof(); rows->Next())
+                ExecuteSQL(QStringLiteral("UPDATE CropStats SET URI = :URI WHERE (PdkID = :PdkID) AND ([Year] = :Season) AND (CropCode = :Code)"),
+                           {{"URI", NewURI()},
+                            {"PdkID", rows->Fields().Fields(0)->AsInteger()},
+                            {"Season", season},
+                            {"Code", rows->Fields().Fields(1)->AsString()}});
+        }
+        const auto rows = OpenQuery(QStringLiteral("SELECT PdkID FROM FPYStats WHERE ") + InRun(QStringLiteral("FPYStats")) + noURI,
+                                    {{"Season", season}}, ooReRaise);
+        for (rows->First(); !rows->Eof(); rows->Next())
+            ExecuteSQL(QStringLiteral("UPDATE FPYStats SET URI = :URI WHERE (PdkID = :PdkID) AND ([Year] = :Season)"),
+                       {{"URI", NewURI()}, {"PdkID", rows->Fields().Fields(0)->AsInteger()}, {"Season", season}});
+    }
+
+    QStringList FSeasons;
+    TRebuildProgress FProgress;
+    int FDone = 0, FCount = 0;
+};
+
+} // namespace
+
+bool RebuildActualTotals(const QStringList& Seasons, const TRebuildProgress& Progress)
+{
+    TRebuild rebuild(Seasons, Progress);
+    return rebuild.Run();
+}
