@@ -26,6 +26,7 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QHeaderView>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -471,4 +472,64 @@ TEST_F(NoticeForm, UpdateListsMaintainsWhatTheNoticePicksFrom)
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = -10")), QStringList{QStringLiteral("Agisted Livestock")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, IsCurrent FROM PdkStats WHERE FarmID = -10")), QStringList{QStringLiteral("Back O'Bourke|True")});
+}
+
+// A click on a column title of the notice list offers the sort at the mouse: the date descending,
+// then the number ascending, orders by both in the order chosen, each title showing its arrow; "No
+// Sort" on the date leaves the number alone. Only the list's own columns are ever named.
+TEST_F(NoticeForm, TheListSortsByTheColumnsChosen)
+{
+    struct Case {
+        const char* Name;
+        QList<TSANListSort> Sort;
+        const char* Text;
+    };
+    const Case cases[] = {{"none", {}, ""},
+                          {"date descending, then number", {{QStringLiteral("Date"), true}, {QStringLiteral("San No"), false}},
+                           " ORDER BY QV_AllSANS.[Date] DESC, QV_AllSANS.[San No] ASC"},
+                          {"the type by its name", {{QStringLiteral("SANType"), false}}, " ORDER BY QV_AllSANS.[SANTypeDisplay] ASC"},
+                          {"a name that is no column", {{QStringLiteral("Date]; DELETE FROM QV_SAN; --"), false}}, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SANListSortText(c.Sort), QString::fromLatin1(c.Text)) << c.Name;
+
+    for (int job : {5000, 5001, 5002})
+        SaleJob(job);
+    SaveSaleNotice(5000, QStringLiteral("O'Brien"));
+    SaveSaleNotice(5001, QStringLiteral("Smith & Sons"));
+    SaveSaleNotice(5002, QStringLiteral("O'Brien"));
+    Exec(QStringLiteral("UPDATE QV_SAN SET TheDate = %1 WHERE SANID = 501").arg(DateToSQLStr(false, Day(2024, 6, 1))));
+    const auto listed = [](TSANList& list) {
+        QStringList numbers;
+        for (list.SANs->First(); !list.SANs->Eof(); list.SANs->Next())
+            numbers << list.SANs->FieldByName("San No")->AsString();
+        return numbers;
+    };
+    const auto sortBy = [](TSANList& list, const QString& field, TMenuItem* TSANList::*item) {
+        int column = -1;
+        for (int i = 0; i < list.grdSAN->VisibleColumnCount(); ++i)
+            if (list.grdSAN->VisibleColumn(i)->FieldName() == field)
+                column = i;
+        ASSERT_GE(column, 0) << field.toStdString();
+        QHeaderView* header = list.grdSAN->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        ASSERT_TRUE(list.pmSort->isVisible()) << "the sort menu shows at the mouse";
+        list.pmSort->hide();
+        (list.*item)->trigger();
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("SANList")).Do([&](TForm& f) {
+        auto& list = dynamic_cast<TSANList&>(f);
+        sortBy(list, QStringLiteral("Date"), &TSANList::miSortDescending);
+        sortBy(list, QStringLiteral("San No"), &TSANList::miSortAscending);
+        EXPECT_EQ(listed(list), (QStringList{QStringLiteral("501"), QStringLiteral("500"), QStringLiteral("502")}));
+        EXPECT_TRUE(list.SANs->FieldByName("Date")->DisplayLabel().endsWith(QString::fromUtf8("\u25BC")));
+        EXPECT_TRUE(list.SANs->FieldByName("San No")->DisplayLabel().endsWith(QString::fromUtf8("\u25B2")));
+        sortBy(list, QStringLiteral("Date"), &TSANList::miNoSort);
+        EXPECT_EQ(listed(list), (QStringList{QStringLiteral("500"), QStringLiteral("501"), QStringLiteral("502")}));
+        sortBy(list, QStringLiteral("San No"), &TSANList::miSortDescending);
+        EXPECT_EQ(listed(list), (QStringList{QStringLiteral("502"), QStringLiteral("501"), QStringLiteral("500")}));
+        ClickFormButton(f, QStringLiteral("btClose"));
+    });
+    ShowSANList(-1);
+    script.Verify();
 }
