@@ -608,3 +608,46 @@ TEST_F(LSWizardRoad, ThePurchasesGridFitsItsTitlesOnceTheWindowHasSettled)
         script.Verify();
     }
 }
+
+// With stock advice notices in use a purchase cannot finish until its notice is entered: the page's
+// notice button opens the notice form for the job, whose PIC the page keeps for new lines; the job's
+// rows then carry the notice's number.
+TEST_F(LSWizardRoad, APurchaseWithNoticesFinishesOnceItsNoticeIsEntered)
+{
+    ProgramFlags.CattleStation = true;
+    const auto restore = qScopeGuard([] { ProgramFlags.CattleStation = false; });
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
+        TPurchaseFrm* page = Page();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->btnSAN->isVisible());
+        EXPECT_EQ(page->btnSAN->Caption(), QStringLiteral("&SMA Details"));
+        EnterLine(0, QStringLiteral("30"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("500"));
+        EXPECT_TRUE(page->laSANWarning->isVisible());
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "no notice yet";
+        Click(page->btnSAN);
+        EXPECT_FALSE(page->laSANWarning->isVisible());
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        EXPECT_EQ(glsWizardData.NationalLivestockNumber, QStringLiteral("QX55"));
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    ExistingMob(script, QStringLiteral("EWE19"));
+    script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([](TForm& f) {
+        auto* pic = FindControl<TEdit>(&f, QStringLiteral("edNLN"));
+        ASSERT_TRUE(pic->isVisible());
+        pic->setFocus();
+        QTest::keyClicks(pic, QStringLiteral("qx55"));
+        ClickFormButton(f, QStringLiteral("btSave"));
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    ShowLivestockWizard(day, 24);
+    script.Verify();
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobStats WHERE ActivityID = 1161"));
+    const int notice = Count(QStringLiteral("SELECT SANID FROM QV_SAN WHERE JobNo = %1").arg(job));
+    ASSERT_GT(notice, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SANType FROM QV_SAN WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, SANID FROM LS_MobStats WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("%1|%2").arg(Ewes).arg(notice)});
+}
