@@ -208,8 +208,3 @@ void ShowOrchardLayoutReport(const QString&)
 {
     ShowNotImplemented();
 }
-
-void ShowKillForUseListing(bool, bool)
-{
-    ShowNotImplemented();
-}
