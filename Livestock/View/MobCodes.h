@@ -61,6 +61,11 @@ public:
 
     static const QString MixedYear;
 
+    void Bind(TComboBox* category, TwwDBComboBox* subCategory, TComboBox* sex, TComboBox* year, TEdit* tag, TEdit* code)
+    {
+        Category = category, SubCategory = subCategory, Sex = sex, Year = year, Tag = tag, Code = code;
+    }
+
     int ChosenCatID() const;
     TMobCodeParts Parts(bool onAgistment) const;
     // Shows the code of the controls' choices.

@@ -157,12 +157,7 @@ TAddFrm::TAddFrm(TComponent* owner, bool changeMode, const TMobDetails& details)
     edMobCode->SetBounds(116, 332, 140, 22);
     edMobCode->SetReadOnly(true);
     edMobCode->setFocusPolicy(Qt::NoFocus);
-    FCode.Category = cbCategory;
-    FCode.SubCategory = cbSubCat;
-    FCode.Sex = cbSex;
-    FCode.Year = cbYear;
-    FCode.Tag = edTag;
-    FCode.Code = edMobCode;
+    FCode.Bind(cbCategory, cbSubCat, cbSex, cbYear, edTag, edMobCode);
     btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
     btCancel->SetBounds(347, 360, 75, 25);
     btCancel->SetModalResult(mrCancel);

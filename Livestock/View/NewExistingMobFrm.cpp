@@ -129,12 +129,7 @@ TNewExistingMobFrm::TNewExistingMobFrm(TComponent* owner, const TNewExistingMobO
     edMobCode->SetBounds(116, 188, 140, 22);
     edMobCode->SetReadOnly(true);
     edMobCode->setFocusPolicy(Qt::NoFocus);
-    FCode.Category = cbCategory;
-    FCode.SubCategory = cbSubCat;
-    FCode.Sex = cbSex;
-    FCode.Year = cbYear;
-    FCode.Tag = edTag;
-    FCode.Code = edMobCode;
+    FCode.Bind(cbCategory, cbSubCat, cbSex, cbYear, edTag, edMobCode);
     auto* itemCodeLabel = MobDialogLabel(pageNew, QStringLiteral("Item Code"), 8, 222, 100);
     edItemCode = new TEdit(pageNew, QStringLiteral("edItemCode"));
     edItemCode->SetBounds(116, 218, 120, 22);
