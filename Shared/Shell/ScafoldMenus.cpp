@@ -543,7 +543,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"Rainfall1Click", "ShowRainfallRecording"},
     {"Rainfall3Click", "ShowWeatherStations"},
     {"RainfallButtonClick", "ShowRainfallRecording"},
-    {"ReconciliationReports1Click", "ShowReconciliationReports"},
     {"ResetLSLoggedOutStatus1Click", "ResetLivestockLogout"},
     {"SADLGainRepSel1Click", "ShowDLWGReportOptions"},
     {"SANewAnimalsClick", "ShowBulkAddAnimals"},
