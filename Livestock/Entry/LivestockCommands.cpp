@@ -4,6 +4,7 @@
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/LS_SupplierList.h"
+#include "Livestock/Reports/LADiaryReport.h"
 #include "Livestock/Reports/LSNumbersReports.h"
 #include "Livestock/Reports/LSReconRep.h"
 #include "Livestock/View/LS_Diary.h"
@@ -54,6 +55,9 @@ const bool LivestockRegistered = [] {
     // "Reconciliation Reports...": the livestock reconciliation reports selector.
     RegisterAreaCommand(QStringLiteral("ReconciliationReports1Click"),
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowReconciliationReports(); }); });
+    // "Activities Diary Reports...": the livestock diary reports selector.
+    RegisterAreaCommand(QStringLiteral("ActivitiesDiaryReports1Click"),
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockDiaryReports(0); }); });
     return true;
 }();
 

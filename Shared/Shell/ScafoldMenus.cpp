@@ -471,7 +471,6 @@ const TScafoldButtonRow ButtonRows[] = {
 // "not implemented" notice. The second column names the routine (or the area) that the command will
 // call. A command leaves this table when its area connects it.
 const TNotBuiltCommand NotBuiltRows[] = {
-    {"ActivitiesDiaryReports1Click", "ShowLivestockDiaryReports"},
     {"AgistedMobsReports1Click", "ShowAgistmentReports"},
     {"AnnualPaddockSummaryReport1Click", "ShowAnnualPaddockSummaryReports"},
     {"AssignIdentity1Click", "ShowAssignIdentity"},
