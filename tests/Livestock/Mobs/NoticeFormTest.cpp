@@ -507,7 +507,7 @@ TEST_F(NoticeForm, TheListSortsByTheColumnsChosen)
     const auto sortBy = [](TSANList& list, const QString& field, TMenuItem* TSANList::*item) {
         int column = -1;
         for (int i = 0; i < list.grdSAN->VisibleColumnCount(); ++i)
-            if (list.grdSAN->VisibleColumn(i)->FieldName() == field)
+            if (list.grdSAN->VisibleColumn(i)->FieldName().compare(field, Qt::CaseInsensitive) == 0)
                 column = i;
         ASSERT_GE(column, 0) << field.toStdString();
         QHeaderView* header = list.grdSAN->horizontalHeader();
