@@ -4,7 +4,9 @@
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/LS_SupplierList.h"
+#include "Livestock/Reports/LADiaryReport.h"
 #include "Livestock/Reports/LSNumbersReports.h"
+#include "Livestock/Reports/LSReconRep.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/MobsFrm.h"
 #include "Livestock/View/SANList.h"
@@ -50,6 +52,12 @@ const bool LivestockRegistered = [] {
     // "Deaths, Sales, Purchases etc Reports...": the livestock numbers reports selector.
     RegisterAreaCommand(QStringLiteral("DeathsSalesPurchasesBirthsetcReports1Click"),
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockNumbersReports(0); }); });
+    // "Reconciliation Reports...": the livestock reconciliation reports selector.
+    RegisterAreaCommand(QStringLiteral("ReconciliationReports1Click"),
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowReconciliationReports(); }); });
+    // "Activities Diary Reports...": the livestock diary reports selector.
+    RegisterAreaCommand(QStringLiteral("ActivitiesDiaryReports1Click"),
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockDiaryReports(0); }); });
     return true;
 }();
 

@@ -416,8 +416,15 @@ void DeleteSANViaFieldRoutine(bool force, const QString& field, int value);
 // The same delete, forced, for a caller that runs it in its own transaction: a failure reaches the
 // caller (nothing is shown), so that the caller's job ends whole or not at all.
 void DeleteSANViaFieldOrRaise(const QString& field, int value);
-// The pastoral firm: the target notice and its child rows become copies of the source's.
+// The pastoral firm: the target notice and its child rows become copies of the source's, in one
+// transaction (the caller's when open); a failure is shown.
 void CopySANDetails(int sourceSANID, int targetSANID);
+// The same copy for a caller that runs it in its own transaction: a failure reaches the caller.
+void CopySANDetailsOrRaise(int sourceSANID, int targetSANID);
+// The pastoral firm's re-use of a cancelled number, chosen in the notice form: the job's working notice
+// becomes a copy of the cancelled one (details and lines), attached to the job, and the wizard keeps
+// the cancelled number to re-use when the job is saved (ApplyReusedSAN). One transaction.
+void ReuseCancelledSAN(int cancelledSANID, int workingSANID, int jobNo);
 // Applies the wizard's cancelled number to re-use (above 0) to the job, whose own notice then goes.
 void ApplyReusedSAN(int jobNo);
 // The pastoral firm: the job's notice cancelled and unsent. The installed routine of CancelSANForJob.

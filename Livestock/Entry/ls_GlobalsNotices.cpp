@@ -149,38 +149,60 @@ void DeleteSANViaFieldOrRaise(const QString& field, int value)
         DeleteNotices(NoticeKeyField(field), value);
 }
 
-void CopySANDetails(int sourceSANID, int targetSANID)
+void CopySANDetailsOrRaise(int sourceSANID, int targetSANID)
 {
     if (!NoticesEnabled() || !ProgramFlags.KelmCompanyFlag)
         return;
-    try {
-        TDatabase* db = CurrentDatabase();
-        TTransactionScope transaction(db, StartWriteTransaction(db));
-        for (const char* table : {"QV_SAN", "QV_Transport", "QV_SANOtherCharges", "QV_ManagerDecl"}) {
-            const QString name = QLatin1String(table);
-            auto source = OpenQuery(QStringLiteral("Select * from [%1] where (SanID = :SANID)").arg(name), {{"SANID", sourceSANID}}, ooReRaise);
-            if (name == QLatin1String("QV_SAN") && source->IsEmpty())
-                break;
-            ExecuteSQL(QStringLiteral("DELETE FROM [%1] WHERE (SANID = :SANID)").arg(name), {{"SANID", targetSANID}});
-            auto target = OpenQuery(QStringLiteral("Select * from [%1] where (SanID = :SANID)").arg(name), {{"SANID", targetSANID}}, ooLive | ooReRaise);
-            for (source->First(); !source->Eof(); source->Next()) {
-                target->Append();
-                for (int i = 0; i < source->Fields().Count(); ++i) {
-                    TField* from = source->Fields()[i];
-                    if (TField* to = target->FindField(from->FieldName()); to && !from->IsNull())
-                        to->SetValue(from->Value());
-                }
-                SetInteger(target.get(), "SANID", targetSANID);
-                SetText(target.get(), "URI", QString());
-                target->Post();
+    TDatabase* db = CurrentDatabase();
+    if (!db->Connected())
+        db->Open();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    for (const char* table : {"QV_SAN", "QV_Transport", "QV_SANOtherCharges", "QV_ManagerDecl"}) {
+        const QString name = QLatin1String(table);
+        auto source = OpenQuery(QStringLiteral("Select * from [%1] where (SanID = :SANID)").arg(name), {{"SANID", sourceSANID}}, ooReRaise);
+        if (name == QLatin1String("QV_SAN") && source->IsEmpty())
+            break;
+        ExecuteSQL(QStringLiteral("DELETE FROM [%1] WHERE (SANID = :SANID)").arg(name), {{"SANID", targetSANID}});
+        auto target = OpenQuery(QStringLiteral("Select * from [%1] where (SanID = :SANID)").arg(name), {{"SANID", targetSANID}}, ooLive | ooReRaise);
+        for (source->First(); !source->Eof(); source->Next()) {
+            target->Append();
+            for (int i = 0; i < source->Fields().Count(); ++i) {
+                TField* from = source->Fields()[i];
+                if (TField* to = target->FindField(from->FieldName()); to && !from->IsNull())
+                    to->SetValue(from->Value());
             }
+            SetInteger(target.get(), "SANID", targetSANID);
+            SetText(target.get(), "URI", QString());
+            target->Post();
         }
-        transaction.Commit();
+    }
+    transaction.Commit();
+}
+
+void CopySANDetails(int sourceSANID, int targetSANID)
+{
+    try {
+        CopySANDetailsOrRaise(sourceSANID, targetSANID);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
+        ResetBusyCursor();
         ShowError(e, QStringLiteral("Copy") + ShortNoticeName() + QStringLiteral("Details()"));
     }
+}
+
+void ReuseCancelledSAN(int cancelledSANID, int workingSANID, int jobNo)
+{
+    TDatabase* db = CurrentDatabase();
+    if (!db->Connected())
+        db->Open();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    CopySANDetailsOrRaise(cancelledSANID, workingSANID);
+    // The copy belongs to the job and is open and unsent, as the re-used notice will be.
+    ExecuteSQL(QStringLiteral("UPDATE QV_SAN SET Cancelled = False, Status = 'O', JobNo = :JobNo, EmailDate = NULL WHERE SANID = :SANID"),
+               {{"JobNo", jobNo}, {"SANID", workingSANID}});
+    transaction.Commit();
+    glsWizardData.SANID = cancelledSANID;
 }
 
 void ApplyReusedSAN(int jobNo)
@@ -192,10 +214,17 @@ void ApplyReusedSAN(int jobNo)
     const int current = GetSANFieldForJob(CurrentClientID(), QStringLiteral("San No"), jobNo).trimmed().toInt(&ok);
     if (!ok || current <= 0)
         return;
+    // All or nothing: the job takes the re-used number and its working notice goes.
+    TDatabase* db = CurrentDatabase();
+    if (!db->Connected())
+        db->Open();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     ExecuteSQL(QStringLiteral("UPDATE LS_MobStats SET SANID = :Reused WHERE (SANID = :Current)"), {{"Reused", reused}, {"Current", current}});
-    ExecuteSQL(QStringLiteral("UPDATE QV_SAN SET Cancelled = False, EmailDate = NULL, JobNo = :JobNo WHERE SANID = :Reused"),
+    ExecuteSQL(QStringLiteral("UPDATE QV_SAN SET Cancelled = False, Status = 'O', EmailDate = NULL, JobNo = :JobNo WHERE SANID = :Reused"),
                {{"JobNo", jobNo}, {"Reused", reused}});
-    DeleteSANViaFieldRoutine(true, QStringLiteral("SANID"), current);
+    DeleteSANViaFieldOrRaise(QStringLiteral("SANID"), current);
+    transaction.Commit();
+    glsWizardData.SANID = -1;
 }
 
 void CancelSANForJobRoutine(int jobNo)

@@ -14,10 +14,16 @@
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbLSData.h"
+#include "Shared/db/dBLists.h"
+#include "Shared/db/dbListsLivestock.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Controls/DatePanel.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
 #include <cmath>
@@ -267,4 +273,89 @@ void ShowLADiaryReportByPaddock(const QString& title, bool unfiltered, bool with
     TLADByDate form(nullptr);
     form.GroupByPaddock();
     form.Run(form.Caption() + QLatin1Char(' ') + title, unfiltered, withNotes);
+}
+
+// --- the selector ---------------------------------------------------------------------------------------------
+
+TRep_LSDiaryfrm::TRep_LSDiaryfrm(TComponent* owner) : T_ReportSelector(owner, QStringLiteral("Rep_LSDiaryfrm"))
+{
+    SetCaption(QStringLiteral("Livestock Activities Diary Reports"));
+    AreaKind = 3;
+    cbReportList->Items().Clear();
+    cbReportList->Items().Add(QStringLiteral("Livestock Activities Diary : Grouped by Date"));
+    cbReportList->Items().Add(QStringLiteral("Livestock Activities Diary : Grouped by ") + (PaddockTerm.isEmpty() ? QStringLiteral("Paddock") : PaddockTerm));
+    cbReportList->SetItemIndex(0);
+    TheStory->SetCaption(QStringLiteral("This report lists the livestock activities of the chosen kinds for the selected date range."));
+    GrpReportDateType->SetItemIndex(1);
+    GrpReportDateType->SetVisible(false);
+    grpYearSelection->SetVisible(false);
+    grpDateSelection->SetVisible(true);
+    grpDateSelection->SetText(QStringLiteral("Step &4 : Date Selection "));
+    // The dates above, the activities below them and over the description.
+    grpDateSelection->SetBounds(498, 108, 268, 200);
+    DatePanel1->SetBounds(4, 17, 170, 180);
+    // Step 5: the kinds of record listed (every kind the diary shows; the stock-return
+    // reclassifications never) and the job notes.
+    FullorSummary->SetVisible(false);
+    auto* kinds = new TGroupBox(FullorSummary->parentWidget(), QStringLiteral("grpKinds"), QStringLiteral("Step &5 : Activities Listed"));
+    kinds->SetBounds(498, 310, 268, 104);
+    lbKinds = new TCheckListBox(kinds, QStringLiteral("lbKinds"));
+    lbKinds->SetBounds(6, 16, 256, 62);
+    for (const auto& [kind, caption] : ActivityFilterKinds()) {
+        FKinds << kind;
+        lbKinds->Items().Add(caption);
+    }
+    lbKinds->CheckAll();
+    cbNotes = new TCheckBox(kinds, QStringLiteral("cbNotes"), QStringLiteral("Print job &notes"));
+    cbNotes->SetBounds(6, 80, 160, 20);
+    btDoIt->OnClick = [this](TObject*) { btDoItClick(); };
+}
+
+void TRep_LSDiaryfrm::RefreshLists(bool reloadAreas, bool reloadItems)
+{
+    T_ReportSelector::RefreshLists(reloadAreas, reloadItems);
+    if (reloadItems)
+        FillCategoryList(AvailableItems, true, 0);
+}
+
+void TRep_LSDiaryfrm::btDoItClick()
+{
+    if (ReportIsRunning)
+        return;
+    T_ReportSelector::btDoItClick();
+    PushBusyCursor();
+    const auto done = qScopeGuard([] { ResetBusyCursor(); });
+    GetSelections();
+    TLADiaryReportFilter filter;
+    filter.FromDate = DatePanel1->FromDate();
+    filter.ToDate = DatePanel1->ToDate();
+    AddOptionHiddenKinds(filter.HiddenKinds, true);
+    filter.HiddenKinds.insert(GetRecsIDForTableName(QStringLiteral("srreclassrecs"), true));
+    for (int i = 0; i < FKinds.size(); ++i)
+        if (!lbKinds->Checked(i))
+            filter.HiddenKinds.insert(FKinds[i]);
+    FillLADiaryReport(filter);
+    // The rows of the categories not chosen go; rows of no category stay.
+    if (!AllItemsChosen && ChosenItems) {
+        QSet<QString> chosen;
+        for (int i = 0; i < ChosenItems->Count(); ++i)
+            chosen.insert(ChosenItems->Strings(i).section(QLatin1Char('\t'), 0, 0).trimmed().toUpper());
+        auto categories = OpenQuery(QStringLiteral("SELECT CatID, Category FROM LS_Categories"), {}, ooReRaise);
+        for (categories->First(); !categories->Eof(); categories->Next())
+            if (!chosen.contains(categories->FieldByName(QStringLiteral("Category"))->AsString().trimmed().toUpper()))
+                ExecuteWorkSQL(QStringLiteral("DELETE FROM LaDiaryReport WHERE CatID = :CatID"),
+                               {{"CatID", categories->FieldByName(QStringLiteral("CatID"))->AsInteger()}});
+    }
+    const QString title = QStringLiteral("Between %1 and %2").arg(DateToStr(filter.FromDate), DateToStr(filter.ToDate));
+    if (cbReportList->ItemIndex() == 1)
+        ShowLADiaryReportByPaddock(title, false, cbNotes->Checked());
+    else
+        ShowLADiaryReportByDate(title, false, cbNotes->Checked());
+}
+
+void ShowLivestockDiaryReports(int)
+{
+    OpenDatabases();
+    TRep_LSDiaryfrm form;
+    form.ShowModal();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Livestock/View/LSDiaryFilters.h"
+#include "Reports/ReportSelector.h"
 #include "Reports/StdListingForm.h"
 #include "src/Platform/Rtl/DateTime.h"
 
@@ -29,6 +30,9 @@ struct TLADiaryReportFilter {
 int FillLADiaryReport(const TLADiaryReportFilter& filter);
 
 // "Livestock Activities Diary Report : Activities Grouped by ": the listing of LaDiaryReport.
+class TCheckBox;
+class TCheckListBox;
+
 class TLADByDate : public T_StdListingForm {
 public:
     explicit TLADByDate(TComponent* owner);
@@ -60,3 +64,24 @@ void ShowLADiaryReportByPaddock(const QString& title, bool unfiltered, bool with
 // Whether a report row passes the report selector's areas: its farm and paddock are chosen, or its
 // item text names a chosen area as "paddock (Far)".
 bool LADiaryRowMatchesAreas(TDataSet* row);
+
+// "Livestock Activities Diary Reports": the selector of the printed diary for a period, by paddock
+// (with the yards) and category, with the kinds of record to list and whether job notes print; the
+// report grouped by date or by paddock.
+class TRep_LSDiaryfrm : public T_ReportSelector {
+public:
+    explicit TRep_LSDiaryfrm(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TRep_LSDiaryfrm"); }
+
+    TCheckListBox* lbKinds = nullptr;
+    TCheckBox* cbNotes = nullptr;
+
+    void RefreshLists(bool reloadAreas, bool reloadItems) override;
+    void btDoItClick() override;
+
+private:
+    QList<int> FKinds;
+};
+
+// Shows the diary reports selector (the main menu passes mode 0).
+void ShowLivestockDiaryReports(int mode);

@@ -7,7 +7,6 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/dBLists.h"
@@ -165,6 +164,28 @@ QString LSLossesBalanceSQL(int clientID)
         .arg(clientID);
 }
 
+QString LSKillForUseSQL(TDateTime from, TDateTime to, bool byEmployee)
+{
+    // One part per table: the kills for use as recorded, the reinstatements taken off.
+    const auto part = [&](const QString& table, const QString& count) {
+        return QStringLiteral(
+                   "SELECT LSPaddockList.FarmID, LSPaddockList.Farm, R.PdkID, R.ClientID, ClientBudget.ChildName, J.TheDate, R.JobNo, LS_MobsList.MobCode, "
+                   "IIf(R.Purpose = '1', 'Employee', IIf(R.Purpose = '2', 'Dogs', 'Unknown')) AS Purpose, "
+                   "IIf(R.Purpose = '1', E.Supplier, NULL) AS Employee, IIf(R.Purpose = '1', E.SupplierNumber, NULL) AS EmployeeNumber, "
+                   "IIf((R.Purpose = '1') AND (E.Supplier IS NOT NULL), E.Supplier & ' (' & Nz(E.SupplierNumber, '') & ')', 'Dogs') AS EmployeeDisplay, "
+                   "%2 AS NumberOfDeaths, LS_MobsList.CatID, LS_Categories.Category, LS_MobsList.NickName\n"
+                   "FROM (((((%1 AS R INNER JOIN (SELECT JobNo, MIN(TheDate) AS TheDate FROM LS_MobStats GROUP BY JobNo) AS J ON R.JobNo = J.JobNo) "
+                   "LEFT JOIN LS_MobsList ON R.MobID = LS_MobsList.MobID) LEFT JOIN LS_Categories ON LS_MobsList.CatID = LS_Categories.CatID) "
+                   "LEFT JOIN InvSuppliers AS E ON R.EmployeeID = E.SupplierID) LEFT JOIN LSPaddockList ON (R.PdkID = LSPaddockList.PdkID) AND "
+                   "(R.ClientID = LSPaddockList.ClientID)) LEFT JOIN ClientBudget ON R.ClientID = ClientBudget.[ID]\n"
+                   "WHERE (J.TheDate >= %3) AND (J.TheDate <= %4)\n")
+            .arg(table, count, DateToSQLStr(false, from), DateToSQLStr(false, to));
+    };
+    return part(QStringLiteral("LS_RationDetails"), QStringLiteral("R.NumberOfDeaths")) + QStringLiteral("UNION ALL\n") +
+           part(QStringLiteral("LS_ReinstRationDetails"), QStringLiteral("-R.NumberOfDeaths")) +
+           (byEmployee ? QStringLiteral("ORDER BY Purpose DESC, Employee, TheDate, NumberOfDeaths") : QStringLiteral("ORDER BY TheDate, Employee, NumberOfDeaths"));
+}
+
 // --- the listing form -----------------------------------------------------------------------------------------
 
 TLSNumbersListing::TLSNumbersListing(const QString& name, const QString& caption, bool landscape) : T_StdListingForm(nullptr, name)
@@ -232,7 +253,7 @@ void TLSNumbersListing::Run(const QString& subtitle, const QString& sql, const Q
 {
     Qry->Close();
     Qry->SetSQLText(sql);
-    Details->Enabled = true;
+    Details->Enabled = DetailRows;
     const QString fields = FilterFields;
     PreviewListing(*this, Caption() + separator + subtitle,
                    fields.isEmpty() ? TFilterRecordEvent() : [fields](TDataSet* d, bool& accept) { accept = RecordMatchesAreaAndItem(d, fields); });
@@ -482,6 +503,35 @@ void ShowDeathsListingByPaddock(const QString& subtitle, const QString& sql)
     f.Run(subtitle, sql);
 }
 
+void ShowKillForUseListing(const QString& subtitle, const QString& sql, bool byEmployee, bool full)
+{
+    TLSNumbersListing f(QStringLiteral("qrep_RationsForm"), QStringLiteral("Livestock Kill For Use Report : "), false);
+    f.DetailRows = full;
+    if (byEmployee) {
+        f.DisableBusinessUnitGrouping();
+        f.SetGroups({{QStringLiteral("EmployeeDisplay"), QStringLiteral("Employee: ")}});
+    } else {
+        f.SetGroups({{QStringLiteral("ChildName"), QStringLiteral("Business Unit :")}});
+    }
+    // A summary shows each group by its footer alone: the header keeps its place but prints nothing.
+    if (!full) {
+        f.ProjectHeader->Height = 1;
+        for (const char* part : {"Title", "Value"})
+            if (TQRPrintable* element = f.ProjectHeader->FindElement(f.ProjectHeader->Name + QLatin1String(part)))
+                element->Enabled = false;
+    }
+    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 65, false, QStringLiteral("d/mm/yyyy"));
+    f.Column(QStringLiteral("Mob Code"), QStringLiteral("MobCode"), 68, 70);
+    f.Column(QStringLiteral("Description"), QStringLiteral("NickName"), 141, 150);
+    f.Column(QStringLiteral("Number"), QStringLiteral("NumberOfDeaths"), 294, 50, true, QStringLiteral("#####;-#####;0"));
+    if (!byEmployee) {
+        f.Column(QStringLiteral("Purpose"), QStringLiteral("Purpose"), 352, 70);
+        f.Column(QStringLiteral("Employee"), QStringLiteral("EmployeeDisplay"), 425, 200);
+    }
+    f.Totals(QStringLiteral("NumberOfDeaths"), QStringLiteral("SUM(NumberOfDeaths)"), 294, 50, QStringLiteral("#####;-#####;0"));
+    f.Run(subtitle, sql, byEmployee ? QStringLiteral(" Listed by Employee ") : QStringLiteral(" Listed by Business Unit "));
+}
+
 // --- the selector ---------------------------------------------------------------------------------------------
 
 TLSNumbersRepForm::TLSNumbersRepForm(TComponent* owner) : T_ReportSelector(owner, QStringLiteral("LSNumbersRepForm"))
@@ -627,8 +677,7 @@ void TLSNumbersRepForm::Generate(int report)
                               QStringLiteral("Recorded Losses :") + subtitle, QString(), QString(), ClearFooter);
         return;
     default:
-        // The kill-for-use listings are not built.
-        ShowKillForUseListing(report == 15, full);
+        ShowKillForUseListing(subtitle, LSKillForUseSQL(from, to, report == 15), report == 15, full);
         return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Reports/ReportSelector.h"
 #include "Reports/StdListingForm.h"
+#include "src/Platform/Rtl/DateTime.h"
 
 #include <QList>
 #include <QString>
@@ -49,6 +50,8 @@ public:
     // Groups from the outside in (up to three), each with its label.
     void SetGroups(const QList<QPair<QString, QString>>& groups);
     QString FilterFields;
+    // The detail rows print (a summary prints the group footers only).
+    bool DetailRows = true;
     // Sets the title, the SQL and the record filter, opens the query and previews.
     void Run(const QString& subtitle, const QString& sql, const QString& separator = QStringLiteral(" "));
 
@@ -64,12 +67,17 @@ void ShowPurchasesListing(const QString& subtitle, const QString& sql, bool tran
 void ShowLossesListing(const QString& subtitle, const QString& sql, bool areaFilter);
 void ShowDeathsListingByMob(const QString& subtitle, const QString& sql);
 void ShowDeathsListingByPaddock(const QString& subtitle, const QString& sql);
+// The animals killed for use (less those reinstated) by business unit or by employee, full or summary.
+void ShowKillForUseListing(const QString& subtitle, const QString& sql, bool byEmployee, bool full);
 
 // The source queries of the listings.
 QString LSAuditTrailSQL();
 QString LSSalesSQL(bool groupTransfers);
 QString LSPurchasesSQL(bool transfersIn);
 QString LSLossesBalanceSQL(int clientID);
+// The kill-for-use rows of the days (each job's day from its mob statistics), reinstatements negative,
+// in the order of the listing by employee or by business unit.
+QString LSKillForUseSQL(TDateTime from, TDateTime to, bool byEmployee);
 
 // The selector (an index below 1), or the report of that number at once with the default choices.
 void ShowLivestockNumbersReports(int report);

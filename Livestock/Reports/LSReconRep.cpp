@@ -3,6 +3,12 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Reports/LSReportBands.h"
 #include "Reports/ReportSelections.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/db/dBLists.h"
+#include "Shared/db/dbListsLivestock.h"
+#include "src/Controls/DatePanel.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 #include "Reports/StockingCalcs.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
@@ -10,6 +16,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <QScopeGuard>
 #include <cmath>
 
 using namespace LSReportBands;
@@ -156,4 +163,52 @@ void RunCategoryNumbersReport(const QString& sql, bool showMobLines, TDateTime r
     TLS_ReconRep form(nullptr);
     form.SetShowMobLines(showMobLines);
     form.Run(sql, reportDate);
+}
+
+TLS_ReconReps::TLS_ReconReps(TComponent* owner) : T_ReportSelector(owner, QStringLiteral("LS_ReconReps"))
+{
+    SetCaption(QStringLiteral("Livestock Reconciliation Reports"));
+    AreaKind = 3;
+    cbReportList->Items().Clear();
+    cbReportList->Items().Add(QStringLiteral("Category Numbers Listing : Grouped by Farm"));
+    cbReportList->SetItemIndex(0);
+    TheStory->SetCaption(QStringLiteral("This report lists the numbers of livestock on the farms on the report date, by farm, category, sex and mob."));
+    // The stock on hand on one day: the end date of the panel.
+    GrpReportDateType->SetItemIndex(1);
+    GrpReportDateType->SetVisible(false);
+    grpYearSelection->SetVisible(false);
+    grpDateSelection->SetVisible(true);
+    grpDateSelection->SetText(QStringLiteral("Step &4 : Report Date (the end date) "));
+    DatePanel1->SetBounds(4, 17, 170, 180);
+    FullorSummary->SetText(QStringLiteral("Step &5 : Select Report Style"));
+    FullorSummary->Items().Clear();
+    FullorSummary->Items().AddStrings(QStringList{QStringLiteral("Full detailed report"), QStringLiteral("Summary report only")});
+    FullorSummary->SetItemIndex(0);
+    FullorSummary->SetVisible(true);
+    btDoIt->OnClick = [this](TObject*) { btDoItClick(); };
+}
+
+void TLS_ReconReps::RefreshLists(bool reloadAreas, bool reloadItems)
+{
+    T_ReportSelector::RefreshLists(reloadAreas, reloadItems);
+    if (reloadItems)
+        FillCategoryList(AvailableItems, true, 0);
+}
+
+void TLS_ReconReps::btDoItClick()
+{
+    if (ReportIsRunning)
+        return;
+    T_ReportSelector::btDoItClick();
+    PushBusyCursor();
+    const auto done = qScopeGuard([] { ResetBusyCursor(); });
+    GetSelections();
+    RunCategoryNumbersReport(CategoryNumbersSQL(), FullorSummary->ItemIndex() == 0, DatePanel1->ToDate());
+}
+
+void ShowReconciliationReports()
+{
+    OpenDatabases();
+    TLS_ReconReps form;
+    form.ShowModal();
 }

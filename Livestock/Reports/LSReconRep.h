@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Reports/ReportSelector.h"
 #include "Reports/StdListingForm.h"
 #include "src/Platform/Rtl/DateTime.h"
 
@@ -37,3 +38,18 @@ QString CategoryNumbersSQL();
 
 // "Category Numbers Listing : Grouped by Farm": builds the report on the SQL, previews it and frees it.
 void RunCategoryNumbersReport(const QString& sql, bool showMobLines, TDateTime reportDate);
+
+// "Livestock Reconciliation Reports": the selector of the reconciliation reports, chosen by paddock
+// (with the yards) and category, on the report date (the end date of its date panel), in full or
+// summary style. Its report is the category numbers listing grouped by farm.
+class TLS_ReconReps : public T_ReportSelector {
+public:
+    explicit TLS_ReconReps(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TLS_ReconReps"); }
+
+    void RefreshLists(bool reloadAreas, bool reloadItems) override;
+    void btDoItClick() override;
+};
+
+// Shows the reconciliation reports selector.
+void ShowReconciliationReports();

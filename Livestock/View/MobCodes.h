@@ -1,6 +1,11 @@
 #pragma once
 
+#include "src/Platform/Vcl/StdCtrls.h"
+
 #include <QString>
+
+class TComboBox;
+class TwwDBComboBox;
 
 // The 12-character mob code and the sex names of the mob forms: the sex letter, a separator (the
 // degree sign for a mob on agistment, "-" for mixed ages, else the soft hyphen), the last two digits of
@@ -32,3 +37,45 @@ struct TMobCodeParts {
     bool OnAgistment = false;
 };
 QString ComposeMobCode(const TMobCodeParts& parts);
+
+// The tag of a new mob: no blanks, and Enter stays in the edit (it neither ends the dialog nor reaches
+// the tag).
+class TMobTagEdit : public TEdit {
+public:
+    TMobTagEdit(QWidget* parent, const QString& name);
+    bool WantsKey(Word key) const override { return key == VK_RETURN || TEdit::WantsKey(key); }
+};
+
+// The part of the new-mob forms that composes the code from their controls: the category (its ID kept
+// with each entry), the sub-category (its code the value), the sex, the year born ("Mixed" for mixed
+// ages), the tag and the read-only code. The category's sub-categories are filled again when the
+// category changes; a new sub-category is asked for, stored, and chosen.
+class TMobCodeEntry {
+public:
+    TComboBox* Category = nullptr;
+    TwwDBComboBox* SubCategory = nullptr;
+    TComboBox* Sex = nullptr;
+    TComboBox* Year = nullptr;
+    TEdit* Tag = nullptr;
+    TEdit* Code = nullptr;
+
+    static const QString MixedYear;
+
+    void Bind(TComboBox* category, TwwDBComboBox* subCategory, TComboBox* sex, TComboBox* year, TEdit* tag, TEdit* code)
+    {
+        Category = category, SubCategory = subCategory, Sex = sex, Year = year, Tag = tag, Code = code;
+    }
+
+    int ChosenCatID() const;
+    TMobCodeParts Parts(bool onAgistment) const;
+    // Shows the code of the controls' choices.
+    void Compose(bool onAgistment);
+    // Fills the sub-categories again when the category is not the one last filled; true when it was not.
+    bool CategoryChanged();
+    // Asks for a new sub-category of the chosen category and stores it (and, when asked, copies it to
+    // every other category); true when one was added and chosen.
+    bool AddSubCategory(bool copyToCategories);
+
+private:
+    QString FLastCategory;
+};

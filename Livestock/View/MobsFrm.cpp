@@ -2,7 +2,6 @@
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Entry/ls_GlobalsRows.h"
-#include "Livestock/View/AddNewSubCatFrm.h"
 #include "Livestock/View/MobCodes.h"
 #include "Livestock/View/MoverFrm.h"
 #include "Livestock/View/NewCatFrm.h"
@@ -37,7 +36,7 @@
 
 namespace {
 
-const QString MobsMixedText = QStringLiteral("Mixed");
+const QString& MobsMixedText = TMobCodeEntry::MixedYear;
 const QString MobDialogCaption = QStringLiteral("Add/Edit Livestock Mobs");
 const QString MobsFormCaption = QStringLiteral("Livestock Mobs and Categories Configuration...");
 // The system window-text colour as a stored colour value (the system-colour flag with index 8).
@@ -84,12 +83,6 @@ QString StoredTag(const QString& tag)
 }
 
 // The tag's characters: no blanks and no Enter.
-class TMobTagEdit : public TEdit {
-public:
-    using TEdit::TEdit;
-    bool WantsKey(Word key) const override { return key == VK_RETURN || TEdit::WantsKey(key); }
-};
-
 } // namespace
 
 // --- the mob dialog ------------------------------------------------------------------------------------
@@ -142,8 +135,6 @@ TAddFrm::TAddFrm(TComponent* owner, bool changeMode, const TMobDetails& details)
     MobsLabel(this, QStringLiteral("&Tag "), 8, 186, 100);
     edTag = new TMobTagEdit(this, QStringLiteral("edTag"));
     edTag->SetBounds(116, 182, 60, 22);
-    edTag->SetMaxLength(3);
-    edTag->SetCharCase(ecUpperCase);
     MobsLabel(this, QStringLiteral("Co&mmon Name"), 8, 216, 100);
     edNickName = new TEdit(this, QStringLiteral("edNickName"));
     edNickName->SetBounds(116, 212, 200, 22);
@@ -166,6 +157,7 @@ TAddFrm::TAddFrm(TComponent* owner, bool changeMode, const TMobDetails& details)
     edMobCode->SetBounds(116, 332, 140, 22);
     edMobCode->SetReadOnly(true);
     edMobCode->setFocusPolicy(Qt::NoFocus);
+    FCode.Bind(cbCategory, cbSubCat, cbSex, cbYear, edTag, edMobCode);
     btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
     btCancel->SetBounds(347, 360, 75, 25);
     btCancel->SetModalResult(mrCancel);
@@ -208,10 +200,6 @@ TAddFrm::TAddFrm(TComponent* owner, bool changeMode, const TMobDetails& details)
         box->OnChange = [this](TObject*) { ComposeCode(); };
     cbSubCat->OnExit = [this](TObject*) { ComposeCode(); };
     edTag->OnChange = [this](TObject*) { ComposeCode(); };
-    edTag->OnKeyPress = [](TObject*, QChar& key) {
-        if (key == QLatin1Char(' ') || key == QLatin1Char('\r') || key == QLatin1Char('\n'))
-            key = QChar();
-    };
     edNumStart->OnChange = [this](TObject*) { ComposeCode(); };
     dtCreated->OnChange = [this](TObject*) { ComposeCode(); };
     btNewCategory->OnClick = [this](TObject*) { NewCategoryClick(); };
@@ -226,42 +214,28 @@ TAddFrm::TAddFrm(TComponent* owner, bool changeMode, const TMobDetails& details)
 
 int TAddFrm::ChosenCatID() const
 {
-    return cbCategory->ItemIndex() < 0 ? 0 : int(ObjToInt(cbCategory->Items().Objects(cbCategory->ItemIndex())));
+    return FCode.ChosenCatID();
 }
 
 QString TAddFrm::ComposedCode() const
 {
-    TMobCodeParts parts;
-    parts.Sex = SexNameToCode(cbSex->Text());
-    parts.YearChosen = cbYear->ItemIndex() >= 0;
-    parts.YearBorn = cbYear->Text() == MobsMixedText ? QStringLiteral("MX") : cbYear->Text();
-    parts.Tag = edTag->Text();
-    parts.CatID = ChosenCatID();
-    parts.SubCatID = cbSubCat->Value();
-    return ComposeMobCode(parts);
+    return ComposeMobCode(FCode.Parts(false));
 }
 
 void TAddFrm::ComposeCode()
 {
-    edMobCode->SetText(ComposedCode());
+    FCode.Compose(false);
 }
 
 void TAddFrm::CategoryChange()
 {
-    if (cbCategory->Text() != FLastCategory) {
-        FLastCategory = cbCategory->Text();
-        cbSubCat->Items().Clear();
-        cbSubCat->ApplyList();
-        FillSubCategoryCombo(cbSubCat, cbCategory->Text());
-        cbSubCat->SetItemIndex(-1);
-        if (ProgramFlags.OrvaneCompanyFlag) {
-            const bool deer = cbCategory->Text().toUpper().contains(QLatin1String("DEER"));
-            const int neuters = cbSex->Items().IndexOf(QStringLiteral("Neuters"));
-            if (deer && neuters >= 0)
-                cbSex->Items().Delete(neuters);
-            else if (!deer && neuters < 0)
-                cbSex->Items().Add(QStringLiteral("Neuters"));
-        }
+    if (FCode.CategoryChanged() && ProgramFlags.OrvaneCompanyFlag) {
+        const bool deer = cbCategory->Text().toUpper().contains(QLatin1String("DEER"));
+        const int neuters = cbSex->Items().IndexOf(QStringLiteral("Neuters"));
+        if (deer && neuters >= 0)
+            cbSex->Items().Delete(neuters);
+        else if (!deer && neuters < 0)
+            cbSex->Items().Add(QStringLiteral("Neuters"));
     }
     ComposeCode();
 }
@@ -279,18 +253,9 @@ void TAddFrm::NewCategoryClick()
 
 void TAddFrm::NewSubCategoryClick()
 {
-    if (ChosenCatID() <= 0)
-        return;
-    TCatObj sub;
-    if (!AskNewSubCategory(cbCategory->Text(), sub))
-        return;
-    AddSubCategoryRecord(cbCategory->Text(), sub);
-    CopySubCategoryToCategories(ChosenCatID(), true, sub.SubCatID);
-    cbSubCat->Items().Clear();
-    cbSubCat->ApplyList();
-    FillSubCategoryCombo(cbSubCat, cbCategory->Text());
-    cbSubCat->SetValue(sub.SubCatID);
-    ComposeCode();
+    // A sub-category made here is offered in every category.
+    if (FCode.AddSubCategory(true))
+        ComposeCode();
 }
 
 void TAddFrm::OKClick()

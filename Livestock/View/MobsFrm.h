@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Livestock/View/MobCodes.h"
+
 #include "Shared/Shell/BaseForms.h"
 #include "src/Platform/Rtl/DateTime.h"
 
@@ -78,7 +80,7 @@ private:
     bool FChangeMode;
     bool FViewOnly = false;
     QString FOriginalCode;
-    QString FLastCategory;
+    TMobCodeEntry FCode;
 };
 
 // "Livestock Mobs and Categories Configuration...": every mob under its category, a mob's details,

@@ -2,7 +2,6 @@
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Entry/ls_GlobalsRows.h"
-#include "Livestock/View/AddNewSubCatFrm.h"
 #include "Livestock/View/MobCodes.h"
 #include "Livestock/View/NewCatFrm.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -26,7 +25,7 @@ namespace {
 constexpr int PageNew = 0;
 constexpr int PageExisting = 1;
 constexpr int NoTallyLimit = 99999999;
-const QString MixedText = QStringLiteral("Mixed");
+const QString& MixedText = TMobCodeEntry::MixedYear;
 
 bool MobDialogFirmMode()
 {
@@ -69,12 +68,6 @@ QStringList SourceMobYears(const TMobObj& source, TDateTime date)
 }
 
 // The tag takes Enter itself, so that Enter in it neither ends the dialog nor reaches the tag.
-class TTagEdit : public TEdit {
-public:
-    using TEdit::TEdit;
-    bool WantsKey(Word key) const override { return key == VK_RETURN || TEdit::WantsKey(key); }
-};
-
 } // namespace
 
 TNewExistingMobFrm::TNewExistingMobFrm(TComponent* owner, const TNewExistingMobOptions& options, bool multiSelect)
@@ -125,10 +118,8 @@ TNewExistingMobFrm::TNewExistingMobFrm(TComponent* owner, const TNewExistingMobO
     cbYear->SetStyle(csDropDownList);
     cbYear->SetBounds(116, 98, 120, 22);
     MobDialogLabel(pageNew, QStringLiteral("&Tag "), 8, 132, 100);
-    edTag = new TTagEdit(pageNew, QStringLiteral("edTag"));
+    edTag = new TMobTagEdit(pageNew, QStringLiteral("edTag"));
     edTag->SetBounds(116, 128, 60, 22);
-    edTag->SetMaxLength(3);
-    edTag->SetCharCase(ecUpperCase);
     MobDialogLabel(pageNew, QStringLiteral("Common &Name"), 8, 162, 100);
     edNickName = new TEdit(pageNew, QStringLiteral("edNickName"));
     edNickName->SetBounds(116, 158, 200, 22);
@@ -138,6 +129,7 @@ TNewExistingMobFrm::TNewExistingMobFrm(TComponent* owner, const TNewExistingMobO
     edMobCode->SetBounds(116, 188, 140, 22);
     edMobCode->SetReadOnly(true);
     edMobCode->setFocusPolicy(Qt::NoFocus);
+    FCode.Bind(cbCategory, cbSubCat, cbSex, cbYear, edTag, edMobCode);
     auto* itemCodeLabel = MobDialogLabel(pageNew, QStringLiteral("Item Code"), 8, 222, 100);
     edItemCode = new TEdit(pageNew, QStringLiteral("edItemCode"));
     edItemCode->SetBounds(116, 218, 120, 22);
@@ -226,15 +218,6 @@ TNewExistingMobFrm::TNewExistingMobFrm(TComponent* owner, const TNewExistingMobO
     for (TComboBox* box : {static_cast<TComboBox*>(cbSubCat), cbSex, cbYear})
         box->OnChange = [this](TObject*) { NewPageChange(); };
     edTag->OnChange = [this](TObject*) { NewPageChange(); };
-    // No blanks and no Enter in a tag.
-    edTag->OnKeyPress = [](TObject*, QChar& key) {
-        if (key == QLatin1Char(' ') || key == QLatin1Char('\r') || key == QLatin1Char('\n'))
-            key = QChar();
-    };
-    edTag->OnKeyDown = [](TObject*, Word& key, TShiftState) {
-        if (key == VK_RETURN)
-            key = 0;
-    };
     cbExCategory->OnChange = [this](TObject*) { FillMobList(); };
     cbCurrentOnly->OnClick = [this](TObject*) { FillMobList(); };
     lbMobs->OnClick = [this](TObject*) { btOK->SetEnabled(lbMobs->ItemIndex() >= 0); };
@@ -272,7 +255,7 @@ void TNewExistingMobFrm::ShowPage(int page)
 
 int TNewExistingMobFrm::ChosenCatID() const
 {
-    return cbCategory->ItemIndex() < 0 ? 0 : int(ObjToInt(cbCategory->Items().Objects(cbCategory->ItemIndex())));
+    return FCode.ChosenCatID();
 }
 
 QString TNewExistingMobFrm::ChosenSex() const
@@ -282,15 +265,7 @@ QString TNewExistingMobFrm::ChosenSex() const
 
 QString TNewExistingMobFrm::ComposedCode() const
 {
-    TMobCodeParts parts;
-    parts.Sex = ChosenSex();
-    parts.YearChosen = cbYear->ItemIndex() >= 0;
-    parts.YearBorn = cbYear->Text() == MixedText ? QStringLiteral("MX") : cbYear->Text();
-    parts.Tag = edTag->Text();
-    parts.CatID = ChosenCatID();
-    parts.SubCatID = cbSubCat->Value();
-    parts.OnAgistment = lblAgisted->Visible() || FOptions.ActivityID == 1156;
-    return ComposeMobCode(parts);
+    return ComposeMobCode(FCode.Parts(lblAgisted->Visible() || FOptions.ActivityID == 1156));
 }
 
 void TNewExistingMobFrm::ComposeCode()
@@ -300,13 +275,7 @@ void TNewExistingMobFrm::ComposeCode()
 
 void TNewExistingMobFrm::CategoryChange()
 {
-    if (cbCategory->Text() != FLastCategory) {
-        FLastCategory = cbCategory->Text();
-        cbSubCat->Items().Clear();
-        cbSubCat->ApplyList();
-        FillSubCategoryCombo(cbSubCat, cbCategory->Text());
-        cbSubCat->SetItemIndex(-1);
-    }
+    FCode.CategoryChanged();
     NewPageChange();
 }
 
@@ -368,14 +337,8 @@ void TNewExistingMobFrm::NewCategoryClick()
 
 void TNewExistingMobFrm::NewSubCategoryClick()
 {
-    if (ChosenCatID() <= 0)
+    if (!FCode.AddSubCategory(false))
         return;
-    TCatObj sub;
-    if (!AskNewSubCategory(cbCategory->Text(), sub))
-        return;
-    AddSubCategoryRecord(cbCategory->Text(), sub);
-    FillSubCategoryCombo(cbSubCat, cbCategory->Text());
-    cbSubCat->SetValue(sub.SubCatID);
     NewPageChange();
     cbSex->setFocus();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Livestock/View/MobCodes.h"
+
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/BaseForms.h"
 #include "src/Platform/Rtl/DateTime.h"
@@ -102,7 +104,7 @@ private:
 
     TNewExistingMobOptions FOptions;
     bool FMultiSelect;
-    QString FLastCategory;
+    TMobCodeEntry FCode;
 };
 
 // Asks for the mob the head go to: true on OK with mob set to a copy of the chosen mob or to the new

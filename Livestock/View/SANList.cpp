@@ -23,8 +23,10 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QCursor>
 #include <QDate>
 #include <QRegularExpression>
 #include <cmath>
@@ -88,6 +90,39 @@ TDatabase* SanListDatabase()
 }
 
 } // namespace
+
+// --- sorting ----------------------------------------------------------------------------------------------
+
+QString SANListSortText(const QList<TSANListSort>& sort)
+{
+    static const QStringList columns = {QStringLiteral("Station"),      QStringLiteral("San No"),        QStringLiteral("SANTypeDisplay"),
+                                        QStringLiteral("Date"),         QStringLiteral("Time"),          QStringLiteral("ConsignedFrom"),
+                                        QStringLiteral("ConsignedTo"),  QStringLiteral("Status"),        QStringLiteral("Cancelled"),
+                                        QStringLiteral("EmailDate"),    QStringLiteral("PrintDate"),     QStringLiteral("JobNo")};
+    QStringList parts;
+    for (const TSANListSort& s : sort) {
+        // The type shows its name and sorts by it; anything that is not a column of the list is left out.
+        const QString field = s.Field.compare(QLatin1String("SANType"), Qt::CaseInsensitive) == 0 ? QStringLiteral("SANTypeDisplay") : s.Field;
+        for (const QString& column : columns)
+            if (column.compare(field, Qt::CaseInsensitive) == 0)
+                parts << QStringLiteral("QV_AllSANS.[%1]").arg(column) + (s.Descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+void ChooseSANListSort(QList<TSANListSort>& sort, const QString& field, int choice)
+{
+    for (int i = 0; i < sort.size(); ++i)
+        if (sort[i].Field.compare(field, Qt::CaseInsensitive) == 0) {
+            if (choice == 2)
+                sort.removeAt(i);
+            else
+                sort[i].Descending = choice == 1;
+            return;
+        }
+    if (choice != 2)
+        sort.append({field, choice == 1});
+}
 
 // --- the filter -----------------------------------------------------------------------------------------
 
@@ -254,6 +289,18 @@ TSANList::TSANList(TComponent* owner, int positionOn) : T_KeyForm(owner, QString
     btEdit->OnClick = guarded([this] { EditClick(); });
     btDelete->OnClick = guarded([this] { DeleteClick(); });
     btFilter->OnClick = guarded([this] { FilterClick(); });
+    pmSort = new TPopupMenu(this, QStringLiteral("pmSort"));
+    const auto sortItem = [this](const char* name, const QString& caption, int choice) {
+        auto* i = new TMenuItem(this, QString::fromLatin1(name), caption);
+        pmSort->Items()->Add(i);
+        i->OnClick = [this, choice](TObject*) { SortClick(choice); };
+        return i;
+    };
+    miSortAscending = sortItem("miSortAscending", QStringLiteral("Sort Ascending"), 0);
+    miSortDescending = sortItem("miSortDescending", QStringLiteral("Sort Descending"), 1);
+    miNoSort = sortItem("miNoSort", QStringLiteral("No Sort"), 2);
+    grdSAN->SetTitleButtons(true);
+    grdSAN->OnTitleButtonClick = [this](TObject*, const QString& field) { TitleClick(field); };
     Refresh(positionOn);
     SetActiveControl(grdSAN);
     DoCreate();
@@ -275,7 +322,8 @@ void TSANList::Refresh(int sanID, int jobNo)
     const QString condition = Filter.Condition(params);
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND ") + condition;
-    sql += QStringLiteral(" ORDER BY QV_AllSANS.[Date] DESC, QV_AllSANS.JobNo DESC, QV_AllSANS.[San No] DESC");
+    const QString sortText = SANListSortText(Sort);
+    sql += sortText.isEmpty() ? QStringLiteral(" ORDER BY QV_AllSANS.[Date] DESC, QV_AllSANS.JobNo DESC, QV_AllSANS.[San No] DESC") : sortText;
     QFont font = btFilter->font();
     font.setBold(!condition.isEmpty());
     btFilter->setFont(font);
@@ -298,6 +346,10 @@ void TSANList::Refresh(int sanID, int jobNo)
     for (const auto& [field, title] : titles)
         if (TField* f = SANs->FindField(QString::fromLatin1(field)))
             f->SetDisplayLabel(title);
+    // Each sorted column shows its direction.
+    for (const TSANListSort& sorted : std::as_const(Sort))
+        if (TField* f = SANs->FindField(sorted.Field))
+            f->SetDisplayLabel(f->DisplayLabel() + (sorted.Descending ? QString::fromUtf8(" \u25BC") : QString::fromUtf8(" \u25B2")));
     dsSAN->SetDataSet(SANs.get());
     grdSAN->Columns().RebuildColumns();
     if (sanID > 0)
@@ -308,6 +360,28 @@ void TSANList::Refresh(int sanID, int jobNo)
         SANs->First();
     SANs->AfterScroll = [this](TDataSet*) { ShowDetails(); };
     ShowDetails();
+}
+
+void TSANList::TitleClick(const QString& field)
+{
+    FSortField = field;
+    const QPoint at = QCursor::pos();
+    pmSort->Popup(at.x(), at.y());
+}
+
+void TSANList::SortClick(int choice)
+{
+    if (FSortField.isEmpty())
+        return;
+    try {
+        ChooseSANListSort(Sort, FSortField, choice);
+        const bool any = SANs && SANs->Active() && !SANs->IsEmpty();
+        Refresh(any ? SANs->FieldByName("San No")->AsInteger() : -1, any ? SANs->FieldByName("JobNo")->AsInteger() : 0);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("SortDataset"));
+    }
 }
 
 void TSANList::ShowDetails()

@@ -13,8 +13,21 @@ class TCheckListBox;
 class TComboBox;
 class TDataSource;
 class TDateTimePicker;
+class TMenuItem;
+class TPopupMenu;
 class TkxQuery;
 class TwwDBGrid;
+
+// A column the notice list is sorted by, in the order the columns were first chosen.
+struct TSANListSort {
+    QString Field;
+    bool Descending = false;
+};
+// The ORDER BY of the chosen columns (empty for none); only the list's own columns are named.
+QString SANListSortText(const QList<TSANListSort>& sort);
+// The sort list after a choice on a column: 0 ascending, 1 descending, 2 no sort. A column keeps its
+// place when its direction changes; "No Sort" takes it out.
+void ChooseSANListSort(QList<TSANListSort>& sort, const QString& field, int choice);
 
 // The filter of the notice list: which business units, types, statuses, dates, number and parties are
 // shown. Its condition binds every value; it is kept per user as a stored text.
@@ -54,11 +67,16 @@ public:
     TButton* btDelete = nullptr;
     TButton* btFilter = nullptr;
     TButton* btClose = nullptr;
+    TPopupMenu* pmSort = nullptr;
+    TMenuItem* miSortAscending = nullptr;
+    TMenuItem* miSortDescending = nullptr;
+    TMenuItem* miNoSort = nullptr;
     TwwDBGrid* grdSAN = nullptr;
     TwwDBGrid* grdDetails = nullptr;
     std::unique_ptr<TkxQuery> SANs;
     std::unique_ptr<TkxQuery> Details;
     TSANFilter Filter;
+    QList<TSANListSort> Sort;
 
     // Reopens the list on the filter, positioned on the notice (and job) when given.
     void Refresh(int sanID, int jobNo = 0);
@@ -67,8 +85,14 @@ public:
     void FilterClick();
     void PreviewClick();
 
+    // A click on a column title: the sort menu at the mouse, for that column.
+    void TitleClick(const QString& field);
+    // The sort menu's choice for the column last clicked (0 ascending, 1 descending, 2 none).
+    void SortClick(int choice);
+
 private:
     void ShowDetails();
+    QString FSortField;
     TDataSource* dsSAN = nullptr;
     TDataSource* dsDetails = nullptr;
 };

@@ -2,9 +2,15 @@
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Entry/ls_GlobalsRows.h"
+#include "Livestock/View/CancelledSANList.h"
+#include "Livestock/View/LS_SupplierList.h"
+#include "Livestock/View/MoverFrm.h"
+#include "Setup/PdkStats.h"
+#include "Setup/inv_ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/InputForm.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
@@ -24,6 +30,7 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Graphics.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <cmath>
@@ -181,8 +188,39 @@ void Tls_SANRecs::BuildControls()
     btCancel = new TButton(bar, QStringLiteral("btCancel"), QStringLiteral("Cancel"));
     btCancel->SetBounds(122, 5, 75, 24);
     btCancel->SetCancel(true);
-    lblViewOnly = SanLabel(bar, QStringLiteral("View Mode Only"), 206, 9, 120, QStringLiteral("lblViewOnly"));
+    btUpdateLists = new TButton(bar, QStringLiteral("btUpdateLists"), QStringLiteral("Update &Lists"));
+    btUpdateLists->SetBounds(203, 5, 95, 24);
+    btReuse = new TButton(bar, QStringLiteral("btReuse"), QStringLiteral("Re-Use Cancelled %1...").arg(shortName));
+    btReuse->SetHint(btReuse->Caption());
+    btReuse->SetBounds(304, 5, 160, 24);
+    btReuse->SetVisible(false);
+    lblViewOnly = SanLabel(bar, QStringLiteral("View Mode Only"), 470, 9, 120, QStringLiteral("lblViewOnly"));
     lblViewOnly->SetVisible(false);
+
+    // The lists the notice picks from, kept up to date from here.
+    pmUpdateLists = new TPopupMenu(this, QStringLiteral("pmUpdateLists"));
+    const auto listItem = [this](const char* name, const QString& caption, std::function<void()> handler) {
+        auto* i = new TMenuItem(this, QString::fromLatin1(name), caption);
+        pmUpdateLists->Items()->Add(i);
+        i->OnClick = [this, handler](TObject*) {
+            handler();
+            RefreshLists();
+        };
+        return i;
+    };
+    miServices = listItem("miServices", QStringLiteral("Maintain Transport Modes, Yards and Other Charges..."), [] { ShowLivestockServicesForm(0); });
+    miContacts = listItem("miContacts", QStringLiteral("Maintain Vendors, Customers and Carriers..."), [] { ShowContacts(0, false); });
+    miCategories = listItem("miCategories", QStringLiteral("Maintain Categories..."), [this] { ShowLivestockCategoriesMaintenance(cbConsignee->Text()); });
+    miAgistmentList = listItem("miAgistmentList", QStringLiteral("Maintain Agistment Destinations..."), [] { ShowFarmsAndPaddocks(0); });
+    miNewAgistment = listItem("miNewAgistment", QStringLiteral("New Agistment Destination..."), [this] { NewAgistmentDestination(); });
+    miCategories->SetVisible(FSANType == 6 || FSANType == 7);
+    miAgistmentList->SetVisible(FSANType == 7);
+    miNewAgistment->SetVisible(FSANType == 7);
+    btUpdateLists->OnClick = [this](TObject*) {
+        const QPoint p = btUpdateLists->ClientToScreen(QPoint(0, btUpdateLists->Height()));
+        pmUpdateLists->Popup(p.x(), p.y());
+    };
+    btReuse->OnClick = [this](TObject*) { ReuseClick(); };
     paTitle = new TPanel(this, QStringLiteral("paTitle"), SANTypeName(FSANType));
     paTitle->SetAlign(alTop);
     paTitle->SetHeight(26);
@@ -425,8 +463,10 @@ void Tls_SANRecs::OpenNotice()
     FSANID = LsRows::Integer(SAN.get(), "SANID");
     TTavPermission* rights = TavPermission();
     FViewOnly = !(rights && rights->Livestock && rights->Livestock->GetWrite()) || !CanEditSANForJob(FJobNo);
-    paNumber->SetCaption(QStringLiteral("%1 Number : %2  ").arg(ProgramFlags.LSShortSAN).arg(FSANID, 5, 10, QLatin1Char('0')));
-    lblCancelled->SetVisible(LsRows::Flag(SAN.get(), "Cancelled"));
+    ShowNumber();
+    const bool cancelled = LsRows::Flag(SAN.get(), "Cancelled");
+    lblCancelled->SetVisible(cancelled);
+    btReuse->SetVisible(SanFirmMode() && !FViewOnly && !cancelled);
     if (FExisting) {
         const TSQLParams key{{"SANID", FSANID}};
         const QString where = QStringLiteral("(SANID = :SANID)");
@@ -448,6 +488,7 @@ void Tls_SANRecs::OpenNotice()
         lblViewOnly->SetVisible(true);
         btSave->SetCaption(QStringLiteral("Close View Mode"));
         btCancel->SetVisible(false);
+        btUpdateLists->SetVisible(false);
         for (QWidget* w : {static_cast<QWidget*>(cbStation), static_cast<QWidget*>(cbConsignee), static_cast<QWidget*>(cbAgent),
                            static_cast<QWidget*>(edTime), static_cast<QWidget*>(edWaybill), static_cast<QWidget*>(edVendorDec),
                            static_cast<QWidget*>(edOtherSMA), static_cast<QWidget*>(edTotalDOA), static_cast<QWidget*>(cbTravelledWell),
@@ -501,6 +542,67 @@ void Tls_SANRecs::NewChargeRow()
     LsRows::SetInteger(OC.get(), "MergeJobNo", GetNextPrimaryID());
     LsRows::SetFlag(OC.get(), "IsCostPerHead", false);
     LsRows::SetFlag(OC.get(), "StationPaysCosts", FSANType != 0 && FSANType != 2);
+}
+
+void Tls_SANRecs::ShowNumber()
+{
+    const QString shortName = ProgramFlags.LSShortSAN;
+    const bool reusing = SanFirmMode() && glsWizardData.SANID > 0;
+    if (reusing)
+        paNumber->SetCaption(QStringLiteral("Reusing %1 Number").arg(shortName) + QStringLiteral(" : ") +
+                             QStringLiteral("%1  ").arg(glsWizardData.SANID, 5, 10, QLatin1Char('0')));
+    else
+        paNumber->SetCaption(QStringLiteral("%1 Number : %2  ").arg(shortName).arg(FSANID, 5, 10, QLatin1Char('0')));
+    paNumber->SetColor(reusing ? clHighlight : clBtnFace);
+    TFont font = paNumber->Font();
+    font.Color = reusing ? clHighlightText : clBtnText;
+    paNumber->SetFont(font);
+}
+
+void Tls_SANRecs::PostPending()
+{
+    for (TDataSet* d : {static_cast<TDataSet*>(Transport.get()), static_cast<TDataSet*>(OC.get()), static_cast<TDataSet*>(SAN.get())})
+        if (d->Active() && d->State() != dsBrowse)
+            d->Post();
+}
+
+void Tls_SANRecs::ReuseClick()
+{
+    PostPending();
+    const TDateTime noticeDate = LsRows::Date(SAN.get(), "TheDate");
+    ShowCancelledSANList(FSANID, FSANType, noticeDate > 0 ? noticeDate : glsWizardData.GetTheDate(), FJobNo);
+    // The notice as it now stands: the copy of the one chosen, or as it was.
+    Transport->Close();
+    OC->Close();
+    SAN->Close();
+    SAN->Open();
+    if (!SAN->Locate(QStringLiteral("SANID"), FSANID)) {
+        glsWizardData.SANID = -1;
+        throw Exception(QStringLiteral("Unable to locate existing SAN : %1").arg(FSANID));
+    }
+    Transport->Open();
+    OC->Open();
+    ShowNumber();
+}
+
+void Tls_SANRecs::RefreshLists()
+{
+    PostPending();
+    // A notice that exists by now offers every entry.
+    FillLists();
+    SetGridColumns();
+    Transport->Refresh();
+    OC->Refresh();
+}
+
+void Tls_SANRecs::NewAgistmentDestination()
+{
+    QString name;
+    if (!InputTextLimited(QStringLiteral("New Agistment Paddock"), name, 20, QString(), QStringLiteral("New Agistment Paddock")) || name.trimmed().isEmpty())
+        return;
+    int pdkID = -1;
+    if (MakeAgistmentFarm())
+        MakeAgistmentPdkUsingKelmStation(name.trimmed(), pdkID, true, -1);
 }
 
 QString Tls_SANRecs::NationalLivestockNumber() const

@@ -16,7 +16,9 @@ class TDataSource;
 class TEdit;
 class TLabel;
 class TPageControl;
+class TMenuItem;
 class TPanel;
+class TPopupMenu;
 class TTabSheet;
 class TkxQuery;
 class TwwDBComboBox;
@@ -38,6 +40,14 @@ public:
     TLabel* lblViewOnly = nullptr;
     TButton* btSave = nullptr;
     TButton* btCancel = nullptr;
+    TButton* btUpdateLists = nullptr;
+    TButton* btReuse = nullptr;
+    TPopupMenu* pmUpdateLists = nullptr;
+    TMenuItem* miServices = nullptr;
+    TMenuItem* miContacts = nullptr;
+    TMenuItem* miCategories = nullptr;
+    TMenuItem* miAgistmentList = nullptr;
+    TMenuItem* miNewAgistment = nullptr;
     TPageControl* pcPages = nullptr;
     TwwDBComboBox* cbStation = nullptr;
     TLabel* lblConsignee = nullptr;
@@ -77,6 +87,13 @@ public:
     void SaveClick();
     // Puts everything back as it was when the form opened (the form then closes with Cancel).
     void CancelChanges();
+    // The pastoral firm: offers the cancelled notices whose number this one may take, and shows the
+    // copy of the one chosen.
+    void ReuseClick();
+    // Fills the lists again after their maintenance, and refreshes the lines.
+    void RefreshLists();
+    // The "Update Lists" commands.
+    void NewAgistmentDestination();
 
 private:
     void BuildControls();
@@ -88,6 +105,8 @@ private:
     void StampLinks();
     void NewTransportRow();
     void NewChargeRow();
+    void ShowNumber();
+    void PostPending();
 
     int FJobNo;
     int FSANType;

@@ -765,6 +765,8 @@ void TFirstPage::kxWizardGlobal1AfterPost(bool success)
             SaveJobNotes(glsWizardData.JobNo, &JobNotes, LinkedDocuments, 0);
         else
             SaveWizardJobNotes(glsWizardData.JobNo, glsWizardData.PostedCount, false, &JobNotes, LinkedDocuments);
+        // A cancelled notice number chosen for the job's notice goes with the job.
+        ApplyReusedSAN(glsWizardData.JobNo);
         if (job)
             job->Commit();
         job.reset();

@@ -2,6 +2,7 @@
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/NewExistingMobFrm.h"
+#include "Livestock/View/SANRecs.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Setup/inv_ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
@@ -94,6 +95,10 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     eMiscCosts->SetBounds(354, 5, 80, 24);
     eMiscCosts->SetText(QStringLiteral("0"));
     lbMiscCosts->SetFocusControl(eMiscCosts);
+    btnSAN = new TButton(Panel4, QStringLiteral("btnSAN"), QStringLiteral("&S.A.N. Details"));
+    btnSAN->SetBounds(440, 5, 100, 24);
+    btnSAN->SetVisible(false);
+    btnSAN->OnClick = [this](TObject*) { btnSANClick(); };
     laSANWarning = new TLabel(Panel4, QStringLiteral("laSANWarning"));
     laSANWarning->SetBounds(440, 10, 180, 16);
     laSANWarning->SetVisible(false);
@@ -307,6 +312,12 @@ void TPurchaseFrm::SetupDataEntryLayout()
     const bool notices = ProgramFlags.CattleStation;
     const QString noticeName = GetConfigString(clDataset, QStringLiteral("LSShortSAN"), ProgramFlags.KelmCompanyFlag ? QStringLiteral("SAN") : QStringLiteral("SMA"));
     laSANWarning->SetCaption(QStringLiteral("%1 details not yet entered...").arg(noticeName));
+    // Both purchases and transfers in carry a notice while notices are in use; the button then sits
+    // where the totals were, and the totals and the warning after it.
+    btnSAN->SetCaption(QStringLiteral("&%1 Details").arg(noticeName));
+    btnSAN->SetVisible(notices);
+    TotCostHa->SetLeft(notices ? 546 : 440);
+    laSANWarning->SetLeft(notices ? 546 : 440);
     const bool viewOnly = !LivestockEditAllowed;
     DialogTitle->SetCaption(glsWizardData.ActivityName + (viewOnly ? QStringLiteral("  (View Mode Only)") : QString()));
     Tools->SetEnabled(!viewOnly);
@@ -562,12 +573,33 @@ void TPurchaseFrm::UpdateTotals()
     CheckCanFinish();
 }
 
+void TPurchaseFrm::btnSANClick()
+{
+    if (!NewRecs->Active())
+        return;
+    // The line being typed is kept first (a line without a mob is dropped, as on every post).
+    if (NewRecs->State() != dsBrowse) {
+        try {
+            NewRecs->Post();
+        } catch (const EAbort&) {
+        }
+    }
+    const int type = FRecordKind == KindPurchases ? 1 : 2;
+    QString pic;
+    if (EditSANRecord(glsWizardData.JobNo, type, glsWizardData.GetTheDate(), pic))
+        glsWizardData.NationalLivestockNumber = pic;
+    NewRecs->Close();
+    NewRecs->Open();
+    UpdateTotals();
+}
+
 bool TPurchaseFrm::CheckCanFinish()
 {
     bool may = FTotalHead > 0;
-    if (ProgramFlags.CattleStation && glsWizardData.JobNo > 0) {
+    if (ProgramFlags.CattleStation) {
+        // A new job has no number until its notice is entered: it has no notice either.
         int type = -1;
-        const bool exists = DoesSANExistForJobNo(glsWizardData.JobNo, type);
+        const bool exists = glsWizardData.JobNo > 0 && DoesSANExistForJobNo(glsWizardData.JobNo, type);
         laSANWarning->SetVisible(!exists);
         may = may && exists;
     } else {

@@ -3,6 +3,7 @@
 #include "Cropping/Entry/MultiPanelForm.h"
 
 class TBitBtn;
+class TButton;
 class TEdit;
 class TLabel;
 class TwwDBComboBox;
@@ -23,6 +24,8 @@ public:
     TLabel* lbMiscCosts = nullptr;
     TEdit* eMiscCosts = nullptr;
     TLabel* laSANWarning = nullptr;
+    // The job's stock advice notice, while notices are in use.
+    TButton* btnSAN = nullptr;
     TwwDBComboBox* PdkCombo = nullptr;
     TwwDBComboBox* SupplierCombo = nullptr;
     TwwDBComboBox* BreedCombo = nullptr;
@@ -46,6 +49,9 @@ public:
     void MobCodeCustomDlg();
     void UpdateTotals();
     bool CheckCanFinish();
+    // Opens the job's stock advice notice (made at the first opening); its PIC becomes the one new
+    // lines take.
+    void btnSANClick();
 
 private:
     void SetupDataEntryLayout();

@@ -197,8 +197,3 @@ void ShowOrchardLayoutReport(const QString&)
 {
     ShowNotImplemented();
 }
-
-void ShowKillForUseListing(bool, bool)
-{
-    ShowNotImplemented();
-}

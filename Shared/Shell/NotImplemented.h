@@ -139,6 +139,3 @@ void ShowBrowseFilterDialog(TDataSet* dataSet);
 // Cropping and paddock reports: the tree and row layout report (the perennial layouts report's
 // variant of the Brenmoor set-up) over the query given. Not built: the notice.
 void ShowOrchardLayoutReport(const QString& SQL);
-// Livestock numbers reports: the kill-for-use listing by business unit or by employee, full or summary
-// (offered only with notices in the Orvane set-up). Not built: the notice.
-void ShowKillForUseListing(bool byEmployee, bool full);

@@ -471,7 +471,6 @@ const TScafoldButtonRow ButtonRows[] = {
 // "not implemented" notice. The second column names the routine (or the area) that the command will
 // call. A command leaves this table when its area connects it.
 const TNotBuiltCommand NotBuiltRows[] = {
-    {"ActivitiesDiaryReports1Click", "ShowLivestockDiaryReports"},
     {"AgistedMobsReports1Click", "ShowAgistmentReports"},
     {"AnnualPaddockSummaryReport1Click", "ShowAnnualPaddockSummaryReports"},
     {"AssignIdentity1Click", "ShowAssignIdentity"},
@@ -543,7 +542,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"Rainfall1Click", "ShowRainfallRecording"},
     {"Rainfall3Click", "ShowWeatherStations"},
     {"RainfallButtonClick", "ShowRainfallRecording"},
-    {"ReconciliationReports1Click", "ShowReconciliationReports"},
     {"ResetLSLoggedOutStatus1Click", "ResetLivestockLogout"},
     {"SADLGainRepSel1Click", "ShowDLWGReportOptions"},
     {"SANewAnimalsClick", "ShowBulkAddAnimals"},

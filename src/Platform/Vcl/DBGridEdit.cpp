@@ -669,24 +669,29 @@ void EndGridEdits(QWidget* window)
 
 namespace {
 
-// Lines a text takes when its words are wrapped at the width.
-int WrappedLines(const QFontMetrics& fm, const QString& line, int width)
+// The line broken at its words so that each piece fits the width where it can (a word wider than
+// the width stands alone).
+QStringList WrappedText(const QFontMetrics& fm, const QString& line, int width)
 {
-    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return 1;
-    int lines = 1;
+    QStringList pieces;
     QString current;
-    for (const QString& word : words) {
+    for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString tried = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
         if (current.isEmpty() || fm.horizontalAdvance(tried) <= width) {
             current = tried;
         } else {
-            ++lines;
+            pieces << current;
             current = word;
         }
     }
-    return lines;
+    pieces << current;
+    return pieces;
+}
+
+// Lines a text takes when its words are wrapped at the width.
+int WrappedLines(const QFontMetrics& fm, const QString& line, int width)
+{
+    return int(WrappedText(fm, line, width).size());
 }
 
 // The narrowest width at which the title's lines ("~" breaks them) take no more than the lines the
@@ -717,6 +722,24 @@ int TitleTextWidth(const QFontMetrics& fm, const QString& title, int titleLines)
 }
 
 } // namespace
+
+QString TDBGrid::ShownTitle(int visibleColumn) const
+{
+    TColumn* c = VisibleColumn(visibleColumn);
+    if (!c)
+        return QString();
+    const QStringList lines = c->Title().split(QLatin1Char('~'));
+    if (FTitleLines <= 1 || int(lines.size()) >= FTitleLines)
+        return lines.join(QLatin1Char('\n'));
+    QHeaderView* header = horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int width = columnWidth(visibleColumn) - 2 * margin - 2;
+    const QFontMetrics fm(header->font());
+    QStringList shown;
+    for (const QString& line : lines)
+        shown << WrappedText(fm, line, width);
+    return shown.join(QLatin1Char('\n'));
+}
 
 int TDBGrid::TitleLinesNeeded() const
 {

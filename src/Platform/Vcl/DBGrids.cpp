@@ -151,8 +151,7 @@ public:
         if (role != Qt::DisplayRole)
             return QVariant();
         if (orientation == Qt::Horizontal) {
-            TColumn* c = FGrid->VisibleColumn(section);
-            return c ? c->Title().replace(QLatin1Char('~'), QLatin1Char('\n')) : QVariant();
+            return FGrid->VisibleColumn(section) ? QVariant(FGrid->ShownTitle(section)) : QVariant();
         }
         TDataSet* ds = FGrid->DataSet();
         if (!ds || section != ds->ActiveRow())

@@ -227,6 +227,9 @@ public:
     // the rows it is measured over: the first rows and the rows in view.
     int TitleWidthNeeded(int visibleColumn) const;
     int CellWidthNeeded(int visibleColumn, int row) const;
+    // A visible column's title as its header draws it: a line per "~" and, when the titles have more
+    // than one line, its words wrapped to the column's width (the header draws the breaks it is given).
+    QString ShownTitle(int visibleColumn) const;
     // Makes every visible column at least as wide as its title and its rows' texts need (columns the
     // person sized keep their width), and the title row as tall as its lines.
     void FitColumns();

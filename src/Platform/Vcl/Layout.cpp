@@ -541,9 +541,16 @@ void CheckGridTexts(TDBGrid* grid, const QString& name, TLayoutReport& report)
         const int width = grid->columnWidth(c);
         total += width;
         const QString title = grid->VisibleColumn(c)->Title();
-        if (grid->horizontalHeader()->isVisible() && grid->TitleWidthNeeded(c) > width) {
+        // The title as the header draws it: each of its lines within the column's margins.
+        QHeaderView* header = grid->horizontalHeader();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+        int drawn = 0;
+        for (const QString& line : grid->ShownTitle(c).split(QLatin1Char('\n')))
+            drawn = std::max(drawn, QFontMetrics(header->font()).horizontalAdvance(line) + margins);
+        if (header->isVisible() && std::max(grid->TitleWidthNeeded(c), drawn) > width) {
             ++report.ClippedTitles;
-            report.Problems.append({name, QStringLiteral("title \"%1\" needs %2 pixels, has %3").arg(Shortened(title)).arg(grid->TitleWidthNeeded(c)).arg(width)});
+            report.Problems.append(
+                {name, QStringLiteral("title \"%1\" needs %2 pixels, has %3").arg(Shortened(title)).arg(std::max(grid->TitleWidthNeeded(c), drawn)).arg(width)});
         }
         for (int r = 0; r < rows; ++r)
             if (const int need = grid->CellWidthNeeded(c, r); need > width) {

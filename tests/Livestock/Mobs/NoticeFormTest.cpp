@@ -3,10 +3,12 @@
 // delete of a notice with its job's links (failures injected at each kind of row), and the per-user
 // filter that binds and stores a party's name with an apostrophe.
 
+#include "Livestock/View/CancelledSANList.h"
 #include "Livestock/View/LSDiaryNotices.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/SANList.h"
 #include "Livestock/View/SANRecs.h"
+#include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
@@ -24,6 +26,8 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -322,4 +326,210 @@ TEST_F(NoticeForm, EntriesFollowTheCattleStationMode)
     EXPECT_EQ(DiaryKindSANType(28, 5), 4);
     EXPECT_EQ(DiaryKindSANType(28, -5), 5);
     EXPECT_EQ(DiaryKindSANType(24, 5), -1);
+}
+
+// The pastoral firm re-uses a cancelled number: the list's Edit opens the job's notice, "Re-Use
+// Cancelled SAN..." offers only the cancelled notices of its type and day, OK makes the notice a copy
+// of the one chosen and shows the number it will take; once saved the job carries that number, the
+// re-used notice is open, unsent and the job's, and the working notice and its lines are gone. None
+// re-uses nothing. A failure injected while the number is applied, answered Abort or Ignore, leaves
+// the job with its own notice and the cancelled one as it was.
+TEST_F(NoticeForm, APastoralFirmNoticeReusesACancelledNumber)
+{
+    ProgramFlags.KelmCompanyFlag = true;
+    const auto restore = qScopeGuard([] { ProgramFlags.KelmCompanyFlag = false; });
+    const QString may1 = DateToSQLStr(false, Day(2024, 5, 1));
+    const auto cancelled = [&](int san, int type, const QString& day, bool isCancelled) {
+        Exec(QStringLiteral("INSERT INTO QV_SAN (ClientID, SANID, DisplaySANID, SANType, JobNo, Status, Cancelled, TheDate, StationID, ConsignedToID, EmailDate) "
+                            "VALUES (1, %1, %1, %2, %3, '%4', %5, %6, 1, 2002, %6)")
+                 .arg(san)
+                 .arg(type)
+                 .arg(4000 + san)
+                 .arg(isCancelled ? QStringLiteral("B") : QStringLiteral("O"))
+                 .arg(isCancelled ? QStringLiteral("True") : QStringLiteral("False"))
+                 .arg(day));
+    };
+    cancelled(17, 0, may1, true);
+    cancelled(18, 1, may1, true);                                    // another type
+    cancelled(19, 0, DateToSQLStr(false, Day(2024, 5, 2)), true);    // another day
+    cancelled(20, 0, may1, false);                                   // not cancelled
+    Exec(QStringLiteral("INSERT INTO QV_Transport (ClientID, SANID, TransportModeID, SourceYardID) VALUES (1, 17, 31, 41)"));
+    SaleJob(5000);
+    SaveSaleNotice(5000, QStringLiteral("O'Brien"));
+    const int working = Count(QStringLiteral("SELECT SANID FROM QV_SAN WHERE JobNo = 5000"));
+    ASSERT_GT(working, 20);
+    const auto state = [this] {
+        return Rows(QStringLiteral("SELECT SANID, JobNo, Cancelled, Status, ConsignedToID FROM QV_SAN WHERE SANID IN (17, 18, 19, 20) OR JobNo = 5000 ORDER BY SANID")) +
+               Rows(QStringLiteral("SELECT SANID, SourceYardID FROM QV_Transport ORDER BY SANID")) +
+               Rows(QStringLiteral("SELECT JobNo, SANID FROM LS_MobStats WHERE JobNo = 5000"));
+    };
+    // The list's Edit, the re-use dialog answered by the given step, then Save.
+    const auto reuseFromList = [&](std::function<void(TTestScript&)> dialog, std::function<void(TTestScript&)> more) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("SANList")).Do([&](TForm& f) {
+            QTest::mouseClick(dynamic_cast<TSANList&>(f).btEdit, Qt::LeftButton);
+            ClickFormButton(f, QStringLiteral("btClose"));
+        });
+        script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<Tls_SANRecs&>(f);
+            ASSERT_TRUE(form.btReuse->isVisible());
+            QTest::mouseClick(form.btReuse, Qt::LeftButton);
+            ClickFormButton(f, QStringLiteral("btSave"));
+        });
+        dialog(script);
+        more(script);
+        ShowSANList(working);
+        script.Verify();
+    };
+    const QStringList before = state();
+    reuseFromList(
+        [](TTestScript& s) {
+            s.ExpectForm(QStringLiteral("fmCancelledSANList")).Do([](TForm& f) {
+                auto& list = dynamic_cast<TfmCancelledSANList&>(f);
+                QStringList offered;
+                for (list.SANs->First(); !list.SANs->Eof(); list.SANs->Next())
+                    offered << list.SANs->FieldByName("San No")->AsString();
+                EXPECT_EQ(offered, QStringList{QStringLiteral("17")}) << "only cancelled notices of the same type and day";
+                ClickFormButton(f, QStringLiteral("btNone"));
+            });
+        },
+        [](TTestScript&) {});
+    EXPECT_EQ(state(), before) << "None re-uses nothing";
+
+    const auto chooseSeventeen = [&](TTestScript& s) {
+        s.ExpectForm(QStringLiteral("fmCancelledSANList")).Do([](TForm& f) { ClickFormButton(f, QStringLiteral("btOK")); });
+        s.ExpectMessage(QStringLiteral("Are you sure you wish to replace SAN Number...")).Answer(mrYes);
+    };
+    for (TModalResult answer : {mrAbort, mrIgnore}) {
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("QV_SAN"), TestSupport::TWriteKind::Delete, 2,
+                                               QStringLiteral("injected failure"));
+        reuseFromList(chooseSeventeen, [&](TTestScript& s) { s.ExpectMessage(QStringLiteral("injected failure")).Answer(answer); });
+        EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, SANID FROM LS_MobStats WHERE JobNo = 5000")), QStringList{QStringLiteral("5000|%1").arg(working)});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, Cancelled, Status FROM QV_SAN WHERE SANID = 17")), QStringList{QStringLiteral("4017|True|B")});
+    }
+
+    reuseFromList(chooseSeventeen, [](TTestScript&) {});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, SANID FROM LS_MobStats WHERE JobNo = 5000")), QStringList{QStringLiteral("5000|17")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SANID, JobNo, Cancelled, Status FROM QV_SAN WHERE JobNo = 5000 OR SANID = 17")),
+              QStringList{QStringLiteral("17|5000|False|O")});
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QV_SAN WHERE SANID = 17 AND EmailDate IS NULL")), 1) << "unsent";
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QV_Transport WHERE SANID = %1").arg(working)), 0) << "the working notice's lines are gone";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SANID, SourceYardID FROM QV_Transport")), QStringList{QStringLiteral("17|41")});
+    EXPECT_EQ(glsWizardData.SANID, -1) << "the number is used once";
+}
+
+// "Update Lists" offers the maintenance of what the notice picks from, by type: categories for
+// agistment returns and away, agistment destinations for agistment away only. Its commands fill the
+// form's lists again: a transport mode added in the services form is offered at once, and a new
+// agistment destination typed at the prompt becomes a paddock of the agistment pseudo-farm.
+TEST_F(NoticeForm, UpdateListsMaintainsWhatTheNoticePicksFrom)
+{
+    struct Case {
+        int Type;
+        bool Categories, Agistment;
+    };
+    for (const Case c : {Case{0, false, false}, Case{6, true, false}, Case{7, true, true}}) {
+        SCOPED_TRACE(c.Type);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<Tls_SANRecs&>(f);
+            ASSERT_TRUE(form.btUpdateLists->isVisible());
+            QTest::mouseClick(form.btUpdateLists, Qt::LeftButton);
+            EXPECT_TRUE(form.pmUpdateLists->isVisible()) << "the menu drops below the button";
+            EXPECT_TRUE(form.miServices->isVisible());
+            EXPECT_TRUE(form.miContacts->isVisible());
+            EXPECT_EQ(form.miCategories->isVisible(), c.Categories);
+            EXPECT_EQ(form.miAgistmentList->isVisible(), c.Agistment);
+            EXPECT_EQ(form.miNewAgistment->isVisible(), c.Agistment);
+            form.pmUpdateLists->hide();
+            if (c.Type == 0) {
+                form.miServices->trigger();
+                QStringList modes;
+                for (int i = 0; i < form.cbMode->Items().Count(); ++i)
+                    modes << form.cbMode->DisplayText(i);
+                EXPECT_TRUE(modes.contains(QStringLiteral("Rail"))) << modes.join(',').toStdString();
+                const QString column = form.grdTransport->Columns().Find(QStringLiteral("TransportModeID"))->PickList().Text();
+                EXPECT_TRUE(column.contains(QStringLiteral("Rail"))) << "the grid's drop-down too";
+            }
+            if (c.Type == 7)
+                form.miNewAgistment->trigger();
+            ClickFormButton(f, QStringLiteral("btCancel"));
+        });
+        if (c.Type == 0)
+            script.ExpectForm(QStringLiteral("LS_SupplierList")).Do([this](TForm&) {
+                Exec(QStringLiteral("INSERT INTO QV_TransportModes (ClientID, ModeID, Mode, IsCurrent) VALUES (1, 32, 'Rail', True)"));
+            }).Click(QStringLiteral("btClose"));
+        if (c.Type == 7)
+            script.ExpectForm(QStringLiteral("InputForm"))
+                .Do([](TForm& f) {
+                    auto* edit = FindControl<TEdit>(&f, QStringLiteral("edInput"));
+                    edit->setFocus();
+                    QTest::keyClicks(edit, QStringLiteral("Back O'Bourke"));
+                })
+                .Click(QStringLiteral("OK"));
+        EXPECT_FALSE(EditSANForJob(5200 + c.Type, c.Type, Day(2024, 5, 1)));
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = -10")), QStringList{QStringLiteral("Agisted Livestock")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, IsCurrent FROM PdkStats WHERE FarmID = -10")), QStringList{QStringLiteral("Back O'Bourke|True")});
+}
+
+// A click on a column title of the notice list offers the sort at the mouse: the date descending,
+// then the number ascending, orders by both in the order chosen, each title showing its arrow; "No
+// Sort" on the date leaves the number alone. Only the list's own columns are ever named.
+TEST_F(NoticeForm, TheListSortsByTheColumnsChosen)
+{
+    struct Case {
+        const char* Name;
+        QList<TSANListSort> Sort;
+        const char* Text;
+    };
+    const Case cases[] = {{"none", {}, ""},
+                          {"date descending, then number", {{QStringLiteral("Date"), true}, {QStringLiteral("San No"), false}},
+                           " ORDER BY QV_AllSANS.[Date] DESC, QV_AllSANS.[San No] ASC"},
+                          {"the type by its name", {{QStringLiteral("SANType"), false}}, " ORDER BY QV_AllSANS.[SANTypeDisplay] ASC"},
+                          {"a name that is no column", {{QStringLiteral("Date]; DELETE FROM QV_SAN; --"), false}}, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SANListSortText(c.Sort), QString::fromLatin1(c.Text)) << c.Name;
+
+    for (int job : {5000, 5001, 5002})
+        SaleJob(job);
+    SaveSaleNotice(5000, QStringLiteral("O'Brien"));
+    SaveSaleNotice(5001, QStringLiteral("Smith & Sons"));
+    SaveSaleNotice(5002, QStringLiteral("O'Brien"));
+    Exec(QStringLiteral("UPDATE QV_SAN SET TheDate = %1 WHERE SANID = 501").arg(DateToSQLStr(false, Day(2024, 6, 1))));
+    const auto listed = [](TSANList& list) {
+        QStringList numbers;
+        for (list.SANs->First(); !list.SANs->Eof(); list.SANs->Next())
+            numbers << list.SANs->FieldByName("San No")->AsString();
+        return numbers;
+    };
+    const auto sortBy = [](TSANList& list, const QString& field, TMenuItem* TSANList::*item) {
+        int column = -1;
+        for (int i = 0; i < list.grdSAN->VisibleColumnCount(); ++i)
+            if (list.grdSAN->VisibleColumn(i)->FieldName().compare(field, Qt::CaseInsensitive) == 0)
+                column = i;
+        ASSERT_GE(column, 0) << field.toStdString();
+        QHeaderView* header = list.grdSAN->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        ASSERT_TRUE(list.pmSort->isVisible()) << "the sort menu shows at the mouse";
+        list.pmSort->hide();
+        (list.*item)->trigger();
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("SANList")).Do([&](TForm& f) {
+        auto& list = dynamic_cast<TSANList&>(f);
+        sortBy(list, QStringLiteral("Date"), &TSANList::miSortDescending);
+        sortBy(list, QStringLiteral("San No"), &TSANList::miSortAscending);
+        EXPECT_EQ(listed(list), (QStringList{QStringLiteral("501"), QStringLiteral("500"), QStringLiteral("502")}));
+        EXPECT_TRUE(list.SANs->FieldByName("Date")->DisplayLabel().endsWith(QString::fromUtf8("\u25BC")));
+        EXPECT_TRUE(list.SANs->FieldByName("San No")->DisplayLabel().endsWith(QString::fromUtf8("\u25B2")));
+        sortBy(list, QStringLiteral("Date"), &TSANList::miNoSort);
+        EXPECT_EQ(listed(list), (QStringList{QStringLiteral("500"), QStringLiteral("501"), QStringLiteral("502")}));
+        sortBy(list, QStringLiteral("San No"), &TSANList::miSortDescending);
+        EXPECT_EQ(listed(list), (QStringList{QStringLiteral("502"), QStringLiteral("501"), QStringLiteral("500")}));
+        ClickFormButton(f, QStringLiteral("btClose"));
+    });
+    ShowSANList(-1);
+    script.Verify();
 }

@@ -4,12 +4,20 @@
 
 #include "Livestock/Reports/LSReconRep.h"
 #include "Reports/ReportSelections.h"
+#include "Shared/Shell/Scafold.h"
+#include "src/Controls/Wwdate.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 #include "src/Platform/Report/Report.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Livestock/Reports/ReportPages.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QMap>
+#include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -115,4 +123,42 @@ TEST_F(CategoryNumbers, TotalsOnlyAndTheChosenAreas)
     EXPECT_EQ(chosen.value(QStringLiteral("exMobTallies")), (QStringList{"30", "5"}));
     EXPECT_EQ(chosen.value(QStringLiteral("exReportTallies")), QStringList{QStringLiteral("35")});
     EXPECT_EQ(chosen.value(QStringLiteral("exReportUnits")), QStringList{QStringLiteral("70")});
+}
+
+// "Reconciliation Reports..." from the main window: the selector offers the category numbers listing;
+// the end date typed is the report's date and the summary style prints the totals alone.
+TEST_F(CategoryNumbers, FromTheMainWindowsReconciliationReports)
+{
+    TScafoldForm main;
+    main.SetProgramOptions(true);
+    const QString command = main.CommandOf(QStringLiteral("ReconciliationReports1"));
+    ASSERT_EQ(command, QStringLiteral("ReconciliationReports1Click"));
+    Pages.clear();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("LS_ReconReps"))
+        .Do([&](TForm& form) {
+            auto& f = static_cast<TLS_ReconReps&>(form);
+            EXPECT_EQ(f.Caption(), QStringLiteral("Livestock Reconciliation Reports"));
+            ASSERT_EQ(f.cbReportList->Items().Count(), 1);
+            EXPECT_EQ(f.cbReportList->Items()[0], QStringLiteral("Category Numbers Listing : Grouped by Farm"));
+            auto* to = f.findChild<TwwDBDateEdit*>(QStringLiteral("edToDate"));
+            ASSERT_NE(to, nullptr);
+            to->setFocus();
+            to->selectAll();
+            QTest::keyClicks(to, QStringLiteral("1/04/2024"));
+            auto* summary = f.FullorSummary->findChildren<QRadioButton*>().value(1);
+            ASSERT_NE(summary, nullptr);
+            QTest::mouseClick(summary, Qt::LeftButton, {}, QPoint(6, summary->height() / 2));
+            EXPECT_EQ(f.FullorSummary->ItemIndex(), 1);
+            QTest::mouseClick(f.btDoIt, Qt::LeftButton);
+        })
+        .Click(QStringLiteral("btCancel"));
+    main.RunCommand(command, nullptr);
+    script.Verify();
+    ASSERT_EQ(Pages.size(), 1u);
+    EXPECT_EQ(PageLayoutFaults(Pages[0]), QStringList());
+    const auto printed = PrintedByName(Pages[0]);
+    EXPECT_EQ(printed.value(QStringLiteral("QRTitle")), QStringList{QStringLiteral("Livestock Reconciliation Report as at ") + DateToStr(Day(2024, 4, 1))});
+    EXPECT_TRUE(printed.value(QStringLiteral("dbPdk")).isEmpty()) << "the summary style";
+    EXPECT_EQ(printed.value(QStringLiteral("exReportTallies")), QStringList{QStringLiteral("100")});
 }

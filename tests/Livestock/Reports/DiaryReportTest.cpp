@@ -14,9 +14,14 @@
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Controls/Wwdate.h"
+#include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Livestock/Reports/ReportPages.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
 
@@ -226,4 +231,50 @@ TEST_F(DiaryReport, AFailedFillLeavesTheEarlierReport)
         EXPECT_ANY_THROW(FillLADiaryReport(period)) << "row " << nth;
         EXPECT_EQ(ReportRows(), before) << "row " << nth;
     }
+}
+
+// "Activities Diary Reports..." from the main window: the period typed, movements unticked in the list
+// of activities, grouped by paddock with notes: the report lists the purchases of the period only,
+// the lambs' notes once.
+TEST_F(DiaryReport, TheDiaryReportsSelectorFromTheMainWindow)
+{
+    MainWindow = new TScafoldForm;
+    MainWindow->SetProgramOptions(true);
+    const QString command = MainWindow->CommandOf(QStringLiteral("ActivitiesDiaryReports1"));
+    ASSERT_EQ(command, QStringLiteral("ActivitiesDiaryReports1Click"));
+    const QString movements = QStringLiteral("Livestock Movements");
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("Rep_LSDiaryfrm"))
+        .Do([&](TForm& form) {
+            auto& f = static_cast<TRep_LSDiaryfrm&>(form);
+            EXPECT_EQ(f.Caption(), QStringLiteral("Livestock Activities Diary Reports"));
+            f.cbReportList->UserSelect(1);
+            for (const auto& [name, text] : {std::pair{"edFromDate", Date(2024, 3, 1)}, std::pair{"edToDate", Date(2024, 5, 31)}}) {
+                auto* edit = f.findChild<TwwDBDateEdit*>(QLatin1String(name));
+                ASSERT_NE(edit, nullptr) << name;
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClicks(edit, text);
+            }
+            const int row = f.lbKinds->Items().IndexOf(movements);
+            ASSERT_GE(row, 0) << f.lbKinds->Items().Text().toStdString();
+            f.lbKinds->SetTopIndex(row);
+            const QRect box = f.lbKinds->ItemRect(row);
+            QTest::mouseClick(f.lbKinds->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 8, box.center().y()));
+            EXPECT_FALSE(f.lbKinds->Checked(row)) << "movements unticked";
+            QTest::mouseClick(f.cbNotes, Qt::LeftButton, {}, QPoint(6, f.cbNotes->height() / 2));
+            QTest::mouseClick(f.btDoIt, Qt::LeftButton);
+        })
+        .Click(QStringLiteral("btCancel"));
+    MainWindow->RunCommand(command, nullptr);
+    script.Verify();
+    ASSERT_EQ(Pages.size(), 1u);
+    EXPECT_EQ(PageLayoutFaults(Pages[0]), QStringList());
+    const QString text = Pages[0].PageText(0);
+    EXPECT_FALSE(text.contains(movements)) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Lambs from the Smith clearing sale")), 1) << text.toStdString();
+    QStringList activities;
+    for (const QString& row : ReportRows())
+        activities << row.section(QLatin1Char('|'), 1, 2);
+    EXPECT_EQ(activities, (QStringList{GetCaptionForRecsID(26) + QStringLiteral("|EWE19"), GetCaptionForRecsID(26) + QStringLiteral("|LAM21")}));
 }

@@ -256,3 +256,53 @@ TEST_F(NumbersReport, TheLossesBalanceRunsAtOnceFromTheDiary)
     EXPECT_FALSE(text.contains(QStringLiteral("LAM21"))) << "no losses, no line";
     EXPECT_EQ(PageLayoutFaults(Pages[0]), QStringList());
 }
+
+// The kill-for-use listings (notices in the Orvane set-up): 3 killed for the cook and 3 for the dogs in
+// April, 1 of the cook's reinstated, make 5. By employee, from the main window, each employee's rows
+// with their total; by business unit as a summary, the totals alone.
+TEST_F(NumbersReport, KillsForUseLessReinstatementsByEmployeeAndByBusinessUnit)
+{
+    ProgramFlags.CattleStation = true;
+    ProgramFlags.OrvaneCompanyFlag = true;
+    Exec(QStringLiteral("INSERT INTO InvSuppliers (ClientID, SupplierID, Supplier, SupplierNumber, IsCurrent) VALUES (1, 3001, 'Jack Cook', 'E7', True)"));
+    struct Kill {
+        int Job, DayOfApril;
+        const char* Table;
+        const char* Purpose;
+        int Employee, Count;
+    };
+    for (const Kill k : {Kill{7001, 5, "LS_RationDetails", "1", 3001, 3}, Kill{7002, 6, "LS_RationDetails", "2", 0, 3},
+                         Kill{7003, 7, "LS_ReinstRationDetails", "1", 3001, 1}}) {
+        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, Rations) VALUES (1, %1, %1, 1157, %2, %3, %4, %5)")
+                 .arg(k.Job)
+                 .arg(DateToSQLStr(false, Day(2024, 4, k.DayOfApril)))
+                 .arg(Ewes)
+                 .arg(Creek)
+                 .arg(QString(k.Table) == QLatin1String("LS_RationDetails") ? k.Count : -k.Count));
+        Exec(QStringLiteral("INSERT INTO %1 (ClientID, JobNo, MobID, PdkID, Purpose, EmployeeID, NumberOfDeaths) VALUES (1, %2, %3, %4, '%5', %6, %7)")
+                 .arg(QLatin1String(k.Table))
+                 .arg(k.Job)
+                 .arg(Ewes)
+                 .arg(Creek)
+                 .arg(QLatin1String(k.Purpose))
+                 .arg(k.Employee)
+                 .arg(k.Count));
+    }
+    RunFromMainWindow(QStringLiteral("Killed for Use Report: Grouped by Employee"), QStringLiteral("1/04/2024"), QStringLiteral("30/04/2024"));
+    auto printed = Printed();
+    EXPECT_EQ(printed.value(QStringLiteral("QRTitle")),
+              QStringList{QStringLiteral("Livestock Kill For Use Report :  Listed by Employee  Between 1/04/2024 and 30/04/2024")});
+    EXPECT_EQ(printed.value(QStringLiteral("ProjectHeaderValue")), (QStringList{QStringLiteral("Jack Cook (E7)"), QStringLiteral("Dogs")}));
+    EXPECT_EQ(printed.value(QStringLiteral("dbNumberOfDeaths")), (QStringList{QStringLiteral("3"), QStringLiteral("-1"), QStringLiteral("3")}));
+    EXPECT_EQ(printed.value(QStringLiteral("ProjectFooterNumberOfDeaths")), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(printed.value(QStringLiteral("SummaryNumberOfDeaths")), QStringList{QStringLiteral("5")});
+    EXPECT_TRUE(printed.value(QStringLiteral("dbPurpose")).isEmpty()) << "by employee the purpose and employee columns are left out";
+
+    Pages.clear();
+    ShowKillForUseListing(QStringLiteral(" Between 1/04/2024 and 30/04/2024"),
+                          LSKillForUseSQL(Day(2024, 4, 1), Day(2024, 4, 30), false), false, false);
+    printed = Printed();
+    EXPECT_TRUE(printed.value(QStringLiteral("dbNumberOfDeaths")).isEmpty()) << "a summary prints no rows";
+    EXPECT_EQ(printed.value(QStringLiteral("ProjectFooterNumberOfDeaths")), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(printed.value(QStringLiteral("SummaryNumberOfDeaths")), QStringList{QStringLiteral("5")});
+}

@@ -24,9 +24,12 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Support/FaultInjection.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QHeaderView>
+#include <QStyle>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -573,4 +576,85 @@ TEST_F(LSWizardRoad, AJobWhosePagesAreNotBuiltShowsTheNoticeAndStays)
     script.Verify();
     EXPECT_EQ(Chain(true), chain);
     EXPECT_FALSE(glsWizardData.IsEdit);
+}
+
+// The purchases grid shown in its window, with the window's events let run as on a desktop: every
+// column is as wide as the title the page gave it, and the header draws each title in lines that fit
+// its column (a one-line title such as "Mob Code" is broken at its words, not cut at both ends).
+TEST_F(LSWizardRoad, ThePurchasesGridFitsItsTitlesOnceTheWindowHasSettled)
+{
+    for (const char* activity : {"Livestock Purchases", "Stock Transfers In"}) {
+        SCOPED_TRACE(activity);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ChooseActivity(wizard, QString::fromLatin1(activity));
+            TypeDate(wizard, QStringLiteral("12/03/2024"));
+            Click(Button(wizard, "Next"));
+            TPurchaseFrm* page = Page();
+            ASSERT_NE(page, nullptr);
+            TwwDBGrid* grid = page->Selections;
+            QTest::qWait(300);
+            QHeaderView* header = grid->horizontalHeader();
+            const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+            QStringList titles;
+            for (int c = 0; c < grid->VisibleColumnCount(); ++c) {
+                titles << grid->VisibleColumn(c)->Title();
+                EXPECT_GE(grid->columnWidth(c), grid->TitleWidthNeeded(c)) << grid->VisibleColumn(c)->Title().toStdString();
+                // What the header draws: each line inside the column.
+                const QString drawn = grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                for (const QString& line : drawn.split(QLatin1Char('\n')))
+                    EXPECT_LE(QFontMetrics(header->font()).horizontalAdvance(line) + margins, grid->columnWidth(c)) << line.toStdString();
+            }
+            EXPECT_TRUE(titles.contains(QStringLiteral("Mob Code"))) << titles.join(',').toStdString();
+            EXPECT_EQ(CheckWindowLayout(&wizard).ClippedTitles, 0);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        glsWizardData.IsEdit = false;
+        TDateTime day = Day(2024, 3, 12);
+        EXPECT_FALSE(ShowLivestockWizard(day, 24));
+        script.Verify();
+    }
+}
+
+// With stock advice notices in use a purchase cannot finish until its notice is entered: the page's
+// notice button opens the notice form for the job, whose PIC the page keeps for new lines; the job's
+// rows then carry the notice's number.
+TEST_F(LSWizardRoad, APurchaseWithNoticesFinishesOnceItsNoticeIsEntered)
+{
+    ProgramFlags.CattleStation = true;
+    const auto restore = qScopeGuard([] { ProgramFlags.CattleStation = false; });
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
+        TPurchaseFrm* page = Page();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->btnSAN->isVisible());
+        EXPECT_EQ(page->btnSAN->Caption(), QStringLiteral("&SMA Details"));
+        EnterLine(0, QStringLiteral("30"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("500"));
+        EXPECT_TRUE(page->laSANWarning->isVisible());
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "no notice yet";
+        Click(page->btnSAN);
+        EXPECT_FALSE(page->laSANWarning->isVisible());
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        EXPECT_EQ(glsWizardData.NationalLivestockNumber, QStringLiteral("QX55"));
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    ExistingMob(script, QStringLiteral("EWE19"));
+    script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([](TForm& f) {
+        auto* pic = FindControl<TEdit>(&f, QStringLiteral("edNLN"));
+        ASSERT_TRUE(pic->isVisible());
+        pic->setFocus();
+        QTest::keyClicks(pic, QStringLiteral("qx55"));
+        ClickFormButton(f, QStringLiteral("btSave"));
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    ShowLivestockWizard(day, 24);
+    script.Verify();
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobStats WHERE ActivityID = 1161"));
+    const int notice = Count(QStringLiteral("SELECT SANID FROM QV_SAN WHERE JobNo = %1").arg(job));
+    ASSERT_GT(notice, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SANType FROM QV_SAN WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, SANID FROM LS_MobStats WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("%1|%2").arg(Ewes).arg(notice)});
 }

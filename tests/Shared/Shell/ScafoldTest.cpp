@@ -123,6 +123,10 @@ const QSet<QString> BuiltCommands = {
     "SARecordClick",
     // The livestock numbers reports, which the livestock library registers (tested with it).
     "DeathsSalesPurchasesBirthsetcReports1Click",
+    // The livestock reconciliation reports, which the livestock library registers (tested with it).
+    "ReconciliationReports1Click",
+    // The livestock activities diary reports, which the livestock library registers (tested with it).
+    "ActivitiesDiaryReports1Click",
     // The inventory's, its stock take's, its reports' and its interfacing browses', which the inventory
     // library registers (tested with it).
     "mniInvClick", "InventoryofConsumablesStockTake1Click", "HarvInvMenuClick", "ConsumablesStockOnHandReport1Click",

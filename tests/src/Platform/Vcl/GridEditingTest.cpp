@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 
 using namespace GridDriving;
 
@@ -394,6 +395,14 @@ TEST_F(GridEditing, ColumnsAreAsWideAsTheirTitlesAndTexts)
     const QFontMetrics fm(narrow->horizontalHeader()->font());
     EXPECT_LT(narrow->TitleWidthNeeded(1), fm.horizontalAdvance("Total deducted from Inventory"))
         << "two title lines let a long title wrap at its words";
+    // The header draws the title in the lines it was measured in, each inside its column.
+    const int margins = 2 * narrow->horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, narrow->horizontalHeader()) + 2;
+    for (int c = 0; c < narrow->VisibleColumnCount(); ++c) {
+        const QStringList drawn = narrow->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        EXPECT_LE(drawn.size(), 2) << drawn.join('|').toStdString();
+        for (const QString& line : drawn)
+            EXPECT_LE(fm.horizontalAdvance(line) + margins, narrow->columnWidth(c)) << line.toStdString();
+    }
     EXPECT_GE(narrow->columnWidth(0), fm.horizontalAdvance("North (Hillview)"));
 
     // A longer text later widens its column; a column narrowed by hand stays so.
