@@ -9,6 +9,7 @@
 #include "Livestock/View/MobsFrm.h"
 #include "Livestock/View/SANList.h"
 #include "Livestock/Wool/lsShearings.h"
+#include "Livestock/Wizard/PastureCovers.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
@@ -50,6 +51,8 @@ const bool LivestockRegistered = [] {
     // "Deaths, Sales, Purchases etc Reports...": the livestock numbers reports selector.
     RegisterAreaCommand(QStringLiteral("DeathsSalesPurchasesBirthsetcReports1Click"),
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockNumbersReports(0); }); });
+    // "Pasture Covers...": covers and growth rates of every paddock on a chosen date.
+    RegisterAreaCommand(QStringLiteral("Pasture1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowPastureCoversDialog(); }); });
     return true;
 }();
 

@@ -3,6 +3,8 @@
 // Shared/Shell/NotImplemented.h) lets the first page offer the activities that need it.
 
 #include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/MoveMobfrm.h"
+#include "Livestock/Wizard/MoveStockFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 
 #include <map>
@@ -14,6 +16,9 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         // Purchases and transfers in (agistment returns, page 124, need the agisted-mob picker).
         for (int page : {107, 113})
             t[page] = [](int) -> TForm* { return new TPurchaseFrm(nullptr); };
+        // Moves: the mobs and destinations, then the spread over the destinations.
+        t[121] = [](int) -> TForm* { return new TMoveStockFrm(nullptr); };
+        t[100] = [](int) -> TForm* { return new TMoveMobfrm(nullptr); };
         return t;
     }();
     return table;
