@@ -6,6 +6,7 @@
 #include "Livestock/Wizard/MoveMobfrm.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
+#include "Livestock/Wizard/ls_MobAttribs.h"
 
 #include <map>
 
@@ -19,6 +20,8 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         // Moves: the mobs and destinations, then the spread over the destinations.
         t[121] = [](int) -> TForm* { return new TMoveStockFrm(nullptr); };
         t[100] = [](int) -> TForm* { return new TMoveMobfrm(nullptr); };
+        // Mob attributes.
+        t[129] = [](int) -> TForm* { return new TMobAttribsFrm(nullptr); };
         return t;
     }();
     return table;

@@ -32,19 +32,19 @@
 namespace {
 
 // Rounds to the nearest whole number, halves to the even one.
-int RoundEven(double value)
+int MoveRoundEven(double value)
 {
     return int(std::nearbyint(value));
 }
 
-int CellInt(const QString& text)
+int MoveCellInt(const QString& text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : 0;
 }
 
-double CellFloat(const QString& text, double fallback = 0)
+double MoveCellFloat(const QString& text, double fallback = 0)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -84,7 +84,7 @@ std::vector<int> AllocateByArea(int totalMoved, const std::vector<double>& areas
     int given = 0;
     for (size_t i = 0; i + 1 < areas.size(); ++i) {
         // A share never takes more than what is left, so the last row is never negative.
-        const int share = std::clamp(RoundEven(totalMoved * areas[i] / total), 0, std::max(0, totalMoved - given));
+        const int share = std::clamp(MoveRoundEven(totalMoved * areas[i] / total), 0, std::max(0, totalMoved - given));
         shares[i] = share;
         given += share;
     }
@@ -143,6 +143,14 @@ TMoveMobfrm::TMoveMobfrm(TComponent* owner)
     Grid->SetFixedRows(1);
     Grid->SetFixedCols(0);
     Grid->SetTitleLineheight(32);
+    Grid->SetEditing(true);
+    Grid->SetTabKeys(true);
+    Grid->MinNumber = 0;
+    {
+        TStringList formats;
+        formats.SetCommaText(QStringLiteral("%s,%s,%.1f,%.2f,%.1f,%.1f,%d,%d,%s,%d,%s"));
+        Grid->SetColumnFormats(formats);
+    }
     {
         TStringList titles;
         for (const char* t : {"Mob Code", "Common or Group Name", "Cond.~Score", "L.U.~Rating", "Body~Wgt", "Days~In", "Tally", "Total~Moved", "",
@@ -186,12 +194,15 @@ TMoveMobfrm::TMoveMobfrm(TComponent* owner)
             rbManualClick();
     };
     btPastureCovers->OnClick = [this](TObject*) { btPastureCoversClick(); };
-    Grid->OnCellExit = [this](TObject*, int oldCol, int oldRow, int, int, bool& accept) { GridCellExit(oldCol, oldRow, accept); };
+    Grid->OnCellExit = [this](TObject*, int, int, int, int, bool& accept) { GridCellExit(Grid->Col(), Grid->Row(), accept); };
     Grid->OnEllipseClick = [this](TObject*) { DoStockRemaining(); };
     Grid->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
-        if (Grid->Col() == colMoved && (key == VK_SPACE || (key == VK_DOWN && (shift & ssAlt)))) {
-            key = 0;
-            DoStockRemaining();
+        try {
+            GridKeyDown(key, shift);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowError(e, MoveCaption + QStringLiteral(" - Grid Key Down"));
         }
     };
     Grid->OnKeyPress = [this](TObject*, QChar& key) {
@@ -368,6 +379,53 @@ void TMoveMobfrm::kxWizardPanel1Destroy()
     ClearGrid();
 }
 
+// --- keys -----------------------------------------------------------------------------------------------
+
+int TMoveMobfrm::NextEditableCol(int col, int row, bool backwards) const
+{
+    const int count = Grid->ColCount();
+    for (int step = 1; step < count; ++step) {
+        const int c = ((backwards ? col - step : col + step) % count + count) % count;
+        if (c != colEllipsis && !Grid->IsReadOnlyCell(c, row))
+            return c;
+    }
+    return -1;
+}
+
+void TMoveMobfrm::GridKeyDown(Word& key, TShiftState shift)
+{
+    const int col = Grid->Col(), row = Grid->Row();
+    if (col == colMoved && (key == VK_SPACE || (key == VK_DOWN && (shift & ssAlt)))) {
+        key = 0;
+        DoStockRemaining();
+        return;
+    }
+    const bool back = key == VK_LEFT || (key == VK_TAB && (shift & ssShift));
+    const bool forward = key == VK_RIGHT || (key == VK_TAB && !(shift & ssShift));
+    if (back || forward) {
+        key = 0;
+        const int next = NextEditableCol(col, row, back);
+        if (next >= 0 && next != col) {
+            Grid->FocusCell(next, row);
+            return;
+        }
+        // A row without another editable cell: the key acts as Up or Down.
+        const int r = back ? row - 1 : row + 1;
+        if (r >= 1 && r < Grid->RowCount())
+            Grid->FocusCell(col, r);
+        return;
+    }
+    if ((key == VK_DOWN || key == VK_UP) && !(shift & (ssShift | ssAlt))) {
+        const int step = key == VK_DOWN ? 1 : -1;
+        key = 0;
+        for (int r = row + step; r >= 1 && r < Grid->RowCount(); r += step)
+            if (!Grid->IsReadOnlyCell(col, r)) {
+                Grid->FocusCell(col, r);
+                break;
+            }
+    }
+}
+
 // --- allocation -------------------------------------------------------------------------------------------
 
 void TMoveMobfrm::rbManualClick()
@@ -414,7 +472,7 @@ bool TMoveMobfrm::DoAutoAllocation()
         for (int i = 0; i < n; ++i)
             areas.push_back(FAreas[std::min(i, 1000)]);
         for (int q = 1; q + n - 1 < Grid->RowCount(); q += n) {
-            const std::vector<int> shares = AllocateByArea(CellInt(Grid->Cells(colMoved, q)), areas);
+            const std::vector<int> shares = AllocateByArea(MoveCellInt(Grid->Cells(colMoved, q)), areas);
             if (shares.empty()) {
                 if (isVisible())
                     ShowInfoMessage(QStringLiteral("Auto Mob Allocations..."), QStringLiteral("Please Note"),
@@ -445,7 +503,7 @@ bool TMoveMobfrm::DoManualAllocation(int q, int limit)
         } else {
             int sum = 0;
             for (int r = q; r <= row; ++r)
-                sum += CellInt(Grid->Cells(colAlloc, r));
+                sum += MoveCellInt(Grid->Cells(colAlloc, r));
             if (limit - sum < 0) {
                 QApplication::beep();
                 ShowInfoMessage(QStringLiteral("Manual Mob Allocations..."), QStringLiteral("Please Note"),
@@ -484,8 +542,8 @@ bool TMoveMobfrm::DoStockRemaining()
         auto* mob = dynamic_cast<TMobObj*>(Grid->Objects(colMob, q));
         if (!adjustments || !mob)
             return true;
-        const int moved = CellInt(Grid->Cells(colMoved, q));
-        const int tally = CellInt(Grid->Cells(colTally, q));
+        const int moved = MoveCellInt(Grid->Cells(colMoved, q));
+        const int tally = MoveCellInt(Grid->Cells(colTally, q));
         TStockAdjustmentFigures figures = adjustments->Figures;
         const int balance = figures.Leaving + moved + figures.Deaths - figures.ReinstDeaths + figures.Rations - figures.ReinstRations - figures.Losses
                           - figures.Found - figures.StraysIn - figures.StraysRemoved;
@@ -539,8 +597,8 @@ void TMoveMobfrm::GridCellExit(int col, int row, bool& accept)
         for (const auto& [c, r] : {std::pair{int(colMoved), q}, std::pair{int(colAlloc), row}})
             if (Grid->Cells(c, r).trimmed().isEmpty())
                 Grid->SetCells(c, r, QStringLiteral("0"));
-        int moved = CellInt(Grid->Cells(colMoved, q));
-        const int tally = CellInt(Grid->Cells(colTally, q));
+        int moved = MoveCellInt(Grid->Cells(colMoved, q));
+        const int tally = MoveCellInt(Grid->Cells(colTally, q));
         if (TModObj* adjustments = BlockAdjustments(q); adjustments && adjustments->Figures.Moving != moved) {
             if (!DoStockRemaining()) {
                 Grid->SetCells(colMoved, row, QString::number(tally));
@@ -548,7 +606,7 @@ void TMoveMobfrm::GridCellExit(int col, int row, bool& accept)
                 adjustments->Figures.Moving = tally;
             }
         }
-        moved = CellInt(Grid->Cells(colMoved, q));
+        moved = MoveCellInt(Grid->Cells(colMoved, q));
         if (ProgramOptions.IndividualAnimalsInUse && moved > tally) {
             moved = tally;
             Grid->SetCells(colMoved, q, QString::number(moved));
@@ -692,15 +750,15 @@ void TMoveMobfrm::PostMoves()
         if (!mob || (ProgramFlags.KelmCompanyFlag && mob->PdkID == -999))
             continue;
         const QString group = Grid->Cells(colGroup, q).trimmed();
-        const double daysIn = CellFloat(Grid->Cells(colDaysIn, q));
-        double lu = CellFloat(Grid->Cells(colLU, q), 1.0);
-        const double bw = CellFloat(Grid->Cells(colBW, q));
-        const double cs = CellFloat(Grid->Cells(colCS, q));
+        const double daysIn = MoveCellFloat(Grid->Cells(colDaysIn, q));
+        double lu = MoveCellFloat(Grid->Cells(colLU, q), 1.0);
+        const double bw = MoveCellFloat(Grid->Cells(colBW, q));
+        const double cs = MoveCellFloat(Grid->Cells(colCS, q));
         if (bw != mob->BodyWgt && ProgramOptions.LsAutoUpdateLU)
             lu = CalcLivestockUnitsFromWeight(bw);
         const bool changed = lu != mob->DSE || cs != mob->CS || bw != mob->BodyWgt;
         for (int i = 0; i < n; ++i) {
-            const int w = CellInt(Grid->Cells(colAlloc, q + i));
+            const int w = MoveCellInt(Grid->Cells(colAlloc, q + i));
             TPdkID* dest = Destination(i);
             if (w <= 0 || !dest)
                 continue;

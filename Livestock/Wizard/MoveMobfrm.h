@@ -72,6 +72,9 @@ public:
     bool DoStockRemaining();
     void GridCellExit(int col, int row, bool& accept);
     void btPastureCoversClick();
+    // The next cell of the row that takes an entry (backwards: the previous), wrapping; -1 when none.
+    int NextEditableCol(int col, int row, bool backwards) const;
+    void GridKeyDown(Word& key, TShiftState shift);
     bool UpdateFinishState();
 
     int Destinations() const;

@@ -6,6 +6,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxStringGrid.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-TMobObj* MobOfNode(TOutlineNode* node)
+TMobObj* MoveMobOfNode(TOutlineNode* node)
 {
     return node && TMobObj::IsMobObj(node->Data) ? static_cast<TMobObj*>(node->Data) : nullptr;
 }
@@ -207,6 +208,13 @@ void TMoveStockFrm::kxWizardPanel1New()
     FillCategoryComboWithAll(cbStocktype, true, 0);
     RestoreWizStockType(cbStocktype);
     FillToFarms();
+    if (glsWizardData.IsEdit) {
+        // Editing a saved move is not built: the job is left as it is.
+        ShowNotImplemented();
+        if (WizardForm)
+            WizardForm->CancelClick();
+        return;
+    }
     FLoading = false;
     cbToXCloseUp();
     cbFromFarmChange();
@@ -288,7 +296,7 @@ bool TMoveStockFrm::BuildSelection()
             RefreshMobList();
         glsWizardData.MobList.Clear();
         for (int i = 1; i <= source->ItemCount(); ++i) {
-            TMobObj* mob = MobOfNode(source->Items(i));
+            TMobObj* mob = MoveMobOfNode(source->Items(i));
             if (!mob)
                 continue;
             if (source->Items(i)->Select()) {
@@ -332,7 +340,7 @@ void TMoveStockFrm::SelectedDblClick(int row)
     TMultiOutline* source = ShownOutline();
     for (int i = 1; i <= source->ItemCount(); ++i) {
         TOutlineNode* node = source->Items(i);
-        TMobObj* mob = MobOfNode(node);
+        TMobObj* mob = MoveMobOfNode(node);
         if (!mob || !node->Select())
             continue;
         const bool sameMob = Selected->Cells(0, row) == QLatin1String("[Group]") ? mob->MobCode.isEmpty() : mob->MobCode == Selected->Cells(0, row);

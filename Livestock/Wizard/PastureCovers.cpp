@@ -36,13 +36,13 @@ using ItemPage::AddField;
 
 namespace {
 
-double Num(TDataSet* ds, const QString& field)
+double CoverNum(TDataSet* ds, const QString& field)
 {
     TField* f = ds->FindField(field);
     return f && !f->IsNull() ? f->AsFloat() : 0.0;
 }
 
-bool HasValue(TDataSet* ds, const QString& field)
+bool CoverHasValue(TDataSet* ds, const QString& field)
 {
     TField* f = ds->FindField(field);
     return f && !f->IsNull();
@@ -109,7 +109,7 @@ TPastureCoversForm::TPastureCoversForm(TComponent* owner)
         const QString key = side == &FromFields ? QStringLiteral("PdkID") : QStringLiteral("ToPdkID");
         for (const QString& name : *side)
             tbPastureRecs->FieldByName(name)->OnValidate = [this, key](TField*) {
-                if (!FLoading && Num(tbPastureRecs, key) <= 0)
+                if (!FLoading && CoverNum(tbPastureRecs, key) <= 0)
                     Abort();
             };
     }
@@ -122,7 +122,7 @@ TPastureCoversForm::TPastureCoversForm(TComponent* owner)
             return;
         const bool from = FromFields.contains(field->FieldName());
         const bool to = ToFields.contains(field->FieldName());
-        if ((from && Num(tbPastureRecs, QStringLiteral("PdkID")) <= 0) || (to && Num(tbPastureRecs, QStringLiteral("ToPdkID")) <= 0))
+        if ((from && CoverNum(tbPastureRecs, QStringLiteral("PdkID")) <= 0) || (to && CoverNum(tbPastureRecs, QStringLiteral("ToPdkID")) <= 0))
             color = clBtnFace;
     };
     grd->OnColExit = [this](TObject*) {
@@ -155,7 +155,7 @@ void TPastureCoversForm::AreaChanged(bool to, bool percentage)
     FLoading = true;
     const auto done = qScopeGuard([this] { FLoading = false; });
     const QString prefix = to ? QStringLiteral("To") : QString();
-    const double actual = Num(tbPastureRecs, prefix + (to ? QStringLiteral("ActualArea") : QStringLiteral("ActualArea")));
+    const double actual = CoverNum(tbPastureRecs, prefix + (to ? QStringLiteral("ActualArea") : QStringLiteral("ActualArea")));
     TField* area = tbPastureRecs->FieldByName(prefix + QStringLiteral("Area"));
     TField* share = tbPastureRecs->FieldByName(prefix + QStringLiteral("AreaPercentage"));
     if (percentage) {
@@ -187,7 +187,7 @@ void TPastureCoversForm::LoadPastureCovers()
     sql += QStringLiteral(" ORDER BY Farm, Pdk");
     const auto q = OpenQuery(sql, {{"ClientID", CurrentClientID()}}, ooReRaise);
     for (q->First(); !q->Eof(); q->Next()) {
-        const double area = Num(q.get(), QStringLiteral("AArea"));
+        const double area = CoverNum(q.get(), QStringLiteral("AArea"));
         const QString farm = q->FieldByName(QStringLiteral("Farm"))->AsString();
         const QString pdk = q->FieldByName(QStringLiteral("Pdk"))->AsString();
         if (AtMove())
@@ -221,7 +221,7 @@ void TPastureCoversForm::LoadPastureCovers()
                 tbPastureRecs->Append();
             else
                 tbPastureRecs->Edit();
-            const double area = Num(in.get(), QStringLiteral("AArea"));
+            const double area = CoverNum(in.get(), QStringLiteral("AArea"));
             tbPastureRecs->FieldByName(QStringLiteral("ClientID"))->SetAsInteger(CurrentClientID());
             tbPastureRecs->FieldByName(QStringLiteral("ToPdkID"))->SetAsInteger(in->FieldByName(QStringLiteral("PdkID"))->AsInteger());
             tbPastureRecs->FieldByName(QStringLiteral("ToPaddockName"))
@@ -230,14 +230,14 @@ void TPastureCoversForm::LoadPastureCovers()
             tbPastureRecs->FieldByName(QStringLiteral("ToAreaPercentage"))->SetAsFloat(100);
             tbPastureRecs->FieldByName(QStringLiteral("ToActualArea"))->SetAsFloat(area);
             // The out paddock keeps the area its latest move record before the date gave it.
-            if (const int out = int(Num(tbPastureRecs, QStringLiteral("PdkID"))); out > 0) {
+            if (const int out = int(CoverNum(tbPastureRecs, QStringLiteral("PdkID"))); out > 0) {
                 const auto last = OpenQuery(QStringLiteral("SELECT PastureRecs.Area FROM PastureRecs INNER JOIN LS_Moves ON PastureRecs.ClientID = "
                                                            "LS_Moves.ClientID AND PastureRecs.MoveJobNo = LS_Moves.JobNo AND PastureRecs.PdkID = "
                                                            "LS_Moves.ToPdkID WHERE PastureRecs.PdkID = :PdkID AND PastureRecs.TheDate <= :TheDate ORDER "
                                                            "BY PastureRecs.TheDate DESC"),
                                             {{"PdkID", out}, {"TheDate", CoverDate(), ftDateTime}}, ooReRaise);
-                const double lastArea = last->IsEmpty() ? 0.0 : Num(last.get(), QStringLiteral("Area"));
-                const double actual = Num(tbPastureRecs, QStringLiteral("ActualArea"));
+                const double lastArea = last->IsEmpty() ? 0.0 : CoverNum(last.get(), QStringLiteral("Area"));
+                const double actual = CoverNum(tbPastureRecs, QStringLiteral("ActualArea"));
                 if (lastArea != 0) {
                     tbPastureRecs->FieldByName(QStringLiteral("Area"))->SetAsFloat(lastArea);
                     tbPastureRecs->FieldByName(QStringLiteral("AreaPercentage"))->SetAsFloat(actual > 0 ? std::round(lastArea / actual * 100) : 0);
@@ -270,13 +270,13 @@ void TPastureCoversForm::LoadPastureCovers()
                 const int pdk = saved->FieldByName(QStringLiteral("PdkID"))->AsInteger();
                 for (tbPastureRecs->First(); !tbPastureRecs->Eof(); tbPastureRecs->Next())
                     for (const QString& prefix : {QString(), QStringLiteral("To")}) {
-                        if (int(Num(tbPastureRecs, prefix + QStringLiteral("PdkID"))) != pdk)
+                        if (int(CoverNum(tbPastureRecs, prefix + QStringLiteral("PdkID"))) != pdk)
                             continue;
                         tbPastureRecs->Edit();
-                        tbPastureRecs->FieldByName(prefix + QStringLiteral("Tdm"))->SetAsFloat(Num(saved.get(), QStringLiteral("Tdm")));
-                        if (Num(saved.get(), QStringLiteral("PGR")) != 0)
-                            tbPastureRecs->FieldByName(prefix + QStringLiteral("PGR"))->SetAsFloat(Num(saved.get(), QStringLiteral("PGR")));
-                        tbPastureRecs->FieldByName(prefix + QStringLiteral("Area"))->SetAsFloat(Num(saved.get(), QStringLiteral("Area")));
+                        tbPastureRecs->FieldByName(prefix + QStringLiteral("Tdm"))->SetAsFloat(CoverNum(saved.get(), QStringLiteral("Tdm")));
+                        if (CoverNum(saved.get(), QStringLiteral("PGR")) != 0)
+                            tbPastureRecs->FieldByName(prefix + QStringLiteral("PGR"))->SetAsFloat(CoverNum(saved.get(), QStringLiteral("PGR")));
+                        tbPastureRecs->FieldByName(prefix + QStringLiteral("Area"))->SetAsFloat(CoverNum(saved.get(), QStringLiteral("Area")));
                         tbPastureRecs->Post();
                     }
             }
@@ -339,15 +339,15 @@ void TPastureCoversForm::SavePastureCovers()
             return GetValueFromSQL(QStringLiteral("SELECT AArea FROM PdkStats WHERE PdkID = :PdkID"), {{"PdkID", pdkID}}, 0.0).toDouble();
         };
         for (tbPastureRecs->First(); !tbPastureRecs->Eof(); tbPastureRecs->Next()) {
-            const int pdk = int(Num(tbPastureRecs, QStringLiteral("PdkID")));
-            if (pdk > 0 && (HasValue(tbPastureRecs, QStringLiteral("Tdm")) || HasValue(tbPastureRecs, QStringLiteral("PGR"))))
-                addRecord(pdk, Num(tbPastureRecs, QStringLiteral("Tdm")), HasValue(tbPastureRecs, QStringLiteral("Tdm")),
-                          Num(tbPastureRecs, QStringLiteral("PGR")), grazable(pdk));
-            const int toPdk = int(Num(tbPastureRecs, QStringLiteral("ToPdkID")));
-            if (toPdk > 0 && (HasValue(tbPastureRecs, QStringLiteral("ToTdm")) || HasValue(tbPastureRecs, QStringLiteral("ToPGR"))))
-                addRecord(toPdk, Num(tbPastureRecs, QStringLiteral("ToTdm")), HasValue(tbPastureRecs, QStringLiteral("ToTdm")),
-                          Num(tbPastureRecs, QStringLiteral("ToPGR")),
-                          HasValue(tbPastureRecs, QStringLiteral("ToArea")) ? Num(tbPastureRecs, QStringLiteral("ToArea")) : grazable(toPdk));
+            const int pdk = int(CoverNum(tbPastureRecs, QStringLiteral("PdkID")));
+            if (pdk > 0 && (CoverHasValue(tbPastureRecs, QStringLiteral("Tdm")) || CoverHasValue(tbPastureRecs, QStringLiteral("PGR"))))
+                addRecord(pdk, CoverNum(tbPastureRecs, QStringLiteral("Tdm")), CoverHasValue(tbPastureRecs, QStringLiteral("Tdm")),
+                          CoverNum(tbPastureRecs, QStringLiteral("PGR")), grazable(pdk));
+            const int toPdk = int(CoverNum(tbPastureRecs, QStringLiteral("ToPdkID")));
+            if (toPdk > 0 && (CoverHasValue(tbPastureRecs, QStringLiteral("ToTdm")) || CoverHasValue(tbPastureRecs, QStringLiteral("ToPGR"))))
+                addRecord(toPdk, CoverNum(tbPastureRecs, QStringLiteral("ToTdm")), CoverHasValue(tbPastureRecs, QStringLiteral("ToTdm")),
+                          CoverNum(tbPastureRecs, QStringLiteral("ToPGR")),
+                          CoverHasValue(tbPastureRecs, QStringLiteral("ToArea")) ? CoverNum(tbPastureRecs, QStringLiteral("ToArea")) : grazable(toPdk));
         }
         for (int pdk : std::as_const(paddocks))
             UpdateFPYCosts(pdk, season, TRecsIDSet{20}, true);
@@ -373,7 +373,7 @@ void TPastureCoversForm::btOKClick()
     if (!AtMove()) {
         bool any = false;
         for (tbPastureRecs->First(); !tbPastureRecs->Eof(); tbPastureRecs->Next())
-            any = any || Num(tbPastureRecs, QStringLiteral("Tdm")) > 0;
+            any = any || CoverNum(tbPastureRecs, QStringLiteral("Tdm")) > 0;
         if (!any) {
             SetModalResult(mrOk);
             return;
