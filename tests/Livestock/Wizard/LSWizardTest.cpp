@@ -234,7 +234,8 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
     ASSERT_NE(diary, nullptr);
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Purchases"), QStringLiteral("Stock Transfers In")}))
+        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Purchases"),
+                                                   QStringLiteral("Mob Attributes"), QStringLiteral("Stock Transfers In")}))
             << "only the activities whose pages are built";
         ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
         ASSERT_NE(Page(), nullptr);
@@ -286,10 +287,13 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
         QStringList Offered;
     };
     const Case cases[] = {
-        {"the options as shipped", true, false, {QStringLiteral("Livestock Purchases"), QStringLiteral("Stock Transfers In")}},
-        {"transfers in off", false, false, {QStringLiteral("Livestock Purchases")}},
+        {"the options as shipped", true, false,
+         {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes"),
+          QStringLiteral("Stock Transfers In")}},
+        {"transfers in off", false, false, {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes")}},
         {"the pastoral firm", true, true,
-         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Purchases")}},
+         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Movements"),
+          QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes")}},
     };
     const TProgramOptions savedOptions = ProgramOptions;
     const bool savedKelm = ProgramFlags.KelmCompanyFlag;
@@ -549,11 +553,11 @@ TEST_F(LSWizardRoad, AnEditedPurchaseMovedToALaterDateTakesANewSequence)
               0);
 }
 
-// A saved move, whose pages are not built yet, opened with the diary's Edit: the notice, no wizard, and
-// the job as it was.
+// A saved stock adjustment, whose pages are not built yet, opened with the diary's Edit: the notice, no
+// wizard, and the job as it was.
 TEST_F(LSWizardRoad, AJobWhosePagesAreNotBuiltShowsTheNoticeAndStays)
 {
-    Move(Ewes, Creek, Flat, 20, Day(2024, 3, 12));
+    Deaths(Ewes, Creek, 2, Day(2024, 3, 12));
     const int job = glsWizardData.JobNo;
     ValidateLivestockDiary(false, false, false, 0);
     TLS_DiaryForm* diary = OpenDiary();
