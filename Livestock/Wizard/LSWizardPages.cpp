@@ -7,6 +7,7 @@
 #include "Livestock/Wizard/MoveStockFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
+#include "Livestock/Wizard/ls_SalesDetails.h"
 
 #include <map>
 
@@ -22,6 +23,8 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[100] = [](int) -> TForm* { return new TMoveMobfrm(nullptr); };
         // Mob attributes.
         t[129] = [](int) -> TForm* { return new TMobAttribsFrm(nullptr); };
+        // Sales details of sales and group transfers out.
+        t[119] = [](int) -> TForm* { return new TSalesDetFrm(nullptr); };
         return t;
     }();
     return table;

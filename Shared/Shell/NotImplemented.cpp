@@ -83,7 +83,7 @@ void ShowAnimalRecordsMenu(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {101, 103, 105, 106, 108, 109, 110, 111, 112, 114, 117, 118, 119, 122, 123, 124, 125, 126, 127,
+    static const QSet<int> pages = {101, 103, 105, 106, 108, 109, 110, 111, 112, 114, 117, 118, 122, 123, 124, 125, 126, 127,
                                     130, 131, 140, 141, 142, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 158, 159,
                                     160, 161};
     return pages.contains(page);
