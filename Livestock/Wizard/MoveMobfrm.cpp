@@ -474,7 +474,7 @@ bool TMoveMobfrm::DoAutoAllocation()
         for (int q = 1; q + n - 1 < Grid->RowCount(); q += n) {
             const std::vector<int> shares = AllocateByArea(MoveCellInt(Grid->Cells(colMoved, q)), areas);
             if (shares.empty()) {
-                if (isVisible())
+                if (kxWizardPanel1->isVisible())
                     ShowInfoMessage(QStringLiteral("Auto Mob Allocations..."), QStringLiteral("Please Note"),
                                     QStringLiteral("\nUnable to preform Auto Allocation, no grazable areas are defined in %1 record").arg(PaddockTerm));
                 return true;
@@ -505,6 +505,9 @@ bool TMoveMobfrm::DoManualAllocation(int q, int limit)
             for (int r = q; r <= row; ++r)
                 sum += MoveCellInt(Grid->Cells(colAlloc, r));
             if (limit - sum < 0) {
+                // The typed number goes; the cell is emptied to 0 below.
+                if (Grid->EditorMode())
+                    Grid->HideEditor();
                 QApplication::beep();
                 ShowInfoMessage(QStringLiteral("Manual Mob Allocations..."), QStringLiteral("Please Note"),
                                 QStringLiteral("Please Adjust your Manual Allocation for this %1 ... \n\nYou cannot allocate more than your Total Moving "
@@ -599,7 +602,10 @@ void TMoveMobfrm::GridCellExit(int col, int row, bool& accept)
                 Grid->SetCells(c, r, QStringLiteral("0"));
         int moved = MoveCellInt(Grid->Cells(colMoved, q));
         const int tally = MoveCellInt(Grid->Cells(colTally, q));
+        // The stock-remaining step spreads the head itself; it is not spread a second time below.
+        bool spread = false;
         if (TModObj* adjustments = BlockAdjustments(q); adjustments && adjustments->Figures.Moving != moved) {
+            spread = true;
             if (!DoStockRemaining()) {
                 Grid->SetCells(colMoved, row, QString::number(tally));
                 adjustments->Figures = TStockAdjustmentFigures();
@@ -621,7 +627,7 @@ void TMoveMobfrm::GridCellExit(int col, int row, bool& accept)
                     Grid->setFocus();
                 }
             }
-        } else if (col == colMoved) {
+        } else if (col == colMoved && !spread) {
             if (!DoAutoAllocation())
                 Grid->setFocus();
         }

@@ -11,10 +11,12 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Controls/kxDBDate.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
@@ -192,7 +194,7 @@ TEST_F(MoveRoad, AMobSpreadByAreaIsOneJobWithItsCovers)
         EXPECT_EQ(WizardForm->CurrentIndex, 0) << "back to the first page for the next job";
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
-    script.ExpectMessage(QStringLiteral("Function has not been implemented yet."));
+    script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Always();
     Covers(script);
     diary->Add->Click();
     script.Verify();
@@ -279,4 +281,91 @@ TEST(MoveAllocation, SharesByAreaStayWithinTheTotal)
     }
     for (const auto& [row, start] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 1}, std::pair{4, 4}, std::pair{6, 4}, std::pair{7, 7}})
         EXPECT_EQ(BlockStartRow(row, 3), start) << row;
+}
+
+// The move grid for the mob of 20 in North, case by case: what the destinations and the keys typed
+// give as allocations, the messages shown, and what Finish writes of the figures.
+TEST_F(MoveRoad, TheGridSpreadsTheHeadAsTheMethodSays)
+{
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, DseArea, IsCurrent) VALUES (1, 24, 1, 'West', 10, 0, 0, True)"));
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, DseArea, IsCurrent) VALUES (1, 25, 1, 'Wold', 10, 0, 0, True)"));
+    struct Case {
+        const char* Name;
+        QStringList Destinations;
+        bool Manual;
+        std::function<void(TMoveMobfrm*)> Typing;
+        QString Message;
+        QStringList Allocations;
+        bool PanelEnabled;
+    };
+    const Case cases[] = {
+        {"one destination takes all", {QStringLiteral("South")}, false, [](TMoveMobfrm*) {}, QString(), {QStringLiteral("South (Hom)=20")}, false},
+        {"no area: the message, nothing changed",
+         {QStringLiteral("West"), QStringLiteral("Wold")},
+         false,
+         [](TMoveMobfrm* p) { TypeInGrid(p->Grid, TMoveMobfrm::colMoved, 1, QStringLiteral("15")); },
+         QStringLiteral("no grazable areas are defined"),
+         {QStringLiteral("West (Hom)=0"), QStringLiteral("Wold (Hom)=0")},
+         true},
+        {"by hand: the rest to the next",
+         {QStringLiteral("South"), QStringLiteral("East")},
+         true,
+         [](TMoveMobfrm* p) { TypeInGrid(p->Grid, TMoveMobfrm::colAlloc, 1, QStringLiteral("6")); },
+         QString(),
+         {QStringLiteral("East (Hom)=6"), QStringLiteral("South (Hom)=14")},
+         true},
+        {"by hand over the total: the message, 0",
+         {QStringLiteral("South"), QStringLiteral("East")},
+         true,
+         [](TMoveMobfrm* p) { TypeInGrid(p->Grid, TMoveMobfrm::colAlloc, 1, QStringLiteral("25")); },
+         QStringLiteral("You cannot allocate more than your Total Moving livestock."),
+         {QStringLiteral("East (Hom)=0"), QStringLiteral("South (Hom)=0")},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetConfigBoolean(clPrivate, QStringLiteral("LSMoveMode"), c.Manual);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToMoveGrid(wizard, c.Destinations);
+            TMoveMobfrm* page = Page<TMoveMobfrm>();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->AllocMethod->Enabled(), c.PanelEnabled);
+            EXPECT_EQ(page->rbManual->Checked(), c.Manual && c.PanelEnabled);
+            c.Typing(page);
+            EXPECT_EQ(Allocations(page->Grid), c.Allocations);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        if (!c.Message.isEmpty())
+            script.ExpectMessage(c.Message);
+        // The stock-remaining dialog's notice, shown once in the run.
+        script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Always();
+        glsWizardData.IsEdit = false;
+        TDateTime day = Day(2024, 3, 12);
+        EXPECT_FALSE(ShowLivestockWizard(day, 24));
+        script.Verify();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_Moves")), 0) << "every case cancelled";
+}
+
+// A new body weight typed for the mob: each destination's chain row is marked "B" and has an attribute
+// record weighing its own head.
+TEST_F(MoveRoad, ANewBodyWeightGivesEachDestinationItsRecord)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToMoveGrid(wizard, {QStringLiteral("South"), QStringLiteral("East")});
+        TMoveMobfrm* page = Page<TMoveMobfrm>();
+        ASSERT_NE(page, nullptr);
+        TypeInGrid(page->Grid, TMoveMobfrm::colBW, 1, QStringLiteral("52"));
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_TRUE(ShowLivestockWizard(day, 24));
+    script.Verify();
+    EXPECT_EQ(Current(), (QStringList{QStringLiteral("%1|5|B").arg(South), QStringLiteral("%1|15|B").arg(East)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, BW, TallyWeighed FROM LS_Attributes WHERE BCDExcept = 'B' ORDER BY PdkID")),
+              (QStringList{QStringLiteral("%1|52|5").arg(South), QStringLiteral("%1|52|15").arg(East)}));
 }
